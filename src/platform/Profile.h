@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSettings;
+
+// The per-user profile: sections and values as the program has always named
+// them, kept in an INI file through QSettings. All access goes through these
+// static members so that tests and batch runs can point the profile at a
+// scratch file before anything reads it.
+class Profile
+{
+public:
+    static constexpr const char* kOrganization = "Quillfern Works";
+    static constexpr const char* kApplication = "Tamrix Family History";
+
+    // Redirects the profile to an INI file of the caller's; an empty path goes
+    // back to the per-user location.
+    static void useFile(const QString& path);
+    static QString fileName();
+
+    static int GetProfileInt(const QString& section, const QString& entry, int defaultValue);
+    static QString GetProfileString(const QString& section, const QString& entry,
+                                    const QString& defaultValue = QString());
+    static double GetProfileDouble(const QString& section, const QString& entry, double defaultValue);
+    static QByteArray GetProfileBinary(const QString& section, const QString& entry);
+
+    static bool WriteProfileInt(const QString& section, const QString& entry, int value);
+    static bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
+    static bool WriteProfileDouble(const QString& section, const QString& entry, double value);
+    static bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
+
+    static bool HasEntry(const QString& section, const QString& entry);
+    static void RemoveEntry(const QString& section, const QString& entry);
+    static void RemoveSection(const QString& section);
+
+    // Writes pending changes to disk; true when the file could be written.
+    static bool Flush();
+
+private:
+    static QSettings& settings();
+};
