@@ -8,12 +8,16 @@ set(TAMRIX_PCH_HEADERS
   <vector> <string> <memory> <functional> <algorithm> <optional>)
 
 function(tamrix_core_module name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/gui/")
-  set(target tamrix_${name})
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  string(REPLACE "/" "_" tname "${name}")
+  set(target tamrix_${tname})
   set(has_cpp FALSE)
   foreach(s IN LISTS srcs)
     if(s MATCHES "\\.(cpp|c)$")
