@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+// The preferences document: every preference the program reads, as a public
+// field named after its value in the profile. It is read once from the profile
+// and then consulted by every subsystem through GetOptionsDoc().
+class COptionsDoc
+{
+public:
+    COptionsDoc();
+
+    // Built-in defaults of every value this document holds.
+    void ResetAll();
+    // The "Dates" values to their built-in defaults (both second separators " ").
+    void ResetDateDefaults();
+    // Reads the sections "Operation", "Dates", "Names" and "Style".
+    void LoadFromProfile();
+
+    // "Operation"
+    int Language = 0;           // user-interface language id; 0 is the user's default
+    int LanguageOutput = 0;     // output language id; 0 is the user's default
+    int TopLanguages = 1;
+    int Editing = 0;            // 1: databases are read-only
+    QString PreferredFolder;
+    QString ImportGEDCOMPath;
+    QString PreviewOptionsFile;
+    QString BackupSrcPath;
+    QString BackupDestPath;
+    QString RestoreDestPath;
+    // Not stored: set while the application reopens the databases of the last
+    // run, so that opening stays quiet.
+    bool ReopeningDatabases = false;
+
+    // "Dates": the plain names are for the screen, the names ending in 1 for output.
+    int About = 0, Est = 0, Calc = 0, Int = 0, Before = 0, After = 0, From = 0, Between = 0, BC = 0;
+    int About1 = 1, Est1 = 1, Calc1 = 2, Int1 = 1, Before1 = 1, After1 = 1, From1 = 0, Between1 = 1, BC1 = 0;
+    int DateOrder = 0;
+    QString DateSep = QStringLiteral(" ");
+    int DateDay = 1;
+    int DateMonth = 1;
+    QString DateSecondSep = QStringLiteral(" ");
+    int DateOrder1 = 0;
+    QString DateSep1 = QStringLiteral(" ");
+    int DateDay1 = 1;
+    int DateMonth1 = 3;
+    QString DateSecondSep1 = QStringLiteral(" ");
+    int CutoffYear = 1752;
+    int DefaultCentury = 1;
+    int DoubleDates = 1;
+    int Christening = 0;
+    int Burial = 0;
+    int SinceUntil = 1;
+    int LivingYears = 100;
+
+    // "Names"
+    int ConfirmNewInds = 0;
+    int ConfirmNewPlaces = 0;
+    int SurnameMarks = 0;
+    int SurnameUpper = 0;
+    int IDNumbers = 0;
+    int PlaceLevels = 0;
+    int PlaceCommas = 0;
+    int PlacesPropercase = 0;
+    int IndsPropercase = 0;
+    int ProcessEmbedded = 1;
+    int NameYearRange = 0;
+    int IgnoreDiacritics = 0;
+    QString IDNumbersPrefix = QStringLiteral("(");
+    QString IDNumbersSuffix = QStringLiteral(")");
+
+    // "Style"
+    int StatusBarProgramFlag = 1;
+    int StatusBarOutputFlag = 1;
+
+private:
+    void LoadDates();
+};
+
+// The process-wide preferences: created and loaded from the profile on first
+// use unless the application or a test installed its own.
+COptionsDoc& GetOptionsDoc();
+// Installs a preferences document (the caller keeps ownership); null goes back
+// to the lazily created one.
+void SetOptionsDoc(COptionsDoc* doc);

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
+
+namespace {
+
+class OptionsDocTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Profile::RemoveSection(QStringLiteral("Dates"));
+        Profile::RemoveSection(QStringLiteral("Names"));
+        Profile::RemoveSection(QStringLiteral("Operation"));
+        Profile::RemoveSection(QStringLiteral("Style"));
+    }
+};
+
+TEST_F(OptionsDocTest, LoadDefaultsWhenProfileIsEmpty)
+{
+    COptionsDoc doc;
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.CutoffYear, 1752);
+    EXPECT_EQ(doc.DefaultCentury, 1);
+    EXPECT_EQ(doc.DoubleDates, 1);
+    EXPECT_EQ(doc.SinceUntil, 1);
+    EXPECT_EQ(doc.LivingYears, 100);
+    EXPECT_EQ(doc.About1, 1);
+    EXPECT_EQ(doc.Calc1, 2);
+    EXPECT_EQ(doc.DateMonth, 1);
+    EXPECT_EQ(doc.DateMonth1, 3);
+    EXPECT_EQ(doc.DateSecondSep, QStringLiteral(" "));
+    EXPECT_EQ(doc.IDNumbersPrefix, QStringLiteral("("));
+    EXPECT_EQ(doc.ProcessEmbedded, 1);
+    EXPECT_EQ(doc.StatusBarOutputFlag, 1);
+    EXPECT_EQ(doc.TopLanguages, 1);
+}
+
+TEST_F(OptionsDocTest, DefaultSecondSeparatorFollowsFirstOrBecomesComma)
+{
+    struct Case { const char* sep; int month; int order; const char* stored; const char* expected; };
+    const Case cases[] = {
+        {" ", 1, 1, "DEFAULT", ","},   // "March 5, 1890"
+        {" ", 0, 1, "DEFAULT", ","},
+        {" ", 2, 1, "DEFAULT", " "},   // abbreviated months keep the blank
+        {" ", 1, 0, "DEFAULT", " "},   // day-first keeps the blank
+        {"/", 1, 1, "DEFAULT", "/"},
+        {"-", 4, 2, "DEFAULT", "-"},
+        {" ", 1, 1, " ", ","},
+        {" ", 1, 1, ";", ";"},
+    };
+    for (const Case& c : cases) {
+        Profile::WriteProfileString(QStringLiteral("Dates"), QStringLiteral("DateSep1"), QString::fromLatin1(c.sep));
+        Profile::WriteProfileInt(QStringLiteral("Dates"), QStringLiteral("DateMonth1"), c.month);
+        Profile::WriteProfileInt(QStringLiteral("Dates"), QStringLiteral("DateOrder1"), c.order);
+        Profile::WriteProfileString(QStringLiteral("Dates"), QStringLiteral("DateSecondSep1"), QString::fromLatin1(c.stored));
+        COptionsDoc doc;
+        doc.LoadFromProfile();
+        EXPECT_EQ(doc.DateSecondSep1, QString::fromLatin1(c.expected)) << c.sep << " " << c.month << " " << c.order;
+        EXPECT_EQ(doc.DateSecondSep, QStringLiteral(" "));
+    }
+}
+
+TEST_F(OptionsDocTest, ResetDateDefaultsUsesBlankSecondSeparators)
+{
+    COptionsDoc doc;
+    doc.DateSecondSep = QStringLiteral(",");
+    doc.DateSecondSep1 = QStringLiteral("/");
+    doc.CutoffYear = 1700;
+    doc.About = 3;
+    doc.ResetDateDefaults();
+    EXPECT_EQ(doc.DateSecondSep, QStringLiteral(" "));
+    EXPECT_EQ(doc.DateSecondSep1, QStringLiteral(" "));
+    EXPECT_EQ(doc.CutoffYear, 1752);
+    EXPECT_EQ(doc.About, 0);
+}
+
+TEST_F(OptionsDocTest, ReadsStoredValues)
+{
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 1031);
+    Profile::WriteProfileInt(QStringLiteral("Dates"), QStringLiteral("CutoffYear"), 1700);
+    Profile::WriteProfileString(QStringLiteral("Names"), QStringLiteral("IDNumbersPrefix"), QStringLiteral("["));
+    Profile::WriteProfileInt(QStringLiteral("Style"), QStringLiteral("StatusBarProgramFlag"), 0);
+    COptionsDoc doc;
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.Language, 1031);
+    EXPECT_EQ(doc.CutoffYear, 1700);
+    EXPECT_EQ(doc.IDNumbersPrefix, QStringLiteral("["));
+    EXPECT_EQ(doc.StatusBarProgramFlag, 0);
+}
+
+TEST_F(OptionsDocTest, InstalledDocumentReplacesTheLazyOne)
+{
+    COptionsDoc mine;
+    mine.CutoffYear = 1600;
+    SetOptionsDoc(&mine);
+    EXPECT_EQ(GetOptionsDoc().CutoffYear, 1600);
+    SetOptionsDoc(nullptr);
+    EXPECT_NE(&GetOptionsDoc(), &mine);
+}
+
+} // namespace
