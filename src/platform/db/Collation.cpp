@@ -1,0 +1,346 @@
+#include "platform/db/Collation.h"
+
+#include <QChar>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// One folded code point: up to two primary letters (0 = none), an accent or
+// expansion mark for level 2 and a case flag for level 3.
+struct FoldEntry
+{
+    char16_t primary1 = 0;
+    char16_t primary2 = 0;
+    std::uint8_t secondary = 0;
+    std::uint8_t upper = 0;
+};
+
+// Ranges the table covers: Latin-1 to Cyrillic, and Latin Extended Additional.
+constexpr char32_t kLowEnd = 0x0500;
+constexpr char32_t kAddStart = 0x1E00;
+constexpr char32_t kAddEnd = 0x1F00;
+constexpr std::size_t kTableSize = kLowEnd + (kAddEnd - kAddStart);
+
+// Level-2 marks of letters that fold without a canonical decomposition. Marks
+// of combining accents are 1..0x70 (code point - 0x2FF).
+constexpr std::uint8_t kMarkExpansion = 0x71; // ß, æ, œ, þ
+constexpr std::uint8_t kMarkStroke = 0x72;    // ø, đ, ł, ħ, ŧ, ƀ
+constexpr std::uint8_t kMarkVariant = 0x73;   // ı, ſ, ς, ŋ, ð, ĸ
+constexpr std::uint8_t kMarkCompat = 0x74;    // ǆ, ĳ, ŉ, ŀ
+
+struct Folded
+{
+    char16_t primary[2] = {0, 0};
+    int count = 0;
+    std::uint8_t secondary = 0;
+
+    void add(char16_t p)
+    {
+        if (count < 2)
+            primary[count++] = p;
+    }
+};
+
+bool overrideFold(char32_t lower, Folded& out)
+{
+    struct Rule
+    {
+        char32_t cp;
+        const char16_t* letters;
+        std::uint8_t mark;
+    };
+    static constexpr Rule rules[] = {
+        {0x00DF, u"ss", kMarkExpansion}, {0x00E6, u"ae", kMarkExpansion}, {0x0153, u"oe", kMarkExpansion},
+        {0x00FE, u"th", kMarkExpansion}, {0x00F8, u"o", kMarkStroke},     {0x0111, u"d", kMarkStroke},
+        {0x0142, u"l", kMarkStroke},     {0x0127, u"h", kMarkStroke},     {0x0167, u"t", kMarkStroke},
+        {0x0180, u"b", kMarkStroke},     {0x01E5, u"g", kMarkStroke},     {0x0268, u"i", kMarkStroke},
+        {0x0131, u"i", kMarkVariant},    {0x017F, u"s", kMarkVariant},    {0x03C2, u"\u03C3", kMarkVariant},
+        {0x014B, u"n", kMarkVariant},    {0x00F0, u"d", kMarkVariant},    {0x0138, u"q", kMarkVariant},
+        {0x01BF, u"w", kMarkVariant},    {0x0452, u"\u0434", kMarkStroke}, {0x045B, u"\u0442", kMarkStroke},
+    };
+    for (const Rule& r : rules) {
+        if (r.cp == lower) {
+            for (const char16_t* p = r.letters; *p; ++p)
+                out.add(*p);
+            out.secondary = r.mark;
+            return true;
+        }
+    }
+    return false;
+}
+
+void foldInto(char32_t cp, Folded& out, int depth)
+{
+    const char32_t lower = QChar::toLower(cp);
+    if (depth < 4 && overrideFold(lower, out))
+        return;
+    if (lower >= 0x0300 && lower < 0x0370) {
+        // A combining accent on its own: no letter, only a mark.
+        if (out.secondary == 0)
+            out.secondary = std::uint8_t(lower - 0x2FF);
+        return;
+    }
+    const QString dec = QChar::decomposition(lower);
+    const auto tag = QChar::decompositionTag(lower);
+    if (depth < 4 && !dec.isEmpty() && (tag == QChar::Canonical || tag == QChar::Compat)) {
+        const QList<uint> parts = dec.toUcs4();
+        for (int i = 0; i < parts.size(); ++i) {
+            const char32_t part = parts[i];
+            if (part >= 0x0300 && part < 0x0370) {
+                // Accents combine into one mark; two accents (ǖ) take the
+                // first, the second only breaks ties via raw code points.
+                if (out.secondary == 0)
+                    out.secondary = std::uint8_t(part - 0x2FF);
+                continue;
+            }
+            if (tag == QChar::Compat && !QChar::isLetter(part))
+                continue; // the middle dot of ŀ, the apostrophe of ŉ
+            foldInto(part, out, depth + 1);
+        }
+        if (tag == QChar::Compat && out.secondary == 0)
+            out.secondary = kMarkCompat;
+        return;
+    }
+    out.add(lower > 0xFFFF ? char16_t(0xFFFD) : char16_t(lower));
+}
+
+struct FoldTable
+{
+    std::array<FoldEntry, kTableSize> entries{};
+
+    FoldTable()
+    {
+        for (char32_t cp = 0; cp < kAddEnd; ++cp) {
+            if (cp >= kLowEnd && cp < kAddStart)
+                continue;
+            Folded f;
+            foldInto(cp, f, 0);
+            FoldEntry& e = entries[index(cp)];
+            e.primary1 = f.count > 0 ? f.primary[0] : 0;
+            e.primary2 = f.count > 1 ? f.primary[1] : 0;
+            e.secondary = f.secondary;
+            e.upper = (QChar::toLower(cp) != cp || QChar::isUpper(cp) || QChar::isTitleCase(cp)) ? 1 : 0;
+        }
+    }
+
+    static std::size_t index(char32_t cp) { return cp < kLowEnd ? cp : cp - kAddStart + kLowEnd; }
+
+    FoldEntry lookup(char32_t cp) const
+    {
+        if (cp < kLowEnd || (cp >= kAddStart && cp < kAddEnd))
+            return entries[index(cp)];
+        FoldEntry e;
+        // Outside the table: the code point is its own letter. Primaries are
+        // 16 bits; code points above the BMP all share the top value and
+        // are told apart at level 4.
+        e.primary1 = cp > 0xFFFF ? char16_t(0xFFFF) : char16_t(cp);
+        return e;
+    }
+};
+
+const FoldTable& foldTable()
+{
+    static const FoldTable table;
+    return table;
+}
+
+constexpr char32_t kEnd = 0xFFFFFFFF;
+
+// Decoders yield code points, kEnd at the end. Malformed input yields U+FFFD
+// per bad unit, so any byte string has a deterministic place in the order.
+struct Utf16Decoder
+{
+    const char16_t* p;
+    const char16_t* end;
+
+    char32_t next()
+    {
+        if (p >= end)
+            return kEnd;
+        const char16_t u = *p++;
+        if (u >= 0xD800 && u < 0xDC00 && p < end && *p >= 0xDC00 && *p < 0xE000) {
+            const char16_t l = *p++;
+            return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(l) - 0xDC00);
+        }
+        return u;
+    }
+};
+
+struct Utf8Decoder
+{
+    const unsigned char* p;
+    const unsigned char* end;
+
+    char32_t next()
+    {
+        if (p >= end)
+            return kEnd;
+        const unsigned char c = *p++;
+        if (c < 0x80)
+            return c;
+        int extra = 0;
+        char32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return 0xFFFD;
+        }
+        for (int i = 0; i < extra; ++i) {
+            if (p >= end || (*p & 0xC0) != 0x80)
+                return 0xFFFD;
+            cp = (cp << 6) | (*p++ & 0x3F);
+        }
+        return cp;
+    }
+};
+
+template <typename Decoder>
+struct PrimaryStream
+{
+    Decoder d;
+    const FoldTable& table;
+    char16_t pending = 0;
+
+    // The next primary letter; 0 at the end. Letters without a primary
+    // (combining accents, NUL) are skipped.
+    std::uint32_t next()
+    {
+        if (pending) {
+            const char16_t p = pending;
+            pending = 0;
+            return p;
+        }
+        for (;;) {
+            const char32_t cp = d.next();
+            if (cp == kEnd)
+                return 0;
+            const FoldEntry e = table.lookup(cp);
+            if (e.primary1 == 0)
+                continue;
+            pending = e.primary2;
+            return e.primary1;
+        }
+    }
+};
+
+template <typename Decoder>
+int compareLevels(Decoder a0, Decoder b0, bool withCase)
+{
+    const FoldTable& table = foldTable();
+    {
+        PrimaryStream<Decoder> a{a0, table};
+        PrimaryStream<Decoder> b{b0, table};
+        for (;;) {
+            const std::uint32_t pa = a.next();
+            const std::uint32_t pb = b.next();
+            if (pa != pb)
+                return pa < pb ? -1 : 1;
+            if (pa == 0)
+                break;
+        }
+    }
+    {
+        Decoder a = a0;
+        Decoder b = b0;
+        for (;;) {
+            const char32_t ca = a.next();
+            const char32_t cb = b.next();
+            if (ca == kEnd || cb == kEnd) {
+                if (ca != cb)
+                    return ca == kEnd ? -1 : 1;
+                break;
+            }
+            const int sa = table.lookup(ca).secondary;
+            const int sb = table.lookup(cb).secondary;
+            if (sa != sb)
+                return sa < sb ? -1 : 1;
+        }
+    }
+    if (!withCase)
+        return 0;
+    {
+        Decoder a = a0;
+        Decoder b = b0;
+        for (;;) {
+            const char32_t ca = a.next();
+            const char32_t cb = b.next();
+            if (ca == kEnd || cb == kEnd)
+                break; // equal length here: level 2 compared lengths
+            const int ua = table.lookup(ca).upper;
+            const int ub = table.lookup(cb).upper;
+            if (ua != ub)
+                return ua < ub ? -1 : 1;
+        }
+    }
+    {
+        Decoder a = a0;
+        Decoder b = b0;
+        for (;;) {
+            const char32_t ca = a.next();
+            const char32_t cb = b.next();
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+            if (ca == kEnd)
+                return 0;
+        }
+    }
+}
+
+int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    if (aLength == bLength && std::memcmp(a, b, std::size_t(aLength)) == 0)
+        return 0;
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    return compareLevels(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, true);
+}
+
+int collateUtf16(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    if (aLength == bLength && std::memcmp(a, b, std::size_t(aLength)) == 0)
+        return 0;
+    const auto* pa = static_cast<const char16_t*>(a);
+    const auto* pb = static_cast<const char16_t*>(b);
+    return compareLevels(Utf16Decoder{pa, pa + aLength / 2}, Utf16Decoder{pb, pb + bLength / 2}, true);
+}
+
+} // namespace
+
+int RegisterTextCollation(sqlite3* db)
+{
+    foldTable(); // build the table before the first statement needs it
+    int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collateUtf8, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, collateUtf16, nullptr);
+}
+
+int CompareText(QStringView a, QStringView b)
+{
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, true);
+}
+
+int CompareTextIgnoringCase(QStringView a, QStringView b)
+{
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, false);
+}
+
+int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength)
+{
+    return collateUtf8(nullptr, aLength, a, bLength, b);
+}
