@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// Path helpers. Paths stored in data may come from Windows (backslashes,
+// drive letters), so the splitting helpers accept '/', '\' and ':' as
+// separators; ToLocalPath turns such a stored path into one for this system;
+// IsPathInside is the one check that a path stays within a folder.
+
+// The path up to and including the last '/', '\' or ':'. A path without any
+// of them is taken as a folder name and gets '/' appended.
+QString GetFileDirectory(const QString& path);
+
+// The text after the last '/', '\' or ':' (the whole path when there is none).
+QString GetFileNameFromPath(const QString& path);
+
+// The file name without folder and without its extension (the text from its
+// last dot on).
+QString GetFileBaseName(const QString& path);
+
+// The lower-cased text after the last dot of the file name; empty when the
+// file name has no dot.
+QString GetFileExtension(const QString& path);
+
+// A stored path made usable here: backslashes become '/', a drive ("C:") is
+// dropped, a relative path is taken relative to baseFolder when one is given,
+// and "." components and doubled separators are removed. ".." components are
+// kept where they cannot be resolved lexically, so an unchecked result is
+// never assumed to stay inside any folder: check with IsPathInside.
+QString ToLocalPath(const QString& storedPath, const QString& baseFolder = QString());
+
+// True when path, resolved the way the system resolves it (symbolic links
+// followed, dangling ones included, ".." applied after each link), names the
+// folder itself or something below it. A relative path is taken relative to
+// the folder. Neither needs to exist; an empty folder or path gives false.
+bool IsPathInside(const QString& folder, const QString& path);
