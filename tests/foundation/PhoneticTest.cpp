@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "foundation/Phonetic.h"
+#include "foundation/TextFolding.h"
+
+namespace {
+
+QString Q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString Soundex(const QString& name)
+{
+    QString out = QStringLiteral("stale");
+    SoundexCode(out, name);
+    return out;
+}
+
+} // namespace
+
+TEST(RemoveCombiningMarks, FoldsAccentsCompatibilityFormsAndDigits)
+{
+    struct Case
+    {
+        const char* input;
+        const char* output;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Smith", "Smith", false},
+        {"", "", false},
+        {"Émile Zoë", "Emile Zoe", true},
+        {"Dvořák", "Dvorak", true},
+        {"Françoise Ångström", "Francoise Angstrom", true},
+        {"e\xCC\x81", "e", true},                 // already decomposed
+        {"Søren Łukasz Đorđe", "Soren Lukasz Dorde", true},
+        {"Straße", "Strasse", false},             // a ligature letter, not an accent
+        {"Æthelred Œuvre Þórr", "AEthelred OEuvre THorr", true},
+        {"\xEF\xBC\xB3\xEF\xBD\x8D\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x88", "Smith", false},  // full width
+        {"\xEF\xAC\x81nch", "finch", false},       // the "fi" ligature
+        {"Louis \xD9\xA1\xD9\xA4", "Louis 14", false},  // Arabic-Indic digits
+        {"x\xC2\xB2", "x2", false},                 // superscript two
+        {"Иван", "Иван", false},                    // other scripts stay
+        {"Йосип", "Иосип", true},                   // ... but lose their marks
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        QString out = QStringLiteral("stale");
+        EXPECT_EQ(RemoveCombiningMarks(Q(c.input), out), c.removed);
+        EXPECT_EQ(out, Q(c.output));
+    }
+}
+
+TEST(RemoveCombiningMarks, FoldsAVeryLongTextWhole)
+{
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += QStringLiteral("Zoë ");
+    QString out;
+    EXPECT_TRUE(RemoveCombiningMarks(text, out));
+    EXPECT_EQ(out.size(), 4000);
+    EXPECT_EQ(out.count(QStringLiteral("Zoe ")), 1000);
+}
+
+TEST(FoldAccents, KeepsCaseAndDoesNotDependOnTheLocale)
+{
+    const QString text = QStringLiteral("İstanbul IŞIK Ébène");
+    const QString plain = FoldAccents(text);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QString turkish = FoldAccents(text);
+    QLocale::setDefault(saved);
+    EXPECT_EQ(plain, QStringLiteral("Istanbul ISIK Ebene"));
+    EXPECT_EQ(turkish, plain);
+}
+
+TEST(PhoneticKey, KeysOfNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"", "    "},
+        {"123 ()-", "    "},
+        {"B", "B   "},
+        {"D", "T   "},  // D sounds as T
+        {"E", "A   "},  // a first E is written A
+        {"Smith", "SND "},
+        {"Smyth", "SND "},
+        {"Schmidt", "SNT "},
+        {"Johnson", "JNSN"},
+        {"Jonson", "JNSN"},
+        {"Jansen", "JNSN"},
+        {"Thompson", "TNPS"},
+        {"Knight", "NT  "},
+        {"Night", "NT  "},
+        {"Philips", "FLP "},
+        {"Phillips", "FLP "},
+        {"Filips", "FLP "},
+        {"Xavier", "SFR "},
+        {"Christopher", "KRST"},
+        {"George", "JRJ "},
+        {"Hughes", "AGS "},
+        {"Esther", "ASTR"},
+        {"Wright", "RT  "},
+        {"Edwards", "ATWR"},
+        {"Bridge", "BRJ "},
+        {"Jackson", "JKXN"},
+        {"Dixon", "TXN "},
+        {"Müller", "NLR "},
+        {"o'brien", "ABRN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PhoneticKey(Q(c.name)), Q(c.key));
+    }
+}
+
+TEST(PhoneticKey, NamesThatSoundAlikeShareTheirKey)
+{
+    const char* groups[][4] = {
+        {"Smith", "Smyth", "SMITH", "Smythe"},        // vowels after the first letter, doubled letters
+        {"Müller", "Muller", "Mueller", "Miller"},
+        {"Søren", "Soren", "Sören", "Sorenn"},
+        {"Dvořák", "Dvorak", "DVORAK", "Dvorrak"},
+        {"Lefèvre", "Lefevre", "Lefeuvre", "Lafèvre"},
+        {"Ólafsdóttir", "Olafsdottir", "Olafsdotir", "Olafsdottyr"},
+    };
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group[0]);
+        const QString key = PhoneticKey(Q(group[0]));
+        for (const char* other : group)
+            EXPECT_EQ(PhoneticKey(Q(other)), key) << other;
+    }
+}
+
+TEST(PhoneticKey, ResultIsOverwrittenByTheNextCall)
+{
+    const QString& first = PhoneticKey(u"Smith");
+    EXPECT_EQ(first, QStringLiteral("SND "));
+    const QString copy = first;
+    PhoneticKey(u"Johnson");
+    EXPECT_EQ(first, QStringLiteral("JNSN"));
+    EXPECT_EQ(copy, QStringLiteral("SND "));
+}
+
+TEST(PhoneticKey, VeryLongNamesAreKeyedOnTheirFirstLetters)
+{
+    EXPECT_EQ(PhoneticKey(QStringLiteral("Smith") + QString(5000, u'-')), QStringLiteral("SND "));
+    EXPECT_EQ(PhoneticKey(QString(5000, u'b')), QStringLiteral("B   "));
+    // Letters beyond the first 249 do not change the key.
+    const QString head = QStringLiteral("Johnson") + QString(242, u'a');
+    EXPECT_EQ(PhoneticKey(head + QStringLiteral("XYZ")), PhoneticKey(head));
+}
+
+TEST(SoundexCode, CodesOfNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"  123 -", ""},
+        {"B", "B000"},
+        {"D", "D000"},
+        {"E", "E000"},
+        {"Robert", "R163"},
+        {"Rupert", "R163"},
+        {"robert", "R163"},
+        {"Lloyd", "L300"},       // a letter equal to the one before is skipped
+        {"Jackson", "J222"},     // different adjacent letters of one digit both count
+        {"Pfister", "P123"},     // and so does a letter with the first letter's digit
+        {"Tymczak", "T522"},
+        {"Ashcraft", "A226"},
+        {"O'Brien", "O165"},
+        {"  van Dyke", "V532"},
+        {"123abc", "A120"},
+        {"Ng", "N200"},
+        {"Müller", "M460"},
+        {"Muller", "M460"},
+        {"Ærø", "A600"},
+        {"Иван", "И000"},       // other scripts: the letter, no digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Soundex(Q(c.name)), Q(c.code));
+    }
+}
+
+TEST(SoundexCode, AccentsDoNotChangeTheCode)
+{
+    const char* pairs[][2] = {
+        {"Dvořák", "Dvorak"}, {"Ångström", "Angstrom"}, {"Łukasiewicz", "Lukasiewicz"},
+        {"Éluard", "Eluard"}, {"Søndergård", "Sondergard"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        EXPECT_EQ(Soundex(Q(pair[0])), Soundex(Q(pair[1])));
+        EXPECT_EQ(PhoneticKey(Q(pair[0])), PhoneticKey(Q(pair[1])));
+    }
+}
+
+TEST(SoundexCode, VeryLongName)
+{
+    EXPECT_EQ(Soundex(QStringLiteral("Robert") + QString(10000, u'z')), QStringLiteral("R163"));
+    EXPECT_EQ(Soundex(QString(10000, u' ') + QStringLiteral("Lee")), QStringLiteral("L000"));
+}
