@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "foundation/NameText.h"
+#include "prefs/OptionsDoc.h"
 
 namespace {
 
@@ -155,6 +156,26 @@ TEST(ExtractIdFromDisplayName, ReadsTheNumberAndLifeSpanBehindTheName)
         EXPECT_EQ(ExtractIdFromDisplayName(name, options), c.id);
         EXPECT_EQ(name, Q(c.nameAfter));
     }
+}
+
+TEST(ExtractIdFromDisplayName, FollowsTheNamesPreferences)
+{
+    COptionsDoc prefs;
+    SetOptionsDoc(&prefs);
+
+    QString name = QStringLiteral("John Smith (12)");
+    EXPECT_EQ(ExtractIdFromDisplayName(name), 0);  // "IDNumbers" off by default
+    EXPECT_EQ(name, QStringLiteral("John Smith"));
+
+    prefs.IDNumbers = 1;
+    prefs.NameYearRange = 1;
+    prefs.IDNumbersPrefix = QStringLiteral("<");
+    prefs.IDNumbersSuffix = QStringLiteral(">");
+    name = QStringLiteral("John Smith <12> (1800-1870)");
+    EXPECT_EQ(ExtractIdFromDisplayName(name), 12);
+    EXPECT_EQ(name, QStringLiteral("John Smith"));
+
+    SetOptionsDoc(nullptr);
 }
 
 TEST(ExtractIdFromDisplayName, ParsesBackAVeryLongDisplayName)
