@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Conversion between ANSEL (the GEDCOM character set, in which a diacritic is
+// a byte placed before the letter it modifies) and Unicode (where combining
+// marks follow their letter). Both work on one line at a time.
+
+// Reads a line whose characters hold ANSEL byte values (0-255) into Unicode.
+// Diacritics are moved behind their base letter; "&#n;" decimal character
+// references become the character they name. Returns true when at least one
+// character was converted through the ANSEL table.
+bool AnselToUnicode(QStringView in, QString& out);
+
+// Same, for the raw bytes of a line.
+bool AnselToUnicode(QByteArrayView in, QString& out);
+
+// Writes Unicode text as ANSEL bytes. The text should be decomposed (NFD)
+// first: a precomposed letter that is not in the table is written as "?".
+// Combining marks are put before the byte of their base letter; a combining
+// solidus overlay turns D, L, O (and lower case) into their stroked letters.
+// Returns true when at least one character was converted through the table.
+bool UnicodeToAnsel(QStringView in, QByteArray& out);

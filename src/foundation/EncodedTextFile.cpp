@@ -1,0 +1,346 @@
+#include "foundation/EncodedTextFile.h"
+
+#include "foundation/Ansel.h"
+#include "platform/CodePages.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+
+// Until the language table answers for the system language, 8-bit files use
+// Windows Western European, the code page of the program's home locale.
+constexpr int kDefaultAnsiCodePage = 1252;
+constexpr qint64 kReadChunk = 64 * 1024;
+constexpr int kSniffLength = 12;
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Removes a final "\r\n", else one final carriage return or line feed.
+void StripLineEnd(QString& line)
+{
+    if (line.endsWith(QLatin1String("\r\n")))
+        line.chop(2);
+    else if (line.endsWith(u'\r') || line.endsWith(u'\n'))
+        line.chop(1);
+}
+
+bool IsAnselWritable(QStringView decomposed)
+{
+    for (QChar ch : decomposed) {
+        if (ch.unicode() > 127) {
+            QByteArray probe;
+            QString one(ch);
+            // A combining solidus is written by changing its letter.
+            if (ch.unicode() != 0x0337 && ch.unicode() != 0x0338
+                && (UnicodeToAnsel(one, probe), probe == "?"))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Decomposes each character whose parts ANSEL can carry; a character that
+// ANSEL cannot carry stays whole so that it becomes one "?".
+QString DecomposeForAnsel(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 4);
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    const qsizetype n = composed.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = composed[i];
+        if (ch.unicode() <= 127) {
+            result.append(ch);
+            continue;
+        }
+        qsizetype len = 1;
+        if (ch.isHighSurrogate() && i + 1 < n && composed[i + 1].isLowSurrogate())
+            len = 2;
+        const QStringView one = QStringView(composed).mid(i, len);
+        const QString parts = one.toString().normalized(QString::NormalizationForm_D);
+        result.append(IsAnselWritable(parts) ? parts : one.toString());
+        i += len - 1;
+    }
+    return result;
+}
+
+} // namespace
+
+CEncodedTextFile::CEncodedTextFile()
+    : m_codePage(kDefaultAnsiCodePage)
+{
+}
+
+CEncodedTextFile::~CEncodedTextFile() = default;
+
+bool CEncodedTextFile::Open(const QString& path, unsigned flags, QString* error)
+{
+    Close();
+    DetectEncoding(path, flags);
+    m_path = path;
+
+    QIODevice::OpenMode mode;
+    const unsigned access = flags & 0x3;
+    if (access == modeWrite)
+        mode = QIODevice::WriteOnly;
+    else if (access == modeReadWrite)
+        mode = QIODevice::ReadWrite;
+    else
+        mode = QIODevice::ReadOnly;
+    if (access != modeRead) {
+        if (!(flags & modeCreate) && !QFileInfo::exists(path)) {
+            if (error)
+                *error = QStringLiteral("%1: the file does not exist").arg(path);
+            return false;
+        }
+        if ((flags & modeCreate) && !(flags & modeNoTruncate))
+            mode |= QIODevice::Truncate;
+    }
+    m_file.setFileName(path);
+    if (!m_file.open(mode)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void CEncodedTextFile::Close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_buffer.clear();
+    m_bufferPos = 0;
+    m_atEnd = false;
+    m_invalidLines = 0;
+}
+
+void CEncodedTextFile::DetectEncoding(const QString& path, unsigned& flags)
+{
+    // Fields of an earlier open must not leak into this one.
+    m_isUtf16 = m_isBigEndian = m_isUtf8 = m_crOnly = false;
+    m_bomLength = 0;
+    if ((flags & typeText) && !(flags & modeCreate) && !(flags & (modeWrite | modeReadWrite))) {
+        if (SniffEncoding(path)) {
+            flags &= ~unsigned(typeText);
+            flags |= typeBinary;
+        }
+    }
+    m_openFlags = flags;
+}
+
+bool CEncodedTextFile::SniffEncoding(const QString& path)
+{
+    m_isUtf16 = m_isBigEndian = m_isUtf8 = m_crOnly = false;
+    m_bomLength = 0;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(kSniffLength);
+    const auto starts = [&head](const char* bytes, qsizetype len) {
+        return head.size() >= len && head.startsWith(QByteArrayView(bytes, len));
+    };
+    // Marks are recognised in files of any length: a short UTF-8 file read as
+    // ANSI would show its mark as three odd characters.
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        m_isUtf16 = true;
+        m_isBigEndian = head.at(0) == '\xFE';
+        m_bomLength = 2;
+    } else if (starts("\xEF\xBB\xBF", 3)) {
+        m_isUtf8 = true;
+        m_bomLength = 3;
+    } else if (starts("0\0 \0H\0E\0A\0D\0", 12)) {
+        m_isUtf16 = true;
+    } else if (starts("0 HEAD", 6) && !head.contains('\n')) {
+        m_crOnly = true;
+    }
+    return m_isUtf16;
+}
+
+qint64 CEncodedTextFile::GetPosition() const
+{
+    return m_file.pos() - (m_buffer.size() - m_bufferPos);
+}
+
+qint64 CEncodedTextFile::GetLength() const
+{
+    return m_file.size();
+}
+
+bool CEncodedTextFile::FillBuffer()
+{
+    if (m_atEnd)
+        return false;
+    if (m_bufferPos > 0) {
+        m_buffer.remove(0, m_bufferPos);
+        m_bufferPos = 0;
+    }
+    const QByteArray more = m_file.read(kReadChunk);
+    if (more.isEmpty()) {
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer.append(more);
+    return true;
+}
+
+void CEncodedTextFile::SkipBom()
+{
+    if (m_bomLength == 0 || GetPosition() != 0)
+        return;
+    while (m_buffer.size() - m_bufferPos < m_bomLength && FillBuffer()) {
+    }
+    m_bufferPos = qMin<qsizetype>(m_bufferPos + m_bomLength, m_buffer.size());
+}
+
+bool CEncodedTextFile::ReadString(QString& line)
+{
+    line.clear();
+    if (!m_file.isOpen())
+        return false;
+    SkipBom();
+    if (m_isUtf8 || m_crOnly)
+        return ReadSkippingBlankLines(line);
+    if (m_isUtf16 || (m_openFlags & typeBinary))
+        return ReadUnitLine(line);
+    return ReadByteLine(line);
+}
+
+QString CEncodedTextFile::DecodeBytes(QByteArrayView bytes)
+{
+    bool invalid = false;
+    QString text;
+    if (m_isUtf8)
+        text = CodePageToUnicode(65001, bytes, &invalid);
+    else if (IsCodePageSupported(m_codePage))
+        text = CodePageToUnicode(m_codePage, bytes, &invalid);
+    else
+        text = CodePageToUnicode(kDefaultAnsiCodePage, bytes, &invalid);
+    if (invalid)
+        ++m_invalidLines;
+    return text;
+}
+
+bool CEncodedTextFile::ReadSkippingBlankLines(QString& line)
+{
+    // Blank lines are skipped, so CR, LF and CR LF line ends read alike.
+    for (;;) {
+        while (m_bufferPos < m_buffer.size() && IsLineEnd(m_buffer.at(m_bufferPos)))
+            ++m_bufferPos;
+        if (m_bufferPos < m_buffer.size())
+            break;
+        if (!FillBuffer())
+            return false;
+    }
+    // CR and LF never occur inside a UTF-8 sequence or inside a character of
+    // the ANSI code pages, so the bytes up to them are whole characters.
+    QByteArray bytes;
+    for (;;) {
+        const char* data = m_buffer.constData();
+        qsizetype end = m_bufferPos;
+        while (end < m_buffer.size() && !IsLineEnd(data[end]))
+            ++end;
+        bytes.append(data + m_bufferPos, end - m_bufferPos);
+        m_bufferPos = end;
+        if (end < m_buffer.size()) {
+            ++m_bufferPos; // the one line-end character
+            break;
+        }
+        if (!FillBuffer())
+            break;
+    }
+    line = DecodeBytes(bytes);
+    return !line.isEmpty();
+}
+
+bool CEncodedTextFile::ReadByteLine(QString& line)
+{
+    if (m_bufferPos >= m_buffer.size() && !FillBuffer())
+        return false;
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype lf = m_buffer.indexOf('\n', m_bufferPos);
+        if (lf >= 0) {
+            bytes.append(m_buffer.constData() + m_bufferPos, lf + 1 - m_bufferPos);
+            m_bufferPos = lf + 1;
+            break;
+        }
+        bytes.append(m_buffer.constData() + m_bufferPos, m_buffer.size() - m_bufferPos);
+        m_bufferPos = m_buffer.size();
+        if (!FillBuffer())
+            break;
+    }
+    line = DecodeBytes(bytes);
+    StripLineEnd(line);
+    return true;
+}
+
+bool CEncodedTextFile::ReadUnitLine(QString& line)
+{
+    if (m_buffer.size() - m_bufferPos < 2 && !FillBuffer() && m_bufferPos >= m_buffer.size())
+        return false;
+    bool invalid = false;
+    for (;;) {
+        if (m_buffer.size() - m_bufferPos < 2 && !FillBuffer()) {
+            if (m_bufferPos < m_buffer.size()) {
+                // A lone last byte cannot be a UTF-16 character.
+                line.append(QChar(kReplacement));
+                m_bufferPos = m_buffer.size();
+                invalid = true;
+            }
+            break;
+        }
+        if (m_buffer.size() - m_bufferPos < 2)
+            continue; // FillBuffer added a byte that completes a unit
+        const auto* p = reinterpret_cast<const uchar*>(m_buffer.constData() + m_bufferPos);
+        const char16_t unit = m_isBigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+        m_bufferPos += 2;
+        line.append(QChar(unit));
+        if (unit == u'\n')
+            break;
+    }
+    if (invalid)
+        ++m_invalidLines;
+    StripLineEnd(line);
+    return true;
+}
+
+bool CEncodedTextFile::WriteBytes(const QByteArray& bytes)
+{
+    return m_file.write(bytes) == bytes.size();
+}
+
+bool CEncodedTextFile::WriteString(QStringView text)
+{
+    if (!m_file.isOpen())
+        return false;
+    const bool atStart = m_file.pos() == 0;
+    QByteArray bytes;
+    if (m_openFlags & encodingUtf16) {
+        if (atStart)
+            bytes.append("\xFF\xFE", 2);
+        const qsizetype at = bytes.size();
+        bytes.resize(at + text.size() * 2);
+        qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data() + at);
+    } else if (m_openFlags & encodingUtf8) {
+        if (atStart)
+            bytes.append("\xEF\xBB\xBF", 3);
+        bytes.append(text.toUtf8());
+    } else if (m_openFlags & encodingAnsel) {
+        // Straight from Unicode: going through the ANSI code page first
+        // would lose letters that ANSEL has and the code page lacks (Ł, ő).
+        QByteArray ansel;
+        UnicodeToAnsel(DecomposeForAnsel(text), ansel);
+        bytes = ansel;
+    } else {
+        const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+        const int cp = IsCodePageSupported(m_codePage) ? m_codePage : kDefaultAnsiCodePage;
+        bytes = CodePageFromUnicode(cp, composed);
+    }
+    return WriteBytes(bytes);
+}
