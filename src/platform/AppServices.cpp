@@ -1,0 +1,127 @@
+#include "platform/AppServices.h"
+
+#include "platform/ProgressWnd.h"
+#include "platform/ScriptedMessageService.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+struct Services
+{
+    std::unique_ptr<MessageService> messages = std::make_unique<ScriptedMessageService>();
+    std::function<int()> pump;
+    int cancelAfter = -1;
+    int pumps = 0;
+    CTamrixDoc* activeDatabase = nullptr;
+    COptionsDoc* options = nullptr;
+};
+
+Services& State()
+{
+    static Services services;
+    return services;
+}
+
+int DefaultPump()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return 0;
+}
+
+} // namespace
+
+MessageService& AppServices::messages()
+{
+    return *State().messages;
+}
+
+std::unique_ptr<MessageService> AppServices::installMessageService(std::unique_ptr<MessageService> service)
+{
+    if (!service)
+        service = std::make_unique<ScriptedMessageService>();
+    std::swap(service, State().messages);
+    return service;
+}
+
+CProgressWnd& AppServices::progress()
+{
+    static CProgressWnd window;
+    return window;
+}
+
+int AppServices::pumpMessages()
+{
+    Services& services = State();
+    ++services.pumps;
+    int result = services.pump ? services.pump() : DefaultPump();
+    if (services.cancelAfter >= 0 && services.pumps > services.cancelAfter) {
+        progress().Cancel();
+        result = 1;
+    }
+    if (progress().IsCancelled())
+        result = result ? result : 1;
+    return result;
+}
+
+std::function<int()> AppServices::installPump(std::function<int()> pump)
+{
+    std::swap(pump, State().pump);
+    return pump;
+}
+
+void AppServices::cancelAfterPumps(int n)
+{
+    Services& services = State();
+    services.cancelAfter = n < 0 ? -1 : services.pumps + n;
+}
+
+int AppServices::pumpCount()
+{
+    return State().pumps;
+}
+
+CTamrixDoc* AppServices::activeDatabase()
+{
+    return State().activeDatabase;
+}
+
+void AppServices::setActiveDatabase(CTamrixDoc* document)
+{
+    State().activeDatabase = document;
+}
+
+COptionsDoc* AppServices::options()
+{
+    return State().options;
+}
+
+void AppServices::setOptions(COptionsDoc* options)
+{
+    State().options = options;
+}
+
+AppServices::Snapshot AppServices::takeSnapshot()
+{
+    Services& services = State();
+    Snapshot snapshot;
+    snapshot.messages = std::exchange(services.messages, std::make_unique<ScriptedMessageService>());
+    snapshot.pump = std::exchange(services.pump, std::function<int()>());
+    snapshot.cancelAfter = std::exchange(services.cancelAfter, -1);
+    snapshot.pumps = std::exchange(services.pumps, 0);
+    snapshot.activeDatabase = std::exchange(services.activeDatabase, nullptr);
+    snapshot.options = std::exchange(services.options, nullptr);
+    return snapshot;
+}
+
+void AppServices::restoreSnapshot(Snapshot snapshot)
+{
+    Services& services = State();
+    services.messages = snapshot.messages ? std::move(snapshot.messages) : std::make_unique<ScriptedMessageService>();
+    services.pump = std::move(snapshot.pump);
+    services.cancelAfter = snapshot.cancelAfter;
+    services.pumps = snapshot.pumps;
+    services.activeDatabase = snapshot.activeDatabase;
+    services.options = snapshot.options;
+}

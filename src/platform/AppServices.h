@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class CProgressWnd;
+class CTamrixDoc;
+class COptionsDoc;
+class MessageService;
+
+// What core code needs of the application without knowing about windows:
+// the message service behind the message boxes, the one progress window,
+// the message pump, the active database and the preferences. The GUI
+// installs its dialogs and pump at start-up; tests install headless ones
+// (ScopedAppServices). Used on the user-interface thread only.
+class AppServices
+{
+public:
+    // The installed message service; a headless ScriptedMessageService until
+    // another is installed.
+    static MessageService& messages();
+    // Installs a service and returns the previous one; an empty pointer
+    // installs a fresh headless one.
+    static std::unique_ptr<MessageService> installMessageService(std::unique_ptr<MessageService> service);
+
+    // The application's one progress window (its view is installed with
+    // CProgressWnd::SetView).
+    static CProgressWnd& progress();
+
+    // Dispatches pending events; returns non-zero when the operation should
+    // stop: the progress window was cancelled, or the installed pump says so
+    // (the GUI's pump reports a quit request, and cancels the progress window
+    // with it). Callers treat non-zero as a cancel.
+    static int pumpMessages();
+    // Replaces the pump (the GUI's, or a test's); an empty function restores
+    // the default, which processes Qt events when an application exists.
+    static std::function<int()> installPump(std::function<int()> pump);
+    // Test hook: after n more pumps, every pump cancels the progress window
+    // and returns non-zero (-1 turns it off).
+    static void cancelAfterPumps(int n);
+    // Pumps since start or the last installation of services.
+    static int pumpCount();
+
+    // The active database document; none when no database is open.
+    static CTamrixDoc* activeDatabase();
+    static void setActiveDatabase(CTamrixDoc* document);
+
+    // The preferences document; none before the application has read them.
+    static COptionsDoc* options();
+    static void setOptions(COptionsDoc* options);
+
+    // Everything together, for ScopedAppServices.
+    struct Snapshot
+    {
+        std::unique_ptr<MessageService> messages;
+        std::function<int()> pump;
+        int cancelAfter = -1;
+        int pumps = 0;
+        CTamrixDoc* activeDatabase = nullptr;
+        COptionsDoc* options = nullptr;
+    };
+    // Takes out the current services (leaving fresh headless ones in place).
+    static Snapshot takeSnapshot();
+    // Puts back services taken out before.
+    static void restoreSnapshot(Snapshot snapshot);
+};
