@@ -64,6 +64,8 @@ void RewriteSounds(QString& text)
         {u"EW", u"EA", false},
     };
     for (const Sound& s : kSounds) {
+        if (!text.contains(s.pattern))
+            continue;
         if (s.notAtStart)
             ReplaceNotAtStart(text, s.pattern, s.replacement);
         else
@@ -124,7 +126,8 @@ QString ComputePhoneticKey(QStringView name)
         if (text.at(i) == u'C' && !(i + 1 < text.size() && text.at(i + 1) == u'H'))
             text[i] = u'K';
     }
-    text.replace(QStringLiteral("TH"), QStringLiteral("DD"));
+    if (text.contains(u"TH"))
+        text.replace(QStringLiteral("TH"), QStringLiteral("DD"));
     RemoveAfterFirst(text, u"H");
 
     QString collapsed;
