@@ -1,0 +1,566 @@
+#include "platform/db/DbDatabase.h"
+
+#include "platform/db/Collation.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+QString savepointName(int level)
+{
+    return QStringLiteral("tmr_level_%1").arg(level);
+}
+
+} // namespace
+
+DbDatabase::DbDatabase() = default;
+
+DbDatabase::~DbDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A destructor must not throw; the connection is gone either way.
+    }
+}
+
+void DbDatabase::RequireOpen() const
+{
+    if (!m_db)
+        throw DbException(kDbErrGeneric, QStringLiteral("The database is not open."));
+}
+
+void DbDatabase::ExecRaw(const char* sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        throw DbException::FromSqlite(m_db, rc, m_path);
+}
+
+void DbDatabase::Create(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw DbException(kDbErrAlreadyExists, path);
+    Connect(path, 0, true);
+}
+
+void DbDatabase::Open(const QString& path, int options)
+{
+    if (!QFileInfo::exists(path))
+        throw DbException(kDbErrFileNotFound, path);
+    Connect(path, options, false);
+}
+
+void DbDatabase::Connect(const QString& path, int options, bool create)
+{
+    Close();
+    const bool readOnly = (options & kDbOpenReadOnly) != 0;
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        DbException error = DbException::FromSqlite(db, rc, path);
+        sqlite3_close(db);
+        if (error.GetErrorCode() == kDbErrGeneric)
+            throw DbException(kDbErrCannotOpen, path);
+        throw error;
+    }
+    m_db = db;
+    m_path = path;
+    m_readOnly = readOnly;
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        sqlite3_busy_timeout(m_db, 0);
+        rc = RegisterTextCollation(m_db);
+        if (rc != SQLITE_OK)
+            throw DbException::FromSqlite(m_db, rc, path);
+        if (create) {
+            ExecRaw("PRAGMA page_size=4096");
+            ExecRaw(QStringLiteral("PRAGMA application_id=%1").arg(qint32(kFamilyApplicationId)).toUtf8().constData());
+            ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+        }
+        // Exclusive locking mode first: in WAL mode it keeps the wal-index in
+        // private memory and holds the file lock until the connection closes.
+        ExecRaw("PRAGMA locking_mode=EXCLUSIVE");
+        if (readOnly) {
+            ExecRaw("SELECT count(*) FROM sqlite_master"); // takes and keeps the shared lock
+        } else {
+            ExecRaw("PRAGMA journal_mode=WAL");
+            ExecRaw("PRAGMA synchronous=NORMAL");
+            ExecRaw("BEGIN EXCLUSIVE; COMMIT"); // takes and keeps the exclusive lock
+        }
+        ExecRaw("PRAGMA temp_store=MEMORY");
+        ExecRaw("PRAGMA cache_size=-8192");
+        if ((options & kDbOpenRequireFamilyId) && GetApplicationId() != kFamilyApplicationId)
+            throw DbException(kDbErrNotDatabase, path);
+        if (!readOnly && QueryValue(QStringLiteral("PRAGMA user_version")).toInt() != kTextCollationVersion) {
+            // The file's text indexes were built with another order.
+            ExecRaw("REINDEX TMRTEXT");
+            ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+        }
+    } catch (const DbException& error) {
+        m_statements.clear();
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_path.clear();
+        if (error.GetErrorCode() == kDbErrFileInUse || error.GetErrorCode() == kDbErrNotDatabase
+            || error.GetErrorCode() == kDbErrCannotOpen)
+            throw DbException(error.GetErrorCode(), path);
+        throw;
+    }
+}
+
+void DbDatabase::Close()
+{
+    if (!m_db)
+        return;
+    // Closing recordsets detaches them from the list.
+    while (!m_recordsets.isEmpty())
+        m_recordsets.first()->Close();
+    m_statements.clear();
+    if (m_transactionLevel > 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_transactionLevel = 0;
+    // Leave the file in rollback-journal mode: it is then one self-contained
+    // file that a read-only open (which cannot create a WAL) can read.
+    if (!m_readOnly)
+        sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_path.clear();
+    m_readOnly = false;
+}
+
+quint32 DbDatabase::GetApplicationId()
+{
+    return quint32(QueryValue(QStringLiteral("PRAGMA application_id")).toLongLong());
+}
+
+void DbDatabase::Attach(DbRecordset* recordset)
+{
+    if (!m_recordsets.contains(recordset))
+        m_recordsets.append(recordset);
+}
+
+void DbDatabase::Detach(DbRecordset* recordset)
+{
+    m_recordsets.removeAll(recordset);
+}
+
+DbStatement& DbDatabase::CachedStatement(const QString& sql)
+{
+    RequireOpen();
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, std::make_shared<DbStatement>(m_db, sql, true));
+    DbStatement& stmt = *it.value();
+    stmt.Reset();
+    return stmt;
+}
+
+int DbDatabase::Execute(const QString& sql, const QVariantList& params)
+{
+    RequireOpen();
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    int affected = 0;
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* next = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &next);
+        if (rc != SQLITE_OK)
+            throw DbException::FromSqlite(m_db, rc);
+        tail = next;
+        if (!raw)
+            continue; // white space or a comment
+        struct Finalizer
+        {
+            sqlite3_stmt* s;
+            ~Finalizer() { sqlite3_finalize(s); }
+        } guard{raw};
+        if (sqlite3_bind_parameter_count(raw) > 0) {
+            if (params.size() > sqlite3_bind_parameter_count(raw))
+                throw DbException(kDbErrGeneric, QStringLiteral("Too many parameters for the statement."));
+            for (int i = 0; i < params.size(); ++i) {
+                const int brc = DbBindValue(raw, i + 1, params[i]);
+                if (brc != SQLITE_OK)
+                    throw DbException::FromSqlite(m_db, brc);
+            }
+        }
+        int src;
+        while ((src = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (src != SQLITE_DONE)
+            throw DbException::FromSqlite(m_db, src);
+        if (!sqlite3_stmt_readonly(raw))
+            affected += sqlite3_changes(m_db);
+    }
+    return affected;
+}
+
+QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
+{
+    RequireOpen();
+    DbStatement stmt(m_db, sql);
+    stmt.BindAll(params);
+    if (!stmt.Step() || stmt.ColumnCount() == 0)
+        return QVariant();
+    return stmt.Value(0);
+}
+
+QList<QVariantList> DbDatabase::Query(const QString& sql, const QVariantList& params)
+{
+    RequireOpen();
+    DbStatement stmt(m_db, sql);
+    stmt.BindAll(params);
+    QList<QVariantList> rows;
+    while (stmt.Step()) {
+        QVariantList row;
+        row.reserve(stmt.ColumnCount());
+        for (int i = 0; i < stmt.ColumnCount(); ++i)
+            row.append(stmt.Value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+qint64 DbDatabase::GetLastInsertRowId() const
+{
+    RequireOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+void DbDatabase::BeginTrans()
+{
+    RequireOpen();
+    if (m_transactionLevel == 0)
+        ExecRaw("BEGIN");
+    else
+        ExecRaw(("SAVEPOINT " + savepointName(m_transactionLevel)).toUtf8().constData());
+    ++m_transactionLevel;
+}
+
+void DbDatabase::CommitTrans()
+{
+    RequireOpen();
+    if (m_transactionLevel == 0)
+        throw DbException(kDbErrGeneric, QStringLiteral("Commit or rollback without a transaction."));
+    if (m_transactionLevel == 1)
+        ExecRaw("COMMIT");
+    else
+        ExecRaw(("RELEASE " + savepointName(m_transactionLevel - 1)).toUtf8().constData());
+    --m_transactionLevel;
+}
+
+void DbDatabase::Rollback()
+{
+    RequireOpen();
+    if (m_transactionLevel == 0)
+        throw DbException(kDbErrGeneric, QStringLiteral("Commit or rollback without a transaction."));
+    if (m_transactionLevel == 1) {
+        ExecRaw("ROLLBACK");
+    } else {
+        const QString name = savepointName(m_transactionLevel - 1);
+        ExecRaw(("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData());
+    }
+    --m_transactionLevel;
+}
+
+// ---- Schema ---------------------------------------------------------------
+
+QStringList DbDatabase::GetTableNames()
+{
+    QStringList names;
+    for (const QVariantList& row : Query(QStringLiteral(
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+             "ORDER BY name")))
+        names << row[0].toString();
+    return names;
+}
+
+bool DbDatabase::HasTable(const QString& table)
+{
+    return QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+               .toInt()
+        > 0;
+}
+
+QList<DbFieldInfo> DbDatabase::GetFields(const QString& table)
+{
+    RequireOpen();
+    if (!HasTable(table))
+        throw DbException(kDbErrItemNotFound, table);
+    const QList<QVariantList> rows = Query(
+        QStringLiteral("SELECT cid, name, type, dflt_value, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
+    int pkColumns = 0;
+    for (const QVariantList& row : rows)
+        pkColumns += row[4].toInt() > 0 ? 1 : 0;
+    QList<DbFieldInfo> fields;
+    const QByteArray tableUtf8 = table.toUtf8();
+    for (const QVariantList& row : rows) {
+        DbFieldInfo f;
+        f.ordinal = row[0].toInt();
+        f.name = row[1].toString();
+        const QString decl = row[2].toString();
+        f.type = DbFieldTypeFromDecl(decl, &f.size);
+        f.defaultValue = row[3].toString();
+        if (row[4].toInt() > 0 && pkColumns == 1 && decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+            f.rowidKey = true;
+            int autoinc = 0;
+            sqlite3_table_column_metadata(m_db, "main", tableUtf8.constData(), f.name.toUtf8().constData(), nullptr,
+                nullptr, nullptr, nullptr, &autoinc);
+            f.autoIncrement = autoinc != 0;
+        }
+        fields.append(f);
+    }
+    return fields;
+}
+
+QList<DbIndexInfo> DbDatabase::GetIndexes(const QString& table)
+{
+    RequireOpen();
+    if (!HasTable(table))
+        throw DbException(kDbErrItemNotFound, table);
+    QList<DbIndexInfo> indexes;
+    const QString prefix = table + QLatin1Char('.');
+    const QList<QVariantList> list = Query(
+        QStringLiteral("SELECT name, \"unique\", origin, partial FROM pragma_index_list(?) ORDER BY name"), {table});
+    bool havePrimary = false;
+    for (const QVariantList& row : list) {
+        DbIndexInfo info;
+        info.sqliteName = row[0].toString();
+        const QString origin = row[2].toString();
+        if (info.sqliteName.startsWith(prefix))
+            info.name = info.sqliteName.mid(prefix.size());
+        else if (origin == QLatin1String("pk"))
+            info.name = QStringLiteral("PrimaryKey");
+        else
+            info.name = info.sqliteName;
+        info.unique = row[1].toInt() != 0;
+        info.primary = origin == QLatin1String("pk") || info.name == QLatin1String("PrimaryKey");
+        info.ignoreNulls = row[3].toInt() != 0;
+        for (const QVariantList& col : Query(
+                 QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {info.sqliteName}))
+            info.fields << col[0].toString();
+        havePrimary = havePrimary || info.primary;
+        indexes.append(info);
+    }
+    if (!havePrimary) {
+        for (const DbFieldInfo& f : GetFields(table)) {
+            if (f.rowidKey) {
+                DbIndexInfo info;
+                info.name = QStringLiteral("PrimaryKey");
+                info.fields << f.name;
+                info.primary = true;
+                info.unique = true;
+                indexes.prepend(info);
+                break;
+            }
+        }
+    }
+    return indexes;
+}
+
+DbIndexInfo DbDatabase::GetIndex(const QString& table, const QString& index)
+{
+    for (const DbIndexInfo& info : GetIndexes(table)) {
+        if (info.name == index)
+            return info;
+    }
+    throw DbException(kDbErrNoSuchIndex, index);
+}
+
+QStringList DbDatabase::GetQueryNames()
+{
+    QStringList names;
+    for (const QVariantList& row :
+        Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name")))
+        names << row[0].toString();
+    return names;
+}
+
+QString DbDatabase::GetQuerySql(const QString& query)
+{
+    const QVariant sql =
+        QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ?"), {query});
+    if (sql.isNull())
+        throw DbException(kDbErrItemNotFound, query);
+    // Stored as "CREATE VIEW [name] AS select"; callers want the select.
+    const QString text = sql.toString();
+    const int as = text.indexOf(QLatin1String(" AS "), 0, Qt::CaseInsensitive);
+    return as < 0 ? text : text.mid(as + 4).trimmed();
+}
+
+void DbDatabase::CreateTable(const QString& table, const QList<DbFieldInfo>& fields)
+{
+    QStringList columns;
+    for (const DbFieldInfo& f : fields)
+        columns << DbFieldSql(f);
+    Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(DbQuoteName(table), columns.join(QStringLiteral(", "))));
+}
+
+void DbDatabase::DeleteTable(const QString& table)
+{
+    if (!HasTable(table))
+        throw DbException(kDbErrItemNotFound, table);
+    Execute(QStringLiteral("DROP TABLE %1").arg(DbQuoteName(table)));
+}
+
+void DbDatabase::RenameTable(const QString& table, const QString& newName)
+{
+    const QList<DbIndexInfo> indexes = GetIndexes(table);
+    BeginTrans();
+    try {
+        Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(DbQuoteName(table), DbQuoteName(newName)));
+        // Index names carry the table's name: rebuild them under the new one.
+        for (const DbIndexInfo& index : indexes) {
+            if (index.sqliteName.isEmpty() || !index.sqliteName.startsWith(table + QLatin1Char('.')))
+                continue;
+            Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(index.sqliteName)));
+            CreateIndex(newName, index);
+        }
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+void DbDatabase::CreateField(const QString& table, const DbFieldInfo& field)
+{
+    Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(DbQuoteName(table), DbFieldSql(field)));
+}
+
+void DbDatabase::DeleteField(const QString& table, const QString& field)
+{
+    Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(DbQuoteName(table), DbQuoteName(field)));
+}
+
+void DbDatabase::RenameField(const QString& table, const QString& field, const QString& newName)
+{
+    Execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+                .arg(DbQuoteName(table), DbQuoteName(field), DbQuoteName(newName)));
+}
+
+void DbDatabase::CreateIndex(const QString& table, const DbIndexInfo& index)
+{
+    QStringList fields;
+    for (const QString& f : index.fields)
+        fields << DbQuoteName(f);
+    if (fields.isEmpty())
+        throw DbException(kDbErrItemNotFound, index.name);
+    QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
+                          DbQuoteName(DbIndexSqliteName(table, index.name)), DbQuoteName(table),
+                          fields.join(QStringLiteral(", ")));
+    if (index.ignoreNulls)
+        sql += QStringLiteral(" WHERE %1 IS NOT NULL").arg(fields.first());
+    Execute(sql);
+}
+
+void DbDatabase::DeleteIndex(const QString& table, const QString& index)
+{
+    const DbIndexInfo info = GetIndex(table, index);
+    if (info.sqliteName.isEmpty() || info.sqliteName.startsWith(QLatin1String("sqlite_")))
+        throw DbException(kDbErrGeneric, QStringLiteral("The primary key of '%1' cannot be deleted.").arg(table));
+    Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(info.sqliteName)));
+}
+
+void DbDatabase::CreateQuery(const QString& query, const QString& selectSql)
+{
+    Execute(QStringLiteral("CREATE VIEW %1 AS %2").arg(DbQuoteName(query), selectSql));
+}
+
+void DbDatabase::DeleteQuery(const QString& query)
+{
+    GetQuerySql(query); // 3265 when missing
+    Execute(QStringLiteral("DROP VIEW %1").arg(DbQuoteName(query)));
+}
+
+void DbDatabase::SetQuerySql(const QString& query, const QString& selectSql)
+{
+    BeginTrans();
+    try {
+        Execute(QStringLiteral("DROP VIEW IF EXISTS %1").arg(DbQuoteName(query)));
+        CreateQuery(query, selectSql);
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+// ---- Compaction -----------------------------------------------------------
+
+void DbDatabase::Compact(const QString& copyPath)
+{
+    RequireOpen();
+    if (m_readOnly)
+        throw DbException(kDbErrNotUpdatable);
+    if (m_transactionLevel > 0)
+        throw DbException(kDbErrFileInUse, m_path);
+    const QString path = m_path;
+    const QFileInfo info(path);
+    const QString copy = copyPath.isEmpty()
+        ? info.dir().filePath(QStringLiteral(".%1.compact-%2")
+                                  .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12)))
+        : copyPath;
+    if (QFileInfo::exists(copy))
+        throw DbException(kDbErrAlreadyExists, copy);
+    try {
+        Execute(QStringLiteral("VACUUM INTO ?"), {copy});
+        // Check the copy before it may replace anything.
+        sqlite3* check = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &check, SQLITE_OPEN_READONLY, nullptr);
+        QString verdict;
+        if (rc == SQLITE_OK) {
+            RegisterTextCollation(check);
+            sqlite3_stmt* stmt = nullptr;
+            rc = sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &stmt, nullptr);
+            if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+                verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(check);
+        if (verdict != QLatin1String("ok"))
+            throw DbException(kDbErrGeneric, QStringLiteral("The compacted copy of '%1' failed its check.").arg(path));
+    } catch (...) {
+        QFile::remove(copy);
+        throw;
+    }
+    const int options = 0;
+    Close();
+    if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        // A journal left beside the file belongs to the original; it must
+        // never be replayed onto the copy.
+        QFile::remove(copy);
+        Open(path, options);
+        throw DbException(kDbErrFileInUse, path);
+    }
+    if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(copy);
+        Open(path, options);
+        throw DbException(kDbErrGeneric, QStringLiteral("The compacted copy could not replace '%1'.").arg(path));
+    }
+    Open(path, options);
+}
+
+void DbDatabase::CompactDatabase(const QString& path, const QString& copyPath)
+{
+    DbDatabase db;
+    db.Open(path);
+    db.Compact(copyPath);
+    db.Close();
+}

@@ -1,0 +1,118 @@
+// One open family database file: an SQLite connection in WAL journal mode
+// with exclusive locking.
+//
+// Guarantees:
+//   * While open, the file is locked: another process, or another
+//     DbDatabase in this process, fails to open it with 3045 (file in use).
+//     A read-only open holds a shared lock (others may read, none may write).
+//   * Every connection has the TMRTEXT collation; a file indexed with another
+//     collation version is reindexed on a writable open (PRAGMA user_version
+//     records the version). Files made by Create carry application_id "TMRX".
+//   * User values enter SQL only as bound parameters (Execute, Query).
+//   * Transactions nest: level 1 is a transaction, deeper levels are
+//     savepoints; Rollback undoes only the innermost level.
+//   * Compact replaces the file only after a complete, checked copy exists;
+//     on any failure the original is untouched and the copy removed.
+//   * Close closes the recordsets still open on this database first.
+//   * Every failure throws DbException.
+#pragma once
+
+#include "platform/db/DbSchema.h"
+#include "platform/db/DbStatement.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class DbRecordset;
+
+constexpr quint32 kFamilyApplicationId = 0x544D5258; // "TMRX"
+
+enum DbOpenOption {
+    kDbOpenReadOnly = 0x01,
+    kDbOpenRequireFamilyId = 0x02, // refuse (3343) a file without application_id "TMRX"
+};
+
+class DbDatabase
+{
+public:
+    DbDatabase();
+    ~DbDatabase();
+    DbDatabase(const DbDatabase&) = delete;
+    DbDatabase& operator=(const DbDatabase&) = delete;
+
+    // Creates a new, empty database file (3204 when the file exists) and
+    // leaves it open.
+    void Create(const QString& path);
+    void Open(const QString& path, int options = 0);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    bool IsReadOnly() const { return m_readOnly; }
+    QString GetName() const { return m_path; }
+    sqlite3* Handle() const { return m_db; }
+    quint32 GetApplicationId();
+
+    // Runs SQL (one or more statements; the values bind to the parameters of
+    // each statement that has any) and returns the rows affected.
+    int Execute(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or a null QVariant.
+    QVariant QueryValue(const QString& sql, const QVariantList& params = {});
+    // All rows (values by storage class: INTEGER as qlonglong ...).
+    QList<QVariantList> Query(const QString& sql, const QVariantList& params = {});
+    qint64 GetLastInsertRowId() const;
+    // A prepared statement kept for the life of the connection (reset, with
+    // bindings cleared, on each call).
+    DbStatement& CachedStatement(const QString& sql);
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int GetTransactionLevel() const { return m_transactionLevel; }
+
+    // Schema.
+    QStringList GetTableNames();
+    bool HasTable(const QString& table);
+    QList<DbFieldInfo> GetFields(const QString& table);
+    QList<DbIndexInfo> GetIndexes(const QString& table);
+    // Jet's index by name; throws 3800 when the table has none.
+    DbIndexInfo GetIndex(const QString& table, const QString& index);
+    QStringList GetQueryNames();
+    QString GetQuerySql(const QString& query);
+
+    void CreateTable(const QString& table, const QList<DbFieldInfo>& fields);
+    void DeleteTable(const QString& table);
+    void RenameTable(const QString& table, const QString& newName);
+    void CreateField(const QString& table, const DbFieldInfo& field);
+    void DeleteField(const QString& table, const QString& field);
+    void RenameField(const QString& table, const QString& field, const QString& newName);
+    void CreateIndex(const QString& table, const DbIndexInfo& index);
+    void DeleteIndex(const QString& table, const QString& index);
+    void CreateQuery(const QString& query, const QString& selectSql);
+    void DeleteQuery(const QString& query);
+    void SetQuerySql(const QString& query, const QString& selectSql);
+
+    // Compacts the open database into a new file and puts it in place of the
+    // original; copyPath is where the copy is built (default: beside the
+    // file). The database is open again afterwards.
+    void Compact(const QString& copyPath = QString());
+    // The same for a closed file.
+    static void CompactDatabase(const QString& path, const QString& copyPath = QString());
+
+private:
+    friend class DbRecordset;
+    void Attach(DbRecordset* recordset);
+    void Detach(DbRecordset* recordset);
+    void Connect(const QString& path, int options, bool create);
+    void ExecRaw(const char* sql);
+    void RequireOpen() const;
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    bool m_readOnly = false;
+    int m_transactionLevel = 0;
+    QHash<QString, std::shared_ptr<DbStatement>> m_statements;
+    QList<DbRecordset*> m_recordsets;
+};

@@ -1,0 +1,110 @@
+#include "platform/db/DbException.h"
+
+#include <sqlite3.h>
+
+DbException::DbException(int errorCode, const QString& detail)
+    : DbException(errorCode, 0, DescriptionFor(errorCode, detail))
+{
+}
+
+DbException::DbException(int errorCode, int sqliteCode, const QString& description)
+    : m_errorCode(errorCode)
+    , m_sqliteCode(sqliteCode)
+    , m_description(description)
+    , m_what(QByteArray::number(errorCode) + ": " + description.toUtf8())
+{
+}
+
+QString DbException::DescriptionFor(int errorCode, const QString& detail)
+{
+    switch (errorCode) {
+    case kDbErrUpdateWithoutEdit:
+        return QStringLiteral("Update or CancelUpdate without AddNew or Edit.");
+    case kDbErrNoCurrentRecord:
+        return QStringLiteral("No current record.");
+    case kDbErrDuplicateKey:
+        return QStringLiteral("The changes you requested to the table were not successful because they would "
+                              "create duplicate values in the index, primary key, or relationship.");
+    case kDbErrFileNotFound:
+        return QStringLiteral("Could not find file '%1'.").arg(detail);
+    case kDbErrFileInUse:
+        return QStringLiteral("Could not use '%1'; file already in use.").arg(detail);
+    case kDbErrCannotOpen:
+        return QStringLiteral("The database engine cannot open the file '%1'. It is already opened exclusively "
+                              "by another user, or you need permission to view its data.")
+            .arg(detail);
+    case kDbErrNullKey:
+        return QStringLiteral("Index or primary key cannot contain a Null value.");
+    case kDbErrTextTooLong:
+        return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                              "Try inserting or pasting less data.");
+    case kDbErrAlreadyExists:
+        return QStringLiteral("Database '%1' already exists.").arg(detail);
+    case kDbErrItemNotFound:
+        return detail.isEmpty() ? QStringLiteral("Item not found in this collection.")
+                                : QStringLiteral("Item '%1' not found in this collection.").arg(detail);
+    case kDbErrNotDatabase:
+        return QStringLiteral("Unrecognized database format '%1'.").arg(detail);
+    case kDbErrNoSuchIndex:
+        return QStringLiteral("'%1' is not an index in this table.").arg(detail);
+    case kDbErrWrongType:
+        return QStringLiteral("Data type conversion error.");
+    case kDbErrNotUpdatable:
+        return QStringLiteral("Cannot update. Database or object is read-only.");
+    case kDbErrSyntax:
+        return detail.isEmpty() ? QStringLiteral("Syntax error in query expression.")
+                                : QStringLiteral("Syntax error in query expression: %1").arg(detail);
+    default:
+        return detail.isEmpty() ? QStringLiteral("Database error.") : detail;
+    }
+}
+
+DbException DbException::FromSqlite(sqlite3* db, int rc, const QString& detail)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const int code = (extended & 0xFF) == (rc & 0xFF) ? extended : rc;
+    int jet = kDbErrGeneric;
+    QString description;
+    switch (code & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            jet = kDbErrDuplicateKey;
+        else if (code == SQLITE_CONSTRAINT_NOTNULL)
+            jet = kDbErrNullKey;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        jet = kDbErrFileInUse;
+        break;
+    case SQLITE_READONLY:
+        jet = kDbErrNotUpdatable;
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        jet = kDbErrCannotOpen;
+        break;
+    case SQLITE_NOTADB:
+        jet = kDbErrNotDatabase;
+        break;
+    case SQLITE_TOOBIG:
+        jet = kDbErrTextTooLong;
+        break;
+    case SQLITE_ERROR:
+        if (message.startsWith(QLatin1String("no such table")) || message.startsWith(QLatin1String("no such column"))
+            || message.startsWith(QLatin1String("no such view")))
+            jet = kDbErrItemNotFound;
+        else if (message.startsWith(QLatin1String("no such index")))
+            jet = kDbErrNoSuchIndex;
+        break;
+    default:
+        break;
+    }
+    if (jet == kDbErrGeneric || jet == kDbErrItemNotFound)
+        description = jet == kDbErrItemNotFound ? DescriptionFor(jet, QString()) + QLatin1Char(' ') + message
+                                                : message;
+    else
+        description = DescriptionFor(jet, detail);
+    return DbException(jet, code, description);
+}

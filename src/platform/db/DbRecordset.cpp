@@ -1,0 +1,1347 @@
+#include "platform/db/DbRecordset.h"
+
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int kFirstKeyParam = 101; // key values bind from here; a condition's "?" take 1..100
+constexpr int kErrNotSupported = 3251;
+constexpr int kErrInvalidBookmark = 3159;
+
+bool startsWithWord(const QString& text, QLatin1String word)
+{
+    return text.startsWith(word, Qt::CaseInsensitive)
+        && (text.size() == word.size() || text.at(word.size()).isSpace() || text.at(word.size()) == QLatin1Char('('));
+}
+
+} // namespace
+
+DbRecordset::DbRecordset(DbDatabase* database)
+    : m_database(database)
+{
+}
+
+DbRecordset::~DbRecordset()
+{
+    Close();
+}
+
+void DbRecordset::RequireOpen() const
+{
+    if (!m_open)
+        throw DbException(kDbErrGeneric, QStringLiteral("The recordset is not open."));
+}
+
+void DbRecordset::RequireCurrent() const
+{
+    RequireOpen();
+    if (!m_hasRow || m_deleted)
+        throw DbException(kDbErrNoCurrentRecord);
+}
+
+void DbRecordset::RequireUpdatable() const
+{
+    RequireOpen();
+    if (!CanUpdate())
+        throw DbException(kDbErrNotUpdatable);
+}
+
+bool DbRecordset::CanUpdate() const
+{
+    return m_open && m_mode != ModeSnapshot && !m_database->IsReadOnly();
+}
+
+// ---- Open and close -------------------------------------------------------
+
+void DbRecordset::Open(int openType, const QString& source, const QVariantList& params)
+{
+    Close();
+    if (!m_database || !m_database->IsOpen())
+        throw DbException(kDbErrGeneric, QStringLiteral("The database is not open."));
+    QString text = (source.isEmpty() ? GetDefaultSQL() : source).trimmed();
+    const bool isSelect = startsWithWord(text, QLatin1String("SELECT")) || startsWithWord(text, QLatin1String("WITH"));
+    m_type = openType;
+    m_params = params;
+    if (!isSelect) {
+        QString table = text;
+        if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
+            table = table.mid(1, table.size() - 2);
+        if (openType == dbOpenTable) {
+            const QList<DbFieldInfo> fields = m_database->GetFields(table); // 3265 when missing
+            m_mode = ModeTable;
+            m_table = table;
+            m_sql = DbQuoteName(table);
+            QStringList origins;
+            for (const DbFieldInfo& f : fields)
+                origins << f.name;
+            OpenColumns(fields, origins);
+            m_indexes = m_database->GetIndexes(table);
+            for (const DbIndexInfo& index : m_indexes) {
+                if (index.primary && !index.sqliteName.isEmpty()) {
+                    for (const QString& f : index.fields)
+                        m_primaryColumns.push_back(GetFieldIndex(f));
+                }
+            }
+            m_database->Attach(this);
+            m_open = true;
+            try {
+                Bind();
+                bool hasPrimary = false;
+                for (const DbIndexInfo& index : m_indexes)
+                    hasPrimary = hasPrimary || index.name == QLatin1String("PrimaryKey");
+                if (hasPrimary) {
+                    SetCurrentIndex(QStringLiteral("PrimaryKey"));
+                } else {
+                    m_index = DbIndexInfo();
+                    m_keyColumns.clear();
+                    if (!RunNav(false, 0, CmpNone, {}))
+                        ClearRow(true, true);
+                }
+            } catch (...) {
+                Close();
+                throw;
+            }
+            return;
+        }
+        text = QStringLiteral("SELECT * FROM ") + DbQuoteName(table);
+    }
+    m_sql = text;
+    if (m_type == dbOpenTable)
+        m_type = dbOpenDynaset;
+
+    // Find out whether every column comes from one table: then the rows are
+    // kept as a keyset of rowids and can be edited.
+    DbStatement probe(m_database->Handle(), text);
+    const int count = probe.ColumnCount();
+    QString table;
+    bool single = count > 0 && m_type == dbOpenDynaset;
+    QStringList names;
+    QStringList origins;
+    QList<DbFieldInfo> fields;
+    for (int i = 0; i < count; ++i) {
+        sqlite3_stmt* s = probe.Handle();
+        names << QString::fromUtf8(sqlite3_column_name(s, i));
+        const char* t = sqlite3_column_table_name(s, i);
+        const char* o = sqlite3_column_origin_name(s, i);
+        if (!t || !o) {
+            single = false;
+            origins << QString();
+        } else {
+            if (table.isEmpty())
+                table = QString::fromUtf8(t);
+            else if (table != QString::fromUtf8(t))
+                single = false;
+            origins << QString::fromUtf8(o);
+        }
+        DbFieldInfo f;
+        f.name = names.last();
+        f.ordinal = i;
+        f.type = DbFieldTypeFromDecl(QString::fromUtf8(sqlite3_column_decltype(s, i)), &f.size);
+        fields << f;
+    }
+    const QString afterSelect = text.mid(6).trimmed();
+    if (single && startsWithWord(text, QLatin1String("SELECT")) && !startsWithWord(afterSelect, QLatin1String("DISTINCT"))
+        && !startsWithWord(afterSelect, QLatin1String("ALL"))) {
+        const QString setSql =
+            QStringLiteral("SELECT %1.rowid AS __tmr_rowid, ").arg(DbQuoteName(table)) + afterSelect;
+        try {
+            DbStatement check(m_database->Handle(), setSql);
+            m_setSql = setSql;
+        } catch (const DbException&) {
+            single = false;
+        }
+    } else {
+        single = false;
+    }
+    if (single) {
+        m_mode = ModeKeyset;
+        m_table = table;
+        // Types and sizes from the table itself.
+        const QList<DbFieldInfo> tableFields = m_database->GetFields(table);
+        for (DbFieldInfo& f : fields) {
+            for (const DbFieldInfo& tf : tableFields) {
+                if (tf.name.compare(origins[f.ordinal], Qt::CaseInsensitive) == 0) {
+                    const QString name = f.name;
+                    const int ordinal = f.ordinal;
+                    f = tf;
+                    f.name = name;
+                    f.ordinal = ordinal;
+                }
+            }
+        }
+        m_indexes = m_database->GetIndexes(table);
+    } else {
+        m_mode = ModeSnapshot;
+        if (m_type == dbOpenDynaset)
+            m_type = dbOpenSnapshot;
+    }
+    OpenColumns(fields, origins);
+    m_database->Attach(this);
+    m_open = true;
+    try {
+        Bind();
+        BuildSet(params);
+        m_pos = -1;
+        if (!SetStep(-1, 1))
+            ClearRow(true, true);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void DbRecordset::OpenColumns(const QList<DbFieldInfo>& fields, const QStringList& origins)
+{
+    m_columns.clear();
+    m_columnByName.clear();
+    QStringList select;
+    for (int i = 0; i < fields.size(); ++i) {
+        Column c;
+        c.info = fields[i];
+        c.origin = origins.value(i);
+        m_columns.push_back(c);
+        const QString key = fields[i].name.toLower();
+        if (!m_columnByName.contains(key))
+            m_columnByName.insert(key, i);
+        select << DbQuoteName(c.origin);
+    }
+    m_selectList = select.join(QStringLiteral(", "));
+}
+
+void DbRecordset::Bind()
+{
+    DbFieldExchange fx;
+    DoFieldExchange(fx);
+    m_bindings = fx.Bindings();
+    for (int b = 0; b < int(m_bindings.size()); ++b) {
+        const int column = GetFieldIndex(m_bindings[b].column);
+        if (column < 0)
+            throw DbException(kDbErrItemNotFound, m_bindings[b].column);
+        m_columns[column].binding = b;
+    }
+}
+
+void DbRecordset::Close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_statements.clear();
+    m_columns.clear();
+    m_columnByName.clear();
+    m_bindings.clear();
+    m_indexes.clear();
+    m_primaryColumns.clear();
+    m_keyColumns.clear();
+    m_index = DbIndexInfo();
+    m_keyset.clear();
+    m_rows.clear();
+    m_keyValues.clear();
+    m_table.clear();
+    m_setSql.clear();
+    m_hasRow = false;
+    m_deleted = false;
+    m_bof = m_eof = true;
+    m_editMode = dbEditNone;
+    m_lastModified = 0;
+    m_cachedCount = -1;
+    m_database->Detach(this);
+}
+
+// ---- Fields ---------------------------------------------------------------
+
+int DbRecordset::GetFieldIndex(const QString& name) const
+{
+    QString key = name.trimmed();
+    if (key.startsWith(QLatin1Char('[')) && key.endsWith(QLatin1Char(']')))
+        key = key.mid(1, key.size() - 2);
+    return m_columnByName.value(key.toLower(), -1);
+}
+
+QString DbRecordset::GetFieldName(int index) const
+{
+    return GetFieldInfo(index).name;
+}
+
+DbFieldInfo DbRecordset::GetFieldInfo(int index) const
+{
+    if (index < 0 || index >= int(m_columns.size()))
+        throw DbException(kDbErrItemNotFound, QString::number(index));
+    return m_columns[index].info;
+}
+
+int DbRecordset::ColumnOfMember(const void* member) const
+{
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        if (m_columns[c].binding >= 0 && m_bindings[m_columns[c].binding].member == member)
+            return c;
+    }
+    throw DbException(kDbErrItemNotFound, QStringLiteral("(bound member)"));
+}
+
+QVariant DbRecordset::MemberValue(int column) const
+{
+    const Column& c = m_columns[column];
+    if (c.binding < 0)
+        return c.value;
+    const DbFieldExchange::Binding& b = m_bindings[c.binding];
+    switch (b.kind) {
+    case DbFieldExchange::KindLong:
+        return QVariant(*static_cast<const qint32*>(b.member));
+    case DbFieldExchange::KindByte:
+        return QVariant(int(*static_cast<const quint8*>(b.member)));
+    case DbFieldExchange::KindBool:
+        return QVariant(*static_cast<const bool*>(b.member));
+    case DbFieldExchange::KindDouble:
+        return QVariant(*static_cast<const double*>(b.member));
+    case DbFieldExchange::KindDate:
+        return QVariant::fromValue(*static_cast<const DbDateTime*>(b.member));
+    case DbFieldExchange::KindText:
+        return QVariant(*static_cast<const QString*>(b.member));
+    case DbFieldExchange::KindBinary:
+        return QVariant(*static_cast<const QByteArray*>(b.member));
+    }
+    return QVariant();
+}
+
+bool DbRecordset::ColumnChanged(int column) const
+{
+    const Column& c = m_columns[column];
+    if (c.dirty)
+        return true;
+    if (c.binding < 0)
+        return false;
+    const DbFieldExchange::Binding& b = m_bindings[c.binding];
+    switch (b.kind) {
+    case DbFieldExchange::KindLong:
+        return *static_cast<const qint32*>(b.member) != c.loaded.toInt();
+    case DbFieldExchange::KindByte:
+        return int(*static_cast<const quint8*>(b.member)) != c.loaded.toInt();
+    case DbFieldExchange::KindBool:
+        return *static_cast<const bool*>(b.member) != c.loaded.toBool();
+    case DbFieldExchange::KindDouble:
+        return *static_cast<const double*>(b.member) != c.loaded.toDouble();
+    case DbFieldExchange::KindDate:
+        return *static_cast<const DbDateTime*>(b.member) != c.loaded.value<DbDateTime>();
+    case DbFieldExchange::KindText:
+        return *static_cast<const QString*>(b.member) != c.loaded.toString();
+    case DbFieldExchange::KindBinary:
+        return *static_cast<const QByteArray*>(b.member) != c.loaded.toByteArray();
+    }
+    return false;
+}
+
+namespace {
+
+bool isTextType(DbFieldType t)
+{
+    return t == DbFieldType::Text || t == DbFieldType::Memo;
+}
+
+} // namespace
+
+// Whether the value Update would write for this column is NULL.
+static bool writeIsNull(const DbFieldInfo& info, const QVariant& v, bool bound, DbFieldExchange::Kind kind)
+{
+    if (bound) {
+        switch (kind) {
+        case DbFieldExchange::KindLong:
+            return v.toInt() == kDbPseudoNull;
+        case DbFieldExchange::KindText:
+            return v.toString().isEmpty();
+        case DbFieldExchange::KindBinary:
+            return v.toByteArray().isEmpty();
+        case DbFieldExchange::KindDate:
+            return !v.value<DbDateTime>().IsValid();
+        default:
+            return false;
+        }
+    }
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (isTextType(info.type))
+        return v.toString().isEmpty();
+    return false;
+}
+
+bool DbRecordset::IsFieldNull(const void* member) const
+{
+    const int column = ColumnOfMember(member);
+    const Column& c = m_columns[column];
+    if (c.forcedNull)
+        return true;
+    if (!ColumnChanged(column))
+        return c.null;
+    return writeIsNull(c.info, MemberValue(column), true, m_bindings[c.binding].kind);
+}
+
+void DbRecordset::SetFieldNull(const void* member, bool null)
+{
+    RequireOpen();
+    const int first = member ? ColumnOfMember(member) : 0;
+    const int last = member ? first + 1 : int(m_columns.size());
+    for (int column = first; column < last; ++column) {
+        Column& c = m_columns[column];
+        if (c.binding < 0)
+            continue;
+        c.forcedNull = null;
+        c.dirty = true;
+        if (!null)
+            continue;
+        const DbFieldExchange::Binding& b = m_bindings[c.binding];
+        switch (b.kind) {
+        case DbFieldExchange::KindLong:
+            *static_cast<qint32*>(b.member) = kDbPseudoNull;
+            break;
+        case DbFieldExchange::KindText:
+            static_cast<QString*>(b.member)->clear();
+            break;
+        case DbFieldExchange::KindBinary:
+            static_cast<QByteArray*>(b.member)->clear();
+            break;
+        case DbFieldExchange::KindDate:
+            static_cast<DbDateTime*>(b.member)->SetStatus(DbDateTime::Null);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DbRecordset::SetFieldDirty(const void* member, bool dirty)
+{
+    RequireOpen();
+    if (member) {
+        m_columns[ColumnOfMember(member)].dirty = dirty;
+        return;
+    }
+    for (Column& c : m_columns) {
+        if (c.binding >= 0)
+            c.dirty = dirty;
+    }
+}
+
+bool DbRecordset::IsFieldDirty(const void* member) const
+{
+    return ColumnChanged(ColumnOfMember(member));
+}
+
+QVariant DbRecordset::GetFieldValue(const QString& name) const
+{
+    const int index = GetFieldIndex(name);
+    if (index < 0)
+        throw DbException(kDbErrItemNotFound, name);
+    return GetFieldValue(index);
+}
+
+QVariant DbRecordset::GetFieldValue(int index) const
+{
+    if (m_editMode == dbEditNone)
+        RequireCurrent();
+    if (index < 0 || index >= int(m_columns.size()))
+        throw DbException(kDbErrItemNotFound, QString::number(index));
+    const Column& c = m_columns[index];
+    const QVariant v = MemberValue(index);
+    const bool null = c.forcedNull || (ColumnChanged(index) ? writeIsNull(c.info, v, c.binding >= 0,
+                                                                  c.binding >= 0 ? m_bindings[c.binding].kind
+                                                                                 : DbFieldExchange::KindLong)
+                                                            : c.null);
+    if (null)
+        return c.info.type == DbFieldType::Boolean ? QVariant(false) : QVariant();
+    switch (c.info.type) {
+    case DbFieldType::Long:
+    case DbFieldType::Byte:
+        return QVariant(v.toInt());
+    case DbFieldType::Boolean:
+        return QVariant(v.toInt() != 0);
+    case DbFieldType::Double:
+        return QVariant(v.toDouble());
+    case DbFieldType::DateTime:
+        if (v.typeId() == qMetaTypeId<DbDateTime>())
+            return QVariant(v.value<DbDateTime>().ToDateTime());
+        return QVariant(DbDateTime(v.toDouble()).ToDateTime());
+    case DbFieldType::Text:
+    case DbFieldType::Memo:
+        return QVariant(v.toString());
+    case DbFieldType::LongBinary:
+        return QVariant(v.toByteArray());
+    case DbFieldType::Unknown:
+        break;
+    }
+    return v;
+}
+
+void DbRecordset::SetFieldValue(const QString& name, const QVariant& value)
+{
+    const int index = GetFieldIndex(name);
+    if (index < 0)
+        throw DbException(kDbErrItemNotFound, name);
+    SetFieldValue(index, value);
+}
+
+void DbRecordset::SetFieldValueNull(const QString& name)
+{
+    SetFieldValue(name, QVariant());
+}
+
+void DbRecordset::SetFieldValue(int index, const QVariant& value)
+{
+    RequireOpen();
+    if (m_editMode == dbEditNone)
+        throw DbException(kDbErrUpdateWithoutEdit);
+    if (index < 0 || index >= int(m_columns.size()))
+        throw DbException(kDbErrItemNotFound, QString::number(index));
+    Column& c = m_columns[index];
+    const bool null = !value.isValid() || value.isNull();
+    QVariant v = value;
+    if (!null && (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)) {
+        const QDateTime dt =
+            value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        v = QVariant::fromValue(DbDateTime::FromDateTime(dt));
+    }
+    c.dirty = true;
+    c.forcedNull = null;
+    if (c.binding < 0) {
+        c.value = v;
+        return;
+    }
+    const DbFieldExchange::Binding& b = m_bindings[c.binding];
+    switch (b.kind) {
+    case DbFieldExchange::KindLong:
+        *static_cast<qint32*>(b.member) = null ? kDbPseudoNull : v.toInt();
+        break;
+    case DbFieldExchange::KindByte:
+        *static_cast<quint8*>(b.member) = null ? 0 : quint8(v.toUInt());
+        break;
+    case DbFieldExchange::KindBool:
+        *static_cast<bool*>(b.member) = !null && v.toBool();
+        break;
+    case DbFieldExchange::KindDouble:
+        *static_cast<double*>(b.member) = null ? 0.0 : v.toDouble();
+        break;
+    case DbFieldExchange::KindDate:
+        if (null)
+            *static_cast<DbDateTime*>(b.member) = DbDateTime();
+        else if (v.typeId() == qMetaTypeId<DbDateTime>())
+            *static_cast<DbDateTime*>(b.member) = v.value<DbDateTime>();
+        else
+            *static_cast<DbDateTime*>(b.member) = DbDateTime(v.toDouble());
+        break;
+    case DbFieldExchange::KindText:
+        *static_cast<QString*>(b.member) = null ? QString() : v.toString();
+        break;
+    case DbFieldExchange::KindBinary:
+        *static_cast<QByteArray*>(b.member) = null ? QByteArray() : v.toByteArray();
+        break;
+    }
+}
+
+// ---- Loading rows ---------------------------------------------------------
+
+void DbRecordset::SnapshotLoaded()
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        Column& c = m_columns[i];
+        c.dirty = false;
+        c.forcedNull = false;
+        if (c.binding >= 0)
+            c.loaded = MemberValue(i);
+    }
+}
+
+void DbRecordset::LoadFromStatement(DbStatement& stmt, int first)
+{
+    sqlite3_stmt* s = stmt.Handle();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        Column& c = m_columns[i];
+        const int col = first + i;
+        c.null = sqlite3_column_type(s, col) == SQLITE_NULL;
+        if (c.binding < 0) {
+            c.value = c.null ? QVariant() : stmt.Value(col);
+            continue;
+        }
+        const DbFieldExchange::Binding& b = m_bindings[c.binding];
+        switch (b.kind) {
+        case DbFieldExchange::KindLong:
+            *static_cast<qint32*>(b.member) = c.null ? kDbPseudoNull : qint32(sqlite3_column_int64(s, col));
+            break;
+        case DbFieldExchange::KindByte:
+            *static_cast<quint8*>(b.member) = quint8(sqlite3_column_int(s, col));
+            break;
+        case DbFieldExchange::KindBool:
+            *static_cast<bool*>(b.member) = sqlite3_column_int64(s, col) != 0;
+            break;
+        case DbFieldExchange::KindDouble:
+            *static_cast<double*>(b.member) = sqlite3_column_double(s, col);
+            break;
+        case DbFieldExchange::KindDate:
+            *static_cast<DbDateTime*>(b.member) = c.null ? DbDateTime() : DbDateTime(sqlite3_column_double(s, col));
+            break;
+        case DbFieldExchange::KindText:
+            *static_cast<QString*>(b.member) = c.null ? QString() : stmt.Text(col);
+            break;
+        case DbFieldExchange::KindBinary:
+            *static_cast<QByteArray*>(b.member) = c.null ? QByteArray() : stmt.Blob(col);
+            break;
+        }
+    }
+    SnapshotLoaded();
+    m_hasRow = true;
+    m_deleted = false;
+    m_bof = m_eof = false;
+}
+
+void DbRecordset::LoadFromValues(const QVariantList& values)
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        Column& c = m_columns[i];
+        const QVariant v = values.value(i);
+        c.null = !v.isValid() || v.isNull();
+        if (c.binding < 0) {
+            c.value = v;
+            continue;
+        }
+        const DbFieldExchange::Binding& b = m_bindings[c.binding];
+        switch (b.kind) {
+        case DbFieldExchange::KindLong:
+            *static_cast<qint32*>(b.member) = c.null ? kDbPseudoNull : v.toInt();
+            break;
+        case DbFieldExchange::KindByte:
+            *static_cast<quint8*>(b.member) = quint8(v.toUInt());
+            break;
+        case DbFieldExchange::KindBool:
+            *static_cast<bool*>(b.member) = v.toLongLong() != 0;
+            break;
+        case DbFieldExchange::KindDouble:
+            *static_cast<double*>(b.member) = v.toDouble();
+            break;
+        case DbFieldExchange::KindDate:
+            *static_cast<DbDateTime*>(b.member) = c.null ? DbDateTime() : DbDateTime(v.toDouble());
+            break;
+        case DbFieldExchange::KindText:
+            *static_cast<QString*>(b.member) = v.toString();
+            break;
+        case DbFieldExchange::KindBinary:
+            *static_cast<QByteArray*>(b.member) = v.toByteArray();
+            break;
+        }
+    }
+    SnapshotLoaded();
+    m_hasRow = true;
+    m_deleted = false;
+    m_bof = m_eof = false;
+}
+
+void DbRecordset::ClearRow(bool bof, bool eof)
+{
+    m_hasRow = false;
+    m_deleted = false;
+    m_bof = bof;
+    m_eof = eof;
+}
+
+void DbRecordset::ResetMembersForAdd()
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        Column& c = m_columns[i];
+        c.null = true;
+        if (c.binding < 0) {
+            c.value = QVariant();
+            continue;
+        }
+        const DbFieldExchange::Binding& b = m_bindings[c.binding];
+        switch (b.kind) {
+        case DbFieldExchange::KindLong:
+            *static_cast<qint32*>(b.member) = kDbPseudoNull;
+            break;
+        case DbFieldExchange::KindByte:
+            *static_cast<quint8*>(b.member) = 0;
+            break;
+        case DbFieldExchange::KindBool:
+            *static_cast<bool*>(b.member) = false;
+            break;
+        case DbFieldExchange::KindDouble:
+            *static_cast<double*>(b.member) = 0.0;
+            break;
+        case DbFieldExchange::KindDate:
+            *static_cast<DbDateTime*>(b.member) = DbDateTime();
+            break;
+        case DbFieldExchange::KindText:
+            static_cast<QString*>(b.member)->clear();
+            break;
+        case DbFieldExchange::KindBinary:
+            static_cast<QByteArray*>(b.member)->clear();
+            break;
+        }
+    }
+    SnapshotLoaded();
+}
+
+bool DbRecordset::LoadRowid(qint64 rowid)
+{
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?")
+                            .arg(m_selectList, DbQuoteName(m_table));
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.emplace(sql, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
+    DbStatement& stmt = *it->second;
+    stmt.Reset();
+    stmt.BindInt64(1, rowid);
+    if (!stmt.Step())
+        return false;
+    LoadFromStatement(stmt, 1);
+    m_rowid = rowid;
+    if (m_mode == ModeTable) {
+        m_keyValues.clear();
+        for (int k : m_keyColumns)
+            m_keyValues.append(stmt.Value(1 + k));
+    }
+    stmt.Reset();
+    return true;
+}
+
+// ---- Table type: index and navigation -------------------------------------
+
+void DbRecordset::SetCurrentIndex(const QString& index)
+{
+    RequireOpen();
+    if (m_mode != ModeTable)
+        throw DbException(kErrNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+    const DbIndexInfo* found = nullptr;
+    for (const DbIndexInfo& info : m_indexes) {
+        if (info.name == index)
+            found = &info;
+    }
+    if (!found)
+        throw DbException(kDbErrNoSuchIndex, index);
+    m_index = *found;
+    m_keyColumns.clear();
+    if (!m_index.sqliteName.isEmpty()) {
+        for (const QString& f : m_index.fields)
+            m_keyColumns.push_back(GetFieldIndex(f));
+    }
+    m_statements.clear();
+    // DAO puts the set on the first row of the new order.
+    if (m_editMode != dbEditNone)
+        m_editMode = dbEditNone;
+    if (!RunNav(false, 0, CmpNone, {}))
+        ClearRow(true, true);
+}
+
+QString DbRecordset::OrderBy(bool descending) const
+{
+    QStringList terms;
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    for (int k : m_keyColumns)
+        terms << DbQuoteName(m_columns[k].origin) + dir;
+    terms << QStringLiteral("rowid") + dir;
+    return terms.join(QStringLiteral(", "));
+}
+
+DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp, const QString& condition)
+{
+    const QString key = QStringLiteral("nav:%1:%2:%3:").arg(int(descending)).arg(prefix).arg(int(cmp)) + condition;
+    auto it = m_statements.find(key);
+    if (it == m_statements.end()) {
+        QStringList where;
+        if (!condition.isEmpty())
+            where << QLatin1Char('(') + condition + QLatin1Char(')');
+        auto expr = [this](int level) {
+            return level < int(m_keyColumns.size()) ? DbQuoteName(m_columns[m_keyColumns[level]].origin)
+                                                    : QStringLiteral("rowid");
+        };
+        if (m_index.ignoreNulls && !m_keyColumns.empty())
+            where << expr(0) + QStringLiteral(" IS NOT NULL");
+        for (int i = 0; i < prefix; ++i)
+            where << QStringLiteral("%1 IS ?%2").arg(expr(i)).arg(kFirstKeyParam + i);
+        switch (cmp) {
+        case CmpGt:
+            where << QStringLiteral("%1 > ?%2").arg(expr(prefix)).arg(kFirstKeyParam + prefix);
+            break;
+        case CmpLt:
+            where << QStringLiteral("%1 < ?%2").arg(expr(prefix)).arg(kFirstKeyParam + prefix);
+            break;
+        case CmpNotNull:
+            where << expr(prefix) + QStringLiteral(" IS NOT NULL");
+            break;
+        case CmpIsNull:
+            where << expr(prefix) + QStringLiteral(" IS NULL");
+            break;
+        case CmpNone:
+            break;
+        }
+        QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(m_selectList, DbQuoteName(m_table));
+        if (!m_index.sqliteName.isEmpty())
+            sql += QStringLiteral(" INDEXED BY ") + DbQuoteName(m_index.sqliteName);
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
+        try {
+            it = m_statements.emplace(key, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
+        } catch (const DbException& e) {
+            if (!condition.isEmpty() && e.GetErrorCode() == kDbErrGeneric)
+                throw DbException(kDbErrSyntax, e.GetDescription());
+            throw;
+        }
+    }
+    DbStatement& stmt = *it->second;
+    stmt.Reset();
+    return stmt;
+}
+
+bool DbRecordset::RunNav(bool descending, int prefix, Compare cmp, const QVariantList& values,
+    const QString& condition, const QVariantList& condParams)
+{
+    DbStatement& stmt = NavStatement(descending, prefix, cmp, condition);
+    for (int i = 0; i < condParams.size(); ++i)
+        stmt.Bind(i + 1, condParams[i]);
+    const int bound = prefix + (cmp == CmpGt || cmp == CmpLt ? 1 : 0);
+    for (int i = 0; i < bound && i < values.size(); ++i)
+        stmt.Bind(kFirstKeyParam + i, values[i]);
+    if (!stmt.Step())
+        return false;
+    LoadFromStatement(stmt, 1);
+    m_rowid = stmt.Int64(0);
+    m_keyValues.clear();
+    for (int k : m_keyColumns)
+        m_keyValues.append(stmt.Value(1 + k));
+    stmt.Reset();
+    return true;
+}
+
+QVariantList DbRecordset::CurrentPosition() const
+{
+    QVariantList position = m_keyValues;
+    position.append(m_rowid);
+    return position;
+}
+
+// Moves to the first row after (forward) or the last row before the place
+// `position` (a prefix of the index key, optionally followed by the rowid),
+// including rows equal to it when inclusive. The order's NULLs come first,
+// so each level of the key is tried from the deepest up.
+bool DbRecordset::TableStepFrom(bool forward, const QVariantList& position, bool inclusive, const QString& condition,
+    const QVariantList& condParams)
+{
+    const int p = int(position.size());
+    const int n = int(m_keyColumns.size());
+    if (inclusive && RunNav(!forward, p, CmpNone, position, condition, condParams))
+        return true;
+    bool keyHasNull = false;
+    for (int i = 0; i < std::min(p, n); ++i)
+        keyHasNull = keyHasNull || position[i].isNull();
+    for (int i = p; i >= 1; --i) {
+        // A unique key without nulls has no other row with the same key.
+        if (i == n + 1 && n > 0 && m_index.unique && !keyHasNull && condition.isEmpty())
+            continue;
+        const QVariant& v = position[i - 1];
+        const bool isRowidLevel = i == n + 1;
+        if (forward) {
+            if (RunNav(false, i - 1, v.isNull() ? CmpNotNull : CmpGt, position, condition, condParams))
+                return true;
+        } else {
+            if (!v.isNull() && RunNav(true, i - 1, CmpLt, position, condition, condParams))
+                return true;
+            if (!v.isNull() && !isRowidLevel && RunNav(true, i - 1, CmpIsNull, position, condition, condParams))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool DbRecordset::Seek(const QString& op, const QVariantList& keyValues)
+{
+    RequireOpen();
+    if (m_mode != ModeTable)
+        throw DbException(kErrNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+    const int n = int(m_keyColumns.size());
+    const int limit = n == 0 ? 1 : n;
+    if (keyValues.isEmpty() || keyValues.size() > limit)
+        throw DbException(kDbErrGeneric, QStringLiteral("Seek needs between 1 and %1 key values.").arg(limit));
+    m_editMode = dbEditNone;
+    bool found = false;
+    if (op == QLatin1String("="))
+        found = RunNav(false, int(keyValues.size()), CmpNone, keyValues);
+    else if (op == QLatin1String(">="))
+        found = TableStepFrom(true, keyValues, true);
+    else if (op == QLatin1String(">"))
+        found = TableStepFrom(true, keyValues, false);
+    else if (op == QLatin1String("<="))
+        found = TableStepFrom(false, keyValues, true);
+    else if (op == QLatin1String("<"))
+        found = TableStepFrom(false, keyValues, false);
+    else
+        throw DbException(kDbErrGeneric, QStringLiteral("Unknown Seek comparison '%1'.").arg(op));
+    if (!found)
+        ClearRow(false, true);
+    return found;
+}
+
+// ---- Navigation -----------------------------------------------------------
+
+void DbRecordset::MoveFirst()
+{
+    RequireOpen();
+    m_editMode = dbEditNone;
+    const bool found = m_mode == ModeTable ? RunNav(false, 0, CmpNone, {}) : SetStep(-1, 1);
+    if (!found) {
+        ClearRow(true, true);
+        throw DbException(kDbErrNoCurrentRecord);
+    }
+}
+
+void DbRecordset::MoveLast()
+{
+    RequireOpen();
+    m_editMode = dbEditNone;
+    const bool found = m_mode == ModeTable ? RunNav(true, 0, CmpNone, {}) : SetStep(int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size()), -1);
+    if (!found) {
+        ClearRow(true, true);
+        throw DbException(kDbErrNoCurrentRecord);
+    }
+}
+
+void DbRecordset::MoveNext()
+{
+    RequireOpen();
+    if (m_eof)
+        throw DbException(kDbErrNoCurrentRecord);
+    m_editMode = dbEditNone;
+    if (m_bof) {
+        const bool found = m_mode == ModeTable ? RunNav(false, 0, CmpNone, {}) : SetStep(-1, 1);
+        if (!found)
+            ClearRow(true, true);
+        return;
+    }
+    const bool found = m_mode == ModeTable ? TableStepFrom(true, CurrentPosition(), false) : SetStep(m_pos, 1);
+    if (!found)
+        ClearRow(false, true);
+}
+
+void DbRecordset::MovePrev()
+{
+    RequireOpen();
+    if (m_bof)
+        throw DbException(kDbErrNoCurrentRecord);
+    m_editMode = dbEditNone;
+    const int size = int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size());
+    if (m_eof && !m_hasRow && !m_deleted) {
+        const bool found = m_mode == ModeTable ? RunNav(true, 0, CmpNone, {}) : SetStep(size, -1);
+        if (!found)
+            ClearRow(true, true);
+        return;
+    }
+    const bool found = m_mode == ModeTable ? TableStepFrom(false, CurrentPosition(), false) : SetStep(m_pos, -1);
+    if (!found)
+        ClearRow(true, false);
+}
+
+void DbRecordset::Move(int rows)
+{
+    RequireOpen();
+    if (rows == 0) {
+        RequireCurrent();
+        m_editMode = dbEditNone;
+        if (m_mode == ModeSnapshot)
+            LoadFromValues(m_rows[m_pos]);
+        else if (!LoadRowid(m_rowid))
+            throw DbException(kDbErrNoCurrentRecord);
+        return;
+    }
+    for (int i = 0; i < std::abs(rows); ++i) {
+        if (rows > 0) {
+            MoveNext();
+            if (m_eof)
+                break;
+        } else {
+            MovePrev();
+            if (m_bof)
+                break;
+        }
+    }
+}
+
+long DbRecordset::GetRecordCount()
+{
+    RequireOpen();
+    if (m_mode == ModeSnapshot)
+        return long(m_rows.size());
+    if (m_mode == ModeKeyset) {
+        long count = 0;
+        for (qint64 r : m_keyset)
+            count += r != 0 ? 1 : 0;
+        return count;
+    }
+    const qint64 changes = sqlite3_total_changes64(m_database->Handle());
+    if (m_cachedCount < 0 || changes != m_countChanges) {
+        m_cachedCount = long(m_database->QueryValue(QStringLiteral("SELECT count(*) FROM ") + DbQuoteName(m_table))
+                                 .toLongLong());
+        m_countChanges = changes;
+    }
+    return m_cachedCount;
+}
+
+DbBookmark DbRecordset::GetBookmark() const
+{
+    RequireCurrent();
+    return m_mode == ModeSnapshot ? DbBookmark(m_pos + 1) : m_rowid;
+}
+
+void DbRecordset::SetBookmark(DbBookmark bookmark)
+{
+    RequireOpen();
+    m_editMode = dbEditNone;
+    if (bookmark != 0) {
+        if (m_mode == ModeTable && LoadRowid(bookmark))
+            return;
+        if (m_mode == ModeSnapshot && bookmark > 0 && bookmark <= qint64(m_rows.size())) {
+            m_pos = int(bookmark - 1);
+            LoadFromValues(m_rows[m_pos]);
+            return;
+        }
+        if (m_mode == ModeKeyset) {
+            for (int i = 0; i < int(m_keyset.size()); ++i) {
+                if (m_keyset[i] == bookmark && KeysetLoad(i)) {
+                    m_pos = i;
+                    return;
+                }
+            }
+        }
+    }
+    throw DbException(kErrInvalidBookmark, QStringLiteral("Not a valid bookmark."));
+}
+
+// ---- Keyset and snapshot --------------------------------------------------
+
+void DbRecordset::BuildSet(const QVariantList& params)
+{
+    m_keyset.clear();
+    m_rows.clear();
+    DbStatement stmt(m_database->Handle(), m_mode == ModeKeyset ? m_setSql : m_sql);
+    stmt.BindAll(params);
+    while (stmt.Step()) {
+        if (m_mode == ModeKeyset) {
+            m_keyset.push_back(stmt.Int64(0));
+            continue;
+        }
+        QVariantList row;
+        row.reserve(stmt.ColumnCount());
+        for (int i = 0; i < stmt.ColumnCount(); ++i)
+            row.append(stmt.Value(i));
+        m_rows.push_back(row);
+    }
+}
+
+bool DbRecordset::KeysetLoad(int pos)
+{
+    const qint64 rowid = m_keyset[pos];
+    return rowid != 0 && LoadRowid(rowid);
+}
+
+bool DbRecordset::SetStep(int from, int direction)
+{
+    const int size = int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size());
+    for (int i = from + direction; i >= 0 && i < size; i += direction) {
+        if (m_mode == ModeSnapshot) {
+            LoadFromValues(m_rows[i]);
+            m_pos = i;
+            return true;
+        }
+        if (KeysetLoad(i)) {
+            m_pos = i;
+            return true;
+        }
+    }
+    m_pos = direction > 0 ? size : -1;
+    return false;
+}
+
+QList<bool> DbRecordset::EvaluateCondition(const QString& condition, const QVariantList& params)
+{
+    QList<bool> matches;
+    try {
+        if (m_mode == ModeKeyset) {
+            DbStatement stmt(m_database->Handle(),
+                QStringLiteral("SELECT __tmr_rowid FROM (%1) WHERE (%2)").arg(m_setSql, condition));
+            stmt.BindAll(m_params + params);
+            QSet<qint64> rowids;
+            while (stmt.Step())
+                rowids.insert(stmt.Int64(0));
+            for (qint64 r : m_keyset)
+                matches.append(r != 0 && rowids.contains(r));
+            return matches;
+        }
+        QStringList columns;
+        for (int i = 0; i < int(m_columns.size()); ++i)
+            columns << QStringLiteral("?%1 AS %2").arg(kFirstKeyParam + i).arg(DbQuoteName(m_columns[i].info.name));
+        DbStatement stmt(m_database->Handle(),
+            QStringLiteral("SELECT 1 FROM (SELECT %1) WHERE (%2)").arg(columns.join(QStringLiteral(", ")), condition));
+        // The condition's "?" are numbered after the row's parameters.
+        const int firstCondParam = sqlite3_bind_parameter_count(stmt.Handle()) - int(params.size()) + 1;
+        for (const QVariantList& row : m_rows) {
+            stmt.Reset();
+            for (int i = 0; i < row.size(); ++i)
+                stmt.Bind(kFirstKeyParam + i, row[i]);
+            for (int i = 0; i < params.size(); ++i)
+                stmt.Bind(firstCondParam + i, params[i]);
+            matches.append(stmt.Step());
+        }
+    } catch (const DbException& e) {
+        if (e.GetErrorCode() == kDbErrGeneric)
+            throw DbException(kDbErrSyntax, e.GetDescription());
+        throw;
+    }
+    return matches;
+}
+
+bool DbRecordset::FindInSet(int from, int direction, const QString& condition, const QVariantList& params)
+{
+    const QList<bool> matches = EvaluateCondition(condition, params);
+    for (int i = from + direction; i >= 0 && i < matches.size(); i += direction) {
+        if (!matches[i])
+            continue;
+        if (m_mode == ModeSnapshot) {
+            LoadFromValues(m_rows[i]);
+            m_pos = i;
+            return true;
+        }
+        if (KeysetLoad(i)) {
+            m_pos = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DbRecordset::FindFirst(const QString& condition, const QVariantList& params)
+{
+    RequireOpen();
+    m_editMode = dbEditNone;
+    if (m_mode == ModeTable)
+        return RunNav(false, 0, CmpNone, {}, condition, params);
+    return FindInSet(-1, 1, condition, params);
+}
+
+bool DbRecordset::FindLast(const QString& condition, const QVariantList& params)
+{
+    RequireOpen();
+    m_editMode = dbEditNone;
+    if (m_mode == ModeTable)
+        return RunNav(true, 0, CmpNone, {}, condition, params);
+    return FindInSet(int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size()), -1, condition, params);
+}
+
+bool DbRecordset::FindNext(const QString& condition, const QVariantList& params)
+{
+    RequireOpen();
+    if (m_bof && !m_hasRow)
+        return FindFirst(condition, params);
+    if (m_eof && !m_hasRow && !m_deleted)
+        return false;
+    m_editMode = dbEditNone;
+    if (m_mode == ModeTable)
+        return TableStepFrom(true, CurrentPosition(), false, condition, params);
+    return FindInSet(m_pos, 1, condition, params);
+}
+
+bool DbRecordset::FindPrev(const QString& condition, const QVariantList& params)
+{
+    RequireOpen();
+    if (m_eof && !m_hasRow && !m_deleted)
+        return FindLast(condition, params);
+    if (m_bof && !m_hasRow)
+        return false;
+    m_editMode = dbEditNone;
+    if (m_mode == ModeTable)
+        return TableStepFrom(false, CurrentPosition(), false, condition, params);
+    return FindInSet(m_pos, -1, condition, params);
+}
+
+void DbRecordset::Requery()
+{
+    RequireOpen();
+    m_editMode = dbEditNone;
+    if (m_mode == ModeTable) {
+        if (!RunNav(false, 0, CmpNone, {}))
+            ClearRow(true, true);
+        return;
+    }
+    BuildSet(m_params);
+    if (!SetStep(-1, 1))
+        ClearRow(true, true);
+}
+
+// ---- Editing --------------------------------------------------------------
+
+void DbRecordset::AddNew()
+{
+    RequireUpdatable();
+    if (m_editMode == dbEditInProgress)
+        CancelUpdate();
+    if (m_editMode == dbEditNone)
+        m_savedHasRow = m_hasRow && !m_deleted;
+    ResetMembersForAdd();
+    m_editMode = dbEditAdd;
+}
+
+void DbRecordset::Edit()
+{
+    RequireUpdatable();
+    RequireCurrent();
+    m_editMode = dbEditInProgress;
+    m_editRowid = m_rowid;
+    SnapshotLoaded();
+}
+
+void DbRecordset::CancelUpdate()
+{
+    RequireOpen();
+    if (m_editMode == dbEditNone)
+        throw DbException(kDbErrUpdateWithoutEdit);
+    const bool adding = m_editMode == dbEditAdd;
+    m_editMode = dbEditNone;
+    if (adding && !m_savedHasRow) {
+        m_hasRow = false;
+        return;
+    }
+    // Bring the members back to the stored row.
+    if (m_mode == ModeSnapshot)
+        LoadFromValues(m_rows[m_pos]);
+    else if (!LoadRowid(m_rowid))
+        m_hasRow = false;
+}
+
+void DbRecordset::CheckTextLimits() const
+{
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        const Column& c = m_columns[i];
+        if (c.info.type != DbFieldType::Text || c.info.size <= 0 || !ColumnChanged(i) || c.forcedNull)
+            continue;
+        if (MemberValue(i).toString().size() > c.info.size)
+            throw DbException(kDbErrTextTooLong);
+    }
+}
+
+void DbRecordset::BindMemberValue(DbStatement& stmt, int param, int column) const
+{
+    const Column& c = m_columns[column];
+    const QVariant v = MemberValue(column);
+    const DbFieldExchange::Kind kind = c.binding >= 0 ? m_bindings[c.binding].kind : DbFieldExchange::KindLong;
+    if (c.forcedNull || writeIsNull(c.info, v, c.binding >= 0, kind)) {
+        if (c.info.type == DbFieldType::Boolean)
+            stmt.BindInt64(param, 0); // Yes/No is never null
+        else
+            stmt.BindNull(param);
+        return;
+    }
+    if (c.binding >= 0 && kind == DbFieldExchange::KindBool)
+        stmt.BindInt64(param, v.toBool() ? 1 : 0);
+    else if (c.info.type == DbFieldType::Boolean)
+        stmt.BindInt64(param, v.toBool() ? 1 : 0);
+    else
+        stmt.Bind(param, v);
+}
+
+void DbRecordset::Update()
+{
+    RequireOpen();
+    if (m_editMode == dbEditNone)
+        throw DbException(kDbErrUpdateWithoutEdit);
+    RequireUpdatable();
+    const bool adding = m_editMode == dbEditAdd;
+    CheckTextLimits();
+    std::vector<int> changed;
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (ColumnChanged(i))
+            changed.push_back(i);
+    }
+    for (int k : m_primaryColumns) {
+        if (k < 0)
+            continue;
+        const Column& c = m_columns[k];
+        const bool isChanged = ColumnChanged(k);
+        const DbFieldExchange::Kind kind = c.binding >= 0 ? m_bindings[c.binding].kind : DbFieldExchange::KindLong;
+        const bool finalNull = isChanged ? (c.forcedNull || writeIsNull(c.info, MemberValue(k), c.binding >= 0, kind))
+                                         : (adding ? c.info.defaultValue.isEmpty() : c.null);
+        if (finalNull)
+            throw DbException(kDbErrNullKey);
+    }
+    QStringList names;
+    for (int i : changed)
+        names << DbQuoteName(m_columns[i].origin);
+    qint64 rowid = m_editRowid;
+    if (adding) {
+        QString sql;
+        if (changed.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbQuoteName(m_table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < int(changed.size()); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(DbQuoteName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(sql, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
+        DbStatement& stmt = *it->second;
+        stmt.Reset();
+        for (int i = 0; i < int(changed.size()); ++i)
+            BindMemberValue(stmt, i + 1, changed[i]);
+        stmt.Execute();
+        stmt.Reset();
+        rowid = sqlite3_last_insert_rowid(m_database->Handle());
+    } else if (!changed.empty()) {
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                .arg(DbQuoteName(m_table), sets.join(QStringLiteral(", ")));
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(sql, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
+        DbStatement& stmt = *it->second;
+        stmt.Reset();
+        for (int i = 0; i < int(changed.size()); ++i)
+            BindMemberValue(stmt, i + 1, changed[i]);
+        stmt.BindInt64(int(changed.size()) + 1, m_editRowid);
+        stmt.Execute();
+        stmt.Reset();
+    }
+    m_editMode = dbEditNone;
+    m_lastModified = rowid;
+    if (adding) {
+        if (m_mode == ModeKeyset)
+            m_keyset.push_back(rowid);
+        // The row current before AddNew stays current.
+        if (m_savedHasRow && LoadRowid(m_rowid))
+            return;
+        m_hasRow = false;
+        if (!m_bof && !m_eof)
+            m_eof = true;
+        return;
+    }
+    // An edited row stays current, at its new place in the order.
+    if (!LoadRowid(rowid))
+        m_hasRow = false;
+}
+
+void DbRecordset::Delete()
+{
+    RequireUpdatable();
+    if (m_editMode != dbEditNone)
+        m_editMode = dbEditNone;
+    RequireCurrent();
+    DbStatement& stmt = m_database->CachedStatement(
+        QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(DbQuoteName(m_table)));
+    stmt.BindInt64(1, m_rowid);
+    stmt.Execute();
+    stmt.Reset();
+    if (m_mode == ModeKeyset && m_pos >= 0 && m_pos < int(m_keyset.size()))
+        m_keyset[m_pos] = 0;
+    m_hasRow = false;
+    m_deleted = true; // the place stays for MoveNext and MovePrev
+}

@@ -1,0 +1,178 @@
+#include "platform/db/DbStatement.h"
+
+#include "platform/db/DbDateTime.h"
+#include "platform/db/DbException.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <utility>
+
+DbStatement::DbStatement(sqlite3* db, const QString& sql, bool persistent)
+    : DbStatement(db, sql.toUtf8(), persistent)
+{
+}
+
+DbStatement::DbStatement(sqlite3* db, const QByteArray& sqlUtf8, bool persistent)
+    : m_db(db)
+{
+    const int rc = sqlite3_prepare_v3(db, sqlUtf8.constData(), int(sqlUtf8.size()),
+        persistent ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbException::FromSqlite(db, rc);
+    }
+}
+
+DbStatement::~DbStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+DbStatement::DbStatement(DbStatement&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+    , m_stmt(std::exchange(other.m_stmt, nullptr))
+{
+}
+
+DbStatement& DbStatement::operator=(DbStatement&& other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_db = std::exchange(other.m_db, nullptr);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
+}
+
+void DbStatement::Reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void DbStatement::BindAll(const QVariantList& values)
+{
+    const int wanted = sqlite3_bind_parameter_count(m_stmt);
+    if (values.size() > wanted)
+        throw DbException(kDbErrGeneric, QStringLiteral("Too many parameters for the statement."));
+    for (int i = 0; i < values.size(); ++i)
+        Bind(i + 1, values[i]);
+}
+
+int DbBindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime dt = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+        const DbDateTime d = DbDateTime::FromDateTime(dt);
+        return d.IsValid() ? sqlite3_bind_double(stmt, index, d.GetDays()) : sqlite3_bind_null(stmt, index);
+    }
+    default:
+        break;
+    }
+    if (value.typeId() == qMetaTypeId<DbDateTime>()) {
+        const DbDateTime d = value.value<DbDateTime>();
+        return d.IsValid() ? sqlite3_bind_double(stmt, index, d.GetDays()) : sqlite3_bind_null(stmt, index);
+    }
+    const QByteArray text = value.toString().toUtf8();
+    return sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+        SQLITE_UTF8);
+}
+
+void DbStatement::Bind(int index, const QVariant& value)
+{
+    const int rc = DbBindValue(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw DbException::FromSqlite(m_db, rc);
+}
+
+void DbStatement::BindInt64(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw DbException::FromSqlite(m_db, rc);
+}
+
+void DbStatement::BindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
+bool DbStatement::Step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // sqlite3_reset returns the same error and keeps the message for us.
+    DbException error = DbException::FromSqlite(m_db, rc);
+    sqlite3_reset(m_stmt);
+    throw error;
+}
+
+int DbStatement::Execute()
+{
+    while (Step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+QString DbStatement::ColumnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+QString DbStatement::Text(int i) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+
+QByteArray DbStatement::Blob(int i) const
+{
+    const void* data = sqlite3_column_blob(m_stmt, i);
+    const int size = sqlite3_column_bytes(m_stmt, i);
+    return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+}
+
+QVariant DbStatement::Value(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(Int64(i)));
+    case SQLITE_FLOAT:
+        return QVariant(Double(i));
+    case SQLITE_TEXT:
+        return QVariant(Text(i));
+    case SQLITE_BLOB:
+        return QVariant(Blob(i));
+    default:
+        return QVariant();
+    }
+}

@@ -1,0 +1,315 @@
+#include "platform/db/Collation.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "platform/db/LikePattern.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class DbDatabaseTest : public ::testing::Test
+{
+protected:
+    QString path(const QString& name = QStringLiteral("family.tdb")) const { return m_dir.filePath(name); }
+
+    int errorOf(const std::function<void()>& operation)
+    {
+        try {
+            operation();
+        } catch (const DbException& e) {
+            EXPECT_FALSE(e.GetDescription().isEmpty());
+            return e.GetErrorCode();
+        }
+        return 0;
+    }
+
+    void createPeople(DbDatabase& db)
+    {
+        db.Create(path());
+        db.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                  "[Name] TEXT(10) COLLATE TMRTEXT, [Age] LONG DEFAULT 0)"));
+        db.Execute(QStringLiteral("CREATE UNIQUE INDEX [People.Name] ON [People] ([Name])"));
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DbDatabaseTest, CreateMarksFileAndExecuteBindsParameters)
+{
+    DbDatabase db;
+    createPeople(db);
+    EXPECT_EQ(db.GetApplicationId(), kFamilyApplicationId);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA user_version")).toInt(), kTextCollationVersion);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    const QString hostile = QStringLiteral("x'); DROP TABLE [People]; --");
+    EXPECT_EQ(db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {hostile}), 1);
+    EXPECT_EQ(db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)"), {QStringLiteral("Ann"), 30}), 1);
+    EXPECT_EQ(db.Execute(QStringLiteral("UPDATE [People] SET [Age] = [Age] + 1")), 2);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [People] WHERE [Age] = ?"), {31}).toString(), QStringLiteral("Ann"));
+    EXPECT_TRUE(db.HasTable(QStringLiteral("People")));
+    db.Close();
+    DbDatabase again;
+    again.Open(path(), kDbOpenRequireFamilyId);
+    EXPECT_EQ(again.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 2);
+}
+
+TEST_F(DbDatabaseTest, MappedErrorNumbersFromFailingOperations)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ann')"));
+    db.Execute(QStringLiteral("CREATE TABLE [Links] ([A] LONG NOT NULL)"));
+    QFile junk(path(QStringLiteral("junk.tdb")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'J'));
+    junk.close();
+    QFile plain(path(QStringLiteral("plain.db")));
+    {
+        DbDatabase other;
+        other.Create(plain.fileName());
+        other.Execute(QStringLiteral("PRAGMA application_id = 7"));
+    }
+    struct Case
+    {
+        const char* what;
+        std::function<void()> operation;
+        int expected;
+    };
+    const Case cases[] = {
+        {"duplicate key", [&] { db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ann')")); }, kDbErrDuplicateKey},
+        {"null in a required key field", [&] { db.Execute(QStringLiteral("INSERT INTO [Links] ([A]) VALUES (NULL)")); }, kDbErrNullKey},
+        {"missing table", [&] { db.Execute(QStringLiteral("SELECT * FROM [Nobody]")); }, kDbErrItemNotFound},
+        {"missing column", [&] { db.Execute(QStringLiteral("SELECT [Nothing] FROM [People]")); }, kDbErrItemNotFound},
+        {"missing table fields", [&] { db.GetFields(QStringLiteral("Nobody")); }, kDbErrItemNotFound},
+        {"missing index", [&] { db.GetIndex(QStringLiteral("People"), QStringLiteral("Nope")); }, kDbErrNoSuchIndex},
+        {"file not found", [&] { DbDatabase d; d.Open(path(QStringLiteral("none.tdb"))); }, kDbErrFileNotFound},
+        {"not a database", [&] { DbDatabase d; d.Open(junk.fileName()); }, kDbErrNotDatabase},
+        {"not a family database", [&] { DbDatabase d; d.Open(plain.fileName(), kDbOpenRequireFamilyId); }, kDbErrNotDatabase},
+        {"file in use", [&] { DbDatabase d; d.Open(path()); }, kDbErrFileInUse},
+        {"create over existing", [&] { DbDatabase d; d.Create(path()); }, kDbErrAlreadyExists},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf(c.operation), c.expected) << c.what;
+    // The connection still works after all that.
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 1);
+}
+
+TEST_F(DbDatabaseTest, CannotOpenUnreadableFile)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.Close();
+    QFile::setPermissions(path(), QFileDevice::Permissions());
+    if (QFile(path()).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_EQ(errorOf([&] { db.Open(path()); }), kDbErrCannotOpen);
+}
+
+TEST_F(DbDatabaseTest, ExclusiveOpenRefusedInSecondProcess)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QByteArray file = QFile::encodeName(path());
+    auto childOpens = [&](int options) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int code = 0;
+            try {
+                DbDatabase other;
+                other.Open(QFile::decodeName(file), options);
+                other.QueryValue(QStringLiteral("SELECT count(*) FROM [People]"));
+            } catch (const DbException& e) {
+                code = e.GetErrorCode() == kDbErrFileInUse ? 45 : 1;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(childOpens(0), 45);
+    EXPECT_EQ(childOpens(kDbOpenReadOnly), 45);
+    db.Close();
+    EXPECT_EQ(childOpens(0), 0);
+}
+
+TEST_F(DbDatabaseTest, ReadOnlyOpenRefusesWrites)
+{
+    {
+        DbDatabase db;
+        createPeople(db);
+    }
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_TRUE(db.IsReadOnly());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 0);
+    EXPECT_EQ(errorOf([&] { db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('A')")); }), kDbErrNotUpdatable);
+}
+
+TEST_F(DbDatabaseTest, NestedTransactionRollbackUndoesOnlyInnerLevel)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QString insert = QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)");
+    db.BeginTrans();
+    db.Execute(insert, {QStringLiteral("Outer")});
+    db.BeginTrans();
+    db.Execute(insert, {QStringLiteral("Inner")});
+    db.BeginTrans();
+    db.Execute(insert, {QStringLiteral("Deepest")});
+    EXPECT_EQ(db.GetTransactionLevel(), 3);
+    db.CommitTrans();
+    db.Rollback(); // undoes Inner and Deepest
+    EXPECT_EQ(db.GetTransactionLevel(), 1);
+    db.Execute(insert, {QStringLiteral("After")});
+    db.CommitTrans();
+    QStringList names;
+    for (const QVariantList& row : db.Query(QStringLiteral("SELECT [Name] FROM [People] ORDER BY [ID]")))
+        names << row[0].toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Outer"), QStringLiteral("After")}));
+    db.BeginTrans();
+    db.Execute(insert, {QStringLiteral("Gone")});
+    db.Rollback();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 2);
+    EXPECT_THROW(db.CommitTrans(), DbException);
+}
+
+TEST_F(DbDatabaseTest, SchemaIntrospectionGivesDaoTypesBack)
+{
+    DbDatabase db;
+    db.Create(path());
+    QList<DbFieldInfo> fields;
+    auto field = [](const char* name, DbFieldType type, int size, const char* def = "", bool autoinc = false) {
+        DbFieldInfo f;
+        f.name = QString::fromUtf8(name);
+        f.type = type;
+        f.size = size;
+        f.defaultValue = QString::fromUtf8(def);
+        f.autoIncrement = autoinc;
+        f.rowidKey = autoinc;
+        return f;
+    };
+    fields << field("ID", DbFieldType::Long, 4, "", true) << field("Ref Type", DbFieldType::Text, 2, "'I'")
+           << field("Count", DbFieldType::Long, 4, "0") << field("Class", DbFieldType::Byte, 1, "0")
+           << field("Living", DbFieldType::Boolean, 1, "0") << field("Weight", DbFieldType::Double, 8, "0")
+           << field("Change Date", DbFieldType::DateTime, 8) << field("Note", DbFieldType::Memo, 0)
+           << field("Marks", DbFieldType::LongBinary, 0);
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].ordinal = i;
+    db.CreateTable(QStringLiteral("Things"), fields);
+    EXPECT_EQ(db.GetFields(QStringLiteral("Things")), fields);
+
+    DbIndexInfo byRef;
+    byRef.name = QStringLiteral("RefKey");
+    byRef.fields = QStringList{QStringLiteral("Ref Type"), QStringLiteral("Count")};
+    byRef.unique = true;
+    DbIndexInfo byClass;
+    byClass.name = QStringLiteral("ClassKey");
+    byClass.fields = QStringList{QStringLiteral("Class")};
+    byClass.ignoreNulls = true;
+    db.CreateIndex(QStringLiteral("Things"), byRef);
+    db.CreateIndex(QStringLiteral("Things"), byClass);
+    const QList<DbIndexInfo> indexes = db.GetIndexes(QStringLiteral("Things"));
+    ASSERT_EQ(indexes.size(), 3);
+    EXPECT_EQ(indexes[0].name, QStringLiteral("PrimaryKey"));
+    EXPECT_TRUE(indexes[0].primary);
+    EXPECT_EQ(indexes[0].fields, QStringList{QStringLiteral("ID")});
+    DbIndexInfo gotClass = db.GetIndex(QStringLiteral("Things"), QStringLiteral("ClassKey"));
+    EXPECT_TRUE(gotClass.ignoreNulls);
+    EXPECT_EQ(gotClass.sqliteName, QStringLiteral("Things.ClassKey"));
+    DbIndexInfo gotRef = db.GetIndex(QStringLiteral("Things"), QStringLiteral("RefKey"));
+    EXPECT_TRUE(gotRef.unique);
+    EXPECT_EQ(gotRef.fields, byRef.fields);
+
+    db.CreateQuery(QStringLiteral("ThingCounts"), QStringLiteral("SELECT [Class], count(*) AS [N] FROM [Things] GROUP BY [Class]"));
+    EXPECT_EQ(db.GetQueryNames(), QStringList{QStringLiteral("ThingCounts")});
+    EXPECT_TRUE(db.GetQuerySql(QStringLiteral("ThingCounts")).startsWith(QStringLiteral("SELECT [Class]")));
+
+    db.RenameTable(QStringLiteral("Things"), QStringLiteral("Items"));
+    EXPECT_FALSE(db.HasTable(QStringLiteral("Things")));
+    EXPECT_EQ(db.GetIndex(QStringLiteral("Items"), QStringLiteral("RefKey")).sqliteName, QStringLiteral("Items.RefKey"));
+    DbFieldInfo extra = field("Extra", DbFieldType::Text, 40);
+    db.CreateField(QStringLiteral("Items"), extra);
+    EXPECT_EQ(db.GetFields(QStringLiteral("Items")).last().size, 40);
+    db.DeleteIndex(QStringLiteral("Items"), QStringLiteral("ClassKey"));
+    EXPECT_EQ(db.GetIndexes(QStringLiteral("Items")).size(), 2);
+    db.DeleteTable(QStringLiteral("Items"));
+    EXPECT_TRUE(db.GetTableNames().isEmpty());
+}
+
+TEST_F(DbDatabaseTest, CompactionKeepsRowsAndLeavesOriginalWhenCopyFails)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.BeginTrans();
+    for (int i = 0; i < 500; ++i)
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)"), {QStringLiteral("P%1").arg(i), i});
+    db.CommitTrans();
+    db.Execute(QStringLiteral("DELETE FROM [People] WHERE [Age] % 2 = 0"));
+
+    // A copy that cannot be written: the original stays as it was.
+    const QString badCopy = path(QStringLiteral("missing-dir/copy.tdb"));
+    EXPECT_THROW(db.Compact(badCopy), DbException);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 250);
+    EXPECT_FALSE(QFile::exists(badCopy));
+
+    db.Compact();
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 250);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT sum([Age]) FROM [People]")).toInt(), 250 * 250);
+    EXPECT_EQ(db.GetApplicationId(), kFamilyApplicationId);
+    db.Close();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("family.tdb")});
+    DbDatabase::CompactDatabase(path());
+    db.Open(path());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 250);
+}
+
+TEST_F(DbDatabaseTest, CollationVersionChangeReindexes)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.Execute(QStringLiteral("PRAGMA user_version = 0"));
+    db.Close();
+    db.Open(path());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA user_version")).toInt(), kTextCollationVersion);
+}
+
+TEST(LikePatternTest, JetPatternsBecomeEscapedLikePatterns)
+{
+    struct Case
+    {
+        const char* jet;
+        const char* like;
+    };
+    const Case cases[] = {
+        {"Smith", "Smith"},   {"Sm*", "Sm%"},       {"*son", "%son"},     {"J?nes", "J_nes"},
+        {"#12", "_12"},       {"100%", "100\\%"},   {"a_b", "a\\_b"},     {"back\\slash", "back\\\\slash"},
+        {"[*]x", "*x"},       {"[?]", "?"},         {"[#]1", "#1"},       {"[[]a", "[a"},
+        {"[a-c]at", "_at"},   {"[!x]y", "_y"},      {"open[", "open["},   {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JetPatternToLike(QString::fromUtf8(c.jet)), QString::fromUtf8(c.like)) << c.jet;
+    EXPECT_EQ(EscapeLikeLiteral(QStringLiteral("50%_off\\")), QStringLiteral("50\\%\\_off\\\\"));
+}
+
+TEST_F(DbDatabaseTest, LikePatternMatchesLiterallyThroughBoundParameter)
+{
+    DbDatabase db;
+    createPeople(db);
+    for (const char* n : {"100% Smith", "100 Smith", "Smithson", "smith_x", "smithAx"})
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {QString::fromUtf8(n)});
+    const QString sql = QStringLiteral("SELECT count(*) FROM [People] WHERE [Name] LIKE ?") + QLatin1String(kLikeEscapeClause);
+    EXPECT_EQ(db.QueryValue(sql, {JetPatternToLike(QStringLiteral("100%*"))}).toInt(), 1);
+    EXPECT_EQ(db.QueryValue(sql, {EscapeLikeLiteral(QStringLiteral("smith_")) + QLatin1Char('%')}).toInt(), 1);
+    EXPECT_EQ(db.QueryValue(sql, {JetPatternToLike(QStringLiteral("smith*"))}).toInt(), 3);
+}
+
+} // namespace
