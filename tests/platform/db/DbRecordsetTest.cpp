@@ -1,0 +1,431 @@
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbRecordset.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// A derived recordset as the record classes write them.
+class EventsSet : public DbRecordset
+{
+public:
+    using DbRecordset::DbRecordset;
+    QString GetDefaultSQL() const override { return QStringLiteral("[Events]"); }
+    void DoFieldExchange(DbFieldExchange& fx) override
+    {
+        fx.Long(QStringLiteral("[ID]"), m_ID);
+        fx.Long(QStringLiteral("[Primary]"), m_Primary);
+        fx.Long(QStringLiteral("[Sort Date]"), m_SortDate);
+        fx.Text(QStringLiteral("[Tag]"), m_Tag);
+        fx.Text(QStringLiteral("[Place Name]"), m_Place);
+        fx.Byte(QStringLiteral("[Class]"), m_Class);
+        fx.Bool(QStringLiteral("[Private]"), m_Private);
+        fx.Double(QStringLiteral("[Weight]"), m_Weight);
+        fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+        fx.Binary(QStringLiteral("[Marks]"), m_Marks);
+    }
+    qint32 m_ID = 0;
+    qint32 m_Primary = 0;
+    qint32 m_SortDate = 0;
+    QString m_Tag;
+    QString m_Place;
+    quint8 m_Class = 0;
+    bool m_Private = false;
+    double m_Weight = 0;
+    DbDateTime m_ChangeDate;
+    QByteArray m_Marks;
+};
+
+class DbRecordsetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_db.Create(m_dir.filePath(QStringLiteral("family.tdb")));
+        m_db.Execute(QStringLiteral(
+            "CREATE TABLE [Events] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [Primary] LONG DEFAULT 0, "
+            "[Sort Date] LONG, [Tag] TEXT(8) COLLATE TMRTEXT, [Place Name] LONGTEXT COLLATE TMRTEXT, "
+            "[Class] BYTE DEFAULT 0, [Private] YESNO DEFAULT 0, [Weight] DOUBLE DEFAULT 0, [Change Date] DATETIME, "
+            "[Marks] LONGBLOB);"
+            "CREATE INDEX [Events.PrincipalKey] ON [Events] ([Primary], [Sort Date]);"
+            "CREATE INDEX [Events.Tag] ON [Events] ([Tag]);"
+            "CREATE INDEX [Events.PlaceKey] ON [Events] ([Place Name]) WHERE [Place Name] IS NOT NULL;"
+            "CREATE TABLE [Links] ([Ref Type] TEXT(2) COLLATE TMRTEXT, [Ref] LONG, [Contact Ref] LONG);"
+            "CREATE UNIQUE INDEX [Links.PrimaryKey] ON [Links] ([Ref Type], [Ref], [Contact Ref]);"));
+    }
+
+    void add(int primary, QVariant sortDate, const QString& tag = QStringLiteral("BIRT"))
+    {
+        m_db.Execute(QStringLiteral("INSERT INTO [Events] ([Primary], [Sort Date], [Tag]) VALUES (?, ?, ?)"),
+            {primary, sortDate, tag});
+    }
+
+    // The (Primary, Sort Date) of every row from the current one to EOF.
+    static QStringList walk(EventsSet& rs)
+    {
+        QStringList out;
+        while (!rs.IsEOF()) {
+            out << key(rs);
+            rs.MoveNext();
+        }
+        return out;
+    }
+    static QString key(EventsSet& rs)
+    {
+        return QStringLiteral("%1/%2").arg(rs.m_Primary).arg(
+            rs.m_SortDate == kDbPseudoNull ? QStringLiteral("null") : QString::number(rs.m_SortDate));
+    }
+    int errorOf(const std::function<void()>& operation)
+    {
+        try {
+            operation();
+        } catch (const DbException& e) {
+            return e.GetErrorCode();
+        }
+        return 0;
+    }
+
+    QTemporaryDir m_dir;
+    DbDatabase m_db;
+};
+
+TEST_F(DbRecordsetTest, SeekOnCompositeKeyWithEachOperator)
+{
+    // Order on PrincipalKey: 1/null 1/10 1/20 1/20 2/5 3/null 3/7
+    add(1, 20);
+    add(3, 7);
+    add(1, 10);
+    add(2, 5);
+    add(1, QVariant());
+    add(3, QVariant());
+    add(1, 20);
+    EventsSet rs(&m_db);
+    rs.Open();
+    rs.SetCurrentIndex(QStringLiteral("PrincipalKey"));
+    EXPECT_EQ(walk(rs), (QStringList{"1/null", "1/10", "1/20", "1/20", "2/5", "3/null", "3/7"}));
+    struct Case
+    {
+        const char* op;
+        QVariantList keys;
+        const char* expected; // nullptr: not found
+    };
+    const Case cases[] = {
+        {"=", {1, 20}, "1/20"},   {"=", {1}, "1/null"},      {"=", {2}, "2/5"},       {"=", {1, 15}, nullptr},
+        {"=", {4}, nullptr},      {">=", {1, 15}, "1/20"},   {">=", {1, 10}, "1/10"}, {">=", {2}, "2/5"},
+        {">=", {3, 0}, "3/7"},    {">=", {4}, nullptr},      {">", {1}, "2/5"},       {">", {1, 10}, "1/20"},
+        {">", {1, 20}, "2/5"},    {">", {3, 7}, nullptr},    {"<", {1, 20}, "1/10"},  {"<", {2}, "1/20"},
+        {"<", {1, 10}, "1/null"}, {"<", {1}, nullptr},       {"<", {3, 7}, "3/null"}, {"<=", {1, 20}, "1/20"},
+        {"<=", {1, 15}, "1/10"},  {"<=", {2}, "2/5"},        {"<=", {0}, nullptr},    {"<=", {9, 9}, "3/7"},
+    };
+    for (const Case& c : cases) {
+        const bool found = rs.Seek(QString::fromUtf8(c.op), c.keys);
+        const QString what = QString::fromUtf8(c.op) + QLatin1Char(' ') + c.keys.value(0).toString() + QLatin1Char(',')
+            + c.keys.value(1).toString();
+        ASSERT_EQ(found, c.expected != nullptr) << what.toStdString();
+        if (found)
+            EXPECT_EQ(key(rs), QString::fromUtf8(c.expected)) << what.toStdString();
+        else
+            EXPECT_TRUE(rs.IsEOF());
+    }
+    // "<=" on a duplicate key lands on the last of the duplicates; walking
+    // on from a seek continues in index order.
+    ASSERT_TRUE(rs.Seek(QStringLiteral("<="), {1, 20}));
+    const DbBookmark last = rs.GetBookmark();
+    rs.MovePrev();
+    EXPECT_EQ(key(rs), QStringLiteral("1/20"));
+    EXPECT_NE(rs.GetBookmark(), last);
+    ASSERT_TRUE(rs.Seek(QStringLiteral(">"), {1, 10}));
+    EXPECT_EQ(walk(rs), (QStringList{"1/20", "1/20", "2/5", "3/null", "3/7"}));
+}
+
+TEST_F(DbRecordsetTest, SeekOnSingleTextKeyAndPrimaryKey)
+{
+    for (const char* tag : {"MARR", "BIRT", "DEAT", "BURI", "birt"})
+        add(1, 1, QString::fromUtf8(tag));
+    EventsSet rs(&m_db);
+    rs.Open();
+    EXPECT_EQ(rs.GetCurrentIndex(), QStringLiteral("PrimaryKey"));
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {3}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("DEAT"));
+    ASSERT_TRUE(rs.Seek(QStringLiteral(">"), {3}));
+    EXPECT_EQ(rs.m_ID, 4);
+    ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {3}));
+    EXPECT_EQ(rs.m_ID, 2);
+    EXPECT_FALSE(rs.Seek(QStringLiteral("="), {99}));
+
+    rs.SetCurrentIndex(QStringLiteral("Tag"));
+    QStringList order;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        order << rs.m_Tag;
+    EXPECT_EQ(order, (QStringList{"birt", "BIRT", "BURI", "DEAT", "MARR"}));
+    ASSERT_TRUE(rs.Seek(QStringLiteral(">="), {QStringLiteral("bu")}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("BURI"));
+    ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {QStringLiteral("C")}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("BURI"));
+    EXPECT_EQ(errorOf([&] { rs.SetCurrentIndex(QStringLiteral("NoSuchIndex")); }), kDbErrNoSuchIndex);
+}
+
+TEST_F(DbRecordsetTest, WalkingAnIndexWhileDeletingAndEditing)
+{
+    for (int i = 1; i <= 10; ++i)
+        add(i % 3, i);
+    EventsSet rs(&m_db);
+    rs.Open();
+    rs.SetCurrentIndex(QStringLiteral("PrincipalKey"));
+    // Delete every row of Primary 1 while walking; edit the rows of Primary 2.
+    QStringList seen;
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        seen << key(rs);
+        if (rs.m_Primary == 1) {
+            rs.Delete();
+            EXPECT_EQ(errorOf([&] { rs.GetFieldValue(QStringLiteral("Tag")); }), kDbErrNoCurrentRecord);
+        } else if (rs.m_Primary == 2) {
+            rs.Edit();
+            rs.m_Tag = QStringLiteral("EDIT");
+            rs.Update();
+        }
+    }
+    EXPECT_EQ(seen, (QStringList{"0/3", "0/6", "0/9", "1/1", "1/4", "1/7", "1/10", "2/2", "2/5", "2/8"}));
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'EDIT'")).toInt(), 3);
+    rs.MoveFirst();
+    EXPECT_EQ(walk(rs), (QStringList{"0/3", "0/6", "0/9", "2/2", "2/5", "2/8"}));
+    EXPECT_EQ(rs.GetRecordCount(), 6);
+
+    // An edit of the key moves the place with the row (as DAO does): the walk
+    // goes on after the row's new place.
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {2, 5}));
+    rs.Edit();
+    rs.m_Primary = 0;
+    rs.m_SortDate = 4;
+    rs.Update();
+    EXPECT_EQ(key(rs), QStringLiteral("0/4"));
+    rs.MoveNext();
+    EXPECT_EQ(key(rs), QStringLiteral("0/6"));
+    m_db.Execute(QStringLiteral("UPDATE [Events] SET [Primary] = 0 WHERE [Primary] = 2"));
+    rs.MoveFirst();
+    EXPECT_EQ(walk(rs), (QStringList{"0/2", "0/3", "0/4", "0/6", "0/8", "0/9"}));
+
+    // Backwards with deletes: MovePrev goes to the row before the deleted one.
+    rs.MoveLast();
+    QStringList back;
+    while (!rs.IsBOF()) {
+        back << key(rs);
+        if (rs.m_SortDate % 2 == 0)
+            rs.Delete();
+        rs.MovePrev();
+    }
+    EXPECT_EQ(back, (QStringList{"0/9", "0/8", "0/6", "0/4", "0/3", "0/2"}));
+    rs.MoveFirst();
+    EXPECT_EQ(walk(rs), (QStringList{"0/3", "0/9"}));
+    EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), kDbErrNoCurrentRecord);
+}
+
+TEST_F(DbRecordsetTest, IgnoreNullsIndexHoldsOnlyRowsWithKey)
+{
+    add(1, 1);
+    add(1, 2);
+    m_db.Execute(QStringLiteral("UPDATE [Events] SET [Place Name] = 'Paris' WHERE [ID] = 2"));
+    EventsSet rs(&m_db);
+    rs.Open();
+    rs.SetCurrentIndex(QStringLiteral("PlaceKey"));
+    EXPECT_EQ(walk(rs), QStringList{"1/2"});
+}
+
+TEST_F(DbRecordsetTest, BookmarksSurviveEditsAndLastModifiedNamesNewRow)
+{
+    add(5, 50);
+    add(6, 60);
+    EventsSet rs(&m_db);
+    rs.Open();
+    rs.SetCurrentIndex(QStringLiteral("PrincipalKey"));
+    rs.MoveLast();
+    const DbBookmark mark = rs.GetBookmark();
+    rs.Edit();
+    rs.m_Primary = 1; // now first in the order
+    rs.Update();
+    rs.MoveLast();
+    EXPECT_EQ(rs.m_Primary, 5);
+    rs.SetBookmark(mark);
+    EXPECT_EQ(key(rs), QStringLiteral("1/60"));
+
+    rs.AddNew();
+    rs.m_Primary = 9;
+    rs.m_SortDate = 90;
+    rs.Update();
+    EXPECT_EQ(key(rs), QStringLiteral("1/60")); // the row current before AddNew
+    rs.SetBookmark(rs.GetLastModifiedBookmark());
+    EXPECT_EQ(key(rs), QStringLiteral("9/90"));
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+    const DbBookmark added = rs.GetBookmark();
+    rs.Delete();
+    EXPECT_EQ(errorOf([&] { rs.SetBookmark(added); }), 3159);
+}
+
+TEST_F(DbRecordsetTest, NullLongEmptyTextAndTypesRoundTrip)
+{
+    EventsSet rs(&m_db);
+    rs.Open();
+    EXPECT_TRUE(rs.IsBOF() && rs.IsEOF());
+    rs.AddNew();
+    EXPECT_EQ(rs.GetEditMode(), dbEditAdd);
+    rs.m_Primary = 7;
+    rs.m_SortDate = kDbPseudoNull; // stays null
+    rs.m_Tag = QString();          // empty text: stored as NULL
+    rs.m_Place = QStringLiteral("Zürich");
+    rs.m_Class = 200;
+    rs.m_Private = true;
+    rs.m_Weight = 2.5;
+    rs.m_ChangeDate = DbDateTime::FromDateTime(QDateTime(QDate(2024, 2, 29), QTime(18, 30)));
+    rs.m_Marks = QByteArray("\x00\x01\x02", 3);
+    rs.Update();
+    EXPECT_EQ(rs.GetEditMode(), dbEditNone);
+    const QVariantList row = m_db.Query(QStringLiteral(
+        "SELECT [Sort Date], [Tag], typeof([Private]), [Private], [Change Date], [Class], [Place Name] FROM [Events]")).value(0);
+    EXPECT_TRUE(row[0].isNull());
+    EXPECT_TRUE(row[1].isNull());
+    EXPECT_EQ(row[2].toString(), QStringLiteral("integer"));
+    EXPECT_EQ(row[3].toInt(), 1);
+    EXPECT_DOUBLE_EQ(row[4].toDouble(), 45351.0 + 18.5 / 24.0);
+    EXPECT_EQ(row[5].toInt(), 200);
+    EXPECT_EQ(row[6].toString(), QStringLiteral("Zürich"));
+
+    rs.MoveFirst();
+    EXPECT_EQ(rs.m_SortDate, kDbPseudoNull);
+    EXPECT_TRUE(rs.IsFieldNull(&rs.m_SortDate));
+    EXPECT_TRUE(rs.m_Tag.isEmpty());
+    EXPECT_TRUE(rs.IsFieldNull(&rs.m_Tag));
+    EXPECT_FALSE(rs.GetFieldValue(QStringLiteral("[Sort Date]")).isValid());
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Change Date")).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(18, 30)));
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("private")).toBool(), true);
+    EXPECT_EQ(rs.m_Marks, QByteArray("\x00\x01\x02", 3));
+
+    // Members assigned directly count as changed; SetFieldNull writes NULL.
+    rs.Edit();
+    rs.m_SortDate = 1999;
+    rs.SetFieldNull(&rs.m_Place);
+    EXPECT_TRUE(rs.IsFieldDirty(&rs.m_SortDate));
+    EXPECT_FALSE(rs.IsFieldDirty(&rs.m_Weight));
+    rs.Update();
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events]")).toInt(), 1999);
+    EXPECT_TRUE(m_db.QueryValue(QStringLiteral("SELECT [Place Name] FROM [Events]")).isNull());
+    rs.Edit();
+    rs.m_SortDate = kDbPseudoNull;
+    rs.Update();
+    EXPECT_TRUE(m_db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events]")).isNull());
+
+    // Unbound access by name through SetFieldValue.
+    rs.Edit();
+    rs.SetFieldValue(QStringLiteral("Tag"), QStringLiteral("CHR"));
+    rs.SetFieldValue(QStringLiteral("Change Date"), QVariant());
+    rs.Update();
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events]")).toString(), QStringLiteral("CHR"));
+    EXPECT_TRUE(m_db.QueryValue(QStringLiteral("SELECT [Change Date] FROM [Events]")).isNull());
+    rs.Edit();
+    rs.m_Tag.clear();
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("CHR"));
+}
+
+TEST_F(DbRecordsetTest, TextLimitAndEditModeErrors)
+{
+    EventsSet rs(&m_db);
+    rs.Open();
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), kDbErrUpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs.Edit(); }), kDbErrNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs.MoveFirst(); }), kDbErrNoCurrentRecord);
+    rs.AddNew();
+    rs.m_Tag = QStringLiteral("ABCDEFGHI"); // Text(8)
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), kDbErrTextTooLong);
+    EXPECT_EQ(rs.GetEditMode(), dbEditAdd); // still adding: nothing written
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Events]")).toInt(), 0);
+    rs.m_Tag = QStringLiteral("ÄÖÜßÄÖÜß"); // 8 characters, 16 bytes in UTF-8
+    rs.Update();
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events]")).toString(), QStringLiteral("ÄÖÜßÄÖÜß"));
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Primary] FROM [Events]")).toInt(), 0); // the default
+}
+
+TEST_F(DbRecordsetTest, PrimaryKeyErrorsOnTableWithoutId)
+{
+    DbRecordset rs(&m_db);
+    rs.Open(dbOpenTable, QStringLiteral("[Links]"));
+    EXPECT_EQ(rs.GetCurrentIndex(), QStringLiteral("PrimaryKey"));
+    rs.AddNew();
+    rs.SetFieldValue(QStringLiteral("Ref Type"), QStringLiteral("I"));
+    rs.SetFieldValue(QStringLiteral("Ref"), 4);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), kDbErrNullKey);
+    rs.SetFieldValue(QStringLiteral("Contact Ref"), 1);
+    rs.Update();
+    rs.AddNew();
+    rs.SetFieldValue(QStringLiteral("Ref Type"), QStringLiteral("I"));
+    rs.SetFieldValue(QStringLiteral("Ref"), 4);
+    rs.SetFieldValue(QStringLiteral("Contact Ref"), 1);
+    EXPECT_EQ(errorOf([&] { rs.Update(); }), kDbErrDuplicateKey);
+    rs.CancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs.GetFieldValue(QStringLiteral("Nope")); }), kDbErrItemNotFound);
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {QStringLiteral("I"), 4}));
+    EXPECT_EQ(rs.GetFieldValue(QStringLiteral("Contact Ref")).toInt(), 1);
+    DbRecordset missing(&m_db);
+    EXPECT_EQ(errorOf([&] { missing.Open(dbOpenTable, QStringLiteral("[Nothing]")); }), kDbErrItemNotFound);
+}
+
+TEST_F(DbRecordsetTest, DynasetFindsWithBoundParameters)
+{
+    for (int i = 1; i <= 8; ++i)
+        add(i % 2, i * 10, i % 3 == 0 ? QStringLiteral("DEAT") : QStringLiteral("BIRT"));
+    EventsSet rs(&m_db);
+    rs.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Events] WHERE [Primary] = ? ORDER BY [Sort Date] DESC"), {1});
+    EXPECT_EQ(rs.GetType(), dbOpenDynaset);
+    EXPECT_TRUE(rs.CanUpdate());
+    EXPECT_EQ(rs.GetRecordCount(), 4); // 70 50 30 10
+    const QString cond = QStringLiteral("[Tag] = ? AND [Sort Date] < ?");
+    ASSERT_TRUE(rs.FindFirst(QStringLiteral("[Sort Date] < ?"), {60}));
+    EXPECT_EQ(rs.m_SortDate, 50);
+    ASSERT_TRUE(rs.FindNext(QStringLiteral("[Sort Date] < ?"), {60}));
+    EXPECT_EQ(rs.m_SortDate, 30);
+    EXPECT_TRUE(rs.FindNext(QStringLiteral("[Sort Date] < ?"), {60}));
+    EXPECT_FALSE(rs.FindNext(QStringLiteral("[Sort Date] < ?"), {60}));
+    EXPECT_EQ(rs.m_SortDate, 10); // a failed find leaves the position
+    ASSERT_TRUE(rs.FindLast(QStringLiteral("[Tag] = ?"), {QStringLiteral("BIRT")}));
+    EXPECT_EQ(rs.m_SortDate, 10);
+    ASSERT_TRUE(rs.FindPrev(QStringLiteral("[Tag] = ?"), {QStringLiteral("BIRT")}));
+    EXPECT_EQ(rs.m_SortDate, 50);
+    const QString hostile = QStringLiteral("x' OR 1=1 --");
+    EXPECT_FALSE(rs.FindFirst(cond, {hostile, 100}));
+
+    // Edits through the dynaset; rows deleted elsewhere are skipped.
+    rs.MoveFirst();
+    rs.Edit();
+    rs.m_Tag = QStringLiteral("CHR");
+    rs.Update();
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [Sort Date] = 70")).toString(), QStringLiteral("CHR"));
+    m_db.Execute(QStringLiteral("DELETE FROM [Events] WHERE [Sort Date] = 50"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.m_SortDate, 30);
+    rs.Requery();
+    EXPECT_EQ(rs.GetRecordCount(), 3);
+
+    // A join or an aggregate is a read-only snapshot.
+    DbRecordset counts(&m_db);
+    counts.Open(dbOpenDynaset, QStringLiteral("SELECT [Primary], count(*) AS [N] FROM [Events] GROUP BY [Primary] ORDER BY [Primary]"));
+    EXPECT_EQ(counts.GetType(), dbOpenSnapshot);
+    EXPECT_FALSE(counts.CanUpdate());
+    EXPECT_EQ(counts.GetRecordCount(), 2);
+    ASSERT_TRUE(counts.FindFirst(QStringLiteral("[N] = ?"), {4}));
+    EXPECT_EQ(counts.GetFieldValue(QStringLiteral("Primary")).toInt(), 0);
+    EXPECT_EQ(errorOf([&] { counts.Edit(); }), kDbErrNotUpdatable);
+}
+
+TEST_F(DbRecordsetTest, CloseOfDatabaseClosesRecordsets)
+{
+    add(1, 1);
+    EventsSet rs(&m_db);
+    rs.Open();
+    EXPECT_TRUE(rs.IsOpen());
+    m_db.Close();
+    EXPECT_FALSE(rs.IsOpen());
+}
+
+} // namespace
