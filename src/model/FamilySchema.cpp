@@ -1,0 +1,388 @@
+#include "model/FamilySchema.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtDebug>
+
+#include "platform/db/DbDatabase.h"
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Reads "[Name]" at the start of text; returns the name and leaves the rest
+// (trimmed) in *rest. Empty when text does not start with a bracketed name.
+QString takeBracketed(QStringView text, QStringView* rest)
+{
+    text = text.trimmed();
+    if (!text.startsWith(QLatin1Char('[')))
+        return QString();
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    if (close <= 1)
+        return QString();
+    *rest = text.mid(close + 1).trimmed();
+    return text.mid(1, close - 1).toString();
+}
+
+struct TypeWord
+{
+    const char* word;
+    DbFieldType type;
+    int size;
+};
+
+constexpr TypeWord kTypes[] = {
+    {"AutoNumber", DbFieldType::Long, 4}, {"Long", DbFieldType::Long, 4},
+    {"Byte", DbFieldType::Byte, 1},       {"YesNo", DbFieldType::Boolean, 1},
+    {"Double", DbFieldType::Double, 8},   {"DateTime", DbFieldType::DateTime, 8},
+    {"Memo", DbFieldType::Memo, 0},       {"LongBinary", DbFieldType::LongBinary, 0},
+};
+
+bool parseColumn(QStringView line, FamilySchemaTable& table, QString* error)
+{
+    QStringView rest;
+    DbFieldInfo field;
+    field.name = takeBracketed(line, &rest);
+    if (field.name.isEmpty()) {
+        *error = QStringLiteral("a column needs a [Name]");
+        return false;
+    }
+    if (table.FindField(field.name)) {
+        *error = QStringLiteral("column [%1] is defined twice").arg(field.name);
+        return false;
+    }
+    const QStringList words = rest.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        *error = QStringLiteral("column [%1] has no type").arg(field.name);
+        return false;
+    }
+
+    const QString& typeWord = words[0];
+    bool known = false;
+    static const QRegularExpression textType(QStringLiteral("^Text\\((\\d+)\\)$"));
+    const QRegularExpressionMatch m = textType.match(typeWord);
+    if (m.hasMatch()) {
+        field.type = DbFieldType::Text;
+        field.size = m.captured(1).toInt();
+        known = field.size >= 1 && field.size <= 255;
+    } else {
+        for (const TypeWord& t : kTypes) {
+            if (typeWord == QLatin1String(t.word)) {
+                field.type = t.type;
+                field.size = t.size;
+                known = true;
+            }
+        }
+    }
+    if (!known) {
+        *error = QStringLiteral("column [%1] has an unknown type \"%2\"").arg(field.name, typeWord);
+        return false;
+    }
+    const bool autoNumber = typeWord == QLatin1String("AutoNumber");
+    field.autoIncrement = autoNumber;
+    field.rowidKey = autoNumber;
+
+    bool markedNull = false;
+    QString givenDefault;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (w == QLatin1String("null")) {
+            markedNull = true;
+        } else if (w == QLatin1String("rowid")) {
+            field.rowidKey = true;
+        } else if (w == QLatin1String("default") && i + 1 < words.size()) {
+            givenDefault = words[++i];
+            static const QRegularExpression literal(QStringLiteral("^(-?\\d+(\\.\\d+)?|'[^' ]*')$"));
+            if (!literal.match(givenDefault).hasMatch()) {
+                *error = QStringLiteral("column [%1] has a default that is not a plain literal").arg(field.name);
+                return false;
+            }
+        } else {
+            *error = QStringLiteral("column [%1]: unknown word \"%2\"").arg(field.name, w);
+            return false;
+        }
+    }
+
+    const bool numeric = field.type == DbFieldType::Long || field.type == DbFieldType::Byte
+                         || field.type == DbFieldType::Double;
+    if (markedNull && (!numeric || field.rowidKey || !givenDefault.isEmpty())) {
+        *error = QStringLiteral("column [%1]: only a plain number column can be marked null").arg(field.name);
+        return false;
+    }
+    if (field.rowidKey && (field.type != DbFieldType::Long || !givenDefault.isEmpty())) {
+        *error = QStringLiteral("column [%1]: only a Long without default can be the rowid").arg(field.name);
+        return false;
+    }
+    for (const DbFieldInfo& f : table.fields) {
+        if (f.rowidKey && field.rowidKey) {
+            *error = QStringLiteral("table [%1] has two rowid columns").arg(table.name);
+            return false;
+        }
+    }
+
+    if (!givenDefault.isEmpty())
+        field.defaultValue = givenDefault;
+    else if ((numeric && !markedNull && !field.rowidKey) || field.type == DbFieldType::Boolean)
+        field.defaultValue = QStringLiteral("0");
+    if (markedNull)
+        table.nullColumns << field.name;
+    field.ordinal = int(table.fields.size());
+    table.fields.append(field);
+    return true;
+}
+
+bool parseIndex(QStringView line, FamilySchemaTable& table, QString* error)
+{
+    QStringView rest;
+    FamilySchemaIndex index;
+    index.info.name = takeBracketed(line, &rest);
+    if (index.info.name.isEmpty()) {
+        *error = QStringLiteral("an index needs a [Name]");
+        return false;
+    }
+    if (table.FindIndex(index.info.name)) {
+        *error = QStringLiteral("index [%1] is defined twice").arg(index.info.name);
+        return false;
+    }
+    if (!rest.startsWith(QLatin1Char('(')) || rest.indexOf(QLatin1Char(')')) < 0) {
+        *error = QStringLiteral("index [%1] needs its fields in parentheses").arg(index.info.name);
+        return false;
+    }
+    const qsizetype close = rest.indexOf(QLatin1Char(')'));
+    for (QStringView part : rest.mid(1, close - 1).split(QLatin1Char(','))) {
+        QStringView after;
+        const QString fieldName = takeBracketed(part, &after);
+        const DbFieldInfo* field = table.FindField(fieldName);
+        if (fieldName.isEmpty() || !after.isEmpty() || !field) {
+            *error = QStringLiteral("index [%1] names a field that the table does not have: %2")
+                         .arg(index.info.name, part.trimmed().toString());
+            return false;
+        }
+        index.info.fields << field->name;
+    }
+    for (const QString& w : rest.mid(close + 1).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (w == QLatin1String("primary")) {
+            index.info.primary = true;
+            index.info.unique = true;
+            index.required = true;
+        } else if (w == QLatin1String("unique")) {
+            index.info.unique = true;
+        } else if (w == QLatin1String("required")) {
+            index.required = true;
+        } else if (w == QLatin1String("ignore-nulls")) {
+            index.info.ignoreNulls = true;
+        } else {
+            *error = QStringLiteral("index [%1]: unknown attribute \"%2\"").arg(index.info.name, w);
+            return false;
+        }
+    }
+
+    const DbFieldInfo* first = table.FindField(index.info.fields.first());
+    const bool servedByRowid = sameName(index.info.name, QStringLiteral("PrimaryKey"))
+                               && index.info.fields.size() == 1 && first->rowidKey;
+    if (!servedByRowid)
+        index.info.sqliteName = DbIndexSqliteName(table.name, index.info.name);
+    table.indexes.append(index);
+    return true;
+}
+
+} // namespace
+
+const DbFieldInfo* FamilySchemaTable::FindField(const QString& field) const
+{
+    for (const DbFieldInfo& f : fields)
+        if (sameName(f.name, field))
+            return &f;
+    return nullptr;
+}
+
+const FamilySchemaIndex* FamilySchemaTable::FindIndex(const QString& index) const
+{
+    for (const FamilySchemaIndex& i : indexes)
+        if (sameName(i.info.name, index))
+            return &i;
+    return nullptr;
+}
+
+bool CFamilySchema::Parse(const QByteArray& text, QString* error)
+{
+    m_tables.clear();
+    m_queries.clear();
+    QString message;
+    FamilySchemaTable* table = nullptr;
+    FamilySchemaQuery* query = nullptr;
+
+    const QString all = QString::fromUtf8(text);
+    const QList<QStringView> lines = QStringView(all).split(QLatin1Char('\n'));
+    int lineNo = 0;
+    for (QStringView line : lines) {
+        ++lineNo;
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+
+        const bool indented = line.front().isSpace();
+        if (!indented) {
+            table = nullptr;
+            query = nullptr;
+            QStringView rest;
+            const bool isTable = trimmed.startsWith(QLatin1String("table "));
+            const bool isQuery = trimmed.startsWith(QLatin1String("query "));
+            const QString name = (isTable || isQuery) ? takeBracketed(trimmed.mid(6), &rest) : QString();
+            if (name.isEmpty() || !rest.isEmpty()) {
+                message = QStringLiteral("expected \"table [Name]\" or \"query [Name]\"");
+                break;
+            }
+            if (FindTable(name) || FindQuery(name)) {
+                message = QStringLiteral("[%1] is defined twice").arg(name);
+                break;
+            }
+            if (isTable) {
+                m_tables.append(FamilySchemaTable{name, {}, {}, {}});
+                table = &m_tables.last();
+            } else {
+                m_queries.append(FamilySchemaQuery{name, {}});
+                query = &m_queries.last();
+            }
+            continue;
+        }
+
+        if (table) {
+            const bool ok = trimmed.startsWith(QLatin1String("index "))
+                                ? parseIndex(trimmed.mid(6), *table, &message)
+                                : parseColumn(trimmed, *table, &message);
+            if (!ok)
+                break;
+        } else if (query) {
+            if (!query->sql.isEmpty())
+                query->sql += QLatin1Char(' ');
+            query->sql += trimmed.toString();
+        } else {
+            message = QStringLiteral("an indented line outside a table or query");
+            break;
+        }
+    }
+
+    if (message.isEmpty()) {
+        for (const FamilySchemaTable& t : m_tables) {
+            if (t.fields.isEmpty())
+                message = QStringLiteral("table [%1] has no columns").arg(t.name);
+        }
+        for (const FamilySchemaQuery& q : m_queries) {
+            if (q.sql.isEmpty())
+                message = QStringLiteral("query [%1] has no SQL").arg(q.name);
+        }
+        lineNo = 0;
+    }
+    if (!message.isEmpty()) {
+        if (error)
+            *error = lineNo > 0 ? QStringLiteral("line %1: %2").arg(lineNo).arg(message) : message;
+        m_tables.clear();
+        m_queries.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CFamilySchema::LoadFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        m_tables.clear();
+        m_queries.clear();
+        return false;
+    }
+    return Parse(file.readAll(), error);
+}
+
+const CFamilySchema& CFamilySchema::Builtin()
+{
+    static const CFamilySchema schema = [] {
+        CFamilySchema s;
+        QString error;
+        if (!s.LoadFile(QStringLiteral(":/db/schema.txt"), &error))
+            qWarning("The built-in database definition cannot be read: %s", qPrintable(error));
+        return s;
+    }();
+    return schema;
+}
+
+const FamilySchemaTable* CFamilySchema::FindTable(const QString& table) const
+{
+    for (const FamilySchemaTable& t : m_tables)
+        if (sameName(t.name, table))
+            return &t;
+    return nullptr;
+}
+
+const FamilySchemaQuery* CFamilySchema::FindQuery(const QString& query) const
+{
+    for (const FamilySchemaQuery& q : m_queries)
+        if (sameName(q.name, query))
+            return &q;
+    return nullptr;
+}
+
+QString CFamilySchema::CreateTableSql(const FamilySchemaTable& table)
+{
+    QStringList columns;
+    for (const DbFieldInfo& f : table.fields)
+        columns << DbFieldSql(f);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(DbQuoteName(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString CFamilySchema::CreateIndexSql(const QString& table, const FamilySchemaIndex& index)
+{
+    if (index.info.sqliteName.isEmpty())
+        return QString();
+    QStringList fields;
+    for (const QString& f : index.info.fields)
+        fields << DbQuoteName(f);
+    QString sql = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                      .arg(index.info.unique || index.info.primary ? QStringLiteral("UNIQUE ") : QString(),
+                           DbQuoteName(index.info.sqliteName), DbQuoteName(table), fields.join(QStringLiteral(", ")));
+    if (index.info.ignoreNulls)
+        sql += QStringLiteral(" WHERE %1 IS NOT NULL").arg(fields.first());
+    return sql;
+}
+
+QString CFamilySchema::CreateQuerySql(const FamilySchemaQuery& query)
+{
+    return QStringLiteral("CREATE VIEW %1 AS %2").arg(DbQuoteName(query.name), query.sql);
+}
+
+QStringList CFamilySchema::CreateStatements() const
+{
+    QStringList statements;
+    for (const FamilySchemaTable& t : m_tables) {
+        statements << CreateTableSql(t);
+        for (const FamilySchemaIndex& i : t.indexes) {
+            const QString sql = CreateIndexSql(t.name, i);
+            if (!sql.isEmpty())
+                statements << sql;
+        }
+    }
+    for (const FamilySchemaQuery& q : m_queries)
+        statements << CreateQuerySql(q);
+    return statements;
+}
+
+void CFamilySchema::CreateIn(DbDatabase& db) const
+{
+    db.BeginTrans();
+    try {
+        for (const QString& sql : CreateStatements())
+            db.Execute(sql);
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}

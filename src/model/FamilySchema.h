@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/DbSchema.h"
+
+class DbDatabase;
+
+// The definition of a family database: its tables with their columns and
+// indexes, and its saved queries. The one source is resources/db/schema.txt
+// (its format is described at its top); the build makes the built-in empty
+// database from it, and the program carries the text as the Qt resource
+// ":/db/schema.txt" for the structure check.
+
+struct FamilySchemaIndex
+{
+    // Name, fields and the attributes as the layer creates and reads them;
+    // sqliteName is empty for a PrimaryKey that the table's rowid serves.
+    DbIndexInfo info;
+    // Jet's index attribute that its fields may hold no null. SQLite keeps no
+    // such property; it is kept here for the structure check.
+    bool required = false;
+};
+
+struct FamilySchemaTable
+{
+    QString name;
+    QList<DbFieldInfo> fields;           // in the table's column order
+    QList<FamilySchemaIndex> indexes;    // in the order of the definition
+    // A column marked null has no default: a row added without it holds null.
+    QStringList nullColumns;
+
+    const DbFieldInfo* FindField(const QString& field) const;
+    const FamilySchemaIndex* FindIndex(const QString& index) const;
+};
+
+struct FamilySchemaQuery
+{
+    QString name;
+    QString sql;   // the SELECT, as one line
+};
+
+class CFamilySchema
+{
+public:
+    // Parses the definition text. False with *error ("line N: ...") on the
+    // first fault; the schema is then empty.
+    bool Parse(const QByteArray& text, QString* error = nullptr);
+    bool LoadFile(const QString& path, QString* error = nullptr);
+
+    // The program's definition, parsed once from the resource (empty, with a
+    // warning logged, only when the program was built without it).
+    static const CFamilySchema& Builtin();
+
+    const QList<FamilySchemaTable>& Tables() const { return m_tables; }
+    // Queries in creation order: each after the queries it reads.
+    const QList<FamilySchemaQuery>& Queries() const { return m_queries; }
+    const FamilySchemaTable* FindTable(const QString& table) const;
+    const FamilySchemaQuery* FindQuery(const QString& query) const;
+
+    // The statements that build the whole definition into an empty database:
+    // CREATE TABLE for each table, CREATE [UNIQUE] INDEX [T.N] for each index
+    // that is not the rowid, CREATE VIEW for each query.
+    QStringList CreateStatements() const;
+    static QString CreateTableSql(const FamilySchemaTable& table);
+    // Empty for a PrimaryKey the rowid serves.
+    static QString CreateIndexSql(const QString& table, const FamilySchemaIndex& index);
+    static QString CreateQuerySql(const FamilySchemaQuery& query);
+
+    // Runs CreateStatements on db in one transaction (throws DbException).
+    void CreateIn(DbDatabase& db) const;
+
+private:
+    QList<FamilySchemaTable> m_tables;
+    QList<FamilySchemaQuery> m_queries;
+};
