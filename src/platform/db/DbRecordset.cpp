@@ -230,6 +230,8 @@ void DbRecordset::Close()
         return;
     m_open = false;
     m_statements.clear();
+    m_navStatements.clear();
+    m_writeStatements.clear();
     m_columns.clear();
     m_columnByName.clear();
     m_bindings.clear();
@@ -724,6 +726,8 @@ void DbRecordset::SetCurrentIndex(const QString& index)
             m_keyColumns.push_back(GetFieldIndex(f));
     }
     m_statements.clear();
+    m_navStatements.clear();
+    m_writeStatements.clear();
     // DAO puts the set on the first row of the new order.
     if (m_editMode != dbEditNone)
         m_editMode = dbEditNone;
@@ -743,6 +747,14 @@ QString DbRecordset::OrderBy(bool descending) const
 
 DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp, const QString& condition)
 {
+    const int fastKey = (prefix << 4) | (int(cmp) << 1) | int(descending);
+    if (condition.isEmpty()) {
+        const auto fast = m_navStatements.find(fastKey);
+        if (fast != m_navStatements.end()) {
+            fast->second->Reset();
+            return *fast->second;
+        }
+    }
     const QString key = QStringLiteral("nav:%1:%2:%3:").arg(int(descending)).arg(prefix).arg(int(cmp)) + condition;
     auto it = m_statements.find(key);
     if (it == m_statements.end()) {
@@ -789,6 +801,12 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
     }
     DbStatement& stmt = *it->second;
     stmt.Reset();
+    if (condition.isEmpty())
+        m_navStatements.emplace(fastKey, std::make_unique<DbStatement>(std::move(stmt)));
+    if (condition.isEmpty()) {
+        m_statements.erase(it);
+        return *m_navStatements[fastKey];
+    }
     return stmt;
 }
 
@@ -1269,11 +1287,35 @@ void DbRecordset::Update()
         if (finalNull)
             throw DbException(kDbErrNullKey);
     }
-    QStringList names;
+    quint64 mask = 0;
+    const bool maskable = m_columns.size() <= 62;
     for (int i : changed)
-        names << DbQuoteName(m_columns[i].origin);
+        mask |= quint64(1) << i;
+    mask |= adding ? (quint64(1) << 63) : 0;
+    auto cached = maskable ? m_writeStatements.find(mask) : m_writeStatements.end();
+    QStringList names;
+    if (cached == m_writeStatements.end()) {
+        for (int i : changed)
+            names << DbQuoteName(m_columns[i].origin);
+    }
     qint64 rowid = m_editRowid;
-    if (adding) {
+    if (adding && cached != m_writeStatements.end()) {
+        DbStatement& stmt = *cached->second;
+        stmt.Reset();
+        for (int i = 0; i < int(changed.size()); ++i)
+            BindMemberValue(stmt, i + 1, changed[i]);
+        stmt.Execute();
+        stmt.Reset();
+        rowid = sqlite3_last_insert_rowid(m_database->Handle());
+    } else if (!adding && !changed.empty() && cached != m_writeStatements.end()) {
+        DbStatement& stmt = *cached->second;
+        stmt.Reset();
+        for (int i = 0; i < int(changed.size()); ++i)
+            BindMemberValue(stmt, i + 1, changed[i]);
+        stmt.BindInt64(int(changed.size()) + 1, m_editRowid);
+        stmt.Execute();
+        stmt.Reset();
+    } else if (adding) {
         QString sql;
         if (changed.empty()) {
             sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbQuoteName(m_table));
@@ -1284,11 +1326,12 @@ void DbRecordset::Update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(DbQuoteName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        auto it = m_statements.find(sql);
-        if (it == m_statements.end())
-            it = m_statements.emplace(sql, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
-        DbStatement& stmt = *it->second;
-        stmt.Reset();
+        auto made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
+        DbStatement& stmt = *made;
+        if (maskable)
+            m_writeStatements.emplace(mask, std::move(made));
+        else
+            m_statements[sql] = std::move(made);
         for (int i = 0; i < int(changed.size()); ++i)
             BindMemberValue(stmt, i + 1, changed[i]);
         stmt.Execute();
@@ -1300,11 +1343,12 @@ void DbRecordset::Update()
             sets << n + QStringLiteral(" = ?");
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                 .arg(DbQuoteName(m_table), sets.join(QStringLiteral(", ")));
-        auto it = m_statements.find(sql);
-        if (it == m_statements.end())
-            it = m_statements.emplace(sql, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
-        DbStatement& stmt = *it->second;
-        stmt.Reset();
+        auto made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
+        DbStatement& stmt = *made;
+        if (maskable)
+            m_writeStatements.emplace(mask, std::move(made));
+        else
+            m_statements[sql] = std::move(made);
         for (int i = 0; i < int(changed.size()); ++i)
             BindMemberValue(stmt, i + 1, changed[i]);
         stmt.BindInt64(int(changed.size()) + 1, m_editRowid);

@@ -196,6 +196,10 @@ private:
     std::vector<int> m_primaryColumns;
     QString m_selectList;
     std::unordered_map<QString, std::unique_ptr<DbStatement>> m_statements;
+    // Hot statements by a small key: navigation without a condition, and
+    // INSERT/UPDATE by the mask of the columns written (tables of <= 62 columns).
+    std::unordered_map<int, std::unique_ptr<DbStatement>> m_navStatements;
+    std::unordered_map<quint64, std::unique_ptr<DbStatement>> m_writeStatements;
 
     // Position.
     bool m_bof = true;
