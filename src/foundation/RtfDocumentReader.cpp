@@ -1,0 +1,518 @@
+#include "foundation/RtfDocumentReader.h"
+
+#include "foundation/TextEncoding.h"
+#include "platform/CodePages.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxWordLength = 32;
+constexpr int kMaxDigits = 10;
+constexpr int kDefaultCodePage = 1252;
+
+enum BreakKind { kParagraph, kLineBreak, kTab };
+
+bool IsAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int HexValue(QChar c)
+{
+    if (IsAsciiDigit(c))
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+// Destinations whose text is not part of what the document shows.
+bool IsSkippedDestination(QStringView word)
+{
+    static const QStringView kWords[] = {
+        u"colortbl", u"stylesheet", u"info", u"pict", u"object", u"objdata", u"header", u"headerl",
+        u"headerr", u"headerf", u"footer", u"footerl", u"footerr", u"footerf", u"footnote",
+        u"fldinst", u"themedata", u"colorschememapping", u"datastore", u"latentstyles",
+        u"listtable", u"listoverridetable", u"rsidtbl", u"generator", u"xmlnstbl", u"filetbl",
+        u"revtbl", u"pgdsctbl", u"nonshppict", u"bkmkstart", u"bkmkend", u"private", u"xe",
+        u"tc", u"txe", u"listtext", u"pntext", u"pntxta", u"pntxtb", u"shpinst", u"atnid",
+        u"atnauthor", u"annotation", u"author", u"operator", u"title", u"subject", u"keywords",
+        u"comment", u"doccomm", u"company", u"buptim", u"creatim", u"printim", u"revtim",
+        u"userprops", u"docvar", u"mmathPr", u"wgrffmtfilter", u"fchars", u"lchars", u"blipuid",
+        u"passwordhash", u"protusertbl", u"template",
+    };
+    return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+char16_t SpecialCharacter(QStringView word)
+{
+    struct Special {
+        QStringView word;
+        char16_t ch;
+    };
+    static const Special kSpecials[] = {
+        {u"emdash", 0x2014}, {u"endash", 0x2013}, {u"bullet", 0x2022}, {u"lquote", 0x2018},
+        {u"rquote", 0x2019}, {u"ldblquote", 0x201C}, {u"rdblquote", 0x201D}, {u"emspace", 0x2003},
+        {u"enspace", 0x2002}, {u"qmspace", 0x2005}, {u"zwj", 0x200D}, {u"zwnj", 0x200C},
+        {u"ltrmark", 0x200E}, {u"rtlmark", 0x200F},
+    };
+    for (const Special& s : kSpecials) {
+        if (s.word == word)
+            return s.ch;
+    }
+    return 0;
+}
+
+} // namespace
+
+CRtfDocumentReader::~CRtfDocumentReader() = default;
+
+void CRtfDocumentReader::OnText(QStringView) {}
+void CRtfDocumentReader::OnParagraph() {}
+void CRtfDocumentReader::OnLineBreak() {}
+void CRtfDocumentReader::OnTab() {}
+void CRtfDocumentReader::OnControlWord(QStringView, int, bool) {}
+void CRtfDocumentReader::OnGroupOpened() {}
+void CRtfDocumentReader::OnGroupClosed() {}
+
+const CRtfDocumentReader::FontEntry* CRtfDocumentReader::FindFont(int number) const
+{
+    const auto it = m_fontIndex.constFind(number);
+    return it == m_fontIndex.constEnd() ? nullptr : &m_fonts[size_t(*it)];
+}
+
+unsigned CRtfDocumentReader::CurrentFlags() const
+{
+    return State().fields[2]; // kPropFlags is stored in the third field
+}
+
+void CRtfDocumentReader::Fail(const QString& message)
+{
+    if (m_error.isEmpty())
+        m_error = message;
+}
+
+bool CRtfDocumentReader::Read(const QString& text)
+{
+    m_text = text;
+    m_pos = 0;
+    m_error.clear();
+    if (text.startsWith(QLatin1String("{\\rtf")))
+        ReadRtf();
+    else
+        ReadPlain();
+    return m_error.isEmpty();
+}
+
+void CRtfDocumentReader::ReadPlain()
+{
+    const qsizetype n = m_text.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = m_text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        if (i > runStart)
+            EmitText(QStringView(m_text).mid(runStart, i - runStart), runStart, i);
+        const qsizetype start = i;
+        if (c == u'\r' && i + 1 < n && m_text[i + 1] == u'\n')
+            ++i;
+        EmitBreak(kParagraph, start, i + 1);
+        runStart = i + 1;
+    }
+    if (n > runStart)
+        EmitText(QStringView(m_text).mid(runStart), runStart, n);
+}
+
+void CRtfDocumentReader::ReadRtf()
+{
+    const qsizetype n = m_text.size();
+    ApplyProperty(kPropUnicodeSkip, 1); // one replacement character unless \uc says otherwise
+    while (m_pos < n && !m_done) {
+        const QChar c = m_text[m_pos];
+        if (c == u'{') {
+            FlushBytes();
+            m_starNext = false;
+            ++m_pos;
+            OpenGroup();
+        } else if (c == u'}') {
+            FlushBytes();
+            m_starNext = false;
+            ++m_pos;
+            CloseGroup();
+        } else if (c == u'\\') {
+            ReadBackslash();
+        } else if (c == u'\r' || c == u'\n') {
+            ++m_pos; // line ends of the RTF file are not text
+        } else {
+            m_starNext = false;
+            ReadTextRun();
+        }
+    }
+    FlushBytes();
+    if (!m_done || m_excessDepth > 0)
+        Fail(QStringLiteral("The rich text ends inside a group."));
+}
+
+void CRtfDocumentReader::OpenGroup()
+{
+    if (Depth() >= kMaxDepth) {
+        ++m_excessDepth;
+        Fail(QStringLiteral("The rich text is nested too deeply."));
+        return;
+    }
+    PushGroup();
+    m_dests.push_back(m_dests.back());
+    OnGroupOpened();
+}
+
+bool CRtfDocumentReader::CloseGroup()
+{
+    if (m_excessDepth > 0) {
+        --m_excessDepth;
+        return true;
+    }
+    if (Depth() == 0) {
+        Fail(QStringLiteral("The rich text closes a group it never opened."));
+        m_done = true;
+        return false;
+    }
+    PopGroup();
+    const ReaderDest closed = m_dests.back();
+    m_dests.pop_back();
+    if (closed == kRdFontTable && m_dests.back() != kRdFontTable)
+        m_fontTableFont = -1;
+    OnGroupClosed();
+    if (Depth() == 0)
+        m_done = true; // whatever follows the document's group is not RTF
+    return true;
+}
+
+void CRtfDocumentReader::ReadBackslash()
+{
+    const qsizetype n = m_text.size();
+    const qsizetype start = m_pos;
+    if (m_pos + 1 >= n) {
+        m_pos = n;
+        return;
+    }
+    const QChar d = m_text[m_pos + 1];
+    if (IsAsciiLetter(d)) {
+        qsizetype i = m_pos + 1;
+        while (i < n && IsAsciiLetter(m_text[i]))
+            ++i;
+        const QStringView word = QStringView(m_text).mid(m_pos + 1, qMin<qsizetype>(i - m_pos - 1, kMaxWordLength));
+        bool negative = false;
+        if (i + 1 < n && m_text[i] == u'-' && IsAsciiDigit(m_text[i + 1])) {
+            negative = true;
+            ++i;
+        }
+        long long value = 0;
+        bool hasValue = false;
+        int digits = 0;
+        while (i < n && IsAsciiDigit(m_text[i])) {
+            if (digits++ < kMaxDigits)
+                value = value * 10 + (m_text[i].unicode() - u'0');
+            hasValue = true;
+            ++i;
+        }
+        if (negative)
+            value = -value;
+        value = std::clamp<long long>(value, INT32_MIN, INT32_MAX);
+        if (i < n && m_text[i] == u' ')
+            ++i;
+        m_pos = i;
+        if (word != u"u")
+            FlushBytes();
+        const bool star = std::exchange(m_starNext, false);
+        if (star && word != u"u" && word != u"bin" && m_dests.back() != kRdFontTable) {
+            SkipDestination();
+            return;
+        }
+        HandleWord(word, int(value), hasValue, start);
+        return;
+    }
+    m_starNext = m_starNext && d == u'*';
+    if (d == u'\'') {
+        const int hi = m_pos + 2 < n ? HexValue(m_text[m_pos + 2]) : -1;
+        const int lo = m_pos + 3 < n ? HexValue(m_text[m_pos + 3]) : -1;
+        if (hi < 0 || lo < 0) {
+            m_pos += 2; // a broken escape is dropped
+            return;
+        }
+        m_pos += 4;
+        if (m_dests.back() == kRdSkip)
+            return;
+        m_pendingBytes.append(char(hi * 16 + lo));
+        m_pendingSpans.push_back({start, m_pos});
+        return;
+    }
+    FlushBytes();
+    m_pos += 2;
+    switch (d.unicode()) {
+    case u'\\':
+    case u'{':
+    case u'}':
+        EmitText(QStringView(m_text).mid(start + 1, 1), start, m_pos);
+        break;
+    case u'~':
+        EmitText(u"\u00A0", start, m_pos);
+        break;
+    case u'_':
+        EmitText(u"\u2011", start, m_pos);
+        break;
+    case u'*':
+        m_starNext = true;
+        break;
+    case u'\r':
+    case u'\n':
+        EmitBreak(kParagraph, start, m_pos);
+        break;
+    case u'\t':
+        EmitBreak(kTab, start, m_pos);
+        break;
+    default:
+        break; // optional hyphens, index and formula symbols show nothing
+    }
+}
+
+void CRtfDocumentReader::SkipDestination()
+{
+    m_dests.back() = kRdSkip;
+    SetDestination(kDestSkip);
+}
+
+void CRtfDocumentReader::SkipReplacement(int count)
+{
+    const qsizetype n = m_text.size();
+    for (int k = 0; k < count && m_pos < n;) {
+        const QChar c = m_text[m_pos];
+        if (c == u'\r' || c == u'\n') {
+            ++m_pos;
+            continue;
+        }
+        if (c == u'{' || c == u'}')
+            break;
+        ++k;
+        if (c != u'\\') {
+            ++m_pos;
+            continue;
+        }
+        if (m_pos + 1 >= n) {
+            m_pos = n;
+            break;
+        }
+        const QChar d = m_text[m_pos + 1];
+        if (d == u'\'') {
+            m_pos = qMin(n, m_pos + 4);
+        } else if (IsAsciiLetter(d)) {
+            qsizetype i = m_pos + 1;
+            while (i < n && IsAsciiLetter(m_text[i]))
+                ++i;
+            if (i < n && m_text[i] == u'-')
+                ++i;
+            while (i < n && IsAsciiDigit(m_text[i]))
+                ++i;
+            if (i < n && m_text[i] == u' ')
+                ++i;
+            m_pos = i;
+        } else {
+            m_pos += 2;
+        }
+    }
+}
+
+void CRtfDocumentReader::HandleWord(QStringView word, int value, bool hasValue, qsizetype start)
+{
+    const ReaderDest dest = m_dests.back();
+    if (word == u"bin") {
+        // Binary data: its length is trusted only as far as the text goes.
+        const qsizetype len = hasValue && value > 0 ? value : 0;
+        m_pos += qMin(len, m_text.size() - m_pos);
+        return;
+    }
+    if (word == u"u") {
+        const int skip = State().fields[1];
+        SkipReplacement(skip);
+        const char16_t unit = char16_t(unsigned(value) & 0xFFFF);
+        if (unit != 0 && dest != kRdSkip) {
+            // A DBCS byte pair may not be split by a Unicode escape, so
+            // bytes before it are complete.
+            FlushBytes();
+            const QChar ch(unit);
+            EmitText(QStringView(&ch, 1), start, m_pos);
+        }
+        return;
+    }
+    if (dest == kRdSkip)
+        return;
+    if (dest == kRdFontTable) {
+        if (word == u"f") {
+            m_fontTableFont = -1;
+            if (!m_fontIndex.contains(value) && m_fonts.size() < size_t(kMaxFonts)) {
+                m_fontIndex.insert(value, qsizetype(m_fonts.size()));
+                m_fontTableFont = int(m_fonts.size());
+                m_fonts.push_back(FontEntry{value, 0, 0, QString()});
+                m_fontNameDone = false;
+            }
+        } else if (FontEntry* font = FontBeingRead()) {
+            if (word == u"fcharset")
+                font->charset = std::clamp(value, 0, 255);
+            else if (word == u"cpg")
+                font->codePage = value;
+        }
+        if (word != u"fonttbl" && IsSkippedDestination(word))
+            SkipDestination();
+        return;
+    }
+    if (word == u"fonttbl") {
+        m_dests.back() = kRdFontTable;
+        return;
+    }
+    if (IsSkippedDestination(word)) {
+        SkipDestination();
+        return;
+    }
+    if (const char16_t special = SpecialCharacter(word)) {
+        const QChar ch(special);
+        EmitText(QStringView(&ch, 1), start, m_pos);
+        return;
+    }
+    if (word == u"par" || word == u"sect" || word == u"page" || word == u"row") {
+        EmitBreak(kParagraph, start, m_pos);
+    } else if (word == u"line") {
+        EmitBreak(kLineBreak, start, m_pos);
+    } else if (word == u"tab" || word == u"cell") {
+        EmitBreak(kTab, start, m_pos);
+    } else if (word == u"ansicpg") {
+        if (IsCodePageSupported(value))
+            m_codePage = value;
+    } else if (word == u"ansi") {
+        m_codePage = kDefaultCodePage;
+    } else if (word == u"pc") {
+        m_codePage = 437;
+    } else if (word == u"pca") {
+        m_codePage = 850;
+    } else if (word == u"f") {
+        ApplyProperty(kPropFont, std::clamp(value, 0, 0xFFFF));
+    } else if (word == u"uc") {
+        ApplyProperty(kPropUnicodeSkip, std::clamp(hasValue ? value : 1, 0, kMaxUnicodeSkip));
+    } else {
+        unsigned flags = CurrentFlags();
+        const auto set = [&](unsigned bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); };
+        const bool on = !hasValue || value != 0;
+        if (word == u"plain")
+            flags = 0;
+        else if (word == u"b")
+            set(kBold, on);
+        else if (word == u"i")
+            set(kItalic, on);
+        else if (word == u"ul" || word == u"uld" || word == u"uldb" || word == u"ulw" || word == u"uldash")
+            set(kUnderline, on);
+        else if (word == u"ulnone")
+            set(kUnderline, false);
+        else if (word == u"pard")
+            m_tabStops.clear();
+        else if ((word == u"tx" || word == u"tb") && m_tabStops.size() < size_t(kMaxTabStops))
+            m_tabStops.push_back(value);
+        if (flags != CurrentFlags())
+            ApplyProperty(kPropFlags, int(flags));
+        OnControlWord(word, value, hasValue);
+    }
+}
+
+CRtfDocumentReader::FontEntry* CRtfDocumentReader::FontBeingRead()
+{
+    return m_fontTableFont >= 0 ? &m_fonts[size_t(m_fontTableFont)] : nullptr;
+}
+
+void CRtfDocumentReader::ReadTextRun()
+{
+    FlushBytes();
+    const qsizetype n = m_text.size();
+    const qsizetype start = m_pos;
+    while (m_pos < n) {
+        const QChar c = m_text[m_pos];
+        if (c == u'{' || c == u'}' || c == u'\\' || c == u'\r' || c == u'\n')
+            break;
+        ++m_pos;
+    }
+    EmitText(QStringView(m_text).mid(start, m_pos - start), start, m_pos);
+}
+
+int CRtfDocumentReader::ByteCodePage() const
+{
+    const FontEntry* font = nullptr;
+    if (m_dests.back() == kRdFontTable)
+        font = m_fontTableFont >= 0 ? &m_fonts[size_t(m_fontTableFont)] : nullptr;
+    else
+        font = FindFont(CurrentFont());
+    if (font) {
+        const int cp = font->codePage != 0 ? font->codePage : CharsetToCodePage(font->charset);
+        if (cp != 0 && IsCodePageSupported(cp))
+            return cp;
+    }
+    return m_codePage;
+}
+
+void CRtfDocumentReader::FlushBytes()
+{
+    if (m_pendingBytes.isEmpty())
+        return;
+    const QString decoded = CodePageToUnicode(ByteCodePage(), m_pendingBytes);
+    const QByteArray bytes = std::exchange(m_pendingBytes, QByteArray());
+    const std::vector<PendingByte> spans = std::exchange(m_pendingSpans, {});
+    if (decoded.size() == qsizetype(spans.size())) {
+        for (qsizetype i = 0; i < decoded.size(); ++i)
+            EmitText(QStringView(decoded).mid(i, 1), spans[size_t(i)].start, spans[size_t(i)].end);
+    } else {
+        EmitText(decoded, spans.front().start, spans.back().end);
+    }
+}
+
+void CRtfDocumentReader::EmitText(QStringView text, qsizetype start, qsizetype end)
+{
+    if (text.isEmpty())
+        return;
+    const ReaderDest dest = m_dests.back();
+    if (dest == kRdFontTable) {
+        FontEntry* font = FontBeingRead();
+        if (!font || m_fontNameDone)
+            return;
+        for (QChar c : text) {
+            if (c == u';') {
+                m_fontNameDone = true;
+                break;
+            }
+            if (font->name.size() < kMaxFontName)
+                font->name.append(c);
+        }
+        return;
+    }
+    if (dest == kRdSkip || Destination() != kDestNormal)
+        return;
+    m_eventStart = start;
+    m_eventEnd = end;
+    OnText(text);
+}
+
+void CRtfDocumentReader::EmitBreak(int kind, qsizetype start, qsizetype end)
+{
+    if (m_dests.back() != kRdNormal || Destination() != kDestNormal)
+        return;
+    m_eventStart = start;
+    m_eventEnd = end;
+    switch (kind) {
+    case kParagraph: OnParagraph(); break;
+    case kLineBreak: OnLineBreak(); break;
+    default: OnTab(); break;
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "foundation/RtfReader.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// The program's one reader of RTF documents (the stored rich texts). It
+// tokenises the RTF, keeps the character state of each group on the reader
+// base's stack, reads the font table (names and character sets, which decide
+// how "\'hh" bytes decode), Unicode escapes with their replacement
+// characters, "\bin" data and tab stops, skips the destinations that hold no
+// text, and hands the rendered text to the consumer through the virtual
+// events below: plain-text extraction, the editing document and page layout
+// derive from it.
+//
+// Everything read is bounded: group depth, font count and name length, tab
+// stops, "\uc" counts, "\bin" lengths and parameters. Malformed RTF yields
+// the text read up to the fault and an error text, never a crash.
+class CRtfDocumentReader : public CRtfReader
+{
+public:
+    struct FontEntry {
+        int number = 0;
+        int charset = 0;
+        int codePage = 0; // from \cpg, else 0
+        QString name;
+    };
+
+    static constexpr int kMaxFonts = 1024;
+    static constexpr int kMaxFontName = 256;
+    static constexpr int kMaxTabStops = 64;
+    static constexpr int kMaxUnicodeSkip = 16;
+
+    // Properties kept per group in the base's character state.
+    enum Property : int { kPropFont = 0, kPropFlags = 1, kPropUnicodeSkip = 2 };
+    enum Flags : uint16_t { kBold = 0x1, kItalic = 0x2, kUnderline = 0x4 };
+
+    CRtfDocumentReader() = default;
+    ~CRtfDocumentReader() override;
+
+    // Reads a stored text: RTF when it begins with "{\rtf", else plain text
+    // (whose line ends become paragraph ends). False when the RTF was
+    // malformed; the events already sent stand.
+    bool Read(const QString& text);
+    const QString& ErrorText() const { return m_error; }
+
+    const std::vector<FontEntry>& Fonts() const { return m_fonts; }
+    const FontEntry* FindFont(int number) const;
+    // Tab stops (twips) of the current paragraph.
+    const std::vector<int>& TabStops() const { return m_tabStops; }
+    int CurrentFont() const { return State().fields[kPropFont]; }
+    unsigned CurrentFlags() const;
+    int DocumentCodePage() const { return m_codePage; }
+
+protected:
+    // Events to the consumer. The source span [EventStart, EventEnd) of the
+    // event is known during each call; for OnText from plain characters the
+    // span has exactly one source character per text character.
+    virtual void OnText(QStringView text);
+    virtual void OnParagraph();
+    virtual void OnLineBreak();
+    virtual void OnTab();
+    // Formatting words the reader does not act on itself.
+    virtual void OnControlWord(QStringView word, int value, bool hasValue);
+    virtual void OnGroupOpened();
+    virtual void OnGroupClosed();
+
+    qsizetype EventStart() const { return m_eventStart; }
+    qsizetype EventEnd() const { return m_eventEnd; }
+    const QString& Text() const { return m_text; }
+
+private:
+    enum ReaderDest : uint8_t { kRdNormal, kRdSkip, kRdFontTable };
+
+    struct PendingByte {
+        qsizetype start;
+        qsizetype end;
+    };
+
+    void ReadPlain();
+    void ReadRtf();
+    void OpenGroup();
+    bool CloseGroup();
+    void ReadBackslash();
+    void HandleWord(QStringView word, int value, bool hasValue, qsizetype start);
+    void SkipDestination();
+    void SkipReplacement(int count);
+    void ReadTextRun();
+    void FlushBytes();
+    void EmitText(QStringView text, qsizetype start, qsizetype end);
+    void EmitBreak(int kind, qsizetype start, qsizetype end);
+    int ByteCodePage() const;
+    FontEntry* FontBeingRead();
+    void Fail(const QString& message);
+
+    QString m_text;
+    qsizetype m_pos = 0;
+    qsizetype m_eventStart = 0;
+    qsizetype m_eventEnd = 0;
+    QString m_error;
+    bool m_starNext = false; // "\*" seen: the next destination is optional
+    bool m_done = false;
+    int m_codePage = 1252;
+    int m_excessDepth = 0;   // groups beyond the depth limit, read as flat
+    std::vector<ReaderDest> m_dests{kRdNormal};
+    std::vector<FontEntry> m_fonts;
+    QHash<int, qsizetype> m_fontIndex;
+    int m_fontTableFont = -1; // index in m_fonts of the entry being read
+    bool m_fontNameDone = false;
+    std::vector<int> m_tabStops;
+    QByteArray m_pendingBytes;
+    std::vector<PendingByte> m_pendingSpans;
+};

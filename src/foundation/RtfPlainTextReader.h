@@ -1,0 +1,25 @@
+#pragma once
+
+#include "foundation/RtfDocumentReader.h"
+
+// The characters a rich text shows: paragraph ends and line breaks as "\n",
+// tabs as "\t", the document's final paragraph end dropped (an editor shows
+// no empty paragraph after it). Plain text passes through with its line ends
+// made "\n".
+class CRtfPlainTextReader : public CRtfDocumentReader
+{
+public:
+    // The plain text of a stored text; best effort for malformed RTF.
+    static QString ToPlainText(const QString& text);
+
+    QString PlainText() const;
+
+protected:
+    void OnText(QStringView text) override;
+    void OnParagraph() override;
+    void OnLineBreak() override;
+    void OnTab() override;
+
+private:
+    bool m_endsWithParagraph = false;
+};
