@@ -1,0 +1,1135 @@
+#include "foundation/DateParser.h"
+
+#include "foundation/Calendars.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/Languages.h"
+#include "foundation/SortDate.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+
+#include <QDate>
+
+namespace {
+
+constexpr int kMaxWorkText = 250;
+
+constexpr int kMsgUnknownWord = 2468;
+constexpr int kMsgRangeOrder = 2469;
+constexpr int kMsgOutOfBounds = 2470;
+constexpr int kMsgNoSuchDay = 2471;
+
+const char16_t* const kCalendarEscapes[] = {u"@#DGREGORIAN", u"@#DJULIAN", u"@#DHEBREW",
+                                            u"@#DFRENCH R", u"@#DROMAN", u"@#DISLAMIC"};
+
+// Each entry: the qualifier digit pair (or "**" for the relative days), an
+// upper-case word and a blank; words are found by substring, so "BEF" finds
+// "BEFORE".
+const QString kQualifiers = QStringLiteral(
+    "05ABT 05ABOUT 05AROUND 05CA 05CIRCA 05~ 03CALCULATED 04ESTIMATED 04SAY 08FROM 08FRM 08SINCE "
+    "01UNTIL 01TO 00< 00BEFORE 09> 09AFTER 07BETWEEN 07BTWN 07BY 06INTERPRETED 06INT 10ON "
+    "**TODAY **TOMORROW **YESTERDAY");
+
+enum KeywordClass {
+    KW_FROM = 0, KW_TO = 1, KW_BETWEEN = 2, KW_AND = 3, KW_ABOUT = 4, KW_ESTIMATED = 5,
+    KW_CALCULATED = 6, KW_BEFORE = 7, KW_AFTER = 8, KW_ON = 9, KW_UNTIL = 10,
+};
+
+struct Keyword {
+    const char16_t* word;
+    int cls;
+    int language;
+};
+
+const Keyword kKeywords[] = {
+    {u"ABOUT", 4, 9}, {u"UNGEFÄHR", 4, 7}, {u"UM", 4, 7}, {u"AFTER", 8, 9}, {u"AND", 3, 9},
+    {u"&", 3, 9}, {u"UND", 3, 7}, {u"ET", 3, 12}, {u"OG", 3, 6}, {u"I", 3, 21}, {u"IN", 3, 36},
+    {u"EN", 3, 19}, {u"BEFORE", 7, 9}, {u"BETWEEN", 2, 9}, {u"BET", 2, 9}, {u"BTWN", 2, 9},
+    {u"ZWISCHEN", 2, 7}, {u"ENTRE", 2, 12}, {u"MELLEM", 2, 6}, {u"MIÊDZY", 2, 21}, {u"MED", 2, 36},
+    {u"TUSSEN", 2, 19}, {u"CALCULATED", 6, 9}, {u"ESTIMATE", 5, 9}, {u"FROM", 0, 9}, {u"FRM", 0, 9},
+    {u"VON", 0, 7}, {u"DE", 0, 12}, {u"DU", 0, 12}, {u"D'", 0, 12}, {u"FRA", 0, 6}, {u"OD", 0, 21},
+    {u"OD", 0, 36}, {u"VAN", 0, 19}, {u"TO", 1, 9}, {u"BIS", 1, 7}, {u"À", 1, 12}, {u"AU", 1, 12},
+    {u"TIL", 1, 6}, {u"DO", 1, 21}, {u"DO", 1, 36}, {u"TOT", 1, 19}, {u"ON", 9, 9}, {u"LE", 9, 12},
+    {u"UNTIL", 10, 9}, {u"JUSQU'À", 10, 12}, {u"JUSQU'AU", 10, 12}, {u"JUSQU'EN", 10, 12},
+};
+
+int qualifierOfClass(int cls)
+{
+    switch (cls) {
+    case KW_FROM: return DQ_FROM;
+    case KW_TO:
+    case KW_UNTIL: return DQ_UNTIL;
+    case KW_BETWEEN: return DQ_BETWEEN;
+    case KW_ABOUT: return DQ_ABOUT;
+    case KW_ESTIMATED: return DQ_ESTIMATED;
+    case KW_CALCULATED: return DQ_CALCULATED;
+    case KW_BEFORE: return DQ_BEFORE;
+    case KW_AFTER: return DQ_AFTER;
+    default: return -1;
+    }
+}
+
+const Keyword* findKeyword(QStringView word)
+{
+    for (const Keyword& k : kKeywords)
+        if (word.compare(QStringView(k.word), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+const char16_t* const kOrWords[] = {u" OR ", u" or ", u" oder ", u" ou ", u" eller ", u" lub ", u" ali "};
+
+const char16_t* const kElisions[][2] = {
+    {u" d'a", u" de a"}, {u" d'e", u" de e"}, {u" d'i", u" de i"}, {u" d'o", u" de o"}, {u" d'u", u" de u"},
+};
+
+const QString kAdSet = QStringLiteral("AD A.D. CE C.E.");
+const QString kBcSet = QStringLiteral("BC B.C. BCE B.C.E.");
+const QString kEraOrAnd = QStringLiteral("& BC B AD A");
+
+bool isDashChar(QChar c)
+{
+    return c == QLatin1Char('-') || c.unicode() == 0x2013 || c.unicode() == 0x2014;
+}
+
+bool isSeparator(QChar c, bool withDot)
+{
+    switch (c.unicode()) {
+    case 0x00A0:
+    case ' ':
+    case '-':
+    case ',':
+    case '?':
+    case '/':
+        return true;
+    case '.':
+        return withDot;
+    default:
+        return false;
+    }
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// atoi on a view: optional sign, then leading digits.
+int leadingNumber(QStringView s)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long v = 0;
+    while (i < s.size() && isAsciiDigit(s[i])) {
+        v = v * 10 + (s[i].unicode() - '0');
+        if (v > 100000000)
+            break;
+        ++i;
+    }
+    return int(negative ? -v : v);
+}
+
+struct Token {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool valid = false;
+    QStringView view(const QString& text) const { return QStringView(text).mid(start, end - start); }
+    qsizetype size() const { return end - start; }
+};
+
+// The tokenizer keeps its position in the work text.
+class Tokenizer
+{
+public:
+    explicit Tokenizer(const QString& text) : m_text(text) {}
+
+    Token next(bool withDot = true)
+    {
+        Token t;
+        while (m_pos < m_text.size() && isSeparator(m_text.at(m_pos), withDot))
+            ++m_pos;
+        if (m_pos >= m_text.size())
+            return t;
+        t.start = m_pos;
+        while (m_pos < m_text.size() && !isSeparator(m_text.at(m_pos), withDot))
+            ++m_pos;
+        t.end = m_pos;
+        t.valid = true;
+        return t;
+    }
+    qsizetype position() const { return m_pos; }
+    void setPosition(qsizetype pos) { m_pos = pos; }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos = 0;
+};
+
+struct DatePart {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int calendar = 0;
+    bool bc = false;
+    bool ad = false;
+    bool monthNamed = false;
+    bool dayRead = false;
+    int yearLength = 0;  // characters of the token that became the year
+    bool hasEra() const { return bc || ad; }
+};
+
+// Assigns two or three numbers to day, month and year by the date order.
+void assignNumbers(DatePart& d, int a, int aLen, int b, int bLen, bool haveZ, int z, int zLen, int order)
+{
+    auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    if (d.monthNamed) {
+        if (in(a, 0, 31) && (!in(b, 0, 31) || order != 2)) {
+            d.day = a;
+            d.year = b;
+            d.yearLength = bLen;
+        } else {
+            d.year = a;
+            d.day = b;
+            d.yearLength = aLen;
+        }
+        d.dayRead = true;
+        return;
+    }
+    const int x = a, y = b;
+    if (!haveZ) {
+        if (in(x, 0, 12) && (!in(y, 0, 12) || order != 2)) {
+            d.month = x;
+            d.year = y;
+            d.yearLength = bLen;
+        } else {
+            d.year = x;
+            d.month = y;
+            d.yearLength = aLen;
+        }
+        return;
+    }
+    d.dayRead = true;
+    if (!in(x, 0, 31)) {
+        d.year = x; d.month = y; d.day = z; d.yearLength = aLen;
+    } else if (in(z, 0, 31)) {
+        if (y > 12) {
+            d.month = x; d.day = y; d.year = z; d.yearLength = zLen;
+        } else if (x > 12 || order == 0) {
+            d.day = x; d.month = y; d.year = z; d.yearLength = zLen;
+        } else if (order == 1) {
+            d.month = x; d.day = y; d.year = z; d.yearLength = zLen;
+        } else {
+            d.year = x; d.month = y; d.day = z; d.yearLength = aLen;
+        }
+    } else {
+        d.year = z;
+        d.yearLength = zLen;
+        if (x > 12) {
+            d.day = x; d.month = y;
+        } else if (y > 12 || order == 1) {
+            d.month = x; d.day = y;
+        } else {
+            d.day = x; d.month = y;
+        }
+    }
+}
+
+class Parser
+{
+public:
+    Parser(QString& text, unsigned flags, int* error, const QString& escape)
+        : m_text(text), m_flags(flags), m_error(error), m_escape(escape), m_tok(m_work)
+    {
+    }
+
+    int run();
+
+private:
+    enum class Step { Qualifier, Word, Number, Trailing, Done };
+
+    bool silent() const { return (m_flags & kParseSilent) != 0; }
+    bool yearsOnly() const { return (m_flags & kParseYearsOnly) != 0; }
+
+    void prepare();
+    bool readFirstDate();
+    Step readNumberPart(DatePart& d, Token t, bool isEnd);
+    bool readTrailing(DatePart& d, Token t, bool isEnd);
+    bool readEndDate();
+    Token dottedWord(Token t);
+    void stopAt(const Token& t) { m_restStart = t.valid ? t.start : m_work.size(); }
+    QString upperWord(const Token& t) const { return t.view(m_work).toString().toUpper(); }
+
+    int finish();
+
+    QString& m_text;
+    unsigned m_flags;
+    int* m_error;
+    QString m_escape;
+
+    QString m_input;      // the input trimmed
+    QString m_work;
+    QString m_phrase;
+    QString m_comment;
+    bool m_phraseFlag = false;
+    bool m_sic = false;
+    int m_q = DQ_EXACT;
+    int m_dual[2] = {0, 0};
+    int m_escapeCalendar = 0;
+    DatePart m_first;
+    DatePart m_end;
+    bool m_hasEnd = false;
+    bool m_relativeDay = false;
+    qsizetype m_restStart = -1;  // -1: nothing left
+    bool m_restIsInput = false;
+    int m_order = 0;
+    int m_uiLanguage = 0;
+    Tokenizer m_tok;
+};
+
+void Parser::prepare()
+{
+    // Bracketed date: the words in front are phrase words.
+    const qsizetype open = m_work.lastIndexOf(QLatin1Char('['));
+    const qsizetype close = m_work.lastIndexOf(QLatin1Char(']'));
+    if (open >= 0 && close > open) {
+        m_phraseFlag = true;
+        const QString front = m_work.left(open).trimmed();
+        if (!front.isEmpty())
+            m_phrase = front.left(kMaxWorkText) + QLatin1Char(' ');
+        m_work = m_work.mid(open + 1, close - open - 1).trimmed();
+    }
+}
+
+Token Parser::dottedWord(Token t)
+{
+    // "B" followed by ".C." reads as "B.C.", and "B.C." followed by "E." as "B.C.E.".
+    if (t.size() != 1)
+        return t;
+    auto at = [&](qsizetype i) { return i < m_work.size() ? m_work.at(i) : QChar(); };
+    qsizetype end = t.end;
+    if (at(end) == QLatin1Char('.') && at(end + 1).isLetter() && at(end + 2) == QLatin1Char('.')) {
+        end += 3;
+        if (at(end).isLetter() && at(end + 1) == QLatin1Char('.'))
+            end += 2;
+        t.end = end;
+        m_tok.setPosition(end);
+    }
+    return t;
+}
+
+// Era words after a date, then a range word; false when reading stops here.
+bool Parser::readTrailing(DatePart& d, Token t, bool isEnd)
+{
+    while (t.valid) {
+        t = dottedWord(t);
+        const QString w = upperWord(t);
+        if (w.size() >= 2 && kAdSet.contains(w)) {
+            d.ad = true;
+            t = m_tok.next(false);
+            continue;
+        }
+        if (w.size() >= 2 && kBcSet.contains(w)) {
+            d.bc = true;
+            t = m_tok.next(false);
+            continue;
+        }
+        if (!isEnd) {
+            if (const Keyword* k = findKeyword(w)) {
+                if (m_q == DQ_EXACT && k->cls == KW_TO) {
+                    m_q = DQ_FROM;
+                    return true;
+                }
+                if (m_q == DQ_EXACT && k->cls == KW_AND) {
+                    m_q = DQ_BETWEEN;
+                    return true;
+                }
+                if ((m_q == DQ_BETWEEN || m_q == DQ_FROM) && (k->cls == KW_TO || k->cls == KW_AND))
+                    return true;
+            }
+        }
+        stopAt(t);
+        return false;
+    }
+    stopAt(t);
+    return false;
+}
+
+// Reads a date from its first number (or "&") on; returns Trailing after
+// having handed the rest to readTrailing, or Done when reading stopped.
+Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
+{
+    if (!t.valid) {
+        stopAt(t);
+        return Step::Done;
+    }
+    QStringView v = t.view(m_work);
+    if (v == u"&")
+        return readTrailing(d, t, isEnd) ? Step::Trailing : Step::Done;
+    if (d.calendar == CAL_FRENCH && v.compare(u"AN", Qt::CaseInsensitive) == 0) {
+        t = m_tok.next();
+        v = t.valid ? t.view(m_work) : QStringView();
+    }
+    if (v.isEmpty() || !isAsciiDigit(v[0])) {
+        stopAt(t);
+        return Step::Done;
+    }
+    const int a = leadingNumber(v);
+    const int aLen = int(v.size());
+    // A single number is the year until a second one says otherwise.
+    d.year = a;
+    d.yearLength = aLen;
+    t = m_tok.next();
+    if (!t.valid) {
+        stopAt(t);
+        return Step::Done;
+    }
+    v = t.view(m_work);
+    if (!isAsciiDigit(v[0])) {
+        if (!d.monthNamed && !kEraOrAnd.contains(v)) {
+            int calendar = d.calendar;
+            const int m = ParseMonthName(v.toString(), calendar);
+            if (m > 0) {
+                d.month = m;
+                d.calendar = calendar;
+                d.monthNamed = true;
+                t = m_tok.next();
+                if (!t.valid) {
+                    stopAt(t);
+                    return Step::Done;
+                }
+                v = t.view(m_work);
+            } else if (!isEnd && a >= 1 && a <= 31) {
+                if (m_error)
+                    *m_error = kDateErrorUnknownWord;
+                if (!silent())
+                    ErrorBoxResStr(kMsgUnknownWord, v.toString());
+                return Step::Done;  // the caller sees the error
+            } else {
+                return readTrailing(d, t, isEnd) ? Step::Trailing : Step::Done;
+            }
+        } else {
+            return readTrailing(d, t, isEnd) ? Step::Trailing : Step::Done;
+        }
+    }
+    if (d.calendar == CAL_FRENCH && v.compare(u"AN", Qt::CaseInsensitive) == 0) {
+        // "AN" and the year as a word of its own.
+        const Token year = m_tok.next();
+        if (year.valid && isAsciiDigit(m_work.at(year.start))) {
+            d.day = a;
+            d.dayRead = true;
+            d.year = leadingNumber(year.view(m_work));
+            d.yearLength = int(year.size());
+            return readTrailing(d, m_tok.next(false), isEnd) ? Step::Trailing : Step::Done;
+        }
+    }
+    if (!isAsciiDigit(v[0])) {
+        // A word instead of the second number.
+        if (d.calendar == CAL_FRENCH && v.size() > 2 && v.left(2).compare(u"AN", Qt::CaseInsensitive) == 0
+            && isAsciiDigit(v[2])) {
+            d.day = a;
+            d.dayRead = true;
+            d.year = leadingNumber(v.mid(2));
+            d.yearLength = int(v.size() - 2);
+            return readTrailing(d, m_tok.next(false), isEnd) ? Step::Trailing : Step::Done;
+        }
+        return readTrailing(d, t, isEnd) ? Step::Trailing : Step::Done;
+    }
+    const int b = leadingNumber(v);
+    const int bLen = int(v.size());
+    bool haveZ = false;
+    int z = 0;
+    int zLen = 0;
+    if (!d.monthNamed) {
+        const qsizetype saved = m_tok.position();
+        Token third = m_tok.next();
+        if (third.valid && isAsciiDigit(m_work.at(third.start))) {
+            haveZ = true;
+            z = leadingNumber(third.view(m_work));
+            zLen = int(third.size());
+        } else {
+            m_tok.setPosition(saved);
+        }
+    }
+    assignNumbers(d, a, aLen, b, bLen, haveZ, z, zLen, m_order);
+    return readTrailing(d, m_tok.next(false), isEnd) ? Step::Trailing : Step::Done;
+}
+
+bool Parser::readFirstDate()
+{
+    Token t = m_tok.next();
+    Step step = Step::Qualifier;
+    while (true) {
+        if (step == Step::Qualifier) {
+            if (!t.valid) {
+                stopAt(t);
+                return false;
+            }
+            QStringView v = t.view(m_work);
+            if (isAsciiDigit(v[0])) {
+                step = Step::Number;
+                continue;
+            }
+            QString w = v.toString().toUpper();
+            const bool isWord = w.at(0).isLetter();
+            if (!isWord)
+                w = w.left(1);
+            if (w.size() < 3)
+                w += QLatin1Char(' ');
+            const qsizetype at = kQualifiers.indexOf(w);
+            if (at >= 2 && isAsciiDigit(kQualifiers.at(at - 2)) && isAsciiDigit(kQualifiers.at(at - 1))) {
+                const int code = (kQualifiers.at(at - 2).unicode() - '0') * 10 + (kQualifiers.at(at - 1).unicode() - '0');
+                if (code < 10 && (m_q == DQ_EXACT || code < 2 || code > 6))
+                    m_q = code;
+                if (isWord || v.size() == 1) {
+                    t = m_tok.next();
+                    continue;
+                }
+                // A symbol attached to a number: "<1850".
+                Token rest = t;
+                rest.start += 1;
+                t = rest;
+                step = Step::Number;
+                continue;
+            }
+            if (at >= 2 && kQualifiers.at(at - 2) == QLatin1Char('*')
+                && (w == QLatin1String("TODAY") || w == QLatin1String("TOMORROW") || w == QLatin1String("YESTERDAY"))) {
+                QDate day = QDate::currentDate();
+                if (w == QLatin1String("TOMORROW"))
+                    day = day.addDays(1);
+                else if (w == QLatin1String("YESTERDAY"))
+                    day = day.addDays(-1);
+                m_first.year = day.year();
+                m_first.month = day.month();
+                m_first.day = day.day();
+                m_first.yearLength = 4;
+                m_first.dayRead = true;
+                m_q = DQ_EXACT;
+                m_relativeDay = true;
+                stopAt(m_tok.next());
+                return true;
+            }
+            if (at < 0 && m_q == DQ_EXACT && isWord && PrimaryLanguage(m_uiLanguage) != 9) {
+                const int index = LookupSentenceWord(w.trimmed(), m_uiLanguage);
+                int q = -1;
+                switch (index) {
+                case 4: case 9: case 17: q = DQ_FROM; break;
+                case 10: case 18: q = DQ_UNTIL; break;
+                case 11: case 19: q = DQ_BETWEEN; break;
+                case 12: q = DQ_BEFORE; break;
+                case 13: q = DQ_AFTER; break;
+                case 14: q = DQ_ABOUT; break;
+                case 15: q = DQ_ESTIMATED; break;
+                case 16: q = DQ_CALCULATED; break;
+                default: break;
+                }
+                if (q >= 0) {
+                    m_q = q;
+                    t = m_tok.next();
+                    step = Step::Word;
+                    continue;
+                }
+                if (index < 0) {
+                    const QString bare = w.trimmed();
+                    bool changed = false;
+                    for (const Keyword& k : kKeywords) {
+                        if (bare.compare(QStringView(k.word), Qt::CaseInsensitive) == 0) {
+                            const int kq = qualifierOfClass(k.cls);
+                            if (kq >= 0 && kq != m_q) {
+                                m_q = kq;
+                                changed = true;
+                            }
+                        }
+                    }
+                    if (changed) {
+                        t = m_tok.next();
+                        step = Step::Word;
+                        continue;
+                    }
+                }
+            }
+            step = Step::Word;
+            continue;
+        }
+        if (step == Step::Word) {
+            if (!t.valid) {
+                stopAt(t);
+                return false;
+            }
+            QStringView v = t.view(m_work);
+            if (isAsciiDigit(v[0]) || v == u"&") {
+                step = Step::Number;
+                continue;
+            }
+            int calendar = m_first.calendar;
+            const int m = ParseMonthName(v.toString(), calendar);
+            if (m == 0) {
+                if (!m_phraseFlag)
+                    m_phrase += v.toString() + QLatin1Char(' ');
+                t = m_tok.next();
+                step = Step::Qualifier;
+                continue;
+            }
+            m_first.month = m;
+            m_first.calendar = calendar;
+            m_first.monthNamed = true;
+            t = m_tok.next();
+            step = Step::Number;
+            continue;
+        }
+        // Step::Number
+        const Step next = readNumberPart(m_first, t, false);
+        if (m_error && *m_error == kDateErrorUnknownWord)
+            return false;
+        return next == Step::Trailing;
+    }
+}
+
+bool Parser::readEndDate()
+{
+    m_end.calendar = m_escapeCalendar;
+    Token t = m_tok.next();
+    if (t.valid && !isAsciiDigit(m_work.at(t.start)) && t.view(m_work) != u"&") {
+        int calendar = m_end.calendar;
+        const int m = ParseMonthName(t.view(m_work).toString(), calendar);
+        if (m == 0) {
+            stopAt(t);
+            return false;
+        }
+        m_end.month = m;
+        m_end.calendar = calendar;
+        m_end.monthNamed = true;
+        t = m_tok.next();
+    }
+    readNumberPart(m_end, t, true);
+    return m_end.year != 0;
+}
+
+int Parser::run()
+{
+    if (m_error)
+        *m_error = kDateErrorNone;
+    const COptionsDoc& options = GetOptionsDoc();
+    m_order = options.DateOrder1;
+    m_uiLanguage = ResolveUiLanguage();
+
+    // 1. Calendar escape.
+    if (!m_escape.isEmpty()) {
+        for (int i = 0; i < int(std::size(kCalendarEscapes)); ++i)
+            if (m_escape.compare(QStringView(kCalendarEscapes[i]), Qt::CaseInsensitive) == 0)
+                m_escapeCalendar = i;
+        m_first.calendar = m_end.calendar = m_escapeCalendar;
+    }
+    // 2. Trim, drop a final "[sic]".
+    m_input = m_text.trimmed();
+    m_work = m_input;
+    if (m_work.endsWith(QLatin1String("[sic]"))) {
+        m_work.chop(5);
+        while (!m_work.isEmpty() && m_work.back().isSpace())
+            m_work.chop(1);
+    }
+    // 3. Bracketed date.
+    prepare();
+    // 4. Too long.
+    if (m_work.size() > kMaxWorkText)
+        return 0;
+    // 5. Comment.
+    const qsizetype paren = m_work.indexOf(QLatin1Char('('));
+    if (paren >= 0) {
+        m_comment = m_work.mid(paren + 1);
+        if (m_comment.endsWith(QLatin1Char(')')))
+            m_comment.chop(1);
+        m_work.truncate(paren);
+    }
+    // 6. French elisions.
+    if (PrimaryLanguage(m_uiLanguage) == 12 && m_work.indexOf(QLatin1Char('\''), 1) > 0) {
+        QString w = QLatin1Char(' ') + m_work;
+        for (const auto& pair : kElisions) {
+            const QString from = QString::fromUtf16(pair[0]);
+            const QString to = QString::fromUtf16(pair[1]);
+            if (w.contains(from))
+                w.replace(from, to);
+            else if (w.contains(from.toUpper()))
+                w.replace(from.toUpper(), to.toUpper());
+        }
+        m_work = w.mid(1);
+    }
+    // 7. Nothing to read.
+    if (m_work.trimmed().isEmpty())
+        return 0;
+
+    // 8. A range written with a dash.
+    qsizetype dash = -1;
+    for (qsizetype i = 1; i < m_work.size(); ++i)
+        if (isDashChar(m_work.at(i))) {
+            dash = i;
+            break;
+        }
+    if (dash > 0 && m_work.indexOf(QLatin1Char('-'), dash + 2) < 0) {
+        const qsizetype hyphen = m_work.indexOf(QLatin1Char('-'), 1);
+        const QString front = m_work.left(hyphen >= 0 ? hyphen : dash).toUpper();
+        int cls = -1;
+        for (const Keyword& k : kKeywords) {
+            if ((k.cls == KW_FROM || k.cls == KW_BETWEEN)
+                && front.contains(QString::fromUtf16(k.word) + QLatin1Char(' '))) {
+                cls = k.cls;
+                break;
+            }
+        }
+        qsizetype length = 1;
+        if (dash + 1 < m_work.size() && m_work.at(dash + 1) == QLatin1Char('-'))
+            length = 2;
+        if (cls == KW_FROM)
+            m_work.replace(dash, length, QStringLiteral(" TO "));
+        else if (cls == KW_BETWEEN || !yearsOnly())
+            m_work.replace(dash, length, QStringLiteral(" & "));
+    }
+
+    // 9. Dual years ("1699/00").
+    int duals = 0;
+    for (qsizetype slash = m_work.indexOf(QLatin1Char('/')); slash >= 0 && duals < 2;
+         slash = m_work.indexOf(QLatin1Char('/'), slash + 1)) {
+        if (slash < 4)
+            continue;
+        const int y = leadingNumber(QStringView(m_work).mid(slash - 4, 4));
+        if (y + 1 <= 1582 || !isAsciiDigit(m_work.at(slash - 4)))
+            continue;
+        const QStringView after = QStringView(m_work).mid(slash + 1);
+        if (after.isEmpty() || !isAsciiDigit(after[0]))
+            continue;
+        const int n = leadingNumber(after);
+        if (n != (y + 1) % 100 && n != (y + 1) % 10)
+            continue;
+        m_work.replace(slash - 4, 4, QString::number(y + 1).rightJustified(4, QLatin1Char('0')));
+        m_work[slash] = QLatin1Char(' ');
+        if (slash + 1 < m_work.size())
+            m_work[slash + 1] = QLatin1Char(' ');
+        if (slash + 2 < m_work.size() && isAsciiDigit(m_work.at(slash + 2)))
+            m_work[slash + 2] = QLatin1Char(' ');
+        m_dual[duals++] = y + 1;
+    }
+
+    // 10, 11. Alternatives.
+    if (!m_phraseFlag) {
+        if (duals == 0 && m_work.count(QLatin1Char('/')) == 1) {
+            m_phrase = m_work;
+            m_phraseFlag = true;
+            const qsizetype slash = m_work.indexOf(QLatin1Char('/'));
+            qsizetype end = slash + 1;
+            while (end < m_work.size() && m_work.at(end) == QLatin1Char(' '))
+                ++end;
+            while (end < m_work.size() && !isSeparator(m_work.at(end), true))
+                ++end;
+            m_work.remove(slash, end - slash);
+        } else {
+            bool found = true;
+            while (found) {
+                found = false;
+                for (const char16_t* orWord : kOrWords) {
+                    const QString word = QString::fromUtf16(orWord);
+                    const qsizetype at = m_work.indexOf(word);
+                    if (at < 0)
+                        continue;
+                    if (!m_phraseFlag)
+                        m_phrase = m_work;  // the words as typed, once
+                    m_phraseFlag = true;
+                    qsizetype end = at + word.size();
+                    while (end < m_work.size() && !isSeparator(m_work.at(end), true))
+                        ++end;
+                    m_work.remove(at, end - at);
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    // 12. A leading minus makes the first date BC.
+    if (m_work.startsWith(QLatin1Char('-')))
+        m_first.bc = true;
+
+    // 13-19. Reading.
+    bool range = false;
+    if (readFirstDate())
+        range = !m_relativeDay;
+    if (m_error && *m_error == kDateErrorUnknownWord) {
+        m_text = QLatin1Char('(') + m_input + QLatin1Char(')');
+        return 0;
+    }
+    if (range) {
+        m_hasEnd = true;
+        if (!readEndDate()) {
+            m_first.year = 0;
+            m_hasEnd = false;
+        }
+    }
+    return finish();
+}
+
+int Parser::finish()
+{
+    const COptionsDoc& options = GetOptionsDoc();
+    const QDate today = QDate::currentDate();
+    const int thisYear = qMax(2002, today.year());
+
+    // 20. Dates of other calendars become Gregorian.
+    bool otherCalendar = false;
+    auto convert = [&](DatePart& d) {
+        if (d.calendar == CAL_GREGORIAN || d.year == 0)
+            return;
+        otherCalendar = true;
+        int y = 0, m = 0, dd = 0;
+        if (ConvertCalendarDate(d.bc ? -d.year : d.year, d.month == 0 ? 1 : d.month, d.day == 0 ? 1 : d.day,
+                                y, m, dd, d.calendar, CAL_GREGORIAN)) {
+            // Unknown parts stay unknown only when the calendar month maps
+            // to one Gregorian month; otherwise the converted day is shown.
+            d.year = y;
+            d.month = m;
+            d.day = dd;
+            d.bc = false;
+        } else {
+            d.year = 0;
+        }
+    };
+    convert(m_first);
+    if (m_hasEnd)
+        convert(m_end);
+    if (otherCalendar)
+        m_restIsInput = true;
+
+    // 21. Partial first dates of a range.
+    if (m_hasEnd && m_end.year > 31 && m_first.year >= 0 && m_first.year <= 31) {
+        if (m_first.year == 0) {
+            if (m_first.month >= 1 && m_first.month < m_end.month) {
+                m_first.year = m_end.year;
+                m_first.yearLength = m_end.yearLength;
+                m_first.bc = m_end.bc;
+            } else {
+                m_hasEnd = false;
+            }
+        } else if (m_first.day == 0) {
+            const int number = m_first.year;
+            if (m_first.month == 0 && m_end.day > 0 && m_end.month > 0 && m_end.year >= 1000) {
+                if (number < m_end.day) {
+                    m_first.day = number;
+                    m_first.month = m_end.month;
+                    m_first.year = m_end.year;
+                    m_first.yearLength = m_end.yearLength;
+                    m_first.dayRead = true;
+                } else {
+                    m_first.year = 0;
+                    m_hasEnd = false;
+                }
+            } else if (m_first.month >= 1 && m_end.month >= 1 && m_end.year >= 1000) {
+                if (m_first.month < m_end.month || (m_first.month == m_end.month && number < m_end.day)) {
+                    m_first.day = number;
+                    m_first.year = m_end.year;
+                    m_first.yearLength = m_end.yearLength;
+                    m_first.dayRead = true;
+                }
+            }
+        }
+    }
+    // 22.
+    if (m_first.year > 9999)
+        m_first.year = 0;
+
+    int result = 0;
+    bool plain = false;
+    auto twoDigit = [&](DatePart& d) {
+        d.year += (20 - options.DefaultCentury) * 100;
+        const int ymd = d.year * 10000 + d.month * 100 + d.day;
+        const int now = today.year() * 10000 + today.month() * 100 + today.day();
+        if (ymd > now)
+            d.year -= 100;
+    };
+    int firstMonth = 0, firstDay = 0;
+    if (m_first.year != 0) {
+        if (m_first.year < 0) {
+            m_first.year = -m_first.year;
+            m_first.bc = true;
+        }
+        firstMonth = m_first.month;
+        firstDay = m_first.day;
+        if (m_q == DQ_AFTER) {
+            if (m_first.day == 0)
+                m_first.day = 99;
+            if (m_first.month == 0)
+                m_first.month = 99;
+        }
+        if (yearsOnly() && !m_first.monthNamed && !m_first.hasEra()
+            && (m_first.year < 1000 || m_first.year > thisYear + 10))
+            plain = true;
+        if (!plain && m_first.year >= 1 && m_first.year <= 99 && m_first.yearLength < 4
+            && (!m_hasEnd || m_end.yearLength < 4) && !m_first.hasEra()) {
+            if (m_first.monthNamed && !m_first.dayRead && m_first.year < 32)
+                plain = true;
+            else
+                twoDigit(m_first);
+        }
+    }
+    if (m_first.year == 0 || plain) {
+        m_first.year = 0;
+        m_phrase.clear();
+        m_restIsInput = true;
+        m_hasEnd = false;
+    }
+
+    // 24. The end date.
+    if (m_hasEnd) {
+        if (m_end.year < 0) {
+            m_end.year = -m_end.year;
+            m_end.bc = true;
+        }
+        if (yearsOnly() && !m_end.monthNamed && !m_end.hasEra()
+            && (m_end.year < 1000 || m_end.year > thisYear + 10)) {
+            m_first.year = 0;
+            m_hasEnd = false;
+            m_phrase.clear();
+            m_restIsInput = true;
+        } else if (m_end.year >= 1 && m_end.year <= 99 && m_end.yearLength < 4 && !m_end.hasEra()) {
+            if (m_first.year < 100 || m_first.bc) {
+                twoDigit(m_end);
+            } else {
+                const int unit = m_end.yearLength <= 1 ? 10 : 100;
+                m_end.year += (m_first.year / unit) * unit;
+                if (m_end.year < m_first.year)
+                    m_end.year += unit;
+            }
+        }
+        if (m_end.year > 9999)
+            m_end.year = 0;
+        if (m_end.year == 0 && m_hasEnd) {
+            m_first.year = 0;
+            m_hasEnd = false;
+            m_phrase.clear();
+            m_restIsInput = true;
+        }
+    }
+
+    auto keyOf = [](const DatePart& d, int month, int day, int q) {
+        if (d.bc)
+            return MakeSortDate(-d.year, month > 12 ? 0 : month, day > 31 ? 0 : day, q);
+        return MakeSortDate(d.year, month > 99 ? 0 : month, day > 99 ? 0 : day, q);
+    };
+    if (m_first.year != 0)
+        result = keyOf(m_first, m_first.month, m_first.day, m_q);
+
+    // 25. Old style.
+    auto oldStyle = [&](const DatePart& d, int month, int day, bool isEnd) {
+        if (d.year <= 1582 || d.bc)
+            return false;
+        const bool written = d.year == m_dual[0] || (isEnd && d.year == m_dual[1]);
+        if (!written && !(options.DoubleDates && d.year <= options.CutoffYear))
+            return false;
+        return month == 1 || month == 2 || (month == 3 && (day < 25 || day == 99));
+    };
+    const bool firstOld = result != 0 && oldStyle(m_first, firstMonth, firstDay, false);
+    const bool endOld = m_hasEnd && oldStyle(m_end, m_end.month, m_end.day, true);
+
+    QString rest;
+    if (m_restIsInput)
+        rest = m_input;
+    else if (m_restStart >= 0 && m_restStart < m_work.size())
+        rest = m_work.mid(m_restStart);
+
+    // 26-28. Writing the text.
+    QString out;
+    if (result != 0 && (firstOld || endOld || m_phraseFlag)) {
+        out = QLatin1Char('|');
+        if (firstOld)
+            out += QLatin1Char('%');
+        if (endOld)
+            out += QLatin1Char('/');
+        if (m_phraseFlag) {
+            out += QLatin1Char('S');
+            out += rest.trimmed();
+            rest.clear();
+        }
+        out += QLatin1Char('|');
+    }
+    int endKey = 0;
+    if (result != 0 && m_hasEnd) {
+        endKey = keyOf(m_end, m_end.month, m_end.day, DQ_BEFORE);
+        out += QString::number(endKey) + QLatin1Char(' ');
+    }
+    if (result != 0)
+        out += m_phrase;
+
+    // 29. Checks.
+    if (result != 0) {
+        if (!ValidateDate(firstOld, m_first.year, m_first.month, m_first.day, m_first.bc, silent(), m_q)) {
+            if (m_error)
+                *m_error = kDateErrorFirstDate;
+            if (silent() && IsDateInBounds(m_first.year, m_first.month, m_first.day)) {
+                if (m_error)
+                    *m_error = kDateErrorNone;
+                m_sic = true;
+            } else {
+                result = 0;
+            }
+        }
+        if (result != 0 && m_hasEnd
+            && !ValidateDate(endOld, m_end.year, m_end.month, m_end.day, m_end.bc, silent(), DQ_EXACT)) {
+            if (m_error)
+                *m_error = kDateErrorEndDate;
+            if (silent() && IsDateInBounds(m_end.year, m_end.month, m_end.day)) {
+                if (m_error)
+                    *m_error = kDateErrorNone;
+                m_sic = true;
+            } else {
+                result = 0;
+            }
+        }
+        if (result != 0 && m_hasEnd && !CheckRangeOrder(result, endKey, silent())) {
+            if (m_error)
+                *m_error = kDateErrorRangeOrder;
+            result = 0;
+        }
+    }
+    if (result == 0) {
+        out.clear();
+        m_comment.clear();
+        rest = m_input;
+        m_sic = false;
+    }
+    // 30. Rest and comment in parentheses.
+    if (!m_comment.isEmpty() || !rest.isEmpty()) {
+        out += QLatin1Char('(');
+        if (out.size() + rest.size() < kMaxWorkText)
+            out += rest;
+        if (!m_comment.isEmpty() && out.size() + m_comment.size() < kMaxWorkText) {
+            if (!rest.isEmpty() && !rest.endsWith(QLatin1Char(' ')))
+                out += QLatin1Char(' ');
+            out += m_comment;
+        }
+        out += QLatin1Char(')');
+    }
+    // 31.
+    if (m_sic) {
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += QStringLiteral("[sic]");
+    }
+    m_text = out;
+    return result;
+}
+
+} // namespace
+
+int ParseDate(QString& text, unsigned flags, int* error, const QString& calendarEscape)
+{
+    Parser parser(text, flags, error, calendarEscape);
+    return parser.run();
+}
+
+int ParseMonthName(const QString& word, int& calendar)
+{
+    if (word.size() < 3 || word.contains(QLatin1Char(';')))
+        return 0;
+    const QString w = word.toUpper();
+    auto find = [&](const QString& list) {
+        const qsizetype at = list.indexOf(w);
+        if (at < 0)
+            return 0;
+        return 1 + int(QStringView(list).left(at).count(QLatin1Char(';')));
+    };
+    static QString french;
+    static QString hebrewShort;
+    static QString hebrewLong;
+    if (french.isEmpty()) {
+        french = LoadProgramString(41463).toUpper();
+        hebrewShort = LoadProgramString(41496).toUpper();
+        hebrewLong = LoadProgramString(41702).toUpper();
+    }
+    auto hebrew = [&]() {
+        int m = find(hebrewShort);
+        if (m == 0)
+            m = find(hebrewLong);
+        if (m > 0)
+            calendar = CAL_HEBREW;
+        return m;
+    };
+    auto republican = [&]() {
+        const int m = find(french);
+        if (m > 0)
+            calendar = CAL_FRENCH;
+        return m;
+    };
+    if (calendar == CAL_HEBREW)
+        return hebrew();
+    if (calendar == CAL_FRENCH) {
+        const int m = republican();
+        return m > 0 ? m : hebrew();
+    }
+    if (calendar == CAL_ISLAMIC)
+        return 0;
+    InitCalendarNameCache(false);
+    const int first = GetCalendarSlotLocale(0);
+    for (int slot = 0; slot < 4; ++slot) {
+        if (slot > 0 && GetCalendarSlotLocale(slot) == first)
+            continue;
+        int m = find(GetUpperMonthList(slot, false));
+        if (m == 0)
+            m = find(GetUpperMonthList(slot, true));
+        if (m > 0 && m <= 12)
+            return m;
+    }
+    if (w == QLatin1String("THE"))
+        return 0;
+    const int m = republican();
+    return m > 0 ? m : hebrew();
+}
+
+int ValidateDate(bool oldStyle, int year, int month, int day, bool isBC, bool silent, int q)
+{
+    if (q == DQ_AFTER) {
+        if (month == 99)
+            month = 0;
+        if (day == 99)
+            day = 0;
+    }
+    if (!IsDateInBounds(year, month, day)) {
+        if (!silent)
+            ErrorBoxRes(kMsgOutOfBounds);
+        return 0;
+    }
+    if (month >= 1 && day >= 1 && day > GetDaysInMonth(year, month, isBC, oldStyle)) {
+        if (!silent)
+            ErrorBoxRes(kMsgNoSuchDay);
+        return 0;
+    }
+    return 1;
+}
+
+bool IsDateInBounds(int year, int month, int day)
+{
+    return year <= 9999 && month <= 12 && day <= 31;
+}
+
+int GetDaysInMonth(int year, int month, bool isBC, bool oldStyle)
+{
+    static const int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        return 31;
+    if (month != 2)
+        return kLengths[month - 1];
+    bool leap = false;
+    if (oldStyle) {
+        leap = year % 4 == 0;
+    } else {
+        const int y = isBC ? year - 1 : year;
+        leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    }
+    return leap ? 29 : 28;
+}
+
+int CheckRangeOrder(int startKey, int endKey, bool silent)
+{
+    if (endKey / 10 >= startKey / 10)
+        return 1;
+    if (!silent)
+        ErrorBoxRes(kMsgRangeOrder);
+    return 0;
+}

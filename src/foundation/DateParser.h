@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Parse flags.
+enum : unsigned {
+    kParseSilent = 0x1,     // no message boxes; impossible dates are kept with "[sic]"
+    kParseYearsOnly = 0x2,  // only year-like numbers are dates; a bare dash is no range
+};
+
+// Errors ParseDate reports.
+enum : int {
+    kDateErrorNone = 0,
+    kDateErrorFirstDate = 1,   // the first date does not exist
+    kDateErrorEndDate = 2,     // the end date does not exist
+    kDateErrorRangeOrder = 3,  // the end is before the start
+    kDateErrorUnknownWord = 4, // a day number followed by an unknown word
+};
+
+// Turns typed text into a sort date (returned) and rewrites text into the
+// stored date text. Input that is no date is kept in the text, in
+// parentheses, with sort date 0. Input longer than 250 characters and empty
+// input are returned unchanged with 0.
+int ParseDate(QString& text, unsigned flags = 0, int* error = nullptr, const QString& calendarEscape = QString());
+
+// The month number of a month name (0 when none); a French republican or
+// Hebrew name sets calendar to 3 or 2.
+int ParseMonthName(const QString& word, int& calendar);
+
+int ValidateDate(bool oldStyle, int year, int month, int day, bool isBC, bool silent, int q);
+bool IsDateInBounds(int year, int month, int day);
+int GetDaysInMonth(int year, int month, bool isBC, bool oldStyle);
+int CheckRangeOrder(int startKey, int endKey, bool silent);
