@@ -68,7 +68,7 @@ QString& FormatOrdinal(int number, QString& out, unsigned options)
         words = PrimaryLanguage(language) != kLangEnglish;
     }
     if (words && number > 0 && number < 100) {
-        out = numberInWords(number, ordinalId, (options & kNumberOutputLanguage) ? kResOutput : 0);
+        out = numberInWords(number, ordinalId, (options & kNumberOutputLanguage) ? unsigned(kResOutput) : 0u);
         if (!out.isEmpty())
             return out;
     }
@@ -90,7 +90,7 @@ QString& FormatOrdinal(int number, QString& out, unsigned options)
 QString& FormatNumberWords(int number, QString& out, unsigned options)
 {
     if ((options & kNumberAsWords) && number > 0 && number < 100) {
-        out = numberInWords(number, cardinalId, (options & kNumberOutputLanguage) ? kResOutput : 0);
+        out = numberInWords(number, cardinalId, (options & kNumberOutputLanguage) ? unsigned(kResOutput) : 0u);
         if (!out.isEmpty())
             return out;
     }
