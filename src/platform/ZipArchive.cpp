@@ -346,7 +346,9 @@ bool ZipArchive::AddFile(const QString& sourcePath, const QString& entryName, co
         return FailFromArchive(ErrorKind::Other, QStringLiteral("Cannot add \"%1\"").arg(sourcePath));
     }
     const auto entry = zip_uint64_t(index);
-    zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, zip_uint32_t(qBound(0, level, 9)));
+    // libzip's own default is level 9, many times slower than zlib's usual 6
+    // for a few per cent of size.
+    zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, zip_uint32_t(level >= 1 && level <= 9 ? level : 6));
     zip_file_set_mtime(m_zip, entry, time_t(fileInfo.lastModified().toSecsSinceEpoch()), 0);
     // Plain permissions only: no execute or set-id bits travel in a backup.
     const mode_t mode = S_IFREG | ((fileInfo.permissions() & QFile::WriteOwner) ? 0644 : 0444);

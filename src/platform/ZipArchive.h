@@ -75,8 +75,8 @@ public:
     int FindEntry(const QString& name) const;
 
     // Adds the file as entryName (an existing entry of that name is
-    // replaced), with the file's time and permissions, compressed at the
-    // default level (or level 1-9), reading chunk by chunk and calling
+    // replaced), with the file's time and permissions, deflated at zlib's
+    // usual level 6 (or level 1-9), reading chunk by chunk and calling
     // progress after each chunk. entryName must pass IsSafeEntryName.
     bool AddFile(const QString& sourcePath, const QString& entryName, const Progress& progress = {},
                  int level = 0);
