@@ -728,7 +728,7 @@ int Parser::run()
             while (found) {
                 found = false;
                 for (const char16_t* orWord : kOrWords) {
-                    const QString word = QString::fromUtf16(orWord);
+                    const QStringView word(orWord);
                     const qsizetype at = m_work.indexOf(word);
                     if (at < 0)
                         continue;
