@@ -377,3 +377,15 @@ TEST_F(ZipBackupTest, ExtractResourceZipFailsCleanlyForAMissingResource)
     EXPECT_TRUE(backup.ExtractResourceZip(363, false).isEmpty());
     EXPECT_EQ(QDir(QDir::tempPath()).entryList({"TMRTMP*"}, QDir::Files), before);
 }
+
+TEST_F(ZipBackupTest, ExtractResourceZipUnpacksTheBuiltInEmptyDatabase)
+{
+    if (!QFile::exists(":/TMR/363"))
+        GTEST_SKIP() << "the built-in empty database is not linked into this test";
+    CZipBackup backup;
+    const QString path = backup.ExtractResourceZip(363, true);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("TMRTMP"));
+    EXPECT_TRUE(ReadFile(path).startsWith("SQLite format 3"));
+    EXPECT_TRUE(QFile::remove(path));
+}
