@@ -8,6 +8,7 @@
 
 #include "foundation/StringTable.h"
 #include "foundation/WordLists.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -342,4 +343,5 @@ void InstallStringLoader()
 {
     LoadUiLanguageLibrary();
     LoadDataLanguageLibrary();
+    SetStringLoaderHook([](int id) { return ResString(id); });
 }

@@ -13,6 +13,7 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#include "foundation/StringLoader.h"
 #include "platform/Profile.h"
 
 int main(int argc, char** argv)
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir profileDir;
     Profile::useFile(profileDir.filePath(QStringLiteral("profile.ini")));
+    // The program's own string files, as the application loads them; tests
+    // that need other texts load files or install a hook of their own.
+    InstallStringLoader();
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
