@@ -303,7 +303,7 @@ int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b)
         return 0;
     const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
-    return compareLevels(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, true);
+    return compareLevels(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, false);
 }
 
 int collateUtf16(void*, int aLength, const void* a, int bLength, const void* b)
@@ -312,7 +312,7 @@ int collateUtf16(void*, int aLength, const void* a, int bLength, const void* b)
         return 0;
     const auto* pa = static_cast<const char16_t*>(a);
     const auto* pb = static_cast<const char16_t*>(b);
-    return compareLevels(Utf16Decoder{pa, pa + aLength / 2}, Utf16Decoder{pb, pb + bLength / 2}, true);
+    return compareLevels(Utf16Decoder{pa, pa + aLength / 2}, Utf16Decoder{pb, pb + bLength / 2}, false);
 }
 
 } // namespace

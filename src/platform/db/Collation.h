@@ -1,9 +1,14 @@
 // The text collation of every family database: TMRTEXT.
 //
 // Guarantees:
-//   * The order is total and deterministic: CompareText(a, b) == 0 only when
-//     a and b hold the same code points. It never consults the machine's
-//     locale, so an index built on one machine holds on every other.
+//   * Deterministic: it never consults the machine's locale, so an index
+//     built on one machine holds on every other.
+//   * In the database (TMRTEXT, and CompareTextUtf8) texts that differ only
+//     in letter case are equal, as the family database has always compared
+//     them: WHERE [Tag] = 'birt' finds "BIRT", and a unique index refuses
+//     "Birth" beside "BIRTH". Accents still count (é != e).
+//   * CompareText, for sorting in memory, adds the case level and then the
+//     code points, so its order is total and refines the database order.
 //   * Levels, each deciding only when the ones before tie:
 //       1. letters without case and accents, with expansions (ß = "ss",
 //          æ = "ae", œ = "oe", þ = "th"; ø, đ, ł ... fold to their base);
@@ -27,10 +32,10 @@
 #include <sqlite3.h>
 
 constexpr const char* kTextCollation = "TMRTEXT";
-constexpr int kTextCollationVersion = 1;
+constexpr int kTextCollationVersion = 2;
 
-// Registers TMRTEXT on db for UTF-8 and UTF-16 text; returns the SQLite
-// result code.
+// Registers TMRTEXT (levels 1 and 2) on db for UTF-8 and UTF-16 text;
+// returns the SQLite result code.
 int RegisterTextCollation(sqlite3* db);
 
 // The TMRTEXT order for in-memory sorting: <0, 0, >0.
@@ -40,5 +45,5 @@ int CompareText(QStringView a, QStringView b);
 // (CompareTextIgnoringCase(u"MÜLLER", u"müller") == 0).
 int CompareTextIgnoringCase(QStringView a, QStringView b);
 
-// The TMRTEXT order on UTF-8 bytes (lengths in bytes).
+// The TMRTEXT order (levels 1 and 2) on UTF-8 bytes (lengths in bytes).
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength);

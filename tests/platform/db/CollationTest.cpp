@@ -51,7 +51,9 @@ TEST(CollationTest, PairsCompareByLevel)
         EXPECT_EQ(sign(CompareText(b, a)), -c.expected) << b.toStdString() << " vs " << a.toStdString();
         const QByteArray ua = a.toUtf8();
         const QByteArray ub = b.toUtf8();
-        EXPECT_EQ(sign(CompareTextUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))), c.expected)
+        // The database order leaves case out: case variants are equal keys.
+        EXPECT_EQ(sign(CompareTextUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()))),
+            sign(CompareTextIgnoringCase(a, b)))
             << a.toStdString() << " vs " << b.toStdString() << " (UTF-8)";
     }
 }
@@ -62,6 +64,9 @@ TEST(CollationTest, IgnoringCaseEqualsCaseVariantsOnly)
     EXPECT_NE(CompareTextIgnoringCase(u"Muller", u"Müller"), 0);
     EXPECT_EQ(CompareTextIgnoringCase(u"ΣΟΦΊΑ", u"σοφία"), 0);
     EXPECT_NE(CompareText(u"MÜLLER", u"müller"), 0);
+    const QByteArray upper = QStringLiteral("MÜLLER").toUtf8();
+    const QByteArray lower = QStringLiteral("müller").toUtf8();
+    EXPECT_EQ(CompareTextUtf8(upper.constData(), int(upper.size()), lower.constData(), int(lower.size())), 0);
 }
 
 TEST(CollationTest, IndexOrderOfNamesInSqlite)

@@ -160,7 +160,10 @@ TEST_F(DbRecordsetTest, SeekOnSingleTextKeyAndPrimaryKey)
     QStringList order;
     for (; !rs.IsEOF(); rs.MoveNext())
         order << rs.m_Tag;
-    EXPECT_EQ(order, (QStringList{"birt", "BIRT", "BURI", "DEAT", "MARR"}));
+    // Case variants are equal keys, kept in the order they were added.
+    EXPECT_EQ(order, (QStringList{"BIRT", "birt", "BURI", "DEAT", "MARR"}));
+    ASSERT_TRUE(rs.Seek(QStringLiteral("="), {QStringLiteral("Birt")}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("BIRT"));
     ASSERT_TRUE(rs.Seek(QStringLiteral(">="), {QStringLiteral("bu")}));
     EXPECT_EQ(rs.m_Tag, QStringLiteral("BURI"));
     ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {QStringLiteral("C")}));
