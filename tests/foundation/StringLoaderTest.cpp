@@ -5,6 +5,7 @@
 
 #include "foundation/StringLoader.h"
 #include "foundation/StringTable.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -306,4 +307,19 @@ TEST(StringTable, EscapeAndUnescapeRoundTrip)
     bool bad = false;
     EXPECT_EQ(CStringTable::Unescape(u"ends in \\", &bad), QStringLiteral("ends in \\"));
     EXPECT_TRUE(bad);
+}
+
+TEST_F(StringLoaderTest, InstallHandsTheLoaderToTheMessageBoxes)
+{
+    SetLanguageFileFolder(dir.path());
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 1033);
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LanguageOutput"), 1031);
+    SetStringLoaderHook({});
+    EXPECT_EQ(LoadMessageString(100), QString());
+    InstallStringLoader();
+    EXPECT_EQ(LoadMessageString(100), QStringLiteral("Name"));
+    EXPECT_EQ(LoadMessageString(999), QString());
+    EXPECT_EQ(ResString(100, 0x200), QStringLiteral("Vorname"));
+    Profile::RemoveEntry(QStringLiteral("Operation"), QStringLiteral("Language"));
+    Profile::RemoveEntry(QStringLiteral("Operation"), QStringLiteral("LanguageOutput"));
 }
