@@ -31,9 +31,10 @@ QString FormatOne(int stringId, const FormatArg& argument)
 
 } // namespace
 
-void SetStringLoaderHook(std::function<QString(int id)> hook)
+std::function<QString(int id)> SetStringLoaderHook(std::function<QString(int id)> hook)
 {
-    StringLoaderHook() = std::move(hook);
+    std::swap(StringLoaderHook(), hook);
+    return hook;
 }
 
 QString LoadMessageString(int id)

@@ -44,7 +44,8 @@ inline constexpr int kStrConfirmCaption = 2474;
 // The "Res" functions load their texts by string id through this hook. The
 // string loader installs it at start-up (and tests install their own); until
 // then, and after an empty function is installed, every id loads as "".
-void SetStringLoaderHook(std::function<QString(int id)> hook);
+// Returns the hook installed before, so that a test can put it back.
+std::function<QString(int id)> SetStringLoaderHook(std::function<QString(int id)> hook);
 QString LoadMessageString(int id);
 
 // The boxes on finished texts; the templates below format and call these.

@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(tmp.isValid());
-        SetStringLoaderHook([](int id) {
+        m_previousHook = SetStringLoaderHook([](int id) {
             switch (id) {
             case 2455: return QStringLiteral("%s is in use.");
             case 2458: return QStringLiteral("No files were found.");
@@ -81,7 +81,9 @@ protected:
         WriteFile(src + "/sub/deeper/Third.tdb", "third");
         WriteFile(src + "/.hidden.tdb", "hidden");
     }
-    void TearDown() override { SetStringLoaderHook({}); }
+    void TearDown() override { SetStringLoaderHook(m_previousHook); }
+
+    std::function<QString(int)> m_previousHook;
 
     QString Relative(const QString& path) const { return path.mid(1); } // entry names drop the leading '/'
 

@@ -12,7 +12,7 @@ class MessageBoxesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetStringLoaderHook([](int id) {
+        m_previousHook = SetStringLoaderHook([](int id) {
             switch (id) {
             case 2455: return QStringLiteral("The file %s is in use.");
             case 2890: return QStringLiteral("Write error %d.");
@@ -23,7 +23,9 @@ protected:
             }
         });
     }
-    void TearDown() override { SetStringLoaderHook({}); }
+    void TearDown() override { SetStringLoaderHook(m_previousHook); }
+
+    std::function<QString(int)> m_previousHook;
 
     ScopedAppServices services;
 };
