@@ -13,6 +13,11 @@ class MessageService;
 // the message pump, the active database and the preferences. The GUI
 // installs its dialogs and pump at start-up; tests install headless ones
 // (ScopedAppServices). Used on the user-interface thread only.
+//
+// The services live until the end of the process, longer than the
+// application object: the GUI must take its message service and progress
+// view out again (installMessageService({}), progress().SetView({})) before
+// its widgets and the QApplication go away.
 class AppServices
 {
 public:

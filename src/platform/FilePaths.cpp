@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 
 #include <deque>
 #include <filesystem>
@@ -144,4 +146,20 @@ bool IsPathInside(const QString& folder, const QString& path)
             return false;
     }
     return true;
+}
+
+bool IsVolumeAvailable(const QString& path)
+{
+    const QString local = ToLocalPath(path);
+    if (local.isEmpty())
+        return false;
+    QString probe = QDir(local).absolutePath();
+    while (!QFileInfo::exists(probe)) {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe)
+            return false;
+        probe = parent;
+    }
+    const QStorageInfo storage(probe);
+    return storage.isValid() && storage.isReady();
 }

@@ -34,3 +34,8 @@ QString ToLocalPath(const QString& storedPath, const QString& baseFolder = QStri
 // folder itself or something below it. A relative path is taken relative to
 // the folder. Neither needs to exist; an empty folder or path gives false.
 bool IsPathInside(const QString& folder, const QString& path);
+
+// True when the file system that holds path is mounted and ready (for a path
+// that does not exist yet, the one of its nearest existing folder). Shows
+// nothing.
+bool IsVolumeAvailable(const QString& path);

@@ -114,3 +114,11 @@ TEST(FilePaths, IsPathInsideResolvesDotsAndLinks)
     // A folder reached through a link is compared by where it really is.
     EXPECT_TRUE(IsPathInside(dest + QStringLiteral("/escape"), root + QStringLiteral("/outside/f")));
 }
+
+TEST(FilePaths, IsVolumeAvailableForExistingAndFuturePaths)
+{
+    QTemporaryDir tmp;
+    EXPECT_TRUE(IsVolumeAvailable(tmp.path()));
+    EXPECT_TRUE(IsVolumeAvailable(tmp.filePath(QStringLiteral("not/yet/there.zip"))));
+    EXPECT_FALSE(IsVolumeAvailable(QString()));
+}
