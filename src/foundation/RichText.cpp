@@ -19,7 +19,7 @@ public:
 
     QString Result()
     {
-        m_result += QStringView(Text()).mid(m_copied);
+        Append(QStringView(Text()).mid(m_copied));
         return m_result;
     }
 
@@ -32,9 +32,13 @@ protected:
             for (qsizetype i = 0; i < text.size(); ++i) {
                 if (InRange(m_index + i))
                     Keep(QStringView(Text()).mid(EventStart() + i, 1));
+                else
+                    Dropped();
             }
         } else if (InRange(m_index) || InRange(m_index + text.size() - 1)) {
-            m_result += QStringView(Text()).mid(EventStart(), spanLength);
+            Keep(QStringView(Text()).mid(EventStart(), spanLength));
+        } else {
+            Dropped();
         }
         m_index += text.size();
         m_copied = EventEnd();
@@ -45,36 +49,104 @@ protected:
     void OnTab() override { OneCharacter(); }
 
 private:
-    // With text left out, a kept letter or digit may follow a control word
-    // that had no delimiter and would join it.
+    // With text left out, a kept letter, digit or blank may follow a control
+    // word that had no delimiter and would join it (or be taken as its
+    // delimiter).
     void Keep(QStringView source)
     {
         const QChar c = source.front();
-        const bool joins = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-';
-        if (joins && EndsWithControlWord())
+        const bool joins = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'-' || c == u' ';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (joins && m_openEnd == OpenEnd::Word)
             m_result += u' ';
-        m_result += source;
+        else if (digit && m_openEnd == OpenEnd::Dash)
+            m_result.insert(m_result.size() - 1, u' '); // keep "-" from becoming a sign
+        Append(source);
     }
 
-    bool EndsWithControlWord() const
+    void Append(QStringView piece)
     {
-        qsizetype j = m_result.size();
-        while (j > 0 && ((m_result[j - 1].isLetterOrNumber() && m_result[j - 1].unicode() < 128) || m_result[j - 1] == u'-'))
-            --j;
-        if (j == 0 || j == m_result.size() || m_result[j - 1] != u'\\')
-            return false;
-        qsizetype run = 0;
-        while (j - 1 - run >= 0 && m_result[j - 1 - run] == u'\\')
-            ++run;
-        return run % 2 == 1;
+        if (piece.isEmpty())
+            return;
+        m_result += piece;
+        m_openEnd = EndsInOpenWord(piece);
+        m_lastFromSource = false;
+    }
+
+    // A "\*" that text followed marked nothing; with the text left out it
+    // would mark the next control word, so it goes too.
+    void Dropped()
+    {
+        if (!m_lastFromSource)
+            return; // a "\*" in an escape's replacement is not markup
+        qsizetype end = m_result.size();
+        while (end > 0 && (m_result[end - 1] == u'\r' || m_result[end - 1] == u'\n'))
+            --end;
+        if (end >= 2 && m_result[end - 1] == u'*' && m_result[end - 2] == u'\\') {
+            qsizetype run = 0;
+            while (end - 2 - run >= 0 && m_result[end - 2 - run] == u'\\')
+                ++run;
+            if (run % 2 == 1) {
+                m_result.remove(end - 2, 2);
+                m_openEnd = EndsInOpenWord(m_result);
+            }
+        }
+    }
+
+    // Whether the piece of RTF (starting at a token) ends with a control word
+    // that has no delimiter, or with such a word and a "-".
+    enum class OpenEnd { None, Word, Dash };
+    static OpenEnd EndsInOpenWord(QStringView piece)
+    {
+        const auto letter = [](QChar ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); };
+        const qsizetype n = piece.size();
+        qsizetype i = 0;
+        while (i < n) {
+            if (piece[i] != u'\\') {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= n)
+                return OpenEnd::None;
+            if (!letter(piece[i + 1])) {
+                i += piece[i + 1] == u'\'' ? 4 : 2;
+                continue;
+            }
+            const qsizetype wordStart = ++i;
+            while (i < n && letter(piece[i]))
+                ++i;
+            const bool bin = piece.mid(wordStart, i - wordStart) == u"bin";
+            if (i + 1 == n && piece[i] == u'-')
+                return OpenEnd::Dash; // a digit would become its parameter
+            const bool negative = i + 1 < n && piece[i] == u'-' && piece[i + 1] >= u'0' && piece[i + 1] <= u'9';
+            if (negative)
+                ++i;
+            qsizetype value = 0;
+            int digits = 0;
+            while (i < n && piece[i] >= u'0' && piece[i] <= u'9') {
+                if (digits++ < 10)
+                    value = value * 10 + (piece[i].unicode() - u'0');
+                ++i;
+            }
+            if (i >= n)
+                return OpenEnd::Word;
+            if (piece[i] == u' ')
+                ++i;
+            if (bin && !negative) // binary data is not RTF
+                i += qMin(value, n - i);
+        }
+        return OpenEnd::None;
     }
 
     bool InRange(qsizetype index) const { return index >= m_start && index < m_stop; }
 
     void CopyTo(qsizetype pos)
     {
-        if (pos > m_copied)
-            m_result += QStringView(Text()).mid(m_copied, pos - m_copied);
+        if (pos > m_copied) {
+            Append(QStringView(Text()).mid(m_copied, pos - m_copied));
+            m_lastFromSource = true;
+        }
         m_copied = qMax(m_copied, pos);
     }
 
@@ -82,7 +154,9 @@ private:
     {
         CopyTo(EventStart());
         if (InRange(m_index))
-            m_result += QStringView(Text()).mid(EventStart(), EventEnd() - EventStart());
+            Keep(QStringView(Text()).mid(EventStart(), EventEnd() - EventStart()));
+        else
+            Dropped();
         ++m_index;
         m_copied = EventEnd();
     }
@@ -92,6 +166,8 @@ private:
     qsizetype m_index = 0;
     qsizetype m_copied = 0;
     QString m_result;
+    OpenEnd m_openEnd = OpenEnd::None;
+    bool m_lastFromSource = false;
 };
 
 } // namespace

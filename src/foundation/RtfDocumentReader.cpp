@@ -317,7 +317,7 @@ void CRtfDocumentReader::SkipReplacement(int count)
             qsizetype i = m_pos + 1;
             while (i < n && IsAsciiLetter(m_text[i]))
                 ++i;
-            if (i < n && m_text[i] == u'-')
+            if (i + 1 < n && m_text[i] == u'-' && IsAsciiDigit(m_text[i + 1]))
                 ++i;
             while (i < n && IsAsciiDigit(m_text[i]))
                 ++i;
@@ -343,12 +343,14 @@ void CRtfDocumentReader::HandleWord(QStringView word, int value, bool hasValue, 
         const int skip = State().fields[1];
         SkipReplacement(skip);
         const char16_t unit = char16_t(unsigned(value) & 0xFFFF);
-        if (unit != 0 && dest != kRdSkip) {
+        if (dest != kRdSkip) {
             // A DBCS byte pair may not be split by a Unicode escape, so
             // bytes before it are complete.
             FlushBytes();
+            // "\u0" shows nothing but is still an event, so that consumers
+            // that rewrite the source see its replacement as part of it.
             const QChar ch(unit);
-            EmitText(QStringView(&ch, 1), start, m_pos);
+            EmitText(unit != 0 ? QStringView(&ch, 1) : QStringView(), start, m_pos);
         }
         return;
     }
@@ -480,7 +482,7 @@ void CRtfDocumentReader::FlushBytes()
 
 void CRtfDocumentReader::EmitText(QStringView text, qsizetype start, qsizetype end)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() && start >= end)
         return;
     const ReaderDest dest = m_dests.back();
     if (dest == kRdFontTable) {

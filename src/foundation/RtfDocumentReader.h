@@ -60,7 +60,8 @@ public:
 protected:
     // Events to the consumer. The source span [EventStart, EventEnd) of the
     // event is known during each call; for OnText from plain characters the
-    // span has exactly one source character per text character.
+    // span has exactly one source character per text character. A "\u0"
+    // escape arrives as empty text.
     virtual void OnText(QStringView text);
     virtual void OnParagraph();
     virtual void OnLineBreak();

@@ -9,7 +9,7 @@ QString CRtfPlainTextReader::ToPlainText(const QString& text)
 
 QString CRtfPlainTextReader::PlainText() const
 {
-    QString text = Output();
+    QString text = m_plain;
     if (m_endsWithParagraph && Text().startsWith(QLatin1String("{\\rtf")))
         text.chop(1);
     return text;
@@ -17,24 +17,26 @@ QString CRtfPlainTextReader::PlainText() const
 
 void CRtfPlainTextReader::OnText(QStringView text)
 {
-    MutableOutput() += text;
+    if (text.isEmpty())
+        return;
+    m_plain += text;
     m_endsWithParagraph = false;
 }
 
 void CRtfPlainTextReader::OnParagraph()
 {
-    MutableOutput() += u'\n';
+    m_plain += u'\n';
     m_endsWithParagraph = true;
 }
 
 void CRtfPlainTextReader::OnLineBreak()
 {
-    MutableOutput() += u'\n';
+    m_plain += u'\n';
     m_endsWithParagraph = false;
 }
 
 void CRtfPlainTextReader::OnTab()
 {
-    MutableOutput() += u'\t';
+    m_plain += u'\t';
     m_endsWithParagraph = false;
 }

@@ -21,5 +21,8 @@ protected:
     void OnTab() override;
 
 private:
+    // Kept apart from the base's output, which a skipped group cuts back:
+    // every consumer must see the same characters.
+    QString m_plain;
     bool m_endsWithParagraph = false;
 };

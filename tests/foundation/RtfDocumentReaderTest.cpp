@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RichTextRange, ::testing::Values(
     RangeCase{"EscapesCountOnce", u"{\\rtf1 caf\\'e9 \\u1046?x}"_qs, 3, 5, u"{\\rtf1 \\'e9 }"_qs, 2},
     RangeCase{"ParagraphInside", u"{\\rtf1 ab\\par cd}"_qs, 1, 4, u"{\\rtf1 b\\par c}"_qs, 3},
     RangeCase{"NoGluedControlWord", u"{\\rtf1\\b-x}"_qs, 1, 2, u"{\\rtf1\\b x}"_qs, 1},
+    RangeCase{"ControlSymbolDoesNotJoin", u"{\\rtf1 a\\0b c}"_qs, 1, 2, u"{\\rtf1 \\0b}"_qs, 1},
+    RangeCase{"KeptBlankIsNoDelimiter", u"{\\rtf1\\b! x}"_qs, 1, 3, u"{\\rtf1\\b  x}"_qs, 2},
+    RangeCase{"StarBeforeDroppedTextGoes", u"{\\rtf1 a\\*#\\b b}"_qs, 2, 3, u"{\\rtf1 \\b b}"_qs, 1},
+    RangeCase{"UnicodeZeroKeepsReplacement", u"{\\rtf1 a\\u0?b}"_qs, 1, 2, u"{\\rtf1 \\u0?b}"_qs, 1},
     RangeCase{"PlainText", u"abcdef"_qs, 1, 3, u"bc"_qs, 2},
     RangeCase{"Empty", u""_qs, 0, 5, u""_qs, 0}),
     [](const auto& info) { return std::string(info.param.name); });
