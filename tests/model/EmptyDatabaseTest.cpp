@@ -340,11 +340,14 @@ TEST_F(EmptyDatabaseTest, UniqueIndexesRefuseWhatTheyShouldAndOnlyThat)
     const QString addTemplate =
         QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Name], [Language]) VALUES (?, ?, ?)");
     db.Execute(addTemplate, {QStringLiteral("BIRT"), QStringLiteral("Baptism record"), 1033});
-    try {
-        db.Execute(addTemplate, {QStringLiteral("BIRT"), QStringLiteral("Baptism record"), 1033});
-        ADD_FAILURE() << "a duplicate template was accepted";
-    } catch (const DbException& e) {
-        EXPECT_EQ(e.GetErrorCode(), kDbErrDuplicateKey);
+    // Text keys compare without case, as they always have in family databases.
+    for (const QString& name : {QStringLiteral("Baptism record"), QStringLiteral("BAPTISM RECORD")}) {
+        try {
+            db.Execute(addTemplate, {QStringLiteral("birt"), name, 1033});
+            ADD_FAILURE() << "a duplicate template was accepted: " << name.toStdString();
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.GetErrorCode(), kDbErrDuplicateKey);
+        }
     }
     db.Execute(addTemplate, {QStringLiteral("BIRT"), QStringLiteral("Baptism record"), 1031});
     db.Execute(addTemplate, {QStringLiteral("BIRT"), QStringLiteral("Birth record"), 1033});
