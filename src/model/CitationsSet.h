@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/IDNameSet.h"
+
+#include <QString>
+
+// The recordset on [Citations]: citations of sources for data items.
+// It binds every column of the table in the table's order; [ID], [Name],
+// [Surname], [Researcher] and [Change Date] go to the members of the base.
+class CCitationsSet : public CIDNameSet
+{
+public:
+    explicit CCitationsSet(DbDatabase* database);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(DbFieldExchange& fx) override;
+
+    qint32 m_DataItemCode = 0; // [Data Item Code]
+    qint32 m_DataItemRef = 0; // [Data Item Ref]
+    qint32 m_Sequence = 0; // [Sequence]
+    qint32 m_IndRef = 0; // [Ind Ref]
+    qint32 m_IndRef2 = 0; // [Ind Ref2]
+    qint32 m_IndRef3 = 0; // [Ind Ref3]
+    qint32 m_NameRef = 0; // [Name Ref]
+    qint32 m_NameRef2 = 0; // [Name Ref2]
+    qint32 m_NameRef3 = 0; // [Name Ref3]
+    qint32 m_EventRef = 0; // [Event Ref]
+    qint32 m_SourceRef = 0; // [Source Ref]
+    qint32 m_Flags = 0; // [Flags]
+    QString m_WhereInSource; // [Where In Source]
+    QString m_LeadText; // [Lead Text]
+    QString m_Rationale; // [Rationale]
+    QString m_ExcerptText; // [Excerpt Text]
+    bool m_Exclude = false; // [Exclude]
+    quint8 m_Support = 0; // [Support]
+    quint8 m_Credibility = 0; // [Credibility]
+};

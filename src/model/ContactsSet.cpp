@@ -1,0 +1,29 @@
+#include "model/ContactsSet.h"
+
+CContactsSet::CContactsSet(DbDatabase* database)
+    : CIDNameSet(database)
+{
+}
+
+QString CContactsSet::GetDefaultSQL() const
+{
+    return QStringLiteral("[Contacts]");
+}
+
+void CContactsSet::DoFieldExchange(DbFieldExchange& fx)
+{
+    fx.Long(QStringLiteral("[ID]"), m_ID);
+    fx.Bool(QStringLiteral("[Group]"), m_Group);
+    fx.Text(QStringLiteral("[Name]"), m_Name);
+    fx.Long(QStringLiteral("[Local Site]"), m_LocalSite);
+    fx.Text(QStringLiteral("[Address 1]"), m_Address1);
+    fx.Text(QStringLiteral("[Address 2]"), m_Address2);
+    fx.Long(QStringLiteral("[Place]"), m_Place);
+    fx.Text(QStringLiteral("[Zip/Postal Code]"), m_ZipPostalCode);
+    fx.Text(QStringLiteral("[Telephone]"), m_Telephone);
+    fx.Text(QStringLiteral("[Fax]"), m_Fax);
+    fx.Text(QStringLiteral("[E-Mail]"), m_EMail);
+    fx.Text(QStringLiteral("[Web Link]"), m_WebLink);
+    fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
+    fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}

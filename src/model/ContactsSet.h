@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/IDNameSet.h"
+
+#include <QString>
+
+// The recordset on [Contacts]: contacts (addresses of people and agencies).
+// It binds every column of the table in the table's order; [ID], [Name],
+// [Surname], [Researcher] and [Change Date] go to the members of the base.
+class CContactsSet : public CIDNameSet
+{
+public:
+    explicit CContactsSet(DbDatabase* database);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(DbFieldExchange& fx) override;
+
+    bool m_Group = false; // [Group]
+    qint32 m_LocalSite = 0; // [Local Site]
+    QString m_Address1; // [Address 1]
+    QString m_Address2; // [Address 2]
+    qint32 m_Place = 0; // [Place]
+    QString m_ZipPostalCode; // [Zip/Postal Code]
+    QString m_Telephone; // [Telephone]
+    QString m_Fax; // [Fax]
+    QString m_EMail; // [E-Mail]
+    QString m_WebLink; // [Web Link]
+};

@@ -1,0 +1,29 @@
+#include "model/FamSet.h"
+
+#include "model/RecordKinds.h"
+
+CFamSet::CFamSet(DbDatabase* database)
+    : CIDNameSet(database)
+{
+    m_RecordKind = kKindFamily;
+}
+
+QString CFamSet::GetDefaultSQL() const
+{
+    return QStringLiteral("[Families]");
+}
+
+void CFamSet::DoFieldExchange(DbFieldExchange& fx)
+{
+    fx.Long(QStringLiteral("[ID]"), m_ID);
+    fx.Text(QStringLiteral("[Ref Type]"), m_RefType);
+    fx.Long(QStringLiteral("[Father]"), m_Father);
+    fx.Long(QStringLiteral("[Mother]"), m_Mother);
+    fx.Long(QStringLiteral("[Flags]"), m_Flags);
+    fx.Byte(QStringLiteral("[Number of Children]"), m_NumberofChildren);
+    fx.Long(QStringLiteral("[Surety]"), m_Surety);
+    fx.Long(QStringLiteral("[Marriage Date]"), m_MarriageDate);
+    fx.Long(QStringLiteral("[Alternate ID]"), m_AlternateID);
+    fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
+    fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/db/DbRecordset.h"
+
+#include <QString>
+
+// The recordset on [Field Codes Link]: links of field codes in notes to records.
+// It binds every column of the table in the table's order.
+class CFieldCodesLinkSet : public DbRecordset
+{
+public:
+    explicit CFieldCodesLinkSet(DbDatabase* database);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(DbFieldExchange& fx) override;
+
+    QString m_RefType; // [Ref Type]
+    qint32 m_Ref = 0; // [Ref]
+    QString m_NoteRefType; // [Note Ref Type]
+    qint32 m_NoteRef = 0; // [Note Ref]
+};

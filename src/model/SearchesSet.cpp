@@ -1,0 +1,31 @@
+#include "model/SearchesSet.h"
+
+CSearchesSet::CSearchesSet(DbDatabase* database)
+    : CIDNameSet(database)
+{
+}
+
+QString CSearchesSet::GetDefaultSQL() const
+{
+    return QStringLiteral("[Searches]");
+}
+
+void CSearchesSet::DoFieldExchange(DbFieldExchange& fx)
+{
+    fx.Long(QStringLiteral("[ID]"), m_ID);
+    fx.Long(QStringLiteral("[Research ID]"), m_ResearchID);
+    fx.Long(QStringLiteral("[Type]"), m_Type);
+    fx.Long(QStringLiteral("[Sequence]"), m_Sequence);
+    fx.Text(QStringLiteral("[Name]"), m_Name);
+    fx.Long(QStringLiteral("[Start Date]"), m_StartDate);
+    fx.Long(QStringLiteral("[Stop Date]"), m_StopDate);
+    fx.Text(QStringLiteral("[Description]"), m_Description);
+    fx.Text(QStringLiteral("[Findings]"), m_Findings);
+    fx.Long(QStringLiteral("[Status]"), m_Status);
+    fx.Long(QStringLiteral("[Priority]"), m_Priority);
+    fx.Long(QStringLiteral("[Source ID]"), m_SourceID);
+    fx.Long(QStringLiteral("[Repository ID]"), m_RepositoryID);
+    fx.Text(QStringLiteral("[Where In Repository]"), m_WhereInRepository);
+    fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
+    fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/IDNameSet.h"
+
+#include <QString>
+
+// The recordset on [Searches]: searches made for research targets.
+// It binds every column of the table in the table's order; [ID], [Name],
+// [Surname], [Researcher] and [Change Date] go to the members of the base.
+class CSearchesSet : public CIDNameSet
+{
+public:
+    explicit CSearchesSet(DbDatabase* database);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(DbFieldExchange& fx) override;
+
+    qint32 m_ResearchID = 0; // [Research ID]
+    qint32 m_Type = 0; // [Type]
+    qint32 m_Sequence = 0; // [Sequence]
+    qint32 m_StartDate = 0; // [Start Date]
+    qint32 m_StopDate = 0; // [Stop Date]
+    QString m_Description; // [Description]
+    QString m_Findings; // [Findings]
+    qint32 m_Status = 0; // [Status]
+    qint32 m_Priority = 0; // [Priority]
+    qint32 m_SourceID = 0; // [Source ID]
+    qint32 m_RepositoryID = 0; // [Repository ID]
+    QString m_WhereInRepository; // [Where In Repository]
+};

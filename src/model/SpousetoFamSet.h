@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/IDNameSet.h"
+
+// The recordset on [Spouse to Family Links]: links of spouses to their families.
+// It binds every column of the table in the table's order; [ID], [Name],
+// [Surname], [Researcher] and [Change Date] go to the members of the base.
+class CSpousetoFamSet : public CIDNameSet
+{
+public:
+    explicit CSpousetoFamSet(DbDatabase* database);
+
+    QString GetDefaultSQL() const override;
+    void DoFieldExchange(DbFieldExchange& fx) override;
+
+    qint32 m_SpouseRef = 0; // [Spouse Ref]
+    qint32 m_FamilyRef = 0; // [Family Ref]
+    qint32 m_Flags = 0; // [Flags]
+};
