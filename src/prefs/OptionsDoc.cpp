@@ -1,5 +1,7 @@
 #include "prefs/OptionsDoc.h"
 
+#include "platform/AppServices.h"
+
 #include "platform/Profile.h"
 
 #include <memory>
@@ -35,11 +37,6 @@ QString resolveSecondSep(const QString& stored, const QString& sep, int month, i
     return value;
 }
 
-COptionsDoc*& installed()
-{
-    static COptionsDoc* doc = nullptr;
-    return doc;
-}
 
 std::unique_ptr<COptionsDoc>& lazy()
 {
@@ -201,7 +198,7 @@ void COptionsDoc::LoadDates()
 
 COptionsDoc& GetOptionsDoc()
 {
-    if (COptionsDoc* doc = installed())
+    if (COptionsDoc* doc = AppServices::options())
         return *doc;
     auto& own = lazy();
     if (!own) {
@@ -213,5 +210,5 @@ COptionsDoc& GetOptionsDoc()
 
 void SetOptionsDoc(COptionsDoc* doc)
 {
-    installed() = doc;
+    AppServices::setOptions(doc);
 }

@@ -349,7 +349,9 @@ QList<DbIndexInfo> DbDatabase::GetIndexes(const QString& table)
         else
             info.name = info.sqliteName;
         info.unique = row[1].toInt() != 0;
-        info.primary = origin == QLatin1String("pk") || info.name == QLatin1String("PrimaryKey");
+        // A non-unique index may carry the name PrimaryKey ([Excerpts], [List Links]);
+        // only a unique one is the primary key, whose fields may not be null.
+        info.primary = origin == QLatin1String("pk") || (info.unique && info.name == QLatin1String("PrimaryKey"));
         info.ignoreNulls = row[3].toInt() != 0;
         for (const QVariantList& col : Query(
                  QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {info.sqliteName}))
