@@ -533,6 +533,50 @@ TEST_F(IDNameSetTest, TheBaseHasNoLinksToDeleteAndNoSureties)
     EXPECT_TRUE(sources.GetDescription().isEmpty());
 }
 
+TEST_F(IDNameSetTest, FieldIndexesAndLookupsOnTablesWithoutANameIndex)
+{
+    CSourcesSet sources(db);
+    ASSERT_TRUE(sources.OpenChecked());
+    EXPECT_EQ(sources.GetFieldIndex(QStringLiteral("name")), 3); // [ID], [Ref Type], [Level], [Name]
+    EXPECT_EQ(sources.GetFieldIndex(QStringLiteral("[Change Date]")), 30);
+    EXPECT_EQ(sources.GetFieldIndex(QStringLiteral("Nonsense")), -1);
+
+    // The index switch of FindByName is not guarded: the caller learns why.
+    CEventsSet events(db);
+    ASSERT_TRUE(events.OpenChecked());
+    try {
+        events.FindByName(QStringLiteral("Birth"), false);
+        ADD_FAILURE() << "no exception";
+    } catch (const DbException& e) {
+        EXPECT_EQ(e.GetErrorCode(), int(kDbErrNoSuchIndex));
+    }
+}
+
+TEST_F(IDNameSetTest, ARecordsetThatCannotBeUpdatedNeitherChangesNorAsks)
+{
+    const int id = addSource(QStringLiteral("Read only"));
+    const QString path = db->GetName();
+    auto readOnly = std::make_unique<DbDatabase>();
+    doc->SetDatabase(nullptr); // closes the writable connection
+    readOnly->Open(path, kDbOpenReadOnly);
+    doc->SetDatabase(std::move(readOnly));
+    db = doc->GetDatabase();
+
+    CSourcesSet sources(db);
+    ASSERT_TRUE(sources.OpenChecked());
+    EXPECT_FALSE(sources.CanUpdate());
+    ASSERT_TRUE(sources.FindByID(id));
+    sources.Edit();
+    EXPECT_EQ(sources.GetEditMode(), int(dbEditNone));
+    sources.AddNew();
+    sources.Update();
+    sources.Delete();
+    EXPECT_EQ(sources.FindOrAddByName(QStringLiteral("Absent"), 0), 0);
+    EXPECT_EQ(sources.FindOrAddByName(QStringLiteral("Read only"), 0), id);
+    EXPECT_TRUE(messages().Messages().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Sources")), 1);
+}
+
 // ---- The owning document -----------------------------------------------------
 
 TEST_F(IDNameSetTest, ARecordsetFindsTheDocumentOfItsConnection)
