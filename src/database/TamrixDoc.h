@@ -11,11 +11,11 @@ class DbDatabase;
 // and knows the database's current researcher and what its caches must
 // rebuild. Several may be open at once; each registers itself as the active
 // database when it is constructed and unregisters when it is destroyed.
-// Used on the user-interface thread only.
+// Used on the user-interface thread only. (A QObject so that views can
+// connect to its update hints; it declares no signal yet, so it needs no moc
+// run.)
 class CTamrixDoc : public QObject
 {
-    Q_OBJECT
-
 public:
     // Bits of InvalidateCaches.
     enum : int {
