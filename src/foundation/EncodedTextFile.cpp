@@ -1,6 +1,7 @@
 #include "foundation/EncodedTextFile.h"
 
 #include "foundation/Ansel.h"
+#include "foundation/Languages.h"
 #include "platform/CodePages.h"
 
 #include <QFileInfo>
@@ -8,8 +9,7 @@
 
 namespace {
 
-// Until the language table answers for the system language, 8-bit files use
-// Windows Western European, the code page of the program's home locale.
+// For a code page iconv lacks: Windows Western European.
 constexpr int kDefaultAnsiCodePage = 1252;
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kSniffLength = 12;
@@ -72,7 +72,7 @@ QString DecomposeForAnsel(QStringView text)
 } // namespace
 
 CEncodedTextFile::CEncodedTextFile()
-    : m_codePage(kDefaultAnsiCodePage)
+    : m_codePage(GetAnsiCodePage(GetDefaultLanguage(false)))
 {
 }
 

@@ -64,7 +64,8 @@ public:
     void SetFilePath(const QString& path) { m_path = path; }
     QString GetFilePath() const { return m_path; }
 
-    // The ANSI code page of 8-bit files (default: the system's). ANSEL files
+    // The ANSI code page of 8-bit files (default: the system's, by the
+    // language table). ANSEL files
     // are read with 28591 so that the characters hold the byte values that
     // AnselToUnicode expects.
     void SetCodePage(int codePage) { m_codePage = codePage; }

@@ -78,41 +78,40 @@ private:
     // would mark the next control word, so it goes too.
     void Dropped()
     {
-        if (!m_lastFromSource)
-            return; // a "\*" in an escape's replacement is not markup
+        if (!m_lastFromSource || m_openEnd != OpenEnd::Star)
+            return; // a "\*" in an escape's replacement or in binary data is not markup
         qsizetype end = m_result.size();
         while (end > 0 && (m_result[end - 1] == u'\r' || m_result[end - 1] == u'\n'))
             --end;
-        if (end >= 2 && m_result[end - 1] == u'*' && m_result[end - 2] == u'\\') {
-            qsizetype run = 0;
-            while (end - 2 - run >= 0 && m_result[end - 2 - run] == u'\\')
-                ++run;
-            if (run % 2 == 1) {
-                m_result.remove(end - 2, 2);
-                m_openEnd = EndsInOpenWord(m_result);
-            }
-        }
+        m_result.remove(end - 2, 2);
+        m_openEnd = EndsInOpenWord(m_result);
     }
 
-    // Whether the piece of RTF (starting at a token) ends with a control word
-    // that has no delimiter, or with such a word and a "-".
-    enum class OpenEnd { None, Word, Dash };
+    // How a piece of RTF (starting at a token) ends: with a control word that
+    // has no delimiter, with such a word and a "-", or with a "\*" (and line
+    // ends).
+    enum class OpenEnd { None, Word, Dash, Star };
     static OpenEnd EndsInOpenWord(QStringView piece)
     {
         const auto letter = [](QChar ch) { return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z'); };
         const qsizetype n = piece.size();
         qsizetype i = 0;
+        bool star = false;
         while (i < n) {
             if (piece[i] != u'\\') {
+                if (piece[i] != u'\r' && piece[i] != u'\n')
+                    star = false;
                 ++i;
                 continue;
             }
             if (i + 1 >= n)
                 return OpenEnd::None;
             if (!letter(piece[i + 1])) {
+                star = piece[i + 1] == u'*';
                 i += piece[i + 1] == u'\'' ? 4 : 2;
                 continue;
             }
+            star = false;
             const qsizetype wordStart = ++i;
             while (i < n && letter(piece[i]))
                 ++i;
@@ -136,7 +135,7 @@ private:
             if (bin && !negative) // binary data is not RTF
                 i += qMin(value, n - i);
         }
-        return OpenEnd::None;
+        return star ? OpenEnd::Star : OpenEnd::None;
     }
 
     bool InRange(qsizetype index) const { return index >= m_start && index < m_stop; }

@@ -1,14 +1,20 @@
 #include "foundation/TextEncoding.h"
 
+#include "foundation/Languages.h"
 #include "platform/CodePages.h"
 
 #include <QIODevice>
 
 namespace {
 
-// Until the language table answers for the system language, plain-text
-// output uses Windows Western European.
+// For a code page iconv lacks: Windows Western European.
 constexpr int kDefaultAnsiCodePage = 1252;
+
+int SystemAnsiCodePage()
+{
+    const int cp = GetAnsiCodePage(GetDefaultLanguage(false));
+    return IsCodePageSupported(cp) ? cp : kDefaultAnsiCodePage;
+}
 
 struct CharsetCodePage {
     int charset;
@@ -63,11 +69,11 @@ QByteArray EncodeMarkup(int outputFormat, QStringView text)
 
 // Composed where the code page has the composed letter; otherwise the base
 // letter without its marks, and '?' for what the code page lacks.
-QByteArray EncodePlain(QStringView text)
+QByteArray EncodePlain(QStringView text, int codePage)
 {
     const QString composed = text.toString().normalized(QString::NormalizationForm_C);
     bool lossy = false;
-    QByteArray whole = CodePageFromUnicode(kDefaultAnsiCodePage, composed, &lossy);
+    QByteArray whole = CodePageFromUnicode(codePage, composed, &lossy);
     if (!lossy)
         return whole;
     QByteArray out;
@@ -79,12 +85,12 @@ QByteArray EncodePlain(QStringView text)
         if (one[0].category() == QChar::Mark_NonSpacing)
             continue;
         bool oneLossy = false;
-        QByteArray bytes = CodePageFromUnicode(kDefaultAnsiCodePage, one, &oneLossy);
+        QByteArray bytes = CodePageFromUnicode(codePage, one, &oneLossy);
         if (oneLossy) {
             QString base = one.normalized(QString::NormalizationForm_D);
             base.removeIf([](QChar ch) { return ch.category() == QChar::Mark_NonSpacing; });
             if (!base.isEmpty() && base != one)
-                bytes = CodePageFromUnicode(kDefaultAnsiCodePage, base);
+                bytes = CodePageFromUnicode(codePage, base);
         }
         out.append(bytes);
     }
@@ -118,13 +124,15 @@ bool IsEscaped(QStringView text, qsizetype i)
 
 } // namespace
 
-QByteArray EncodeEscapedText(int outputFormat, QStringView text)
+QByteArray EncodeEscapedText(int outputFormat, QStringView text, int ansiCodePage)
 {
     if (text.isEmpty())
         return {};
     if (outputFormat == kOutputRtf || outputFormat == kOutputHtml)
         return EncodeMarkup(outputFormat, text);
-    return EncodePlain(text);
+    if (ansiCodePage == 0 || !IsCodePageSupported(ansiCodePage))
+        ansiCodePage = SystemAnsiCodePage();
+    return EncodePlain(text, ansiCodePage);
 }
 
 bool WriteEscapedText(QIODevice& out, int outputFormat, QStringView text)
@@ -375,8 +383,9 @@ int CodePageToCharset(int codePage)
 
 int DefaultCharsetForAnsiCodePage()
 {
+    const int cp = SystemAnsiCodePage();
     for (const CharsetCodePage& p : kCharsetTable) {
-        if (p.codePage == kDefaultAnsiCodePage)
+        if (p.codePage == cp)
             return p.charset;
     }
     return 1;

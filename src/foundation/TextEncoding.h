@@ -21,8 +21,9 @@ enum : int {
 // The bytes WriteEscapedText writes for a text. RTF: "\uN\'xx" below 256,
 // "\uN?" above with N the signed 16-bit value of each UTF-16 unit (so a
 // character outside the BMP is two escapes); HTML: "&#N;" with the code
-// point; plain text: the ANSI code page, composed, marks dropped.
-QByteArray EncodeEscapedText(int outputFormat, QStringView text);
+// point; plain text: the ANSI code page (0: the system's), composed where
+// the code page has the composed letter, other marks dropped.
+QByteArray EncodeEscapedText(int outputFormat, QStringView text, int ansiCodePage = 0);
 // Writes the text in the encoding of the output format; false when the
 // device did not take every byte. An empty text writes nothing.
 bool WriteEscapedText(QIODevice& out, int outputFormat, QStringView text);

@@ -73,6 +73,7 @@ TEST_P(EncodedTextFileSniff, DetectsAndReads)
 {
     const SniffCase& c = GetParam();
     CEncodedTextFile file;
+    file.SetCodePage(1252);
     ASSERT_TRUE(file.Open(Write(c.bytes), kReadText));
     EXPECT_EQ(file.IsUtf16(), c.utf16);
     EXPECT_EQ(file.IsBigEndian(), c.bigEndian);
@@ -183,6 +184,7 @@ TEST_P(EncodedTextFileWrite, WritesMarkOnceThenText)
     const QString path = m_dir.filePath(u"out.txt"_qs);
     {
         CEncodedTextFile file;
+        file.SetCodePage(1252);
         ASSERT_TRUE(file.Open(path, kCreateText | c.encoding));
         ASSERT_TRUE(file.WriteString(c.text));
         ASSERT_TRUE(file.WriteText(c.text));

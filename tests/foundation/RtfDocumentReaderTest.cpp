@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RichTextRange, ::testing::Values(
     RangeCase{"ControlSymbolDoesNotJoin", u"{\\rtf1 a\\0b c}"_qs, 1, 2, u"{\\rtf1 \\0b}"_qs, 1},
     RangeCase{"KeptBlankIsNoDelimiter", u"{\\rtf1\\b! x}"_qs, 1, 3, u"{\\rtf1\\b  x}"_qs, 2},
     RangeCase{"StarBeforeDroppedTextGoes", u"{\\rtf1 a\\*#\\b b}"_qs, 2, 3, u"{\\rtf1 \\b b}"_qs, 1},
+    RangeCase{"StarInBinaryDataStays", u"{\\rtf1\\bin3 a\\*rc\\a px}"_qs, 3, 4, u"{\\rtf1\\bin3 a\\*\\a x}"_qs, 1},
     RangeCase{"UnicodeZeroKeepsReplacement", u"{\\rtf1 a\\u0?b}"_qs, 1, 2, u"{\\rtf1 \\u0?b}"_qs, 1},
     RangeCase{"PlainText", u"abcdef"_qs, 1, 3, u"bc"_qs, 2},
     RangeCase{"Empty", u""_qs, 0, 5, u""_qs, 0}),

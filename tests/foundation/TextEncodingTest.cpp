@@ -18,10 +18,19 @@ class EscapedText : public ::testing::TestWithParam<EncodeCase> {};
 TEST_P(EscapedText, WritesFormatEncoding)
 {
     const EncodeCase& c = GetParam();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WriteEscapedText(buffer, c.format, c.text));
-    EXPECT_EQ(buffer.data(), c.bytes);
+    EXPECT_EQ(EncodeEscapedText(c.format, c.text, 1252), c.bytes);
+    if (c.format != kOutputText) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(WriteEscapedText(buffer, c.format, c.text));
+        EXPECT_EQ(buffer.data(), c.bytes);
+    }
+}
+
+TEST(EscapedTextPlain, UsesTheCodePageGiven)
+{
+    EXPECT_EQ(EncodeEscapedText(kOutputText, u"\u0416\u00E9"_qs, 1251), QByteArray("\xC6" "e")); // é has no place in 1251
+    EXPECT_EQ(EncodeEscapedText(kOutputText, u"\u0416\u00E9"_qs, 1252), QByteArray("?\xE9"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EscapedText, ::testing::Values(
