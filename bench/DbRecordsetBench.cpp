@@ -1,5 +1,7 @@
 // DbRecordset against raw prepared SQLite statements on the same table:
-// AddNew/Update against INSERT, Seek against SELECT ... WHERE.
+// AddNew/Update against INSERT, Seek against SELECT ... WHERE, MoveNext on an
+// index against the same positioned SELECT run from the previous row. Both
+// sides load every column of the row (texts into QString).
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbRecordset.h"
 
@@ -52,6 +54,29 @@ QString surname(int i)
 {
     return QStringLiteral("Surname%1").arg(i);
 }
+
+// What the recordset does with a row: every column into a member.
+struct RawRow
+{
+    qint64 rowid = 0;
+    qint32 id = 0;
+    qint32 indId = 0;
+    QString surname;
+    QString given;
+    qint32 sortDate = 0;
+
+    void Load(sqlite3_stmt* stmt)
+    {
+        rowid = sqlite3_column_int64(stmt, 0);
+        id = sqlite3_column_int(stmt, 1);
+        indId = sqlite3_column_int(stmt, 2);
+        surname = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)),
+            sqlite3_column_bytes(stmt, 3));
+        given = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)),
+            sqlite3_column_bytes(stmt, 4));
+        sortDate = sqlite3_column_int(stmt, 5);
+    }
+};
 
 void BM_AddNewUpdate_Layer(benchmark::State& state)
 {
@@ -123,14 +148,13 @@ void BM_SeekPrimaryKey_Raw(benchmark::State& state)
         "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] WHERE rowid = ?", -1, &stmt, nullptr);
     int i = 0;
     qint64 sum = 0;
+    RawRow row;
     for (auto _ : state) {
         sqlite3_bind_int(stmt, 1, 1 + (i++ * 7) % kRows);
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-            const QString g = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
-            sum += sqlite3_column_int(stmt, 2) + s.size() + g.size();
-        }
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            row.Load(stmt);
         sqlite3_reset(stmt);
+        sum += row.indId + row.surname.size();
     }
     sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(sum);
@@ -163,15 +187,98 @@ void BM_SeekTextIndex_Raw(benchmark::State& state)
         -1, &stmt, nullptr);
     int i = 0;
     qint64 sum = 0;
+    RawRow row;
     for (auto _ : state) {
         const QByteArray key = surname((i++ * 13) % kRows).toUtf8();
         sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-            const QString g = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4)));
-            sum += sqlite3_column_int(stmt, 2) + s.size() + g.size();
-        }
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            row.Load(stmt);
         sqlite3_reset(stmt);
+        sum += row.indId;
+    }
+    sqlite3_finalize(stmt);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Walking the whole table by the surname index, one row per iteration; at
+// the end the walk starts again from the first row.
+void BM_MoveNextTextIndex_Layer(benchmark::State& state)
+{
+    Fixture f(kRows);
+    NamesSet rs(&f.db);
+    rs.Open();
+    rs.SetCurrentIndex(QStringLiteral("Surname"));
+    qint64 sum = 0;
+    for (auto _ : state) {
+        rs.MoveNext();
+        if (rs.IsEOF())
+            rs.MoveFirst();
+        sum += rs.m_IndID;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same walk by hand with the same guarantee as the recordset: each step
+// is a fresh seek from the place of the previous row, so rows written in
+// between are seen.
+void BM_MoveNextTextIndex_Raw(benchmark::State& state)
+{
+    Fixture f(kRows);
+    sqlite3_stmt* first = nullptr;
+    sqlite3_stmt* next = nullptr;
+    sqlite3_prepare_v2(f.db.Handle(),
+        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] "
+        "ORDER BY [Surname], rowid LIMIT 1",
+        -1, &first, nullptr);
+    sqlite3_prepare_v2(f.db.Handle(),
+        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] "
+        "WHERE ([Surname], rowid) > (?, ?) ORDER BY [Surname], rowid LIMIT 1",
+        -1, &next, nullptr);
+    RawRow row;
+    sqlite3_step(first);
+    row.Load(first);
+    sqlite3_reset(first);
+    qint64 sum = 0;
+    for (auto _ : state) {
+        const QByteArray key = row.surname.toUtf8();
+        sqlite3_bind_text(next, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(next, 2, row.rowid);
+        if (sqlite3_step(next) == SQLITE_ROW) {
+            row.Load(next);
+        } else {
+            sqlite3_step(first);
+            row.Load(first);
+            sqlite3_reset(first);
+        }
+        sqlite3_reset(next);
+        sum += row.indId;
+    }
+    sqlite3_finalize(first);
+    sqlite3_finalize(next);
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The floor for comparison: one statement stepped through the index, which
+// does not see rows written during the walk.
+void BM_MoveNextTextIndex_RawCursor(benchmark::State& state)
+{
+    Fixture f(kRows);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(f.db.Handle(),
+        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] ORDER BY [Surname], rowid", -1,
+        &stmt, nullptr);
+    RawRow row;
+    qint64 sum = 0;
+    for (auto _ : state) {
+        if (sqlite3_step(stmt) != SQLITE_ROW) {
+            sqlite3_reset(stmt);
+            sqlite3_step(stmt);
+        }
+        row.Load(stmt);
+        sum += row.indId;
     }
     sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(sum);
@@ -186,4 +293,7 @@ BENCHMARK(BM_SeekPrimaryKey_Layer);
 BENCHMARK(BM_SeekPrimaryKey_Raw);
 BENCHMARK(BM_SeekTextIndex_Layer);
 BENCHMARK(BM_SeekTextIndex_Raw);
+BENCHMARK(BM_MoveNextTextIndex_Layer);
+BENCHMARK(BM_MoveNextTextIndex_Raw);
+BENCHMARK(BM_MoveNextTextIndex_RawCursor);
 BENCHMARK_MAIN();

@@ -242,6 +242,7 @@ void DbRecordset::Close()
     m_keyset.clear();
     m_rows.clear();
     m_keyValues.clear();
+    m_rowidStatement.reset();
     m_table.clear();
     m_setSql.clear();
     m_hasRow = false;
@@ -319,19 +320,19 @@ bool DbRecordset::ColumnChanged(int column) const
     const DbFieldExchange::Binding& b = m_bindings[c.binding];
     switch (b.kind) {
     case DbFieldExchange::KindLong:
-        return *static_cast<const qint32*>(b.member) != c.loaded.toInt();
+        return *static_cast<const qint32*>(b.member) != c.loadedInt;
     case DbFieldExchange::KindByte:
-        return int(*static_cast<const quint8*>(b.member)) != c.loaded.toInt();
+        return *static_cast<const quint8*>(b.member) != c.loadedInt;
     case DbFieldExchange::KindBool:
-        return *static_cast<const bool*>(b.member) != c.loaded.toBool();
+        return qint64(*static_cast<const bool*>(b.member)) != c.loadedInt;
     case DbFieldExchange::KindDouble:
-        return *static_cast<const double*>(b.member) != c.loaded.toDouble();
+        return *static_cast<const double*>(b.member) != c.loadedDouble;
     case DbFieldExchange::KindDate:
-        return *static_cast<const DbDateTime*>(b.member) != c.loaded.value<DbDateTime>();
+        return *static_cast<const DbDateTime*>(b.member) != c.loadedDate;
     case DbFieldExchange::KindText:
-        return *static_cast<const QString*>(b.member) != c.loaded.toString();
+        return *static_cast<const QString*>(b.member) != c.loadedText;
     case DbFieldExchange::KindBinary:
-        return *static_cast<const QByteArray*>(b.member) != c.loaded.toByteArray();
+        return *static_cast<const QByteArray*>(b.member) != c.loadedBytes;
     }
     return false;
 }
@@ -545,12 +546,35 @@ void DbRecordset::SetFieldValue(int index, const QVariant& value)
 
 void DbRecordset::SnapshotLoaded()
 {
-    for (int i = 0; i < int(m_columns.size()); ++i) {
-        Column& c = m_columns[i];
+    for (Column& c : m_columns) {
         c.dirty = false;
         c.forcedNull = false;
-        if (c.binding >= 0)
-            c.loaded = MemberValue(i);
+        if (c.binding < 0)
+            continue;
+        const DbFieldExchange::Binding& b = m_bindings[c.binding];
+        switch (b.kind) {
+        case DbFieldExchange::KindLong:
+            c.loadedInt = *static_cast<const qint32*>(b.member);
+            break;
+        case DbFieldExchange::KindByte:
+            c.loadedInt = *static_cast<const quint8*>(b.member);
+            break;
+        case DbFieldExchange::KindBool:
+            c.loadedInt = *static_cast<const bool*>(b.member) ? 1 : 0;
+            break;
+        case DbFieldExchange::KindDouble:
+            c.loadedDouble = *static_cast<const double*>(b.member);
+            break;
+        case DbFieldExchange::KindDate:
+            c.loadedDate = *static_cast<const DbDateTime*>(b.member);
+            break;
+        case DbFieldExchange::KindText:
+            c.loadedText = *static_cast<const QString*>(b.member); // shares the data
+            break;
+        case DbFieldExchange::KindBinary:
+            c.loadedBytes = *static_cast<const QByteArray*>(b.member);
+            break;
+        }
     }
 }
 
@@ -682,27 +706,72 @@ void DbRecordset::ResetMembersForAdd()
     SnapshotLoaded();
 }
 
+namespace {
+
+// Resets a statement when leaving the scope: a reset statement holds no read
+// transaction open between calls. Its bindings stay; every use binds all of
+// its parameters again.
+class ResetOnExit
+{
+public:
+    explicit ResetOnExit(DbStatement& stmt)
+        : m_stmt(stmt.Handle())
+    {
+    }
+    ~ResetOnExit() { sqlite3_reset(m_stmt); }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    sqlite3_stmt* m_stmt;
+};
+
+} // namespace
+
 bool DbRecordset::LoadRowid(qint64 rowid)
 {
-    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?")
-                            .arg(m_selectList, DbQuoteName(m_table));
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.emplace(sql, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
-    DbStatement& stmt = *it->second;
-    stmt.Reset();
+    if (!m_rowidStatement) {
+        m_rowidStatement = std::make_unique<DbStatement>(m_database->Handle(),
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(m_selectList, DbQuoteName(m_table)), true);
+    }
+    DbStatement& stmt = *m_rowidStatement;
+    ResetOnExit reset(stmt);
     stmt.BindInt64(1, rowid);
     if (!stmt.Step())
         return false;
     LoadFromStatement(stmt, 1);
     m_rowid = rowid;
-    if (m_mode == ModeTable) {
-        m_keyValues.clear();
-        for (int k : m_keyColumns)
-            m_keyValues.append(stmt.Value(1 + k));
-    }
-    stmt.Reset();
+    if (m_mode == ModeTable)
+        SetPosition(stmt, rowid);
     return true;
+}
+
+// The place of the row just loaded from stmt (its columns from 1 on). Key
+// texts bound to members share the member's string instead of converting
+// the column a second time.
+void DbRecordset::SetPosition(DbStatement& stmt, qint64 rowid)
+{
+    const int n = int(m_keyColumns.size());
+    if (m_keyValues.size() != n + 1)
+        m_keyValues.resize(n + 1);
+    for (int i = 0; i < n; ++i) {
+        const int k = m_keyColumns[i];
+        const Column& c = m_columns[k];
+        QVariant& v = m_keyValues[i];
+        if (c.null) {
+            v = QVariant();
+            continue;
+        }
+        const int type = sqlite3_column_type(stmt.Handle(), 1 + k);
+        if (type == SQLITE_INTEGER) {
+            v.setValue(qlonglong(stmt.Int64(1 + k)));
+        } else if (type == SQLITE_TEXT && c.binding >= 0 && m_bindings[c.binding].kind == DbFieldExchange::KindText) {
+            v.setValue(*static_cast<const QString*>(m_bindings[c.binding].member));
+        } else {
+            v = stmt.Value(1 + k);
+        }
+    }
+    m_keyValues[n].setValue(qlonglong(rowid));
 }
 
 // ---- Table type: index and navigation -------------------------------------
@@ -721,6 +790,7 @@ void DbRecordset::SetCurrentIndex(const QString& index)
         throw DbException(kDbErrNoSuchIndex, index);
     m_index = *found;
     m_keyColumns.clear();
+    m_keyValues.clear();
     if (!m_index.sqliteName.isEmpty()) {
         for (const QString& f : m_index.fields)
             m_keyColumns.push_back(GetFieldIndex(f));
@@ -745,68 +815,84 @@ QString DbRecordset::OrderBy(bool descending) const
     return terms.join(QStringLiteral(", "));
 }
 
+// Navigation statements without a condition number their key parameters
+// from 1; with a condition its "?" come first and the keys from
+// kFirstKeyParam on.
 DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp, const QString& condition)
 {
-    const int fastKey = (prefix << 4) | (int(cmp) << 1) | int(descending);
-    if (condition.isEmpty()) {
-        const auto fast = m_navStatements.find(fastKey);
-        if (fast != m_navStatements.end()) {
-            fast->second->Reset();
-            return *fast->second;
-        }
+    const bool fast = condition.isEmpty();
+    const int fastKey = (prefix << 5) | (int(cmp) << 1) | int(descending);
+    QString key;
+    if (fast) {
+        const auto found = m_navStatements.find(fastKey);
+        if (found != m_navStatements.end())
+            return *found->second;
+    } else {
+        key = QStringLiteral("nav:%1:%2:%3:").arg(int(descending)).arg(prefix).arg(int(cmp)) + condition;
+        const auto found = m_statements.find(key);
+        if (found != m_statements.end())
+            return *found->second;
     }
-    const QString key = QStringLiteral("nav:%1:%2:%3:").arg(int(descending)).arg(prefix).arg(int(cmp)) + condition;
-    auto it = m_statements.find(key);
-    if (it == m_statements.end()) {
-        QStringList where;
-        if (!condition.isEmpty())
-            where << QLatin1Char('(') + condition + QLatin1Char(')');
-        auto expr = [this](int level) {
-            return level < int(m_keyColumns.size()) ? DbQuoteName(m_columns[m_keyColumns[level]].origin)
-                                                    : QStringLiteral("rowid");
-        };
-        if (m_index.ignoreNulls && !m_keyColumns.empty())
-            where << expr(0) + QStringLiteral(" IS NOT NULL");
+    const int firstKey = fast ? 1 : kFirstKeyParam;
+    QStringList where;
+    if (!fast)
+        where << QLatin1Char('(') + condition + QLatin1Char(')');
+    auto expr = [this](int level) {
+        return level < int(m_keyColumns.size()) ? DbQuoteName(m_columns[m_keyColumns[level]].origin)
+                                                : QStringLiteral("rowid");
+    };
+    if (m_index.ignoreNulls && !m_keyColumns.empty())
+        where << expr(0) + QStringLiteral(" IS NOT NULL");
+    const bool rowCompare = cmp == CmpRowGt || cmp == CmpRowGe || cmp == CmpRowLt || cmp == CmpRowLe;
+    if (rowCompare) {
+        QStringList left;
+        QStringList right;
+        for (int i = 0; i < prefix; ++i) {
+            left << expr(i);
+            right << QStringLiteral("?%1").arg(firstKey + i);
+        }
+        const char* op = cmp == CmpRowGt ? " > " : cmp == CmpRowGe ? " >= " : cmp == CmpRowLt ? " < " : " <= ";
+        where << QLatin1Char('(') + left.join(QStringLiteral(", ")) + QLatin1Char(')') + QLatin1String(op)
+                + QLatin1Char('(') + right.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
         for (int i = 0; i < prefix; ++i)
-            where << QStringLiteral("%1 IS ?%2").arg(expr(i)).arg(kFirstKeyParam + i);
-        switch (cmp) {
-        case CmpGt:
-            where << QStringLiteral("%1 > ?%2").arg(expr(prefix)).arg(kFirstKeyParam + prefix);
-            break;
-        case CmpLt:
-            where << QStringLiteral("%1 < ?%2").arg(expr(prefix)).arg(kFirstKeyParam + prefix);
-            break;
-        case CmpNotNull:
-            where << expr(prefix) + QStringLiteral(" IS NOT NULL");
-            break;
-        case CmpIsNull:
-            where << expr(prefix) + QStringLiteral(" IS NULL");
-            break;
-        case CmpNone:
-            break;
-        }
-        QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(m_selectList, DbQuoteName(m_table));
-        if (!m_index.sqliteName.isEmpty())
-            sql += QStringLiteral(" INDEXED BY ") + DbQuoteName(m_index.sqliteName);
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
-        try {
-            it = m_statements.emplace(key, std::make_unique<DbStatement>(m_database->Handle(), sql, true)).first;
-        } catch (const DbException& e) {
-            if (!condition.isEmpty() && e.GetErrorCode() == kDbErrGeneric)
-                throw DbException(kDbErrSyntax, e.GetDescription());
-            throw;
-        }
+            where << QStringLiteral("%1 IS ?%2").arg(expr(i)).arg(firstKey + i);
     }
-    DbStatement& stmt = *it->second;
-    stmt.Reset();
-    if (condition.isEmpty())
-        m_navStatements.emplace(fastKey, std::make_unique<DbStatement>(std::move(stmt)));
-    if (condition.isEmpty()) {
-        m_statements.erase(it);
-        return *m_navStatements[fastKey];
+    switch (cmp) {
+    case CmpGt:
+        where << QStringLiteral("%1 > ?%2").arg(expr(prefix)).arg(firstKey + prefix);
+        break;
+    case CmpLt:
+        where << QStringLiteral("%1 < ?%2").arg(expr(prefix)).arg(firstKey + prefix);
+        break;
+    case CmpNotNull:
+        where << expr(prefix) + QStringLiteral(" IS NOT NULL");
+        break;
+    case CmpIsNull:
+        where << expr(prefix) + QStringLiteral(" IS NULL");
+        break;
+    default:
+        break;
     }
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(m_selectList, DbQuoteName(m_table));
+    if (!m_index.sqliteName.isEmpty())
+        sql += QStringLiteral(" INDEXED BY ") + DbQuoteName(m_index.sqliteName);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
+    std::unique_ptr<DbStatement> made;
+    try {
+        made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
+    } catch (const DbException& e) {
+        if (!fast && e.GetErrorCode() == kDbErrGeneric)
+            throw DbException(kDbErrSyntax, e.GetDescription());
+        throw;
+    }
+    DbStatement& stmt = *made;
+    if (fast)
+        m_navStatements.emplace(fastKey, std::move(made));
+    else
+        m_statements.emplace(key, std::move(made));
     return stmt;
 }
 
@@ -814,43 +900,63 @@ bool DbRecordset::RunNav(bool descending, int prefix, Compare cmp, const QVarian
     const QString& condition, const QVariantList& condParams)
 {
     DbStatement& stmt = NavStatement(descending, prefix, cmp, condition);
-    for (int i = 0; i < condParams.size(); ++i)
-        stmt.Bind(i + 1, condParams[i]);
+    ResetOnExit reset(stmt);
+    int firstKey = 1;
+    if (!condition.isEmpty()) {
+        // A condition given fewer values than it has "?" gets NULL for the rest.
+        sqlite3_clear_bindings(stmt.Handle());
+        for (int i = 0; i < condParams.size(); ++i)
+            stmt.Bind(i + 1, condParams[i]);
+        firstKey = kFirstKeyParam;
+    }
     const int bound = prefix + (cmp == CmpGt || cmp == CmpLt ? 1 : 0);
-    for (int i = 0; i < bound && i < values.size(); ++i)
-        stmt.Bind(kFirstKeyParam + i, values[i]);
+    for (int i = 0; i < bound; ++i) {
+        if (i < values.size())
+            stmt.Bind(firstKey + i, values[i]);
+        else
+            stmt.BindNull(firstKey + i);
+    }
     if (!stmt.Step())
         return false;
+    // values may be m_keyValues itself: it is rewritten only now that the
+    // statement has used it.
     LoadFromStatement(stmt, 1);
     m_rowid = stmt.Int64(0);
-    m_keyValues.clear();
-    for (int k : m_keyColumns)
-        m_keyValues.append(stmt.Value(1 + k));
-    stmt.Reset();
+    SetPosition(stmt, m_rowid);
     return true;
-}
-
-QVariantList DbRecordset::CurrentPosition() const
-{
-    QVariantList position = m_keyValues;
-    position.append(m_rowid);
-    return position;
 }
 
 // Moves to the first row after (forward) or the last row before the place
 // `position` (a prefix of the index key, optionally followed by the rowid),
-// including rows equal to it when inclusive. The order's NULLs come first,
-// so each level of the key is tried from the deepest up.
+// including rows equal to it when inclusive.
+//
+// A place without nulls is one row-value comparison: SQL compares the
+// levels left to right, so every row after the place compares greater even
+// where a later level is NULL, and every row before it does not. Backward,
+// rows with a NULL where the place has a value sort before it but compare
+// unknown, so the comparison answers only when a single key level is
+// compared (all NULL keys then come before every row it can find).
+// Otherwise, and for places with nulls, each level of the key is tried from
+// the deepest up.
 bool DbRecordset::TableStepFrom(bool forward, const QVariantList& position, bool inclusive, const QString& condition,
     const QVariantList& condParams)
 {
     const int p = int(position.size());
     const int n = int(m_keyColumns.size());
-    if (inclusive && RunNav(!forward, p, CmpNone, position, condition, condParams))
-        return true;
     bool keyHasNull = false;
     for (int i = 0; i < std::min(p, n); ++i)
         keyHasNull = keyHasNull || position[i].isNull();
+    if (!keyHasNull && p > 0 && (forward || std::min(p, n) <= 1)) {
+        const Compare cmp = forward ? (inclusive ? CmpRowGe : CmpRowGt) : (inclusive ? CmpRowLe : CmpRowLt);
+        if (RunNav(!forward, p, cmp, position, condition, condParams))
+            return true;
+        if (forward || n == 0)
+            return false;
+        // Only rows with a NULL first key level are left, before all others.
+        return RunNav(true, 0, CmpIsNull, position, condition, condParams);
+    }
+    if (inclusive && RunNav(!forward, p, CmpNone, position, condition, condParams))
+        return true;
     for (int i = p; i >= 1; --i) {
         // A unique key without nulls has no other row with the same key.
         if (i == n + 1 && n > 0 && m_index.unique && !keyHasNull && condition.isEmpty())
@@ -1238,7 +1344,10 @@ void DbRecordset::CheckTextLimits() const
         const Column& c = m_columns[i];
         if (c.info.type != DbFieldType::Text || c.info.size <= 0 || !ColumnChanged(i) || c.forcedNull)
             continue;
-        if (MemberValue(i).toString().size() > c.info.size)
+        const qsizetype size = c.binding >= 0 && m_bindings[c.binding].kind == DbFieldExchange::KindText
+            ? static_cast<const QString*>(m_bindings[c.binding].member)->size()
+            : MemberValue(i).toString().size();
+        if (size > c.info.size)
             throw DbException(kDbErrTextTooLong);
     }
 }
@@ -1246,6 +1355,61 @@ void DbRecordset::CheckTextLimits() const
 void DbRecordset::BindMemberValue(DbStatement& stmt, int param, int column) const
 {
     const Column& c = m_columns[column];
+    if (c.forcedNull) {
+        if (c.info.type == DbFieldType::Boolean)
+            stmt.BindInt64(param, 0); // Yes/No is never null
+        else
+            stmt.BindNull(param);
+        return;
+    }
+    // Members of the usual kinds bind directly, without a QVariant.
+    if (c.binding >= 0 && c.info.type != DbFieldType::Boolean) {
+        const DbFieldExchange::Binding& b = m_bindings[c.binding];
+        sqlite3_stmt* h = stmt.Handle();
+        int rc = SQLITE_OK;
+        switch (b.kind) {
+        case DbFieldExchange::KindLong: {
+            const qint32 v = *static_cast<const qint32*>(b.member);
+            rc = v == kDbPseudoNull ? sqlite3_bind_null(h, param) : sqlite3_bind_int64(h, param, v);
+            break;
+        }
+        case DbFieldExchange::KindByte:
+            rc = sqlite3_bind_int64(h, param, *static_cast<const quint8*>(b.member));
+            break;
+        case DbFieldExchange::KindBool:
+            rc = sqlite3_bind_int64(h, param, *static_cast<const bool*>(b.member) ? 1 : 0);
+            break;
+        case DbFieldExchange::KindDouble:
+            rc = sqlite3_bind_double(h, param, *static_cast<const double*>(b.member));
+            break;
+        case DbFieldExchange::KindDate: {
+            const DbDateTime& d = *static_cast<const DbDateTime*>(b.member);
+            rc = d.IsValid() ? sqlite3_bind_double(h, param, d.GetDays()) : sqlite3_bind_null(h, param);
+            break;
+        }
+        case DbFieldExchange::KindText: {
+            const QString& text = *static_cast<const QString*>(b.member);
+            if (text.isEmpty()) {
+                rc = sqlite3_bind_null(h, param);
+            } else {
+                const QByteArray utf8 = text.toUtf8();
+                rc = sqlite3_bind_text64(h, param, utf8.constData(), sqlite3_uint64(utf8.size()),
+                    SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            break;
+        }
+        case DbFieldExchange::KindBinary: {
+            const QByteArray& bytes = *static_cast<const QByteArray*>(b.member);
+            rc = bytes.isEmpty() ? sqlite3_bind_null(h, param)
+                                 : sqlite3_bind_blob64(h, param, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            throw DbException::FromSqlite(m_database->Handle(), rc);
+        return;
+    }
     const QVariant v = MemberValue(column);
     const DbFieldExchange::Kind kind = c.binding >= 0 ? m_bindings[c.binding].kind : DbFieldExchange::KindLong;
     if (c.forcedNull || writeIsNull(c.info, v, c.binding >= 0, kind)) {
@@ -1271,7 +1435,8 @@ void DbRecordset::Update()
     RequireUpdatable();
     const bool adding = m_editMode == dbEditAdd;
     CheckTextLimits();
-    std::vector<int> changed;
+    std::vector<int>& changed = m_changed;
+    changed.clear();
     for (int i = 0; i < int(m_columns.size()); ++i) {
         if (ColumnChanged(i))
             changed.push_back(i);

@@ -134,13 +134,22 @@ private:
         QString origin;        // the table column it reads and writes
         int binding = -1;      // index into m_bindings
         QVariant value;        // current value of an unbound column
-        QVariant loaded;       // value when loaded (bound: the member's)
+        // A bound member's value when the row was loaded (or at Edit/AddNew),
+        // in the member's own type: taking it is a copy of a number or a
+        // shared string, never a conversion.
+        qint64 loadedInt = 0;  // Long, Byte, Bool
+        double loadedDouble = 0;
+        DbDateTime loadedDate;
+        QString loadedText;
+        QByteArray loadedBytes;
         bool null = true;
         bool dirty = false;
         bool forcedNull = false;
     };
     enum Mode { ModeTable, ModeKeyset, ModeSnapshot };
-    enum Compare { CmpNone, CmpGt, CmpLt, CmpNotNull, CmpIsNull };
+    // CmpGt ... CmpIsNull test the key level after the prefix; the CmpRow
+    // forms compare the first `prefix` levels as one row value.
+    enum Compare { CmpNone, CmpGt, CmpLt, CmpNotNull, CmpIsNull, CmpRowGt, CmpRowGe, CmpRowLt, CmpRowLe };
 
     void RequireOpen() const;
     void RequireCurrent() const;
@@ -163,7 +172,8 @@ private:
         const QString& condition = QString(), const QVariantList& condParams = {});
     bool TableStepFrom(bool forward, const QVariantList& position, bool inclusive, const QString& condition = QString(),
         const QVariantList& condParams = {});
-    QVariantList CurrentPosition() const;
+    const QVariantList& CurrentPosition() const { return m_keyValues; }
+    void SetPosition(DbStatement& stmt, qint64 rowid);
     bool LoadRowid(qint64 rowid);
 
     // Keyset and snapshot.
@@ -207,7 +217,11 @@ private:
     bool m_hasRow = false;   // a current row is loaded
     bool m_deleted = false;  // the current row was deleted; the place stays
     qint64 m_rowid = 0;
-    QVariantList m_keyValues; // table type: the index key of the current place
+    // Table type: the current place, the index key followed by the rowid.
+    // Its elements are overwritten in place on every move.
+    QVariantList m_keyValues;
+    std::unique_ptr<DbStatement> m_rowidStatement; // the row by its rowid
+    std::vector<int> m_changed; // Update: the columns it writes
 
     std::vector<qint64> m_keyset;       // keyset: rowids in order (0 = deleted here)
     std::vector<QVariantList> m_rows;   // snapshot rows

@@ -1,6 +1,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbStatement.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,69 @@ TEST_F(DbRecordsetTest, WalkingAnIndexWhileDeletingAndEditing)
     rs.MoveFirst();
     EXPECT_EQ(walk(rs), (QStringList{"0/3", "0/9"}));
     EXPECT_EQ(errorOf([&] { rs.MoveNext(); }), kDbErrNoCurrentRecord);
+}
+
+// Walks in both directions over keys with NULLs at every level follow the
+// index order, where NULL comes before every value.
+TEST_F(DbRecordsetTest, WalksBothWaysOverNullsAtEveryKeyLevel)
+{
+    const QVariant null;
+    const QVariantList rows[] = {
+        {2, 1, "b"}, {null, 5, null}, {1, null, "A"}, {null, null, "a"}, {1, 3, null},
+        {2, null, "B"}, {null, 5, "c"}, {1, 3, "a"}, {3, 0, null},
+    };
+    for (const QVariantList& r : rows) {
+        m_db.Execute(QStringLiteral("INSERT INTO [Events] ([Primary], [Sort Date], [Tag]) VALUES (?, ?, ?)"), r);
+    }
+    struct Case
+    {
+        const char* index;
+        const char* orderBy;
+    };
+    const Case cases[] = {
+        {"PrincipalKey", "[Primary], [Sort Date], rowid"},
+        {"Tag", "[Tag], rowid"},
+        {"PrimaryKey", "[ID]"},
+    };
+    EventsSet rs(&m_db);
+    rs.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        QList<int> expected;
+        {
+            DbStatement stmt(m_db.Handle(), QStringLiteral("SELECT [ID] FROM [Events] ORDER BY ") + QLatin1String(c.orderBy));
+            while (stmt.Step())
+                expected << int(stmt.Int64(0));
+        }
+        rs.SetCurrentIndex(QString::fromUtf8(c.index));
+        QList<int> forward;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            forward << rs.m_ID;
+        EXPECT_EQ(forward, expected);
+        QList<int> backward;
+        for (rs.MoveLast(); !rs.IsBOF(); rs.MovePrev())
+            backward.prepend(rs.m_ID);
+        EXPECT_EQ(backward, expected);
+        // From EOF and BOF the walk comes back in.
+        rs.MoveLast();
+        rs.MoveNext();
+        ASSERT_TRUE(rs.IsEOF());
+        rs.MovePrev();
+        EXPECT_EQ(rs.m_ID, expected.last());
+    }
+    // Seeks below every value find the NULL keys only backwards.
+    rs.SetCurrentIndex(QStringLiteral("Tag"));
+    ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {QStringLiteral("a")}));
+    EXPECT_TRUE(rs.m_Tag.isEmpty());
+    ASSERT_TRUE(rs.Seek(QStringLiteral(">="), {QStringLiteral("a")}));
+    EXPECT_EQ(rs.m_Tag, QStringLiteral("A"));
+    rs.SetCurrentIndex(QStringLiteral("PrincipalKey"));
+    ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {1}));
+    EXPECT_EQ(rs.m_Primary, kDbPseudoNull);
+    EXPECT_EQ(rs.m_SortDate, 5);
+    ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {2, 0}));
+    EXPECT_EQ(rs.m_Primary, 2);
+    EXPECT_EQ(rs.m_SortDate, kDbPseudoNull);
 }
 
 TEST_F(DbRecordsetTest, IgnoreNullsIndexHoldsOnlyRowsWithKey)
