@@ -25,6 +25,7 @@ struct NameSlot {
 
 struct NameCache {
     bool filled = false;
+    int generation = 0;
     std::array<NameSlot, kSlots> entries;
 };
 
@@ -113,6 +114,7 @@ void LoadLocaleCalendarNames(int slot, int locale)
     if (slot < 0 || slot >= kSlots)
         return;
     NameSlot& s = cache().entries[slot];
+    ++cache().generation;
     s = NameSlot();
     s.locale = locale;
     const QLocale qlocale = GetLanguageLocale(locale == LANG_FILIPINO ? 10 : locale);
@@ -159,6 +161,12 @@ int GetCalendarSlotLocale(int slot)
 {
     InitCalendarNameCache(false);
     return slot >= 0 && slot < kSlots ? cache().entries[slot].locale : 0;
+}
+
+int GetCalendarNameCacheGeneration()
+{
+    InitCalendarNameCache(false);
+    return cache().generation;
 }
 
 const QString& GetUpperMonthList(int slot, bool abbreviated)

@@ -45,3 +45,6 @@ QString& GetCalendarNameList(QString& out, int kind, int slot);
 int GetCalendarSlotLocale(int slot);
 // The upper-cased ";"-joined month lists of a slot, as the parser reads them.
 const QString& GetUpperMonthList(int slot, bool abbreviated);
+// Changes whenever a slot of the cache is (re)loaded, so that tables built
+// from the names know when to rebuild.
+int GetCalendarNameCacheGeneration();

@@ -3,11 +3,19 @@
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
+#include "foundation/NullValues.h"
 #include "foundation/SortDate.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
+
+#include <array>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -18,8 +26,8 @@ constexpr int kMsgRangeOrder = 2469;
 constexpr int kMsgOutOfBounds = 2470;
 constexpr int kMsgNoSuchDay = 2471;
 
-const char16_t* const kCalendarEscapes[] = {u"@#DGREGORIAN", u"@#DJULIAN", u"@#DHEBREW",
-                                            u"@#DFRENCH R", u"@#DROMAN", u"@#DISLAMIC"};
+const QStringView kCalendarEscapes[] = {u"@#DGREGORIAN", u"@#DJULIAN", u"@#DHEBREW",
+                                        u"@#DFRENCH R", u"@#DROMAN", u"@#DISLAMIC"};
 
 // Each entry: the qualifier digit pair (or "**" for the relative days), an
 // upper-case word and a blank; words are found by substring, so "BEF" finds
@@ -35,7 +43,7 @@ enum KeywordClass {
 };
 
 struct Keyword {
-    const char16_t* word;
+    QStringView word;
     int cls;
     int language;
 };
@@ -68,23 +76,297 @@ int qualifierOfClass(int cls)
     }
 }
 
+// Case-insensitive comparison folds each character on its own and keeps the
+// length, so only a word of the keyword's length needs comparing.
+bool isKeyword(const Keyword& k, QStringView word)
+{
+    if (k.word.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t a = word[i].unicode();
+        const char16_t b = k.word[i].unicode();
+        if (a == b)
+            continue;
+        if (a >= 0x80 || b >= 0x80)
+            return word.compare(k.word, Qt::CaseInsensitive) == 0;
+        if ((a | 0x20) != (b | 0x20) || (a | 0x20) < 'a' || (a | 0x20) > 'z')
+            return false;
+    }
+    return true;
+}
+
 const Keyword* findKeyword(QStringView word)
 {
     for (const Keyword& k : kKeywords)
-        if (word.compare(QStringView(k.word), Qt::CaseInsensitive) == 0)
+        if (isKeyword(k, word))
             return &k;
     return nullptr;
 }
 
-const char16_t* const kOrWords[] = {u" OR ", u" or ", u" oder ", u" ou ", u" eller ", u" lub ", u" ali "};
-
-const char16_t* const kElisions[][2] = {
-    {u" d'a", u" de a"}, {u" d'e", u" de e"}, {u" d'i", u" de i"}, {u" d'o", u" de o"}, {u" d'u", u" de u"},
+// The words that open a range ("FROM", "BETWEEN" ...), each followed by a
+// blank as the dash rule looks for them, in table order.
+struct RangeOpener {
+    QString wordAndBlank;
+    int cls;
 };
 
-const QString kAdSet = QStringLiteral("AD A.D. CE C.E.");
-const QString kBcSet = QStringLiteral("BC B.C. BCE B.C.E.");
-const QString kEraOrAnd = QStringLiteral("& BC B AD A");
+const std::vector<RangeOpener>& rangeOpeners()
+{
+    static const std::vector<RangeOpener> openers = [] {
+        std::vector<RangeOpener> out;
+        for (const Keyword& k : kKeywords)
+            if (k.cls == KW_FROM || k.cls == KW_BETWEEN)
+                out.push_back({k.word.toString() + QLatin1Char(' '), k.cls});
+        return out;
+    }();
+    return openers;
+}
+
+// The first occurrence of word in the qualifier string, -1 when none. The
+// string is ASCII; the positions of each character are indexed once so that
+// only the places where the word could start are compared.
+qsizetype findQualifier(QStringView word)
+{
+    static const std::array<std::vector<quint16>, 128> starts = [] {
+        std::array<std::vector<quint16>, 128> index;
+        for (qsizetype i = 0; i < kQualifiers.size(); ++i)
+            index[kQualifiers.at(i).unicode() & 0x7F].push_back(quint16(i));
+        return index;
+    }();
+    if (word.isEmpty())
+        return 0;
+    const char16_t first = word.front().unicode();
+    if (first >= 128)
+        return -1;
+    const QStringView all(kQualifiers);
+    for (const quint16 at : starts[first]) {
+        if (at + word.size() > all.size())
+            break;
+        qsizetype i = 1;
+        while (i < word.size() && all[at + i] == word[i])
+            ++i;
+        if (i == word.size())
+            return at;
+    }
+    return -1;
+}
+
+// The upper-case form of a word. Words are short and nearly always ASCII, so
+// they are upper-cased into a buffer on the stack; other words take Qt's full
+// case mapping, which may lengthen them ("ß" becomes "SS").
+class UpperWord
+{
+public:
+    explicit UpperWord(QStringView word)
+    {
+        bool ascii = true;
+        for (const QChar c : word) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii && word.size() < kInline) {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                const char16_t c = word[i].unicode();
+                m_inline[i] = c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c;
+            }
+            m_data = m_inline;
+            m_size = word.size();
+        } else {
+            m_other = word.toString().toUpper();
+            m_data = reinterpret_cast<char16_t*>(m_other.data());
+            m_size = m_other.size();
+        }
+    }
+    UpperWord(const UpperWord&) = delete;
+    UpperWord& operator=(const UpperWord&) = delete;
+
+    QStringView view() const { return QStringView(m_data, m_size); }
+    qsizetype size() const { return m_size; }
+    QChar at(qsizetype i) const { return QChar(m_data[i]); }
+    void truncate(qsizetype size) { m_size = qMin(m_size, size); }
+    // Appends one character (the blank after a short word).
+    void appendShort(char16_t c)
+    {
+        if (m_data == m_inline && m_size + 1 < kInline) {
+            m_inline[m_size++] = c;
+        } else {
+            m_other = view().toString() + QChar(c);
+            m_data = reinterpret_cast<char16_t*>(m_other.data());
+            m_size = m_other.size();
+        }
+    }
+
+private:
+    static constexpr qsizetype kInline = 64;
+    char16_t m_inline[kInline];
+    QString m_other;
+    char16_t* m_data = nullptr;
+    qsizetype m_size = 0;
+};
+
+// Today by the local clock. Asking the system means a time-zone conversion,
+// so the answer is kept for the rest of the second it was asked in: the local
+// date can only change when the second does.
+struct Today {
+    QDate date;
+    int year = 0, month = 0, day = 0;
+};
+
+const Today& localToday()
+{
+    static Today today;
+    static qint64 askedAt = -1;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != askedAt || !today.date.isValid()) {
+        today.date = QDate::currentDate();
+        today.date.getDate(&today.year, &today.month, &today.day);
+        askedAt = now;
+    }
+    return today;
+}
+
+// Month names by every piece of them that a typed word may be (three
+// characters or more; upper-casing never shortens a word), mapped to the
+// month of the first name, in search order, that holds the piece. Finding a
+// word in the ";"-joined list amounts to this, as no word holds a ";".
+class MonthIndex
+{
+public:
+    void clear()
+    {
+        m_months.clear();
+        m_names.clear();
+    }
+    bool isEmpty() const { return m_names.isEmpty(); }
+
+    // Adds the names of a ";"-joined list; name i is month i + 1, up to lastMonth.
+    void addList(const QString& upperList, int lastMonth)
+    {
+        const QStringList names = upperList.split(QLatin1Char(';'));
+        for (int i = 0; i < names.size() && i < lastMonth; ++i)
+            addName(names.at(i), i + 1);
+    }
+
+    int find(QStringView upperWord) const
+    {
+        const auto it = m_months.find(std::u16string_view(upperWord.utf16(), size_t(upperWord.size())));
+        return it == m_months.end() ? 0 : it->second;
+    }
+
+private:
+    void addName(const QString& name, int month)
+    {
+        if (name.size() < 3)
+            return;
+        // The keys point into the stored copy, which never changes.
+        m_names.append(name);
+        const std::u16string_view text(reinterpret_cast<const char16_t*>(m_names.constLast().utf16()),
+                                       size_t(name.size()));
+        for (size_t start = 0; start + 3 <= text.size(); ++start)
+            for (size_t length = 3; start + length <= text.size(); ++length)
+                m_months.emplace(text.substr(start, length), month);  // an earlier name keeps the piece
+    }
+
+    QStringList m_names;
+    std::unordered_map<std::u16string_view, int> m_months;
+};
+
+// The French republican and the two Hebrew lists come from the program's own
+// strings, which never change during a run.
+const MonthIndex& republicanMonths()
+{
+    static MonthIndex index;
+    if (index.isEmpty())
+        index.addList(LoadProgramString(41463).toUpper(), 13);
+    return index;
+}
+
+const MonthIndex& hebrewMonths()
+{
+    static MonthIndex index;
+    if (index.isEmpty()) {
+        index.addList(LoadProgramString(41496).toUpper(), 13);
+        index.addList(LoadProgramString(41702).toUpper(), 13);
+    }
+    return index;
+}
+
+// The month names of the locale slots, slot 0 first and a slot with slot 0's
+// locale skipped, the full names of a slot before its abbreviations. Rebuilt
+// when the calendar-name cache is reloaded (a change of language).
+const MonthIndex& localeMonths()
+{
+    static MonthIndex index;
+    static int builtFor = -1;
+    const int generation = GetCalendarNameCacheGeneration();
+    if (builtFor != generation) {
+        index.clear();
+        const int first = GetCalendarSlotLocale(0);
+        for (int slot = 0; slot < 4; ++slot) {
+            if (slot > 0 && GetCalendarSlotLocale(slot) == first)
+                continue;
+            index.addList(GetUpperMonthList(slot, false), 12);
+            index.addList(GetUpperMonthList(slot, true), 12);
+        }
+        builtFor = generation;
+    }
+    return index;
+}
+
+// The language that a language preference stands for. The user's default
+// language (preference 0) is the locale of slot 0 of the calendar-name cache,
+// read from the system when the cache was filled, not on every parse.
+int resolvedLanguage(int preference)
+{
+    if (preference == 0 || preference == NO_VALUE)
+        return GetCalendarSlotLocale(0);
+    return preference;
+}
+
+const QStringView kOrWords[] = {u" OR ", u" or ", u" oder ", u" ou ", u" eller ", u" lub ", u" ali "};
+
+struct Elision {
+    QString from, to, upperFrom, upperTo;
+};
+
+const std::vector<Elision>& elisions()
+{
+    static const std::vector<Elision> pairs = [] {
+        const char16_t* const written[][2] = {
+            {u" d'a", u" de a"}, {u" d'e", u" de e"}, {u" d'i", u" de i"}, {u" d'o", u" de o"}, {u" d'u", u" de u"},
+        };
+        std::vector<Elision> out;
+        for (const auto& pair : written) {
+            const QString from = QString::fromUtf16(pair[0]);
+            const QString to = QString::fromUtf16(pair[1]);
+            out.push_back({from, to, from.toUpper(), to.toUpper()});
+        }
+        return out;
+    }();
+    return pairs;
+}
+
+constexpr QStringView kAdSet = u"AD A.D. CE C.E.";
+constexpr QStringView kBcSet = u"BC B.C. BCE B.C.E.";
+constexpr QStringView kEraOrAnd = u"& BC B AD A";
+
+// Whether part occurs in text; for the short fixed texts above a plain scan
+// beats the general search.
+bool occursIn(QStringView text, QStringView part)
+{
+    if (part.isEmpty())
+        return true;
+    for (qsizetype at = 0; at + part.size() <= text.size(); ++at) {
+        qsizetype i = 0;
+        while (i < part.size() && text[at + i] == part[i])
+            ++i;
+        if (i == part.size())
+            return true;
+    }
+    return false;
+}
 
 bool isDashChar(QChar c)
 {
@@ -260,14 +542,13 @@ private:
     bool readEndDate();
     Token dottedWord(Token t);
     void stopAt(const Token& t) { m_restStart = t.valid ? t.start : m_work.size(); }
-    QString upperWord(const Token& t) const { return t.view(m_work).toString().toUpper(); }
 
     int finish();
 
     QString& m_text;
     unsigned m_flags;
     int* m_error;
-    QString m_escape;
+    const QString& m_escape;
 
     QString m_input;      // the input trimmed
     QString m_work;
@@ -292,8 +573,14 @@ private:
 void Parser::prepare()
 {
     // Bracketed date: the words in front are phrase words.
-    const qsizetype open = m_work.lastIndexOf(QLatin1Char('['));
-    const qsizetype close = m_work.lastIndexOf(QLatin1Char(']'));
+    qsizetype open = -1, close = -1;
+    for (qsizetype i = m_work.size() - 1; i >= 0 && (open < 0 || close < 0); --i) {
+        const QChar c = m_work.at(i);
+        if (c == QLatin1Char('[') && open < 0)
+            open = i;
+        else if (c == QLatin1Char(']') && close < 0)
+            close = i;
+    }
     if (open >= 0 && close > open) {
         m_phraseFlag = true;
         const QString front = m_work.left(open).trimmed();
@@ -325,13 +612,14 @@ bool Parser::readTrailing(DatePart& d, Token t, bool isEnd)
 {
     while (t.valid) {
         t = dottedWord(t);
-        const QString w = upperWord(t);
-        if (w.size() >= 2 && kAdSet.contains(w)) {
+        const UpperWord upper(t.view(m_work));
+        const QStringView w = upper.view();
+        if (w.size() >= 2 && occursIn(kAdSet, w)) {
             d.ad = true;
             t = m_tok.next(false);
             continue;
         }
-        if (w.size() >= 2 && kBcSet.contains(w)) {
+        if (w.size() >= 2 && occursIn(kBcSet, w)) {
             d.bc = true;
             t = m_tok.next(false);
             continue;
@@ -388,9 +676,9 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
     }
     v = t.view(m_work);
     if (!isAsciiDigit(v[0])) {
-        if (!d.monthNamed && !kEraOrAnd.contains(v)) {
+        if (!d.monthNamed && !occursIn(kEraOrAnd, v)) {
             int calendar = d.calendar;
-            const int m = ParseMonthName(v.toString(), calendar);
+            const int m = ParseMonthName(v, calendar);
             if (m > 0) {
                 d.month = m;
                 d.calendar = calendar;
@@ -472,13 +760,14 @@ bool Parser::readFirstDate()
                 step = Step::Number;
                 continue;
             }
-            QString w = v.toString().toUpper();
-            const bool isWord = w.at(0).isLetter();
+            UpperWord upper(v);
+            const bool isWord = upper.at(0).isLetter();
             if (!isWord)
-                w = w.left(1);
-            if (w.size() < 3)
-                w += QLatin1Char(' ');
-            const qsizetype at = kQualifiers.indexOf(w);
+                upper.truncate(1);
+            if (upper.size() < 3)
+                upper.appendShort(u' ');
+            const QStringView w = upper.view();
+            const qsizetype at = findQualifier(w);
             if (at >= 2 && isAsciiDigit(kQualifiers.at(at - 2)) && isAsciiDigit(kQualifiers.at(at - 1))) {
                 const int code = (kQualifiers.at(at - 2).unicode() - '0') * 10 + (kQualifiers.at(at - 1).unicode() - '0');
                 if (code < 10 && (m_q == DQ_EXACT || code < 2 || code > 6))
@@ -495,11 +784,11 @@ bool Parser::readFirstDate()
                 continue;
             }
             if (at >= 2 && kQualifiers.at(at - 2) == QLatin1Char('*')
-                && (w == QLatin1String("TODAY") || w == QLatin1String("TOMORROW") || w == QLatin1String("YESTERDAY"))) {
-                QDate day = QDate::currentDate();
-                if (w == QLatin1String("TOMORROW"))
+                && (w == u"TODAY" || w == u"TOMORROW" || w == u"YESTERDAY")) {
+                QDate day = localToday().date;
+                if (w == u"TOMORROW")
                     day = day.addDays(1);
-                else if (w == QLatin1String("YESTERDAY"))
+                else if (w == u"YESTERDAY")
                     day = day.addDays(-1);
                 m_first.year = day.year();
                 m_first.month = day.month();
@@ -512,7 +801,8 @@ bool Parser::readFirstDate()
                 return true;
             }
             if (at < 0 && m_q == DQ_EXACT && isWord && PrimaryLanguage(m_uiLanguage) != 9) {
-                const int index = LookupSentenceWord(w.trimmed(), m_uiLanguage);
+                const QStringView bare = w.trimmed();
+                const int index = LookupSentenceWord(bare.toString(), m_uiLanguage);
                 int q = -1;
                 switch (index) {
                 case 4: case 9: case 17: q = DQ_FROM; break;
@@ -532,10 +822,9 @@ bool Parser::readFirstDate()
                     continue;
                 }
                 if (index < 0) {
-                    const QString bare = w.trimmed();
                     bool changed = false;
                     for (const Keyword& k : kKeywords) {
-                        if (bare.compare(QStringView(k.word), Qt::CaseInsensitive) == 0) {
+                        if (isKeyword(k, bare)) {
                             const int kq = qualifierOfClass(k.cls);
                             if (kq >= 0 && kq != m_q) {
                                 m_q = kq;
@@ -564,10 +853,12 @@ bool Parser::readFirstDate()
                 continue;
             }
             int calendar = m_first.calendar;
-            const int m = ParseMonthName(v.toString(), calendar);
+            const int m = ParseMonthName(v, calendar);
             if (m == 0) {
-                if (!m_phraseFlag)
-                    m_phrase += v.toString() + QLatin1Char(' ');
+                if (!m_phraseFlag) {
+                    m_phrase += v;
+                    m_phrase += QLatin1Char(' ');
+                }
                 t = m_tok.next();
                 step = Step::Qualifier;
                 continue;
@@ -593,7 +884,7 @@ bool Parser::readEndDate()
     Token t = m_tok.next();
     if (t.valid && !isAsciiDigit(m_work.at(t.start)) && t.view(m_work) != u"&") {
         int calendar = m_end.calendar;
-        const int m = ParseMonthName(t.view(m_work).toString(), calendar);
+        const int m = ParseMonthName(t.view(m_work), calendar);
         if (m == 0) {
             stopAt(t);
             return false;
@@ -613,12 +904,12 @@ int Parser::run()
         *m_error = kDateErrorNone;
     const COptionsDoc& options = GetOptionsDoc();
     m_order = options.DateOrder1;
-    m_uiLanguage = ResolveUiLanguage();
+    m_uiLanguage = resolvedLanguage(options.Language);
 
     // 1. Calendar escape.
     if (!m_escape.isEmpty()) {
         for (int i = 0; i < int(std::size(kCalendarEscapes)); ++i)
-            if (m_escape.compare(QStringView(kCalendarEscapes[i]), Qt::CaseInsensitive) == 0)
+            if (m_escape.compare(kCalendarEscapes[i], Qt::CaseInsensitive) == 0)
                 m_escapeCalendar = i;
         m_first.calendar = m_end.calendar = m_escapeCalendar;
     }
@@ -646,18 +937,16 @@ int Parser::run()
     // 6. French elisions.
     if (PrimaryLanguage(m_uiLanguage) == 12 && m_work.indexOf(QLatin1Char('\''), 1) > 0) {
         QString w = QLatin1Char(' ') + m_work;
-        for (const auto& pair : kElisions) {
-            const QString from = QString::fromUtf16(pair[0]);
-            const QString to = QString::fromUtf16(pair[1]);
-            if (w.contains(from))
-                w.replace(from, to);
-            else if (w.contains(from.toUpper()))
-                w.replace(from.toUpper(), to.toUpper());
+        for (const Elision& e : elisions()) {
+            if (w.contains(e.from))
+                w.replace(e.from, e.to);
+            else if (w.contains(e.upperFrom))
+                w.replace(e.upperFrom, e.upperTo);
         }
         m_work = w.mid(1);
     }
     // 7. Nothing to read.
-    if (m_work.trimmed().isEmpty())
+    if (QStringView(m_work).trimmed().isEmpty())
         return 0;
 
     // 8. A range written with a dash.
@@ -669,13 +958,16 @@ int Parser::run()
         }
     if (dash > 0 && m_work.indexOf(QLatin1Char('-'), dash + 2) < 0) {
         const qsizetype hyphen = m_work.indexOf(QLatin1Char('-'), 1);
-        const QString front = m_work.left(hyphen >= 0 ? hyphen : dash).toUpper();
+        const UpperWord upperFront(QStringView(m_work).left(hyphen >= 0 ? hyphen : dash));
+        const QStringView front = upperFront.view();
         int cls = -1;
-        for (const Keyword& k : kKeywords) {
-            if ((k.cls == KW_FROM || k.cls == KW_BETWEEN)
-                && front.contains(QString::fromUtf16(k.word) + QLatin1Char(' '))) {
-                cls = k.cls;
-                break;
+        // Every range word is looked for with a blank after it: no blank, no word.
+        if (front.contains(QLatin1Char(' '))) {
+            for (const RangeOpener& opener : rangeOpeners()) {
+                if (front.contains(opener.wordAndBlank)) {
+                    cls = opener.cls;
+                    break;
+                }
             }
         }
         qsizetype length = 1;
@@ -713,7 +1005,7 @@ int Parser::run()
 
     // 10, 11. Alternatives.
     if (!m_phraseFlag) {
-        if (duals == 0 && m_work.count(QLatin1Char('/')) == 1) {
+        if (duals == 0 && m_work.contains(QLatin1Char('/')) && m_work.count(QLatin1Char('/')) == 1) {
             m_phrase = m_work;
             m_phraseFlag = true;
             const qsizetype slash = m_work.indexOf(QLatin1Char('/'));
@@ -724,11 +1016,14 @@ int Parser::run()
                 ++end;
             m_work.remove(slash, end - slash);
         } else {
-            bool found = true;
+            // Each or-word is a blank and one of these letters, then more.
+            bool found = false;
+            for (qsizetype i = 0; i + 1 < m_work.size() && !found; ++i)
+                found = m_work.at(i) == QLatin1Char(' ')
+                    && QStringView(u"Ooela").contains(m_work.at(i + 1));
             while (found) {
                 found = false;
-                for (const char16_t* orWord : kOrWords) {
-                    const QStringView word(orWord);
+                for (const QStringView word : kOrWords) {
                     const qsizetype at = m_work.indexOf(word);
                     if (at < 0)
                         continue;
@@ -770,8 +1065,8 @@ int Parser::run()
 int Parser::finish()
 {
     const COptionsDoc& options = GetOptionsDoc();
-    const QDate today = QDate::currentDate();
-    const int thisYear = qMax(2002, today.year());
+    const Today& today = localToday();
+    const int thisYear = qMax(2002, today.year);
 
     // 20. Dates of other calendars become Gregorian.
     bool otherCalendar = false;
@@ -840,7 +1135,7 @@ int Parser::finish()
     auto twoDigit = [&](DatePart& d) {
         d.year += (20 - options.DefaultCentury) * 100;
         const int ymd = d.year * 10000 + d.month * 100 + d.day;
-        const int now = today.year() * 10000 + today.month() * 100 + today.day();
+        const int now = today.year * 10000 + today.month * 100 + today.day;
         if (ymd > now)
             d.year -= 100;
     };
@@ -1026,33 +1321,26 @@ int ParseDate(QString& text, unsigned flags, int* error, const QString& calendar
 
 int ParseMonthName(const QString& word, int& calendar)
 {
-    if (word.size() < 3 || word.contains(QLatin1Char(';')))
+    return ParseMonthName(QStringView(word), calendar);
+}
+
+int ParseMonthName(QStringView word, int& calendar)
+{
+    if (word.size() < 3)
         return 0;
-    const QString w = word.toUpper();
-    auto find = [&](const QString& list) {
-        const qsizetype at = list.indexOf(w);
-        if (at < 0)
+    for (const QChar c : word)
+        if (c == QLatin1Char(';'))
             return 0;
-        return 1 + int(QStringView(list).left(at).count(QLatin1Char(';')));
-    };
-    static QString french;
-    static QString hebrewShort;
-    static QString hebrewLong;
-    if (french.isEmpty()) {
-        french = LoadProgramString(41463).toUpper();
-        hebrewShort = LoadProgramString(41496).toUpper();
-        hebrewLong = LoadProgramString(41702).toUpper();
-    }
+    const UpperWord upper(word);
+    const QStringView w = upper.view();
     auto hebrew = [&]() {
-        int m = find(hebrewShort);
-        if (m == 0)
-            m = find(hebrewLong);
+        const int m = hebrewMonths().find(w);
         if (m > 0)
             calendar = CAL_HEBREW;
         return m;
     };
     auto republican = [&]() {
-        const int m = find(french);
+        const int m = republicanMonths().find(w);
         if (m > 0)
             calendar = CAL_FRENCH;
         return m;
@@ -1065,18 +1353,9 @@ int ParseMonthName(const QString& word, int& calendar)
     }
     if (calendar == CAL_ISLAMIC)
         return 0;
-    InitCalendarNameCache(false);
-    const int first = GetCalendarSlotLocale(0);
-    for (int slot = 0; slot < 4; ++slot) {
-        if (slot > 0 && GetCalendarSlotLocale(slot) == first)
-            continue;
-        int m = find(GetUpperMonthList(slot, false));
-        if (m == 0)
-            m = find(GetUpperMonthList(slot, true));
-        if (m > 0 && m <= 12)
-            return m;
-    }
-    if (w == QLatin1String("THE"))
+    if (const int m = localeMonths().find(w))
+        return m;
+    if (w == u"THE")
         return 0;
     const int m = republican();
     return m > 0 ? m : hebrew();

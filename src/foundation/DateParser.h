@@ -26,6 +26,7 @@ int ParseDate(QString& text, unsigned flags = 0, int* error = nullptr, const QSt
 // The month number of a month name (0 when none); a French republican or
 // Hebrew name sets calendar to 3 or 2.
 int ParseMonthName(const QString& word, int& calendar);
+int ParseMonthName(QStringView word, int& calendar);
 
 int ValidateDate(bool oldStyle, int year, int month, int day, bool isBC, bool silent, int q);
 bool IsDateInBounds(int year, int month, int day);

@@ -71,8 +71,9 @@ TEST(SortDateTest, SplitAndBuild)
         EXPECT_EQ(m, c.m) << c.key;
         EXPECT_EQ(d, c.d) << c.key;
         EXPECT_EQ(q, c.q) << c.key;
-        if (c.key != 0 && c.key != NO_VALUE && c.key != 185099999)
+        if (c.key != 0 && c.key != NO_VALUE && c.key != 185099999) {
             EXPECT_EQ(MakeSortDate(c.y, c.m, c.d, c.q), c.key);
+        }
     }
     EXPECT_EQ(MakeSortDate(1850, 3, 5, 5), 185003055);
     EXPECT_EQ(MakeSortDate(-44, 3, 15, 2), -4409167);
@@ -402,6 +403,75 @@ TEST_F(DatesTest, ParserOtherCalendarsAndLanguages)
     EXPECT_EQ(parse(QStringLiteral("vor 1850")), 185000000);
     EXPECT_EQ(parse(QStringLiteral("zwischen 1850 und 1860"), &text), 185000007);
     EXPECT_EQ(text, QStringLiteral("186000000 "));
+}
+
+// The parser keeps month and word tables per language; each change of the
+// language options (and the reload of the month names that follows it) must
+// reach them, in both directions and for a single reloaded slot.
+TEST_F(DatesTest, ParserTablesFollowLanguageChanges)
+{
+    if (PrimaryLanguage(GetCalendarSlotLocale(0)) == 7)
+        GTEST_SKIP() << "the user's own locale is German";
+    QString text;
+    int error = -1;
+    EXPECT_EQ(parse(QStringLiteral("5 Dezember 1850"), &text, kParseSilent, &error), 0);
+    EXPECT_EQ(error, kDateErrorUnknownWord);
+    EXPECT_EQ(text, QStringLiteral("(5 Dezember 1850)"));
+    EXPECT_EQ(parse(QStringLiteral("vor 1850"), &text), 185000002);
+    EXPECT_EQ(text, QStringLiteral("vor "));
+
+    m_options.Language = 1031;
+    InitCalendarNameCache(true);
+    EXPECT_EQ(parse(QStringLiteral("5 Dezember 1850"), &text, kParseSilent, &error), 185012052);
+    EXPECT_EQ(error, kDateErrorNone);
+    EXPECT_EQ(parse(QStringLiteral("vor 1850"), &text), 185000000);
+    EXPECT_EQ(text, QString());
+
+    m_options.Language = LANG_ENGLISH_US;
+    InitCalendarNameCache(true);
+    EXPECT_EQ(parse(QStringLiteral("5 Dezember 1850"), &text, kParseSilent, &error), 0);
+    EXPECT_EQ(error, kDateErrorUnknownWord);
+    EXPECT_EQ(parse(QStringLiteral("vor 1850"), &text), 185000002);
+
+    // Names loaded into one slot alone (here the output language's) count too.
+    LoadLocaleCalendarNames(2, 1031);
+    EXPECT_EQ(parse(QStringLiteral("5 Dezember 1850"), &text, kParseSilent, &error), 185012052);
+    int calendar = CAL_GREGORIAN;
+    EXPECT_EQ(ParseMonthName(QStringLiteral("dezember"), calendar), 12);
+    EXPECT_EQ(calendar, CAL_GREGORIAN);
+    InitCalendarNameCache(true);
+    EXPECT_EQ(ParseMonthName(QStringLiteral("dezember"), calendar), 0);
+}
+
+// Words as the qualifier, month and keyword tables read them: pieces of
+// words, non-ASCII words whose upper case differs, words of other languages.
+TEST_F(DatesTest, ParserWordForms)
+{
+    struct Case { int language; const char* input; int key; const char* text; };
+    const Case cases[] = {
+        {LANG_ENGLISH_US, "by 1850", 185000007, ""},            // "BY" stands in the qualifier list
+        {LANG_ENGLISH_US, "UT 1850", 185000002, "UT "},         // a piece of "ABOUT" is no qualifier
+        {1031, "UT 1850", 185000002, "UT "},                    // ... nor looked up as a German word
+        {LANG_ENGLISH_US, "ungefähr 1850", 185000002, "ungefähr "},
+        {1031, "ungefähr 1850", 185000005, ""},
+        {LANG_ENGLISH_US, "Straße 1850", 185000002, "Straße "},
+        {LANG_ENGLISH_US, "VON 1850-1860", 185000008, "186000000 VON "},
+        {1036, "avant 1850", 185000000, ""},
+        {1036, "jusqu'en 1850", 185000001, ""},
+        {1036, "vers 1850", 185000005, ""},
+        {1045, "przed 1850", 185000000, ""},
+        {LANG_ENGLISH_US, "5 SEPTEMBER 1850", 185009052, ""},
+        {LANG_ENGLISH_US, "5 sept 1850", 185009052, ""},        // a piece of a month name
+        {LANG_ENGLISH_US, "5 ADS 5784", 202403152, "(5 ADS 5784)"},    // Hebrew months come after the locale lists
+        {LANG_ENGLISH_US, "5 Nisan 5784", 202404132, "(5 Nisan 5784)"},
+    };
+    for (const Case& c : cases) {
+        m_options.Language = c.language;
+        InitCalendarNameCache(true);
+        QString text;
+        EXPECT_EQ(parse(QString::fromUtf8(c.input), &text), c.key) << c.language << " " << c.input;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.language << " " << c.input;
+    }
 }
 
 // --- Formatter ----------------------------------------------------------------
