@@ -1,54 +1,12 @@
 #include "foundation/TextFolding.h"
 
+#include "platform/db/Collation.h"
+
 #include <QChar>
 
-namespace {
-
-bool IsDroppedMark(char32_t c)
-{
-    return c >= 0x0300 && c <= 0x036F;
-}
-
-// Letters whose diacritic is part of the letter (no decomposition), and
-// ligature letters. `stroke` marks the former: folding them takes a mark off.
-struct LetterFold
-{
-    char16_t letter;
-    const char16_t* replacement;
-    bool stroke;
-};
-
-constexpr LetterFold kLetterFolds[] = {
-    {u'\u00C6', u"AE", false}, // Æ
-    {u'\u00D0', u"D", true},   // Ð (eth, written like D with stroke)
-    {u'\u00D8', u"O", true},   // Ø
-    {u'\u00DE', u"TH", false}, // Þ
-    {u'\u00DF', u"ss", false}, // ß
-    {u'\u00E6', u"ae", false}, // æ
-    {u'\u00F0', u"d", true},   // ð
-    {u'\u00F8', u"o", true},   // ø
-    {u'\u00FE', u"th", false}, // þ
-    {u'\u0110', u"D", true},   // Đ
-    {u'\u0111', u"d", true},   // đ
-    {u'\u0131', u"i", true},   // ı (dotless i)
-    {u'\u0141', u"L", true},   // Ł
-    {u'\u0142', u"l", true},   // ł
-    {u'\u0152', u"OE", false}, // Œ
-    {u'\u0153', u"oe", false}, // œ
-    {u'\u1E9E', u"SS", false}, // ẞ
-};
-
-const LetterFold* FindLetterFold(char32_t c)
-{
-    for (const LetterFold& fold : kLetterFolds) {
-        if (fold.letter == c)
-            return &fold;
-    }
-    return nullptr;
-}
-
-} // namespace
-
+// The letters without a decomposition and the accents to drop come from the
+// database collation, so a search form or sound key folds a name exactly as
+// the name indexes compare it.
 QString FoldAccents(QStringView text, bool* marksRemoved)
 {
     bool removed = false;
@@ -62,7 +20,7 @@ QString FoldAccents(QStringView text, bool* marksRemoved)
             c = QChar::surrogateToUcs4(decomposed.at(i), decomposed.at(i + 1));
             ++i;
         }
-        if (IsDroppedMark(c)) {
+        if (IsCombiningAccent(c)) {
             removed = true;
             continue;
         }
@@ -73,9 +31,11 @@ QString FoldAccents(QStringView text, bool* marksRemoved)
                 continue;
             }
         }
-        if (const LetterFold* fold = FindLetterFold(c)) {
-            out.append(QStringView(fold->replacement));
-            removed = removed || fold->stroke;
+        bool diacritic = false;
+        const QStringView base = FoldBaseLetter(c, &diacritic);
+        if (!base.isEmpty()) {
+            out.append(base);
+            removed = removed || diacritic;
             continue;
         }
         if (c > 0xFFFF) {

@@ -45,32 +45,65 @@ struct Folded
     }
 };
 
+// Letters that hold their mark inside them, or are ligatures, and so have
+// no Unicode decomposition to fold them: the one list both TMRTEXT and
+// FoldAccents (search forms, sound keys) fold them by. Keyed by the lower
+// case letter; `upper` is the fold of its upper case form. `diacritic`: the
+// fold takes a mark off (stroke, bar, the missing dot of ı) rather than
+// splitting a ligature or replacing a letter form.
+struct LetterRule
+{
+    char32_t cp;
+    const char16_t* letters;
+    const char16_t* upper;
+    std::uint8_t mark;
+    bool diacritic;
+};
+
+constexpr LetterRule kLetterRules[] = {
+    {0x00DF, u"ss", u"SS", kMarkExpansion, false}, // ß, ẞ
+    {0x00E6, u"ae", u"AE", kMarkExpansion, false}, // æ
+    {0x0153, u"oe", u"OE", kMarkExpansion, false}, // œ
+    {0x00FE, u"th", u"TH", kMarkExpansion, false}, // þ
+    {0x00F8, u"o", u"O", kMarkStroke, true},       // ø
+    {0x0111, u"d", u"D", kMarkStroke, true},       // đ
+    {0x0142, u"l", u"L", kMarkStroke, true},       // ł
+    {0x0127, u"h", u"H", kMarkStroke, true},       // ħ
+    {0x0167, u"t", u"T", kMarkStroke, true},       // ŧ
+    {0x0180, u"b", u"B", kMarkStroke, true},       // ƀ
+    {0x01E5, u"g", u"G", kMarkStroke, true},       // ǥ
+    {0x0268, u"i", u"I", kMarkStroke, true},       // ɨ
+    {0x0131, u"i", u"I", kMarkVariant, true},      // ı
+    {0x017F, u"s", u"S", kMarkVariant, false},     // ſ
+    {0x03C2, u"\u03C3", u"\u03A3", kMarkVariant, false}, // ς
+    {0x014B, u"n", u"N", kMarkVariant, false},     // ŋ
+    {0x00F0, u"d", u"D", kMarkVariant, true},      // ð (written like d with a bar)
+    {0x0138, u"q", u"Q", kMarkVariant, false},     // ĸ
+    {0x01BF, u"w", u"W", kMarkVariant, false},     // ƿ
+    {0x0452, u"\u0434", u"\u0414", kMarkStroke, true}, // ђ
+    {0x045B, u"\u0442", u"\u0422", kMarkStroke, true}, // ћ
+};
+
+const LetterRule* findLetterRule(char32_t lower)
+{
+    if (lower < 0x00DF)
+        return nullptr;
+    for (const LetterRule& r : kLetterRules) {
+        if (r.cp == lower)
+            return &r;
+    }
+    return nullptr;
+}
+
 bool overrideFold(char32_t lower, Folded& out)
 {
-    struct Rule
-    {
-        char32_t cp;
-        const char16_t* letters;
-        std::uint8_t mark;
-    };
-    static constexpr Rule rules[] = {
-        {0x00DF, u"ss", kMarkExpansion}, {0x00E6, u"ae", kMarkExpansion}, {0x0153, u"oe", kMarkExpansion},
-        {0x00FE, u"th", kMarkExpansion}, {0x00F8, u"o", kMarkStroke},     {0x0111, u"d", kMarkStroke},
-        {0x0142, u"l", kMarkStroke},     {0x0127, u"h", kMarkStroke},     {0x0167, u"t", kMarkStroke},
-        {0x0180, u"b", kMarkStroke},     {0x01E5, u"g", kMarkStroke},     {0x0268, u"i", kMarkStroke},
-        {0x0131, u"i", kMarkVariant},    {0x017F, u"s", kMarkVariant},    {0x03C2, u"\u03C3", kMarkVariant},
-        {0x014B, u"n", kMarkVariant},    {0x00F0, u"d", kMarkVariant},    {0x0138, u"q", kMarkVariant},
-        {0x01BF, u"w", kMarkVariant},    {0x0452, u"\u0434", kMarkStroke}, {0x045B, u"\u0442", kMarkStroke},
-    };
-    for (const Rule& r : rules) {
-        if (r.cp == lower) {
-            for (const char16_t* p = r.letters; *p; ++p)
-                out.add(*p);
-            out.secondary = r.mark;
-            return true;
-        }
-    }
-    return false;
+    const LetterRule* r = findLetterRule(lower);
+    if (!r)
+        return false;
+    for (const char16_t* p = r->letters; *p; ++p)
+        out.add(*p);
+    out.secondary = r->mark;
+    return true;
 }
 
 void foldInto(char32_t cp, Folded& out, int depth)
@@ -78,7 +111,7 @@ void foldInto(char32_t cp, Folded& out, int depth)
     const char32_t lower = QChar::toLower(cp);
     if (depth < 4 && overrideFold(lower, out))
         return;
-    if (lower >= 0x0300 && lower < 0x0370) {
+    if (IsCombiningAccent(lower)) {
         // A combining accent on its own: no letter, only a mark.
         if (out.secondary == 0)
             out.secondary = std::uint8_t(lower - 0x2FF);
@@ -90,7 +123,7 @@ void foldInto(char32_t cp, Folded& out, int depth)
         const QList<uint> parts = dec.toUcs4();
         for (int i = 0; i < parts.size(); ++i) {
             const char32_t part = parts[i];
-            if (part >= 0x0300 && part < 0x0370) {
+            if (IsCombiningAccent(part)) {
                 // Accents combine into one mark; two accents (ǖ) take the
                 // first, the second only breaks ties via raw code points.
                 if (out.secondary == 0)
@@ -343,4 +376,15 @@ int CompareTextIgnoringCase(QStringView a, QStringView b)
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength)
 {
     return collateUtf8(nullptr, aLength, a, bLength, b);
+}
+
+QStringView FoldBaseLetter(char32_t cp, bool* diacritic)
+{
+    const char32_t lower = QChar::toLower(cp);
+    const LetterRule* r = findLetterRule(lower);
+    if (diacritic)
+        *diacritic = r && r->diacritic;
+    if (!r)
+        return QStringView();
+    return QStringView(lower != cp ? r->upper : r->letters);
 }

@@ -47,3 +47,23 @@ int CompareTextIgnoringCase(QStringView a, QStringView b);
 
 // The TMRTEXT order (levels 1 and 2) on UTF-8 bytes (lengths in bytes).
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength);
+
+// The folding TMRTEXT's levels rest on, for other code that folds text
+// (FoldAccents) so that every folding in the program agrees with the index
+// order.
+//
+// The combining accents U+0300 to U+036F: level 2 marks, never letters.
+constexpr bool IsCombiningAccent(char32_t cp)
+{
+    return cp >= 0x0300 && cp <= 0x036F;
+}
+
+// A letter that holds its mark inside it or is a ligature, and so has no
+// Unicode decomposition, folded to the base letters TMRTEXT compares it by,
+// in the letter's own case: ø -> o, Ł -> L, Đ -> D, ð -> d, ı -> i, ħ -> h,
+// ß -> ss, ẞ -> SS, Æ -> AE, Œ -> OE, Þ -> TH, ŋ -> n, ς -> σ. Empty for
+// every other code point (letters with a decomposition included: decompose
+// those first). *diacritic (when given) tells whether the fold takes a mark
+// off (a stroke or bar, the dot of ı) rather than splitting a ligature or
+// replacing a letter form.
+QStringView FoldBaseLetter(char32_t cp, bool* diacritic = nullptr);

@@ -110,4 +110,39 @@ TEST(CollationTest, IndexOrderOfNamesInSqlite)
     EXPECT_EQ(sorted, expected);
 }
 
+// FoldBaseLetter names the base letters the order itself compares a letter
+// by: with them in its place a text keeps its place at level 1, so only a
+// later letter decides, in both directions.
+TEST(CollationTest, BaseLetterFoldingAgreesWithTheOrder)
+{
+    struct Case
+    {
+        char32_t letter;
+        const char16_t* base;
+        bool diacritic;
+    };
+    const Case cases[] = {
+        {U'\u00D8', u"O", true},  {U'\u00F8', u"o", true},  {U'\u0141', u"L", true},  {U'\u0111', u"d", true},
+        {U'\u00D0', u"D", true},  {U'\u0131', u"i", true},  {U'\u0126', u"H", true},  {U'\u00DF', u"ss", false},
+        {U'\u1E9E', u"SS", false}, {U'\u00C6', u"AE", false}, {U'\u0153', u"oe", false}, {U'\u00DE', u"TH", false},
+        {U'\u014A', u"N", false}, {U'\u03C2', u"\u03C3", false}, {U'\u0402', u"\u0414", true},
+    };
+    for (const Case& c : cases) {
+        bool diacritic = !c.diacritic;
+        const QStringView base = FoldBaseLetter(c.letter, &diacritic);
+        EXPECT_EQ(base.toString(), QString::fromUtf16(c.base)) << int(c.letter);
+        EXPECT_EQ(diacritic, c.diacritic) << int(c.letter);
+        const QString letter = QString::fromUcs4(&c.letter, 1);
+        const QString folded = QString::fromUtf16(c.base);
+        EXPECT_GT(CompareTextIgnoringCase(letter + u'z', folded + u'a'), 0) << int(c.letter);
+        EXPECT_LT(CompareTextIgnoringCase(letter + u'a', folded + u'z'), 0) << int(c.letter);
+    }
+    // Letters with a decomposition, and plain letters, are not folded here.
+    for (char32_t cp : {U'a', U'Z', U'\u00E9', U'\u00C5', U'1', U'\u4E2D'}) {
+        bool diacritic = true;
+        EXPECT_TRUE(FoldBaseLetter(cp, &diacritic).isEmpty()) << int(cp);
+        EXPECT_FALSE(diacritic);
+    }
+}
+
 } // namespace

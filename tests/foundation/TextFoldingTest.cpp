@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "foundation/TextFolding.h"
+#include "platform/db/Collation.h"
+
+namespace {
+
+QString Q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// Search forms fold a name exactly as the name indexes compare it: the
+// folded text has the original's place at the letter level of the database
+// order, so only a letter after it decides between them.
+TEST(FoldAccents, FoldsAsTheDatabaseOrderComparesLetters)
+{
+    struct Case
+    {
+        const char* input;
+        const char* output;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Ħal Saflieni", "Hal Saflieni", true},
+        {"Ŧ ŧ Ƀ ƀ Ǥ ǥ Ɨ ɨ", "T t B b G g I i", true},
+        {"Ŋgata", "Ngata", false},
+        {"Ђорђе", "Дорде", true},
+        {"Þórðarson", "THordarson", true},
+        {"Øystein Strauß", "Oystein Strauss", true},
+        {"Σοφίας", "Σοφιασ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        bool removed = !c.removed;
+        const QString folded = FoldAccents(Q(c.input), &removed);
+        EXPECT_EQ(folded, Q(c.output));
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_GT(CompareTextIgnoringCase(Q(c.input) + u'z', folded + u'a'), 0);
+        EXPECT_LT(CompareTextIgnoringCase(Q(c.input) + u'a', folded + u'z'), 0);
+    }
+}
+
+} // namespace
