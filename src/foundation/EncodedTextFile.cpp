@@ -100,6 +100,8 @@ bool CEncodedTextFile::Open(const QString& path, unsigned flags, QString* error)
         }
         if ((flags & modeCreate) && !(flags & modeNoTruncate))
             mode |= QIODevice::Truncate;
+        else if (access == modeWrite)
+            mode = QIODevice::ReadWrite; // a write-only QFile would be truncated
     }
     m_file.setFileName(path);
     if (!m_file.open(mode)) {
@@ -170,6 +172,16 @@ qint64 CEncodedTextFile::GetPosition() const
 qint64 CEncodedTextFile::GetLength() const
 {
     return m_file.size();
+}
+
+qint64 CEncodedTextFile::SeekToEnd()
+{
+    m_buffer.clear();
+    m_bufferPos = 0;
+    m_atEnd = false;
+    if (m_file.isOpen())
+        m_file.seek(m_file.size());
+    return m_file.pos();
 }
 
 bool CEncodedTextFile::FillBuffer()

@@ -73,6 +73,9 @@ public:
 
     qint64 GetPosition() const;
     qint64 GetLength() const;
+    // Moves to the end, to add to a file opened without truncation (no
+    // byte-order mark is written there). Returns the new position.
+    qint64 SeekToEnd();
 
     bool IsUtf16() const { return m_isUtf16; }
     bool IsBigEndian() const { return m_isBigEndian; }

@@ -203,6 +203,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncodedTextFileWrite, ::testing::Values(
     WriteCase{"AnsiUnmappable", 0, u"\u4E2D"_qs, "??"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(EncodedTextFileTest, AppendingWritesNoSecondMark)
+{
+    const QString path = m_dir.filePath(u"log.txt"_qs);
+    constexpr unsigned kAppend = kCreateText | CEncodedTextFile::modeNoTruncate | CEncodedTextFile::encodingUtf8;
+    for (const char* line : {"first\n", "second\n"}) {
+        CEncodedTextFile file;
+        ASSERT_TRUE(file.Open(path, kAppend));
+        file.SeekToEnd();
+        ASSERT_TRUE(file.WriteString(QString::fromLatin1(line)));
+    }
+    EXPECT_EQ(Read(path), QByteArray("\xEF\xBB\xBF" "first\nsecond\n"));
+}
+
 TEST_F(EncodedTextFileTest, OpeningUtf16FileForWritingKeepsTextMode)
 {
     const QString path = Write("\xFF\xFE" + Utf16Le(u"0 HEAD\r\n"_qs));
