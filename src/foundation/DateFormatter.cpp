@@ -169,6 +169,13 @@ int GetCalendarNameCacheGeneration()
     return cache().generation;
 }
 
+int ResolveCachedLanguage(int preference)
+{
+    if (preference == 0 || preference == NO_VALUE)
+        return GetCalendarSlotLocale(0);
+    return preference;
+}
+
 const QString& GetUpperMonthList(int slot, bool abbreviated)
 {
     InitCalendarNameCache(false);
@@ -306,7 +313,9 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
         prefixOut->clear();
     const bool gedcom = (flags & kDateGedcom) != 0;
     const bool output = (flags & kDateOutput) != 0;
-    const int language = gedcom ? LANG_ENGLISH_US : (output ? ResolveOutputLanguage() : ResolveUiLanguage());
+    const COptionsDoc& options = GetOptionsDoc();
+    const int language = gedcom ? LANG_ENGLISH_US
+                                : ResolveCachedLanguage(output ? options.LanguageOutput : options.Language);
     const int primary = PrimaryLanguage(language);
     const int slot = gedcom ? 3 : (output ? 2 : 1);
     const unsigned resOptions = output ? unsigned(kResOutput) : 0u;
@@ -352,7 +361,6 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
             display.chop(1);
     }
 
-    const COptionsDoc& options = GetOptionsDoc();
     DateRow row = readRow(options, (flags & kDateSecondRow) != 0);
     if (gedcom) {
         row = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 10, QStringLiteral(" "), QStringLiteral(" ")};
@@ -421,27 +429,31 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
         return s.isEmpty() ? fallback : s;
     };
     const int toStyle = (!output && row.from == 3) ? 0 : row.from;
-    QString fromWord = localise(word(kFrom, row.from), row.from, 8);
-    QString toWord = localise(word(kTo, toStyle), toStyle, 9);
+    // The words are made only when the date needs them: most dates need one
+    // qualifier at most, and each word costs a conversion or a string lookup.
+    auto fromWordOf = [&]() {
+        return gedcom ? QStringLiteral("FROM") : localise(word(kFrom, row.from), row.from, 8);
+    };
+    auto toWordOf = [&]() { return gedcom ? QStringLiteral("TO") : localise(word(kTo, toStyle), toStyle, 9); };
     const int betweenStyle = row.between / 2;
-    QString betweenWord = localise(word(kBetween, betweenStyle), betweenStyle, 10);
+    auto betweenWordOf = [&]() {
+        return gedcom ? QStringLiteral("BET") : localise(word(kBetween, betweenStyle), betweenStyle, 10);
+    };
     const int andStyle = row.between >= 2 ? row.between - 2 : row.between;
-    QString andWord = word(kAnd, andStyle);
-    if (!gedcom && primary != 9 && andWord.at(0).isLetter()) {
-        QString local;
-        GetSentenceWord(local, 6, language);
-        if (!local.isEmpty())
-            andWord = local;
-    }
-    QString bcWord = localise(word(kBC, row.bc), row.bc, 11);
-    QString adWord = localise(word(kAD, row.bc), row.bc, 12);
-    if (gedcom) {
-        adWord.clear();
-        fromWord = QStringLiteral("FROM");
-        toWord = QStringLiteral("TO");
-        betweenWord = QStringLiteral("BET");
-        andWord = QStringLiteral("AND");
-    }
+    auto andWordOf = [&]() {
+        if (gedcom)
+            return QStringLiteral("AND");
+        QString andWord = word(kAnd, andStyle);
+        if (primary != 9 && andWord.at(0).isLetter()) {
+            QString local;
+            GetSentenceWord(local, 6, language);
+            if (!local.isEmpty())
+                andWord = local;
+        }
+        return andWord;
+    };
+    auto bcWordOf = [&]() { return localise(word(kBC, row.bc), row.bc, 11); };
+    auto adWordOf = [&]() { return gedcom ? QString() : localise(word(kAD, row.bc), row.bc, 12); };
 
     QString qualifier;
     switch (q) {
@@ -454,10 +466,10 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
         break;
     case DQ_INTERPRETED: qualifier = gedcom ? QStringLiteral("INT") : word(kInt, row.interp); break;
     case DQ_FROM:
-        qualifier = (endKey == 0 && options.SinceUntil && !gedcom) ? stringPart(0, fromWord) : fromWord;
+        qualifier = (endKey == 0 && options.SinceUntil && !gedcom) ? stringPart(0, fromWordOf()) : fromWordOf();
         break;
-    case DQ_UNTIL: qualifier = (options.SinceUntil && !gedcom) ? stringPart(1, toWord) : toWord; break;
-    case DQ_BETWEEN: qualifier = endKey != 0 ? betweenWord : stringPart(2, betweenWord); break;
+    case DQ_UNTIL: qualifier = (options.SinceUntil && !gedcom) ? stringPart(1, toWordOf()) : toWordOf(); break;
+    case DQ_BETWEEN: qualifier = endKey != 0 ? betweenWordOf() : stringPart(2, betweenWordOf()); break;
     default: break;
     }
 
@@ -561,10 +573,13 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
             break;
         }
         if (parts == 0 || parts == kDateYearOnly || parts == 0xC2 || parts == 0x82) {
-            if (bc)
-                text += QLatin1Char(' ') + bcWord;
-            else if (absYear < 1000 && !adWord.isEmpty())
-                text += QLatin1Char(' ') + adWord;
+            if (bc) {
+                text += QLatin1Char(' ') + bcWordOf();
+            } else if (absYear < 1000) {
+                const QString adWord = adWordOf();
+                if (!adWord.isEmpty())
+                    text += QLatin1Char(' ') + adWord;
+            }
         }
         return text;
     };
@@ -579,7 +594,7 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
 
     // 12. The range end.
     if (isRange && endKey != 0) {
-        QString rangeWord = q == DQ_FROM ? toWord : andWord;
+        QString rangeWord = q == DQ_FROM ? toWordOf() : andWordOf();
         if (!upperStyle)
             rangeWord = rangeWord.toLower();
         int ey = 0, em = 0, ed = 0, eq = 0;

@@ -48,3 +48,7 @@ const QString& GetUpperMonthList(int slot, bool abbreviated);
 // Changes whenever a slot of the cache is (re)loaded, so that tables built
 // from the names know when to rebuild.
 int GetCalendarNameCacheGeneration();
+// The language a language preference stands for (0: the user's default
+// language, as read from the system when the cache was filled), without
+// asking the system on every date.
+int ResolveCachedLanguage(int preference);

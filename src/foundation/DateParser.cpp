@@ -3,7 +3,6 @@
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
-#include "foundation/NullValues.h"
 #include "foundation/SortDate.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
@@ -315,15 +314,6 @@ const MonthIndex& localeMonths()
     return index;
 }
 
-// The language that a language preference stands for. The user's default
-// language (preference 0) is the locale of slot 0 of the calendar-name cache,
-// read from the system when the cache was filled, not on every parse.
-int resolvedLanguage(int preference)
-{
-    if (preference == 0 || preference == NO_VALUE)
-        return GetCalendarSlotLocale(0);
-    return preference;
-}
 
 const QStringView kOrWords[] = {u" OR ", u" or ", u" oder ", u" ou ", u" eller ", u" lub ", u" ali "};
 
@@ -904,7 +894,7 @@ int Parser::run()
         *m_error = kDateErrorNone;
     const COptionsDoc& options = GetOptionsDoc();
     m_order = options.DateOrder1;
-    m_uiLanguage = resolvedLanguage(options.Language);
+    m_uiLanguage = ResolveCachedLanguage(options.Language);
 
     // 1. Calendar escape.
     if (!m_escape.isEmpty()) {
