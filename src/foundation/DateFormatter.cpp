@@ -87,6 +87,30 @@ DateRow readRow(const COptionsDoc& o, bool second)
             o.DateOrder, o.DateDay, o.DateMonth, o.DateSep, o.DateSecondSep};
 }
 
+// The lower case of a date word. The words are short and nearly always
+// ASCII, which is lowered in place; anything else takes Qt's full mapping.
+QString lowerWord(const QString& word)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word.at(i).unicode();
+        if (c >= 0x80)
+            return word.toLower();
+        if (first < 0 && c >= 'A' && c <= 'Z')
+            first = i;
+    }
+    if (first < 0)
+        return word;
+    QString out = word;
+    QChar* data = out.data();
+    for (qsizetype i = first; i < out.size(); ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= 'A' && c <= 'Z')
+            data[i] = QChar(char16_t(c + ('a' - 'A')));
+    }
+    return out;
+}
+
 QString yearText(int year, bool oldStyle, int month, int day)
 {
     if (oldStyle && year > 1582 && (month == 1 || month == 2 || (month == 3 && day < 25)))
@@ -585,7 +609,7 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
     };
 
     if (!qualifier.isEmpty()) {
-        result += upperStyle ? qualifier : qualifier.toLower();
+        result += upperStyle ? qualifier : lowerWord(qualifier);
         result += QLatin1Char(' ');
     }
     if (primary == 12 && row.order == 0 && day != 0 && !qualifier.isEmpty() && !gedcom)
@@ -596,7 +620,7 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
     if (isRange && endKey != 0) {
         QString rangeWord = q == DQ_FROM ? toWordOf() : andWordOf();
         if (!upperStyle)
-            rangeWord = rangeWord.toLower();
+            rangeWord = lowerWord(rangeWord);
         int ey = 0, em = 0, ed = 0, eq = 0;
         SplitSortDate(endKey, ey, em, ed, eq);
         const bool dash = rangeWord == QStringLiteral("\u2013");

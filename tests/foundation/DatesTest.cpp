@@ -443,6 +443,28 @@ TEST_F(DatesTest, ParserTablesFollowLanguageChanges)
     EXPECT_EQ(ParseMonthName(QStringLiteral("dezember"), calendar), 0);
 }
 
+// Language preference 0 stands for the user's own language: dates read and
+// read out exactly as with that language chosen by name.
+TEST_F(DatesTest, DefaultLanguagePreferenceActsAsTheUsersLanguage)
+{
+    const int own = GetCalendarSlotLocale(0);
+    ASSERT_NE(own, 0);
+    const char* const inputs[] = {"vor 1850", "avant 1850", "ABT 5 MAR 1850", "zwischen 1850 und 1860", "5 Dezember 1850"};
+    for (const char* input : inputs) {
+        m_options.Language = m_options.LanguageOutput = own;
+        InitCalendarNameCache(true);
+        QString named;
+        const int namedKey = parse(QString::fromUtf8(input), &named);
+        const QString namedShown = FormatDate(namedKey, named, kDateOutput);
+        m_options.Language = m_options.LanguageOutput = 0;
+        InitCalendarNameCache(true);
+        QString byDefault;
+        EXPECT_EQ(parse(QString::fromUtf8(input), &byDefault), namedKey) << input;
+        EXPECT_EQ(byDefault, named) << input;
+        EXPECT_EQ(FormatDate(namedKey, named, kDateOutput), namedShown) << input;
+    }
+}
+
 // Words as the qualifier, month and keyword tables read them: pieces of
 // words, non-ASCII words whose upper case differs, words of other languages.
 TEST_F(DatesTest, ParserWordForms)
