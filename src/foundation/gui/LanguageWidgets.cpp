@@ -234,8 +234,10 @@ void FillLanguageCombo(QComboBox* combo, unsigned flags)
     };
     if (flags & kLangComboAll)
         add(ResString(kStrAllLanguages), 0);
+    // The leading items stay on top; like every item they show without
+    // leading blanks.
     if (flags & kLangComboStandard)
-        add(QStringLiteral(" (") + ResString(kStrStandard, kResLower) + QLatin1Char(')'), 0);
+        add(QLatin1Char('(') + ResString(kStrStandard, kResLower) + QLatin1Char(')'), 0);
 
     InitLanguageTables();
     if (GetOptionsDoc().TopLanguages)

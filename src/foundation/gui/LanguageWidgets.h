@@ -13,7 +13,7 @@ class QMenu;
 
 // Flag bits of FillLanguageCombo.
 enum : unsigned {
-    kLangComboStandard = 0x001,      // first item " (standard)", data 0
+    kLangComboStandard = 0x001,      // first item "(standard)", data 0
     kLangComboAll = 0x002,           // first item "all languages" (string 728), data 0
     kLangComboEventTags = 0x004,     // count the languages of [Event Tags]
     kLangComboIdentTypes = 0x008,    // ... of [Identifier Types]

@@ -118,7 +118,7 @@ TEST_F(LanguageWidgetsTest, ComboListsEveryFullLanguageSortedWithTheLeadingItems
     ASSERT_EQ(got.size(), names.size() + 2);
     EXPECT_EQ(got[0].text, QStringLiteral("(All languages)"));
     EXPECT_EQ(got[0].data, 0);
-    EXPECT_EQ(got[1].text, QStringLiteral(" (standard)"));
+    EXPECT_EQ(got[1].text, QStringLiteral("(standard)"));
     EXPECT_EQ(got[1].data, 0);
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(i);
@@ -149,7 +149,7 @@ TEST_F(LanguageWidgetsTest, ComboPutsInterfaceLanguagesFirst)
     FillLanguageCombo(&combo, kLangComboStandard | kLangComboTopFirst);
     QList<Item> got = items(combo);
     ASSERT_GE(got.size(), 4);
-    EXPECT_EQ(got[0].text, QStringLiteral(" (standard)"));
+    EXPECT_EQ(got[0].text, QStringLiteral("(standard)"));
     EXPECT_EQ(got[1].text, QStringLiteral("English (United States)"));
     EXPECT_EQ(got[1].data, 1033);
     EXPECT_EQ(got[2].text, QStringLiteral("----------------"));
