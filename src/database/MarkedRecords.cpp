@@ -1,0 +1,332 @@
+// Marked records of the database document: the set of marks, its [Marks]
+// value in the settings row, the per-kind marked lists and the document's
+// other in-memory record lists.
+#include "database/TamrixDoc.h"
+
+#include "model/EventTagsSet.h"
+#include "model/IndFlagsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/EventsSet.h"
+#include "model/TamrixSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QtEndian>
+
+namespace {
+
+struct MarkKindEntry
+{
+    int recordType;
+    int kind;
+};
+
+constexpr MarkKindEntry kMarkKinds[] = {
+    {0, 0},   // individuals
+    {3, 1},   // individual names
+    {6, 2},   // child-to-family links
+    {12, 3},  // families
+    {16, 4},  // events
+    {42, 5},  // contacts
+    {54, 6},  // places
+    {34, 7},  // place names
+    {43, 8},  // citations
+    {62, 9},  // sources
+    {51, 10}, // media
+    {44, 11}, // correspondence
+    {56, 12}, // project objectives
+    {59, 13}, // research targets
+    {60, 14}, // researchers
+    {47, 15}, // event tags
+};
+
+constexpr int kMarkKindCount = 16;
+
+// Clearing a kind clears its group: the individuals' kind takes everything
+// that belongs to people, the places' kind the place names too.
+bool InClearGroup(int kind, int clearedKind)
+{
+    if (clearedKind == 0)
+        return kind >= 0 && kind <= 5;
+    if (clearedKind == 6)
+        return kind == 6 || kind == 7;
+    return kind == clearedKind;
+}
+
+struct CategoryEntry
+{
+    char category;
+    int kind;
+    int categoryNumber;
+};
+
+constexpr CategoryEntry kMarkedCategories[] = {
+    {'B', 0, 6}, {'C', 3, 7}, {'D', 6, 8}, {'E', 8, 9}, {'F', 9, 10}, {'G', 10, 11},
+    {'H', 11, 12}, {'I', 14, 13}, {'J', 13, 14}, {'K', 12, 15}, {'L', 15, 16}, {'M', 4, 17},
+};
+
+// The result list of a record type.
+int ResultListOfRecordType(int recordType)
+{
+    switch (recordType) {
+    case 16: return 62;
+    case 43: return 54;
+    case 44: return 57;
+    case 51: return 56;
+    case 54: return 53;
+    case 56: return 60;
+    case 59: return 59;
+    case 60: return 58;
+    case 62: return 55;
+    default: return 51;
+    }
+}
+
+// Opens the settings row, binding the columns the table has.
+void OpenSettings(CTamrixSet& settings, DbDatabase& db)
+{
+    QStringList columns;
+    for (const DbFieldInfo& field : db.GetFields(QStringLiteral("Tamrix")))
+        columns << field.name;
+    settings.RestrictToColumns(columns);
+    settings.Open();
+}
+
+long RecordCountOf(DbRecordset* set)
+{
+    return set && set->IsOpen() ? set->GetRecordCount() : 0;
+}
+
+// The place and media flags are rows of (record, flag) like the
+// individuals' flags; the document's flag recordsets carry no lookups of
+// their own for them, so they are tested and changed here.
+bool HasRecordFlag(DbDatabase& db, const QString& table, const QString& column, int id, int flagId)
+{
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = ? AND [Flag ID] = ?").arg(table, column),
+               {id, flagId})
+               .toInt()
+        > 0;
+}
+
+void SetRecordFlag(DbDatabase& db, const QString& table, const QString& column, int id, int flagId, bool set)
+{
+    if (set) {
+        if (!HasRecordFlag(db, table, column, id, flagId))
+            db.Execute(QStringLiteral("INSERT INTO [%1] ([%2], [Flag ID]) VALUES (?, ?)").arg(table, column), {id, flagId});
+    } else {
+        db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [%2] = ? AND [Flag ID] = ?").arg(table, column), {id, flagId});
+    }
+}
+
+} // namespace
+
+int CTamrixDoc::MarkKindOfRecordType(int recordType)
+{
+    for (const MarkKindEntry& entry : kMarkKinds) {
+        if (entry.recordType == recordType)
+            return entry.kind;
+    }
+    return -1;
+}
+
+int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
+{
+    if (recordType < 0 && (flags & kMarkClear)) {
+        if (!m_Marks.isEmpty()) {
+            m_bMarksChanged = true;
+            m_bMarkedListsStale = true;
+        }
+        m_Marks.clear();
+        return 1;
+    }
+    const int kind = MarkKindOfRecordType(recordType);
+    if (kind < 0)
+        return 0;
+    const quint32 key = quint32(kind) + 16u * quint32(id);
+
+    if (flags & kMarkClear) {
+        for (auto it = m_Marks.begin(); it != m_Marks.end();) {
+            if (InClearGroup(int(it.key() % 16), kind)) {
+                it = m_Marks.erase(it);
+                m_bMarksChanged = true;
+                m_bMarkedListsStale = true;
+            } else {
+                ++it;
+            }
+        }
+        return 1;
+    }
+
+    if (m_Marks.contains(key)) {
+        if (flags & (kMarkAdd | kMarkQuery))
+            return 1;
+        m_Marks.remove(key);
+        m_bMarksChanged = true;
+        m_bMarkedListsStale = true;
+        if (flags & kMarkRefreshLists)
+            RefreshMarkedLists();
+        return (flags & kMarkRemove) ? 1 : 0;
+    }
+    if ((flags & (kMarkRemove | kMarkQuery)) || id == 0)
+        return 0;
+    m_Marks.insert(key, quint32(kind));
+    m_bMarksChanged = true;
+    m_bMarkedListsStale = true;
+    if (flags & kMarkRefreshLists)
+        RefreshMarkedLists();
+    return 1;
+}
+
+void CTamrixDoc::LoadMarks()
+{
+    // A reload of the lookup tables (a change of language) loads the marks
+    // again; marks made since the last save belong to this same file and
+    // are written first, so that they are not lost.
+    if (m_bMarksChanged && m_pDatabase && m_pDatabase->IsOpen() && m_pDatabase->GetName() == m_strMarksFile)
+        SaveMarks();
+    m_Marks.clear();
+    m_bMarksChanged = false;
+    m_bMarkedListsStale = true;
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return;
+    m_strMarksFile = m_pDatabase->GetName();
+    qsizetype size = qMax<qsizetype>(100, RecordCountOf(m_pIndividualsSet.get()) + RecordCountOf(m_pEventsSet.get()));
+
+    CTamrixSet settings(m_pDatabase.get());
+    OpenSettings(settings, *m_pDatabase);
+    if (settings.IsEOF() || settings.GetFieldIndex(QStringLiteral("Marks")) < 0) {
+        m_Marks.reserve(size);
+        return;
+    }
+    const QByteArray& blob = settings.m_Marks;
+    const qsizetype n = qMax<qsizetype>(0, blob.size() / 4 - 1);
+    if (n > size)
+        size = n * 5 / 4;
+    m_Marks.reserve(size);
+    if (n > 0 && qFromLittleEndian<quint32>(blob.constData()) == kMarksSignature) {
+        for (qsizetype i = 1; i <= n; ++i) {
+            const quint32 key = qFromLittleEndian<quint32>(blob.constData() + 4 * i);
+            m_Marks.insert(key, key % 16);
+        }
+    }
+}
+
+void CTamrixDoc::SaveMarks()
+{
+    if (!m_bMarksChanged || !m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+        return;
+    m_bMarksChanged = false;
+    CTamrixSet settings(m_pDatabase.get());
+    OpenSettings(settings, *m_pDatabase);
+    if (settings.IsEOF() || !settings.CanUpdate() || settings.GetFieldIndex(QStringLiteral("Marks")) < 0)
+        return;
+    QByteArray blob(4 * (1 + m_Marks.size()), Qt::Uninitialized);
+    qToLittleEndian<quint32>(kMarksSignature, blob.data());
+    char* out = blob.data() + 4;
+    for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it, out += 4)
+        qToLittleEndian<quint32>(it.key(), out);
+    settings.Edit();
+    settings.m_Marks = blob;
+    settings.SetFieldNull(&settings.m_Marks, false);
+    settings.SetFieldDirty(&settings.m_Marks);
+    settings.Update();
+}
+
+void CTamrixDoc::RefreshMarkedLists()
+{
+    if (!m_bMarkedListsStale)
+        return;
+    int counts[kMarkKindCount] = {};
+    for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it)
+        ++counts[it.key() % 16];
+    CMemorySet* lists[kMarkKindCount] = {};
+    int next[kMarkKindCount] = {};
+    for (int kind = 0; kind < kMarkKindCount; ++kind) {
+        lists[kind] = GetMemorySet(kMarkedListFirst + kind);
+        lists[kind]->SetRowCount(counts[kind]);
+        lists[kind]->m_UpdateOptions &= ~CMemorySet::kNamesLoaded;
+    }
+    for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it) {
+        const int kind = int(it.key() % 16);
+        lists[kind]->SetRow(++next[kind], int(it.key() / 16), QString(), QString(), QString());
+    }
+    m_bMarkedListsStale = false;
+    emit updateHint(nullptr, kHintMarkedLists, nullptr);
+}
+
+CMemorySet* CTamrixDoc::GetMarkedListForCategory(const QString& category)
+{
+    RefreshMarkedLists();
+    if (category.size() != 1)
+        return nullptr;
+    for (const CategoryEntry& entry : kMarkedCategories) {
+        if (category.at(0) == QLatin1Char(entry.category)) {
+            CMemorySet* list = GetMemorySet(kMarkedListFirst + entry.kind);
+            list->m_nCategory = entry.categoryNumber;
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+CMemorySet* CTamrixDoc::GetMemorySet(int code)
+{
+    if (code < kMemorySetFirst || code > kMemorySetLast)
+        return nullptr;
+    std::unique_ptr<CMemorySet>& list = m_MemorySets[code - kMemorySetFirst];
+    if (!list) {
+        list = std::make_unique<CMemorySet>(m_pDatabase.get());
+        list->m_nCategory = code - kMemorySetFirst;
+    }
+    return list.get();
+}
+
+CMemorySet* CTamrixDoc::ShowIdList(int recordType, const QList<int>& ids)
+{
+    CMemorySet* list = GetMemorySet(ResultListOfRecordType(recordType));
+    list->SetRowCount(int(ids.size()));
+    for (int i = 0; i < ids.size(); ++i)
+        list->SetRow(i + 1, ids.at(i), QString(), QString(), QString());
+    list->m_UpdateOptions &= ~CMemorySet::kNamesLoaded;
+    return list;
+}
+
+int CTamrixDoc::FlagRecord(int id, int kind, int flagId, int mode)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return 0;
+    const bool query = mode & 4;
+    const bool set = mode & 1;
+    switch (kind) {
+    case 6: {
+        if (!m_pIndFlagsSet)
+            return 0;
+        if (query)
+            return m_pIndFlagsSet->HasFlag(id, flagId) ? 1 : 0;
+        m_pIndFlagsSet->SetFlag(id, flagId, set);
+        return 1;
+    }
+    case 8:
+    case 11: {
+        const QString table = kind == 8 ? QStringLiteral("Place Flags") : QStringLiteral("Media Flags");
+        const QString column = kind == 8 ? QStringLiteral("Place ID") : QStringLiteral("Media ID");
+        if (query)
+            return HasRecordFlag(*m_pDatabase, table, column, id, flagId) ? 1 : 0;
+        const bool had = HasRecordFlag(*m_pDatabase, table, column, id, flagId);
+        SetRecordFlag(*m_pDatabase, table, column, id, flagId, set);
+        if (had != set)
+            SetEventTagsStale();
+        return 1;
+    }
+    case 18: {
+        if (!m_pEventTagsSet)
+            return 0;
+        if (query)
+            return m_pEventTagsSet->HasTagFlag(id, flagId) ? 1 : 0;
+        m_pEventTagsSet->SetTagFlag(id, flagId, set);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}

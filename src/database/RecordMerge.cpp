@@ -1,0 +1,341 @@
+// Record merging of the database document: joining two individuals or two
+// researchers into one, renumbering researchers, unknown-parent ids and the
+// bulk clearing of two flag bits.
+#include "database/TamrixDoc.h"
+
+#include "foundation/NullValues.h"
+#include "model/ChildtoFamSet.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/IndFlagsSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/ListLinksSet.h"
+#include "model/MediaLinkSet.h"
+#include "model/NotesSet.h"
+#include "model/RecordTransaction.h"
+#include "model/ResearchersSet.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <utility>
+#include <map>
+
+namespace {
+
+// The tables with a [Researcher] column, in the order they are renumbered.
+const char* const kResearcherTables[] = {
+    "Child to Family Links", "Citations", "Correspondence", "Contacts", "Event Roles", "Event Tags",
+    "Event Templates", "Events", "Families", "Flag Names", "Individual Names", "Individuals",
+    "Media Flag Names", "Multimedia", "Notes", "Place Flag Names", "Place Names", "Places",
+    "Project Objectives", "Research", "Researchers", "Searches", "Source Contents", "Source Templates",
+    "Sources", "Spouse to Family Links", "Witnesses",
+};
+
+constexpr int kCorrespondentIndividual = 0;
+constexpr int kCorrespondentResearcher = 60;
+
+// The wait cursor while a researcher operation runs (only with a GUI).
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_bShown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_bShown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_bShown;
+};
+
+// A record's contact links move to another record; a contact the other
+// record is linked to already keeps that link and drops the old one.
+int ReplaceContactLinks(DbDatabase& db, const QString& refType, int oldRef, int newRef)
+{
+    const int moved = db.Execute(
+        QStringLiteral("UPDATE OR IGNORE [Contact Links] SET [Ref] = ?1 WHERE [Ref Type] = ?2 AND [Ref] = ?3"),
+        {newRef, refType, oldRef});
+    db.Execute(QStringLiteral("DELETE FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2"), {refType, oldRef});
+    return moved;
+}
+
+// Citations of the individual itself (data items 0 to 2: the individual and
+// its two notes) and every citation that names it.
+int ReplaceCitationIndividual(DbDatabase& db, int oldId, int newId)
+{
+    return db.Execute(QStringLiteral(
+        "UPDATE [Citations] SET "
+        "[Data Item Ref] = CASE WHEN [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1 THEN ?2 ELSE [Data Item Ref] END, "
+        "[Ind Ref] = CASE WHEN [Ind Ref] = ?1 THEN ?2 ELSE [Ind Ref] END, "
+        "[Ind Ref2] = CASE WHEN [Ind Ref2] = ?1 THEN ?2 ELSE [Ind Ref2] END, "
+        "[Ind Ref3] = CASE WHEN [Ind Ref3] = ?1 THEN ?2 ELSE [Ind Ref3] END "
+        "WHERE [Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
+        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1)"),
+        {oldId, newId});
+}
+
+int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, int oldId, int newId,
+    const QString& extraCondition = QString())
+{
+    QString sql = QStringLiteral("UPDATE [%1] SET [%2] = ?1 WHERE [%2] = ?2").arg(table, column);
+    if (!extraCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + extraCondition;
+    return db.Execute(sql, {newId, oldId});
+}
+
+// The individual's families that share the other spouse become one: the
+// lowest family id is kept, and the children, spouse links, citations,
+// notes, media, contacts and list entries of the others move to it. The
+// number of families merged away; their ids go to mergedAway.
+int MergeDuplicateFamilies(DbDatabase& db, int individual, QList<int>& mergedAway)
+{
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT [ID], CASE WHEN [Father] = ?1 THEN [Mother] ELSE [Father] END FROM [Families] "
+                       "WHERE [Father] = ?1 OR [Mother] = ?1 ORDER BY [ID]"),
+        {individual});
+    std::map<int, int> keptBySpouse; // other spouse -> kept family
+    int merged = 0;
+    for (const QVariantList& row : rows) {
+        const int family = row.at(0).toInt();
+        const int spouse = row.at(1).isNull() ? 0 : row.at(1).toInt();
+        // Unknown or missing spouses are not the same person.
+        if (spouse == 0 || spouse == -1 || spouse == NO_VALUE) {
+            continue;
+        }
+        auto [it, inserted] = keptBySpouse.try_emplace(spouse, family);
+        if (inserted)
+            continue;
+        const int kept = it->second;
+        ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Family Ref"), family, kept);
+        db.Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family});
+        db.Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
+                                  "WHERE [Data Item Code] BETWEEN 12 AND 15 AND [Data Item Ref] = ?2"),
+            {kept, family});
+        for (const char* table : {"Notes", "Multimedia Link", "List Links"})
+            ReplaceColumn(db, QString::fromLatin1(table), QStringLiteral("Ref"), family, kept, QStringLiteral("[Ref Type] = 'F'"));
+        db.Execute(QStringLiteral("UPDATE OR IGNORE [Field Codes Link] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2"),
+            {kept, family});
+        db.Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'F' AND [Ref] = ?"), {family});
+        ReplaceContactLinks(db, QStringLiteral("F"), family, kept);
+        db.Execute(QStringLiteral("DELETE FROM [Families] WHERE [ID] = ?"), {family});
+        mergedAway.append(family);
+        ++merged;
+    }
+    return merged;
+}
+
+} // namespace
+
+int CTamrixDoc::MergeIndividual(int newId, int oldId)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || !m_pEventsSet || !m_pEventsSet->IsOpen() || !m_pEventsSet->CanUpdate())
+        return 0;
+    if (newId == oldId || newId <= 0 || oldId <= 0 || !m_pIndividualsSet || !m_pIndividualsSet->FindByID(newId))
+        return 0;
+    DbDatabase& db = *m_pDatabase;
+    int count = 0;
+    QList<int> familiesMergedAway;
+    {
+        CRecordTransaction transaction(&db);
+        // 1-2. Names and events (their own rules: empty names go, saves stamp).
+        if (m_pIndNamesSet)
+            count += m_pIndNamesSet->MoveNamesTo(oldId, newId);
+        count += m_pEventsSet->ReplaceIndividual(oldId, newId, 0);
+        // Whatever event the individual's event query did not reach.
+        for (const char* column : {"Primary", "Spouse", "Other"})
+            count += ReplaceColumn(db, QStringLiteral("Events"), QString::fromLatin1(column), oldId, newId);
+        // 3-5. Child links, parents of families, spouse links.
+        count += ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Families"), QStringLiteral("Father"), oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Families"), QStringLiteral("Mother"), oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Spouse to Family Links"), QStringLiteral("Spouse Ref"), oldId, newId);
+        // 6-8. Contact links, flags, research targets about the individual.
+        count += ReplaceContactLinks(db, QStringLiteral("I"), oldId, newId);
+        if (m_pIndFlagsSet)
+            count += m_pIndFlagsSet->MoveFlags(oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Research"), QStringLiteral("Main ID"), oldId, newId,
+            QStringLiteral("([Type] & 255) = 0"));
+        // 9-14. Media, citations, notes, field codes, list entries, witnesses.
+        if (m_pMediaLinkSet)
+            count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
+        count += ReplaceCitationIndividual(db, oldId, newId);
+        if (m_pNotesSet)
+            count += m_pNotesSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
+        if (m_pFieldCodesLinkSet)
+            count += m_pFieldCodesLinkSet->RepointFieldCodes(QStringLiteral("I"), oldId, newId);
+        // The texts that hold field codes moved with the notes.
+        db.Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Note Ref] = ?1 "
+                                  "WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?2"),
+            {newId, oldId});
+        {
+            CListLinksSet listLinks(&db);
+            count += listLinks.RepointLinks(QStringLiteral("I"), oldId, newId);
+        }
+        count += ReplaceColumn(db, QStringLiteral("Witnesses"), QStringLiteral("Ind ID"), oldId, newId);
+        // References outside the family records: a correspondent, a
+        // researcher who is this person, the settings row's people.
+        count += ReplaceColumn(db, QStringLiteral("Correspondence"), QStringLiteral("Correspondent"), oldId, newId,
+            QStringLiteral("[Correspondent Type] = %1").arg(kCorrespondentIndividual));
+        count += ReplaceColumn(db, QStringLiteral("Researchers"), QStringLiteral("Ind ID"), oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Home Individual"), oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Individual"), oldId, newId);
+        // 15. The old row.
+        if (m_pIndividualsSet->FindByID(oldId)) {
+            m_pIndividualsSet->Delete();
+            ++count;
+        }
+        // 16. Two families with the same spouse are one.
+        count += MergeDuplicateFamilies(db, newId, familiesMergedAway);
+        // The survivor's name and life dates now come from more rows.
+        if (m_pIndividualsSet->FindByID(newId)) {
+            m_pIndividualsSet->UpdateSearchFields();
+            if (m_pIndividualsSet->FindByID(newId))
+                m_pIndividualsSet->UpdateVitalSummary(m_pEventsSet.get());
+        }
+        transaction.Commit();
+    }
+
+    // The marks follow the records; queued refreshes of the old person are
+    // the new one's.
+    if (SetRecordMark(oldId, 0, kMarkQuery) == 1) {
+        SetRecordMark(oldId, 0, kMarkRemove);
+        SetRecordMark(newId, 0, kMarkAdd);
+    }
+    for (const int family : std::as_const(familiesMergedAway))
+        SetRecordMark(family, 12, kMarkRemove);
+    std::replace(m_PendingIndividuals.begin(), m_PendingIndividuals.end(), oldId, newId);
+    m_PendingFamilies.removeIf([&](int id) { return familiesMergedAway.contains(id); });
+    InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
+    return count;
+}
+
+int CTamrixDoc::MergeResearcher(int newId, int oldId)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly() || newId == oldId)
+        return 0;
+    WaitCursor wait;
+    DbDatabase& db = *m_pDatabase;
+    int count = 0;
+    {
+        CRecordTransaction transaction(&db);
+        count += RenumberResearcherEverywhere(oldId, newId);
+        if (m_pNotesSet)
+            count += m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
+        count += ReplaceContactLinks(db, QStringLiteral("R"), oldId, newId);
+        if (m_pMediaLinkSet)
+            count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
+        {
+            CListLinksSet listLinks(&db);
+            count += listLinks.RepointLinks(QStringLiteral("R"), oldId, newId);
+        }
+        // The settings row's current and last researcher.
+        count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Researcher ID"), oldId, newId);
+        count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Researcher"), oldId, newId);
+        CResearchersSet researchers(&db);
+        if (researchers.OpenChecked() && researchers.FindByID(oldId)) {
+            researchers.Delete();
+            ++count;
+        }
+        transaction.Commit();
+    }
+    SetRecordMark(oldId, 60, kMarkRemove);
+    if (m_nCurrentResearcher == oldId)
+        m_nCurrentResearcher = newId;
+    return count;
+}
+
+int CTamrixDoc::RenumberResearcherEverywhere(int fromId, int toId)
+{
+    WaitCursor wait;
+    int count = 0;
+    for (const char* table : kResearcherTables)
+        count += RenumberResearcher(QString::fromLatin1(table), fromId, toId);
+    return count;
+}
+
+int CTamrixDoc::RenumberResearcher(const QString& table, int fromId, int toId)
+{
+    // The table name comes from the program, never from the user; a name that
+    // could leave its brackets is refused.
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || table.isEmpty() || table.contains(QLatin1Char(']'))
+        || table.contains(QLatin1Char('[')))
+        return 0;
+    DbDatabase& db = *m_pDatabase;
+    int count = db.Execute(QStringLiteral("UPDATE [%1] SET [Researcher] = ?1 WHERE ([Researcher] = ?2)").arg(table),
+        {toId, fromId});
+    if (table == QLatin1String("Correspondence")) {
+        count += db.Execute(QStringLiteral("UPDATE [Correspondence] SET [Corresponding Researcher] = ?1 "
+                                           "WHERE ([Corresponding Researcher] = ?2)"),
+            {toId, fromId});
+        count += db.Execute(QStringLiteral("UPDATE [Correspondence] SET [Correspondent] = ?1 "
+                                           "WHERE ([Correspondent] = ?2 AND [Correspondent Type] = ?3)"),
+            {toId, fromId, kCorrespondentResearcher});
+    }
+    return count;
+}
+
+int CTamrixDoc::GetParentRoleOrder(bool father)
+{
+    int a = 0;
+    if (m_pEventsSet) {
+        a = m_pEventsSet->GetMinValue(QStringLiteral("Primary"));
+        a = std::min(a, m_pEventsSet->GetMinValue(QStringLiteral("Spouse")));
+    }
+    if (father) {
+        if (m_pFamSet)
+            a = std::min(a, m_pFamSet->GetMinValue(QStringLiteral("Father")));
+        if (a > -2)
+            return -2;
+        return (a % 2 != 0) ? a - 3 : a - 2;
+    }
+    if (m_pFamSet)
+        a = std::min(a, m_pFamSet->GetMinValue(QStringLiteral("Mother")));
+    if (a > -3)
+        return -3;
+    return (a % 2 == 0) ? a - 3 : a - 2;
+}
+
+int CTamrixDoc::ClearChildLinkFlag()
+{
+    if (!m_pChildtoFamSet || !m_pChildtoFamSet->IsOpen() || !m_pChildtoFamSet->CanUpdate())
+        return 0;
+    int count = 0;
+    for (m_pChildtoFamSet->MoveFirst(); !m_pChildtoFamSet->IsEOF(); m_pChildtoFamSet->MoveNext()) {
+        if (m_pChildtoFamSet->m_Flags == NO_VALUE || !(m_pChildtoFamSet->m_Flags & 0x400))
+            continue;
+        m_pChildtoFamSet->Edit();
+        m_pChildtoFamSet->m_Flags &= ~0x400;
+        m_pChildtoFamSet->Update();
+        ++count;
+    }
+    return count;
+}
+
+int CTamrixDoc::ClearFamilyFlag()
+{
+    if (!m_pFamSet || !m_pFamSet->IsOpen() || !m_pFamSet->CanUpdate())
+        return 0;
+    int count = 0;
+    for (m_pFamSet->MoveFirst(); !m_pFamSet->IsEOF(); m_pFamSet->MoveNext()) {
+        if (m_pFamSet->m_Flags == NO_VALUE || !(m_pFamSet->m_Flags & 4))
+            continue;
+        m_pFamSet->Edit();
+        m_pFamSet->m_Flags &= ~4;
+        m_pFamSet->Update();
+        ++count;
+    }
+    return count;
+}

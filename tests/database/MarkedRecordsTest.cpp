@@ -1,0 +1,257 @@
+// Marks of the database document: the mark operation, the [Marks] value of
+// the settings row, and the marked lists.
+#include "model/FamilyDbFixture.h"
+
+#include "prefs/OptionsDoc.h"
+
+#include "model/MemorySet.h"
+
+#include <QtEndian>
+
+namespace {
+
+class MarkedRecordsTest : public FamilyDbTest
+{
+protected:
+    void TearDown() override
+    {
+        if (doc)
+            doc->disconnect(); // the receivers die before the document
+        SetOptionsDoc(nullptr);
+    }
+    QString allMessages()
+    {
+        QString all;
+        for (const MessageRequest& m : messages().Messages())
+            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
+        return all;
+    }
+    COptionsDoc options;
+    void SetUp() override
+    {
+        FamilyDbTest::SetUp();
+        SetOptionsDoc(&options);
+        ASSERT_TRUE(doc->OpenRecordsets()) << allMessages().toStdString();
+        // The settings row that opening a database makes sure of.
+        if (count(QStringLiteral("Tamrix")) == 0)
+            db->Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060601')"));
+        ASSERT_TRUE(doc->ReloadLookupTables());
+    }
+
+    QByteArray storedMarks() { return value(QStringLiteral("SELECT [Marks] FROM [Tamrix]")).toByteArray(); }
+    void storeMarks(const QByteArray& blob)
+    {
+        db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Marks] = ?"), {blob});
+    }
+    static QByteArray blobOf(const QList<quint32>& words)
+    {
+        QByteArray blob(4 * words.size(), Qt::Uninitialized);
+        for (int i = 0; i < words.size(); ++i)
+            qToLittleEndian<quint32>(words.at(i), blob.data() + 4 * i);
+        return blob;
+    }
+};
+
+TEST_F(MarkedRecordsTest, MarkOperationsFollowTheirFlags)
+{
+    // Toggle: an unmarked individual 12 becomes key 192, then unmarked again.
+    EXPECT_EQ(doc->SetRecordMark(12, 0, 0), 1);
+    EXPECT_TRUE(doc->GetMarks().contains(192u));
+    EXPECT_EQ(doc->GetMarks().value(192u), 0u);
+    EXPECT_EQ(doc->SetRecordMark(12, 0, 0), 0);
+    EXPECT_TRUE(doc->GetMarks().isEmpty());
+
+    // Add is idempotent; query tells; remove says whether it removed.
+    EXPECT_EQ(doc->SetRecordMark(7, 16, CTamrixDoc::kMarkAdd), 1);
+    EXPECT_EQ(doc->SetRecordMark(7, 16, CTamrixDoc::kMarkAdd), 1);
+    EXPECT_EQ(doc->SetRecordMark(7, 16, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(8, 16, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(7, 16, CTamrixDoc::kMarkRemove), 1);
+    EXPECT_EQ(doc->SetRecordMark(7, 16, CTamrixDoc::kMarkQuery), 0);
+
+    // Notes (52) cannot be marked; id 0 is never marked.
+    EXPECT_EQ(doc->SetRecordMark(3, 52, CTamrixDoc::kMarkAdd), 0);
+    EXPECT_EQ(doc->SetRecordMark(0, 0, CTamrixDoc::kMarkAdd), 0);
+    EXPECT_TRUE(doc->GetMarks().isEmpty());
+}
+
+TEST_F(MarkedRecordsTest, RemovingAnUnmarkedRecordChangesNothing)
+{
+    doc->RefreshMarkedLists(); // lists fresh, nothing to write
+    ASSERT_FALSE(doc->AreMarkedListsStale());
+    ASSERT_FALSE(doc->HaveMarksChanged());
+    EXPECT_EQ(doc->SetRecordMark(4, 0, CTamrixDoc::kMarkRemove), 0);
+    EXPECT_FALSE(doc->AreMarkedListsStale());
+    EXPECT_FALSE(doc->HaveMarksChanged());
+}
+
+TEST_F(MarkedRecordsTest, EveryMarkableTypeHasItsKind)
+{
+    const struct { int type; int kind; } cases[] = {
+        {0, 0}, {3, 1}, {6, 2}, {12, 3}, {16, 4}, {42, 5}, {54, 6}, {34, 7},
+        {43, 8}, {62, 9}, {51, 10}, {44, 11}, {56, 12}, {59, 13}, {60, 14}, {47, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(doc->SetRecordMark(3, c.type, CTamrixDoc::kMarkAdd), 1);
+        EXPECT_TRUE(doc->GetMarks().contains(quint32(c.kind + 16 * 3)));
+    }
+    EXPECT_EQ(doc->GetMarks().size(), 16);
+}
+
+TEST_F(MarkedRecordsTest, ClearingAKindClearsItsGroup)
+{
+    for (int type : {0, 3, 6, 12, 16, 42, 54, 34, 47})
+        doc->SetRecordMark(5, type, CTamrixDoc::kMarkAdd);
+    EXPECT_EQ(doc->SetRecordMark(0, 0, CTamrixDoc::kMarkClear), 1);
+    // Places, place names and event tags stay.
+    EXPECT_EQ(doc->GetMarks().size(), 3);
+    EXPECT_EQ(doc->SetRecordMark(5, 54, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(5, 34, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(5, 47, CTamrixDoc::kMarkQuery), 1);
+
+    EXPECT_EQ(doc->SetRecordMark(0, 54, CTamrixDoc::kMarkClear), 1);
+    EXPECT_EQ(doc->GetMarks().size(), 1);
+
+    EXPECT_EQ(doc->SetRecordMark(0, -1, CTamrixDoc::kMarkClear), 1);
+    EXPECT_TRUE(doc->GetMarks().isEmpty());
+    EXPECT_TRUE(doc->HaveMarksChanged());
+}
+
+TEST_F(MarkedRecordsTest, MarkedListsAreRebuiltWithTheHint)
+{
+    QList<int> hints;
+    QObject::connect(doc.get(), &CTamrixDoc::updateHint, [&hints](QObject*, int hint, QObject*) { hints << hint; });
+    EXPECT_EQ(doc->SetRecordMark(5, 47, CTamrixDoc::kMarkAdd), 1);
+    EXPECT_TRUE(doc->GetMarks().contains(95u));
+    doc->SetRecordMark(2, 0, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(9, 0, CTamrixDoc::kMarkAdd | CTamrixDoc::kMarkRefreshLists);
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_EQ(hints.at(0), CTamrixDoc::kHintMarkedLists);
+    EXPECT_FALSE(doc->AreMarkedListsStale());
+
+    CMemorySet* tags = doc->GetMemorySet(79);
+    ASSERT_NE(tags, nullptr);
+    ASSERT_EQ(tags->GetRowCount(), 1);
+    EXPECT_EQ(tags->GetRow(1).id, 5);
+    QList<qint32> people = doc->GetMemorySet(64)->GetIDs();
+    std::sort(people.begin(), people.end());
+    EXPECT_EQ(people, (QList<qint32>{2, 9}));
+    EXPECT_EQ(doc->GetMemorySet(65)->GetRowCount(), 0);
+
+    // Category "L" shows the event-tag list as category 16; refreshing a
+    // fresh set of lists sends nothing.
+    CMemorySet* shown = doc->GetMarkedListForCategory(QStringLiteral("L"));
+    EXPECT_EQ(shown, tags);
+    EXPECT_EQ(shown->m_nCategory, 16);
+    EXPECT_EQ(doc->GetMarkedListForCategory(QStringLiteral("B"))->m_nCategory, 6);
+    EXPECT_EQ(doc->GetMarkedListForCategory(QStringLiteral("N")), nullptr);
+    EXPECT_EQ(hints.size(), 1);
+}
+
+TEST_F(MarkedRecordsTest, MemorySetsByCode)
+{
+    EXPECT_EQ(doc->GetMemorySet(44), nullptr);
+    EXPECT_EQ(doc->GetMemorySet(83), nullptr);
+    CMemorySet* list = doc->GetMemorySet(51);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_nCategory, 6);
+    EXPECT_EQ(doc->GetMemorySet(51), list);
+
+    CMemorySet* events = doc->ShowIdList(16, {30, 10, 20});
+    EXPECT_EQ(events, doc->GetMemorySet(62));
+    EXPECT_EQ(events->GetIDs(), (QList<qint32>{30, 10, 20}));
+    EXPECT_EQ(events->FindID(10), 2);
+    EXPECT_EQ(events->FindID(11), 0);
+    EXPECT_EQ(doc->ShowIdList(99, {1}), doc->GetMemorySet(51));
+}
+
+TEST_F(MarkedRecordsTest, StoredValueLoads)
+{
+    const struct { QByteArray blob; int marks; } cases[] = {
+        {blobOf({CTamrixDoc::kMarksSignature, 192}), 1},
+        {blobOf({CTamrixDoc::kMarksSignature, 192, 95}), 2},
+        {blobOf({0x12345678, 192}), 0},          // no signature
+        {blobOf({CTamrixDoc::kMarksSignature}), 0}, // signature only
+        {QByteArray("\xA3\xCB\x31", 3), 0},       // too short
+        {QByteArray(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blob.toHex().toStdString());
+        if (c.blob.isNull())
+            db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Marks] = NULL"));
+        else
+            storeMarks(c.blob);
+        doc->LoadMarks();
+        EXPECT_EQ(doc->GetMarks().size(), c.marks);
+        EXPECT_TRUE(doc->AreMarkedListsStale());
+    }
+    storeMarks(blobOf({CTamrixDoc::kMarksSignature, 192}));
+    doc->LoadMarks();
+    EXPECT_EQ(doc->SetRecordMark(12, 0, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->GetMarks().value(192u), 0u);
+}
+
+TEST_F(MarkedRecordsTest, MalformedValueIsReplacedAtTheNextSave)
+{
+    storeMarks(blobOf({0x12345678, 192}));
+    doc->LoadMarks();
+    doc->SetRecordMark(3, 12, CTamrixDoc::kMarkAdd);
+    doc->SaveMarks();
+    EXPECT_EQ(storedMarks(), blobOf({CTamrixDoc::kMarksSignature, 3 + 16 * 3}));
+    EXPECT_FALSE(doc->HaveMarksChanged());
+}
+
+TEST_F(MarkedRecordsTest, ManyMarksSurviveClosingAndOpening)
+{
+    // Far more than a fixed 2,048-byte value (511 marks) could hold.
+    QSet<quint32> keys;
+    for (int id = 1; id <= 1500; ++id) {
+        ASSERT_EQ(doc->SetRecordMark(id, 0, CTamrixDoc::kMarkAdd), 1);
+        keys.insert(quint32(16 * id));
+    }
+    for (int id = 1; id <= 300; ++id) {
+        doc->SetRecordMark(id, 47, CTamrixDoc::kMarkAdd);
+        keys.insert(quint32(15 + 16 * id));
+    }
+    const QString path = db->GetName();
+    doc->OnCloseDocument();
+    doc.reset();
+
+    // The stored value: the signature, then one little-endian key per mark.
+    {
+        DbDatabase check;
+        check.Open(path, kDbOpenReadOnly);
+        const QByteArray blob = check.QueryValue(QStringLiteral("SELECT [Marks] FROM [Tamrix]")).toByteArray();
+        ASSERT_EQ(blob.size(), 4 * (1 + 1800));
+        EXPECT_EQ(qFromLittleEndian<quint32>(blob.constData()), CTamrixDoc::kMarksSignature);
+        QSet<quint32> stored;
+        for (int i = 1; i <= 1800; ++i)
+            stored.insert(qFromLittleEndian<quint32>(blob.constData() + 4 * i));
+        EXPECT_EQ(stored, keys);
+        check.Close();
+    }
+
+    CTamrixDoc reopened;
+    auto connection = std::make_unique<DbDatabase>();
+    connection->Open(path);
+    reopened.SetDatabase(std::move(connection));
+    ASSERT_TRUE(reopened.OpenRecordsets());
+    ASSERT_TRUE(reopened.ReloadLookupTables());
+    EXPECT_EQ(reopened.GetMarks().size(), 1800);
+    EXPECT_EQ(reopened.SetRecordMark(1500, 0, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(reopened.SetRecordMark(300, 47, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(reopened.SetRecordMark(301, 47, CTamrixDoc::kMarkQuery), 0);
+    reopened.RefreshMarkedLists();
+    EXPECT_EQ(reopened.GetMemorySet(64)->GetRowCount(), 1500);
+    EXPECT_EQ(reopened.GetMemorySet(79)->GetRowCount(), 300);
+}
+
+TEST_F(MarkedRecordsTest, ReloadingLookupTablesKeepsUnsavedMarks)
+{
+    doc->SetRecordMark(21, 0, CTamrixDoc::kMarkAdd);
+    doc->ReloadLookupTables();
+    EXPECT_EQ(doc->SetRecordMark(21, 0, CTamrixDoc::kMarkQuery), 1);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Merging records of the database document: individuals (every reference
+// re-pointed, in one transaction), researchers, unknown-parent ids and the
+// bulk flag clearing.
+#include "model/FamilyDbFixture.h"
+
+#include "prefs/OptionsDoc.h"
+
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbSchema.h"
+
+#include <QtEndian>
+
+namespace {
+
+class RecordMergeTest : public FamilyDbTest
+{
+protected:
+    void TearDown() override
+    {
+        if (doc)
+            doc->disconnect(); // the receivers die before the document
+        SetOptionsDoc(nullptr);
+    }
+    QString allMessages()
+    {
+        QString all;
+        for (const MessageRequest& m : messages().Messages())
+            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
+        return all;
+    }
+    COptionsDoc options;
+    void SetUp() override
+    {
+        FamilyDbTest::SetUp();
+        SetOptionsDoc(&options);
+        ASSERT_TRUE(doc->OpenRecordsets()) << allMessages().toStdString();
+        // The settings row that opening a database makes sure of.
+        if (count(QStringLiteral("Tamrix")) == 0)
+            db->Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060601')"));
+        ASSERT_TRUE(doc->ReloadLookupTables());
+    }
+
+    void exec(const QString& sql) { db->Execute(sql); }
+
+    // Individuals 4 and 9 (the same person entered twice), both married to
+    // 5 in two families, and 9 referred to from every kind of row.
+    void buildFamily()
+    {
+        exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Sex], [From Date]) VALUES "
+                            "(4, 'John /Smith/', 'Smith', 'STALE', 'M', 12345), (9, 'Johnny /Smith/', 'Smith', NULL, 'M', 0), "
+                            "(5, 'Mary /Jones/', 'Jones', NULL, 'F', 0), (6, 'Child /Smith/', 'Smith', NULL, 'M', 0)"));
+        exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
+                            "(1, 4, 1, 0, 'John /Smith/', 'Smith', 1), (2, 9, 1, 0, 'Johnny /Smith/', 'Smith', 1), "
+                            "(3, 5, 1, 0, 'Mary /Jones/', 'Jones', 1), (4, 6, 1, 0, 'Child /Smith/', 'Smith', 1)"));
+        exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Sort Date], [Date]) VALUES "
+                            "(1, 'BIRT', 0, 0, 9, 17800101, '1780'), (2, 'MARR', 9, 5, 0, 18000101, '1800'), "
+                            "(3, 'OCCU', 4, 0, 0, 0, NULL), (9, 'RESI', 9, 0, 0, 0, NULL)"));
+        exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 4, 5, 0), (2, 9, 5, 0)"));
+        exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES "
+                            "(1, 4, 1), (2, 5, 1), (3, 9, 2), (4, 5, 2)"));
+        exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
+                            "(1, 6, 2, 0), (2, 9, 1, 0)"));
+        exec(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence]) VALUES "
+                            "('I', 9, 1, 1), ('I', 9, 2, 1), ('I', 4, 2, 1)"));
+        exec(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (9, 2)"));
+        exec(QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID]) VALUES (1, 'Find him', 0, 9, 0)"));
+        exec(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 9, 1)"));
+        exec(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], [Ind Ref3], [Source Ref]) VALUES "
+                            "(1, 0, 9, 1, 9, 0, 0, 1), (2, 1, 9, 1, 9, 0, 0, 1), (3, 16, 2, 1, 9, 5, 0, 1), (4, 16, 1, 1, 5, 4, 9, 1)"));
+        exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES (1, 'I', 9, 'G', 'A sailor')"));
+        exec(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
+                            "('I', 9, 'E', 2), ('I', 5, 'I', 9)"));
+        exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'People')"));
+        exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'I', 9, 0)"));
+        exec(QStringLiteral("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID]) VALUES (1, 3, 1, 9)"));
+        exec(QStringLiteral("INSERT INTO [Correspondence] ([ID], [SR], [Type], [Correspondent Type], [Correspondent], [Name]) VALUES "
+                            "(1, '1', 0, 0, 9, 'Letter')"));
+        exec(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Ind ID]) VALUES (1, 'Me', 9)"));
+        exec(QStringLiteral("UPDATE [Tamrix] SET [Home Individual] = 9, [Last Individual] = 9, [Last Event Template Language] = 1033"));
+    }
+
+    // Every place in the database that holds the value v in a whole-number
+    // column: "table.column".
+    QStringList placesHolding(int v)
+    {
+        QStringList places;
+        for (const QString& table : db->GetTableNames()) {
+            for (const DbFieldInfo& field : db->GetFields(table)) {
+                if (field.type != DbFieldType::Long && field.type != DbFieldType::Byte)
+                    continue;
+                const int n = value(QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = ?").arg(table, field.name), {v}).toInt();
+                if (n > 0)
+                    places << table + QLatin1Char('.') + field.name;
+            }
+        }
+        return places;
+    }
+};
+
+TEST_F(RecordMergeTest, MergedIndividualLeavesNoTrace)
+{
+    buildFamily();
+    doc->SetRecordMark(9, 0, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, 12, CTamrixDoc::kMarkAdd);
+    // Before: 9 is everywhere (also as ids of unrelated rows, none of which
+    // the fixture numbers 9 but the event that must keep its id).
+    EXPECT_GT(placesHolding(9).size(), 15);
+
+    EXPECT_GT(doc->MergeIndividual(4, 9), 0);
+
+    EXPECT_EQ(placesHolding(9), QStringList{QStringLiteral("Events.ID")});
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = 9")).toInt(), 0);
+    // The two families with Mary became one; its children are all there.
+    EXPECT_EQ(count(QStringLiteral("Families")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Family Ref] FROM [Child to Family Links] WHERE [Child Ref] = 6")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links]")).toInt(), 2);
+    // Names moved without taking the principal place; 4 is marked instead of 9.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = 4")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Principal] FROM [Individual Names] WHERE [ID] = 2")).toInt(), 0);
+    EXPECT_EQ(doc->SetRecordMark(4, 0, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(9, 0, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(2, 12, CTamrixDoc::kMarkQuery), 0);
+    // A contact both had is linked once.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 4")).toInt(), 2);
+    // The survivor's summary was recomputed.
+    EXPECT_NE(value(QStringLiteral("SELECT [Search Name] FROM [Individuals] WHERE [ID] = 4")).toString(), QStringLiteral("STALE"));
+    EXPECT_NE(value(QStringLiteral("SELECT [From Date] FROM [Individuals] WHERE [ID] = 4")).toInt(), 12345);
+    // The settings row's people.
+    EXPECT_EQ(doc->GetLastRecordID(0), 4);
+    EXPECT_EQ(doc->GetLastRecordID(76), 4);
+
+    // After saving, the stored marks do not name 9 either.
+    doc->SaveMarks();
+    const QByteArray blob = value(QStringLiteral("SELECT [Marks] FROM [Tamrix]")).toByteArray();
+    ASSERT_EQ(blob.size(), 8);
+    EXPECT_EQ(qFromLittleEndian<quint32>(blob.constData() + 4), 64u);
+}
+
+TEST_F(RecordMergeTest, FailingMergeChangesNothing)
+{
+    buildFamily();
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Witnesses] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList before = placesHolding(9);
+    EXPECT_THROW(doc->MergeIndividual(4, 9), DbException);
+    EXPECT_EQ(placesHolding(9), before);
+    EXPECT_EQ(count(QStringLiteral("Families")), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = 9")).toInt(), 1);
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+TEST_F(RecordMergeTest, MergeRefusesWhatCannotBeMerged)
+{
+    buildFamily();
+    EXPECT_EQ(doc->MergeIndividual(9, 9), 0);
+    EXPECT_EQ(doc->MergeIndividual(77, 9), 0); // no such survivor
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = 9")).toInt(), 1);
+}
+
+TEST_F(RecordMergeTest, ResearcherRenumberedEverywhere)
+{
+    exec(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Researcher]) VALUES (3, 'Old', 3), (7, 'New', 3)"));
+    exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Researcher]) VALUES (1, 'A', 3)"));
+    exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Researcher]) VALUES (1, 'BIRT', 1, 3)"));
+    exec(QStringLiteral("INSERT INTO [Correspondence] ([ID], [Corresponding Researcher], [Correspondent Type], [Correspondent], [Researcher]) VALUES "
+                        "(1, 3, 60, 3, 3), (2, 1, 0, 3, 1)"));
+    exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES (1, 'R', 3, 'G', 'x')"));
+    doc->SetRecordMark(3, 60, CTamrixDoc::kMarkAdd);
+
+    EXPECT_GT(doc->MergeResearcher(7, 3), 0);
+
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Researchers] WHERE [ID] = 3")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Researcher] FROM [Individuals] WHERE [ID] = 1")).toInt(), 7);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Researcher] FROM [Events] WHERE [ID] = 1")).toInt(), 7);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Corresponding Researcher] FROM [Correspondence] WHERE [ID] = 1")).toInt(), 7);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Correspondent] FROM [Correspondence] WHERE [ID] = 1")).toInt(), 7);
+    // A correspondent who is an individual keeps its number.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Correspondent] FROM [Correspondence] WHERE [ID] = 2")).toInt(), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [Notes] WHERE [ID] = 1")).toInt(), 7);
+    EXPECT_EQ(doc->SetRecordMark(3, 60, CTamrixDoc::kMarkQuery), 0);
+
+    // Renumbering to -1 (a deleted researcher) leaves no 7 in a researcher column.
+    doc->RenumberResearcherEverywhere(7, -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Researchers] WHERE [Researcher] = 7")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Correspondence] WHERE [Corresponding Researcher] = 7 "
+                                   "OR ([Correspondent] = 7 AND [Correspondent Type] = 60)")).toInt(), 0);
+    EXPECT_EQ(doc->RenumberResearcher(QStringLiteral("Events] SET [Tag"), 1, 2), 0);
+}
+
+TEST_F(RecordMergeTest, UnknownParentIds)
+{
+    EXPECT_EQ(doc->GetParentRoleOrder(true), -2);
+    EXPECT_EQ(doc->GetParentRoleOrder(false), -3);
+    exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse]) VALUES (1, 'MARR', -4, -7)"));
+    EXPECT_EQ(doc->GetParentRoleOrder(true), -10);
+    EXPECT_EQ(doc->GetParentRoleOrder(false), -9);
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, -12, -13)"));
+    EXPECT_EQ(doc->GetParentRoleOrder(true), -14);
+    EXPECT_EQ(doc->GetParentRoleOrder(false), -15);
+}
+
+TEST_F(RecordMergeTest, FlagBitsClearedInBulk)
+{
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
+                        "(1, 1, 1, 1025), (2, 2, 1, 1), (3, 3, 1, 1024)"));
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 1, 2, 5), (2, 3, 4, 1)"));
+    doc->m_pChildtoFamSet->Requery();
+    doc->m_pFamSet->Requery();
+    EXPECT_EQ(doc->ClearChildLinkFlag(), 2);
+    EXPECT_EQ(doc->ClearFamilyFlag(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Flags]) FROM (SELECT [Flags] FROM [Child to Family Links] ORDER BY [ID])")).toString(),
+        QStringLiteral("1,1,0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Flags]) FROM (SELECT [Flags] FROM [Families] ORDER BY [ID])")).toString(),
+        QStringLiteral("1,1"));
+}
+
+} // namespace
