@@ -21,6 +21,7 @@ CTamrixDoc::CTamrixDoc()
 
 CTamrixDoc::~CTamrixDoc()
 {
+    FlushPendingChanges();
     Documents().removeAll(this);
     if (AppServices::activeDatabase() == this)
         AppServices::setActiveDatabase(nullptr);
@@ -30,6 +31,7 @@ CTamrixDoc::~CTamrixDoc()
 
 void CTamrixDoc::SetDatabase(std::unique_ptr<DbDatabase> database)
 {
+    FlushPendingChanges();
     if (m_pDatabase && m_pDatabase->IsOpen())
         m_pDatabase->Close();
     m_pDatabase = std::move(database);

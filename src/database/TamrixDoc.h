@@ -50,10 +50,38 @@ public:
     // The open documents, in the order they were opened.
     static const QList<CTamrixDoc*>& OpenDocuments();
 
+    // Change tracking: work that follows from saved events but is done later.
+    // Saves of events queue the individuals whose summary columns and the
+    // families whose marriage date are stale (duplicates allowed; the
+    // refresh sorts them); a bulk load (GEDCOM import) queues nothing and
+    // rebuilds afterwards. What is queued is refreshed before the database
+    // closes, so it is never lost.
+    void QueueSummaryRefresh(int individualId) { m_PendingIndividuals.append(individualId); }
+    void QueueMarriageDateRefresh(int familyId) { m_PendingFamilies.append(familyId); }
+    const QList<int>& GetPendingIndividuals() const { return m_PendingIndividuals; }
+    const QList<int>& GetPendingFamilies() const { return m_PendingFamilies; }
+    bool IsBulkLoad() const { return m_bBulkLoad; }
+    void SetBulkLoad(bool on) { m_bBulkLoad = on; }
+    // Bits of UpdateIndividualSummaries.
+    enum : int {
+        kSummaryInteractive = 0x01, // pump messages and step the progress window
+        kSummarySorted = 0x02,      // the pending lists are sorted already
+        kSummaryAll = 0x04,         // every row instead of the pending lists
+    };
+    // Recomputes the derived columns of the pending (or all) individuals and
+    // families; the number of rows changed.
+    int UpdateIndividualSummaries(int flags);
+    // Runs the pending refresh; called before the connection closes.
+    void FlushPendingChanges();
+
 private:
     std::unique_ptr<DbDatabase> m_pDatabase;
     int m_nCurrentResearcher = -1;
     bool m_bVersionTested = false;
     bool m_bGraphBuilt = false;
     bool m_bListCountsChanged = false;
+    // Change tracking
+    QList<int> m_PendingIndividuals; // [Individuals] ids whose summary columns are stale
+    QList<int> m_PendingFamilies;    // [Families] ids whose marriage date is stale
+    bool m_bBulkLoad = false;        // a bulk load is running: saves queue nothing
 };

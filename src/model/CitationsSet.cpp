@@ -1,5 +1,6 @@
 #include "model/CitationsSet.h"
 
+#include "platform/db/DbDatabase.h"
 #include "model/RecordKinds.h"
 
 CCitationsSet::CCitationsSet(DbDatabase* database)
@@ -37,4 +38,47 @@ void CCitationsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Byte(QStringLiteral("[Support]"), m_Support);
     fx.Byte(QStringLiteral("[Credibility]"), m_Credibility);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+// ---- Citations of a data item ---------------------------------------------
+
+bool CCitationsSet::SeekDataItem(int code, int ref)
+{
+    if (!IsOpen() && !OpenChecked())
+        return false;
+    if (!SetIndex(QStringLiteral("DataItem"), false))
+        return false;
+    return Seek(QStringLiteral(">="), {code, ref}) && m_DataItemCode == code && m_DataItemRef == ref;
+}
+
+int CCitationsSet::CountDataItemCitations(int codeFrom, int codeTo, int ref)
+{
+    if (ref == 0)
+        return 0;
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Ref] = ? AND [Data Item Code] "
+                                    "BETWEEN ? AND ?"),
+            {ref, codeFrom, codeTo})
+        .toInt();
+}
+
+int CCitationsSet::DeleteCitations(int codeFrom, int codeTo, int ref)
+{
+    DbDatabase* db = GetDatabase();
+    const QList<QVariantList> rows = db->Query(
+        QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Ref] = ? AND [Data Item Code] BETWEEN ? AND ?"),
+        {ref, codeFrom, codeTo});
+    int count = 0;
+    for (const QVariantList& row : rows) {
+        const QVariant id = row.value(0);
+        db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'T' AND [Ref] = ?"), {id});
+        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ? AND [Note Type] = 'G'"), {id});
+        count += db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [ID] = ?"), {id});
+    }
+    return count;
+}
+
+int CCitationsSet::DeleteDataItemCitations(int code, int ref)
+{
+    return DeleteCitations(code, code, ref);
 }

@@ -15,6 +15,17 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // Positions on the first citation of that data item (index DataItem);
+    // true when it has exactly that code and ref.
+    bool SeekDataItem(int code, int ref);
+    // The record's citations whose code lies in [codeFrom, codeTo]; 0 for ref 0.
+    int CountDataItemCitations(int codeFrom, int codeTo, int ref);
+    // Deletes the record's citations whose code lies in [codeFrom, codeTo],
+    // with their list links and general notes; the number of citations.
+    int DeleteCitations(int codeFrom, int codeTo, int ref);
+    // Deletes every citation of one data item; the number deleted.
+    int DeleteDataItemCitations(int code, int ref);
+
     qint32 m_DataItemCode = 0; // [Data Item Code]
     qint32 m_DataItemRef = 0; // [Data Item Ref]
     qint32 m_Sequence = 0; // [Sequence]

@@ -1,12 +1,166 @@
 #include "model/EventsSet.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/Calendars.h"
+#include "foundation/CitationMarkers.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/NameText.h"
+#include "foundation/RtfDocumentReader.h"
+#include "foundation/RtfPlainTextReader.h"
+#include "foundation/SortDate.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/EventTagsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/IndividualsSet.h"
+#include "model/ListLinksSet.h"
+#include "model/MediaLinkSet.h"
+#include "model/NotesSet.h"
 #include "model/RecordKinds.h"
+#include "model/ResearchSet.h"
+#include "model/WitnessesSet.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+
+namespace {
+
+constexpr int kStrDeleteEventAsk = 2563;       // "Delete event %d?"
+constexpr int kStrDeleteEventOfAsk = 2564;     // "Delete event %d of %s?"
+constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrDeleteCaption = 41659;
+constexpr int kResearchEventTarget = 768;
+
+const QString kRefEvent = QStringLiteral("E");
+
+int Value(qint32 v)
+{
+    return v == NO_VALUE ? 0 : v;
+}
+
+bool IsTag(const QString& tag, const char* which)
+{
+    return tag.compare(QLatin1String(which), Qt::CaseInsensitive) == 0;
+}
+
+bool IsBirthGroupTag(const QString& tag)
+{
+    return IsTag(tag, "BIRT") || IsTag(tag, "CHR") || IsTag(tag, "BAPM");
+}
+
+bool IsDeathGroupTag(const QString& tag)
+{
+    return IsTag(tag, "DEAT") || IsTag(tag, "BURI");
+}
+
+// A known person or a shared unknown one: a partner a family can hold.
+bool IsFamilyPartner(int id)
+{
+    return id > 0 || id < -1;
+}
+
+// Where a data item's surety is packed. Items 25 (detail) and 29 (contact)
+// share bits 12-14 of [Surety]: stored files were written with that layout,
+// so both items read and write the same three bits.
+struct SuretySlot
+{
+    bool valid = false;
+    bool inFlags = false; // [Flags] instead of [Surety]
+    int shift = 0;
+};
+
+SuretySlot SlotOfItem(int item)
+{
+    switch (item) {
+    case kItemEvent: return {true, false, 0};
+    case kItemAgePrimary: return {true, false, 15};
+    case kItemAgeSpouse: return {true, false, 27};
+    case kItemAgeOther: return {true, true, 0};
+    case kItemDate: return {true, false, 3};
+    case kItemPlace: return {true, false, 6};
+    case kItemLocalSite: return {true, false, 9};
+    case kItemDetail: return {true, false, 12};   // shared with kItemContact
+    case kItemPrimary: return {true, false, 24};
+    case kItemSpouse: return {true, false, 18};
+    case kItemOther: return {true, false, 21};
+    case kItemContact: return {true, false, 12};  // shared with kItemDetail
+    case kItemNameVariation: return {true, true, 8};
+    default: return {};
+    }
+}
+
+bool IsRtf(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("{\\rtf"));
+}
+
+// Plain text written as RTF text: control characters escaped, characters
+// beyond ASCII as \u with a "?" fallback.
+QString EscapeForRtf(const QString& plain)
+{
+    QString out;
+    out.reserve(plain.size() + 8);
+    for (const QChar c : plain) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c == QLatin1Char('\n')) {
+            out += QStringLiteral("\\line ");
+        } else if (c == QLatin1Char('\r')) {
+            continue;
+        } else if (u > 127) {
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Joins a kept note and a merged note with a blank between. Two plain texts
+// stay plain; when either is rich text the result is one valid RTF document:
+// the kept note's document (or the kept plain text in a new one) with the
+// merged note's text appended inside its outer group.
+QString JoinNoteTexts(const QString& kept, const QString& merged)
+{
+    if (merged.trimmed().isEmpty())
+        return kept;
+    if (kept.trimmed().isEmpty())
+        return merged;
+    if (!IsRtf(kept) && !IsRtf(merged)) {
+        QString joined = kept;
+        AppendWord(joined, merged);
+        return joined;
+    }
+    const QString mergedPlain = IsRtf(merged) ? CRtfPlainTextReader::ToPlainText(merged) : merged;
+    QString base = IsRtf(kept) ? kept.trimmed() : QStringLiteral("{\\rtf1\\ansi\\deff0 ") + EscapeForRtf(kept) + QLatin1Char('}');
+    CRtfDocumentReader check;
+    const qsizetype close = base.lastIndexOf(QLatin1Char('}'));
+    if (close < 0 || !check.Read(base)) {
+        // A damaged kept document: keep both texts as plain text rather than
+        // write something no reader can take.
+        QString joined = CRtfPlainTextReader::ToPlainText(kept);
+        AppendWord(joined, mergedPlain);
+        return joined;
+    }
+    base.insert(close, QLatin1Char(' ') + EscapeForRtf(mergedPlain));
+    return base;
+}
+
+} // namespace
 
 CEventsSet::CEventsSet(DbDatabase* database)
     : CIDNameSet(database)
 {
     m_RecordKind = kKindEvent;
 }
+
+CEventsSet::~CEventsSet() = default;
 
 QString CEventsSet::GetDefaultSQL() const
 {
@@ -42,4 +196,675 @@ void CEventsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Flags]"), m_Flags);
     fx.Long(QStringLiteral("[Estimate]"), m_Estimate);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+// ---- Tag lookups ------------------------------------------------------------
+
+bool CEventsSet::EnsureTagSet()
+{
+    if (m_tags && m_tags->IsOpen())
+        return true;
+    if (!GetDatabase() || !GetDatabase()->IsOpen())
+        return false;
+    if (!m_tags)
+        m_tags = std::make_unique<CEventTagsSet>(GetDatabase());
+    try {
+        m_tags->Open(dbOpenTable);
+    } catch (const DbException&) {
+        return false;
+    }
+    return true;
+}
+
+bool CEventsSet::LookupTag(const QString& tag, int language, int mode, EventTagInfo& out)
+{
+    if (tag.isEmpty() || !EnsureTagSet())
+        return false;
+    return ReadEventTag(*m_tags, tag, language, mode, out);
+}
+
+// ---- Saving -------------------------------------------------------------------
+
+void CEventsSet::AddNew()
+{
+    CIDNameSet::AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return;
+    for (qint32* member : {&m_Primary, &m_Spouse, &m_Other, &m_Place, &m_Agency, &m_SortDate, &m_AlternateID, &m_Surety,
+             &m_Flags, &m_NameVar, &m_Estimate})
+        SetFieldLong(*member, 0);
+    SetFieldText(m_Date, QString());
+    SetFieldNull(&m_Estimate, false);
+}
+
+void CEventsSet::Edit()
+{
+    CIDNameSet::Edit();
+    if (GetEditMode() == dbEditInProgress && m_Flags == NO_VALUE)
+        SetFieldLong(m_Flags, 0);
+}
+
+bool CEventsSet::ApplyParticipantRule(const EventTagInfo& tag, qint32& primary, qint32& spouse)
+{
+    const qint32 oldPrimary = primary, oldSpouse = spouse;
+    if (tag.IsCoupleTag()) {
+        if (Value(primary) == 0)
+            primary = -1;
+        if (Value(spouse) == 0)
+            spouse = -1;
+    } else {
+        if (primary < 0 || primary == NO_VALUE)
+            primary = 0;
+        if (spouse < 0 || spouse == NO_VALUE)
+            spouse = 0;
+    }
+    return primary != oldPrimary || spouse != oldSpouse;
+}
+
+void CEventsSet::Update()
+{
+    if (!CanUpdate() || GetEditMode() == dbEditNone) {
+        CIDNameSet::Update();
+        return;
+    }
+    // Empty texts are stored as null by the database layer.
+    if (m_Estimate == NO_VALUE)
+        m_Estimate = 0;
+    SetFieldNull(&m_Estimate, false);
+    if (m_RefType != kRefEvent)
+        SetFieldText(m_RefType, kRefEvent);
+    for (qint32* member : {&m_Primary, &m_Spouse, &m_Other, &m_SortDate, &m_Flags}) {
+        if (*member == NO_VALUE)
+            *member = 0;
+    }
+
+    int eventClass = 6;
+    EventTagInfo tag;
+    if (LookupTag(m_Tag, 0, 0, tag)) {
+        eventClass = tag.eventClass;
+        ApplyParticipantRule(tag, m_Primary, m_Spouse);
+    }
+
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (document && !document->IsBulkLoad()) {
+        if (m_Other > 0 && IsBirthGroupTag(m_Tag))
+            document->QueueSummaryRefresh(m_Other);
+        else if (m_Other <= 0 && m_Primary > 0 && IsDeathGroupTag(m_Tag))
+            document->QueueSummaryRefresh(m_Primary);
+        if (IsFamilyPartner(m_Primary) && IsFamilyPartner(m_Spouse)) {
+            if (!m_families)
+                m_families = std::make_unique<CFamSet>(GetDatabase());
+            if (const int family = m_families->FindByParents(m_Primary, m_Spouse))
+                document->QueueMarriageDateRefresh(family);
+        }
+    }
+
+    if (m_SortDate != 0)
+        m_Estimate = MergeSortDates(m_Estimate, m_SortDate, eventClass);
+    CIDNameSet::Update();
+}
+
+void CEventsSet::QueueLifeDateRefresh(bool needsDate)
+{
+    if (needsDate && Value(m_SortDate) == 0)
+        return;
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (!document || document->IsBulkLoad())
+        return;
+    if (m_Other > 0 && m_Other != NO_VALUE && IsBirthGroupTag(m_Tag))
+        document->QueueSummaryRefresh(m_Other);
+    else if (m_Primary > 0 && m_Primary != NO_VALUE && IsDeathGroupTag(m_Tag))
+        document->QueueSummaryRefresh(m_Primary);
+}
+
+void CEventsSet::Delete()
+{
+    if (!CanUpdate())
+        return;
+    if (!IsEOF() && !IsBOF())
+        QueueLifeDateRefresh(true);
+    CIDNameSet::Delete();
+}
+
+bool CEventsSet::SetDateText(const QString& text, bool silent)
+{
+    if (text.isEmpty()) {
+        m_SortDate = 0;
+        m_Estimate = 0;
+        SetFieldText(m_Date, QString());
+        return true;
+    }
+    QString parsed = text;
+    int error = 0;
+    m_SortDate = ParseDate(parsed, silent ? unsigned(kParseSilent) : 0u, &error);
+    SetFieldText(m_Date, parsed);
+    m_Estimate = m_SortDate;
+    return error < 1;
+}
+
+// ---- Sureties -----------------------------------------------------------------
+
+QString CEventsSet::NoteTypeOfItem(int item) const
+{
+    return item == kItemNoteG ? QStringLiteral("G") : QStringLiteral("R");
+}
+
+int CEventsSet::StoredSurety(int item) const
+{
+    const SuretySlot slot = SlotOfItem(item);
+    if (!slot.valid)
+        return 0;
+    const qint32 word = slot.inFlags ? GetFlags() : Value(m_Surety);
+    const int value = (quint32(word) >> slot.shift) & 7;
+    return value > 5 ? 5 : value;
+}
+
+int CEventsSet::GetItemSurety(int item, int citation)
+{
+    int value = 0;
+    if (item == kItemNoteG || item == kItemNoteR) {
+        CNotesSet notes(GetDatabase());
+        QString text;
+        int suffix = 0;
+        if (notes.GetNoteText(kRefEvent, m_ID, NoteTypeOfItem(item), text) != 0 && FindFootnoteCode(text, citation, &suffix))
+            value = suffix;
+        if (value > 5)
+            value = 5;
+    } else {
+        value = StoredSurety(item);
+    }
+    if (value >= 1 && citation == 0) {
+        // A surety counts only while the item is cited.
+        CCitationsSet citations(GetDatabase());
+        if (!citations.SeekDataItem(item, m_ID))
+            return 0;
+    }
+    return value;
+}
+
+bool CEventsSet::SetItemSurety(int item, int citation, int value)
+{
+    if (item < kItemEvent || item > kItemNameVariation)
+        return true;
+    if (item == kItemNoteG || item == kItemNoteR) {
+        CNotesSet notes(GetDatabase());
+        return notes.SetCitationMarkerSuffix(kRefEvent, m_ID, NoteTypeOfItem(item), citation, value);
+    }
+    const SuretySlot slot = SlotOfItem(item);
+    // Masked to the item's three bits: a larger value must not spill into
+    // the neighbouring item's surety.
+    const quint32 bits = quint32(value & 7) << slot.shift;
+    const quint32 mask = 7u << slot.shift;
+    qint32& word = slot.inFlags ? m_Flags : m_Surety;
+    const qint32 before = Value(word);
+    const qint32 after = qint32((quint32(before) & ~mask) | bits);
+    if (after != word)
+        SetFieldLong(word, after);
+    if (value == 0 && after != before) {
+        CCitationsSet citations(GetDatabase());
+        citations.DeleteDataItemCitations(item, m_ID);
+    }
+    return true;
+}
+
+void CEventsSet::RaiseItemSurety(int item, int value)
+{
+    if (item == kItemNoteG || item == kItemNoteR)
+        return; // their sureties belong to a citation marker
+    if (StoredSurety(item) < value)
+        SetItemSurety(item, 0, value);
+}
+
+int CEventsSet::GetEffectiveSurety(int item)
+{
+    const int value = GetItemSurety(item, 0);
+    return value > 1 ? value : GetItemSurety(kItemEvent, 0);
+}
+
+// ---- Ages -----------------------------------------------------------------------
+
+bool CEventsSet::SetAgeText(int item, const QString& text, bool computed)
+{
+    QString* member = &m_AgePrimary;
+    int flag = kEventAgePrimaryComputed;
+    if (item == kItemAgeSpouse) {
+        member = &m_AgeSpouse;
+        flag = kEventAgeSpouseComputed;
+    } else if (item == kItemAgeOther) {
+        member = &m_AgeOther;
+        flag = kEventAgeOtherComputed;
+    } else {
+        item = kItemAgePrimary;
+    }
+    QString value = text;
+    if (item == kItemAgeOther && IsTag(m_Tag, "BIRT"))
+        value.clear(); // the subject's age at its own birth is never stored
+    int flags = GetFlags();
+    if (!value.isEmpty()) {
+        SetFieldText(*member, value);
+        flags = computed ? (flags | flag) : (flags & ~flag);
+    } else {
+        SetFieldText(*member, QString());
+        m_Flags = flags;
+        SetItemSurety(item, 0, 0);
+        flags = GetFlags() & ~flag;
+        computed = false;
+    }
+    m_Flags = flags;
+    SetFieldNull(&m_Flags, false);
+    SetFieldDirty(&m_Flags);
+    return computed;
+}
+
+int CEventsSet::GetAgeText(int item, QString& text, int birthSortDate)
+{
+    QString* member = nullptr;
+    int flag = 0;
+    switch (item) {
+    case kItemAgePrimary: member = &m_AgePrimary; flag = kEventAgePrimaryComputed; break;
+    case kItemAgeSpouse: member = &m_AgeSpouse; flag = kEventAgeSpouseComputed; break;
+    case kItemAgeOther: member = &m_AgeOther; flag = kEventAgeOtherComputed; break;
+    default:
+        text.clear();
+        return kAgeNotAnAge;
+    }
+    int result = 0;
+    const bool birthOther = item == kItemAgeOther && IsTag(m_Tag, "BIRT");
+    const bool storedComputed = (GetFlags() & flag) != 0;
+    bool computed = storedComputed;
+    QString current = *member;
+    if (birthOther) {
+        result |= kAgeBirthOther;
+        current.clear();
+    }
+    if (computed || current.isEmpty()) {
+        const int sortDate = Value(m_SortDate);
+        if (DateTextHasPhrase(m_Date) || sortDate == 0 || birthOther || birthSortDate == 0) {
+            current.clear();
+            computed = false;
+        } else {
+            int years = 0, months = 0, days = 0;
+            DateDifference(birthSortDate, sortDate, years, months, days);
+            if (sortDate < birthSortDate)
+                years = -years;
+            current = QString::asprintf("%d", years);
+            computed = true;
+        }
+    }
+    if (current != *member || computed != storedComputed) {
+        SetFieldText(*member, current);
+        SetFieldLong(m_Flags, computed ? (GetFlags() | flag) : (GetFlags() & ~flag));
+        result |= kAgeChanged;
+    }
+    if (computed)
+        result |= kAgeComputed;
+    text = current;
+    return result;
+}
+
+bool CEventsSet::RefreshAgeText(int individual, QString& text, int birthSortDate)
+{
+    int item = 0;
+    if (individual != 0 && individual == m_Primary)
+        item = kItemAgePrimary;
+    else if (individual != 0 && individual == m_Spouse)
+        item = kItemAgeSpouse;
+    else if (individual != 0 && individual == m_Other)
+        item = kItemAgeOther;
+    if (item == 0)
+        return false;
+    const int result = GetAgeText(item, text, birthSortDate);
+    if (!(result & kAgeChanged) || !CanUpdate())
+        return false;
+    Edit();
+    SetAgeText(item, text, (result & kAgeComputed) != 0);
+    Update();
+    return true;
+}
+
+// ---- Attachments and flags ---------------------------------------------------------
+
+int CEventsSet::GetAttachmentFlags()
+{
+    DbDatabase* db = GetDatabase();
+    int flags = 0;
+    CMediaLinkSet media(db);
+    if (media.EnsurePrimary(kRefEvent, m_ID))
+        flags |= kAttachMedia;
+    CNotesSet notes(db);
+    QString text;
+    if (notes.GetNoteText(kRefEvent, m_ID, QStringLiteral("G"), text) && !text.isEmpty())
+        flags |= kAttachNoteG;
+    if (notes.GetNoteText(kRefEvent, m_ID, QStringLiteral("R"), text) && !text.isEmpty())
+        flags |= kAttachNoteR;
+    CCitationsSet citations(db);
+    if (citations.CountDataItemCitations(16, 32, m_ID) > 0)
+        flags |= kAttachCitations;
+    CWitnessesSet witnesses(db);
+    witnesses.Open(dbOpenTable);
+    if (witnesses.SetIndex(QStringLiteral("Event"), true) && witnesses.Seek(QStringLiteral("="), {m_ID}))
+        flags |= kAttachWitnesses;
+    return flags;
+}
+
+bool CEventsSet::IsDateAndPlaceCited()
+{
+    const QString shown = FormatDate(Value(m_SortDate), m_Date, kDateOutput);
+    const bool dateOk = shown.isEmpty() || GetItemSurety(kItemDate, 0) > 0;
+    const bool placeOk = Value(m_Place) < 1 || GetItemSurety(kItemPlace, 0) > 0;
+    return dateOk && placeOk;
+}
+
+bool CEventsSet::SeekEvent(int id)
+{
+    if (id == 0 || !IsOpen())
+        return false;
+    if (!IsEOF() && !IsBOF() && m_ID == id)
+        return true;
+    return FindByID(id);
+}
+
+bool CEventsSet::SetSummaryExcluded(bool on, int eventId)
+{
+    if (eventId != 0 && !SeekEvent(eventId))
+        return false;
+    if (IsEOF() || IsBOF())
+        return false;
+    Edit();
+    SetFieldLong(m_Flags, on ? (GetFlags() | kEventSummaryExcluded) : (GetFlags() & ~kEventSummaryExcluded));
+    Update();
+    return true;
+}
+
+int CEventsSet::SetSentenceOverride(int eventId, const QString& code, const QString& text)
+{
+    const QChar c = code.isEmpty() ? QChar() : code.at(0);
+    if (c != QLatin1Char('S') && c != QLatin1Char('V'))
+        return 0;
+    if (!SeekEvent(eventId))
+        return 1;
+    Edit();
+    SetFieldText(c == QLatin1Char('S') ? m_Sentence : m_Reverse, text);
+    Update();
+    return 2;
+}
+
+int CEventsSet::GetSentenceOverride(int eventId, const QString& code, QString& text)
+{
+    const QChar c = code.isEmpty() ? QChar() : code.at(0);
+    if (c != QLatin1Char('S') && c != QLatin1Char('V'))
+        return 0;
+    if (!SeekEvent(eventId))
+        return 1;
+    text = c == QLatin1Char('S') ? m_Sentence : m_Reverse;
+    return 2;
+}
+
+// ---- Participants ------------------------------------------------------------------
+
+void CEventsSet::NormalizeCurrentParticipants()
+{
+    if (Value(m_Primary) != 0 && Value(m_Spouse) != 0)
+        return;
+    EventTagInfo tag;
+    if (LookupTag(m_Tag, GetOptionsDoc().Language, kTagNearestLanguage, tag))
+        ApplyParticipantRule(tag, m_Primary, m_Spouse);
+}
+
+int CEventsSet::NormalizeParticipants(const QString& tag)
+{
+    EventTagInfo info;
+    if (!LookupTag(tag, 0, 0, info))
+        return 0;
+    OpenByTag(tag);
+    int count = 0;
+    while (!IsEOF()) {
+        qint32 primary = m_Primary, spouse = m_Spouse;
+        if (ApplyParticipantRule(info, primary, spouse)) {
+            Edit();
+            m_Primary = primary;
+            m_Spouse = spouse;
+            Update();
+            ++count;
+        }
+        MoveNext();
+    }
+    return count;
+}
+
+// ---- Deleting ------------------------------------------------------------------------
+
+int CEventsSet::DeleteEvent(int individual, int flags)
+{
+    if (!IsOpen() || !CanUpdate() || IsEOF() || IsBOF())
+        return 0;
+    const int id = m_ID;
+    DbDatabase* db = GetDatabase();
+    if (flags & kDeleteAsk) {
+        if (GetOptionsDoc().Editing == 1)
+            return 0;
+        QString question;
+        CIndividualsSet individuals(db);
+        if (individual > 0 && individuals.OpenChecked() && individuals.FindByID(individual))
+            question = FormatText(ResString(kStrDeleteEventOfAsk), id,
+                individuals.FormatDisplayName(0, 0, QString()));
+        else
+            question = FormatText(ResString(kStrDeleteEventAsk), id);
+        SeekEvent(id);
+        question += QStringLiteral("\r\n{||b ") + FormatParticipants(individual, kDescribeEvent, -1) + QLatin1Char('}');
+        if (!ConfirmBox(QStringLiteral("%s"), question))
+            return 0;
+    }
+
+    // The row and everything that hangs on it go together or not at all.
+    int count = 0;
+    db->BeginTrans();
+    try {
+        if (!SeekEvent(id)) {
+            db->Rollback();
+            return 0;
+        }
+        Delete();
+        count = 1;
+        CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, id, -1);
+
+        CWitnessesSet witnesses(db);
+        witnesses.Open(dbOpenTable);
+        if (witnesses.SetIndex(QStringLiteral("Event"), true) && witnesses.Seek(QStringLiteral(">="), {id})) {
+            while (!witnesses.IsEOF() && witnesses.m_EventID == id) {
+                witnesses.Delete();
+                ++count;
+                witnesses.MoveNext();
+            }
+        }
+        CNotesSet notes(db);
+        count += notes.SetNoteText(kRefEvent, id, QStringLiteral("G"), QString(), QString(), 0);
+        count += notes.SetNoteText(kRefEvent, id, QStringLiteral("R"), QString(), QString(), 0);
+        count += CCitationsSet(db).DeleteCitations(16, 32, id);
+        count += CMediaLinkSet(db).DeleteLinks(kRefEvent, id, 0);
+        count += CListLinksSet(db).DeleteLinksOfRecord(kRefEvent, id);
+        // Research targets about an event carry the event as their sub record.
+        count += CResearchSet(db).DeleteSubTargets(kResearchEventTarget, id);
+        db->CommitTrans();
+    } catch (const DbException& e) {
+        db->Rollback();
+        if (e.GetErrorCode() != kDbErrNoCurrentRecord)
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    if (flags & kDeleteAsk)
+        ShowMessage(0, FormatText(ResString(kStrRowsDeleted), count), QString(), ResString(kStrDeleteCaption));
+    return count;
+}
+
+int CEventsSet::DeleteEventsOfIndividual(int individual)
+{
+    CEventsSet events(GetDatabase());
+    events.OpenIndividualEvents(individual, 5, -1, -1);
+    int count = 0;
+    while (events.IsOpen() && !events.IsEOF()) {
+        count += events.DeleteEvent(individual, 0);
+        events.MoveNext();
+    }
+    return count;
+}
+
+int CEventsSet::ReplaceIndividual(int oldId, int newId, int flags)
+{
+    // Marked records are not kept by the document yet: with the marks-only
+    // flag nothing is marked, so nothing changes.
+    if (flags & kReplaceMarkedOnly)
+        return 0;
+    OpenIndividualEvents(oldId, 1, 0, -1);
+    int count = 0;
+    while (IsOpen() && !IsEOF()) {
+        Edit();
+        if (m_Primary == oldId)
+            m_Primary = newId;
+        if (m_Spouse == oldId)
+            m_Spouse = newId;
+        if (m_Other == oldId)
+            m_Other = newId;
+        Update();
+        ++count;
+        MoveNext();
+    }
+    ReopenDefault();
+    return count;
+}
+
+// ---- Merging and copying ---------------------------------------------------------------
+
+bool CEventsSet::MergeEvents(int keptId, int mergedId)
+{
+    if (keptId == mergedId || keptId == 0 || mergedId == 0)
+        return false;
+    DbDatabase* db = GetDatabase();
+    CEventsSet merged(db);
+    if (!merged.OpenChecked() || !merged.FindByID(mergedId))
+        return false;
+    if (!IsOpen() && !OpenChecked())
+        return false;
+    if (!SeekEvent(keptId))
+        return false;
+
+    db->BeginTrans();
+    try {
+        Edit();
+        int sortDate = Value(m_SortDate);
+        QString date = m_Date;
+        if (SetDateIfEmpty(sortDate, date, Value(merged.m_SortDate), merged.m_Date)) {
+            m_SortDate = sortDate;
+            SetFieldText(m_Date, date);
+        }
+        for (auto [kept, other] : {std::pair{&m_AgePrimary, &merged.m_AgePrimary}, {&m_AgeSpouse, &merged.m_AgeSpouse},
+                 {&m_Text, &merged.m_Text}, {&m_Type, &merged.m_Type}, {&m_Sentence, &merged.m_Sentence},
+                 {&m_Reverse, &merged.m_Reverse}}) {
+            if (kept->isEmpty() && !other->isEmpty())
+                SetFieldText(*kept, *other);
+        }
+        if (m_Tag == merged.m_Tag) {
+            for (auto [kept, other] : {std::pair{&m_Primary, merged.m_Primary}, {&m_Spouse, merged.m_Spouse},
+                     {&m_Other, merged.m_Other}}) {
+                if (Value(*kept) == 0)
+                    *kept = Value(other);
+            }
+        }
+        if (m_AlternateID == mergedId)
+            m_AlternateID = 0;
+        else if (Value(m_AlternateID) == 0 && merged.m_AlternateID != keptId)
+            m_AlternateID = Value(merged.m_AlternateID);
+        if (Value(m_NameVar) == 0)
+            m_NameVar = Value(merged.m_NameVar);
+        if (m_Place == merged.m_Place && m_PlaceModifier.isEmpty())
+            SetFieldText(m_PlaceModifier, merged.m_PlaceModifier);
+        if (Value(m_Place) == 0)
+            m_Place = Value(merged.m_Place);
+
+        CNotesSet notes(db);
+        for (const QString& type : {QStringLiteral("G"), QStringLiteral("R")}) {
+            QString keptNote, mergedNote;
+            notes.GetNoteText(kRefEvent, keptId, type, keptNote);
+            if (notes.GetNoteText(kRefEvent, mergedId, type, mergedNote) == 0)
+                continue;
+            notes.SetNoteText(kRefEvent, keptId, type, JoinNoteTexts(keptNote, mergedNote), QString(), 0);
+            notes.SetNoteText(kRefEvent, mergedId, type, QString(), QString(), 0);
+        }
+        Update();
+        merged.Delete();
+
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Alternate ID] = ? WHERE [Alternate ID] = ?"), {keptId, mergedId});
+        db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Event ID] = ? WHERE [Event ID] = ?"), {keptId, mergedId});
+        db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Defining Event] = ? WHERE [Defining Event] = ?"),
+            {keptId, mergedId});
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1, [Event Ref] = ?1 WHERE [Data Item Ref] = ?2 "
+                                   "AND [Data Item Code] >= 16 AND [Data Item Code] < 31"),
+            {keptId, mergedId});
+        // Everything else that named the merged event follows it, so that
+        // nothing is left pointing at a row that no longer exists.
+        CMediaLinkSet(db).ReplaceRef(kRefEvent, mergedId, keptId);
+        CListLinksSet(db).RepointLinks(kRefEvent, mergedId, keptId);
+        CResearchSet(db).ReplaceSubRef(kResearchEventTarget, mergedId, keptId);
+        CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, mergedId, keptId);
+        notes.ReplaceRef(kRefEvent, mergedId, keptId);
+        db->CommitTrans();
+    } catch (const DbException& e) {
+        db->Rollback();
+        CancelUpdate();
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    SeekEvent(keptId);
+    return true;
+}
+
+int CEventsSet::AddCopyOf(CEventsSet& source, int primary, int spouse, int other,
+    const QHash<qint32, qint32>& researcherMap, const QHash<qint32, qint32>& contactMap,
+    const QHash<qint32, qint32>& placeMap)
+{
+    if (!CanUpdate())
+        return 0;
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return 0;
+    m_Primary = primary;
+    m_Spouse = spouse;
+    m_Other = other;
+    SetFieldText(m_Tag, source.m_Tag);
+    SetFieldText(m_Type, source.m_Type);
+    SetFieldText(m_Date, source.m_Date);
+    SetFieldText(m_AgePrimary, source.m_AgePrimary);
+    SetFieldText(m_AgeSpouse, source.m_AgeSpouse);
+    SetFieldText(m_Text, source.m_Text);
+    m_SortDate = Value(source.m_SortDate);
+    SetFieldText(m_PlaceModifier, source.m_PlaceModifier);
+    SetFieldText(m_Sentence, source.m_Sentence);
+    SetFieldText(m_Reverse, source.m_Reverse);
+    m_NameVar = Value(source.m_NameVar);
+    m_Surety = Value(source.m_Surety);
+    m_Flags = source.GetFlags();
+    m_Sequence = Value(source.m_Sequence);
+    m_Estimate = Value(source.m_Estimate);
+    SetFieldText(m_RefType, kRefEvent);
+    if (!researcherMap.isEmpty() || !placeMap.isEmpty()) {
+        m_ContactRef = contactMap.value(Value(source.m_ContactRef), 0);
+        m_Place = placeMap.value(Value(source.m_Place), 0);
+        m_Researcher = researcherMap.value(Value(source.m_Researcher), 0);
+        m_AlternateID = Value(source.m_AlternateID);
+    } else {
+        m_AlternateID = source.m_ID;
+        m_ContactRef = Value(source.m_ContactRef);
+        m_Place = Value(source.m_Place);
+        m_Researcher = Value(source.m_Researcher);
+    }
+    SetFieldNull(&m_Researcher, false);
+    try {
+        DbRecordset::Update();
+    } catch (const DbException& e) {
+        DbRecordset::CancelUpdate();
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    SetBookmark(GetLastModifiedBookmark());
+    return m_ID;
 }

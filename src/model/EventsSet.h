@@ -1,19 +1,189 @@
 #pragma once
 
+#include "model/EventTagLookup.h"
 #include "model/IDNameSet.h"
 
+#include <QHash>
 #include <QString>
 
-// The recordset on [Events]: events and attributes.
+#include <memory>
+
+class CEventTagsSet;
+class CFamSet;
+
+// Data items of an event: the codes citations and sureties address.
+enum EventDataItem : int {
+    kItemEvent = 16,
+    kItemNoteG = 17,
+    kItemNoteR = 18,
+    kItemAgePrimary = 19,
+    kItemAgeSpouse = 20,
+    kItemAgeOther = 21,
+    kItemDate = 22,
+    kItemPlace = 23,
+    kItemLocalSite = 24,
+    kItemDetail = 25,
+    kItemPrimary = 26,
+    kItemSpouse = 27,
+    kItemOther = 28,
+    kItemContact = 29,
+    kItemNameVariation = 30,
+};
+
+// Bits of [Events].[Flags] beside the packed sureties.
+enum : int {
+    kEventSummaryExcluded = 0x08,
+    kEventAgePrimaryComputed = 0x20,
+    kEventAgeSpouseComputed = 0x40,
+    kEventAgeOtherComputed = 0x80,
+};
+
+// Bits of GetAgeText's result.
+enum : int {
+    kAgeBirthOther = 1, // item 21 of a "BIRT" event
+    kAgeComputed = 2,
+    kAgeChanged = 4,    // the stored text or flag changed
+    kAgeNotAnAge = 8,
+};
+
+// Bits of GetAttachmentFlags.
+enum : int {
+    kAttachWitnesses = 1,
+    kAttachCitations = 2,
+    kAttachNoteR = 4,
+    kAttachNoteG = 8,
+    kAttachMedia = 16,
+};
+
+// Bits of FormatParticipants.
+enum : int {
+    kDescribeEvent = 0x01,
+    kNameParticipants = 0x02,
+    kDisplayOption4 = 0x04,
+    kUseOutputLanguage = 0x08,
+    kBracedKeep = 0x10,
+    kPrefixString = 0x20,
+};
+
+// The recordset on [Events]: events and attributes, each tied to up to three
+// individuals in [Primary], [Spouse] and [Other] (0 no one, -1 someone not
+// identified; below -1 an unknown person shared by several records).
 // It binds every column of the table in the table's order; [ID], [Name],
 // [Surname], [Researcher] and [Change Date] go to the members of the base.
+//
+// Saving a row normalises its participants by the tag, folds the tag's class
+// into [Estimate] and queues the refresh of the person's summary and of the
+// couple's marriage date in the document (except during a bulk load).
+// [Flags] reads 0 where the column is null (GetFlags).
 class CEventsSet : public CIDNameSet
 {
 public:
     explicit CEventsSet(DbDatabase* database);
+    ~CEventsSet() override;
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+
+    // ---- Saving -------------------------------------------------------------
+    void AddNew() override;
+    void Edit() override;
+    // Normalises and saves the current row (texts, [Ref Type], class,
+    // participants, refresh queues, [Estimate]) then stamps and saves.
+    void Update() override;
+    // Deletes the current row only, queueing a life-date refresh.
+    void Delete() override;
+    // Sets [Date], [Sort Date] and [Estimate] from typed text; true when the
+    // text parsed without error.
+    bool SetDateText(const QString& text, bool silent);
+    // [Flags] with a null column read as 0.
+    int GetFlags() const { return m_Flags == NO_VALUE ? 0 : m_Flags; }
+
+    // ---- Sureties -----------------------------------------------------------
+    int GetItemSurety(int item, int citation) override;
+    // Stores one item's surety (0-7); false only when writing a note fails.
+    // A surety set to 0 from another value deletes the item's citations. The
+    // caller saves the row.
+    bool SetItemSurety(int item, int citation, int value);
+    // Stores the value when the item's stored surety is lower.
+    void RaiseItemSurety(int item, int value);
+    // The item's surety when above 1, else the surety of the whole event.
+    int GetEffectiveSurety(int item);
+
+    // ---- Ages -----------------------------------------------------------------
+    // Stores an age text of item 19, 20 or 21; returns the computed flag.
+    bool SetAgeText(int item, const QString& text, bool computed);
+    // Reads (and recomputes when computed or empty) an age text; bits kAge*.
+    int GetAgeText(int item, QString& text, int birthSortDate);
+    // Recomputes that participant's age and saves the row when it changed.
+    bool RefreshAgeText(int individual, QString& text, int birthSortDate);
+
+    // ---- Attachments and flags ---------------------------------------------------
+    int GetAttachmentFlags();
+    bool IsDateAndPlaceCited();
+    bool SetSummaryExcluded(bool on, int eventId);
+    // code "S": [Sentence], "V": [Reverse]. 0 for another code, 1 when the
+    // event is not found, else 2.
+    int SetSentenceOverride(int eventId, const QString& code, const QString& text);
+    int GetSentenceOverride(int eventId, const QString& code, QString& text);
+
+    // ---- Participants -------------------------------------------------------------
+    void NormalizeCurrentParticipants();
+    // Rewrites every event of the tag whose participants break the rule;
+    // the number rewritten.
+    int NormalizeParticipants(const QString& tag);
+    // Applies the participant rule of the tag to the members; true when a
+    // slot changed.
+    static bool ApplyParticipantRule(const EventTagInfo& tag, qint32& primary, qint32& spouse);
+
+    // ---- Deleting, merging, copying -------------------------------------------------
+    // Bits of DeleteEvent.
+    enum : int { kDeleteAsk = 0x01 };
+    // Deletes the current event with all that depends on it, in one
+    // transaction; the number of rows removed, 0 when nothing was deleted.
+    int DeleteEvent(int individual, int flags);
+    int DeleteEventsOfIndividual(int individual);
+    // Bits of ReplaceIndividual.
+    enum : int { kReplaceMarkedOnly = 0x02 };
+    int ReplaceIndividual(int oldId, int newId, int flags);
+    // Folds the merged event into the kept one and re-points everything that
+    // referred to the merged event; false when either is missing.
+    bool MergeEvents(int keptId, int mergedId);
+    // Adds a copy of source's current event; the new ID, 0 on failure. With
+    // any entry in the researcher or place map the copy goes to another
+    // database and its references are translated.
+    int AddCopyOf(CEventsSet& source, int primary, int spouse, int other, const QHash<qint32, qint32>& researcherMap,
+        const QHash<qint32, qint32>& contactMap, const QHash<qint32, qint32>& placeMap);
+
+    // ---- Queries (the set is reopened on each) ------------------------------------
+    long OpenByTag(const QString& tag);
+    long OpenAllSorted(int order);
+    long OpenIndividualEvents(int individual, int mode, int second, int order);
+    long OpenCoupleEvents(int first, int second, bool onlyWithoutOther);
+    int FindOrAddByTag(const QString& tag, int primary, int spouse, int other, bool add);
+    int GetCoupleEventDate(int first, int second, const QString& tag);
+    int FindIndividualEventByText(const QString& text, int individual);
+    // Closes the set and opens it in its default form (table-type on [Events]).
+    void ReopenDefault();
+    int GetOwnerIndividual() const { return m_OwnerIndividual; }
+
+    // ---- Texts, estimates, consistency --------------------------------------------
+    QString GetDisplayName() override;
+    QString FormatParticipants(int individual, int flags, int secondary);
+    QString GetEventName(int individual, bool& reversed, int language);
+    int GetCounterpart(int individual);
+    bool IsOtherParticipant(int individual, const EventTagInfo* entry, bool reverseEntry = false) const;
+    QString GetDetailLabel(int language);
+    static QString GetItemLabel(int code);
+    int EstimateEventDates();
+    int CheckConsistency(bool repair);
+    // The lines CheckConsistency wrote since the last call (the link report's
+    // log takes them when open).
+    QString TakeConsistencyLog();
+
+    // The tag's row in language (0: the first row of the tag); mode as
+    // ReadEventTag. One seek on [Event Tags], to be served by the document's
+    // tag cache once it has one.
+    bool LookupTag(const QString& tag, int language, int mode, EventTagInfo& out);
 
     QString m_RefType; // [Ref Type]
     QString m_Tag; // [Tag]
@@ -39,4 +209,16 @@ public:
     qint32 m_Surety = 0; // [Surety]
     qint32 m_Flags = 0; // [Flags]
     qint32 m_Estimate = 0; // [Estimate]
+
+private:
+    int StoredSurety(int item) const;
+    void QueueLifeDateRefresh(bool needsDate);
+    bool SeekEvent(int id);
+    QString NoteTypeOfItem(int item) const;
+    bool EnsureTagSet();
+
+    int m_OwnerIndividual = 0;
+    std::unique_ptr<CEventTagsSet> m_tags; // the tag lookups' own set
+    std::unique_ptr<CFamSet> m_families;   // FindByParents of the saves
+    QString m_consistencyLog;
 };

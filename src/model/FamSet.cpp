@@ -1,5 +1,6 @@
 #include "model/FamSet.h"
 
+#include "platform/db/DbDatabase.h"
 #include "model/RecordKinds.h"
 
 CFamSet::CFamSet(DbDatabase* database)
@@ -26,4 +27,27 @@ void CFamSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Alternate ID]"), m_AlternateID);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+// ---- Lookups --------------------------------------------------------------
+
+int CFamSet::FindByParents(int father, int mother)
+{
+    if (!IsOpen() && !OpenChecked())
+        return 0;
+    if (!SetIndex(QStringLiteral("FatherKey"), false) || !Seek(QStringLiteral("="), {father, mother}))
+        return 0;
+    const int family = m_ID;
+    DbDatabase* db = GetDatabase();
+    for (const int spouse : {father, mother}) {
+        if (spouse <= 0)
+            continue;
+        if (db->QueryValue(QStringLiteral("SELECT 1 FROM [Spouse to Family Links] WHERE [Spouse Ref] = ? AND [Family Ref] = ?"),
+                  {spouse, family})
+                .isNull())
+            db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) "
+                                       "VALUES (?, ?, 0)"),
+                {spouse, family});
+    }
+    return family;
 }

@@ -15,6 +15,10 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // The family of that father and mother (index FatherKey), making sure
+    // both spouse links exist; 0 when there is none.
+    int FindByParents(int father, int mother);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Father = 0; // [Father]
     qint32 m_Mother = 0; // [Mother]

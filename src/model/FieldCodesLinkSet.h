@@ -14,6 +14,10 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // Points the record's link rows at newRef, or deletes them when newRef
+    // is -1 (the record is gone); the number of link rows changed.
+    int RepointFieldCodes(const QString& refType, int oldRef, int newRef);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteRefType; // [Note Ref Type]

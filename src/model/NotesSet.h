@@ -15,6 +15,20 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // The text of the record's note of that type, its rows joined by
+    // "\\line"; the first row's ID, 0 when there is none.
+    int GetNoteText(const QString& refType, int ref, const QString& noteType, QString& out);
+    // Writes the record's note of that type; a text without visible
+    // characters deletes it. The number of rows written or deleted.
+    int SetNoteText(const QString& refType, int ref, const QString& noteType, const QString& text,
+        const QString& secondText, int flags);
+    // Sets (value above 0) or removes the surety suffix of that citation's
+    // markers in the note and saves it when it changed; false when the note
+    // or the marker is missing or the save fails.
+    bool SetCitationMarkerSuffix(const QString& refType, int ref, const QString& noteType, int citation, int value);
+    // Re-points the record's notes, or deletes them when newRef is below 1.
+    int ReplaceRef(const QString& refType, int oldRef, int newRef);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteType; // [Note Type]

@@ -1,4 +1,6 @@
 #include "model/PlacesNamesSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/Collation.h"
 
 CPlacesNamesSet::CPlacesNamesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -27,4 +29,48 @@ void CPlacesNamesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Byte(QStringLiteral("[Surety]"), m_Surety);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+// ---- Full names -------------------------------------------------------------
+
+QString CPlacesNamesSet::GetFullName(int id, int /*level*/, int /*flags*/)
+{
+    int current = id != 0 ? id : m_ID;
+    QStringList parts;
+    // The parent chain is data: a loop in it must not hang the caller.
+    for (int depth = 0; current > 0 && depth < 64; ++depth) {
+        const QList<QVariantList> rows =
+            GetDatabase()->Query(QStringLiteral("SELECT [Name], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {current});
+        if (rows.isEmpty())
+            break;
+        const QString name = rows.first().value(0).toString();
+        if (!name.isEmpty())
+            parts << name;
+        current = rows.first().value(1).toInt();
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+bool CPlacesNamesSet::LookupPlaceText(const QString& text)
+{
+    QStringList parts;
+    for (const QString& part : text.split(QLatin1Char(',')))
+        parts << part.trimmed();
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    if (parts.isEmpty() || parts.first().isEmpty())
+        return false;
+    const QString wanted = parts.join(QStringLiteral(", "));
+    const QList<QVariantList> rows =
+        GetDatabase()->Query(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = ? ORDER BY [ID]"), {parts.first()});
+    for (const QVariantList& row : rows) {
+        const int id = row.value(0).toInt();
+        const QString full = GetFullName(id, -1, 32);
+        if (parts.size() == 1 || CompareTextIgnoringCase(full, wanted) == 0) {
+            if (!IsOpen() && !OpenChecked())
+                return false;
+            return FindByID(id);
+        }
+    }
+    return false;
 }

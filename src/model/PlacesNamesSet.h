@@ -15,6 +15,13 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // The place name with its higher levels, joined by ", " (id 0: the
+    // current row); empty when the name is not found.
+    QString GetFullName(int id, int level, int flags);
+    // Resolves a typed place (levels separated by commas, compared without
+    // case) to a stored place name; true when found, positioned on it.
+    bool LookupPlaceText(const QString& text);
+
     qint32 m_PlaceID = 0; // [Place ID]
     qint32 m_Level = 0; // [Level]
     qint32 m_ParentID = 0; // [Parent ID]

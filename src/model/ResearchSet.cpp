@@ -1,5 +1,6 @@
 #include "model/ResearchSet.h"
 
+#include "platform/db/DbDatabase.h"
 #include "model/RecordKinds.h"
 
 CResearchSet::CResearchSet(DbDatabase* database)
@@ -25,4 +26,27 @@ void CResearchSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Description]"), m_Description);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+// ---- Targets of a record --------------------------------------------------
+
+int CResearchSet::DeleteTargets(int type, int mainId, int subId)
+{
+    if (subId == 0)
+        return GetDatabase()->Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = ? AND [Main ID] = ?"),
+            {type, mainId});
+    return GetDatabase()->Execute(
+        QStringLiteral("DELETE FROM [Research] WHERE [Type] = ? AND [Main ID] = ? AND [Sub ID] = ?"), {type, mainId, subId});
+}
+
+int CResearchSet::DeleteSubTargets(int type, int subId)
+{
+    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = ? AND [Sub ID] = ?"),
+        {type, subId});
+}
+
+int CResearchSet::ReplaceSubRef(int type, int oldSub, int newSub)
+{
+    return GetDatabase()->Execute(QStringLiteral("UPDATE [Research] SET [Sub ID] = ? WHERE [Type] = ? AND [Sub ID] = ?"),
+        {newSub, type, oldSub});
 }

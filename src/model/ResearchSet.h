@@ -15,6 +15,14 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // Deletes the targets of that type and main record (and of that sub
+    // record when sub is not 0); the number deleted.
+    int DeleteTargets(int type, int mainId, int subId);
+    // Deletes the targets of that type whose sub record is subId.
+    int DeleteSubTargets(int type, int subId);
+    // Re-points the sub record of the targets of that type.
+    int ReplaceSubRef(int type, int oldSub, int newSub);
+
     qint32 m_Type = 0; // [Type]
     qint32 m_MainID = 0; // [Main ID]
     qint32 m_SubID = 0; // [Sub ID]

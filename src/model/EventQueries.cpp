@@ -1,0 +1,307 @@
+// The queries of the events recordset: the events of a tag, of a person, of
+// a couple, all events in an order, and the searches that run on an open set.
+// Every query selects Events.* only, so the rows stay editable; IDs and tags
+// are bound parameters.
+#include "model/EventsSet.h"
+
+#include "foundation/DateParser.h"
+#include "foundation/WordLists.h"
+#include "model/EventTagsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/Collation.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+
+namespace {
+
+const QString kSelectEvents = QStringLiteral("SELECT Events.* FROM Events");
+const QString kJoinPlaceNames = QStringLiteral(" LEFT JOIN [Place Names] ON Events.Place = [Place Names].ID");
+const QString kLifeOrder = QStringLiteral("Events.Estimate, Events.[Sequence], Events.[Sort Date], Events.Date, Events.ID");
+
+// The order of a person's events; placeJoin is set for the order by place.
+QString IndividualOrder(int order, bool& placeJoin)
+{
+    placeJoin = false;
+    switch (order) {
+    case 0: return QStringLiteral("Events.ID");
+    case 1: return QStringLiteral("Events.[Sort Date], Events.Sequence, Events.Date, Events.Estimate, Events.ID");
+    case 2: return QStringLiteral("Events.Tag, Events.Estimate, Events.Sequence, Events.[Sort Date], Events.Date, Events.ID");
+    case 4:
+        placeJoin = true;
+        return QStringLiteral("[Place Names].Name, Events.ID");
+    default: return kLifeOrder;
+    }
+}
+
+// Opens a query and makes its record count exact.
+long OpenCounted(CEventsSet& set, const QString& sql, const QVariantList& params)
+{
+    set.Close();
+    set.Open(dbOpenDynaset, sql, params);
+    if (!set.IsEOF()) {
+        set.MoveLast();
+        set.MoveFirst();
+    }
+    return set.GetRecordCount();
+}
+
+} // namespace
+
+void CEventsSet::ReopenDefault()
+{
+    Close();
+    try {
+        Open(dbOpenTable);
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+}
+
+long CEventsSet::OpenByTag(const QString& tag)
+{
+    // The tag is bound: tags typed by users may hold quotes.
+    return OpenCounted(*this, kSelectEvents + QStringLiteral(" WHERE (Events.[Tag] = ?) ORDER BY Events.ID"), {tag});
+}
+
+long CEventsSet::OpenAllSorted(int order)
+{
+    QString head = kSelectEvents;
+    QString orderText;
+    switch (order) {
+    case 0: orderText = QStringLiteral("Events.ID"); break;
+    case 1: orderText = QStringLiteral("Events.[Sort Date], Events.Sequence, Events.Date, Events.Estimate, Events.ID"); break;
+    case 2:
+        orderText = QStringLiteral("Events.Tag, Events.Estimate, Events.[Sort Date], Events.Sequence, Events.Date, Events.ID");
+        break;
+    case 3:
+        // The subject ([Other]) first, then the principal.
+        head += QStringLiteral(" LEFT JOIN [Individuals] ON Events.Other = [Individuals].ID"
+                               " LEFT JOIN [Individuals] AS I2 ON Events.[Primary] = I2.ID");
+        orderText = QStringLiteral("[Individuals].Surname, [Individuals].Name, I2.Surname, I2.Name, Events.Estimate, "
+                                   "Events.[Sort Date], Events.ID");
+        break;
+    default:
+        head += kJoinPlaceNames;
+        orderText = QStringLiteral("[Place Names].Name, Events.ID");
+        break;
+    }
+    return OpenCounted(*this, head + QStringLiteral(" ORDER BY ") + orderText, {});
+}
+
+long CEventsSet::OpenIndividualEvents(int individual, int mode, int second, int order)
+{
+    if (individual == 0 || individual == -1)
+        mode = 2;
+    bool placeJoin = false;
+    const QString orderText = IndividualOrder(order, placeJoin);
+    QString sql = kSelectEvents;
+    if (placeJoin)
+        sql += kJoinPlaceNames;
+    QVariantList params;
+    const QString other = QStringLiteral("(Events.Other = :i)");
+    // Witnessed events by a subquery rather than a join: an event the person
+    // both took part in and witnessed comes once, and the rows stay editable.
+    const QString witnessed = QStringLiteral("Events.ID IN (SELECT Witnesses.[Event ID] FROM Witnesses WHERE Witnesses.[Ind ID] = :i)");
+    QString condition;
+    switch (mode) {
+    case 1:
+        condition = QStringLiteral("(Events.[Primary] = :i) OR (Events.Spouse = :i) OR ") + other;
+        break;
+    case 3:
+        condition = QStringLiteral("(Events.[Primary] = :i AND Events.Spouse = 0) OR ") + other;
+        break;
+    case 4:
+        condition = QStringLiteral("(Events.[Primary] = :i AND Events.Spouse <> :s) OR (Events.Spouse = :i AND Events.[Primary] <> :s) OR ")
+            + other;
+        break;
+    case 5:
+        condition = QStringLiteral("(Events.[Primary] = :i AND Events.Spouse = 0) OR (Events.[Primary] = :i AND Events.Spouse = :s) OR "
+                                   "(Events.Spouse = :i AND Events.[Primary] = :s) OR ")
+            + other;
+        break;
+    case 6:
+        condition = QStringLiteral("(Events.[Sort Date] <> 0) AND ((Events.[Primary] = :i) OR ") + other + QLatin1Char(')');
+        break;
+    case 7:
+        condition = QStringLiteral("(Events.[Primary] = :i) OR (Events.Spouse = :i) OR ") + other + QStringLiteral(" OR ") + witnessed;
+        break;
+    case 8:
+        condition = witnessed;
+        break;
+    default:
+        condition = QStringLiteral("Events.ID = 0");
+        break;
+    }
+    sql += QStringLiteral(" WHERE (") + condition + QStringLiteral(") ORDER BY ") + orderText;
+    // Named parameters appear in order of first use: :i before :s.
+    if (sql.contains(QLatin1String(":i")))
+        params << individual;
+    if (sql.contains(QLatin1String(":s")))
+        params << second;
+    try {
+        const long count = OpenCounted(*this, sql, params);
+        m_OwnerIndividual = individual;
+        return count;
+    } catch (const DbException& e) {
+        Close();
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+}
+
+long CEventsSet::OpenCoupleEvents(int first, int second, bool onlyWithoutOther)
+{
+    // 0 matches any participant who is not identified.
+    const QString a = first == 0 ? QStringLiteral(" < 0") : QStringLiteral(" = :a");
+    const QString b = second == 0 ? QStringLiteral(" < 0") : QStringLiteral(" = :b");
+    QString condition = QStringLiteral("(Events.[Primary]") + a + QStringLiteral(" AND Events.Spouse") + b
+        + QStringLiteral(") OR (Events.Spouse") + a + QStringLiteral(" AND Events.[Primary]") + b + QLatin1Char(')');
+    if (onlyWithoutOther)
+        condition = QStringLiteral("(Events.Other = 0) AND (") + condition + QLatin1Char(')');
+    QVariantList params;
+    if (first != 0)
+        params << first;
+    if (second != 0)
+        params << second;
+    const QString sql = kSelectEvents + QStringLiteral(" WHERE (") + condition
+        + QStringLiteral(") ORDER BY Events.[Sort Date], Events.[Sequence], Events.Date, Events.[Alternate ID], Events.ID");
+    const long count = OpenCounted(*this, sql, params);
+    m_OwnerIndividual = first;
+    return count;
+}
+
+int CEventsSet::FindOrAddByTag(const QString& tag, int primary, int spouse, int other, bool add)
+{
+    if (!IsOpen())
+        return 0;
+    const QString criterion = QStringLiteral("[Tag] = ?");
+    for (int round = 0; round < 2; ++round) {
+        if (IsEOF() && IsBOF() && add) {
+            // An empty set: add at once.
+        } else {
+            bool found = FindFirst(criterion, {tag});
+            while (found) {
+                bool match = m_Tag == tag; // the engine ignores case; tags do not
+                if (match && other != 0) {
+                    match = m_Other == other;
+                    if (match && (primary != 0 || spouse != 0))
+                        match = (m_Primary == primary && m_Spouse == spouse) || (m_Primary == spouse && m_Spouse == primary);
+                } else if (match && primary != 0) {
+                    match = (m_Primary == primary || m_Spouse == primary)
+                        && (spouse == 0 || m_Primary == spouse || m_Spouse == spouse)
+                        && (primary != spouse || m_Primary == m_Spouse);
+                }
+                if (match)
+                    return m_ID;
+                found = FindNext(criterion, {tag});
+            }
+        }
+        if (!add)
+            return 0;
+        AddNew();
+        SetFieldText(m_Tag, tag);
+        m_Other = other;
+        m_Primary = primary;
+        m_Spouse = spouse;
+        Update();
+        if (GetType() != dbOpenTable)
+            Requery();
+        if (IsEOF() && IsBOF())
+            return 0;
+        add = false;
+    }
+    return 0;
+}
+
+int CEventsSet::GetCoupleEventDate(int first, int second, const QString& tag)
+{
+    int date = 0;
+    OpenCoupleEvents(first, second, false);
+    while (!IsEOF()) {
+        if (m_SortDate != 0 && m_SortDate != NO_VALUE && (tag.isEmpty() || m_Tag == tag)) {
+            date = m_SortDate;
+            break;
+        }
+        MoveNext();
+    }
+    ReopenDefault();
+    return date;
+}
+
+int CEventsSet::FindIndividualEventByText(const QString& text, int individual)
+{
+    QStringList words;
+    SplitToArray(words, text, QStringLiteral(" "));
+    if (words.isEmpty())
+        return 0;
+    const int language = GetOptionsDoc().LanguageOutput;
+
+    // The event type: the longest run of leading words that is a tag code,
+    // else a run that is a tag's reverse name.
+    QString recognised;
+    int used = 0;
+    EventTagInfo info;
+    for (int n = 1; n <= words.size(); ++n) {
+        const QString joined = QStringList(words.mid(0, n)).join(QLatin1Char(' '));
+        if (LookupTag(joined, language, kTagNearestLanguage, info)) {
+            recognised = info.tag;
+            used = n;
+        } else if (used > 0) {
+            break;
+        }
+    }
+    if (used == 0 && EnsureTagSet()) {
+        CEventTagsSet& tags = *m_tags;
+        if (tags.SetIndex(QStringLiteral("NameReverse"), true)) {
+            for (int n = 1; n <= words.size(); ++n) {
+                const QString joined = QStringList(words.mid(0, n)).join(QLatin1Char(' '));
+                if (tags.Seek(QStringLiteral("="), {joined})) {
+                    recognised = tags.m_Tag;
+                    used = n;
+                } else if (used > 0) {
+                    break;
+                }
+            }
+        }
+        tags.SetIndex(QStringLiteral("PrimaryKey"), true);
+    }
+    const QString rest = QStringList(words.mid(used == 0 ? 1 : used)).join(QLatin1Char(' '));
+
+    int result = used > 0 ? -1 : 0;
+    OpenIndividualEvents(individual, 1, 0, -1);
+    while (IsOpen() && !IsEOF()) {
+        bool tagMatches = false;
+        if (used > 0) {
+            tagMatches = CompareTextIgnoringCase(m_Tag, recognised) == 0;
+        } else {
+            EventTagInfo eventTag;
+            const QString name = LookupTag(m_Tag, language, kTagNearestLanguage, eventTag) ? eventTag.name : m_Tag;
+            tagMatches = CompareTextIgnoringCase(name, words.first()) == 0;
+        }
+        if (tagMatches) {
+            QString dateText = rest;
+            const int key = dateText.isEmpty() ? 0 : ParseDate(dateText, kParseSilent);
+            bool passes = key == 0 || key == m_SortDate;
+            // The parser keeps what it cannot read in parentheses: the place.
+            QString place = key == 0 ? rest.trimmed() : QString();
+            const qsizetype open = dateText.lastIndexOf(QLatin1Char('('));
+            if (key != 0 && open >= 0 && dateText.endsWith(QLatin1Char(')')))
+                place = dateText.mid(open + 1, dateText.size() - open - 2).trimmed();
+            else if (place.startsWith(QLatin1Char('(')) && place.endsWith(QLatin1Char(')')))
+                place = place.mid(1, place.size() - 2).trimmed();
+            if (passes && !place.isEmpty()) {
+                CPlacesNamesSet places(GetDatabase());
+                passes = places.LookupPlaceText(place) && places.m_ID == m_Place;
+            }
+            if (passes) {
+                result = m_ID;
+                break;
+            }
+        }
+        MoveNext();
+    }
+    ReopenDefault();
+    return result;
+}
