@@ -1,8 +1,57 @@
 #include "model/ChildtoFamSet.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/Languages.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "model/RecordTransaction.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kStrUnknownParent = 41500;
+constexpr int kStrNoMother = 41501;
+constexpr int kStrNoFather = 41502;
+constexpr int kStrNoParents = 41504;
+constexpr int kStrAskDeleteLink = 41505;
+constexpr int kStrNoFamily = 41507;
+constexpr int kStrMultipleBirths = 41665;
+constexpr int kStrDeleteCaption = 41659;
+constexpr int kStrErrorCaption = 41679;
+constexpr int kStrRowsDeleted = 41835;
+
+const char* const kRelationWords[] = {
+    "birth", "adopted", "foster", "step", "god", "sealing", "ancestor", "relative", "other", "unknown"};
+const char* const kRelationPhrases[] = {"", "adopted by ", "foster child of ", "stepchild of ", "god child of ",
+    "sealing child of ", "descendant of ", "relative of "};
+
+inline qint32 Val(qint32 v)
+{
+    return v == NO_VALUE ? 0 : v;
+}
+
+int Shift(int mask)
+{
+    return mask == CChildtoFamSet::kRelationMother ? 4 : 0;
+}
+
+} // namespace
+
 CChildtoFamSet::CChildtoFamSet(DbDatabase* database)
     : CIDNameSet(database)
 {
+    m_Group = QStringLiteral("A");
 }
 
 QString CChildtoFamSet::GetDefaultSQL() const
@@ -23,4 +72,563 @@ void CChildtoFamSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Surety]"), m_Surety);
     fx.Long(QStringLiteral("[Alternate ID]"), m_AlternateID);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+void CChildtoFamSet::AddNew()
+{
+    CIDNameSet::AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return;
+    m_ChildRef = 0;
+    m_FamilyRef = 0;
+    m_FromDate = 0;
+    m_Flags = 0;
+    m_Researcher = 0;
+    m_AlternateID = 0;
+    m_Surety = 0;
+    m_DefiningEvent = 0;
+    m_Group.clear();
+}
+
+void CChildtoFamSet::Update()
+{
+    CIDNameSet::Update();
+    if (CTamrixDoc* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
+}
+
+// ---- Finding, adding and deleting links --------------------------------------
+
+int CChildtoFamSet::FindOrAddLink(int child, int family, bool add, int relation)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (!SetIndex(QStringLiteral("ChildKey"), false))
+        return 0;
+    bool anyPreferred = false;
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
+        if (Val(m_FamilyRef) == family)
+            return m_ID;
+        if (Val(m_Flags) & kPreferred)
+            anyPreferred = true;
+    }
+    if (!add || !CanUpdate())
+        return 0;
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return 0;
+    m_FamilyRef = family;
+    m_ChildRef = child;
+    m_Flags = (relation & 0x0F) | ((relation & 0x0F) << 4) | (anyPreferred ? 0 : kPreferred);
+    Update();
+    if (GetEditMode() != dbEditNone) {
+        CancelUpdate();
+        return 0;
+    }
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return m_ID;
+}
+
+int CChildtoFamSet::DeleteLinkRows(int linkId)
+{
+    DbDatabase* db = GetDatabase();
+    const QVariantList link {linkId};
+    int count = db->Execute(
+        QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'C' AND [Ref] = ? AND [Note Type] IN ('G', 'R')"), link);
+    count += db->Execute(
+        QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 6 AND 11 AND [Data Item Ref] = ?"), link);
+    count += db->Execute(
+        QStringLiteral("DELETE FROM [Research] WHERE [Type] = 512 AND [Main ID] = ?1 AND [Sub ID] = ?1"), link);
+    if (FindByID(linkId)) {
+        Delete();
+        ++count;
+    }
+    return count;
+}
+
+int CChildtoFamSet::DeleteLink(int flags)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || !CanUpdate())
+        return 0;
+    const int linkId = m_ID;
+    if (flags & 0x01) {
+        CIndividualsSet people(GetDatabase());
+        people.Open(kDbOpenDefault);
+        const QString child = people.FindByID(Val(m_ChildRef)) ? people.GetDisplayName() : QString();
+        const QString parents = FormatParentNames(0);
+        FindByID(linkId);
+        if (!ConfirmBox(ResString(kStrAskDeleteLink), child, parents))
+            return 0;
+    }
+    int count = 0;
+    try {
+        CRecordTransaction transaction(GetDatabase());
+        count = DeleteLinkRows(linkId);
+        transaction.Commit();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        if (flags & 0x01)
+            MessageBoxRes(kMessageStop, kStrErrorCaption, FormatText(ResString(kStrRowsDeleted), 0));
+        return 0;
+    }
+    if (flags & 0x01)
+        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+    return count;
+}
+
+int CChildtoFamSet::DeleteLinks(int child, int family)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    QList<int> ids;
+    if (child != 0) {
+        if (!SetIndex(QStringLiteral("ChildKey"), false))
+            return 0;
+        for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
+            if (family == 0 || Val(m_FamilyRef) == family)
+                ids << m_ID;
+        }
+    } else {
+        if (!SetIndex(QStringLiteral("FamilyKey"), false))
+            return 0;
+        for (Seek(QStringLiteral("="), {family}); !IsEOF() && Val(m_FamilyRef) == family; MoveNext())
+            ids << m_ID;
+    }
+    int count = 0;
+    try {
+        CRecordTransaction transaction(GetDatabase());
+        for (int id : std::as_const(ids))
+            count += DeleteLinkRows(id);
+        transaction.Commit();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    return count;
+}
+
+int CChildtoFamSet::CountChildren(int family)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (!SetIndex(QStringLiteral("FamilyKey"), false))
+        return 0;
+    int count = 0;
+    for (Seek(QStringLiteral("="), {family}); !IsEOF() && Val(m_FamilyRef) == family; MoveNext())
+        ++count;
+    return count;
+}
+
+int CChildtoFamSet::MoveChildren(int fromFamily, int toFamily)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (!SetIndex(QStringLiteral("FamilyKey"), false) || fromFamily == toFamily)
+        return 0;
+    QList<QPair<int, int>> links; // link, child
+    for (Seek(QStringLiteral("="), {fromFamily}); !IsEOF() && Val(m_FamilyRef) == fromFamily; MoveNext())
+        links.append({m_ID, Val(m_ChildRef)});
+    DbDatabase* db = GetDatabase();
+    int handled = 0;
+    try {
+        CRecordTransaction transaction(db);
+        for (const auto& [linkId, child] : std::as_const(links)) {
+            const bool already = db->QueryValue(
+                                       QStringLiteral("SELECT 1 FROM [Child to Family Links] "
+                                                      "WHERE [Family Ref] = ? AND [Child Ref] = ?"),
+                                       {toFamily, child})
+                                     .isValid();
+            if (already) {
+                DeleteLinkRows(linkId);
+            } else if (FindByID(linkId)) {
+                Edit();
+                SetFieldLong(m_FamilyRef, toFamily);
+                Update();
+            }
+            ++handled;
+        }
+        transaction.Commit();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    return handled;
+}
+
+bool CChildtoFamSet::ShareParentFamily(int childA, int childB)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (!SetIndex(QStringLiteral("ChildKey"), false))
+        return false;
+    QList<int> families;
+    for (Seek(QStringLiteral("="), {childA}); !IsEOF() && Val(m_ChildRef) == childA; MoveNext())
+        families << Val(m_FamilyRef);
+    for (Seek(QStringLiteral("="), {childB}); !IsEOF() && Val(m_ChildRef) == childB; MoveNext()) {
+        if (families.contains(Val(m_FamilyRef)))
+            return true;
+    }
+    return false;
+}
+
+bool CChildtoFamSet::IsParentOf(int parent, int child)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (parent == 0 || !SetIndex(QStringLiteral("ChildKey"), false))
+        return false;
+    CFamSet families(GetDatabase());
+    families.Open(kDbOpenDefault);
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
+        if (families.FindByID(Val(m_FamilyRef))
+            && (Val(families.m_Father) == parent || Val(families.m_Mother) == parent))
+            return true;
+    }
+    return false;
+}
+
+QString CChildtoFamSet::FormatParentNames(int flags)
+{
+    const COptionsDoc& prefs = GetOptionsDoc();
+    const int language = (flags & 0x80) ? prefs.LanguageOutput : prefs.Language;
+    QString joining;
+    GetSentenceWord(joining, SW_AND, language, 2);
+    CFamSet families(GetDatabase());
+    families.Open(kDbOpenDefault);
+    if (!families.FindByID(Val(m_FamilyRef)))
+        return ResString(kStrNoFamily);
+    CIndividualsSet people(GetDatabase());
+    people.Open(kDbOpenDefault);
+    const int fatherId = Val(families.m_Father);
+    const int motherId = Val(families.m_Mother);
+    const QString father = fatherId > 0 && people.FindByID(fatherId) ? people.FormatName(2, 0, QString(), 0) : QString();
+    const QString mother = motherId > 0 && people.FindByID(motherId) ? people.FormatName(2, 0, QString(), 0) : QString();
+    if (father.isEmpty() && mother.isEmpty())
+        return ResString(kStrNoParents);
+    const QString fatherText = !father.isEmpty() ? father
+        : ResString((Val(m_Flags) & kFatherMissingWord) ? kStrUnknownParent : kStrNoFather);
+    const QString motherText = !mother.isEmpty() ? mother
+        : ResString((Val(m_Flags) & kMotherMissingWord) ? kStrUnknownParent : kStrNoMother);
+    return fatherText + joining + motherText;
+}
+
+// ---- Relations ----------------------------------------------------------------
+
+int CChildtoFamSet::GetRelation(int mask) const
+{
+    if (mask != kRelationFather && mask != kRelationMother)
+        return 0;
+    return (Val(m_Flags) & mask) >> Shift(mask);
+}
+
+void CChildtoFamSet::SetRelation(int mask, int kind)
+{
+    if (mask != kRelationFather && mask != kRelationMother)
+        return;
+    m_Flags = (Val(m_Flags) & ~mask) | ((kind << Shift(mask)) & mask);
+}
+
+QString CChildtoFamSet::GetRelationWord(int mask) const
+{
+    const int kind = GetRelation(mask);
+    return QString::fromLatin1(kRelationWords[kind > kUnknown ? kUnknown : kind]);
+}
+
+bool CChildtoFamSet::SetRelationByWord(int mask, const QString& word)
+{
+    for (int kind = 0; kind <= kUnknown; ++kind) {
+        if (word.compare(QLatin1String(kRelationWords[kind]), Qt::CaseInsensitive) == 0) {
+            SetRelation(mask, kind);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CChildtoFamSet::ParseRelationText(const QString& text)
+{
+    int father = 0;
+    int mother = 0;
+    bool motherSide = false;
+    int misses = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("/")) {
+            if (motherSide)
+                break;
+            motherSide = true;
+            continue;
+        }
+        int kind = -1;
+        for (int k = 0; k <= kUnknown; ++k) {
+            if (word.compare(QLatin1String(kRelationWords[k]), Qt::CaseInsensitive) == 0)
+                kind = k;
+        }
+        if (kind < 0)
+            ++misses;
+        else if (motherSide)
+            mother = kind;
+        else
+            father = kind;
+    }
+    SetRelation(kRelationFather, father);
+    SetRelation(kRelationMother, mother);
+    return misses == 0;
+}
+
+QString CChildtoFamSet::GetRelationPhrase(int mask, int flagsValue)
+{
+    if (mask != kRelationFather && mask != kRelationMother)
+        return QString();
+    const int kind = (flagsValue & mask) >> Shift(mask);
+    if (kind & 0x08)
+        return QStringLiteral("other/unknown relationship to ");
+    return QString::fromLatin1(kRelationPhrases[kind]);
+}
+
+bool CChildtoFamSet::IsRelationInMask(int mask, int kind)
+{
+    if (kind < 0 || kind > kOther)
+        return false;
+    return (mask & (1 << (kind + 1))) != 0;
+}
+
+// ---- Parent families ---------------------------------------------------------
+
+bool CChildtoFamSet::SeekPreferredParents(int child, int flags)
+{
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (!SetIndex(QStringLiteral("ChildKey"), false))
+        return false;
+    int winner = 0;
+    int best = 0;
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
+        const int f = Val(m_Flags);
+        if ((f & kPassedOver) && !(flags & 0x01))
+            continue;
+        if ((flags & 0x02) && (f & kPreferred)) {
+            winner = m_ID;
+            break;
+        }
+        const int relation = f & 0xFF;
+        if (winner == 0 || relation < best || (relation == 0 && (f & kPreferred))) {
+            winner = m_ID;
+            best = relation;
+        }
+    }
+    if (winner == 0)
+        return false;
+    const QString index = GetIndexName();
+    const bool found = FindByID(winner);
+    return found;
+}
+
+int CChildtoFamSet::LoadParentFamilies(int child, QList<ParentFamilyRecord>& records, QList<int>* badLinks)
+{
+    records.clear();
+    if (badLinks)
+        badLinks->clear();
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (!SetIndex(QStringLiteral("ChildKey"), false))
+        return 0;
+    CFamSet families(GetDatabase());
+    families.Open(kDbOpenDefault);
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
+        if (!families.FindByID(Val(m_FamilyRef))) {
+            if (badLinks)
+                badLinks->append(m_ID);
+            continue;
+        }
+        const int marriage = Val(families.m_MarriageDate);
+        records.append({m_ID, marriage != 0 ? marriage : Val(m_FamilyRef), Val(m_FamilyRef), Val(m_Flags)});
+    }
+    std::stable_sort(records.begin(), records.end(), [](const ParentFamilyRecord& a, const ParentFamilyRecord& b) {
+        if (a.orderKey != b.orderKey)
+            return a.orderKey < b.orderKey;
+        if (a.familyId != b.familyId)
+            return a.familyId < b.familyId;
+        return a.flags < b.flags;
+    });
+    for (qsizetype i = 1; i < records.size();) {
+        if (records.at(i).familyId == records.at(i - 1).familyId) {
+            if (badLinks)
+                badLinks->append(records.at(i).linkId);
+            records.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    return int(records.size());
+}
+
+QString CChildtoFamSet::GetMultipleBirthSuffix()
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || !(Val(m_Flags) & kMultipleBirth))
+        return QString();
+    const int linkId = m_ID;
+    const QString group = m_Group;
+    const int family = Val(m_FamilyRef);
+    const QString index = GetIndexName();
+    int count = 0;
+    if (SetIndex(QStringLiteral("FamilyKey"), true)) {
+        for (Seek(QStringLiteral("="), {family}); !IsEOF() && Val(m_FamilyRef) == family; MoveNext()) {
+            if ((Val(m_Flags) & kMultipleBirth) && m_Group == group)
+                ++count;
+        }
+    }
+    FindByID(linkId);
+    SetIndex(index, true);
+    SetBookmarkSafe(linkId);
+    if (count < 2)
+        return QString();
+    count = std::min(count, 10);
+    QStringList words;
+    LoadResStringList(words, kStrMultipleBirths, kListLower);
+    if (count - 2 >= words.size())
+        return QString();
+    return QStringLiteral(" (") + words.at(count - 2) + QLatin1Char(')');
+}
+
+// ---- Sureties -----------------------------------------------------------------
+
+int CChildtoFamSet::GetItemSurety(int item, int /*subItem*/)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || m_Surety == NO_VALUE)
+        return 0;
+    int shift = -1;
+    switch (item) {
+    case 6: shift = 0; break;
+    case 7: shift = 4; break;
+    case 8: shift = 8; break;
+    case 11: shift = 12; break;
+    default: return 0;
+    }
+    const int value = (m_Surety >> shift) & 0x0F;
+    if (value <= 0)
+        return 0;
+    const bool cited = GetDatabase()
+                           ->QueryValue(QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? "
+                                                       "AND [Data Item Ref] = ? LIMIT 1"),
+                               {item, m_ID})
+                           .isValid();
+    return cited ? value : 0;
+}
+
+bool CChildtoFamSet::SetItemSurety(int item, int /*subItem*/, int value)
+{
+    int shift = -1;
+    switch (item) {
+    case 6: shift = 0; break;
+    case 7: shift = 4; break;
+    case 8: shift = 8; break;
+    case 11: shift = 12; break;
+    default: return true;
+    }
+    const int surety = (Val(m_Surety) & ~(0x0F << shift)) | (value << shift);
+    Edit();
+    SetFieldLong(m_Surety, surety);
+    Update();
+    return true;
+}
+
+int CChildtoFamSet::GetEffectiveSurety(int item)
+{
+    const int value = GetItemSurety(item, 0);
+    return value > 1 ? value : GetItemSurety(6, 0);
+}
+
+int CChildtoFamSet::AddCopyOf(CChildtoFamSet& source, int child, int family, int researcher)
+{
+    try {
+        AddNew();
+        if (GetEditMode() != dbEditAdd)
+            return 0;
+        m_ChildRef = child < 0 ? source.m_ChildRef : child;
+        m_FamilyRef = family < 0 ? source.m_FamilyRef : family;
+        m_Researcher = researcher < 0 ? source.m_Researcher : researcher;
+        m_FromDate = source.m_FromDate;
+        m_Flags = source.m_Flags;
+        m_AlternateID = source.m_AlternateID;
+        m_DefiningEvent = source.m_DefiningEvent;
+        m_Surety = source.m_Surety;
+        m_Group = source.m_Group;
+        DbRecordset::Update();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        CancelUpdate();
+        return 0;
+    }
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return m_ID;
+}
+
+// ---- Ancestor loops -----------------------------------------------------------
+
+int CChildtoFamSet::CheckAncestorLoops()
+{
+    DbDatabase* db = GetDatabase();
+    struct Link
+    {
+        int id;
+        int child;
+        int family;
+    };
+    std::vector<Link> links;
+    QHash<int, std::vector<int>> linksOfChild; // child -> positions in links
+    for (const QVariantList& r : db->Query(QStringLiteral(
+             "SELECT [ID], [Child Ref], [Family Ref] FROM [Child to Family Links] ORDER BY [Child Ref], [ID]"))) {
+        links.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt()});
+        linksOfChild[links.back().child].push_back(int(links.size() - 1));
+    }
+    QHash<int, QPair<int, int>> parents; // family -> father, mother
+    for (const QVariantList& r : db->Query(QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families]")))
+        parents.insert(r.value(0).toInt(), {r.value(1).toInt(), r.value(2).toInt()});
+
+    QHash<int, int> state; // person -> 1 on the current path, 2 done
+    state.reserve(int(links.size()) / 16 + 17);
+    struct Frame
+    {
+        int child;
+        std::vector<int> next;
+        size_t at = 0;
+    };
+    auto frameFor = [&](const Link& link) {
+        Frame f {link.child, {}, 0};
+        const auto p = parents.constFind(link.family);
+        if (p != parents.constEnd()) {
+            for (int parent : {p->first, p->second}) {
+                if (parent <= 0)
+                    continue;
+                const auto l = linksOfChild.constFind(parent);
+                if (l != linksOfChild.constEnd())
+                    f.next.insert(f.next.end(), l->begin(), l->end());
+            }
+        }
+        return f;
+    };
+    for (const Link& start : links) {
+        if (state.value(start.child) != 0)
+            continue;
+        std::vector<Frame> stack;
+        state[start.child] = 1;
+        stack.push_back(frameFor(start));
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.at >= top.next.size()) {
+                state[top.child] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const Link& link = links[size_t(top.next[top.at++])];
+            const int s = state.value(link.child);
+            if (s == 1)
+                return link.id;
+            if (s == 2)
+                continue;
+            state[link.child] = 1;
+            stack.push_back(frameFor(link));
+        }
+    }
+    return 0;
 }

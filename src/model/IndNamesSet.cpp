@@ -1,5 +1,136 @@
 #include "model/IndNamesSet.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/NameText.h"
+#include "foundation/NullValues.h"
+#include "foundation/Phonetic.h"
+#include "foundation/StringLoader.h"
+#include "model/IndividualPicker.h"
+#include "model/IndividualsSet.h"
+#include "model/NameTypes.h"
+#include "model/RecordTransaction.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStrAskDeleteName = 2601;
+constexpr int kStrUnknownId = 2360;
+constexpr int kStrAskAddPerson = 2361;
+constexpr int kStrPickIndividual = 1851;
+constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrDeleteCaption = 41659;
+constexpr int kMaxText = 255;
+
+// The parser's switches: process-wide, set for one save.
+struct ParserSwitches
+{
+    bool embedded = true;
+    bool underscores = false;
+    bool forceSurname = false;
+};
+
+ParserSwitches& Switches()
+{
+    static ParserSwitches switches;
+    return switches;
+}
+
+// The state of the last name lookup, shared by all name recordsets.
+struct LookupState
+{
+    QString text;       // prepared: capitals, no shown ID
+    QString given;
+    QString surname;
+    QString nameKey;
+    QString phoneticSurname;
+    QString phoneticGiven;
+    QString phoneticFull;
+    bool mark = false;
+    bool givenOnly = false;
+    bool emptySurname = false;
+    int excluded[3] = {0, 0, 0};
+    bool excludedSeen = false;
+    int options = 0;
+    int nameType = 0;
+    int stage = 0;
+};
+
+LookupState& State()
+{
+    static LookupState state;
+    return state;
+}
+
+inline qint32 Val(qint32 v)
+{
+    return v == NO_VALUE ? 0 : v;
+}
+
+// The first "/" at or after from that is not escaped by a backslash; -1.
+qsizetype FindSlash(const QString& s, qsizetype from = 0)
+{
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < s.size(); ++i) {
+        if (s.at(i) == QLatin1Char('/') && (i == 0 || s.at(i - 1) != QLatin1Char('\\')))
+            return i;
+    }
+    return -1;
+}
+
+void CollapseBlanks(QString& s)
+{
+    while (s.contains(QLatin1String("  ")))
+        s.replace(QLatin1String("  "), QLatin1String(" "));
+}
+
+QString RTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString LTrimmed(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+bool StartsWithCI(const QString& s, QLatin1String prefix)
+{
+    return s.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+QString WithoutSlashes(const QString& s)
+{
+    QString out = s;
+    out.remove(QLatin1Char('/'));
+    return out;
+}
+
+QString FoldedUpper(const QString& s)
+{
+    QString folded;
+    RemoveCombiningMarks(s, folded);
+    return folded.toUpper();
+}
+
+struct Embedded
+{
+    QString text;
+    int type = 0;
+};
+
+} // namespace
+
 CIndNamesSet::CIndNamesSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -28,4 +159,1364 @@ void CIndNamesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Byte(QStringLiteral("[Surety]"), m_Surety);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+bool CIndNamesSet::FindByID(int id)
+{
+    if (id == 0 || !IsOpen())
+        return false;
+    if (GetType() != dbOpenTable)
+        return CIDNameSet::FindByID(id);
+    if (!SetIndex(QStringLiteral("PrimaryKey"), false))
+        return false;
+    return Seek(QStringLiteral("="), {id});
+}
+
+bool CIndNamesSet::SeekNames(const QString& index, const QVariantList& key)
+{
+    if (!SetIndex(index, false))
+        return false;
+    Seek(QStringLiteral(">="), key);
+    return !IsEOF();
+}
+
+// ---- The parser -------------------------------------------------------------
+
+void CIndNamesSet::UpdateWithOptions(int options)
+{
+    ParserSwitches& sw = Switches();
+    sw.embedded = (options & kParseEmbedded) != 0;
+    sw.underscores = (options & kParseUnderscores) != 0;
+    sw.forceSurname = (options & kParseForceSurname) != 0;
+    try {
+        Update();
+    } catch (...) {
+        sw = ParserSwitches();
+        throw;
+    }
+    sw = ParserSwitches();
+}
+
+void CIndNamesSet::SetSurnameFromText(const QString& text)
+{
+    const qsizetype slash = FindSlash(text);
+    QString surname;
+    if (slash < 0) {
+        if (!Switches().forceSurname) {
+            const qsizetype stored = FindSlash(m_Surname);
+            if (stored > 0 && GetSurnamePart(0) == text)
+                return; // the stored sort form with its particle stays
+        }
+        surname = text;
+    } else if (slash == 0) {
+        surname = text.mid(1);
+    } else {
+        surname = text.mid(slash + 1) + QStringLiteral(" /") + text.left(slash);
+        if (surname.startsWith(QLatin1Char(' ')))
+            surname += QLatin1Char(' ');
+    }
+    SetFieldText(m_Surname, LTrimmed(surname));
+}
+
+void CIndNamesSet::Update()
+{
+    if (!CanUpdate() || GetEditMode() == dbEditNone) {
+        CIDNameSet::Update();
+        return;
+    }
+    const ParserSwitches sw = Switches();
+    const COptionsDoc& prefs = GetOptionsDoc();
+    DbDatabase* db = GetDatabase();
+    QString k = m_Name;
+    const int nameClass = GetNameTypeClass(db, Val(m_Type));
+    QList<Embedded> embedded;
+
+    auto finish = [&]() {
+        SetFieldText(m_Name, k);
+        if (m_Surname.isEmpty())
+            SetFieldText(m_Surname, QString());
+        SplitLookupText(true);
+    };
+
+    bool parse = true;
+    if (nameClass >= kNameClassPlain) {
+        if (k.size() >= 2 && k.startsWith(QLatin1Char('/')) && k.endsWith(QLatin1Char('/')))
+            k = k.mid(1, k.size() - 2);
+        SetFieldText(m_Surname, QString());
+        parse = false;
+    }
+    if (parse && sw.underscores)
+        k.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (parse
+        && (nameClass == kNameClassPrefix || nameClass == kNameClassNickname || nameClass == kNameClassSuffix)) {
+        k = RTrimmed(k);
+        if (sw.embedded && prefs.IndsPropercase)
+            CapitaliseName(k);
+        SetFieldText(m_Surname, QString());
+        parse = false;
+    }
+    if (parse) {
+        qsizetype first = FindSlash(k);
+        qsizetype second = first >= 0 ? FindSlash(k, first + 1) : -1;
+        qsizetype third = second >= 0 ? FindSlash(k, second + 1) : -1;
+        qsizetype surnameEnd = third >= 0 ? third : second;
+        bool bracketName = false;
+
+        if (sw.embedded && prefs.ProcessEmbedded) {
+            if (k.startsWith(QLatin1Char('['))
+                && (k.endsWith(QLatin1Char(']')) || !k.contains(QLatin1Char(']')))) {
+                if (!k.contains(QLatin1Char('/')))
+                    k += QStringLiteral(" //");
+                bracketName = true;
+            }
+            // Parenthesised parts, from the left.
+            while (!bracketName) {
+                const qsizetype open = k.indexOf(QLatin1Char('('));
+                if (open < 0)
+                    break;
+                const qsizetype close = k.indexOf(QLatin1Char(')'), open);
+                if (close < 0)
+                    break;
+                QString j = k.mid(open + 1, close - open - 1);
+                const bool atEnd = close == k.size() - 1 || k.at(close + 1) == QLatin1Char(',');
+                const bool e = atEnd && !(surnameEnd >= 0 && surnameEnd < open);
+                const bool alternativeSurname = first >= 0 && open > first;
+                k.remove(open, close - open + 1);
+                CollapseBlanks(k);
+
+                QStringList names;
+                int type = 0;
+                const QString firstWord = j.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+                if (firstWord.compare(QLatin1String("formerly"), Qt::CaseInsensitive) == 0
+                    || firstWord.compare(QLatin1String("previously"), Qt::CaseInsensitive) == 0) {
+                    j = LTrimmed(LTrimmed(j).mid(firstWord.size()));
+                    if (StartsWithCI(j, QLatin1String("called ")))
+                        j = j.mid(7);
+                    else if (StartsWithCI(j, QLatin1String("known as ")))
+                        j = j.mid(9);
+                    names << j;
+                    type = GetNameTypeSlot(db, kNameSlotFormer);
+                } else if (firstWord.compare(QLatin1String("aka"), Qt::CaseInsensitive) == 0
+                    || firstWord.compare(QLatin1String("alias"), Qt::CaseInsensitive) == 0
+                    || StartsWithCI(LTrimmed(j), QLatin1String("also known as "))) {
+                    j = LTrimmed(LTrimmed(j).mid(firstWord.size()));
+                    if (StartsWithCI(j, QLatin1String("known as ")))
+                        j = j.mid(9);
+                    names << j;
+                    type = GetNameTypeSlot(db, kNameSlotAlias);
+                } else if (j.trimmed() != QLatin1String("?")) {
+                    for (const QString& part : j.split(QLatin1Char(',')))
+                        names << LTrimmed(part);
+                    type = GetNameTypeSlot(db, kNameSlotOther);
+                }
+                for (QString n : std::as_const(names)) {
+                    n = n.trimmed();
+                    if (n.isEmpty())
+                        continue;
+                    if (alternativeSurname)
+                        n = QLatin1Char('/') + n + QLatin1Char('/');
+                    else if (!e)
+                        n += QStringLiteral(" //");
+                    embedded.append({n, type});
+                }
+                first = FindSlash(k);
+                second = first >= 0 ? FindSlash(k, first + 1) : -1;
+                third = second >= 0 ? FindSlash(k, second + 1) : -1;
+                surnameEnd = third >= 0 ? third : second;
+            }
+            // Quoted parts: nicknames.
+            while (!bracketName) {
+                const qsizetype q1 = k.indexOf(QLatin1Char('"'));
+                const qsizetype q2 = q1 >= 0 ? k.indexOf(QLatin1Char('"'), q1 + 1) : -1;
+                if (q2 < 0)
+                    break;
+                const QString nick = k.mid(q1 + 1, q2 - q1 - 1);
+                k.remove(q1, q2 - q1 + 1);
+                CollapseBlanks(k);
+                if (!nick.trimmed().isEmpty())
+                    embedded.append({nick, GetNameTypeSlot(db, kNameSlotNick)});
+            }
+            // Comma part: suffixes and aliases.
+            const qsizetype comma = bracketName ? -1 : k.indexOf(QLatin1Char(','));
+            if (comma >= 0) {
+                const QString rest = k.mid(comma + 1);
+                k.truncate(comma);
+                for (const QString& piece : rest.split(QLatin1Char(','))) {
+                    QString p = LTrimmed(piece);
+                    if (p.trimmed().isEmpty())
+                        continue;
+                    int type = GetNameTypeSlot(db, kNameSlotSuffix);
+                    for (QLatin1String word :
+                        {QLatin1String("aka "), QLatin1String("alias "), QLatin1String("also known as ")}) {
+                        if (StartsWithCI(p, word)) {
+                            p = LTrimmed(p.mid(word.size()));
+                            type = GetNameTypeSlot(db, kNameSlotAlias);
+                            break;
+                        }
+                    }
+                    embedded.append({RTrimmed(p), type});
+                }
+            }
+            // A no-break space inside the first word joins a two-word nickname.
+            const qsizetype nbsp = bracketName ? -1 : k.indexOf(QChar(0xA0));
+            if (nbsp > 0) {
+                qsizetype wordEnd = 0;
+                while (wordEnd < k.size()) {
+                    const QChar c = k.at(wordEnd);
+                    if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char(',')
+                        || c == QLatin1Char(';'))
+                        break;
+                    ++wordEnd;
+                }
+                if (nbsp < wordEnd) {
+                    QString word = k.left(wordEnd);
+                    word.replace(QChar(0xA0), QLatin1Char(' '));
+                    embedded.append({word, GetNameTypeSlot(db, kNameSlotNick)});
+                }
+                k.replace(QChar(0xA0), QLatin1Char(' '));
+            }
+        }
+
+        if (!bracketName) {
+            // Surname marks where none were typed.
+            if (FindSlash(k) < 0) {
+                k = k.trimmed();
+                if (k.startsWith(QLatin1Char('['))) {
+                    k += QStringLiteral(" //");
+                } else if (!k.isEmpty()) {
+                    const qsizetype blank = k.lastIndexOf(QLatin1Char(' '));
+                    if (blank >= 0)
+                        k = k.left(blank) + QStringLiteral(" /") + k.mid(blank + 1) + QLatin1Char('/');
+                    else
+                        k = QLatin1Char('/') + k + QLatin1Char('/');
+                }
+            }
+            // Closing the surname.
+            first = FindSlash(k);
+            if (first >= 0) {
+                second = FindSlash(k, first + 1);
+                third = second >= 0 ? FindSlash(k, second + 1) : -1;
+                qsizetype particle = -1;
+                qsizetype close;
+                if (third >= 0) {
+                    particle = second;
+                    close = third;
+                } else if (second >= 0) {
+                    close = second;
+                } else {
+                    k += QLatin1Char('/');
+                    close = k.size() - 1;
+                }
+                if (close - 1 > first && k.at(close - 1) == QLatin1Char(' ')) {
+                    k.remove(close - 1, 1);
+                    --close;
+                }
+                SetSurnameFromText(k.mid(first + 1, close - first - 1));
+                if (particle >= 0)
+                    k.remove(particle, 1);
+                if (first > 0 && k.at(first - 1) != QLatin1Char(' '))
+                    k.insert(first, QLatin1Char(' '));
+                if (sw.embedded && prefs.IndsPropercase)
+                    CapitaliseName(k);
+            }
+        }
+    }
+    if (k.size() > kMaxText)
+        k.truncate(kMaxText);
+    finish();
+
+    const bool adding = GetEditMode() == dbEditAdd;
+    const int person = Val(m_IndID);
+    const int sequence = Val(m_Sequence);
+    const int researcher = m_Researcher;
+    const quint8 surety = m_Surety;
+    const int definingEvent = m_DefiningEvent;
+    CIDNameSet::Update();
+    if (GetEditMode() != dbEditNone)
+        return; // the save failed and said so
+    const DbBookmark saved = GetLastModifiedBookmark();
+    SetBookmarkSafe(saved);
+    Q_UNUSED(adding);
+
+    if (embedded.isEmpty() || person == 0)
+        return;
+    int next = sequence;
+    for (const Embedded& name : std::as_const(embedded)) {
+        // The row just parsed does not count as having the name: "Mary Ann
+        // /Smith/" still gets its nickname "Mary Ann".
+        const int has = FindByFullName(name.text, 0, person, 0);
+        if (has != 0 && has != saved)
+            continue;
+        AddNew();
+        if (GetEditMode() != dbEditAdd)
+            break;
+        m_IndID = person;
+        m_Name = name.text;
+        m_Type = name.type;
+        m_Sequence = ++next;
+        m_Researcher = researcher;
+        m_Surety = surety;
+        m_DefiningEvent = definingEvent;
+        m_Principal = true;
+        m_Flags = 0;
+        SetFieldText(m_Surname, QString());
+        Update();
+        if (GetEditMode() != dbEditNone)
+            CancelUpdate();
+    }
+    SetBookmarkSafe(saved);
+}
+
+// ---- Name rows of a person ---------------------------------------------------
+
+int CIndNamesSet::AddPrimaryName(int individual, QString& name, int type, int options)
+{
+    if (!CanUpdate() || name.trimmed().isEmpty())
+        return 0;
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return 0;
+    m_IndID = individual;
+    m_Name = name;
+    m_Type = type < 1 ? GetNameTypeSlot(GetDatabase(), kNameSlotDefault) : type;
+    m_Flags = kNamePrimary;
+    m_Principal = true;
+    m_Sequence = 0;
+    m_DefiningEvent = 0;
+    UpdateWithOptions(options);
+    if (GetEditMode() != dbEditNone) {
+        CancelUpdate();
+        return 0;
+    }
+    name = m_Name;
+    return m_ID;
+}
+
+int CIndNamesSet::SeekPrimaryName(int individual)
+{
+    if (individual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+        return 0;
+    if (!Seek(QStringLiteral(">="), {individual}) || Val(m_IndID) != individual)
+        return 0;
+    const DbBookmark first = GetBookmarkSafe();
+    for (; !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+        if (Val(m_Flags) & kNamePrimary)
+            return m_ID;
+    }
+    SetBookmarkSafe(first);
+    Edit();
+    SetFieldLong(m_Flags, Val(m_Flags) | kNamePrimary);
+    CIDNameSet::Update();
+    SetBookmarkSafe(first);
+    return m_ID;
+}
+
+bool CIndNamesSet::SetPrimaryName(int individual, int nameId)
+{
+    if (individual == 0 || !SetIndex(QStringLiteral("Ind ID"), true))
+        return false;
+    CRecordTransaction transaction(GetDatabase());
+    bool found = false;
+    DbBookmark primary = 0;
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+        const int flags = Val(m_Flags);
+        const int wanted = m_ID == nameId ? (flags | kNamePrimary) : (flags & ~kNamePrimary);
+        if (m_ID == nameId) {
+            found = true;
+            primary = GetBookmarkSafe();
+        }
+        if (wanted != flags || m_Flags == NO_VALUE) {
+            Edit();
+            SetFieldLong(m_Flags, wanted);
+            CIDNameSet::Update();
+        }
+    }
+    transaction.Commit();
+    SetBookmarkSafe(primary);
+    return found;
+}
+
+int CIndNamesSet::GetNameOfType(int individual, QString& out, int type)
+{
+    out.clear();
+    if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+        return -1;
+    if (!Seek(QStringLiteral(">="), {individual}) || Val(m_IndID) != individual)
+        return -1;
+    const QString firstName = m_Name;
+    const int firstType = Val(m_Type);
+    for (; !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+        if (type == 0 || Val(m_Type) == type) {
+            out = m_Name;
+            return Val(m_Type);
+        }
+    }
+    out = firstName;
+    return firstType;
+}
+
+QString CIndNamesSet::GetSurnamePart(int mode)
+{
+    const qsizetype slash = FindSlash(m_Surname);
+    if (slash < 0)
+        return mode == 1 ? QString() : RTrimmed(m_Surname);
+    const QString before = m_Surname.left(slash);
+    const QString after = m_Surname.mid(slash + 1);
+    switch (mode) {
+    case 0:
+        return RTrimmed(after + before);
+    case 1:
+        return RTrimmed(after);
+    default:
+        return RTrimmed(before);
+    }
+}
+
+QString CIndNamesSet::GetNameWithSurnameMarks()
+{
+    const qsizetype slash = FindSlash(m_Surname);
+    if (slash <= 0)
+        return m_Name;
+    const QString natural = GetSurnamePart(0);
+    const QString particle = GetSurnamePart(1);
+    const qsizetype at = m_Name.indexOf(natural);
+    if (at < 0 || particle.isEmpty())
+        return m_Name;
+    QString out = m_Name;
+    const qsizetype proper = at + particle.size();
+    // "van Beethoven" -> "van /Beethoven": the mark goes after the particle's blanks.
+    qsizetype insertAt = proper;
+    while (insertAt < out.size() && out.at(insertAt) == QLatin1Char(' '))
+        ++insertAt;
+    out.insert(insertAt, QLatin1Char('/'));
+    return out;
+}
+
+QString CIndNamesSet::GetSurnameFirstKey()
+{
+    return m_Surname + QStringLiteral("  ") + m_Name;
+}
+
+bool CIndNamesSet::MarkSurnameWord(const QString& word, QString& name)
+{
+    if (word.isEmpty())
+        return false;
+    qsizetype at = -1;
+    for (qsizetype from = 0;;) {
+        at = name.indexOf(word, from);
+        if (at < 0)
+            return false;
+        const bool startOk = at == 0 || name.at(at - 1) == QLatin1Char(' ') || name.at(at - 1) == QLatin1Char('/');
+        const qsizetype end = at + word.size();
+        const bool endOk = end < name.size() && name.at(end) == QLatin1Char(' ');
+        if (startOk && endOk)
+            break;
+        from = at + 1;
+    }
+    qsizetype next = at + word.size();
+    while (next < name.size() && name.at(next) == QLatin1Char(' '))
+        ++next;
+    if (next >= name.size())
+        return false;
+    if (name.at(next) != QLatin1Char('/'))
+        name.insert(next, QLatin1Char('/'));
+    if (at == 0 || name.at(at - 1) != QLatin1Char('/'))
+        name.insert(at, QLatin1Char('/'));
+    return true;
+}
+
+// ---- Deleting ---------------------------------------------------------------
+
+int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
+{
+    DbDatabase* db = GetDatabase();
+    int count = 0;
+    for (int id : ids) {
+        count += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
+        count += db->Execute(
+            QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 3 AND 5 AND [Data Item Ref] = ?"),
+            {id});
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref] = NULL WHERE [Name Ref] = ?"), {id});
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref2] = NULL WHERE [Name Ref2] = ?"), {id});
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref3] = NULL WHERE [Name Ref3] = ?"), {id});
+        count += db->Execute(
+            QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
+        db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = 0 WHERE [Name Var] = ?"), {id});
+        if (FindByID(id)) {
+            Delete();
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CIndNamesSet::DeleteName(int options)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || !CanUpdate())
+        return 0;
+    const int id = m_ID;
+    if ((options & 0x01)
+        && !ConfirmBox(ResString(kStrAskDeleteName, kResBoldQuoted),
+            QString::asprintf("%d: {||b %s}", id, qUtf8Printable(m_Name))))
+        return 0;
+    int count = 0;
+    try {
+        CRecordTransaction transaction(GetDatabase());
+        count = DeleteNameRows({id});
+        transaction.Commit();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    if (options & 0x01)
+        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+    return count;
+}
+
+int CIndNamesSet::DeleteNamesOfIndividual(int individual)
+{
+    if (individual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+        return 0;
+    QList<int> ids;
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext())
+        ids.append(m_ID);
+    CRecordTransaction transaction(GetDatabase());
+    const int count = DeleteNameRows(ids);
+    transaction.Commit();
+    return count;
+}
+
+int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual)
+{
+    if (fromIndividual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+        return 0;
+    QList<int> ids;
+    for (Seek(QStringLiteral(">="), {fromIndividual}); !IsEOF() && Val(m_IndID) == fromIndividual; MoveNext())
+        ids.append(m_ID);
+    CRecordTransaction transaction(GetDatabase());
+    int moved = 0;
+    QList<int> empty;
+    for (int id : std::as_const(ids)) {
+        if (!FindByID(id))
+            continue;
+        const QString name = m_Name.trimmed();
+        if (name.isEmpty() || name == QLatin1String("//")) {
+            empty.append(id);
+            continue;
+        }
+        Edit();
+        SetFieldLong(m_IndID, toIndividual);
+        m_Principal = false;
+        SetFieldDirty(&m_Principal);
+        CIDNameSet::Update();
+        ++moved;
+    }
+    DeleteNameRows(empty);
+    transaction.Commit();
+    return moved;
+}
+
+int CIndNamesSet::GetItemSurety(int item, int /*subItem*/)
+{
+    if (item != 3 || !IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    const int value = m_Surety > 5 ? 0 : m_Surety;
+    if (value <= 0)
+        return 0;
+    const QVariant cited = GetDatabase()->QueryValue(
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ? LIMIT 1"), {m_ID});
+    return cited.isValid() ? value : 0;
+}
+
+// ---- The composed name ------------------------------------------------------
+
+bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& surname, int mode, int& hiddenSeen)
+{
+    hiddenSeen = 0;
+    name.clear();
+    surname.clear();
+    if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+        return false;
+    struct Principal
+    {
+        QString name;
+        bool primary = false;
+        int nameClass = -1;
+        QString label;
+    };
+    QList<Principal> principals;
+    DbDatabase* db = GetDatabase();
+    bool firstRow = true;
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+        if (Val(m_Flags) & kNameHidden) {
+            hiddenSeen = 1;
+            if (mode & 0x01)
+                continue;
+        }
+        if (firstRow) {
+            name = m_Name;
+            surname = m_Surname;
+            firstRow = false;
+        }
+        if (!m_Principal)
+            continue;
+        Principal p;
+        p.name = m_Name;
+        p.primary = (Val(m_Flags) & kNamePrimary) != 0;
+        p.nameClass = GetNameTypeClass(db, Val(m_Type));
+        p.label = GetNameTypeLabel(db, Val(m_Type));
+        if (principals.isEmpty()) {
+            name = m_Name;
+            surname = m_Surname;
+        } else if (surname.isEmpty()) {
+            surname = m_Surname;
+        }
+        principals.append(p);
+    }
+    if (principals.isEmpty())
+        return false;
+    if (principals.size() == 1 && principals.first().nameClass != kNameClassBracket)
+        return !name.isEmpty();
+
+    QStringList primaryGiven, secondaryGiven, primarySurnames, secondarySurnames, suffixes, labelled, nicknames,
+        additions, brackets;
+    QString prefix;
+    auto appendPrefix = [&prefix](const QString& text) {
+        if (text.isEmpty())
+            return;
+        if (!prefix.isEmpty())
+            prefix += QLatin1Char(' ');
+        prefix += text;
+    };
+    auto done = [](QString part) {
+        UnescapeNameSlashes(part);
+        return part.trimmed();
+    };
+    for (const Principal& p : std::as_const(principals)) {
+        QString h = p.name;
+        if (h.startsWith(QLatin1Char('{'))) {
+            h.remove(0, 1);
+            const qsizetype close = h.indexOf(QLatin1Char('}'));
+            if (close >= 0) {
+                appendPrefix(h.left(close).trimmed());
+                h = h.mid(close + 1);
+            }
+        }
+        EscapeNameSlashes(h);
+        h.replace(QLatin1String(" /"), QLatin1String("/"));
+        h.replace(QLatin1String("/ "), QLatin1String("/"));
+        switch (p.nameClass) {
+        case kNameClassPrefix:
+            h.replace(QLatin1Char('/'), QLatin1Char(' '));
+            appendPrefix(done(h));
+            continue;
+        case kNameClassNickname:
+            h.replace(QLatin1Char('/'), QLatin1Char(' '));
+            nicknames << done(h);
+            continue;
+        case kNameClassBracket:
+            brackets << done(h);
+            continue;
+        case kNameClassFull:
+            break;
+        default:
+            additions << done(h);
+            continue;
+        }
+        const qsizetype s1 = h.indexOf(QLatin1Char('/'));
+        QString g = done(s1 < 0 ? h : h.left(s1));
+        QString u;
+        QString r;
+        if (s1 >= 0) {
+            const qsizetype s2 = h.indexOf(QLatin1Char('/'), s1 + 1);
+            u = done(s2 < 0 ? h.mid(s1 + 1) : h.mid(s1 + 1, s2 - s1 - 1));
+            if (s2 >= 0)
+                r = done(h.mid(s2 + 1));
+        }
+        const QString& label = p.label;
+        bool uDone = false;
+        if (!g.isEmpty() && !primaryGiven.contains(g) && !secondaryGiven.contains(g)) {
+            if (p.primary) {
+                primaryGiven << g;
+            } else {
+                if (!label.isEmpty() && !g.startsWith(label))
+                    g = label + QLatin1Char(' ') + g;
+                if (u.isEmpty() || primarySurnames.contains(u) || secondarySurnames.contains(u)) {
+                    if (!u.isEmpty())
+                        uDone = true;
+                    secondaryGiven << g;
+                } else {
+                    QString t = g + QLatin1Char(' ') + u;
+                    if (!r.isEmpty())
+                        t += QLatin1Char(' ') + r;
+                    if (!label.isEmpty()) {
+                        labelled << t;
+                        r.clear();
+                    } else {
+                        r = t;
+                    }
+                    uDone = true;
+                }
+            }
+        }
+        if (!u.isEmpty() && !uDone && !primarySurnames.contains(u) && !secondarySurnames.contains(u)) {
+            if (p.primary)
+                primarySurnames << u;
+            else if (!label.isEmpty())
+                labelled << (u.startsWith(label) ? u : label + QLatin1Char(' ') + u);
+            else
+                secondarySurnames << u;
+        }
+        if (!r.isEmpty() && !suffixes.contains(r))
+            suffixes << r;
+    }
+
+    QString n;
+    for (const QString& g : std::as_const(primaryGiven)) {
+        if (n.contains(g + QLatin1Char(' ')))
+            continue;
+        if (!n.isEmpty())
+            n += QStringLiteral("or ");
+        n += g + QLatin1Char(' ');
+    }
+    for (const QString& g : std::as_const(secondaryGiven)) {
+        if (n.contains(g + QLatin1Char(' ')) || n.contains(g + QLatin1Char(')')))
+            continue;
+        if (!n.isEmpty())
+            n += QLatin1Char(' ');
+        n += primaryGiven.isEmpty() ? g + QLatin1Char(' ') : QLatin1Char('(') + g + QStringLiteral(") ");
+    }
+    for (const QString& k : std::as_const(nicknames)) {
+        const qsizetype at = n.indexOf(k + QLatin1Char(' '));
+        if (at == 0 || (at > 0 && n.at(at - 1) == QLatin1Char(' ')))
+            continue;
+        auto sameIgnoringCase = [&k](const QString& s) { return s.compare(k, Qt::CaseInsensitive) == 0; };
+        if (std::any_of(primarySurnames.cbegin(), primarySurnames.cend(), sameIgnoringCase)
+            || std::any_of(secondarySurnames.cbegin(), secondarySurnames.cend(), sameIgnoringCase))
+            continue;
+        if (n.isEmpty() && nicknames.size() == 1)
+            n = k;
+        else
+            n += QLatin1Char('"') + k + QStringLiteral("\" ");
+    }
+    QString j;
+    for (const QString& s : std::as_const(primarySurnames)) {
+        if (j.contains(s + QLatin1Char(' ')))
+            continue;
+        if (!j.isEmpty())
+            j += QStringLiteral("or ");
+        j += s + QLatin1Char(' ');
+    }
+    for (const QString& s : std::as_const(secondarySurnames)) {
+        if (j.contains(s + QLatin1Char(' ')) || j.contains(s + QLatin1Char(')')))
+            continue;
+        j += primarySurnames.isEmpty() ? s + QLatin1Char(' ') : QLatin1Char('(') + s + QStringLiteral(") ");
+    }
+    j = RTrimmed(j);
+    n += QLatin1Char('/') + j + QLatin1Char('/');
+    n = RTrimmed(n);
+    for (const QString& x : std::as_const(suffixes)) {
+        if (n.contains(x))
+            continue;
+        n = RTrimmed(n);
+        if (!n.isEmpty())
+            n += QStringLiteral("  (") + x + QLatin1Char(')');
+        else
+            n = x;
+    }
+    for (const QString& x : std::as_const(labelled)) {
+        if (n.contains(x))
+            continue;
+        n = RTrimmed(n);
+        if (!n.isEmpty())
+            n += QStringLiteral("  ");
+        n += x;
+    }
+    for (const QString& x : std::as_const(additions)) {
+        n = RTrimmed(n);
+        if (!n.isEmpty())
+            n += x.startsWith(QLatin1String("of ")) ? QStringLiteral(" ") : QStringLiteral(", ");
+        n += x;
+    }
+    for (const QString& x : std::as_const(brackets)) {
+        n = RTrimmed(n);
+        if (!n.isEmpty())
+            n += QLatin1Char(' ');
+        n += QLatin1Char('[') + x + QLatin1Char(']');
+    }
+    if (!prefix.isEmpty()) {
+        n = LTrimmed(n);
+        n = n.isEmpty() ? prefix : prefix + QLatin1Char(' ') + n;
+    }
+    if (n.isEmpty()) {
+        name.clear();
+        return false;
+    }
+    // One pass from the left: three blanks leave two.
+    QString collapsed;
+    collapsed.reserve(n.size());
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        collapsed += n.at(i);
+        if (n.at(i) == QLatin1Char(' ') && i + 1 < n.size() && n.at(i + 1) == QLatin1Char(' '))
+            ++i;
+    }
+    name = collapsed;
+    return true;
+}
+
+// ---- The lookup -------------------------------------------------------------
+
+void CIndNamesSet::ResetLookup()
+{
+    State() = LookupState();
+}
+
+int CIndNamesSet::GetLookupStage()
+{
+    return State().stage;
+}
+
+bool CIndNamesSet::WasExcludedSeen()
+{
+    return State().excludedSeen;
+}
+
+void CIndNamesSet::ClearMatch()
+{
+    m_MatchedSurname.clear();
+    m_MatchedGiven.clear();
+}
+
+void CIndNamesSet::SplitLookupText(bool write)
+{
+    LookupState& s = State();
+    QString t = write ? m_Name : s.text;
+    s.given.clear();
+    s.surname.clear();
+    s.nameKey.clear();
+    s.phoneticSurname.clear();
+    s.phoneticGiven.clear();
+    s.phoneticFull.clear();
+    s.mark = s.givenOnly = s.emptySurname = false;
+
+    if (!write) {
+        const QString lead = LTrimmed(t);
+        qsizetype digits = 0;
+        while (digits < lead.size() && lead.at(digits).isDigit())
+            ++digits;
+        if (digits > 0 && lead.left(digits).toInt() >= 1) {
+            s.text = lead.toUpper();
+            return;
+        }
+        ExtractIdFromDisplayName(t);
+    }
+    t = LTrimmed(t);
+    t = (write || (s.options & kLookupSearchForms)) ? FoldedUpper(t) : t.toUpper();
+    s.text = t;
+
+    const qsizetype slash = FindSlash(t);
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (slash >= 0) {
+        s.given = t.left(slash).trimmed();
+        const qsizetype next = FindSlash(t, slash + 1);
+        s.surname = (next < 0 ? t.mid(slash + 1) : t.mid(slash + 1, next - slash - 1)).trimmed();
+        s.mark = true;
+        if (s.surname.isEmpty()) {
+            s.emptySurname = true;
+            s.mark = false;
+            s.givenOnly = true;
+        }
+    } else if (comma >= 0) {
+        s.surname = t.left(comma).trimmed();
+        s.given = t.mid(comma + 1).trimmed();
+        s.mark = true;
+        if (s.surname.isEmpty()) {
+            s.mark = false;
+            s.givenOnly = true;
+        }
+    } else {
+        QStringList words = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            s.surname = words.takeLast();
+            s.given = words.join(QLatin1Char(' '));
+        }
+    }
+    s.nameKey = s.given.isEmpty() ? QLatin1Char('/') + s.surname : s.given + QStringLiteral(" /") + s.surname;
+    if (!s.surname.isEmpty())
+        s.phoneticSurname = PhoneticKey(s.surname);
+    QStringList givenWords = s.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!givenWords.isEmpty()) {
+        QString firstWord = givenWords.takeFirst();
+        if (firstWord.startsWith(QLatin1Char('(')))
+            firstWord.remove(0, 1);
+        s.phoneticGiven = PhoneticKey(firstWord);
+        if (!givenWords.isEmpty())
+            s.phoneticGiven += PhoneticKey(givenWords.join(QLatin1Char(' ')));
+    }
+    if (s.given.isEmpty())
+        s.phoneticFull = s.phoneticSurname;
+    else if (s.mark || s.given.contains(QLatin1Char(' ')))
+        s.phoneticFull = s.phoneticGiven + s.phoneticSurname;
+    else
+        s.phoneticFull = s.phoneticGiven.left(4) + s.phoneticSurname;
+
+    if (write) {
+        SetFieldText(m_SearchName, t.left(kMaxText));
+        SetFieldText(m_SearchSurname, s.surname.left(kMaxText));
+        SetFieldText(m_PhoneticSurname, s.phoneticSurname);
+        SetFieldText(m_PhoneticName, s.phoneticFull.left(kMaxText));
+    }
+}
+
+QString CIndNamesSet::NameForm() const
+{
+    return (State().options & kLookupSearchForms) ? m_SearchName : m_Name.toUpper();
+}
+
+bool CIndNamesSet::PassesFilter()
+{
+    LookupState& s = State();
+    if (s.emptySurname && !m_Surname.isEmpty())
+        return false;
+    if (s.nameType >= 1 && Val(m_Type) != s.nameType)
+        return false;
+    const int person = Val(m_IndID);
+    for (int excluded : s.excluded) {
+        if (excluded != 0 && excluded == person) {
+            s.excludedSeen = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CIndNamesSet::RunStage(int stage, bool resume)
+{
+    LookupState& s = State();
+    const bool searchForms = s.options & kLookupSearchForms;
+    const QString nameIndex = searchForms ? QStringLiteral("Search Name") : QStringLiteral("Name");
+    auto start = [&](const QString& index, const QVariantList& key) {
+        if (resume) {
+            MoveNext();
+            return !IsEOF();
+        }
+        return SeekNames(index, key);
+    };
+    auto classOf = [this]() { return GetNameTypeClass(GetDatabase(), Val(m_Type)); };
+    switch (stage) {
+    case 1:
+        if (!s.text.isEmpty())
+            return false;
+        if (!resume) {
+            if (!SetIndex(nameIndex, true))
+                return false;
+            MoveFirst();
+        } else {
+            MoveNext();
+        }
+        for (; !IsEOF(); MoveNext()) {
+            if (m_Principal)
+                return true;
+        }
+        return false;
+    case 2: {
+        if (!(s.options & kLookupNames) || s.nameKey.isEmpty())
+            return false;
+        for (bool ok = start(nameIndex, {s.nameKey}); ok && !IsEOF(); MoveNext()) {
+            if (!NameForm().startsWith(s.nameKey))
+                break;
+            if (PassesFilter())
+                return true;
+        }
+        return false;
+    }
+    case 3: {
+        if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
+            return false;
+        const QString key = s.text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
+        for (bool ok = start(nameIndex, {key}); ok && !IsEOF(); MoveNext()) {
+            const QString form = RTrimmed(WithoutSlashes(NameForm()));
+            if (!(form + QLatin1Char(' ')).startsWith(key))
+                break;
+            if (form.startsWith(s.text) && PassesFilter())
+                return true;
+        }
+        return false;
+    }
+    case 4: {
+        if (!(s.options & kLookupNames) || s.emptySurname || s.given.isEmpty() || s.surname.isEmpty())
+            return false;
+        for (bool ok = start(nameIndex, {s.given}); ok && !IsEOF(); MoveNext()) {
+            if (!WithoutSlashes(NameForm()).startsWith(s.given))
+                break;
+            if (!PassesFilter())
+                continue;
+            const int c = classOf();
+            if (c != kNameClassNickname && c != kNameClassPrefix)
+                continue;
+            const QString given = s.given;
+            if (MatchIndividualSurname(s.surname, Val(m_IndID)) != 0) {
+                m_MatchedGiven = given;
+                return true;
+            }
+        }
+        return false;
+    }
+    case 5: {
+        if (!(s.options & kLookupNames) || s.surname.isEmpty())
+            return false;
+        const QString index = searchForms ? QStringLiteral("Search LastFirst") : QStringLiteral("LastFirst");
+        for (bool ok = start(index, {s.surname}); ok && !IsEOF(); MoveNext()) {
+            const QString surnameForm = searchForms ? m_SearchSurname : m_Surname.toUpper();
+            if (!surnameForm.startsWith(s.surname))
+                break;
+            if (NameForm().startsWith(s.given) && PassesFilter())
+                return true;
+        }
+        return false;
+    }
+    case 6: {
+        if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
+            return false;
+        const QString key = s.givenOnly ? s.given : s.text;
+        for (bool ok = start(nameIndex, {key}); ok && !IsEOF(); MoveNext()) {
+            if (!NameForm().startsWith(key))
+                break;
+            if (!PassesFilter())
+                continue;
+            const int c = classOf();
+            if (c == kNameClassNickname || c == kNameClassPrefix)
+                m_MatchedGiven = s.given;
+            return true;
+        }
+        return false;
+    }
+    case 7: {
+        if (!(s.options & kLookupPhonetic) || s.surname.isEmpty())
+            return false;
+        const QString surnameKey = RTrimmed(s.phoneticSurname);
+        const QString givenKey = RTrimmed(s.phoneticGiven);
+        if (surnameKey.isEmpty())
+            return false;
+        for (bool ok = start(QStringLiteral("Phonetic LastFirst"), {surnameKey}); ok && !IsEOF(); MoveNext()) {
+            if (!m_PhoneticSurname.startsWith(surnameKey))
+                break;
+            if (m_PhoneticName.startsWith(givenKey) && PassesFilter())
+                return true;
+        }
+        return false;
+    }
+    case 8: {
+        if (!(s.options & kLookupPhonetic) || s.surname.isEmpty() || s.mark)
+            return false;
+        const QString key = RTrimmed(s.phoneticFull);
+        if (key.isEmpty())
+            return false;
+        for (bool ok = start(QStringLiteral("Phonetic Name"), {key}); ok && !IsEOF(); MoveNext()) {
+            if (!m_PhoneticName.startsWith(key))
+                break;
+            if (PassesFilter())
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+int CIndNamesSet::LookupName(const QString& text, int excluded1, int excluded2, int excluded3, int options,
+    int nameType)
+{
+    ResetLookup();
+    LookupState& s = State();
+    s.text = text;
+    s.excluded[0] = excluded1;
+    s.excluded[1] = excluded2;
+    s.excluded[2] = excluded3;
+    s.options = options;
+    s.nameType = nameType;
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    ClearMatch();
+    const int nameClass = nameType >= 1 ? GetNameTypeClass(GetDatabase(), nameType) : kNameClassUnknown;
+    if (nameClass >= kNameClassPlain) {
+        // Stored as typed: the whole text is the key.
+        s.text = (options & kLookupSearchForms) ? FoldedUpper(text.trimmed()) : text.trimmed().toUpper();
+        s.nameKey = s.text;
+        s.mark = true;
+    } else {
+        SplitLookupText(false);
+    }
+    for (int stage = 1; stage <= 8; ++stage) {
+        if (RunStage(stage, false)) {
+            s.stage = stage;
+            return m_ID;
+        }
+    }
+    s.stage = 0;
+    return 0;
+}
+
+int CIndNamesSet::LookupNext()
+{
+    LookupState& s = State();
+    if (s.options == 4 || s.stage == 0 || !IsOpen())
+        return 0;
+    if (!IsEOF() && RunStage(s.stage, true))
+        return m_ID;
+    for (int stage = s.stage + 1; stage <= 8; ++stage) {
+        if (RunStage(stage, false)) {
+            s.stage = stage;
+            return m_ID;
+        }
+    }
+    s.stage = 0;
+    return 0;
+}
+
+int CIndNamesSet::MatchIndividualSurname(const QString& prefix, int individual)
+{
+    if (individual == 0)
+        individual = Val(m_IndID);
+    const QString index = GetIndexName();
+    const DbBookmark position = GetBookmarkSafe();
+    const QString currentGiven = m_Name.section(QLatin1Char('/'), 0, 0).trimmed();
+    int result = 0;
+    QString matched;
+    if (SetIndex(QStringLiteral("Ind ID"), true)) {
+        for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+            const QString natural = GetSurnamePart(0);
+            if (natural.toUpper().startsWith(prefix)) {
+                result = m_ID;
+                matched = natural;
+            }
+        }
+    }
+    SetIndex(index, true);
+    SetBookmarkSafe(position);
+    if (result != 0 && matched != currentGiven)
+        m_MatchedSurname = matched;
+    return result;
+}
+
+QString CIndNamesSet::GetMatchedName()
+{
+    if (m_MatchedSurname.isEmpty())
+        return m_Name;
+    if (!m_MatchedGiven.isEmpty())
+        return m_MatchedGiven + QStringLiteral(" /") + m_MatchedSurname + QLatin1Char('/');
+    const qsizetype first = FindSlash(m_Name);
+    const qsizetype second = first >= 0 ? FindSlash(m_Name, first + 1) : -1;
+    if (second > first)
+        return m_Name.left(first + 1) + m_MatchedSurname + m_Name.mid(second);
+    return m_Name + QStringLiteral(" /") + m_MatchedSurname + QLatin1Char('/');
+}
+
+int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, int options)
+{
+    if (individual == 0)
+        individual = Val(m_IndID);
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    const QString oldIndex = GetIndexName();
+    if (!SetIndex(QStringLiteral("Ind ID"), true))
+        return 0;
+    const bool textHasSlash = text.contains(QLatin1Char('/'));
+    int result = 0;
+    QString prefixName;
+    DbDatabase* db = GetDatabase();
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+        if ((options & 0x01) && (Val(m_Flags) & kNameHidden))
+            continue;
+        if (GetNameTypeClass(db, Val(m_Type)) == kNameClassPrefix)
+            prefixName = m_Name;
+        QString name = m_Name;
+        if (!textHasSlash)
+            name.remove(QLatin1Char('/'));
+        else if (!name.contains(QLatin1Char('/')))
+            name += QStringLiteral(" //");
+        if ((text.isEmpty() || name.startsWith(text)) && (type < 1 || Val(m_Type) == type)) {
+            result = m_ID;
+            break;
+        }
+    }
+    if (result == 0 && type < 1) {
+        if (text.contains(QLatin1Char('('))) {
+            QString rest = text;
+            QStringList parts;
+            for (;;) {
+                const qsizetype open = rest.indexOf(QLatin1Char('('));
+                const qsizetype close = open >= 0 ? rest.indexOf(QLatin1Char(')'), open) : -1;
+                if (close < 0)
+                    break;
+                for (const QString& p : rest.mid(open + 1, close - open - 1).split(QLatin1Char(',')))
+                    parts << LTrimmed(p);
+                rest.remove(open, close - open + 1);
+            }
+            CollapseBlanks(rest);
+            bool all = true;
+            for (const QString& p : std::as_const(parts)) {
+                if (!p.isEmpty() && FindByFullName(p, 0, individual, options) == 0) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all && rest.trimmed() != text)
+                result = FindByFullName(rest.trimmed(), 0, individual, options);
+        } else if (text.indexOf(QLatin1Char(','), 1) > 0) {
+            const qsizetype comma = text.indexOf(QLatin1Char(','), 1);
+            if (FindByFullName(LTrimmed(text.mid(comma + 1)), 0, individual, options) != 0)
+                result = FindByFullName(text.left(comma), 0, individual, options);
+        } else if (!prefixName.isEmpty() && text.startsWith(prefixName, Qt::CaseInsensitive)) {
+            QString rest = LTrimmed(text.mid(prefixName.size()));
+            if (rest == QLatin1String("//"))
+                rest = prefixName;
+            if (rest != text)
+                result = FindByFullName(rest, 0, individual, options);
+        }
+    }
+    SetIndex(oldIndex.isEmpty() ? QStringLiteral("PrimaryKey") : oldIndex, true);
+    if (result != 0)
+        SetBookmarkSafe(result); // the rowid of a name row is its ID
+    return result;
+}
+
+int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int excluded2, int excluded3,
+    const QString& caption, CIndividualsSet* individuals, const QString& sex, int options)
+{
+    const QString typed = RTrimmed(text);
+    DbDatabase* db = GetDatabase();
+    CIndividualsSet ownSet(db);
+    CIndividualsSet* people = individuals ? individuals : &ownSet;
+    if (!people->IsOpen())
+        people->Open(kDbOpenDefault);
+    auto isExcluded = [&](int id) {
+        return id != 0 && (id == excluded1 || id == excluded2 || id == excluded3);
+    };
+    int preselected = 0;
+    auto pick = [&]() -> int {
+        if ((options & kFindNoPickerIfNone) && preselected == 0)
+            return 0;
+        IndividualPickRequest request;
+        request.title = caption.isEmpty() ? ResString(kStrPickIndividual, kResColon) : caption;
+        request.filter = typed;
+        request.mayAdd = individuals != nullptr && !(options & kFindNeverAdd);
+        request.sex = sex;
+        request.excluded = {excluded1, excluded2, excluded3};
+        request.preselected = preselected;
+        request.option = options & kFindPickerOption;
+        int chosen = 0;
+        if (GetIndividualPicker().Pick(request, chosen) == IDCANCEL)
+            return -1;
+        return chosen;
+    };
+
+    // A shown ID.
+    QString withoutId = typed;
+    const int shown = ExtractIdFromDisplayName(withoutId);
+    if (shown > 0 && !isExcluded(shown) && people->FindByID(shown)) {
+        if (!(options & kFindAlwaysPick))
+            return shown;
+        preselected = shown;
+        return pick();
+    }
+    // A number.
+    bool isNumber = false;
+    const int number = typed.toInt(&isNumber);
+    if (isNumber && QString::number(number) == typed && number != 0) {
+        const int id = number < 0 ? -number : number;
+        if (!isExcluded(id) && people->FindByID(id)) {
+            if (!(options & kFindAlwaysPick))
+                return id;
+            preselected = id;
+            return pick();
+        }
+        if (number > 0) {
+            ErrorBox(ResString(kStrUnknownId), number);
+            return 0;
+        }
+    }
+    // The people's own summary names.
+    const int typedResult = people->FindByTypedText(typed, true, true, false);
+    if (typedResult < 0) {
+        preselected = people->GetFirstTypedMatch();
+        return pick();
+    }
+    if (typedResult > 0 && !isExcluded(typedResult)) {
+        if (!(options & kFindAlwaysPick))
+            return typedResult;
+        preselected = typedResult;
+        return pick();
+    }
+    // The name rows.
+    QString lookupText = typed;
+    int nameType = -1;
+    if (lookupText.size() >= 2 && lookupText.startsWith(QLatin1Char('[')) && lookupText.endsWith(QLatin1Char(']'))) {
+        lookupText = lookupText.mid(1, lookupText.size() - 2);
+        nameType = GetNameTypeSlot(db, kNameSlotRefn);
+    }
+    if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupNames, nameType) != 0) {
+        const int person = Val(m_IndID);
+        preselected = person;
+        if (options & kFindAlwaysPick)
+            return pick();
+        const DbBookmark position = GetBookmarkSafe();
+        const QString index = GetIndexName();
+        int other = 0;
+        for (int next = LookupNext(); next != 0; next = LookupNext()) {
+            if (Val(m_IndID) != person) {
+                other = Val(m_IndID);
+                break;
+            }
+        }
+        SetIndex(index, true);
+        SetBookmarkSafe(position);
+        if (other == 0)
+            return person;
+        return pick();
+    }
+    const bool excludedSeen = WasExcludedSeen();
+    if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupPhonetic, nameType) != 0) {
+        preselected = Val(m_IndID);
+        return pick();
+    }
+    if (individuals && !(options & kFindNeverAdd) && !excludedSeen && !WasExcludedSeen() && !typed.isEmpty()) {
+        if (GetOptionsDoc().ConfirmNewInds || (options & kFindAskBeforeAdd)) {
+            const int answer = YesNoCancelBox(ResString(kStrAskAddPerson), caption, typed);
+            if (answer == IDCANCEL)
+                return -1;
+            if (answer == IDNO)
+                return pick();
+        }
+        int added = 0;
+        try {
+            CRecordTransaction transaction(db);
+            individuals->AddNew();
+            if (individuals->GetEditMode() != dbEditAdd)
+                return 0;
+            individuals->m_Name = typed;
+            individuals->m_Sex = sex;
+            individuals->Update();
+            if (individuals->GetEditMode() != dbEditNone) {
+                individuals->CancelUpdate();
+                return 0;
+            }
+            individuals->SetBookmarkSafe(individuals->GetLastModifiedBookmark());
+            added = individuals->m_ID;
+            QString name = lookupText;
+            if (!IsOpen())
+                Open(kDbOpenDefault);
+            AddPrimaryName(added, name, nameType, kParseEmbedded);
+            individuals->UpdateSearchFields();
+            transaction.Commit();
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+            return 0;
+        }
+        if (CTamrixDoc* document = GetRecordsetDocument(this))
+            document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+        return added;
+    }
+    return pick();
 }

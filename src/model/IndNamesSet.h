@@ -4,16 +4,115 @@
 
 #include <QString>
 
-// The recordset on [Individual Names]: the names of individuals.
-// It binds every column of the table in the table's order; [ID], [Name],
-// [Surname], [Researcher] and [Change Date] go to the members of the base.
+class CIndividualsSet;
+
+// The recordset on [Individual Names]: every name a person is known by, one
+// row per name.
+//
+// Its save is the name parser: a name typed in one line ("John (aka Jack)
+// /Smith/, Jr") is stored with surname marks and a sort form of the surname,
+// and every embedded extra name becomes a row of its own. The save also
+// computes the search and phonetic columns that the name lookup searches.
+//
+// The lookup (LookupName, LookupNext, FindIndividual) keeps one state shared
+// by all name recordsets: a lookup must be continued before another starts.
+// User-interface thread only.
 class CIndNamesSet : public CIDNameSet
 {
 public:
+    // Bits of UpdateWithOptions.
+    enum : int {
+        kParseEmbedded = 0x01,    // embedded names become rows of their own (default on)
+        kParseUnderscores = 0x02, // "_" becomes a blank
+        kParseForceSurname = 0x04, // the surname is taken as typed, never the stored sort form
+    };
+    // Options of LookupName.
+    enum : int {
+        kLookupNames = 0x01,
+        kLookupPhonetic = 0x02,
+        kLookupSearchForms = 0x08, // compare the forms without accents
+    };
+    // Options of FindIndividual.
+    enum : int {
+        kFindAlwaysPick = 0x01,     // the user confirms in the picker
+        kFindAskBeforeAdd = 0x02,   // ask before adding even without "ConfirmNewInds"
+        kFindNeverAdd = 0x04,
+        kFindNoPickerIfNone = 0x08, // nothing found and nothing preselected gives 0
+        kFindPickerOption = 0x10,   // passed on to the picker
+    };
+    // [Flags] bits.
+    enum : int {
+        kNameHidden = 0x01,
+        kNamePrimary = 0x02,
+    };
+
     explicit CIndNamesSet(DbDatabase* database);
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+
+    void Update() override; // the parser (class comment)
+    bool FindByID(int id) override;
+    int GetItemSurety(int item, int subItem) override;
+
+    // Saves through Update with the parser switches given, then restores the
+    // defaults (embedded parts on, the others off).
+    void UpdateWithOptions(int options);
+    // Adds the person's primary name (type: name-type slot 15 below 1) and
+    // moves to it; returns its ID and gives back the parsed name. 0 when the
+    // set cannot be updated or the text is empty.
+    int AddPrimaryName(int individual, QString& name, int type, int options);
+    // Positions on the person's primary name ([Flags] 0x02), giving the bit to
+    // the first name when none has it; its ID, 0 when the person has no name.
+    int SeekPrimaryName(int individual);
+    // Makes nameId the primary name and clears the bit on the other names.
+    bool SetPrimaryName(int individual, int nameId);
+    // The Name of the person's first row of the type (any type for 0), else of
+    // the first row; returns that row's type, -1 when the person has no name.
+    int GetNameOfType(int individual, QString& out, int type);
+    // The Name with the particle put back between surname marks.
+    QString GetNameWithSurnameMarks();
+    // The Surname split at its particle mark: 0 natural form ("van Berg"),
+    // 1 the particle part, 2 the surname proper.
+    QString GetSurnamePart(int mode);
+    QString GetSurnameFirstKey();
+    // Deletes the current name and what refers to it (notes, citations,
+    // research targets, field-code links; the defining event's variant is
+    // cleared); the number of rows removed. Option 0x01 asks first.
+    int DeleteName(int options);
+    // Every name of the person; the number of rows removed.
+    int DeleteNamesOfIndividual(int individual);
+    // Moves the names of one person to another; the number moved.
+    int MoveNamesTo(int fromIndividual, int toIndividual);
+    // Marks a surname particle: "John van Berg" with "van" becomes
+    // "John /van /Berg"; true when done.
+    static bool MarkSurnameWord(const QString& word, QString& name);
+    // Composes the person's summary name from the principal names (mode 0x01
+    // leaves hidden names out); hiddenSeen tells whether a hidden name exists.
+    // False when the person has no principal name or the result is empty.
+    bool BuildIndividualName(int individual, QString& name, QString& surname, int mode, int& hiddenSeen);
+
+    // ---- Name lookup ----
+    // Prepares the shared lookup text and its keys; with write, prepares the
+    // current Name and stores the search and phonetic columns.
+    void SplitLookupText(bool write);
+    static void ResetLookup();
+    // The ID of the first name row that the cascade finds for the text, or 0.
+    int LookupName(const QString& text, int excluded1, int excluded2, int excluded3, int options, int nameType);
+    // The next row of the same lookup, or 0.
+    int LookupNext();
+    // The stage (1 to 8) that found the current row; 0 when none.
+    static int GetLookupStage();
+    // Whether a row of an excluded person would have matched.
+    static bool WasExcludedSeen();
+    int MatchIndividualSurname(const QString& prefix, int individual);
+    QString GetMatchedName();
+    void ClearMatch();
+    // The ID of a name of the person that matches the text, or 0.
+    int FindByFullName(const QString& text, int type, int individual, int options);
+    // The person the text stands for: 0 none, -1 cancelled by the user.
+    int FindIndividual(const QString& text, int excluded1, int excluded2, int excluded3, const QString& caption,
+        CIndividualsSet* individuals, const QString& sex, int options);
 
     qint32 m_IndID = 0; // [Ind ID]
     qint32 m_Sequence = 0; // [Sequence]
@@ -26,4 +125,15 @@ public:
     qint32 m_Flags = 0; // [Flags]
     qint32 m_DefiningEvent = 0; // [Defining Event]
     quint8 m_Surety = 0; // [Surety]
+
+    QString m_MatchedSurname; // of the last lookup
+    QString m_MatchedGiven;
+
+private:
+    void SetSurnameFromText(const QString& text);
+    bool RunStage(int stage, bool resume);
+    bool PassesFilter();
+    QString NameForm() const;
+    bool SeekNames(const QString& index, const QVariantList& key);
+    int DeleteNameRows(const QList<int>& ids);
 };

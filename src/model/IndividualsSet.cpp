@@ -1,12 +1,109 @@
 #include "model/IndividualsSet.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/Calendars.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/NameText.h"
+#include "foundation/NullValues.h"
+#include "foundation/Phonetic.h"
+#include "foundation/SortDate.h"
+#include "foundation/StringLoader.h"
+#include "foundation/TextEncoding.h"
+#include "model/IndNamesSet.h"
+#include "model/NameTypes.h"
 #include "model/RecordKinds.h"
+#include "model/RecordTransaction.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+
+namespace {
+
+constexpr int kStrLivingFlag = 616;
+constexpr int kStrRecentFlag = 41567;
+constexpr int kStrRecentDefinition = 41568;
+constexpr int kStrAskDeletePerson = 2604;
+constexpr int kStrDeleteCaption = 41659;
+constexpr int kStrRowsDeleted = 41835;
+
+inline qint32 Val(qint32 v)
+{
+    return v == NO_VALUE ? 0 : v;
+}
+
+QString FoldedUpper(const QString& s)
+{
+    QString folded;
+    RemoveCombiningMarks(s, folded);
+    return folded.toUpper();
+}
+
+QString RTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+QString LTrimmed(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char(' '))
+        ++i;
+    return s.mid(i);
+}
+
+QString WithoutSlashes(const QString& s)
+{
+    QString out = s;
+    out.remove(QLatin1Char('/'));
+    return out;
+}
+
+void CollapseBlanks(QString& s)
+{
+    while (s.contains(QLatin1String("  ")))
+        s.replace(QLatin1String("  "), QLatin1String(" "));
+}
+
+bool IsAllCapitals(const QString& word)
+{
+    return word == word.toUpper();
+}
+
+// The part of an event's participants a tag gives: 0 one principal, 1 a
+// birth (subject in [Other], parents in [Primary] and [Spouse]), 2 a couple,
+// 3 a principal and a second party in [Other].
+int TagSecondary(DbDatabase* db, const QString& tag)
+{
+    const QVariant v = db->QueryValue(
+        QStringLiteral("SELECT [Secondary] FROM [Event Tags] WHERE [Tag] = ? AND [Secondary] IS NOT NULL "
+                       "ORDER BY [Language] LIMIT 1"),
+        {tag});
+    if (v.isValid())
+        return v.toInt();
+    const QString upper = tag.toUpper();
+    if (upper == QLatin1String("BIRT") || upper == QLatin1String("CHR") || upper == QLatin1String("BAPM")
+        || upper == QLatin1String("ADOP"))
+        return 1;
+    if (upper == QLatin1String("MARR") || upper == QLatin1String("ENGA") || upper == QLatin1String("DIV")
+        || upper == QLatin1String("MARB") || upper == QLatin1String("MARL"))
+        return 2;
+    return 0;
+}
+
+} // namespace
 
 CIndividualsSet::CIndividualsSet(DbDatabase* database)
     : CIDNameSet(database)
 {
     m_RecordKind = kKindIndividual;
 }
+
+CIndividualsSet::~CIndividualsSet() = default;
 
 QString CIndividualsSet::GetDefaultSQL() const
 {
@@ -30,4 +127,713 @@ void CIndividualsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Byte(QStringLiteral("[Surety]"), m_Surety);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+CIndNamesSet& CIndividualsSet::NamesSet()
+{
+    if (!m_pNames)
+        m_pNames = std::make_unique<CIndNamesSet>(GetDatabase());
+    if (!m_pNames->IsOpen())
+        m_pNames->Open(kDbOpenDefault);
+    return *m_pNames;
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+void CIndividualsSet::AddNew()
+{
+    CIDNameSet::AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return;
+    m_ID = 0;
+    m_Name.clear();
+    m_Surname.clear();
+    m_FromDate = 0;
+    m_ToDate = 0;
+    m_Parents = 0;
+}
+
+void CIndividualsSet::Update()
+{
+    if (!CanUpdate() || GetEditMode() == dbEditNone) {
+        CIDNameSet::Update();
+        return;
+    }
+    const bool adding = GetEditMode() == dbEditAdd;
+    if (adding && (m_ID == 0 || m_ID == NO_VALUE)) {
+        const int highest = GetMaxID();
+        m_ID = (highest < 0 ? 0 : highest) + 1;
+    }
+    if (m_Surname.isEmpty())
+        SetFieldText(m_Surname, QString());
+    if (m_Sex.isEmpty())
+        SetFieldText(m_Sex, QStringLiteral("U"));
+    CIDNameSet::Update();
+    if (GetEditMode() != dbEditNone)
+        return; // the save failed and said so
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (document)
+        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
+    if (adding && document) {
+        SetBookmarkSafe(GetLastModifiedBookmark());
+        const int flag = FlagId(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition, true);
+        if (flag > 0) {
+            DbStatement& stmt = GetDatabase()->CachedStatement(
+                QStringLiteral("INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)"));
+            stmt.BindInt64(1, m_ID);
+            stmt.BindInt64(2, flag);
+            stmt.Execute();
+        }
+    }
+}
+
+int CIndividualsSet::FlagId(const QString& tag, int nameString, int definitionString, bool add)
+{
+    DbDatabase* db = GetDatabase();
+    const QVariant found = db->QueryValue(
+        QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = ? ORDER BY [ID] LIMIT 1"), {tag});
+    if (found.isValid())
+        return found.toInt();
+    if (!add)
+        return -1;
+    const int flagId = db->QueryValue(QStringLiteral("SELECT coalesce(max([Flag ID]), 0) + 1 FROM [Flag Names]")).toInt();
+    const QString name = ResString(nameString);
+    const QString definition = definitionString ? ResString(definitionString) : QString();
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Ref Type], [Language], [Name], "
+                               "[Definition]) VALUES (?, ?, 'I', 0, ?, ?)"),
+        {flagId, tag, name.isEmpty() ? QVariant() : QVariant(name),
+            definition.isEmpty() ? QVariant() : QVariant(definition)});
+    return flagId;
+}
+
+bool CIndividualsSet::HasFlag(int flagId)
+{
+    if (flagId <= 0)
+        return false;
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM [Individual Flags] WHERE [Ind ID] = ? AND [Flag ID] = ?"),
+            {m_ID, flagId})
+        .isValid();
+}
+
+bool CIndividualsSet::UpdateSearchFields()
+{
+    if (!IsOpen() || (GetEditMode() == dbEditNone && (IsEOF() || IsBOF())))
+        return false;
+    QString name;
+    QString surname;
+    int hidden = 0;
+    const bool composed = NamesSet().BuildIndividualName(m_ID, name, surname, 0, hidden);
+    if (name.isEmpty() && surname.isEmpty()) {
+        // A person without names keeps the name it has.
+        name = m_Name;
+        surname = m_Surname;
+    }
+    const quint8 surety = hidden ? quint8(m_Surety | kSuretyHiddenName) : quint8(m_Surety & ~kSuretyHiddenName);
+    const QString searchName = FoldedUpper(name);
+    const QString searchSurname = FoldedUpper(surname);
+    if (name == m_Name && surname == m_Surname && surety == m_Surety && searchName == m_SearchName
+        && searchSurname == m_SearchSurname)
+        return composed;
+    const bool editing = GetEditMode() != dbEditNone;
+    if (!editing)
+        Edit();
+    SetFieldText(m_Name, name);
+    SetFieldText(m_Surname, surname);
+    SetFieldByte(m_Surety, surety);
+    SetFieldText(m_SearchName, searchName.left(255));
+    SetFieldText(m_SearchSurname, searchSurname.left(255));
+    if (!editing)
+        Update();
+    return composed;
+}
+
+void CIndividualsSet::RebuildSearchNames()
+{
+    if (!IsOpen() || !CanUpdate())
+        return;
+    m_UpdateOptions |= kUpdateKeepStamps;
+    CRecordTransaction transaction(GetDatabase());
+    for (MoveFirst(); !IsEOF(); MoveNext()) {
+        Edit();
+        SetFieldText(m_SearchName, FoldedUpper(m_Name).left(255));
+        SetFieldText(m_SearchSurname, FoldedUpper(m_Surname).left(255));
+        CIDNameSet::Update();
+    }
+    transaction.Commit();
+    m_UpdateOptions &= ~kUpdateKeepStamps;
+}
+
+int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
+{
+    if (!CanUpdate() || IsEOF() || IsBOF())
+        return 0;
+    const int person = m_ID;
+    const QList<QVariantList> rows = GetDatabase()->Query(
+        QStringLiteral("SELECT [Tag], [Type], [Primary], [Other], [Sort Date], [Date], [Flags] FROM [Events] "
+                       "WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1 ORDER BY [Sort Date], [ID]"),
+        {person});
+    const int base = qAbs(Val(m_Sequence)) % 10;
+    int fromDate = 0;
+    int fromEnd = 0;
+    int toDate = 0;
+    int toEnd = 0;
+    bool birth = false;
+    for (const QVariantList& r : rows) {
+        const QString tag = r.value(0).toString();
+        if (r.value(3).toInt() != person || r.value(4).toInt() == 0 || (r.value(6).toInt() & 0x08))
+            continue;
+        if (!QStringLiteral("BIRT CHR BAPM ").contains(tag + QLatin1Char(' ')) || tag.isEmpty())
+            continue;
+        fromDate = r.value(4).toInt();
+        fromEnd = GetRangeEndKey(r.value(5).toString(), base);
+        birth = true;
+        if (tag == QLatin1String("BIRT") && r.value(1).toString().compare(QLatin1String("STILLBORN"), Qt::CaseInsensitive) == 0) {
+            toDate = fromDate;
+            toEnd = fromEnd;
+        }
+        break;
+    }
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const QVariantList& r = *it;
+        if (r.value(2).toInt() != person || (r.value(6).toInt() & 0x08) || r.value(4).toInt() == 0)
+            continue;
+        const QString tag = r.value(0).toString();
+        const int endBase = qAbs(Val(m_Generation)) % 10;
+        if (tag == QLatin1String("DEAT")) {
+            toDate = r.value(4).toInt();
+            toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
+            break;
+        }
+        if (tag == QLatin1String("BURI") && toDate == 0) {
+            toDate = r.value(4).toInt();
+            toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
+        }
+    }
+    if (!birth) {
+        if (Val(m_Sequence) > 0)
+            fromEnd = Val(m_Sequence);
+        else if (toDate != 0)
+            fromEnd = SetSortDateQualifier(toDate - 5000000, 2);
+    }
+    if (fromDate == Val(m_FromDate) && fromEnd == Val(m_Sequence) && toDate == Val(m_ToDate)
+        && toEnd == Val(m_Generation))
+        return 0;
+    const bool editing = GetEditMode() != dbEditNone;
+    if (!editing)
+        Edit();
+    SetFieldLong(m_FromDate, fromDate);
+    SetFieldLong(m_Sequence, fromEnd);
+    SetFieldLong(m_ToDate, toDate);
+    SetFieldLong(m_Generation, toEnd);
+    Update();
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    if (editing)
+        Edit();
+    return 1;
+}
+
+// ---- Texts ------------------------------------------------------------------
+
+QString CIndividualsSet::GetDisplayName()
+{
+    return FormatDisplayName(0, 0, QString());
+}
+
+QString CIndividualsSet::FormatDisplayName(int nameOptions, int styleOptions, const QString& text)
+{
+    return FormatName(nameOptions, styleOptions, text, 0);
+}
+
+QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameType)
+{
+    QString name;
+    bool own = false;
+    if (!text.isEmpty()) {
+        name = text;
+        if (nameType > 0 && GetNameTypeClass(GetDatabase(), nameType) == kNameClassBracket)
+            name = QLatin1Char('[') + text + QLatin1Char(']');
+    } else {
+        own = true;
+        name = m_Name;
+        if ((a & kNameNoHidden) && (m_Surety & kSuretyHiddenName)) {
+            QString surname;
+            int hidden = 0;
+            QString composed;
+            NamesSet().BuildIndividualName(m_ID, composed, surname, 1, hidden);
+            name = composed;
+        }
+    }
+    if (b & kStyleRtfEscape)
+        EscapeRtfSpecials(name);
+    if (a & kNameInitialsToo)
+        a |= kNameLaterInitials;
+    const COptionsDoc& prefs = GetOptionsDoc();
+    const int field = b & kStylePrefsMask;
+    if (field == 0 && prefs.IDNumbers)
+        b |= kStyleWithId;
+    if (field <= 1 && prefs.NameYearRange)
+        a |= kNameYearRange;
+    if (field <= 2) {
+        if (prefs.SurnameMarks)
+            b |= kStyleSurnameMarks;
+        if (prefs.SurnameUpper)
+            b |= kStyleSurnameCapitals;
+    }
+    EscapeNameSlashes(name);
+    const bool keep = (b & kStyleSurnameMarks) && (b & kStyleCaseMask) != kStyleSurnameCapitals && !(a & 0x7C);
+    if (!keep) {
+        QString given;
+        QString rest;
+        const qsizetype slash = name.indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            given = RTrimmed(name.left(slash));
+            rest = name.mid(slash + 1);
+        } else if (!own) {
+            const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
+            if (blank >= 0) {
+                given = RTrimmed(name.left(blank));
+                rest = name.mid(blank + 1);
+            } else {
+                rest = name;
+            }
+        } else {
+            given = name;
+        }
+        if (a & (kNameFirstInitial | kNameLaterInitials)) {
+            const QStringList words = given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QStringList out;
+            for (int i = 0; i < words.size(); ++i) {
+                const QString& w = words.at(i);
+                if (i == 0) {
+                    if ((a & kNameFirstInitial) && w.at(0).isUpper() && !IsAllCapitals(w))
+                        out << QString(w.at(0)) + QLatin1Char('.');
+                    else
+                        out << w;
+                } else if (!(a & kNameLaterInitials)) {
+                    out << w;
+                } else if (w.startsWith(QLatin1Char('"'))) {
+                    continue;
+                } else if (!w.at(0).isUpper() || IsAllCapitals(w)) {
+                    out << w;
+                } else {
+                    out << QString(w.at(0)) + QLatin1Char('.');
+                }
+            }
+            given = out.join(QLatin1Char(' '));
+        }
+        QString surname = rest;
+        QString suffix;
+        const qsizetype last = rest.lastIndexOf(QLatin1Char('/'));
+        if (last >= 0) {
+            suffix = LTrimmed(rest.mid(last + 1));
+            surname = rest.left(last);
+        }
+        surname.remove(QLatin1Char('/'));
+        if ((b & kStyleCaseMask) == kStyleSurnameCapitals)
+            surname = surname.toUpper();
+        if ((a & kNameSurnameInitial) && !surname.isEmpty())
+            surname = QString(surname.at(0)) + QLatin1Char('.');
+        if (b & kStyleSurnameMarks)
+            surname = QLatin1Char('/') + surname + QLatin1Char('/');
+        QString out;
+        if (a & kNameSurnameFirst) {
+            out = surname;
+            if (!given.isEmpty())
+                out += QStringLiteral(", ") + given;
+            if (!suffix.isEmpty())
+                out += suffix.startsWith(QLatin1Char(',')) ? suffix : QStringLiteral(", ") + suffix;
+        } else if (a & kNameSurnameOnly) {
+            out = surname;
+        } else {
+            out = given;
+            if (!surname.isEmpty())
+                out += QLatin1Char(' ') + surname;
+            if (!suffix.isEmpty())
+                out += suffix.startsWith(QLatin1Char(',')) ? suffix : QLatin1Char(' ') + suffix;
+        }
+        name = out;
+    }
+    name = name.trimmed();
+    UnescapeNameSlashes(name);
+    if ((b & kStyleCaseMask) == kStyleAllCapitals)
+        name = name.toUpper();
+    else if ((b & kStyleCaseMask) == kStyleAllSmall)
+        name = name.toLower();
+    if ((b & kStyleWithId) && GetEditMode() != dbEditAdd)
+        name += QLatin1Char(' ') + prefs.IDNumbersPrefix + QString::number(m_ID) + prefs.IDNumbersSuffix;
+    if (a & (kNameLifeDates | kNameYearRange))
+        name += FormatLifeDates(a, 0);
+    CollapseBlanks(name);
+    return name;
+}
+
+QString CIndividualsSet::FormatLifeDates(int nameOptions, unsigned dateFlags)
+{
+    if (!(nameOptions & (kNameLifeDates | kNameYearRange)))
+        return QString();
+    unsigned flags = dateFlags | kDateSecondRow;
+    QString fromText;
+    QString toText;
+    const int from = Val(m_FromDate);
+    const int to = Val(m_ToDate);
+    if (nameOptions & kNameYearRange) {
+        flags |= kDateYearOnly;
+    } else {
+        const int fq = qAbs(from) % 10;
+        if ((fq == DQ_BETWEEN || fq == DQ_FROM) && Val(m_Sequence) / 10 * 10 != 0)
+            fromText = QString::asprintf("%d", Val(m_Sequence) / 10 * 10);
+        const int tq = qAbs(to) % 10;
+        if ((tq == DQ_BETWEEN || tq == DQ_FROM) && Val(m_Generation) / 10 * 10 != 0)
+            toText = QString::asprintf("%d", Val(m_Generation) / 10 * 10);
+    }
+    const QString born = from != 0 ? FormatDate(from, fromText, flags) : QString();
+    const QString died = to != 0 ? FormatDate(to, toText, flags) : QString();
+    if (born.isEmpty() && died.isEmpty())
+        return QString();
+    return QStringLiteral(" (%1 - %2)").arg(born, died);
+}
+
+QString CIndividualsSet::GetSurnameNaturalForm()
+{
+    for (qsizetype i = 0; i < m_Surname.size(); ++i) {
+        if (m_Surname.at(i) == QLatin1Char('/') && (i == 0 || m_Surname.at(i - 1) != QLatin1Char('\\')))
+            return RTrimmed(m_Surname.mid(i + 1) + m_Surname.left(i));
+    }
+    return m_Surname;
+}
+
+QString CIndividualsSet::GetSurnameFirstKey()
+{
+    if (m_Surname.isEmpty())
+        return m_Name;
+    return m_Surname + QStringLiteral("  ") + m_Name;
+}
+
+QString CIndividualsSet::GetFirstGivenName(int nameOptions, int styleOptions, const QString& text)
+{
+    QString name;
+    if (styleOptions & kStyleSurnameMarks) {
+        name = m_Name;
+        if ((nameOptions & kNameNoHidden) && (m_Surety & kSuretyHiddenName)) {
+            QString surname;
+            int hidden = 0;
+            NamesSet().BuildIndividualName(m_ID, name, surname, 1, hidden);
+        }
+    } else if (!text.isEmpty()) {
+        name = text;
+    } else {
+        CIndNamesSet& names = NamesSet();
+        if (names.SeekPrimaryName(m_ID) != 0)
+            name = names.m_Name;
+    }
+    if (styleOptions & kStyleRtfEscape)
+        EscapeRtfSpecials(name);
+    EscapeNameSlashes(name);
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        name.truncate(slash);
+    } else {
+        const qsizetype blank = name.indexOf(QLatin1Char(' '));
+        if (blank > 0)
+            name.truncate(blank);
+    }
+    if (name.startsWith(QLatin1Char('(')))
+        name.remove(0, 1);
+    name = RTrimmed(name);
+    UnescapeNameSlashes(name);
+    if ((styleOptions & kStyleCaseMask) == kStyleAllCapitals)
+        name = name.toUpper();
+    else if ((styleOptions & kStyleCaseMask) == kStyleAllSmall)
+        name = name.toLower();
+    if (styleOptions & kStyleWithId) {
+        const COptionsDoc& prefs = GetOptionsDoc();
+        name += QLatin1Char(' ') + prefs.IDNumbersPrefix + QString::number(m_ID) + prefs.IDNumbersSuffix;
+    }
+    return name;
+}
+
+bool CIndividualsSet::IsLiving()
+{
+    const int livingYears = GetOptionsDoc().LivingYears;
+    const int from = Val(m_FromDate);
+    if (Val(m_ToDate) == 0 && (livingYears <= 0 || from == 0 || AgeFromSortDate(from) < livingYears))
+        return true;
+    if (m_LivingFlag == 0)
+        m_LivingFlag = FlagId(QStringLiteral("LIVING"), kStrLivingFlag, 0, false);
+    return HasFlag(m_LivingFlag);
+}
+
+bool CIndividualsSet::IsNameUnique(int individual)
+{
+    if (individual < 1 || !FindByID(individual))
+        return false;
+    const QString name = m_Name;
+    const QString index = GetIndexName();
+    bool unique = false;
+    if (SetIndex(QStringLiteral("Name"), true) && Seek(QStringLiteral("="), {name})) {
+        if (m_ID == individual) {
+            MoveNext();
+            unique = IsEOF() || m_Name.toUpper() != name.toUpper();
+        }
+    }
+    SetIndex(index, true);
+    FindByID(individual);
+    SetIndex(index, true);
+    SetBookmarkSafe(individual);
+    return unique;
+}
+
+bool CIndividualsSet::SetSexFromText(const QString& text)
+{
+    if (IsEOF() || IsBOF() || !CanUpdate())
+        return false;
+    static const QString letters = QStringLiteral("MFUO");
+    const QChar c = text.isEmpty() ? QChar() : text.at(0).toUpper();
+    QString letter = QStringLiteral("U");
+    const qsizetype at = c.isNull() ? -1 : letters.indexOf(c);
+    if (at >= 0)
+        letter = letters.at(at);
+    try {
+        Edit();
+        SetFieldText(m_Sex, letter);
+        Update();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        CancelUpdate();
+        return false;
+    }
+    return GetEditMode() == dbEditNone;
+}
+
+int CIndividualsSet::GetItemSurety(int item, int /*subItem*/)
+{
+    if (item != 0 || IsEOF() || IsBOF())
+        return 0;
+    const int value = m_Surety & 0x07;
+    if (value <= 0 || value > 5)
+        return 0;
+    const QVariant cited = GetDatabase()->QueryValue(
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = 0 AND [Data Item Ref] = ? LIMIT 1"), {m_ID});
+    return cited.isValid() ? value : 0;
+}
+
+bool CIndividualsSet::SetItemSurety(int item, int /*subItem*/, int value)
+{
+    if (item != 0 || IsEOF() || IsBOF())
+        return item == 0 ? false : true;
+    Edit();
+    SetFieldByte(m_Surety, quint8((m_Surety & ~0x07) | (value & 0x07)));
+    Update();
+    return true;
+}
+
+// ---- The typed-text lookup ----------------------------------------------------
+
+bool CIndividualsSet::TypedStage(int stage, bool resume)
+{
+    const bool searchStage = stage == 2 || stage == 4;
+    const QString& t = searchStage ? m_TypedSearch : m_TypedText;
+    QString key = t;
+    if (stage >= 3) {
+        if (t.contains(QLatin1Char('/')))
+            return false;
+        key = t.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
+    }
+    const QString index = searchStage ? QStringLiteral("Search Name") : QStringLiteral("Name");
+    if (resume) {
+        MoveNext();
+    } else {
+        if (!SetIndex(index, true))
+            return false;
+        Seek(QStringLiteral(">="), {key});
+    }
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QString restOfText = blank >= 0 ? t.mid(blank) : QString();
+    for (; !IsEOF(); MoveNext()) {
+        QString form = searchStage ? m_SearchName : m_Name.toUpper();
+        if (stage >= 3)
+            form = WithoutSlashes(form);
+        if (!form.startsWith(key))
+            break;
+        if (stage >= 3 && t.size() > key.size()) {
+            const qsizetype firstBlank = form.indexOf(QLatin1Char(' '));
+            if (firstBlank < 0 || form.indexOf(restOfText, firstBlank) < 0)
+                continue;
+        }
+        if (!m_TypedPrefix && form != t)
+            continue;
+        if (!m_TypedAmbiguity) {
+            m_FirstTypedMatch = m_ID;
+            return true;
+        }
+        if (m_FirstTypedMatch == 0)
+            m_FirstTypedMatch = m_ID;
+        else if (m_FirstTypedMatch != m_ID)
+            return true; // a second person: ambiguous
+    }
+    return false;
+}
+
+int CIndividualsSet::FindByTypedText(const QString& text, bool allowPrefix, bool checkAmbiguity, bool searchForms)
+{
+    m_TypedPrefix = allowPrefix;
+    m_TypedAmbiguity = checkAmbiguity;
+    m_TypedSearchForms = searchForms;
+    m_TypedStage = 0;
+    m_FirstTypedMatch = 0;
+    QString t = LTrimmed(text).toUpper();
+    const int shown = ExtractIdFromDisplayName(t);
+    if (!IsOpen())
+        Open(kDbOpenDefault);
+    if (shown > 0 && FindByID(shown))
+        return shown;
+    t = t.trimmed();
+    if (t.isEmpty())
+        return 0;
+    m_TypedText = t;
+    m_TypedSearch = FoldedUpper(t);
+    for (int stage = 1; stage <= 4; ++stage) {
+        if ((stage == 2 || stage == 4) && !searchForms)
+            continue;
+        if (TypedStage(stage, false)) {
+            m_TypedStage = stage;
+            return checkAmbiguity ? -1 : m_ID;
+        }
+    }
+    if (m_FirstTypedMatch != 0) {
+        m_TypedStage = 0;
+        FindByID(m_FirstTypedMatch);
+        return m_FirstTypedMatch;
+    }
+    return 0;
+}
+
+int CIndividualsSet::FindNextTyped()
+{
+    if (m_TypedStage == 0 || !IsOpen())
+        return 0;
+    m_FirstTypedMatch = 0;
+    m_TypedAmbiguity = false;
+    for (int stage = m_TypedStage; stage <= 4; ++stage) {
+        if ((stage == 2 || stage == 4) && !m_TypedSearchForms)
+            continue;
+        if (TypedStage(stage, stage == m_TypedStage)) {
+            m_TypedStage = stage;
+            return m_ID;
+        }
+    }
+    m_TypedStage = 0;
+    return 0;
+}
+
+// ---- Deleting ---------------------------------------------------------------
+
+int CIndividualsSet::DeleteWithLinks(int id, int options)
+{
+    if (id == 0)
+        id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
+    if (id == 0 || !FindByID(id) || !CanUpdate())
+        return 0;
+    if ((options & 0x01)
+        && !WarnConfirmBox(ResString(kStrAskDeletePerson, kResBoldQuoted), id, GetDisplayName()))
+        return 0;
+    DbDatabase* db = GetDatabase();
+    int count = 0;
+    try {
+        CRecordTransaction transaction(db);
+        auto run = [db, &count](const char* sql, const QVariantList& params) {
+            count += db->Execute(QString::fromLatin1(sql), params);
+        };
+        const QVariantList me {id};
+        // Field codes in texts that point at the person are taken out of the links.
+        run("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        count += NamesSet().DeleteNamesOfIndividual(id);
+        run("DELETE FROM [Individual Flags] WHERE [Ind ID] = ?", me);
+        run("DELETE FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        // Child-to-family links with their notes and citations.
+        const QList<QVariantList> links
+            = db->Query(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), me);
+        for (const QVariantList& l : links) {
+            const QVariantList link {l.value(0)};
+            run("DELETE FROM [Notes] WHERE [Ref Type] = 'C' AND [Ref] = ?", link);
+            run("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 6 AND 11 AND [Data Item Ref] = ?", link);
+            run("DELETE FROM [Research] WHERE [Type] = 512 AND [Main ID] = ?", link);
+            run("DELETE FROM [Child to Family Links] WHERE [ID] = ?", link);
+        }
+        // The person leaves the families as a spouse: the family keeps its
+        // other spouse and its children, with "no such person" in the slot.
+        run("DELETE FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?", me);
+        run("UPDATE [Families] SET [Father] = -1 WHERE [Father] = ?", me);
+        run("UPDATE [Families] SET [Mother] = -1 WHERE [Mother] = ?", me);
+        // Events: the person's own are deleted; in events of others (a
+        // marriage with a known spouse, a child's birth) the person's slot
+        // becomes "no such person" (-1), or "no one" (0) for a second party.
+        const QList<QVariantList> events = db->Query(
+            QStringLiteral("SELECT [ID], [Tag], [Primary], [Spouse], [Other] FROM [Events] "
+                           "WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"),
+            me);
+        QHash<QString, int> secondaryOfTag;
+        for (const QVariantList& e : events) {
+            const int eventId = e.value(0).toInt();
+            const QString tag = e.value(1).toString();
+            const int primary = e.value(2).toInt();
+            const int spouse = e.value(3).toInt();
+            const int other = e.value(4).toInt();
+            auto found = secondaryOfTag.constFind(tag);
+            const int secondary = found != secondaryOfTag.constEnd()
+                ? found.value()
+                : *secondaryOfTag.insert(tag, TagSecondary(db, tag));
+            bool own = false;
+            switch (secondary) {
+            case 1:
+                own = other == id;
+                break;
+            case 2:
+                own = (primary == id && (spouse <= 0 || spouse == id)) || (spouse == id && primary <= 0);
+                break;
+            default:
+                own = primary == id;
+                break;
+            }
+            const QVariantList event {eventId};
+            if (own) {
+                run("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 16 AND 30 AND [Data Item Ref] = ?",
+                    event);
+                run("DELETE FROM [Witnesses] WHERE [Event ID] = ?", event);
+                run("DELETE FROM [Notes] WHERE [Ref Type] = 'E' AND [Ref] = ?", event);
+                run("DELETE FROM [Events] WHERE [ID] = ?", event);
+                continue;
+            }
+            if (primary == id)
+                run("UPDATE [Events] SET [Primary] = -1 WHERE [ID] = ?", event);
+            if (spouse == id)
+                run("UPDATE [Events] SET [Spouse] = -1 WHERE [ID] = ?", event);
+            if (other == id)
+                run("UPDATE [Events] SET [Other] = 0 WHERE [ID] = ?", event);
+        }
+        run("DELETE FROM [Citations] WHERE [Ind Ref] = ?", me);
+        run("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?", me);
+        run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ?", me);
+        run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ?", me);
+        run("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        run("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        run("DELETE FROM [Research] WHERE [Type] = 0 AND [Main ID] = ?", me);
+        run("DELETE FROM [List Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        run("DELETE FROM [Witnesses] WHERE [Ind ID] = ?", me);
+        db->Execute(QStringLiteral("UPDATE [Researchers] SET [Ind ID] = NULL WHERE [Ind ID] = ?"), me);
+        db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Home Individual] = 0 WHERE [Home Individual] = ?"), me);
+        db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Last Individual] = 0 WHERE [Last Individual] = ?"), me);
+        if (!FindByID(id))
+            return 0;
+        Delete();
+        transaction.Commit();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    const int result = count + 1;
+    if (options & 0x01)
+        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), result));
+    return result;
 }

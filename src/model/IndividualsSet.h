@@ -4,16 +4,95 @@
 
 #include <QString>
 
-// The recordset on [Individuals]: individuals, one row per person.
-// It binds every column of the table in the table's order; [ID], [Name],
-// [Surname], [Researcher] and [Change Date] go to the members of the base.
+#include <memory>
+
+class CEventsSet;
+class CIndNamesSet;
+
+// The recordset on [Individuals]: one row per person, with the person's
+// summary kept up to date from the names and the events: the composed display
+// name and surname, their upper-case search forms, the sex letter and the sort
+// dates of birth and death with their range ends.
+//
+// It gives the program the display name of a person under the name
+// preferences (FormatName), the life dates, the living test, the typed-name
+// lookup of pickers and the cascading delete of a person.
 class CIndividualsSet : public CIDNameSet
 {
 public:
+    // Name options of FormatName.
+    enum : int {
+        kNameLifeDates = 0x01,
+        kNameYearRange = 0x02,
+        kNameSurnameFirst = 0x04,
+        kNameSurnameOnly = 0x08,
+        kNameFirstInitial = 0x10,
+        kNameLaterInitials = 0x20,
+        kNameSurnameInitial = 0x40,
+        kNameInitialsToo = 0x80, // acts as kNameLaterInitials
+        kNameNoHidden = 0x100,
+    };
+    // Style options of FormatName.
+    enum : int {
+        kStylePrefsMask = 0x03, // 0 all name preferences, 1 all but IDNumbers, 2 marks and capitals only, 3 none
+        kStyleCaseMask = 0x0C,
+        kStyleAllCapitals = 0x04,
+        kStyleAllSmall = 0x08,
+        kStyleSurnameCapitals = 0x0C,
+        kStyleWithId = 0x10,
+        kStyleSurnameMarks = 0x20,
+        kStyleRtfEscape = 0x400,
+    };
+    // [Surety] bit: the person has a hidden name.
+    enum : int { kSuretyHiddenName = 0x08 };
+
     explicit CIndividualsSet(DbDatabase* database);
+    ~CIndividualsSet() override;
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+
+    void AddNew() override;
+    // ID = highest + 1 for a new row without one, null surname, sex "U";
+    // a new person gets the "RECENT" flag.
+    void Update() override;
+    QString GetDisplayName() override;
+    QString FormatDisplayName(int nameOptions, int styleOptions, const QString& text) override;
+    // Deletes the person and every row that names it (see the source); the
+    // number of rows removed and changed, 0 when not found or declined.
+    // Option 0x01 asks first and reports the count. All or nothing.
+    int DeleteWithLinks(int id, int options) override;
+    int GetItemSurety(int item, int subItem) override;
+
+    // The typed-name lookup: ID, -1 when ambiguous (with checkAmbiguity), 0.
+    int FindByTypedText(const QString& text, bool allowPrefix, bool checkAmbiguity, bool searchForms);
+    // The next match of the same lookup, or 0.
+    int FindNextTyped();
+    // The first person an ambiguous lookup matched: what the picker shows
+    // selected.
+    int GetFirstTypedMatch() const { return m_FirstTypedMatch; }
+
+    QString FormatName(int nameOptions, int styleOptions, const QString& text, int nameType);
+    QString FormatLifeDates(int nameOptions, unsigned dateFlags);
+    // Re-composes Name and Surname from the name rows and the search forms;
+    // saves when anything changed. The result of the composition.
+    bool UpdateSearchFields();
+    // Rewrites the search forms of every row, keeping the change stamps.
+    void RebuildSearchNames();
+    // Recomputes the birth and death summary from the person's events; the
+    // number of changes. (The events set is not needed: the events are read
+    // in date order directly.)
+    int UpdateVitalSummary(CEventsSet* events = nullptr);
+    QString GetSurnameNaturalForm();
+    QString GetSurnameFirstKey();
+    QString GetFirstGivenName(int nameOptions, int styleOptions, const QString& text);
+    bool IsLiving();
+    bool IsNameUnique(int individual);
+    bool SetSexFromText(const QString& text);
+    bool SetItemSurety(int item, int subItem, int value);
+
+    // The names set this set composes from (created on first use).
+    CIndNamesSet& NamesSet();
 
     QString m_RefType; // [Ref Type]
     qint32 m_Parents = 0; // [Parents]
@@ -25,4 +104,21 @@ public:
     qint32 m_ToDate = 0; // [To Date]
     qint32 m_Generation = 0; // [Generation]
     quint8 m_Surety = 0; // [Surety]
+
+private:
+    bool TypedStage(int stage, bool resume);
+    int FlagId(const QString& tag, int nameString, int definitionString, bool add);
+    bool HasFlag(int flagId);
+
+    std::unique_ptr<CIndNamesSet> m_pNames;
+    int m_LivingFlag = 0;   // 0 not looked up, -1 none
+    int m_RecentFlag = 0;
+    // The typed-text lookup.
+    QString m_TypedText;
+    QString m_TypedSearch;
+    int m_TypedStage = 0;
+    bool m_TypedPrefix = false;
+    bool m_TypedAmbiguity = false;
+    bool m_TypedSearchForms = false;
+    int m_FirstTypedMatch = 0;
 };

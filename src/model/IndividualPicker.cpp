@@ -1,0 +1,35 @@
+#include "model/IndividualPicker.h"
+
+#include "platform/MessageBoxes.h"
+
+namespace {
+
+class HeadlessPicker : public CIndividualPicker
+{
+public:
+    int Pick(const IndividualPickRequest& /*request*/, int& chosen) override
+    {
+        chosen = 0;
+        return IDCANCEL;
+    }
+};
+
+std::unique_ptr<CIndividualPicker>& InstalledPicker()
+{
+    static std::unique_ptr<CIndividualPicker> picker = std::make_unique<HeadlessPicker>();
+    return picker;
+}
+
+} // namespace
+
+CIndividualPicker& GetIndividualPicker()
+{
+    return *InstalledPicker();
+}
+
+std::unique_ptr<CIndividualPicker> InstallIndividualPicker(std::unique_ptr<CIndividualPicker> picker)
+{
+    std::unique_ptr<CIndividualPicker> previous = std::move(InstalledPicker());
+    InstalledPicker() = picker ? std::move(picker) : std::make_unique<HeadlessPicker>();
+    return previous;
+}

@@ -1,0 +1,116 @@
+#include "model/NameTypes.h"
+
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <array>
+
+namespace {
+
+struct TypeRow
+{
+    int typeClass = kNameClassUnknown;
+    int flags = 0;
+    QString name;
+    bool found = false;
+};
+
+TypeRow ReadType(DbDatabase* database, int typeId)
+{
+    TypeRow row;
+    if (!database || !database->IsOpen() || typeId == 0)
+        return row;
+    try {
+        DbStatement& stmt = database->CachedStatement(QStringLiteral(
+            "SELECT [Class], [Flags], [Name] FROM [Identifier Types] WHERE [Type ID] = ? "
+            "ORDER BY [Sequence], [ID] LIMIT 1"));
+        stmt.BindInt64(1, typeId);
+        if (stmt.Step()) {
+            row.found = true;
+            row.typeClass = stmt.IsNull(0) ? 0 : int(stmt.Int64(0));
+            row.flags = stmt.IsNull(1) ? 0 : int(stmt.Int64(1));
+            row.name = stmt.Text(2);
+        }
+        stmt.Reset();
+    } catch (const DbException&) {
+        // No such table in a damaged file: the type is unknown.
+    }
+    return row;
+}
+
+} // namespace
+
+int GetNameTypeClass(DbDatabase* database, int typeId)
+{
+    const TypeRow row = ReadType(database, typeId);
+    return row.found ? row.typeClass : kNameClassUnknown;
+}
+
+QString GetNameTypeLabel(DbDatabase* database, int typeId)
+{
+    const TypeRow row = ReadType(database, typeId);
+    if (!row.found)
+        return QStringLiteral("?");
+    return (row.flags & 0x01) ? row.name : QString();
+}
+
+int GetNameTypeSlot(DbDatabase* database, int slot)
+{
+    if (slot < 1 || slot >= kNameSlotCount || !database || !database->IsOpen())
+        return 0;
+    std::array<int, kNameSlotCount> slotIds {};
+    std::array<int, kNameSlotCount> scores {};
+    static const QString tagSlots = QStringLiteral(
+        ";NICK;1;NPFX;2;NAME_CHNG;3;NAME_VAR;4;ALIAS;5;NSFX;6;OTHER;7;AFN;8;RFN;9;SSN;10;IDNO;11;REFN;12;_UID;12;BIRTH;14;");
+    QList<QVariantList> rows;
+    try {
+        rows = database->Query(QStringLiteral(
+            "SELECT [Type ID], [Tag], [Class], [Flags] FROM [Identifier Types] ORDER BY [Sequence], [ID]"));
+    } catch (const DbException&) {
+        return 0;
+    }
+    auto compete = [&](int s, int typeId, int score) {
+        if (score > scores[size_t(s)]) {
+            scores[size_t(s)] = score;
+            slotIds[size_t(s)] = typeId;
+        }
+    };
+    for (const QVariantList& r : rows) {
+        const int typeId = r.value(0).toInt();
+        const QString tag = r.value(1).toString();
+        const int typeClass = r.value(2).toInt();
+        const int flags = r.value(3).toInt();
+        if ((flags & 0x10) && slotIds[kNameSlotDefault] == 0)
+            slotIds[kNameSlotDefault] = typeId;
+        if ((flags & 0x20) && slotIds[kNameSlotFormer] == 0)
+            slotIds[kNameSlotFormer] = typeId;
+        static const int byClass[] = {0, 2, 14, 1, 6};
+        static const char* expected[] = {"", "NPFX", "NAME", "NICK", "NSFX"};
+        if (typeClass >= 1 && typeClass <= 4) {
+            const int score = 1 + ((flags & 0x2) ? 0 : 1)
+                + (tag.compare(QLatin1String(expected[typeClass]), Qt::CaseInsensitive) == 0 ? 1 : 0);
+            compete(byClass[typeClass], typeId, score);
+        }
+        if (!tag.isEmpty()) {
+            const qsizetype at = tagSlots.indexOf(QLatin1Char(';') + tag.toUpper() + QLatin1Char(';'));
+            if (at >= 0) {
+                const qsizetype numberStart = at + tag.size() + 2;
+                const int s = tagSlots.mid(numberStart, tagSlots.indexOf(QLatin1Char(';'), numberStart) - numberStart)
+                                  .toInt();
+                if (s > 0 && s < kNameSlotCount) {
+                    const int score = 1 + ((flags & 0x2) ? 1 : 0) + ((typeClass == 2 || typeClass == 5) ? 1 : 0);
+                    compete(s, typeId, score);
+                }
+            }
+        }
+    }
+    if (slotIds[kNameSlotDefault] == 0)
+        slotIds[kNameSlotDefault] = slotIds[kNameSlotBirth];
+    if (slotIds[kNameSlotFormer] == 0)
+        slotIds[kNameSlotFormer] = slotIds[4] != 0 ? slotIds[4] : slotIds[kNameSlotDefault];
+    for (int& s : slotIds) {
+        if (s == 0)
+            s = slotIds[kNameSlotFormer];
+    }
+    return slotIds[size_t(slot)];
+}

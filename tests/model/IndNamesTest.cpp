@@ -1,0 +1,196 @@
+// The name parser and composer of the individual names recordset.
+#include "PeopleFixture.h"
+
+namespace {
+
+class IndNamesTest : public PeopleDbTest
+{
+protected:
+    struct Row
+    {
+        QString name;
+        QString surname;
+        int type;
+    };
+    QList<Row> namesOf(int person)
+    {
+        QList<Row> rows;
+        for (const QVariantList& r : db->Query(
+                 QStringLiteral("SELECT [Name], [Surname], [Type] FROM [Individual Names] WHERE [Ind ID] = ? ORDER BY [ID]"),
+                 {person}))
+            rows.append({r.value(0).toString(), r.value(1).toString(), r.value(2).toInt()});
+        return rows;
+    }
+};
+
+TEST_F(IndNamesTest, TheParserStoresMarksSortFormsAndEmbeddedNames)
+{
+    struct Case
+    {
+        const char* typed;
+        int type;
+        const char* name;
+        const char* surname;
+        QList<QPair<QString, int>> extra; // further rows: name, type
+    } cases[] = {
+        {"John Smith", kBirth, "John /Smith/", "Smith", {}},
+        {"Smith", kBirth, "/Smith/", "Smith", {}},
+        {"John /Smith /Jr", kBirth, "John /Smith/Jr", "Smith", {}},
+        {"John (aka Jack) /Smith/", kBirth, "John /Smith/", "Smith", {{QStringLiteral("Jack //"), kAlias}}},
+        {"John (also known as Jack) /Smith/", kBirth, "John /Smith/", "Smith", {{QStringLiteral("Jack //"), kAlias}}},
+        {"Mary /Smith (formerly Jones)/", kBirth, "Mary /Smith/", "Smith", {{QStringLiteral("/Jones/"), kMarried}}},
+        {"John \"Jack\" /Smith/", kBirth, "John /Smith/", "Smith", {{QStringLiteral("Jack"), kNick}}},
+        {"John /Smith/, Jr", kBirth, "John /Smith/", "Smith", {{QStringLiteral("Jr"), kSuffix}}},
+        {"John /Smith/, aka Jack Jones", kBirth, "John /Smith/", "Smith", {{QStringLiteral("Jack /Jones/"), kAlias}}},
+        {"Ludwig /van /Beethoven/", kBirth, "Ludwig /van Beethoven/", "Beethoven /van ", {}},
+        {"Anna (?) /Berg/", kBirth, "Anna /Berg/", "Berg", {}},
+        {"[unknown]", kBirth, "[unknown] //", "", {}},
+        {"John /AC\\/DC/", kBirth, "John /AC\\/DC/", "AC\\/DC", {}},
+        {"Mary\xC2\xA0" "Ann /Smith/", kBirth, "Mary Ann /Smith/", "Smith", {{QStringLiteral("Mary Ann"), kNick}}},
+        {"/Glasgow/", kPlace, "Glasgow", "", {}},
+        {"Jack ", kNick, "Jack", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int person = addPerson(QStringLiteral("Someone"));
+        db->Execute(QStringLiteral("DELETE FROM [Individual Names] WHERE [Ind ID] = ?"), {person});
+        addName(person, QString::fromUtf8(c.typed), c.type);
+        const QList<Row> rows = namesOf(person);
+        ASSERT_EQ(rows.size(), 1 + c.extra.size());
+        EXPECT_EQ(rows[0].name, QString::fromUtf8(c.name));
+        EXPECT_EQ(rows[0].surname, QString::fromUtf8(c.surname));
+        for (int i = 0; i < c.extra.size(); ++i) {
+            EXPECT_EQ(rows[i + 1].name, c.extra[i].first);
+            EXPECT_EQ(rows[i + 1].type, c.extra[i].second);
+        }
+    }
+}
+
+TEST_F(IndNamesTest, SavingAnUnchangedNameKeepsTheParticleSortForm)
+{
+    const int person = addPerson(QStringLiteral("Ludwig /van /Beethoven/"));
+    CIndNamesSet names(db);
+    names.Open();
+    ASSERT_NE(names.SeekPrimaryName(person), 0);
+    names.Edit();
+    names.m_Name = names.m_Name; // unchanged
+    names.SetFieldDirty(&names.m_Name);
+    names.Update();
+    EXPECT_EQ(namesOf(person).first().surname, QStringLiteral("Beethoven /van "));
+    EXPECT_EQ(names.GetSurnamePart(0), QStringLiteral("van Beethoven"));
+    EXPECT_EQ(names.GetNameWithSurnameMarks(), QStringLiteral("Ludwig /van /Beethoven/"));
+}
+
+TEST_F(IndNamesTest, AnEmbeddedNameThePersonHasIsNotAddedTwice)
+{
+    const int person = addPerson(QStringLiteral("John (aka Jack) /Smith/"));
+    addName(person, QStringLiteral("John (aka Jack) /Smith/"), kBirth, false);
+    int aliases = 0;
+    for (const Row& r : namesOf(person))
+        aliases += r.type == kAlias;
+    EXPECT_EQ(aliases, 1);
+}
+
+TEST_F(IndNamesTest, SearchAndPhoneticColumnsAreStored)
+{
+    const int person = addPerson(QStringLiteral("José /Núñez/"));
+    const QVariantList row = db->Query(QStringLiteral("SELECT [Search Name], [Search Surname], [Phonetic Surname], "
+                                                      "[Phonetic Name] FROM [Individual Names] WHERE [Ind ID] = ?"),
+        {person}).first();
+    EXPECT_EQ(row[0].toString(), QStringLiteral("JOSE /NUNEZ/"));
+    EXPECT_EQ(row[1].toString(), QStringLiteral("NUNEZ"));
+    EXPECT_FALSE(row[2].toString().trimmed().isEmpty());
+    EXPECT_TRUE(row[3].toString().endsWith(row[2].toString()));
+    // The person's summary carries the search forms of its composed name.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Search Name] FROM [Individuals] WHERE [ID] = ?"), {person}).toString(),
+        QStringLiteral("JOSE /NUNEZ/"));
+}
+
+TEST_F(IndNamesTest, MarkSurnameWordMarksAParticle)
+{
+    QString name = QStringLiteral("John van Berg");
+    EXPECT_TRUE(CIndNamesSet::MarkSurnameWord(QStringLiteral("van"), name));
+    EXPECT_EQ(name, QStringLiteral("John /van /Berg"));
+    QString last = QStringLiteral("John van");
+    EXPECT_FALSE(CIndNamesSet::MarkSurnameWord(QStringLiteral("van"), last));
+}
+
+TEST_F(IndNamesTest, TheComposedNameFollowsThePrincipalNames)
+{
+    struct Name
+    {
+        const char* text;
+        int type;
+        bool primary;
+    };
+    struct Case
+    {
+        QList<Name> names;
+        const char* composed;
+    } cases[] = {
+        {{{"John /Smith/", kBirth, true}, {"Jack /Smith/", kBirth, true}}, "John or Jack /Smith/"},
+        {{{"John /Smith/", kBirth, true}, {"Jack /Smith/", kBirth, false}}, "John (Jack) /Smith/"},
+        {{{"John /Smith/", kBirth, true}, {"Jack /Jones/", kBirth, false}}, "John /Smith/ (Jack Jones)"},
+        {{{"Mary /Smith/", kBirth, true}, {"Mary /Jones/", kMarried, false}}, "Mary /Smith/ Married Jones"},
+        {{{"Mary /Smith/", kBirth, true}, {"Polly /Jones/", kMarried, false}}, "Mary /Smith/ Married Polly Jones"},
+        {{{"Dr.", kPrefix, false}, {"John /Smith/", kBirth, true}}, "Dr. John /Smith/"},
+        {{{"John /Smith/", kBirth, true}, {"Jr", kSuffix, false}}, "John /Smith/, Jr"},
+        {{{"John /Smith/", kBirth, true}, {"of Glasgow", kPlace, false}}, "John /Smith/ of Glasgow"},
+        {{{"John /Smith/", kBirth, true}, {"Jean", kRefn, false}}, "John /Smith/ [Jean]"},
+        {{{"John /Smith/", kBirth, true}, {"Jack", kNick, false}}, "John \"Jack\" /Smith/"},
+        {{{"John /Smith/", kBirth, true}, {"Smith", kNick, false}}, "John /Smith/"},
+        {{{"Jean", kRefn, true}}, "// [Jean]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.composed);
+        db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+        int sequence = 0;
+        for (const Name& n : c.names) {
+            db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], "
+                                       "[Principal], [Flags]) VALUES (1, ?, ?, ?, 1, ?)"),
+                {++sequence, n.type, QString::fromUtf8(n.text), n.primary ? 2 : 0});
+        }
+        CIndNamesSet names(db);
+        names.Open();
+        QString name, surname;
+        int hidden = -1;
+        EXPECT_TRUE(names.BuildIndividualName(1, name, surname, 0, hidden));
+        EXPECT_EQ(name, QString::fromUtf8(c.composed));
+        EXPECT_EQ(hidden, 0);
+    }
+}
+
+TEST_F(IndNamesTest, HiddenNamesAreLeftOutOnlyOnRequest)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Principal], "
+                               "[Flags]) VALUES (1, 1, 1, 'John /Smith/', 1, 2), (1, 2, 2, 'Jack', 1, 1)"));
+    CIndNamesSet names(db);
+    names.Open();
+    QString name, surname;
+    int hidden = 0;
+    names.BuildIndividualName(1, name, surname, 0, hidden);
+    EXPECT_EQ(name, QStringLiteral("John \"Jack\" /Smith/"));
+    EXPECT_EQ(hidden, 1);
+    names.BuildIndividualName(1, name, surname, 1, hidden);
+    EXPECT_EQ(name, QStringLiteral("John /Smith/"));
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(IndNamesTest, DeletingANameClearsWhatRefersToIt)
+{
+    const int person = addPerson(QStringLiteral("John /Smith/"));
+    const int alias = addName(person, QStringLiteral("Jack /Jones/"), kAlias);
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('N', ?, 'G', 'x')"),
+        {alias});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref]) VALUES (3, ?)"), {alias});
+    const int event = addEvent(QStringLiteral("BIRT"), 0, 0, person);
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = ? WHERE [ID] = ?"), {alias, event});
+    CIndNamesSet names(db);
+    names.Open();
+    ASSERT_TRUE(names.FindByID(alias));
+    EXPECT_EQ(names.DeleteName(0), 3); // the note, the citation, the row
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name Var] FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
+}
+
+} // namespace

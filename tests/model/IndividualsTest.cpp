@@ -1,0 +1,296 @@
+// The individuals recordset: saving rules, display names, life dates, the
+// living test and the cascading delete.
+#include "PeopleFixture.h"
+
+#include "foundation/Calendars.h"
+#include "platform/MessageBoxes.h"
+
+namespace {
+
+class IndividualsTest : public PeopleDbTest
+{
+};
+
+TEST_F(IndividualsTest, SavingAssignsIdsSexAndTheRecentFlag)
+{
+    CIndividualsSet people(db);
+    people.Open();
+    people.AddNew();
+    people.m_Name = QStringLiteral("A /B/");
+    people.Update();
+    people.AddNew();
+    people.Update();
+    EXPECT_EQ(value(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = 1")).toString(), QStringLiteral("U"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Surname] FROM [Individuals] WHERE [ID] = 1")).isNull());
+    const int recent = value(QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = 'RECENT'")).toInt();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Flags] WHERE [Flag ID] = ?"), {recent}).toInt(), 2);
+    // Editing adds no flag.
+    db->Execute(QStringLiteral("DELETE FROM [Individual Flags]"));
+    ASSERT_TRUE(people.FindByID(1));
+    people.Edit();
+    people.m_Sex = QStringLiteral("F");
+    people.Update();
+    EXPECT_EQ(count(QStringLiteral("Individual Flags")), 0);
+}
+
+TEST_F(IndividualsTest, FormatNameFollowsEachOptionWord)
+{
+    struct Case
+    {
+        const char* stored;
+        int nameOptions;
+        int styleOptions;
+        const char* expected;
+    } cases[] = {
+        {"John /Smith/ Jr", 0, 0, "John Smith Jr"},
+        {"John /Smith/ Jr", 0x04, 0, "Smith, John, Jr"},
+        {"John /Smith/ Jr", 0x08, 0, "Smith"},
+        {"John /Smith/ Jr", 0x40, 0, "John S. Jr"},
+        {"John /Smith/ Jr", 0, 0x20, "John /Smith/ Jr"},
+        {"John /Smith/ Jr", 0, 0x0C, "John SMITH Jr"},
+        {"John /Smith/ Jr", 0, 0x04, "JOHN SMITH JR"},
+        {"John /Smith/ Jr", 0, 0x08, "john smith jr"},
+        {"John /Smith/ Jr", 0, 0x10, "John Smith Jr (12)"},
+        {"John /Smith/ Jr", 0, 0x2C, "John /SMITH/ Jr"},
+        {"John /Smith/ Jr", 0x04, 0x20, "/Smith/, John, Jr"},
+        {"John /Smith/, Jr", 0, 0, "John Smith, Jr"},
+        {"John Henry /Smith/", 0x30, 0, "J. H. Smith"},
+        {"John Henry /Smith/", 0x10, 0, "J. Henry Smith"},
+        {"John Henry /Smith/", 0x20, 0, "John H. Smith"},
+        {"John Henry /Smith/", 0x80, 0, "John H. Smith"},
+        {"John \"Jack\" Henry /Smith/", 0x20, 0, "John H. Smith"},
+        {"JOHN Henry /Smith/", 0x10, 0, "JOHN Henry Smith"},
+        {"John Henry", 0, 0, "John Henry"},
+        {"John /AC\\/DC/", 0, 0, "John AC/DC"},
+        {"Tom & Jerry /Smith/", 0, 0x400, "Tom & Jerry Smith"},
+        {"Tom {x} /Smith/", 0, 0x400, "Tom \\{x\\} Smith"},
+    };
+    CIndividualsSet people(db);
+    people.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE((QString::fromUtf8(c.stored) + QStringLiteral(" / ") + QString::number(c.nameOptions, 16)
+            + QLatin1Char('/') + QString::number(c.styleOptions, 16))
+                .toStdString());
+        people.m_ID = 12;
+        people.m_Name = QString::fromUtf8(c.stored);
+        EXPECT_EQ(people.FormatName(c.nameOptions, c.styleOptions, QString(), 0), QString::fromUtf8(c.expected));
+    }
+    // A passed text without marks takes its last word as the surname.
+    EXPECT_EQ(people.FormatName(0x04, 0, QStringLiteral("Mary Ann Jones"), 0), QStringLiteral("Jones, Mary Ann"));
+    EXPECT_EQ(people.FormatName(0, 0, QStringLiteral("Jean"), kRefn), QStringLiteral("[Jean]"));
+}
+
+TEST_F(IndividualsTest, TheNamePreferencesApplyByTheStyleField)
+{
+    CIndividualsSet people(db);
+    people.Open();
+    people.m_ID = 12;
+    people.m_Name = QStringLiteral("John /Smith/");
+    prefs.IDNumbers = 1;
+    prefs.SurnameUpper = 1;
+    prefs.IDNumbersPrefix = QStringLiteral("[");
+    prefs.IDNumbersSuffix = QStringLiteral("]");
+    EXPECT_EQ(people.FormatName(0, 0, QString(), 0), QStringLiteral("John SMITH [12]"));
+    EXPECT_EQ(people.FormatName(0, 1, QString(), 0), QStringLiteral("John SMITH"));
+    EXPECT_EQ(people.FormatName(0, 3, QString(), 0), QStringLiteral("John Smith"));
+    prefs.SurnameMarks = 1;
+    prefs.SurnameUpper = 0;
+    EXPECT_EQ(people.FormatName(0, 2, QString(), 0), QStringLiteral("John /Smith/"));
+    // A person being added shows no number.
+    people.AddNew();
+    people.m_Name = QStringLiteral("Ann /Lee/");
+    EXPECT_EQ(people.FormatName(0, 0, QString(), 0), QStringLiteral("Ann /Lee/"));
+    people.CancelUpdate();
+}
+
+TEST_F(IndividualsTest, LifeDatesAndHiddenNames)
+{
+    const int id = addPerson(QStringLiteral("John /Smith/"));
+    addName(id, QStringLiteral("Jack"), kNick, true, CIndNamesSet::kNameHidden);
+    recompose(id);
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(id));
+    EXPECT_EQ(people.m_Surety & CIndividualsSet::kSuretyHiddenName, CIndividualsSet::kSuretyHiddenName);
+    EXPECT_EQ(people.FormatName(0, 0, QString(), 0), QStringLiteral("John \"Jack\" Smith"));
+    EXPECT_EQ(people.FormatName(0x100, 0, QString(), 0), QStringLiteral("John Smith"));
+    people.m_FromDate = MakeSortDate(1800, 1, 1, DQ_EXACT);
+    people.m_ToDate = MakeSortDate(1870, 5, 2, DQ_EXACT);
+    EXPECT_EQ(people.FormatName(0x102, 0, QString(), 0), QStringLiteral("John Smith (1800 - 1870)"));
+    const QString full = people.FormatLifeDates(0x01, 0);
+    EXPECT_TRUE(full.startsWith(QStringLiteral(" (")) && full.contains(QStringLiteral("1800"))
+        && full.contains(QStringLiteral("1870")))
+        << full.toStdString();
+    people.m_FromDate = 0;
+    people.m_ToDate = 0;
+    EXPECT_EQ(people.FormatLifeDates(0x03, 0), QString());
+}
+
+TEST_F(IndividualsTest, LivingDependsOnDatesAndTheLivingFlag)
+{
+    const int id = addPerson(QStringLiteral("Old /Timer/"));
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(id));
+    const QDate today = QDate::currentDate();
+    people.m_FromDate = 0;
+    EXPECT_TRUE(people.IsLiving());
+    people.m_FromDate = MakeSortDate(today.year() - 99, today.month(), today.day(), DQ_EXACT);
+    EXPECT_TRUE(people.IsLiving());
+    people.m_FromDate = MakeSortDate(today.year() - 100, today.month(), today.day(), DQ_EXACT);
+    EXPECT_FALSE(people.IsLiving());
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Name]) VALUES (77, 'LIVING', 'Living')"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, 77)"), {id});
+    CIndividualsSet again(db);
+    again.Open();
+    ASSERT_TRUE(again.FindByID(id));
+    again.m_FromDate = people.m_FromDate;
+    again.m_ToDate = MakeSortDate(1990, 1, 1, DQ_EXACT);
+    EXPECT_TRUE(again.IsLiving());
+}
+
+TEST_F(IndividualsTest, TheVitalSummaryComesFromTheEvents)
+{
+    const int id = addPerson(QStringLiteral("Baby /Doe/"));
+    const int birth = MakeSortDate(1900, 3, 4, DQ_EXACT);
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Type], [Primary], [Spouse], [Other], [Sort Date]) "
+                               "VALUES ('BIRT', 'Stillborn', 0, 0, ?, ?)"),
+        {id, birth});
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(id));
+    EXPECT_EQ(people.UpdateVitalSummary(), 1);
+    EXPECT_EQ(people.m_FromDate, birth);
+    EXPECT_EQ(people.m_ToDate, birth);
+    const int death = MakeSortDate(1901, 1, 1, DQ_EXACT);
+    addEvent(QStringLiteral("DEAT"), id, 0, 0, death);
+    EXPECT_EQ(people.UpdateVitalSummary(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [To Date] FROM [Individuals] WHERE [ID] = ?"), {id}).toInt(), death);
+    EXPECT_EQ(people.UpdateVitalSummary(), 0);
+
+    const int only = addPerson(QStringLiteral("Only /Death/"));
+    addEvent(QStringLiteral("DEAT"), only, 0, 0, death);
+    ASSERT_TRUE(people.FindByID(only));
+    people.UpdateVitalSummary();
+    EXPECT_EQ(people.m_FromDate, 0);
+    EXPECT_EQ(people.m_Sequence, SetSortDateQualifier(death - 5000000, 2));
+}
+
+TEST_F(IndividualsTest, DeletingAPersonCascadesAndLeavesNoDanglingReference)
+{
+    const int father = addPerson(QStringLiteral("Adam /Smith/"));
+    const int mother = addPerson(QStringLiteral("Eve /Jones/"), QStringLiteral("F"));
+    const int child = addPerson(QStringLiteral("Cain /Smith/"));
+    const int family = addFamily(father, mother);
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?, ?), (?, ?)"),
+        {father, family, mother, family});
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
+        {child, family});
+    const int marriage = addEvent(QStringLiteral("MARR"), father, mother, 0);
+    const int childBirth = addEvent(QStringLiteral("BIRT"), father, mother, child);
+    const int ownBirth = addEvent(QStringLiteral("BIRT"), 0, 0, father);
+    const int ownDeath = addEvent(QStringLiteral("DEAT"), father, 0, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID]) VALUES (?, ?)"), {ownDeath, mother});
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Ind ID]) VALUES (?, ?)"), {marriage, father});
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', 'n')"),
+        {father});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref]) VALUES (0, ?, ?)"),
+        {father, father});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Ind Ref2]) "
+                               "VALUES (16, ?, ?, ?)"),
+        {marriage, mother, father});
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (1, 'I', ?)"), {father});
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', ?, 1)"),
+        {father});
+    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref]) VALUES ('I', ?, 1)"),
+        {father});
+    db->Execute(QStringLiteral("INSERT INTO [Research] ([Type], [Main ID]) VALUES (0, ?)"), {father});
+    db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
+                               "VALUES ('I', ?, 'O', 1)"),
+        {father});
+
+    CIndividualsSet people(db);
+    people.Open();
+    messages().Script(IDOK);
+    // 1 name + 1 recent flag + 1 spouse link + 1 family slot + 2 own events + 1 witness of the death
+    // + 2 repointed events + 1 witness + 1 citation + 1 cited second party + 1 note + 1 media link
+    // + 1 research target + 1 list link + 1 contact link + 1 field-code link + the person.
+    const int removed = people.DeleteWithLinks(father, 0x01);
+    EXPECT_EQ(removed, 19);
+    ASSERT_GE(messages().Messages().size(), 2);
+    EXPECT_TRUE(messages().Messages().last().text.contains(QString::number(removed)));
+
+    // The marriage and the child's birth stay, naming "no such person".
+    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt(), mother);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {childBirth}).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Other] FROM [Events] WHERE [ID] = ?"), {childBirth}).toInt(), child);
+    EXPECT_FALSE(value(QStringLiteral("SELECT 1 FROM [Events] WHERE [ID] IN (?, ?)"), {ownBirth, ownDeath}).isValid());
+    EXPECT_EQ(value(QStringLiteral("SELECT [Father] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Mother] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), mother);
+
+    // No table names the deleted person any more.
+    const char* const references[] = {
+        "SELECT count(*) FROM [Individuals] WHERE [ID] = ?1",
+        "SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?1",
+        "SELECT count(*) FROM [Individual Flags] WHERE [Ind ID] = ?1",
+        "SELECT count(*) FROM [Child to Family Links] WHERE [Child Ref] = ?1",
+        "SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?1",
+        "SELECT count(*) FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1",
+        "SELECT count(*) FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1",
+        "SELECT count(*) FROM [Witnesses] WHERE [Ind ID] = ?1",
+        "SELECT count(*) FROM [Citations] WHERE [Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
+        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1)",
+        "SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?1",
+        "SELECT count(*) FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?1",
+        "SELECT count(*) FROM [List Links] WHERE [Ref Type] = 'I' AND [Ref] = ?1",
+        "SELECT count(*) FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?1",
+        "SELECT count(*) FROM [Research] WHERE [Type] = 0 AND [Main ID] = ?1",
+        "SELECT count(*) FROM [Field Codes Link] WHERE [Ref Type] = 'I' AND [Ref] = ?1",
+        "SELECT count(*) FROM [Researchers] WHERE [Ind ID] = ?1",
+    };
+    for (const char* sql : references) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(value(QString::fromLatin1(sql), {father}).toInt(), 0);
+    }
+    // The others are untouched.
+    EXPECT_EQ(personName(mother), QStringLiteral("Eve /Jones/"));
+    EXPECT_EQ(count(QStringLiteral("Child to Family Links")), 1);
+}
+
+TEST_F(IndividualsTest, ARefusedOrFailedDeleteChangesNothing)
+{
+    const int id = addPerson(QStringLiteral("Adam /Smith/"));
+    addEvent(QStringLiteral("DEAT"), id, 0, 0);
+    CIndividualsSet people(db);
+    people.Open();
+    messages().Script(IDCANCEL);
+    EXPECT_EQ(people.DeleteWithLinks(id, 0x01), 0);
+    EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
+    // A failure half-way (a table is gone) rolls the whole delete back.
+    db->Execute(QStringLiteral("DROP TABLE [Witnesses]"));
+    EXPECT_EQ(people.DeleteWithLinks(id, 0), 0);
+    EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
+    EXPECT_EQ(count(QStringLiteral("Events")), 1);
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 1);
+}
+
+TEST_F(IndividualsTest, SmallHelpers)
+{
+    const int id = addPerson(QStringLiteral("Ludwig /van /Beethoven/"));
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(id));
+    EXPECT_EQ(people.GetSurnameNaturalForm(), QStringLiteral("van Beethoven"));
+    EXPECT_EQ(people.GetFirstGivenName(0, 0, QString()), QStringLiteral("Ludwig"));
+    EXPECT_TRUE(people.IsNameUnique(id));
+    addPerson(QStringLiteral("Ludwig /van /Beethoven/"));
+    EXPECT_FALSE(people.IsNameUnique(id));
+    ASSERT_TRUE(people.FindByID(id));
+    EXPECT_TRUE(people.SetSexFromText(QStringLiteral("female")));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), {id}).toString(),
+        QStringLiteral("F"));
+}
+
+} // namespace
