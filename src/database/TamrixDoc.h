@@ -1,10 +1,14 @@
 #pragma once
 
+#include "database/LookupCaches.h"
+
 #include <QList>
 #include <QObject>
 
 #include <memory>
 
+class CEventTagsSet;
+class CEventsSet;
 class DbDatabase;
 
 // The document of one open family database: it owns the engine connection
@@ -74,6 +78,49 @@ public:
     // Runs the pending refresh; called before the connection closes.
     void FlushPendingChanges();
 
+    // Lookup caches (LookupCaches.cpp): event tags, identifier types and flag
+    // names in the user-interface and the output language, the event
+    // templates and the name-type slots. Loaders take the row selection
+    // kCache... of LookupCaches.h; a language of 0 means the preference's.
+    // They read only: a database opened read-only is never written.
+    bool LoadEventTags(int language, int flags);
+    bool LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEntry>* target = nullptr);
+    bool LoadFlagNames(int language, int flags, QList<CFlagNameEntry>* target = nullptr);
+    void LoadNameTypeSlots();
+    // Every cache, in the order the lookup tables are reloaded.
+    void LoadLookupCaches();
+    // Identifier types of the user-interface language.
+    int GetEventTagType(int typeId) const;               // [Class]; -1 when unknown
+    QString GetEventTagAbbrev(int typeId) const;         // [Tag]; empty when unknown
+    int FindIdentTypeIndex(int typeId) const;            // position; -1 when unknown
+    int FindEventTagByName(const QString& tag) const;    // [Type ID] of the tag; 0 when none
+    // [Name]; flag 2 from the output-language cache, flag 1 only for types
+    // whose [Flags] has 0x1 (else empty); "?" when unknown.
+    QString GetEventTagName(int typeId, int flags) const;
+    // Flags: [Tag] (flag 4 media, 8 place, else individual); empty when unknown.
+    QString GetFlagName(int flagId, int flags) const;
+    // Flags: [Name] (flag 2 output language; 4 media, 8 place); "?" when unknown.
+    QString GetFlagNames(int flagId, int flags) const;
+    // The cache position of the current event's tag for the individual (the
+    // reverse form when the individual sees the event reversed).
+    bool ResolveEventRole(int individualId, const CEventsSet& events, int* index) const;
+    bool ResolveFamilyRole(int individualId, const CEventsSet& events, int* index) const;
+    // Marks the user-interface-language entries of every event of the set.
+    void MarkUsedEventTags(int individualId, CEventsSet& events);
+    // Copies the language-independent values of the row to the tag's other
+    // language rows.
+    void PropagateEventTagValues(const CEventTagsSet& tagRecord);
+    // The event tags changed: the cache is reloaded at the next idle pass.
+    void SetEventTagsStale(bool stale = true) { m_bEventTagsStale = stale; }
+    bool AreEventTagsStale() const { return m_bEventTagsStale; }
+    const CEventTagCache& GetEventTagCache(bool output) const { return m_EventTagCaches[output ? 1 : 0]; }
+    const QList<CEventTemplateEntry>& GetEventTemplates() const { return m_EventTemplates; }
+    int FindEventTemplate(const QString& tag, const QString& name) const;
+    const QList<CIdentTypeEntry>& GetIdentTypes(bool output) const { return m_IdentTypes[output ? 1 : 0]; }
+    // table 0 individual, 1 media, 2 place flags.
+    const QList<CFlagNameEntry>& GetFlagNameCache(int table, bool output) const;
+    int GetNameTypeSlot(int slot) const;
+
 private:
     std::unique_ptr<DbDatabase> m_pDatabase;
     int m_nCurrentResearcher = -1;
@@ -84,4 +131,12 @@ private:
     QList<int> m_PendingIndividuals; // [Individuals] ids whose summary columns are stale
     QList<int> m_PendingFamilies;    // [Families] ids whose marriage date is stale
     bool m_bBulkLoad = false;        // a bulk load is running: saves queue nothing
+    // Lookup caches
+    CEventTagCache m_EventTagCaches[2];       // user-interface, output language
+    QList<CEventTemplateEntry> m_EventTemplates; // output language
+    QHash<QString, int> m_EventTemplatePositions; // upper-case tag + "+" + name
+    QList<CIdentTypeEntry> m_IdentTypes[2];
+    QList<CFlagNameEntry> m_FlagNames[3][2];  // individual, media, place flags
+    int m_NameTypeSlots[kNameTypeSlotCount] = {};
+    bool m_bEventTagsStale = false;
 };

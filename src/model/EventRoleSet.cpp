@@ -1,5 +1,30 @@
 #include "model/EventRoleSet.h"
 
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
+#include "model/LanguageRows.h"
+#include "model/WitnessesSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+
+#include <QList>
+
+namespace {
+
+constexpr int kStrGenericWitness = 41699;
+constexpr int kStrUpdateHeading = 41659;
+constexpr int kStrConfirmDeleteRole = 2813;
+constexpr int kStrConfirmDeleteRoleAll = 2814;
+constexpr int kStrRolesDeleted = 2815;
+constexpr int kStrConfirmRenameRole = 2816;
+constexpr int kStrRolesRenamed = 2817;
+constexpr int kStrRoleNameReserved = 2822;
+constexpr int kStrRoleNameTaken = 2823;
+
+} // namespace
+
 CEventRoleSet::CEventRoleSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -14,7 +39,7 @@ void CEventRoleSet::DoFieldExchange(DbFieldExchange& fx)
 {
     fx.Long(QStringLiteral("[ID]"), m_ID);
     fx.Text(QStringLiteral("[Tag]"), m_Tag);
-    fx.Text(QStringLiteral("[Role]"), m_Role);
+    fx.Text(QStringLiteral("[Role]"), m_Name);
     fx.Long(QStringLiteral("[Language]"), m_Language);
     fx.Text(QStringLiteral("[Singular]"), m_Singular);
     fx.Text(QStringLiteral("[Plural]"), m_Plural);
@@ -24,4 +49,279 @@ void CEventRoleSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Flags]"), m_Flags);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+bool CEventRoleSet::FindRole(const QString& tag, const QString& role, int language, int flags)
+{
+    if (!IsOpen())
+        return false;
+    language = LongOrZero(language);
+    if (GetType() != dbOpenTable) {
+        if (role.isEmpty())
+            return FindFirst(QStringLiteral("[Tag] = ?"), {tag});
+        if (language == 0)
+            return FindFirst(QStringLiteral("[Tag] = ? AND [Role] = ?"), {tag, role});
+        return FindFirst(QStringLiteral("[Tag] = ? AND [Role] = ? AND [Language] = ?"), {tag, role, language});
+    }
+    if (!SetIndex(QStringLiteral("TagRoleLanguage"), false))
+        return false;
+    if (role.isEmpty())
+        return Seek(QStringLiteral(">="), {tag}) && m_Tag == tag;
+    DbBookmark best = 0;
+    int bestScore = 0; // a row without a language never wins
+    int bestLanguage = 0;
+    for (bool found = Seek(QStringLiteral(">="), {tag, role});
+         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, role); MoveNext()) {
+        const int rowLanguage = LongOrZero(m_Language);
+        if (language == 0 || rowLanguage == language)
+            return true;
+        const int score = MatchLanguage(language, rowLanguage);
+        if (score > bestScore) {
+            best = GetBookmark();
+            bestScore = score;
+            bestLanguage = rowLanguage;
+        }
+    }
+    if (best != 0 && bestLanguage > 0 && (flags & kSeekNearest)) {
+        SetBookmark(best);
+        return true;
+    }
+    return false;
+}
+
+bool CEventRoleSet::FindOrAddRole(const QString& tag, const QString& roleText, int language,
+    const QString& templateText)
+{
+    if (FindRole(tag, roleText, language, kSeekExact))
+        return true;
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return false;
+    m_Tag = tag;
+    m_Role = roleText.toUpper();
+    m_Singular = roleText;
+    m_Language = language;
+    m_Template = templateText;
+    return SaveNewRow(*this);
+}
+
+bool CEventRoleSet::FindRoleByLabel(const QString& tag, const QString& label, int language)
+{
+    if (!IsOpen() || GetType() != dbOpenTable || !SetIndex(QStringLiteral("Sequence"), false))
+        return false;
+    language = LongOrZero(language);
+    DbBookmark best = 0;
+    int bestScore = 0;
+    for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag); MoveNext()) {
+        const bool matches = m_Singular.isEmpty() ? SameCode(m_Role, label) : SameCode(m_Singular, label);
+        if (!matches)
+            continue;
+        const int rowLanguage = LongOrZero(m_Language);
+        if (language == 0 || rowLanguage == language)
+            return true;
+        const int score = MatchLanguage(language, rowLanguage);
+        if (score > bestScore) {
+            best = GetBookmark();
+            bestScore = score;
+        }
+    }
+    if (best == 0)
+        return false;
+    SetBookmark(best);
+    return true;
+}
+
+int CEventRoleSet::DeleteRole(const QString& tag, const QString& role, int language)
+{
+    if (role.isEmpty())
+        return 0;
+    language = LongOrZero(language);
+    if (language != 0) {
+        QString languageName;
+        GetLanguageName(languageName, language);
+        if (!ConfirmBox(ResString(kStrConfirmDeleteRole), role, tag, languageName))
+            return -1;
+    } else if (!ConfirmBox(ResString(kStrConfirmDeleteRoleAll), role, tag)) {
+        return -1;
+    }
+    int deleted = 0;
+    try {
+        if (SetIndex(QStringLiteral("TagRoleLanguage"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag, role});
+                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, role); MoveNext()) {
+                if (language == 0 || LongOrZero(m_Language) == language) {
+                    Delete();
+                    ++deleted;
+                }
+            }
+        }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrRolesDeleted), deleted));
+    return deleted;
+}
+
+bool CEventRoleSet::ExistsInOtherLanguage(const QString& tag, const QString& role, int language)
+{
+    if (!SetIndex(QStringLiteral("TagRoleLanguage"), false))
+        return false;
+    for (bool found = Seek(QStringLiteral(">="), {tag, role});
+         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, role); MoveNext()) {
+        if (LongOrZero(m_Language) != language)
+            return true;
+    }
+    return false;
+}
+
+int CEventRoleSet::RenameRole(const QString& tag, const QString& oldRole, int language, const QString& newRole)
+{
+    if (oldRole.isEmpty())
+        return 0;
+    language = LongOrZero(language);
+    if (newRole.compare(QStringLiteral("[WE]"), Qt::CaseInsensitive) == 0
+        || newRole.compare(ResString(kStrGenericWitness), Qt::CaseInsensitive) == 0) {
+        InfoBox(ResString(kStrRoleNameReserved), newRole);
+        return -1;
+    }
+    const DbBookmark here = GetBookmarkSafe();
+    const auto finish = [&](int result) {
+        SetBookmarkSafe(here);
+        return result;
+    };
+    int changed = 0;
+    if (FindRole(tag, newRole, 0, 0)) {
+        if (FindRole(tag, newRole, language, kSeekExact) || ExistsInOtherLanguage(tag, oldRole, language)) {
+            InfoBox(ResString(kStrRoleNameTaken), newRole);
+            return finish(-1);
+        }
+        if (FindRole(tag, oldRole, language, kSeekExact)) {
+            Edit();
+            m_Role = newRole;
+            if (SaveEditedRow(*this))
+                changed = 1;
+        }
+    } else {
+        if (!ConfirmBox(ResString(kStrConfirmRenameRole), oldRole, newRole, tag))
+            return finish(-1);
+        // Collected first: a renamed row moves to its new place in the index.
+        QList<DbBookmark> rows;
+        if (SetIndex(QStringLiteral("TagRoleLanguage"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag, oldRole});
+                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, oldRole); MoveNext())
+                rows.append(GetBookmark());
+        }
+        for (DbBookmark row : std::as_const(rows)) {
+            SetBookmark(row);
+            Edit();
+            m_Role = newRole;
+            if (SaveEditedRow(*this))
+                ++changed;
+        }
+    }
+
+    // The witnesses of this tag's events that played the old role.
+    int witnessesChanged = 0;
+    {
+        CWitnessesSet witnesses(GetDatabase());
+        CEventsSet events(GetDatabase());
+        try {
+            witnesses.OpenByRole(oldRole);
+            events.Open();
+            for (; !witnesses.IsEOF(); witnesses.MoveNext()) {
+                if (!events.FindByID(witnesses.m_EventID) || !SameCode(events.m_Tag, tag))
+                    continue;
+                witnesses.Edit();
+                witnesses.m_Role = newRole;
+                if (SaveEditedRow(witnesses))
+                    ++witnessesChanged;
+            }
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        }
+    }
+    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrRolesRenamed), changed, witnessesChanged));
+    return finish(changed);
+}
+
+bool CEventRoleSet::MergeFrom(const CEventRoleSet& other)
+{
+    Edit();
+    if (GetEditMode() != dbEditInProgress)
+        return false;
+    if (m_Template.isEmpty())
+        m_Template = other.m_Template;
+    if (m_Singular.isEmpty())
+        m_Singular = other.m_Singular;
+    if (m_Plural.isEmpty())
+        m_Plural = other.m_Plural;
+    m_Flags = LongOrZero(m_Flags) | LongOrZero(other.m_Flags);
+    m_Unique = m_Unique || other.m_Unique;
+    return SaveEditedRow(*this);
+}
+
+bool CEventRoleSet::AddCopyOf(CEventRoleSet& source, const QString& newTag, int newLanguage,
+    const QHash<qint32, qint32>* researcherMap)
+{
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return false;
+    m_Tag = newTag.isEmpty() ? source.m_Tag : newTag;
+    m_Role = source.m_Role;
+    m_Language = LongOrZero(newLanguage) > 0 ? newLanguage : source.m_Language;
+    m_Singular = source.m_Singular;
+    m_Plural = source.m_Plural;
+    m_Sequence = source.m_Sequence;
+    m_Template = source.m_Template;
+    m_Unique = source.m_Unique;
+    m_Flags = source.m_Flags;
+    m_ChangeDate = source.m_ChangeDate;
+    const int options = m_UpdateOptions;
+    if (researcherMap) {
+        const auto it = researcherMap->constFind(source.m_Researcher);
+        if (it != researcherMap->constEnd()) {
+            m_Researcher = it.value();
+            m_UpdateOptions |= kUpdateKeepResearcher;
+        }
+    }
+    const bool saved = SaveNewRow(*this);
+    m_UpdateOptions = options;
+    return saved;
+}
+
+void CEventRoleSet::ClearFields()
+{
+    Edit();
+    if (GetEditMode() != dbEditInProgress)
+        return;
+    m_Sequence = 0;
+    m_Template.clear();
+    m_Unique = false;
+    m_Singular.clear();
+    m_Plural.clear();
+    m_Flags = 0;
+    SaveEditedRow(*this);
+}
+
+void CEventRoleSet::ParseUniqueWord(const QString& text)
+{
+    if ((text.toUpper() + QLatin1Char(' ')).contains(QLatin1String("UNIQUE ")))
+        m_Unique = true;
+}
+
+bool CEventRoleSet::GetTextByCode(int id, QChar code, QString& text)
+{
+    if (code.toUpper() != QLatin1Char('W') || !FindByID(id))
+        return false;
+    text = m_Template;
+    return true;
+}
+
+bool CEventRoleSet::SetTextByCode(int id, QChar code, const QString& text)
+{
+    if (code.toUpper() != QLatin1Char('W') || !CanUpdate() || !FindByID(id))
+        return false;
+    Edit();
+    m_Template = text;
+    return SaveEditedRow(*this);
 }

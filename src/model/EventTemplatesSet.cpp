@@ -1,5 +1,39 @@
 #include "model/EventTemplatesSet.h"
 
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
+#include "model/LanguageRows.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+
+#include <QList>
+
+namespace {
+
+constexpr int kStrGenericTemplate = 41699;
+constexpr int kStrUpdateHeading = 41659;
+constexpr int kStrConfirmDeleteTemplate = 2807;
+constexpr int kStrTemplatesDeleted = 2808;
+constexpr int kStrConfirmRenameTemplate = 2809;
+constexpr int kStrTemplatesRenamed = 2810;
+constexpr int kStrConfirmDeleteTemplateAll = 2812;
+constexpr int kStrTemplateNameReserved = 2824;
+constexpr int kStrTemplateNameTaken = 2825;
+
+// A tag's sentence used for one of its templates: the template's name is
+// added in parentheses unless the sentence names the event type itself (a
+// code ending in "ET]").
+QString SentenceForTemplate(const QString& sentence, const QString& name)
+{
+    if (sentence.contains(QLatin1String("ET]")))
+        return sentence;
+    return sentence + QStringLiteral(" (") + name + QLatin1Char(')');
+}
+
+} // namespace
+
 CEventTemplatesSet::CEventTemplatesSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -29,4 +63,299 @@ void CEventTemplatesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
     fx.Text(QStringLiteral("[Detail Label]"), m_DetailLabel);
+}
+
+bool CEventTemplatesSet::FindTemplate(const QString& tag, const QString& name, int language, int flags)
+{
+    if (!IsOpen())
+        return false;
+    language = LongOrZero(language);
+    if (GetType() != dbOpenTable) {
+        if (name.isEmpty())
+            return FindFirst(QStringLiteral("[Tag] = ?"), {tag});
+        if (language == 0)
+            return FindFirst(QStringLiteral("[Tag] = ? AND [Name] = ?"), {tag, name});
+        return FindFirst(QStringLiteral("[Tag] = ? AND [Name] = ? AND [Language] = ?"), {tag, name, language});
+    }
+    if (!SetIndex(QStringLiteral("TagNameLanguage"), false))
+        return false;
+    if (name.isEmpty())
+        return Seek(QStringLiteral(">="), {tag}) && SameCode(m_Tag, tag);
+    DbBookmark best = 0;
+    int bestScore = 0;
+    int bestLanguage = 0;
+    for (bool found = Seek(QStringLiteral(">="), {tag, name});
+         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, name); MoveNext()) {
+        const int rowLanguage = LongOrZero(m_Language);
+        if (language == 0 || rowLanguage == language)
+            return true;
+        const int score = MatchLanguage(language, rowLanguage);
+        if (score > bestScore) {
+            best = GetBookmark();
+            bestScore = score;
+            bestLanguage = rowLanguage;
+        }
+    }
+    if (best == 0 || bestLanguage <= 0)
+        return false;
+    if ((flags & kSeekNearest)
+        || ((flags & kSeekSamePrimary) && PrimaryLanguage(bestLanguage) == PrimaryLanguage(language))) {
+        SetBookmark(best);
+        return true;
+    }
+    return false;
+}
+
+bool CEventTemplatesSet::FindOrAddTemplate(const QString& tag, const QString& name, int language, QString forward,
+    QString reverse)
+{
+    if (FindTemplate(tag, name, language, kSeekExact))
+        return true;
+    if (forward.isEmpty() && reverse.isEmpty()) {
+        forward = QStringLiteral("[P] %1; %2 [D+L]").arg(tag, name);
+        CEventTagsSet tags(GetDatabase());
+        tags.Open();
+        if (tags.SeekTag(tag, language, kSeekNearest)) {
+            forward = SentenceForTemplate(tags.m_Sentence, name);
+            if (tags.m_Directional)
+                reverse = SentenceForTemplate(tags.m_Reverse, name);
+        }
+    }
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return false;
+    m_Tag = tag;
+    m_Name = name.toUpper();
+    m_Prompt = name;
+    m_PromptReverse = name;
+    m_Language = language;
+    m_Forward = forward;
+    m_Reverse = reverse;
+    m_Sequence = 1;
+    return SaveNewRow(*this);
+}
+
+bool CEventTemplatesSet::FindTemplateSentence(const QString& tag, const QString& name, const QString& text, int which)
+{
+    if (name.isEmpty() || !IsOpen() || GetType() != dbOpenTable
+        || !SetIndex(QStringLiteral("TagNameLanguage"), false))
+        return false;
+    for (bool found = Seek(QStringLiteral(">="), {tag, name});
+         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, name); MoveNext()) {
+        if (((which & 1) && m_Forward == text) || ((which & 2) && m_Reverse == text))
+            return true;
+    }
+    return false;
+}
+
+int CEventTemplatesSet::RetypeEvents(const QString& tag, const QString& oldType, const QString& newType)
+{
+    int changed = 0;
+    CEventsSet events(GetDatabase());
+    try {
+        events.Open(dbOpenDynaset, QStringLiteral("SELECT Events.* FROM Events WHERE ([Tag] = ?)"), {tag});
+        for (; !events.IsEOF(); events.MoveNext()) {
+            if (events.m_Type.isEmpty() || !SameCode(events.m_Type, oldType))
+                continue;
+            events.Edit();
+            events.m_Type = newType;
+            if (SaveEditedRow(events))
+                ++changed;
+        }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    return changed;
+}
+
+int CEventTemplatesSet::DeleteTemplate(const QString& tag, const QString& name, int language, int& eventCount)
+{
+    eventCount = 0;
+    if (name.isEmpty())
+        return 0;
+    language = LongOrZero(language);
+    if (language != 0) {
+        QString languageName;
+        GetLanguageName(languageName, language);
+        if (!ConfirmBox(ResString(kStrConfirmDeleteTemplate), name, tag, languageName))
+            return -1;
+    } else if (!ConfirmBox(ResString(kStrConfirmDeleteTemplateAll), name, tag)) {
+        return -1;
+    }
+    int deleted = 0;
+    try {
+        if (SetIndex(QStringLiteral("TagNameLanguage"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag, name});
+                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, name); MoveNext()) {
+                if (language == 0 || LongOrZero(m_Language) == language) {
+                    Delete();
+                    ++deleted;
+                }
+            }
+        }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    if (!FindTemplate(tag, name, 0, 0))
+        eventCount = RetypeEvents(tag, name, QString());
+    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesDeleted), deleted, eventCount));
+    return deleted;
+}
+
+int CEventTemplatesSet::RenameTemplate(const QString& tag, const QString& oldName, int language,
+    const QString& newName, int& eventCount)
+{
+    eventCount = 0;
+    if (oldName.isEmpty())
+        return 0;
+    language = LongOrZero(language);
+    if (newName.compare(ResString(kStrGenericTemplate), Qt::CaseInsensitive) == 0) {
+        InfoBox(ResString(kStrTemplateNameReserved), newName);
+        return -1;
+    }
+    const DbBookmark here = GetBookmarkSafe();
+    const auto finish = [&](int result) {
+        SetBookmarkSafe(here);
+        return result;
+    };
+    int changed = 0;
+    if (FindTemplate(tag, newName, 0, 0)) {
+        bool oldInOtherLanguage = false;
+        if (SetIndex(QStringLiteral("TagNameLanguage"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag, oldName});
+                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, oldName); MoveNext()) {
+                if (LongOrZero(m_Language) != language)
+                    oldInOtherLanguage = true;
+            }
+        }
+        if (oldInOtherLanguage || FindTemplate(tag, newName, language, kSeekExact)) {
+            InfoBox(ResString(kStrTemplateNameTaken), newName);
+            return finish(-1);
+        }
+        if (FindTemplate(tag, oldName, language, kSeekExact)) {
+            Edit();
+            m_Name = newName;
+            if (SaveEditedRow(*this))
+                changed = 1;
+        }
+    } else {
+        if (!ConfirmBox(ResString(kStrConfirmRenameTemplate), oldName, newName, tag))
+            return finish(-1);
+        // Collected first: a renamed row moves to its new place in the index.
+        QList<DbBookmark> rows;
+        if (SetIndex(QStringLiteral("TagNameLanguage"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag, oldName});
+                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, oldName); MoveNext())
+                rows.append(GetBookmark());
+        }
+        for (DbBookmark row : std::as_const(rows)) {
+            SetBookmark(row);
+            Edit();
+            m_Name = newName;
+            if (SaveEditedRow(*this))
+                ++changed;
+        }
+    }
+    eventCount = RetypeEvents(tag, oldName, newName);
+    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesRenamed), changed, eventCount));
+    return finish(changed);
+}
+
+bool CEventTemplatesSet::MergeFrom(const CEventTemplatesSet& other)
+{
+    Edit();
+    if (GetEditMode() != dbEditInProgress)
+        return false;
+    const auto fill = [](QString& mine, const QString& theirs) {
+        if (mine.isEmpty())
+            mine = theirs;
+    };
+    fill(m_Prompt, other.m_Prompt);
+    fill(m_PromptReverse, other.m_PromptReverse);
+    fill(m_DetailLabel, other.m_DetailLabel);
+    fill(m_Forward, other.m_Forward);
+    fill(m_Reverse, other.m_Reverse);
+    fill(m_BriefForward, other.m_BriefForward);
+    fill(m_BriefReverse, other.m_BriefReverse);
+    fill(m_AbbreviationForward, other.m_AbbreviationForward);
+    fill(m_AbbreviationReverse, other.m_AbbreviationReverse);
+    m_Flags = LongOrZero(m_Flags) | LongOrZero(other.m_Flags);
+    return SaveEditedRow(*this);
+}
+
+bool CEventTemplatesSet::AddCopyOf(CEventTemplatesSet& source, const QString& newTag, int newLanguage,
+    const QHash<qint32, qint32>* researcherMap)
+{
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return false;
+    m_Tag = newTag.isEmpty() ? source.m_Tag : newTag;
+    m_Name = source.m_Name;
+    m_Language = LongOrZero(newLanguage) > 0 ? newLanguage : source.m_Language;
+    m_Sequence = source.m_Sequence;
+    m_Prompt = source.m_Prompt;
+    m_PromptReverse = source.m_PromptReverse;
+    m_Forward = source.m_Forward;
+    m_Reverse = source.m_Reverse;
+    m_BriefForward = source.m_BriefForward;
+    m_BriefReverse = source.m_BriefReverse;
+    m_AbbreviationForward = source.m_AbbreviationForward;
+    m_AbbreviationReverse = source.m_AbbreviationReverse;
+    m_Flags = source.m_Flags;
+    m_DetailLabel = source.m_DetailLabel;
+    m_ChangeDate = source.m_ChangeDate;
+    if (researcherMap) {
+        const auto it = researcherMap->constFind(source.m_Researcher);
+        if (it != researcherMap->constEnd())
+            m_Researcher = it.value();
+    }
+    // A copy keeps its stamps.
+    const int options = m_UpdateOptions;
+    m_UpdateOptions |= kUpdateKeepStamps;
+    const bool saved = SaveNewRow(*this);
+    m_UpdateOptions = options;
+    return saved;
+}
+
+void CEventTemplatesSet::ClearFields()
+{
+    Edit();
+    if (GetEditMode() != dbEditInProgress)
+        return;
+    for (QString* text : {&m_Prompt, &m_PromptReverse, &m_DetailLabel, &m_Forward, &m_Reverse, &m_BriefForward,
+             &m_BriefReverse, &m_AbbreviationForward, &m_AbbreviationReverse})
+        text->clear();
+    m_Sequence = 0;
+    m_Flags = 0;
+    SaveEditedRow(*this);
+}
+
+QString* CEventTemplatesSet::TextOfCode(QChar code)
+{
+    switch (code.toUpper().unicode()) {
+    case 'F': return &m_Forward;
+    case 'R': return &m_Reverse;
+    case 'B': return &m_BriefForward;
+    case 'V': return &m_BriefReverse;
+    default: return nullptr;
+    }
+}
+
+bool CEventTemplatesSet::GetTextByCode(int id, QChar code, QString& text)
+{
+    QString* member = TextOfCode(code);
+    if (!member || !FindByID(id))
+        return false;
+    text = *member;
+    return true;
+}
+
+bool CEventTemplatesSet::SetTextByCode(int id, QChar code, const QString& text)
+{
+    QString* member = TextOfCode(code);
+    if (!member || !CanUpdate() || !FindByID(id))
+        return false;
+    Edit();
+    *member = text;
+    return SaveEditedRow(*this);
 }

@@ -22,3 +22,11 @@ void CWitnessesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
 }
+
+long CWitnessesSet::OpenByRole(const QString& role)
+{
+    if (IsOpen())
+        Close();
+    Open(dbOpenDynaset, QStringLiteral("SELECT Witnesses.* FROM Witnesses WHERE ([Role] = ?)"), {role});
+    return GetRecordCount();
+}

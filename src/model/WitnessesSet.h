@@ -15,6 +15,11 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // Closes the set when open and reopens it as a dynaset on the witnesses
+    // whose [Role] is the text (letter case ignored; the text is a bound
+    // value, never SQL); the number of rows.
+    long OpenByRole(const QString& role);
+
     qint32 m_EventID = 0; // [Event ID]
     qint32 m_Sequence = 0; // [Sequence]
     qint32 m_IndID = 0; // [Ind ID]

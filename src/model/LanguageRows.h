@@ -1,0 +1,29 @@
+// Helpers shared by the recordsets whose rows exist once per code and
+// language ([Event Tags], [Event Roles], [Event Templates], [Flag Names],
+// [Identifier Types]).
+#pragma once
+
+#include "foundation/NullValues.h"
+
+#include <QString>
+#include <QStringView>
+
+class CIDNameSet;
+
+// A Long column's value with null (the pseudo-null) read as 0.
+inline qint32 LongOrZero(qint32 value)
+{
+    return value == NO_VALUE ? 0 : value;
+}
+
+// Whether two codes are the same code as the indexes see them: letter case
+// ignored, accents counted.
+bool SameCode(QStringView a, QStringView b);
+
+// Saves the row being added and makes it the current row. False when the
+// save failed (the base save has shown why); the add is then cancelled.
+bool SaveNewRow(CIDNameSet& set);
+
+// Saves the row being edited; false when the save failed (shown by the base
+// save), the edit then being cancelled.
+bool SaveEditedRow(CIDNameSet& set);
