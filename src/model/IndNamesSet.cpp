@@ -1198,7 +1198,10 @@ bool CIndNamesSet::RunStage(int stage, bool resume)
         const QString givenKey = RTrimmed(s.phoneticGiven);
         if (surnameKey.isEmpty())
             return false;
-        for (bool ok = start(QStringLiteral("Phonetic LastFirst"), {surnameKey}); ok && !IsEOF(); MoveNext()) {
+        // Both keys: rows of the surname whose name sorts before the given key
+        // cannot begin with it.
+        for (bool ok = start(QStringLiteral("Phonetic LastFirst"), {surnameKey, givenKey}); ok && !IsEOF();
+             MoveNext()) {
             if (!m_PhoneticSurname.startsWith(surnameKey))
                 break;
             if (m_PhoneticName.startsWith(givenKey) && PassesFilter())
