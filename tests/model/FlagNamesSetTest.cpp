@@ -237,4 +237,33 @@ TEST_F(FlagNamesSetTest, IdentifierTypesAreFoundOrAddedAsClassTwoAndCopied)
         1);
 }
 
+TEST_F(FlagNamesSetTest, DeletingAnIdentifierTypeDeletesItsNamesFullyAfterConfirmingTheCount)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([ID], [Type ID], [Tag], [Language], [Name], [Class]) VALUES "
+                               "(1, 1, 'NAME', 9, 'Birth name', 2), (5, 5, 'NICK', 9, 'Nickname', 3), "
+                               "(6, 5, 'NICK', ?, 'Surnom', 3)"),
+        {kFrench});
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (10, 'stale', 'stale')"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], "
+                               "[Principal], [Flags]) VALUES (1, 10, 1, 1, 'John /Smith/', 'Smith', 1, 2), "
+                               "(2, 10, 2, 5, 'Jack', NULL, 1, 0), (3, 10, 3, 5, 'Johnny', NULL, 1, 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note]) VALUES ('N', 2, 'said so'), ('N', 1, 'kept')"));
+    CIdentTypesSet types(db);
+    types.Open();
+    ASSERT_TRUE(types.FindByID(5));
+
+    messages().Script(IDCANCEL);
+    EXPECT_EQ(types.DeleteTypeWithRefs(true), -1);
+    EXPECT_TRUE(messages().LastText().contains(QStringLiteral(": 2")));
+    EXPECT_EQ(count(QStringLiteral("Individual Names")), 3);
+
+    messages().Script(IDOK);
+    ASSERT_TRUE(types.FindByID(5));
+    EXPECT_EQ(types.DeleteTypeWithRefs(true), 5); // two names, one note, two language rows of the type
+    EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
+    EXPECT_EQ(count(QStringLiteral("Identifier Types")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes]")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = 10")).toString(), QStringLiteral("John /Smith/"));
+}
+
 } // namespace
