@@ -10,8 +10,10 @@
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
 #include "model/LanguageRows.h"
+#include "model/MemorySet.h"
 #include "model/MediaFlagNamesSet.h"
 #include "model/PlaceFlagNamesSet.h"
+#include "model/RecordKinds.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -705,4 +707,32 @@ void CTamrixDoc::PropagateEventTagValues(const CEventTagsSet& tagRecord)
         }
     } catch (const DbException&) {
     }
+}
+
+void CTamrixDoc::FillRoleSet(CMemorySet& set, int flag) const
+{
+    const int currentId = set.IsEOF() ? 0 : set.GetRow(set.GetCurrentRow()).id;
+    set.m_RecordKind = kKindEventTag;
+    set.SetRowCount(0);
+    int row = 0;
+    for (const CEventTagEntry& entry : m_EventTagCaches[0].entries) {
+        bool take = false;
+        if (flag == 256)
+            take = !entry.reverse && !(entry.flags & (kTagBasic | kTagHidden));
+        else if (flag == 2048)
+            take = entry.reverse;
+        else if (flag != 0)
+            take = !entry.reverse && (entry.flags & flag);
+        else
+            take = !entry.reverse;
+        if (!take)
+            continue;
+        QString code;
+        GetLanguageAbbrev(code, entry.language);
+        set.SetRow(++row, entry.id, entry.name, entry.tag, code);
+    }
+    // The names are the tags' own: nothing to look up again.
+    set.m_UpdateOptions |= CMemorySet::kNamesLoaded;
+    if (currentId == 0 || set.FindID(currentId) == 0)
+        set.MoveFirst();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CEventTagsSet;
+class CMemorySet;
 class CEventsSet;
 class DbDatabase;
 
@@ -110,6 +111,11 @@ public:
     // Copies the language-independent values of the row to the tag's other
     // language rows.
     void PropagateEventTagValues(const CEventTagsSet& tagRecord);
+    // Fills a memory list (kind 18) from the user-interface-language tags:
+    // flag 256 the forward tags neither BASIC nor HIDDEN, 2048 the reverse
+    // forms, another flag the forward tags sharing a bit with it, 0 every
+    // forward tag. Rows: ID, name, tag, language code.
+    void FillRoleSet(CMemorySet& set, int flag) const;
     // The event tags changed: the cache is reloaded at the next idle pass.
     void SetEventTagsStale(bool stale = true) { m_bEventTagsStale = stale; }
     bool AreEventTagsStale() const { return m_bEventTagsStale; }

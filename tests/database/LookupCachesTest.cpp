@@ -308,4 +308,39 @@ TEST_F(LookupCachesTest, PropagatedValuesReachTheTagsOtherLanguageRowsOnly)
     EXPECT_EQ(value(QStringLiteral("SELECT [Class] FROM [Event Tags] WHERE [Tag] = 'GRADX'")).toInt(), 5);
 }
 
+TEST_F(LookupCachesTest, TheRoleListTakesTheTagsOfTheAskedKind)
+{
+    CEventTagsSet tags(db);
+    tags.Open();
+    tags.AddDefaultTags(9);
+    addTag(QStringLiteral("GRAD"), kEnglishUK, QStringLiteral("Graduation"), kTagGroupA, 5);
+    doc->LoadLookupCaches();
+    struct Case
+    {
+        int flag;
+        const char* tags;
+    };
+    const Case cases[] = {
+        {256, "GRAD"},
+        {2048, "!BIRT"},
+        {kTagGroupA, "GRAD"},
+        {kTagUnique, "BIRT DEAT"},
+        {0, "BIRT BURI DEAT GLOBAL GRAD INITIAL MARR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        CMemorySet list(db);
+        doc->FillRoleSet(list, c.flag);
+        QStringList shown;
+        for (int row = 1; row <= list.GetRowCount(); ++row)
+            shown << list.GetRow(row).surname;
+        EXPECT_EQ(shown.join(QLatin1Char(' ')), QLatin1String(c.tags));
+        EXPECT_EQ(list.m_RecordKind, 18);
+    }
+    CMemorySet list(db);
+    doc->FillRoleSet(list, 256);
+    EXPECT_EQ(list.GetRow(1).name, QStringLiteral("Graduation"));
+    EXPECT_EQ(list.GetRow(1).description, QStringLiteral("ENG"));
+}
+
 } // namespace
