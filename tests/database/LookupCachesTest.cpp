@@ -278,8 +278,9 @@ TEST_F(LookupCachesTest, EventRolesResolveToTheReverseFormForTheSecondParty)
         ASSERT_TRUE(events.FindByID(c.eventId));
         int index = -1;
         EXPECT_EQ(doc->ResolveEventRole(c.individual, events, &index), c.known);
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(doc->GetEventTagCache(false).entries[index].tag, QLatin1String(c.tag));
+        }
     }
     doc->MarkUsedEventTags(10, events);
     const CEventTagCache& ui = doc->GetEventTagCache(false);

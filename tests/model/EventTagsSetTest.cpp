@@ -154,8 +154,9 @@ TEST_F(EventTagsSetTest, SeekTagFallsBackToAnotherLanguageOnlyWhenTheModeAllows)
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.tag)).arg(c.language).arg(c.mode).toStdString());
         EXPECT_EQ(tags.SeekTag(QLatin1String(c.tag), c.language, c.mode), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(tags.m_Name, QString::fromUtf8(c.name));
+        }
     }
 
     // The same lookups on a dynaset bind the tag.

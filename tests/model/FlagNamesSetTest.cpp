@@ -206,8 +206,9 @@ TEST_F(FlagNamesSetTest, IndividualFlagsAreSetOnceMovedCopiedAndChecked)
         QString line;
         EXPECT_EQ(indFlags.CheckIndividualFlag(true, &line), c.faulty);
         EXPECT_EQ(indFlags.HasFlag(c.individual, c.flag), !c.faulty);
-        if (c.faulty)
+        if (c.faulty) {
             EXPECT_TRUE(line.contains(QString::number(c.individual)));
+        }
     }
     EXPECT_EQ(indFlags.DeleteFlagsOfIndividual(10), 1);
 }
