@@ -1,42 +1,239 @@
 #include "database/TamrixDoc.h"
 
+#include "database/DatabaseMaintenance.h"
+#include "database/FamilyFile.h"
+#include "database/ZipBackup.h"
+#include "foundation/ListSort.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
+#include "model/ContactLinksSet.h"
+#include "model/ContactsSet.h"
+#include "model/CorrespondenceSet.h"
+#include "model/EventRoleSet.h"
+#include "model/EventTagsSet.h"
+#include "model/EventTemplatesSet.h"
+#include "model/EventsSet.h"
+#include "model/ExcerptsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/FlagNamesSet.h"
+#include "model/IdentTypesSet.h"
+#include "model/IndFlagsSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/ListLinksSet.h"
+#include "model/ListsSet.h"
+#include "model/MediaFlagNamesSet.h"
+#include "model/MediaFlagsSet.h"
+#include "model/MediaLinkSet.h"
+#include "model/MediaSet.h"
+#include "model/NotesSet.h"
+#include "model/PlaceFlagNamesSet.h"
+#include "model/PlaceFlagsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/ProjecttoCorrespondenceSet.h"
+#include "model/ProjecttoResearchSet.h"
+#include "model/ResearchSet.h"
+#include "model/ResearchersSet.h"
+#include "model/SearchesSet.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "model/SpousetoFamSet.h"
+#include "model/SrcContentsSet.h"
+#include "model/TamrixSet.h"
+#include "model/WitnessesSet.h"
 #include "platform/AppServices.h"
+#include "platform/FilePaths.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ResourceFiles.h"
+#include "platform/ScopedTempFile.h"
+#include "platform/TempFiles.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
-QList<CTamrixDoc*>& Documents()
+constexpr int kBuiltinDatabaseResource = 363;
+constexpr int kCollatingOrderGeneral = 1033;
+
+// Message texts.
+constexpr int kStrMaintenanceTitle = 2256;
+constexpr int kStrOfferCompact = 2257;
+constexpr int kStrOfferRepair = 2258;
+constexpr int kStrUpgradeTitle = 2259;
+constexpr int kStrResearcherNotSaved = 2260;
+constexpr int kStrUpgradeOld = 2592;
+constexpr int kStrUpgradeVersions = 2593;
+constexpr int kStrUpgradeNeeded = 2594;
+constexpr int kStrUpgradeBackup = 2595;
+constexpr int kStrCannotOpenTable = 2596;
+constexpr int kStrFileInUse = 2891;
+constexpr int kStrReplaceExisting = 2899;
+constexpr int kStrCannotOpenDatabase = 41679;
+constexpr int kStrInitFailed = 41775;
+constexpr int kStrNewerVersion = 41787;
+constexpr int kStrNotFamilyDatabase = 41788;
+constexpr int kStrJetDatabase = 41789;
+constexpr int kStrMaintenanceUnavailable = 41790;
+constexpr int kStrTemplateFailed = 41794;
+constexpr int kStrMissingIndex = 2600;
+
+constexpr int kOldestConvertedVersion = 20020607;
+constexpr int kConvertedVersion = 20030101;
+
+QString TemplateFileBesideProgram()
 {
-    static QList<CTamrixDoc*> documents;
-    return documents;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TMRDBINI.TDZ"));
+}
+
+// Paths compared as the file system sees them: a file reached by two
+// spellings of its folder is the same file.
+QString CanonicalOrClean(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+bool SamePath(const QString& a, const QString& b)
+{
+    return CanonicalOrClean(a) == CanonicalOrClean(b);
+}
+
+// The open document that holds the file, if any.
+CTamrixDoc* DocumentHolding(const QString& path, const CTamrixDoc* except)
+{
+    for (CTamrixDoc* document : AppServices::openDatabases()) {
+        if (document != except && document->GetDatabase() && document->GetDatabase()->IsOpen()
+            && SamePath(document->GetDatabase()->GetName(), path))
+            return document;
+    }
+    return nullptr;
+}
+
+// Whether another connection (this process or another) holds the family
+// database: a shared read succeeds only when nobody holds it exclusively.
+bool IsDatabaseInUse(const QString& path)
+{
+    if (ProbeFamilyFile(path) != FamilyFileKind::Family)
+        return false;
+    try {
+        DbDatabase probe;
+        probe.Open(path, kDbOpenReadOnly);
+        probe.Close();
+        return false;
+    } catch (const DbException& e) {
+        return e.GetErrorCode() == kDbErrFileInUse;
+    }
+}
+
+// A unique name beside target for building a file that then replaces it.
+QString SiblingWorkFile(const QString& target)
+{
+    const QFileInfo info(target);
+    for (int n = 0;; ++n) {
+        const QString candidate = info.dir().filePath(
+            QStringLiteral(".%1.%2.%3.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()).arg(n));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+// Puts source in place of target in one step (rename replaces an existing
+// file atomically on the same file system).
+bool ReplaceFile(const QString& source, const QString& target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// The guarded index switch for the recordsets without the base recordset's
+// own: false after a message (2600 for a missing index).
+bool SetIndexReporting(DbRecordset& recordset, const QString& table, const QString& index)
+{
+    try {
+        if (recordset.GetCurrentIndex() != index)
+            recordset.SetCurrentIndex(index);
+        return true;
+    } catch (const DbException& e) {
+        if (e.GetErrorCode() == kDbErrNoSuchIndex)
+            ErrorBox(ResString(kStrMissingIndex), index, table);
+        return false;
+    }
+}
+
+// The reporting open for the recordsets without the base recordset's own:
+// false after message 2596 with the table and the engine's text.
+bool OpenReporting(DbRecordset& recordset, const QString& table)
+{
+    if (recordset.IsOpen())
+        return true;
+    try {
+        recordset.Open();
+        return true;
+    } catch (const DbException& e) {
+        ErrorBox(ResString(kStrCannotOpenTable, kResBoldQuoted) + QStringLiteral("\r\n%s"), table, e.GetDescription());
+        return false;
+    }
+}
+
+// The engine's open of a table-type set with its default type, skipped when
+// the set is open; engine errors pass on.
+void OpenPlain(DbRecordset& recordset)
+{
+    if (recordset.IsOpen())
+        return;
+    if (auto* idName = dynamic_cast<CIDNameSet*>(&recordset))
+        idName->Open(kDbOpenDefault);
+    else
+        recordset.Open();
+}
+
+template <typename Set>
+Set& Create(std::unique_ptr<Set>& pointer, DbDatabase* database)
+{
+    if (!pointer)
+        pointer = std::make_unique<Set>(database);
+    return *pointer;
 }
 
 } // namespace
 
 CTamrixDoc::CTamrixDoc()
+    : m_strTemplateFile(TemplateFileBesideProgram())
 {
-    Documents().append(this);
-    AppServices::setActiveDatabase(this);
+    AppServices::registerDatabase(this, true);
 }
 
 CTamrixDoc::~CTamrixDoc()
 {
-    FlushPendingChanges();
-    Documents().removeAll(this);
-    if (AppServices::activeDatabase() == this)
-        AppServices::setActiveDatabase(nullptr);
-    if (m_pDatabase && m_pDatabase->IsOpen())
-        m_pDatabase->Close();
+    OnCloseDocument();
 }
 
 void CTamrixDoc::SetDatabase(std::unique_ptr<DbDatabase> database)
 {
     FlushPendingChanges();
+    CloseRecordsets();
     if (m_pDatabase && m_pDatabase->IsOpen())
         m_pDatabase->Close();
     m_pDatabase = std::move(database);
     m_bVersionTested = false;
     m_bGraphBuilt = false;
+    m_bClosed = false;
+    m_bClosing = false;
+    if (m_pDatabase)
+        AppServices::registerDatabase(this, true);
 }
 
 void CTamrixDoc::InvalidateCaches(int flags)
@@ -56,7 +253,7 @@ CTamrixDoc* CTamrixDoc::FindDatabaseDoc(const DbDatabase* database)
         return active;
     if (!database)
         return nullptr;
-    for (CTamrixDoc* document : Documents()) {
+    for (CTamrixDoc* document : AppServices::openDatabases()) {
         if (document->GetDatabase() == database)
             return document;
     }
@@ -65,5 +262,895 @@ CTamrixDoc* CTamrixDoc::FindDatabaseDoc(const DbDatabase* database)
 
 const QList<CTamrixDoc*>& CTamrixDoc::OpenDocuments()
 {
-    return Documents();
+    return AppServices::openDatabases();
+}
+
+// ---- Life cycle ----------------------------------------------------------------
+
+QString CTamrixDoc::GetTitle() const
+{
+    return GetFileNameFromPath(m_strPathName);
+}
+
+void CTamrixDoc::SetPathName(const QString& path)
+{
+    m_strPathName = path;
+}
+
+bool CTamrixDoc::IsQuiet() const
+{
+    return GetOptionsDoc().ReopeningDatabases;
+}
+
+void CTamrixDoc::ShowStop(int textId, const QString& argument)
+{
+    if (!IsQuiet())
+        ShowMessage(kMessageStop, ResString(kStrCannotOpenDatabase), FormatText(ResString(textId), argument));
+}
+
+void CTamrixDoc::CloseConnection()
+{
+    if (m_pDatabase && m_pDatabase->IsOpen())
+        m_pDatabase->Close();
+    m_pDatabase.reset();
+}
+
+std::unique_ptr<DbDatabase> CTamrixDoc::OpenConnection(const QString& path, bool quiet)
+{
+    int options = kDbOpenRequireFamilyId;
+    if (GetOptionsDoc().Editing == 1)
+        options |= kDbOpenReadOnly;
+    auto database = std::make_unique<DbDatabase>();
+    try {
+        database->Open(path, options);
+        return database;
+    } catch (const DbException& e) {
+        if (!quiet) {
+            QString description = e.GetDescription();
+            ErrorBox(QStringLiteral("%s"), description.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
+        }
+        return nullptr;
+    }
+}
+
+bool CTamrixDoc::OnNewDocument()
+{
+    const QString path = AppServices::newDatabasePath();
+    AppServices::setNewDatabasePath(QString());
+    return OnNewDocument(path);
+}
+
+bool CTamrixDoc::OnNewDocument(const QString& path)
+{
+    m_bVersionTested = false;
+    m_bGraphBuilt = false;
+    // The core has no file dialog: the name comes from the caller.
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QFileInfo existing(target);
+    if (existing.exists() || existing.isSymLink()) {
+        if (existing.isDir()) {
+            ErrorBox(ResString(kStrInitFailed), 11);
+            return false;
+        }
+        // Never pull a file from under an open database, ours or another
+        // program's; anything else is replaced only when the user agrees.
+        if (DocumentHolding(target, this) || IsDatabaseInUse(target)) {
+            InfoBox(ResString(kStrFileInUse), target);
+            return false;
+        }
+        if (!YesNoBox(ResString(kStrReplaceExisting), target))
+            return false;
+    }
+    if (!CreateDatabaseFile(target))
+        return false;
+    SetPathName(target);
+    m_bJustCreated = true;
+    return OnOpenDocument(target);
+}
+
+bool CTamrixDoc::ExtractTemplate(const QString& archive, const QString& target)
+{
+    CZipBackup zip;
+    if (!zip.Extract(archive, target)) {
+        QFile::remove(target);
+        return false;
+    }
+    if (ProbeFamilyFile(target) != FamilyFileKind::Family) {
+        QFile::remove(target);
+        return false;
+    }
+    return true;
+}
+
+bool CTamrixDoc::CreateDatabaseFile(const QString& target)
+{
+    // The new file is built beside the target and put in its place only when
+    // it is complete, so a failure leaves whatever was there.
+    ScopedTempFile work(SiblingWorkFile(target));
+    bool made = false;
+    if (m_bUseTemplateFile && QFileInfo::exists(m_strTemplateFile)) {
+        made = ExtractTemplate(m_strTemplateFile, work.Path());
+        if (!made && !YesNoBox(ResString(kStrTemplateFailed), GetFileNameFromPath(m_strTemplateFile)))
+            return false;
+    }
+    if (!made) {
+        QString resourceFile;
+        if (!ExtractResourceToFile(kBuiltinDatabaseResource, QStringLiteral("TMR"), resourceFile, true)) {
+            ErrorBox(ResString(kStrInitFailed), 10);
+            return false;
+        }
+        ScopedTempFile resource(resourceFile);
+        if (!ExtractTemplate(resource.Path(), work.Path())) {
+            ErrorBox(ResString(kStrInitFailed), 11);
+            return false;
+        }
+    }
+    if (!ReplaceFile(work.Path(), target)) {
+        ErrorBox(ResString(kStrInitFailed), 11);
+        return false;
+    }
+    work.Release();
+    return true;
+}
+
+bool CTamrixDoc::OnOpenDocument(const QString& path)
+{
+    const bool justCreated = std::exchange(m_bJustCreated, false);
+    // Every family database uses the one built-in text order, so a new
+    // database needs no compaction to another collating order.
+    Q_UNUSED(justCreated);
+    const bool quiet = IsQuiet();
+    switch (ProbeFamilyFile(path)) {
+    case FamilyFileKind::Family:
+        break;
+    case FamilyFileKind::Missing:
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), DbException(kDbErrFileNotFound, path).GetDescription());
+        return false;
+    case FamilyFileKind::Unreadable:
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), DbException(kDbErrCannotOpen, path).GetDescription());
+        return false;
+    case FamilyFileKind::JetDatabase:
+        ShowStop(kStrJetDatabase, path);
+        return false;
+    case FamilyFileKind::OtherSqlite:
+    case FamilyFileKind::NotDatabase:
+        ShowStop(kStrNotFamilyDatabase, path);
+        return false;
+    }
+    // What the settings row says is read without writing anything: a
+    // database that cannot be used here is refused exactly as it was.
+    if (!ProbeSettingsRow(path, quiet))
+        return false;
+    // The file this document holds must be let go before it can be opened again.
+    if (m_pDatabase && m_pDatabase->IsOpen() && SamePath(m_pDatabase->GetName(), path)) {
+        FlushPendingChanges();
+        CloseRecordsets();
+        CloseConnection();
+    }
+    std::unique_ptr<DbDatabase> connection = OpenConnection(path, quiet);
+    if (!connection)
+        return false;
+    SetDatabase(std::move(connection));
+    SetPathName(path);
+    m_bMaintenanceAllowed = true;
+    if (!CheckDatabaseVersion()) {
+        CloseRecordsets();
+        CloseConnection();
+        return false;
+    }
+    return true;
+}
+
+bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
+{
+    bool hasSettings = false;
+    QString stamp;
+    try {
+        DbDatabase probe;
+        probe.Open(path, kDbOpenReadOnly | kDbOpenRequireFamilyId);
+        hasSettings = probe.HasTable(QStringLiteral("Tamrix"));
+        if (hasSettings) {
+            for (const DbFieldInfo& field : probe.GetFields(QStringLiteral("Tamrix"))) {
+                if (field.name.compare(QLatin1String("Data Version"), Qt::CaseInsensitive) == 0)
+                    stamp = probe.QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix] LIMIT 1")).toString();
+            }
+        }
+        probe.Close();
+    } catch (const DbException& e) {
+        if (!quiet) {
+            QString description = e.GetDescription();
+            ErrorBox(QStringLiteral("%s"), description.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
+        }
+        return false;
+    }
+    if (!hasSettings) {
+        ShowStop(kStrNotFamilyDatabase, path);
+        return false;
+    }
+    // An empty table or the current stamp opens; the oldest format is
+    // converted by the version test, which needs to write.
+    const int version = stamp.toInt();
+    if (stamp.isEmpty() || stamp == QLatin1String(CTamrixSet::kCurrentDataVersion)
+        || version == kOldestConvertedVersion)
+        return true;
+    m_nDataVersion = version;
+    if (version > CTamrixSet::kCurrentDataVersionNumber) {
+        ShowStop(kStrNewerVersion, path);
+        return false;
+    }
+    SetPathName(path);
+    OfferDatabaseMaintenance(true, kMaintainUpgrade, QString());
+    return false;
+}
+
+bool CTamrixDoc::CheckDatabaseVersion()
+{
+    if (m_bVersionTested)
+        return true;
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return false;
+    if (!CheckVersionSteps())
+        return false;
+
+    if (!OpenRecordsets()) {
+        OfferDatabaseMaintenance(true, kMaintainRepair, QString());
+        return false;
+    }
+    QString table;
+    try {
+        table = CheckRecordCounts();
+    } catch (const DbException& e) {
+        if (!IsQuiet())
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        OfferDatabaseMaintenance(true, kMaintainRepair, QString());
+        return false;
+    }
+    if (!table.isEmpty() && OfferDatabaseMaintenance(true, kMaintainCompact, table))
+        return m_pDatabase && m_pDatabase->IsOpen() && CheckDatabaseVersion();
+
+    ReloadLookupTables();
+    m_bVersionTested = true;
+    return true;
+}
+
+// Reads the settings row (adding it to an empty table) and judges its
+// format stamp; false when the database must not be used.
+bool CTamrixDoc::CheckVersionSteps()
+{
+    DbDatabase* db = m_pDatabase.get();
+    const QString settingsTable = QStringLiteral("Tamrix");
+    CTamrixSet settings(db);
+    auto damaged = [&](const DbException& e) {
+        if (!IsQuiet())
+            ErrorBox(ResString(kStrCannotOpenTable, kResBoldQuoted) + QStringLiteral("\r\n%s"), settingsTable,
+                e.GetDescription());
+        settings.Close();
+        OfferDatabaseMaintenance(true, kMaintainRepair, QString());
+        return false;
+    };
+    try {
+        if (!db->HasTable(settingsTable)) {
+            ShowStop(kStrNotFamilyDatabase, db->GetName());
+            return false;
+        }
+        // An older table lacks some columns: bind only the ones it has.
+        QStringList columns;
+        for (const DbFieldInfo& field : db->GetFields(settingsTable))
+            columns << field.name;
+        settings.RestrictToColumns(columns);
+        settings.Open();
+    } catch (const DbException& e) {
+        return damaged(e);
+    }
+
+    try {
+        if (settings.IsEOF()) {
+            if (!settings.CanUpdate()) {
+                m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
+                return true;
+            }
+            settings.AddNew();
+            settings.Update();
+            settings.MoveFirst();
+        }
+        if (settings.IsEOF()) {
+            m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
+            return true;
+        }
+        m_nDataVersion = settings.m_DataVersion.toInt();
+        if (settings.m_DataVersion == QLatin1String(CTamrixSet::kCurrentDataVersion))
+            return true;
+        if (m_nDataVersion == kOldestConvertedVersion && settings.CanUpdate()
+            && settings.GetFieldIndex(QStringLiteral("Data Version")) >= 0) {
+            // The place levels and types of the oldest format, renumbered as
+            // one change: statements and stamp commit together or not at all.
+            static const char* const kPlaceStatements[] = {
+                "UPDATE [Places] SET [Level] = [Level] + 1 WHERE [Level] > 3",
+                "UPDATE [Place Names] SET [Level] = [Level] + 1 WHERE [Level] > 3",
+                "UPDATE [Places] SET [Type] = [Type] + 3 WHERE [Type] >= 11",
+                "UPDATE [Places] SET [Type] = [Type] + 3 WHERE [Type] = 8 OR [Type] = 9",
+                "UPDATE [Places] SET [Type] = [Type] + 2 WHERE [Type] = 7",
+                "UPDATE [Places] SET [Type] = [Type] + 1 WHERE [Type] = 5 OR [Type] = 6",
+            };
+            db->BeginTrans();
+            try {
+                for (const char* statement : kPlaceStatements)
+                    ExecuteSQL(QString::fromLatin1(statement));
+                settings.Edit();
+                settings.m_DataVersion = QString::number(kConvertedVersion);
+                settings.Update();
+                db->CommitTrans();
+            } catch (const DbException&) {
+                db->Rollback();
+                throw;
+            }
+            m_nDataVersion = kConvertedVersion;
+        }
+        settings.Close();
+    } catch (const DbException& e) {
+        return damaged(e);
+    }
+    if (m_nDataVersion < CTamrixSet::kCurrentDataVersionNumber) {
+        // An old database is used only after an upgrade has brought it up
+        // to date.
+        OfferDatabaseMaintenance(true, kMaintainUpgrade, QString());
+        return false;
+    }
+    ShowStop(kStrNewerVersion, db->GetName());
+    return false;
+}
+
+bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QString& message)
+{
+    if (!m_bMaintenanceAllowed || IsQuiet())
+        return false;
+    const QString title = ResString(action == kMaintainUpgrade ? kStrUpgradeTitle : kStrMaintenanceTitle);
+    QString text = message.isEmpty() ? QString() : message + QStringLiteral("\r\n");
+    switch (action) {
+    case kMaintainCompact:
+        text += ResString(kStrOfferCompact);
+        break;
+    case kMaintainRepair:
+        text += ResString(kStrOfferRepair);
+        break;
+    default:
+        text += FormatText(ResString(kStrUpgradeOld), GetTitle()) + QLatin1Char(' ')
+            + FormatText(ResString(kStrUpgradeVersions, kResBlankAfter), m_nDataVersion,
+                QString::fromLatin1(CTamrixSet::kCurrentDataVersion))
+            + ResString(kStrUpgradeNeeded, kResBlankAfter) + ResString(kStrUpgradeBackup) + QStringLiteral("\r\n");
+        break;
+    }
+    if (action != kMaintainCompact) {
+        // The check, repair and upgrade tool is not part of this version:
+        // say what the database needs and leave it alone.
+        ShowMessage(kMessageStop, title, text + QStringLiteral("\r\n") + ResString(kStrMaintenanceUnavailable));
+        m_bMaintenanceAllowed = false;
+        return false;
+    }
+    if (!ShowMessage(kMessageStop | kMessageYesNo, title, text)) {
+        m_bMaintenanceAllowed = false;
+        return false;
+    }
+    // One run per document: a database that is still inconsistent after it
+    // opens as it is.
+    m_bMaintenanceAllowed = false;
+    if (!m_pDatabase)
+        return false;
+    const QString path = m_pDatabase->GetName();
+    Q_UNUSED(closeFirst); // the file is always compacted closed
+    FlushPendingChanges();
+    CloseRecordsets();
+    CloseConnection();
+    AppServices::pumpMessages();
+    try {
+        DbDatabase::CompactDatabase(path);
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    m_pDatabase = OpenConnection(path, false);
+    m_bVersionTested = false;
+    m_bGraphBuilt = false;
+    return true;
+}
+
+bool CTamrixDoc::OpenRecordsets(int)
+{
+    DbDatabase* db = m_pDatabase.get();
+    if (!db || !db->IsOpen())
+        return false;
+    const QString pk = QStringLiteral("PrimaryKey");
+    // "reporting": the base recordset's checked open, then its guarded index switch.
+    auto reporting = [](CIDNameSet& set, const QString& index) {
+        return set.OpenChecked() && (index.isEmpty() || set.SetIndex(index, false));
+    };
+    auto indexCount = [db](const char* table) { return db->GetIndexes(QString::fromLatin1(table)).size(); };
+    try {
+        if (!reporting(Create(m_pIndividualsSet, db), pk) || !reporting(Create(m_pIndNamesSet, db), pk)
+            || !reporting(Create(m_pIdentTypesSet, db), pk) || !reporting(Create(m_pFamSet, db), pk)
+            || !reporting(Create(m_pFamSet2, db), pk))
+            return false;
+        if (!reporting(Create(m_pChildtoFamSet, db), QString()))
+            return false;
+        if (indexCount("Child to Family Links") > 1
+            && (!m_pChildtoFamSet->SetIndex(QStringLiteral("ChildKey"), false) || !m_pChildtoFamSet->SetIndex(pk, false)))
+            return false;
+        if (!reporting(Create(m_pSpousetoFamSet, db), QString()))
+            return false;
+        if (indexCount("Spouse to Family Links") >= 1
+            && (!m_pSpousetoFamSet->SetIndex(QStringLiteral("SpouseKey"), false)
+                || !m_pSpousetoFamSet->SetIndex(pk, false)))
+            return false;
+        OpenPlain(Create(m_pMediaSet, db));
+        if (!m_pMediaSet->SetIndex(pk, false))
+            return false;
+        OpenPlain(Create(m_pMediaLinkSet, db));
+        if (!SetIndexReporting(*m_pMediaLinkSet, QStringLiteral("Multimedia Link"), pk))
+            return false;
+        if (!OpenReporting(Create(m_pFieldCodesLinkSet, db), QStringLiteral("Field Codes Link"))
+            || !SetIndexReporting(*m_pFieldCodesLinkSet, QStringLiteral("Field Codes Link"), pk))
+            return false;
+        OpenPlain(Create(m_pContactsSet, db));
+        if (!m_pContactsSet->SetIndex(pk, false))
+            return false;
+        OpenPlain(Create(m_pContactLinksSet, db));
+        m_pContactLinksSet->SetCurrentIndex(pk);
+        if (!reporting(Create(m_pEventsSet, db), QString()))
+            return false;
+        if (indexCount("Events") >= 1 && !m_pEventsSet->SetIndex(pk, false))
+            return false;
+        if (!reporting(Create(m_pPlacesSet, db), pk) || !reporting(Create(m_pPlacesNamesSet, db), pk)
+            || !reporting(Create(m_pSourcesSet, db), pk) || !reporting(Create(m_pSourcesSet2, db), pk)
+            || !reporting(Create(m_pSrcContentsSet, db), pk) || !reporting(Create(m_pSourceTemplateSet, db), pk)
+            || !reporting(Create(m_pNotesSet, db), pk) || !reporting(Create(m_pResearchSet, db), pk)
+            || !reporting(Create(m_pResearchersSet, db), pk))
+            return false;
+        OpenPlain(Create(m_pPlaceFlagsSet, db));
+        m_pPlaceFlagsSet->SetCurrentIndex(pk);
+        if (!reporting(Create(m_pPlaceFlagNamesSet, db), pk))
+            return false;
+        OpenPlain(Create(m_pIndFlagsSet, db));
+        m_pIndFlagsSet->SetCurrentIndex(pk);
+        if (!reporting(Create(m_pFlagNamesSet, db), pk))
+            return false;
+        OpenPlain(Create(m_pEventTagsSet, db));
+        if (!m_pEventTagsSet->SetIndex(pk, false))
+            return false;
+        OpenPlain(Create(m_pEventTemplatesSet, db));
+        if (!m_pEventTemplatesSet->SetIndex(pk, false))
+            return false;
+        OpenPlain(Create(m_pEventRoleSet, db));
+        if (!m_pEventRoleSet->SetIndex(pk, false))
+            return false;
+        OpenPlain(Create(m_pCitationsSet, db));
+        if (!reporting(Create(m_pProjectSet, db), pk) || !reporting(Create(m_pCorrespondenceSet, db), pk))
+            return false;
+        OpenPlain(Create(m_pWitnessesSet, db));
+        if (!m_pWitnessesSet->SetIndex(QStringLiteral("Individual"), false))
+            return false;
+        OpenPlain(Create(m_pMediaFlagsSet, db));
+        m_pMediaFlagsSet->SetCurrentIndex(pk);
+        OpenPlain(Create(m_pProjecttoResearchSet, db));
+        m_pProjecttoResearchSet->SetCurrentIndex(pk);
+        OpenPlain(Create(m_pProjecttoCorrespondenceSet, db));
+        m_pProjecttoCorrespondenceSet->SetCurrentIndex(pk);
+        if (!reporting(Create(m_pSearchesSet, db), pk) || !reporting(Create(m_pMediaFlagNamesSet, db), pk))
+            return false;
+        OpenPlain(Create(m_pExcerptsSet, db));
+        m_pExcerptsSet->SetCurrentIndex(pk);
+        OpenPlain(Create(m_pListsSet, db));
+        OpenPlain(Create(m_pListLinksSet, db));
+    } catch (const DbException& e) {
+        // An engine open or index call of a table without its own report.
+        if (!IsQuiet())
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    return true;
+}
+
+void CTamrixDoc::CloseRecordsets()
+{
+    m_pIndividualsSet.reset();
+    m_pIndNamesSet.reset();
+    m_pIdentTypesSet.reset();
+    m_pFamSet.reset();
+    m_pFamSet2.reset();
+    m_pEventsSet.reset();
+    m_pEventTagsSet.reset();
+    m_pEventTemplatesSet.reset();
+    m_pEventRoleSet.reset();
+    m_pPlacesSet.reset();
+    m_pPlacesNamesSet.reset();
+    m_pPlaceFlagsSet.reset();
+    m_pPlaceFlagNamesSet.reset();
+    m_pChildtoFamSet.reset();
+    m_pSpousetoFamSet.reset();
+    m_pResearchSet.reset();
+    m_pNotesSet.reset();
+    m_pSourcesSet.reset();
+    m_pSourcesSet2.reset();
+    m_pSrcContentsSet.reset();
+    m_pSourceTemplateSet.reset();
+    m_pProjectSet.reset();
+    m_pFlagNamesSet.reset();
+    m_pIndFlagsSet.reset();
+    m_pMediaFlagsSet.reset();
+    m_pMediaFlagNamesSet.reset();
+    m_pMediaSet.reset();
+    m_pMediaLinkSet.reset();
+    m_pContactsSet.reset();
+    m_pContactLinksSet.reset();
+    m_pCorrespondenceSet.reset();
+    m_pSearchesSet.reset();
+    m_pExcerptsSet.reset();
+    m_pResearchersSet.reset();
+    m_pListsSet.reset();
+    m_pListLinksSet.reset();
+    m_pWitnessesSet.reset();
+    m_pCitationsSet.reset();
+    m_pFieldCodesLinkSet.reset();
+    m_pProjecttoResearchSet.reset();
+    m_pProjecttoCorrespondenceSet.reset();
+}
+
+int CTamrixDoc::OpenRecordsetCount() const
+{
+    const DbRecordset* sets[] = {m_pIndividualsSet.get(), m_pIndNamesSet.get(), m_pIdentTypesSet.get(),
+        m_pFamSet.get(), m_pFamSet2.get(), m_pEventsSet.get(), m_pEventTagsSet.get(), m_pEventTemplatesSet.get(),
+        m_pEventRoleSet.get(), m_pPlacesSet.get(), m_pPlacesNamesSet.get(), m_pPlaceFlagsSet.get(),
+        m_pPlaceFlagNamesSet.get(), m_pChildtoFamSet.get(), m_pSpousetoFamSet.get(), m_pResearchSet.get(),
+        m_pNotesSet.get(), m_pSourcesSet.get(), m_pSourcesSet2.get(), m_pSrcContentsSet.get(),
+        m_pSourceTemplateSet.get(), m_pProjectSet.get(), m_pFlagNamesSet.get(), m_pIndFlagsSet.get(),
+        m_pMediaFlagsSet.get(), m_pMediaFlagNamesSet.get(), m_pMediaSet.get(), m_pMediaLinkSet.get(),
+        m_pContactsSet.get(), m_pContactLinksSet.get(), m_pCorrespondenceSet.get(), m_pSearchesSet.get(),
+        m_pExcerptsSet.get(), m_pResearchersSet.get(), m_pListsSet.get(), m_pListLinksSet.get(),
+        m_pWitnessesSet.get(), m_pCitationsSet.get(), m_pFieldCodesLinkSet.get(), m_pProjecttoResearchSet.get(),
+        m_pProjecttoCorrespondenceSet.get()};
+    int count = 0;
+    for (const DbRecordset* set : sets)
+        count += set && set->IsOpen() ? 1 : 0;
+    return count;
+}
+
+QString CTamrixDoc::CheckRecordCounts()
+{
+    DbRecordset* const sets[] = {m_pIndividualsSet.get(), m_pPlacesSet.get(), m_pPlacesNamesSet.get(),
+        m_pChildtoFamSet.get(), m_pSpousetoFamSet.get(), m_pFamSet.get(), m_pEventsSet.get(), m_pIndNamesSet.get(),
+        m_pIdentTypesSet.get(), m_pSourcesSet.get(), m_pSrcContentsSet.get(), m_pCitationsSet.get(),
+        m_pContactsSet.get(), m_pProjectSet.get(), m_pSearchesSet.get(), m_pResearchSet.get(),
+        m_pResearchersSet.get(), m_pEventTagsSet.get(), m_pContactLinksSet.get(), m_pCorrespondenceSet.get(),
+        m_pEventTemplatesSet.get(), m_pEventRoleSet.get(), m_pExcerptsSet.get(), m_pFlagNamesSet.get(),
+        m_pIndFlagsSet.get(), m_pMediaSet.get(), m_pMediaFlagsSet.get(), m_pMediaFlagNamesSet.get(),
+        m_pMediaLinkSet.get(), m_pFieldCodesLinkSet.get(), m_pNotesSet.get(), m_pPlaceFlagsSet.get(),
+        m_pPlaceFlagNamesSet.get(), m_pProjecttoResearchSet.get(), m_pProjecttoCorrespondenceSet.get(),
+        m_pSourceTemplateSet.get(), m_pWitnessesSet.get(), m_pListsSet.get(), m_pListLinksSet.get()};
+    for (DbRecordset* set : sets) {
+        if (set && set->IsOpen() && !VerifyRecordCount(*set))
+            return set->GetDefaultSQL();
+    }
+    return QString();
+}
+
+bool CTamrixDoc::ReloadLookupTables()
+{
+    LoadLookupCaches();
+    LoadCurrentResearcher();
+    LoadMarks();
+    return true;
+}
+
+bool CTamrixDoc::ReopenDatabase()
+{
+    const QString path = m_pDatabase ? m_pDatabase->GetName() : m_strPathName;
+    FlushPendingChanges();
+    CloseRecordsets();
+    CloseConnection();
+    m_bVersionTested = false;
+    m_bGraphBuilt = false;
+    int options = kDbOpenRequireFamilyId;
+    if (GetOptionsDoc().Editing == 1)
+        options |= kDbOpenReadOnly;
+    auto database = std::make_unique<DbDatabase>();
+    database->Open(path, options);
+    m_pDatabase = std::move(database);
+    return true;
+}
+
+bool CTamrixDoc::ReloadDatabase(bool rebuildMenus)
+{
+    Q_UNUSED(rebuildMenus); // the template menus belong to the main window
+    m_bReloading = true;
+    bool ok = false;
+    try {
+        ReopenDatabase();
+        ok = CheckDatabaseVersion();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    m_bReloading = false;
+    return ok;
+}
+
+int CTamrixDoc::ExecuteSQL(const QString& sql)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        throw DbException(kDbErrCannotOpen, m_strPathName);
+    return m_pDatabase->Execute(sql);
+}
+
+int CTamrixDoc::GetCollatingOrder() const
+{
+    return m_pDatabase && m_pDatabase->IsOpen() ? kCollatingOrderGeneral : -1;
+}
+
+bool CTamrixDoc::DoSave(const QString& path, bool replace)
+{
+    Q_UNUSED(replace);
+    if (path.isEmpty())
+        return false;
+    return OnSaveDocument(path);
+}
+
+bool CTamrixDoc::OnSaveDocument(const QString& path)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || path.isEmpty())
+        return false;
+    const QString current = m_pDatabase->GetName();
+    if (SamePath(path, current)) {
+        try {
+            ReopenDatabase();
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+            return false;
+        }
+        return CheckDatabaseVersion();
+    }
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (DocumentHolding(target, this) || IsDatabaseInUse(target)) {
+        InfoBox(ResString(kStrFileInUse), target);
+        return false;
+    }
+    FlushPendingChanges();
+    SaveMarks();
+    // The copy is made from the open database and checked before anything
+    // else changes: on any failure the database stays open as it was.
+    ScopedTempFile work(SiblingWorkFile(target));
+    try {
+        m_pDatabase->Execute(QStringLiteral("VACUUM INTO ?"), {work.Path()});
+        DbDatabase check;
+        check.Open(work.Path(), kDbOpenReadOnly | kDbOpenRequireFamilyId);
+        check.Close();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    if (!ReplaceFile(work.Path(), target)) {
+        ErrorBox(QStringLiteral("%s"), DbException(kDbErrCannotOpen, target).GetDescription());
+        return false;
+    }
+    work.Release();
+
+    // The views let the old file go; the document goes on with the copy.
+    emit updateHint(nullptr, kHintDatabaseClosing, this);
+    CloseRecordsets();
+    CloseConnection();
+    m_bVersionTested = false;
+    m_bGraphBuilt = false;
+    std::unique_ptr<DbDatabase> copy = OpenConnection(target, false);
+    if (!copy) {
+        m_pDatabase = OpenConnection(current, false);
+        if (m_pDatabase)
+            CheckDatabaseVersion();
+        return false;
+    }
+    m_pDatabase = std::move(copy);
+    SetPathName(target);
+    return CheckDatabaseVersion();
+}
+
+void CTamrixDoc::OnCloseDocument()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    // The list sorter's recordsets may sit on this connection.
+    ReleaseSortRecordsets();
+    SaveMarks();
+    m_bClosing = true;
+    emit updateHint(nullptr, kHintDatabaseClosing, this);
+    FlushPendingChanges();
+    CloseRecordsets();
+    CloseConnection();
+    AppServices::registerDatabase(this, false);
+}
+
+// ---- Settings row --------------------------------------------------------------
+
+namespace {
+
+struct LastIdColumn
+{
+    int code;
+    const char* column;
+    qint32 CTamrixSet::*member;
+};
+
+constexpr LastIdColumn kLastIdColumns[] = {
+    {0, "Last Individual", &CTamrixSet::m_LastIndividual},
+    {43, "Last Citation", &CTamrixSet::m_LastCitation},
+    {44, "Last Correspondence", &CTamrixSet::m_LastCorrespondence},
+    {47, "Last Event Template", &CTamrixSet::m_LastEventTemplate},
+    {50, "Last List", &CTamrixSet::m_LastList},
+    {51, "Last Media", &CTamrixSet::m_LastMedia},
+    {54, "Last Place", &CTamrixSet::m_LastPlace},
+    {56, "Last Project", &CTamrixSet::m_LastProject},
+    {59, "Last Research Target", &CTamrixSet::m_LastResearchTarget},
+    {60, "Last Researcher", &CTamrixSet::m_LastResearcher},
+    {62, "Last Source", &CTamrixSet::m_LastSource},
+    {63, "Last Source Template", &CTamrixSet::m_LastSourceTemplate},
+    {76, "Home Individual", &CTamrixSet::m_HomeIndividual},
+    {83, "Last Event Template Group", &CTamrixSet::m_LastEventTemplateGroup},
+    {84, "Last Event Template Language", &CTamrixSet::m_LastEventTemplateLanguage},
+};
+
+const LastIdColumn* FindLastIdColumn(int code)
+{
+    for (const LastIdColumn& entry : kLastIdColumns) {
+        if (entry.code == code)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// Opens the settings row, binding the columns the table has.
+void OpenSettings(CTamrixSet& settings, DbDatabase& db)
+{
+    QStringList columns;
+    for (const DbFieldInfo& field : db.GetFields(QStringLiteral("Tamrix")))
+        columns << field.name;
+    settings.RestrictToColumns(columns);
+    settings.Open();
+}
+
+} // namespace
+
+int CTamrixDoc::GetLastRecordID(int code)
+{
+    const LastIdColumn* entry = FindLastIdColumn(code);
+    if (!entry || !m_pDatabase || !m_pDatabase->IsOpen())
+        return 0;
+    CTamrixSet settings(m_pDatabase.get());
+    OpenSettings(settings, *m_pDatabase);
+    if (settings.IsEOF() || settings.GetFieldIndex(QString::fromLatin1(entry->column)) < 0)
+        return 0;
+    const qint32 id = settings.*(entry->member);
+    return id == kDbPseudoNull ? 0 : id;
+}
+
+void CTamrixDoc::SetLastRecordID(int code, int id)
+{
+    const LastIdColumn* entry = FindLastIdColumn(code);
+    if (!entry || !m_pDatabase || !m_pDatabase->IsOpen())
+        return;
+    CTamrixSet settings(m_pDatabase.get());
+    OpenSettings(settings, *m_pDatabase);
+    if (settings.IsEOF() || !settings.CanUpdate() || settings.GetFieldIndex(QString::fromLatin1(entry->column)) < 0)
+        return;
+    settings.Edit();
+    settings.*(entry->member) = id;
+    if (settings.IsFieldDirty(&(settings.*(entry->member))))
+        settings.Update();
+    else
+        settings.CancelUpdate();
+}
+
+int CTamrixDoc::LoadCurrentResearcher()
+{
+    m_nCurrentResearcher = -1;
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return m_nCurrentResearcher;
+    CTamrixSet settings(m_pDatabase.get());
+    OpenSettings(settings, *m_pDatabase);
+    if (settings.IsEOF() || settings.GetFieldIndex(QStringLiteral("Researcher ID")) < 0)
+        return m_nCurrentResearcher;
+    const qint32 id = settings.m_ResearcherID;
+    if (id == kDbPseudoNull || id <= 0)
+        return m_nCurrentResearcher;
+    std::unique_ptr<CResearchersSet> own;
+    CResearchersSet* researchers = m_pResearchersSet.get();
+    if (!researchers || !researchers->IsOpen()) {
+        own = std::make_unique<CResearchersSet>(m_pDatabase.get());
+        if (!own->OpenChecked())
+            return m_nCurrentResearcher;
+        researchers = own.get();
+    }
+    if (researchers->FindByID(id))
+        m_nCurrentResearcher = id;
+    return m_nCurrentResearcher;
+}
+
+void CTamrixDoc::SetCurrentResearcher(int researcherId)
+{
+    m_nCurrentResearcher = researcherId;
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+        return;
+    // The column means "none" by 0.
+    const qint32 stored = researcherId > 0 ? researcherId : 0;
+    try {
+        CTamrixSet settings(m_pDatabase.get());
+        OpenSettings(settings, *m_pDatabase);
+        if (!settings.CanUpdate() || settings.GetFieldIndex(QStringLiteral("Researcher ID")) < 0)
+            return;
+        if (settings.IsEOF()) {
+            settings.AddNew();
+            settings.m_ResearcherID = stored;
+            settings.Update();
+        } else if (settings.m_ResearcherID != stored) {
+            settings.Edit();
+            settings.m_ResearcherID = stored;
+            settings.Update();
+        }
+    } catch (const DbException&) {
+        ErrorBoxRes(kStrResearcherNotSaved);
+    }
+}
+
+QString CTamrixDoc::GetDataFolder()
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
+        return QString();
+    CTamrixSet settings(m_pDatabase.get());
+    OpenSettings(settings, *m_pDatabase);
+    if (settings.IsEOF() || settings.GetFieldIndex(QStringLiteral("Data Folder")) < 0)
+        return QString();
+    return settings.m_DataFolder;
+}
+
+QString CTamrixDoc::ResolveFilePath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    // Absolute, here or as stored on Windows.
+    if (path.startsWith(QLatin1Char('\\')) || path.startsWith(QLatin1Char('/'))
+        || (path.size() > 1 && path.at(1) == QLatin1Char(':')))
+        return path;
+    const QString databaseFolder = m_pDatabase && m_pDatabase->IsOpen() ? GetFileDirectory(m_pDatabase->GetName())
+                                                                         : QString();
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (path.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = path.indexOf(QLatin1Char('"'), 1);
+        if (close < 0)
+            return path;
+        const QString root = path.mid(1, close - 1).toUpper();
+        QString rest = path.mid(close + 1);
+        if (rest.startsWith(QLatin1Char('\\')) || rest.startsWith(QLatin1Char('/')))
+            rest.remove(0, 1);
+        QString folder;
+        if (root == QLatin1String("APP"))
+            folder = programFolder;
+        else if (root == QLatin1String("DB"))
+            folder = databaseFolder;
+        else if (root == QLatin1String("DATA"))
+            folder = GetDataFolder();
+        else if (root == QLatin1String("PREF"))
+            folder = GetOptionsDoc().PreferredFolder;
+        else
+            return path;
+        if (folder.isEmpty())
+            return path;
+        return ToLocalPath(rest, ToLocalPath(folder));
+    }
+    const QString folders[] = {GetOptionsDoc().PreferredFolder, GetDataFolder(), databaseFolder, programFolder};
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString candidate = ToLocalPath(path, ToLocalPath(folder));
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return path;
 }

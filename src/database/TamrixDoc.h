@@ -1,27 +1,88 @@
 #pragma once
 
 #include "database/LookupCaches.h"
+#include "model/MemorySet.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class CChildtoFamSet;
+class CCitationsSet;
+class CContactLinksSet;
+class CContactsSet;
+class CCorrespondenceSet;
+class CEventRoleSet;
 class CEventTagsSet;
-class CMemorySet;
+class CEventTemplatesSet;
 class CEventsSet;
+class CExcerptsSet;
+class CFamSet;
+class CFieldCodesLinkSet;
+class CFlagNamesSet;
+class CIdentTypesSet;
+class CIndFlagsSet;
+class CIndNamesSet;
+class CIndividualsSet;
+class CListLinksSet;
+class CListsSet;
+class CMediaFlagNamesSet;
+class CMediaFlagsSet;
+class CMediaLinkSet;
+class CMediaSet;
+class CNotesSet;
+class CPlaceFlagNamesSet;
+class CPlaceFlagsSet;
+class CPlacesNamesSet;
+class CPlacesSet;
+class CProjectSet;
+class CProjecttoCorrespondenceSet;
+class CProjecttoResearchSet;
+class CResearchSet;
+class CResearchersSet;
+class CSearchesSet;
+class CSourceTemplateSet;
+class CSourcesSet;
+class CSpousetoFamSet;
+class CSrcContentsSet;
+class CWitnessesSet;
 class DbDatabase;
 
-// The document of one open family database: it owns the engine connection
-// and knows the database's current researcher and what its caches must
-// rebuild. Several may be open at once; each registers itself as the active
-// database when it is constructed and unregisters when it is destroyed.
-// Used on the user-interface thread only. (A QObject so that views can
-// connect to its update hints; it declares no signal yet, so it needs no moc
-// run.)
+// The document of one open family database. It owns the engine connection
+// and one open recordset per table, knows the database's current researcher
+// and what its caches must rebuild, and runs the database's life cycle:
+// creating a new database from the built-in empty one, opening with the
+// format-version test, reopening, saving a compacted copy under another
+// name, and closing.
+//
+// Several may be open at once; each is in the application's list of open
+// databases (AppServices::registerDatabase) from its construction until it
+// is closed or destroyed, and the newest is the active database. A file is
+// open in at most one document: the engine opens it exclusively. Files that
+// are not family databases of this program are refused before the engine
+// touches them, so they are never changed.
+//
+// Views follow the document through updateHint; 0x4000 says the database
+// goes away. Used on the user-interface thread only.
 class CTamrixDoc : public QObject
 {
+    Q_OBJECT
+
 public:
+    // Update hints sent through updateHint.
+    enum : int {
+        kHintRecordCounts = 32,        // record counts changed
+        kHintDatabaseClosing = 0x4000, // the database goes away
+        kHintMarkedLists = 0x10000,    // marked lists rebuilt
+        kHintEventTags = 0x20000,      // event-tag cache reloaded
+    };
+    // Actions of OfferDatabaseMaintenance.
+    enum : int { kMaintainCompact = 0, kMaintainRepair = 1, kMaintainUpgrade = 2 };
     // Bits of InvalidateCaches.
     enum : int {
         kInvalidateVersion = 0x01,    // the version check runs again
@@ -41,7 +102,6 @@ public:
 
     // The researcher stamped into the rows that are saved; -1 when none.
     int GetCurrentResearcher() const { return m_nCurrentResearcher; }
-    void SetCurrentResearcher(int researcherId) { m_nCurrentResearcher = researcherId; }
 
     void InvalidateCaches(int flags);
     bool IsVersionTested() const { return m_bVersionTested; }
@@ -54,6 +114,215 @@ public:
     static CTamrixDoc* FindDatabaseDoc(const DbDatabase* database);
     // The open documents, in the order they were opened.
     static const QList<CTamrixDoc*>& OpenDocuments();
+
+    // --- Life cycle ----------------------------------------------------------
+    // The file of the open database (empty before one is opened).
+    QString GetPathName() const { return m_strPathName; }
+    // The file name without its folder.
+    QString GetTitle() const;
+    // Sets the document's file (recent-database lists are the application's).
+    void SetPathName(const QString& path);
+
+    // Creates a new family database at the path the application left in
+    // AppServices::newDatabasePath (taken and emptied), or at the path given,
+    // and opens it. The path must be absolute; without one the call fails
+    // without a message (there is no file dialog in the core). An existing
+    // file there is only replaced when the user agrees (message 2899); a file
+    // another open database holds is never replaced (message 2891). The new
+    // file comes from "TMRDBINI.TDZ" beside the program when it exists, else
+    // from the built-in empty database.
+    bool OnNewDocument();
+    bool OnNewDocument(const QString& path);
+    // Opens an existing family database: refuses files that are not family
+    // databases of this program (unchanged), opens exclusively (read-only
+    // when the "Editing" preference is 1) and runs CheckDatabaseVersion.
+    // False with a message on failure (none while databases of the last run
+    // are reopened); the document then holds no connection.
+    bool OnOpenDocument(const QString& path);
+    // Save as: writes a compacted copy of the database to path and continues
+    // on the copy; the same path just reopens. On failure the database stays
+    // open as it was.
+    bool OnSaveDocument(const QString& path);
+    // Save as with a name; an empty path fails (no file dialog in the core).
+    bool DoSave(const QString& path, bool replace = true);
+    // Sends kHintDatabaseClosing, refreshes pending work, closes the
+    // recordsets and the connection and leaves the application's list. The
+    // destructor does it when nobody did.
+    void OnCloseDocument();
+    bool IsClosing() const { return m_bClosing; }
+
+    // Version test, recordsets, record-count test and caches; runs once per
+    // open (again after InvalidateCaches with kInvalidateVersion). True when
+    // the database may be used.
+    bool CheckDatabaseVersion();
+    // The [Data Version] found by the last version test.
+    int GetDataVersion() const { return m_nDataVersion; }
+    // Tells the user what the database needs (action kMaintain...). A
+    // compaction is asked for and, on Yes, run on the closed file, which is
+    // then opened again in this document. Check, repair and upgrade are not
+    // available in this version: the message says so and the result is false.
+    // Once the user declines, no further offer is made for this document.
+    bool OfferDatabaseMaintenance(bool closeFirst, int action, const QString& message);
+    // Creates and opens the table recordsets with their indexes; false at the
+    // first one that fails (a message was shown).
+    bool OpenRecordsets(int unused = 0);
+    void CloseRecordsets();
+    // Empty when every table's record count leads to its last row, else the
+    // bracketed name of the first table whose count does not. Engine errors
+    // pass to the caller.
+    QString CheckRecordCounts();
+    // Refills the lookup caches, the current researcher and the marks.
+    bool ReloadLookupTables();
+    // Closes and reopens the connection to the same file; the version test
+    // runs again at the next CheckDatabaseVersion. Engine errors pass to the
+    // caller (the document then holds no connection).
+    bool ReopenDatabase();
+    // After a bulk change (import, transfer): reopens and tests again.
+    bool ReloadDatabase(bool rebuildMenus);
+    bool IsReloading() const { return m_bReloading; }
+    // Runs one action statement; the rows affected. Engine errors pass to
+    // the caller.
+    int ExecuteSQL(const QString& sql);
+    // The collating order of the database file. Text columns of every family
+    // database are ordered by the one built-in collation, which does not
+    // depend on a language; it is reported as 1033, the general order.
+    int GetCollatingOrder() const;
+    // Where a new database looks for its template archive (default:
+    // "TMRDBINI.TDZ" beside the program).
+    void SetTemplateFile(const QString& path) { m_strTemplateFile = path; }
+
+    // --- Settings row ----------------------------------------------------------
+    // The id stored for a view kind or settings code; 0 when there is no row,
+    // the code is unknown or the column is null.
+    int GetLastRecordID(int code);
+    // Stores the id for the code when the row exists and can be updated.
+    void SetLastRecordID(int code, int id);
+    // Reads the current researcher (-1 when the row names none that exists).
+    int LoadCurrentResearcher();
+    // Makes the researcher current and stores it in the settings row (adding
+    // the row when there is none); a read-only database only changes the
+    // document.
+    void SetCurrentResearcher(int researcherId);
+    // [Data Folder]; empty when there is no row.
+    QString GetDataFolder();
+    // Turns a stored file reference (absolute, rooted by "APP", "DB", "DATA"
+    // or "PREF" in double quotes, or relative) into a path of this system.
+    QString ResolveFilePath(const QString& path);
+
+    // --- Marked records (MarkedRecords.cpp) -----------------------------------
+    // A marked record is the key kind + 16 x id with one of sixteen mark
+    // kinds; the set is persisted in the settings row's [Marks] and shown as
+    // one list per kind (list codes 64 to 79).
+    // Bits of SetRecordMark; with none of add, remove, query and clear the
+    // call toggles.
+    enum : int {
+        kMarkAdd = 0x01,
+        kMarkRemove = 0x02,
+        kMarkQuery = 0x04,
+        kMarkRefreshLists = 0x08,
+        kMarkClear = 0x10,
+    };
+    // The first and last list codes of GetMemorySet; the marked list of mark
+    // kind k is kMarkedListFirst + k.
+    enum : int { kMemorySetFirst = 45, kMemorySetLast = 82, kMarkedListFirst = 64 };
+    // Signature that opens a well-formed [Marks] value.
+    static constexpr quint32 kMarksSignature = 0x0131CBA3;
+    // The mark kind (0-15) of a record-type code; -1 when the type cannot be
+    // marked.
+    static int MarkKindOfRecordType(int recordType);
+    // Adds, removes, toggles, queries or clears marks; see kMark...
+    int SetRecordMark(int id, int recordType, int flags);
+    // Rebuilds the set from [Marks] (a value without the signature holds none).
+    void LoadMarks();
+    // Writes the set to [Marks] when it changed (not when there is no row).
+    void SaveMarks();
+    // Rebuilds the sixteen marked lists when they are stale and sends
+    // kHintMarkedLists.
+    void RefreshMarkedLists();
+    // The marked list shown by a browser category "B" to "M"; none for any
+    // other category.
+    CMemorySet* GetMarkedListForCategory(const QString& category);
+    // The document's list of a code (45 to 82), created on first use with the
+    // category code - 45; none for a code outside that range.
+    CMemorySet* GetMemorySet(int code);
+    // Puts the ids into the result list of the record type, row i holding the
+    // i-th id with empty texts; the list for the browser to show.
+    CMemorySet* ShowIdList(int recordType, const QList<int>& ids);
+    // Tests (mode 4), sets (mode 1) or clears one flag of a record: kinds 6
+    // individual flags, 8 place flags, 11 media flags, 18 event-tag
+    // categories; 0 for any other kind.
+    int FlagRecord(int id, int kind, int flagId, int mode);
+    const QHash<quint32, quint32>& GetMarks() const { return m_Marks; }
+    bool HaveMarksChanged() const { return m_bMarksChanged; }
+    bool AreMarkedListsStale() const { return m_bMarkedListsStale; }
+
+    // --- Record merging (RecordMerge.cpp) ---------------------------------------
+    // Counts are numbers of rows changed. Each merge runs in one transaction:
+    // an engine error rolls it back whole and passes to the caller.
+    // Every reference to the old individual goes to the new one (also
+    // correspondence, researchers, the settings row and the marks), the old
+    // row is deleted, the new one's families with the same spouse become one
+    // and its name and life-date summary are recomputed. 0 when the database
+    // cannot be updated, the ids are equal or the new individual is missing.
+    int MergeIndividual(int newId, int oldId);
+    // Every reference to the old researcher goes to the new one; the old row
+    // is deleted.
+    int MergeResearcher(int newId, int oldId);
+    // Replaces a researcher id in the [Researcher] column of every table
+    // that has one (and the correspondence's researcher columns).
+    int RenumberResearcherEverywhere(int fromId, int toId);
+    int RenumberResearcher(const QString& table, int fromId, int toId);
+    // The next free unknown-parent id, below every id in use: even for a
+    // father, odd for a mother.
+    int GetParentRoleOrder(bool father);
+    // Clear bit 0x400 of every child link's and bit 4 of every family's [Flags].
+    int ClearChildLinkFlag();
+    int ClearFamilyFlag();
+
+    // --- The table recordsets, open while the database is Ready --------------
+    std::unique_ptr<CIndividualsSet> m_pIndividualsSet;
+    std::unique_ptr<CIndNamesSet> m_pIndNamesSet;
+    std::unique_ptr<CIdentTypesSet> m_pIdentTypesSet;
+    std::unique_ptr<CFamSet> m_pFamSet;
+    std::unique_ptr<CFamSet> m_pFamSet2; // a spare cursor for nested walks
+    std::unique_ptr<CEventsSet> m_pEventsSet;
+    std::unique_ptr<CEventTagsSet> m_pEventTagsSet;
+    std::unique_ptr<CEventTemplatesSet> m_pEventTemplatesSet;
+    std::unique_ptr<CEventRoleSet> m_pEventRoleSet;
+    std::unique_ptr<CPlacesSet> m_pPlacesSet;
+    std::unique_ptr<CPlacesNamesSet> m_pPlacesNamesSet;
+    std::unique_ptr<CPlaceFlagsSet> m_pPlaceFlagsSet;
+    std::unique_ptr<CPlaceFlagNamesSet> m_pPlaceFlagNamesSet;
+    std::unique_ptr<CChildtoFamSet> m_pChildtoFamSet;
+    std::unique_ptr<CSpousetoFamSet> m_pSpousetoFamSet;
+    std::unique_ptr<CResearchSet> m_pResearchSet;
+    std::unique_ptr<CNotesSet> m_pNotesSet;
+    std::unique_ptr<CSourcesSet> m_pSourcesSet;
+    std::unique_ptr<CSourcesSet> m_pSourcesSet2; // a spare cursor for nested walks
+    std::unique_ptr<CSrcContentsSet> m_pSrcContentsSet;
+    std::unique_ptr<CSourceTemplateSet> m_pSourceTemplateSet;
+    std::unique_ptr<CProjectSet> m_pProjectSet;
+    std::unique_ptr<CFlagNamesSet> m_pFlagNamesSet;
+    std::unique_ptr<CIndFlagsSet> m_pIndFlagsSet;
+    std::unique_ptr<CMediaFlagsSet> m_pMediaFlagsSet;
+    std::unique_ptr<CMediaFlagNamesSet> m_pMediaFlagNamesSet;
+    std::unique_ptr<CMediaSet> m_pMediaSet;
+    std::unique_ptr<CMediaLinkSet> m_pMediaLinkSet;
+    std::unique_ptr<CContactsSet> m_pContactsSet;
+    std::unique_ptr<CContactLinksSet> m_pContactLinksSet;
+    std::unique_ptr<CCorrespondenceSet> m_pCorrespondenceSet;
+    std::unique_ptr<CSearchesSet> m_pSearchesSet;
+    std::unique_ptr<CExcerptsSet> m_pExcerptsSet;
+    std::unique_ptr<CResearchersSet> m_pResearchersSet;
+    std::unique_ptr<CListsSet> m_pListsSet;
+    std::unique_ptr<CListLinksSet> m_pListLinksSet;
+    std::unique_ptr<CWitnessesSet> m_pWitnessesSet;
+    std::unique_ptr<CCitationsSet> m_pCitationsSet;
+    std::unique_ptr<CFieldCodesLinkSet> m_pFieldCodesLinkSet;
+    std::unique_ptr<CProjecttoResearchSet> m_pProjecttoResearchSet;
+    std::unique_ptr<CProjecttoCorrespondenceSet> m_pProjecttoCorrespondenceSet;
+    // How many of the table recordsets are open.
+    int OpenRecordsetCount() const;
 
     // Change tracking: work that follows from saved events but is done later.
     // Saves of events queue the individuals whose summary columns and the
@@ -78,6 +347,25 @@ public:
     int UpdateIndividualSummaries(int flags);
     // Runs the pending refresh; called before the connection closes.
     void FlushPendingChanges();
+    // The idle pass (IdleWork.cpp), for the active database only: rebuilds
+    // the marked lists, reloads a stale event-tag cache, runs a pending
+    // cleanup of notes without visible text (after asking), renews the change
+    // stamps of the touched user lists and reports changed record counts, in
+    // that order, each step only when its flag is set. The application calls
+    // it when it becomes idle; engine errors pass to the caller.
+    void OnIdleWork();
+    // When the event tags are stale: reloads the user-interface-language
+    // cache and sends kHintEventTags.
+    void RefreshEventTagsIfStale();
+    // When the list counts changed: sends kHintRecordCounts.
+    void FlushCountsChanged();
+    // Queues a [Lists] row whose change stamp the next idle pass renews.
+    void TouchList(int listId) { m_ListsToStamp.insert(listId); }
+    void StampTouchedLists();
+    const QSet<int>& GetTouchedLists() const { return m_ListsToStamp; }
+    // The notes editor asks for a cleanup of notes without visible text.
+    void SetEmptyNotesCleanupPending(bool pending = true) { m_bEmptyNotesCleanupPending = pending; }
+    bool IsEmptyNotesCleanupPending() const { return m_bEmptyNotesCleanupPending; }
 
     // Lookup caches (LookupCaches.cpp): event tags, identifier types and flag
     // names in the user-interface and the output language, the event
@@ -127,16 +415,52 @@ public:
     const QList<CFlagNameEntry>& GetFlagNameCache(int table, bool output) const;
     int GetNameTypeSlot(int slot) const;
 
+signals:
+    // An update hint for the views: sender (none from the document), hint
+    // bits (kHint...) and the object concerned (the document for 0x4000).
+    void updateHint(QObject* sender, int hint, QObject* object);
+
 private:
+    // The connection for path (exclusive; read-only with "Editing" 1), or
+    // none after a message (no message when quiet).
+    std::unique_ptr<DbDatabase> OpenConnection(const QString& path, bool quiet);
+    void CloseConnection();
+    bool CreateDatabaseFile(const QString& target);
+    bool ExtractTemplate(const QString& archive, const QString& target);
+    bool CheckVersionSteps();
+    // Reads the settings row of a closed file read-only and refuses what
+    // cannot be used (no settings table, newer or older stamps).
+    bool ProbeSettingsRow(const QString& path, bool quiet);
+    void ShowStop(int textId, const QString& argument);
+    bool IsQuiet() const;
+
     std::unique_ptr<DbDatabase> m_pDatabase;
     int m_nCurrentResearcher = -1;
     bool m_bVersionTested = false;
     bool m_bGraphBuilt = false;
     bool m_bListCountsChanged = false;
+    // Life cycle
+    QString m_strPathName;
+    QString m_strTemplateFile;
+    int m_nDataVersion = 0;
+    bool m_bJustCreated = false;       // set by OnNewDocument for the open that follows
+    bool m_bClosing = false;
+    bool m_bClosed = false;            // OnCloseDocument ran
+    bool m_bMaintenanceAllowed = true; // cleared when the user declines an offer
+    bool m_bUseTemplateFile = true;
+    bool m_bReloading = false;
+    // Marked records
+    QHash<quint32, quint32> m_Marks; // key (kind + 16 x id) -> mark kind
+    bool m_bMarksChanged = false;    // the set must be written back to [Marks]
+    bool m_bMarkedListsStale = true; // the marked lists are rebuilt at the next idle pass
+    QString m_strMarksFile;          // the database file the set was loaded from
+    std::unique_ptr<CMemorySet> m_MemorySets[kMemorySetLast - kMemorySetFirst + 1];
     // Change tracking
     QList<int> m_PendingIndividuals; // [Individuals] ids whose summary columns are stale
     QList<int> m_PendingFamilies;    // [Families] ids whose marriage date is stale
     bool m_bBulkLoad = false;        // a bulk load is running: saves queue nothing
+    QSet<int> m_ListsToStamp;        // [Lists] ids whose change stamp the idle pass renews
+    bool m_bEmptyNotesCleanupPending = false;
     // Lookup caches
     CEventTagCache m_EventTagCaches[2];       // user-interface, output language
     QList<CEventTemplateEntry> m_EventTemplates; // output language

@@ -15,6 +15,8 @@ struct Services
     int pumps = 0;
     CTamrixDoc* activeDatabase = nullptr;
     COptionsDoc* options = nullptr;
+    QList<CTamrixDoc*> databases;
+    QString newDatabasePath;
 };
 
 Services& State()
@@ -90,6 +92,38 @@ CTamrixDoc* AppServices::activeDatabase()
 void AppServices::setActiveDatabase(CTamrixDoc* document)
 {
     State().activeDatabase = document;
+}
+
+int AppServices::registerDatabase(CTamrixDoc* document, bool add)
+{
+    Services& services = State();
+    if (!document)
+        return 0;
+    if (add) {
+        if (services.databases.contains(document))
+            return 0;
+        services.databases.append(document);
+        services.activeDatabase = document;
+        return 1;
+    }
+    if (services.activeDatabase == document)
+        services.activeDatabase = nullptr;
+    return services.databases.removeAll(document) > 0 ? 1 : 0;
+}
+
+const QList<CTamrixDoc*>& AppServices::openDatabases()
+{
+    return State().databases;
+}
+
+QString AppServices::newDatabasePath()
+{
+    return State().newDatabasePath;
+}
+
+void AppServices::setNewDatabasePath(const QString& path)
+{
+    State().newDatabasePath = path;
 }
 
 COptionsDoc* AppServices::options()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -49,6 +52,19 @@ public:
     // The active database document; none when no database is open.
     static CTamrixDoc* activeDatabase();
     static void setActiveDatabase(CTamrixDoc* document);
+
+    // The application's list of open database documents, in the order they
+    // were opened. Adding appends the document and makes it the active
+    // database; removing takes it out and clears the active database when it
+    // was this one. Returns 1 when the list changed (0 for a second add or for
+    // removing a document that is not in the list).
+    static int registerDatabase(CTamrixDoc* document, bool add);
+    static const QList<CTamrixDoc*>& openDatabases();
+
+    // Where the next new database goes: the New command stores the chosen
+    // path here before it creates the document, which takes and empties it.
+    static QString newDatabasePath();
+    static void setNewDatabasePath(const QString& path);
 
     // The preferences document; none before the application has read them.
     static COptionsDoc* options();

@@ -215,11 +215,10 @@ TEST_F(TableRecordsetsTest, TheSettingsRecordsetBindsTheTwentyEightSettingsColum
     set.Update();
     EXPECT_EQ(value(QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(), QStringLiteral("20060601"));
     EXPECT_EQ(value(QStringLiteral("SELECT length([Marks]) FROM [Tamrix]")).toInt(), 2048);
-    // Columns the new row did not set: null Long columns without a default
-    // read as the pseudo-null, the others as their default.
+    // A new settings row carries its defaults: zero ids and its creation time.
     set.MoveFirst();
     EXPECT_EQ(set.m_HomeIndividual, 0);
-    EXPECT_TRUE(set.m_CreationDate.IsNull());
+    EXPECT_FALSE(set.m_CreationDate.IsNull());
 }
 
 TEST_F(TableRecordsetsTest, ANullLongColumnReadsAsThePseudoNull)

@@ -1,0 +1,36 @@
+#include "database/FamilyFile.h"
+
+#include "platform/db/DbDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kSqliteHeaderSize = 100;
+constexpr int kApplicationIdOffset = 68;
+
+} // namespace
+
+FamilyFileKind ProbeFamilyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        return FamilyFileKind::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FamilyFileKind::Unreadable;
+    const QByteArray header = file.read(kSqliteHeaderSize);
+    // Jet 3/4 and ACE files: a four-byte page signature, then the format name.
+    if (header.size() >= 19 && header.startsWith(QByteArray("\x00\x01\x00\x00", 4))) {
+        const QByteArray name = header.mid(4, 15);
+        if (name == "Standard Jet DB" || name == "Standard ACE DB")
+            return FamilyFileKind::JetDatabase;
+    }
+    if (header.size() < kSqliteHeaderSize || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FamilyFileKind::NotDatabase;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData()) + kApplicationIdOffset;
+    const quint32 applicationId = (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8)
+        | quint32(bytes[3]);
+    return applicationId == kFamilyApplicationId ? FamilyFileKind::Family : FamilyFileKind::OtherSqlite;
+}
