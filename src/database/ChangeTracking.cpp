@@ -4,6 +4,9 @@
 
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -46,12 +49,43 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
     if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
         return 0;
     int count = 0;
-    // The summary columns of individuals are recomputed by the individuals'
-    // own refresh; until it runs, their ids stay queued.
     CEventsSet events(m_pDatabase.get());
     CFamSet families(m_pDatabase.get());
-    if (!events.OpenChecked() || !families.OpenChecked())
+    CIndividualsSet individuals(m_pDatabase.get());
+    if (!events.OpenChecked() || !families.OpenChecked() || !individuals.OpenChecked())
         return 0;
+    const bool interactive = flags & kSummaryInteractive;
+    // True when the user cancelled between two rows.
+    const auto cancelled = [interactive] {
+        if (!interactive)
+            return false;
+        AppServices::progress().StepIt(1);
+        return AppServices::pumpMessages() != 0;
+    };
+
+    // Individuals: their life dates and range ends from the birth-group and
+    // death-group events.
+    if (flags & kSummaryAll) {
+        individuals.MoveFirst();
+        while (!individuals.IsEOF()) {
+            count += individuals.UpdateVitalSummary(&events);
+            if (cancelled())
+                return count;
+            individuals.MoveNext();
+        }
+    } else if (!m_PendingIndividuals.isEmpty()) {
+        const QList<int> ids = DistinctIds(m_PendingIndividuals, flags & kSummarySorted);
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            if (individuals.FindByID(ids[i]))
+                count += individuals.UpdateVitalSummary(&events);
+            if (cancelled()) {
+                // Keep what was not walked yet for a later run.
+                m_PendingIndividuals = ids.mid(i + 1);
+                return 0;
+            }
+        }
+    }
+    m_PendingIndividuals.clear();
     if (flags & kSummaryAll) {
         families.MoveFirst();
         while (!families.IsEOF()) {

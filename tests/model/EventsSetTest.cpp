@@ -177,6 +177,23 @@ TEST_F(EventsSetTest, SavesQueueSummariesAndMarriageDatesExceptDuringABulkLoad)
     EXPECT_TRUE(doc->GetPendingFamilies().isEmpty());
 }
 
+TEST_F(EventsSetTest, RefreshOfQueuedIndividualsWritesTheirLifeDates)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (7, 'Ann /Lee/'), (8, 'Tom /Lee/')"));
+    saveEvent(QStringLiteral("BIRT"), 5, 6, 7, QStringLiteral("1900"));
+    saveEvent(QStringLiteral("DEAT"), 8, 0, 0, QStringLiteral("5 May 1950"));
+    saveEvent(QStringLiteral("BIRT"), 5, 6, 7, QStringLiteral("1900")); // a repeat is refreshed once
+    ASSERT_EQ(doc->GetPendingIndividuals().size(), 3);
+
+    EXPECT_EQ(doc->UpdateIndividualSummaries(0), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT [From Date] FROM [Individuals] WHERE [ID] = 7")).toInt(), 190000002);
+    EXPECT_EQ(value(QStringLiteral("SELECT [To Date] FROM [Individuals] WHERE [ID] = 8")).toInt(), 195005052);
+    EXPECT_TRUE(doc->GetPendingIndividuals().isEmpty());
+    // Nothing changed since: a second run rewrites nothing.
+    doc->QueueSummaryRefresh(7);
+    EXPECT_EQ(doc->UpdateIndividualSummaries(0), 0);
+}
+
 TEST_F(EventsSetTest, ClosingTheDatabaseFlushesPendingMarriageDates)
 {
     db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (5, 6)"));
