@@ -3,6 +3,7 @@
 #include "database/DatabaseMaintenance.h"
 #include "database/FamilyFile.h"
 #include "database/ZipBackup.h"
+#include "foundation/Languages.h"
 #include "foundation/ListSort.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
@@ -397,10 +398,10 @@ bool CTamrixDoc::CreateDatabaseFile(const QString& target)
 
 bool CTamrixDoc::OnOpenDocument(const QString& path)
 {
-    const bool justCreated = std::exchange(m_bJustCreated, false);
     // Every family database uses the one built-in text order, so a new
-    // database needs no compaction to another collating order.
-    Q_UNUSED(justCreated);
+    // database needs no compaction to another collating order; it only needs
+    // its built-in event tags once it is open.
+    const bool justCreated = std::exchange(m_bJustCreated, false);
     const bool quiet = IsQuiet();
     switch (ProbeFamilyFile(path)) {
     case FamilyFileKind::Family:
@@ -441,6 +442,10 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         CloseRecordsets();
         CloseConnection();
         return false;
+    }
+    if (justCreated && !m_pDatabase->IsReadOnly() && m_pEventTagsSet) {
+        m_pEventTagsSet->AddDefaultTags(ResolveUiLanguage());
+        ReloadLookupTables();
     }
     return true;
 }

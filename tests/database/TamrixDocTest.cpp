@@ -128,6 +128,14 @@ TEST_F(TamrixDocTest, ANewDatabaseFromTheBuiltInEmptyDatabaseOpensWithItsSetting
     EXPECT_FALSE(row[9].isNull());
     EXPECT_EQ(row[10].toString().count(QLatin1Char('\n')), 3);
 
+    // A new database starts with the built-in event tags, and the caches know them.
+    for (const char* tag : {"BIRT", "MARR", "DEAT", "BURI"})
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = ?"),
+                      {QString::fromLatin1(tag)})
+                      .toInt(),
+            1)
+            << tag;
+
     // Nothing but the database (and its journal while open) is left behind.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : left)
