@@ -1,7 +1,7 @@
 // The idle pass of the database document and the change tracking it
 // finishes: marked lists, event-tag cache, empty notes, list change stamps,
 // record counts, and the pending refreshes when the database closes.
-#include "model/FamilyDbFixture.h"
+#include "database/OpenDocumentFixture.h"
 
 #include "prefs/OptionsDoc.h"
 
@@ -13,29 +13,12 @@
 
 namespace {
 
-class IdleWorkTest : public FamilyDbTest
+class IdleWorkTest : public OpenDocumentTest
 {
 protected:
-    void TearDown() override
-    {
-        if (doc)
-            doc->disconnect(); // the receivers die before the document
-        SetOptionsDoc(nullptr);
-    }
-    QString allMessages()
-    {
-        QString all;
-        for (const MessageRequest& m : messages().Messages())
-            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
-        return all;
-    }
-    COptionsDoc options;
     void SetUp() override
     {
-        FamilyDbTest::SetUp();
-        SetOptionsDoc(&options);
-        ASSERT_TRUE(doc->OpenRecordsets()) << allMessages().toStdString();
-        ASSERT_TRUE(doc->ReloadLookupTables());
+        OpenDocumentTest::SetUp();
         QObject::connect(doc.get(), &CTamrixDoc::updateHint, [this](QObject*, int hint, QObject*) { sent << hint; });
     }
 

@@ -1,6 +1,6 @@
 // Marks of the database document: the mark operation, the [Marks] value of
 // the settings row, and the marked lists.
-#include "model/FamilyDbFixture.h"
+#include "database/OpenDocumentFixture.h"
 
 #include "prefs/OptionsDoc.h"
 
@@ -10,33 +10,9 @@
 
 namespace {
 
-class MarkedRecordsTest : public FamilyDbTest
+class MarkedRecordsTest : public OpenDocumentTest
 {
 protected:
-    void TearDown() override
-    {
-        if (doc)
-            doc->disconnect(); // the receivers die before the document
-        SetOptionsDoc(nullptr);
-    }
-    QString allMessages()
-    {
-        QString all;
-        for (const MessageRequest& m : messages().Messages())
-            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
-        return all;
-    }
-    COptionsDoc options;
-    void SetUp() override
-    {
-        FamilyDbTest::SetUp();
-        SetOptionsDoc(&options);
-        ASSERT_TRUE(doc->OpenRecordsets()) << allMessages().toStdString();
-        // The settings row that opening a database makes sure of.
-        if (count(QStringLiteral("Tamrix")) == 0)
-            db->Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060601')"));
-        ASSERT_TRUE(doc->ReloadLookupTables());
-    }
 
     QByteArray storedMarks() { return value(QStringLiteral("SELECT [Marks] FROM [Tamrix]")).toByteArray(); }
     void storeMarks(const QByteArray& blob)

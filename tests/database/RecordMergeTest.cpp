@@ -1,7 +1,7 @@
 // Merging records of the database document: individuals (every reference
 // re-pointed, in one transaction), researchers, unknown-parent ids and the
 // bulk flag clearing.
-#include "model/FamilyDbFixture.h"
+#include "database/OpenDocumentFixture.h"
 
 #include "prefs/OptionsDoc.h"
 
@@ -14,33 +14,9 @@
 
 namespace {
 
-class RecordMergeTest : public FamilyDbTest
+class RecordMergeTest : public OpenDocumentTest
 {
 protected:
-    void TearDown() override
-    {
-        if (doc)
-            doc->disconnect(); // the receivers die before the document
-        SetOptionsDoc(nullptr);
-    }
-    QString allMessages()
-    {
-        QString all;
-        for (const MessageRequest& m : messages().Messages())
-            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
-        return all;
-    }
-    COptionsDoc options;
-    void SetUp() override
-    {
-        FamilyDbTest::SetUp();
-        SetOptionsDoc(&options);
-        ASSERT_TRUE(doc->OpenRecordsets()) << allMessages().toStdString();
-        // The settings row that opening a database makes sure of.
-        if (count(QStringLiteral("Tamrix")) == 0)
-            db->Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060601')"));
-        ASSERT_TRUE(doc->ReloadLookupTables());
-    }
 
     void exec(const QString& sql) { db->Execute(sql); }
 
