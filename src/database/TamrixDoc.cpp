@@ -1,6 +1,7 @@
 #include "database/TamrixDoc.h"
 
 #include "database/DatabaseMaintenance.h"
+#include "database/DocSortRecordSource.h"
 #include "database/FamilyFile.h"
 #include "database/ZipBackup.h"
 #include "foundation/Languages.h"
@@ -215,6 +216,7 @@ CTamrixDoc::CTamrixDoc()
     : m_strTemplateFile(TemplateFileBesideProgram())
 {
     AppServices::registerDatabase(this, true);
+    InstallDocumentSortSource();
 }
 
 CTamrixDoc::~CTamrixDoc()
