@@ -222,6 +222,103 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
     return count;
 }
 
+int CTamrixDoc::MergePlace(int oldId, int newId)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly() || oldId <= 0 || newId < 0
+        || oldId == newId)
+        return 0;
+    DbDatabase& db = *m_pDatabase;
+    const QList<QVariantList> oldRows =
+        db.Query(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {oldId});
+    if (oldRows.isEmpty())
+        return 0;
+    const int oldPlace = oldRows.first().at(0).toInt();
+    int newPlace = 0;
+    if (newId > 0) {
+        const QList<QVariantList> newRows =
+            db.Query(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {newId});
+        // Pointing references at a name that does not exist would lose them.
+        if (newRows.isEmpty())
+            return 0;
+        newPlace = newRows.first().at(0).toInt();
+    }
+    const bool haveNew = newId > 0;
+    int count = 0;
+    {
+        CRecordTransaction transaction(&db);
+        if (m_pEventsSet && m_pEventsSet->IsOpen() && m_pEventsSet->CanUpdate()) {
+            // Columns that hold the place name; without a survivor they are cleared.
+            const int byIndex = ReplaceColumn(db, QStringLiteral("Events"), QStringLiteral("Place"), oldId, newId)
+                + ReplaceColumn(db, QStringLiteral("Place Names"), QStringLiteral("Parent ID"), oldId, newId)
+                + ReplaceColumn(db, QStringLiteral("Place Names"), QStringLiteral("Full ID"), oldId, newId)
+                + ReplaceColumn(db, QStringLiteral("Sources"), QStringLiteral("Place"), oldId, newId)
+                + ReplaceColumn(db, QStringLiteral("Sources"), QStringLiteral("Repository Ref"), oldId, newId,
+                    QStringLiteral("[Repository Type] = 34"));
+            if (haveNew)
+                count += byIndex;
+            // Research targets about the place name follow it or go with it.
+            if (haveNew) {
+                count += db.Execute(QStringLiteral("UPDATE [Research] SET [Main ID] = ?1, [Sub ID] = ?2 "
+                                                   "WHERE [Type] = 258 AND [Main ID] = ?3 AND [Sub ID] = ?4"),
+                    {newPlace, newId, oldPlace, oldId});
+            } else {
+                count += db.Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = 258 AND [Main ID] = ?1 AND [Sub ID] = ?2"),
+                    {oldPlace, oldId});
+            }
+            const int perRow = haveNew ? 2 : 1;
+            count += perRow * db.Execute(QStringLiteral(
+                "UPDATE [Contacts] SET "
+                "[Place] = CASE WHEN [Place] = ?1 THEN ?2 ELSE [Place] END, "
+                "[Local Site] = CASE WHEN [Local Site] = ?1 THEN ?2 ELSE [Local Site] END "
+                "WHERE [Place] = ?1 OR [Local Site] = ?1"),
+                {oldId, newId});
+            count += perRow * ReplaceColumn(db, QStringLiteral("Searches"), QStringLiteral("Repository ID"), oldId, newId);
+            count += perRow * ReplaceColumn(db, QStringLiteral("Source Contents"), QStringLiteral("Jurisdiction"), oldId, newId);
+            // Citations of the place name.
+            if (haveNew) {
+                count += db.Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
+                                                   "WHERE [Data Item Code] = 34 AND [Data Item Ref] = ?2"),
+                    {newId, oldId});
+            } else {
+                count += db.Execute(QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] = 34 AND [Data Item Ref] = ?"),
+                    {oldId});
+            }
+            {
+                CFieldCodesLinkSet fieldCodes(&db);
+                count += fieldCodes.RepointFieldCodes(QStringLiteral("A"), oldId, haveNew ? newId : -1);
+            }
+            // Media and list entries of the place name would otherwise point
+            // at a deleted row.
+            if (haveNew) {
+                if (m_pMediaLinkSet)
+                    count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("A"), oldId, newId);
+                CListLinksSet listLinks(&db);
+                count += listLinks.RepointLinks(QStringLiteral("A"), oldId, newId);
+            } else {
+                count += db.Execute(QStringLiteral("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
+                count += db.Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
+            }
+            count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Place"), oldId, newId);
+        }
+        // Notes follow the place name, or go when there is no survivor.
+        if (haveNew) {
+            count += db.Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ?1 WHERE [Ref Type] = 'A' AND [Ref] = ?2"),
+                {newId, oldId});
+        } else {
+            count += db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
+        }
+        db.Execute(QStringLiteral("DELETE FROM [Place Names] WHERE [ID] = ?"), {oldId});
+        transaction.Commit();
+    }
+    if (SetRecordMark(oldId, 34, kMarkQuery) == 1) {
+        SetRecordMark(oldId, 34, kMarkRemove);
+        if (haveNew)
+            SetRecordMark(newId, 34, kMarkAdd);
+    }
+    InvalidateCaches(kInvalidateListCounts);
+    return count;
+}
+
 int CTamrixDoc::MergeResearcher(int newId, int oldId)
 {
     if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly() || newId == oldId)

@@ -265,6 +265,11 @@ public:
     // and its name and life-date summary are recomputed. 0 when the database
     // cannot be updated, the ids are equal or the new individual is missing.
     int MergeIndividual(int newId, int oldId);
+    // Every reference to the old place name goes to the new one, or is
+    // cleared (citations, notes, research targets, media and list entries
+    // deleted) when newId is 0; the old row is deleted, in one transaction.
+    // 0 when either name is missing or the ids are equal.
+    int MergePlace(int oldId, int newId);
     // Every reference to the old researcher goes to the new one; the old row
     // is deleted.
     int MergeResearcher(int newId, int oldId);

@@ -134,6 +134,135 @@ TEST_F(RecordMergeTest, MergeRefusesWhatCannotBeMerged)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = 9")).toInt(), 1);
 }
 
+// Place names 10 (the old one, of place 3) and 20 (the survivor, of place
+// 4), and 10 referred to from every kind of row that can hold a place name.
+class PlaceMergeTest : public RecordMergeTest
+{
+protected:
+    void buildPlaces()
+    {
+        exec(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Full ID]) VALUES "
+                            "(10, 3, 1, 0, 'Old Town', 0), (20, 4, 1, 0, 'New Town', 0), (30, 5, 2, 10, 'Street', 10)"));
+        exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Place]) VALUES (1, 'BIRT', 1, 10), (2, 'DEAT', 1, 20), (10, 'RESI', 1, 30)"));
+        exec(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Place], [Repository Type], [Repository Ref]) VALUES "
+                            "(1, 'Register', 10, 34, 10), (2, 'Book', 0, 42, 10)"));
+        exec(QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID]) VALUES "
+                            "(1, 'Visit', 258, 3, 10), (2, 'Other', 0, 10, 0)"));
+        exec(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Place], [Local Site]) VALUES (1, 'Archive', 10, 10), (2, 'Library', 20, 10)"));
+        exec(QStringLiteral("INSERT INTO [Searches] ([ID], [Name], [Repository ID]) VALUES (1, 'Parish', 10)"));
+        exec(QStringLiteral("INSERT INTO [Source Contents] ([ID], [Source Ref], [Sequence], [Jurisdiction]) VALUES (1, 1, 1, 10)"));
+        exec(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Source Ref]) VALUES "
+                            "(1, 34, 10, 1, 1), (2, 16, 10, 1, 1)"));
+        exec(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES ('A', 10, 'E', 1)"));
+        exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES (1, 'A', 10, 'G', 'Market town')"));
+        exec(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('A', 10, 1)"));
+        exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Places')"));
+        exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'A', 10, 0)"));
+        exec(QStringLiteral("UPDATE [Tamrix] SET [Last Place] = 10"));
+    }
+
+    // Every reference column that holds a place name, as "table.column" for
+    // each one still naming v.
+    QStringList placeRefsTo(int v)
+    {
+        static const char* const kRefs[][3] = {
+            {"Events", "Place", "1"},
+            {"Place Names", "Parent ID", "1"},
+            {"Place Names", "Full ID", "1"},
+            {"Place Names", "ID", "1"},
+            {"Sources", "Place", "1"},
+            {"Sources", "Repository Ref", "[Repository Type] = 34"},
+            {"Research", "Sub ID", "[Type] = 258"},
+            {"Contacts", "Place", "1"},
+            {"Contacts", "Local Site", "1"},
+            {"Searches", "Repository ID", "1"},
+            {"Source Contents", "Jurisdiction", "1"},
+            {"Citations", "Data Item Ref", "[Data Item Code] = 34"},
+            {"Field Codes Link", "Ref", "[Ref Type] = 'A'"},
+            {"Notes", "Ref", "[Ref Type] = 'A'"},
+            {"Multimedia Link", "Ref", "[Ref Type] = 'A'"},
+            {"List Links", "Ref", "[Ref Type] = 'A'"},
+            {"Tamrix", "Last Place", "1"},
+        };
+        QStringList found;
+        for (const auto& ref : kRefs) {
+            const QString table = QString::fromLatin1(ref[0]);
+            const QString column = QString::fromLatin1(ref[1]);
+            const int n = value(QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = ? AND %3")
+                                    .arg(table, column, QString::fromLatin1(ref[2])),
+                {v}).toInt();
+            if (n > 0)
+                found << table + QLatin1Char('.') + column;
+        }
+        return found;
+    }
+};
+
+TEST_F(PlaceMergeTest, MergedPlaceNameLeavesNoReference)
+{
+    buildPlaces();
+    doc->SetRecordMark(10, 34, CTamrixDoc::kMarkAdd);
+    ASSERT_EQ(placeRefsTo(10).size(), 17);
+
+    EXPECT_GT(doc->MergePlace(10, 20), 0);
+
+    EXPECT_EQ(placeRefsTo(10), QStringList{});
+    // Each reference went to the survivor, nothing else moved.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Place]) FROM (SELECT [Place] FROM [Events] ORDER BY [ID])")).toString(),
+        QStringLiteral("20,20,30"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] || ',' || [Full ID] FROM [Place Names] WHERE [ID] = 30")).toString(),
+        QStringLiteral("20,20"));
+    // Only a repository that is a place name follows it.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Repository Ref] FROM [Sources] WHERE [ID] = 1")).toInt(), 20);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Repository Ref] FROM [Sources] WHERE [ID] = 2")).toInt(), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Main ID] || ',' || [Sub ID] FROM [Research] WHERE [ID] = 1")).toString(), QStringLiteral("4,20"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Main ID] FROM [Research] WHERE [ID] = 2")).toInt(), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Place] || ',' || [Local Site] FROM [Contacts] WHERE [ID] = 2")).toString(), QStringLiteral("20,20"));
+    // An event citation of event 10 is not a place citation.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [ID] = 2")).toInt(), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 34 AND [Data Item Ref] = 20")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [Notes] WHERE [ID] = 1")).toInt(), 20);
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 2);
+    EXPECT_EQ(doc->SetRecordMark(10, 34, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(20, 34, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+TEST_F(PlaceMergeTest, PlaceNameWithoutSurvivorIsClearedEverywhere)
+{
+    buildPlaces();
+
+    EXPECT_GT(doc->MergePlace(10, 0), 0);
+
+    EXPECT_EQ(placeRefsTo(10), QStringList{});
+    EXPECT_EQ(value(QStringLiteral("SELECT [Place] FROM [Events] WHERE [ID] = 1")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = 30")).toInt(), 0);
+    // What only belonged to the place name is gone with it.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Research] WHERE [Type] = 258")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations]")).toInt(), 1);
+    EXPECT_EQ(count(QStringLiteral("Notes")), 0);
+    EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
+    EXPECT_EQ(count(QStringLiteral("Multimedia Link")), 0);
+    EXPECT_EQ(count(QStringLiteral("List Links")), 0);
+    // The survivor and its event are untouched.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Place] FROM [Events] WHERE [ID] = 2")).toInt(), 20);
+}
+
+TEST_F(PlaceMergeTest, PlaceMergeRefusedOrRolledBack)
+{
+    buildPlaces();
+    EXPECT_EQ(doc->MergePlace(10, 10), 0);
+    EXPECT_EQ(doc->MergePlace(99, 20), 0); // no such old name
+    EXPECT_EQ(doc->MergePlace(10, 99), 0); // no such survivor
+    EXPECT_EQ(placeRefsTo(10).size(), 17);
+
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Source Contents] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(doc->MergePlace(10, 20), DbException);
+    EXPECT_EQ(placeRefsTo(10).size(), 17);
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 3);
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
 TEST_F(RecordMergeTest, ResearcherRenumberedEverywhere)
 {
     exec(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Researcher]) VALUES (3, 'Old', 3), (7, 'New', 3)"));
