@@ -15,7 +15,11 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -122,6 +126,28 @@ QString FoldedUpper(const QString& s)
     RemoveCombiningMarks(s, folded);
     return folded.toUpper();
 }
+
+// The wait cursor while a long change runs (only with a GUI).
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_bShown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_bShown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_bShown;
+};
 
 struct Embedded
 {
@@ -623,6 +649,166 @@ bool CIndNamesSet::MarkSurnameWord(const QString& word, QString& name)
     if (at == 0 || name.at(at - 1) != QLatin1Char('/'))
         name.insert(at, QLatin1Char('/'));
     return true;
+}
+
+// ---- Renaming and retyping ---------------------------------------------------
+
+bool CIndNamesSet::RenameName(QString& text, int options)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || text == GetNameWithSurnameMarks())
+        return false;
+    Edit();
+    SetFieldText(m_Name, text);
+    UpdateWithOptions(options);
+    text = GetNameWithSurnameMarks();
+    return true;
+}
+
+void CIndNamesSet::ChangeNameType(int newType, int flagBits)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return;
+    DbDatabase* db = GetDatabase();
+    const int oldClass = GetNameTypeClass(db, Val(m_Type));
+    const int newClass = GetNameTypeClass(db, newType);
+    Edit();
+    if (oldClass != newClass) {
+        QString name = m_Name;
+        if (oldClass == 2) {
+            // Only the surname marks go; an escaped "\/" is part of the name.
+            for (qsizetype at = FindSlash(name); at >= 0; at = FindSlash(name, at))
+                name.remove(at, 1);
+            CollapseBlanks(name);
+            name = name.trimmed();
+            SetFieldText(m_Surname, QString());
+        }
+        if (newClass == 6 && name.size() >= 2 && name.startsWith(QLatin1Char('['))
+            && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        if (newClass == 3 && name.size() >= 2 && name.startsWith(QLatin1Char('"'))
+            && name.endsWith(QLatin1Char('"')))
+            name = name.mid(1, name.size() - 2);
+        if (name != m_Name)
+            SetFieldText(m_Name, name);
+    }
+    SetFieldLong(m_Type, newType);
+    SetFieldLong(m_Flags, Val(m_Flags) | flagBits);
+    UpdateWithOptions(0);
+}
+
+int CIndNamesSet::ChangeTypeOfAll(int oldType, int newType, int flag)
+{
+    if (!IsOpen() || !CanUpdate())
+        return 0;
+    QList<int> ids;
+    for (const QVariantList& row : GetDatabase()->Query(
+             QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Type] = ? ORDER BY [ID]"), {oldType}))
+        ids.append(row.value(0).toInt());
+    CRecordTransaction transaction(GetDatabase());
+    int count = 0;
+    for (int id : std::as_const(ids)) {
+        if (!FindByID(id))
+            continue;
+        ChangeNameType(newType, (flag & 0x01) ? kNamePrimary : 0);
+        ++count;
+    }
+    transaction.Commit();
+    return count;
+}
+
+int CIndNamesSet::SetPrincipalForType(int type, bool value)
+{
+    if (!IsOpen() || !CanUpdate())
+        return 0;
+    WaitCursor wait;
+    DbDatabase* db = GetDatabase();
+    const QList<QVariantList> rows = type < 1
+        ? db->Query(QStringLiteral("SELECT [ID], [Ind ID], [Principal] FROM [Individual Names] ORDER BY [ID]"))
+        : db->Query(QStringLiteral("SELECT [ID], [Ind ID], [Principal] FROM [Individual Names] WHERE [Type] = ? "
+                                   "ORDER BY [ID]"),
+              {type});
+    QList<int> ids;
+    QList<int> people;
+    for (const QVariantList& row : rows) {
+        const bool principal = !row.value(2).isNull() && row.value(2).toInt() != 0;
+        if (principal == value)
+            continue;
+        ids.append(row.value(0).toInt());
+        people.append(row.value(1).toInt());
+    }
+    if (ids.isEmpty())
+        return 0;
+    std::sort(people.begin(), people.end());
+    people.erase(std::unique(people.begin(), people.end()), people.end());
+
+    CRecordTransaction transaction(db);
+    int count = 0;
+    for (int id : std::as_const(ids)) {
+        if (!FindByID(id))
+            continue;
+        Edit();
+        m_Principal = value;
+        SetFieldDirty(&m_Principal);
+        Update();
+        ++count;
+    }
+    // The summary names are composed from the principal names.
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    std::unique_ptr<CIndividualsSet> own;
+    CIndividualsSet* individuals = document ? document->m_pIndividualsSet.get() : nullptr;
+    if (!individuals || !individuals->IsOpen() || individuals->GetDatabase() != db) {
+        own = std::make_unique<CIndividualsSet>(db);
+        own->Open();
+        individuals = own.get();
+    }
+    for (int person : std::as_const(people)) {
+        if (person != 0 && individuals->FindByID(person))
+            individuals->UpdateSearchFields();
+    }
+    transaction.Commit();
+    return count;
+}
+
+// ---- Copying to another database ------------------------------------------------
+
+int CIndNamesSet::CopyFrom(CIndNamesSet& source, int individual, const QHash<qint32, qint32>& typeMap,
+    const QHash<qint32, qint32>& researcherMap, const QHash<qint32, qint32>& eventMap, int mode)
+{
+    if (!CanUpdate())
+        return 0;
+    if (mode == 3 || mode == 4)
+        ResetLookup();
+    try {
+        AddNew();
+        if (GetEditMode() != dbEditAdd)
+            return 0;
+        m_IndID = individual;
+        m_Sequence = source.m_Sequence;
+        m_Principal = source.m_Principal;
+        m_Flags = source.m_Flags;
+        m_Surety = source.m_Surety;
+        m_ChangeDate = source.m_ChangeDate;
+        m_Type = typeMap.value(source.m_Type, source.m_Type);
+        const auto researcher = researcherMap.constFind(source.m_Researcher);
+        if (researcher != researcherMap.constEnd())
+            m_Researcher = researcher.value();
+        const auto event = eventMap.constFind(source.m_DefiningEvent);
+        m_DefiningEvent = event != eventMap.constEnd() ? event.value() : 0;
+        m_Name = source.m_Name;
+        m_Surname = source.m_Surname;
+        m_SearchName = source.m_SearchName;
+        m_SearchSurname = source.m_SearchSurname;
+        m_PhoneticSurname = source.m_PhoneticSurname;
+        m_PhoneticName = source.m_PhoneticName;
+        DbRecordset::Update();
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        if (GetEditMode() != dbEditNone)
+            CancelUpdate();
+        return 0;
+    }
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return m_ID;
 }
 
 // ---- Deleting ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "model/IDNameSet.h"
 
+#include <QHash>
 #include <QString>
 
 class CIndividualsSet;
@@ -76,6 +77,22 @@ public:
     // 1 the particle part, 2 the surname proper.
     QString GetSurnamePart(int mode);
     QString GetSurnameFirstKey();
+    // Stores a new text in the current name and saves it through the parser
+    // (UpdateWithOptions); text gives back the new name with its surname
+    // marks. False when the text is the name as it stands (nothing saved).
+    bool RenameName(QString& text, int options);
+    // Gives the current name another type: a name leaving the full-name class
+    // loses its surname marks and sort form, one entering the bracketed or
+    // the nickname class loses its enclosing brackets or quotes. The flag
+    // bits are added to [Flags].
+    void ChangeNameType(int newType, int flagBits);
+    // ChangeNameType on every row of the old type (flag bit 0 makes each the
+    // primary name); the number of rows changed. All or nothing.
+    int ChangeTypeOfAll(int oldType, int newType, int flag);
+    // Sets [Principal] on every row of the type (every row below 1) and
+    // recomposes the summary of each person concerned; the number of rows
+    // changed. All or nothing.
+    int SetPrincipalForType(int type, bool value);
     // Deletes the current name and what refers to it (notes, citations,
     // research targets, field-code links; the defining event's variant is
     // cleared); the number of rows removed. Option 0x01 asks first.
@@ -84,6 +101,14 @@ public:
     int DeleteNamesOfIndividual(int individual);
     // Moves the names of one person to another; the number moved.
     int MoveNamesTo(int fromIndividual, int toIndividual);
+    // Adds a copy of the source's current name row for the person in another
+    // database: type, researcher and defining event through their maps (an
+    // unmapped type is kept, an unmapped researcher or event is not carried
+    // over), the stored name forms copied as they are (no parsing, change
+    // date kept). Moves to the new row and returns its ID; 0 after showing a
+    // database error.
+    int CopyFrom(CIndNamesSet& source, int individual, const QHash<qint32, qint32>& typeMap,
+        const QHash<qint32, qint32>& researcherMap, const QHash<qint32, qint32>& eventMap, int mode);
     // Marks a surname particle: "John van Berg" with "van" becomes
     // "John /van /Berg"; true when done.
     static bool MarkSurnameWord(const QString& word, QString& name);

@@ -193,4 +193,156 @@ TEST_F(IndNamesTest, DeletingANameClearsWhatRefersToIt)
     EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
 }
 
+TEST_F(IndNamesTest, RenameNameSavesOnlyAChangedText)
+{
+    const int person = addPerson(QStringLiteral("Ludwig /van /Beethoven/"));
+    CIndNamesSet names(db);
+    names.Open();
+    ASSERT_NE(names.SeekPrimaryName(person), 0);
+    QString same = QStringLiteral("Ludwig /van /Beethoven/");
+    EXPECT_FALSE(names.RenameName(same, CIndNamesSet::kParseEmbedded));
+    EXPECT_EQ(namesOf(person).size(), 1);
+
+    QString renamed = QStringLiteral("Jack Jones");
+    EXPECT_TRUE(names.RenameName(renamed, CIndNamesSet::kParseEmbedded));
+    EXPECT_EQ(renamed, QStringLiteral("Jack /Jones/"));
+    ASSERT_EQ(namesOf(person).size(), 1);
+    EXPECT_EQ(namesOf(person).first().name, QStringLiteral("Jack /Jones/"));
+    EXPECT_EQ(namesOf(person).first().surname, QStringLiteral("Jones"));
+}
+
+TEST_F(IndNamesTest, ChangeNameTypeAdaptsTheNameToTheNewClass)
+{
+    struct Case
+    {
+        const char* stored; // inserted as it stands
+        const char* surname;
+        int from;
+        int to;
+        int flagBits;
+        const char* name;
+        const char* newSurname;
+    } cases[] = {
+        {"John /Smith/", "Smith", kBirth, kNick, 0, "John Smith", ""},          // leaves the full-name class
+        {"John /AC\\/DC/", "AC\\/DC", kBirth, kPlace, 0, "John AC\\/DC", ""},   // escaped slash stays
+        {"John /Smith/", "Smith", kBirth, kAlias, 0x01, "John /Smith/", "Smith"}, // same class: unchanged
+        {"\"Jack\"", "", kPlace, kNick, 0, "Jack", ""},                           // quotes of a nickname go
+        {"[Jean]", "", kPlace, kRefn, 0, "Jean", ""},                             // brackets go
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+        db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], "
+                                   "[Principal], [Flags]) VALUES (1, 1, ?, ?, ?, 1, 2)"),
+            {c.from, QString::fromUtf8(c.stored), QString::fromUtf8(c.surname)});
+        CIndNamesSet names(db);
+        names.Open();
+        ASSERT_NE(names.SeekPrimaryName(1), 0);
+        names.ChangeNameType(c.to, c.flagBits);
+        const QList<Row> rows = namesOf(1);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].type, c.to);
+        EXPECT_EQ(rows[0].name, QString::fromUtf8(c.name));
+        EXPECT_EQ(rows[0].surname, QString::fromUtf8(c.newSurname));
+        EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Individual Names]")).toInt(), 2 | c.flagBits);
+    }
+}
+
+TEST_F(IndNamesTest, ChangeTypeOfAllRetypesEveryRowOfTheType)
+{
+    const int john = addPerson(QStringLiteral("John /Smith/"));
+    const int mary = addPerson(QStringLiteral("Mary /Jones/"));
+    const int jack = addName(john, QStringLiteral("Jack"), kNick, false);
+    const int polly = addName(mary, QStringLiteral("Polly"), kNick, false);
+    const int alias = addName(mary, QStringLiteral("Molly /Brown/"), kAlias, false);
+    CIndNamesSet names(db);
+    names.Open();
+    EXPECT_EQ(names.ChangeTypeOfAll(kNick, kOther, 1), 2);
+    for (int id : {jack, polly}) {
+        EXPECT_EQ(value(QStringLiteral("SELECT [Type] FROM [Individual Names] WHERE [ID] = ?"), {id}).toInt(), kOther);
+        EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Individual Names] WHERE [ID] = ?"), {id}).toInt() & 0x02,
+            0x02);
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT [Type] FROM [Individual Names] WHERE [ID] = ?"), {alias}).toInt(), kAlias);
+    EXPECT_EQ(names.ChangeTypeOfAll(kNick, kOther, 0), 0);
+}
+
+TEST_F(IndNamesTest, SetPrincipalForTypeRecomposesThePeopleConcerned)
+{
+    const int john = addPerson(QStringLiteral("John /Smith/"));
+    const int mary = addPerson(QStringLiteral("Mary /Jones/"));
+    addName(john, QStringLiteral("Jack"), kNick, false);
+    addName(mary, QStringLiteral("Polly"), kNick, false);
+    recompose(john);
+    recompose(mary);
+    EXPECT_EQ(personName(john), QStringLiteral("John /Smith/"));
+    CIndNamesSet names(db);
+    names.Open();
+    struct Case
+    {
+        int type;
+        bool value;
+        int changed;
+        const char* john;
+        const char* mary;
+    } cases[] = {
+        {kNick, true, 2, "John \"Jack\" /Smith/", "Mary \"Polly\" /Jones/"},
+        {kNick, true, 0, "John \"Jack\" /Smith/", "Mary \"Polly\" /Jones/"}, // nothing differs
+        {kNick, false, 2, "John /Smith/", "Mary /Jones/"},
+        {0, true, 2, "John \"Jack\" /Smith/", "Mary \"Polly\" /Jones/"}, // every type
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.john);
+        EXPECT_EQ(names.SetPrincipalForType(c.type, c.value), c.changed);
+        EXPECT_EQ(personName(john), QString::fromUtf8(c.john));
+        EXPECT_EQ(personName(mary), QString::fromUtf8(c.mary));
+    }
+}
+
+TEST_F(IndNamesTest, CopyFromCopiesTheStoredFormsThroughTheMaps)
+{
+    const int person = addPerson(QStringLiteral("Ludwig /van /Beethoven/"));
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Researcher] = 5, [Defining Event] = 8, [Surety] = 2, "
+                               "[Sequence] = 4 WHERE [Ind ID] = ?"),
+        {person});
+    DbDatabase other;
+    other.Create(dir.filePath(QStringLiteral("Other.tdb")));
+    CFamilySchema::Builtin().CreateIn(other);
+    CIndNamesSet source(db);
+    source.Open();
+    ASSERT_NE(source.SeekPrimaryName(person), 0);
+    const QString columns = QStringLiteral("[Ind ID], [Type], [Name], [Surname], [Search Name], [Search Surname], "
+                                           "[Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Sequence], "
+                                           "[Surety], [Researcher], [Defining Event], [Change Date]");
+    const QVariantList original = db->Query(QStringLiteral("SELECT %1 FROM [Individual Names] WHERE [ID] = ?").arg(columns),
+        {source.m_ID}).first();
+    struct Case
+    {
+        QHash<qint32, qint32> types, researchers, events;
+        int type, researcher, event;
+    } cases[] = {
+        {{{kBirth, kAlias}}, {{5, 9}}, {{8, 3}}, kAlias, 9, 3},
+        {{}, {}, {}, kBirth, 0, 0}, // unmapped: the type stays, the rest is not carried over
+    };
+    CIndNamesSet copies(&other);
+    copies.Open();
+    for (const Case& c : cases) {
+        const int id = copies.CopyFrom(source, 21, c.types, c.researchers, c.events, 0);
+        ASSERT_NE(id, 0);
+        EXPECT_EQ(copies.m_ID, id);
+        const QVariantList copy = other.Query(QStringLiteral("SELECT %1 FROM [Individual Names] WHERE [ID] = ?").arg(columns),
+            {id}).first();
+        EXPECT_EQ(copy[0].toInt(), 21);
+        EXPECT_EQ(copy[1].toInt(), c.type);
+        for (int i = 2; i <= 11; ++i)
+            EXPECT_EQ(copy[i], original[i]) << i;
+        EXPECT_EQ(copy[3].toString(), QStringLiteral("Beethoven /van ")); // not parsed again
+        EXPECT_EQ(copy[12].toInt(), c.researcher);
+        EXPECT_EQ(copy[13].toInt(), c.event);
+        EXPECT_EQ(copy[14], original[14]);
+    }
+    // The source is unchanged.
+    EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
+}
+
 } // namespace
