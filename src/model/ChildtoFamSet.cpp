@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
+#include "foundation/NameText.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/FamSet.h"
@@ -30,6 +31,14 @@ constexpr int kStrMultipleBirths = 41665;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kStrErrorCaption = 41679;
 constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrRelationHead = 434;
+constexpr int kStrAdoptedChild = 1949; // to 1953, kinds 1 to 5
+constexpr int kStrRelationParts = 833;
+constexpr int kStrLinkHeader = 2542;
+constexpr int kStrLinkNoChild = 2543;
+constexpr int kStrLinkNoFamily = 2544;
+constexpr int kStrLinkDuplicate = 2545;
+constexpr int kStrLinkDeleted = 41798;
 
 const char* const kRelationWords[] = {
     "birth", "adopted", "foster", "step", "god", "sealing", "ancestor", "relative", "other", "unknown"};
@@ -392,6 +401,34 @@ bool CChildtoFamSet::IsRelationInMask(int mask, int kind)
     return (mask & (1 << (kind + 1))) != 0;
 }
 
+QString CChildtoFamSet::GetRelationText(int mask, int flagsValue, int language, bool fromResource)
+{
+    if (mask != kRelationFather && mask != kRelationMother)
+        return QString();
+    constexpr unsigned kOutputWhole = kResOutput | kResBlankAfter;
+    const int kind = (flagsValue & mask) >> Shift(mask);
+    QString head;
+    if (fromResource) {
+        LoadResString(head, kStrRelationHead, kOutputWhole);
+    } else {
+        GetRelationshipWord(head, 2, 4, language, QString());
+        head += QLatin1Char(' ');
+    }
+    if (kind & 0x08) {
+        CapitaliseName(head);
+        return head + QStringLiteral("of other/unknown relationship ");
+    }
+    if (kind == kBirth) {
+        CapitaliseName(head);
+        return head;
+    }
+    if (kind <= kSealing)
+        return ResString(kStrAdoptedChild + kind - 1, kOutputWhole) + head;
+    if (kind == kAncestor)
+        return ResString(kStrRelationParts, kOutputWhole, fromResource ? 5 : 4);
+    return ResString(kStrRelationParts, kOutputWhole, fromResource ? 1 : 0);
+}
+
 // ---- Parent families ---------------------------------------------------------
 
 bool CChildtoFamSet::SeekPreferredParents(int child, int flags)
@@ -564,6 +601,58 @@ int CChildtoFamSet::AddCopyOf(CChildtoFamSet& source, int child, int family, int
 }
 
 // ---- Ancestor loops -----------------------------------------------------------
+
+int CChildtoFamSet::CheckLink(bool repair, QString* log)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    DbDatabase* db = GetDatabase();
+    const int linkId = m_ID;
+    const int child = Val(m_ChildRef);
+    const int family = Val(m_FamilyRef);
+    const QString header = FormatText(ResString(kStrLinkHeader), linkId);
+    auto write = [log](const QString& line) {
+        if (log)
+            *log += line;
+    };
+    bool deleted = false;
+    // Deletes the link under test once; the note text of the line.
+    auto repairOnce = [&]() -> QString {
+        if (!repair || deleted || !CanUpdate())
+            return QString();
+        if (!FindByID(linkId) || DeleteLink(0) <= 0)
+            return QString();
+        deleted = true;
+        return ResString(kStrLinkDeleted);
+    };
+    const QString lineStart = QStringLiteral("%s: ");
+    auto exists = [db](const QString& sql, int id) { return db->QueryValue(sql, {id}).isValid(); };
+
+    if (!exists(QStringLiteral("SELECT 1 FROM [Individuals] WHERE [ID] = ?"), child)) {
+        const QString note = repairOnce();
+        write(FormatText(lineStart + ResString(kStrLinkNoChild) + QStringLiteral("%s\n"), header, child, note));
+        return 1;
+    }
+    if (family < 1)
+        return 0;
+    if (!exists(QStringLiteral("SELECT 1 FROM [Families] WHERE [ID] = ?"), family)) {
+        const QString note = repairOnce();
+        write(FormatText(lineStart + ResString(kStrLinkNoFamily) + QStringLiteral("%s\n"), header, family, note));
+        return 1;
+    }
+    int problems = 0;
+    const QList<QVariantList> others = db->Query(
+        QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ? AND [Family Ref] = ? "
+                       "AND [ID] <> ? ORDER BY [ID]"),
+        {child, family, linkId});
+    for (qsizetype i = 0; i < others.size(); ++i) {
+        ++problems;
+        const QString note = repairOnce();
+        write(FormatText(lineStart + ResString(kStrLinkDuplicate) + QStringLiteral("%s\n"), header, child, family,
+            note));
+    }
+    return problems;
+}
 
 int CChildtoFamSet::CheckAncestorLoops()
 {

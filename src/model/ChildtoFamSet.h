@@ -81,6 +81,10 @@ public:
     bool ParseRelationText(const QString& text);
     static QString GetRelationPhrase(int mask, int flagsValue);
     static bool IsRelationInMask(int mask, int kind);
+    // The relation of the kind in flagsValue for a heading in the language
+    // (fromResource: the program's own output strings instead of the
+    // language's relationship words), e.g. "Adopted child".
+    static QString GetRelationText(int mask, int flagsValue, int language, bool fromResource);
 
     // Positions on the child's preferred parent family's link.
     bool SeekPreferredParents(int child, int flags);
@@ -94,6 +98,12 @@ public:
     int GetEffectiveSurety(int item);
     // A copy of the source's current link; arguments below 0 keep the source's.
     int AddCopyOf(CChildtoFamSet& source, int child, int family, int researcher);
+    // The link test of the link verification report for the current link: a
+    // missing child, a missing family and further links of the child to the
+    // same family are problems, each a line appended to log. With repair the
+    // link under test is deleted (with its notes and citations) at its first
+    // problem. The number of problems.
+    int CheckLink(bool repair, QString* log = nullptr);
     // The ID of a link inside a loop of ancestry (someone who is his own
     // ancestor); 0 when there is none.
     int CheckAncestorLoops();

@@ -2,6 +2,7 @@
 // multiple births, parent families and loops of ancestry.
 #include "PeopleFixture.h"
 
+#include "foundation/NameText.h"
 #include "model/ChildtoFamSet.h"
 
 namespace {
@@ -160,6 +161,99 @@ TEST_F(ChildLinksTest, MovingAndDeletingLinksCascade)
     EXPECT_TRUE(links.ShareParentFamily(c1, c2));
     EXPECT_EQ(links.DeleteLinks(0, to), 3); // two links and the note of the moved one
     EXPECT_EQ(count(QStringLiteral("Notes")), 0);
+}
+
+TEST_F(ChildLinksTest, CheckLinkFindsMissingRowsAndDuplicatesAndRepairs)
+{
+    const int child = addPerson(QStringLiteral("Ann /Smith/"), QStringLiteral("F"));
+    const int family = addFamily(0, 0);
+    auto addLink = [&](int childRef, int familyRef) {
+        db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+                                   "VALUES (?, ?, 0)"),
+            {childRef, familyRef});
+        return int(db->GetLastInsertRowId());
+    };
+    auto linkExists = [&](int id) {
+        return value(QStringLiteral("SELECT 1 FROM [Child to Family Links] WHERE [ID] = ?"), {id}).isValid();
+    };
+    struct Case
+    {
+        const char* what;
+        int childRef;  // -1: the existing child
+        int familyRef; // -1: the existing family
+        int copies;    // links of that kind
+        bool repair;
+        int problems;  // of the first link
+        bool firstKept;
+    } cases[] = {
+        {"sound link", -1, -1, 1, true, 0, true},
+        {"unlinked child", -1, 0, 1, true, 0, true},
+        {"missing child, no repair", 999, -1, 1, false, 1, true},
+        {"missing child, repair", 999, -1, 1, true, 1, false},
+        {"missing family, repair", -1, 999, 1, true, 1, false},
+        {"three links to one family", -1, -1, 3, true, 2, false},
+        {"two links, no repair", -1, -1, 2, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->Execute(QStringLiteral("DELETE FROM [Child to Family Links]"));
+        QList<int> ids;
+        for (int i = 0; i < c.copies; ++i)
+            ids << addLink(c.childRef < 0 ? child : c.childRef, c.familyRef < 0 ? family : c.familyRef);
+        db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('C', ?, 'G', "
+                                   "'x')"),
+            {ids.first()});
+        CChildtoFamSet links(db);
+        links.Open();
+        ASSERT_TRUE(links.FindByID(ids.first()));
+        QString log;
+        EXPECT_EQ(links.CheckLink(c.repair, &log), c.problems);
+        EXPECT_EQ(log.count(QLatin1Char('\n')), c.problems);
+        EXPECT_EQ(linkExists(ids.first()), c.firstKept);
+        // A deleted link takes its notes along.
+        EXPECT_EQ(count(QStringLiteral("Notes")), c.firstKept ? 1 : 0);
+        db->Execute(QStringLiteral("DELETE FROM [Notes]"));
+        for (int i = 1; i < ids.size(); ++i)
+            EXPECT_TRUE(linkExists(ids[i]));
+    }
+}
+
+TEST_F(ChildLinksTest, DuplicateLinksAreRepairedDownToOne)
+{
+    const int child = addPerson(QStringLiteral("Ann /Smith/"), QStringLiteral("F"));
+    const int family = addFamily(0, 0);
+    for (int i = 0; i < 3; ++i)
+        db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) "
+                                   "VALUES (?, ?, 0)"),
+            {child, family});
+    CChildtoFamSet links(db);
+    links.Open();
+    int problems = 0;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Child to Family Links] ORDER BY [ID]"))) {
+        ASSERT_TRUE(links.FindByID(row.value(0).toInt()));
+        problems += links.CheckLink(true);
+    }
+    EXPECT_EQ(problems, 3); // 2, then 1, then none
+    EXPECT_EQ(count(QStringLiteral("Child to Family Links")), 1);
+}
+
+TEST_F(ChildLinksTest, RelationTextOfEachKind)
+{
+    const QString head = CChildtoFamSet::GetRelationText(CChildtoFamSet::kRelationFather, 0, 1033, false);
+    QString capitalised = head;
+    CapitaliseName(capitalised);
+    EXPECT_EQ(head, capitalised);
+    for (int kind : {8, 9, 12}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(CChildtoFamSet::GetRelationText(CChildtoFamSet::kRelationMother, kind << 4, 1033, false),
+            head + QStringLiteral("of other/unknown relationship "));
+    }
+    // The mask chooses the nibble; kinds 1 to 5 end with the head (not capitalised).
+    EXPECT_EQ(CChildtoFamSet::GetRelationText(CChildtoFamSet::kRelationFather, 0x80, 1033, false), head);
+    for (int kind = 1; kind <= 5; ++kind)
+        EXPECT_TRUE(CChildtoFamSet::GetRelationText(CChildtoFamSet::kRelationFather, kind, 1033, false)
+                        .endsWith(head, Qt::CaseInsensitive));
+    EXPECT_EQ(CChildtoFamSet::GetRelationText(0x0F00, 0x800, 1033, false), QString());
 }
 
 } // namespace
