@@ -3,12 +3,15 @@
 #include "database/TamrixDoc.h"
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/NullValues.h"
 #include "foundation/Phonetic.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "foundation/TextEncoding.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
 #include "model/RecordKinds.h"
@@ -20,6 +23,10 @@
 #include "prefs/OptionsDoc.h"
 
 namespace {
+
+constexpr int kStrPersonHeader = 2366;
+constexpr int kStrPersonWithoutName = 2367;
+constexpr int kStrAskMoveBirth = 2919;
 
 constexpr int kStrLivingFlag = 616;
 constexpr int kStrRecentFlag = 41567;
@@ -836,4 +843,175 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
     if (options & 0x01)
         MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), result));
     return result;
+}
+
+bool CIndividualsSet::CheckPrimaryName(QString* log)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return false;
+    if (NamesSet().SeekPrimaryName(m_ID) != 0)
+        return false;
+    if (log) {
+        const QString header = FormatText(ResString(kStrPersonHeader), m_ID);
+        *log += FormatText(QStringLiteral("%s: ") + ResString(kStrPersonWithoutName) + QStringLiteral("\n"), header);
+    }
+    return true;
+}
+
+// ---- Parent families and birth ------------------------------------------------
+
+QString CIndividualsSet::GetParentFamilyName(int family)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || family == 0)
+        return QString();
+    DbDatabase* db = GetDatabase();
+    const QVariant linked = db->QueryValue(
+        QStringLiteral("SELECT 1 FROM [Child to Family Links] WHERE [Child Ref] = ? AND [Family Ref] = ? LIMIT 1"),
+        {m_ID, family});
+    if (!linked.isValid())
+        return QString();
+    CFamSet families(db);
+    families.Open(kDbOpenDefault);
+    return families.FindByID(family) ? families.GetDisplayName() : QString();
+}
+
+namespace {
+
+// The father and mother of a family (0 and 0 when it is not found) and its
+// display name.
+struct FamilyParents
+{
+    int father = 0;
+    int mother = 0;
+    QString name;
+};
+
+FamilyParents ReadFamilyParents(DbDatabase* db, int family)
+{
+    FamilyParents parents;
+    if (family == 0)
+        return parents;
+    CFamSet families(db);
+    families.Open(kDbOpenDefault);
+    if (families.FindByID(family)) {
+        parents.father = Val(families.m_Father);
+        parents.mother = Val(families.m_Mother);
+        parents.name = families.GetDisplayName();
+    }
+    return parents;
+}
+
+} // namespace
+
+bool CIndividualsSet::SetBirthDate(const QString& dateText, int family, bool ask)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || !CanUpdate())
+        return false;
+    const int person = m_ID;
+    DbDatabase* db = GetDatabase();
+    const FamilyParents parents = ReadFamilyParents(db, family);
+    CEventsSet events(db);
+    try {
+        events.OpenIndividualEvents(person, 1, 0, 1);
+        const QString birth = QStringLiteral("BIRT");
+        int eventId = events.FindOrAddByTag(birth, parents.father, parents.mother, person, false);
+        if (eventId == 0 && ask) {
+            // A birth with other parents: the user may mean these parents.
+            const int other = events.FindOrAddByTag(birth, 0, 0, person, false);
+            if (other != 0 && YesNoBox(ResString(kStrAskMoveBirth), GetDisplayName(), parents.name)) {
+                events.Edit();
+                events.SetFieldLong(events.m_Primary, parents.father);
+                events.SetFieldLong(events.m_Spouse, parents.mother);
+                events.Update();
+                return true;
+            }
+        }
+        if (eventId == 0)
+            eventId = events.FindOrAddByTag(birth, parents.father, parents.mother, person, true);
+        if (eventId == 0 || !events.FindByID(eventId))
+            return false;
+        events.Edit();
+        events.SetDateText(dateText, false);
+        events.Update();
+        events.FindByID(eventId);
+    } catch (const DbException& e) {
+        if (events.GetEditMode() != dbEditNone)
+            events.CancelUpdate();
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    // The person's birth summary follows the event.
+    if (CTamrixDoc* document = GetRecordsetDocument(this))
+        document->UpdateIndividualSummaries(0);
+    return true;
+}
+
+QString CIndividualsSet::GetBirthDateText(int family)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return QString();
+    DbDatabase* db = GetDatabase();
+    const FamilyParents parents = ReadFamilyParents(db, family);
+    CEventsSet events(db);
+    events.OpenIndividualEvents(m_ID, 1, 0, 1);
+    if (events.FindOrAddByTag(QStringLiteral("BIRT"), parents.father, parents.mother, m_ID, false) == 0)
+        return QString();
+    return FormatDate(events.m_SortDate, events.m_Date, kDateSecondRow);
+}
+
+// ---- Copying to another database ------------------------------------------------
+
+bool CIndividualsSet::CopyFrom(CIndividualsSet& source, int newId, const QHash<qint32, qint32>& researcherMap,
+    int mode)
+{
+    if (!CanUpdate())
+        return false;
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return false;
+    m_RefType = QStringLiteral("I");
+    m_ID = newId;
+    m_Sex = source.m_Sex;
+    m_ChangeDate = source.m_ChangeDate;
+    m_Sequence = source.m_Sequence;
+    m_Surety = source.m_Surety;
+    const auto researcher = researcherMap.constFind(source.m_Researcher);
+    if (researcher != researcherMap.constEnd())
+        m_Researcher = researcher.value();
+    if (mode == 3 || mode == 4) {
+        // A private person: a placeholder name of its sex, no dates, no parents.
+        static const QString letters = QStringLiteral("MFU");
+        const QChar sex = source.m_Sex.isEmpty() ? QChar() : source.m_Sex.at(0).toUpper();
+        qsizetype form = sex.isNull() ? -1 : letters.indexOf(sex);
+        if (form < 0)
+            form = 3;
+        QString word;
+        GetRelationshipWord(word, int(form), 0, 0, QString());
+        m_Surname = ResString(kStrLivingFlag);
+        m_Name = word + QStringLiteral(" /") + m_Surname + QLatin1Char('/');
+        mode = 3;
+    } else {
+        m_Name = source.m_Name;
+        m_Surname = source.m_Surname;
+        if (mode != 2) {
+            m_Parents = source.m_Parents;
+            m_FromDate = source.m_FromDate;
+            m_ToDate = source.m_ToDate;
+            m_Generation = source.m_Generation;
+        }
+    }
+    // The copy keeps the source's change date and mapped researcher.
+    const int options = m_UpdateOptions;
+    m_UpdateOptions |= kUpdateKeepStamps;
+    try {
+        Update(); // shows a database error itself
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    m_UpdateOptions = options;
+    if (GetEditMode() != dbEditNone) {
+        CancelUpdate();
+        return false;
+    }
+    return true;
 }

@@ -2,6 +2,8 @@
 
 #include "model/IDNameSet.h"
 
+#include <QHash>
+
 #include <QString>
 
 #include <memory>
@@ -90,6 +92,27 @@ public:
     bool IsNameUnique(int individual);
     bool SetSexFromText(const QString& text);
     bool SetItemSurety(int item, int subItem, int value);
+    // The primary-name test of the link verification report for the current
+    // person: true when the person has no name row (a line is appended to
+    // log).
+    bool CheckPrimaryName(QString* log = nullptr);
+    // The display name of the family when the person is linked to it as a
+    // child; else empty.
+    QString GetParentFamilyName(int family);
+    // Sets the date of the person's birth event with the family's parents
+    // (added when missing). With ask, a birth with other parents may be moved
+    // to these parents instead (the date is then left alone). False when the
+    // set cannot be updated or a database error was shown.
+    bool SetBirthDate(const QString& dateText, int family, bool ask);
+    // The date of that birth event in the short style; empty when none.
+    QString GetBirthDateText(int family);
+    // Adds a copy of the source's current person with the new ID for another
+    // database: sex, change date, surety and the range key of the birth date
+    // copied, the researcher through the map. Mode 3 or 4 writes a
+    // placeholder name of the person's sex instead of the name and copies no
+    // dates or parents; mode 2 copies the name without dates and parents.
+    // False after showing a database error.
+    bool CopyFrom(CIndividualsSet& source, int newId, const QHash<qint32, qint32>& researcherMap, int mode);
 
     // The names set this set composes from (created on first use).
     CIndNamesSet& NamesSet();

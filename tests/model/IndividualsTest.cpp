@@ -3,6 +3,8 @@
 #include "PeopleFixture.h"
 
 #include "foundation/Calendars.h"
+#include "foundation/StringLoader.h"
+#include "model/FamSet.h"
 #include "platform/MessageBoxes.h"
 
 namespace {
@@ -291,6 +293,156 @@ TEST_F(IndividualsTest, SmallHelpers)
     EXPECT_TRUE(people.SetSexFromText(QStringLiteral("female")));
     EXPECT_EQ(value(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), {id}).toString(),
         QStringLiteral("F"));
+}
+
+TEST_F(IndividualsTest, CheckPrimaryNameReportsAPersonWithoutNames)
+{
+    const int named = addPerson(QStringLiteral("John /Smith/"));
+    const int nameless = addPerson(QStringLiteral("Jane /Doe/"), QStringLiteral("F"));
+    db->Execute(QStringLiteral("DELETE FROM [Individual Names] WHERE [Ind ID] = ?"), {nameless});
+    CIndividualsSet people(db);
+    people.Open();
+    QString log;
+    ASSERT_TRUE(people.FindByID(named));
+    EXPECT_FALSE(people.CheckPrimaryName(&log));
+    EXPECT_TRUE(log.isEmpty());
+    ASSERT_TRUE(people.FindByID(nameless));
+    EXPECT_TRUE(people.CheckPrimaryName(&log));
+    EXPECT_EQ(log.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(people.m_ID, nameless);
+}
+
+TEST_F(IndividualsTest, GetParentFamilyNameNeedsAChildLink)
+{
+    const int father = addPerson(QStringLiteral("John /Smith/"));
+    const int mother = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
+    const int child = addPerson(QStringLiteral("Ann /Smith/"), QStringLiteral("F"));
+    const int family = addFamily(father, mother);
+    const int other = addFamily(0, mother);
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"),
+        {child, family});
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(child));
+    CFamSet families(db);
+    families.Open();
+    ASSERT_TRUE(families.FindByID(family));
+    EXPECT_EQ(people.GetParentFamilyName(family), families.GetDisplayName());
+    EXPECT_EQ(people.GetParentFamilyName(other), QString());   // no link
+    EXPECT_EQ(people.GetParentFamilyName(999), QString());     // no family
+    EXPECT_EQ(people.m_ID, child);
+}
+
+TEST_F(IndividualsTest, SetBirthDateWritesTheBirthWithTheFamilysParents)
+{
+    const int father = addPerson(QStringLiteral("John /Smith/"));
+    const int mother = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
+    const int stepFather = addPerson(QStringLiteral("Tom /Brown/"));
+    const int family = addFamily(father, mother);
+    const int otherFamily = addFamily(stepFather, mother);
+    enum Start { kNoBirth, kSameParents, kOtherParents };
+    struct Case
+    {
+        const char* what;
+        Start start;
+        bool ask;
+        int answer; // 0: no question expected
+        int births; // afterwards
+        bool dated; // the birth with the family's parents carries the new date
+    } cases[] = {
+        {"no birth yet", kNoBirth, true, 0, 1, true},
+        {"birth with these parents", kSameParents, true, 0, 1, true},
+        {"other parents, not asked", kOtherParents, false, 0, 2, true},
+        {"other parents, moved", kOtherParents, true, IDYES, 1, false},
+        {"other parents, kept", kOtherParents, true, IDNO, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int child = addPerson(QStringLiteral("Ann /Smith/"), QStringLiteral("F"));
+        if (c.start == kSameParents)
+            addEvent(QStringLiteral("BIRT"), father, mother, child);
+        if (c.start == kOtherParents)
+            addEvent(QStringLiteral("BIRT"), stepFather, mother, child);
+        if (c.answer)
+            messages().Script(c.answer);
+        CIndividualsSet people(db);
+        people.Open();
+        ASSERT_TRUE(people.FindByID(child));
+        EXPECT_TRUE(people.SetBirthDate(QStringLiteral("12 Mar 1901"), family, c.ask));
+        EXPECT_EQ(messages().PendingAnswers(), 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {child})
+                      .toInt(),
+            c.births);
+        const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [Sort Date] FROM [Events] WHERE [Tag] = "
+                                                                  "'BIRT' AND [Other] = ? AND [Primary] = ? AND "
+                                                                  "[Spouse] = ?"),
+            {child, father, mother});
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].value(0).toInt() != 0, c.dated);
+        const QString text = people.GetBirthDateText(family);
+        EXPECT_EQ(text.contains(QLatin1String("1901")), c.dated) << qPrintable(text);
+        if (c.start != kOtherParents) {
+            EXPECT_EQ(people.GetBirthDateText(otherFamily), QString());
+        }
+    }
+}
+
+TEST_F(IndividualsTest, CopyFromWritesThePersonIntoAnotherDatabase)
+{
+    const int person = addPerson(QStringLiteral("Ann /Smith/"), QStringLiteral("F"));
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 19010312, [To Date] = 19800101, "
+                               "[Sequence] = 17, [Generation] = 23, [Parents] = 4, [Surety] = 3, [Researcher] = 5 "
+                               "WHERE [ID] = ?"),
+        {person});
+    DbDatabase other;
+    other.Create(dir.filePath(QStringLiteral("Other.tdb")));
+    CFamilySchema::Builtin().CreateIn(other);
+    CIndividualsSet source(db);
+    source.Open();
+    ASSERT_TRUE(source.FindByID(person));
+    const QString living = ResString(616);
+    struct Case
+    {
+        int mode;
+        int newId;
+        bool named;  // the source's name, else the placeholder
+        bool dated;  // dates and parents copied
+    } cases[] = {{0, 10, true, true}, {1, 11, true, true}, {2, 12, true, false}, {3, 13, false, false},
+        {4, 14, false, false}};
+    CIndividualsSet copies(&other);
+    copies.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_TRUE(copies.CopyFrom(source, c.newId, {{5, 7}}, c.mode));
+        const QList<QVariantList> rows = other.Query(
+            QStringLiteral("SELECT [Ref Type], [Name], [Surname], [Sex], [From Date], [To Date], [Sequence], "
+                           "[Generation], [Parents], [Surety], [Researcher], [Change Date] FROM [Individuals] "
+                           "WHERE [ID] = ?"),
+            {c.newId});
+        ASSERT_EQ(rows.size(), 1);
+        const QVariantList& r = rows[0];
+        EXPECT_EQ(r[0].toString(), QStringLiteral("I"));
+        if (c.named) {
+            EXPECT_EQ(r[1].toString(), personName(person));
+            EXPECT_EQ(r[2].toString(), QStringLiteral("Smith"));
+        } else {
+            EXPECT_TRUE(r[1].toString().endsWith(QStringLiteral(" /") + living + QLatin1Char('/'))) << qPrintable(r[1].toString());
+            EXPECT_EQ(r[2].toString(), living);
+        }
+        EXPECT_EQ(r[3].toString(), QStringLiteral("F"));
+        EXPECT_EQ(r[4].toInt(), c.dated ? 19010312 : 0);
+        EXPECT_EQ(r[5].toInt(), c.dated ? 19800101 : 0);
+        EXPECT_EQ(r[6].toInt(), 17);
+        EXPECT_EQ(r[7].toInt(), c.dated ? 23 : 0);
+        EXPECT_EQ(r[8].toInt(), c.dated ? 4 : 0);
+        EXPECT_EQ(r[9].toInt(), 3);
+        EXPECT_EQ(r[10].toInt(), 7);
+        EXPECT_EQ(r[11], value(QStringLiteral("SELECT [Change Date] FROM [Individuals] WHERE [ID] = ?"), {person}));
+    }
+    // An ID that is taken: the error is shown and nothing is added.
+    messages().Script(IDOK);
+    EXPECT_FALSE(copies.CopyFrom(source, 10, {}, 0));
+    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 5);
 }
 
 } // namespace
