@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 
 #include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
@@ -218,6 +219,82 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
         SetRecordMark(family, 12, kMarkRemove);
     std::replace(m_PendingIndividuals.begin(), m_PendingIndividuals.end(), oldId, newId);
     m_PendingFamilies.removeIf([&](int id) { return familiesMergedAway.contains(id); });
+    InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
+    return count;
+}
+
+int CTamrixDoc::SplitMarkedRecords(int individual)
+{
+    if (!m_pDatabase || !m_pDatabase->IsOpen() || !m_pEventsSet || !m_pEventsSet->IsOpen() || !m_pEventsSet->CanUpdate()
+        || !m_pIndividualsSet || individual <= 0 || !m_pIndividualsSet->FindByID(individual))
+        return 0;
+    DbDatabase& db = *m_pDatabase;
+    const auto marked = [this](int id, int recordType) { return SetRecordMark(id, recordType, kMarkQuery) == 1; };
+    // The ids of the rows that name the individual, as far as they are marked.
+    const auto markedRows = [&](const QString& sql, int recordType) {
+        QList<int> ids;
+        for (const QVariantList& row : db.Query(sql, {individual})) {
+            const int id = row.at(0).toInt();
+            if (marked(id, recordType))
+                ids.append(id);
+        }
+        return ids;
+    };
+    int count = 0;
+    int newId = 0;
+    {
+        CRecordTransaction transaction(&db);
+        // 1. The new person, under a name that says where it came from.
+        QString name;
+        LoadResString(name, 2349);
+        m_pIndividualsSet->AddNew();
+        m_pIndividualsSet->m_Name = name;
+        m_pIndividualsSet->Update();
+        newId = m_pIndividualsSet->GetMaxID();
+
+        // 2. Marked names move without taking the principal place.
+        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), 3)) {
+            count += db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Ind ID] = ?1, [Principal] = 0 WHERE [ID] = ?2"),
+                {newId, id});
+        }
+        // 3. Marked events: each role the individual has in them.
+        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"), 16)) {
+            count += db.Execute(QStringLiteral(
+                "UPDATE [Events] SET "
+                "[Primary] = CASE WHEN [Primary] = ?1 THEN ?2 ELSE [Primary] END, "
+                "[Spouse] = CASE WHEN [Spouse] = ?1 THEN ?2 ELSE [Spouse] END, "
+                "[Other] = CASE WHEN [Other] = ?1 THEN ?2 ELSE [Other] END "
+                "WHERE [ID] = ?3"),
+                {individual, newId, id});
+        }
+        // 4. Marked child links.
+        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), 6)) {
+            count += db.Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Child Ref] = ?1 WHERE [ID] = ?2"),
+                {newId, id});
+        }
+        // 5. Marked families: the parent and the spouse link to the family.
+        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), 12)) {
+            count += db.Execute(QStringLiteral(
+                "UPDATE [Families] SET "
+                "[Father] = CASE WHEN [Father] = ?1 THEN ?2 ELSE [Father] END, "
+                "[Mother] = CASE WHEN [Mother] = ?1 THEN ?2 ELSE [Mother] END "
+                "WHERE [ID] = ?3"),
+                {individual, newId, id});
+            count += db.Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Spouse Ref] = ?1 "
+                                               "WHERE [Spouse Ref] = ?2 AND [Family Ref] = ?3"),
+                {newId, individual, id});
+        }
+        // Links to marked contacts.
+        for (const int contact : markedRows(QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?"), 42)) {
+            count += db.Execute(QStringLiteral("UPDATE [Contact Links] SET [Ref] = ?1 "
+                                               "WHERE [Ref Type] = 'I' AND [Ref] = ?2 AND [Contact Ref] = ?3"),
+                {newId, individual, contact});
+        }
+        transaction.Commit();
+    }
+    // Both people's names and life dates changed.
+    QueueSummaryRefresh(individual);
+    QueueSummaryRefresh(newId);
     InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
     return count;
 }

@@ -270,6 +270,12 @@ public:
     // deleted) when newId is 0; the old row is deleted, in one transaction.
     // 0 when either name is missing or the ids are equal.
     int MergePlace(int oldId, int newId);
+    // A new individual ("New individual (split off)") takes over the marked
+    // names, events, child links, families (with the spouse links) and
+    // contact links of the individual, in one transaction; the number of
+    // rows moved. 0 when the database cannot be updated or the individual
+    // is missing.
+    int SplitMarkedRecords(int individual);
     // Every reference to the old researcher goes to the new one; the old row
     // is deleted.
     int MergeResearcher(int newId, int oldId);

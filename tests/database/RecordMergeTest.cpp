@@ -263,6 +263,68 @@ TEST_F(PlaceMergeTest, PlaceMergeRefusedOrRolledBack)
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
 
+TEST_F(RecordMergeTest, MarkedRecordsSplitOffToANewIndividual)
+{
+    buildFamily();
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (3, 7, 9, 0)"));
+    exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (5, 9, 3)"));
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES (3, 9, 3, 0)"));
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
+                        "(5, 9, 2, 0, 'Jack /Smith/', 'Smith', 0)"));
+    // Marked: name 5, events 2 (the marriage with 5) and 9, child link 2,
+    // family 2 and contact 2 of individual 9; also records of other people.
+    doc->SetRecordMark(5, 3, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(3, 3, CTamrixDoc::kMarkAdd); // Mary's name
+    doc->SetRecordMark(2, 16, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(9, 16, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(3, 16, CTamrixDoc::kMarkAdd); // John's event
+    doc->SetRecordMark(2, 6, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, 12, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, 42, CTamrixDoc::kMarkAdd);
+    const int before = count(QStringLiteral("Individuals"));
+
+    // Name 5, events 2 and 9, child link 2, family 2 and its spouse link, contact link 2.
+    EXPECT_EQ(doc->SplitMarkedRecords(9), 7);
+
+    ASSERT_EQ(count(QStringLiteral("Individuals")), before + 1);
+    const int split = value(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
+    EXPECT_GT(split, 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {split}).toString(),
+        QStringLiteral("New individual (split off)"));
+    const auto ids = [&](const QString& sql) { return value(sql, {split}).toString(); };
+    EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([ID]) FROM [Individual Names] WHERE [Ind ID] = ?")), QStringLiteral("5"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Principal] FROM [Individual Names] WHERE [ID] = 5")).toInt(), 0);
+    EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1 ORDER BY [ID])")),
+        QStringLiteral("2,9"));
+    // The other person in a moved event keeps their place.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = 2")).toInt(), 5);
+    EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([ID]) FROM [Child to Family Links] WHERE [Child Ref] = ?")), QStringLiteral("2"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([ID]) FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1")), QStringLiteral("2"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([ID]) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?")), QStringLiteral("3"));
+    EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([Contact Ref]) FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?")),
+        QStringLiteral("2"));
+    // What was not marked stays with 9; other people's marked records stay theirs.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = 9")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Other] FROM [Events] WHERE [ID] = 1")).toInt(), 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = 3")).toInt(), 4);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = 3")).toInt(), 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Child Ref] FROM [Child to Family Links] WHERE [ID] = 3")).toInt(), 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Mother] FROM [Families] WHERE [ID] = 3")).toInt(), 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Spouse Ref] FROM [Spouse to Family Links] WHERE [ID] = 5")).toInt(), 9);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = 9")).toInt(), 1);
+    EXPECT_TRUE(doc->GetPendingIndividuals().contains(split));
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+TEST_F(RecordMergeTest, SplitNeedsAnExistingIndividual)
+{
+    buildFamily();
+    const int before = count(QStringLiteral("Individuals"));
+    EXPECT_EQ(doc->SplitMarkedRecords(77), 0);
+    EXPECT_EQ(doc->SplitMarkedRecords(0), 0);
+    EXPECT_EQ(count(QStringLiteral("Individuals")), before);
+}
+
 TEST_F(RecordMergeTest, ResearcherRenumberedEverywhere)
 {
     exec(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Researcher]) VALUES (3, 'Old', 3), (7, 'New', 3)"));
