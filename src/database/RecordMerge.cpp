@@ -375,7 +375,6 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
                 count += db.Execute(QStringLiteral("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
                 count += db.Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
             }
-            count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Place"), oldId, newId);
         }
         // Notes follow the place name, or go when there is no survivor.
         if (haveNew) {

@@ -158,7 +158,6 @@ protected:
         exec(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('A', 10, 1)"));
         exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Places')"));
         exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'A', 10, 0)"));
-        exec(QStringLiteral("UPDATE [Tamrix] SET [Last Place] = 10"));
     }
 
     // Every reference column that holds a place name, as "table.column" for
@@ -182,7 +181,6 @@ protected:
             {"Notes", "Ref", "[Ref Type] = 'A'"},
             {"Multimedia Link", "Ref", "[Ref Type] = 'A'"},
             {"List Links", "Ref", "[Ref Type] = 'A'"},
-            {"Tamrix", "Last Place", "1"},
         };
         QStringList found;
         for (const auto& ref : kRefs) {
@@ -202,7 +200,9 @@ TEST_F(PlaceMergeTest, MergedPlaceNameLeavesNoReference)
 {
     buildPlaces();
     doc->SetRecordMark(10, 34, CTamrixDoc::kMarkAdd);
-    ASSERT_EQ(placeRefsTo(10).size(), 17);
+    // The last place shown is a place, not a place name: it stays.
+    exec(QStringLiteral("UPDATE [Tamrix] SET [Last Place] = 10"));
+    ASSERT_EQ(placeRefsTo(10).size(), 16);
 
     EXPECT_GT(doc->MergePlace(10, 20), 0);
 
@@ -225,6 +225,7 @@ TEST_F(PlaceMergeTest, MergedPlaceNameLeavesNoReference)
     EXPECT_EQ(count(QStringLiteral("Place Names")), 2);
     EXPECT_EQ(doc->SetRecordMark(10, 34, CTamrixDoc::kMarkQuery), 0);
     EXPECT_EQ(doc->SetRecordMark(20, 34, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Last Place] FROM [Tamrix]")).toInt(), 10);
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
 
@@ -254,11 +255,11 @@ TEST_F(PlaceMergeTest, PlaceMergeRefusedOrRolledBack)
     EXPECT_EQ(doc->MergePlace(10, 10), 0);
     EXPECT_EQ(doc->MergePlace(99, 20), 0); // no such old name
     EXPECT_EQ(doc->MergePlace(10, 99), 0); // no such survivor
-    EXPECT_EQ(placeRefsTo(10).size(), 17);
+    EXPECT_EQ(placeRefsTo(10).size(), 16);
 
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Source Contents] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(doc->MergePlace(10, 20), DbException);
-    EXPECT_EQ(placeRefsTo(10).size(), 17);
+    EXPECT_EQ(placeRefsTo(10).size(), 16);
     EXPECT_EQ(count(QStringLiteral("Place Names")), 3);
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
