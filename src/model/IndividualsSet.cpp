@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/Calendars.h"
+#include "foundation/CitationMarkers.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -14,6 +15,7 @@
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
+#include "model/NotesSet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
@@ -613,9 +615,23 @@ bool CIndividualsSet::SetSexFromText(const QString& text)
     return GetEditMode() == dbEditNone;
 }
 
-int CIndividualsSet::GetItemSurety(int item, int /*subItem*/)
+int CIndividualsSet::GetItemSurety(int item, int subItem)
 {
-    if (item != 0 || IsEOF() || IsBOF())
+    if (IsEOF() || IsBOF())
+        return 0;
+    if (item == 1 || item == 2) {
+        // The surety of a citation in the person's general or research note
+        // is the letter after its marker.
+        CNotesSet notes(GetDatabase());
+        QString text;
+        int suffix = 0;
+        if (notes.GetNoteText(QStringLiteral("I"), m_ID, item == 1 ? QStringLiteral("G") : QStringLiteral("R"), text)
+                != 0
+            && FindFootnoteCode(text, subItem, &suffix))
+            return qMin(suffix, 5);
+        return 0;
+    }
+    if (item != 0)
         return 0;
     const int value = m_Surety & 0x07;
     if (value <= 0 || value > 5)
@@ -625,10 +641,17 @@ int CIndividualsSet::GetItemSurety(int item, int /*subItem*/)
     return cited.isValid() ? value : 0;
 }
 
-bool CIndividualsSet::SetItemSurety(int item, int /*subItem*/, int value)
+bool CIndividualsSet::SetItemSurety(int item, int subItem, int value)
 {
-    if (item != 0 || IsEOF() || IsBOF())
+    if (IsEOF() || IsBOF())
         return item == 0 ? false : true;
+    if (item == 1 || item == 2) {
+        CNotesSet notes(GetDatabase());
+        return notes.SetCitationMarkerSuffix(
+            QStringLiteral("I"), m_ID, item == 1 ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
+    }
+    if (item != 0)
+        return true;
     Edit();
     SetFieldByte(m_Surety, quint8((m_Surety & ~0x07) | (value & 0x07)));
     Update();

@@ -295,6 +295,38 @@ TEST_F(IndividualsTest, SmallHelpers)
         QStringLiteral("F"));
 }
 
+TEST_F(IndividualsTest, SuretiesOfTheRowAndOfCitationsInThePersonsNotes)
+{
+    const int id = addPerson(QStringLiteral("Ann /Lee/"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "('I', ?1, 'G', 'Born here [S12]. Moved [S3~].'), ('I', ?1, 'R', 'Asked [S12+].')"),
+        {id});
+    CIndividualsSet people(db);
+    people.Open();
+    ASSERT_TRUE(people.FindByID(id));
+    struct Case
+    {
+        int item;
+        int citation;
+        int surety;
+    } cases[] = {
+        {1, 12, 0}, // a marker without a letter
+        {1, 3, 3},  // "~" is the third surety letter
+        {2, 12, 4},
+        {1, 7, 0},  // no marker of that citation
+        {2, 3, 0},
+        {5, 12, 0}, // not a data item of a person
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(people.GetItemSurety(c.item, c.citation), c.surety) << c.item << "/" << c.citation;
+
+    // Setting one writes the letter into that note only.
+    ASSERT_TRUE(people.SetItemSurety(1, 12, 5));
+    EXPECT_EQ(people.GetItemSurety(1, 12), 5);
+    EXPECT_EQ(people.GetItemSurety(2, 12), 4);
+    EXPECT_FALSE(people.SetItemSurety(2, 99, 2)); // no such marker
+}
+
 TEST_F(IndividualsTest, CheckPrimaryNameReportsAPersonWithoutNames)
 {
     const int named = addPerson(QStringLiteral("John /Smith/"));
