@@ -827,6 +827,11 @@ int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref3] = NULL WHERE [Name Ref3] = ?"), {id});
         count += db->Execute(
             QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
+        // Research targets of a name: an individual as main record, the
+        // name as sub record (type 0x100).
+        count += db->Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = 256 AND [Sub ID] = ? AND [Main ID] = "
+                                            "(SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = ?)"),
+            {id, id});
         db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = 0 WHERE [Name Var] = ?"), {id});
         if (FindByID(id)) {
             Delete();

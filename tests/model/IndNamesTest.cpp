@@ -185,12 +185,17 @@ TEST_F(IndNamesTest, DeletingANameClearsWhatRefersToIt)
     db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref]) VALUES (3, ?)"), {alias});
     const int event = addEvent(QStringLiteral("BIRT"), 0, 0, person);
     db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = ? WHERE [ID] = ?"), {alias, event});
+    // A research target of the name, and one of another person's sub record with the same number.
+    db->Execute(QStringLiteral("INSERT INTO [Research] ([Type], [Main ID], [Sub ID]) VALUES (256, ?, ?), (256, ?, ?)"),
+        {person, alias, person + 100, alias});
     CIndNamesSet names(db);
     names.Open();
     ASSERT_TRUE(names.FindByID(alias));
-    EXPECT_EQ(names.DeleteName(0), 3); // the note, the citation, the row
+    EXPECT_EQ(names.DeleteName(0), 4); // the note, the citation, the research target, the row
     EXPECT_EQ(value(QStringLiteral("SELECT [Name Var] FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("Individual Names")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Main ID] FROM [Research]")).toInt(), person + 100);
+    EXPECT_EQ(count(QStringLiteral("Research")), 1);
 }
 
 TEST_F(IndNamesTest, RenameNameSavesOnlyAChangedText)
