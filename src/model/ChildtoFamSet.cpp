@@ -8,6 +8,7 @@
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
 #include "model/RecordTransaction.h"
+#include "model/NotesSet.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -529,9 +530,16 @@ QString CChildtoFamSet::GetMultipleBirthSuffix()
 
 // ---- Sureties -----------------------------------------------------------------
 
-int CChildtoFamSet::GetItemSurety(int item, int /*subItem*/)
+int CChildtoFamSet::GetItemSurety(int item, int subItem)
 {
-    if (!IsOpen() || IsEOF() || IsBOF() || m_Surety == NO_VALUE)
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    if (item == 9 || item == 10) {
+        CNotesSet notes(GetDatabase());
+        return notes.GetCitationMarkerSurety(
+            QStringLiteral("C"), m_ID, item == 9 ? QStringLiteral("G") : QStringLiteral("R"), subItem);
+    }
+    if (m_Surety == NO_VALUE)
         return 0;
     int shift = -1;
     switch (item) {
@@ -552,8 +560,15 @@ int CChildtoFamSet::GetItemSurety(int item, int /*subItem*/)
     return cited ? value : 0;
 }
 
-bool CChildtoFamSet::SetItemSurety(int item, int /*subItem*/, int value)
+bool CChildtoFamSet::SetItemSurety(int item, int subItem, int value)
 {
+    if (item == 9 || item == 10) {
+        if (!IsOpen() || IsEOF() || IsBOF())
+            return false;
+        CNotesSet notes(GetDatabase());
+        return notes.SetCitationMarkerSuffix(
+            QStringLiteral("C"), m_ID, item == 9 ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
+    }
     int shift = -1;
     switch (item) {
     case 6: shift = 0; break;

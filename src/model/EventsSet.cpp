@@ -364,12 +364,7 @@ int CEventsSet::GetItemSurety(int item, int citation)
     int value = 0;
     if (item == kItemNoteG || item == kItemNoteR) {
         CNotesSet notes(GetDatabase());
-        QString text;
-        int suffix = 0;
-        if (notes.GetNoteText(kRefEvent, m_ID, NoteTypeOfItem(item), text) != 0 && FindFootnoteCode(text, citation, &suffix))
-            value = suffix;
-        if (value > 5)
-            value = 5;
+        value = notes.GetCitationMarkerSurety(kRefEvent, m_ID, NoteTypeOfItem(item), citation);
     } else {
         value = StoredSurety(item);
     }

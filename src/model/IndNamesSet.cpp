@@ -9,6 +9,7 @@
 #include "model/IndividualsSet.h"
 #include "model/NameTypes.h"
 #include "model/RecordTransaction.h"
+#include "model/NotesSet.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -907,9 +908,16 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual)
     return moved;
 }
 
-int CIndNamesSet::GetItemSurety(int item, int /*subItem*/)
+int CIndNamesSet::GetItemSurety(int item, int subItem)
 {
-    if (item != 3 || !IsOpen() || IsEOF() || IsBOF())
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    if (item == 4 || item == 5) {
+        CNotesSet notes(GetDatabase());
+        return notes.GetCitationMarkerSurety(
+            QStringLiteral("N"), m_ID, item == 4 ? QStringLiteral("G") : QStringLiteral("R"), subItem);
+    }
+    if (item != 3)
         return 0;
     const int value = m_Surety > 5 ? 0 : m_Surety;
     if (value <= 0)
@@ -917,6 +925,23 @@ int CIndNamesSet::GetItemSurety(int item, int /*subItem*/)
     const QVariant cited = GetDatabase()->QueryValue(
         QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ? LIMIT 1"), {m_ID});
     return cited.isValid() ? value : 0;
+}
+
+bool CIndNamesSet::SetItemSurety(int item, int subItem, int value)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return item == 3 ? false : true;
+    if (item == 4 || item == 5) {
+        CNotesSet notes(GetDatabase());
+        return notes.SetCitationMarkerSuffix(
+            QStringLiteral("N"), m_ID, item == 4 ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
+    }
+    if (item != 3)
+        return true;
+    Edit();
+    SetFieldByte(m_Surety, quint8(value & 0x07));
+    Update();
+    return true;
 }
 
 // ---- The composed name ------------------------------------------------------

@@ -55,6 +55,8 @@ public:
     void Update() override; // the parser (class comment)
     bool FindByID(int id) override;
     int GetItemSurety(int item, int subItem) override;
+    // Items 3 ([Surety]), 4 and 5 (the markers in the name's notes).
+    bool SetItemSurety(int item, int subItem, int value);
 
     // Saves through Update with the parser switches given, then restores the
     // defaults (embedded parts on, the others off).

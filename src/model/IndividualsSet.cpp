@@ -2,7 +2,6 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/Calendars.h"
-#include "foundation/CitationMarkers.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -623,13 +622,8 @@ int CIndividualsSet::GetItemSurety(int item, int subItem)
         // The surety of a citation in the person's general or research note
         // is the letter after its marker.
         CNotesSet notes(GetDatabase());
-        QString text;
-        int suffix = 0;
-        if (notes.GetNoteText(QStringLiteral("I"), m_ID, item == 1 ? QStringLiteral("G") : QStringLiteral("R"), text)
-                != 0
-            && FindFootnoteCode(text, subItem, &suffix))
-            return qMin(suffix, 5);
-        return 0;
+        return notes.GetCitationMarkerSurety(
+            QStringLiteral("I"), m_ID, item == 1 ? QStringLiteral("G") : QStringLiteral("R"), subItem);
     }
     if (item != 0)
         return 0;

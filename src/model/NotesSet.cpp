@@ -77,6 +77,15 @@ int CNotesSet::SetNoteText(const QString& refType, int ref, const QString& noteT
     return written;
 }
 
+int CNotesSet::GetCitationMarkerSurety(const QString& refType, int ref, const QString& noteType, int citation)
+{
+    QString text;
+    int suffix = 0;
+    if (GetNoteText(refType, ref, noteType, text) == 0 || !FindFootnoteCode(text, citation, &suffix))
+        return 0;
+    return qBound(0, suffix, 5);
+}
+
 bool CNotesSet::SetCitationMarkerSuffix(const QString& refType, int ref, const QString& noteType, int citation, int value)
 {
     QString text;

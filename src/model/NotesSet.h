@@ -26,6 +26,10 @@ public:
     // markers in the note and saves it when it changed; false when the note
     // or the marker is missing or the save fails.
     bool SetCitationMarkerSuffix(const QString& refType, int ref, const QString& noteType, int citation, int value);
+    // The surety that the letter after that citation's marker in the
+    // record's note gives (1 to 5); 0 when the note, the marker or the letter
+    // is missing.
+    int GetCitationMarkerSurety(const QString& refType, int ref, const QString& noteType, int citation);
     // Re-points the record's notes, or deletes them when newRef is below 1.
     int ReplaceRef(const QString& refType, int oldRef, int newRef);
 

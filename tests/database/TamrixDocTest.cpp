@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -480,7 +482,10 @@ TEST_F(TamrixDocTest, SaveAsWritesACompactedCopyThatOpens)
     ASSERT_GT(db->QueryValue(QStringLiteral("PRAGMA freelist_count")).toInt(), 100);
 
     QList<int> hints;
-    QObject::connect(&doc, &CTamrixDoc::updateHint, [&](QObject*, int hint, QObject*) { hints << hint; });
+    // The receiver goes before the document, which sends a hint when it closes.
+    const QMetaObject::Connection watch =
+        QObject::connect(&doc, &CTamrixDoc::updateHint, [&](QObject*, int hint, QObject*) { hints << hint; });
+    const auto unwatch = qScopeGuard([&] { QObject::disconnect(watch); });
     const QString copy = path(QStringLiteral("Copy.tdb"));
     ASSERT_TRUE(doc.DoSave(copy)) << allMessages().toStdString();
     EXPECT_EQ(doc.GetPathName(), copy);

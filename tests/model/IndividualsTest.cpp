@@ -4,7 +4,9 @@
 
 #include "foundation/Calendars.h"
 #include "foundation/StringLoader.h"
+#include "model/ChildtoFamSet.h"
 #include "model/FamSet.h"
+#include "model/IndNamesSet.h"
 #include "platform/MessageBoxes.h"
 
 namespace {
@@ -325,6 +327,37 @@ TEST_F(IndividualsTest, SuretiesOfTheRowAndOfCitationsInThePersonsNotes)
     EXPECT_EQ(people.GetItemSurety(1, 12), 5);
     EXPECT_EQ(people.GetItemSurety(2, 12), 4);
     EXPECT_FALSE(people.SetItemSurety(2, 99, 2)); // no such marker
+}
+
+TEST_F(IndividualsTest, SuretiesOfCitationsInTheNotesOfNamesAndChildLinks)
+{
+    const int id = addPerson(QStringLiteral("Ann /Lee/"));
+    const int name = int(value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {id}).toInt());
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother]) VALUES (0, 0)"));
+    const int family = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
+        {id, family});
+    const int link = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "('N', ?1, 'R', 'Spelt so [S4+]'), ('C', ?2, 'G', 'Baptism register [S8-]')"),
+        {name, link});
+
+    CIndNamesSet names(db);
+    names.Open();
+    ASSERT_TRUE(names.FindByID(name));
+    EXPECT_EQ(names.GetItemSurety(5, 4), 4);
+    EXPECT_EQ(names.GetItemSurety(4, 4), 0); // the general note has no such marker
+    ASSERT_TRUE(names.SetItemSurety(5, 4, 2));
+    EXPECT_EQ(names.GetItemSurety(5, 4), 2);
+
+    CChildtoFamSet links(db);
+    links.Open();
+    ASSERT_TRUE(links.FindByID(link));
+    EXPECT_EQ(links.GetItemSurety(9, 8), 2);
+    EXPECT_EQ(links.GetItemSurety(10, 8), 0);
+    ASSERT_TRUE(links.SetItemSurety(9, 8, 3));
+    EXPECT_EQ(links.GetItemSurety(9, 8), 3);
+    EXPECT_FALSE(links.SetItemSurety(10, 8, 3)); // no research note
 }
 
 TEST_F(IndividualsTest, CheckPrimaryNameReportsAPersonWithoutNames)
