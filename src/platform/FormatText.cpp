@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Spec
+struct Directive
 {
     QByteArray flags;
     int width = -1;
@@ -13,24 +13,24 @@ struct Spec
     bool zeroPad = false;
 };
 
-QString Pad(const QString& text, const Spec& spec)
+QString Pad(const QString& text, const Directive& directive)
 {
-    if (spec.width <= text.size())
+    if (directive.width <= text.size())
         return text;
-    const QString fill(spec.width - text.size(), u' ');
-    return spec.leftAlign ? text + fill : fill + text;
+    const QString fill(directive.width - text.size(), u' ');
+    return directive.leftAlign ? text + fill : fill + text;
 }
 
 // A C format for one numeric conversion; only flags, width and precision
 // come from the caller's format, so the call is well-defined.
-QByteArray CFormat(const Spec& spec, const char* length, char conversion)
+QByteArray CFormat(const Directive& directive, const char* length, char conversion)
 {
     QByteArray format("%");
-    format += spec.flags;
-    if (spec.width >= 0)
-        format += QByteArray::number(spec.width);
-    if (spec.precision >= 0)
-        format += '.' + QByteArray::number(spec.precision);
+    format += directive.flags;
+    if (directive.width >= 0)
+        format += QByteArray::number(directive.width);
+    if (directive.precision >= 0)
+        format += '.' + QByteArray::number(directive.precision);
     format += length;
     format += conversion;
     return format;
@@ -114,17 +114,17 @@ QString FormatTextArgs(const QString& format, const FormatArg* args, int count)
             ++i;
             continue;
         }
-        Spec spec;
+        Directive directive;
         bool starMissing = false;
         // Flags.
         while (i < n) {
             const char16_t f = format.at(i).unicode();
             if (f != u'-' && f != u'+' && f != u' ' && f != u'#' && f != u'0')
                 break;
-            if (!spec.flags.contains(char(f)))
-                spec.flags += char(f);
-            spec.leftAlign |= f == u'-';
-            spec.zeroPad |= f == u'0';
+            if (!directive.flags.contains(char(f)))
+                directive.flags += char(f);
+            directive.leftAlign |= f == u'-';
+            directive.zeroPad |= f == u'0';
             ++i;
         }
         // Width.
@@ -133,36 +133,36 @@ QString FormatTextArgs(const QString& format, const FormatArg* args, int count)
             if (next < count) {
                 long long w = args[next++].toSigned();
                 if (w < 0) {
-                    spec.leftAlign = true;
-                    if (!spec.flags.contains('-'))
-                        spec.flags += '-';
+                    directive.leftAlign = true;
+                    if (!directive.flags.contains('-'))
+                        directive.flags += '-';
                     w = -w;
                 }
-                spec.width = int(qMin<long long>(w, 4096));
+                directive.width = int(qMin<long long>(w, 4096));
             } else {
                 starMissing = true;
             }
         } else {
             while (i < n && format.at(i).isDigit() && format.at(i).unicode() < 128) {
-                spec.width = qMin(4096, qMax(0, spec.width) * 10 + (format.at(i).unicode() - u'0'));
+                directive.width = qMin(4096, qMax(0, directive.width) * 10 + (format.at(i).unicode() - u'0'));
                 ++i;
             }
         }
         // Precision.
         if (i < n && format.at(i) == u'.') {
             ++i;
-            spec.precision = 0;
+            directive.precision = 0;
             if (i < n && format.at(i) == u'*') {
                 ++i;
                 if (next < count) {
                     const long long p = args[next++].toSigned();
-                    spec.precision = p < 0 ? -1 : int(qMin<long long>(p, 4096));
+                    directive.precision = p < 0 ? -1 : int(qMin<long long>(p, 4096));
                 } else {
                     starMissing = true;
                 }
             } else {
                 while (i < n && format.at(i).isDigit() && format.at(i).unicode() < 128) {
-                    spec.precision = qMin(4096, spec.precision * 10 + (format.at(i).unicode() - u'0'));
+                    directive.precision = qMin(4096, directive.precision * 10 + (format.at(i).unicode() - u'0'));
                     ++i;
                 }
             }
@@ -194,9 +194,9 @@ QString FormatTextArgs(const QString& format, const FormatArg* args, int count)
         case u's':
         case u'S': {
             QString text = arg.toText();
-            if (spec.precision >= 0 && text.size() > spec.precision)
-                text.truncate(spec.precision);
-            out += Pad(text, spec);
+            if (directive.precision >= 0 && text.size() > directive.precision)
+                text.truncate(directive.precision);
+            out += Pad(text, directive);
             break;
         }
         case u'c':
@@ -208,33 +208,33 @@ QString FormatTextArgs(const QString& format, const FormatArg* args, int count)
                 const char32_t code = char32_t(arg.toUnsigned());
                 text = QString::fromUcs4(&code, 1);
             }
-            out += Pad(text, spec);
+            out += Pad(text, directive);
             break;
         }
         case u'd':
         case u'i':
-            if (arg.kind() == FormatArg::Kind::Text && spec.precision < 0) {
-                out += Pad(arg.toText(), spec);
+            if (arg.kind() == FormatArg::Kind::Text && directive.precision < 0) {
+                out += Pad(arg.toText(), directive);
                 break;
             }
-            out += QString::asprintf(CFormat(spec, "ll", 'd').constData(), arg.toSigned());
+            out += QString::asprintf(CFormat(directive, "ll", 'd').constData(), arg.toSigned());
             break;
         case u'u':
         case u'x':
         case u'X':
         case u'o':
             if (arg.kind() == FormatArg::Kind::Text) {
-                out += Pad(arg.toText(), spec);
+                out += Pad(arg.toText(), directive);
                 break;
             }
-            out += QString::asprintf(CFormat(spec, "ll", char(conversion)).constData(), arg.toUnsigned());
+            out += QString::asprintf(CFormat(directive, "ll", char(conversion)).constData(), arg.toUnsigned());
             break;
         default: // f F e E g G a A
             if (arg.kind() == FormatArg::Kind::Text) {
-                out += Pad(arg.toText(), spec);
+                out += Pad(arg.toText(), directive);
                 break;
             }
-            out += QString::asprintf(CFormat(spec, "", char(conversion)).constData(), arg.toDouble());
+            out += QString::asprintf(CFormat(directive, "", char(conversion)).constData(), arg.toDouble());
             break;
         }
     }
