@@ -471,3 +471,19 @@ QStringView GetScratchBuffer()
     const ScratchBuffer& buffer = Scratch();
     return QStringView(buffer.text, buffer.length);
 }
+
+QString TrimTrailingBlanks(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+QString TrimLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
+}

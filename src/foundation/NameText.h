@@ -102,3 +102,8 @@ int TrimScratchBuffer();
 void ClearScratchBuffer();
 // The buffer's text; its data is zero-terminated.
 QStringView GetScratchBuffer();
+
+// The text without trailing, respectively leading, blanks (only U+0020: names
+// keep their tabs and no-break spaces).
+QString TrimTrailingBlanks(const QString& text);
+QString TrimLeadingBlanks(const QString& text);

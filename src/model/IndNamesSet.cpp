@@ -93,22 +93,6 @@ void CollapseBlanks(QString& s)
         s.replace(QLatin1String("  "), QLatin1String(" "));
 }
 
-QString RTrimmed(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-QString LTrimmed(const QString& s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
-
 bool StartsWithCI(const QString& s, QLatin1String prefix)
 {
     return s.startsWith(prefix, Qt::CaseInsensitive);
@@ -242,7 +226,7 @@ void CIndNamesSet::SetSurnameFromText(const QString& text)
         if (surname.startsWith(QLatin1Char(' ')))
             surname += QLatin1Char(' ');
     }
-    SetFieldText(m_Surname, LTrimmed(surname));
+    SetFieldText(m_Surname, TrimLeadingBlanks(surname));
 }
 
 void CIndNamesSet::Update()
@@ -276,7 +260,7 @@ void CIndNamesSet::Update()
         k.replace(QLatin1Char('_'), QLatin1Char(' '));
     if (parse
         && (nameClass == kNameClassPrefix || nameClass == kNameClassNickname || nameClass == kNameClassSuffix)) {
-        k = RTrimmed(k);
+        k = TrimTrailingBlanks(k);
         if (sw.embedded && prefs.IndsPropercase)
             CapitaliseName(k);
         SetFieldText(m_Surname, QString());
@@ -316,7 +300,7 @@ void CIndNamesSet::Update()
                 const QString firstWord = j.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
                 if (firstWord.compare(QLatin1String("formerly"), Qt::CaseInsensitive) == 0
                     || firstWord.compare(QLatin1String("previously"), Qt::CaseInsensitive) == 0) {
-                    j = LTrimmed(LTrimmed(j).mid(firstWord.size()));
+                    j = TrimLeadingBlanks(TrimLeadingBlanks(j).mid(firstWord.size()));
                     if (StartsWithCI(j, QLatin1String("called ")))
                         j = j.mid(7);
                     else if (StartsWithCI(j, QLatin1String("known as ")))
@@ -325,15 +309,15 @@ void CIndNamesSet::Update()
                     type = GetNameTypeSlot(db, kNameSlotFormer);
                 } else if (firstWord.compare(QLatin1String("aka"), Qt::CaseInsensitive) == 0
                     || firstWord.compare(QLatin1String("alias"), Qt::CaseInsensitive) == 0
-                    || StartsWithCI(LTrimmed(j), QLatin1String("also known as "))) {
-                    j = LTrimmed(LTrimmed(j).mid(firstWord.size()));
+                    || StartsWithCI(TrimLeadingBlanks(j), QLatin1String("also known as "))) {
+                    j = TrimLeadingBlanks(TrimLeadingBlanks(j).mid(firstWord.size()));
                     if (StartsWithCI(j, QLatin1String("known as ")))
                         j = j.mid(9);
                     names << j;
                     type = GetNameTypeSlot(db, kNameSlotAlias);
                 } else if (j.trimmed() != QLatin1String("?")) {
                     for (const QString& part : j.split(QLatin1Char(',')))
-                        names << LTrimmed(part);
+                        names << TrimLeadingBlanks(part);
                     type = GetNameTypeSlot(db, kNameSlotOther);
                 }
                 for (QString n : std::as_const(names)) {
@@ -369,19 +353,19 @@ void CIndNamesSet::Update()
                 const QString rest = k.mid(comma + 1);
                 k.truncate(comma);
                 for (const QString& piece : rest.split(QLatin1Char(','))) {
-                    QString p = LTrimmed(piece);
+                    QString p = TrimLeadingBlanks(piece);
                     if (p.trimmed().isEmpty())
                         continue;
                     int type = GetNameTypeSlot(db, kNameSlotSuffix);
                     for (QLatin1String word :
                         {QLatin1String("aka "), QLatin1String("alias "), QLatin1String("also known as ")}) {
                         if (StartsWithCI(p, word)) {
-                            p = LTrimmed(p.mid(word.size()));
+                            p = TrimLeadingBlanks(p.mid(word.size()));
                             type = GetNameTypeSlot(db, kNameSlotAlias);
                             break;
                         }
                     }
-                    embedded.append({RTrimmed(p), type});
+                    embedded.append({TrimTrailingBlanks(p), type});
                 }
             }
             // A no-break space inside the first word joins a two-word nickname.
@@ -586,16 +570,16 @@ QString CIndNamesSet::GetSurnamePart(int mode)
 {
     const qsizetype slash = FindSlash(m_Surname);
     if (slash < 0)
-        return mode == 1 ? QString() : RTrimmed(m_Surname);
+        return mode == 1 ? QString() : TrimTrailingBlanks(m_Surname);
     const QString before = m_Surname.left(slash);
     const QString after = m_Surname.mid(slash + 1);
     switch (mode) {
     case 0:
-        return RTrimmed(after + before);
+        return TrimTrailingBlanks(after + before);
     case 1:
-        return RTrimmed(after);
+        return TrimTrailingBlanks(after);
     default:
-        return RTrimmed(before);
+        return TrimTrailingBlanks(before);
     }
 }
 
@@ -1128,13 +1112,13 @@ bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& s
             continue;
         j += primarySurnames.isEmpty() ? s + QLatin1Char(' ') : QLatin1Char('(') + s + QStringLiteral(") ");
     }
-    j = RTrimmed(j);
+    j = TrimTrailingBlanks(j);
     n += QLatin1Char('/') + j + QLatin1Char('/');
-    n = RTrimmed(n);
+    n = TrimTrailingBlanks(n);
     for (const QString& x : std::as_const(suffixes)) {
         if (n.contains(x))
             continue;
-        n = RTrimmed(n);
+        n = TrimTrailingBlanks(n);
         if (!n.isEmpty())
             n += QStringLiteral("  (") + x + QLatin1Char(')');
         else
@@ -1143,25 +1127,25 @@ bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& s
     for (const QString& x : std::as_const(labelled)) {
         if (n.contains(x))
             continue;
-        n = RTrimmed(n);
+        n = TrimTrailingBlanks(n);
         if (!n.isEmpty())
             n += QStringLiteral("  ");
         n += x;
     }
     for (const QString& x : std::as_const(additions)) {
-        n = RTrimmed(n);
+        n = TrimTrailingBlanks(n);
         if (!n.isEmpty())
             n += x.startsWith(QLatin1String("of ")) ? QStringLiteral(" ") : QStringLiteral(", ");
         n += x;
     }
     for (const QString& x : std::as_const(brackets)) {
-        n = RTrimmed(n);
+        n = TrimTrailingBlanks(n);
         if (!n.isEmpty())
             n += QLatin1Char(' ');
         n += QLatin1Char('[') + x + QLatin1Char(']');
     }
     if (!prefix.isEmpty()) {
-        n = LTrimmed(n);
+        n = TrimLeadingBlanks(n);
         n = n.isEmpty() ? prefix : prefix + QLatin1Char(' ') + n;
     }
     if (n.isEmpty()) {
@@ -1216,7 +1200,7 @@ void CIndNamesSet::SplitLookupText(bool write)
     s.mark = s.givenOnly = s.emptySurname = false;
 
     if (!write) {
-        const QString lead = LTrimmed(t);
+        const QString lead = TrimLeadingBlanks(t);
         qsizetype digits = 0;
         while (digits < lead.size() && lead.at(digits).isDigit())
             ++digits;
@@ -1226,7 +1210,7 @@ void CIndNamesSet::SplitLookupText(bool write)
         }
         ExtractIdFromDisplayName(t);
     }
-    t = LTrimmed(t);
+    t = TrimLeadingBlanks(t);
     t = (write || (s.options & kLookupSearchForms)) ? FoldedUpper(t) : t.toUpper();
     s.text = t;
 
@@ -1351,7 +1335,7 @@ bool CIndNamesSet::RunStage(int stage, bool resume)
             return false;
         const QString key = s.text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
         for (bool ok = start(nameIndex, {key}); ok && !IsEOF(); MoveNext()) {
-            const QString form = RTrimmed(WithoutSlashes(NameForm()));
+            const QString form = TrimTrailingBlanks(WithoutSlashes(NameForm()));
             if (!(form + QLatin1Char(' ')).startsWith(key))
                 break;
             if (form.startsWith(s.text) && PassesFilter())
@@ -1410,8 +1394,8 @@ bool CIndNamesSet::RunStage(int stage, bool resume)
     case 7: {
         if (!(s.options & kLookupPhonetic) || s.surname.isEmpty())
             return false;
-        const QString surnameKey = RTrimmed(s.phoneticSurname);
-        const QString givenKey = RTrimmed(s.phoneticGiven);
+        const QString surnameKey = TrimTrailingBlanks(s.phoneticSurname);
+        const QString givenKey = TrimTrailingBlanks(s.phoneticGiven);
         if (surnameKey.isEmpty())
             return false;
         // Both keys: rows of the surname whose name sorts before the given key
@@ -1428,7 +1412,7 @@ bool CIndNamesSet::RunStage(int stage, bool resume)
     case 8: {
         if (!(s.options & kLookupPhonetic) || s.surname.isEmpty() || s.mark)
             return false;
-        const QString key = RTrimmed(s.phoneticFull);
+        const QString key = TrimTrailingBlanks(s.phoneticFull);
         if (key.isEmpty())
             return false;
         for (bool ok = start(QStringLiteral("Phonetic Name"), {key}); ok && !IsEOF(); MoveNext()) {
@@ -1570,7 +1554,7 @@ int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, 
                 if (close < 0)
                     break;
                 for (const QString& p : rest.mid(open + 1, close - open - 1).split(QLatin1Char(',')))
-                    parts << LTrimmed(p);
+                    parts << TrimLeadingBlanks(p);
                 rest.remove(open, close - open + 1);
             }
             CollapseBlanks(rest);
@@ -1585,10 +1569,10 @@ int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, 
                 result = FindByFullName(rest.trimmed(), 0, individual, options);
         } else if (text.indexOf(QLatin1Char(','), 1) > 0) {
             const qsizetype comma = text.indexOf(QLatin1Char(','), 1);
-            if (FindByFullName(LTrimmed(text.mid(comma + 1)), 0, individual, options) != 0)
+            if (FindByFullName(TrimLeadingBlanks(text.mid(comma + 1)), 0, individual, options) != 0)
                 result = FindByFullName(text.left(comma), 0, individual, options);
         } else if (!prefixName.isEmpty() && text.startsWith(prefixName, Qt::CaseInsensitive)) {
-            QString rest = LTrimmed(text.mid(prefixName.size()));
+            QString rest = TrimLeadingBlanks(text.mid(prefixName.size()));
             if (rest == QLatin1String("//"))
                 rest = prefixName;
             if (rest != text)
@@ -1604,7 +1588,7 @@ int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, 
 int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int excluded2, int excluded3,
     const QString& caption, CIndividualsSet* individuals, const QString& sex, int options)
 {
-    const QString typed = RTrimmed(text);
+    const QString typed = TrimTrailingBlanks(text);
     DbDatabase* db = GetDatabase();
     CIndividualsSet ownSet(db);
     CIndividualsSet* people = individuals ? individuals : &ownSet;

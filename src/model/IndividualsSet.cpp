@@ -48,22 +48,6 @@ QString FoldedUpper(const QString& s)
     return folded.toUpper();
 }
 
-QString RTrimmed(const QString& s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-QString LTrimmed(const QString& s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
-
 QString WithoutSlashes(const QString& s)
 {
     QString out = s;
@@ -395,12 +379,12 @@ QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameT
         QString rest;
         const qsizetype slash = name.indexOf(QLatin1Char('/'));
         if (slash >= 0) {
-            given = RTrimmed(name.left(slash));
+            given = TrimTrailingBlanks(name.left(slash));
             rest = name.mid(slash + 1);
         } else if (!own) {
             const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
             if (blank >= 0) {
-                given = RTrimmed(name.left(blank));
+                given = TrimTrailingBlanks(name.left(blank));
                 rest = name.mid(blank + 1);
             } else {
                 rest = name;
@@ -434,7 +418,7 @@ QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameT
         QString suffix;
         const qsizetype last = rest.lastIndexOf(QLatin1Char('/'));
         if (last >= 0) {
-            suffix = LTrimmed(rest.mid(last + 1));
+            suffix = TrimLeadingBlanks(rest.mid(last + 1));
             surname = rest.left(last);
         }
         surname.remove(QLatin1Char('/'));
@@ -506,7 +490,7 @@ QString CIndividualsSet::GetSurnameNaturalForm()
 {
     for (qsizetype i = 0; i < m_Surname.size(); ++i) {
         if (m_Surname.at(i) == QLatin1Char('/') && (i == 0 || m_Surname.at(i - 1) != QLatin1Char('\\')))
-            return RTrimmed(m_Surname.mid(i + 1) + m_Surname.left(i));
+            return TrimTrailingBlanks(m_Surname.mid(i + 1) + m_Surname.left(i));
     }
     return m_Surname;
 }
@@ -548,7 +532,7 @@ QString CIndividualsSet::GetFirstGivenName(int nameOptions, int styleOptions, co
     }
     if (name.startsWith(QLatin1Char('(')))
         name.remove(0, 1);
-    name = RTrimmed(name);
+    name = TrimTrailingBlanks(name);
     UnescapeNameSlashes(name);
     if ((styleOptions & kStyleCaseMask) == kStyleAllCapitals)
         name = name.toUpper();
@@ -706,7 +690,7 @@ int CIndividualsSet::FindByTypedText(const QString& text, bool allowPrefix, bool
     m_TypedSearchForms = searchForms;
     m_TypedStage = 0;
     m_FirstTypedMatch = 0;
-    QString t = LTrimmed(text).toUpper();
+    QString t = TrimLeadingBlanks(text).toUpper();
     const int shown = ExtractIdFromDisplayName(t);
     if (!IsOpen())
         Open(kDbOpenDefault);
