@@ -706,13 +706,16 @@ int CEventsSet::DeleteEventsOfIndividual(int individual)
 
 int CEventsSet::ReplaceIndividual(int oldId, int newId, int flags)
 {
-    // Marked records are not kept by the document yet: with the marks-only
-    // flag nothing is marked, so nothing changes.
-    if (flags & kReplaceMarkedOnly)
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if ((flags & kReplaceMarkedOnly) && !document)
         return 0;
     OpenIndividualEvents(oldId, 1, 0, -1);
     int count = 0;
     while (IsOpen() && !IsEOF()) {
+        if ((flags & kReplaceMarkedOnly) && document->SetRecordMark(m_ID, 16, CTamrixDoc::kMarkQuery) != 1) {
+            MoveNext();
+            continue;
+        }
         Edit();
         if (m_Primary == oldId)
             m_Primary = newId;

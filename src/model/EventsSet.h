@@ -142,8 +142,8 @@ public:
     // transaction; the number of rows removed, 0 when nothing was deleted.
     int DeleteEvent(int individual, int flags);
     int DeleteEventsOfIndividual(int individual);
-    // Bits of ReplaceIndividual.
-    enum : int { kReplaceMarkedOnly = 0x02 };
+    // Bits of ReplaceIndividual: only the events the document has marked.
+    enum : int { kReplaceMarkedOnly = 0x01 };
     int ReplaceIndividual(int oldId, int newId, int flags);
     // Folds the merged event into the kept one and re-points everything that
     // referred to the merged event; false when either is missing.
