@@ -12,6 +12,8 @@ const QString kOperation = QStringLiteral("Operation");
 const QString kDates = QStringLiteral("Dates");
 const QString kNames = QStringLiteral("Names");
 const QString kStyle = QStringLiteral("Style");
+const QString kDisplay = QStringLiteral("Display");
+constexpr unsigned kDefaultToolsColour = 0x02C4D2CB;
 
 int readInt(const QString& section, const char* entry, int& field, int defaultValue)
 {
@@ -82,6 +84,13 @@ void COptionsDoc::ResetAll()
     IDNumbersPrefix = QStringLiteral("(");
     IDNumbersSuffix = QStringLiteral(")");
 
+    NoColors = 0;
+    Tools = kDefaultToolsColour;
+    PrimaryFont = CLogFontEx();
+    PrimaryFont.lfFaceName = QStringLiteral("Arial");
+    LabelsFont = PrimaryFont;
+    LabelsFont.lfWeight = 700;
+
     StatusBarProgramFlag = 1;
     StatusBarOutputFlag = 1;
 }
@@ -146,6 +155,9 @@ void COptionsDoc::LoadFromProfile()
     readInt(kNames, "IgnoreDiacritics", IgnoreDiacritics, 0);
     readString(kNames, "IDNumbersPrefix", IDNumbersPrefix, QStringLiteral("("));
     readString(kNames, "IDNumbersSuffix", IDNumbersSuffix, QStringLiteral(")"));
+
+    readInt(kDisplay, "NoColors", NoColors, 0);
+    Tools = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Tools"), int(kDefaultToolsColour)));
 
     readInt(kStyle, "StatusBarProgramFlag", StatusBarProgramFlag, 1);
     readInt(kStyle, "StatusBarOutputFlag", StatusBarOutputFlag, 1);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "foundation/LogFontEx.h"
+
 // The preferences document: every preference the program reads, as a public
 // field named after its value in the profile. It is read once from the profile
 // and then consulted by every subsystem through GetOptionsDoc().
@@ -14,7 +16,8 @@ public:
     void ResetAll();
     // The "Dates" values to their built-in defaults (both second separators " ").
     void ResetDateDefaults();
-    // Reads the sections "Operation", "Dates", "Names" and "Style".
+    // Reads the sections "Operation", "Dates", "Names" and "Style", and the
+    // "Display" switch and colour above (the fonts keep their defaults).
     void LoadFromProfile();
 
     // "Operation"
@@ -68,6 +71,12 @@ public:
     int IgnoreDiacritics = 0;
     QString IDNumbersPrefix = QStringLiteral("(");
     QString IDNumbersSuffix = QStringLiteral(")");
+
+    // "Display"
+    int NoColors = 0;               // 1: windows use the system button-face colour, not the preference colours
+    unsigned Tools = 0x02C4D2CB;    // background of tool dialogs, palette-relative 0x02bbggrr
+    CLogFontEx PrimaryFont;         // main text of pages, lists and dialogs
+    CLogFontEx LabelsFont;          // labels, buttons and drop-down lists; its colour is the text colour
 
     // "Style"
     int StatusBarProgramFlag = 1;

@@ -14,6 +14,7 @@ protected:
         Profile::RemoveSection(QStringLiteral("Names"));
         Profile::RemoveSection(QStringLiteral("Operation"));
         Profile::RemoveSection(QStringLiteral("Style"));
+        Profile::RemoveSection(QStringLiteral("Display"));
     }
 };
 
@@ -88,6 +89,29 @@ TEST_F(OptionsDocTest, ReadsStoredValues)
     EXPECT_EQ(doc.CutoffYear, 1700);
     EXPECT_EQ(doc.IDNumbersPrefix, QStringLiteral("["));
     EXPECT_EQ(doc.StatusBarProgramFlag, 0);
+}
+
+TEST_F(OptionsDocTest, ToolWindowColourAndFonts)
+{
+    COptionsDoc doc;
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.NoColors, 0);
+    EXPECT_EQ(doc.Tools, 0x02C4D2CBu);
+    EXPECT_EQ(doc.PrimaryFont.lfHeight, -100);
+    EXPECT_EQ(doc.PrimaryFont.lfWeight, 400);
+    EXPECT_EQ(doc.PrimaryFont.lfFaceName, QStringLiteral("Arial"));
+    EXPECT_EQ(doc.LabelsFont.lfHeight, -100);
+    EXPECT_EQ(doc.LabelsFont.lfWeight, 700);
+
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("NoColors"), 1);
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("Tools"), 0x02102030);
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.NoColors, 1);
+    EXPECT_EQ(doc.Tools, 0x02102030u);
+
+    doc.ResetAll();
+    EXPECT_EQ(doc.NoColors, 0);
+    EXPECT_EQ(doc.Tools, 0x02C4D2CBu);
 }
 
 TEST_F(OptionsDocTest, InstalledDocumentReplacesTheLazyOne)

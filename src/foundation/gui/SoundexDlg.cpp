@@ -19,7 +19,7 @@ QLineEdit* MakeCodeField(QWidget* parent, int controlId)
 } // namespace
 
 CSoundexDlg::CSoundexDlg(QWidget* parent)
-    : QDialog(parent, Qt::Tool)
+    : CPinnableDialog(kTemplateId, parent)
 {
     setWindowTitle(tr("Soundex"));
     m_NameEdit = new QLineEdit(this);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "ui/PinnableDialog.h"
 
 class QLineEdit;
 
 // The tool window that shows the phonetic key and the Soundex code of a name
-// while the user types it.
-// TODO(ui): derive from CPinnableDialog (pin, tool font, close on deactivate)
-// once the framework has it; the main window opens it on command 34045.
-class CSoundexDlg : public QDialog
+// while the user types it. The main window creates it once, with itself as
+// owner, and opens it pinned and without a pin icon (Open(true, true)).
+class CSoundexDlg : public CPinnableDialog
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ public:
     explicit CSoundexDlg(QWidget* parent = nullptr);
 
     // save: controls into the members; otherwise members into the controls.
-    void UpdateFields(bool save);
+    void UpdateFields(bool save) override;
     // The name field changed: recompute both codes and show them.
     void OnChangeName();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
 
 #include "foundation/gui/SoundexDlg.h"
 
@@ -46,4 +48,33 @@ TEST(SoundexDlg, ShowsBothCodesOfTheNameAsItIsTyped)
     EXPECT_EQ(FieldText(dlg, CSoundexDlg::kPhoneticKeyControl), QStringLiteral("    "));
     EXPECT_EQ(FieldText(dlg, CSoundexDlg::kSoundexControl), QString());
     EXPECT_EQ(dlg.name(), QString());
+}
+
+TEST(SoundexDlg, OpensPinnedWithoutIconBesideItsOwnerAndKeepsTheNameWhenReopened)
+{
+    QWidget owner;
+    auto* dlg = new CSoundexDlg(&owner);
+    int reports = 0;
+    QObject::connect(dlg, &CPinnableDialog::toolClosed, dlg, [&reports] { ++reports; });
+
+    ASSERT_TRUE(dlg->Open(true, true));
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dlg->isPinned());
+    EXPECT_TRUE(dlg->pinButton()->isHidden());
+    EXPECT_EQ(dlg->templateId(), CSoundexDlg::kTemplateId);
+
+    // Pinned, it stays while the user works in the main window.
+    EXPECT_FALSE(dlg->OnDeactivate());
+    EXPECT_TRUE(dlg->isVisible());
+
+    dlg->nameEdit()->setText(QStringLiteral("Jackson"));
+    dlg->reject();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(reports, 1);
+
+    // The main window keeps the dialog and opens it again with what it showed.
+    ASSERT_TRUE(dlg->Open(true, true));
+    EXPECT_EQ(FieldText(*dlg, CSoundexDlg::kNameControl), QStringLiteral("Jackson"));
+    EXPECT_EQ(FieldText(*dlg, CSoundexDlg::kPhoneticKeyControl), QStringLiteral("JKXN"));
+    EXPECT_EQ(FieldText(*dlg, CSoundexDlg::kSoundexControl), QStringLiteral("J222"));
 }
