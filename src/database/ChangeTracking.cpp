@@ -1,7 +1,9 @@
 // Change tracking of the database document: the individuals and families
-// whose derived columns wait for a refresh after events were saved.
+// whose derived columns wait for a refresh after events were saved, and the
+// source focus that collects saved records and cites them from one source.
 #include "database/TamrixDoc.h"
 
+#include "model/CitationsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
@@ -11,6 +13,7 @@
 #include "platform/db/DbException.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -40,6 +43,20 @@ bool RefreshMarriageDate(CFamSet& families, CEventsSet& events)
     families.Update();
     families.m_UpdateOptions &= ~kUpdateKeepStamps;
     return true;
+}
+
+// The slot of a record type among the collected ids; -1 for a type that is
+// not collected.
+int SelectionSlot(int recordType)
+{
+    switch (recordType) {
+    case 0: return 0;  // individuals
+    case 3: return 1;  // names
+    case 6: return 2;  // child-to-family links
+    case 12: return 3; // families
+    case 16: return 4; // events
+    default: return -1;
+    }
 }
 
 } // namespace
@@ -112,4 +129,111 @@ void CTamrixDoc::FlushPendingChanges()
     } catch (const DbException&) {
         // Closing goes on; the derived columns can be rebuilt from the events.
     }
+}
+
+// ---- Source focus -----------------------------------------------------------
+
+void CTamrixDoc::SetSelectionMode(int sourceId)
+{
+    m_nSelectionMode = sourceId;
+    m_nSelectionSource = sourceId;
+    for (int i = 0; i < 5; ++i) {
+        m_SelectedIds[i].clear();
+        m_SelectedIdSets[i].clear();
+    }
+    m_SelectedNameOwners.clear();
+}
+
+void CTamrixDoc::AddToSelection(int id, int recordType, int individualId)
+{
+    if (m_nSelectionMode == 0)
+        return;
+    if (recordType != 3 && recordType != 6 && recordType != 12 && recordType != 16)
+        return;
+    const int slot = SelectionSlot(recordType);
+    const bool known = m_SelectedIdSets[slot].contains(id);
+    if (!known) {
+        m_SelectedIds[slot].append(id);
+        m_SelectedIdSets[slot].insert(id);
+    }
+    if (recordType != 3)
+        return;
+    // The owners stay parallel to the names: a name collected again keeps
+    // its place and takes its current owner.
+    if (known)
+        m_SelectedNameOwners[m_SelectedIds[slot].lastIndexOf(id)] = individualId;
+    else
+        m_SelectedNameOwners.append(individualId);
+    if (!m_SelectedIdSets[0].contains(individualId)) {
+        m_SelectedIds[0].append(individualId);
+        m_SelectedIdSets[0].insert(individualId);
+        emit individualCollected(individualId);
+    }
+}
+
+int CTamrixDoc::GetSelectionCount(int recordType) const
+{
+    const int slot = SelectionSlot(recordType);
+    if (m_nSelectionMode == 0 || slot < 0)
+        return -1;
+    return int(m_SelectedIds[slot].size());
+}
+
+bool CTamrixDoc::IsInSelection(int id, int recordType) const
+{
+    if (m_nSelectionMode == 0)
+        return true;
+    const int slot = SelectionSlot(recordType);
+    return slot >= 0 && m_SelectedIdSets[slot].contains(id);
+}
+
+int CTamrixDoc::UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item)
+{
+    if (m_nSelectionMode == 0 || !m_pDatabase || !m_pDatabase->IsOpen())
+        return 0;
+    std::unique_ptr<CCitationsSet> own;
+    CCitationsSet* citations = m_pCitationsSet.get();
+    if (!citations) {
+        own = std::make_unique<CCitationsSet>(m_pDatabase.get());
+        citations = own.get();
+    }
+    const bool found = citations->FindSourceCitation(code, item, m_nSelectionSource);
+    AddToSelection(item, code, ind1);
+
+    // Each individual's collected name (its last one) goes with it into the citation.
+    const int individuals[3] = {ind1, ind2, ind3};
+    int names[3] = {0, 0, 0};
+    const QList<int>& collectedNames = m_SelectedIds[1];
+    for (int i = 0; i < 3; ++i) {
+        if (individuals[i] <= 0)
+            continue;
+        const qsizetype at = m_SelectedNameOwners.lastIndexOf(individuals[i]);
+        if (at >= 0)
+            names[i] = collectedNames.at(at);
+    }
+
+    if (!found) {
+        const int added = citations->AddCitation(
+            code, ind1, ind2, ind3, names[0], names[1], names[2], item, m_nSelectionSource);
+        return added != 0 ? 1 : 0;
+    }
+    qint32* const individualRefs[3] = {&citations->m_IndRef, &citations->m_IndRef2, &citations->m_IndRef3};
+    qint32* const nameRefs[3] = {&citations->m_NameRef, &citations->m_NameRef2, &citations->m_NameRef3};
+    const auto stored = [&](int i) { return *individualRefs[i] == NO_VALUE ? 0 : *individualRefs[i]; };
+    bool same = true;
+    for (int i = 0; i < 3; ++i)
+        same = same && stored(i) == individuals[i];
+    if (same || !citations->CanUpdate())
+        return 0;
+    citations->Edit();
+    for (int i = 0; i < 3; ++i) {
+        if (stored(i) == individuals[i])
+            continue;
+        citations->SetFieldLong(*individualRefs[i], individuals[i]);
+        citations->SetFieldLong(*nameRefs[i], names[i]);
+    }
+    citations->Update();
+    if (citations->GetEditMode() != dbEditNone)
+        citations->CancelUpdate();
+    return 0;
 }

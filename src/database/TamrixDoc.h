@@ -377,6 +377,27 @@ public:
     // The notes editor asks for a cleanup of notes without visible text.
     void SetEmptyNotesCleanupPending(bool pending = true) { m_bEmptyNotesCleanupPending = pending; }
     bool IsEmptyNotesCleanupPending() const { return m_bEmptyNotesCleanupPending; }
+    // Source focus: while a source is focused, the names (record type 3),
+    // child links (6), families (12) and events (16) that are saved are
+    // collected, with the owners of the names as individuals (type 0), and
+    // each saved data item is cited from the source once.
+    // Focuses a source (0: none) and empties the collected ids.
+    void SetSelectionMode(int sourceId);
+    int GetSelectionMode() const { return m_nSelectionMode; }
+    int GetSelectionSource() const { return m_nSelectionSource; }
+    // Collects a record of type 3, 6, 12 or 16 while the focus is on; a name
+    // also collects its individual.
+    void AddToSelection(int id, int recordType, int individualId);
+    // The number of collected ids of a type (0, 3, 6, 12, 16); -1 while the
+    // focus is off or for a type that is not collected.
+    int GetSelectionCount(int recordType) const;
+    // True while the focus is off; else whether the id is collected.
+    bool IsInSelection(int id, int recordType) const;
+    // After a data item (citation data-item code, its id, up to three
+    // individuals) was saved: collects it and makes sure the focus source
+    // cites it. 1 when a citation was added, else 0 (also while the focus is
+    // off).
+    int UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item);
 
     // Lookup caches (LookupCaches.cpp): event tags, identifier types and flag
     // names in the user-interface and the output language, the event
@@ -430,6 +451,9 @@ signals:
     // An update hint for the views: sender (none from the document), hint
     // bits (kHint...) and the object concerned (the document for 0x4000).
     void updateHint(QObject* sender, int hint, QObject* object);
+    // An individual was collected under the source focus: the open
+    // individuals view appends it to its browse list.
+    void individualCollected(int individualId);
 
 private:
     // The connection for path (exclusive; read-only with "Editing" 1), or
@@ -472,6 +496,11 @@ private:
     bool m_bBulkLoad = false;        // a bulk load is running: saves queue nothing
     QSet<int> m_ListsToStamp;        // [Lists] ids whose change stamp the idle pass renews
     bool m_bEmptyNotesCleanupPending = false;
+    int m_nSelectionMode = 0;   // the collecting switch: the focus source or 0
+    int m_nSelectionSource = 0; // the source cited for saved data items
+    QList<int> m_SelectedIds[5];       // individuals, names, child links, families, events
+    QSet<int> m_SelectedIdSets[5];     // the same, for membership tests
+    QList<int> m_SelectedNameOwners;   // the individual of each collected name
     // Lookup caches
     CEventTagCache m_EventTagCaches[2];       // user-interface, output language
     QList<CEventTemplateEntry> m_EventTemplates; // output language

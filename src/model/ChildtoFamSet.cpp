@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kStrUnknownParent = 41500;
+constexpr int kChildLinkDataItem = 6; // the data-item code of a child link in citations
 constexpr int kStrNoMother = 41501;
 constexpr int kStrNoFather = 41502;
 constexpr int kStrNoParents = 41504;
@@ -136,7 +137,21 @@ int CChildtoFamSet::FindOrAddLink(int child, int family, bool add, int relation)
         return 0;
     }
     SetBookmarkSafe(GetLastModifiedBookmark());
-    return m_ID;
+    const int linkId = m_ID;
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (document && document->GetSelectionMode() > 0) {
+        // The link is cited for the child and the family's parents; unknown
+        // parents (0 and below) are no individuals to cite.
+        CFamSet families(GetDatabase());
+        int father = 0;
+        int mother = 0;
+        if (families.OpenChecked() && families.FindByID(family)) {
+            father = std::max(0, Val(families.m_Father));
+            mother = std::max(0, Val(families.m_Mother));
+        }
+        document->UpdateSelectionEntry(kChildLinkDataItem, child, father, mother, linkId);
+    }
+    return linkId;
 }
 
 int CChildtoFamSet::DeleteLinkRows(int linkId)

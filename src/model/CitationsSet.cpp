@@ -1,7 +1,19 @@
 #include "model/CitationsSet.h"
 
-#include "platform/db/DbDatabase.h"
+#include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
 #include "model/RecordKinds.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+namespace {
+
+// The data-item codes of an event's parts: their citations also name the event.
+constexpr int kFirstEventItem = 16;
+constexpr int kLastEventItem = 30;
+
+} // namespace
 
 CCitationsSet::CCitationsSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -81,4 +93,66 @@ int CCitationsSet::DeleteCitations(int codeFrom, int codeTo, int ref)
 int CCitationsSet::DeleteDataItemCitations(int code, int ref)
 {
     return DeleteCitations(code, code, ref);
+}
+
+bool CCitationsSet::FindSourceCitation(int code, int item, int source)
+{
+    if (!IsOpen() && !OpenChecked())
+        return false;
+    if (!SetIndex(QStringLiteral("DataItem"), false))
+        return false;
+    for (Seek(QStringLiteral(">="), {code, item}); !IsEOF() && m_DataItemCode == code && m_DataItemRef == item;
+         MoveNext()) {
+        if (m_SourceRef == source)
+            return true;
+    }
+    return false;
+}
+
+int CCitationsSet::AddCitation(int code, int ind1, int ind2, int ind3, int name1, int name2, int name3, int item,
+    int source)
+{
+    if (!IsOpen() && !OpenChecked())
+        return 0;
+    if (!CanUpdate())
+        return 0;
+    try {
+        // A new citation follows the item's other citations.
+        const QVariant last = GetDatabase()->QueryValue(
+            QStringLiteral("SELECT max([Sequence]) FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ?"),
+            {code, item});
+        DbRecordset::AddNew();
+        m_DataItemCode = code;
+        m_DataItemRef = item;
+        m_Sequence = last.isNull() ? 0 : last.toInt() + 1;
+        m_IndRef = ind1;
+        m_IndRef2 = ind2;
+        m_IndRef3 = ind3;
+        m_NameRef = name1;
+        m_NameRef2 = name2;
+        m_NameRef3 = name3;
+        m_EventRef = code >= kFirstEventItem && code <= kLastEventItem ? item : 0;
+        m_SourceRef = source;
+        m_Flags = 0;
+        m_Exclude = false;
+        m_Support = 0;
+        m_Credibility = 0;
+        // The change stamps a save gives every row.
+        m_ChangeDate = DbDateTime::CurrentDateTime();
+        SetFieldNull(&m_ChangeDate, false);
+        SetFieldDirty(&m_ChangeDate);
+        const CTamrixDoc* document = GetRecordsetDocument(this);
+        if (document && document->GetCurrentResearcher() > 0)
+            m_Researcher = document->GetCurrentResearcher();
+        DbRecordset::Update();
+    } catch (const DbException& e) {
+        if (GetEditMode() != dbEditNone)
+            DbRecordset::CancelUpdate();
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    if (CTamrixDoc* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+    return m_ID;
 }

@@ -25,6 +25,13 @@ public:
     int DeleteCitations(int codeFrom, int codeTo, int ref);
     // Deletes every citation of one data item; the number deleted.
     int DeleteDataItemCitations(int code, int ref);
+    // Positions on the data item's citation of the source (index DataItem);
+    // false when there is none.
+    bool FindSourceCitation(int code, int item, int source);
+    // Adds and saves a citation of the source for the data item, after the
+    // item's other citations, and moves to it; its ID. 0 after showing the
+    // engine's message on an error.
+    int AddCitation(int code, int ind1, int ind2, int ind3, int name1, int name2, int name3, int item, int source);
 
     qint32 m_DataItemCode = 0; // [Data Item Code]
     qint32 m_DataItemRef = 0; // [Data Item Ref]

@@ -31,6 +31,8 @@ constexpr int kStrPickIndividual = 1851;
 constexpr int kStrRowsDeleted = 41835;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kMaxText = 255;
+constexpr int kNameDataItem = 3;       // the data-item codes in citations: a name,
+constexpr int kIndividualDataItem = 0; // the individual itself
 
 // The parser's switches: process-wide, set for one save.
 struct ParserSwitches
@@ -38,6 +40,7 @@ struct ParserSwitches
     bool embedded = true;
     bool underscores = false;
     bool forceSurname = false;
+    bool report = false; // each save is reported to the document's source focus
 };
 
 ParserSwitches& Switches()
@@ -448,6 +451,10 @@ void CIndNamesSet::Update()
     const DbBookmark saved = GetLastModifiedBookmark();
     SetBookmarkSafe(saved);
     Q_UNUSED(adding);
+    if (sw.report) {
+        if (CTamrixDoc* document = GetRecordsetDocument(this))
+            document->UpdateSelectionEntry(kNameDataItem, person, 0, 0, m_ID);
+    }
 
     if (embedded.isEmpty() || person == 0)
         return;
@@ -494,6 +501,7 @@ int CIndNamesSet::AddPrimaryName(int individual, QString& name, int type, int op
     m_Principal = true;
     m_Sequence = 0;
     m_DefiningEvent = 0;
+    Switches().report = true; // UpdateWithOptions turns it off again
     UpdateWithOptions(options);
     if (GetEditMode() != dbEditNone) {
         CancelUpdate();
@@ -1685,7 +1693,10 @@ int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int exclude
         return pick();
     }
     if (individuals && !(options & kFindNeverAdd) && !excludedSeen && !WasExcludedSeen() && !typed.isEmpty()) {
-        if (GetOptionsDoc().ConfirmNewInds || (options & kFindAskBeforeAdd)) {
+        // Under a source focus the user is entering what the source says: no question.
+        CTamrixDoc* focusDocument = GetRecordsetDocument(this);
+        const bool focused = focusDocument && focusDocument->GetSelectionMode() > 0;
+        if (!focused && (GetOptionsDoc().ConfirmNewInds || (options & kFindAskBeforeAdd))) {
             const int answer = YesNoCancelBox(ResString(kStrAskAddPerson), caption, typed);
             if (answer == IDCANCEL)
                 return -1;
@@ -1717,8 +1728,11 @@ int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int exclude
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
             return 0;
         }
-        if (CTamrixDoc* document = GetRecordsetDocument(this))
+        if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+            if (document->GetSelectionMode() > 0)
+                document->UpdateSelectionEntry(kIndividualDataItem, added, 0, 0, added);
             document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+        }
         return added;
     }
     return pick();

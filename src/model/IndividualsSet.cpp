@@ -23,11 +23,14 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kStrPersonHeader = 2366;
 constexpr int kStrPersonWithoutName = 2367;
 constexpr int kStrAskMoveBirth = 2919;
+constexpr int kEventDataItem = 0x10; // the data-item code of an event in citations
 
 constexpr int kStrLivingFlag = 616;
 constexpr int kStrRecentFlag = 41567;
@@ -337,6 +340,22 @@ QString CIndividualsSet::FormatDisplayName(int nameOptions, int styleOptions, co
     return FormatName(nameOptions, styleOptions, text, 0);
 }
 
+namespace {
+
+// Under a source focus people are shown by their name of the earlier-name
+// type (else their first name row); false when there is no focus or the
+// person has no name rows, who then keeps the own name.
+bool FocusedName(CIndividualsSet& people, QString& name)
+{
+    const CTamrixDoc* document = GetRecordsetDocument(&people);
+    if (!document || document->GetSelectionMode() <= 0)
+        return false;
+    const int type = GetNameTypeSlot(people.GetDatabase(), kNameSlotFormer);
+    return people.NamesSet().GetNameOfType(people.m_ID, name, type) >= 0;
+}
+
+} // namespace
+
 QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameType)
 {
     QString name;
@@ -345,6 +364,8 @@ QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameT
         name = text;
         if (nameType > 0 && GetNameTypeClass(GetDatabase(), nameType) == kNameClassBracket)
             name = QLatin1Char('[') + text + QLatin1Char(']');
+    } else if (FocusedName(*this, name)) {
+        // name is the focused form
     } else {
         own = true;
         name = m_Name;
@@ -912,10 +933,11 @@ bool CIndividualsSet::SetBirthDate(const QString& dateText, int family, bool ask
     DbDatabase* db = GetDatabase();
     const FamilyParents parents = ReadFamilyParents(db, family);
     CEventsSet events(db);
+    int eventId = 0;
     try {
         events.OpenIndividualEvents(person, 1, 0, 1);
         const QString birth = QStringLiteral("BIRT");
-        int eventId = events.FindOrAddByTag(birth, parents.father, parents.mother, person, false);
+        eventId = events.FindOrAddByTag(birth, parents.father, parents.mother, person, false);
         if (eventId == 0 && ask) {
             // A birth with other parents: the user may mean these parents.
             const int other = events.FindOrAddByTag(birth, 0, 0, person, false);
@@ -941,9 +963,13 @@ bool CIndividualsSet::SetBirthDate(const QString& dateText, int family, bool ask
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
-    // The person's birth summary follows the event.
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
+    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+        // The birth is cited from a focused source for the person and the
+        // known parents; the person's birth summary follows the event.
+        document->UpdateSelectionEntry(
+            kEventDataItem, person, std::max(0, parents.father), std::max(0, parents.mother), eventId);
         document->UpdateIndividualSummaries(0);
+    }
     return true;
 }
 
