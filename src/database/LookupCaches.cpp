@@ -711,9 +711,10 @@ void CTamrixDoc::PropagateEventTagValues(const CEventTagsSet& tagRecord)
 
 void CTamrixDoc::FillRoleSet(CMemorySet& set, int flag) const
 {
-    const int currentId = set.IsEOF() ? 0 : set.GetRow(set.GetCurrentRow()).id;
+    const DbBookmark current = set.GetBookmarkSafe();
+    const int currentId = current != 0 ? set.GetRow(int(current)).id : 0;
     set.m_RecordKind = kKindEventTag;
-    set.SetRowCount(0);
+    set.SetRowCount(int(m_EventTagCaches[0].entries.size()));
     int row = 0;
     for (const CEventTagEntry& entry : m_EventTagCaches[0].entries) {
         bool take = false;
@@ -731,8 +732,12 @@ void CTamrixDoc::FillRoleSet(CMemorySet& set, int flag) const
         GetLanguageAbbrev(code, entry.language);
         set.SetRow(++row, entry.id, entry.name, entry.tag, code);
     }
+    set.SetRowCount(row);
     // The names are the tags' own: nothing to look up again.
     set.m_UpdateOptions |= CMemorySet::kNamesLoaded;
-    if (currentId == 0 || set.FindID(currentId) == 0)
+    // The rows come in cache order: the order the list was shown in holds again.
+    if (!set.GetSortOrder().isEmpty())
+        set.SetIndex(set.GetSortOrder());
+    if (currentId == 0 || !set.FindID(currentId))
         set.MoveFirst();
 }

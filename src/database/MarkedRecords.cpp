@@ -6,6 +6,7 @@
 #include "model/EventTagsSet.h"
 #include "model/IndFlagsSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordKinds.h"
 #include "model/EventsSet.h"
 #include "model/TamrixSet.h"
 #include "platform/db/DbDatabase.h"
@@ -64,6 +65,18 @@ constexpr CategoryEntry kMarkedCategories[] = {
     {'B', 0, 6}, {'C', 3, 7}, {'D', 6, 8}, {'E', 8, 9}, {'F', 9, 10}, {'G', 10, 11},
     {'H', 11, 12}, {'I', 14, 13}, {'J', 13, 14}, {'K', 12, 15}, {'L', 15, 16}, {'M', 4, 17},
 };
+
+// The record kind whose names a list shown as a browser category holds: the
+// category numbers 6 to 17 are the record kinds, except 16, which shows event
+// tags; other categories hold no records of a table.
+int RecordKindOfCategory(int category)
+{
+    if (category == 16)
+        return kKindEventTag;
+    if (category >= kKindIndividual && category <= kKindEvent)
+        return category;
+    return kKindMemoryRow;
+}
 
 // The result list of a record type.
 int ResultListOfRecordType(int recordType)
@@ -245,6 +258,10 @@ void CTamrixDoc::RefreshMarkedLists()
         lists[kind] = GetMemorySet(kMarkedListFirst + kind);
         lists[kind]->SetRowCount(counts[kind]);
         lists[kind]->m_UpdateOptions &= ~CMemorySet::kNamesLoaded;
+        for (const CategoryEntry& entry : kMarkedCategories) {
+            if (entry.kind == kind)
+                lists[kind]->m_RecordKind = RecordKindOfCategory(entry.categoryNumber);
+        }
     }
     for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it) {
         const int kind = int(it.key() % 16);
@@ -263,6 +280,7 @@ CMemorySet* CTamrixDoc::GetMarkedListForCategory(const QString& category)
         if (category.at(0) == QLatin1Char(entry.category)) {
             CMemorySet* list = GetMemorySet(kMarkedListFirst + entry.kind);
             list->m_nCategory = entry.categoryNumber;
+            list->m_RecordKind = RecordKindOfCategory(entry.categoryNumber);
             return list;
         }
     }
@@ -277,6 +295,7 @@ CMemorySet* CTamrixDoc::GetMemorySet(int code)
     if (!list) {
         list = std::make_unique<CMemorySet>(m_pDatabase.get());
         list->m_nCategory = code - kMemorySetFirst;
+        list->m_RecordKind = RecordKindOfCategory(list->m_nCategory);
     }
     return list.get();
 }

@@ -319,14 +319,28 @@ QString CIDNameSet::FormatDisplayName(int /*nameOptions*/, int /*styleOptions*/,
 
 // ---- Forwarders -------------------------------------------------------------
 
-bool CIDNameSet::IsAtBOF()
+bool CIDNameSet::IsAtBOF() const
 {
-    return IsBOF();
+    return DbRecordset::IsBOF();
 }
 
-bool CIDNameSet::IsAtEOF()
+bool CIDNameSet::IsAtEOF() const
 {
-    return IsEOF();
+    return DbRecordset::IsEOF();
+}
+
+void CIDNameSet::Move(int rows)
+{
+    if (rows == kMoveFirst)
+        DbRecordset::MoveFirst();
+    else if (rows == kMoveLast)
+        DbRecordset::MoveLast();
+    else if (rows == 1)
+        DbRecordset::MoveNext();
+    else if (rows == -1)
+        DbRecordset::MovePrev();
+    else
+        DbRecordset::Move(rows);
 }
 
 void CIDNameSet::RequerySet()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 class CTamrixDoc;
@@ -86,8 +87,10 @@ public:
     virtual void SetName(const QString& name);
     // text when it is not empty, else GetDisplayName.
     virtual QString FormatDisplayName(int nameOptions, int styleOptions, const QString& text);
-    virtual bool IsAtBOF();
-    virtual bool IsAtEOF();
+    // Position tests that a set whose rows are not in a table (CMemorySet)
+    // answers itself; IsBOF and IsEOF below come here.
+    virtual bool IsAtBOF() const;
+    virtual bool IsAtEOF() const;
     virtual void RequerySet();
     // Closes and opens the set again on its default source, keeping the
     // index and the current row.
@@ -105,6 +108,19 @@ public:
     virtual int DeleteWithLinks(int id, int options);
     // Surety 0-5 of a data item of the current row; the base knows none.
     virtual int GetItemSurety(int item, int subItem);
+
+    // Moves by rows (1 next, -1 previous); kMoveFirst and kMoveLast go to the
+    // first and the last row. Every move of code that holds the base goes
+    // through here, so that a set whose rows are not in a table answers it.
+    static constexpr int kMoveFirst = std::numeric_limits<int>::min();
+    static constexpr int kMoveLast = std::numeric_limits<int>::max();
+    virtual void Move(int rows);
+    void MoveFirst() { Move(kMoveFirst); }
+    void MoveLast() { Move(kMoveLast); }
+    void MoveNext() { Move(1); }
+    void MovePrev() { Move(-1); }
+    bool IsBOF() const { return IsAtBOF(); }
+    bool IsEOF() const { return IsAtEOF(); }
 
     // Switches to the index unless it is current (exact name). False on an
     // engine error; for a missing index (3800) message 2600 first, unless

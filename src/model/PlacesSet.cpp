@@ -1,6 +1,15 @@
 #include "model/PlacesSet.h"
 
+#include "foundation/StringLoader.h"
+#include "model/PlacesNamesSet.h"
 #include "model/RecordKinds.h"
+#include "platform/db/DbDatabase.h"
+
+namespace {
+
+constexpr int kStrNoPlaceName = 2027;
+
+} // namespace
 
 CPlacesSet::CPlacesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -26,4 +35,16 @@ void CPlacesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Longitude]"), m_Longitude);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+QString CPlacesSet::GetDisplayName()
+{
+    const QVariant standard = GetDatabase()->QueryValue(
+        QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ? AND ([Flags] & 1) = 1 "
+                       "ORDER BY [Sequence], [ID] LIMIT 1"),
+        {m_ID});
+    if (!standard.isValid() || standard.isNull())
+        return ResString(kStrNoPlaceName);
+    CPlacesNamesSet names(GetDatabase());
+    return names.GetFullName(standard.toInt(), -1, 0);
 }

@@ -14,6 +14,9 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // The full name of the current place's standard name (the first by
+    // sequence whose [Flags] has bit 1), or string 2027 when it has none.
+    QString GetDisplayName() override;
 
     qint32 m_Level = 0; // [Level]
     QString m_ADM; // [ADM]

@@ -120,6 +120,7 @@ TEST_F(MarkedRecordsTest, MarkedListsAreRebuiltWithTheHint)
     CMemorySet* shown = doc->GetMarkedListForCategory(QStringLiteral("L"));
     EXPECT_EQ(shown, tags);
     EXPECT_EQ(shown->m_nCategory, 16);
+    EXPECT_EQ(shown->m_RecordKind, 18); // category 16 shows event tags, not notes
     EXPECT_EQ(doc->GetMarkedListForCategory(QStringLiteral("B"))->m_nCategory, 6);
     EXPECT_EQ(doc->GetMarkedListForCategory(QStringLiteral("N")), nullptr);
     EXPECT_EQ(hints.size(), 1);
@@ -137,8 +138,11 @@ TEST_F(MarkedRecordsTest, MemorySetsByCode)
     CMemorySet* events = doc->ShowIdList(16, {30, 10, 20});
     EXPECT_EQ(events, doc->GetMemorySet(62));
     EXPECT_EQ(events->GetIDs(), (QList<qint32>{30, 10, 20}));
-    EXPECT_EQ(events->FindID(10), 2);
-    EXPECT_EQ(events->FindID(11), 0);
+    EXPECT_EQ(events->m_RecordKind, 17);
+    EXPECT_TRUE(events->FindID(10));
+    EXPECT_EQ(events->GetCurrentRow(), 2);
+    EXPECT_FALSE(events->FindID(11));
+    EXPECT_EQ(events->GetCurrentRow(), 2);
     EXPECT_EQ(doc->ShowIdList(99, {1}), doc->GetMemorySet(51));
 }
 
