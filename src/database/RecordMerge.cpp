@@ -16,6 +16,7 @@
 #include "model/MediaLinkSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/SpousetoFamSet.h"
 #include "model/ResearchersSet.h"
 #include "platform/db/DbDatabase.h"
 
@@ -160,9 +161,12 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
             count += ReplaceColumn(db, QStringLiteral("Events"), QString::fromLatin1(column), oldId, newId);
         // 3-5. Child links, parents of families, spouse links.
         count += ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), oldId, newId);
-        count += ReplaceColumn(db, QStringLiteral("Families"), QStringLiteral("Father"), oldId, newId);
-        count += ReplaceColumn(db, QStringLiteral("Families"), QStringLiteral("Mother"), oldId, newId);
-        count += ReplaceColumn(db, QStringLiteral("Spouse to Family Links"), QStringLiteral("Spouse Ref"), oldId, newId);
+        {
+            CFamSet families(&db);
+            count += families.ReplaceParent(oldId, newId, false);
+            CSpousetoFamSet spouseLinks(&db);
+            count += spouseLinks.ReplaceSpouse(oldId, newId, false);
+        }
         // 6-8. Contact links, flags, research targets about the individual.
         count += ReplaceContactLinks(db, QStringLiteral("I"), oldId, newId);
         if (m_pIndFlagsSet)
@@ -258,31 +262,18 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
                 {newId, id});
         }
         // 3. Marked events: each role the individual has in them.
-        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"), 16)) {
-            count += db.Execute(QStringLiteral(
-                "UPDATE [Events] SET "
-                "[Primary] = CASE WHEN [Primary] = ?1 THEN ?2 ELSE [Primary] END, "
-                "[Spouse] = CASE WHEN [Spouse] = ?1 THEN ?2 ELSE [Spouse] END, "
-                "[Other] = CASE WHEN [Other] = ?1 THEN ?2 ELSE [Other] END "
-                "WHERE [ID] = ?3"),
-                {individual, newId, id});
-        }
+        count += m_pEventsSet->ReplaceIndividual(individual, newId, CEventsSet::kReplaceMarkedOnly);
         // 4. Marked child links.
         for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), 6)) {
             count += db.Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Child Ref] = ?1 WHERE [ID] = ?2"),
                 {newId, id});
         }
         // 5. Marked families: the parent and the spouse link to the family.
-        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), 12)) {
-            count += db.Execute(QStringLiteral(
-                "UPDATE [Families] SET "
-                "[Father] = CASE WHEN [Father] = ?1 THEN ?2 ELSE [Father] END, "
-                "[Mother] = CASE WHEN [Mother] = ?1 THEN ?2 ELSE [Mother] END "
-                "WHERE [ID] = ?3"),
-                {individual, newId, id});
-            count += db.Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Spouse Ref] = ?1 "
-                                               "WHERE [Spouse Ref] = ?2 AND [Family Ref] = ?3"),
-                {newId, individual, id});
+        {
+            CFamSet families(&db);
+            count += families.ReplaceParent(individual, newId, true);
+            CSpousetoFamSet spouseLinks(&db);
+            count += spouseLinks.ReplaceSpouse(individual, newId, true);
         }
         // Links to marked contacts.
         for (const int contact : markedRows(QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?"), 42)) {
@@ -511,4 +502,26 @@ int CTamrixDoc::ClearFamilyFlag()
         ++count;
     }
     return count;
+}
+
+void CTamrixDoc::SetUnknownParentCounters(int nextFather, int nextMother)
+{
+    m_nNextUnknownFather = nextFather;
+    m_nNextUnknownMother = nextMother;
+}
+
+int CTamrixDoc::MapUnknownParentID(int id)
+{
+    if (id == -1 || id == 0)
+        return id;
+    const auto found = m_TransferIndividualMap.constFind(id);
+    if (found != m_TransferIndividualMap.cend())
+        return found.value();
+    if (id > 0)
+        return id;
+    int& counter = (id & 1) ? m_nNextUnknownMother : m_nNextUnknownFather;
+    const int target = counter;
+    counter -= 2;
+    m_TransferIndividualMap.insert(id, target);
+    return target;
 }

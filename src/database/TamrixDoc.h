@@ -14,6 +14,7 @@
 
 class CChildtoFamSet;
 class CCitationsSet;
+class CComboBoxItems;
 class CContactLinksSet;
 class CContactsSet;
 class CCorrespondenceSet;
@@ -290,6 +291,19 @@ public:
     int ClearChildLinkFlag();
     int ClearFamilyFlag();
 
+    // --- Unknown parents of a transfer between databases ----------------------
+    // Ids below -1 stand for unknown parents shared by several records, even
+    // for fathers and odd for mothers. A transfer gives each such id of the
+    // other database one id of this one, counting down from the next free pair.
+    void SetUnknownParentCounters(int nextFather, int nextMother);
+    // The id of this database for a source id: the individuals map's entry
+    // when there is one; an unknown-parent id not yet mapped takes the
+    // counter of its parity (which goes down by 2) and is entered in the map;
+    // -1, 0 and unmapped positive ids stay as they are.
+    int MapUnknownParentID(int id);
+    // Source individual id -> id in this database, for the running transfer.
+    QHash<int, int> m_TransferIndividualMap;
+
     // --- The table recordsets, open while the database is Ready --------------
     std::unique_ptr<CIndividualsSet> m_pIndividualsSet;
     std::unique_ptr<CIndNamesSet> m_pIndNamesSet;
@@ -418,6 +432,10 @@ public:
     // [Name]; flag 2 from the output-language cache, flag 1 only for types
     // whose [Flags] has 0x1 (else empty); "?" when unknown.
     QString GetEventTagName(int typeId, int flags) const;
+    // Fills a list with the identifier types (text [Name], data [Type ID]),
+    // those whose [Flags] has 0x2 only with flag 4; flag 1 first adds the
+    // entry for none (data 0), flag 2 the one for preferred (data -1).
+    void FillEventTagCombo(CComboBoxItems& combo, int flags) const;
     // Flags: [Tag] (flag 4 media, 8 place, else individual); empty when unknown.
     QString GetFlagName(int flagId, int flags) const;
     // Flags: [Name] (flag 2 output language; 4 media, 8 place); "?" when unknown.
@@ -490,6 +508,8 @@ private:
     bool m_bMarkedListsStale = true; // the marked lists are rebuilt at the next idle pass
     QString m_strMarksFile;          // the database file the set was loaded from
     std::unique_ptr<CMemorySet> m_MemorySets[kMemorySetLast - kMemorySetFirst + 1];
+    int m_nNextUnknownFather = -2;
+    int m_nNextUnknownMother = -3;
     // Change tracking
     QList<int> m_PendingIndividuals; // [Individuals] ids whose summary columns are stale
     QList<int> m_PendingFamilies;    // [Families] ids whose marriage date is stale

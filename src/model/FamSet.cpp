@@ -1,7 +1,8 @@
 #include "model/FamSet.h"
 
-#include "platform/db/DbDatabase.h"
+#include "database/TamrixDoc.h"
 #include "model/RecordKinds.h"
+#include "platform/db/DbDatabase.h"
 
 CFamSet::CFamSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -50,4 +51,26 @@ int CFamSet::FindByParents(int father, int mother)
                 {spouse, family});
     }
     return family;
+}
+
+int CFamSet::ReplaceParent(int oldId, int newId, bool marksOnly)
+{
+    DbDatabase* db = GetDatabase();
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (!db || (marksOnly && !document))
+        return 0;
+    int count = 0;
+    const QList<QVariantList> rows =
+        db->Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {oldId});
+    for (const QVariantList& row : rows) {
+        const int family = row.at(0).toInt();
+        if (marksOnly && document->SetRecordMark(family, 12, CTamrixDoc::kMarkQuery) != 1)
+            continue;
+        count += db->Execute(QStringLiteral("UPDATE [Families] SET "
+                                            "[Father] = CASE WHEN [Father] = ?1 THEN ?2 ELSE [Father] END, "
+                                            "[Mother] = CASE WHEN [Mother] = ?1 THEN ?2 ELSE [Mother] END "
+                                            "WHERE [ID] = ?3"),
+            {oldId, newId, family});
+    }
+    return count;
 }

@@ -18,6 +18,10 @@ public:
     // The family of that father and mother (index FatherKey), making sure
     // both spouse links exist; 0 when there is none.
     int FindByParents(int father, int mother);
+    // The old individual as [Father] or [Mother] becomes the new one; with
+    // marksOnly only in the families the document has marked. The number of
+    // families changed.
+    int ReplaceParent(int oldId, int newId, bool marksOnly);
 
     QString m_RefType; // [Ref Type]
     qint32 m_Father = 0; // [Father]

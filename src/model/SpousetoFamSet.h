@@ -13,6 +13,11 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // The old individual's spouse links go to the new one; with marksOnly
+    // only the links to families the document has marked. The number of
+    // links changed.
+    int ReplaceSpouse(int oldId, int newId, bool marksOnly);
+
     qint32 m_SpouseRef = 0; // [Spouse Ref]
     qint32 m_FamilyRef = 0; // [Family Ref]
     qint32 m_Flags = 0; // [Flags]

@@ -368,6 +368,22 @@ TEST_F(RecordMergeTest, UnknownParentIds)
     EXPECT_EQ(doc->GetParentRoleOrder(false), -15);
 }
 
+TEST_F(RecordMergeTest, UnknownParentIdsOfAnotherDatabaseMapped)
+{
+    doc->SetUnknownParentCounters(-10, -9);
+    doc->m_TransferIndividualMap.insert(7, 1);
+    // Source id -> target id, in call order: each shared unknown parent gets
+    // one id of its parity, and keeps it when it comes again.
+    const struct { int source; int target; } cases[] = {
+        {-1, -1}, {0, 0}, {7, 1}, {8, 8},
+        {-2, -10}, {-3, -9}, {-4, -12}, {-2, -10}, {-5, -11}, {-3, -9}, {-100, -14},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(doc->MapUnknownParentID(c.source), c.target) << c.source;
+    EXPECT_EQ(doc->m_TransferIndividualMap.value(-4), -12);
+    EXPECT_FALSE(doc->m_TransferIndividualMap.contains(-1));
+}
+
 TEST_F(RecordMergeTest, FlagBitsClearedInBulk)
 {
     exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
