@@ -14,6 +14,7 @@
 #include "model/MediaFlagNamesSet.h"
 #include "model/PlaceFlagNamesSet.h"
 #include "model/RecordKinds.h"
+#include "platform/ComboBoxItems.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr int kStrSpouseLabel = 41459;
+constexpr int kStrNoneEntry = 41578;
+constexpr int kStrPreferredEntry = 41579;
 const QString kTagIndex = QStringLiteral("TagLanguage");
 
 // Chooses the rows of a cache by the selection bits, one code at a time.
@@ -587,6 +590,20 @@ QString CTamrixDoc::GetEventTagName(int typeId, int flags) const
         type = &*it;
     }
     return type->name;
+}
+
+void CTamrixDoc::FillEventTagCombo(CComboBoxItems& combo, int flags) const
+{
+    combo.ResetContent();
+    if (flags & 1)
+        combo.SetItemData(combo.AddString(ResString(kStrNoneEntry)), 0);
+    if (flags & 2)
+        combo.SetItemData(combo.AddString(ResString(kStrPreferredEntry)), -1);
+    for (const CIdentTypeEntry& type : m_IdentTypes[0]) {
+        if ((type.flags & 0x2) && !(flags & 4))
+            continue;
+        combo.SetItemData(combo.AddString(type.name), type.typeId);
+    }
 }
 
 // ---- Flags ----------------------------------------------------------------------

@@ -2,18 +2,24 @@
 
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
+#include "layout/RtfConverter.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
 #include "model/LanguageRows.h"
 #include "model/WitnessesSet.h"
+#include "platform/ComboBoxItems.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 
 #include <QList>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kStrGenericWitness = 41699;
+constexpr int kStrCustom = 41813;
 constexpr int kStrUpdateHeading = 41659;
 constexpr int kStrConfirmDeleteRole = 2813;
 constexpr int kStrConfirmDeleteRoleAll = 2814;
@@ -22,6 +28,23 @@ constexpr int kStrConfirmRenameRole = 2816;
 constexpr int kStrRolesRenamed = 2817;
 constexpr int kStrRoleNameReserved = 2822;
 constexpr int kStrRoleNameTaken = 2823;
+
+// One role of a tag as the role list shows it: the row that best matches the
+// language asked for, and the singular of the row that best matches the
+// user-interface language.
+struct RoleChoice
+{
+    QString key; // the role code, upper case
+    QString role;
+    int id = 0;
+    int language = 0;
+    int sequence = 0;
+    int score = 0;
+    QString templateText;
+    QString singular;
+    int singularLanguage = 0;
+    int singularScore = 0;
+};
 
 } // namespace
 
@@ -324,4 +347,106 @@ bool CEventRoleSet::SetTextByCode(int id, QChar code, const QString& text)
     Edit();
     m_Template = text;
     return SaveEditedRow(*this);
+}
+
+QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, CWitnessesSet& witness,
+    const CEventTagsSet& eventTag, int language, CEventRoleSet* preferredRoles, const QString& preferredRole)
+{
+    language = LongOrZero(language);
+    const int uiLanguage = ResolveUiLanguage();
+    combo.ResetContent();
+    combo.SetItemData(combo.AddString(ResString(kStrCustom)), 0);
+    combo.SetItemData(combo.AddString(ResString(kStrGenericWitness)), 0);
+
+    std::vector<RoleChoice> roles;
+    if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
+        for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag); MoveNext()) {
+            const QString key = m_Role.toUpper();
+            const int rowLanguage = LongOrZero(m_Language);
+            const int score = MatchLanguage(language, rowLanguage);
+            const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
+            auto it = std::find_if(roles.begin(), roles.end(), [&](const RoleChoice& r) { return r.key == key; });
+            if (it == roles.end()) {
+                roles.push_back(RoleChoice{key, m_Role, m_ID, rowLanguage, LongOrZero(m_Sequence), score, m_Template,
+                    m_Singular, rowLanguage, uiScore});
+                continue;
+            }
+            if (score > it->score) {
+                it->role = m_Role;
+                it->id = m_ID;
+                it->language = rowLanguage;
+                it->sequence = LongOrZero(m_Sequence);
+                it->score = score;
+                it->templateText = m_Template;
+            }
+            if (uiScore > it->singularScore) {
+                it->singular = m_Singular;
+                it->singularLanguage = rowLanguage;
+                it->singularScore = uiScore;
+            }
+        }
+    }
+    std::stable_sort(roles.begin(), roles.end(),
+        [](const RoleChoice& a, const RoleChoice& b) { return a.sequence < b.sequence; });
+
+    int witnessIndex = -1;
+    QString witnessText;
+    QString roleTemplate;
+    for (const RoleChoice& r : roles) {
+        const bool ownWords = !r.singular.isEmpty()
+            && PrimaryLanguage(r.singularLanguage) == PrimaryLanguage(uiLanguage);
+        const QString text = ownWords ? r.singular : r.role;
+        const int index = combo.AddString(text);
+        combo.SetItemData(index, r.id);
+        if (PrimaryLanguage(r.language) != PrimaryLanguage(language))
+            combo.MarkItem(index, true);
+        if (!witness.m_Role.isEmpty() && witness.m_Role.compare(r.role, Qt::CaseInsensitive) == 0) {
+            witnessIndex = index;
+            witnessText = text;
+            roleTemplate = r.templateText;
+        }
+    }
+
+    const auto replaceFirstEntry = [&combo](const QString& text, qint64 id) {
+        combo.DeleteString(0);
+        combo.InsertString(0, QStringLiteral("(") + text + QLatin1Char(')'));
+        combo.SetItemData(0, id);
+    };
+
+    int selected = 0;
+    QString result;
+    if (witnessIndex >= 0) {
+        selected = witnessIndex;
+        if (!witness.m_Template.isEmpty() && CRtfConverter::CompareTexts(witness.m_Template, roleTemplate) != 0) {
+            replaceFirstEntry(witnessText, combo.GetItemData(witnessIndex));
+            selected = 0;
+            result = witness.m_Template;
+        } else {
+            witness.m_Template.clear(); // the role's template applies
+            result = roleTemplate;
+        }
+    }
+
+    if (!preferredRole.isEmpty() && !(witnessIndex >= 0 && selected == 0)) {
+        CEventRoleSet& roleSet = preferredRoles ? *preferredRoles : *this;
+        if (roleSet.FindRole(tag, preferredRole, language, kSeekNearest))
+            replaceFirstEntry(roleSet.m_Singular.isEmpty() ? roleSet.m_Role : roleSet.m_Singular, roleSet.m_ID);
+    }
+
+    if (witnessIndex < 0) {
+        result = witness.m_Template;
+        selected = 0;
+        if (witness.m_Role.isEmpty()) {
+            if (!witness.m_Template.isEmpty()
+                && CRtfConverter::CompareTexts(witness.m_Template, eventTag.m_Witnessed) == 0)
+                witness.m_Template.clear(); // the tag's sentence applies
+            if (witness.m_Template.isEmpty()) {
+                selected = 1;
+                result = eventTag.m_Witnessed;
+            }
+        }
+    }
+
+    combo.SetCurSel(selected);
+    return result;
 }

@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QString>
 
+class CComboBoxItems;
+class CEventTagsSet;
+class CWitnessesSet;
+
 // The recordset on [Event Roles]: the roles of event witnesses, one row per
 // tag, role and language. The base's name member is bound to [Role], so the
 // base's lookups by name work on the role code.
@@ -45,6 +49,15 @@ public:
     // The notes editor's access to [Template] (code W).
     bool GetTextByCode(int id, QChar code, QString& text);
     bool SetTextByCode(int id, QChar code, const QString& text);
+    // Fills the witness editor's role list: "Custom" and the generic witness
+    // entry, then each role of the tag once, in list order, shown in the
+    // user-interface language (marked when its best row is not in the
+    // language asked for). Selects the witness's entry and returns the
+    // sentence template to show; the witness's own template is emptied when
+    // it is the role's (or, without a role, the tag's). preferredRoles looks
+    // up the preferred role (this set when null).
+    QString FillRoleList(CComboBoxItems& combo, const QString& tag, CWitnessesSet& witness,
+        const CEventTagsSet& eventTag, int language, CEventRoleSet* preferredRoles, const QString& preferredRole);
 
     QString m_Tag; // [Tag]
     QString& m_Role = m_Name; // [Role]

@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QString>
 
+class CComboBoxItems;
+class CEventTagsSet;
+class CEventsSet;
+
 // The recordset on [Event Templates]: event templates, one row per tag,
 // template name and language (unique index TagNameLanguage).
 //
@@ -46,6 +50,16 @@ public:
     // Codes F forward, R reverse, B brief forward, V brief reverse.
     bool GetTextByCode(int id, QChar code, QString& text);
     bool SetTextByCode(int id, QChar code, const QString& text);
+    // Fills the event editor's template list: "(Custom)" and the generic
+    // entry, then each template of the event's tag once, in list order,
+    // shown in the user-interface language (marked when its best row is not
+    // in the language asked for). Selects the event's entry and returns the
+    // sentence to show (the reverse sentence with reverse set); the event's
+    // own sentence is emptied when it is the template's (or, without a
+    // template, the tag's). preferredTemplates looks up the preferred
+    // template (this set when null).
+    QString FillTemplateList(CComboBoxItems& combo, CEventsSet& event, const CEventTagsSet& eventTag, int language,
+        bool reverse, CEventTemplatesSet* preferredTemplates, const QString& preferredTemplate);
 
     QString m_Tag; // [Tag]
     qint32 m_Language = 0; // [Language]
