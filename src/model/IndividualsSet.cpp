@@ -350,7 +350,10 @@ bool FocusedName(CIndividualsSet& people, QString& name)
     const CTamrixDoc* document = GetRecordsetDocument(&people);
     if (!document || document->GetSelectionMode() <= 0)
         return false;
-    const int type = GetNameTypeSlot(people.GetDatabase(), kNameSlotFormer);
+    // The document's cached slot; worked out from the file while the cache is not loaded.
+    int type = document->GetNameTypeSlot(kNameSlotFormer);
+    if (type == 0)
+        type = GetNameTypeSlot(people.GetDatabase(), kNameSlotFormer);
     return people.NamesSet().GetNameOfType(people.m_ID, name, type) >= 0;
 }
 

@@ -33,6 +33,7 @@ protected:
                                    "(?, '_MARNM', 1033, 2, 'Married', 33, 2)"),
             {int(kBirth), int(kMarried)});
         db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Title]) VALUES (?, 'Parish register')"), {kSource});
+        doc->LoadNameTypeSlots();
     }
 
     // A person saved through the recordsets with a primary name; its ID.
