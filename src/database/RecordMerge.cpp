@@ -6,6 +6,7 @@
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/FieldCodesLinkSet.h"
@@ -72,21 +73,6 @@ int ReplaceContactLinks(DbDatabase& db, const QString& refType, int oldRef, int 
         {newRef, refType, oldRef});
     db.Execute(QStringLiteral("DELETE FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2"), {refType, oldRef});
     return moved;
-}
-
-// Citations of the individual itself (data items 0 to 2: the individual and
-// its two notes) and every citation that names it.
-int ReplaceCitationIndividual(DbDatabase& db, int oldId, int newId)
-{
-    return db.Execute(QStringLiteral(
-        "UPDATE [Citations] SET "
-        "[Data Item Ref] = CASE WHEN [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1 THEN ?2 ELSE [Data Item Ref] END, "
-        "[Ind Ref] = CASE WHEN [Ind Ref] = ?1 THEN ?2 ELSE [Ind Ref] END, "
-        "[Ind Ref2] = CASE WHEN [Ind Ref2] = ?1 THEN ?2 ELSE [Ind Ref2] END, "
-        "[Ind Ref3] = CASE WHEN [Ind Ref3] = ?1 THEN ?2 ELSE [Ind Ref3] END "
-        "WHERE [Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
-        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1)"),
-        {oldId, newId});
 }
 
 int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, int oldId, int newId,
@@ -176,7 +162,10 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
         // 9-14. Media, citations, notes, field codes, list entries, witnesses.
         if (m_pMediaLinkSet)
             count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
-        count += ReplaceCitationIndividual(db, oldId, newId);
+        {
+            CCitationsSet citations(&db);
+            count += citations.ReplaceIndividualRef(oldId, newId);
+        }
         if (m_pNotesSet)
             count += m_pNotesSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
         if (m_pFieldCodesLinkSet)
@@ -343,13 +332,9 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
             count += perRow * ReplaceColumn(db, QStringLiteral("Searches"), QStringLiteral("Repository ID"), oldId, newId);
             count += perRow * ReplaceColumn(db, QStringLiteral("Source Contents"), QStringLiteral("Jurisdiction"), oldId, newId);
             // Citations of the place name.
-            if (haveNew) {
-                count += db.Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
-                                                   "WHERE [Data Item Code] = 34 AND [Data Item Ref] = ?2"),
-                    {newId, oldId});
-            } else {
-                count += db.Execute(QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] = 34 AND [Data Item Ref] = ?"),
-                    {oldId});
+            {
+                CCitationsSet citations(&db);
+                count += citations.MoveDataItemCitations(34, oldId, newId);
             }
             {
                 CFieldCodesLinkSet fieldCodes(&db);

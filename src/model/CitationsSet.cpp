@@ -156,3 +156,31 @@ int CCitationsSet::AddCitation(int code, int ind1, int ind2, int ind3, int name1
         document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
     return m_ID;
 }
+
+int CCitationsSet::MoveDataItemCitations(int code, int oldRef, int newRef)
+{
+    if (newRef == 0)
+        return DeleteDataItemCitations(code, oldRef);
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return 0;
+    return db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
+                                      "WHERE [Data Item Code] = ?2 AND [Data Item Ref] = ?3"),
+        {newRef, code, oldRef});
+}
+
+int CCitationsSet::ReplaceIndividualRef(int oldId, int newId)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return 0;
+    return db->Execute(QStringLiteral(
+        "UPDATE [Citations] SET "
+        "[Data Item Ref] = CASE WHEN [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1 THEN ?2 ELSE [Data Item Ref] END, "
+        "[Ind Ref] = CASE WHEN [Ind Ref] = ?1 THEN ?2 ELSE [Ind Ref] END, "
+        "[Ind Ref2] = CASE WHEN [Ind Ref2] = ?1 THEN ?2 ELSE [Ind Ref2] END, "
+        "[Ind Ref3] = CASE WHEN [Ind Ref3] = ?1 THEN ?2 ELSE [Ind Ref3] END "
+        "WHERE [Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
+        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1)"),
+        {oldId, newId});
+}

@@ -32,6 +32,14 @@ public:
     // item's other citations, and moves to it; its ID. 0 after showing the
     // engine's message on an error.
     int AddCitation(int code, int ind1, int ind2, int ind3, int name1, int name2, int name3, int item, int source);
+    // The citations of a data item go to another item of the same code; with
+    // newRef 0 they are deleted (with their list links and notes). The
+    // number of citations changed.
+    int MoveDataItemCitations(int code, int oldRef, int newRef);
+    // The individual's own citations (data items 0 to 2) and every [Ind Ref],
+    // [Ind Ref2] and [Ind Ref3] naming it go to the new individual; the
+    // number of citations changed.
+    int ReplaceIndividualRef(int oldId, int newId);
 
     qint32 m_DataItemCode = 0; // [Data Item Code]
     qint32 m_DataItemRef = 0; // [Data Item Ref]
