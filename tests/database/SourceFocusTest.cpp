@@ -236,6 +236,19 @@ TEST_F(SourceFocusTest, AChangedIndividualUpdatesTheExistingCitation)
     }
 }
 
+TEST_F(SourceFocusTest, ANameCollectedAgainKeepsItsPlaceAndTakesItsNewOwner)
+{
+    doc->SetSelectionMode(kSource);
+    doc->AddToSelection(11, 3, 7);
+    doc->AddToSelection(11, 3, 7); // saved twice
+    doc->AddToSelection(12, 3, 7);
+    doc->AddToSelection(11, 3, 8); // moved to individual 8
+    EXPECT_EQ(doc->GetSelectionCount(3), 2);
+    EXPECT_EQ(doc->GetSelectionCount(0), 2);
+    ASSERT_EQ(doc->UpdateSelectionEntry(12, 7, 8, 0, 31), 1);
+    EXPECT_EQ(citations(), QStringList {QStringLiteral("12:31:7/8/0:12/11/0")});
+}
+
 TEST_F(SourceFocusTest, CitingWithoutTheDocumentsCitationsSet)
 {
     doc->m_pCitationsSet.reset();
