@@ -6,6 +6,7 @@
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
+#include "model/ContactLinksSet.h"
 #include "model/CitationsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
@@ -17,7 +18,9 @@
 #include "model/MediaLinkSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/ResearchSet.h"
 #include "model/SpousetoFamSet.h"
+#include "model/WitnessesSet.h"
 #include "model/ResearchersSet.h"
 #include "platform/db/DbDatabase.h"
 
@@ -64,17 +67,6 @@ private:
     bool m_bShown;
 };
 
-// A record's contact links move to another record; a contact the other
-// record is linked to already keeps that link and drops the old one.
-int ReplaceContactLinks(DbDatabase& db, const QString& refType, int oldRef, int newRef)
-{
-    const int moved = db.Execute(
-        QStringLiteral("UPDATE OR IGNORE [Contact Links] SET [Ref] = ?1 WHERE [Ref Type] = ?2 AND [Ref] = ?3"),
-        {newRef, refType, oldRef});
-    db.Execute(QStringLiteral("DELETE FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2"), {refType, oldRef});
-    return moved;
-}
-
 int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, int oldId, int newId,
     const QString& extraCondition = QString())
 {
@@ -82,47 +74,6 @@ int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, i
     if (!extraCondition.isEmpty())
         sql += QStringLiteral(" AND ") + extraCondition;
     return db.Execute(sql, {newId, oldId});
-}
-
-// The individual's families that share the other spouse become one: the
-// lowest family id is kept, and the children, spouse links, citations,
-// notes, media, contacts and list entries of the others move to it. The
-// number of families merged away; their ids go to mergedAway.
-int MergeDuplicateFamilies(DbDatabase& db, int individual, QList<int>& mergedAway)
-{
-    const QList<QVariantList> rows = db.Query(
-        QStringLiteral("SELECT [ID], CASE WHEN [Father] = ?1 THEN [Mother] ELSE [Father] END FROM [Families] "
-                       "WHERE [Father] = ?1 OR [Mother] = ?1 ORDER BY [ID]"),
-        {individual});
-    std::map<int, int> keptBySpouse; // other spouse -> kept family
-    int merged = 0;
-    for (const QVariantList& row : rows) {
-        const int family = row.at(0).toInt();
-        const int spouse = row.at(1).isNull() ? 0 : row.at(1).toInt();
-        // Unknown or missing spouses are not the same person.
-        if (spouse == 0 || spouse == -1 || spouse == NO_VALUE) {
-            continue;
-        }
-        auto [it, inserted] = keptBySpouse.try_emplace(spouse, family);
-        if (inserted)
-            continue;
-        const int kept = it->second;
-        ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Family Ref"), family, kept);
-        db.Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family});
-        db.Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
-                                  "WHERE [Data Item Code] BETWEEN 12 AND 15 AND [Data Item Ref] = ?2"),
-            {kept, family});
-        for (const char* table : {"Notes", "Multimedia Link", "List Links"})
-            ReplaceColumn(db, QString::fromLatin1(table), QStringLiteral("Ref"), family, kept, QStringLiteral("[Ref Type] = 'F'"));
-        db.Execute(QStringLiteral("UPDATE OR IGNORE [Field Codes Link] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2"),
-            {kept, family});
-        db.Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'F' AND [Ref] = ?"), {family});
-        ReplaceContactLinks(db, QStringLiteral("F"), family, kept);
-        db.Execute(QStringLiteral("DELETE FROM [Families] WHERE [ID] = ?"), {family});
-        mergedAway.append(family);
-        ++merged;
-    }
-    return merged;
 }
 
 } // namespace
@@ -154,11 +105,16 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
             count += spouseLinks.ReplaceSpouse(oldId, newId, false);
         }
         // 6-8. Contact links, flags, research targets about the individual.
-        count += ReplaceContactLinks(db, QStringLiteral("I"), oldId, newId);
+        {
+            CContactLinksSet contactLinks(&db);
+            count += contactLinks.ReplaceRef(QStringLiteral("I"), oldId, newId, false);
+        }
         if (m_pIndFlagsSet)
             count += m_pIndFlagsSet->MoveFlags(oldId, newId);
-        count += ReplaceColumn(db, QStringLiteral("Research"), QStringLiteral("Main ID"), oldId, newId,
-            QStringLiteral("([Type] & 255) = 0"));
+        {
+            CResearchSet research(&db);
+            count += research.ReplaceRef(0, oldId, newId);
+        }
         // 9-14. Media, citations, notes, field codes, list entries, witnesses.
         if (m_pMediaLinkSet)
             count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
@@ -178,7 +134,10 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
             CListLinksSet listLinks(&db);
             count += listLinks.RepointLinks(QStringLiteral("I"), oldId, newId);
         }
-        count += ReplaceColumn(db, QStringLiteral("Witnesses"), QStringLiteral("Ind ID"), oldId, newId);
+        {
+            CWitnessesSet witnesses(&db);
+            count += witnesses.ReplaceIndividual(oldId, newId);
+        }
         // References outside the family records: a correspondent, a
         // researcher who is this person, the settings row's people.
         count += ReplaceColumn(db, QStringLiteral("Correspondence"), QStringLiteral("Correspondent"), oldId, newId,
@@ -192,7 +151,10 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
             ++count;
         }
         // 16. Two families with the same spouse are one.
-        count += MergeDuplicateFamilies(db, newId, familiesMergedAway);
+        {
+            CSpousetoFamSet spouseLinks(&db);
+            count += spouseLinks.MergeDuplicateFamilies(newId, &familiesMergedAway);
+        }
         // The survivor's name and life dates now come from more rows.
         if (m_pIndividualsSet->FindByID(newId)) {
             m_pIndividualsSet->UpdateSearchFields();
@@ -246,10 +208,8 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
         newId = m_pIndividualsSet->GetMaxID();
 
         // 2. Marked names move without taking the principal place.
-        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), 3)) {
-            count += db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Ind ID] = ?1, [Principal] = 0 WHERE [ID] = ?2"),
-                {newId, id});
-        }
+        if (m_pIndNamesSet)
+            count += m_pIndNamesSet->MoveNamesTo(individual, newId, true);
         // 3. Marked events: each role the individual has in them.
         count += m_pEventsSet->ReplaceIndividual(individual, newId, CEventsSet::kReplaceMarkedOnly);
         // 4. Marked child links.
@@ -265,10 +225,9 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
             count += spouseLinks.ReplaceSpouse(individual, newId, true);
         }
         // Links to marked contacts.
-        for (const int contact : markedRows(QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?"), 42)) {
-            count += db.Execute(QStringLiteral("UPDATE [Contact Links] SET [Ref] = ?1 "
-                                               "WHERE [Ref Type] = 'I' AND [Ref] = ?2 AND [Contact Ref] = ?3"),
-                {newId, individual, contact});
+        {
+            CContactLinksSet contactLinks(&db);
+            count += contactLinks.ReplaceRef(QStringLiteral("I"), individual, newId, true);
         }
         transaction.Commit();
     }
@@ -383,7 +342,10 @@ int CTamrixDoc::MergeResearcher(int newId, int oldId)
         count += RenumberResearcherEverywhere(oldId, newId);
         if (m_pNotesSet)
             count += m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
-        count += ReplaceContactLinks(db, QStringLiteral("R"), oldId, newId);
+        {
+            CContactLinksSet contactLinks(&db);
+            count += contactLinks.ReplaceRef(QStringLiteral("R"), oldId, newId, false);
+        }
         if (m_pMediaLinkSet)
             count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
         {

@@ -1,5 +1,9 @@
 #include "model/ContactLinksSet.h"
 
+#include "database/TamrixDoc.h"
+#include "model/IDNameSet.h"
+#include "platform/db/DbDatabase.h"
+
 CContactLinksSet::CContactLinksSet(DbDatabase* database)
     : DbRecordset(database)
 {
@@ -21,4 +25,26 @@ void CContactLinksSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Bool(QStringLiteral("[Preferred]"), m_Preferred);
     fx.Bool(QStringLiteral("[Historical]"), m_Historical);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CContactLinksSet::ReplaceRef(const QString& refType, int oldRef, int newRef, bool marksOnly)
+{
+    DbDatabase* db = GetDatabase();
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (!db || (marksOnly && !document))
+        return 0;
+    int moved = 0;
+    const QList<QVariantList> rows = db->Query(
+        QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2"), {refType, oldRef});
+    for (const QVariantList& row : rows) {
+        const int contact = row.at(0).toInt();
+        if (marksOnly && document->SetRecordMark(contact, 42, CTamrixDoc::kMarkQuery) != 1)
+            continue;
+        moved += db->Execute(QStringLiteral("UPDATE OR IGNORE [Contact Links] SET [Ref] = ?1 "
+                                            "WHERE [Ref Type] = ?2 AND [Ref] = ?3 AND [Contact Ref] = ?4"),
+            {newRef, refType, oldRef, contact});
+        db->Execute(QStringLiteral("DELETE FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2 AND [Contact Ref] = ?3"),
+            {refType, oldRef, contact});
+    }
+    return moved;
 }

@@ -14,6 +14,12 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // A record's contact links go to another record of the same type; with
+    // marksOnly only the links to contacts the document has marked. A contact
+    // the new record is linked to already keeps that link, and the old link
+    // is dropped then. The number of links moved.
+    int ReplaceRef(const QString& refType, int oldRef, int newRef, bool marksOnly);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     qint32 m_ContactRef = 0; // [Contact Ref]

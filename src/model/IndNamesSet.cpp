@@ -870,8 +870,11 @@ int CIndNamesSet::DeleteNamesOfIndividual(int individual)
     return count;
 }
 
-int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual)
+int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMarks)
 {
+    CTamrixDoc* document = GetRecordsetDocument(this);
+    if (checkMarks && !document)
+        return 0;
     if (fromIndividual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
         return 0;
     QList<int> ids;
@@ -888,6 +891,8 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual)
             empty.append(id);
             continue;
         }
+        if (checkMarks && document->SetRecordMark(id, 3, CTamrixDoc::kMarkQuery) != 1)
+            continue;
         Edit();
         SetFieldLong(m_IndID, toIndividual);
         m_Principal = false;

@@ -101,8 +101,10 @@ public:
     int DeleteName(int options);
     // Every name of the person; the number of rows removed.
     int DeleteNamesOfIndividual(int individual);
-    // Moves the names of one person to another; the number moved.
-    int MoveNamesTo(int fromIndividual, int toIndividual);
+    // Moves the names of one person to another (with checkMarks only those
+    // the document has marked), without the principal place; empty names are
+    // deleted instead. The number moved.
+    int MoveNamesTo(int fromIndividual, int toIndividual, bool checkMarks = false);
     // Adds a copy of the source's current name row for the person in another
     // database: type, researcher and defining event through their maps (an
     // unmapped type is kept, an unmapped researcher or event is not carried

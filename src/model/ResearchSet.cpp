@@ -50,3 +50,12 @@ int CResearchSet::ReplaceSubRef(int type, int oldSub, int newSub)
     return GetDatabase()->Execute(QStringLiteral("UPDATE [Research] SET [Sub ID] = ? WHERE [Type] = ? AND [Sub ID] = ?"),
         {newSub, type, oldSub});
 }
+
+int CResearchSet::ReplaceRef(int typeMask, int oldMain, int newMain)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return 0;
+    return db->Execute(QStringLiteral("UPDATE [Research] SET [Main ID] = ?1 WHERE [Main ID] = ?2 AND ([Type] & 255) = ?3"),
+        {newMain, oldMain, typeMask});
+}

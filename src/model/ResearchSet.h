@@ -22,6 +22,9 @@ public:
     int DeleteSubTargets(int type, int subId);
     // Re-points the sub record of the targets of that type.
     int ReplaceSubRef(int type, int oldSub, int newSub);
+    // Re-points the main record of the targets whose type (low byte) is
+    // typeMask; the number changed.
+    int ReplaceRef(int typeMask, int oldMain, int newMain);
 
     qint32 m_Type = 0; // [Type]
     qint32 m_MainID = 0; // [Main ID]

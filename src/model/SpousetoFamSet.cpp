@@ -1,6 +1,8 @@
 #include "model/SpousetoFamSet.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "model/ContactLinksSet.h"
 #include "platform/db/DbDatabase.h"
 
 CSpousetoFamSet::CSpousetoFamSet(DbDatabase* database)
@@ -39,4 +41,51 @@ int CSpousetoFamSet::ReplaceSpouse(int oldId, int newId, bool marksOnly)
             {newId, row.at(0)});
     }
     return count;
+}
+
+int CSpousetoFamSet::MergeDuplicateFamilies(int individual, QList<int>* mergedAway)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return 0;
+    const QList<QVariantList> rows = db->Query(
+        QStringLiteral("SELECT [ID], CASE WHEN [Father] = ?1 THEN [Mother] ELSE [Father] END FROM [Families] "
+                       "WHERE [Father] = ?1 OR [Mother] = ?1 ORDER BY [ID]"),
+        {individual});
+    QHash<int, int> keptBySpouse; // other spouse -> kept family
+    CContactLinksSet contactLinks(db);
+    int merged = 0;
+    for (const QVariantList& row : rows) {
+        const int family = row.at(0).toInt();
+        const int spouse = row.at(1).isNull() ? 0 : row.at(1).toInt();
+        // Unknown or missing spouses are not the same person.
+        if (spouse == 0 || spouse == -1 || spouse == NO_VALUE)
+            continue;
+        const auto found = keptBySpouse.constFind(spouse);
+        if (found == keptBySpouse.cend()) {
+            keptBySpouse.insert(spouse, family);
+            continue;
+        }
+        const int kept = found.value();
+        db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Family Ref] = ?1 WHERE [Family Ref] = ?2"),
+            {kept, family});
+        db->Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family});
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
+                                   "WHERE [Data Item Code] BETWEEN 12 AND 15 AND [Data Item Ref] = ?2"),
+            {kept, family});
+        for (const char* table : {"Notes", "Multimedia Link", "List Links"}) {
+            db->Execute(QStringLiteral("UPDATE [%1] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2")
+                            .arg(QString::fromLatin1(table)),
+                {kept, family});
+        }
+        db->Execute(QStringLiteral("UPDATE OR IGNORE [Field Codes Link] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2"),
+            {kept, family});
+        db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'F' AND [Ref] = ?"), {family});
+        contactLinks.ReplaceRef(QStringLiteral("F"), family, kept, false);
+        db->Execute(QStringLiteral("DELETE FROM [Families] WHERE [ID] = ?"), {family});
+        if (mergedAway)
+            mergedAway->append(family);
+        ++merged;
+    }
+    return merged;
 }

@@ -17,6 +17,11 @@ public:
     // only the links to families the document has marked. The number of
     // links changed.
     int ReplaceSpouse(int oldId, int newId, bool marksOnly);
+    // The individual's families that share the other spouse become one: the
+    // lowest family id is kept, and the children, spouse links, citations,
+    // notes, media, contacts and list entries of the others move to it. The
+    // number of families merged away; their ids go to mergedAway when given.
+    int MergeDuplicateFamilies(int individual, QList<int>* mergedAway = nullptr);
 
     qint32 m_SpouseRef = 0; // [Spouse Ref]
     qint32 m_FamilyRef = 0; // [Family Ref]

@@ -1,5 +1,7 @@
 #include "model/WitnessesSet.h"
 
+#include "platform/db/DbDatabase.h"
+
 CWitnessesSet::CWitnessesSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -29,4 +31,12 @@ long CWitnessesSet::OpenByRole(const QString& role)
         Close();
     Open(dbOpenDynaset, QStringLiteral("SELECT Witnesses.* FROM Witnesses WHERE ([Role] = ?)"), {role});
     return GetRecordCount();
+}
+
+int CWitnessesSet::ReplaceIndividual(int oldId, int newId)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return 0;
+    return db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Ind ID] = ?1 WHERE [Ind ID] = ?2"), {newId, oldId});
 }

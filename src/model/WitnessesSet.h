@@ -19,6 +19,8 @@ public:
     // whose [Role] is the text (letter case ignored; the text is a bound
     // value, never SQL); the number of rows.
     long OpenByRole(const QString& role);
+    // The old individual's witness rows go to the new one; the number changed.
+    int ReplaceIndividual(int oldId, int newId);
 
     qint32 m_EventID = 0; // [Event ID]
     qint32 m_Sequence = 0; // [Sequence]
