@@ -256,7 +256,8 @@ long CMemorySet::GetRowCount()
 
 QString CMemorySet::GetIndexName()
 {
-    if ((m_UpdateOptions & kNamesLoaded) || m_SortOrder == kPrimaryKey)
+    // Rows filled since the last sort are in no order, whatever its name.
+    if (m_bOrdered && ((m_UpdateOptions & kNamesLoaded) || m_SortOrder == kPrimaryKey))
         return m_SortOrder;
     return QStringLiteral("UNSORTED");
 }
@@ -269,7 +270,7 @@ void CMemorySet::SetIndexName(const QString& order)
 bool CMemorySet::SetIndex(const QString& order, bool /*quiet*/)
 {
     m_nCurrent = 1;
-    if (order != GetIndexName() || !m_bOrdered) {
+    if (order != GetIndexName()) {
         SortRows(order);
         m_SortOrder = order;
         m_bOrdered = true;

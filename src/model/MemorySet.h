@@ -74,7 +74,8 @@ public:
     int GetSetType() override;
     long GetRowCount() override;
     // The order the rows were sorted by when the names are loaded or the
-    // order is "PrimaryKey"; "UNSORTED" otherwise.
+    // order is "PrimaryKey"; "UNSORTED" otherwise, and after rows were
+    // filled since the sort.
     QString GetIndexName() override;
     // Sorts like SetIndex.
     void SetIndexName(const QString& order) override;
@@ -82,8 +83,7 @@ public:
     // Sorts the rows by the order ("PrimaryKey", "LastFirst" or "Tag",
     // "Description" or "Language", any other: by name), reading the display
     // names first unless the order is "PrimaryKey", then moves to row 1.
-    // Rows that were filled since the last sort are sorted again even when
-    // the order is the same. Always true.
+    // Sorts only when the order differs from GetIndexName. Always true.
     bool SetIndex(const QString& order, bool quiet = false);
     // The order name the rows were last sorted by (empty before any sort),
     // whatever GetIndexName answers.

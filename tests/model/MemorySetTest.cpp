@@ -311,13 +311,17 @@ TEST(MemorySetTest, TheIndexNameAndSortingAgainAfterAFill)
     EXPECT_EQ(list.GetIndexName(), QStringLiteral("UNSORTED"));
     EXPECT_EQ(list.GetSortOrder(), QStringLiteral("Name"));
 
-    // Sorted by key and filled again: the same order name sorts again.
+    // Sorted by key and filled again: the list says it is unsorted, and the
+    // same order, also asked through the base, sorts again.
     list.SetIndex(QStringLiteral("PrimaryKey"));
     EXPECT_EQ(shown(list), QStringLiteral("8: 9:"));
     fill(list, {{5, {}, {}, {}}, {4, {}, {}, {}}});
-    EXPECT_EQ(list.GetIndexName(), QStringLiteral("PrimaryKey"));
-    list.SetIndex(QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(list.GetIndexName(), QStringLiteral("UNSORTED"));
+    list.MoveToRow(2);
+    EXPECT_TRUE(static_cast<CIDNameSet&>(list).SetIndex(QStringLiteral("PrimaryKey"), false));
     EXPECT_EQ(shown(list), QStringLiteral("4: 5:"));
+    EXPECT_EQ(list.GetIndexName(), QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(list.m_ID, 4);
 }
 
 TEST(MemorySetTest, CopyingAnotherMemorySetOrNothing)
