@@ -359,32 +359,38 @@ QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, C
     combo.SetItemData(combo.AddString(ResString(kStrGenericWitness)), 0);
 
     std::vector<RoleChoice> roles;
-    if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
-        for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag); MoveNext()) {
-            const QString key = m_Role.toUpper();
-            const int rowLanguage = LongOrZero(m_Language);
-            const int score = MatchLanguage(language, rowLanguage);
-            const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
-            auto it = std::find_if(roles.begin(), roles.end(), [&](const RoleChoice& r) { return r.key == key; });
-            if (it == roles.end()) {
-                roles.push_back(RoleChoice{key, m_Role, m_ID, rowLanguage, LongOrZero(m_Sequence), score, m_Template,
-                    m_Singular, rowLanguage, uiScore});
-                continue;
-            }
-            if (score > it->score) {
-                it->role = m_Role;
-                it->id = m_ID;
-                it->language = rowLanguage;
-                it->sequence = LongOrZero(m_Sequence);
-                it->score = score;
-                it->templateText = m_Template;
-            }
-            if (uiScore > it->singularScore) {
-                it->singular = m_Singular;
-                it->singularLanguage = rowLanguage;
-                it->singularScore = uiScore;
+    // An engine error ends the walk with an error box; the list keeps what was read.
+    try {
+        if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag);
+                 MoveNext()) {
+                const QString key = m_Role.toUpper();
+                const int rowLanguage = LongOrZero(m_Language);
+                const int score = MatchLanguage(language, rowLanguage);
+                const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
+                auto it = std::find_if(roles.begin(), roles.end(), [&](const RoleChoice& r) { return r.key == key; });
+                if (it == roles.end()) {
+                    roles.push_back(RoleChoice{key, m_Role, m_ID, rowLanguage, LongOrZero(m_Sequence), score,
+                        m_Template, m_Singular, rowLanguage, uiScore});
+                    continue;
+                }
+                if (score > it->score) {
+                    it->role = m_Role;
+                    it->id = m_ID;
+                    it->language = rowLanguage;
+                    it->sequence = LongOrZero(m_Sequence);
+                    it->score = score;
+                    it->templateText = m_Template;
+                }
+                if (uiScore > it->singularScore) {
+                    it->singular = m_Singular;
+                    it->singularLanguage = rowLanguage;
+                    it->singularScore = uiScore;
+                }
             }
         }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
     }
     std::stable_sort(roles.begin(), roles.end(),
         [](const RoleChoice& a, const RoleChoice& b) { return a.sequence < b.sequence; });

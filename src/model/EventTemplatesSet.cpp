@@ -401,34 +401,40 @@ QString CEventTemplatesSet::FillTemplateList(CComboBoxItems& combo, CEventsSet& 
 
     std::vector<TemplateChoice> templates;
     const QString tag = event.m_Tag;
-    if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
-        for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag); MoveNext()) {
-            const QString key = m_Name.toUpper();
-            const int rowLanguage = LongOrZero(m_Language);
-            const int score = MatchLanguage(language, rowLanguage);
-            const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
-            const QString rowSentence = reverse ? m_Reverse : m_Forward;
-            auto it = std::find_if(
-                templates.begin(), templates.end(), [&](const TemplateChoice& t) { return t.key == key; });
-            if (it == templates.end()) {
-                templates.push_back(TemplateChoice{key, m_Name, m_ID, rowLanguage, LongOrZero(m_Sequence), score,
-                    rowSentence, promptOf(*this), rowLanguage, uiScore});
-                continue;
-            }
-            if (score > it->score) {
-                it->name = m_Name;
-                it->id = m_ID;
-                it->language = rowLanguage;
-                it->sequence = LongOrZero(m_Sequence);
-                it->score = score;
-                it->sentence = rowSentence;
-            }
-            if (uiScore > it->promptScore) {
-                it->prompt = promptOf(*this);
-                it->promptLanguage = rowLanguage;
-                it->promptScore = uiScore;
+    // An engine error ends the walk with an error box; the list keeps what was read.
+    try {
+        if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
+            for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag);
+                 MoveNext()) {
+                const QString key = m_Name.toUpper();
+                const int rowLanguage = LongOrZero(m_Language);
+                const int score = MatchLanguage(language, rowLanguage);
+                const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
+                const QString rowSentence = reverse ? m_Reverse : m_Forward;
+                auto it = std::find_if(
+                    templates.begin(), templates.end(), [&](const TemplateChoice& t) { return t.key == key; });
+                if (it == templates.end()) {
+                    templates.push_back(TemplateChoice{key, m_Name, m_ID, rowLanguage, LongOrZero(m_Sequence), score,
+                        rowSentence, promptOf(*this), rowLanguage, uiScore});
+                    continue;
+                }
+                if (score > it->score) {
+                    it->name = m_Name;
+                    it->id = m_ID;
+                    it->language = rowLanguage;
+                    it->sequence = LongOrZero(m_Sequence);
+                    it->score = score;
+                    it->sentence = rowSentence;
+                }
+                if (uiScore > it->promptScore) {
+                    it->prompt = promptOf(*this);
+                    it->promptLanguage = rowLanguage;
+                    it->promptScore = uiScore;
+                }
             }
         }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
     }
     std::stable_sort(templates.begin(), templates.end(),
         [](const TemplateChoice& a, const TemplateChoice& b) { return a.sequence < b.sequence; });

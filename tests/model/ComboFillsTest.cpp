@@ -76,7 +76,8 @@ protected:
         const QString& promptReverse, int sequence, const QString& forward, const QString& reverse)
     {
         db->Execute(QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Name], [Language], [Prompt], "
-                                   "[Prompt Reverse], [Sequence], [Forward], [Reverse]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   "[Prompt Reverse], [Sequence], [Forward], [Reverse]) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
             {tag, name, language, OrNull(prompt), OrNull(promptReverse), sequence, OrNull(forward), OrNull(reverse)});
         return int(db->GetLastInsertRowId());
     }
