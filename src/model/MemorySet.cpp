@@ -418,7 +418,9 @@ void CMemorySet::LoadDisplayNames()
             break;
         case kKindEvent:
             ReadNames<CEventsSet>(database, m_Rows, [](CEventsSet& set, Row& row) {
-                row.name = QStringLiteral("%1 %2").arg(QString::number(set.m_SortDate), set.m_Tag);
+                // An event without a sort date shows 0, not the null marker.
+                const int sortDate = set.m_SortDate == NO_VALUE ? 0 : set.m_SortDate;
+                row.name = QStringLiteral("%1 %2").arg(QString::number(sortDate), set.m_Tag);
             });
             break;
         case kKindFamily:

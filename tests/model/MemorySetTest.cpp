@@ -386,6 +386,28 @@ TEST_F(MemorySetDbTest, AListOfPeopleSortedByLastFirstShowsTheirNames)
     EXPECT_EQ(list.m_Surname, QStringLiteral("Young"));
 }
 
+TEST_F(MemorySetDbTest, TheDocumentsMarkedPeopleShowTheirNamesWhenSorted)
+{
+    const int young = addPerson(QStringLiteral("Anna /Young/"), QStringLiteral("F"));
+    const int adams = addPerson(QStringLiteral("Bob /Adams/"));
+    doc->SetRecordMark(young, 0, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(adams, 0, CTamrixDoc::kMarkAdd);
+    CMemorySet* marked = doc->GetMarkedListForCategory(QStringLiteral("B"));
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->m_RecordKind, int(kKindIndividual));
+    marked->SetIndex(QStringLiteral("LastFirst"));
+    ASSERT_EQ(marked->GetIDs(), (QList<qint32>{adams, young}));
+    EXPECT_EQ(marked->GetRow(1).surname, QStringLiteral("Adams"));
+    EXPECT_TRUE(marked->GetRow(2).name.contains(QStringLiteral("Anna")));
+
+    // A new mark rebuilds the list with empty texts: sorting reads the names again.
+    const int clark = addPerson(QStringLiteral("Carl /Clark/"));
+    doc->SetRecordMark(clark, 0, CTamrixDoc::kMarkAdd | CTamrixDoc::kMarkRefreshLists);
+    EXPECT_EQ(marked->GetIndexName(), QStringLiteral("UNSORTED"));
+    marked->SetIndex(QStringLiteral("LastFirst"));
+    EXPECT_EQ(marked->GetIDs(), (QList<qint32>{adams, clark, young}));
+}
+
 TEST_F(MemorySetDbTest, DisplayNamesOfEachKind)
 {
     struct Case
@@ -398,6 +420,12 @@ TEST_F(MemorySetDbTest, DisplayNamesOfEachKind)
     const Case cases[] = {
         {"event", kKindEvent, [this] { return addEvent(QStringLiteral("BIRT"), 1, 0, 0, 18500101); },
             QStringLiteral("18500101 BIRT")},
+        {"event without a sort date", kKindEvent,
+            [this] {
+                db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag]) VALUES ('DEAT')"));
+                return int(db->GetLastInsertRowId());
+            },
+            QStringLiteral("0 DEAT")},
         {"source", kKindSource, [this] { return addSource(QStringLiteral("Parish register")); },
             QStringLiteral("Parish register")},
         {"media", kKindMedia,
