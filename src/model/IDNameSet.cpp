@@ -360,14 +360,14 @@ void CIDNameSet::Reopen()
     SetBookmarkSafe(bookmark);
 }
 
-int CIDNameSet::GetSetType()
+int CIDNameSet::GetSetType() const
 {
-    return GetType();
+    return DbRecordset::GetType();
 }
 
 long CIDNameSet::GetRowCount()
 {
-    return GetRecordCount();
+    return DbRecordset::GetRecordCount();
 }
 
 QString CIDNameSet::GetIndexName()

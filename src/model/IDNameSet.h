@@ -95,7 +95,9 @@ public:
     // Closes and opens the set again on its default source, keeping the
     // index and the current row.
     virtual void Reopen();
-    virtual int GetSetType();
+    // The open type and the number of rows; GetType and GetRecordCount below
+    // come here.
+    virtual int GetSetType() const;
     virtual long GetRowCount();
     // The current index of a table-type set; "Name" for any other type.
     virtual QString GetIndexName();
@@ -121,6 +123,8 @@ public:
     void MovePrev() { Move(-1); }
     bool IsBOF() const { return IsAtBOF(); }
     bool IsEOF() const { return IsAtEOF(); }
+    int GetType() const { return GetSetType(); }
+    long GetRecordCount() { return GetRowCount(); }
 
     // Switches to the index unless it is current (exact name). False on an
     // engine error; for a missing index (3800) message 2600 first, unless

@@ -244,14 +244,14 @@ void CMemorySet::Reopen()
 {
 }
 
-int CMemorySet::GetSetType()
+int CMemorySet::GetSetType() const
 {
-    return GetType();
+    return -1;
 }
 
 long CMemorySet::GetRowCount()
 {
-    return GetRecordCount();
+    return long(m_Rows.size());
 }
 
 QString CMemorySet::GetIndexName()

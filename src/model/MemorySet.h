@@ -49,9 +49,6 @@ public:
     void Move(int rows) override;
     bool IsAtBOF() const override;
     bool IsAtEOF() const override;
-    long GetRecordCount() const { return long(m_Rows.size()); }
-    // Not a table, a dynaset or a snapshot.
-    int GetType() const { return -1; }
     // The current row number; 0 before the first and after the last row.
     DbBookmark GetBookmark() const;
     // The row number becomes current; the values are not read again.
@@ -71,7 +68,8 @@ public:
     void RequerySet() override;
     // The rows stay as they are: there is nothing to read again.
     void Reopen() override;
-    int GetSetType() override;
+    // Not a table, a dynaset or a snapshot: -1.
+    int GetSetType() const override;
     long GetRowCount() override;
     // The order the rows were sorted by when the names are loaded or the
     // order is "PrimaryKey"; "UNSORTED" otherwise, and after rows were

@@ -93,6 +93,8 @@ TEST(MemorySetTest, WhatTheListAnswersForTheBaseOperations)
     fill(list, threeRows());
     EXPECT_EQ(base.GetRowCount(), 3);
     EXPECT_EQ(base.GetSetType(), -1);
+    EXPECT_EQ(base.GetType(), -1);
+    EXPECT_EQ(base.GetRecordCount(), 3);
     EXPECT_EQ(base.GetTableName(), QStringLiteral("Individuals"));
 
     // Bookmarks are row numbers; the ends have none; setting one does not
