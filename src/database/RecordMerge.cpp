@@ -22,10 +22,9 @@
 #include "model/SpousetoFamSet.h"
 #include "model/WitnessesSet.h"
 #include "model/ResearchersSet.h"
+#include "platform/WaitCursor.h"
 #include "platform/db/DbDatabase.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <utility>
@@ -45,27 +44,6 @@ const char* const kResearcherTables[] = {
 constexpr int kCorrespondentIndividual = 0;
 constexpr int kCorrespondentResearcher = 60;
 
-// The wait cursor while a researcher operation runs (only with a GUI).
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_bShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_bShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_bShown;
-};
 
 int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, int oldId, int newId,
     const QString& extraCondition = QString())
@@ -334,7 +312,7 @@ int CTamrixDoc::MergeResearcher(int newId, int oldId)
 {
     if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly() || newId == oldId)
         return 0;
-    WaitCursor wait;
+    CWaitCursor wait;
     DbDatabase& db = *m_pDatabase;
     int count = 0;
     {
@@ -370,7 +348,7 @@ int CTamrixDoc::MergeResearcher(int newId, int oldId)
 
 int CTamrixDoc::RenumberResearcherEverywhere(int fromId, int toId)
 {
-    WaitCursor wait;
+    CWaitCursor wait;
     int count = 0;
     for (const char* table : kResearcherTables)
         count += RenumberResearcher(QString::fromLatin1(table), fromId, toId);

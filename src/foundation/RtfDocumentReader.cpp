@@ -23,16 +23,6 @@ bool IsAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-int HexValue(QChar c)
-{
-    if (IsAsciiDigit(c))
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
 
 // Destinations whose text is not part of what the document shows.
 bool IsSkippedDestination(QStringView word)
@@ -242,8 +232,8 @@ void CRtfDocumentReader::ReadBackslash()
     }
     m_starNext = m_starNext && d == u'*';
     if (d == u'\'') {
-        const int hi = m_pos + 2 < n ? HexValue(m_text[m_pos + 2]) : -1;
-        const int lo = m_pos + 3 < n ? HexValue(m_text[m_pos + 3]) : -1;
+        const int hi = m_pos + 2 < n ? HexDigitValue(m_text[m_pos + 2]) : -1;
+        const int lo = m_pos + 3 < n ? HexDigitValue(m_text[m_pos + 3]) : -1;
         if (hi < 0 || lo < 0) {
             m_pos += 2; // a broken escape is dropped
             return;

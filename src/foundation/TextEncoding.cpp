@@ -102,26 +102,6 @@ bool IsAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-int HexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
-
-// True when the backslash at i is escaped by an odd run of backslashes.
-bool IsEscaped(QStringView text, qsizetype i)
-{
-    qsizetype run = 0;
-    while (i - run - 1 >= 0 && text[i - run - 1] == u'\\')
-        ++run;
-    return run % 2 == 1;
-}
-
 } // namespace
 
 QByteArray EncodeEscapedText(int outputFormat, QStringView text, int ansiCodePage)
@@ -210,7 +190,7 @@ bool DecodeRtfUnicodeEscapes(QStringView text, QString& out)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
-        const bool candidate = c == u'\\' && i + 1 < n && text[i + 1] == u'u' && !IsEscaped(text, i);
+        const bool candidate = c == u'\\' && i + 1 < n && text[i + 1] == u'u' && !IsBackslashEscaped(text, i);
         qsizetype d = i + 2;
         const bool negative = candidate && d < n && text[d] == u'-';
         if (negative)
@@ -247,8 +227,8 @@ bool DecodeRtfUnicodeEscapes(QStringView text, QString& out)
         if (text[i] == u' ')
             ++i; // the delimiter of the control word
         // One replacement character: a plain character or a "\'hh" escape.
-        if (i + 3 < n && text[i] == u'\\' && text[i + 1] == u'\'' && HexValue(text[i + 2]) >= 0
-            && HexValue(text[i + 3]) >= 0)
+        if (i + 3 < n && text[i] == u'\\' && text[i + 1] == u'\'' && HexDigitValue(text[i + 2]) >= 0
+            && HexDigitValue(text[i + 3]) >= 0)
             i += 4;
         else if (i < n && text[i] != u'\\' && text[i] != u'{' && text[i] != u'}')
             ++i;
@@ -417,4 +397,24 @@ void ParToLineBreaks(QString& text)
         out.append(text[i++]);
     }
     text = out;
+}
+
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+bool IsBackslashEscaped(QStringView text, qsizetype i)
+{
+    qsizetype run = 0;
+    while (i - run - 1 >= 0 && text[i - run - 1] == u'\\')
+        ++run;
+    return run % 2 == 1;
 }

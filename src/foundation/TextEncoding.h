@@ -38,6 +38,10 @@ void EscapeNonAsciiForRtf(QString& text);
 // Decodes the "\uN" escapes of an RTF fragment (with the replacement that
 // follows each). False when the text holds none or ends inside one.
 bool DecodeRtfUnicodeEscapes(QStringView text, QString& out);
+// The value of a hexadecimal digit (either case); -1 for any other character.
+int HexDigitValue(QChar c);
+// Whether the character at i follows an odd run of backslashes (is escaped).
+bool IsBackslashEscaped(QStringView text, qsizetype i);
 
 // Plain text from a simple HTML fragment: line-break tags give "\r\n",
 // paragraph and heading tags a blank line, other tags nothing.

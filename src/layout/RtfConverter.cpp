@@ -14,27 +14,6 @@ constexpr int kCharsetFontBase = 100;
 constexpr int kMaxDigits = 10;
 constexpr int kMaxFallbacks = 16;
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-// Whether the character at i is escaped by an odd run of backslashes.
-bool IsEscaped(QStringView text, qsizetype i)
-{
-    qsizetype run = 0;
-    while (i - run - 1 >= 0 && text[i - run - 1] == u'\\')
-        ++run;
-    return run % 2 == 1;
-}
-
 // The byte of a "\'hh" escape at i, or -1.
 int HexEscapeAt(QStringView text, qsizetype i)
 {
@@ -42,8 +21,8 @@ int HexEscapeAt(QStringView text, qsizetype i)
         return -1;
     if (text[i] != u'\\' || text[i + 1] != u'\'')
         return -1;
-    const int high = HexDigit(text[i + 2]);
-    const int low = HexDigit(text[i + 3]);
+    const int high = HexDigitValue(text[i + 2]);
+    const int low = HexDigitValue(text[i + 3]);
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -79,7 +58,7 @@ void ExpandCharsetRuns(QString& text)
     const qsizetype n = view.size();
     qsizetype i = 0;
     while (i < n) {
-        if (view[i] != u'{' || IsEscaped(view, i) || i + 2 >= n || view[i + 1] != u'\\' || view[i + 2] != u'f') {
+        if (view[i] != u'{' || IsBackslashEscaped(view, i) || i + 2 >= n || view[i + 1] != u'\\' || view[i + 2] != u'f') {
             out.append(view[i++]);
             continue;
         }
@@ -139,7 +118,7 @@ int CRtfConverter::DecodeUnicodeEscapes(QString& text)
     int replaced = 0;
     qsizetype i = 0;
     while (i < n) {
-        if (view[i] != u'\\' || IsEscaped(view, i) || i + 1 >= n || view[i + 1] != u'u') {
+        if (view[i] != u'\\' || IsBackslashEscaped(view, i) || i + 1 >= n || view[i + 1] != u'u') {
             out.append(view[i++]);
             continue;
         }

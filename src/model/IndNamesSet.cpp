@@ -12,12 +12,11 @@
 #include "model/NotesSet.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
+#include "platform/WaitCursor.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <memory>
@@ -115,27 +114,6 @@ QString FoldedUpper(const QString& s)
     return folded.toUpper();
 }
 
-// The wait cursor while a long change runs (only with a GUI).
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_bShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_bShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_bShown;
-};
 
 struct Embedded
 {
@@ -713,7 +691,7 @@ int CIndNamesSet::SetPrincipalForType(int type, bool value)
 {
     if (!IsOpen() || !CanUpdate())
         return 0;
-    WaitCursor wait;
+    CWaitCursor wait;
     DbDatabase* db = GetDatabase();
     const QList<QVariantList> rows = type < 1
         ? db->Query(QStringLiteral("SELECT [ID], [Ind ID], [Principal] FROM [Individual Names] ORDER BY [ID]"))

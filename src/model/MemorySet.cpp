@@ -14,11 +14,10 @@
 #include "model/ResearchersSet.h"
 #include "model/SourcesSet.h"
 #include "platform/AppServices.h"
+#include "platform/WaitCursor.h"
 #include "platform/db/Collation.h"
 #include "platform/db/DbException.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <functional>
@@ -27,27 +26,6 @@ namespace {
 
 const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 
-// The wait cursor while the names are read (only with a GUI).
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_bShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_bShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_bShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_bShown;
-};
 
 // The leading integer of a description (blanks and a sign allowed before the
 // digits); 0 when it has none.
@@ -404,7 +382,7 @@ void CMemorySet::LoadDisplayNames()
             database = active->GetDatabase();
     }
     if (database && !m_Rows.isEmpty()) {
-        WaitCursor wait;
+        CWaitCursor wait;
         switch (m_RecordKind) {
         case kKindIndividual:
             ReadNames<CIndividualsSet>(database, m_Rows, [](CIndividualsSet& set, Row& row) {

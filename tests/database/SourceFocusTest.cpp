@@ -6,6 +6,7 @@
 #include "model/CitationsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/PersonRows.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 
@@ -39,18 +40,7 @@ protected:
     // A person saved through the recordsets with a primary name; its ID.
     int addPerson(const QString& name, const QString& sex = QStringLiteral("M"))
     {
-        CIndividualsSet people(db);
-        people.Open();
-        people.AddNew();
-        people.m_Sex = sex;
-        people.Update();
-        people.SetBookmarkSafe(people.GetLastModifiedBookmark());
-        const int id = people.m_ID;
-        QString text = name;
-        people.NamesSet().AddPrimaryName(id, text, kBirth, CIndNamesSet::kParseEmbedded);
-        people.FindByID(id);
-        people.UpdateSearchFields();
-        return id;
+        return AddPersonWithName(db, name, kBirth, sex);
     }
     int addFamily(int father, int mother)
     {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FamilyDbFixture.h"
+#include "PersonRows.h"
 
 #include "foundation/SortDate.h"
 #include "model/IndNamesSet.h"
@@ -46,18 +47,7 @@ protected:
     // summary composed. Returns the ID.
     int addPerson(const QString& name, const QString& sex = QStringLiteral("M"))
     {
-        CIndividualsSet people(db);
-        people.Open();
-        people.AddNew();
-        people.m_Sex = sex;
-        people.Update();
-        people.SetBookmarkSafe(people.GetLastModifiedBookmark());
-        const int id = people.m_ID;
-        QString text = name;
-        people.NamesSet().AddPrimaryName(id, text, kBirth, CIndNamesSet::kParseEmbedded);
-        people.FindByID(id);
-        people.UpdateSearchFields();
-        return id;
+        return AddPersonWithName(db, name, kBirth, sex);
     }
     // A further name row of a person, parsed.
     int addName(int person, const QString& name, int type, bool principal = true, int flags = 0)
