@@ -31,5 +31,9 @@ int main(int argc, char** argv)
     InstallStringLoader();
 
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The profile writes itself out when it closes: close it while its
+    // scratch folder still exists, so that the folder goes with it.
+    Profile::useFile(QString());
+    return result;
 }
