@@ -13,6 +13,7 @@
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -1389,14 +1390,26 @@ bool CIndNamesSet::RunStage(int stage, bool resume)
         const QString givenKey = TrimTrailingBlanks(s.phoneticGiven);
         if (surnameKey.isEmpty())
             return false;
-        // Both keys: rows of the surname whose name sorts before the given key
-        // cannot begin with it.
-        for (bool ok = start(QStringLiteral("Phonetic LastFirst"), {surnameKey, givenKey}); ok && !IsEOF();
-             MoveNext()) {
+        // Every phonetic surname that begins with the surname key has its own
+        // run of rows; within a run the names that begin with the given key
+        // lie together from the given key on. So each run is read only from
+        // the given key to the end of those names, and the walk then goes on
+        // at the next surname instead of reading the rest of the run.
+        bool ok = start(QStringLiteral("Phonetic LastFirst"), {surnameKey, givenKey});
+        while (ok && !IsEOF()) {
             if (!m_PhoneticSurname.startsWith(surnameKey))
                 break;
-            if (m_PhoneticName.startsWith(givenKey) && PassesFilter())
-                return true;
+            if (m_PhoneticName.startsWith(givenKey)) {
+                if (PassesFilter())
+                    return true;
+                MoveNext();
+                continue;
+            }
+            const QString surname = m_PhoneticSurname;
+            if (CompareTextIgnoringCase(m_PhoneticName, givenKey) < 0)
+                Seek(QStringLiteral(">="), {surname, givenKey});
+            else
+                Seek(QStringLiteral(">"), {surname});
         }
         return false;
     }
