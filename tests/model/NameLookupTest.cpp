@@ -2,8 +2,11 @@
 // the resolution of a typed text to a person with its picker and question.
 #include "PeopleFixture.h"
 
+#include "foundation/Phonetic.h"
 #include "model/ScriptedIndividualPicker.h"
 #include "platform/MessageBoxes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,35 @@ TEST_F(NameLookupTest, TheCascadeFindsNamesInManyForms)
         EXPECT_EQ(personOfName(found), people[c.person]);
         EXPECT_EQ(CIndNamesSet::GetLookupStage(), c.stage);
     }
+}
+
+TEST_F(NameLookupTest, PhoneticLookupReadsEverySurnameRunThatBeginsWithTheKey)
+{
+    // Several phonetic surnames begin with the key of "Sm"; in each run the
+    // Johns lie between other given names. The lookup and its continuation
+    // must find exactly the rows a plain scan of the two key columns finds.
+    for (const char* name : {"Anna /Smolen/", "John /Smolen/", "Zacharias /Smolen/", "Adam /Smart/", "John /Smart/",
+             "Johnny /Smart/", "Yvonne /Smart/", "Abel /Smyth/", "Zoe /Smyth/", "John /Small/", "John /Brown/"})
+        addPerson(QString::fromLatin1(name));
+    const QList<QVariantList> scanned = db->Query(QStringLiteral(
+        "SELECT [ID] FROM [Individual Names] WHERE rtrim([Phonetic Surname]) LIKE rtrim(?1) || '%' "
+        "AND [Phonetic Name] LIKE rtrim(?2) || '%' ORDER BY [ID]"),
+        {PhoneticKey(u"Sm"), PhoneticKey(u"John")});
+    QList<int> expected;
+    for (const QVariantList& row : scanned)
+        expected << row.at(0).toInt();
+    ASSERT_GE(expected.size(), 4); // John Smith, Smolen, Smart and Small, Johnny Smart ...
+
+    CIndNamesSet names(db);
+    QList<int> found;
+    for (int id = names.LookupName(QStringLiteral("John /Sm/"), 0, 0, 0, CIndNamesSet::kLookupPhonetic, 0); id != 0;
+         id = names.LookupNext()) {
+        if (CIndNamesSet::GetLookupStage() != 7)
+            break;
+        found << id;
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(NameLookupTest, ExcludedPeopleAreNeverReturnedAndEmptySurnamesMatchOnly)
