@@ -62,6 +62,23 @@ public:
         return Append;
     }
 
+    // Appends the entry to the list, puts it in place of the list's last
+    // entry or leaves it out, as Judge rules for its code and language.
+    template <typename Entry>
+    void Keep(QList<Entry>& list, const Entry& entry, const QString& code)
+    {
+        switch (Judge(code, entry.language)) {
+        case Skip:
+            break;
+        case Append:
+            list.append(entry);
+            break;
+        case Replace:
+            list.back() = entry;
+            break;
+        }
+    }
+
 private:
     int m_language;
     int m_selection;
@@ -69,6 +86,18 @@ private:
     QString m_code;
     int m_score = -1;
 };
+
+// Goes to the first row of the set. The engine's complaint about a table
+// without rows is no error for a loader: the set then stands at its end and
+// the row walk that follows reads nothing.
+template <typename Set>
+void MoveToFirstRow(Set& set)
+{
+    try {
+        set.MoveFirst();
+    } catch (const DbException&) {
+    }
+}
 
 QString WordBeforeCapital(const QString& text)
 {
@@ -189,10 +218,7 @@ bool LoadFlagTable(DbDatabase* database, int language, int flags, QList<CFlagNam
         // made for the cache only.
         QHash<int, QString> madeTags;
         const bool writable = CanWrite(database, set);
-        try {
-            set.MoveFirst();
-        } catch (const DbException&) {
-        }
+        MoveToFirstRow(set);
         for (; !set.IsEOF(); set.MoveNext()) {
             if (!set.m_Tag.isEmpty())
                 continue;
@@ -212,10 +238,7 @@ bool LoadFlagTable(DbDatabase* database, int language, int flags, QList<CFlagNam
         set.SetCurrentIndex(kTagIndex);
         QList<CFlagNameEntry> entries;
         RowSelector selector(language, flags);
-        try {
-            set.MoveFirst();
-        } catch (const DbException&) {
-        }
+        MoveToFirstRow(set);
         for (; !set.IsEOF(); set.MoveNext()) {
             CFlagNameEntry entry;
             entry.id = set.m_ID;
@@ -227,16 +250,7 @@ bool LoadFlagTable(DbDatabase* database, int language, int flags, QList<CFlagNam
                 entry.isPrivate = set.m_Private;
             entry.flags = LongOrZero(set.m_Flags);
             entry.name = set.m_Name;
-            switch (selector.Judge(entry.tag, entry.language)) {
-            case RowSelector::Skip:
-                break;
-            case RowSelector::Append:
-                entries.append(entry);
-                break;
-            case RowSelector::Replace:
-                entries.back() = entry;
-                break;
-            }
+            selector.Keep(entries, entry, entry.tag);
         }
         if (entries.size() > 1) {
             std::stable_sort(entries.begin(), entries.end(), [](const CFlagNameEntry& a, const CFlagNameEntry& b) {
@@ -277,10 +291,7 @@ bool CTamrixDoc::LoadEventTags(int language, int flags)
             RowSelector selector(language, flags);
             int loadNumber = 0;
             int keptFirst = 0; // first entry of the code kept last
-            try {
-                tags.MoveFirst();
-            } catch (const DbException&) {
-            }
+            MoveToFirstRow(tags);
             for (; !tags.IsEOF(); tags.MoveNext()) {
                 if (tags.m_Tag.isEmpty())
                     continue;
@@ -321,10 +332,7 @@ bool CTamrixDoc::LoadEventTags(int language, int flags)
             QList<CEventTemplateEntry> list;
             RowSelector selector(language, flags);
             int loadNumber = 0;
-            try {
-                templates.MoveFirst();
-            } catch (const DbException&) {
-            }
+            MoveToFirstRow(templates);
             for (; !templates.IsEOF(); templates.MoveNext()) {
                 if (templates.m_Tag.isEmpty() || templates.m_Name.isEmpty())
                     continue;
@@ -343,16 +351,7 @@ bool CTamrixDoc::LoadEventTags(int language, int flags)
                 entry.loadNumber = loadNumber++;
                 // The code of a template is its tag and name together.
                 const QString code = entry.tag + QChar(0) + entry.name;
-                switch (selector.Judge(code, entry.language)) {
-                case RowSelector::Skip:
-                    break;
-                case RowSelector::Append:
-                    list.append(entry);
-                    break;
-                case RowSelector::Replace:
-                    list.back() = entry;
-                    break;
-                }
+                selector.Keep(list, entry, code);
             }
             m_EventTemplates = std::move(list);
             m_EventTemplatePositions.clear();
@@ -398,10 +397,7 @@ bool CTamrixDoc::LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEn
         types.Open();
         types.SetCurrentIndex(kTagIndex);
         RowSelector selector(language, flags);
-        try {
-            types.MoveFirst();
-        } catch (const DbException&) {
-        }
+        MoveToFirstRow(types);
         for (; !types.IsEOF(); types.MoveNext()) {
             CIdentTypeEntry entry;
             entry.id = types.m_ID;
@@ -414,16 +410,7 @@ bool CTamrixDoc::LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEn
             entry.definition = types.m_Definition;
             entry.sequence = LongOrZero(types.m_Sequence);
             entry.name = types.m_Name;
-            switch (selector.Judge(entry.tag, entry.language)) {
-            case RowSelector::Skip:
-                break;
-            case RowSelector::Append:
-                entries.append(entry);
-                break;
-            case RowSelector::Replace:
-                entries.back() = entry;
-                break;
-            }
+            selector.Keep(entries, entry, entry.tag);
         }
     } catch (const DbException&) {
         return false;
@@ -476,10 +463,7 @@ void CTamrixDoc::LoadNameTypeSlots()
             CIdentTypesSet types(database);
             types.Open();
             types.SetCurrentIndex(QStringLiteral("Sequence"));
-            try {
-                types.MoveFirst();
-            } catch (const DbException&) {
-            }
+            MoveToFirstRow(types);
             for (; !types.IsEOF(); types.MoveNext()) {
                 const int typeId = LongOrZero(types.m_TypeID);
                 const int typeFlags = LongOrZero(types.m_Flags);
