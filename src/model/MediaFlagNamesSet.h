@@ -1,23 +1,15 @@
 #pragma once
 
-#include "model/IDNameSet.h"
+#include "model/ObjectFlagNamesSet.h"
 
 #include <QString>
 
 // The recordset on [Media Flag Names]: media flag definitions, one row per flag and language.
-// It binds every column of the table in the table's order; [ID], [Name],
-// [Surname], [Researcher] and [Change Date] go to the members of the base.
-class CMediaFlagNamesSet : public CIDNameSet
+// Its columns and their binding are the base's.
+class CMediaFlagNamesSet : public CObjectFlagNamesSet
 {
 public:
     explicit CMediaFlagNamesSet(DbDatabase* database);
 
     QString GetDefaultSQL() const override;
-    void DoFieldExchange(DbFieldExchange& fx) override;
-
-    qint32 m_FlagID = 0; // [Flag ID]
-    QString m_Tag; // [Tag]
-    qint32 m_Language = 0; // [Language]
-    QString m_Definition; // [Definition]
-    qint32 m_Flags = 0; // [Flags]
 };
