@@ -578,39 +578,96 @@ void DbRecordset::SnapshotLoaded()
     }
 }
 
-void DbRecordset::LoadFromStatement(DbStatement& stmt, int first)
+namespace {
+
+// One column of a row being loaded, as each bound member kind takes it. A
+// statement's column is read by SQLite's own conversions; a stored snapshot
+// value by QVariant's.
+class StatementCell
 {
-    sqlite3_stmt* s = stmt.Handle();
+public:
+    StatementCell(DbStatement& stmt, int column)
+        : m_stmt(stmt)
+        , m_handle(stmt.Handle())
+        , m_column(column)
+        , m_null(sqlite3_column_type(m_handle, column) == SQLITE_NULL)
+    {
+    }
+    bool IsNull() const { return m_null; }
+    QVariant Value() const { return m_null ? QVariant() : m_stmt.Value(m_column); }
+    qint32 Long() const { return m_null ? kDbPseudoNull : qint32(sqlite3_column_int64(m_handle, m_column)); }
+    quint8 Byte() const { return quint8(sqlite3_column_int(m_handle, m_column)); }
+    bool Bool() const { return sqlite3_column_int64(m_handle, m_column) != 0; }
+    double Double() const { return sqlite3_column_double(m_handle, m_column); }
+    DbDateTime Date() const { return m_null ? DbDateTime() : DbDateTime(sqlite3_column_double(m_handle, m_column)); }
+    QString Text() const { return m_null ? QString() : m_stmt.Text(m_column); }
+    QByteArray Binary() const { return m_null ? QByteArray() : m_stmt.Blob(m_column); }
+
+private:
+    DbStatement& m_stmt;
+    sqlite3_stmt* m_handle;
+    int m_column;
+    bool m_null;
+};
+
+class ValueCell
+{
+public:
+    explicit ValueCell(QVariant value)
+        : m_value(std::move(value))
+        , m_null(!m_value.isValid() || m_value.isNull())
+    {
+    }
+    bool IsNull() const { return m_null; }
+    QVariant Value() const { return m_value; }
+    qint32 Long() const { return m_null ? kDbPseudoNull : m_value.toInt(); }
+    quint8 Byte() const { return quint8(m_value.toUInt()); }
+    bool Bool() const { return m_value.toLongLong() != 0; }
+    double Double() const { return m_value.toDouble(); }
+    DbDateTime Date() const { return m_null ? DbDateTime() : DbDateTime(m_value.toDouble()); }
+    QString Text() const { return m_value.toString(); }
+    QByteArray Binary() const { return m_value.toByteArray(); }
+
+private:
+    QVariant m_value;
+    bool m_null;
+};
+
+} // namespace
+
+template <class CellAt>
+void DbRecordset::LoadRow(CellAt cellAt)
+{
     for (int i = 0; i < int(m_columns.size()); ++i) {
         Column& c = m_columns[i];
-        const int col = first + i;
-        c.null = sqlite3_column_type(s, col) == SQLITE_NULL;
+        const auto cell = cellAt(i);
+        c.null = cell.IsNull();
         if (c.binding < 0) {
-            c.value = c.null ? QVariant() : stmt.Value(col);
+            c.value = cell.Value();
             continue;
         }
         const DbFieldExchange::Binding& b = m_bindings[c.binding];
         switch (b.kind) {
         case DbFieldExchange::KindLong:
-            *static_cast<qint32*>(b.member) = c.null ? kDbPseudoNull : qint32(sqlite3_column_int64(s, col));
+            *static_cast<qint32*>(b.member) = cell.Long();
             break;
         case DbFieldExchange::KindByte:
-            *static_cast<quint8*>(b.member) = quint8(sqlite3_column_int(s, col));
+            *static_cast<quint8*>(b.member) = cell.Byte();
             break;
         case DbFieldExchange::KindBool:
-            *static_cast<bool*>(b.member) = sqlite3_column_int64(s, col) != 0;
+            *static_cast<bool*>(b.member) = cell.Bool();
             break;
         case DbFieldExchange::KindDouble:
-            *static_cast<double*>(b.member) = sqlite3_column_double(s, col);
+            *static_cast<double*>(b.member) = cell.Double();
             break;
         case DbFieldExchange::KindDate:
-            *static_cast<DbDateTime*>(b.member) = c.null ? DbDateTime() : DbDateTime(sqlite3_column_double(s, col));
+            *static_cast<DbDateTime*>(b.member) = cell.Date();
             break;
         case DbFieldExchange::KindText:
-            *static_cast<QString*>(b.member) = c.null ? QString() : stmt.Text(col);
+            *static_cast<QString*>(b.member) = cell.Text();
             break;
         case DbFieldExchange::KindBinary:
-            *static_cast<QByteArray*>(b.member) = c.null ? QByteArray() : stmt.Blob(col);
+            *static_cast<QByteArray*>(b.member) = cell.Binary();
             break;
         }
     }
@@ -620,45 +677,14 @@ void DbRecordset::LoadFromStatement(DbStatement& stmt, int first)
     m_bof = m_eof = false;
 }
 
+void DbRecordset::LoadFromStatement(DbStatement& stmt, int first)
+{
+    LoadRow([&stmt, first](int i) { return StatementCell(stmt, first + i); });
+}
+
 void DbRecordset::LoadFromValues(const QVariantList& values)
 {
-    for (int i = 0; i < int(m_columns.size()); ++i) {
-        Column& c = m_columns[i];
-        const QVariant v = values.value(i);
-        c.null = !v.isValid() || v.isNull();
-        if (c.binding < 0) {
-            c.value = v;
-            continue;
-        }
-        const DbFieldExchange::Binding& b = m_bindings[c.binding];
-        switch (b.kind) {
-        case DbFieldExchange::KindLong:
-            *static_cast<qint32*>(b.member) = c.null ? kDbPseudoNull : v.toInt();
-            break;
-        case DbFieldExchange::KindByte:
-            *static_cast<quint8*>(b.member) = quint8(v.toUInt());
-            break;
-        case DbFieldExchange::KindBool:
-            *static_cast<bool*>(b.member) = v.toLongLong() != 0;
-            break;
-        case DbFieldExchange::KindDouble:
-            *static_cast<double*>(b.member) = v.toDouble();
-            break;
-        case DbFieldExchange::KindDate:
-            *static_cast<DbDateTime*>(b.member) = c.null ? DbDateTime() : DbDateTime(v.toDouble());
-            break;
-        case DbFieldExchange::KindText:
-            *static_cast<QString*>(b.member) = v.toString();
-            break;
-        case DbFieldExchange::KindBinary:
-            *static_cast<QByteArray*>(b.member) = v.toByteArray();
-            break;
-        }
-    }
-    SnapshotLoaded();
-    m_hasRow = true;
-    m_deleted = false;
-    m_bof = m_eof = false;
+    LoadRow([&values](int i) { return ValueCell(values.value(i)); });
 }
 
 void DbRecordset::ClearRow(bool bof, bool eof)

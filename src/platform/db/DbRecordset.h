@@ -161,6 +161,9 @@ private:
     // Loading the current row.
     void LoadFromStatement(DbStatement& stmt, int firstColumn);
     void LoadFromValues(const QVariantList& values);
+    // The row whose column i cellAt(i) reads (StatementCell, ValueCell).
+    template <class CellAt>
+    void LoadRow(CellAt cellAt);
     void ClearRow(bool bof, bool eof);
     void ResetMembersForAdd();
     void SnapshotLoaded();
