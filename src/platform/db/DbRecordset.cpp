@@ -1453,6 +1453,29 @@ void DbRecordset::BindMemberValue(DbStatement& stmt, int param, int column) cons
         stmt.Bind(param, v);
 }
 
+namespace {
+
+// The INSERT (adding) or UPDATE of the quoted columns; the UPDATE takes the
+// rowid after their values.
+QString writeSql(const QString& table, bool adding, const QStringList& columns)
+{
+    if (!adding) {
+        QStringList sets;
+        for (const QString& n : columns)
+            sets << n + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(DbQuoteName(table), sets.join(QStringLiteral(", ")));
+    }
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbQuoteName(table));
+    QStringList marks;
+    for (int i = 0; i < int(columns.size()); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(DbQuoteName(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
 void DbRecordset::Update()
 {
     RequireOpen();
@@ -1490,61 +1513,26 @@ void DbRecordset::Update()
             names << DbQuoteName(m_columns[i].origin);
     }
     qint64 rowid = m_editRowid;
-    if (adding && cached != m_writeStatements.end()) {
-        DbStatement& stmt = *cached->second;
-        stmt.Reset();
-        for (int i = 0; i < int(changed.size()); ++i)
-            BindMemberValue(stmt, i + 1, changed[i]);
-        stmt.Execute();
-        stmt.Reset();
-        rowid = sqlite3_last_insert_rowid(m_database->Handle());
-    } else if (!adding && !changed.empty() && cached != m_writeStatements.end()) {
-        DbStatement& stmt = *cached->second;
-        stmt.Reset();
-        for (int i = 0; i < int(changed.size()); ++i)
-            BindMemberValue(stmt, i + 1, changed[i]);
-        stmt.BindInt64(int(changed.size()) + 1, m_editRowid);
-        stmt.Execute();
-        stmt.Reset();
-    } else if (adding) {
-        QString sql;
-        if (changed.empty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbQuoteName(m_table));
-        } else {
-            QStringList marks;
-            for (int i = 0; i < int(changed.size()); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(DbQuoteName(m_table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (adding || !changed.empty()) {
+        DbStatement* stmt = cached != m_writeStatements.end() ? cached->second.get() : nullptr;
+        if (!stmt) {
+            const QString sql = writeSql(m_table, adding, names);
+            auto made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
+            stmt = made.get();
+            if (maskable)
+                m_writeStatements.emplace(mask, std::move(made));
+            else
+                m_statements[sql] = std::move(made);
         }
-        auto made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
-        DbStatement& stmt = *made;
-        if (maskable)
-            m_writeStatements.emplace(mask, std::move(made));
-        else
-            m_statements[sql] = std::move(made);
+        stmt->Reset();
         for (int i = 0; i < int(changed.size()); ++i)
-            BindMemberValue(stmt, i + 1, changed[i]);
-        stmt.Execute();
-        stmt.Reset();
-        rowid = sqlite3_last_insert_rowid(m_database->Handle());
-    } else if (!changed.empty()) {
-        QStringList sets;
-        for (const QString& n : names)
-            sets << n + QStringLiteral(" = ?");
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                .arg(DbQuoteName(m_table), sets.join(QStringLiteral(", ")));
-        auto made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
-        DbStatement& stmt = *made;
-        if (maskable)
-            m_writeStatements.emplace(mask, std::move(made));
-        else
-            m_statements[sql] = std::move(made);
-        for (int i = 0; i < int(changed.size()); ++i)
-            BindMemberValue(stmt, i + 1, changed[i]);
-        stmt.BindInt64(int(changed.size()) + 1, m_editRowid);
-        stmt.Execute();
-        stmt.Reset();
+            BindMemberValue(*stmt, i + 1, changed[i]);
+        if (!adding)
+            stmt->BindInt64(int(changed.size()) + 1, m_editRowid);
+        stmt->Execute();
+        stmt->Reset();
+        if (adding)
+            rowid = sqlite3_last_insert_rowid(m_database->Handle());
     }
     m_editMode = dbEditNone;
     m_lastModified = rowid;
