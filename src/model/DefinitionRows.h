@@ -5,10 +5,14 @@
 // A definition is identified by its tag: searches ignore letter case (as the
 // TagLanguage index does), the create and delete paths compare exactly.
 // Every lookup is a seek; a tag never enters SQL.
+//
+// Also the shared walks of the definitions kept once per tag, name and
+// language: event roles ([Role] bound as the name) and event templates.
 #pragma once
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"
 #include "model/LanguageRows.h"
 #include "platform/MessageBoxes.h"
@@ -173,4 +177,154 @@ int DeleteDefinitionRows(Set& set, const QString& tagMember)
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
     }
     return deleted;
+}
+
+// The rows of a tag and a name in several languages (event roles and
+// templates): their sets bind m_Tag, m_Name and m_Language.
+
+// Finds the first row of the tag and name in the language (any language for
+// 0; an empty name takes the tag's first row) by bound conditions, for sets
+// that cannot seek. nameColumn is the bracketed column of the name.
+template <typename Set>
+bool FindFirstTagNameRow(Set& set, const QString& nameColumn, const QString& tag, const QString& name, int language)
+{
+    if (name.isEmpty())
+        return set.FindFirst(QStringLiteral("[Tag] = ?"), {tag});
+    const QString condition = QStringLiteral("[Tag] = ? AND ") + nameColumn + QStringLiteral(" = ?");
+    if (language == 0)
+        return set.FindFirst(condition, {tag, name});
+    return set.FindFirst(condition + QStringLiteral(" AND [Language] = ?"), {tag, name, language});
+}
+
+// Seeks the tag and name on the set's current index and calls visit() on
+// each of their rows (letter case ignored) until it returns true; whether
+// it did.
+template <typename Set, typename Visit>
+bool VisitTagNameRows(Set& set, const QString& tag, const QString& name, Visit visit)
+{
+    for (bool found = set.Seek(QStringLiteral(">="), {tag, name});
+         found && !set.IsEOF() && SameCode(set.m_Tag, tag) && SameCode(set.m_Name, name); set.MoveNext()) {
+        if (visit())
+            return true;
+    }
+    return false;
+}
+
+// The row of a walk whose language best matches the language asked for; a
+// row without a language never wins.
+class LanguageRowChoice
+{
+public:
+    explicit LanguageRowChoice(int language)
+        : m_language(language)
+    {
+    }
+
+    // True when the set's current row is in the language (any row for
+    // language 0); else it is kept when it matches better than those before.
+    template <typename Set>
+    bool Offer(Set& set)
+    {
+        const int rowLanguage = LongOrZero(set.m_Language);
+        if (m_language == 0 || rowLanguage == m_language)
+            return true;
+        const int score = MatchLanguage(m_language, rowLanguage);
+        if (score > m_bestScore) {
+            m_best = set.GetBookmark();
+            m_bestScore = score;
+            m_bestLanguage = rowLanguage;
+        }
+        return false;
+    }
+
+    DbBookmark Best() const { return m_best; } // 0 when no row scored
+    int BestLanguage() const { return m_bestLanguage; }
+
+private:
+    int m_language = 0;
+    DbBookmark m_best = 0;
+    int m_bestScore = 0;
+    int m_bestLanguage = 0;
+};
+
+// After asking (message confirmOne naming the language, confirmAll for
+// language 0), deletes the tag's rows of the name in the language (every
+// language for 0), found on the index; the count, -1 when declined. An
+// engine error is shown and ends the deletions.
+template <typename Set>
+int DeleteTagNameRows(Set& set, const QString& index, int confirmOne, int confirmAll, const QString& tag,
+    const QString& name, int language)
+{
+    if (language != 0) {
+        QString languageName;
+        GetLanguageName(languageName, language);
+        if (!ConfirmBox(ResString(confirmOne), name, tag, languageName))
+            return -1;
+    } else if (!ConfirmBox(ResString(confirmAll), name, tag)) {
+        return -1;
+    }
+    int deleted = 0;
+    try {
+        if (set.SetIndex(index, false)) {
+            VisitTagNameRows(set, tag, name, [&] {
+                if (language == 0 || LongOrZero(set.m_Language) == language) {
+                    set.Delete();
+                    ++deleted;
+                }
+                return false;
+            });
+        }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    return deleted;
+}
+
+// Gives the tag's rows of oldName the name newName, on the index. Where
+// newName has rows already, only oldName's row in the language takes it,
+// and the rename is refused (message taken) when newName has a row in the
+// language or oldName one in another language. Else every row of oldName
+// takes it, after asking (message confirm). findExact(name, language) is the
+// set's find of the tag's row of the name in the language (any for 0). The
+// rows renamed; -1 when refused or declined.
+template <typename Set, typename FindExact>
+int RenameTagNameRows(Set& set, const QString& index, int taken, int confirm, const QString& tag,
+    const QString& oldName, int language, const QString& newName, FindExact findExact)
+{
+    int changed = 0;
+    if (findExact(newName, 0)) {
+        const auto oldInOtherLanguage = [&] {
+            return set.SetIndex(index, false)
+                && VisitTagNameRows(set, tag, oldName, [&] { return LongOrZero(set.m_Language) != language; });
+        };
+        if (findExact(newName, language) || oldInOtherLanguage()) {
+            InfoBox(ResString(taken), newName);
+            return -1;
+        }
+        if (findExact(oldName, language)) {
+            set.Edit();
+            set.m_Name = newName;
+            if (SaveEditedRow(set))
+                changed = 1;
+        }
+        return changed;
+    }
+    if (!ConfirmBox(ResString(confirm), oldName, newName, tag))
+        return -1;
+    // Collected first: a renamed row moves to its new place in the index.
+    QList<DbBookmark> rows;
+    if (set.SetIndex(index, false)) {
+        VisitTagNameRows(set, tag, oldName, [&] {
+            rows.append(set.GetBookmark());
+            return false;
+        });
+    }
+    for (DbBookmark row : std::as_const(rows)) {
+        set.SetBookmark(row);
+        set.Edit();
+        set.m_Name = newName;
+        if (SaveEditedRow(set))
+            ++changed;
+    }
+    return changed;
 }

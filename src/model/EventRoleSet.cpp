@@ -3,6 +3,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "layout/RtfConverter.h"
+#include "model/DefinitionRows.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
 #include "model/LanguageRows.h"
@@ -79,34 +80,17 @@ bool CEventRoleSet::FindRole(const QString& tag, const QString& role, int langua
     if (!IsOpen())
         return false;
     language = LongOrZero(language);
-    if (GetType() != dbOpenTable) {
-        if (role.isEmpty())
-            return FindFirst(QStringLiteral("[Tag] = ?"), {tag});
-        if (language == 0)
-            return FindFirst(QStringLiteral("[Tag] = ? AND [Role] = ?"), {tag, role});
-        return FindFirst(QStringLiteral("[Tag] = ? AND [Role] = ? AND [Language] = ?"), {tag, role, language});
-    }
+    if (GetType() != dbOpenTable)
+        return FindFirstTagNameRow(*this, QStringLiteral("[Role]"), tag, role, language);
     if (!SetIndex(QStringLiteral("TagRoleLanguage"), false))
         return false;
     if (role.isEmpty())
         return Seek(QStringLiteral(">="), {tag}) && m_Tag == tag;
-    DbBookmark best = 0;
-    int bestScore = 0; // a row without a language never wins
-    int bestLanguage = 0;
-    for (bool found = Seek(QStringLiteral(">="), {tag, role});
-         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, role); MoveNext()) {
-        const int rowLanguage = LongOrZero(m_Language);
-        if (language == 0 || rowLanguage == language)
-            return true;
-        const int score = MatchLanguage(language, rowLanguage);
-        if (score > bestScore) {
-            best = GetBookmark();
-            bestScore = score;
-            bestLanguage = rowLanguage;
-        }
-    }
-    if (best != 0 && bestLanguage > 0 && (flags & kSeekNearest)) {
-        SetBookmark(best);
+    LanguageRowChoice choice(language);
+    if (VisitTagNameRows(*this, tag, role, [&] { return choice.Offer(*this); }))
+        return true;
+    if (choice.Best() != 0 && choice.BestLanguage() > 0 && (flags & kSeekNearest)) {
+        SetBookmark(choice.Best());
         return true;
     }
     return false;
@@ -132,25 +116,15 @@ bool CEventRoleSet::FindRoleByLabel(const QString& tag, const QString& label, in
 {
     if (!IsOpen() || GetType() != dbOpenTable || !SetIndex(QStringLiteral("Sequence"), false))
         return false;
-    language = LongOrZero(language);
-    DbBookmark best = 0;
-    int bestScore = 0;
+    LanguageRowChoice choice(LongOrZero(language));
     for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag); MoveNext()) {
         const bool matches = m_Singular.isEmpty() ? SameCode(m_Role, label) : SameCode(m_Singular, label);
-        if (!matches)
-            continue;
-        const int rowLanguage = LongOrZero(m_Language);
-        if (language == 0 || rowLanguage == language)
+        if (matches && choice.Offer(*this))
             return true;
-        const int score = MatchLanguage(language, rowLanguage);
-        if (score > bestScore) {
-            best = GetBookmark();
-            bestScore = score;
-        }
     }
-    if (best == 0)
+    if (choice.Best() == 0)
         return false;
-    SetBookmark(best);
+    SetBookmark(choice.Best());
     return true;
 }
 
@@ -158,43 +132,12 @@ int CEventRoleSet::DeleteRole(const QString& tag, const QString& role, int langu
 {
     if (role.isEmpty())
         return 0;
-    language = LongOrZero(language);
-    if (language != 0) {
-        QString languageName;
-        GetLanguageName(languageName, language);
-        if (!ConfirmBox(ResString(kStrConfirmDeleteRole), role, tag, languageName))
-            return -1;
-    } else if (!ConfirmBox(ResString(kStrConfirmDeleteRoleAll), role, tag)) {
+    const int deleted = DeleteTagNameRows(*this, QStringLiteral("TagRoleLanguage"), kStrConfirmDeleteRole,
+        kStrConfirmDeleteRoleAll, tag, role, LongOrZero(language));
+    if (deleted < 0)
         return -1;
-    }
-    int deleted = 0;
-    try {
-        if (SetIndex(QStringLiteral("TagRoleLanguage"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag, role});
-                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, role); MoveNext()) {
-                if (language == 0 || LongOrZero(m_Language) == language) {
-                    Delete();
-                    ++deleted;
-                }
-            }
-        }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
     MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrRolesDeleted), deleted));
     return deleted;
-}
-
-bool CEventRoleSet::ExistsInOtherLanguage(const QString& tag, const QString& role, int language)
-{
-    if (!SetIndex(QStringLiteral("TagRoleLanguage"), false))
-        return false;
-    for (bool found = Seek(QStringLiteral(">="), {tag, role});
-         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, role); MoveNext()) {
-        if (LongOrZero(m_Language) != language)
-            return true;
-    }
-    return false;
 }
 
 int CEventRoleSet::RenameRole(const QString& tag, const QString& oldRole, int language, const QString& newRole)
@@ -212,36 +155,11 @@ int CEventRoleSet::RenameRole(const QString& tag, const QString& oldRole, int la
         SetBookmarkSafe(here);
         return result;
     };
-    int changed = 0;
-    if (FindRole(tag, newRole, 0, 0)) {
-        if (FindRole(tag, newRole, language, kSeekExact) || ExistsInOtherLanguage(tag, oldRole, language)) {
-            InfoBox(ResString(kStrRoleNameTaken), newRole);
-            return finish(-1);
-        }
-        if (FindRole(tag, oldRole, language, kSeekExact)) {
-            Edit();
-            m_Role = newRole;
-            if (SaveEditedRow(*this))
-                changed = 1;
-        }
-    } else {
-        if (!ConfirmBox(ResString(kStrConfirmRenameRole), oldRole, newRole, tag))
-            return finish(-1);
-        // Collected first: a renamed row moves to its new place in the index.
-        QList<DbBookmark> rows;
-        if (SetIndex(QStringLiteral("TagRoleLanguage"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag, oldRole});
-                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Role, oldRole); MoveNext())
-                rows.append(GetBookmark());
-        }
-        for (DbBookmark row : std::as_const(rows)) {
-            SetBookmark(row);
-            Edit();
-            m_Role = newRole;
-            if (SaveEditedRow(*this))
-                ++changed;
-        }
-    }
+    const int changed = RenameTagNameRows(*this, QStringLiteral("TagRoleLanguage"), kStrRoleNameTaken,
+        kStrConfirmRenameRole, tag, oldRole, language, newRole,
+        [&](const QString& role, int inLanguage) { return FindRole(tag, role, inLanguage, kSeekExact); });
+    if (changed < 0)
+        return finish(-1);
 
     // The witnesses of this tag's events that played the old role.
     int witnessesChanged = 0;

@@ -68,7 +68,4 @@ public:
     QString m_Template; // [Template]
     bool m_Unique = false; // [Unique]
     qint32 m_Flags = 0; // [Flags]
-
-private:
-    bool ExistsInOtherLanguage(const QString& tag, const QString& role, int language);
 };

@@ -3,6 +3,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "layout/RtfConverter.h"
+#include "model/DefinitionRows.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
 #include "model/LanguageRows.h"
@@ -93,37 +94,20 @@ bool CEventTemplatesSet::FindTemplate(const QString& tag, const QString& name, i
     if (!IsOpen())
         return false;
     language = LongOrZero(language);
-    if (GetType() != dbOpenTable) {
-        if (name.isEmpty())
-            return FindFirst(QStringLiteral("[Tag] = ?"), {tag});
-        if (language == 0)
-            return FindFirst(QStringLiteral("[Tag] = ? AND [Name] = ?"), {tag, name});
-        return FindFirst(QStringLiteral("[Tag] = ? AND [Name] = ? AND [Language] = ?"), {tag, name, language});
-    }
+    if (GetType() != dbOpenTable)
+        return FindFirstTagNameRow(*this, QStringLiteral("[Name]"), tag, name, language);
     if (!SetIndex(QStringLiteral("TagNameLanguage"), false))
         return false;
     if (name.isEmpty())
         return Seek(QStringLiteral(">="), {tag}) && SameCode(m_Tag, tag);
-    DbBookmark best = 0;
-    int bestScore = 0;
-    int bestLanguage = 0;
-    for (bool found = Seek(QStringLiteral(">="), {tag, name});
-         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, name); MoveNext()) {
-        const int rowLanguage = LongOrZero(m_Language);
-        if (language == 0 || rowLanguage == language)
-            return true;
-        const int score = MatchLanguage(language, rowLanguage);
-        if (score > bestScore) {
-            best = GetBookmark();
-            bestScore = score;
-            bestLanguage = rowLanguage;
-        }
-    }
-    if (best == 0 || bestLanguage <= 0)
+    LanguageRowChoice choice(language);
+    if (VisitTagNameRows(*this, tag, name, [&] { return choice.Offer(*this); }))
+        return true;
+    if (choice.Best() == 0 || choice.BestLanguage() <= 0)
         return false;
     if ((flags & kSeekNearest)
-        || ((flags & kSeekSamePrimary) && PrimaryLanguage(bestLanguage) == PrimaryLanguage(language))) {
-        SetBookmark(best);
+        || ((flags & kSeekSamePrimary) && PrimaryLanguage(choice.BestLanguage()) == PrimaryLanguage(language))) {
+        SetBookmark(choice.Best());
         return true;
     }
     return false;
@@ -163,12 +147,8 @@ bool CEventTemplatesSet::FindTemplateSentence(const QString& tag, const QString&
     if (name.isEmpty() || !IsOpen() || GetType() != dbOpenTable
         || !SetIndex(QStringLiteral("TagNameLanguage"), false))
         return false;
-    for (bool found = Seek(QStringLiteral(">="), {tag, name});
-         found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, name); MoveNext()) {
-        if (((which & 1) && m_Forward == text) || ((which & 2) && m_Reverse == text))
-            return true;
-    }
-    return false;
+    return VisitTagNameRows(*this, tag, name,
+        [&] { return ((which & 1) && m_Forward == text) || ((which & 2) && m_Reverse == text); });
 }
 
 int CEventTemplatesSet::RetypeEvents(const QString& tag, const QString& oldType, const QString& newType)
@@ -196,29 +176,10 @@ int CEventTemplatesSet::DeleteTemplate(const QString& tag, const QString& name, 
     eventCount = 0;
     if (name.isEmpty())
         return 0;
-    language = LongOrZero(language);
-    if (language != 0) {
-        QString languageName;
-        GetLanguageName(languageName, language);
-        if (!ConfirmBox(ResString(kStrConfirmDeleteTemplate), name, tag, languageName))
-            return -1;
-    } else if (!ConfirmBox(ResString(kStrConfirmDeleteTemplateAll), name, tag)) {
+    const int deleted = DeleteTagNameRows(*this, QStringLiteral("TagNameLanguage"), kStrConfirmDeleteTemplate,
+        kStrConfirmDeleteTemplateAll, tag, name, LongOrZero(language));
+    if (deleted < 0)
         return -1;
-    }
-    int deleted = 0;
-    try {
-        if (SetIndex(QStringLiteral("TagNameLanguage"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag, name});
-                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, name); MoveNext()) {
-                if (language == 0 || LongOrZero(m_Language) == language) {
-                    Delete();
-                    ++deleted;
-                }
-            }
-        }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
     if (!FindTemplate(tag, name, 0, 0))
         eventCount = RetypeEvents(tag, name, QString());
     MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesDeleted), deleted, eventCount));
@@ -241,44 +202,11 @@ int CEventTemplatesSet::RenameTemplate(const QString& tag, const QString& oldNam
         SetBookmarkSafe(here);
         return result;
     };
-    int changed = 0;
-    if (FindTemplate(tag, newName, 0, 0)) {
-        bool oldInOtherLanguage = false;
-        if (SetIndex(QStringLiteral("TagNameLanguage"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag, oldName});
-                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, oldName); MoveNext()) {
-                if (LongOrZero(m_Language) != language)
-                    oldInOtherLanguage = true;
-            }
-        }
-        if (oldInOtherLanguage || FindTemplate(tag, newName, language, kSeekExact)) {
-            InfoBox(ResString(kStrTemplateNameTaken), newName);
-            return finish(-1);
-        }
-        if (FindTemplate(tag, oldName, language, kSeekExact)) {
-            Edit();
-            m_Name = newName;
-            if (SaveEditedRow(*this))
-                changed = 1;
-        }
-    } else {
-        if (!ConfirmBox(ResString(kStrConfirmRenameTemplate), oldName, newName, tag))
-            return finish(-1);
-        // Collected first: a renamed row moves to its new place in the index.
-        QList<DbBookmark> rows;
-        if (SetIndex(QStringLiteral("TagNameLanguage"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag, oldName});
-                 found && !IsEOF() && SameCode(m_Tag, tag) && SameCode(m_Name, oldName); MoveNext())
-                rows.append(GetBookmark());
-        }
-        for (DbBookmark row : std::as_const(rows)) {
-            SetBookmark(row);
-            Edit();
-            m_Name = newName;
-            if (SaveEditedRow(*this))
-                ++changed;
-        }
-    }
+    const int changed = RenameTagNameRows(*this, QStringLiteral("TagNameLanguage"), kStrTemplateNameTaken,
+        kStrConfirmRenameTemplate, tag, oldName, language, newName,
+        [&](const QString& name, int inLanguage) { return FindTemplate(tag, name, inLanguage, kSeekExact); });
+    if (changed < 0)
+        return finish(-1);
     eventCount = RetypeEvents(tag, oldName, newName);
     MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesRenamed), changed, eventCount));
     return finish(changed);
