@@ -21,6 +21,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
+class CComboBoxItems;
+
 // The members of a definition row that the shared rules read and write.
 template <typename Set>
 struct DefinitionRowAccess
@@ -328,3 +333,86 @@ int RenameTagNameRows(Set& set, const QString& index, int taken, int confirm, co
     }
     return changed;
 }
+
+// One entry of a role or template list: the row of a name that best matches
+// the language asked for, and the label of the row that best matches the
+// user-interface language.
+struct TagNameChoice
+{
+    QString key; // the name, upper case
+    QString name;
+    int id = 0;
+    int language = 0;
+    int sequence = 0;
+    int score = 0;
+    QString text; // the best row's sentence or template
+    QString label;
+    int labelLanguage = 0;
+    int labelScore = 0;
+};
+
+// Each name of the tag once, in list order (by the Sequence index);
+// textOf(set) and labelOf(set) read the current row's text and label. An
+// engine error ends the walk with an error box; the list keeps what was
+// read.
+template <typename Set, typename TextOf, typename LabelOf>
+std::vector<TagNameChoice> CollectTagNameChoices(
+    Set& set, const QString& tag, int language, int uiLanguage, TextOf textOf, LabelOf labelOf)
+{
+    std::vector<TagNameChoice> choices;
+    try {
+        if (set.IsOpen() && set.GetType() == dbOpenTable && set.SetIndex(QStringLiteral("Sequence"), false)) {
+            for (bool found = set.Seek(QStringLiteral(">="), {tag}); found && !set.IsEOF() && SameCode(set.m_Tag, tag);
+                 set.MoveNext()) {
+                const QString key = set.m_Name.toUpper();
+                const int rowLanguage = LongOrZero(set.m_Language);
+                const int score = MatchLanguage(language, rowLanguage);
+                const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
+                auto it = std::find_if(
+                    choices.begin(), choices.end(), [&](const TagNameChoice& c) { return c.key == key; });
+                if (it == choices.end()) {
+                    choices.push_back(TagNameChoice{key, set.m_Name, set.m_ID, rowLanguage,
+                        LongOrZero(set.m_Sequence), score, textOf(set), labelOf(set), rowLanguage, uiScore});
+                    continue;
+                }
+                if (score > it->score) {
+                    it->name = set.m_Name;
+                    it->id = set.m_ID;
+                    it->language = rowLanguage;
+                    it->sequence = LongOrZero(set.m_Sequence);
+                    it->score = score;
+                    it->text = textOf(set);
+                }
+                if (uiScore > it->labelScore) {
+                    it->label = labelOf(set);
+                    it->labelLanguage = rowLanguage;
+                    it->labelScore = uiScore;
+                }
+            }
+        }
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    std::stable_sort(choices.begin(), choices.end(),
+        [](const TagNameChoice& a, const TagNameChoice& b) { return a.sequence < b.sequence; });
+    return choices;
+}
+
+// The list entry of the name a row of the editor holds.
+struct TagNameChoiceEntry
+{
+    int index = -1; // -1: not listed
+    QString shown;
+    QString text;
+};
+
+// Adds the choices to the combo with their rows' IDs, each shown by its
+// label when that is in the user-interface language, else by its name, and
+// marked when its best row is not in the language asked for. The entry of
+// the choice named current (letter case ignored).
+TagNameChoiceEntry AddTagNameChoices(CComboBoxItems& combo, const std::vector<TagNameChoice>& choices, int language,
+    int uiLanguage, const QString& current);
+
+// Puts "(text)" with the id as the list's first entry, in place of the one
+// there.
+void ReplaceFirstComboEntry(CComboBoxItems& combo, const QString& text, qint64 id);

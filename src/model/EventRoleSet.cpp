@@ -12,9 +12,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 
-#include <QList>
-
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,23 +26,6 @@ constexpr int kStrConfirmRenameRole = 2816;
 constexpr int kStrRolesRenamed = 2817;
 constexpr int kStrRoleNameReserved = 2822;
 constexpr int kStrRoleNameTaken = 2823;
-
-// One role of a tag as the role list shows it: the row that best matches the
-// language asked for, and the singular of the row that best matches the
-// user-interface language.
-struct RoleChoice
-{
-    QString key; // the role code, upper case
-    QString role;
-    int id = 0;
-    int language = 0;
-    int sequence = 0;
-    int score = 0;
-    QString templateText;
-    QString singular;
-    int singularLanguage = 0;
-    int singularScore = 0;
-};
 
 } // namespace
 
@@ -276,73 +256,20 @@ QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, C
     combo.SetItemData(combo.AddString(ResString(kStrCustom)), 0);
     combo.SetItemData(combo.AddString(ResString(kStrGenericWitness)), 0);
 
-    std::vector<RoleChoice> roles;
-    // An engine error ends the walk with an error box; the list keeps what was read.
-    try {
-        if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag);
-                 MoveNext()) {
-                const QString key = m_Role.toUpper();
-                const int rowLanguage = LongOrZero(m_Language);
-                const int score = MatchLanguage(language, rowLanguage);
-                const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
-                auto it = std::find_if(roles.begin(), roles.end(), [&](const RoleChoice& r) { return r.key == key; });
-                if (it == roles.end()) {
-                    roles.push_back(RoleChoice{key, m_Role, m_ID, rowLanguage, LongOrZero(m_Sequence), score,
-                        m_Template, m_Singular, rowLanguage, uiScore});
-                    continue;
-                }
-                if (score > it->score) {
-                    it->role = m_Role;
-                    it->id = m_ID;
-                    it->language = rowLanguage;
-                    it->sequence = LongOrZero(m_Sequence);
-                    it->score = score;
-                    it->templateText = m_Template;
-                }
-                if (uiScore > it->singularScore) {
-                    it->singular = m_Singular;
-                    it->singularLanguage = rowLanguage;
-                    it->singularScore = uiScore;
-                }
-            }
-        }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
-    std::stable_sort(roles.begin(), roles.end(),
-        [](const RoleChoice& a, const RoleChoice& b) { return a.sequence < b.sequence; });
-
-    int witnessIndex = -1;
-    QString witnessText;
-    QString roleTemplate;
-    for (const RoleChoice& r : roles) {
-        const bool ownWords = !r.singular.isEmpty()
-            && PrimaryLanguage(r.singularLanguage) == PrimaryLanguage(uiLanguage);
-        const QString text = ownWords ? r.singular : r.role;
-        const int index = combo.AddString(text);
-        combo.SetItemData(index, r.id);
-        if (PrimaryLanguage(r.language) != PrimaryLanguage(language))
-            combo.MarkItem(index, true);
-        if (!witness.m_Role.isEmpty() && witness.m_Role.compare(r.role, Qt::CaseInsensitive) == 0) {
-            witnessIndex = index;
-            witnessText = text;
-            roleTemplate = r.templateText;
-        }
-    }
-
-    const auto replaceFirstEntry = [&combo](const QString& text, qint64 id) {
-        combo.DeleteString(0);
-        combo.InsertString(0, QStringLiteral("(") + text + QLatin1Char(')'));
-        combo.SetItemData(0, id);
-    };
+    const std::vector<TagNameChoice> roles = CollectTagNameChoices(
+        *this, tag, language, uiLanguage, [](const CEventRoleSet& row) { return row.m_Template; },
+        [](const CEventRoleSet& row) { return row.m_Singular; });
+    const TagNameChoiceEntry witnessEntry = AddTagNameChoices(combo, roles, language, uiLanguage, witness.m_Role);
+    const int witnessIndex = witnessEntry.index;
+    const QString& witnessText = witnessEntry.shown;
+    const QString& roleTemplate = witnessEntry.text;
 
     int selected = 0;
     QString result;
     if (witnessIndex >= 0) {
         selected = witnessIndex;
         if (!witness.m_Template.isEmpty() && CRtfConverter::CompareTexts(witness.m_Template, roleTemplate) != 0) {
-            replaceFirstEntry(witnessText, combo.GetItemData(witnessIndex));
+            ReplaceFirstComboEntry(combo, witnessText, combo.GetItemData(witnessIndex));
             selected = 0;
             result = witness.m_Template;
         } else {
@@ -354,7 +281,8 @@ QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, C
     if (!preferredRole.isEmpty() && !(witnessIndex >= 0 && selected == 0)) {
         CEventRoleSet& roleSet = preferredRoles ? *preferredRoles : *this;
         if (roleSet.FindRole(tag, preferredRole, language, kSeekNearest))
-            replaceFirstEntry(roleSet.m_Singular.isEmpty() ? roleSet.m_Role : roleSet.m_Singular, roleSet.m_ID);
+            ReplaceFirstComboEntry(
+                combo, roleSet.m_Singular.isEmpty() ? roleSet.m_Role : roleSet.m_Singular, roleSet.m_ID);
     }
 
     if (witnessIndex < 0) {

@@ -11,9 +11,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 
-#include <QList>
-
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,23 +35,6 @@ QString SentenceForTemplate(const QString& sentence, const QString& name)
         return sentence;
     return sentence + QStringLiteral(" (") + name + QLatin1Char(')');
 }
-
-// One template of a tag as the template list shows it: the row that best
-// matches the language asked for, and the prompt of the row that best
-// matches the user-interface language.
-struct TemplateChoice
-{
-    QString key; // the name, upper case
-    QString name;
-    int id = 0;
-    int language = 0;
-    int sequence = 0;
-    int score = 0;
-    QString sentence;
-    QString prompt;
-    int promptLanguage = 0;
-    int promptScore = 0;
-};
 
 } // namespace
 
@@ -327,74 +307,20 @@ QString CEventTemplatesSet::FillTemplateList(CComboBoxItems& combo, CEventsSet& 
         return reverse && !row.m_PromptReverse.isEmpty() ? row.m_PromptReverse : row.m_Prompt;
     };
 
-    std::vector<TemplateChoice> templates;
     const QString tag = event.m_Tag;
-    // An engine error ends the walk with an error box; the list keeps what was read.
-    try {
-        if (IsOpen() && GetType() == dbOpenTable && SetIndex(QStringLiteral("Sequence"), false)) {
-            for (bool found = Seek(QStringLiteral(">="), {tag}); found && !IsEOF() && SameCode(m_Tag, tag);
-                 MoveNext()) {
-                const QString key = m_Name.toUpper();
-                const int rowLanguage = LongOrZero(m_Language);
-                const int score = MatchLanguage(language, rowLanguage);
-                const int uiScore = MatchLanguage(uiLanguage, rowLanguage);
-                const QString rowSentence = reverse ? m_Reverse : m_Forward;
-                auto it = std::find_if(
-                    templates.begin(), templates.end(), [&](const TemplateChoice& t) { return t.key == key; });
-                if (it == templates.end()) {
-                    templates.push_back(TemplateChoice{key, m_Name, m_ID, rowLanguage, LongOrZero(m_Sequence), score,
-                        rowSentence, promptOf(*this), rowLanguage, uiScore});
-                    continue;
-                }
-                if (score > it->score) {
-                    it->name = m_Name;
-                    it->id = m_ID;
-                    it->language = rowLanguage;
-                    it->sequence = LongOrZero(m_Sequence);
-                    it->score = score;
-                    it->sentence = rowSentence;
-                }
-                if (uiScore > it->promptScore) {
-                    it->prompt = promptOf(*this);
-                    it->promptLanguage = rowLanguage;
-                    it->promptScore = uiScore;
-                }
-            }
-        }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
-    std::stable_sort(templates.begin(), templates.end(),
-        [](const TemplateChoice& a, const TemplateChoice& b) { return a.sequence < b.sequence; });
-
-    int eventIndex = -1;
-    QString eventText;
-    QString templateSentence;
-    for (const TemplateChoice& t : templates) {
-        const bool ownWords = !t.prompt.isEmpty() && PrimaryLanguage(t.promptLanguage) == PrimaryLanguage(uiLanguage);
-        const QString text = ownWords ? t.prompt : t.name;
-        const int index = combo.AddString(text);
-        combo.SetItemData(index, t.id);
-        if (PrimaryLanguage(t.language) != PrimaryLanguage(language))
-            combo.MarkItem(index, true);
-        if (!event.m_Type.isEmpty() && event.m_Type.compare(t.name, Qt::CaseInsensitive) == 0) {
-            eventIndex = index;
-            eventText = text;
-            templateSentence = t.sentence;
-        }
-    }
-
-    const auto replaceFirstEntry = [&combo](const QString& text, qint64 id) {
-        combo.DeleteString(0);
-        combo.InsertString(0, QStringLiteral("(") + text + QLatin1Char(')'));
-        combo.SetItemData(0, id);
-    };
+    const std::vector<TagNameChoice> templates = CollectTagNameChoices(
+        *this, tag, language, uiLanguage,
+        [reverse](const CEventTemplatesSet& row) { return reverse ? row.m_Reverse : row.m_Forward; }, promptOf);
+    const TagNameChoiceEntry eventEntry = AddTagNameChoices(combo, templates, language, uiLanguage, event.m_Type);
+    const int eventIndex = eventEntry.index;
+    const QString& eventText = eventEntry.shown;
+    const QString& templateSentence = eventEntry.text;
 
     int selected = -1;
     if (eventIndex >= 0) {
         selected = eventIndex;
         if (!sentence.isEmpty() && CRtfConverter::CompareTexts(sentence, templateSentence) != 0) {
-            replaceFirstEntry(eventText, combo.GetItemData(eventIndex));
+            ReplaceFirstComboEntry(combo, eventText, combo.GetItemData(eventIndex));
             selected = 0;
         } else {
             ownSentence.clear(); // the template's sentence applies
@@ -406,7 +332,7 @@ QString CEventTemplatesSet::FillTemplateList(CComboBoxItems& combo, CEventsSet& 
         CEventTemplatesSet& templateSet = preferredTemplates ? *preferredTemplates : *this;
         if (templateSet.FindTemplate(tag, preferredTemplate, language, kSeekNearest)) {
             const QString prompt = promptOf(templateSet);
-            replaceFirstEntry(prompt.isEmpty() ? templateSet.m_Name : prompt, templateSet.m_ID);
+            ReplaceFirstComboEntry(combo, prompt.isEmpty() ? templateSet.m_Name : prompt, templateSet.m_ID);
         }
     }
 
