@@ -9,6 +9,21 @@ int PreferenceDefinitionLanguage()
     return PrimaryLanguage(language) == 9 ? 9 : language;
 }
 
+bool SaveCopiedRow(CIDNameSet& set, qint32 sourceResearcher, const QHash<qint32, qint32>* researcherMap)
+{
+    const int options = set.m_UpdateOptions;
+    if (researcherMap) {
+        const auto it = researcherMap->constFind(sourceResearcher);
+        if (it != researcherMap->constEnd()) {
+            set.m_Researcher = it.value();
+            set.m_UpdateOptions |= kUpdateKeepResearcher;
+        }
+    }
+    const bool saved = SaveNewRow(set);
+    set.m_UpdateOptions = options;
+    return saved;
+}
+
 TagNameChoiceEntry AddTagNameChoices(CComboBoxItems& combo, const std::vector<TagNameChoice>& choices, int language,
     int uiLanguage, const QString& current)
 {

@@ -18,6 +18,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,11 @@ struct DefinitionRowAccess
 
 // The Language preference's language, every English variant stored as 9.
 int PreferenceDefinitionLanguage();
+
+// Saves the copy of a source's row being added to the set (event tags and
+// roles). When the map holds the source's researcher, the copy gets the
+// mapped one and the save keeps it; else the save stamps its own.
+bool SaveCopiedRow(CIDNameSet& set, qint32 sourceResearcher, const QHash<qint32, qint32>* researcherMap);
 
 // Finds the tag's row in the language, or its row of the name, or adds one;
 // the shared number, 0 when the save failed. initNew sets the class's own

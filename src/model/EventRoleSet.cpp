@@ -197,17 +197,7 @@ bool CEventRoleSet::AddCopyOf(CEventRoleSet& source, const QString& newTag, int 
     m_Unique = source.m_Unique;
     m_Flags = source.m_Flags;
     m_ChangeDate = source.m_ChangeDate;
-    const int options = m_UpdateOptions;
-    if (researcherMap) {
-        const auto it = researcherMap->constFind(source.m_Researcher);
-        if (it != researcherMap->constEnd()) {
-            m_Researcher = it.value();
-            m_UpdateOptions |= kUpdateKeepResearcher;
-        }
-    }
-    const bool saved = SaveNewRow(*this);
-    m_UpdateOptions = options;
-    return saved;
+    return SaveCopiedRow(*this, source.m_Researcher, researcherMap);
 }
 
 void CEventRoleSet::ClearFields()

@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
+#include "model/DefinitionRows.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTemplatesSet.h"
 #include "model/LanguageRows.h"
@@ -594,17 +595,7 @@ bool CEventTagsSet::AddCopyOf(CEventTagsSet& source, const QHash<qint32, qint32>
         if (it != templateMap->constEnd())
             m_DefaultSourceTemplate = it.value();
     }
-    const int options = m_UpdateOptions;
-    if (researcherMap) {
-        const auto it = researcherMap->constFind(source.m_Researcher);
-        if (it != researcherMap->constEnd()) {
-            m_Researcher = it.value();
-            m_UpdateOptions |= kUpdateKeepResearcher;
-        }
-    }
-    const bool saved = SaveNewRow(*this);
-    m_UpdateOptions = options;
-    return saved;
+    return SaveCopiedRow(*this, source.m_Researcher, researcherMap);
 }
 
 bool CEventTagsSet::MergeFrom(const CEventTagsSet& other, const QHash<qint32, qint32>* templateMap)
