@@ -1032,26 +1032,31 @@ bool DbRecordset::Seek(const QString& op, const QVariantList& keyValues)
 
 // ---- Navigation -----------------------------------------------------------
 
-void DbRecordset::MoveFirst()
+bool DbRecordset::GoToEnd(bool last)
+{
+    if (m_mode == ModeTable)
+        return RunNav(last, 0, CmpNone, {});
+    return last ? SetStep(SetSize(), -1) : SetStep(-1, 1);
+}
+
+void DbRecordset::MoveToEnd(bool last)
 {
     RequireOpen();
     m_editMode = dbEditNone;
-    const bool found = m_mode == ModeTable ? RunNav(false, 0, CmpNone, {}) : SetStep(-1, 1);
-    if (!found) {
+    if (!GoToEnd(last)) {
         ClearRow(true, true);
         throw DbException(kDbErrNoCurrentRecord);
     }
 }
 
+void DbRecordset::MoveFirst()
+{
+    MoveToEnd(false);
+}
+
 void DbRecordset::MoveLast()
 {
-    RequireOpen();
-    m_editMode = dbEditNone;
-    const bool found = m_mode == ModeTable ? RunNav(true, 0, CmpNone, {}) : SetStep(int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size()), -1);
-    if (!found) {
-        ClearRow(true, true);
-        throw DbException(kDbErrNoCurrentRecord);
-    }
+    MoveToEnd(true);
 }
 
 void DbRecordset::MoveNext()
@@ -1061,8 +1066,7 @@ void DbRecordset::MoveNext()
         throw DbException(kDbErrNoCurrentRecord);
     m_editMode = dbEditNone;
     if (m_bof) {
-        const bool found = m_mode == ModeTable ? RunNav(false, 0, CmpNone, {}) : SetStep(-1, 1);
-        if (!found)
+        if (!GoToEnd(false))
             ClearRow(true, true);
         return;
     }
@@ -1077,10 +1081,8 @@ void DbRecordset::MovePrev()
     if (m_bof)
         throw DbException(kDbErrNoCurrentRecord);
     m_editMode = dbEditNone;
-    const int size = int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size());
     if (m_eof && !m_hasRow && !m_deleted) {
-        const bool found = m_mode == ModeTable ? RunNav(true, 0, CmpNone, {}) : SetStep(size, -1);
-        if (!found)
+        if (!GoToEnd(true))
             ClearRow(true, true);
         return;
     }
@@ -1095,9 +1097,7 @@ void DbRecordset::Move(int rows)
     if (rows == 0) {
         RequireCurrent();
         m_editMode = dbEditNone;
-        if (m_mode == ModeSnapshot)
-            LoadFromValues(m_rows[m_pos]);
-        else if (!LoadRowid(m_rowid))
+        if (!ReloadCurrent())
             throw DbException(kDbErrNoCurrentRecord);
         return;
     }
@@ -1147,17 +1147,12 @@ void DbRecordset::SetBookmark(DbBookmark bookmark)
     if (bookmark != 0) {
         if (m_mode == ModeTable && LoadRowid(bookmark))
             return;
-        if (m_mode == ModeSnapshot && bookmark > 0 && bookmark <= qint64(m_rows.size())) {
-            m_pos = int(bookmark - 1);
-            LoadFromValues(m_rows[m_pos]);
+        if (m_mode == ModeSnapshot && bookmark > 0 && bookmark <= qint64(m_rows.size()) && SetLoad(int(bookmark - 1)))
             return;
-        }
         if (m_mode == ModeKeyset) {
             for (int i = 0; i < int(m_keyset.size()); ++i) {
-                if (m_keyset[i] == bookmark && KeysetLoad(i)) {
-                    m_pos = i;
+                if (m_keyset[i] == bookmark && SetLoad(i))
                     return;
-                }
             }
         }
     }
@@ -1191,19 +1186,35 @@ bool DbRecordset::KeysetLoad(int pos)
     return rowid != 0 && LoadRowid(rowid);
 }
 
+int DbRecordset::SetSize() const
+{
+    return int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size());
+}
+
+bool DbRecordset::SetLoad(int pos)
+{
+    if (m_mode == ModeSnapshot)
+        LoadFromValues(m_rows[pos]);
+    else if (!KeysetLoad(pos))
+        return false;
+    m_pos = pos;
+    return true;
+}
+
+bool DbRecordset::ReloadCurrent()
+{
+    if (m_mode != ModeSnapshot)
+        return LoadRowid(m_rowid);
+    LoadFromValues(m_rows[m_pos]);
+    return true;
+}
+
 bool DbRecordset::SetStep(int from, int direction)
 {
-    const int size = int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size());
+    const int size = SetSize();
     for (int i = from + direction; i >= 0 && i < size; i += direction) {
-        if (m_mode == ModeSnapshot) {
-            LoadFromValues(m_rows[i]);
-            m_pos = i;
+        if (SetLoad(i))
             return true;
-        }
-        if (KeysetLoad(i)) {
-            m_pos = i;
-            return true;
-        }
     }
     m_pos = direction > 0 ? size : -1;
     return false;
@@ -1251,17 +1262,8 @@ bool DbRecordset::FindInSet(int from, int direction, const QString& condition, c
 {
     const QList<bool> matches = EvaluateCondition(condition, params);
     for (int i = from + direction; i >= 0 && i < matches.size(); i += direction) {
-        if (!matches[i])
-            continue;
-        if (m_mode == ModeSnapshot) {
-            LoadFromValues(m_rows[i]);
-            m_pos = i;
+        if (matches[i] && SetLoad(i))
             return true;
-        }
-        if (KeysetLoad(i)) {
-            m_pos = i;
-            return true;
-        }
     }
     return false;
 }
@@ -1281,7 +1283,7 @@ bool DbRecordset::FindLast(const QString& condition, const QVariantList& params)
     m_editMode = dbEditNone;
     if (m_mode == ModeTable)
         return RunNav(true, 0, CmpNone, {}, condition, params);
-    return FindInSet(int(m_mode == ModeKeyset ? m_keyset.size() : m_rows.size()), -1, condition, params);
+    return FindInSet(SetSize(), -1, condition, params);
 }
 
 bool DbRecordset::FindNext(const QString& condition, const QVariantList& params)
@@ -1314,13 +1316,9 @@ void DbRecordset::Requery()
 {
     RequireOpen();
     m_editMode = dbEditNone;
-    if (m_mode == ModeTable) {
-        if (!RunNav(false, 0, CmpNone, {}))
-            ClearRow(true, true);
-        return;
-    }
-    BuildSet(m_params);
-    if (!SetStep(-1, 1))
+    if (m_mode != ModeTable)
+        BuildSet(m_params);
+    if (!GoToEnd(false))
         ClearRow(true, true);
 }
 
@@ -1358,9 +1356,7 @@ void DbRecordset::CancelUpdate()
         return;
     }
     // Bring the members back to the stored row.
-    if (m_mode == ModeSnapshot)
-        LoadFromValues(m_rows[m_pos]);
-    else if (!LoadRowid(m_rowid))
+    if (!ReloadCurrent())
         m_hasRow = false;
 }
 

@@ -179,8 +179,18 @@ private:
     void SetPosition(DbStatement& stmt, qint64 rowid);
     bool LoadRowid(qint64 rowid);
 
+    // Every type: the first (or last) row of the order made current; false
+    // when there is none. MoveToEnd throws 3021 instead.
+    bool GoToEnd(bool last);
+    void MoveToEnd(bool last);
+    // The current row read again into the members; false when it is gone.
+    bool ReloadCurrent();
+
     // Keyset and snapshot.
     void BuildSet(const QVariantList& params);
+    int SetSize() const;
+    // Row pos of the set made current; false for a row deleted since.
+    bool SetLoad(int pos);
     bool KeysetLoad(int pos);
     bool SetStep(int from, int direction);
     QList<bool> EvaluateCondition(const QString& condition, const QVariantList& params);
