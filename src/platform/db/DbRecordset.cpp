@@ -633,10 +633,25 @@ private:
     bool m_null;
 };
 
+// A column of a row of nulls: what AddNew starts from.
+class NullCell
+{
+public:
+    bool IsNull() const { return true; }
+    QVariant Value() const { return QVariant(); }
+    qint32 Long() const { return kDbPseudoNull; }
+    quint8 Byte() const { return 0; }
+    bool Bool() const { return false; }
+    double Double() const { return 0.0; }
+    DbDateTime Date() const { return DbDateTime(); }
+    QString Text() const { return QString(); }
+    QByteArray Binary() const { return QByteArray(); }
+};
+
 } // namespace
 
 template <class CellAt>
-void DbRecordset::LoadRow(CellAt cellAt)
+void DbRecordset::SetMembers(CellAt cellAt)
 {
     for (int i = 0; i < int(m_columns.size()); ++i) {
         Column& c = m_columns[i];
@@ -671,20 +686,26 @@ void DbRecordset::LoadRow(CellAt cellAt)
             break;
         }
     }
-    SnapshotLoaded();
-    m_hasRow = true;
-    m_deleted = false;
-    m_bof = m_eof = false;
 }
 
 void DbRecordset::LoadFromStatement(DbStatement& stmt, int first)
 {
-    LoadRow([&stmt, first](int i) { return StatementCell(stmt, first + i); });
+    SetMembers([&stmt, first](int i) { return StatementCell(stmt, first + i); });
+    RowLoaded();
 }
 
 void DbRecordset::LoadFromValues(const QVariantList& values)
 {
-    LoadRow([&values](int i) { return ValueCell(values.value(i)); });
+    SetMembers([&values](int i) { return ValueCell(values.value(i)); });
+    RowLoaded();
+}
+
+void DbRecordset::RowLoaded()
+{
+    SnapshotLoaded();
+    m_hasRow = true;
+    m_deleted = false;
+    m_bof = m_eof = false;
 }
 
 void DbRecordset::ClearRow(bool bof, bool eof)
@@ -697,38 +718,7 @@ void DbRecordset::ClearRow(bool bof, bool eof)
 
 void DbRecordset::ResetMembersForAdd()
 {
-    for (int i = 0; i < int(m_columns.size()); ++i) {
-        Column& c = m_columns[i];
-        c.null = true;
-        if (c.binding < 0) {
-            c.value = QVariant();
-            continue;
-        }
-        const DbFieldExchange::Binding& b = m_bindings[c.binding];
-        switch (b.kind) {
-        case DbFieldExchange::KindLong:
-            *static_cast<qint32*>(b.member) = kDbPseudoNull;
-            break;
-        case DbFieldExchange::KindByte:
-            *static_cast<quint8*>(b.member) = 0;
-            break;
-        case DbFieldExchange::KindBool:
-            *static_cast<bool*>(b.member) = false;
-            break;
-        case DbFieldExchange::KindDouble:
-            *static_cast<double*>(b.member) = 0.0;
-            break;
-        case DbFieldExchange::KindDate:
-            *static_cast<DbDateTime*>(b.member) = DbDateTime();
-            break;
-        case DbFieldExchange::KindText:
-            static_cast<QString*>(b.member)->clear();
-            break;
-        case DbFieldExchange::KindBinary:
-            static_cast<QByteArray*>(b.member)->clear();
-            break;
-        }
-    }
+    SetMembers([](int) { return NullCell(); });
     SnapshotLoaded();
 }
 

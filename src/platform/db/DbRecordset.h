@@ -161,9 +161,11 @@ private:
     // Loading the current row.
     void LoadFromStatement(DbStatement& stmt, int firstColumn);
     void LoadFromValues(const QVariantList& values);
-    // The row whose column i cellAt(i) reads (StatementCell, ValueCell).
+    // Every column set from the cell cellAt(i) reads (StatementCell,
+    // ValueCell, NullCell).
     template <class CellAt>
-    void LoadRow(CellAt cellAt);
+    void SetMembers(CellAt cellAt);
+    void RowLoaded(); // after SetMembers of a stored row
     void ClearRow(bool bof, bool eof);
     void ResetMembersForAdd();
     void SnapshotLoaded();
