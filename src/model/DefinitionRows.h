@@ -7,7 +7,8 @@
 // Every lookup is a seek; a tag never enters SQL.
 //
 // Also the shared walks of the definitions kept once per tag, name and
-// language: event roles ([Role] bound as the name) and event templates.
+// language: event roles ([Role] bound as the name) and event templates; and
+// the save of a copied event tag or role.
 #pragma once
 
 #include "database/TamrixDoc.h"
