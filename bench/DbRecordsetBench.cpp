@@ -55,6 +55,28 @@ QString surname(int i)
     return QStringLiteral("Surname%1").arg(i);
 }
 
+// A statement prepared by hand on the fixture's database, finalized when the
+// benchmark ends.
+class RawStatement
+{
+public:
+    RawStatement(DbDatabase& db, const QByteArray& sql)
+    {
+        sqlite3_prepare_v2(db.Handle(), sql.constData(), int(sql.size()), &m_stmt, nullptr);
+    }
+    ~RawStatement() { sqlite3_finalize(m_stmt); }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// The columns RawRow::Load reads, in its order.
+const QByteArray kSelectRow =
+    QByteArrayLiteral("SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names]");
+
 // What the recordset does with a row: every column into a member.
 struct RawRow
 {
@@ -101,9 +123,9 @@ void BM_AddNewUpdate_Layer(benchmark::State& state)
 void BM_AddNewUpdate_Raw(benchmark::State& state)
 {
     Fixture f(0);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(f.db.Handle(),
-        "INSERT INTO [Names] ([Ind ID], [Surname], [Given], [Sort Date]) VALUES (?, ?, ?, ?)", -1, &stmt, nullptr);
+    const RawStatement insert(
+        f.db, "INSERT INTO [Names] ([Ind ID], [Surname], [Given], [Sort Date]) VALUES (?, ?, ?, ?)");
+    sqlite3_stmt* stmt = insert.get();
     f.db.BeginTrans();
     int i = 0;
     for (auto _ : state) {
@@ -119,7 +141,6 @@ void BM_AddNewUpdate_Raw(benchmark::State& state)
         ++i;
     }
     f.db.CommitTrans();
-    sqlite3_finalize(stmt);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -143,9 +164,8 @@ void BM_SeekPrimaryKey_Layer(benchmark::State& state)
 void BM_SeekPrimaryKey_Raw(benchmark::State& state)
 {
     Fixture f(kRows);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(f.db.Handle(),
-        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] WHERE rowid = ?", -1, &stmt, nullptr);
+    const RawStatement select(f.db, kSelectRow + " WHERE rowid = ?");
+    sqlite3_stmt* stmt = select.get();
     int i = 0;
     qint64 sum = 0;
     RawRow row;
@@ -156,7 +176,6 @@ void BM_SeekPrimaryKey_Raw(benchmark::State& state)
         sqlite3_reset(stmt);
         sum += row.indId + row.surname.size();
     }
-    sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
@@ -180,11 +199,8 @@ void BM_SeekTextIndex_Layer(benchmark::State& state)
 void BM_SeekTextIndex_Raw(benchmark::State& state)
 {
     Fixture f(kRows);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(f.db.Handle(),
-        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] WHERE [Surname] >= ? "
-        "ORDER BY [Surname], rowid LIMIT 1",
-        -1, &stmt, nullptr);
+    const RawStatement select(f.db, kSelectRow + " WHERE [Surname] >= ? ORDER BY [Surname], rowid LIMIT 1");
+    sqlite3_stmt* stmt = select.get();
     int i = 0;
     qint64 sum = 0;
     RawRow row;
@@ -196,7 +212,6 @@ void BM_SeekTextIndex_Raw(benchmark::State& state)
         sqlite3_reset(stmt);
         sum += row.indId;
     }
-    sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
@@ -226,16 +241,11 @@ void BM_MoveNextTextIndex_Layer(benchmark::State& state)
 void BM_MoveNextTextIndex_Raw(benchmark::State& state)
 {
     Fixture f(kRows);
-    sqlite3_stmt* first = nullptr;
-    sqlite3_stmt* next = nullptr;
-    sqlite3_prepare_v2(f.db.Handle(),
-        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] "
-        "ORDER BY [Surname], rowid LIMIT 1",
-        -1, &first, nullptr);
-    sqlite3_prepare_v2(f.db.Handle(),
-        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] "
-        "WHERE ([Surname], rowid) > (?, ?) ORDER BY [Surname], rowid LIMIT 1",
-        -1, &next, nullptr);
+    const RawStatement firstRow(f.db, kSelectRow + " ORDER BY [Surname], rowid LIMIT 1");
+    const RawStatement nextRow(
+        f.db, kSelectRow + " WHERE ([Surname], rowid) > (?, ?) ORDER BY [Surname], rowid LIMIT 1");
+    sqlite3_stmt* first = firstRow.get();
+    sqlite3_stmt* next = nextRow.get();
     RawRow row;
     sqlite3_step(first);
     row.Load(first);
@@ -255,8 +265,6 @@ void BM_MoveNextTextIndex_Raw(benchmark::State& state)
         sqlite3_reset(next);
         sum += row.indId;
     }
-    sqlite3_finalize(first);
-    sqlite3_finalize(next);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
@@ -266,10 +274,8 @@ void BM_MoveNextTextIndex_Raw(benchmark::State& state)
 void BM_MoveNextTextIndex_RawCursor(benchmark::State& state)
 {
     Fixture f(kRows);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(f.db.Handle(),
-        "SELECT rowid, [ID], [Ind ID], [Surname], [Given], [Sort Date] FROM [Names] ORDER BY [Surname], rowid", -1,
-        &stmt, nullptr);
+    const RawStatement walk(f.db, kSelectRow + " ORDER BY [Surname], rowid");
+    sqlite3_stmt* stmt = walk.get();
     RawRow row;
     qint64 sum = 0;
     for (auto _ : state) {
@@ -280,7 +286,6 @@ void BM_MoveNextTextIndex_RawCursor(benchmark::State& state)
         row.Load(stmt);
         sum += row.indId;
     }
-    sqlite3_finalize(stmt);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
