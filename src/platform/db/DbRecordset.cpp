@@ -1449,7 +1449,8 @@ QString writeSql(const QString& table, bool adding, const QStringList& columns)
         QStringList sets;
         for (const QString& n : columns)
             sets << n + QStringLiteral(" = ?");
-        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(DbQuoteName(table), sets.join(QStringLiteral(", ")));
+        return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+            .arg(DbQuoteName(table), sets.join(QStringLiteral(", ")));
     }
     if (columns.isEmpty())
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(DbQuoteName(table));
