@@ -834,17 +834,23 @@ QString DbRecordset::OrderBy(bool descending) const
 // Navigation statements without a condition number their key parameters
 // from 1; with a condition its "?" come first and the keys from
 // kFirstKeyParam on.
-DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp, const QString& condition)
+// The parameter of a navigation statement's row skip (OFFSET); far above
+// every key and condition parameter.
+constexpr int kSkipParam = 999;
+
+DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp, const QString& condition,
+    bool withSkip)
 {
     const bool fast = condition.isEmpty();
-    const int fastKey = (prefix << 5) | (int(cmp) << 1) | int(descending);
+    const int fastKey = (prefix << 5) | (int(cmp) << 1) | int(descending) | (withSkip ? 1 << 24 : 0);
     QString key;
     if (fast) {
         const auto found = m_navStatements.find(fastKey);
         if (found != m_navStatements.end())
             return *found->second;
     } else {
-        key = QStringLiteral("nav:%1:%2:%3:").arg(int(descending)).arg(prefix).arg(int(cmp)) + condition;
+        key = QStringLiteral("nav:%1:%2:%3:%4:").arg(int(descending)).arg(prefix).arg(int(cmp)).arg(int(withSkip))
+            + condition;
         const auto found = m_statements.find(key);
         if (found != m_statements.end())
             return *found->second;
@@ -896,6 +902,8 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + OrderBy(descending) + QStringLiteral(" LIMIT 1");
+    if (withSkip)
+        sql += QStringLiteral(" OFFSET ?%1").arg(kSkipParam);
     std::unique_ptr<DbStatement> made;
     try {
         made = std::make_unique<DbStatement>(m_database->Handle(), sql, true);
@@ -913,9 +921,9 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
 }
 
 bool DbRecordset::RunNav(bool descending, int prefix, Compare cmp, const QVariantList& values,
-    const QString& condition, const QVariantList& condParams)
+    const QString& condition, const QVariantList& condParams, qint64 skip)
 {
-    DbStatement& stmt = NavStatement(descending, prefix, cmp, condition);
+    DbStatement& stmt = NavStatement(descending, prefix, cmp, condition, skip > 0);
     ResetOnExit reset(stmt);
     int firstKey = 1;
     if (!condition.isEmpty()) {
@@ -932,6 +940,8 @@ bool DbRecordset::RunNav(bool descending, int prefix, Compare cmp, const QVarian
         else
             stmt.BindNull(firstKey + i);
     }
+    if (skip > 0)
+        stmt.Bind(kSkipParam, skip);
     if (!stmt.Step())
         return false;
     // values may be m_keyValues itself: it is rewritten only now that the
@@ -990,6 +1000,26 @@ bool DbRecordset::TableStepFrom(bool forward, const QVariantList& position, bool
         }
     }
     return false;
+}
+
+// Moves skip + 1 rows forward in one statement where one row-value
+// comparison finds every row after the current place (a place without
+// nulls); at the end the set is at EOF. False when the place does not allow
+// it, the caller then steps row by row.
+bool DbRecordset::TableSkipForward(qint64 skip)
+{
+    const QVariantList& position = CurrentPosition();
+    const int p = int(position.size());
+    const int n = int(m_keyColumns.size());
+    if (p == 0)
+        return false;
+    for (int i = 0; i < std::min(p, n); ++i) {
+        if (position[i].isNull())
+            return false;
+    }
+    if (!RunNav(false, p, CmpRowGt, position, QString(), {}, skip))
+        ClearRow(false, true);
+    return true;
 }
 
 bool DbRecordset::Seek(const QString& op, const QVariantList& keyValues)
@@ -1090,6 +1120,11 @@ void DbRecordset::Move(int rows)
         if (!ReloadCurrent())
             throw DbException(kDbErrNoCurrentRecord);
         return;
+    }
+    if (rows > 1 && m_mode == ModeTable && !m_bof && !m_eof) {
+        m_editMode = dbEditNone;
+        if (TableSkipForward(rows - 1))
+            return;
     }
     for (int i = 0; i < std::abs(rows); ++i) {
         if (rows > 0) {

@@ -172,9 +172,11 @@ private:
 
     // Table type.
     QString OrderBy(bool descending) const;
-    DbStatement& NavStatement(bool descending, int prefix, Compare cmp, const QString& condition = QString());
+    DbStatement& NavStatement(bool descending, int prefix, Compare cmp, const QString& condition = QString(),
+        bool withSkip = false);
     bool RunNav(bool descending, int prefix, Compare cmp, const QVariantList& values,
-        const QString& condition = QString(), const QVariantList& condParams = {});
+        const QString& condition = QString(), const QVariantList& condParams = {}, qint64 skip = 0);
+    bool TableSkipForward(qint64 skip);
     bool TableStepFrom(bool forward, const QVariantList& position, bool inclusive, const QString& condition = QString(),
         const QVariantList& condParams = {});
     const QVariantList& CurrentPosition() const { return m_keyValues; }

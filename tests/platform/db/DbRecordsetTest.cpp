@@ -290,6 +290,44 @@ TEST_F(DbRecordsetTest, WalksBothWaysOverNullsAtEveryKeyLevel)
     EXPECT_EQ(rs.m_SortDate, kDbPseudoNull);
 }
 
+TEST_F(DbRecordsetTest, LongMovesLandWhereSingleStepsDo)
+{
+    // Keys with nulls at each level and repeated keys: a move of n rows ends
+    // on the row n single steps reach, or at EOF past the last row.
+    const QVariant null;
+    const QVariantList rows[] = {
+        {2, 1, "b"}, {null, 5, null}, {1, null, "A"}, {null, null, "a"}, {1, 3, null}, {2, null, "B"},
+        {null, 5, "c"}, {1, 3, "a"}, {3, 0, null}, {1, 3, "a"}, {2, 1, "b"},
+    };
+    for (const QVariantList& r : rows)
+        m_db.Execute(QStringLiteral("INSERT INTO [Events] ([Primary], [Sort Date], [Tag]) VALUES (?, ?, ?)"), r);
+    EventsSet rs(&m_db);
+    rs.Open();
+    for (const char* index : {"PrincipalKey", "Tag", "PrimaryKey"}) {
+        SCOPED_TRACE(index);
+        rs.SetCurrentIndex(QString::fromUtf8(index));
+        QList<int> order;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            order << rs.m_ID;
+        ASSERT_EQ(order.size(), int(std::size(rows)));
+        for (int start = 0; start < order.size(); ++start) {
+            for (int n : {1, 2, 3, 5, 8, 10, 11, 40}) {
+                rs.MoveFirst();
+                if (start > 0)
+                    rs.Move(start);
+                ASSERT_EQ(rs.m_ID, order[start]);
+                rs.Move(n);
+                if (start + n < order.size()) {
+                    EXPECT_FALSE(rs.IsEOF()) << start << "+" << n;
+                    EXPECT_EQ(rs.m_ID, order[start + n]) << start << "+" << n;
+                } else {
+                    EXPECT_TRUE(rs.IsEOF()) << start << "+" << n;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DbRecordsetTest, IgnoreNullsIndexHoldsOnlyRowsWithKey)
 {
     add(1, 1);
