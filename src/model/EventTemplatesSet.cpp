@@ -2,7 +2,7 @@
 
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
-#include "layout/RtfConverter.h"
+#include "foundation/RtfConverter.h"
 #include "model/DefinitionRows.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"

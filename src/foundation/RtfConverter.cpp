@@ -1,4 +1,4 @@
-#include "layout/RtfConverter.h"
+#include "foundation/RtfConverter.h"
 
 #include "foundation/TextEncoding.h"
 #include "platform/CodePages.h"

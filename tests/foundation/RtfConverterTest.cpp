@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/QStringPrinter.h"
-#include "layout/RtfConverter.h"
+#include "foundation/RtfConverter.h"
 
 namespace {
 
