@@ -11,11 +11,35 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace {
 
 QString savepointName(int level)
 {
     return QStringLiteral("tmr_level_%1").arg(level);
+}
+
+// Rows of each text index read for the order check, at each of a few places.
+constexpr int kOrderSampleRows = 48;
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The journal mode the file's header records: WAL files carry 2 in the read
+// and write version bytes, rollback-journal files 1.
+bool HeaderSaysWal(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 
 } // namespace
@@ -57,63 +81,91 @@ void DbDatabase::Open(const QString& path, int options)
 {
     if (!QFileInfo::exists(path))
         throw DbException(kDbErrFileNotFound, path);
+    // SQLite would wait on a FIFO for a writer that never comes.
+    if (!IsRegularFile(path))
+        throw DbException::WithDescription(kDbErrCannotOpen,
+            QStringLiteral("%1 is not a database file (it is a folder, device, pipe or socket).")
+                .arg(DbException::QuotedPath(path)));
     Connect(path, options, false);
+}
+
+bool DbDatabase::IsWritableFile(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct statvfs fs;
+    if (::statvfs(file.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY))
+        return false;
+    // The folder takes the journal that every write needs.
+    return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+}
+
+void DbDatabase::RemoveWithJournals(const QString& path)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 void DbDatabase::Connect(const QString& path, int options, bool create)
 {
     Close();
     const bool readOnly = (options & kDbOpenReadOnly) != 0;
-    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (create)
-        flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        DbException error = DbException::FromSqlite(db, rc, path);
-        sqlite3_close(db);
-        if (error.GetErrorCode() == kDbErrGeneric)
-            throw DbException(kDbErrCannotOpen, path);
-        throw error;
+    if (readOnly) {
+        ConnectReadOnly(path);
+    } else {
+        if (!create && !IsWritableFile(path))
+            throw DbException::FromSqlite(nullptr, SQLITE_READONLY_DBMOVED, path);
+        int flags = SQLITE_OPEN_READWRITE;
+        if (create)
+            flags |= SQLITE_OPEN_CREATE;
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            DbException error = DbException::FromSqlite(db, rc, path);
+            sqlite3_close(db);
+            if (error.GetErrorCode() == kDbErrGeneric)
+                throw DbException(kDbErrCannotOpen, path);
+            throw error;
+        }
+        m_db = db;
     }
-    m_db = db;
     m_path = path;
     m_readOnly = readOnly;
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 0);
-        rc = RegisterTextCollation(m_db);
+        const int rc = RegisterTextCollation(m_db);
         if (rc != SQLITE_OK)
             throw DbException::FromSqlite(m_db, rc, path);
+        if (!readOnly && sqlite3_db_readonly(m_db, "main") == 1)
+            throw DbException::FromSqlite(nullptr, SQLITE_READONLY_DBMOVED, path);
         if (create) {
             ExecRaw("PRAGMA page_size=4096");
             ExecRaw(QStringLiteral("PRAGMA application_id=%1").arg(qint32(kFamilyApplicationId)).toUtf8().constData());
             ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
         }
-        // Exclusive locking mode first: in WAL mode it keeps the wal-index in
-        // private memory and holds the file lock until the connection closes.
-        ExecRaw("PRAGMA locking_mode=EXCLUSIVE");
-        if (readOnly) {
-            ExecRaw("SELECT count(*) FROM sqlite_master"); // takes and keeps the shared lock
-        } else {
-            ExecRaw("PRAGMA journal_mode=WAL");
-            ExecRaw("PRAGMA synchronous=NORMAL");
-            ExecRaw("BEGIN EXCLUSIVE; COMMIT"); // takes and keeps the exclusive lock
+        if (!readOnly) {
+            // Exclusive locking mode first: in WAL mode it keeps the wal-index
+            // in private memory and holds the file lock until the connection
+            // closes. An empty exclusive transaction takes the lock without
+            // writing a byte (a WAL left beside the file is recovered in
+            // memory, and folded back into the file at close).
+            ExecRaw("PRAGMA locking_mode=EXCLUSIVE");
+            ExecRaw("BEGIN EXCLUSIVE; COMMIT");
         }
         ExecRaw("PRAGMA temp_store=MEMORY");
         ExecRaw("PRAGMA cache_size=-8192");
         if ((options & kDbOpenRequireFamilyId) && GetApplicationId() != kFamilyApplicationId)
             throw DbException(kDbErrNotDatabase, path);
-        if (!readOnly && QueryValue(QStringLiteral("PRAGMA user_version")).toInt() != kTextCollationVersion) {
-            // The file's text indexes were built with another order.
-            ExecRaw("REINDEX TMRTEXT");
-            ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
-        }
+        m_writesDeferred = !readOnly;
+        if (!readOnly && !(options & kDbOpenDeferWrites))
+            CompleteOpen();
     } catch (const DbException& error) {
         m_statements.clear();
         sqlite3_close(m_db);
         m_db = nullptr;
         m_path.clear();
+        m_writesDeferred = false;
         if (error.GetErrorCode() == kDbErrFileInUse || error.GetErrorCode() == kDbErrNotDatabase
             || error.GetErrorCode() == kDbErrCannotOpen)
             throw DbException(error.GetErrorCode(), path);
@@ -121,25 +173,184 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     }
 }
 
-void DbDatabase::Close()
+void DbDatabase::ConnectReadOnly(const QString& path)
+{
+    // A file left in WAL mode can be read only in SQLite's normal locking
+    // mode (the exclusive one answers a read-only connection with an I/O
+    // error); any other file is held with a shared lock for the whole
+    // connection, so that nobody writes under the reader.
+    const bool wal = HeaderSaysWal(path);
+    for (int attempt = 0;; ++attempt) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 0);
+            if (!wal)
+                rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK) {
+                m_db = db;
+                return;
+            }
+        }
+        DbException error = DbException::FromSqlite(db, rc, path);
+        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        sqlite3_close(db);
+        // A hot journal left by a writer that died mid-transaction: only a
+        // writable connection may roll it back. Rolling it back restores the
+        // file as it was before that transaction, which is what every reader
+        // must see.
+        if (code == SQLITE_READONLY_ROLLBACK && attempt == 0 && IsWritableFile(path)) {
+            sqlite3* writer = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &writer, SQLITE_OPEN_READWRITE, nullptr)
+                    == SQLITE_OK
+                && RegisterTextCollation(writer) == SQLITE_OK) {
+                sqlite3_busy_timeout(writer, 0);
+                sqlite3_exec(writer, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+            }
+            sqlite3_close(writer);
+            continue;
+        }
+        if (code == SQLITE_READONLY_ROLLBACK)
+            throw DbException::WithDescription(kDbErrNotUpdatable,
+                QStringLiteral("%1 holds a change that was interrupted (the journal beside it) and cannot be "
+                               "read until that change is undone, which needs write access. Copy the file "
+                               "and its journal to a writable disk, then open it there.")
+                    .arg(DbException::QuotedPath(path)),
+                code);
+        if (error.GetErrorCode() == kDbErrGeneric)
+            throw DbException(kDbErrCannotOpen, path);
+        throw error;
+    }
+}
+
+void DbDatabase::EnterWalMode()
+{
+    // A failed switch (no room for the WAL) leaves the rollback journal,
+    // which is as safe, only slower.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(stmt);
+    ExecRaw("PRAGMA synchronous=NORMAL");
+}
+
+bool DbDatabase::CompleteOpen()
+{
+    RequireOpen();
+    if (!m_writesDeferred)
+        return false;
+    m_writesDeferred = false;
+    EnterWalMode();
+    return EnsureTextIndexOrder();
+}
+
+bool DbDatabase::EnsureTextIndexOrder()
+{
+    // The text indexes were built with another order: by another version of
+    // the collation, or by another tool that rebuilt them with a collation of
+    // its own under the same name.
+    if (QueryValue(QStringLiteral("PRAGMA user_version")).toInt() == kTextCollationVersion && TextIndexesInOrder())
+        return false;
+    ExecRaw("REINDEX TMRTEXT");
+    ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+    return true;
+}
+
+bool DbDatabase::TextIndexesInOrder()
+{
+    RequireOpen();
+    // Indexes whose first column is compared with TMRTEXT.
+    const QList<QVariantList> indexes = Query(QStringLiteral(
+        "SELECT m.tbl_name, m.name, x.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
+        "WHERE m.type = 'index' AND x.seqno = 0 AND x.coll = 'TMRTEXT' AND x.name IS NOT NULL"));
+    // Runs of neighbouring entries read through the index (in its order,
+    // whatever that is) from its two ends and from where a seek for a few
+    // letters lands: each run must be in TMRTEXT order. A seek into an index
+    // built with another order still lands somewhere and reads neighbours.
+    static const char* const kSeeks[] = {"d", "k", "m", "s"};
+    for (const QVariantList& index : indexes) {
+        const QString table = DbQuoteName(index[0].toString());
+        const QString name = DbQuoteName(index[1].toString());
+        const QString column = DbQuoteName(index[2].toString());
+        const QString base = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL").arg(table, name, column);
+        QList<std::pair<QString, QVariantList>> runs;
+        runs.append({base + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(column).arg(kOrderSampleRows), {}});
+        runs.append({base + QStringLiteral(" ORDER BY %1 DESC LIMIT %2").arg(column).arg(kOrderSampleRows), {}});
+        for (const char* seek : kSeeks)
+            runs.append({base + QStringLiteral(" AND %1 >= ? ORDER BY %1 LIMIT %2").arg(column).arg(kOrderSampleRows),
+                {QString::fromLatin1(seek)}});
+        for (int r = 0; r < runs.size(); ++r) {
+            const int direction = r == 1 ? -1 : 1;
+            try {
+                DbStatement stmt(m_db, runs[r].first);
+                stmt.BindAll(runs[r].second);
+                QByteArray previous;
+                bool first = true;
+                while (stmt.Step()) {
+                    const QByteArray value = stmt.Value(0).toString().toUtf8();
+                    if (!first
+                        && direction
+                                * CompareTextUtf8(previous.constData(), int(previous.size()), value.constData(),
+                                    int(value.size()))
+                            > 0)
+                        return false;
+                    previous = value;
+                    first = false;
+                }
+            } catch (const DbException&) {
+                break; // an index SQLite cannot be made to read this way is not judged
+            }
+        }
+    }
+    return true;
+}
+
+bool DbDatabase::Close()
 {
     if (!m_db)
-        return;
+        return true;
+    m_closeError.clear();
     // Closing recordsets detaches them from the list.
     while (!m_recordsets.isEmpty())
         m_recordsets.first()->Close();
     m_statements.clear();
-    if (m_transactionLevel > 0)
+    if (m_transactionLevel > 0 && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_transactionLevel = 0;
     // Leave the file in rollback-journal mode: it is then one self-contained
-    // file that a read-only open (which cannot create a WAL) can read.
-    if (!m_readOnly)
-        sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // file that a read-only open (which cannot create a WAL) can read. When
+    // the checkpoint this needs fails (a full disk), the committed rows stay
+    // in the WAL, which the next open reads; the caller must say so.
+    bool complete = true;
+    if (!m_readOnly) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr);
+        QByteArray mode;
+        if (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (mode != "delete") {
+            const int code = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_FULL : rc;
+            const DbException error = DbException::FromSqlite(m_db, code, m_path);
+            m_closeError = QStringLiteral("%1 could not be closed completely: %2 Its saved changes are kept in "
+                                          "the file %3 beside it; open the database again once the problem is "
+                                          "solved.")
+                               .arg(DbException::QuotedPath(m_path), error.GetDescription(),
+                                   DbException::QuotedPath(m_path + QStringLiteral("-wal")));
+            complete = false;
+        }
+        sqlite3_finalize(stmt);
+    }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
     m_readOnly = false;
+    m_writesDeferred = false;
+    return complete;
 }
 
 quint32 DbDatabase::GetApplicationId()
@@ -270,7 +481,10 @@ void DbDatabase::Rollback()
     if (m_transactionLevel == 0)
         throw DbException(kDbErrGeneric, QStringLiteral("Commit or rollback without a transaction."));
     if (m_transactionLevel == 1) {
-        ExecRaw("ROLLBACK");
+        // A failed commit (disk full, I/O error) may have ended the
+        // transaction already.
+        if (!sqlite3_get_autocommit(m_db))
+            ExecRaw("ROLLBACK");
     } else {
         const QString name = savepointName(m_transactionLevel - 1);
         ExecRaw(("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData());
@@ -539,7 +753,7 @@ void DbDatabase::Compact(const QString& copyPath)
         if (verdict != QLatin1String("ok"))
             throw DbException(kDbErrGeneric, QStringLiteral("The compacted copy of '%1' failed its check.").arg(path));
     } catch (...) {
-        QFile::remove(copy);
+        RemoveWithJournals(copy);
         throw;
     }
     const int options = 0;

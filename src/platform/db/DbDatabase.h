@@ -4,10 +4,27 @@
 // Guarantees:
 //   * While open, the file is locked: another process, or another
 //     DbDatabase in this process, fails to open it with 3045 (file in use).
-//     A read-only open holds a shared lock (others may read, none may write).
+//     A read-only open holds a shared lock (others may read, none may write),
+//     except on a file left in WAL mode, which SQLite reads only without it.
+//   * Only regular files are opened: a FIFO, device, socket or folder is
+//     refused (3051) before anything reads from it.
+//   * A file left by a crash or by another tool opens with every committed
+//     row: a WAL beside it is read (and folded back in by a writable open);
+//     a hot rollback journal is rolled back first, even for a read-only open,
+//     when the file may be written.
+//   * A writable open of a file that cannot be written (read-only file,
+//     folder or medium) fails with 3027 naming the file; nothing is written.
 //   * Every connection has the TMRTEXT collation; a file indexed with another
-//     collation version is reindexed on a writable open (PRAGMA user_version
-//     records the version). Files made by Create carry application_id "TMRX".
+//     collation version (PRAGMA user_version), or whose text indexes are found
+//     out of TMRTEXT order on a sample (another tool rebuilt them with another
+//     collation), is reindexed on a writable open. Files made by Create carry
+//     application_id "TMRX".
+//   * With kDbOpenDeferWrites a writable open writes nothing (no WAL switch,
+//     no reindex) until CompleteOpen, so a file judged unusable in between is
+//     left byte for byte as it was.
+//   * Close reports (false, CloseError) when the file could not be brought
+//     back into one self-contained file (disk full): its committed rows are
+//     then in the WAL beside it, which the next open reads.
 //   * User values enter SQL only as bound parameters (Execute, Query).
 //   * Transactions nest: level 1 is a transaction, deeper levels are
 //     savepoints; Rollback undoes only the innermost level.
@@ -34,6 +51,7 @@ constexpr quint32 kFamilyApplicationId = 0x544D5258; // "TMRX"
 enum DbOpenOption {
     kDbOpenReadOnly = 0x01,
     kDbOpenRequireFamilyId = 0x02, // refuse (3343) a file without application_id "TMRX"
+    kDbOpenDeferWrites = 0x04,     // writable, but nothing written before CompleteOpen
 };
 
 class DbDatabase
@@ -48,7 +66,22 @@ public:
     // leaves it open.
     void Create(const QString& path);
     void Open(const QString& path, int options = 0);
-    void Close();
+    // After an open with kDbOpenDeferWrites, once the caller accepts the
+    // file: WAL journal mode and the text index check (reindexing when
+    // needed). Returns whether the text indexes were rebuilt. Nothing to do
+    // after any other open.
+    bool CompleteOpen();
+    // False when the file was left in WAL mode (see CloseError).
+    bool Close();
+    QString CloseError() const { return m_closeError; }
+    // Whether the text indexes on TMRTEXT columns are in TMRTEXT order, judged
+    // on samples of each index.
+    bool TextIndexesInOrder();
+    // Deletes a database file and the journals SQLite may have left beside it.
+    static void RemoveWithJournals(const QString& path);
+    // Whether a file could be opened for writing: a regular file that is
+    // writable, in a writable folder, on a medium mounted for writing.
+    static bool IsWritableFile(const QString& path);
     bool IsOpen() const { return m_db != nullptr; }
     bool IsReadOnly() const { return m_readOnly; }
     QString GetName() const { return m_path; }
@@ -106,13 +139,18 @@ private:
     void Attach(DbRecordset* recordset);
     void Detach(DbRecordset* recordset);
     void Connect(const QString& path, int options, bool create);
+    void ConnectReadOnly(const QString& path);
+    void EnterWalMode();
+    bool EnsureTextIndexOrder();
     void ExecRaw(const char* sql);
     void RequireOpen() const;
 
     sqlite3* m_db = nullptr;
     QString m_path;
     bool m_readOnly = false;
+    bool m_writesDeferred = false;
     int m_transactionLevel = 0;
+    QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;
     QList<DbRecordset*> m_recordsets;
 };

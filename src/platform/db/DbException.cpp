@@ -1,5 +1,7 @@
 #include "platform/db/DbException.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 DbException::DbException(int errorCode, const QString& detail)
@@ -13,6 +15,16 @@ DbException::DbException(int errorCode, int sqliteCode, const QString& descripti
     , m_description(description)
     , m_what(QByteArray::number(errorCode) + ": " + description.toUtf8())
 {
+}
+
+DbException DbException::WithDescription(int errorCode, const QString& description, int sqliteCode)
+{
+    return DbException(errorCode, sqliteCode, description);
+}
+
+QString DbException::QuotedPath(const QString& path)
+{
+    return QLatin1Char('\'') + QDir::toNativeSeparators(path) + QLatin1Char('\'');
 }
 
 QString DbException::DescriptionFor(int errorCode, const QString& detail)
@@ -59,6 +71,20 @@ QString DbException::DescriptionFor(int errorCode, const QString& detail)
     }
 }
 
+namespace {
+
+// The file a failure concerns: the detail when it names one, else the
+// connection's main file.
+QString FileOf(sqlite3* db, const QString& detail)
+{
+    if (!detail.isEmpty())
+        return detail;
+    const char* name = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return name && *name ? QString::fromUtf8(name) : QStringLiteral("the database");
+}
+
+} // namespace
+
 DbException DbException::FromSqlite(sqlite3* db, int rc, const QString& detail)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -79,7 +105,28 @@ DbException DbException::FromSqlite(sqlite3* db, int rc, const QString& detail)
         break;
     case SQLITE_READONLY:
         jet = kDbErrNotUpdatable;
+        if (code != SQLITE_READONLY) // the file or its journal, not a read-only connection
+            return DbException(jet, code,
+                QStringLiteral("%1 cannot be written (it, its folder or its disk is read-only). "
+                               "Copy it to a writable disk or change its permissions, then open it again.")
+                    .arg(QuotedPath(FileOf(db, detail))));
         break;
+    case SQLITE_FULL:
+        return DbException(jet, code,
+            QStringLiteral("The disk holding %1 is full, so the last change was not saved. "
+                           "Free some space on that disk, then try again.")
+                .arg(QuotedPath(FileOf(db, detail))));
+    case SQLITE_IOERR:
+        return DbException(jet, code,
+            QStringLiteral("%1 could not be read or written (input/output error %2). Check that its disk is "
+                           "still attached and has free space, then open the database again.")
+                .arg(QuotedPath(FileOf(db, detail)))
+                .arg(code));
+    case SQLITE_CORRUPT:
+        return DbException(jet, code,
+            QStringLiteral("%1 is damaged (%2). Restore it from a backup, or open a copy of it with a "
+                           "database repair tool.")
+                .arg(QuotedPath(FileOf(db, detail)), message));
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH:

@@ -7,6 +7,9 @@
 //   * GetDescription() is a readable English sentence for the user, never
 //     empty; GetSqliteCode() keeps SQLite's extended result code (0 when the
 //     error arose in this layer).
+//   * Failures of the file itself (disk full, read or write errors, damage,
+//     a read-only file) name the file and say what to do, never only
+//     SQLite's bare words.
 #pragma once
 
 #include <QString>
@@ -44,6 +47,10 @@ public:
     // A failed SQLite call on db (which may be null after a failed open);
     // detail names the object concerned (file, table) for the description.
     static DbException FromSqlite(sqlite3* db, int rc, const QString& detail = QString());
+    // An error with a description of its own (a message for one situation).
+    static DbException WithDescription(int errorCode, const QString& description, int sqliteCode = 0);
+    // How every message shows a file: quoted, with the platform's separators.
+    static QString QuotedPath(const QString& path);
 
     int GetErrorCode() const { return m_errorCode; }
     int GetSqliteCode() const { return m_sqliteCode; }

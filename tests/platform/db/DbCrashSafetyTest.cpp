@@ -1,0 +1,405 @@
+// The database file after crashes, other tools and full or read-only disks:
+// every open that follows sees all of a committed transaction or none of an
+// interrupted one, in a file that passes SQLite's integrity check.
+#include "support/PrivateFileSystem.h"
+#include "platform/db/Collation.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBaseRows = 10;
+constexpr int kBigRows = 60000; // about 12 MB: more than the page cache, so pages reach the journal early
+
+QString Filler(int i)
+{
+    return QStringLiteral("row %1 ").arg(i) + QString(180, QLatin1Char('x'));
+}
+
+void CreateFamily(const QString& path)
+{
+    DbDatabase db;
+    db.Create(path);
+    db.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY, [Name] TEXT COLLATE TMRTEXT)"));
+    db.Execute(QStringLiteral("CREATE INDEX [People.Name] ON [People] ([Name])"));
+    db.BeginTrans();
+    for (int i = 0; i < kBaseRows; ++i)
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {QStringLiteral("Base %1").arg(i)});
+    db.CommitTrans();
+    db.Close();
+}
+
+// What an open of the file finds: its row count and its integrity check.
+struct Found
+{
+    qint64 rows = -1;
+    QString check;
+    QString error;
+};
+
+Found Inspect(const QString& path, int options)
+{
+    Found found;
+    try {
+        DbDatabase db;
+        db.Open(path, options);
+        found.check = db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        found.rows = db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toLongLong();
+        db.Close();
+    } catch (const DbException& e) {
+        found.error = e.GetDescription();
+    }
+    return found;
+}
+
+// Runs writer in a child process, waits until it has reported `signals`
+// bytes on the pipe (its kill points), then kills it with SIGKILL.
+void RunAndKill(const std::function<void(int reportFd)>& writer, int killAfterReports)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        writer(fds[1]);
+        for (;;)
+            ::pause(); // never ends by itself: the kill is the end
+    }
+    ::close(fds[1]);
+    char byte;
+    for (int i = 0; i < killAfterReports; ++i)
+        ASSERT_EQ(::read(fds[0], &byte, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+void Report(int fd)
+{
+    const char byte = 'k';
+    (void)!::write(fd, &byte, 1);
+}
+
+class DbCrashSafetyTest : public ::testing::Test
+{
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("family.tdb")); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DbCrashSafetyTest, KilledWriterLeavesAllOrNoneOfItsTransaction)
+{
+    // Kill points: reports after 1/4, 1/2 and all rows of one transaction
+    // (uncommitted), and after its commit.
+    struct Case
+    {
+        int killAfter;
+        qint64 expectedRows;
+    };
+    const Case cases[] = {{1, kBaseRows}, {2, kBaseRows}, {4, kBaseRows}, {5, kBaseRows + kBigRows}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killAfter);
+        DbDatabase::RemoveWithJournals(path());
+        CreateFamily(path());
+        const QString file = path();
+        RunAndKill(
+            [file](int fd) {
+                DbDatabase db;
+                db.Open(file);
+                db.BeginTrans();
+                for (int i = 1; i <= kBigRows; ++i) {
+                    db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {Filler(i)});
+                    if (i % (kBigRows / 4) == 0)
+                        Report(fd);
+                }
+                db.CommitTrans();
+                Report(fd);
+            },
+            c.killAfter);
+        // The read-only look comes first: it is what the program does before
+        // it opens a file for writing.
+        const Found readOnly = Inspect(path(), kDbOpenReadOnly);
+        EXPECT_EQ(readOnly.error, QString());
+        EXPECT_EQ(readOnly.check, QStringLiteral("ok"));
+        EXPECT_EQ(readOnly.rows, c.expectedRows);
+        const Found writable = Inspect(path(), 0);
+        EXPECT_EQ(writable.error, QString());
+        EXPECT_EQ(writable.check, QStringLiteral("ok"));
+        EXPECT_EQ(writable.rows, c.expectedRows);
+        // Closed by the program, the file is one self-contained file again.
+        EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+    }
+}
+
+TEST_F(DbCrashSafetyTest, FileSwitchedToWalByAnotherToolOpens)
+{
+    CreateFamily(path());
+    const QByteArray file = QFile::encodeName(path());
+    // Another tool: WAL mode, a committed transaction, then killed with the
+    // rows still in the WAL.
+    RunAndKill(
+        [file](int fd) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            RegisterTextCollation(db);
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN;", nullptr, nullptr, nullptr);
+            for (int i = 0; i < 100; ++i)
+                sqlite3_exec(db, "INSERT INTO People (Name) VALUES ('Tool')", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            Report(fd);
+        },
+        1);
+    ASSERT_TRUE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+    const Found readOnly = Inspect(path(), kDbOpenReadOnly);
+    EXPECT_EQ(readOnly.error, QString());
+    EXPECT_EQ(readOnly.check, QStringLiteral("ok"));
+    EXPECT_EQ(readOnly.rows, kBaseRows + 100);
+    const Found writable = Inspect(path(), 0);
+    EXPECT_EQ(writable.error, QString());
+    EXPECT_EQ(writable.rows, kBaseRows + 100);
+    // The writable open folded the WAL back and left rollback-journal mode.
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral("-wal")));
+    QFile header(path());
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    EXPECT_EQ(header.read(20).at(18), 1);
+
+    // A tool that switched to WAL and closed cleanly leaves only the mode.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(Inspect(path(), kDbOpenReadOnly).rows, kBaseRows + 100);
+}
+
+TEST_F(DbCrashSafetyTest, HotJournalOfKilledWriterIsRolledBack)
+{
+    CreateFamily(path());
+    const QByteArray file = QFile::encodeName(path());
+    // A writer in rollback-journal mode whose small cache has already put
+    // uncommitted pages into the file: killed, it leaves a hot journal.
+    RunAndKill(
+        [file](int fd) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            RegisterTextCollation(db);
+            sqlite3_exec(db, "PRAGMA cache_size=5; BEGIN;", nullptr, nullptr, nullptr);
+            for (int i = 0; i < 5000; ++i)
+                sqlite3_exec(db, "INSERT INTO People (Name) VALUES ('Killed writer, a rather long name')", nullptr,
+                    nullptr, nullptr);
+            Report(fd);
+        },
+        1);
+    ASSERT_GT(QFileInfo(path() + QStringLiteral("-journal")).size(), 0);
+    for (int options : {int(kDbOpenReadOnly), 0}) {
+        SCOPED_TRACE(options);
+        const Found found = Inspect(path(), options);
+        EXPECT_EQ(found.error, QString());
+        EXPECT_EQ(found.check, QStringLiteral("ok"));
+        EXPECT_EQ(found.rows, kBaseRows);
+    }
+}
+
+TEST_F(DbCrashSafetyTest, OnlyRegularFilesAreOpened)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.tdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (int options : {0, int(kDbOpenReadOnly)}) {
+        DbDatabase db;
+        try {
+            db.Open(fifo, options); // a wait here would hang the test
+            ADD_FAILURE() << "a FIFO was opened";
+        } catch (const DbException& e) {
+            EXPECT_EQ(e.GetErrorCode(), kDbErrCannotOpen);
+            EXPECT_TRUE(e.GetDescription().contains(fifo)) << e.GetDescription().toStdString();
+        }
+    }
+    DbDatabase db;
+    EXPECT_THROW(db.Open(m_dir.path()), DbException);
+}
+
+TEST_F(DbCrashSafetyTest, DeferredOpenWritesNothingUntilCompleted)
+{
+    CreateFamily(path());
+    {
+        DbDatabase db;
+        db.Open(path());
+        db.Execute(QStringLiteral("PRAGMA user_version = 0")); // as if indexed by another collation version
+    }
+    const QString before = FileSha256(path());
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), kBaseRows);
+        EXPECT_TRUE(db.Close());
+    }
+    EXPECT_EQ(FileSha256(path()), before);
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        EXPECT_TRUE(db.CompleteOpen()); // reindexed
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA user_version")).toInt(), kTextCollationVersion);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    }
+    EXPECT_NE(FileSha256(path()), before);
+}
+
+TEST_F(DbCrashSafetyTest, TextIndexesRebuiltWithAnotherOrderAreReindexed)
+{
+    CreateFamily(path());
+    const QStringList names = {QStringLiteral("abel"), QStringLiteral("Zeller"), QStringLiteral("Émile"),
+        QStringLiteral("baker"), QStringLiteral("Adams"), QStringLiteral("Müller"), QStringLiteral("mann")};
+    {
+        DbDatabase db;
+        db.Open(path());
+        for (const QString& name : names)
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {name});
+        EXPECT_TRUE(db.TextIndexesInOrder());
+    }
+    // Another tool with a collation of its own under the same name (byte
+    // order) rebuilds the index; the stamp it does not know stays.
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation(tool, "TMRTEXT", SQLITE_UTF8, nullptr,
+        [](void*, int al, const void* a, int bl, const void* b) {
+            const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+            return c != 0 ? c : al - bl;
+        });
+    ASSERT_EQ(sqlite3_exec(tool, "REINDEX TMRTEXT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+
+    DbDatabase db;
+    db.Open(path(), kDbOpenDeferWrites);
+    EXPECT_FALSE(db.TextIndexesInOrder());
+    EXPECT_TRUE(db.CompleteOpen());
+    EXPECT_TRUE(db.TextIndexesInOrder());
+    QStringList read;
+    for (const QVariantList& row : db.Query(QStringLiteral(
+             "SELECT [Name] FROM [People] INDEXED BY [People.Name] WHERE [Name] NOT LIKE 'Base%' ORDER BY [Name]")))
+        read << row[0].toString();
+    EXPECT_EQ(read, (QStringList{QStringLiteral("abel"), QStringLiteral("Adams"), QStringLiteral("baker"),
+                        QStringLiteral("Émile"), QStringLiteral("mann"), QStringLiteral("Müller"),
+                        QStringLiteral("Zeller")}));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(DbCrashSafetyTest, ReadOnlyMediumOpensOnlyForReading)
+{
+    const PrivateFileSystemResult result = RunWithPrivateFileSystem(4 << 20, [](const QString& mount) -> QString {
+        const QString file = mount + QStringLiteral("/family.tdb");
+        CreateFamily(file);
+        if (!RemountReadOnly(mount))
+            return QStringLiteral("remount failed");
+        const QString before = FileSha256(file);
+        DbDatabase db;
+        try {
+            db.Open(file);
+            return QStringLiteral("a writable open of a read-only medium succeeded");
+        } catch (const DbException& e) {
+            if (e.GetErrorCode() != kDbErrNotUpdatable || !e.GetDescription().contains(file)
+                || !e.GetDescription().contains(QStringLiteral("read-only")))
+                return QStringLiteral("wrong refusal: %1 %2").arg(e.GetErrorCode()).arg(e.GetDescription());
+        }
+        const Found found = Inspect(file, kDbOpenReadOnly);
+        if (found.rows != kBaseRows || !found.error.isEmpty())
+            return QStringLiteral("read-only open: %1 rows, %2").arg(found.rows).arg(found.error);
+        if (FileSha256(file) != before)
+            return QStringLiteral("the file changed");
+        return QString();
+    });
+    if (!result.available)
+        GTEST_SKIP() << "no private file system can be mounted here";
+    EXPECT_EQ(result.failure, QString());
+}
+
+TEST_F(DbCrashSafetyTest, DiskFullAtCommitAndAtCloseKeepsEveryCommittedRow)
+{
+    const PrivateFileSystemResult result = RunWithPrivateFileSystem(3 << 20, [](const QString& mount) -> QString {
+        const QString file = mount + QStringLiteral("/family.tdb");
+        const QString filler = mount + QStringLiteral("/filler");
+        CreateFamily(file);
+        // Room that is given back once the disk has been found full.
+        {
+            QFile reserve(filler);
+            if (!reserve.open(QIODevice::WriteOnly) || reserve.write(QByteArray(1 << 20, 'r')) != (1 << 20))
+                return QStringLiteral("could not write the reserve");
+        }
+        qint64 committed = kBaseRows;
+        QString commitError;
+        {
+            // Commits of 500 rows each until the disk is full.
+            DbDatabase db;
+            db.Open(file);
+            for (int round = 0; round < 200 && commitError.isEmpty(); ++round) {
+                try {
+                    db.BeginTrans();
+                    for (int i = 0; i < 500; ++i)
+                        db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {Filler(i)});
+                    db.CommitTrans();
+                    committed += 500;
+                } catch (const DbException& e) {
+                    commitError = e.GetDescription();
+                    db.Rollback();
+                }
+            }
+            if (!commitError.contains(QStringLiteral("full")) || !commitError.contains(file))
+                return QStringLiteral("commit error: ") + commitError;
+            // Success only when the file is whole again.
+            const bool closed = db.Close();
+            if (closed == QFileInfo::exists(file + QStringLiteral("-wal")))
+                return QStringLiteral("close said %1 with %2").arg(closed).arg(db.CloseError());
+        }
+        QFile::remove(filler);
+        if (const Found found = Inspect(file, 0); found.rows != committed || found.check != QLatin1String("ok"))
+            return QStringLiteral("after a full commit: %1 of %2 rows, %3 %4")
+                .arg(found.rows)
+                .arg(committed)
+                .arg(found.check, found.error);
+        // Now commits that fit in the WAL, then a full disk before the close
+        // folds them into the file (which must grow for them).
+        DbDatabase::RemoveWithJournals(file);
+        CreateFamily(file);
+        DbDatabase db;
+        db.Open(file);
+        db.BeginTrans();
+        for (int i = 0; i < 2000; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {Filler(i)});
+        db.CommitTrans();
+        if (!FillFileSystem(filler))
+            return QStringLiteral("could not fill the disk");
+        if (db.Close())
+            return QStringLiteral("close reported success on a full disk");
+        if (!db.CloseError().contains(file) || !db.CloseError().contains(QStringLiteral("full")))
+            return QStringLiteral("close error: ") + db.CloseError();
+        QFile::remove(filler);
+        for (int options : {int(kDbOpenReadOnly), 0}) {
+            const Found found = Inspect(file, options);
+            if (found.rows != kBaseRows + 2000 || found.check != QLatin1String("ok"))
+                return QStringLiteral("after a full close (options %1): %2 rows, %3 %4")
+                    .arg(options)
+                    .arg(found.rows)
+                    .arg(found.check, found.error);
+        }
+        if (QFileInfo::exists(file + QStringLiteral("-wal")))
+            return QStringLiteral("the WAL stayed after a clean close");
+        return QString();
+    });
+    if (!result.available)
+        GTEST_SKIP() << "no private file system can be mounted here";
+    EXPECT_EQ(result.failure, QString());
+}
+
+} // namespace
