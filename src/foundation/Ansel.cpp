@@ -9,25 +9,34 @@ struct AnselPair {
     char16_t unicode;
 };
 
-// Searched in this order; bytes from 0xE0 are combining diacritics. The last
-// row only serves writing: a no-break space becomes an ANSEL blank.
+// The ANSEL table as GEDCOM files and their peers use it: the MARC-8
+// mapping of ANSEL with GEDCOM's additions. Searched in this order, so where
+// two rows share a character the first gives its byte on writing; bytes from
+// 0xE0 are combining diacritics. Rows that only serve writing come last.
 constexpr AnselPair kAnselTable[] = {
-    {0xA1, 0x0141}, {0xA2, 0x00D8}, {0xA3, 0x00D0}, {0xA4, 0x00DE}, {0xA5, 0x00C6},
+    {0xA1, 0x0141}, {0xA2, 0x00D8}, {0xA3, 0x0110}, {0xA4, 0x00DE}, {0xA5, 0x00C6},
     {0xA6, 0x0152}, {0xA7, 0x02B9}, {0xA8, 0x00B7}, {0xA9, 0x266D}, {0xAA, 0x00AE},
     {0xAB, 0x00B1}, {0xAC, 0x01A0}, {0xAD, 0x01AF}, {0xAE, 0x02BC}, {0xB0, 0x02BB},
     {0xB1, 0x0142}, {0xB2, 0x00F8}, {0xB3, 0x0111}, {0xB4, 0x00FE}, {0xB5, 0x00E6},
     {0xB6, 0x0153}, {0xB7, 0x02BA}, {0xB8, 0x0131}, {0xB9, 0x00A3}, {0xBA, 0x00F0},
-    {0xBC, 0x01A1}, {0xBD, 0x01B0}, {0xC0, 0x00B0}, {0xC1, 0x2113}, {0xC2, 0x2117},
-    {0xC3, 0x00A9}, {0xC4, 0x266F}, {0xC5, 0x00BF}, {0xC6, 0x00A1}, {0xCF, 0x00DF},
+    {0xBC, 0x01A1}, {0xBD, 0x01B0}, {0xBE, 0x25A1}, {0xBF, 0x25A0}, {0xC0, 0x00B0},
+    {0xC1, 0x2113}, {0xC2, 0x2117}, {0xC3, 0x00A9}, {0xC4, 0x266F}, {0xC5, 0x00BF},
+    {0xC6, 0x00A1}, {0xCF, 0x00DF}, {0xC7, 0x00DF}, {0xC8, 0x20AC}, {0xCD, 0x1D49},
+    {0xCE, 0x1D52},
     {0xE0, 0x0309}, {0xE1, 0x0300}, {0xE2, 0x0301}, {0xE3, 0x0302}, {0xE4, 0x0303},
     {0xE5, 0x0304}, {0xE6, 0x0306}, {0xE7, 0x0307}, {0xE8, 0x0308}, {0xE9, 0x030C},
     {0xEA, 0x030A}, {0xEB, 0xFE20}, {0xEC, 0xFE21}, {0xED, 0x0315}, {0xEE, 0x030B},
     {0xEF, 0x0310}, {0xF0, 0x0327}, {0xF1, 0x0328}, {0xF2, 0x0323}, {0xF3, 0x0324},
-    {0xF4, 0x0325}, {0xF5, 0x0333}, {0xF6, 0x0332}, {0xF7, 0x0326}, {0xF8, 0x0321},
-    {0xF9, 0x032E}, {0xFA, 0xFE22}, {0xFB, 0xFE23}, {0xFE, 0x0313}, {0x20, 0x00A0},
+    {0xF4, 0x0325}, {0xF5, 0x0333}, {0xF6, 0x0332}, {0xF7, 0x0326}, {0xF8, 0x031C},
+    {0xF9, 0x032E}, {0xFA, 0xFE22}, {0xFB, 0xFE23}, {0xFE, 0x0313},
+    // Written only: the eth that files of the earlier table carried at 0xA3,
+    // the palatalized hook that it gave for 0xF8, and the no-break space.
+    {0xA3, 0x00D0}, {0xF8, 0x0321}, {0x20, 0x00A0},
 };
 
 constexpr char16_t kDotlessI = 0x0131;
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kCombiningHorn = 0x031B;
 constexpr unsigned kFirstDiacritic = 224;
 
 // ANSEL byte -> Unicode for the bytes above 160 that the table holds, else 0.
@@ -35,7 +44,7 @@ constexpr std::array<char16_t, 256> MakeReadTable()
 {
     std::array<char16_t, 256> t{};
     for (const AnselPair& p : kAnselTable) {
-        if (p.ansel > 160)
+        if (p.ansel > 160 && t[p.ansel] == 0)
             t[p.ansel] = p.unicode;
     }
     return t;
@@ -93,12 +102,18 @@ qsizetype ReadCharReference(QStringView in, qsizetype i, QString& out)
 
 // Appends the base letter at i (a surrogate pair stays whole) and returns the
 // index after it.
-qsizetype AppendBase(QStringView in, qsizetype i, QString& out)
+qsizetype AppendBase(QStringView in, qsizetype i, QString& out, int& invalid)
 {
     const char16_t b = in[i].unicode();
     if (b > 160 && b < kFirstDiacritic && AnselChar(b) != 0) {
         const char16_t u = AnselChar(b);
         out.append(QChar(u == kDotlessI ? u'i' : u));
+        return i + 1;
+    }
+    if (b >= 0x80 && b <= 0xFF) {
+        // No table defines it: never the Latin-1 letter of the same number.
+        out.append(QChar(kReplacement));
+        ++invalid;
         return i + 1;
     }
     out.append(in[i]);
@@ -111,11 +126,12 @@ qsizetype AppendBase(QStringView in, qsizetype i, QString& out)
 
 } // namespace
 
-bool AnselToUnicode(QStringView in, QString& out)
+bool AnselToUnicode(QStringView in, QString& out, int* invalidCount)
 {
     out.clear();
     out.reserve(in.size());
     bool converted = false;
+    int invalid = 0;
     const qsizetype n = in.size();
     qsizetype i = 0;
     while (i < n) {
@@ -136,7 +152,7 @@ bool AnselToUnicode(QStringView in, QString& out)
                 ++i;
             }
             if (i < n)
-                i = AppendBase(in, i, out);
+                i = AppendBase(in, i, out, invalid);
             out.append(QChar(u));
             if (second != 0)
                 out.append(QChar(second));
@@ -148,17 +164,24 @@ bool AnselToUnicode(QStringView in, QString& out)
             } else {
                 i = next;
             }
+        } else if (c >= 0x80 && c <= 0xFF) {
+            // A byte that no table defines.
+            out.append(QChar(kReplacement));
+            ++invalid;
+            ++i;
         } else {
             out.append(in[i]);
             ++i;
         }
     }
+    if (invalidCount)
+        *invalidCount = invalid;
     return converted;
 }
 
-bool AnselToUnicode(QByteArrayView in, QString& out)
+bool AnselToUnicode(QByteArrayView in, QString& out, int* invalidCount)
 {
-    return AnselToUnicode(QStringView(QString::fromLatin1(in)), out);
+    return AnselToUnicode(QStringView(QString::fromLatin1(in)), out, invalidCount);
 }
 
 bool UnicodeToAnsel(QStringView in, QByteArray& out)
@@ -208,6 +231,23 @@ bool UnicodeToAnsel(QStringView in, QByteArray& out)
                 out.back() = stroked;
             else
                 out.append('/');
+        } else if (c == kCombiningHorn) {
+            // ANSEL has the horn only inside its four letters.
+            const char last = out.isEmpty() ? '\0' : out.back();
+            char horned = 0;
+            switch (last) {
+            case 'O': horned = char(0xAC); break;
+            case 'U': horned = char(0xAD); break;
+            case 'o': horned = char(0xBC); break;
+            case 'u': horned = char(0xBD); break;
+            default: break;
+            }
+            if (horned != 0) {
+                out.back() = horned;
+                converted = true;
+            } else {
+                out.append('?');
+            }
         } else {
             out.append('?');
         }
