@@ -35,8 +35,8 @@ bool IsAnselWritable(QStringView decomposed)
         if (ch.unicode() > 127) {
             QByteArray probe;
             QString one(ch);
-            // A combining solidus is written by changing its letter.
-            if (ch.unicode() != 0x0337 && ch.unicode() != 0x0338
+            // A combining solidus or horn is written by changing its letter.
+            if (ch.unicode() != 0x0337 && ch.unicode() != 0x0338 && ch.unicode() != 0x031B
                 && (UnicodeToAnsel(one, probe), probe == "?"))
                 return false;
         }
@@ -67,6 +67,25 @@ QString DecomposeForAnsel(QStringView text)
         i += len - 1;
     }
     return result;
+}
+
+// UTF-16 without a byte-order mark, from the zero bytes of the header line:
+// every character of a GEDCOM header ("0 HEAD", "0 @...") is below 256, so
+// one byte of each pair is zero (the high byte: the second in little-endian
+// order, the first in big-endian), and the other is not.
+bool LooksLikeUtf16(const QByteArray& head, bool bigEndian)
+{
+    constexpr int kMinUnits = 3;
+    const qsizetype units = head.size() / 2;
+    if (units < kMinUnits)
+        return false;
+    for (qsizetype u = 0; u < units; ++u) {
+        const char high = head.at(2 * u + (bigEndian ? 0 : 1));
+        const char low = head.at(2 * u + (bigEndian ? 1 : 0));
+        if (high != 0 || low == 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -156,8 +175,11 @@ bool CEncodedTextFile::SniffEncoding(const QString& path)
     } else if (starts("\xEF\xBB\xBF", 3)) {
         m_isUtf8 = true;
         m_bomLength = 3;
-    } else if (starts("0\0 \0H\0E\0A\0D\0", 12)) {
+    } else if (LooksLikeUtf16(head, false)) {
         m_isUtf16 = true;
+    } else if (LooksLikeUtf16(head, true)) {
+        m_isUtf16 = true;
+        m_isBigEndian = true;
     } else if (starts("0 HEAD", 6) && !head.contains('\n')) {
         m_crOnly = true;
     }
@@ -315,6 +337,21 @@ bool CEncodedTextFile::ReadUnitLine(QString& line)
         line.append(QChar(unit));
         if (unit == u'\n')
             break;
+        if (unit == u'\r') {
+            // A carriage return ends the line too; a line feed right after
+            // it belongs to the same line end.
+            if (m_buffer.size() - m_bufferPos < 2)
+                FillBuffer();
+            if (m_buffer.size() - m_bufferPos >= 2) {
+                const auto* q = reinterpret_cast<const uchar*>(m_buffer.constData() + m_bufferPos);
+                const char16_t next = m_isBigEndian ? qFromBigEndian<quint16>(q) : qFromLittleEndian<quint16>(q);
+                if (next == u'\n') {
+                    m_bufferPos += 2;
+                    line.append(QChar(next));
+                }
+            }
+            break;
+        }
     }
     if (invalid)
         ++m_invalidLines;

@@ -8,8 +8,10 @@
 // A line-oriented text file read and written in the character set the user
 // chose: UTF-16 with byte-order mark, UTF-8 with byte-order mark, ANSEL or an
 // ANSI code page. On reading, byte-order marks identify UTF-16 (either byte
-// order) and UTF-8; a GEDCOM file without a mark is recognised by its first
-// line "0 HEAD" (UTF-16 little-endian, or 8-bit with carriage returns only).
+// order) and UTF-8; a file without a mark is recognised as UTF-16 (either
+// byte order) by the zero bytes of its first characters, and as an 8-bit
+// GEDCOM file with carriage returns only by its first line "0 HEAD". UTF-16
+// lines end at CR LF, LF or a lone CR.
 //
 // Lines may be of any length. Bytes that are not valid in the file's encoding
 // are replaced by U+FFFD and counted (InvalidLineCount), never taken as the

@@ -94,6 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, EncodedTextFileSniff, ::testing::Values(
               true, true, false, false, 2, {u"0 HEAD"_qs, u"\u4E2D\u6587"_qs}},
     SniffCase{"Utf16LeHeadWithoutMark", Utf16Le(u"0 HEAD\n1 SOUR X\n"_qs),
               true, false, false, false, 0, {u"0 HEAD"_qs, u"1 SOUR X"_qs}},
+    SniffCase{"Utf16LeWithoutMarkAnyHeader", Utf16Le(u"0 @H1@ HEAD\r\n1 SOUR X\r\n"_qs),
+              true, false, false, false, 0, {u"0 @H1@ HEAD"_qs, u"1 SOUR X"_qs}},
+    SniffCase{"Utf16BeWithoutMark", Utf16Be(u"0 HEAD\r\n1 NAME \u0416\r\n"_qs),
+              true, true, false, false, 0, {u"0 HEAD"_qs, u"1 NAME \u0416"_qs}},
+    SniffCase{"Utf16CarriageReturnOnly", "\xFF\xFE" + Utf16Le(u"0 HEAD\r1 CHAR UNICODE\r\r2 VERS 5.5\r"_qs),
+              true, false, false, false, 2, {u"0 HEAD"_qs, u"1 CHAR UNICODE"_qs, u""_qs, u"2 VERS 5.5"_qs}},
+    SniffCase{"Utf16WithoutMarkCarriageReturnOnly", Utf16Le(u"0 HEAD\r1 SOUR X\r\u0141"_qs),
+              true, false, false, false, 0, {u"0 HEAD"_qs, u"1 SOUR X"_qs, u"\u0141"_qs}},
     SniffCase{"Utf8MarkShortFile", "\xEF\xBB\xBF\xC3\xA9", false, false, true, false, 3, {u"\u00E9"_qs}},
     SniffCase{"Utf16MarkShortFile", QByteArray("\xFF\xFE" "A\0", 4), true, false, false, false, 2, {u"A"_qs}},
     SniffCase{"Utf8MarkMixedLineEnds", "\xEF\xBB\xBF" "a\r\n\r\nb\rc\nd", false, false, true, false, 3,
@@ -226,6 +234,44 @@ TEST_F(EncodedTextFileTest, OpeningUtf16FileForWritingKeepsTextMode)
     EXPECT_FALSE(file.IsUtf16());
 }
 
+// A CR LF whose two halves fall into different reads is one line end.
+TEST_F(EncodedTextFileTest, Utf16LineEndAcrossReads)
+{
+    const QString first(32766, QLatin1Char('A')); // the mark and these fill the first 64 KiB read up to the CR
+    CEncodedTextFile file;
+    ASSERT_TRUE(file.Open(Write("\xFF\xFE" + Utf16Le(first + u"\r\nb\rc"_qs)), kReadText));
+    EXPECT_EQ(ReadAll(file), (QStringList{first, u"b"_qs, u"c"_qs}));
+}
+
+// Letters of Vietnamese, Croatian and Polish names through an ANSEL file:
+// horn letters (with a tone mark over them too), D with stroke and the
+// other stroked letters come back as they went in.
+TEST_F(EncodedTextFileTest, HornAndStrokeLettersThroughAnselFile)
+{
+    const QString names = u"Nguy\u1EC5n Th\u1ECB Ph\u01B0\u1EE3ng \u01A0n \u01AFng \u01A1 \u01B0 \u1EDD "
+                          u"\u0110or\u0111evi\u0107 \u0141\u0142 \u00D8\u00F8"_qs;
+    const QString path = m_dir.filePath(u"names.ged"_qs);
+    {
+        CEncodedTextFile out;
+        ASSERT_TRUE(out.Open(path, kCreateText | CEncodedTextFile::encodingAnsel));
+        ASSERT_TRUE(out.WriteString(names + u"\r\n"_qs));
+    }
+    const QByteArray bytes = Read(path);
+    EXPECT_FALSE(bytes.contains('?')) << bytes.toHex(' ').constData();
+    // Ơ, ơ with a grave over it, Đ, đ: their ANSEL bytes.
+    EXPECT_TRUE(bytes.contains("\xAC" "n")) << bytes.toHex(' ').constData();
+    EXPECT_TRUE(bytes.contains("\xE1\xBC")) << bytes.toHex(' ').constData();
+    EXPECT_TRUE(bytes.contains("\xA3or\xB3" "evi\xE2" "c")) << bytes.toHex(' ').constData();
+    CEncodedTextFile in;
+    in.SetCodePage(28591);
+    ASSERT_TRUE(in.Open(path, kReadText));
+    QString line;
+    ASSERT_TRUE(in.ReadString(line));
+    QString back;
+    AnselToUnicode(line, back);
+    EXPECT_EQ(back.normalized(QString::NormalizationForm_C), names);
+}
+
 // Mixed scripts go through UTF-8 and UTF-16 files byte for byte and back.
 TEST_F(EncodedTextFileTest, MixedTextRoundTripsByteExact)
 {
@@ -287,7 +333,8 @@ TEST_F(EncodedTextFileTest, LatinThroughAnselFile)
     ASSERT_EQ(lines.size(), 2);
     QString back;
     AnselToUnicode(lines[1], back);
-    EXPECT_EQ(back.normalized(QString::NormalizationForm_C), text);
+    // The eth shares its byte with D with stroke, which it reads back as.
+    EXPECT_EQ(back.normalized(QString::NormalizationForm_C), QString(text).replace(u'\u00D0', u'\u0110'));
 }
 
 } // namespace
