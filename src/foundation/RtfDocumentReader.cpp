@@ -10,6 +10,7 @@ namespace {
 constexpr int kMaxWordLength = 32;
 constexpr int kMaxDigits = 10;
 constexpr int kDefaultCodePage = 1252;
+constexpr int kMacRomanCodePage = 10000;
 
 enum BreakKind { kParagraph, kLineBreak, kTab };
 
@@ -389,6 +390,8 @@ void CRtfDocumentReader::HandleWord(QStringView word, int value, bool hasValue, 
             m_codePage = value;
     } else if (word == u"ansi") {
         m_codePage = kDefaultCodePage;
+    } else if (word == u"mac") {
+        m_codePage = kMacRomanCodePage;
     } else if (word == u"pc") {
         m_codePage = 437;
     } else if (word == u"pca") {

@@ -28,6 +28,7 @@ const char* IconvName(int codePage)
     case 437: return "CP437";
     case 850: return "CP850";
     case 866: return "CP866";
+    case 10000: return "MACINTOSH"; // Mac Roman, of RTF written on a Macintosh
     case 28591: return "ISO-8859-1";
     case 65001: return "UTF-8";
     case 1200: return "UTF-16LE";

@@ -7,7 +7,7 @@
 
 // Conversion between Unicode text and the Windows code pages that stored data
 // and exchanged files use: 874, 932, 936, 949, 950, 1250-1258, 437, 850, 866,
-// 28591 (Latin-1), 65001 (UTF-8) and 1200 (UTF-16 little-endian, no BOM).
+// 10000 (Mac Roman), 28591 (Latin-1), 65001 (UTF-8) and 1200 (UTF-16 little-endian, no BOM).
 // The work is done by the C library's iconv; descriptors are opened once per
 // code page, direction and thread, because callers convert line by line.
 

@@ -31,6 +31,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RtfPlainText, ::testing::Values(
     PlainCase{"Simple", u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Hello \\b world\\b0 .\\par\n}"_qs,
               u"Hello world."_qs, true},
     PlainCase{"AnsiByte", u"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}"_qs, u"caf\u00E9"_qs, true},
+    // Written on a Macintosh: the same bytes mean other letters (0x8E is é,
+    // 0x8A ä, 0x9F ü, 0xA5 a bullet; in 1252 they would be Ž, Š, Ÿ, ¥).
+    PlainCase{"MacRoman", u"{\\rtf1\\mac caf\\'8e \\'a5 \\'8a}"_qs, u"caf\u00E9 \u2022 \u00E4"_qs, true},
+    PlainCase{"AnsiCodePageMacRoman", u"{\\rtf1\\ansi\\ansicpg10000 \\'8a\\'9f}"_qs, u"\u00E4\u00FC"_qs, true},
+    PlainCase{"WindowsAfterMac", u"{\\rtf1\\mac\\ansi \\'8a}"_qs, u"\u0160"_qs, true},
     PlainCase{"FontCharsetDecidesBytes",
               u"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}\\f1\\'c6\\'e8\\f0\\'e9}"_qs,
               u"\u0416\u0438\u00E9"_qs, true},
