@@ -36,6 +36,7 @@ constexpr int kStrOneFileFailed = 2483;
 constexpr int kStrFilesFailed = 2484;
 constexpr int kStrRestoreCaption = 2485;
 constexpr int kStrRestoreDone = 2486;
+constexpr int kStrNotRestored = 2487;
 constexpr int kStrReplaceFile = 2678;
 constexpr int kStrArchiveWriteError = 2890;
 
@@ -316,6 +317,7 @@ bool CZipBackup::Restore(const QString& archivePath, const QString& destinationF
     RestoreOptions current = options;
     bool noToAll = false;
     bool cancelled = false;
+    bool failed = false;
     QStringList refused;
     int refusedCount = 0;
     auto refuse = [&](const QString& why) {
@@ -359,19 +361,15 @@ bool CZipBackup::Restore(const QString& archivePath, const QString& destinationF
         }
 
         // Folder entries are made with their stored folders, so the folder an
-        // entry names exists afterwards.
+        // entry names exists afterwards. An entry that cannot be restored (a
+        // link, damaged data, a file that cannot be written) is reported in
+        // the summary; the entries after it are still restored.
         if (!m_archive.ExtractToFolder(i, destinationFolder, entry->isFolder || current.fullPaths)) {
-            if (m_archive.LastErrorKind() == ZipArchive::ErrorKind::UnsafeName) {
-                refuse(m_archive.LastError());
-                progress.StepIt(1);
-                continue;
-            }
-            // A file that cannot be written ends the restore, tidily.
-            const QString error = m_archive.LastError();
-            m_archive.Close();
-            progress.Close();
-            ErrorBox("%s", error);
-            return false;
+            if (m_archive.LastErrorKind() != ZipArchive::ErrorKind::UnsafeName)
+                failed = true;
+            refuse(m_archive.LastError());
+            progress.StepIt(1);
+            continue;
         }
         if (!entry->isFolder)
             ++m_filesRestored;
@@ -381,21 +379,24 @@ bool CZipBackup::Restore(const QString& archivePath, const QString& destinationF
     m_archive.Close();
     progress.Close();
 
+    // One summary: how many were restored, then which entries were not.
+    QString summary = FormatText(LoadMessageString(kStrRestoreDone), m_filesRestored, m_fileCount);
     if (refusedCount > 0) {
-        QString list = refused.join(QStringLiteral("\r\n"));
+        summary += QStringLiteral("\r\n") + LoadMessageString(kStrNotRestored) + QStringLiteral("\r\n")
+            + refused.join(QStringLiteral("\r\n"));
         if (refusedCount > refused.size())
-            list += FormatText("\r\n(+%d)", refusedCount - refused.size());
-        ErrorBox("%s", list);
+            summary += FormatText("\r\n(+%d)", refusedCount - refused.size());
     }
-
-    const QString summary = FormatText(LoadMessageString(kStrRestoreDone), m_filesRestored, m_fileCount);
     if (cancelled && m_filesRestored < m_fileCount) {
-        if (m_filesRestored > 0)
+        if (m_filesRestored > 0 || refusedCount > 0)
             ShowMessage(kMessageStop, LoadMessageString(kStrRestoreCancelledHeading), summary);
         return false;
     }
-    MessageBoxRes(0, kStrRestoreHeading, summary);
-    return true;
+    if (refusedCount > 0)
+        ShowMessage(kMessageStop, LoadMessageString(kStrRestoreHeading), summary);
+    else
+        MessageBoxRes(0, kStrRestoreHeading, summary);
+    return !failed;
 }
 
 bool CZipBackup::Extract(const QString& archivePath, const QString& destination, int /*flag*/)

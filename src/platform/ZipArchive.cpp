@@ -258,6 +258,10 @@ std::optional<ZipEntryInfo> ZipArchive::Entry(int index) const
         info.attributes = attributes;
     }
     info.isFolder = info.name.endsWith(u'/');
+    // Unix file type bits in the high half of the attributes: 0120000 a link.
+    constexpr quint32 kTypeMask = 0170000;
+    constexpr quint32 kTypeLink = 0120000;
+    info.isSymLink = info.hostSystem == ZIP_OPSYS_UNIX && ((info.attributes >> 16) & kTypeMask) == kTypeLink;
     return info;
 }
 
@@ -451,6 +455,11 @@ bool ZipArchive::ExtractToFolder(int index, const QString& folder, bool withFold
     if (!IsSafeEntryName(info->name, &why))
         return Fail(ErrorKind::UnsafeName,
                     QStringLiteral("The archive entry \"%1\" was not extracted: %2.").arg(info->name, why));
+    // Its data is a link target; written as a file it would be a wrong file,
+    // made as a link it could lead anywhere.
+    if (info->isSymLink)
+        return Fail(ErrorKind::UnsafeName,
+                    QStringLiteral("The archive entry \"%1\" was not extracted: it is a symbolic link.").arg(info->name));
 
     QString relative = info->name;
     if (!withFolders)

@@ -20,6 +20,7 @@ struct ZipEntryInfo
     quint8 hostSystem = 0;       // system that wrote the attributes: 0 MS-DOS, 3 Unix, ...
     quint32 attributes = 0;      // external attributes (Unix mode in the high 16 bits)
     bool isFolder = false;       // the name ends with '/'
+    bool isSymLink = false;      // a symbolic link (Unix attributes), never extracted
 };
 
 // A ZIP archive over libzip: create, open, list, add a file with progress and
@@ -88,8 +89,9 @@ public:
 
     // Unpacks the entry below folder: with withFolders under its stored
     // folders, else under its file name alone. A folder entry creates the
-    // folder. Names that would land outside the folder are refused (see
-    // IsSafeEntryName; links inside the folder are followed in the check).
+    // folder. Names that would land outside the folder, and symbolic-link
+    // entries, are refused (UnsafeName; see IsSafeEntryName; links inside the
+    // folder are followed in the check).
     // *writtenPath receives the path written.
     bool ExtractToFolder(int index, const QString& folder, bool withFolders = true,
                          const Progress& progress = {}, QString* writtenPath = nullptr);

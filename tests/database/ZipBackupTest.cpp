@@ -70,6 +70,7 @@ protected:
             case 2484: return QStringLiteral("%d files failed.");
             case 2485: return QStringLiteral("Restoring %d files from %s");
             case 2486: return QStringLiteral("%d of %d files were restored.");
+            case 2487: return QStringLiteral("Not restored:");
             case 2678: return QStringLiteral("Replace\r\n%s with\r\n%s?");
             default: return QString();
             }
@@ -314,14 +315,62 @@ TEST_F(ZipBackupTest, RestoreRefusesEntriesThatWouldLandOutside)
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("d/evil")));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("evil2")));
     EXPECT_FALSE(QFileInfo::exists("/abs"));
+    // One summary: the count, then every refused entry.
     const QList<MessageRequest>& shown = services.messages().Messages();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0].function, QStringLiteral("ErrorBox"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith("1 of 5 files were restored.\r\nNot restored:\r\n")) << shown[0].text.toStdString();
     EXPECT_TRUE(shown[0].text.contains("\"../evil\""));
     EXPECT_TRUE(shown[0].text.contains("\"/abs\""));
     EXPECT_TRUE(shown[0].text.contains("\"C:\\x\""));
     EXPECT_TRUE(shown[0].text.contains("\"a/../../evil2\""));
-    EXPECT_EQ(shown[1].text, QStringLiteral("1 of 5 files were restored."));
+    EXPECT_FALSE(shown[0].text.contains("good.txt"));
+}
+
+// A link entry is never written (neither as a link nor as a file holding its
+// target), a damaged entry in the middle is reported, and the entries after
+// both are restored.
+TEST_F(ZipBackupTest, RestoreSkipsLinkAndBadEntryAndGoesOn)
+{
+    const QString archive = tmp.filePath("mixed.zip");
+    {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(z, nullptr);
+        static const char first[] = "first file";
+        static const char target[] = "/etc/passwd";
+        static const char damaged[] = "DAMAGEDDAMAGEDDAMAGED";
+        static const char last[] = "last file";
+        zip_file_add(z, "first.txt", zip_source_buffer(z, first, sizeof first - 1, 0), 0);
+        const zip_int64_t link = zip_file_add(z, "link.tdb", zip_source_buffer(z, target, sizeof target - 1, 0), 0);
+        zip_file_set_external_attributes(z, zip_uint64_t(link), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16);
+        const zip_int64_t bad = zip_file_add(z, "bad.txt", zip_source_buffer(z, damaged, sizeof damaged - 1, 0), 0);
+        zip_set_file_compression(z, zip_uint64_t(bad), ZIP_CM_STORE, 0);
+        zip_file_add(z, "last.txt", zip_source_buffer(z, last, sizeof last - 1, 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    // Damage the stored bytes of bad.txt: its checksum no longer matches.
+    QByteArray bytes = ReadFile(archive);
+    const qsizetype at = bytes.indexOf("DAMAGEDDAMAGED");
+    ASSERT_GE(at, 0);
+    bytes[at] = 'X';
+    WriteFile(archive, bytes);
+
+    const QString dest = tmp.filePath("mixed");
+    QDir().mkpath(dest);
+    CZipBackup backup;
+    EXPECT_FALSE(backup.Restore(archive, dest, {})); // not everything could be restored
+    EXPECT_EQ(backup.FilesRestored(), 2);
+    EXPECT_EQ(ReadFile(dest + "/first.txt"), QByteArray("first file"));
+    EXPECT_EQ(ReadFile(dest + "/last.txt"), QByteArray("last file"));
+    EXPECT_FALSE(QFileInfo(dest + "/link.tdb").exists() || QFileInfo(dest + "/link.tdb").isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(dest + "/bad.txt"));
+    const QList<MessageRequest>& shown = services.messages().Messages();
+    ASSERT_EQ(shown.size(), 1);
+    const QString& text = shown[0].text;
+    EXPECT_TRUE(text.startsWith("2 of 4 files were restored.\r\nNot restored:\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"link.tdb\"") && text.contains("symbolic link")) << text.toStdString();
+    EXPECT_TRUE(text.contains("bad.txt")) << text.toStdString();
+    EXPECT_FALSE(text.contains("first.txt") || text.contains("last.txt")) << text.toStdString();
 }
 
 TEST_F(ZipBackupTest, RestoreWriteFailureClosesEverythingAndReports)
@@ -341,7 +390,7 @@ TEST_F(ZipBackupTest, RestoreWriteFailureClosesEverythingAndReports)
     EXPECT_FALSE(backup.Restore(archive, dest, options));
     EXPECT_FALSE(AppServices::progress().State().exists);
     ASSERT_EQ(services.messages().Messages().size(), 1);
-    EXPECT_EQ(services.messages().Messages()[0].function, QStringLiteral("ErrorBox"));
+    EXPECT_TRUE(services.messages().LastText().startsWith("0 of 1 files were restored.\r\nNot restored:"));
     EXPECT_TRUE(services.messages().LastText().contains("Family.tdb"));
     // The archive was closed: it can be replaced at once.
     EXPECT_TRUE(QFile::remove(archive));
