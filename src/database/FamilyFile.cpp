@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kSqliteHeaderSize = 100;
@@ -17,6 +19,11 @@ FamilyFileKind ProbeFamilyFile(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir())
         return FamilyFileKind::Missing;
+    // A FIFO would block the read below until some writer came; devices and
+    // sockets are no databases either.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return FamilyFileKind::NotDatabase;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FamilyFileKind::Unreadable;

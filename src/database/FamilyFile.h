@@ -12,7 +12,7 @@ enum class FamilyFileKind {
     Unreadable,  // it exists but cannot be read
     JetDatabase, // a Jet or ACE (Access) database of the earlier Windows format
     OtherSqlite, // an SQLite file of some other program
-    NotDatabase, // anything else, an empty file included
+    NotDatabase, // anything else, an empty file, a FIFO, device or socket included
 };
 
 FamilyFileKind ProbeFamilyFile(const QString& path);

@@ -92,6 +92,10 @@ constexpr int kStrJetDatabase = 41789;
 constexpr int kStrMaintenanceUnavailable = 41790;
 constexpr int kStrTemplateFailed = 41794;
 constexpr int kStrMissingIndex = 2600;
+constexpr int kStrOpenedReadOnly = 41940;
+constexpr int kStrCreateFolder = 41941;
+constexpr int kStrCannotCreateFolder = 41942;
+constexpr int kStrCannotCreateFile = 41943;
 
 constexpr int kOldestConvertedVersion = 20020607;
 constexpr int kConvertedVersion = 20030101;
@@ -293,19 +297,32 @@ void CTamrixDoc::ShowStop(int textId, const QString& argument)
 
 void CTamrixDoc::CloseConnection()
 {
-    if (m_pDatabase && m_pDatabase->IsOpen())
-        m_pDatabase->Close();
+    // A close that could not fold the file back together (a full disk) is
+    // said, never passed over: the saved rows wait in the WAL beside it.
+    if (m_pDatabase && m_pDatabase->IsOpen() && !m_pDatabase->Close())
+        ErrorBox(QStringLiteral("%s"), m_pDatabase->CloseError());
     m_pDatabase.reset();
 }
 
 std::unique_ptr<DbDatabase> CTamrixDoc::OpenConnection(const QString& path, bool quiet)
 {
-    int options = kDbOpenRequireFamilyId;
+    // Nothing is written before the version test accepts the file
+    // (CheckDatabaseVersion completes the open).
+    int options = kDbOpenRequireFamilyId | kDbOpenDeferWrites;
     if (GetOptionsDoc().Editing == 1)
         options |= kDbOpenReadOnly;
     auto database = std::make_unique<DbDatabase>();
     try {
-        database->Open(path, options);
+        try {
+            database->Open(path, options);
+        } catch (const DbException& e) {
+            // A file that cannot be written is still read, and the user told.
+            if (e.GetErrorCode() != kDbErrNotUpdatable || (options & kDbOpenReadOnly))
+                throw;
+            database->Open(path, options | kDbOpenReadOnly);
+            if (!quiet)
+                InfoBox(ResString(kStrOpenedReadOnly), QDir::toNativeSeparators(path));
+        }
         return database;
     } catch (const DbException& e) {
         if (!quiet) {
@@ -334,7 +351,7 @@ bool CTamrixDoc::OnNewDocument(const QString& path)
     const QFileInfo existing(target);
     if (existing.exists() || existing.isSymLink()) {
         if (existing.isDir()) {
-            ErrorBox(ResString(kStrInitFailed), 11);
+            ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
             return false;
         }
         // Never pull a file from under an open database, ours or another
@@ -345,6 +362,15 @@ bool CTamrixDoc::OnNewDocument(const QString& path)
         }
         if (!YesNoBox(ResString(kStrReplaceExisting), target))
             return false;
+    }
+    const QString folder = existing.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        if (!YesNoBox(ResString(kStrCreateFolder), QDir::toNativeSeparators(folder)))
+            return false;
+        if (!QDir().mkpath(folder)) {
+            ErrorBox(ResString(kStrCannotCreateFolder), QDir::toNativeSeparators(folder));
+            return false;
+        }
     }
     if (!CreateDatabaseFile(target))
         return false;
@@ -386,12 +412,12 @@ bool CTamrixDoc::CreateDatabaseFile(const QString& target)
         }
         ScopedTempFile resource(resourceFile);
         if (!ExtractTemplate(resource.Path(), work.Path())) {
-            ErrorBox(ResString(kStrInitFailed), 11);
+            ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
             return false;
         }
     }
     if (!ReplaceFile(work.Path(), target)) {
-        ErrorBox(ResString(kStrInitFailed), 11);
+        ErrorBox(ResString(kStrCannotCreateFile), QDir::toNativeSeparators(target));
         return false;
     }
     work.Release();
@@ -519,6 +545,14 @@ bool CTamrixDoc::CheckDatabaseVersion()
     if (!table.isEmpty() && OfferDatabaseMaintenance(true, kMaintainCompact, table))
         return m_pDatabase && m_pDatabase->IsOpen() && CheckDatabaseVersion();
 
+    try {
+        // Accepted: from here on the file may be written.
+        m_pDatabase->CompleteOpen();
+    } catch (const DbException& e) {
+        if (!IsQuiet())
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
     ReloadLookupTables();
     m_bVersionTested = true;
     return true;
@@ -932,10 +966,13 @@ bool CTamrixDoc::OnSaveDocument(const QString& path)
         check.Open(work.Path(), kDbOpenReadOnly | kDbOpenRequireFamilyId);
         check.Close();
     } catch (const DbException& e) {
+        // The partial copy goes, and any journal it left.
+        DbDatabase::RemoveWithJournals(work.Path());
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
     if (!ReplaceFile(work.Path(), target)) {
+        DbDatabase::RemoveWithJournals(work.Path());
         ErrorBox(QStringLiteral("%s"), DbException(kDbErrCannotOpen, target).GetDescription());
         return false;
     }
