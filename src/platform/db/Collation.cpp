@@ -330,7 +330,9 @@ int compareLevels(Decoder a0, Decoder b0, bool withCase)
     }
 }
 
-int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b)
+} // namespace
+
+int CollateTextUtf8(void*, int aLength, const void* a, int bLength, const void* b)
 {
     if (aLength == bLength && std::memcmp(a, b, std::size_t(aLength)) == 0)
         return 0;
@@ -339,7 +341,7 @@ int collateUtf8(void*, int aLength, const void* a, int bLength, const void* b)
     return compareLevels(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, false);
 }
 
-int collateUtf16(void*, int aLength, const void* a, int bLength, const void* b)
+int CollateTextUtf16(void*, int aLength, const void* a, int bLength, const void* b)
 {
     if (aLength == bLength && std::memcmp(a, b, std::size_t(aLength)) == 0)
         return 0;
@@ -348,15 +350,13 @@ int collateUtf16(void*, int aLength, const void* a, int bLength, const void* b)
     return compareLevels(Utf16Decoder{pa, pa + aLength / 2}, Utf16Decoder{pb, pb + bLength / 2}, false);
 }
 
-} // namespace
-
 int RegisterTextCollation(sqlite3* db)
 {
     foldTable(); // build the table before the first statement needs it
-    int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, collateUtf8, nullptr);
+    int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateTextUtf8, nullptr);
     if (rc != SQLITE_OK)
         return rc;
-    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, collateUtf16, nullptr);
+    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, CollateTextUtf16, nullptr);
 }
 
 int CompareText(QStringView a, QStringView b)
@@ -375,7 +375,7 @@ int CompareTextIgnoringCase(QStringView a, QStringView b)
 
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength)
 {
-    return collateUtf8(nullptr, aLength, a, bLength, b);
+    return CollateTextUtf8(nullptr, aLength, a, bLength, b);
 }
 
 QStringView FoldBaseLetter(char32_t cp, bool* diacritic)

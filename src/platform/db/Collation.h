@@ -38,6 +38,11 @@ constexpr int kTextCollationVersion = 2;
 // returns the SQLite result code.
 int RegisterTextCollation(sqlite3* db);
 
+// The comparison functions RegisterTextCollation installs (for the loadable
+// extension that gives other SQLite tools the same order).
+int CollateTextUtf8(void*, int aLength, const void* a, int bLength, const void* b);
+int CollateTextUtf16(void*, int aLength, const void* a, int bLength, const void* b);
+
 // The TMRTEXT order for in-memory sorting: <0, 0, >0.
 int CompareText(QStringView a, QStringView b);
 
