@@ -153,7 +153,7 @@ TEST(AnselByteTable, EveryByteReadAndWrittenBack)
         const auto it = expected.find(b);
         if (it == expected.end()) {
             // No table defines it: a replacement character, counted.
-            EXPECT_EQ(read, QString(diacritic ? u"\uFFFDa" : u"\uFFFD"));
+            EXPECT_EQ(read, (diacritic ? u"\uFFFDa"_qs : u"\uFFFD"_qs));
             EXPECT_EQ(invalid, 1);
             EXPECT_FALSE(converted);
             continue;
