@@ -1,6 +1,7 @@
 #include "platform/db/Collation.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 #include <array>

@@ -29,7 +29,7 @@ QString RunSqlite(const QString& database, const QString& script)
 
 QString LoadLine()
 {
-    return QStringLiteral(".load %1\n").arg(QStringLiteral(TAMRIX_COLLATION_EXTENSION));
+    return QStringLiteral(".load '%1'\n").arg(QStringLiteral(TAMRIX_COLLATION_EXTENSION));
 }
 
 class CollationExtensionTest : public ::testing::Test
@@ -85,7 +85,7 @@ TEST_F(CollationExtensionTest, DumpReloadsAndVacuumKeepsEveryRow)
     script.write(dump.toUtf8());
     script.close();
     const QString reloaded = path(QStringLiteral("reloaded.tdb"));
-    EXPECT_EQ(RunSqlite(reloaded, LoadLine() + QStringLiteral(".read %1\nVACUUM;\nPRAGMA integrity_check;\n")
+    EXPECT_EQ(RunSqlite(reloaded, LoadLine() + QStringLiteral(".read '%1'\nVACUUM;\nPRAGMA integrity_check;\n")
                                                    .arg(script.fileName())),
         QStringLiteral("ok\n"));
 
