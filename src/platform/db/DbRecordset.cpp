@@ -70,108 +70,69 @@ void DbRecordset::Open(int openType, const QString& source, const QVariantList& 
         if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
             table = table.mid(1, table.size() - 2);
         if (openType == dbOpenTable) {
-            const QList<DbFieldInfo> fields = m_database->GetFields(table); // 3265 when missing
-            m_mode = ModeTable;
-            m_table = table;
-            m_sql = DbQuoteName(table);
-            QStringList origins;
-            for (const DbFieldInfo& f : fields)
-                origins << f.name;
-            OpenColumns(fields, origins);
-            m_indexes = m_database->GetIndexes(table);
-            for (const DbIndexInfo& index : m_indexes) {
-                if (index.primary && !index.sqliteName.isEmpty()) {
-                    for (const QString& f : index.fields)
-                        m_primaryColumns.push_back(GetFieldIndex(f));
-                }
-            }
-            m_database->Attach(this);
-            m_open = true;
-            try {
-                Bind();
-                bool hasPrimary = false;
-                for (const DbIndexInfo& index : m_indexes)
-                    hasPrimary = hasPrimary || index.name == QLatin1String("PrimaryKey");
-                if (hasPrimary) {
-                    SetCurrentIndex(QStringLiteral("PrimaryKey"));
-                } else {
-                    m_index = DbIndexInfo();
-                    m_keyColumns.clear();
-                    if (!RunNav(false, 0, CmpNone, {}))
-                        ClearRow(true, true);
-                }
-            } catch (...) {
-                Close();
-                throw;
-            }
+            OpenTable(table);
             return;
         }
         text = QStringLiteral("SELECT * FROM ") + DbQuoteName(table);
     }
-    m_sql = text;
+    OpenQuery(text, params);
+}
+
+void DbRecordset::OpenTable(const QString& table)
+{
+    const QList<DbFieldInfo> fields = m_database->GetFields(table); // 3265 when missing
+    m_mode = ModeTable;
+    m_table = table;
+    m_sql = DbQuoteName(table);
+    QStringList origins;
+    for (const DbFieldInfo& f : fields)
+        origins << f.name;
+    OpenColumns(fields, origins);
+    m_indexes = m_database->GetIndexes(table);
+    for (const DbIndexInfo& index : m_indexes) {
+        if (index.primary && !index.sqliteName.isEmpty()) {
+            for (const QString& f : index.fields)
+                m_primaryColumns.push_back(GetFieldIndex(f));
+        }
+    }
+    m_database->Attach(this);
+    m_open = true;
+    try {
+        Bind();
+        MoveToPrimaryKeyOrder();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void DbRecordset::MoveToPrimaryKeyOrder()
+{
+    bool hasPrimary = false;
+    for (const DbIndexInfo& index : m_indexes)
+        hasPrimary = hasPrimary || index.name == QLatin1String("PrimaryKey");
+    if (hasPrimary) {
+        SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        return;
+    }
+    m_index = DbIndexInfo();
+    m_keyColumns.clear();
+    if (!RunNav(false, 0, CmpNone, {}))
+        ClearRow(true, true);
+}
+
+void DbRecordset::OpenQuery(const QString& sql, const QVariantList& params)
+{
+    m_sql = sql;
     if (m_type == dbOpenTable)
         m_type = dbOpenDynaset;
-
-    // Find out whether every column comes from one table: then the rows are
-    // kept as a keyset of rowids and can be edited.
-    DbStatement probe(m_database->Handle(), text);
-    const int count = probe.ColumnCount();
-    QString table;
-    bool single = count > 0 && m_type == dbOpenDynaset;
-    QStringList names;
     QStringList origins;
     QList<DbFieldInfo> fields;
-    for (int i = 0; i < count; ++i) {
-        sqlite3_stmt* s = probe.Handle();
-        names << QString::fromUtf8(sqlite3_column_name(s, i));
-        const char* t = sqlite3_column_table_name(s, i);
-        const char* o = sqlite3_column_origin_name(s, i);
-        if (!t || !o) {
-            single = false;
-            origins << QString();
-        } else {
-            if (table.isEmpty())
-                table = QString::fromUtf8(t);
-            else if (table != QString::fromUtf8(t))
-                single = false;
-            origins << QString::fromUtf8(o);
-        }
-        DbFieldInfo f;
-        f.name = names.last();
-        f.ordinal = i;
-        f.type = DbFieldTypeFromDecl(QString::fromUtf8(sqlite3_column_decltype(s, i)), &f.size);
-        fields << f;
-    }
-    const QString afterSelect = text.mid(6).trimmed();
-    if (single && startsWithWord(text, QLatin1String("SELECT")) && !startsWithWord(afterSelect, QLatin1String("DISTINCT"))
-        && !startsWithWord(afterSelect, QLatin1String("ALL"))) {
-        const QString setSql =
-            QStringLiteral("SELECT %1.rowid AS __tmr_rowid, ").arg(DbQuoteName(table)) + afterSelect;
-        try {
-            DbStatement check(m_database->Handle(), setSql);
-            m_setSql = setSql;
-        } catch (const DbException&) {
-            single = false;
-        }
-    } else {
-        single = false;
-    }
-    if (single) {
+    const QString table = DescribeQueryColumns(sql, fields, origins);
+    if (!table.isEmpty() && PrepareKeysetSql(sql, table)) {
         m_mode = ModeKeyset;
         m_table = table;
-        // Types and sizes from the table itself.
-        const QList<DbFieldInfo> tableFields = m_database->GetFields(table);
-        for (DbFieldInfo& f : fields) {
-            for (const DbFieldInfo& tf : tableFields) {
-                if (tf.name.compare(origins[f.ordinal], Qt::CaseInsensitive) == 0) {
-                    const QString name = f.name;
-                    const int ordinal = f.ordinal;
-                    f = tf;
-                    f.name = name;
-                    f.ordinal = ordinal;
-                }
-            }
-        }
+        TakeTableColumnTypes(table, fields, origins);
         m_indexes = m_database->GetIndexes(table);
     } else {
         m_mode = ModeSnapshot;
@@ -190,6 +151,71 @@ void DbRecordset::Open(int openType, const QString& source, const QVariantList& 
     } catch (...) {
         Close();
         throw;
+    }
+}
+
+QString DbRecordset::DescribeQueryColumns(const QString& sql, QList<DbFieldInfo>& fields, QStringList& origins) const
+{
+    // Find out whether every column comes from one table: then the rows are
+    // kept as a keyset of rowids and can be edited.
+    DbStatement probe(m_database->Handle(), sql);
+    const int count = probe.ColumnCount();
+    QString table;
+    bool single = count > 0 && m_type == dbOpenDynaset;
+    for (int i = 0; i < count; ++i) {
+        sqlite3_stmt* s = probe.Handle();
+        const char* t = sqlite3_column_table_name(s, i);
+        const char* o = sqlite3_column_origin_name(s, i);
+        if (!t || !o) {
+            single = false;
+            origins << QString();
+        } else {
+            if (table.isEmpty())
+                table = QString::fromUtf8(t);
+            else if (table != QString::fromUtf8(t))
+                single = false;
+            origins << QString::fromUtf8(o);
+        }
+        DbFieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        f.ordinal = i;
+        f.type = DbFieldTypeFromDecl(QString::fromUtf8(sqlite3_column_decltype(s, i)), &f.size);
+        fields << f;
+    }
+    return single ? table : QString();
+}
+
+bool DbRecordset::PrepareKeysetSql(const QString& sql, const QString& table)
+{
+    // A plain SELECT (not DISTINCT, not ALL) reads its rowids beside its columns.
+    const QString afterSelect = sql.mid(6).trimmed();
+    if (!startsWithWord(sql, QLatin1String("SELECT")) || startsWithWord(afterSelect, QLatin1String("DISTINCT"))
+        || startsWithWord(afterSelect, QLatin1String("ALL")))
+        return false;
+    const QString setSql = QStringLiteral("SELECT %1.rowid AS __tmr_rowid, ").arg(DbQuoteName(table)) + afterSelect;
+    try {
+        DbStatement check(m_database->Handle(), setSql);
+        m_setSql = setSql;
+        return true;
+    } catch (const DbException&) {
+        return false;
+    }
+}
+
+void DbRecordset::TakeTableColumnTypes(const QString& table, QList<DbFieldInfo>& fields, const QStringList& origins) const
+{
+    // Types and sizes from the table itself; the names stay as selected.
+    const QList<DbFieldInfo> tableFields = m_database->GetFields(table);
+    for (DbFieldInfo& f : fields) {
+        for (const DbFieldInfo& tf : tableFields) {
+            if (tf.name.compare(origins[f.ordinal], Qt::CaseInsensitive) == 0) {
+                const QString name = f.name;
+                const int ordinal = f.ordinal;
+                f = tf;
+                f.name = name;
+                f.ordinal = ordinal;
+            }
+        }
     }
 }
 

@@ -154,6 +154,18 @@ private:
     void RequireOpen() const;
     void RequireCurrent() const;
     void RequireUpdatable() const;
+    // The two ways of opening: a table on its primary key, or a query as a
+    // keyset (every column from one table) or a snapshot.
+    void OpenTable(const QString& table);
+    void OpenQuery(const QString& sql, const QVariantList& params);
+    void MoveToPrimaryKeyOrder();
+    // The query's columns and their origin columns; the one table they all
+    // come from when the set may be a keyset, else empty.
+    QString DescribeQueryColumns(const QString& sql, QList<DbFieldInfo>& fields, QStringList& origins) const;
+    // Prepares the keyset's SQL (the rowids beside the columns); false when
+    // the query cannot be read that way.
+    bool PrepareKeysetSql(const QString& sql, const QString& table);
+    void TakeTableColumnTypes(const QString& table, QList<DbFieldInfo>& fields, const QStringList& origins) const;
     void OpenColumns(const QList<DbFieldInfo>& fields, const QStringList& origins);
     void Bind();
     int ColumnOfMember(const void* member) const;
