@@ -334,109 +334,51 @@ QString CEventsSet::GetItemLabel(int code)
 
 // ---- Estimates ------------------------------------------------------------------
 
-int CEventsSet::EstimateEventDates()
+// The windows of one person's events: window[c] is where events of class c
+// (1 birth ... 8 burial; 0 all) should fall, range[c] the span of their
+// stored estimates, seen[c] whether a dated event of the class exists.
+struct EstimateWindows
 {
-    if (!IsOpen() || IsEOF())
-        return 0;
-    const int owner = m_OwnerIndividual;
-    const DbBookmark remembered = GetBookmarkSafe();
-    int minClass = 10, maxClass = 0;
     std::array<Window, 10> window{};
     std::array<Window, 10> range{};
     std::array<bool, 10> seen{};
-    std::vector<DbBookmark> work;
     bool anyDated = false;
+    int minClass = 10;
+    int maxClass = 0;
+};
 
-    // The class of the current row for the owner (kNoClass when the tag is
-    // unknown or its class is 9 or more) and its forward class.
-    auto classesOfRow = [&](int& ownerClass, int& forwardClass) {
-        EventTagInfo tag;
-        ownerClass = kNoClass;
-        forwardClass = kNoClass;
-        if (!LookupTag(m_Tag, 0, 0, tag))
-            return;
-        forwardClass = tag.eventClass;
-        const int c = tag.ClassFor(owner, Value(m_Primary), Value(m_Spouse), Value(m_Other));
-        ownerClass = c >= 9 ? kNoClass : c;
-    };
+namespace {
 
-    // 1. Collection.
-    for (; !IsEOF(); MoveNext()) {
-        int ownerClass = kNoClass, forwardClass = kNoClass;
-        classesOfRow(ownerClass, forwardClass);
-        if (ownerClass != kNoClass) {
-            minClass = std::min(minClass, ownerClass);
-            maxClass = std::max(maxClass, ownerClass);
-        }
-        const int sortDate = Value(m_SortDate);
-        const int est = MergeSortDates(Value(m_Estimate), sortDate, std::max(forwardClass, 0));
-        if (est != 0) {
-            range[0].Widen(est);
-            if (ownerClass > 0)
-                range[ownerClass].Widen(est);
-            if (ownerClass == 6 && IsBirth(m_Tag))
-                window[6].Widen(est);
-        }
-        if (sortDate == 0 || sortDate > 900000000 || sortDate < -900000000) {
-            work.push_back(GetBookmark());
-            continue;
-        }
-        anyDated = true;
-        int year = 0, month = 0, day = 0, q = 0;
-        SplitSortDate(sortDate, year, month, day, q);
-        int endYear = year, endMonth = month, endDay = day;
-        if (const int rangeEnd = GetRangeEndKey(m_Date)) {
-            int endQ = 0;
-            SplitSortDate(rangeEnd, endYear, endMonth, endDay, endQ);
-        }
-        const int start = FillMissing(year, month, day, q, true);
-        const int end = FillMissing(endYear, endMonth, endDay, q, false);
-        if (month != 0 && day != 0) {
-            if (Value(m_Estimate) != est)
-                work.push_back(GetBookmark());
+// Without any dated event: the windows from the stored estimates, else the
+// default life.
+void WindowsFromStoredEstimates(EstimateWindows& e)
+{
+    auto& window = e.window;
+    const auto& range = e.range;
+    if (!range[0].NonEmpty() || range[0].high == 0) {
+        SetDefaultWindows(window);
+        return;
+    }
+    window[0].low = range[0].low;
+    const int birth = SubDays(range[0].low, std::max(e.minClass, 0) == 10 ? 0 : e.minClass);
+    window[1].low = window[1].high = birth;
+    window[0].high = window[8].high = AddDays(range[0].high, 8 - e.maxClass);
+    for (int c = 2; c <= 8; ++c) {
+        const int previousEnd = window[c - 1].high;
+        if (range[c].NonEmpty() && range[c].low > previousEnd) {
+            window[c] = range[c];
         } else {
-            work.push_back(GetBookmark());
-        }
-        if (ownerClass != kNoClass) {
-            if (ownerClass > 0) {
-                window[ownerClass].low = std::min(window[ownerClass].low, start);
-                window[ownerClass].high = std::max(window[ownerClass].high, end);
-                seen[ownerClass] = true;
-            }
-            seen[0] = true;
-        }
-        window[0].Widen(start);
-        window[0].Widen(end);
-    }
-
-    if (work.empty()) {
-        MoveFirst();
-        SetBookmarkSafe(remembered);
-        return 0;
-    }
-
-    // 2. Without any dated event: windows from the stored estimates, else
-    // the default life.
-    if (!anyDated) {
-        if (range[0].NonEmpty() && range[0].high != 0) {
-            window[0].low = range[0].low;
-            const int birth = SubDays(range[0].low, std::max(minClass, 0) == 10 ? 0 : minClass);
-            window[1].low = window[1].high = birth;
-            window[0].high = window[8].high = AddDays(range[0].high, 8 - maxClass);
-            for (int c = 2; c <= 8; ++c) {
-                const int previousEnd = window[c - 1].high;
-                if (range[c].NonEmpty() && range[c].low > previousEnd) {
-                    window[c] = range[c];
-                } else {
-                    window[c].low = window[c].high = AddDays(previousEnd, 1);
-                }
-            }
-        } else {
-            SetDefaultWindows(window);
+            window[c].low = window[c].high = AddDays(previousEnd, 1);
         }
     }
+}
 
-    // 3. Ordering repairs between known windows.
+// Known windows in order: birth, christening and the class after it do not
+// run backwards; death ends before burial.
+void RepairKnownWindowOrder(EstimateWindows& e)
+{
+    auto& window = e.window;
+    const auto& seen = e.seen;
     if (seen[1]) {
         if (window[1].low > window[1].high)
             window[1].low = window[1].high;
@@ -463,78 +405,99 @@ int CEventsSet::EstimateEventDates()
             }
         }
     }
+}
 
-    // 4. Unseen classes from their neighbours, when some dated event had a class.
-    if (seen[0]) {
-        if (!seen[1]) {
-            int anchor = 0;
-            for (int j = 2; j <= 8 && anchor == 0; ++j) {
-                if (!seen[j])
-                    continue;
-                const int earlier = window[j].Earlier();
-                if (j == 2)
-                    anchor = SubDays(std::min(window[0].low, window[2].low), 1);
-                else if (j == 3)
-                    anchor = SubYears(earlier, 5);
-                else if (j <= 6)
-                    anchor = SubYears(earlier, 15);
-                else if (j == 7)
-                    anchor = SubDays(earlier, 6);
-                else
-                    anchor = SubDays(earlier, 7);
-            }
-            if (anchor != 0) {
-                window[1].low = Q(SubYears(anchor, 10), DQ_BEFORE);
-                window[1].high = Q(anchor, DQ_AFTER);
-            }
-        }
-        for (int c = 2; c <= 3; ++c) {
-            if (seen[c])
-                continue;
-            const int day = AddDays(window[c - 1].Later(), 1);
-            window[c].low = Q(day, DQ_BEFORE);
-            window[c].high = Q(day, DQ_AFTER);
-        }
-        if (!seen[8]) {
-            int base = seen[7] ? AddDays(window[7].Later(), 1) : AddYears(window[1].Later(), 70);
-            if (base < window[0].high)
-                base = AddDays(window[0].high, 8);
-            window[8].low = Q(base, DQ_BEFORE);
-            window[8].high = Q(AddDays(base, 10), DQ_AFTER);
-        }
-        if (!seen[7]) {
-            const int day = SubDays(window[8].Earlier(), 1);
-            window[7].low = Q(day, DQ_BEFORE);
-            window[7].high = Q(day, DQ_AFTER);
-        }
-        if (!seen[6]) {
-            window[6].high = SubDays(window[7].Earlier(), 1);
-            if (seen[4])
-                window[6].low = AddDays(window[4].Later(), 2);
-            else if (seen[5])
-                window[6].low = AddDays(window[5].Later(), 1);
-            else if (seen[3])
-                window[6].low = AddDays(window[3].Later(), 3);
-            else
-                window[6].low = AddYears(window[3].Later(), 5);
-        }
-        if (!seen[4]) {
-            window[4].low = AddDays(window[3].Later(), 1);
-            if (seen[5] && seen[6])
-                window[4].high = SubDays(std::min(window[5].low, window[6].low), 1);
-            else if (seen[5])
-                window[4].high = SubDays(window[5].Earlier(), 1);
-            else
-                window[4].high = SubDays(window[6].Earlier(), 2);
-        }
-        if (!seen[5]) {
-            window[5].low = AddDays(window[4].Later(), 1);
-            window[5].high = SubDays(window[6].Earlier(), 1);
-        }
+// An unseen birth window ends where the earliest seen class suggests: a day
+// before christening, five years before a class-3 event, fifteen before
+// classes 4 to 6, days before death or burial.
+void EstimateUnseenBirth(EstimateWindows& e)
+{
+    auto& window = e.window;
+    int anchor = 0;
+    for (int j = 2; j <= 8 && anchor == 0; ++j) {
+        if (!e.seen[j])
+            continue;
+        const int earlier = window[j].Earlier();
+        if (j == 2)
+            anchor = SubDays(std::min(window[0].low, window[2].low), 1);
+        else if (j == 3)
+            anchor = SubYears(earlier, 5);
+        else if (j <= 6)
+            anchor = SubYears(earlier, 15);
+        else if (j == 7)
+            anchor = SubDays(earlier, 6);
+        else
+            anchor = SubDays(earlier, 7);
     }
+    if (anchor != 0) {
+        window[1].low = Q(SubYears(anchor, 10), DQ_BEFORE);
+        window[1].high = Q(anchor, DQ_AFTER);
+    }
+}
 
-    // 5. Final normalisation: every window in order and not reaching past
-    // the death and burial windows.
+// Unseen classes 2, 3, 8 and 7 follow or precede their neighbours by a day
+// (burial seventy years after birth when nothing else is known).
+void EstimateUnseenEnds(EstimateWindows& e)
+{
+    auto& window = e.window;
+    const auto& seen = e.seen;
+    for (int c = 2; c <= 3; ++c) {
+        if (seen[c])
+            continue;
+        const int day = AddDays(window[c - 1].Later(), 1);
+        window[c].low = Q(day, DQ_BEFORE);
+        window[c].high = Q(day, DQ_AFTER);
+    }
+    if (!seen[8]) {
+        int base = seen[7] ? AddDays(window[7].Later(), 1) : AddYears(window[1].Later(), 70);
+        if (base < window[0].high)
+            base = AddDays(window[0].high, 8);
+        window[8].low = Q(base, DQ_BEFORE);
+        window[8].high = Q(AddDays(base, 10), DQ_AFTER);
+    }
+    if (!seen[7]) {
+        const int day = SubDays(window[8].Earlier(), 1);
+        window[7].low = Q(day, DQ_BEFORE);
+        window[7].high = Q(day, DQ_AFTER);
+    }
+}
+
+// Unseen classes 6, 4 and 5 fill the middle of the life between the seen ones.
+void EstimateUnseenMiddle(EstimateWindows& e)
+{
+    auto& window = e.window;
+    const auto& seen = e.seen;
+    if (!seen[6]) {
+        window[6].high = SubDays(window[7].Earlier(), 1);
+        if (seen[4])
+            window[6].low = AddDays(window[4].Later(), 2);
+        else if (seen[5])
+            window[6].low = AddDays(window[5].Later(), 1);
+        else if (seen[3])
+            window[6].low = AddDays(window[3].Later(), 3);
+        else
+            window[6].low = AddYears(window[3].Later(), 5);
+    }
+    if (!seen[4]) {
+        window[4].low = AddDays(window[3].Later(), 1);
+        if (seen[5] && seen[6])
+            window[4].high = SubDays(std::min(window[5].low, window[6].low), 1);
+        else if (seen[5])
+            window[4].high = SubDays(window[5].Earlier(), 1);
+        else
+            window[4].high = SubDays(window[6].Earlier(), 2);
+    }
+    if (!seen[5]) {
+        window[5].low = AddDays(window[4].Later(), 1);
+        window[5].high = SubDays(window[6].Earlier(), 1);
+    }
+}
+
+// Every window in order and not reaching past the death and burial windows,
+// with "before" on its low and "after" on its high end.
+void NormaliseWindows(EstimateWindows& e)
+{
+    auto& window = e.window;
     window[1].low = Q(std::min(window[1].low, window[1].high), DQ_BEFORE);
     window[1].high = Q(window[1].high, DQ_AFTER);
     if (window[8].high < window[8].low)
@@ -578,56 +541,153 @@ int CEventsSet::EstimateEventDates()
         w.low = Q(w.low, DQ_BEFORE);
         w.high = Q(w.high, DQ_AFTER);
     }
+}
 
-    // 6. Assignment of the collected rows.
-    int count = 0;
-    for (const DbBookmark bookmark : work) {
-        SetBookmarkSafe(bookmark);
-        if (IsEOF() || IsBOF())
-            continue;
-        int ownerClass = kNoClass, forwardClass = kNoClass;
-        classesOfRow(ownerClass, forwardClass);
-        const int c = ownerClass <= 0 ? 6 : ownerClass;
-        const Window& w = window[c];
-        const int sortDate = Value(m_SortDate);
-        const int est = MergeSortDates(Value(m_Estimate), sortDate, std::max(forwardClass, 0));
-        int value = est;
-        if (est == 0 || est < w.low || est > w.high) {
-            int year = 0, month = 0, day = 0, q = DQ_EXACT;
-            SplitSortDate(sortDate, year, month, day, q);
-            int lowYear = 0, lowMonth = 0, lowDay = 0, lowQ = 0, highYear = 0, highMonth = 0, highDay = 0, highQ = 0;
-            SplitSortDate(w.low, lowYear, lowMonth, lowDay, lowQ);
-            SplitSortDate(w.high, highYear, highMonth, highDay, highQ);
-            const bool birth = IsBirth(m_Tag);
-            if (sortDate == 0)
-                value = Q(birth ? w.low : w.high, q);
-            else if (day != 0)
-                value = MakeSortDate(year, month, day, q);
-            else if (month == 0) {
-                if (birth)
-                    value = year > lowYear ? MakeSortDate(year, 1, 1, q) : MakeSortDate(year, lowMonth, lowDay, q);
-                else
-                    value = year >= highYear ? MakeSortDate(year, highMonth, highDay, q) : MakeSortDate(year, 12, 31, q);
-            } else if (birth) {
-                const bool after = year > lowYear || (year == lowYear && month > lowMonth);
-                value = MakeSortDate(year, month, after ? 1 : lowDay, q);
-            } else {
-                const bool before = year < highYear || (year == highYear && month < highMonth);
-                value = MakeSortDate(year, month, before ? 31 : highDay, q);
-            }
-            if (forwardClass > 0 && q >= DQ_EXACT && q <= DQ_INTERPRETED)
-                value = Q(value, forwardClass);
+void ComputeEstimateWindows(EstimateWindows& e)
+{
+    if (!e.anyDated)
+        WindowsFromStoredEstimates(e);
+    RepairKnownWindowOrder(e);
+    if (e.seen[0]) {
+        if (!e.seen[1])
+            EstimateUnseenBirth(e);
+        EstimateUnseenEnds(e);
+        EstimateUnseenMiddle(e);
+    }
+    NormaliseWindows(e);
+}
+
+// The estimate of an event whose own estimate is missing or outside its
+// window: its date where complete, else completed towards the window (a
+// birth towards its start, others towards its end), with the forward class.
+int EstimateInWindow(int sortDate, const Window& w, bool birth, int forwardClass)
+{
+    int year = 0, month = 0, day = 0, q = DQ_EXACT;
+    SplitSortDate(sortDate, year, month, day, q);
+    int lowYear = 0, lowMonth = 0, lowDay = 0, lowQ = 0, highYear = 0, highMonth = 0, highDay = 0, highQ = 0;
+    SplitSortDate(w.low, lowYear, lowMonth, lowDay, lowQ);
+    SplitSortDate(w.high, highYear, highMonth, highDay, highQ);
+    int value = 0;
+    if (sortDate == 0)
+        value = Q(birth ? w.low : w.high, q);
+    else if (day != 0)
+        value = MakeSortDate(year, month, day, q);
+    else if (month == 0) {
+        if (birth)
+            value = year > lowYear ? MakeSortDate(year, 1, 1, q) : MakeSortDate(year, lowMonth, lowDay, q);
+        else
+            value = year >= highYear ? MakeSortDate(year, highMonth, highDay, q) : MakeSortDate(year, 12, 31, q);
+    } else if (birth) {
+        const bool after = year > lowYear || (year == lowYear && month > lowMonth);
+        value = MakeSortDate(year, month, after ? 1 : lowDay, q);
+    } else {
+        const bool before = year < highYear || (year == highYear && month < highMonth);
+        value = MakeSortDate(year, month, before ? 31 : highDay, q);
+    }
+    if (forwardClass > 0 && q >= DQ_EXACT && q <= DQ_INTERPRETED)
+        value = Q(value, forwardClass);
+    return value;
+}
+
+} // namespace
+
+void CEventsSet::ClassesOfRow(int owner, int& ownerClass, int& forwardClass)
+{
+    EventTagInfo tag;
+    ownerClass = kNoClass;
+    forwardClass = kNoClass;
+    if (!LookupTag(m_Tag, 0, 0, tag))
+        return;
+    forwardClass = tag.eventClass;
+    const int c = tag.ClassFor(owner, Value(m_Primary), Value(m_Spouse), Value(m_Other));
+    ownerClass = c >= 9 ? kNoClass : c;
+}
+
+bool CEventsSet::CollectEstimateRow(int owner, EstimateWindows& e)
+{
+    auto& window = e.window;
+    int ownerClass = kNoClass, forwardClass = kNoClass;
+    ClassesOfRow(owner, ownerClass, forwardClass);
+    if (ownerClass != kNoClass) {
+        e.minClass = std::min(e.minClass, ownerClass);
+        e.maxClass = std::max(e.maxClass, ownerClass);
+    }
+    const int sortDate = Value(m_SortDate);
+    const int est = MergeSortDates(Value(m_Estimate), sortDate, std::max(forwardClass, 0));
+    if (est != 0) {
+        e.range[0].Widen(est);
+        if (ownerClass > 0)
+            e.range[ownerClass].Widen(est);
+        if (ownerClass == 6 && IsBirth(m_Tag))
+            window[6].Widen(est);
+    }
+    if (sortDate == 0 || sortDate > 900000000 || sortDate < -900000000)
+        return true;
+    e.anyDated = true;
+    int year = 0, month = 0, day = 0, q = 0;
+    SplitSortDate(sortDate, year, month, day, q);
+    int endYear = year, endMonth = month, endDay = day;
+    if (const int rangeEnd = GetRangeEndKey(m_Date)) {
+        int endQ = 0;
+        SplitSortDate(rangeEnd, endYear, endMonth, endDay, endQ);
+    }
+    const int start = FillMissing(year, month, day, q, true);
+    const int end = FillMissing(endYear, endMonth, endDay, q, false);
+    if (ownerClass != kNoClass) {
+        if (ownerClass > 0) {
+            window[ownerClass].low = std::min(window[ownerClass].low, start);
+            window[ownerClass].high = std::max(window[ownerClass].high, end);
+            e.seen[ownerClass] = true;
         }
-        if (value != Value(m_Estimate)) {
-            // Estimates are derived: the row keeps its change stamps and
-            // nothing is queued.
-            CIDNameSet::Edit();
-            m_Estimate = value;
-            const int options = m_UpdateOptions;
-            m_UpdateOptions |= kUpdateKeepStamps;
-            CIDNameSet::Update();
-            m_UpdateOptions = options;
-            ++count;
+        e.seen[0] = true;
+    }
+    window[0].Widen(start);
+    window[0].Widen(end);
+    // A complete date needs work only when its estimate is not yet merged in.
+    return month == 0 || day == 0 || Value(m_Estimate) != est;
+}
+
+bool CEventsSet::AssignEstimate(int owner, const EstimateWindows& e)
+{
+    int ownerClass = kNoClass, forwardClass = kNoClass;
+    ClassesOfRow(owner, ownerClass, forwardClass);
+    const Window& w = e.window[ownerClass <= 0 ? 6 : ownerClass];
+    const int sortDate = Value(m_SortDate);
+    const int est = MergeSortDates(Value(m_Estimate), sortDate, std::max(forwardClass, 0));
+    const int value
+        = (est == 0 || est < w.low || est > w.high) ? EstimateInWindow(sortDate, w, IsBirth(m_Tag), forwardClass) : est;
+    if (value == Value(m_Estimate))
+        return false;
+    // Estimates are derived: the row keeps its change stamps and nothing is
+    // queued.
+    CIDNameSet::Edit();
+    m_Estimate = value;
+    const int options = m_UpdateOptions;
+    m_UpdateOptions |= kUpdateKeepStamps;
+    CIDNameSet::Update();
+    m_UpdateOptions = options;
+    return true;
+}
+
+int CEventsSet::EstimateEventDates()
+{
+    if (!IsOpen() || IsEOF())
+        return 0;
+    const int owner = m_OwnerIndividual;
+    const DbBookmark remembered = GetBookmarkSafe();
+    EstimateWindows estimates;
+    std::vector<DbBookmark> work;
+    for (; !IsEOF(); MoveNext()) {
+        if (CollectEstimateRow(owner, estimates))
+            work.push_back(GetBookmark());
+    }
+    int count = 0;
+    if (!work.empty()) {
+        ComputeEstimateWindows(estimates);
+        for (const DbBookmark bookmark : work) {
+            SetBookmarkSafe(bookmark);
+            if (!IsEOF() && !IsBOF() && AssignEstimate(owner, estimates))
+                ++count;
         }
     }
     MoveFirst();

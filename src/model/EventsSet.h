@@ -10,6 +10,7 @@
 
 class CEventTagsSet;
 class CFamSet;
+struct EstimateWindows;
 
 // Data items of an event: the codes citations and sureties address.
 enum EventDataItem : int {
@@ -216,6 +217,16 @@ private:
     bool SeekEvent(int id);
     QString NoteTypeOfItem(int item) const;
     bool EnsureTagSet();
+    // The steps of EstimateEventDates. The current row's class for the
+    // person (-1 when its tag is unknown or the class is 9 or more) and its
+    // tag's forward class.
+    void ClassesOfRow(int owner, int& ownerClass, int& forwardClass);
+    // Adds the current row to the person's windows; true when its estimate
+    // may need to be written.
+    bool CollectEstimateRow(int owner, EstimateWindows& estimates);
+    // Writes the current row's estimate when the windows change it; true
+    // when written.
+    bool AssignEstimate(int owner, const EstimateWindows& estimates);
 
     int m_OwnerIndividual = 0;
     std::unique_ptr<CEventTagsSet> m_tags; // the tag lookups' own set
