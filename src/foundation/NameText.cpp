@@ -1,5 +1,6 @@
 #include "foundation/NameText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "prefs/OptionsDoc.h"
@@ -486,4 +487,297 @@ QString TrimLeadingBlanks(const QString& text)
     while (i < text.size() && text.at(i) == QLatin1Char(' '))
         ++i;
     return text.mid(i);
+}
+
+qsizetype FindNameSlash(const QString& text, qsizetype from)
+{
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('/') && (i == 0 || text.at(i - 1) != QLatin1Char('\\')))
+            return i;
+    }
+    return -1;
+}
+
+void CollapseBlanks(QString& text)
+{
+    while (text.contains(QLatin1String("  ")))
+        text.replace(QLatin1String("  "), QLatin1String(" "));
+}
+
+// ---- The typed-name parser ----------------------------------------------------
+
+namespace {
+
+bool StartsWithCI(const QString& text, QLatin1String prefix)
+{
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+bool IsWord(const QString& word, QLatin1String expected)
+{
+    return word.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+// The mark that closes the surname: the third mark when a particle is
+// marked ("John /van /Berg/"), else the second; -1 when not closed.
+qsizetype SurnameEnd(const QString& name)
+{
+    const qsizetype first = FindNameSlash(name);
+    const qsizetype second = first >= 0 ? FindNameSlash(name, first + 1) : -1;
+    const qsizetype third = second >= 0 ? FindNameSlash(name, second + 1) : -1;
+    return third >= 0 ? third : second;
+}
+
+// A name that begins with "[" and ends with "]" (or has no "]") is kept as a
+// whole; without marks it gets an empty surname.
+bool MarkBracketName(QString& name)
+{
+    if (!name.startsWith(QLatin1Char('['))
+        || !(name.endsWith(QLatin1Char(']')) || !name.contains(QLatin1Char(']'))))
+        return false;
+    if (!name.contains(QLatin1Char('/')))
+        name += QStringLiteral(" //");
+    return true;
+}
+
+// The names of one parenthesis and their kind: "formerly called X" and
+// "previously known as X" are former names, "aka X", "alias X" and "also
+// known as X" aliases, "?" nothing, anything else a comma-separated list.
+QStringList NamesOfParenthesis(QString inner, EmbeddedNameKind& kind)
+{
+    const QString firstWord = inner.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    auto afterFirstWord = [&]() { return TrimLeadingBlanks(TrimLeadingBlanks(inner).mid(firstWord.size())); };
+    if (IsWord(firstWord, QLatin1String("formerly")) || IsWord(firstWord, QLatin1String("previously"))) {
+        inner = afterFirstWord();
+        if (StartsWithCI(inner, QLatin1String("called ")))
+            inner = inner.mid(7);
+        else if (StartsWithCI(inner, QLatin1String("known as ")))
+            inner = inner.mid(9);
+        kind = EmbeddedNameKind::Former;
+        return {inner};
+    }
+    if (IsWord(firstWord, QLatin1String("aka")) || IsWord(firstWord, QLatin1String("alias"))
+        || StartsWithCI(TrimLeadingBlanks(inner), QLatin1String("also known as "))) {
+        inner = afterFirstWord();
+        if (StartsWithCI(inner, QLatin1String("known as ")))
+            inner = inner.mid(9);
+        kind = EmbeddedNameKind::Alias;
+        return {inner};
+    }
+    kind = EmbeddedNameKind::Other;
+    if (inner.trimmed() == QLatin1String("?"))
+        return {};
+    QStringList names;
+    for (const QString& part : inner.split(QLatin1Char(',')))
+        names << TrimLeadingBlanks(part);
+    return names;
+}
+
+// Takes the parenthesised parts out, from the left. A part inside or after
+// the surname is another surname ("John /Smith (Smyth)/"); a part at the end
+// of the name or before a comma is a whole name; any other is a given name.
+void TakeParenthesisedNames(QString& name, QList<EmbeddedName>& embedded)
+{
+    for (;;) {
+        const qsizetype open = name.indexOf(QLatin1Char('('));
+        if (open < 0)
+            return;
+        const qsizetype close = name.indexOf(QLatin1Char(')'), open);
+        if (close < 0)
+            return;
+        const qsizetype first = FindNameSlash(name);
+        const qsizetype surnameEnd = SurnameEnd(name);
+        const QString inner = name.mid(open + 1, close - open - 1);
+        const bool atEnd = close == name.size() - 1 || name.at(close + 1) == QLatin1Char(',');
+        const bool wholeName = atEnd && !(surnameEnd >= 0 && surnameEnd < open);
+        const bool alternativeSurname = first >= 0 && open > first;
+        name.remove(open, close - open + 1);
+        CollapseBlanks(name);
+
+        EmbeddedNameKind kind = EmbeddedNameKind::Other;
+        for (QString extra : NamesOfParenthesis(inner, kind)) {
+            extra = extra.trimmed();
+            if (extra.isEmpty())
+                continue;
+            if (alternativeSurname)
+                extra = QLatin1Char('/') + extra + QLatin1Char('/');
+            else if (!wholeName)
+                extra += QStringLiteral(" //");
+            embedded.append({extra, kind});
+        }
+    }
+}
+
+// Takes the quoted parts out: nicknames.
+void TakeQuotedNicknames(QString& name, QList<EmbeddedName>& embedded)
+{
+    for (;;) {
+        const qsizetype open = name.indexOf(QLatin1Char('"'));
+        const qsizetype close = open >= 0 ? name.indexOf(QLatin1Char('"'), open + 1) : -1;
+        if (close < 0)
+            return;
+        const QString nickname = name.mid(open + 1, close - open - 1);
+        name.remove(open, close - open + 1);
+        CollapseBlanks(name);
+        if (!nickname.trimmed().isEmpty())
+            embedded.append({nickname, EmbeddedNameKind::Nickname});
+    }
+}
+
+// Takes the parts after the first comma out: suffixes, or aliases when they
+// begin with "aka", "alias" or "also known as".
+void TakeCommaParts(QString& name, QList<EmbeddedName>& embedded)
+{
+    const qsizetype comma = name.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return;
+    const QString rest = name.mid(comma + 1);
+    name.truncate(comma);
+    for (const QString& piece : rest.split(QLatin1Char(','))) {
+        QString part = TrimLeadingBlanks(piece);
+        if (part.trimmed().isEmpty())
+            continue;
+        EmbeddedNameKind kind = EmbeddedNameKind::Suffix;
+        for (QLatin1String word : {QLatin1String("aka "), QLatin1String("alias "), QLatin1String("also known as ")}) {
+            if (StartsWithCI(part, word)) {
+                part = TrimLeadingBlanks(part.mid(word.size()));
+                kind = EmbeddedNameKind::Alias;
+                break;
+            }
+        }
+        embedded.append({TrimTrailingBlanks(part), kind});
+    }
+}
+
+// A no-break space inside the first word joins a two-word nickname
+// ("Mary\u00A0Ann /Smith/" is also known as "Mary Ann"); every no-break space
+// becomes a blank.
+void TakeJoinedNickname(QString& name, QList<EmbeddedName>& embedded)
+{
+    const qsizetype nbsp = name.indexOf(QChar(0xA0));
+    if (nbsp <= 0)
+        return;
+    qsizetype wordEnd = 0;
+    while (wordEnd < name.size()) {
+        const QChar c = name.at(wordEnd);
+        if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char(',') || c == QLatin1Char(';'))
+            break;
+        ++wordEnd;
+    }
+    if (nbsp < wordEnd) {
+        QString word = name.left(wordEnd);
+        word.replace(QChar(0xA0), QLatin1Char(' '));
+        embedded.append({word, EmbeddedNameKind::Nickname});
+    }
+    name.replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+// Where no surname mark was typed, the last word is the surname; a name of
+// one word is a surname alone, a name in brackets has an empty surname.
+void AddMissingSurnameMarks(QString& name)
+{
+    if (FindNameSlash(name) >= 0)
+        return;
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('['))) {
+        name += QStringLiteral(" //");
+    } else if (!name.isEmpty()) {
+        const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
+        if (blank >= 0)
+            name = name.left(blank) + QStringLiteral(" /") + name.mid(blank + 1) + QLatin1Char('/');
+        else
+            name = QLatin1Char('/') + name + QLatin1Char('/');
+    }
+}
+
+// Closes the surname with a mark where it was left open, drops the blank
+// before the closing mark and the particle's mark, and puts a blank before
+// the opening mark. Returns the surname text (particle mark kept); false
+// when the name has no surname mark.
+bool CloseSurname(QString& name, QString& surname)
+{
+    const qsizetype first = FindNameSlash(name);
+    if (first < 0)
+        return false;
+    const qsizetype second = FindNameSlash(name, first + 1);
+    const qsizetype third = second >= 0 ? FindNameSlash(name, second + 1) : -1;
+    qsizetype particle = -1;
+    qsizetype close;
+    if (third >= 0) {
+        particle = second;
+        close = third;
+    } else if (second >= 0) {
+        close = second;
+    } else {
+        name += QLatin1Char('/');
+        close = name.size() - 1;
+    }
+    if (close - 1 > first && name.at(close - 1) == QLatin1Char(' ')) {
+        name.remove(close - 1, 1);
+        --close;
+    }
+    surname = name.mid(first + 1, close - first - 1);
+    if (particle >= 0)
+        name.remove(particle, 1);
+    if (first > 0 && name.at(first - 1) != QLatin1Char(' '))
+        name.insert(first, QLatin1Char(' '));
+    return true;
+}
+
+// A name stored as typed loses only the surname marks around it.
+TypedName ParsePlainName(const QString& typed)
+{
+    TypedName result;
+    result.name = typed;
+    if (typed.size() >= 2 && typed.startsWith(QLatin1Char('/')) && typed.endsWith(QLatin1Char('/')))
+        result.name = typed.mid(1, typed.size() - 2);
+    result.surnameAction = TypedSurname::Clear;
+    return result;
+}
+
+// A prefix, nickname or suffix: one part without a surname.
+TypedName ParseSinglePartName(const QString& typed, const TypedNameOptions& options)
+{
+    TypedName result;
+    result.name = TrimTrailingBlanks(typed);
+    if (options.embedded && options.properCase)
+        CapitaliseName(result.name);
+    result.surnameAction = TypedSurname::Clear;
+    return result;
+}
+
+TypedName ParseFullName(const QString& typed, const TypedNameOptions& options)
+{
+    TypedName result;
+    QString& name = result.name;
+    name = typed;
+    if (options.embedded && options.processEmbedded) {
+        if (MarkBracketName(name))
+            return result;
+        TakeParenthesisedNames(name, result.embedded);
+        TakeQuotedNicknames(name, result.embedded);
+        TakeCommaParts(name, result.embedded);
+        TakeJoinedNickname(name, result.embedded);
+    }
+    AddMissingSurnameMarks(name);
+    if (CloseSurname(name, result.surname)) {
+        result.surnameAction = TypedSurname::Set;
+        if (options.embedded && options.properCase)
+            CapitaliseName(name);
+    }
+    return result;
+}
+
+} // namespace
+
+TypedName ParseTypedName(const QString& typed, TypedNameForm form, const TypedNameOptions& options)
+{
+    if (form == TypedNameForm::Plain)
+        return ParsePlainName(typed);
+    QString text = typed;
+    if (options.underscores)
+        text.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (form == TypedNameForm::Single)
+        return ParseSinglePartName(text, options);
+    return ParseFullName(text, options);
 }

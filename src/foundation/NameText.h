@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -107,3 +108,69 @@ QStringView GetScratchBuffer();
 // keep their tabs and no-break spaces).
 QString TrimTrailingBlanks(const QString& text);
 QString TrimLeadingBlanks(const QString& text);
+
+// The first "/" at or after `from` that is not escaped by a backslash; -1
+// when there is none.
+qsizetype FindNameSlash(const QString& text, qsizetype from = 0);
+
+// Replaces every run of blanks by one blank.
+void CollapseBlanks(QString& text);
+
+// ---- The typed-name parser ----------------------------------------------------
+//
+// A person's name is typed in one line ("John (aka Jack) /Smith/, Jr") and
+// stored with surname marks; the extra names embedded in it become names of
+// their own. The parser is pure: the caller maps the kinds of the extra names
+// to its name types and decides how the surname text is stored.
+
+// How the name type stores its names.
+enum class TypedNameForm {
+    Full,   // given names, surname, suffix: parsed
+    Single, // a prefix, nickname or suffix: one part, no surname
+    Plain,  // stored as typed (only enclosing surname marks are removed)
+};
+
+// The kind of an extra name found inside the typed text.
+enum class EmbeddedNameKind {
+    Former,   // "(formerly ...)", "(previously ...)"
+    Alias,    // "(aka ...)", "(alias ...)", ", aka ..."
+    Other,    // any other parenthesis
+    Nickname, // a quoted part, or a first word joined by a no-break space
+    Suffix,   // a part after a comma
+};
+
+struct EmbeddedName
+{
+    QString text;
+    EmbeddedNameKind kind = EmbeddedNameKind::Other;
+    bool operator==(const EmbeddedName&) const = default;
+};
+
+struct TypedNameOptions
+{
+    bool embedded = true;         // the save's switch: look for extra names, capitalise
+    bool underscores = false;     // "_" stands for a blank
+    bool processEmbedded = true;  // the "ProcessEmbedded" preference
+    bool properCase = false;      // the "IndsPropercase" preference
+};
+
+// What the surname column receives.
+enum class TypedSurname {
+    Keep,  // no surname was parsed: the stored one stays
+    Clear, // the name type has no surname
+    Set,   // the text between the marks (TypedName::surname)
+};
+
+struct TypedName
+{
+    QString name;                 // the name to store, with its surname marks
+    TypedSurname surnameAction = TypedSurname::Keep;
+    QString surname;              // between the marks, particle mark kept
+    QList<EmbeddedName> embedded; // in the order found
+};
+
+// Guarantees: the result depends only on the arguments; with
+// options.embedded or options.processEmbedded off, `embedded` is empty; a
+// Full name that is not empty and not a bracketed name leaves with its
+// surname closed by a mark (surnameAction Set).
+TypedName ParseTypedName(const QString& typed, TypedNameForm form, const TypedNameOptions& options);

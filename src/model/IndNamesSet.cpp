@@ -34,21 +34,6 @@ constexpr int kMaxText = 255;
 constexpr int kNameDataItem = 3;       // the data-item codes in citations: a name,
 constexpr int kIndividualDataItem = 0; // the individual itself
 
-// The parser's switches: process-wide, set for one save.
-struct ParserSwitches
-{
-    bool embedded = true;
-    bool underscores = false;
-    bool forceSurname = false;
-    bool report = false; // each save is reported to the document's source focus
-};
-
-ParserSwitches& Switches()
-{
-    static ParserSwitches switches;
-    return switches;
-}
-
 // The state of the last name lookup, shared by all name recordsets.
 struct LookupState
 {
@@ -80,27 +65,6 @@ inline qint32 Val(qint32 v)
     return v == NO_VALUE ? 0 : v;
 }
 
-// The first "/" at or after from that is not escaped by a backslash; -1.
-qsizetype FindSlash(const QString& s, qsizetype from = 0)
-{
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < s.size(); ++i) {
-        if (s.at(i) == QLatin1Char('/') && (i == 0 || s.at(i - 1) != QLatin1Char('\\')))
-            return i;
-    }
-    return -1;
-}
-
-void CollapseBlanks(QString& s)
-{
-    while (s.contains(QLatin1String("  ")))
-        s.replace(QLatin1String("  "), QLatin1String(" "));
-}
-
-bool StartsWithCI(const QString& s, QLatin1String prefix)
-{
-    return s.startsWith(prefix, Qt::CaseInsensitive);
-}
-
 QString WithoutSlashes(const QString& s)
 {
     QString out = s;
@@ -115,12 +79,6 @@ QString FoldedUpper(const QString& s)
     return folded.toUpper();
 }
 
-
-struct Embedded
-{
-    QString text;
-    int type = 0;
-};
 
 } // namespace
 
@@ -175,28 +133,32 @@ bool CIndNamesSet::SeekNames(const QString& index, const QVariantList& key)
 
 // ---- The parser -------------------------------------------------------------
 
-void CIndNamesSet::UpdateWithOptions(int options)
+CIndNamesSet::SaveSwitches CIndNamesSet::SwitchesOf(int options)
 {
-    ParserSwitches& sw = Switches();
-    sw.embedded = (options & kParseEmbedded) != 0;
-    sw.underscores = (options & kParseUnderscores) != 0;
-    sw.forceSurname = (options & kParseForceSurname) != 0;
-    try {
-        Update();
-    } catch (...) {
-        sw = ParserSwitches();
-        throw;
-    }
-    sw = ParserSwitches();
+    SaveSwitches switches;
+    switches.embedded = (options & kParseEmbedded) != 0;
+    switches.underscores = (options & kParseUnderscores) != 0;
+    switches.forceSurname = (options & kParseForceSurname) != 0;
+    return switches;
 }
 
-void CIndNamesSet::SetSurnameFromText(const QString& text)
+void CIndNamesSet::UpdateWithOptions(int options)
 {
-    const qsizetype slash = FindSlash(text);
+    SaveName(SwitchesOf(options));
+}
+
+void CIndNamesSet::Update()
+{
+    SaveName(SaveSwitches());
+}
+
+void CIndNamesSet::SetSurnameFromText(const QString& text, bool forceSurname)
+{
+    const qsizetype slash = FindNameSlash(text);
     QString surname;
     if (slash < 0) {
-        if (!Switches().forceSurname) {
-            const qsizetype stored = FindSlash(m_Surname);
+        if (!forceSurname) {
+            const qsizetype stored = FindNameSlash(m_Surname);
             if (stored > 0 && GetSurnamePart(0) == text)
                 return; // the stored sort form with its particle stays
         }
@@ -211,234 +173,77 @@ void CIndNamesSet::SetSurnameFromText(const QString& text)
     SetFieldText(m_Surname, TrimLeadingBlanks(surname));
 }
 
-void CIndNamesSet::Update()
+QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switches)
+{
+    const COptionsDoc& prefs = GetOptionsDoc();
+    const int nameClass = GetNameTypeClass(GetDatabase(), Val(m_Type));
+    TypedNameForm form = TypedNameForm::Full;
+    if (nameClass >= kNameClassPlain)
+        form = TypedNameForm::Plain;
+    else if (nameClass == kNameClassPrefix || nameClass == kNameClassNickname || nameClass == kNameClassSuffix)
+        form = TypedNameForm::Single;
+    TypedNameOptions options;
+    options.embedded = switches.embedded;
+    options.underscores = switches.underscores;
+    options.processEmbedded = prefs.ProcessEmbedded;
+    options.properCase = prefs.IndsPropercase;
+
+    TypedName parsed = ParseTypedName(m_Name, form, options);
+    if (parsed.surnameAction == TypedSurname::Clear)
+        SetFieldText(m_Surname, QString());
+    else if (parsed.surnameAction == TypedSurname::Set)
+        SetSurnameFromText(parsed.surname, switches.forceSurname);
+    if (parsed.name.size() > kMaxText)
+        parsed.name.truncate(kMaxText);
+    SetFieldText(m_Name, parsed.name);
+    if (m_Surname.isEmpty())
+        SetFieldText(m_Surname, QString());
+    SplitLookupText(true);
+    return parsed.embedded;
+}
+
+int CIndNamesSet::NameTypeOfEmbedded(EmbeddedNameKind kind)
+{
+    switch (kind) {
+    case EmbeddedNameKind::Former: return GetNameTypeSlot(GetDatabase(), kNameSlotFormer);
+    case EmbeddedNameKind::Alias: return GetNameTypeSlot(GetDatabase(), kNameSlotAlias);
+    case EmbeddedNameKind::Other: return GetNameTypeSlot(GetDatabase(), kNameSlotOther);
+    case EmbeddedNameKind::Nickname: return GetNameTypeSlot(GetDatabase(), kNameSlotNick);
+    case EmbeddedNameKind::Suffix: return GetNameTypeSlot(GetDatabase(), kNameSlotSuffix);
+    }
+    return 0;
+}
+
+void CIndNamesSet::SaveName(const SaveSwitches& switches)
 {
     if (!CanUpdate() || GetEditMode() == dbEditNone) {
         CIDNameSet::Update();
         return;
     }
-    const ParserSwitches sw = Switches();
-    const COptionsDoc& prefs = GetOptionsDoc();
-    DbDatabase* db = GetDatabase();
-    QString k = m_Name;
-    const int nameClass = GetNameTypeClass(db, Val(m_Type));
-    QList<Embedded> embedded;
-
-    auto finish = [&]() {
-        SetFieldText(m_Name, k);
-        if (m_Surname.isEmpty())
-            SetFieldText(m_Surname, QString());
-        SplitLookupText(true);
-    };
-
-    bool parse = true;
-    if (nameClass >= kNameClassPlain) {
-        if (k.size() >= 2 && k.startsWith(QLatin1Char('/')) && k.endsWith(QLatin1Char('/')))
-            k = k.mid(1, k.size() - 2);
-        SetFieldText(m_Surname, QString());
-        parse = false;
-    }
-    if (parse && sw.underscores)
-        k.replace(QLatin1Char('_'), QLatin1Char(' '));
-    if (parse
-        && (nameClass == kNameClassPrefix || nameClass == kNameClassNickname || nameClass == kNameClassSuffix)) {
-        k = TrimTrailingBlanks(k);
-        if (sw.embedded && prefs.IndsPropercase)
-            CapitaliseName(k);
-        SetFieldText(m_Surname, QString());
-        parse = false;
-    }
-    if (parse) {
-        qsizetype first = FindSlash(k);
-        qsizetype second = first >= 0 ? FindSlash(k, first + 1) : -1;
-        qsizetype third = second >= 0 ? FindSlash(k, second + 1) : -1;
-        qsizetype surnameEnd = third >= 0 ? third : second;
-        bool bracketName = false;
-
-        if (sw.embedded && prefs.ProcessEmbedded) {
-            if (k.startsWith(QLatin1Char('['))
-                && (k.endsWith(QLatin1Char(']')) || !k.contains(QLatin1Char(']')))) {
-                if (!k.contains(QLatin1Char('/')))
-                    k += QStringLiteral(" //");
-                bracketName = true;
-            }
-            // Parenthesised parts, from the left.
-            while (!bracketName) {
-                const qsizetype open = k.indexOf(QLatin1Char('('));
-                if (open < 0)
-                    break;
-                const qsizetype close = k.indexOf(QLatin1Char(')'), open);
-                if (close < 0)
-                    break;
-                QString j = k.mid(open + 1, close - open - 1);
-                const bool atEnd = close == k.size() - 1 || k.at(close + 1) == QLatin1Char(',');
-                const bool e = atEnd && !(surnameEnd >= 0 && surnameEnd < open);
-                const bool alternativeSurname = first >= 0 && open > first;
-                k.remove(open, close - open + 1);
-                CollapseBlanks(k);
-
-                QStringList names;
-                int type = 0;
-                const QString firstWord = j.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-                if (firstWord.compare(QLatin1String("formerly"), Qt::CaseInsensitive) == 0
-                    || firstWord.compare(QLatin1String("previously"), Qt::CaseInsensitive) == 0) {
-                    j = TrimLeadingBlanks(TrimLeadingBlanks(j).mid(firstWord.size()));
-                    if (StartsWithCI(j, QLatin1String("called ")))
-                        j = j.mid(7);
-                    else if (StartsWithCI(j, QLatin1String("known as ")))
-                        j = j.mid(9);
-                    names << j;
-                    type = GetNameTypeSlot(db, kNameSlotFormer);
-                } else if (firstWord.compare(QLatin1String("aka"), Qt::CaseInsensitive) == 0
-                    || firstWord.compare(QLatin1String("alias"), Qt::CaseInsensitive) == 0
-                    || StartsWithCI(TrimLeadingBlanks(j), QLatin1String("also known as "))) {
-                    j = TrimLeadingBlanks(TrimLeadingBlanks(j).mid(firstWord.size()));
-                    if (StartsWithCI(j, QLatin1String("known as ")))
-                        j = j.mid(9);
-                    names << j;
-                    type = GetNameTypeSlot(db, kNameSlotAlias);
-                } else if (j.trimmed() != QLatin1String("?")) {
-                    for (const QString& part : j.split(QLatin1Char(',')))
-                        names << TrimLeadingBlanks(part);
-                    type = GetNameTypeSlot(db, kNameSlotOther);
-                }
-                for (QString n : std::as_const(names)) {
-                    n = n.trimmed();
-                    if (n.isEmpty())
-                        continue;
-                    if (alternativeSurname)
-                        n = QLatin1Char('/') + n + QLatin1Char('/');
-                    else if (!e)
-                        n += QStringLiteral(" //");
-                    embedded.append({n, type});
-                }
-                first = FindSlash(k);
-                second = first >= 0 ? FindSlash(k, first + 1) : -1;
-                third = second >= 0 ? FindSlash(k, second + 1) : -1;
-                surnameEnd = third >= 0 ? third : second;
-            }
-            // Quoted parts: nicknames.
-            while (!bracketName) {
-                const qsizetype q1 = k.indexOf(QLatin1Char('"'));
-                const qsizetype q2 = q1 >= 0 ? k.indexOf(QLatin1Char('"'), q1 + 1) : -1;
-                if (q2 < 0)
-                    break;
-                const QString nick = k.mid(q1 + 1, q2 - q1 - 1);
-                k.remove(q1, q2 - q1 + 1);
-                CollapseBlanks(k);
-                if (!nick.trimmed().isEmpty())
-                    embedded.append({nick, GetNameTypeSlot(db, kNameSlotNick)});
-            }
-            // Comma part: suffixes and aliases.
-            const qsizetype comma = bracketName ? -1 : k.indexOf(QLatin1Char(','));
-            if (comma >= 0) {
-                const QString rest = k.mid(comma + 1);
-                k.truncate(comma);
-                for (const QString& piece : rest.split(QLatin1Char(','))) {
-                    QString p = TrimLeadingBlanks(piece);
-                    if (p.trimmed().isEmpty())
-                        continue;
-                    int type = GetNameTypeSlot(db, kNameSlotSuffix);
-                    for (QLatin1String word :
-                        {QLatin1String("aka "), QLatin1String("alias "), QLatin1String("also known as ")}) {
-                        if (StartsWithCI(p, word)) {
-                            p = TrimLeadingBlanks(p.mid(word.size()));
-                            type = GetNameTypeSlot(db, kNameSlotAlias);
-                            break;
-                        }
-                    }
-                    embedded.append({TrimTrailingBlanks(p), type});
-                }
-            }
-            // A no-break space inside the first word joins a two-word nickname.
-            const qsizetype nbsp = bracketName ? -1 : k.indexOf(QChar(0xA0));
-            if (nbsp > 0) {
-                qsizetype wordEnd = 0;
-                while (wordEnd < k.size()) {
-                    const QChar c = k.at(wordEnd);
-                    if (c == QLatin1Char(' ') || c == QLatin1Char('/') || c == QLatin1Char(',')
-                        || c == QLatin1Char(';'))
-                        break;
-                    ++wordEnd;
-                }
-                if (nbsp < wordEnd) {
-                    QString word = k.left(wordEnd);
-                    word.replace(QChar(0xA0), QLatin1Char(' '));
-                    embedded.append({word, GetNameTypeSlot(db, kNameSlotNick)});
-                }
-                k.replace(QChar(0xA0), QLatin1Char(' '));
-            }
-        }
-
-        if (!bracketName) {
-            // Surname marks where none were typed.
-            if (FindSlash(k) < 0) {
-                k = k.trimmed();
-                if (k.startsWith(QLatin1Char('['))) {
-                    k += QStringLiteral(" //");
-                } else if (!k.isEmpty()) {
-                    const qsizetype blank = k.lastIndexOf(QLatin1Char(' '));
-                    if (blank >= 0)
-                        k = k.left(blank) + QStringLiteral(" /") + k.mid(blank + 1) + QLatin1Char('/');
-                    else
-                        k = QLatin1Char('/') + k + QLatin1Char('/');
-                }
-            }
-            // Closing the surname.
-            first = FindSlash(k);
-            if (first >= 0) {
-                second = FindSlash(k, first + 1);
-                third = second >= 0 ? FindSlash(k, second + 1) : -1;
-                qsizetype particle = -1;
-                qsizetype close;
-                if (third >= 0) {
-                    particle = second;
-                    close = third;
-                } else if (second >= 0) {
-                    close = second;
-                } else {
-                    k += QLatin1Char('/');
-                    close = k.size() - 1;
-                }
-                if (close - 1 > first && k.at(close - 1) == QLatin1Char(' ')) {
-                    k.remove(close - 1, 1);
-                    --close;
-                }
-                SetSurnameFromText(k.mid(first + 1, close - first - 1));
-                if (particle >= 0)
-                    k.remove(particle, 1);
-                if (first > 0 && k.at(first - 1) != QLatin1Char(' '))
-                    k.insert(first, QLatin1Char(' '));
-                if (sw.embedded && prefs.IndsPropercase)
-                    CapitaliseName(k);
-            }
-        }
-    }
-    if (k.size() > kMaxText)
-        k.truncate(kMaxText);
-    finish();
-
-    const bool adding = GetEditMode() == dbEditAdd;
+    const QList<EmbeddedName> embedded = ParseNameBeforeSave(switches);
     const int person = Val(m_IndID);
     const int sequence = Val(m_Sequence);
-    const int researcher = m_Researcher;
-    const quint8 surety = m_Surety;
-    const int definingEvent = m_DefiningEvent;
+    const SharedNameFields shared{m_Researcher, m_Surety, m_DefiningEvent};
     CIDNameSet::Update();
     if (GetEditMode() != dbEditNone)
         return; // the save failed and said so
     const DbBookmark saved = GetLastModifiedBookmark();
     SetBookmarkSafe(saved);
-    Q_UNUSED(adding);
-    if (sw.report) {
+    if (switches.report) {
         if (CTamrixDoc* document = GetRecordsetDocument(this))
             document->UpdateSelectionEntry(kNameDataItem, person, 0, 0, m_ID);
     }
-
     if (embedded.isEmpty() || person == 0)
         return;
+    AddEmbeddedNames(embedded, person, sequence, shared, saved, switches);
+    SetBookmarkSafe(saved);
+}
+
+void CIndNamesSet::AddEmbeddedNames(const QList<EmbeddedName>& embedded, int person, int sequence,
+    const SharedNameFields& shared, DbBookmark saved, const SaveSwitches& switches)
+{
     int next = sequence;
-    for (const Embedded& name : std::as_const(embedded)) {
+    for (const EmbeddedName& name : embedded) {
         // The row just parsed does not count as having the name: "Mary Ann
         // /Smith/" still gets its nickname "Mary Ann".
         const int has = FindByFullName(name.text, 0, person, 0);
@@ -449,19 +254,18 @@ void CIndNamesSet::Update()
             break;
         m_IndID = person;
         m_Name = name.text;
-        m_Type = name.type;
+        m_Type = NameTypeOfEmbedded(name.kind);
         m_Sequence = ++next;
-        m_Researcher = researcher;
-        m_Surety = surety;
-        m_DefiningEvent = definingEvent;
+        m_Researcher = shared.researcher;
+        m_Surety = shared.surety;
+        m_DefiningEvent = shared.definingEvent;
         m_Principal = true;
         m_Flags = 0;
         SetFieldText(m_Surname, QString());
-        Update();
+        SaveName(switches);
         if (GetEditMode() != dbEditNone)
             CancelUpdate();
     }
-    SetBookmarkSafe(saved);
 }
 
 // ---- Name rows of a person ---------------------------------------------------
@@ -480,8 +284,9 @@ int CIndNamesSet::AddPrimaryName(int individual, QString& name, int type, int op
     m_Principal = true;
     m_Sequence = 0;
     m_DefiningEvent = 0;
-    Switches().report = true; // UpdateWithOptions turns it off again
-    UpdateWithOptions(options);
+    SaveSwitches switches = SwitchesOf(options);
+    switches.report = true;
+    SaveName(switches);
     if (GetEditMode() != dbEditNone) {
         CancelUpdate();
         return 0;
@@ -555,7 +360,7 @@ int CIndNamesSet::GetNameOfType(int individual, QString& out, int type)
 
 QString CIndNamesSet::GetSurnamePart(int mode)
 {
-    const qsizetype slash = FindSlash(m_Surname);
+    const qsizetype slash = FindNameSlash(m_Surname);
     if (slash < 0)
         return mode == 1 ? QString() : TrimTrailingBlanks(m_Surname);
     const QString before = m_Surname.left(slash);
@@ -572,7 +377,7 @@ QString CIndNamesSet::GetSurnamePart(int mode)
 
 QString CIndNamesSet::GetNameWithSurnameMarks()
 {
-    const qsizetype slash = FindSlash(m_Surname);
+    const qsizetype slash = FindNameSlash(m_Surname);
     if (slash <= 0)
         return m_Name;
     const QString natural = GetSurnamePart(0);
@@ -648,7 +453,7 @@ void CIndNamesSet::ChangeNameType(int newType, int flagBits)
         QString name = m_Name;
         if (oldClass == 2) {
             // Only the surname marks go; an escaped "\/" is part of the name.
-            for (qsizetype at = FindSlash(name); at >= 0; at = FindSlash(name, at))
+            for (qsizetype at = FindNameSlash(name); at >= 0; at = FindNameSlash(name, at))
                 name.remove(at, 1);
             CollapseBlanks(name);
             name = name.trimmed();
@@ -922,21 +727,274 @@ bool CIndNamesSet::SetItemSurety(int item, int subItem, int value)
 
 // ---- The composed name ------------------------------------------------------
 
-bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& surname, int mode, int& hiddenSeen)
+// A principal name of a person as the summary name composes it.
+struct PrincipalName
 {
-    hiddenSeen = 0;
-    name.clear();
-    surname.clear();
-    if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
-        return false;
-    struct Principal
+    QString name;
+    bool primary = false;
+    int nameClass = -1;
+    QString label; // the name type's label, put before secondary names
+};
+
+namespace {
+
+// The parts of the summary name, each in the order met.
+struct SummaryParts
+{
+    QStringList primaryGiven, secondaryGiven, primarySurnames, secondarySurnames, suffixes, labelled, nicknames,
+        additions, brackets;
+    QString prefix;
+
+    void AppendPrefix(const QString& text)
     {
-        QString name;
-        bool primary = false;
-        int nameClass = -1;
-        QString label;
-    };
-    QList<Principal> principals;
+        if (text.isEmpty())
+            return;
+        if (!prefix.isEmpty())
+            prefix += QLatin1Char(' ');
+        prefix += text;
+    }
+    bool HasSurname(const QString& surname) const
+    {
+        return primarySurnames.contains(surname) || secondarySurnames.contains(surname);
+    }
+};
+
+QString FinishedPart(QString part)
+{
+    UnescapeNameSlashes(part);
+    return part.trimmed();
+}
+
+// The name with a leading "{prefix}" moved to the parts' prefix, its literal
+// slashes escaped and the blanks beside its surname marks removed.
+QString PreparePrincipalName(const QString& name, SummaryParts& parts)
+{
+    QString text = name;
+    if (text.startsWith(QLatin1Char('{'))) {
+        text.remove(0, 1);
+        const qsizetype close = text.indexOf(QLatin1Char('}'));
+        if (close >= 0) {
+            parts.AppendPrefix(text.left(close).trimmed());
+            text = text.mid(close + 1);
+        }
+    }
+    EscapeNameSlashes(text);
+    text.replace(QLatin1String(" /"), QLatin1String("/"));
+    text.replace(QLatin1String("/ "), QLatin1String("/"));
+    return text;
+}
+
+// A full name: its given names, surname and suffix go to the primary or
+// secondary lists; a secondary name with a label, or with a surname of its
+// own, is kept whole as a labelled name or a suffix.
+void SortFullName(const PrincipalName& principal, const QString& text, SummaryParts& parts)
+{
+    const qsizetype s1 = text.indexOf(QLatin1Char('/'));
+    QString given = FinishedPart(s1 < 0 ? text : text.left(s1));
+    QString surname;
+    QString suffix;
+    if (s1 >= 0) {
+        const qsizetype s2 = text.indexOf(QLatin1Char('/'), s1 + 1);
+        surname = FinishedPart(s2 < 0 ? text.mid(s1 + 1) : text.mid(s1 + 1, s2 - s1 - 1));
+        if (s2 >= 0)
+            suffix = FinishedPart(text.mid(s2 + 1));
+    }
+    const QString& label = principal.label;
+    bool surnameDone = false;
+    if (!given.isEmpty() && !parts.primaryGiven.contains(given) && !parts.secondaryGiven.contains(given)) {
+        if (principal.primary) {
+            parts.primaryGiven << given;
+        } else {
+            if (!label.isEmpty() && !given.startsWith(label))
+                given = label + QLatin1Char(' ') + given;
+            if (surname.isEmpty() || parts.HasSurname(surname)) {
+                if (!surname.isEmpty())
+                    surnameDone = true;
+                parts.secondaryGiven << given;
+            } else {
+                QString whole = given + QLatin1Char(' ') + surname;
+                if (!suffix.isEmpty())
+                    whole += QLatin1Char(' ') + suffix;
+                if (!label.isEmpty()) {
+                    parts.labelled << whole;
+                    suffix.clear();
+                } else {
+                    suffix = whole;
+                }
+                surnameDone = true;
+            }
+        }
+    }
+    if (!surname.isEmpty() && !surnameDone && !parts.HasSurname(surname)) {
+        if (principal.primary)
+            parts.primarySurnames << surname;
+        else if (!label.isEmpty())
+            parts.labelled << (surname.startsWith(label) ? surname : label + QLatin1Char(' ') + surname);
+        else
+            parts.secondarySurnames << surname;
+    }
+    if (!suffix.isEmpty() && !parts.suffixes.contains(suffix))
+        parts.suffixes << suffix;
+}
+
+void SortPrincipalName(const PrincipalName& principal, SummaryParts& parts)
+{
+    QString text = PreparePrincipalName(principal.name, parts);
+    switch (principal.nameClass) {
+    case kNameClassPrefix:
+        text.replace(QLatin1Char('/'), QLatin1Char(' '));
+        parts.AppendPrefix(FinishedPart(text));
+        return;
+    case kNameClassNickname:
+        text.replace(QLatin1Char('/'), QLatin1Char(' '));
+        parts.nicknames << FinishedPart(text);
+        return;
+    case kNameClassBracket:
+        parts.brackets << FinishedPart(text);
+        return;
+    case kNameClassFull:
+        SortFullName(principal, text, parts);
+        return;
+    default:
+        parts.additions << FinishedPart(text);
+        return;
+    }
+}
+
+// "John or Jack (Johnny) ": primary given names joined by "or", secondary
+// ones in parentheses after them.
+QString JoinGivenNames(const SummaryParts& parts)
+{
+    QString out;
+    for (const QString& given : parts.primaryGiven) {
+        if (out.contains(given + QLatin1Char(' ')))
+            continue;
+        if (!out.isEmpty())
+            out += QStringLiteral("or ");
+        out += given + QLatin1Char(' ');
+    }
+    for (const QString& given : parts.secondaryGiven) {
+        if (out.contains(given + QLatin1Char(' ')) || out.contains(given + QLatin1Char(')')))
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += parts.primaryGiven.isEmpty() ? given + QLatin1Char(' ') : QLatin1Char('(') + given + QStringLiteral(") ");
+    }
+    return out;
+}
+
+// Nicknames in quotes, except one already shown as a word or as a surname;
+// a lone nickname without given names stands unquoted.
+void AppendNicknames(QString& out, const SummaryParts& parts)
+{
+    for (const QString& nickname : parts.nicknames) {
+        const qsizetype at = out.indexOf(nickname + QLatin1Char(' '));
+        if (at == 0 || (at > 0 && out.at(at - 1) == QLatin1Char(' ')))
+            continue;
+        auto sameIgnoringCase = [&nickname](const QString& s) { return s.compare(nickname, Qt::CaseInsensitive) == 0; };
+        if (std::any_of(parts.primarySurnames.cbegin(), parts.primarySurnames.cend(), sameIgnoringCase)
+            || std::any_of(parts.secondarySurnames.cbegin(), parts.secondarySurnames.cend(), sameIgnoringCase))
+            continue;
+        if (out.isEmpty() && parts.nicknames.size() == 1)
+            out = nickname;
+        else
+            out += QLatin1Char('"') + nickname + QStringLiteral("\" ");
+    }
+}
+
+// "Smith or Smyth (Schmidt)": the text between the surname marks.
+QString JoinSurnames(const SummaryParts& parts)
+{
+    QString out;
+    for (const QString& surname : parts.primarySurnames) {
+        if (out.contains(surname + QLatin1Char(' ')))
+            continue;
+        if (!out.isEmpty())
+            out += QStringLiteral("or ");
+        out += surname + QLatin1Char(' ');
+    }
+    for (const QString& surname : parts.secondarySurnames) {
+        if (out.contains(surname + QLatin1Char(' ')) || out.contains(surname + QLatin1Char(')')))
+            continue;
+        out += parts.primarySurnames.isEmpty() ? surname + QLatin1Char(' ')
+                                               : QLatin1Char('(') + surname + QStringLiteral(") ");
+    }
+    return TrimTrailingBlanks(out);
+}
+
+// Suffixes in parentheses and labelled names after two blanks, each unless
+// the name already shows it; additions after a comma ("of ..." after a
+// blank), bracketed names in brackets.
+void AppendTrailingParts(QString& out, const SummaryParts& parts)
+{
+    for (const QString& suffix : parts.suffixes) {
+        if (out.contains(suffix))
+            continue;
+        out = TrimTrailingBlanks(out);
+        if (!out.isEmpty())
+            out += QStringLiteral("  (") + suffix + QLatin1Char(')');
+        else
+            out = suffix;
+    }
+    for (const QString& labelled : parts.labelled) {
+        if (out.contains(labelled))
+            continue;
+        out = TrimTrailingBlanks(out);
+        if (!out.isEmpty())
+            out += QStringLiteral("  ");
+        out += labelled;
+    }
+    for (const QString& addition : parts.additions) {
+        out = TrimTrailingBlanks(out);
+        if (!out.isEmpty())
+            out += addition.startsWith(QLatin1String("of ")) ? QStringLiteral(" ") : QStringLiteral(", ");
+        out += addition;
+    }
+    for (const QString& bracket : parts.brackets) {
+        out = TrimTrailingBlanks(out);
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += QLatin1Char('[') + bracket + QLatin1Char(']');
+    }
+}
+
+// One pass from the left: two blanks become one, three leave two.
+QString CollapseDoubledBlanks(const QString& text)
+{
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        collapsed += text.at(i);
+        if (text.at(i) == QLatin1Char(' ') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' '))
+            ++i;
+    }
+    return collapsed;
+}
+
+// The summary name of several principal names; empty when nothing shows.
+QString ComposeSummaryName(const QList<PrincipalName>& principals)
+{
+    SummaryParts parts;
+    for (const PrincipalName& principal : principals)
+        SortPrincipalName(principal, parts);
+    QString out = JoinGivenNames(parts);
+    AppendNicknames(out, parts);
+    out += QLatin1Char('/') + JoinSurnames(parts) + QLatin1Char('/');
+    out = TrimTrailingBlanks(out);
+    AppendTrailingParts(out, parts);
+    if (!parts.prefix.isEmpty()) {
+        out = TrimLeadingBlanks(out);
+        out = out.isEmpty() ? parts.prefix : parts.prefix + QLatin1Char(' ') + out;
+    }
+    return out.isEmpty() ? QString() : CollapseDoubledBlanks(out);
+}
+
+} // namespace
+
+QList<PrincipalName> CIndNamesSet::CollectPrincipalNames(
+    int individual, QString& name, QString& surname, int mode, int& hiddenSeen)
+{
+    QList<PrincipalName> principals;
     DbDatabase* db = GetDatabase();
     bool firstRow = true;
     for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
@@ -952,208 +1010,36 @@ bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& s
         }
         if (!m_Principal)
             continue;
-        Principal p;
-        p.name = m_Name;
-        p.primary = (Val(m_Flags) & kNamePrimary) != 0;
-        p.nameClass = GetNameTypeClass(db, Val(m_Type));
-        p.label = GetNameTypeLabel(db, Val(m_Type));
+        PrincipalName principal;
+        principal.name = m_Name;
+        principal.primary = (Val(m_Flags) & kNamePrimary) != 0;
+        principal.nameClass = GetNameTypeClass(db, Val(m_Type));
+        principal.label = GetNameTypeLabel(db, Val(m_Type));
         if (principals.isEmpty()) {
             name = m_Name;
             surname = m_Surname;
         } else if (surname.isEmpty()) {
             surname = m_Surname;
         }
-        principals.append(p);
+        principals.append(principal);
     }
+    return principals;
+}
+
+bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& surname, int mode, int& hiddenSeen)
+{
+    hiddenSeen = 0;
+    name.clear();
+    surname.clear();
+    if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+        return false;
+    const QList<PrincipalName> principals = CollectPrincipalNames(individual, name, surname, mode, hiddenSeen);
     if (principals.isEmpty())
         return false;
     if (principals.size() == 1 && principals.first().nameClass != kNameClassBracket)
         return !name.isEmpty();
-
-    QStringList primaryGiven, secondaryGiven, primarySurnames, secondarySurnames, suffixes, labelled, nicknames,
-        additions, brackets;
-    QString prefix;
-    auto appendPrefix = [&prefix](const QString& text) {
-        if (text.isEmpty())
-            return;
-        if (!prefix.isEmpty())
-            prefix += QLatin1Char(' ');
-        prefix += text;
-    };
-    auto done = [](QString part) {
-        UnescapeNameSlashes(part);
-        return part.trimmed();
-    };
-    for (const Principal& p : std::as_const(principals)) {
-        QString h = p.name;
-        if (h.startsWith(QLatin1Char('{'))) {
-            h.remove(0, 1);
-            const qsizetype close = h.indexOf(QLatin1Char('}'));
-            if (close >= 0) {
-                appendPrefix(h.left(close).trimmed());
-                h = h.mid(close + 1);
-            }
-        }
-        EscapeNameSlashes(h);
-        h.replace(QLatin1String(" /"), QLatin1String("/"));
-        h.replace(QLatin1String("/ "), QLatin1String("/"));
-        switch (p.nameClass) {
-        case kNameClassPrefix:
-            h.replace(QLatin1Char('/'), QLatin1Char(' '));
-            appendPrefix(done(h));
-            continue;
-        case kNameClassNickname:
-            h.replace(QLatin1Char('/'), QLatin1Char(' '));
-            nicknames << done(h);
-            continue;
-        case kNameClassBracket:
-            brackets << done(h);
-            continue;
-        case kNameClassFull:
-            break;
-        default:
-            additions << done(h);
-            continue;
-        }
-        const qsizetype s1 = h.indexOf(QLatin1Char('/'));
-        QString g = done(s1 < 0 ? h : h.left(s1));
-        QString u;
-        QString r;
-        if (s1 >= 0) {
-            const qsizetype s2 = h.indexOf(QLatin1Char('/'), s1 + 1);
-            u = done(s2 < 0 ? h.mid(s1 + 1) : h.mid(s1 + 1, s2 - s1 - 1));
-            if (s2 >= 0)
-                r = done(h.mid(s2 + 1));
-        }
-        const QString& label = p.label;
-        bool uDone = false;
-        if (!g.isEmpty() && !primaryGiven.contains(g) && !secondaryGiven.contains(g)) {
-            if (p.primary) {
-                primaryGiven << g;
-            } else {
-                if (!label.isEmpty() && !g.startsWith(label))
-                    g = label + QLatin1Char(' ') + g;
-                if (u.isEmpty() || primarySurnames.contains(u) || secondarySurnames.contains(u)) {
-                    if (!u.isEmpty())
-                        uDone = true;
-                    secondaryGiven << g;
-                } else {
-                    QString t = g + QLatin1Char(' ') + u;
-                    if (!r.isEmpty())
-                        t += QLatin1Char(' ') + r;
-                    if (!label.isEmpty()) {
-                        labelled << t;
-                        r.clear();
-                    } else {
-                        r = t;
-                    }
-                    uDone = true;
-                }
-            }
-        }
-        if (!u.isEmpty() && !uDone && !primarySurnames.contains(u) && !secondarySurnames.contains(u)) {
-            if (p.primary)
-                primarySurnames << u;
-            else if (!label.isEmpty())
-                labelled << (u.startsWith(label) ? u : label + QLatin1Char(' ') + u);
-            else
-                secondarySurnames << u;
-        }
-        if (!r.isEmpty() && !suffixes.contains(r))
-            suffixes << r;
-    }
-
-    QString n;
-    for (const QString& g : std::as_const(primaryGiven)) {
-        if (n.contains(g + QLatin1Char(' ')))
-            continue;
-        if (!n.isEmpty())
-            n += QStringLiteral("or ");
-        n += g + QLatin1Char(' ');
-    }
-    for (const QString& g : std::as_const(secondaryGiven)) {
-        if (n.contains(g + QLatin1Char(' ')) || n.contains(g + QLatin1Char(')')))
-            continue;
-        if (!n.isEmpty())
-            n += QLatin1Char(' ');
-        n += primaryGiven.isEmpty() ? g + QLatin1Char(' ') : QLatin1Char('(') + g + QStringLiteral(") ");
-    }
-    for (const QString& k : std::as_const(nicknames)) {
-        const qsizetype at = n.indexOf(k + QLatin1Char(' '));
-        if (at == 0 || (at > 0 && n.at(at - 1) == QLatin1Char(' ')))
-            continue;
-        auto sameIgnoringCase = [&k](const QString& s) { return s.compare(k, Qt::CaseInsensitive) == 0; };
-        if (std::any_of(primarySurnames.cbegin(), primarySurnames.cend(), sameIgnoringCase)
-            || std::any_of(secondarySurnames.cbegin(), secondarySurnames.cend(), sameIgnoringCase))
-            continue;
-        if (n.isEmpty() && nicknames.size() == 1)
-            n = k;
-        else
-            n += QLatin1Char('"') + k + QStringLiteral("\" ");
-    }
-    QString j;
-    for (const QString& s : std::as_const(primarySurnames)) {
-        if (j.contains(s + QLatin1Char(' ')))
-            continue;
-        if (!j.isEmpty())
-            j += QStringLiteral("or ");
-        j += s + QLatin1Char(' ');
-    }
-    for (const QString& s : std::as_const(secondarySurnames)) {
-        if (j.contains(s + QLatin1Char(' ')) || j.contains(s + QLatin1Char(')')))
-            continue;
-        j += primarySurnames.isEmpty() ? s + QLatin1Char(' ') : QLatin1Char('(') + s + QStringLiteral(") ");
-    }
-    j = TrimTrailingBlanks(j);
-    n += QLatin1Char('/') + j + QLatin1Char('/');
-    n = TrimTrailingBlanks(n);
-    for (const QString& x : std::as_const(suffixes)) {
-        if (n.contains(x))
-            continue;
-        n = TrimTrailingBlanks(n);
-        if (!n.isEmpty())
-            n += QStringLiteral("  (") + x + QLatin1Char(')');
-        else
-            n = x;
-    }
-    for (const QString& x : std::as_const(labelled)) {
-        if (n.contains(x))
-            continue;
-        n = TrimTrailingBlanks(n);
-        if (!n.isEmpty())
-            n += QStringLiteral("  ");
-        n += x;
-    }
-    for (const QString& x : std::as_const(additions)) {
-        n = TrimTrailingBlanks(n);
-        if (!n.isEmpty())
-            n += x.startsWith(QLatin1String("of ")) ? QStringLiteral(" ") : QStringLiteral(", ");
-        n += x;
-    }
-    for (const QString& x : std::as_const(brackets)) {
-        n = TrimTrailingBlanks(n);
-        if (!n.isEmpty())
-            n += QLatin1Char(' ');
-        n += QLatin1Char('[') + x + QLatin1Char(']');
-    }
-    if (!prefix.isEmpty()) {
-        n = TrimLeadingBlanks(n);
-        n = n.isEmpty() ? prefix : prefix + QLatin1Char(' ') + n;
-    }
-    if (n.isEmpty()) {
-        name.clear();
-        return false;
-    }
-    // One pass from the left: three blanks leave two.
-    QString collapsed;
-    collapsed.reserve(n.size());
-    for (qsizetype i = 0; i < n.size(); ++i) {
-        collapsed += n.at(i);
-        if (n.at(i) == QLatin1Char(' ') && i + 1 < n.size() && n.at(i + 1) == QLatin1Char(' '))
-            ++i;
-    }
-    name = collapsed;
-    return true;
+    name = ComposeSummaryName(principals);
+    return !name.isEmpty();
 }
 
 // ---- The lookup -------------------------------------------------------------
@@ -1206,11 +1092,11 @@ void CIndNamesSet::SplitLookupText(bool write)
     t = (write || (s.options & kLookupSearchForms)) ? FoldedUpper(t) : t.toUpper();
     s.text = t;
 
-    const qsizetype slash = FindSlash(t);
+    const qsizetype slash = FindNameSlash(t);
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (slash >= 0) {
         s.given = t.left(slash).trimmed();
-        const qsizetype next = FindSlash(t, slash + 1);
+        const qsizetype next = FindNameSlash(t, slash + 1);
         s.surname = (next < 0 ? t.mid(slash + 1) : t.mid(slash + 1, next - slash - 1)).trimmed();
         s.mark = true;
         if (s.surname.isEmpty()) {
@@ -1282,153 +1168,190 @@ bool CIndNamesSet::PassesFilter()
     return true;
 }
 
-bool CIndNamesSet::RunStage(int stage, bool resume)
+bool CIndNamesSet::StartStage(bool resume, const QString& index, const QVariantList& key)
 {
-    LookupState& s = State();
-    const bool searchForms = s.options & kLookupSearchForms;
-    const QString nameIndex = searchForms ? QStringLiteral("Search Name") : QStringLiteral("Name");
-    auto start = [&](const QString& index, const QVariantList& key) {
-        if (resume) {
-            MoveNext();
-            return !IsEOF();
-        }
-        return SeekNames(index, key);
-    };
-    auto classOf = [this]() { return GetNameTypeClass(GetDatabase(), Val(m_Type)); };
-    switch (stage) {
-    case 1:
-        if (!s.text.isEmpty())
-            return false;
-        if (!resume) {
-            if (!SetIndex(nameIndex, true))
-                return false;
-            MoveFirst();
-        } else {
-            MoveNext();
-        }
-        for (; !IsEOF(); MoveNext()) {
-            if (m_Principal)
-                return true;
-        }
-        return false;
-    case 2: {
-        if (!(s.options & kLookupNames) || s.nameKey.isEmpty())
-            return false;
-        for (bool ok = start(nameIndex, {s.nameKey}); ok && !IsEOF(); MoveNext()) {
-            if (!NameForm().startsWith(s.nameKey))
-                break;
-            if (PassesFilter())
-                return true;
-        }
-        return false;
+    if (resume) {
+        MoveNext();
+        return !IsEOF();
     }
-    case 3: {
-        if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
-            return false;
-        const QString key = s.text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
-        for (bool ok = start(nameIndex, {key}); ok && !IsEOF(); MoveNext()) {
-            const QString form = TrimTrailingBlanks(WithoutSlashes(NameForm()));
-            if (!(form + QLatin1Char(' ')).startsWith(key))
-                break;
-            if (form.startsWith(s.text) && PassesFilter())
-                return true;
-        }
+    return SeekNames(index, key);
+}
+
+QString CIndNamesSet::NameIndex() const
+{
+    return (State().options & kLookupSearchForms) ? QStringLiteral("Search Name") : QStringLiteral("Name");
+}
+
+bool CIndNamesSet::IsNicknameOrPrefix()
+{
+    const int nameClass = GetNameTypeClass(GetDatabase(), Val(m_Type));
+    return nameClass == kNameClassNickname || nameClass == kNameClassPrefix;
+}
+
+bool CIndNamesSet::FindAnyPrincipalName(bool resume)
+{
+    if (!State().text.isEmpty())
         return false;
-    }
-    case 4: {
-        if (!(s.options & kLookupNames) || s.emptySurname || s.given.isEmpty() || s.surname.isEmpty())
+    if (!resume) {
+        if (!SetIndex(NameIndex(), true))
             return false;
-        for (bool ok = start(nameIndex, {s.given}); ok && !IsEOF(); MoveNext()) {
-            if (!WithoutSlashes(NameForm()).startsWith(s.given))
-                break;
-            if (!PassesFilter())
-                continue;
-            const int c = classOf();
-            if (c != kNameClassNickname && c != kNameClassPrefix)
-                continue;
-            const QString given = s.given;
-            if (MatchIndividualSurname(s.surname, Val(m_IndID)) != 0) {
-                m_MatchedGiven = given;
-                return true;
-            }
-        }
+        MoveFirst();
+    } else {
+        MoveNext();
+    }
+    for (; !IsEOF(); MoveNext()) {
+        if (m_Principal)
+            return true;
+    }
+    return false;
+}
+
+bool CIndNamesSet::FindByNameKey(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupNames) || s.nameKey.isEmpty())
         return false;
+    for (bool ok = StartStage(resume, NameIndex(), {s.nameKey}); ok && !IsEOF(); MoveNext()) {
+        if (!NameForm().startsWith(s.nameKey))
+            break;
+        if (PassesFilter())
+            return true;
     }
-    case 5: {
-        if (!(s.options & kLookupNames) || s.surname.isEmpty())
-            return false;
-        const QString index = searchForms ? QStringLiteral("Search LastFirst") : QStringLiteral("LastFirst");
-        for (bool ok = start(index, {s.surname}); ok && !IsEOF(); MoveNext()) {
-            const QString surnameForm = searchForms ? m_SearchSurname : m_Surname.toUpper();
-            if (!surnameForm.startsWith(s.surname))
-                break;
-            if (NameForm().startsWith(s.given) && PassesFilter())
-                return true;
-        }
+    return false;
+}
+
+bool CIndNamesSet::FindByUnmarkedText(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
         return false;
+    const QString key = s.text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
+    for (bool ok = StartStage(resume, NameIndex(), {key}); ok && !IsEOF(); MoveNext()) {
+        const QString form = TrimTrailingBlanks(WithoutSlashes(NameForm()));
+        if (!(form + QLatin1Char(' ')).startsWith(key))
+            break;
+        if (form.startsWith(s.text) && PassesFilter())
+            return true;
     }
-    case 6: {
-        if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
-            return false;
-        const QString key = s.givenOnly ? s.given : s.text;
-        for (bool ok = start(nameIndex, {key}); ok && !IsEOF(); MoveNext()) {
-            if (!NameForm().startsWith(key))
-                break;
-            if (!PassesFilter())
-                continue;
-            const int c = classOf();
-            if (c == kNameClassNickname || c == kNameClassPrefix)
-                m_MatchedGiven = s.given;
+    return false;
+}
+
+bool CIndNamesSet::FindByNicknameAndSurname(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupNames) || s.emptySurname || s.given.isEmpty() || s.surname.isEmpty())
+        return false;
+    for (bool ok = StartStage(resume, NameIndex(), {s.given}); ok && !IsEOF(); MoveNext()) {
+        if (!WithoutSlashes(NameForm()).startsWith(s.given))
+            break;
+        if (!PassesFilter() || !IsNicknameOrPrefix())
+            continue;
+        const QString given = s.given;
+        if (MatchIndividualSurname(s.surname, Val(m_IndID)) != 0) {
+            m_MatchedGiven = given;
             return true;
         }
-        return false;
     }
-    case 7: {
-        if (!(s.options & kLookupPhonetic) || s.surname.isEmpty())
-            return false;
-        const QString surnameKey = TrimTrailingBlanks(s.phoneticSurname);
-        const QString givenKey = TrimTrailingBlanks(s.phoneticGiven);
-        if (surnameKey.isEmpty())
-            return false;
-        // Every phonetic surname that begins with the surname key has its own
-        // run of rows; within a run the names that begin with the given key
-        // lie together from the given key on. So each run is read only from
-        // the given key to the end of those names, and the walk then goes on
-        // at the next surname instead of reading the rest of the run.
-        bool ok = start(QStringLiteral("Phonetic LastFirst"), {surnameKey, givenKey});
-        while (ok && !IsEOF()) {
-            if (!m_PhoneticSurname.startsWith(surnameKey))
-                break;
-            if (m_PhoneticName.startsWith(givenKey)) {
-                if (PassesFilter())
-                    return true;
-                MoveNext();
-                continue;
-            }
-            const QString surname = m_PhoneticSurname;
-            if (CompareTextIgnoringCase(m_PhoneticName, givenKey) < 0)
-                Seek(QStringLiteral(">="), {surname, givenKey});
-            else
-                Seek(QStringLiteral(">"), {surname});
-        }
+    return false;
+}
+
+bool CIndNamesSet::FindBySurnameThenGiven(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupNames) || s.surname.isEmpty())
         return false;
+    const bool searchForms = s.options & kLookupSearchForms;
+    const QString index = searchForms ? QStringLiteral("Search LastFirst") : QStringLiteral("LastFirst");
+    for (bool ok = StartStage(resume, index, {s.surname}); ok && !IsEOF(); MoveNext()) {
+        const QString surnameForm = searchForms ? m_SearchSurname : m_Surname.toUpper();
+        if (!surnameForm.startsWith(s.surname))
+            break;
+        if (NameForm().startsWith(s.given) && PassesFilter())
+            return true;
     }
-    case 8: {
-        if (!(s.options & kLookupPhonetic) || s.surname.isEmpty() || s.mark)
-            return false;
-        const QString key = TrimTrailingBlanks(s.phoneticFull);
-        if (key.isEmpty())
-            return false;
-        for (bool ok = start(QStringLiteral("Phonetic Name"), {key}); ok && !IsEOF(); MoveNext()) {
-            if (!m_PhoneticName.startsWith(key))
-                break;
+    return false;
+}
+
+bool CIndNamesSet::FindByTextPrefix(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
+        return false;
+    const QString key = s.givenOnly ? s.given : s.text;
+    for (bool ok = StartStage(resume, NameIndex(), {key}); ok && !IsEOF(); MoveNext()) {
+        if (!NameForm().startsWith(key))
+            break;
+        if (!PassesFilter())
+            continue;
+        if (IsNicknameOrPrefix())
+            m_MatchedGiven = s.given;
+        return true;
+    }
+    return false;
+}
+
+bool CIndNamesSet::FindByPhoneticSurnameAndGiven(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupPhonetic) || s.surname.isEmpty())
+        return false;
+    const QString surnameKey = TrimTrailingBlanks(s.phoneticSurname);
+    const QString givenKey = TrimTrailingBlanks(s.phoneticGiven);
+    if (surnameKey.isEmpty())
+        return false;
+    // Every phonetic surname that begins with the surname key has its own
+    // run of rows; within a run the names that begin with the given key
+    // lie together from the given key on. So each run is read only from
+    // the given key to the end of those names, and the walk then goes on
+    // at the next surname instead of reading the rest of the run.
+    bool ok = StartStage(resume, QStringLiteral("Phonetic LastFirst"), {surnameKey, givenKey});
+    while (ok && !IsEOF()) {
+        if (!m_PhoneticSurname.startsWith(surnameKey))
+            break;
+        if (m_PhoneticName.startsWith(givenKey)) {
             if (PassesFilter())
                 return true;
+            MoveNext();
+            continue;
         }
-        return false;
+        const QString surname = m_PhoneticSurname;
+        if (CompareTextIgnoringCase(m_PhoneticName, givenKey) < 0)
+            Seek(QStringLiteral(">="), {surname, givenKey});
+        else
+            Seek(QStringLiteral(">"), {surname});
     }
-    default:
+    return false;
+}
+
+bool CIndNamesSet::FindByPhoneticName(bool resume)
+{
+    const LookupState& s = State();
+    if (!(s.options & kLookupPhonetic) || s.surname.isEmpty() || s.mark)
         return false;
+    const QString key = TrimTrailingBlanks(s.phoneticFull);
+    if (key.isEmpty())
+        return false;
+    for (bool ok = StartStage(resume, QStringLiteral("Phonetic Name"), {key}); ok && !IsEOF(); MoveNext()) {
+        if (!m_PhoneticName.startsWith(key))
+            break;
+        if (PassesFilter())
+            return true;
+    }
+    return false;
+}
+
+bool CIndNamesSet::RunStage(int stage, bool resume)
+{
+    switch (stage) {
+    case 1: return FindAnyPrincipalName(resume);
+    case 2: return FindByNameKey(resume);
+    case 3: return FindByUnmarkedText(resume);
+    case 4: return FindByNicknameAndSurname(resume);
+    case 5: return FindBySurnameThenGiven(resume);
+    case 6: return FindByTextPrefix(resume);
+    case 7: return FindByPhoneticSurnameAndGiven(resume);
+    case 8: return FindByPhoneticName(resume);
+    default: return false;
     }
 }
 
@@ -1513,8 +1436,8 @@ QString CIndNamesSet::GetMatchedName()
         return m_Name;
     if (!m_MatchedGiven.isEmpty())
         return m_MatchedGiven + QStringLiteral(" /") + m_MatchedSurname + QLatin1Char('/');
-    const qsizetype first = FindSlash(m_Name);
-    const qsizetype second = first >= 0 ? FindSlash(m_Name, first + 1) : -1;
+    const qsizetype first = FindNameSlash(m_Name);
+    const qsizetype second = first >= 0 ? FindNameSlash(m_Name, first + 1) : -1;
     if (second > first)
         return m_Name.left(first + 1) + m_MatchedSurname + m_Name.mid(second);
     return m_Name + QStringLiteral(" /") + m_MatchedSurname + QLatin1Char('/');
@@ -1589,147 +1512,197 @@ int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, 
     return result;
 }
 
+// What FindIndividual was asked for, passed to its steps.
+struct CIndNamesSet::FindRequest
+{
+    QString typed;
+    int excluded[3] = {0, 0, 0};
+    QString caption;
+    CIndividualsSet* individuals = nullptr; // the caller's set: adding is allowed
+    QString sex;
+    int options = 0;
+
+    bool IsExcluded(int id) const
+    {
+        return id != 0 && (id == excluded[0] || id == excluded[1] || id == excluded[2]);
+    }
+};
+
+int CIndNamesSet::PickIndividual(const FindRequest& request, int preselected)
+{
+    if ((request.options & kFindNoPickerIfNone) && preselected == 0)
+        return 0;
+    IndividualPickRequest pick;
+    pick.title = request.caption.isEmpty() ? ResString(kStrPickIndividual, kResColon) : request.caption;
+    pick.filter = request.typed;
+    pick.mayAdd = request.individuals != nullptr && !(request.options & kFindNeverAdd);
+    pick.sex = request.sex;
+    pick.excluded = {request.excluded[0], request.excluded[1], request.excluded[2]};
+    pick.preselected = preselected;
+    pick.option = request.options & kFindPickerOption;
+    int chosen = 0;
+    if (GetIndividualPicker().Pick(pick, chosen) == IDCANCEL)
+        return -1;
+    return chosen;
+}
+
+int CIndNamesSet::AcceptOrPick(const FindRequest& request, int found)
+{
+    if (!(request.options & kFindAlwaysPick))
+        return found;
+    return PickIndividual(request, found);
+}
+
+bool CIndNamesSet::FindByShownNumber(const FindRequest& request, CIndividualsSet& people, int& result)
+{
+    // A record number shown behind a name: "John Smith (12)".
+    QString withoutId = request.typed;
+    const int shown = ExtractIdFromDisplayName(withoutId);
+    if (shown > 0 && !request.IsExcluded(shown) && people.FindByID(shown)) {
+        result = AcceptOrPick(request, shown);
+        return true;
+    }
+    // A number alone; a negative one finds the person without a complaint.
+    bool isNumber = false;
+    const int number = request.typed.toInt(&isNumber);
+    if (!isNumber || QString::number(number) != request.typed || number == 0)
+        return false;
+    const int id = number < 0 ? -number : number;
+    if (!request.IsExcluded(id) && people.FindByID(id)) {
+        result = AcceptOrPick(request, id);
+        return true;
+    }
+    if (number > 0) {
+        ErrorBox(ResString(kStrUnknownId), number);
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+bool CIndNamesSet::FindBySummaryName(const FindRequest& request, CIndividualsSet& people, int& result)
+{
+    const int found = people.FindByTypedText(request.typed, true, true, false);
+    if (found < 0) {
+        result = PickIndividual(request, people.GetFirstTypedMatch());
+        return true;
+    }
+    if (found > 0 && !request.IsExcluded(found)) {
+        result = AcceptOrPick(request, found);
+        return true;
+    }
+    return false;
+}
+
+int CIndNamesSet::AcceptUnlessAnotherMatches(const FindRequest& request)
+{
+    const int person = Val(m_IndID);
+    if (request.options & kFindAlwaysPick)
+        return PickIndividual(request, person);
+    const DbBookmark position = GetBookmarkSafe();
+    const QString index = GetIndexName();
+    int other = 0;
+    for (int next = LookupNext(); next != 0; next = LookupNext()) {
+        if (Val(m_IndID) != person) {
+            other = Val(m_IndID);
+            break;
+        }
+    }
+    SetIndex(index, true);
+    SetBookmarkSafe(position);
+    if (other == 0)
+        return person;
+    return PickIndividual(request, person);
+}
+
+int CIndNamesSet::AskAndAddIndividual(const FindRequest& request, const QString& lookupText, int nameType)
+{
+    // Under a source focus the user is entering what the source says: no question.
+    CTamrixDoc* focusDocument = GetRecordsetDocument(this);
+    const bool focused = focusDocument && focusDocument->GetSelectionMode() > 0;
+    if (!focused && (GetOptionsDoc().ConfirmNewInds || (request.options & kFindAskBeforeAdd))) {
+        const int answer = YesNoCancelBox(ResString(kStrAskAddPerson), request.caption, request.typed);
+        if (answer == IDCANCEL)
+            return -1;
+        if (answer == IDNO)
+            return PickIndividual(request, 0);
+    }
+    const int added = AddTypedIndividual(request, lookupText, nameType);
+    if (added == 0)
+        return 0;
+    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+        if (document->GetSelectionMode() > 0)
+            document->UpdateSelectionEntry(kIndividualDataItem, added, 0, 0, added);
+        document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+    }
+    return added;
+}
+
+int CIndNamesSet::AddTypedIndividual(const FindRequest& request, const QString& lookupText, int nameType)
+{
+    CIndividualsSet* individuals = request.individuals;
+    try {
+        CRecordTransaction transaction(GetDatabase());
+        individuals->AddNew();
+        if (individuals->GetEditMode() != dbEditAdd)
+            return 0;
+        individuals->m_Name = request.typed;
+        individuals->m_Sex = request.sex;
+        individuals->Update();
+        if (individuals->GetEditMode() != dbEditNone) {
+            individuals->CancelUpdate();
+            return 0;
+        }
+        individuals->SetBookmarkSafe(individuals->GetLastModifiedBookmark());
+        const int added = individuals->m_ID;
+        QString name = lookupText;
+        if (!IsOpen())
+            Open(kDbOpenDefault);
+        AddPrimaryName(added, name, nameType, kParseEmbedded);
+        individuals->UpdateSearchFields();
+        transaction.Commit();
+        return added;
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+}
+
 int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int excluded2, int excluded3,
     const QString& caption, CIndividualsSet* individuals, const QString& sex, int options)
 {
-    const QString typed = TrimTrailingBlanks(text);
+    FindRequest request;
+    request.typed = TrimTrailingBlanks(text);
+    request.excluded[0] = excluded1;
+    request.excluded[1] = excluded2;
+    request.excluded[2] = excluded3;
+    request.caption = caption;
+    request.individuals = individuals;
+    request.sex = sex;
+    request.options = options;
+
     DbDatabase* db = GetDatabase();
     CIndividualsSet ownSet(db);
     CIndividualsSet* people = individuals ? individuals : &ownSet;
     if (!people->IsOpen())
         people->Open(kDbOpenDefault);
-    auto isExcluded = [&](int id) {
-        return id != 0 && (id == excluded1 || id == excluded2 || id == excluded3);
-    };
-    int preselected = 0;
-    auto pick = [&]() -> int {
-        if ((options & kFindNoPickerIfNone) && preselected == 0)
-            return 0;
-        IndividualPickRequest request;
-        request.title = caption.isEmpty() ? ResString(kStrPickIndividual, kResColon) : caption;
-        request.filter = typed;
-        request.mayAdd = individuals != nullptr && !(options & kFindNeverAdd);
-        request.sex = sex;
-        request.excluded = {excluded1, excluded2, excluded3};
-        request.preselected = preselected;
-        request.option = options & kFindPickerOption;
-        int chosen = 0;
-        if (GetIndividualPicker().Pick(request, chosen) == IDCANCEL)
-            return -1;
-        return chosen;
-    };
+    int result = 0;
+    if (FindByShownNumber(request, *people, result) || FindBySummaryName(request, *people, result))
+        return result;
 
-    // A shown ID.
-    QString withoutId = typed;
-    const int shown = ExtractIdFromDisplayName(withoutId);
-    if (shown > 0 && !isExcluded(shown) && people->FindByID(shown)) {
-        if (!(options & kFindAlwaysPick))
-            return shown;
-        preselected = shown;
-        return pick();
-    }
-    // A number.
-    bool isNumber = false;
-    const int number = typed.toInt(&isNumber);
-    if (isNumber && QString::number(number) == typed && number != 0) {
-        const int id = number < 0 ? -number : number;
-        if (!isExcluded(id) && people->FindByID(id)) {
-            if (!(options & kFindAlwaysPick))
-                return id;
-            preselected = id;
-            return pick();
-        }
-        if (number > 0) {
-            ErrorBox(ResString(kStrUnknownId), number);
-            return 0;
-        }
-    }
-    // The people's own summary names.
-    const int typedResult = people->FindByTypedText(typed, true, true, false);
-    if (typedResult < 0) {
-        preselected = people->GetFirstTypedMatch();
-        return pick();
-    }
-    if (typedResult > 0 && !isExcluded(typedResult)) {
-        if (!(options & kFindAlwaysPick))
-            return typedResult;
-        preselected = typedResult;
-        return pick();
-    }
-    // The name rows.
-    QString lookupText = typed;
+    // The name rows; "[...]" is a reference number.
+    QString lookupText = request.typed;
     int nameType = -1;
     if (lookupText.size() >= 2 && lookupText.startsWith(QLatin1Char('[')) && lookupText.endsWith(QLatin1Char(']'))) {
         lookupText = lookupText.mid(1, lookupText.size() - 2);
         nameType = GetNameTypeSlot(db, kNameSlotRefn);
     }
-    if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupNames, nameType) != 0) {
-        const int person = Val(m_IndID);
-        preselected = person;
-        if (options & kFindAlwaysPick)
-            return pick();
-        const DbBookmark position = GetBookmarkSafe();
-        const QString index = GetIndexName();
-        int other = 0;
-        for (int next = LookupNext(); next != 0; next = LookupNext()) {
-            if (Val(m_IndID) != person) {
-                other = Val(m_IndID);
-                break;
-            }
-        }
-        SetIndex(index, true);
-        SetBookmarkSafe(position);
-        if (other == 0)
-            return person;
-        return pick();
-    }
+    if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupNames, nameType) != 0)
+        return AcceptUnlessAnotherMatches(request);
     const bool excludedSeen = WasExcludedSeen();
-    if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupPhonetic, nameType) != 0) {
-        preselected = Val(m_IndID);
-        return pick();
-    }
-    if (individuals && !(options & kFindNeverAdd) && !excludedSeen && !WasExcludedSeen() && !typed.isEmpty()) {
-        // Under a source focus the user is entering what the source says: no question.
-        CTamrixDoc* focusDocument = GetRecordsetDocument(this);
-        const bool focused = focusDocument && focusDocument->GetSelectionMode() > 0;
-        if (!focused && (GetOptionsDoc().ConfirmNewInds || (options & kFindAskBeforeAdd))) {
-            const int answer = YesNoCancelBox(ResString(kStrAskAddPerson), caption, typed);
-            if (answer == IDCANCEL)
-                return -1;
-            if (answer == IDNO)
-                return pick();
-        }
-        int added = 0;
-        try {
-            CRecordTransaction transaction(db);
-            individuals->AddNew();
-            if (individuals->GetEditMode() != dbEditAdd)
-                return 0;
-            individuals->m_Name = typed;
-            individuals->m_Sex = sex;
-            individuals->Update();
-            if (individuals->GetEditMode() != dbEditNone) {
-                individuals->CancelUpdate();
-                return 0;
-            }
-            individuals->SetBookmarkSafe(individuals->GetLastModifiedBookmark());
-            added = individuals->m_ID;
-            QString name = lookupText;
-            if (!IsOpen())
-                Open(kDbOpenDefault);
-            AddPrimaryName(added, name, nameType, kParseEmbedded);
-            individuals->UpdateSearchFields();
-            transaction.Commit();
-        } catch (const DbException& e) {
-            ErrorBox(QStringLiteral("%s"), e.GetDescription());
-            return 0;
-        }
-        if (CTamrixDoc* document = GetRecordsetDocument(this)) {
-            if (document->GetSelectionMode() > 0)
-                document->UpdateSelectionEntry(kIndividualDataItem, added, 0, 0, added);
-            document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
-        }
-        return added;
-    }
-    return pick();
+    if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupPhonetic, nameType) != 0)
+        return PickIndividual(request, Val(m_IndID));
+    if (individuals && !(options & kFindNeverAdd) && !excludedSeen && !WasExcludedSeen() && !request.typed.isEmpty())
+        return AskAndAddIndividual(request, lookupText, nameType);
+    return PickIndividual(request, 0);
 }

@@ -6,6 +6,9 @@
 #include <QString>
 
 class CIndividualsSet;
+struct EmbeddedName;
+struct PrincipalName;
+enum class EmbeddedNameKind;
 
 // The recordset on [Individual Names]: every name a person is known by, one
 // row per name.
@@ -159,8 +162,84 @@ public:
     QString m_MatchedGiven;
 
 private:
-    void SetSurnameFromText(const QString& text);
+    // How one save parses: the bits of UpdateWithOptions, and whether the
+    // save is reported to the document's source focus (a new primary name).
+    // The extra names of a save are saved with the same switches.
+    struct SaveSwitches
+    {
+        bool embedded = true;
+        bool underscores = false;
+        bool forceSurname = false;
+        bool report = false;
+    };
+    // The columns an extra name takes over from the name it was typed in.
+    struct SharedNameFields
+    {
+        qint32 researcher = 0;
+        quint8 surety = 0;
+        qint32 definingEvent = 0;
+    };
+    static SaveSwitches SwitchesOf(int options);
+    // The save: parses the edited row, writes it, adds its extra names.
+    void SaveName(const SaveSwitches& switches);
+    // Parses the typed Name into the row's name, surname, search and
+    // phonetic columns; returns the extra names found in it.
+    QList<EmbeddedName> ParseNameBeforeSave(const SaveSwitches& switches);
+    int NameTypeOfEmbedded(EmbeddedNameKind kind);
+    // Adds each extra name the person does not have yet as a row of its own.
+    void AddEmbeddedNames(const QList<EmbeddedName>& embedded, int person, int sequence,
+        const SharedNameFields& shared, DbBookmark saved, const SaveSwitches& switches);
+    void SetSurnameFromText(const QString& text, bool forceSurname);
+    // The person's principal names in row order; name and surname get the
+    // first principal row's (the first row's when none is principal).
+    QList<PrincipalName> CollectPrincipalNames(
+        int individual, QString& name, QString& surname, int mode, int& hiddenSeen);
+    // The lookup's stages, tried in this order; each positions on the next
+    // row it finds (resume: after the current row) and says whether it found
+    // one.
     bool RunStage(int stage, bool resume);
+    // 1: with an empty text, every principal name in name order.
+    bool FindAnyPrincipalName(bool resume);
+    // 2: names that begin with the "given /surname" key.
+    bool FindByNameKey(bool resume);
+    // 3: without surname marks, names that read as the text once the marks
+    // are removed.
+    bool FindByUnmarkedText(bool resume);
+    // 4: a nickname or prefix equal to the given names of a person with a
+    // surname that begins with the typed one.
+    bool FindByNicknameAndSurname(bool resume);
+    // 5: surnames that begin with the typed one, then the given names.
+    bool FindBySurnameThenGiven(bool resume);
+    // 6: without surname marks, names that begin with the text.
+    bool FindByTextPrefix(bool resume);
+    // 7: the phonetic surname, then the phonetic given names.
+    bool FindByPhoneticSurnameAndGiven(bool resume);
+    // 8: without surname marks, the phonetic whole name.
+    bool FindByPhoneticName(bool resume);
+    bool StartStage(bool resume, const QString& index, const QVariantList& key);
+
+    // The steps of FindIndividual.
+    struct FindRequest;
+    // The picker, with the typed text as its filter: the person chosen, 0
+    // for none, -1 when cancelled.
+    int PickIndividual(const FindRequest& request, int preselected);
+    // The person found, or the picker with it preselected when asked to.
+    int AcceptOrPick(const FindRequest& request, int found);
+    // A record number shown behind the name, or a number alone; true with
+    // the result when the number decided.
+    bool FindByShownNumber(const FindRequest& request, CIndividualsSet& people, int& result);
+    // The people's own summary names; true with the result when one matched.
+    bool FindBySummaryName(const FindRequest& request, CIndividualsSet& people, int& result);
+    // On a found name row: its person, or the picker when the lookup finds
+    // another person too.
+    int AcceptUnlessAnotherMatches(const FindRequest& request);
+    // Asks (unless a source focus is on) and adds the typed person.
+    int AskAndAddIndividual(const FindRequest& request, const QString& lookupText, int nameType);
+    // Adds the person with the typed name in one transaction; its ID, 0 on
+    // failure (said).
+    int AddTypedIndividual(const FindRequest& request, const QString& lookupText, int nameType);
+    QString NameIndex() const;
+    bool IsNicknameOrPrefix();
     bool PassesFilter();
     QString NameForm() const;
     bool SeekNames(const QString& index, const QVariantList& key);

@@ -459,3 +459,164 @@ TEST(ScratchBuffer, HoldsAtMostAThousandCharacters)
     EXPECT_EQ(GetScratchBuffer().data()[0], QChar(0));
     EXPECT_EQ(TrimScratchBuffer(), 0);
 }
+
+// ---- The typed-name parser ----------------------------------------------------
+
+namespace {
+
+// The parse as one line: the name, what the surname column gets, and each
+// extra name with its kind, so that a failure shows the whole result.
+QString Describe(const TypedName& parsed)
+{
+    QString out = parsed.name + QStringLiteral(" | ");
+    switch (parsed.surnameAction) {
+    case TypedSurname::Keep: out += QStringLiteral("keep"); break;
+    case TypedSurname::Clear: out += QStringLiteral("clear"); break;
+    case TypedSurname::Set: out += QStringLiteral("set:") + parsed.surname; break;
+    }
+    for (const EmbeddedName& extra : parsed.embedded) {
+        out += QStringLiteral(" | ");
+        switch (extra.kind) {
+        case EmbeddedNameKind::Former: out += QStringLiteral("former:"); break;
+        case EmbeddedNameKind::Alias: out += QStringLiteral("alias:"); break;
+        case EmbeddedNameKind::Other: out += QStringLiteral("other:"); break;
+        case EmbeddedNameKind::Nickname: out += QStringLiteral("nick:"); break;
+        case EmbeddedNameKind::Suffix: out += QStringLiteral("suffix:"); break;
+        }
+        out += extra.text;
+    }
+    return out;
+}
+
+struct TypedCase
+{
+    const char* typed;
+    const char* expected; // Describe()'s line
+};
+
+void ExpectParses(const TypedCase* cases, size_t count, TypedNameForm form, const TypedNameOptions& options)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const TypedName parsed = ParseTypedName(Q(cases[i].typed), form, options);
+        EXPECT_EQ(Describe(parsed), Q(cases[i].expected)) << cases[i].typed;
+    }
+}
+
+} // namespace
+
+TEST(ParseTypedName, FullNamesGetTheirSurnameMarked)
+{
+    const TypedCase cases[] = {
+        {"John Smith", "John /Smith/ | set:Smith"},
+        {"John Paul Smith", "John Paul /Smith/ | set:Smith"},           // the last word of three
+        {"  John   Paul  Smith ", "John   Paul  /Smith/ | set:Smith"}, // only the ends are trimmed
+        {"Smith", "/Smith/ | set:Smith"},
+        {"John /Smith/", "John /Smith/ | set:Smith"},
+        {"John /Smith", "John /Smith/ | set:Smith"},                  // closed at the end
+        {"John /Smith /", "John /Smith/ | set:Smith"},                // the blank before the mark goes
+        {"John/Smith/ Jr", "John /Smith/ Jr | set:Smith"},            // a blank before the mark
+        {"/Smith/ John", "/Smith/ John | set:Smith"},
+        {"John /van /Berg/", "John /van Berg/ | set:van /Berg"},      // the particle mark moves to the surname
+        {"John //", "John // | set:"},
+        {"AC\\/DC Smith", "AC\\/DC /Smith/ | set:Smith"},             // an escaped slash is no mark
+        {"", " | keep"},
+        {"[Unknown]", "[Unknown] // | keep"},                        // a bracketed name keeps the stored surname
+        {"[Unknown", "[Unknown // | keep"},
+        {"[Unknown] /Smith/", "[Unknown] /Smith/ | set:Smith"}, // not a bracketed name
+    };
+    ExpectParses(cases, std::size(cases), TypedNameForm::Full, TypedNameOptions());
+}
+
+TEST(ParseTypedName, EmbeddedNamesBecomeExtraNamesOfTheirKind)
+{
+    const TypedCase cases[] = {
+        {"John (Jack) /Smith/", "John /Smith/ | set:Smith | other:Jack //"},
+        {"John (Jack, Johnny) /Smith/", "John /Smith/ | set:Smith | other:Jack // | other:Johnny //"},
+        {"John /Smith (Smyth)/", "John /Smith/ | set:Smith | other:/Smyth/"},
+        {"John Smith (Jack Jones)", "John /Smith/ | set:Smith | other:Jack Jones"},
+        {"John Smith (aka Jack Jones)", "John /Smith/ | set:Smith | alias:Jack Jones"},
+        {"John Smith (also known as Jack)", "John /Smith/ | set:Smith | alias:Jack"},
+        {"John Smith (alias known as Jack)", "John /Smith/ | set:Smith | alias:Jack"},
+        {"Mary (formerly called Brown) /Jones/", "Mary /Jones/ | set:Jones | former:Brown //"},
+        {"Mary (previously known as Brown) /Jones/", "Mary /Jones/ | set:Jones | former:Brown //"},
+        {"Mary (Formerly Brown) /Jones/", "Mary /Jones/ | set:Jones | former:Brown //"},
+        {"John (?) /Smith/", "John /Smith/ | set:Smith"},
+        {"John () /Smith/", "John /Smith/ | set:Smith"},
+        {"William \"Bill\" /Smith/", "William /Smith/ | set:Smith | nick:Bill"},
+        {"William \"\" /Smith/", "William /Smith/ | set:Smith"},
+        {"John /Smith/, Jr.", "John /Smith/ | set:Smith | suffix:Jr."},
+        {"John /Smith/, Jr., aka Jack", "John /Smith/ | set:Smith | suffix:Jr. | alias:Jack"},
+        {"John /Smith/, ALIAS Jack ,", "John /Smith/ | set:Smith | alias:Jack"},
+        {"Mary\u00A0Ann /Smith/", "Mary Ann /Smith/ | set:Smith | nick:Mary Ann"},
+        {"Mary Ann\u00A0Lee /Smith/", "Mary Ann Lee /Smith/ | set:Smith"}, // not inside the first word
+        {"[Unknown (Jack)]", "[Unknown (Jack)] // | keep"},               // a bracketed name is kept whole
+        {"John \"Jack\" (Johnny) /Smith/, Sr",
+            "John /Smith/ | set:Smith | other:Johnny // | nick:Jack | suffix:Sr"},
+    };
+    ExpectParses(cases, std::size(cases), TypedNameForm::Full, TypedNameOptions());
+}
+
+TEST(ParseTypedName, SwitchesAndPreferencesDecideWhatIsParsed)
+{
+    TypedNameOptions noEmbedded;
+    noEmbedded.processEmbedded = false;
+    const TypedCase withoutPreference[] = {
+        {"John (Jack) /Smith/", "John (Jack) /Smith/ | set:Smith"},
+        {"John /Smith/, Jr.", "John /Smith/, Jr. | set:Smith"},
+        {"[Unknown]", "[Unknown] // | set:"}, // marked as a name without surname
+    };
+    ExpectParses(withoutPreference, std::size(withoutPreference), TypedNameForm::Full, noEmbedded);
+
+    TypedNameOptions switchedOff;
+    switchedOff.embedded = false;
+    switchedOff.properCase = true; // the switch turns capitalising off too
+    const TypedCase withoutSwitch[] = {
+        {"JOHN (JACK) /SMITH/", "JOHN (JACK) /SMITH/ | set:SMITH"},
+    };
+    ExpectParses(withoutSwitch, std::size(withoutSwitch), TypedNameForm::Full, switchedOff);
+
+    TypedNameOptions properCase;
+    properCase.properCase = true;
+    const TypedCase capitalised[] = {
+        {"JOHN /SMITH/", "John /Smith/ | set:SMITH"}, // the surname is taken before capitalising
+        {"[UNKNOWN]", "[UNKNOWN] // | keep"},
+    };
+    ExpectParses(capitalised, std::size(capitalised), TypedNameForm::Full, properCase);
+
+    TypedNameOptions underscores;
+    underscores.underscores = true;
+    const TypedCase joined[] = {
+        {"Mary_Ann /Smith/", "Mary Ann /Smith/ | set:Smith"},
+        {"Mary_Ann_Smith", "Mary Ann /Smith/ | set:Smith"},
+    };
+    ExpectParses(joined, std::size(joined), TypedNameForm::Full, underscores);
+    const TypedCase kept[] = {{"Mary_Ann /Smith/", "Mary_Ann /Smith/ | set:Smith"}};
+    ExpectParses(kept, std::size(kept), TypedNameForm::Full, TypedNameOptions());
+}
+
+TEST(ParseTypedName, SinglePartAndPlainNamesHaveNoSurname)
+{
+    TypedNameOptions options;
+    options.properCase = true;
+    options.underscores = true;
+    const TypedCase single[] = {
+        {"dr.", "Dr. | clear"},
+        {"dr._", "Dr. | clear"},               // the underscore is a blank, then trimmed
+        {"the /elder/  ", "The /Elder/ | clear"},
+        {"Jack (Johnny)", "Jack (Johnny) | clear"}, // no extra names
+    };
+    ExpectParses(single, std::size(single), TypedNameForm::Single, options);
+    TypedNameOptions lower;
+    const TypedCase singleLower[] = {{"dr. ", "dr. | clear"}};
+    ExpectParses(singleLower, std::size(singleLower), TypedNameForm::Single, lower);
+
+    const TypedCase plain[] = {
+        {"/Smith/", "Smith | clear"},
+        {"Smith", "Smith | clear"},
+        {"/", "/ | clear"},
+        {"//", " | clear"},
+        {"ref_12 (x)", "ref_12 (x) | clear"}, // no underscores, no capitals, no extra names
+        {"/Smith", "/Smith | clear"},
+    };
+    ExpectParses(plain, std::size(plain), TypedNameForm::Plain, options);
+}
