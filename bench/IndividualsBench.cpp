@@ -84,15 +84,23 @@ void BM_SavePeopleWithNames(benchmark::State& state)
 }
 BENCHMARK(BM_SavePeopleWithNames)->Arg(kPeople)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-Database& Filled()
+// One database of the given number of people for the process, filled on
+// first use.
+template <int People>
+Database& FilledWith()
 {
     static Database database;
     static bool filled = false;
     if (!filled) {
-        database.Fill(kPeople);
+        database.Fill(People);
         filled = true;
     }
     return database;
+}
+
+Database& Filled()
+{
+    return FilledWith<kPeople>();
 }
 
 void BM_LookupName(benchmark::State& state)
@@ -127,6 +135,32 @@ void BM_FindIndividual(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindIndividual);
+
+// FindIndividual on a database of 200,000 people, the name typed with its
+// surname marks (argument 1) and without them (argument 0). Every typed name
+// belongs to one person.
+constexpr int kManyPeople = 200000;
+
+void BM_FindIndividualAt200k(benchmark::State& state)
+{
+    Database& database = FilledWith<kManyPeople>();
+    CIndNamesSet names(database.db);
+    names.Open();
+    CIndividualsSet people(database.db);
+    people.Open();
+    const bool withMarks = state.range(0) != 0;
+    int i = 0;
+    int found = 0;
+    for (auto _ : state) {
+        QString typed = NameOf((i++ * 7919) % kManyPeople);
+        if (!withMarks)
+            typed.remove(QLatin1Char('/'));
+        found += names.FindIndividual(typed, 0, 0, 0, QString(), nullptr, QString(), 0x0C) > 0;
+    }
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindIndividualAt200k)->ArgName("marks")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -58,12 +58,6 @@ QString WithoutSlashes(const QString& s)
     return out;
 }
 
-void CollapseBlanks(QString& s)
-{
-    while (s.contains(QLatin1String("  ")))
-        s.replace(QLatin1String("  "), QLatin1String(" "));
-}
-
 bool IsAllCapitals(const QString& word)
 {
     return word == word.toUpper();
@@ -675,19 +669,39 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     const QString index = searchStage ? QStringLiteral("Search Name") : QStringLiteral("Name");
     if (resume) {
         MoveNext();
-    } else {
-        if (!SetIndex(index, true))
+        if (IsEOF())
             return false;
-        Seek(QStringLiteral(">="), {key});
+    } else if (!SetIndex(index, true)) {
+        return false;
+    }
+    // The rows are read in the index's order by one statement over the
+    // index alone (the name and the rowid), not loaded row by row into the
+    // set: the run of a common first word can be long. The set is left where
+    // its own walk would have stopped.
+    const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
+    DbStatement& walk = GetDatabase()->CachedStatement(
+        resume ? QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE (%1, rowid) >= (?1, ?2) ORDER BY %1, rowid")
+                     .arg(column)
+               : QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %1 >= ?1 ORDER BY %1, rowid").arg(column));
+    if (resume) {
+        walk.Bind(1, searchStage ? m_SearchName : m_Name);
+        walk.BindInt64(2, m_ID);
+    } else {
+        walk.Bind(1, key);
     }
     const qsizetype blank = t.indexOf(QLatin1Char(' '));
     const QString restOfText = blank >= 0 ? t.mid(blank) : QString();
-    for (; !IsEOF(); MoveNext()) {
-        QString form = searchStage ? m_SearchName : m_Name.toUpper();
+    qint64 stopRow = 0;
+    bool found = false;
+    while (walk.Step()) {
+        const int id = int(walk.Int64(0));
+        QString form = searchStage ? walk.Text(1) : walk.Text(1).toUpper();
         if (stage >= 3)
             form = WithoutSlashes(form);
-        if (!form.startsWith(key))
+        if (!form.startsWith(key)) {
+            stopRow = id;
             break;
+        }
         if (stage >= 3 && t.size() > key.size()) {
             const qsizetype firstBlank = form.indexOf(QLatin1Char(' '));
             if (firstBlank < 0 || form.indexOf(restOfText, firstBlank) < 0)
@@ -696,15 +710,28 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
         if (!m_TypedPrefix && form != t)
             continue;
         if (!m_TypedAmbiguity) {
-            m_FirstTypedMatch = m_ID;
-            return true;
+            m_FirstTypedMatch = id;
+            stopRow = id;
+            found = true;
+            break;
         }
-        if (m_FirstTypedMatch == 0)
-            m_FirstTypedMatch = m_ID;
-        else if (m_FirstTypedMatch != m_ID)
-            return true; // a second person: ambiguous
+        if (m_FirstTypedMatch == 0) {
+            m_FirstTypedMatch = id;
+        } else if (m_FirstTypedMatch != id) {
+            stopRow = id; // a second person: ambiguous
+            found = true;
+            break;
+        }
     }
-    return false;
+    walk.Reset();
+    if (stopRow != 0) {
+        SetBookmarkSafe(stopRow);
+    } else {
+        MoveLast();
+        if (!IsEOF())
+            MoveNext();
+    }
+    return found;
 }
 
 int CIndividualsSet::FindByTypedText(const QString& text, bool allowPrefix, bool checkAmbiguity, bool searchForms)
