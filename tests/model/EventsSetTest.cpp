@@ -235,6 +235,85 @@ TEST_F(EventsSetTest, SuretiesRoundTripPerDataItem)
     }
 }
 
+TEST_F(EventsSetTest, ASuretyCountsOnlyWhileItsItemIsCitedFromOneUp)
+{
+    const int id = saveEvent(QStringLiteral("OCCU"), 1, 0, 0);
+    CEventsSet events(db);
+    ASSERT_TRUE(events.OpenChecked());
+    ASSERT_TRUE(events.FindByID(id));
+    events.Edit();
+    ASSERT_TRUE(events.SetItemSurety(16, 0, 1)); // the event itself
+    ASSERT_TRUE(events.SetItemSurety(22, 0, 1)); // its date
+    events.Update();
+    EXPECT_EQ(eventColumn(id, "Surety").toInt(), 1 | (1 << 3));
+    struct Case
+    {
+        int item;
+        int surety;
+    };
+    auto expectSureties = [&](std::initializer_list<Case> cases) {
+        ASSERT_TRUE(events.FindByID(id));
+        for (const Case& c : cases)
+            EXPECT_EQ(events.GetItemSurety(c.item, 0), c.surety) << c.item;
+    };
+    expectSureties({{16, 0}, {22, 0}}); // nothing cited yet
+    const int citation = addCitation(16, id);
+    expectSureties({{16, 1}, {22, 0}}); // only the cited item
+    addCitation(22, id);
+    expectSureties({{16, 1}, {22, 1}});
+    db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [ID] = ?"), {citation});
+    expectSureties({{16, 0}, {22, 1}});
+    // A citation of another event does not count.
+    const int other = saveEvent(QStringLiteral("OCCU"), 1, 0, 0);
+    addCitation(16, other);
+    expectSureties({{16, 0}, {22, 1}});
+}
+
+TEST_F(EventsSetTest, ReplaceIndividualReplacesThePersonInEveryRole)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES "
+                               "(1, 'BIRT', 7, 8, 3), (2, 'OCCU', 3, 0, 0), (3, 'MARR', 9, 3, 0), (4, 'BIRT', 7, 8, 4), "
+                               "(5, 'MARR', 3, 3, 3)"));
+    CEventsSet events(db);
+    ASSERT_TRUE(events.OpenChecked());
+    EXPECT_EQ(events.ReplaceIndividual(3, 12, 0), 4);
+    QStringList rows;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID], [Primary], [Spouse], [Other] FROM [Events] ORDER BY [ID]")))
+        rows << QStringLiteral("%1:%2/%3/%4").arg(row.value(0).toInt()).arg(row.value(1).toInt()).arg(row.value(2).toInt()).arg(
+            row.value(3).toInt());
+    EXPECT_EQ(rows, (QStringList {QStringLiteral("1:7/8/12"), QStringLiteral("2:12/0/0"), QStringLiteral("3:9/12/0"),
+                        QStringLiteral("4:7/8/4"), QStringLiteral("5:12/12/12")}));
+}
+
+TEST_F(EventsSetTest, MergingEventsOfOneTagFillsOnlyTheKeptEventsEmptySlots)
+{
+    struct Case
+    {
+        int kept[3];
+        int merged[3];
+        int result[3];
+    } cases[] = {
+        {{1, 0, 3}, {5, 6, 7}, {1, 6, 3}},
+        {{0, 2, 0}, {5, 6, 7}, {5, 2, 7}},
+        {{1, 2, 3}, {5, 6, 7}, {1, 2, 3}},
+        {{0, 0, 0}, {5, 0, 7}, {5, 0, 7}},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM [Events]"));
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES "
+                                   "(1, 'MARR', ?, ?, ?), (2, 'MARR', ?, ?, ?)"),
+            {c.kept[0], c.kept[1], c.kept[2], c.merged[0], c.merged[1], c.merged[2]});
+        CEventsSet events(db);
+        ASSERT_TRUE(events.OpenChecked());
+        ASSERT_TRUE(events.MergeEvents(1, 2));
+        const QVariantList row = db->Query(QStringLiteral("SELECT [Primary], [Spouse], [Other] FROM [Events] WHERE [ID] = 1")).value(0);
+        EXPECT_EQ(QStringLiteral("%1/%2/%3").arg(row.value(0).toInt()).arg(row.value(1).toInt()).arg(row.value(2).toInt()),
+            QStringLiteral("%1/%2/%3").arg(c.result[0]).arg(c.result[1]).arg(c.result[2]))
+            << c.kept[0] << "/" << c.kept[1] << "/" << c.kept[2];
+        EXPECT_EQ(count(QStringLiteral("Events")), 1);
+    }
+}
+
 TEST_F(EventsSetTest, DetailAndContactShareTheirBitsAndLargeValuesDoNotSpill)
 {
     const int id = saveEvent(QStringLiteral("OCCU"), 1, 0, 0);

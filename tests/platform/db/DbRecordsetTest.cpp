@@ -523,6 +523,105 @@ TEST_F(DbRecordsetTest, DynasetFindsWithBoundParameters)
     EXPECT_EQ(errorOf([&] { counts.Edit(); }), kDbErrNotUpdatable);
 }
 
+TEST_F(DbRecordsetTest, RecordCountsFollowDeletesAndInsertsAfterAFirstCount)
+{
+    for (int i = 1; i <= 5; ++i)
+        add(1, i * 10);
+    // A dynaset: a row deleted through the set leaves the count at once.
+    EventsSet dynaset(&m_db);
+    dynaset.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Events] WHERE [Sort Date] >= ? ORDER BY [Sort Date]"), {20});
+    EXPECT_EQ(dynaset.GetRecordCount(), 4);
+    dynaset.MoveNext(); // 30
+    dynaset.Delete();
+    EXPECT_EQ(dynaset.GetRecordCount(), 3);
+    dynaset.MoveNext();
+    EXPECT_EQ(dynaset.m_SortDate, 40);
+    dynaset.MoveFirst();
+    EXPECT_EQ(walk(dynaset), (QStringList {QStringLiteral("1/20"), QStringLiteral("1/40"), QStringLiteral("1/50")}));
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Events]")).toInt(), 4);
+
+    // A table: the count taken first follows inserts and deletes made later,
+    // through the set and beside it.
+    EventsSet table(&m_db);
+    table.Open();
+    EXPECT_EQ(table.GetRecordCount(), 4);
+    table.AddNew();
+    table.m_Primary = 2;
+    table.Update();
+    EXPECT_EQ(table.GetRecordCount(), 5);
+    add(3, 60);
+    add(3, 70);
+    EXPECT_EQ(table.GetRecordCount(), 7);
+    table.MoveFirst();
+    table.Delete();
+    EXPECT_EQ(table.GetRecordCount(), 6);
+    m_db.Execute(QStringLiteral("DELETE FROM [Events] WHERE [Primary] = 3"));
+    EXPECT_EQ(table.GetRecordCount(), 4);
+    EXPECT_EQ(table.GetRecordCount(), 4); // asked again: the same
+}
+
+TEST_F(DbRecordsetTest, ASnapshotsBookmarksNameEveryRowUpToTheLast)
+{
+    for (int i = 1; i <= 3; ++i)
+        add(i, i * 10);
+    EventsSet rs(&m_db);
+    rs.Open(dbOpenSnapshot, QStringLiteral("SELECT * FROM [Events] ORDER BY [Sort Date] DESC"));
+    ASSERT_EQ(rs.GetType(), dbOpenSnapshot);
+    rs.MoveLast();
+    ASSERT_EQ(rs.m_SortDate, 10);
+    const DbBookmark last = rs.GetBookmark();
+    rs.MoveFirst();
+    const DbBookmark first = rs.GetBookmark();
+    rs.MoveNext();
+    const DbBookmark middle = rs.GetBookmark();
+    EXPECT_NE(first, middle);
+    EXPECT_NE(middle, last);
+    rs.SetBookmark(last);
+    EXPECT_EQ(key(rs), QStringLiteral("1/10"));
+    EXPECT_FALSE(rs.IsEOF());
+    rs.MovePrev();
+    EXPECT_EQ(key(rs), QStringLiteral("2/20"));
+    rs.SetBookmark(first);
+    EXPECT_EQ(key(rs), QStringLiteral("3/30"));
+    rs.SetBookmark(middle);
+    EXPECT_EQ(key(rs), QStringLiteral("2/20"));
+    // Past the last row, and no bookmark, are not bookmarks.
+    EXPECT_EQ(errorOf([&] { rs.SetBookmark(last + 1); }), 3159);
+    EXPECT_EQ(errorOf([&] { rs.SetBookmark(0); }), 3159);
+}
+
+TEST_F(DbRecordsetTest, AnEmptyTextIsWrittenAsNullOnAddAndOnEdit)
+{
+    EventsSet rs(&m_db);
+    rs.Open();
+    rs.AddNew();
+    rs.m_Primary = 1;
+    rs.m_Tag = QStringLiteral("");   // empty, not null
+    rs.m_Place = QStringLiteral(""); // a column with an index that leaves out nulls
+    rs.Update();
+    rs.AddNew();
+    rs.m_Primary = 2;
+    rs.m_Tag = QStringLiteral("BIRT");
+    rs.m_Place = QStringLiteral("Bergen");
+    rs.Update();
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] IS NULL AND [Place Name] IS NULL "
+                                             "AND [Primary] = 1")).toInt(), 1);
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = '' OR [Place Name] = ''")).toInt(), 0);
+
+    // Emptying a stored text on edit writes NULL too; the other row keeps its texts.
+    ASSERT_TRUE(rs.FindFirst(QStringLiteral("[Primary] = ?"), {2}));
+    rs.Edit();
+    rs.m_Place = QStringLiteral("");
+    rs.Update();
+    const QVariantList edited = m_db.Query(QStringLiteral("SELECT [Tag], [Place Name] FROM [Events] WHERE [Primary] = 2")).value(0);
+    EXPECT_EQ(edited.value(0).toString(), QStringLiteral("BIRT"));
+    EXPECT_TRUE(edited.value(1).isNull());
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Place Name] IS NOT NULL")).toInt(), 0);
+    EXPECT_EQ(errorOf([&] { rs.SetFieldValue(QStringLiteral("Tag"), QString()); }), 3020); // without Edit
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [Primary] = 2")).toString(),
+        QStringLiteral("BIRT"));
+}
+
 TEST_F(DbRecordsetTest, CloseOfDatabaseClosesRecordsets)
 {
     add(1, 1);
