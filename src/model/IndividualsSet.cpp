@@ -692,9 +692,11 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     const qsizetype blank = t.indexOf(QLatin1Char(' '));
     const QString restOfText = blank >= 0 ? t.mid(blank) : QString();
     qint64 stopRow = 0;
+    qint64 lastRow = 0;
     bool found = false;
     while (walk.Step()) {
         const int id = int(walk.Int64(0));
+        lastRow = id;
         QString form = searchStage ? walk.Text(1) : walk.Text(1).toUpper();
         if (stage >= 3)
             form = WithoutSlashes(form);
@@ -726,10 +728,11 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     walk.Reset();
     if (stopRow != 0) {
         SetBookmarkSafe(stopRow);
+    } else if (lastRow != 0) {
+        SetBookmarkSafe(lastRow); // the run went to the end of the index
+        MoveNext();
     } else {
-        MoveLast();
-        if (!IsEOF())
-            MoveNext();
+        Seek(QStringLiteral(">="), {key}); // nothing from the key on
     }
     return found;
 }

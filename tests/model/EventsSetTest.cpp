@@ -296,7 +296,7 @@ TEST_F(EventsSetTest, MergingEventsOfOneTagFillsOnlyTheKeptEventsEmptySlots)
         {{1, 0, 3}, {5, 6, 7}, {1, 6, 3}},
         {{0, 2, 0}, {5, 6, 7}, {5, 2, 7}},
         {{1, 2, 3}, {5, 6, 7}, {1, 2, 3}},
-        {{0, 0, 0}, {5, 0, 7}, {5, 0, 7}},
+        {{0, 0, 0}, {5, 0, 7}, {5, -1, 7}}, // the save marks a couple's missing spouse
     };
     for (const Case& c : cases) {
         db->Execute(QStringLiteral("DELETE FROM [Events]"));
