@@ -3,6 +3,8 @@
 // source focus that collects saved records and cites them from one source.
 #include "database/TamrixDoc.h"
 
+#include "database/FamilyGraph.h"
+
 #include "model/CitationsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
@@ -93,8 +95,10 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
     } else if (!m_PendingIndividuals.isEmpty()) {
         const QList<int> ids = DistinctIds(m_PendingIndividuals, flags & kSummarySorted);
         for (qsizetype i = 0; i < ids.size(); ++i) {
-            if (individuals.FindByID(ids[i]))
-                count += individuals.UpdateVitalSummary(&events);
+            const int changes = individuals.FindByID(ids[i]) ? individuals.UpdateVitalSummary(&events) : 0;
+            count += changes;
+            if (changes > 0 && m_pFamilyGraph)
+                m_pFamilyGraph->BuildFamilyGraph(ids[i], true);
             if (cancelled()) {
                 // Keep what was not walked yet for a later run.
                 m_PendingIndividuals = ids.mid(i + 1);
@@ -112,8 +116,11 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
     } else if (!m_PendingFamilies.isEmpty()) {
         const QList<int> ids = DistinctIds(m_PendingFamilies, flags & kSummarySorted);
         for (const int id : ids) {
-            if (families.FindByID(id))
-                count += RefreshMarriageDate(families, events) ? 1 : 0;
+            if (families.FindByID(id) && RefreshMarriageDate(families, events)) {
+                ++count;
+                if (m_pFamilyGraph)
+                    m_pFamilyGraph->RefreshFamily(id);
+            }
         }
     }
     m_PendingFamilies.clear();

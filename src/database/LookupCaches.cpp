@@ -742,3 +742,15 @@ void CTamrixDoc::FillRoleSet(CMemorySet& set, int flag) const
     if (currentId == 0 || !set.FindID(currentId))
         set.MoveFirst();
 }
+
+void CTamrixDoc::ResetLookupRunCounters()
+{
+    for (CEventTagEntry& entry : m_EventTagCaches[1].entries) {
+        entry.runCounter = 0;
+        entry.runList.clear();
+    }
+    for (CEventTemplateEntry& entry : m_EventTemplates) {
+        entry.runCounters[0] = 0;
+        entry.runCounters[1] = 0;
+    }
+}

@@ -1,5 +1,7 @@
 #include "database/TamrixDoc.h"
 
+#include "database/FamilyGraph.h"
+
 #include "database/DatabaseMaintenance.h"
 #include "database/DocSortRecordSource.h"
 #include "database/FamilyFile.h"
@@ -247,8 +249,11 @@ void CTamrixDoc::InvalidateCaches(int flags)
 {
     if (flags & kInvalidateVersion)
         m_bVersionTested = false;
-    if (flags & kInvalidateGraph)
+    if (flags & kInvalidateGraph) {
         m_bGraphBuilt = false;
+        if (m_pFamilyGraph)
+            m_pFamilyGraph->ClearGraphBuilt();
+    }
     if (flags & kInvalidateListCounts)
         m_bListCountsChanged = true;
 }
@@ -1007,9 +1012,18 @@ void CTamrixDoc::OnCloseDocument()
     m_bClosing = true;
     emit updateHint(nullptr, kHintDatabaseClosing, this);
     FlushPendingChanges();
+    if (m_pFamilyGraph)
+        m_pFamilyGraph->FreeFamilyGraph(true);
     CloseRecordsets();
     CloseConnection();
     AppServices::registerDatabase(this, false);
+}
+
+CFamilyGraph& CTamrixDoc::FamilyGraph()
+{
+    if (!m_pFamilyGraph)
+        m_pFamilyGraph = std::make_unique<CFamilyGraph>(*this);
+    return *m_pFamilyGraph;
 }
 
 // ---- Settings row --------------------------------------------------------------

@@ -24,6 +24,7 @@ class CEventTemplatesSet;
 class CEventsSet;
 class CExcerptsSet;
 class CFamSet;
+class CFamilyGraph;
 class CFieldCodesLinkSet;
 class CFlagNamesSet;
 class CIdentTypesSet;
@@ -107,6 +108,9 @@ public:
     void InvalidateCaches(int flags);
     bool IsVersionTested() const { return m_bVersionTested; }
     bool IsGraphBuilt() const { return m_bGraphBuilt; }
+    // The in-memory family graph with its output run (FamilyGraph.h), made
+    // on first use; the built flag above is its.
+    CFamilyGraph& FamilyGraph();
     bool HaveListCountsChanged() const { return m_bListCountsChanged; }
 
     // The open document that owns a connection: the active document when the
@@ -460,6 +464,9 @@ public:
     const CEventTagCache& GetEventTagCache(bool output) const { return m_EventTagCaches[output ? 1 : 0]; }
     const QList<CEventTemplateEntry>& GetEventTemplates() const { return m_EventTemplates; }
     int FindEventTemplate(const QString& tag, const QString& name) const;
+    // An output run starts: the output-language event tags' run counters and
+    // lists, and the first two run counters of every event template, go to 0.
+    void ResetLookupRunCounters();
     const QList<CIdentTypeEntry>& GetIdentTypes(bool output) const { return m_IdentTypes[output ? 1 : 0]; }
     // table 0 individual, 1 media, 2 place flags.
     const QList<CFlagNameEntry>& GetFlagNameCache(int table, bool output) const;
@@ -487,7 +494,10 @@ private:
     void ShowStop(int textId, const QString& argument);
     bool IsQuiet() const;
 
+    friend class CFamilyGraph;
+
     std::unique_ptr<DbDatabase> m_pDatabase;
+    std::unique_ptr<CFamilyGraph> m_pFamilyGraph;
     int m_nCurrentResearcher = -1;
     bool m_bVersionTested = false;
     bool m_bGraphBuilt = false;

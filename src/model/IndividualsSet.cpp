@@ -565,13 +565,16 @@ QString CIndividualsSet::GetFirstGivenName(int nameOptions, int styleOptions, co
 
 bool CIndividualsSet::IsLiving()
 {
-    const int livingYears = GetOptionsDoc().LivingYears;
-    const int from = Val(m_FromDate);
-    if (Val(m_ToDate) == 0 && (livingYears <= 0 || from == 0 || AgeFromSortDate(from) < livingYears))
+    if (IsLivingByDates(Val(m_FromDate), Val(m_ToDate), GetOptionsDoc().LivingYears))
         return true;
     if (m_LivingFlag == 0)
         m_LivingFlag = FlagId(QStringLiteral("LIVING"), kStrLivingFlag, 0, false);
     return HasFlag(m_LivingFlag);
+}
+
+bool CIndividualsSet::IsLivingByDates(int fromDate, int toDate, int livingYears)
+{
+    return toDate == 0 && (livingYears <= 0 || fromDate == 0 || AgeFromSortDate(fromDate) < livingYears);
 }
 
 bool CIndividualsSet::IsNameUnique(int individual)

@@ -89,6 +89,9 @@ public:
     QString GetSurnameFirstKey();
     QString GetFirstGivenName(int nameOptions, int styleOptions, const QString& text);
     bool IsLiving();
+    // The date part of the living test: no death date and a birth within
+    // livingYears (or no birth date, or livingYears 0).
+    static bool IsLivingByDates(int fromDate, int toDate, int livingYears);
     bool IsNameUnique(int individual);
     bool SetSexFromText(const QString& text);
     bool SetItemSurety(int item, int subItem, int value);

@@ -1,0 +1,652 @@
+// The family graph: loading from the four family tables, refreshing single
+// nodes, freeing what walks made, the birth estimate and the mark helpers.
+#include "database/FamilyGraph.h"
+
+#include "database/OutputRun.h"
+#include "database/TamrixDoc.h"
+#include "foundation/Calendars.h"
+#include "foundation/NameText.h"
+#include "foundation/NullValues.h"
+#include "foundation/SortDate.h"
+#include "foundation/StringLoader.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
+#include "prefs/OptionsDoc.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace {
+
+constexpr int kStrLoadingGraph = 1995;
+constexpr int kProgressAnimation = 336;
+constexpr int kPumpIntervalMs = 100;
+int g_pumpIntervalMs = kPumpIntervalMs;
+
+// Record types of the source focus's collected ids.
+constexpr int kSelectIndividuals = 0;
+constexpr int kSelectChildLinks = 6;
+constexpr int kSelectFamilies = 12;
+
+// Estimates: seventy years before a death; the gaps between a parent's
+// birth and a child's, in sort-date units (100000 a year).
+constexpr int kYear = 100000;
+constexpr int kLifeSpan = 70 * kYear;
+constexpr int kFatherAge = 26 * kYear;
+constexpr int kMotherAge = 22 * kYear;
+constexpr int kChildSpacing = 2 * kYear;
+constexpr int kSpouseGap = 4 * kYear;
+constexpr int kEstimated = 4; // sort-date qualifier
+constexpr qint64 kMaxSortKey = 9999 * qint64(kYear) + 99999; // the year 9999, either era
+
+int IntOrZero(const DbStatement& row, int column)
+{
+    if (row.IsNull(column))
+        return 0;
+    const int value = int(row.Int64(column));
+    return value == NO_VALUE ? 0 : value;
+}
+
+// A null Long reads as the pseudo-null, as in the recordsets.
+int IntOrNoValue(const DbStatement& row, int column)
+{
+    return row.IsNull(column) ? NO_VALUE : int(row.Int64(column));
+}
+
+qint64 RowCount(DbDatabase& db, const char* table)
+{
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toLongLong();
+}
+
+// The hash size of a map: about one bucket for sixteen entries.
+qsizetype BucketsFor(qint64 count)
+{
+    return qsizetype(count / 16 + 17);
+}
+
+} // namespace
+
+// ---- Loading -------------------------------------------------------------------
+
+// One load of the graph from the four tables: progress, the pump every
+// 100 ms with cancel, and the source focus's selection.
+class CFamilyGraph::Loader
+{
+public:
+    Loader(CFamilyGraph& graph, bool silent) : m_graph(graph), m_doc(graph.m_Document), m_silent(silent) {}
+
+    // False when cancelled.
+    bool Run(DbDatabase& db)
+    {
+        const qint64 individuals = RowCount(db, "Individuals");
+        const qint64 families = RowCount(db, "Families");
+        const qint64 childLinks = RowCount(db, "Child to Family Links");
+        const qint64 spouseLinks = RowCount(db, "Spouse to Family Links");
+        m_total = int(std::min<qint64>(individuals + families + childLinks + spouseLinks, INT_MAX));
+        if (!m_silent) {
+            CProgressWnd& progress = AppServices::progress();
+            progress.SetAnimation(kProgressAnimation);
+            progress.SetRange(m_total);
+            progress.Reset();
+            progress.Show();
+            progress.SetMessage(ResString(kStrLoadingGraph, kResEllipsis));
+        }
+        // Unknown parents take slots of the individual store: the store is
+        // sized once for them too, so that no node ever moves.
+        const qint64 unknownParents = db.QueryValue(QStringLiteral(
+            "SELECT (SELECT count(*) FROM [Families] WHERE [Father] <= 0) "
+            "+ (SELECT count(*) FROM [Families] WHERE [Mother] <= 0)")).toLongLong();
+        m_graph.Free(true);
+        m_graph.m_IndividualStore.reserve(size_t(individuals + unknownParents));
+        m_graph.m_FamilyStore.reserve(size_t(families));
+        const int focusedIndividuals = m_doc.GetSelectionCount(kSelectIndividuals);
+        const int focusedFamilies = m_doc.GetSelectionCount(kSelectFamilies);
+        m_graph.m_IndividualMap.reserve(BucketsFor(focusedIndividuals >= 0 ? focusedIndividuals : individuals));
+        m_graph.m_FamilyMap.reserve(BucketsFor(focusedFamilies >= 0 ? focusedFamilies : families));
+        m_timer.start();
+        return LoadIndividuals(db) && LoadFamilies(db) && LoadChildLinks(db) && LoadSpouseLinks(db);
+    }
+
+    void Finish()
+    {
+        if (!m_silent)
+            AppServices::progress().Close();
+    }
+
+    void Completed()
+    {
+        if (!m_silent)
+            AppServices::progress().SetPos(m_total);
+    }
+
+private:
+    // After each row: the pump when 100 ms have passed; false on a cancel.
+    bool Step()
+    {
+        ++m_rows;
+        // The clock is read every 256 rows: often enough for a 100 ms pump.
+        if (g_pumpIntervalMs > 0 && ((m_rows & 0xFF) != 0 || m_timer.elapsed() < g_pumpIntervalMs))
+            return true;
+        m_timer.restart();
+        const int cancel = AppServices::pumpMessages();
+        if (!m_silent)
+            AppServices::progress().SetPos(m_rows);
+        return cancel == 0;
+    }
+
+    bool LoadIndividuals(DbDatabase& db)
+    {
+        const int livingYears = GetOptionsDoc().LivingYears;
+        const QSet<int> flaggedLiving = LivingFlagged(db);
+        DbStatement rows(db.Handle(),
+            QStringLiteral("SELECT [ID], [Sex], [From Date], [To Date], rowid FROM [Individuals]"));
+        while (rows.Step()) {
+            const int id = int(rows.Int64(0));
+            if (m_doc.IsInSelection(id, kSelectIndividuals)) {
+                CIndividualNode* node = m_graph.NewStoreIndividual();
+                const int from = IntOrZero(rows, 2);
+                const int to = IntOrZero(rows, 3);
+                const bool living = CIndividualsSet::IsLivingByDates(from, to, livingYears) || flaggedLiving.contains(id);
+                node->Fill(id, GetGenderIndex(rows.IsNull(1) ? QString() : rows.Text(1), 2), from, to, living,
+                    rows.Int64(4));
+                m_graph.m_IndividualMap.insert(id, node);
+            }
+            if (!Step())
+                return false;
+        }
+        return true;
+    }
+
+    // The individuals carrying the "LIVING" flag.
+    static QSet<int> LivingFlagged(DbDatabase& db)
+    {
+        QSet<int> ids;
+        const QVariant flag = db.QueryValue(
+            QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = ? ORDER BY [ID] LIMIT 1"),
+            {QStringLiteral("LIVING")});
+        if (!flag.isValid())
+            return ids;
+        DbStatement rows(db.Handle(), QStringLiteral("SELECT [Ind ID] FROM [Individual Flags] WHERE [Flag ID] = ?"));
+        rows.Bind(1, flag);
+        while (rows.Step())
+            ids.insert(int(rows.Int64(0)));
+        return ids;
+    }
+
+    bool LoadFamilies(DbDatabase& db)
+    {
+        DbStatement rows(db.Handle(), QStringLiteral(
+            "SELECT [ID], [Flags], [Father], [Mother], [Surety], [Marriage Date], rowid FROM [Families]"));
+        while (rows.Step()) {
+            const int id = int(rows.Int64(0));
+            if (m_doc.IsInSelection(id, kSelectFamilies) && m_graph.m_FamilyStore.size() < m_graph.m_FamilyStore.capacity()) {
+                m_graph.m_FamilyStore.emplace_back();
+                CFamilyNode* family = &m_graph.m_FamilyStore.back();
+                family->Fill(id, IntOrZero(rows, 1), IntOrZero(rows, 4), IntOrZero(rows, 5), rows.Int64(6));
+                family->m_pFather = Parent(IntOrNoValue(rows, 2), family);
+                family->m_pMother = Parent(IntOrNoValue(rows, 3), family);
+                m_graph.m_FamilyMap.insert(id, family);
+            }
+            if (!Step())
+                return false;
+        }
+        return true;
+    }
+
+    // A known parent from the map (none when it is not there), or a
+    // placeholder of its own for an unknown one.
+    CIndividualNode* Parent(int id, CFamilyNode* family)
+    {
+        if (id > 0)
+            return m_graph.FindIndividual(id);
+        CIndividualNode* placeholder = m_graph.NewStoreIndividual();
+        const int placeholderId = id == -1 ? m_nextUnknownParent++ : id;
+        placeholder->FillUnknown(placeholderId);
+        placeholder->m_SpouseFamilies.push_back(family);
+        m_graph.m_IndividualMap.insert(placeholderId, placeholder);
+        return placeholder;
+    }
+
+    bool LoadChildLinks(DbDatabase& db)
+    {
+        const QSet<qint64> cited = CitedLinkItems(db);
+        DbStatement rows(db.Handle(), QStringLiteral(
+            "SELECT [ID], [Family Ref], [Child Ref], [Flags], [Surety] FROM [Child to Family Links]"));
+        while (rows.Step()) {
+            const int id = int(rows.Int64(0));
+            const int familyId = IntOrZero(rows, 1);
+            CFamilyNode* family = familyId > 0 ? m_graph.FindFamily(familyId) : nullptr;
+            CIndividualNode* child = family ? m_graph.FindIndividual(IntOrNoValue(rows, 2)) : nullptr;
+            if (child && m_doc.IsInSelection(id, kSelectChildLinks)) {
+                const int surety = IntOrZero(rows, 4);
+                CParentLink link;
+                link.family = family;
+                link.linkFlags = quint32(IntOrZero(rows, 3));
+                if (family->HasFlags(CFamilyNode::kStoredFlag1))
+                    link.linkFlags |= 0x2000;
+                if (family->HasFlags(CFamilyNode::kStoredFlag2))
+                    link.linkFlags |= 0x4000;
+                link.fatherSurety = EffectiveSurety(surety, 7, id, cited);
+                link.motherSurety = EffectiveSurety(surety, 8, id, cited);
+                family->m_Children.push_back(child);
+                child->m_ParentFamilies.push_back(link);
+            }
+            if (!Step())
+                return false;
+        }
+        return true;
+    }
+
+    // The link data items (6 the link, 7 the father, 8 the mother) that a
+    // citation backs: a surety counts only when it is cited.
+    static QSet<qint64> CitedLinkItems(DbDatabase& db)
+    {
+        QSet<qint64> items;
+        DbStatement rows(db.Handle(), QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] "
+                                                     "WHERE [Data Item Code] IN (6, 7, 8)"));
+        while (rows.Step())
+            items.insert(rows.Int64(0) << 32 | quint32(rows.Int64(1)));
+        return items;
+    }
+
+    // The surety of the father (7) or mother (8) side; below 2 the link's own.
+    static int EffectiveSurety(int surety, int item, int linkId, const QSet<qint64>& cited)
+    {
+        const auto nibble = [&](int code) {
+            const int shift = code == 6 ? 0 : code == 7 ? 4 : 8;
+            const int value = (surety >> shift) & 0x0F;
+            return value > 0 && cited.contains(qint64(code) << 32 | quint32(linkId)) ? value : 0;
+        };
+        const int value = nibble(item);
+        return value > 1 ? value : nibble(6);
+    }
+
+    bool LoadSpouseLinks(DbDatabase& db)
+    {
+        DbStatement rows(db.Handle(), QStringLiteral("SELECT [Family Ref], [Spouse Ref] FROM [Spouse to Family Links]"));
+        while (rows.Step()) {
+            CFamilyNode* family = m_graph.FindFamily(IntOrNoValue(rows, 0));
+            CIndividualNode* spouse = family ? m_graph.FindIndividual(IntOrNoValue(rows, 1)) : nullptr;
+            if (spouse) {
+                const CIndividualNode* other = family->OtherPartner(spouse);
+                if (other && !other->m_ParentFamilies.empty())
+                    spouse->m_WalkMarks |= CIndividualNode::kPartnerHasParents;
+                spouse->AddSpouseFamily(family);
+            }
+            if (!Step())
+                return false;
+        }
+        return true;
+    }
+
+    CFamilyGraph& m_graph;
+    CTamrixDoc& m_doc;
+    const bool m_silent;
+    int m_total = 0;
+    int m_rows = 0;
+    int m_nextUnknownParent = kFirstUnknownParentId;
+    QElapsedTimer m_timer;
+};
+
+CFamilyGraph::CFamilyGraph(CTamrixDoc& document) : m_Document(document) {}
+
+int CFamilyGraph::SetPumpInterval(int milliseconds)
+{
+    return std::exchange(g_pumpIntervalMs, milliseconds < 0 ? kPumpIntervalMs : milliseconds);
+}
+
+CFamilyGraph::~CFamilyGraph() = default;
+
+bool CFamilyGraph::IsBuilt() const
+{
+    return m_Document.m_bGraphBuilt;
+}
+
+void CFamilyGraph::SetBuilt(bool built)
+{
+    m_Document.m_bGraphBuilt = built;
+}
+
+void CFamilyGraph::ClearGraphBuilt()
+{
+    SetBuilt(false);
+    if (m_bLoading)
+        m_bChangedDuringLoad = true;
+}
+
+CIndividualNode* CFamilyGraph::NewStoreIndividual()
+{
+    // The store was sized for every individual and placeholder counted at
+    // the start: growing it would move the nodes the maps point to. Rows
+    // added while the load pumped messages get nodes of their own.
+    if (m_IndividualStore.size() == m_IndividualStore.capacity()) {
+        m_AddedIndividuals.push_back(std::make_unique<CIndividualNode>());
+        return m_AddedIndividuals.back().get();
+    }
+    m_IndividualStore.emplace_back();
+    return &m_IndividualStore.back();
+}
+
+bool CFamilyGraph::BuildFamilyGraph(int individualId, bool silent)
+{
+    if (m_bLoading)
+        return false; // re-entered through the pump: the graph is not ready
+    DbDatabase* db = m_Document.GetDatabase();
+    if (individualId > 0) {
+        CIndividualsSet* people = m_Document.m_pIndividualsSet.get();
+        if (!people || !db || !db->IsOpen())
+            return true;
+        try {
+            if (!people->FindByID(individualId))
+                return true;
+            CIndividualNode* node = FindIndividual(individualId);
+            if (!node) {
+                // Each new individual gets a node of its own.
+                m_AddedIndividuals.push_back(std::make_unique<CIndividualNode>());
+                node = m_AddedIndividuals.back().get();
+                m_IndividualMap.insert(individualId, node);
+            }
+            node->InitFromRecord(people);
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        }
+        return true;
+    }
+    if (IsBuilt())
+        return true;
+    if (!db || !db->IsOpen())
+        return false;
+
+    m_bLoading = true;
+    m_bChangedDuringLoad = false;
+    Loader loader(*this, silent);
+    bool done = false;
+    try {
+        done = loader.Run(*db);
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    }
+    if (done)
+        loader.Completed();
+    loader.Finish();
+    m_bLoading = false;
+    if (!done) {
+        SetBuilt(false);
+        return false;
+    }
+    // A change saved while the load pumped messages may be missing from it:
+    // this caller gets the graph, the next one reloads.
+    SetBuilt(!m_bChangedDuringLoad);
+    return true;
+}
+
+void CFamilyGraph::RefreshFamily(int familyId)
+{
+    CFamilyNode* family = FindFamily(familyId);
+    CFamSet* families = m_Document.m_pFamSet.get();
+    if (m_bLoading || !family || !families)
+        return;
+    try {
+        if (!families->FindByID(familyId))
+            return;
+        family->InitFromRecord(families);
+    } catch (const DbException& e) {
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return;
+    }
+    for (CIndividualNode* partner : {family->m_pFather, family->m_pMother}) {
+        if (!partner)
+            continue;
+        auto& list = partner->m_SpouseFamilies;
+        const auto at = std::find(list.begin(), list.end(), family);
+        if (at == list.end())
+            continue;
+        list.erase(at);
+        partner->AddSpouseFamily(family);
+    }
+}
+
+void CFamilyGraph::FreeFamilyGraph(bool all)
+{
+    if (m_bLoading)
+        return; // the load owns the stores until it ends
+    Free(all);
+}
+
+void CFamilyGraph::Free(bool all)
+{
+    if (m_nWalkIndividualCounter != 0 || m_nWalkFamilyCounter != 0) {
+        for (const std::unique_ptr<CFamilyNode>& family : m_WalkFamilies) {
+            for (CIndividualNode* child : family->m_Children) {
+                if (child->m_ID <= 0)
+                    continue;
+                auto& links = child->m_ParentFamilies;
+                links.erase(std::remove_if(links.begin(), links.end(),
+                                [&](const CParentLink& link) { return link.family == family.get(); }),
+                    links.end());
+            }
+            if (m_FamilyMap.value(family->m_ID) == family.get())
+                m_FamilyMap.remove(family->m_ID);
+        }
+        for (const WalkIndividual& made : m_WalkIndividuals) {
+            if (m_IndividualMap.value(made.key) == made.node.get())
+                m_IndividualMap.remove(made.key);
+        }
+        m_WalkFamilies.clear();
+        m_WalkIndividuals.clear();
+        m_nWalkIndividualCounter = 0;
+        m_nWalkFamilyCounter = 0;
+    }
+    if (!all)
+        return;
+    if (m_pRun)
+        m_pRun->Forget();
+    m_IndividualMap.clear();
+    m_FamilyMap.clear();
+    m_IndividualStore = {};
+    m_FamilyStore = {};
+    m_AddedIndividuals.clear();
+    SetBuilt(false);
+}
+
+CIndividualNode* CFamilyGraph::NewWalkIndividual(int* mapKey)
+{
+    // Unknown parents shared by several records have negative IDs too: the
+    // counter skips those, so a walk never hides one in the map.
+    do {
+        --m_nWalkIndividualCounter;
+    } while (m_IndividualMap.contains(m_nWalkIndividualCounter));
+    auto node = std::make_unique<CIndividualNode>();
+    node->FillUnknown(m_nWalkIndividualCounter);
+    node->m_WalkMarks = CIndividualNode::kWalkMade;
+    CIndividualNode* made = node.get();
+    m_IndividualMap.insert(m_nWalkIndividualCounter, made);
+    m_WalkIndividuals.push_back({m_nWalkIndividualCounter, std::move(node)});
+    if (mapKey)
+        *mapKey = m_nWalkIndividualCounter;
+    return made;
+}
+
+CFamilyNode* CFamilyGraph::NewWalkFamily()
+{
+    do {
+        --m_nWalkFamilyCounter;
+    } while (m_FamilyMap.contains(m_nWalkFamilyCounter));
+    auto family = std::make_unique<CFamilyNode>();
+    family->m_ID = m_nWalkFamilyCounter;
+    family->m_Flags = CFamilyNode::kWalkMade;
+    CFamilyNode* made = family.get();
+    m_FamilyMap.insert(family->m_ID, made);
+    m_WalkFamilies.push_back(std::move(family));
+    return made;
+}
+
+// ---- Visiting and marks ----------------------------------------------------------
+
+void CFamilyGraph::ForEachIndividual(const std::function<void(CIndividualNode&)>& visit)
+{
+    for (CIndividualNode& node : m_IndividualStore)
+        visit(node);
+    for (const auto& node : m_AddedIndividuals)
+        visit(*node);
+    for (const WalkIndividual& made : m_WalkIndividuals)
+        visit(*made.node);
+}
+
+void CFamilyGraph::ForEachFamily(const std::function<void(CFamilyNode&)>& visit)
+{
+    for (CFamilyNode& family : m_FamilyStore)
+        visit(family);
+    for (const auto& family : m_WalkFamilies)
+        visit(*family);
+}
+
+qsizetype CFamilyGraph::IndividualCount() const
+{
+    return qsizetype(m_IndividualStore.size() + m_AddedIndividuals.size() + m_WalkIndividuals.size());
+}
+
+qsizetype CFamilyGraph::FamilyCount() const
+{
+    return qsizetype(m_FamilyStore.size() + m_WalkFamilies.size());
+}
+
+qsizetype CFamilyGraph::MemoryUse() const
+{
+    qsizetype bytes = qsizetype(m_IndividualStore.capacity() * sizeof(CIndividualNode)
+        + m_FamilyStore.capacity() * sizeof(CFamilyNode));
+    for (const CIndividualNode& node : m_IndividualStore) {
+        bytes += qsizetype(node.m_ParentFamilies.capacity() * sizeof(CParentLink)
+            + node.m_SpouseFamilies.capacity() * sizeof(CFamilyNode*)
+            + node.m_PathEntries.capacity() * sizeof(RelationPathEntry));
+    }
+    for (const CFamilyNode& family : m_FamilyStore)
+        bytes += qsizetype(family.m_Children.capacity() * sizeof(CIndividualNode*));
+    // A hash entry: the key, the pointer and the span bookkeeping.
+    bytes += (m_IndividualMap.capacity() + m_FamilyMap.capacity()) * qsizetype(sizeof(int) + sizeof(void*) + 1);
+    return bytes;
+}
+
+void CFamilyGraph::ClearMarks(quint32 bits)
+{
+    ForEachIndividual([bits](CIndividualNode& node) { node.m_WalkMarks &= ~bits; });
+    ClearFamilyMarks(bits);
+}
+
+void CFamilyGraph::ClearFamilyMarks(quint32 bits)
+{
+    ForEachFamily([bits](CFamilyNode& family) { family.m_Flags &= ~bits; });
+}
+
+void CFamilyGraph::AddMarksWhere(quint32 test, quint32 add)
+{
+    ForEachFamily([=](CFamilyNode& family) {
+        if (family.m_Flags & test)
+            family.SetFlags(add);
+    });
+    ForEachIndividual([=](CIndividualNode& node) {
+        if (node.m_WalkMarks & test)
+            node.m_WalkMarks |= add;
+    });
+}
+
+int CFamilyGraph::CountMarkedFamilies(quint32 bits) const
+{
+    int count = 0;
+    for (const CFamilyNode& family : m_FamilyStore)
+        count += (family.m_Flags & bits) ? 1 : 0;
+    for (const auto& family : m_WalkFamilies)
+        count += (family->m_Flags & bits) ? 1 : 0;
+    return count;
+}
+
+// ---- Birth estimate ----------------------------------------------------------------
+
+int CFamilyGraph::EstimateBirthKey(CIndividualNode* node, bool fresh)
+{
+    if (!node)
+        return 0;
+    if (node->m_FromKey != 0)
+        return node->m_FromKey;
+    if (node->m_ToKey != 0) {
+        node->m_FromKey = SetSortDateQualifier(node->m_ToKey - kLifeSpan, kEstimated);
+        node->m_DateFlags |= CIndividualNode::kFromEstimated;
+        return node->m_FromKey;
+    }
+    if (fresh)
+        ForEachIndividual([](CIndividualNode& each) { each.m_WalkMarks &= ~CIndividualNode::kOnPath; });
+    return RunWalk(EstimateFrom(node));
+}
+
+// From the children of the node's families (the first child with a key, a
+// gap per birth before it), else the other partner's key, else the parents'
+// own keys.
+WalkTask CFamilyGraph::EstimateFrom(CIndividualNode* node)
+{
+    if (!node)
+        co_return 0;
+    if (node->m_FromKey != 0)
+        co_return node->m_FromKey;
+    if (node->m_ToKey != 0) {
+        node->m_FromKey = SetSortDateQualifier(node->m_ToKey - kLifeSpan, kEstimated);
+        node->m_DateFlags |= CIndividualNode::kFromEstimated;
+        co_return node->m_FromKey;
+    }
+    if (node->OnPath())
+        co_return 0; // a loop in the data
+    node->m_WalkMarks |= CIndividualNode::kOnPath;
+    qint64 estimate = 0;
+    for (CFamilyNode* family : node->m_SpouseFamilies) {
+        if (family->HasFlags(CFamilyNode::kOnPath))
+            continue;
+        family->SetFlags(CFamilyNode::kOnPath);
+        const bool mother = family->m_pMother == node;
+        for (size_t i = 0; i < family->m_Children.size() && estimate == 0; ++i) {
+            const int child = co_await EstimateFrom(family->m_Children[i]);
+            if (child != 0)
+                estimate = child - qint64(i + (mother ? 11 : 13)) * kChildSpacing;
+        }
+        if (estimate == 0) {
+            const int partner = co_await EstimateFrom(family->OtherPartner(node));
+            if (partner != 0)
+                estimate = mother ? qint64(partner) + kSpouseGap : qint64(partner) - kSpouseGap;
+        }
+        family->MaskFlags(~quint32(CFamilyNode::kOnPath));
+        if (estimate != 0)
+            break;
+    }
+    for (size_t i = 0; estimate == 0 && i < node->m_ParentFamilies.size(); ++i) {
+        const CFamilyNode* parents = node->m_ParentFamilies[i].family;
+        if (parents->m_pFather && parents->m_pFather->m_FromKey != 0)
+            estimate = qint64(parents->m_pFather->m_FromKey) + kFatherAge;
+        else if (parents->m_pMother && parents->m_pMother->m_FromKey != 0)
+            estimate = qint64(parents->m_pMother->m_FromKey) + kMotherAge;
+    }
+    // Thousands of generations of estimates leave the range of sort dates:
+    // such a chain gives no estimate rather than a wrapped one.
+    if (estimate < -kMaxSortKey || estimate > kMaxSortKey)
+        estimate = 0;
+    if (estimate != 0) {
+        node->m_FromKey = SetSortDateQualifier(int(estimate), kEstimated);
+        node->m_DateFlags |= CIndividualNode::kFromEstimated;
+    }
+    node->m_WalkMarks &= ~CIndividualNode::kOnPath;
+    co_return node->m_FromKey;
+}
+
+COutputRun& CFamilyGraph::Run()
+{
+    if (!m_pRun)
+        m_pRun = std::make_unique<COutputRun>(*this);
+    return *m_pRun;
+}

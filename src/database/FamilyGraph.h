@@ -1,0 +1,132 @@
+// The in-memory family graph of an open database: one CIndividualNode per
+// individual and one CFamilyNode per family, linked both ways, with the few
+// columns the output walks need. Charts, reports, exports and the
+// relationship calculator work on it instead of reading the tables row by
+// row. The database document owns one (CTamrixDoc::FamilyGraph); it is built
+// on first demand, reused by later runs and reloaded after the data changed.
+//
+// Guarantees:
+//   * Nodes read from the tables live in two stores sized before the load,
+//     so their addresses stay valid while the graph lives; nodes made by
+//     walks and nodes added by a refresh are owned one by one.
+//   * Every individual and family is found by its ID through the two maps;
+//     an unknown father or mother ([Father] or [Mother] -1, 0 or another
+//     negative ID) gets a placeholder node of its own.
+//   * The built flag is set only when a load ran to its end with no change
+//     to the data meanwhile; a cancelled or failed load leaves it clear, and
+//     the next request loads from scratch.
+//   * A load is never re-entered: while one runs (it pumps messages), a
+//     further request is refused (false) and nothing is freed or refreshed.
+//   * The walks guard against loops (someone his own ancestor) with the
+//     on-path marks and never overflow the stack (WalkTask).
+//   * User-interface thread only.
+#pragma once
+
+#include "database/FamilyNode.h"
+#include "database/IndividualNode.h"
+#include "database/WalkTask.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class COutputRun;
+class CTamrixDoc;
+
+class CFamilyGraph
+{
+public:
+    explicit CFamilyGraph(CTamrixDoc& document);
+    ~CFamilyGraph();
+    CFamilyGraph(const CFamilyGraph&) = delete;
+    CFamilyGraph& operator=(const CFamilyGraph&) = delete;
+
+    // The first ID given to an unknown parent entered as -1; the counter is
+    // shared by fathers and mothers.
+    static constexpr int kFirstUnknownParentId = 0x4A4D4121;
+
+    // With an ID above 0: refreshes that individual's node from its row (a
+    // new individual gets a node of its own); true. With 0: true at once
+    // when the graph is built, else loads it; false when the user cancelled,
+    // the database failed (after a message) or a load is already running.
+    // silent: no progress window.
+    bool BuildFamilyGraph(int individualId, bool silent);
+    // Refreshes a family node's sort key, flags and surety from its row and
+    // re-sorts its partners' spouse families.
+    void RefreshFamily(int familyId);
+    // Frees the nodes made by walks (their families leave their children's
+    // parent lists); with all, also empties the graph.
+    void FreeFamilyGraph(bool all);
+    // How often a load pumps messages: 100 ms; 0 pumps after every row (for
+    // tests), a negative value restores 100 ms. Returns the previous value.
+    static int SetPumpInterval(int milliseconds);
+    // The data changed: the next BuildFamilyGraph(0) reloads.
+    void ClearGraphBuilt();
+    bool IsBuilt() const;
+    bool IsLoading() const { return m_bLoading; }
+
+    // The node's from key, estimated from its family when it is 0 (see the
+    // source); 0 when nothing gives one. fresh clears the on-path marks first.
+    int EstimateBirthKey(CIndividualNode* node, bool fresh);
+
+    // Clears bits in every individual's walk marks and every family's flags.
+    void ClearMarks(quint32 bits);
+    void ClearFamilyMarks(quint32 bits);
+    // Every family sharing a bit with test gets add, then every individual.
+    void AddMarksWhere(quint32 test, quint32 add);
+    int CountMarkedFamilies(quint32 bits) const;
+
+    CIndividualNode* FindIndividual(int id) const { return m_IndividualMap.value(id, nullptr); }
+    CFamilyNode* FindFamily(int id) const { return m_FamilyMap.value(id, nullptr); }
+    const QHash<int, CIndividualNode*>& IndividualMap() const { return m_IndividualMap; }
+    const QHash<int, CFamilyNode*>& FamilyMap() const { return m_FamilyMap; }
+    // Every node once (also those no map entry names any more), stores first.
+    void ForEachIndividual(const std::function<void(CIndividualNode&)>& visit);
+    void ForEachFamily(const std::function<void(CFamilyNode&)>& visit);
+    qsizetype IndividualCount() const;
+    qsizetype FamilyCount() const;
+    // Bytes held by the nodes, their lists and the maps (an estimate).
+    qsizetype MemoryUse() const;
+
+    // Nodes made by walks: an individual entered in the map under the next
+    // free ID of the walk counter (that ID is its own unless it copies
+    // another), and a family under the next family counter value.
+    CIndividualNode* NewWalkIndividual(int* mapKey = nullptr);
+    CFamilyNode* NewWalkFamily();
+    // The next copy-group number.
+    int NextCopyGroup() { return ++m_nCopyGroups; }
+    void ResetCopyGroups() { m_nCopyGroups = 0; }
+
+    // The state of the current output run with its walks.
+    COutputRun& Run();
+    CTamrixDoc& Document() const { return m_Document; }
+
+private:
+    class Loader;
+    WalkTask EstimateFrom(CIndividualNode* node);
+    CIndividualNode* NewStoreIndividual();
+    void Free(bool all);
+    void SetBuilt(bool built);
+
+    CTamrixDoc& m_Document;
+    std::vector<CIndividualNode> m_IndividualStore;
+    std::vector<CFamilyNode> m_FamilyStore;
+    QHash<int, CIndividualNode*> m_IndividualMap;
+    QHash<int, CFamilyNode*> m_FamilyMap;
+    std::vector<std::unique_ptr<CIndividualNode>> m_AddedIndividuals; // new individuals refreshed in
+    struct WalkIndividual
+    {
+        int key;
+        std::unique_ptr<CIndividualNode> node;
+    };
+    std::vector<WalkIndividual> m_WalkIndividuals;
+    std::vector<std::unique_ptr<CFamilyNode>> m_WalkFamilies;
+    int m_nWalkIndividualCounter = 0; // counts down from -1
+    int m_nWalkFamilyCounter = 0;     // counts down from -1
+    int m_nCopyGroups = 0;
+    bool m_bLoading = false;
+    bool m_bChangedDuringLoad = false;
+    std::unique_ptr<COutputRun> m_pRun;
+};
