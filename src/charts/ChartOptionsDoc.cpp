@@ -1,0 +1,5 @@
+#include "charts/ChartOptionsDoc.h"
+
+CChartOptionsDoc::CChartOptionsDoc() : m_pLineage(std::make_unique<CLineageStruct>()) {}
+
+CChartOptionsDoc::~CChartOptionsDoc() = default;
