@@ -63,16 +63,69 @@ int IntOrNoValue(const DbStatement& row, int column)
     return row.IsNull(column) ? NO_VALUE : int(row.Int64(column));
 }
 
+// The sex index of a [Sex] cell; the one-letter codes are read without
+// making a string.
+int SexIndexOf(const DbStatement& row, int column)
+{
+    const unsigned char* text = sqlite3_column_text(row.Handle(), column);
+    if (text && text[0] != 0 && text[0] < 0x80 && text[1] == 0) {
+        const char16_t letter = text[0];
+        return GetGenderIndex(QStringView(&letter, 1), 2);
+    }
+    return GetGenderIndex(row.IsNull(column) ? QString() : row.Text(column), 2);
+}
+
+// The first birth key of someone the living test counts as living by age:
+// the test is monotonic in the key, so the clock is read a few dozen times
+// per load instead of once per individual.
+int FirstLivingBirthKey(int livingYears)
+{
+    int low = 1;           // lived too long ago (or the threshold itself)
+    int high = INT_MAX;    // young enough
+    if (AgeFromSortDate(high) >= livingYears)
+        return INT_MAX;
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        if (AgeFromSortDate(middle) < livingYears)
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
+}
+
+// While the graph loads, the connection reads the file through a memory
+// map: the four tables are read whole, and through the page cache alone a
+// large database is read again with a system call per page on every load.
+// The file is open exclusively, so nobody can shorten it under the map.
+class ScopedMemoryMap
+{
+public:
+    explicit ScopedMemoryMap(DbDatabase& db) : m_db(db)
+    {
+        m_db.Execute(QStringLiteral("PRAGMA mmap_size=%1").arg(kMapBytes));
+    }
+    ~ScopedMemoryMap()
+    {
+        try {
+            m_db.Execute(QStringLiteral("PRAGMA mmap_size=0"));
+        } catch (const DbException&) {
+            // The map only speeds reading; the connection works without resetting it.
+        }
+    }
+    ScopedMemoryMap(const ScopedMemoryMap&) = delete;
+    ScopedMemoryMap& operator=(const ScopedMemoryMap&) = delete;
+
+private:
+    static constexpr qint64 kMapBytes = qint64(1) << 30;
+    DbDatabase& m_db;
+};
+
 qint64 RowCount(DbDatabase& db, const char* table)
 {
     return db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toLongLong();
 }
 
-// The hash size of a map: about one bucket for sixteen entries.
-qsizetype BucketsFor(qint64 count)
-{
-    return qsizetype(count / 16 + 17);
-}
 
 } // namespace
 
@@ -111,9 +164,12 @@ public:
         m_graph.m_FamilyStore.reserve(size_t(families));
         const int focusedIndividuals = m_doc.GetSelectionCount(kSelectIndividuals);
         const int focusedFamilies = m_doc.GetSelectionCount(kSelectFamilies);
-        m_graph.m_IndividualMap.reserve(BucketsFor(focusedIndividuals >= 0 ? focusedIndividuals : individuals));
-        m_graph.m_FamilyMap.reserve(BucketsFor(focusedFamilies >= 0 ? focusedFamilies : families));
+        // The maps are sized for their entries (and the placeholders) once.
+        m_graph.m_IndividualMap.reserve(qsizetype(focusedIndividuals >= 0 ? focusedIndividuals : individuals)
+            + qsizetype(unknownParents));
+        m_graph.m_FamilyMap.reserve(qsizetype(focusedFamilies >= 0 ? focusedFamilies : families));
         m_timer.start();
+        const ScopedMemoryMap map(db);
         return LoadIndividuals(db) && LoadFamilies(db) && LoadChildLinks(db) && LoadSpouseLinks(db);
     }
 
@@ -147,6 +203,7 @@ private:
     bool LoadIndividuals(DbDatabase& db)
     {
         const int livingYears = GetOptionsDoc().LivingYears;
+        const int firstLivingBirth = livingYears > 0 ? FirstLivingBirthKey(livingYears) : 0;
         const QSet<int> flaggedLiving = LivingFlagged(db);
         DbStatement rows(db.Handle(),
             QStringLiteral("SELECT [ID], [Sex], [From Date], [To Date], rowid FROM [Individuals]"));
@@ -156,9 +213,11 @@ private:
                 CIndividualNode* node = m_graph.NewStoreIndividual();
                 const int from = IntOrZero(rows, 2);
                 const int to = IntOrZero(rows, 3);
-                const bool living = CIndividualsSet::IsLivingByDates(from, to, livingYears) || flaggedLiving.contains(id);
-                node->Fill(id, GetGenderIndex(rows.IsNull(1) ? QString() : rows.Text(1), 2), from, to, living,
-                    rows.Int64(4));
+                // As CIndividualsSet::IsLiving, with the age test done once.
+                const bool livingByAge = to == 0 && (livingYears <= 0 || from == 0 || from >= firstLivingBirth);
+                Q_ASSERT(livingByAge == CIndividualsSet::IsLivingByDates(from, to, livingYears));
+                const bool living = livingByAge || flaggedLiving.contains(id);
+                node->Fill(id, SexIndexOf(rows, 1), from, to, living, rows.Int64(4));
                 m_graph.m_IndividualMap.insert(id, node);
             }
             if (!Step())
