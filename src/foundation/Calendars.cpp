@@ -4,6 +4,7 @@
 #include "foundation/SortDate.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <array>
 
@@ -134,6 +135,35 @@ int GetDayOfWeek(int year, int month, int day)
     return (DateToDayNumber(year, month, day, CAL_GREGORIAN) + 1) % 7;
 }
 
+namespace {
+
+QDate& fixedToday()
+{
+    static QDate day;
+    return day;
+}
+
+} // namespace
+
+QDate LocalToday()
+{
+    if (fixedToday().isValid())
+        return fixedToday();
+    static QDate today;
+    static qint64 askedAt = -1;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != askedAt || !today.isValid()) {
+        today = QDate::currentDate();
+        askedAt = now;
+    }
+    return today;
+}
+
+void SetFixedToday(const QDate& day)
+{
+    fixedToday() = day;
+}
+
 int AgeFromSortDate(int sortDate)
 {
     if (sortDate == 0)
@@ -141,7 +171,7 @@ int AgeFromSortDate(int sortDate)
     const int year = sortDate / 100000;
     const int month = sortDate % 100000 / 1000;
     const int day = sortDate % 1000 / 10;
-    const QDate today = QDate::currentDate();
+    const QDate today = LocalToday();
     int age = today.year() - year;
     if (month > today.month() || (month == today.month() && day > today.day()))
         --age;

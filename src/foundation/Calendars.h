@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // Calendar numbers, as date escapes and the date tools name them.
@@ -27,6 +28,15 @@ int DateToDayNumber(int year, int month, int day, int calendar = CAL_GREGORIAN);
 void DayNumberToDate(int dayNumber, int& year, int& month, int& day, int calendar = CAL_GREGORIAN);
 int SortDateToDayNumber(int sortDate);
 int DayNumberToSortDate(int dayNumber);
+// Today's local date: the clock's, or the day fixed by SetFixedToday. Asking
+// the clock costs a time-zone conversion, so its answer is kept for the rest
+// of the second it was given in (the local date can only change when the
+// second does).
+QDate LocalToday();
+// Fixes the day LocalToday gives (tests, so that rules that depend on today
+// give the same result every day); a null date returns to the clock.
+void SetFixedToday(const QDate& day);
+
 // 0 is Sunday.
 int GetDayOfWeek(int year, int month, int day);
 int AgeFromSortDate(int sortDate);

@@ -331,335 +331,463 @@ QString& FormatDateTime(QString& out, const QDateTime& dateTime, bool withTime)
     return out;
 }
 
-QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QString* prefixOut)
-{
-    if (prefixOut)
-        prefixOut->clear();
-    const bool gedcom = (flags & kDateGedcom) != 0;
-    const bool output = (flags & kDateOutput) != 0;
-    const COptionsDoc& options = GetOptionsDoc();
-    const int language = gedcom ? LANG_ENGLISH_US
-                                : ResolveCachedLanguage(output ? options.LanguageOutput : options.Language);
-    const int primary = PrimaryLanguage(language);
-    const int slot = gedcom ? 3 : (output ? 2 : 1);
-    const unsigned resOptions = output ? unsigned(kResOutput) : 0u;
+namespace {
 
-    // 2. The text.
-    if (dateText == QLatin1String("TM EST"))
-        return QString();
+// The flags block and the display text of a stored date text.
+struct StoredDateText {
     bool firstOld = false, endOld = false, phrase = false, maskDay = false, maskMonth = false;
-    QString inner;
-    QString display = dateText;
+    bool estimated = false;  // the old "E" flag: the display text stands for the date
+    QString inner;           // the words inside an "S" flag
+    QString display;         // the text after the block
+};
+
+StoredDateText readStoredDateText(const QString& dateText)
+{
+    StoredDateText stored;
+    stored.display = dateText;
     const DateTextFlags block = ReadDateTextFlags(dateText);
-    if (block.present) {
-        for (int i = 1; i < block.end; ++i) {
-            const QChar c = dateText.at(i);
-            if (c == QLatin1Char('%'))
-                firstOld = true;
-            else if (c == QLatin1Char('/'))
-                endOld = true;
-            else if (c == QLatin1Char('D'))
-                maskDay = true;
-            else if (c == QLatin1Char('M'))
-                maskMonth = true;
-            else if (c == QLatin1Char('E'))
-                return block.closed ? dateText.mid(block.end + 1) : QString();
-            else if (c == QLatin1Char('S')) {
-                phrase = true;
-                inner = dateText.mid(i + 1, block.end - i - 1);
-                break;
-            }
+    if (!block.present)
+        return stored;
+    stored.display = block.closed ? dateText.mid(block.end + 1) : QString();
+    for (int i = 1; i < block.end; ++i) {
+        switch (dateText.at(i).unicode()) {
+        case '%': stored.firstOld = true; break;
+        case '/': stored.endOld = true; break;
+        case 'D': stored.maskDay = true; break;
+        case 'M': stored.maskMonth = true; break;
+        case 'E': stored.estimated = true; return stored;
+        case 'S':
+            stored.phrase = true;
+            stored.inner = dateText.mid(i + 1, block.end - i - 1);
+            return stored;
+        default: break;
         }
-        display = block.closed ? dateText.mid(block.end + 1) : QString();
     }
-    // 3.
-    if (sortDate == NO_VALUE)
-        return QString();
+    return stored;
+}
 
-    // An impossible date kept on purpose keeps its mark at the very end.
-    bool sic = false;
-    if (display.endsWith(QLatin1String("[sic]"))) {
-        sic = true;
-        display.chop(5);
-        while (display.endsWith(QLatin1Char(' ')))
-            display.chop(1);
-    }
-
-    DateRow row = readRow(options, (flags & kDateSecondRow) != 0);
-    if (gedcom) {
-        row = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 10, QStringLiteral(" "), QStringLiteral(" ")};
-    }
-
-    int year = 0, month = 0, day = 0, q = 0;
-    SplitSortDate(sortDate, year, month, day, q);
-    if (maskMonth)
-        month = day = 0;
-    if (maskDay)
-        day = 0;
-    const bool isRange = q == DQ_BETWEEN || q == DQ_FROM;
-    int endKey = 0;
-    if (isRange && sortDate != 0) {
-        endKey = GetRangeEndKey(display, 0);
-        // The end key stands at the front of the display text.
-        qsizetype i = 0;
-        if (i < display.size() && display.at(i) == QLatin1Char('-'))
-            ++i;
-        while (i < display.size() && display.at(i).isDigit())
-            ++i;
-        if (i > 0 && i < display.size() && display.at(i) == QLatin1Char(' '))
-            ++i;
-        display = display.mid(i);
+// One call of FormatDate: the stored pair, the caller's flags and the style
+// row they select, and the steps that build the text.
+class DateTextFormatter
+{
+public:
+    DateTextFormatter(int sortDate, StoredDateText stored, unsigned flags, QString* prefixOut)
+        : m_sortDate(sortDate), m_stored(std::move(stored)), m_flags(flags), m_prefixOut(prefixOut),
+          m_options(GetOptionsDoc()), m_gedcom((flags & kDateGedcom) != 0), m_output((flags & kDateOutput) != 0),
+          m_language(m_gedcom ? LANG_ENGLISH_US
+                              : ResolveCachedLanguage(m_output ? m_options.LanguageOutput : m_options.Language)),
+          m_primary(PrimaryLanguage(m_language)), m_slot(m_gedcom ? 3 : (m_output ? 2 : 1)),
+          m_resOptions(m_output ? unsigned(kResOutput) : 0u), m_parts(flags & kDatePartsMask)
+    {
     }
 
-    // 6, 7. Phrase dates and texts without a date.
-    if (phrase && sortDate != 0) {
-        QString text = display;
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        if (gedcom)
-            return QLatin1Char('(') + text + QLatin1Char(')');
-        if (output || (flags & kDatePhraseOnly))
-            return text;
-        const QString date = FormatDate(sortDate, endKey != 0 ? QString::number(endKey) + QLatin1Char(' ') : QString(),
-                                        flags & ~unsigned(kDatePreposition | kDatePrepositionOut), nullptr);
-        text += QStringLiteral(" [") + date;
-        if (!inner.isEmpty())
-            text += QLatin1Char(' ') + inner;
-        text += QLatin1Char(']');
+    QString run();
+
+private:
+    void takeSicMark();
+    void chooseStyleRow();
+    void takeRangeEnd();
+    QString formatPhraseDate() const;
+    QString formatTextWithoutDate() const;
+
+    QString localised(const QString& english, int style, int kind) const;
+    QString stringPart(int part, const QString& fallback) const;
+    QString fromWord() const;
+    QString toWord() const;
+    QString betweenWord() const;
+    QString andWord() const;
+    QString bcWord() const { return localised(word(kBC, m_row.bc), m_row.bc, 11); }
+    QString adWord() const { return m_gedcom ? QString() : localised(word(kAD, m_row.bc), m_row.bc, 12); }
+    QString qualifierWord() const;
+
+    void settleSeparators();
+    QString prepositionAndPhraseWords();
+    QString formatOne(int year, int month, int day, bool isOld, bool shortYear, int firstYear) const;
+    QString arrangeParts(const QString& yearText, const QString& monthName, const QString& dayText, int month,
+                         int day) const;
+    void appendRangeEnd(QString& result) const;
+    void applyFrenchContractions(QString& result) const;
+    bool upperStyle() const
+    {
+        return m_row.month == 0 || m_row.month == 2 || m_row.month == 5 || m_row.month == 10;
+    }
+
+    const int m_sortDate;
+    StoredDateText m_stored;
+    const unsigned m_flags;
+    QString* const m_prefixOut;
+    const COptionsDoc& m_options;
+    const bool m_gedcom;
+    const bool m_output;
+    const int m_language;
+    const int m_primary;
+    const int m_slot;
+    const unsigned m_resOptions;
+    const unsigned m_parts;
+
+    bool m_sic = false;
+    DateRow m_row;
+    int m_year = 0, m_month = 0, m_day = 0, m_q = 0;
+    int m_endKey = 0;
+    QString m_s1, m_s2;
+    QString m_comment;
+};
+
+QString DateTextFormatter::run()
+{
+    takeSicMark();
+    chooseStyleRow();
+    SplitSortDate(m_sortDate, m_year, m_month, m_day, m_q);
+    if (m_stored.maskMonth)
+        m_month = m_day = 0;
+    if (m_stored.maskDay)
+        m_day = 0;
+    takeRangeEnd();
+    if (m_stored.phrase && m_sortDate != 0)
+        return formatPhraseDate();
+    if (m_sortDate == 0)
+        return formatTextWithoutDate();
+
+    const QString qualifier = qualifierWord();
+    settleSeparators();
+    QString result = prepositionAndPhraseWords();
+    if (!qualifier.isEmpty()) {
+        result += upperStyle() ? qualifier : lowerWord(qualifier);
+        result += QLatin1Char(' ');
+    }
+    if (m_primary == 12 && m_row.order == 0 && m_day != 0 && !qualifier.isEmpty() && !m_gedcom)
+        result += upperStyle() ? QStringLiteral("LE ") : QStringLiteral("le ");
+    result += formatOne(m_year, m_month, m_day, m_stored.firstOld, false, 0);
+    appendRangeEnd(result);
+    applyFrenchContractions(result);
+    if (!m_comment.isEmpty())
+        result += QLatin1Char(' ') + m_comment;
+    if (m_sic && !m_gedcom)
+        result += QStringLiteral(" [sic]");
+    while (result.endsWith(QLatin1Char(' ')))
+        result.chop(1);
+    return result;
+}
+
+// An impossible date kept on purpose keeps its mark at the very end.
+void DateTextFormatter::takeSicMark()
+{
+    QString& display = m_stored.display;
+    if (!display.endsWith(QLatin1String("[sic]")))
+        return;
+    m_sic = true;
+    display.chop(5);
+    while (display.endsWith(QLatin1Char(' ')))
+        display.chop(1);
+}
+
+// The caller's row of style options; the GEDCOM form has fixed styles.
+void DateTextFormatter::chooseStyleRow()
+{
+    if (m_gedcom)
+        m_row = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 10, QStringLiteral(" "), QStringLiteral(" ")};
+    else
+        m_row = readRow(m_options, (m_flags & kDateSecondRow) != 0);
+}
+
+// The end key of a range stands at the front of the display text.
+void DateTextFormatter::takeRangeEnd()
+{
+    if ((m_q != DQ_BETWEEN && m_q != DQ_FROM) || m_sortDate == 0)
+        return;
+    QString& display = m_stored.display;
+    m_endKey = GetRangeEndKey(display, 0);
+    qsizetype i = 0;
+    if (i < display.size() && display.at(i) == QLatin1Char('-'))
+        ++i;
+    while (i < display.size() && display.at(i).isDigit())
+        ++i;
+    if (i > 0 && i < display.size() && display.at(i) == QLatin1Char(' '))
+        ++i;
+    display = display.mid(i);
+}
+
+// A phrase date shows its words, and on screen the date they stand for in
+// brackets, as the parser reads it back.
+QString DateTextFormatter::formatPhraseDate() const
+{
+    QString text = m_stored.display;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    if (m_gedcom)
+        return QLatin1Char('(') + text + QLatin1Char(')');
+    if (m_output || (m_flags & kDatePhraseOnly))
         return text;
-    }
-    if (sortDate == 0) {
-        QString text = display;
-        if (sic)
-            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("[sic]");
-        return text;
-    }
+    const QString date = FormatDate(m_sortDate, m_endKey != 0 ? QString::number(m_endKey) + QLatin1Char(' ') : QString(),
+                                    m_flags & ~unsigned(kDatePreposition | kDatePrepositionOut), nullptr);
+    text += QStringLiteral(" [") + date;
+    if (!m_stored.inner.isEmpty())
+        text += QLatin1Char(' ') + m_stored.inner;
+    text += QLatin1Char(']');
+    return text;
+}
 
-    // 4. Words.
-    auto localise = [&](QString english, int style, int kind) {
-        if (gedcom || primary == 9 || english.isEmpty() || !english.at(0).isLetter())
-            return english;
-        if (kind == 5 && style > 2)
-            return english;
+QString DateTextFormatter::formatTextWithoutDate() const
+{
+    QString text = m_stored.display;
+    if (m_sic)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("[sic]");
+    return text;
+}
+
+// A qualifier or era word of the output language: the English word of the
+// style, or its part of the language's word string.
+QString DateTextFormatter::localised(const QString& english, int style, int kind) const
+{
+    if (m_gedcom || m_primary == 9 || english.isEmpty() || !english.at(0).isLetter())
+        return english;
+    if (kind == 5 && style > 2)
+        return english;
+    QString local;
+    LoadResString(local, 1206, m_resOptions, style * 10 + kind);
+    return local.isEmpty() ? english : local;
+}
+
+// The words that stand for a date without its other half ("since", "until").
+QString DateTextFormatter::stringPart(int part, const QString& fallback) const
+{
+    if (m_gedcom)
+        return fallback;
+    QString s;
+    LoadResString(s, 1206, m_resOptions, part);
+    return s.isEmpty() ? fallback : s;
+}
+
+// The words are made only when the date needs them: most dates need one
+// qualifier at most, and each word costs a conversion or a string lookup.
+QString DateTextFormatter::fromWord() const
+{
+    return m_gedcom ? QStringLiteral("FROM") : localised(word(kFrom, m_row.from), m_row.from, 8);
+}
+
+QString DateTextFormatter::toWord() const
+{
+    // On screen the dash style of "to" reads as the word.
+    const int style = (!m_output && m_row.from == 3) ? 0 : m_row.from;
+    return m_gedcom ? QStringLiteral("TO") : localised(word(kTo, style), style, 9);
+}
+
+QString DateTextFormatter::betweenWord() const
+{
+    const int style = m_row.between / 2;
+    return m_gedcom ? QStringLiteral("BET") : localised(word(kBetween, style), style, 10);
+}
+
+QString DateTextFormatter::andWord() const
+{
+    if (m_gedcom)
+        return QStringLiteral("AND");
+    const int style = m_row.between >= 2 ? m_row.between - 2 : m_row.between;
+    QString text = word(kAnd, style);
+    if (m_primary != 9 && text.at(0).isLetter()) {
         QString local;
-        LoadResString(local, 1206, resOptions, style * 10 + kind);
-        return local.isEmpty() ? english : local;
-    };
-    auto stringPart = [&](int part, const QString& fallback) {
-        if (gedcom)
-            return fallback;
-        QString s;
-        LoadResString(s, 1206, resOptions, part);
-        return s.isEmpty() ? fallback : s;
-    };
-    const int toStyle = (!output && row.from == 3) ? 0 : row.from;
-    // The words are made only when the date needs them: most dates need one
-    // qualifier at most, and each word costs a conversion or a string lookup.
-    auto fromWordOf = [&]() {
-        return gedcom ? QStringLiteral("FROM") : localise(word(kFrom, row.from), row.from, 8);
-    };
-    auto toWordOf = [&]() { return gedcom ? QStringLiteral("TO") : localise(word(kTo, toStyle), toStyle, 9); };
-    const int betweenStyle = row.between / 2;
-    auto betweenWordOf = [&]() {
-        return gedcom ? QStringLiteral("BET") : localise(word(kBetween, betweenStyle), betweenStyle, 10);
-    };
-    const int andStyle = row.between >= 2 ? row.between - 2 : row.between;
-    auto andWordOf = [&]() {
-        if (gedcom)
-            return QStringLiteral("AND");
-        QString andWord = word(kAnd, andStyle);
-        if (primary != 9 && andWord.at(0).isLetter()) {
-            QString local;
-            GetSentenceWord(local, 6, language);
-            if (!local.isEmpty())
-                andWord = local;
-        }
-        return andWord;
-    };
-    auto bcWordOf = [&]() { return localise(word(kBC, row.bc), row.bc, 11); };
-    auto adWordOf = [&]() { return gedcom ? QString() : localise(word(kAD, row.bc), row.bc, 12); };
+        GetSentenceWord(local, 6, m_language);
+        if (!local.isEmpty())
+            text = local;
+    }
+    return text;
+}
 
-    QString qualifier;
-    switch (q) {
-    case DQ_BEFORE: qualifier = localise(word(kBefore, row.before), row.before, 3); break;
-    case DQ_AFTER: qualifier = localise(word(kAfter, row.after), row.after, 4); break;
-    case DQ_ABOUT: qualifier = localise(word(kAbout, row.about), row.about, 5); break;
-    case DQ_ESTIMATED: qualifier = localise(word(kEst, row.est), row.est, 6); break;
-    case DQ_CALCULATED:
-        qualifier = gedcom ? QStringLiteral("CAL") : localise(word(kCalc, row.calc), row.calc, 7);
-        break;
-    case DQ_INTERPRETED: qualifier = gedcom ? QStringLiteral("INT") : word(kInt, row.interp); break;
+QString DateTextFormatter::qualifierWord() const
+{
+    switch (m_q) {
+    case DQ_BEFORE: return localised(word(kBefore, m_row.before), m_row.before, 3);
+    case DQ_AFTER: return localised(word(kAfter, m_row.after), m_row.after, 4);
+    case DQ_ABOUT: return localised(word(kAbout, m_row.about), m_row.about, 5);
+    case DQ_ESTIMATED: return localised(word(kEst, m_row.est), m_row.est, 6);
+    case DQ_CALCULATED: return m_gedcom ? QStringLiteral("CAL") : localised(word(kCalc, m_row.calc), m_row.calc, 7);
+    case DQ_INTERPRETED: return m_gedcom ? QStringLiteral("INT") : word(kInt, m_row.interp);
     case DQ_FROM:
-        qualifier = (endKey == 0 && options.SinceUntil && !gedcom) ? stringPart(0, fromWordOf()) : fromWordOf();
-        break;
-    case DQ_UNTIL: qualifier = (options.SinceUntil && !gedcom) ? stringPart(1, toWordOf()) : toWordOf(); break;
-    case DQ_BETWEEN: qualifier = endKey != 0 ? betweenWordOf() : stringPart(2, betweenWordOf()); break;
-    default: break;
+        return (m_endKey == 0 && m_options.SinceUntil && !m_gedcom) ? stringPart(0, fromWord()) : fromWord();
+    case DQ_UNTIL: return (m_options.SinceUntil && !m_gedcom) ? stringPart(1, toWord()) : toWord();
+    case DQ_BETWEEN: return m_endKey != 0 ? betweenWord() : stringPart(2, betweenWord());
+    default: return QString();
     }
+}
 
-    // 5. Separators.
-    QString s1 = row.sep.isEmpty() ? QStringLiteral(" ") : row.sep;
-    QString s2 = row.secondSep;
-    if (s2.isEmpty() || s2 == QLatin1String(","))
-        s2 += QLatin1Char(' ');
-    if (!gedcom) {
-        if (row.order != 2 && s1 == QLatin1String(" "))
-            s1 = kNoBreakSpace;
-        if (row.order == 2 && s2 == QLatin1String(" "))
-            s2 = kNoBreakSpace;
-    }
+// An empty first separator is a blank, an empty or "," second one gains a
+// blank; on screen the blank that binds day and month does not break.
+void DateTextFormatter::settleSeparators()
+{
+    m_s1 = m_row.sep.isEmpty() ? QStringLiteral(" ") : m_row.sep;
+    m_s2 = m_row.secondSep;
+    if (m_s2.isEmpty() || m_s2 == QLatin1String(","))
+        m_s2 += QLatin1Char(' ');
+    if (m_gedcom)
+        return;
+    if (m_row.order != 2 && m_s1 == QLatin1String(" "))
+        m_s1 = kNoBreakSpace;
+    if (m_row.order == 2 && m_s2 == QLatin1String(" "))
+        m_s2 = kNoBreakSpace;
+}
 
-    // 8. Phrase words, comment and preposition.
-    QString comment;
+// The display text up to its comment holds the phrase words; an exact date
+// without them may get a preposition. Both go to the caller's prefix when it
+// asked for one; the comment is kept for the end.
+QString DateTextFormatter::prepositionAndPhraseWords()
+{
+    const QString& display = m_stored.display;
     const qsizetype paren = display.indexOf(QLatin1Char('('));
     QString phraseWords = paren >= 0 ? display.left(paren) : display;
     if (paren >= 0)
-        comment = display.mid(paren);
+        m_comment = display.mid(paren);
     phraseWords = phraseWords.trimmed();
-    const unsigned parts = flags & kDatePartsMask;
     QString result;
-    if ((flags & kDatePreposition) && q == DQ_EXACT && phraseWords.isEmpty() && !gedcom) {
+    if ((m_flags & kDatePreposition) && m_q == DQ_EXACT && phraseWords.isEmpty() && !m_gedcom) {
         int id = 1205;
-        if (parts == kDateMonthOnly)
-            id = month != 0 ? 1204 : 1205;
-        else if (parts == kDateYearOnly)
+        if (m_parts == kDateMonthOnly)
+            id = m_month != 0 ? 1204 : 1205;
+        else if (m_parts == kDateYearOnly)
             id = 1205;
-        else if (day != 0 && month != 0)
+        else if (m_day != 0 && m_month != 0)
             id = 1203;
-        else if (month != 0)
+        else if (m_month != 0)
             id = 1204;
         QString preposition;
-        LoadResString(preposition, id, resOptions);
-        if (flags & kDatePrepositionOut)
+        LoadResString(preposition, id, m_resOptions);
+        if (m_flags & kDatePrepositionOut)
             phraseWords = preposition;
         else if (!preposition.isEmpty())
             result = preposition + QLatin1Char(' ');
     }
     if (!phraseWords.isEmpty()) {
-        if (prefixOut)
-            *prefixOut = phraseWords;
+        if (m_prefixOut)
+            *m_prefixOut = phraseWords;
         else
             result += phraseWords + QLatin1Char(' ');
     }
-
-    // 9-11. One date.
-    const bool upperStyle = row.month == 0 || row.month == 2 || row.month == 5 || row.month == 10;
-    auto formatOne = [&](int y, int m, int d, bool isOld, bool shortYear, int firstYear) {
-        const bool bc = y < 0;
-        const int absYear = bc ? -y : y;
-        QString yText = yearText(absYear, isOld, m, d);
-        if (shortYear && !bc && firstYear / 100 == absYear / 100 && !isOld)
-            yText = QString::asprintf("%02d", absYear % 100);
-        QString monthName;
-        if (m != 0)
-            GetMonthName(monthName, m, row.month, slot, flags);
-        const QString dayText = row.day == 0 ? QString::asprintf("%02d", d) : QString::number(d);
-        QString text;
-        switch (parts) {
-        case kDateYearOnly:
-            text = yText;
-            break;
-        case kDateMonthOnly:
-            text = monthName;
-            break;
-        case kDateMonthOnly | kDateYearOnly:
-            text = row.order == 2 ? yText + s1 + monthName : monthName + s2 + yText;
-            if (m == 0)
-                text = yText;
-            break;
-        case kDateDayOnly:
-            text = d != 0 ? dayText : QString();
-            break;
-        case kDateDayOnly | kDateMonthOnly:
-            if (d == 0)
-                text = monthName;
-            else
-                text = row.order == 0 ? dayText + s1 + monthName : monthName + s1 + dayText;
-            break;
-        default:
-            if (row.order == 1) {
-                if (m != 0)
-                    text = monthName + (d != 0 ? s1 + dayText + s2 : s2);
-                text += yText;
-            } else if (row.order == 2) {
-                text = yText;
-                if (m != 0)
-                    text += s1 + monthName;
-                if (d != 0)
-                    text += s2 + dayText;
-            } else {
-                if (d != 0 && m != 0)
-                    text = dayText + s1;
-                if (m != 0)
-                    text += monthName + s2;
-                text += yText;
-            }
-            break;
-        }
-        if (parts == 0 || parts == kDateYearOnly || parts == 0xC2 || parts == 0x82) {
-            if (bc) {
-                text += QLatin1Char(' ') + bcWordOf();
-            } else if (absYear < 1000) {
-                const QString adWord = adWordOf();
-                if (!adWord.isEmpty())
-                    text += QLatin1Char(' ') + adWord;
-            }
-        }
-        return text;
-    };
-
-    if (!qualifier.isEmpty()) {
-        result += upperStyle ? qualifier : lowerWord(qualifier);
-        result += QLatin1Char(' ');
-    }
-    if (primary == 12 && row.order == 0 && day != 0 && !qualifier.isEmpty() && !gedcom)
-        result += upperStyle ? QStringLiteral("LE ") : QStringLiteral("le ");
-    result += formatOne(year, month, day, firstOld, false, 0);
-
-    // 12. The range end.
-    if (isRange && endKey != 0) {
-        QString rangeWord = q == DQ_FROM ? toWordOf() : andWordOf();
-        if (!upperStyle)
-            rangeWord = lowerWord(rangeWord);
-        int ey = 0, em = 0, ed = 0, eq = 0;
-        SplitSortDate(endKey, ey, em, ed, eq);
-        const bool dash = rangeWord == QStringLiteral("\u2013");
-        const QString end = formatOne(ey, em, ed, endOld, dash && em == 0 && ed == 0 && year > 0, year);
-        if (dash)
-            result += rangeWord + end;
-        else
-            result += QLatin1Char(' ') + rangeWord + QLatin1Char(' ') + end;
-    }
-
-    // 13. French contractions.
-    if (primary == 12 && !gedcom) {
-        static const char16_t* const kPairs[][2] = {
-            {u" de le ", u" du "}, {u" de a", u" d'a"}, {u" de e", u" d'e"}, {u" de i", u" d'i"},
-            {u" de o", u" d'o"}, {u" de u", u" d'u"}, {u"à le ", u"au "}, {u"jusqu'à ", u"jusqu'en "},
-        };
-        QString w = QLatin1Char(' ') + result;
-        bool replaced = false;
-        for (const auto& pair : kPairs) {
-            const QString from = QString::fromUtf16(pair[0]);
-            const QString to = QString::fromUtf16(pair[1]);
-            if (w.contains(from)) {
-                w.replace(from, to);
-                replaced = true;
-            } else if (w.contains(from.toUpper())) {
-                w.replace(from.toUpper(), to.toUpper());
-                replaced = true;
-            }
-        }
-        if (replaced)
-            result = w.mid(1);
-    }
-
-    // 14. Comment.
-    if (!comment.isEmpty())
-        result += QLatin1Char(' ') + comment;
-    if (sic && !gedcom)
-        result += QStringLiteral(" [sic]");
-    while (result.endsWith(QLatin1Char(' ')))
-        result.chop(1);
     return result;
+}
+
+// One date in the row's order and styles, limited to the parts the caller
+// asked for, with its era word.
+QString DateTextFormatter::formatOne(int year, int month, int day, bool isOld, bool shortYear, int firstYear) const
+{
+    const bool bc = year < 0;
+    const int absYear = bc ? -year : year;
+    QString yText = yearText(absYear, isOld, month, day);
+    if (shortYear && !bc && firstYear / 100 == absYear / 100 && !isOld)
+        yText = QString::asprintf("%02d", absYear % 100);
+    QString monthName;
+    if (month != 0)
+        GetMonthName(monthName, month, m_row.month, m_slot, m_flags);
+    const QString dayText = m_row.day == 0 ? QString::asprintf("%02d", day) : QString::number(day);
+    QString text = arrangeParts(yText, monthName, dayText, month, day);
+    if (m_parts == 0 || m_parts == kDateYearOnly || m_parts == 0xC2 || m_parts == 0x82) {
+        if (bc) {
+            text += QLatin1Char(' ') + bcWord();
+        } else if (absYear < 1000) {
+            const QString ad = adWord();
+            if (!ad.isEmpty())
+                text += QLatin1Char(' ') + ad;
+        }
+    }
+    return text;
+}
+
+QString DateTextFormatter::arrangeParts(const QString& yText, const QString& monthName, const QString& dayText,
+                                        int month, int day) const
+{
+    QString text;
+    switch (m_parts) {
+    case kDateYearOnly:
+        return yText;
+    case kDateMonthOnly:
+        return monthName;
+    case kDateMonthOnly | kDateYearOnly:
+        if (month == 0)
+            return yText;
+        return m_row.order == 2 ? yText + m_s1 + monthName : monthName + m_s2 + yText;
+    case kDateDayOnly:
+        return day != 0 ? dayText : QString();
+    case kDateDayOnly | kDateMonthOnly:
+        if (day == 0)
+            return monthName;
+        return m_row.order == 0 ? dayText + m_s1 + monthName : monthName + m_s1 + dayText;
+    default:
+        break;
+    }
+    if (m_row.order == 1) {
+        if (month != 0)
+            text = monthName + (day != 0 ? m_s1 + dayText + m_s2 : m_s2);
+        text += yText;
+    } else if (m_row.order == 2) {
+        text = yText;
+        if (month != 0)
+            text += m_s1 + monthName;
+        if (day != 0)
+            text += m_s2 + dayText;
+    } else {
+        if (day != 0 && month != 0)
+            text = dayText + m_s1;
+        if (month != 0)
+            text += monthName + m_s2;
+        text += yText;
+    }
+    return text;
+}
+
+// The range word and the end date; the dash stands without blanks and may
+// shorten a year of the same century ("1850–60").
+void DateTextFormatter::appendRangeEnd(QString& result) const
+{
+    if ((m_q != DQ_BETWEEN && m_q != DQ_FROM) || m_endKey == 0)
+        return;
+    QString rangeWord = m_q == DQ_FROM ? toWord() : andWord();
+    if (!upperStyle())
+        rangeWord = lowerWord(rangeWord);
+    int ey = 0, em = 0, ed = 0, eq = 0;
+    SplitSortDate(m_endKey, ey, em, ed, eq);
+    const bool dash = rangeWord == QStringLiteral("\u2013");
+    const QString end = formatOne(ey, em, ed, m_stored.endOld, dash && em == 0 && ed == 0 && m_year > 0, m_year);
+    if (dash)
+        result += rangeWord + end;
+    else
+        result += QLatin1Char(' ') + rangeWord + QLatin1Char(' ') + end;
+}
+
+void DateTextFormatter::applyFrenchContractions(QString& result) const
+{
+    if (m_primary != 12 || m_gedcom)
+        return;
+    static const char16_t* const kPairs[][2] = {
+        {u" de le ", u" du "}, {u" de a", u" d'a"}, {u" de e", u" d'e"}, {u" de i", u" d'i"},
+        {u" de o", u" d'o"}, {u" de u", u" d'u"}, {u"à le ", u"au "}, {u"jusqu'à ", u"jusqu'en "},
+    };
+    QString w = QLatin1Char(' ') + result;
+    bool replaced = false;
+    for (const auto& pair : kPairs) {
+        const QString from = QString::fromUtf16(pair[0]);
+        const QString to = QString::fromUtf16(pair[1]);
+        if (w.contains(from)) {
+            w.replace(from, to);
+            replaced = true;
+        } else if (w.contains(from.toUpper())) {
+            w.replace(from.toUpper(), to.toUpper());
+            replaced = true;
+        }
+    }
+    if (replaced)
+        result = w.mid(1);
+}
+
+} // namespace
+
+QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QString* prefixOut)
+{
+    if (prefixOut)
+        prefixOut->clear();
+    if (dateText == QLatin1String("TM EST"))
+        return QString();
+    StoredDateText stored = readStoredDateText(dateText);
+    if (stored.estimated)
+        return stored.display;
+    if (sortDate == NO_VALUE)
+        return QString();
+    return DateTextFormatter(sortDate, std::move(stored), flags, prefixOut).run();
 }

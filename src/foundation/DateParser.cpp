@@ -47,11 +47,14 @@ struct Keyword {
     int language;
 };
 
+// "MIÊDZY" is "MIĘDZY" as a Windows-1252 reading of a Polish text spells it;
+// files written that way still hold it.
 const Keyword kKeywords[] = {
     {u"ABOUT", 4, 9}, {u"UNGEFÄHR", 4, 7}, {u"UM", 4, 7}, {u"AFTER", 8, 9}, {u"AND", 3, 9},
     {u"&", 3, 9}, {u"UND", 3, 7}, {u"ET", 3, 12}, {u"OG", 3, 6}, {u"I", 3, 21}, {u"IN", 3, 36},
     {u"EN", 3, 19}, {u"BEFORE", 7, 9}, {u"BETWEEN", 2, 9}, {u"BET", 2, 9}, {u"BTWN", 2, 9},
-    {u"ZWISCHEN", 2, 7}, {u"ENTRE", 2, 12}, {u"MELLEM", 2, 6}, {u"MIÊDZY", 2, 21}, {u"MED", 2, 36},
+    {u"ZWISCHEN", 2, 7}, {u"ENTRE", 2, 12}, {u"MELLEM", 2, 6}, {u"MIĘDZY", 2, 21}, {u"MIÊDZY", 2, 21},
+    {u"MED", 2, 36},
     {u"TUSSEN", 2, 19}, {u"CALCULATED", 6, 9}, {u"ESTIMATE", 5, 9}, {u"FROM", 0, 9}, {u"FRM", 0, 9},
     {u"VON", 0, 7}, {u"DE", 0, 12}, {u"DU", 0, 12}, {u"D'", 0, 12}, {u"FRA", 0, 6}, {u"OD", 0, 21},
     {u"OD", 0, 36}, {u"VAN", 0, 19}, {u"TO", 1, 9}, {u"BIS", 1, 7}, {u"À", 1, 12}, {u"AU", 1, 12},
@@ -205,24 +208,17 @@ private:
     qsizetype m_size = 0;
 };
 
-// Today by the local clock. Asking the system means a time-zone conversion,
-// so the answer is kept for the rest of the second it was asked in: the local
-// date can only change when the second does.
+// Today's local date as the parser's rules use it.
 struct Today {
     QDate date;
     int year = 0, month = 0, day = 0;
 };
 
-const Today& localToday()
+Today localToday()
 {
-    static Today today;
-    static qint64 askedAt = -1;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (now != askedAt || !today.date.isValid()) {
-        today.date = QDate::currentDate();
-        today.date.getDate(&today.year, &today.month, &today.day);
-        askedAt = now;
-    }
+    Today today;
+    today.date = LocalToday();
+    today.date.getDate(&today.year, &today.month, &today.day);
     return today;
 }
 
@@ -525,7 +521,15 @@ private:
     bool silent() const { return (m_flags & kParseSilent) != 0; }
     bool yearsOnly() const { return (m_flags & kParseYearsOnly) != 0; }
 
-    void prepare();
+    void applyCalendarEscape();
+    void takeTrimmedInput();
+    void takeBracketedDate();
+    void takeComment();
+    void expandFrenchElisions();
+    void rewriteDashRange();
+    int rewriteDualYears();
+    void takeAlternatives(int duals);
+    bool readDates();
     bool readFirstDate();
     Step readNumberPart(DatePart& d, Token t, bool isEnd);
     bool readTrailing(DatePart& d, Token t, bool isEnd);
@@ -534,6 +538,18 @@ private:
     void stopAt(const Token& t) { m_restStart = t.valid ? t.start : m_work.size(); }
 
     int finish();
+    void convertOtherCalendars();
+    void completePartialRangeStart();
+    void dropDates();
+    bool isImplausibleYear(const DatePart& d) const;
+    void applyDefaultCentury(DatePart& d) const;
+    void settleFirstYear();
+    void settleEndYear();
+    static int sortKeyOf(const DatePart& d, int q);
+    bool isOldStyle(const DatePart& d, bool isEnd) const;
+    QString flagsBlock(bool firstOld, bool endOld, QString& rest) const;
+    int checkDates(int result, int endKey, bool firstOld, bool endOld);
+    void appendRestAndComment(QString& out, const QString& rest) const;
 
     QString& m_text;
     unsigned m_flags;
@@ -560,9 +576,9 @@ private:
     Tokenizer m_tok;
 };
 
-void Parser::prepare()
+// A bracketed date ("Spring 1850 [1850]"): the words in front are phrase words.
+void Parser::takeBracketedDate()
 {
-    // Bracketed date: the words in front are phrase words.
     qsizetype open = -1, close = -1;
     for (qsizetype i = m_work.size() - 1; i >= 0 && (open < 0 || close < 0); --i) {
         const QChar c = m_work.at(i);
@@ -896,14 +912,45 @@ int Parser::run()
     m_order = options.DateOrder1;
     m_uiLanguage = ResolveCachedLanguage(options.Language);
 
-    // 1. Calendar escape.
-    if (!m_escape.isEmpty()) {
-        for (int i = 0; i < int(std::size(kCalendarEscapes)); ++i)
-            if (m_escape.compare(kCalendarEscapes[i], Qt::CaseInsensitive) == 0)
-                m_escapeCalendar = i;
-        m_first.calendar = m_end.calendar = m_escapeCalendar;
+    applyCalendarEscape();
+    takeTrimmedInput();
+    takeBracketedDate();
+    if (m_work.size() > kMaxWorkText)
+        return 0;
+    takeComment();
+    expandFrenchElisions();
+    if (QStringView(m_work).trimmed().isEmpty())
+        return 0;
+    rewriteDashRange();
+    const int duals = rewriteDualYears();
+    if (!m_phraseFlag)
+        takeAlternatives(duals);
+    // A leading minus makes the first date BC.
+    if (m_work.startsWith(QLatin1Char('-')))
+        m_first.bc = true;
+    if (!readDates()) {
+        m_text = QLatin1Char('(') + m_input + QLatin1Char(')');
+        return 0;
     }
-    // 2. Trim, drop a final "[sic]".
+    return finish();
+}
+
+// The escape's index in the table (Gregorian when unknown) is the calendar
+// of both dates.
+void Parser::applyCalendarEscape()
+{
+    if (m_escape.isEmpty())
+        return;
+    for (int i = 0; i < int(std::size(kCalendarEscapes)); ++i)
+        if (m_escape.compare(kCalendarEscapes[i], Qt::CaseInsensitive) == 0)
+            m_escapeCalendar = i;
+    m_first.calendar = m_end.calendar = m_escapeCalendar;
+}
+
+// The input trimmed; a final "[sic]" of an earlier parse is dropped from the
+// work text, as the checks add it again.
+void Parser::takeTrimmedInput()
+{
     m_input = m_text.trimmed();
     m_work = m_input;
     if (m_work.endsWith(QLatin1String("[sic]"))) {
@@ -911,65 +958,73 @@ int Parser::run()
         while (!m_work.isEmpty() && m_work.back().isSpace())
             m_work.chop(1);
     }
-    // 3. Bracketed date.
-    prepare();
-    // 4. Too long.
-    if (m_work.size() > kMaxWorkText)
-        return 0;
-    // 5. Comment.
-    const qsizetype paren = m_work.indexOf(QLatin1Char('('));
-    if (paren >= 0) {
-        m_comment = m_work.mid(paren + 1);
-        if (m_comment.endsWith(QLatin1Char(')')))
-            m_comment.chop(1);
-        m_work.truncate(paren);
-    }
-    // 6. French elisions.
-    if (PrimaryLanguage(m_uiLanguage) == 12 && m_work.indexOf(QLatin1Char('\''), 1) > 0) {
-        QString w = QLatin1Char(' ') + m_work;
-        for (const Elision& e : elisions()) {
-            if (w.contains(e.from))
-                w.replace(e.from, e.to);
-            else if (w.contains(e.upperFrom))
-                w.replace(e.upperFrom, e.upperTo);
-        }
-        m_work = w.mid(1);
-    }
-    // 7. Nothing to read.
-    if (QStringView(m_work).trimmed().isEmpty())
-        return 0;
+}
 
-    // 8. A range written with a dash.
+// Everything after the first "(" is the comment; a final ")" is dropped.
+void Parser::takeComment()
+{
+    const qsizetype paren = m_work.indexOf(QLatin1Char('('));
+    if (paren < 0)
+        return;
+    m_comment = m_work.mid(paren + 1);
+    if (m_comment.endsWith(QLatin1Char(')')))
+        m_comment.chop(1);
+    m_work.truncate(paren);
+}
+
+// French elided forms ("d'avril") are read as their full words.
+void Parser::expandFrenchElisions()
+{
+    if (PrimaryLanguage(m_uiLanguage) != 12 || m_work.indexOf(QLatin1Char('\''), 1) <= 0)
+        return;
+    QString w = QLatin1Char(' ') + m_work;
+    for (const Elision& e : elisions()) {
+        if (w.contains(e.from))
+            w.replace(e.from, e.to);
+        else if (w.contains(e.upperFrom))
+            w.replace(e.upperFrom, e.upperTo);
+    }
+    m_work = w.mid(1);
+}
+
+// A dash between two dates is a range word: "TO" after a from-word, "&"
+// after a between-word or when none stands in front (unless only years count).
+void Parser::rewriteDashRange()
+{
     qsizetype dash = -1;
     for (qsizetype i = 1; i < m_work.size(); ++i)
         if (isDashChar(m_work.at(i))) {
             dash = i;
             break;
         }
-    if (dash > 0 && m_work.indexOf(QLatin1Char('-'), dash + 2) < 0) {
-        const qsizetype hyphen = m_work.indexOf(QLatin1Char('-'), 1);
-        const UpperWord upperFront(QStringView(m_work).left(hyphen >= 0 ? hyphen : dash));
-        const QStringView front = upperFront.view();
-        int cls = -1;
-        // Every range word is looked for with a blank after it: no blank, no word.
-        if (front.contains(QLatin1Char(' '))) {
-            for (const RangeOpener& opener : rangeOpeners()) {
-                if (front.contains(opener.wordAndBlank)) {
-                    cls = opener.cls;
-                    break;
-                }
+    if (dash <= 0 || m_work.indexOf(QLatin1Char('-'), dash + 2) >= 0)
+        return;
+    const qsizetype hyphen = m_work.indexOf(QLatin1Char('-'), 1);
+    const UpperWord upperFront(QStringView(m_work).left(hyphen >= 0 ? hyphen : dash));
+    const QStringView front = upperFront.view();
+    int cls = -1;
+    // Every range word is looked for with a blank after it: no blank, no word.
+    if (front.contains(QLatin1Char(' '))) {
+        for (const RangeOpener& opener : rangeOpeners()) {
+            if (front.contains(opener.wordAndBlank)) {
+                cls = opener.cls;
+                break;
             }
         }
-        qsizetype length = 1;
-        if (dash + 1 < m_work.size() && m_work.at(dash + 1) == QLatin1Char('-'))
-            length = 2;
-        if (cls == KW_FROM)
-            m_work.replace(dash, length, QStringLiteral(" TO "));
-        else if (cls == KW_BETWEEN || !yearsOnly())
-            m_work.replace(dash, length, QStringLiteral(" & "));
     }
+    qsizetype length = 1;
+    if (dash + 1 < m_work.size() && m_work.at(dash + 1) == QLatin1Char('-'))
+        length = 2;
+    if (cls == KW_FROM)
+        m_work.replace(dash, length, QStringLiteral(" TO "));
+    else if (cls == KW_BETWEEN || !yearsOnly())
+        m_work.replace(dash, length, QStringLiteral(" & "));
+}
 
-    // 9. Dual years ("1699/00").
+// Dual years ("1699/00") become their later year; the first two are
+// remembered for the old-style marks. Returns how many were found.
+int Parser::rewriteDualYears()
+{
     int duals = 0;
     for (qsizetype slash = m_work.indexOf(QLatin1Char('/')); slash >= 0 && duals < 2;
          slash = m_work.indexOf(QLatin1Char('/'), slash + 1)) {
@@ -992,56 +1047,55 @@ int Parser::run()
             m_work[slash + 2] = QLatin1Char(' ');
         m_dual[duals++] = y + 1;
     }
+    return duals;
+}
 
-    // 10, 11. Alternatives.
-    if (!m_phraseFlag) {
-        if (duals == 0 && m_work.contains(QLatin1Char('/')) && m_work.count(QLatin1Char('/')) == 1) {
-            m_phrase = m_work;
+// Alternatives ("1850/1851", "1850 or 1851"): the whole text becomes the
+// phrase and each alternative after the first is removed.
+void Parser::takeAlternatives(int duals)
+{
+    if (duals == 0 && m_work.count(QLatin1Char('/')) == 1) {
+        m_phrase = m_work;
+        m_phraseFlag = true;
+        const qsizetype slash = m_work.indexOf(QLatin1Char('/'));
+        qsizetype end = slash + 1;
+        while (end < m_work.size() && m_work.at(end) == QLatin1Char(' '))
+            ++end;
+        while (end < m_work.size() && !isSeparator(m_work.at(end), true))
+            ++end;
+        m_work.remove(slash, end - slash);
+        return;
+    }
+    // Each or-word is a blank and one of these letters, then more.
+    bool found = false;
+    for (qsizetype i = 0; i + 1 < m_work.size() && !found; ++i)
+        found = m_work.at(i) == QLatin1Char(' ') && QStringView(u"Ooela").contains(m_work.at(i + 1));
+    while (found) {
+        found = false;
+        for (const QStringView word : kOrWords) {
+            const qsizetype at = m_work.indexOf(word);
+            if (at < 0)
+                continue;
+            if (!m_phraseFlag)
+                m_phrase = m_work;  // the words as typed, once
             m_phraseFlag = true;
-            const qsizetype slash = m_work.indexOf(QLatin1Char('/'));
-            qsizetype end = slash + 1;
-            while (end < m_work.size() && m_work.at(end) == QLatin1Char(' '))
-                ++end;
+            qsizetype end = at + word.size();
             while (end < m_work.size() && !isSeparator(m_work.at(end), true))
                 ++end;
-            m_work.remove(slash, end - slash);
-        } else {
-            // Each or-word is a blank and one of these letters, then more.
-            bool found = false;
-            for (qsizetype i = 0; i + 1 < m_work.size() && !found; ++i)
-                found = m_work.at(i) == QLatin1Char(' ')
-                    && QStringView(u"Ooela").contains(m_work.at(i + 1));
-            while (found) {
-                found = false;
-                for (const QStringView word : kOrWords) {
-                    const qsizetype at = m_work.indexOf(word);
-                    if (at < 0)
-                        continue;
-                    if (!m_phraseFlag)
-                        m_phrase = m_work;  // the words as typed, once
-                    m_phraseFlag = true;
-                    qsizetype end = at + word.size();
-                    while (end < m_work.size() && !isSeparator(m_work.at(end), true))
-                        ++end;
-                    m_work.remove(at, end - at);
-                    found = true;
-                    break;
-                }
-            }
+            m_work.remove(at, end - at);
+            found = true;
+            break;
         }
     }
-    // 12. A leading minus makes the first date BC.
-    if (m_work.startsWith(QLatin1Char('-')))
-        m_first.bc = true;
+}
 
-    // 13-19. Reading.
-    bool range = false;
-    if (readFirstDate())
-        range = !m_relativeDay;
-    if (m_error && *m_error == kDateErrorUnknownWord) {
-        m_text = QLatin1Char('(') + m_input + QLatin1Char(')');
-        return 0;
-    }
+// The first date and, after a range word, the end date; false when a day
+// number was followed by an unknown word.
+bool Parser::readDates()
+{
+    const bool range = readFirstDate() && !m_relativeDay;
+    if (m_error && *m_error == kDateErrorUnknownWord)
+        return false;
     if (range) {
         m_hasEnd = true;
         if (!readEndDate()) {
@@ -1049,16 +1103,60 @@ int Parser::run()
             m_hasEnd = false;
         }
     }
-    return finish();
+    return true;
 }
 
 int Parser::finish()
 {
-    const COptionsDoc& options = GetOptionsDoc();
-    const Today& today = localToday();
-    const int thisYear = qMax(2002, today.year);
+    convertOtherCalendars();
+    completePartialRangeStart();
+    if (m_first.year > 9999)
+        m_first.year = 0;
+    settleFirstYear();
+    if (m_hasEnd)
+        settleEndYear();
 
-    // 20. Dates of other calendars become Gregorian.
+    int result = m_first.year != 0 ? sortKeyOf(m_first, m_q) : 0;
+    const bool firstOld = result != 0 && isOldStyle(m_first, false);
+    const bool endOld = m_hasEnd && isOldStyle(m_end, true);
+
+    QString rest;
+    if (m_restIsInput)
+        rest = m_input;
+    else if (m_restStart >= 0 && m_restStart < m_work.size())
+        rest = m_work.mid(m_restStart);
+
+    QString out;
+    int endKey = 0;
+    if (result != 0) {
+        out = flagsBlock(firstOld, endOld, rest);
+        if (m_hasEnd) {
+            endKey = sortKeyOf(m_end, DQ_BEFORE);
+            out += QString::number(endKey) + QLatin1Char(' ');
+        }
+        out += m_phrase;
+        result = checkDates(result, endKey, firstOld, endOld);
+    }
+    if (result == 0) {
+        out.clear();
+        m_comment.clear();
+        rest = m_input;
+        m_sic = false;
+    }
+    appendRestAndComment(out, rest);
+    if (m_sic) {
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += QStringLiteral("[sic]");
+    }
+    m_text = out;
+    return result;
+}
+
+// Dates of other calendars become Gregorian; the input then stays as the
+// comment, since the converted date no longer shows what was written.
+void Parser::convertOtherCalendars()
+{
     bool otherCalendar = false;
     auto convert = [&](DatePart& d) {
         if (d.calendar == CAL_GREGORIAN || d.year == 0)
@@ -1082,223 +1180,223 @@ int Parser::finish()
         convert(m_end);
     if (otherCalendar)
         m_restIsInput = true;
+}
 
-    // 21. Partial first dates of a range.
-    if (m_hasEnd && m_end.year > 31 && m_first.year >= 0 && m_first.year <= 31) {
-        if (m_first.year == 0) {
-            if (m_first.month >= 1 && m_first.month < m_end.month) {
-                m_first.year = m_end.year;
-                m_first.yearLength = m_end.yearLength;
-                m_first.bc = m_end.bc;
-            } else {
-                m_hasEnd = false;
-            }
-        } else if (m_first.day == 0) {
-            const int number = m_first.year;
-            if (m_first.month == 0 && m_end.day > 0 && m_end.month > 0 && m_end.year >= 1000) {
-                if (number < m_end.day) {
-                    m_first.day = number;
-                    m_first.month = m_end.month;
-                    m_first.year = m_end.year;
-                    m_first.yearLength = m_end.yearLength;
-                    m_first.dayRead = true;
-                } else {
-                    m_first.year = 0;
-                    m_hasEnd = false;
-                }
-            } else if (m_first.month >= 1 && m_end.month >= 1 && m_end.year >= 1000) {
-                if (m_first.month < m_end.month || (m_first.month == m_end.month && number < m_end.day)) {
-                    m_first.day = number;
-                    m_first.year = m_end.year;
-                    m_first.yearLength = m_end.yearLength;
-                    m_first.dayRead = true;
-                }
-            }
+// A range whose first date lacks its year ("JAN & MAR 1850", "5 & 10 JAN
+// 1850", "5-10 JAN 1850") takes year, and month where missing, from its end.
+void Parser::completePartialRangeStart()
+{
+    if (!m_hasEnd || m_end.year <= 31 || m_first.year < 0 || m_first.year > 31)
+        return;
+    if (m_first.year == 0) {
+        if (m_first.month >= 1 && m_first.month < m_end.month) {
+            m_first.year = m_end.year;
+            m_first.yearLength = m_end.yearLength;
+            m_first.bc = m_end.bc;
+        } else {
+            m_hasEnd = false;
+        }
+        return;
+    }
+    if (m_first.day != 0)
+        return;
+    // The number read as the first year is its day.
+    const int number = m_first.year;
+    if (m_first.month == 0 && m_end.day > 0 && m_end.month > 0 && m_end.year >= 1000) {
+        if (number < m_end.day) {
+            m_first.day = number;
+            m_first.month = m_end.month;
+            m_first.year = m_end.year;
+            m_first.yearLength = m_end.yearLength;
+            m_first.dayRead = true;
+        } else {
+            m_first.year = 0;
+            m_hasEnd = false;
+        }
+    } else if (m_first.month >= 1 && m_end.month >= 1 && m_end.year >= 1000) {
+        if (m_first.month < m_end.month || (m_first.month == m_end.month && number < m_end.day)) {
+            m_first.day = number;
+            m_first.year = m_end.year;
+            m_first.yearLength = m_end.yearLength;
+            m_first.dayRead = true;
         }
     }
-    // 22.
-    if (m_first.year > 9999)
-        m_first.year = 0;
+}
 
-    int result = 0;
+// No date after all: the whole input is kept as text.
+void Parser::dropDates()
+{
+    m_first.year = 0;
+    m_hasEnd = false;
+    m_phrase.clear();
+    m_restIsInput = true;
+}
+
+// With only years counting, a number without month name or era word is a
+// year only when it looks like one.
+bool Parser::isImplausibleYear(const DatePart& d) const
+{
+    if (!yearsOnly() || d.monthNamed || d.hasEra())
+        return false;
+    const int thisYear = qMax(2002, localToday().year);
+    return d.year < 1000 || d.year > thisYear + 10;
+}
+
+// A two-digit year lies in the default century, or the one before when that
+// would put the date after today.
+void Parser::applyDefaultCentury(DatePart& d) const
+{
+    const Today today = localToday();
+    d.year += (20 - GetOptionsDoc().DefaultCentury) * 100;
+    const int ymd = d.year * 10000 + d.month * 100 + d.day;
+    const int now = today.year * 10000 + today.month * 100 + today.day;
+    if (ymd > now)
+        d.year -= 100;
+}
+
+// The first date's year: era from a conversion, the unknown parts of an
+// after-date, implausible and two-digit years.
+void Parser::settleFirstYear()
+{
     bool plain = false;
-    auto twoDigit = [&](DatePart& d) {
-        d.year += (20 - options.DefaultCentury) * 100;
-        const int ymd = d.year * 10000 + d.month * 100 + d.day;
-        const int now = today.year * 10000 + today.month * 100 + today.day;
-        if (ymd > now)
-            d.year -= 100;
-    };
-    int firstMonth = 0, firstDay = 0;
     if (m_first.year != 0) {
         if (m_first.year < 0) {
             m_first.year = -m_first.year;
             m_first.bc = true;
         }
-        firstMonth = m_first.month;
-        firstDay = m_first.day;
         if (m_q == DQ_AFTER) {
+            // An after-date sorts after every date of its month or year.
             if (m_first.day == 0)
                 m_first.day = 99;
             if (m_first.month == 0)
                 m_first.month = 99;
         }
-        if (yearsOnly() && !m_first.monthNamed && !m_first.hasEra()
-            && (m_first.year < 1000 || m_first.year > thisYear + 10))
-            plain = true;
+        plain = isImplausibleYear(m_first);
         if (!plain && m_first.year >= 1 && m_first.year <= 99 && m_first.yearLength < 4
             && (!m_hasEnd || m_end.yearLength < 4) && !m_first.hasEra()) {
             if (m_first.monthNamed && !m_first.dayRead && m_first.year < 32)
-                plain = true;
+                plain = true;  // "Jan 25" is no date
             else
-                twoDigit(m_first);
+                applyDefaultCentury(m_first);
         }
     }
-    if (m_first.year == 0 || plain) {
-        m_first.year = 0;
-        m_phrase.clear();
-        m_restIsInput = true;
-        m_hasEnd = false;
-    }
+    if (m_first.year == 0 || plain)
+        dropDates();
+}
 
-    // 24. The end date.
-    if (m_hasEnd) {
-        if (m_end.year < 0) {
-            m_end.year = -m_end.year;
-            m_end.bc = true;
-        }
-        if (yearsOnly() && !m_end.monthNamed && !m_end.hasEra()
-            && (m_end.year < 1000 || m_end.year > thisYear + 10)) {
-            m_first.year = 0;
-            m_hasEnd = false;
-            m_phrase.clear();
-            m_restIsInput = true;
-        } else if (m_end.year >= 1 && m_end.year <= 99 && m_end.yearLength < 4 && !m_end.hasEra()) {
-            if (m_first.year < 100 || m_first.bc) {
-                twoDigit(m_end);
-            } else {
-                const int unit = m_end.yearLength <= 1 ? 10 : 100;
-                m_end.year += (m_first.year / unit) * unit;
-                if (m_end.year < m_first.year)
-                    m_end.year += unit;
-            }
-        }
-        if (m_end.year > 9999)
-            m_end.year = 0;
-        if (m_end.year == 0 && m_hasEnd) {
-            m_first.year = 0;
-            m_hasEnd = false;
-            m_phrase.clear();
-            m_restIsInput = true;
+// The end date's year: era from a conversion, implausible years, and short
+// years that abbreviate the first date's ("1850-55", "1899-05").
+void Parser::settleEndYear()
+{
+    if (m_end.year < 0) {
+        m_end.year = -m_end.year;
+        m_end.bc = true;
+    }
+    if (isImplausibleYear(m_end)) {
+        dropDates();
+    } else if (m_end.year >= 1 && m_end.year <= 99 && m_end.yearLength < 4 && !m_end.hasEra()) {
+        if (m_first.year < 100 || m_first.bc) {
+            applyDefaultCentury(m_end);
+        } else {
+            const int unit = m_end.yearLength <= 1 ? 10 : 100;
+            m_end.year += (m_first.year / unit) * unit;
+            if (m_end.year < m_first.year)
+                m_end.year += unit;
         }
     }
+    if (m_end.year > 9999)
+        m_end.year = 0;
+    if (m_end.year == 0 && m_hasEnd)
+        dropDates();
+}
 
-    auto keyOf = [](const DatePart& d, int month, int day, int q) {
-        if (d.bc)
-            return MakeSortDate(-d.year, month > 12 ? 0 : month, day > 31 ? 0 : day, q);
-        return MakeSortDate(d.year, month > 99 ? 0 : month, day > 99 ? 0 : day, q);
+// The sort key of a date part; the BC form has no room for month or day 99.
+int Parser::sortKeyOf(const DatePart& d, int q)
+{
+    if (d.bc)
+        return MakeSortDate(-d.year, d.month > 12 ? 0 : d.month, d.day > 31 ? 0 : d.day, q);
+    return MakeSortDate(d.year, d.month > 99 ? 0 : d.month, d.day > 99 ? 0 : d.day, q);
+}
+
+// A date between 1 January and 24 March after 1582 is old-style when its
+// year was written dual, or double dates are on up to the cutoff year.
+bool Parser::isOldStyle(const DatePart& d, bool isEnd) const
+{
+    if (d.year <= 1582 || d.bc)
+        return false;
+    const COptionsDoc& options = GetOptionsDoc();
+    const bool written = d.year == m_dual[0] || (isEnd && d.year == m_dual[1]);
+    if (!written && !(options.DoubleDates && d.year <= options.CutoffYear))
+        return false;
+    // Month 99 (after, month unknown) is no month; day 99 is an unknown day.
+    return d.month == 1 || d.month == 2 || (d.month == 3 && (d.day < 25 || d.day == 99));
+}
+
+// "|", the old-style marks and the phrase with the rest (used up), "|";
+// empty when no flag applies.
+QString Parser::flagsBlock(bool firstOld, bool endOld, QString& rest) const
+{
+    if (!firstOld && !endOld && !m_phraseFlag)
+        return QString();
+    QString out = QStringLiteral("|");
+    if (firstOld)
+        out += QLatin1Char('%');
+    if (endOld)
+        out += QLatin1Char('/');
+    if (m_phraseFlag) {
+        out += QLatin1Char('S');
+        out += rest.trimmed();
+        rest.clear();
+    }
+    out += QLatin1Char('|');
+    return out;
+}
+
+// Both dates must exist and be in order. In silent mode an impossible date
+// within bounds is kept and marked "[sic]". Returns the result key, 0 when a
+// check failed.
+int Parser::checkDates(int result, int endKey, bool firstOld, bool endOld)
+{
+    auto checkOne = [&](const DatePart& d, bool old, int q, int error) {
+        if (ValidateDate(old, d.year, d.month, d.day, d.bc, silent(), q))
+            return true;
+        if (m_error)
+            *m_error = error;
+        if (silent() && IsDateInBounds(d.year, d.month, d.day)) {
+            if (m_error)
+                *m_error = kDateErrorNone;
+            m_sic = true;
+            return true;
+        }
+        return false;
     };
-    if (m_first.year != 0)
-        result = keyOf(m_first, m_first.month, m_first.day, m_q);
-
-    // 25. Old style.
-    auto oldStyle = [&](const DatePart& d, int month, int day, bool isEnd) {
-        if (d.year <= 1582 || d.bc)
-            return false;
-        const bool written = d.year == m_dual[0] || (isEnd && d.year == m_dual[1]);
-        if (!written && !(options.DoubleDates && d.year <= options.CutoffYear))
-            return false;
-        return month == 1 || month == 2 || (month == 3 && (day < 25 || day == 99));
-    };
-    const bool firstOld = result != 0 && oldStyle(m_first, firstMonth, firstDay, false);
-    const bool endOld = m_hasEnd && oldStyle(m_end, m_end.month, m_end.day, true);
-
-    QString rest;
-    if (m_restIsInput)
-        rest = m_input;
-    else if (m_restStart >= 0 && m_restStart < m_work.size())
-        rest = m_work.mid(m_restStart);
-
-    // 26-28. Writing the text.
-    QString out;
-    if (result != 0 && (firstOld || endOld || m_phraseFlag)) {
-        out = QLatin1Char('|');
-        if (firstOld)
-            out += QLatin1Char('%');
-        if (endOld)
-            out += QLatin1Char('/');
-        if (m_phraseFlag) {
-            out += QLatin1Char('S');
-            out += rest.trimmed();
-            rest.clear();
-        }
-        out += QLatin1Char('|');
+    if (!checkOne(m_first, firstOld, m_q, kDateErrorFirstDate))
+        return 0;
+    if (m_hasEnd && !checkOne(m_end, endOld, DQ_EXACT, kDateErrorEndDate))
+        return 0;
+    if (m_hasEnd && !CheckRangeOrder(result, endKey, silent())) {
+        if (m_error)
+            *m_error = kDateErrorRangeOrder;
+        return 0;
     }
-    int endKey = 0;
-    if (result != 0 && m_hasEnd) {
-        endKey = keyOf(m_end, m_end.month, m_end.day, DQ_BEFORE);
-        out += QString::number(endKey) + QLatin1Char(' ');
-    }
-    if (result != 0)
-        out += m_phrase;
-
-    // 29. Checks.
-    if (result != 0) {
-        if (!ValidateDate(firstOld, m_first.year, m_first.month, m_first.day, m_first.bc, silent(), m_q)) {
-            if (m_error)
-                *m_error = kDateErrorFirstDate;
-            if (silent() && IsDateInBounds(m_first.year, m_first.month, m_first.day)) {
-                if (m_error)
-                    *m_error = kDateErrorNone;
-                m_sic = true;
-            } else {
-                result = 0;
-            }
-        }
-        if (result != 0 && m_hasEnd
-            && !ValidateDate(endOld, m_end.year, m_end.month, m_end.day, m_end.bc, silent(), DQ_EXACT)) {
-            if (m_error)
-                *m_error = kDateErrorEndDate;
-            if (silent() && IsDateInBounds(m_end.year, m_end.month, m_end.day)) {
-                if (m_error)
-                    *m_error = kDateErrorNone;
-                m_sic = true;
-            } else {
-                result = 0;
-            }
-        }
-        if (result != 0 && m_hasEnd && !CheckRangeOrder(result, endKey, silent())) {
-            if (m_error)
-                *m_error = kDateErrorRangeOrder;
-            result = 0;
-        }
-    }
-    if (result == 0) {
-        out.clear();
-        m_comment.clear();
-        rest = m_input;
-        m_sic = false;
-    }
-    // 30. Rest and comment in parentheses.
-    if (!m_comment.isEmpty() || !rest.isEmpty()) {
-        out += QLatin1Char('(');
-        if (out.size() + rest.size() < kMaxWorkText)
-            out += rest;
-        if (!m_comment.isEmpty() && out.size() + m_comment.size() < kMaxWorkText) {
-            if (!rest.isEmpty() && !rest.endsWith(QLatin1Char(' ')))
-                out += QLatin1Char(' ');
-            out += m_comment;
-        }
-        out += QLatin1Char(')');
-    }
-    // 31.
-    if (m_sic) {
-        if (!out.isEmpty())
-            out += QLatin1Char(' ');
-        out += QStringLiteral("[sic]");
-    }
-    m_text = out;
     return result;
+}
+
+// What was not read and the comment go in parentheses, each only while the
+// text stays within its limit.
+void Parser::appendRestAndComment(QString& out, const QString& rest) const
+{
+    if (m_comment.isEmpty() && rest.isEmpty())
+        return;
+    out += QLatin1Char('(');
+    if (out.size() + rest.size() < kMaxWorkText)
+        out += rest;
+    if (!m_comment.isEmpty() && out.size() + m_comment.size() < kMaxWorkText) {
+        if (!rest.isEmpty() && !rest.endsWith(QLatin1Char(' ')))
+            out += QLatin1Char(' ');
+        out += m_comment;
+    }
+    out += QLatin1Char(')');
 }
 
 } // namespace
