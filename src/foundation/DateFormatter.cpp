@@ -335,6 +335,7 @@ namespace {
 
 // The flags block and the display text of a stored date text.
 struct StoredDateText {
+    explicit StoredDateText(const QString& text) : display(text) {}
     bool firstOld = false, endOld = false, phrase = false, maskDay = false, maskMonth = false;
     bool estimated = false;  // the old "E" flag: the display text stands for the date
     QString inner;           // the words inside an "S" flag
@@ -343,8 +344,7 @@ struct StoredDateText {
 
 StoredDateText readStoredDateText(const QString& dateText)
 {
-    StoredDateText stored;
-    stored.display = dateText;
+    StoredDateText stored(dateText);
     const DateTextFlags block = ReadDateTextFlags(dateText);
     if (!block.present)
         return stored;
@@ -614,16 +614,19 @@ QString DateTextFormatter::qualifierWord() const
 // blank; on screen the blank that binds day and month does not break.
 void DateTextFormatter::settleSeparators()
 {
-    m_s1 = m_row.sep.isEmpty() ? QStringLiteral(" ") : m_row.sep;
-    m_s2 = m_row.secondSep;
-    if (m_s2.isEmpty() || m_s2 == QLatin1String(","))
-        m_s2 += QLatin1Char(' ');
-    if (m_gedcom)
-        return;
-    if (m_row.order != 2 && m_s1 == QLatin1String(" "))
-        m_s1 = kNoBreakSpace;
-    if (m_row.order == 2 && m_s2 == QLatin1String(" "))
-        m_s2 = kNoBreakSpace;
+    // Built in place and moved in: the members are only read afterwards.
+    QString first = m_row.sep.isEmpty() ? QStringLiteral(" ") : m_row.sep;
+    QString second = m_row.secondSep;
+    if (second.isEmpty() || second == QLatin1String(","))
+        second += QLatin1Char(' ');
+    if (!m_gedcom) {
+        if (m_row.order != 2 && first == QLatin1String(" "))
+            first = kNoBreakSpace;
+        if (m_row.order == 2 && second == QLatin1String(" "))
+            second = kNoBreakSpace;
+    }
+    m_s1 = std::move(first);
+    m_s2 = std::move(second);
 }
 
 // The display text up to its comment holds the phrase words; an exact date

@@ -9,51 +9,13 @@
 #include "foundation/StringLoader.h"
 #include "prefs/OptionsDoc.h"
 
+#include "DatesFixture.h"
+
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-
-// English preferences and the date strings of the English string file.
-class DatesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_options.Language = LANG_ENGLISH_US;
-        m_options.LanguageOutput = LANG_ENGLISH_US;
-        SetOptionsDoc(&m_options);
-        InitCalendarNameCache(true);
-        ASSERT_TRUE(m_dir.isValid());
-        QFile fragment(QStringLiteral(TAMRIX_SOURCE_DIR "/resources/lang/ENU/200-dates.txt"));
-        ASSERT_TRUE(fragment.open(QIODevice::ReadOnly));
-        const QString path = m_dir.filePath(QStringLiteral("TamrixENU.txt"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("TamrixENU 1.0\n" + fragment.readAll());
-        file.close();
-        ASSERT_TRUE(LoadUiLanguageFile(path));
-        ASSERT_TRUE(LoadOutputLanguageFile(path));
-    }
-    void TearDown() override
-    {
-        SetOptionsDoc(nullptr);
-        InitCalendarNameCache(true);
-    }
-
-    COptionsDoc m_options;
-    QTemporaryDir m_dir;
-};
-
-int parse(const QString& input, QString* text = nullptr, unsigned flags = kParseSilent, int* error = nullptr)
-{
-    QString t = input;
-    const int key = ParseDate(t, flags, error);
-    if (text)
-        *text = t;
-    return key;
-}
 
 // --- Sort dates -------------------------------------------------------------
 
@@ -194,8 +156,11 @@ TEST(CalendarsTest, Intervals)
     EXPECT_EQ(years * 10000 + months * 100 + days, 20125);
     DateDifference(0, 185003152, years, months, days);
     EXPECT_EQ(years + months + days, 0);
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(AgeFromSortDate(MakeSortDate(today.year() - 30, today.month(), today.day(), 2)), 30);
+    SetFixedToday(QDate(2024, 2, 29));
+    EXPECT_EQ(AgeFromSortDate(MakeSortDate(1994, 2, 29, 2)), 30);
+    EXPECT_EQ(AgeFromSortDate(MakeSortDate(1994, 3, 1, 2)), 29);
+    EXPECT_EQ(AgeFromSortDate(MakeSortDate(1994, 2, 0, 2)), 30);
+    SetFixedToday(QDate());
 }
 
 TEST(CalendarsTest, Windows)
@@ -382,10 +347,71 @@ TEST_F(DatesTest, ParserOptionsErrorsAndLimits)
     EXPECT_EQ(parse(QStringLiteral("10 Mar 1740"), &text), 174003102);
     EXPECT_EQ(text, QString());
 
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(parse(QStringLiteral("TODAY")), MakeSortDate(today.year(), today.month(), today.day(), 2));
-    const QDate tomorrow = today.addDays(1);
-    EXPECT_EQ(parse(QStringLiteral("tomorrow")), MakeSortDate(tomorrow.year(), tomorrow.month(), tomorrow.day(), 2));
+}
+
+// The rules that depend on today read it from the day the test fixes, so
+// they give the same result whatever day the test runs.
+TEST_F(DatesTest, RulesOfTodayReadTheFixedDay)
+{
+    QString text;
+    SetFixedToday(QDate(2024, 2, 29));
+    EXPECT_EQ(parse(QStringLiteral("TODAY"), &text), 202402292);
+    EXPECT_EQ(text, QString());
+    EXPECT_EQ(parse(QStringLiteral("tomorrow")), 202403012);
+    EXPECT_EQ(parse(QStringLiteral("Yesterday")), 202402282);
+
+    // A two-digit year lies in the default century unless that puts the
+    // date after today; then in the century before.
+    SetFixedToday(QDate(1985, 1, 5));
+    EXPECT_EQ(parse(QStringLiteral("5 Jan 85")), 198501052);
+    EXPECT_EQ(parse(QStringLiteral("6 Jan 85")), 188501062);
+    SetFixedToday(QDate(1985, 1, 4));
+    EXPECT_EQ(parse(QStringLiteral("5 Jan 85")), 188501052);
+    m_options.DefaultCentury = 0;
+    SetFixedToday(QDate(2030, 6, 1));
+    EXPECT_EQ(parse(QStringLiteral("1 Jun 30")), 203006012);
+    EXPECT_EQ(parse(QStringLiteral("2 Jun 30")), 193006022);
+    m_options.DefaultCentury = 1;
+
+    // With only years counting, a year more than ten years after this year
+    // (at least 2002) is text.
+    EXPECT_EQ(parse(QStringLiteral("2040"), &text, kParseSilent | kParseYearsOnly), 204000002);
+    EXPECT_EQ(text, QString());
+    EXPECT_EQ(parse(QStringLiteral("2041"), &text, kParseSilent | kParseYearsOnly), 0);
+    EXPECT_EQ(text, QStringLiteral("(2041)"));
+    EXPECT_EQ(parse(QStringLiteral("1850-2041"), &text, kParseSilent | kParseYearsOnly), 0);
+    EXPECT_EQ(parse(QStringLiteral("BET 1850 AND 2041"), &text, kParseSilent | kParseYearsOnly), 0);
+    EXPECT_EQ(text, QStringLiteral("(BET 1850 AND 2041)"));
+    EXPECT_EQ(parse(QStringLiteral("BET 1850 AND 2040"), &text, kParseSilent | kParseYearsOnly), 185000007);
+    EXPECT_EQ(text, QStringLiteral("204000000 "));
+    EXPECT_EQ(parse(QStringLiteral("2041"), &text), 204100002);  // without the flag any year is one
+    SetFixedToday(QDate(1990, 6, 1));
+    EXPECT_EQ(parse(QStringLiteral("2012"), &text, kParseSilent | kParseYearsOnly), 201200002);
+    EXPECT_EQ(parse(QStringLiteral("2013"), &text, kParseSilent | kParseYearsOnly), 0);
+    EXPECT_EQ(parse(QStringLiteral("999"), &text, kParseSilent | kParseYearsOnly), 0);
+    EXPECT_EQ(text, QStringLiteral("(999)"));
+    EXPECT_EQ(parse(QStringLiteral("999 AD"), &text, kParseSilent | kParseYearsOnly), 99900002);
+    EXPECT_EQ(parse(QStringLiteral("MAR 999"), &text, kParseSilent | kParseYearsOnly), 99903002);
+}
+
+// The Polish between-word opens a dash range in its own spelling and in the
+// one a Windows-1252 reading of the file gives; only years count here, so a
+// dash without a range word stays no range.
+TEST_F(DatesTest, PolishBetweenWordOpensADashRange)
+{
+    struct Case { const char* input; int key; const char* text; };
+    const Case cases[] = {
+        {"MIĘDZY 1850-1860", 185000007, "186000000 MIĘDZY "},
+        {"między 1850-1860", 185000007, "186000000 między "},
+        {"MIÊDZY 1850-1860", 185000007, "186000000 MIÊDZY "},
+        {"MIEDZY 1850-1860", 0, "(MIEDZY 1850-1860)"},
+        {"OD 1850-1860", 185000008, "186000000 OD "},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        EXPECT_EQ(parse(QString::fromUtf8(c.input), &text, kParseSilent | kParseYearsOnly), c.key) << c.input;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.input;
+    }
 }
 
 TEST_F(DatesTest, ParserOtherCalendarsAndLanguages)
