@@ -1,5 +1,6 @@
 #include "foundation/DateFormatter.h"
 
+#include "foundation/DateParser.h"
 #include "foundation/Languages.h"
 #include "foundation/NullValues.h"
 #include "foundation/SortDate.h"
@@ -111,11 +112,14 @@ QString lowerWord(const QString& word)
     return out;
 }
 
-QString yearText(int year, bool oldStyle, int month, int day)
+// A year as shown; an old-style year with the year before it ("1699/00").
+// The GEDCOM form writes at least three digits, so that a year below 100
+// is not read as one of a default century.
+QString yearText(int year, bool oldStyle, bool gedcom)
 {
-    if (oldStyle && year > 1582 && (month == 1 || month == 2 || (month == 3 && day < 25)))
-        return QString::asprintf("%d/%02d", year - 1, year % 100);
-    return QString::number(year);
+    if (oldStyle && year > 1)
+        return QString::asprintf(gedcom ? "%03d/%02d" : "%d/%02d", year - 1, year % 100);
+    return gedcom ? QString::asprintf("%03d", year) : QString::number(year);
 }
 
 } // namespace
@@ -366,14 +370,20 @@ StoredDateText readStoredDateText(const QString& dateText)
     return stored;
 }
 
+QString formatStoredDate(int sortDate, const QString& dateText, unsigned flags, QString* prefixOut, bool gedcomWords);
+
 // One call of FormatDate: the stored pair, the caller's flags and the style
 // row they select, and the steps that build the text.
 class DateTextFormatter
 {
 public:
-    DateTextFormatter(int sortDate, StoredDateText stored, unsigned flags, QString* prefixOut)
-        : m_sortDate(sortDate), m_stored(std::move(stored)), m_flags(flags), m_prefixOut(prefixOut),
-          m_options(GetOptionsDoc()), m_gedcom((flags & kDateGedcom) != 0), m_output((flags & kDateOutput) != 0),
+    // With gedcomWords, a date is written as on screen but in the GEDCOM
+    // form's words and styles: the phrase of an interpreted GEDCOM value.
+    DateTextFormatter(int sortDate, const QString& dateText, StoredDateText stored, unsigned flags,
+                      QString* prefixOut, bool gedcomWords = false)
+        : m_sortDate(sortDate), m_dateText(dateText), m_stored(std::move(stored)), m_flags(flags),
+          m_prefixOut(prefixOut), m_options(GetOptionsDoc()), m_gedcomValue((flags & kDateGedcom) != 0),
+          m_gedcom(m_gedcomValue || gedcomWords), m_output((flags & kDateOutput) != 0),
           m_language(m_gedcom ? LANG_ENGLISH_US
                               : ResolveCachedLanguage(m_output ? m_options.LanguageOutput : m_options.Language)),
           m_primary(PrimaryLanguage(m_language)), m_slot(m_gedcom ? 3 : (m_output ? 2 : 1)),
@@ -384,6 +394,9 @@ public:
     QString run();
 
 private:
+    QString formatGedcomValue();
+    QString gedcomPhrase(const QString& interpretedDate) const;
+    QString formatDate();
     void takeSicMark();
     void chooseStyleRow();
     void takeRangeEnd();
@@ -413,11 +426,13 @@ private:
     }
 
     const int m_sortDate;
+    const QString& m_dateText;
     StoredDateText m_stored;
     const unsigned m_flags;
     QString* const m_prefixOut;
     const COptionsDoc& m_options;
-    const bool m_gedcom;
+    const bool m_gedcomValue;  // a GEDCOM value, inside the grammar
+    const bool m_gedcom;       // GEDCOM words and styles
     const bool m_output;
     const int m_language;
     const int m_primary;
@@ -443,11 +458,76 @@ QString DateTextFormatter::run()
     if (m_stored.maskDay)
         m_day = 0;
     takeRangeEnd();
+    if (m_gedcomValue)
+        return formatGedcomValue();
     if (m_stored.phrase && m_sortDate != 0)
         return formatPhraseDate();
     if (m_sortDate == 0)
         return formatTextWithoutDate();
+    return formatDate();
+}
 
+// A GEDCOM value inside the grammar: a plain date in GEDCOM words; a date of
+// another calendar in that calendar, with its escape; a date with phrase
+// words or a comment as "INT date (text)", the text being what reads back
+// to the same stored date; no date as "(text)".
+QString DateTextFormatter::formatGedcomValue()
+{
+    const QString display = m_stored.display.trimmed();
+    if (m_sortDate == 0) {
+        if (display.isEmpty() || (display.startsWith(QLatin1Char('(')) && display.endsWith(QLatin1Char(')'))))
+            return display;
+        return QLatin1Char('(') + display + QLatin1Char(')');
+    }
+    if (!m_stored.phrase && display.isEmpty())
+        return formatDate();
+    if (!m_stored.phrase && display.startsWith(QLatin1Char('(')) && display.endsWith(QLatin1Char(')'))) {
+        const QString written = GedcomFormOfCalendarDate(display.mid(1, display.size() - 2), m_sortDate, m_endKey);
+        if (!written.isEmpty())
+            return written;
+    }
+    settleSeparators();
+    const QString date = formatOne(m_year, m_month, m_day, m_stored.firstOld, false, 0);
+    return QStringLiteral("INT ") + date + QStringLiteral(" (") + gedcomPhrase(date) + QLatin1Char(')');
+}
+
+// The phrase of an interpreted GEDCOM value, the first of these that makes
+// the whole value read back to the stored date: an interpreted date's own
+// comment; a phrase date's words; the date as on screen in the GEDCOM form's
+// words, its comment without brackets, then with them.
+QString DateTextFormatter::gedcomPhrase(const QString& interpretedDate) const
+{
+    const QString& display = m_stored.display;
+    const qsizetype paren = display.indexOf(QLatin1Char('('));
+    QString comment;
+    if (paren >= 0) {
+        comment = display.mid(paren + 1).trimmed();
+        if (comment.endsWith(QLatin1Char(')')))
+            comment.chop(1);
+    }
+    QStringList candidates;
+    if (m_q == DQ_INTERPRETED && !m_stored.phrase && paren >= 0 && display.left(paren).trimmed().isEmpty())
+        candidates << comment;
+    if (m_stored.phrase && m_stored.inner.isEmpty())
+        candidates << display.trimmed();
+    const QString shown = formatStoredDate(m_sortDate, m_dateText, m_flags & ~unsigned(kDateGedcom), nullptr, true);
+    const QString bracketed = QStringLiteral(" (") + comment + QLatin1Char(')');
+    if (paren >= 0 && shown.endsWith(bracketed)) {
+        const QString front = shown.left(shown.size() - bracketed.size());
+        candidates << (comment == QLatin1String("?") ? front + comment : front + QLatin1Char(' ') + comment);
+    }
+    candidates << shown;
+    for (const QString& candidate : candidates) {
+        QString text = QStringLiteral("INT ") + interpretedDate + QStringLiteral(" (") + candidate + QLatin1Char(')');
+        if (ParseDate(text, kParseSilent | kParseGedcom) == m_sortDate && text == m_dateText)
+            return candidate;
+    }
+    return shown;
+}
+
+// The date with its qualifier, phrase words, range end and comment.
+QString DateTextFormatter::formatDate()
+{
     const QString qualifier = qualifierWord();
     settleSeparators();
     QString result = prepositionAndPhraseWords();
@@ -485,7 +565,7 @@ void DateTextFormatter::takeSicMark()
 void DateTextFormatter::chooseStyleRow()
 {
     if (m_gedcom)
-        m_row = {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 10, QStringLiteral(" "), QStringLiteral(" ")};
+        m_row = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 10, QStringLiteral(" "), QStringLiteral(" ")};
     else
         m_row = readRow(m_options, (m_flags & kDateSecondRow) != 0);
 }
@@ -514,12 +594,12 @@ QString DateTextFormatter::formatPhraseDate() const
     QString text = m_stored.display;
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
-    if (m_gedcom)
-        return QLatin1Char('(') + text + QLatin1Char(')');
     if (m_output || (m_flags & kDatePhraseOnly))
         return text;
-    const QString date = FormatDate(m_sortDate, m_endKey != 0 ? QString::number(m_endKey) + QLatin1Char(' ') : QString(),
-                                    m_flags & ~unsigned(kDatePreposition | kDatePrepositionOut), nullptr);
+    const QString date = formatStoredDate(m_sortDate,
+                                          m_endKey != 0 ? QString::number(m_endKey) + QLatin1Char(' ') : QString(),
+                                          m_flags & ~unsigned(kDatePreposition | kDatePrepositionOut), nullptr,
+                                          m_gedcom);
     text += QStringLiteral(" [") + date;
     if (!m_stored.inner.isEmpty())
         text += QLatin1Char(' ') + m_stored.inner;
@@ -673,7 +753,7 @@ QString DateTextFormatter::formatOne(int year, int month, int day, bool isOld, b
 {
     const bool bc = year < 0;
     const int absYear = bc ? -year : year;
-    QString yText = yearText(absYear, isOld, month, day);
+    QString yText = yearText(absYear, isOld, m_gedcom);
     if (shortYear && !bc && firstYear / 100 == absYear / 100 && !isOld)
         yText = QString::asprintf("%02d", absYear % 100);
     QString monthName;
@@ -781,7 +861,9 @@ void DateTextFormatter::applyFrenchContractions(QString& result) const
 
 } // namespace
 
-QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QString* prefixOut)
+namespace {
+
+QString formatStoredDate(int sortDate, const QString& dateText, unsigned flags, QString* prefixOut, bool gedcomWords)
 {
     if (prefixOut)
         prefixOut->clear();
@@ -792,5 +874,12 @@ QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QStrin
         return stored.display;
     if (sortDate == NO_VALUE)
         return QString();
-    return DateTextFormatter(sortDate, std::move(stored), flags, prefixOut).run();
+    return DateTextFormatter(sortDate, dateText, std::move(stored), flags, prefixOut, gedcomWords).run();
+}
+
+} // namespace
+
+QString FormatDate(int sortDate, const QString& dateText, unsigned flags, QString* prefixOut)
+{
+    return formatStoredDate(sortDate, dateText, flags, prefixOut, false);
 }

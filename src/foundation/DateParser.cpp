@@ -334,6 +334,24 @@ const std::vector<Elision>& elisions()
     return pairs;
 }
 
+// The calendar an escape names ("@#DJULIAN" or "@#DJULIAN@"); Gregorian
+// when it names none of the table.
+int calendarOfEscape(QStringView escape)
+{
+    QStringView name = escape.trimmed();
+    if (name.endsWith(QLatin1Char('@')))
+        name.chop(1);
+    for (int i = 0; i < int(std::size(kCalendarEscapes)); ++i)
+        if (name.compare(kCalendarEscapes[i], Qt::CaseInsensitive) == 0)
+            return i;
+    return CAL_GREGORIAN;
+}
+
+QString escapeText(int calendar)
+{
+    return kCalendarEscapes[calendar].toString() + QLatin1Char('@');
+}
+
 constexpr QStringView kAdSet = u"AD A.D. CE C.E.";
 constexpr QStringView kBcSet = u"BC B.C. BCE B.C.E.";
 constexpr QStringView kEraOrAnd = u"& BC B AD A";
@@ -446,22 +464,24 @@ struct DatePart {
     bool monthNamed = false;
     bool dayRead = false;
     int yearLength = 0;  // characters of the token that became the year
+    qsizetype yearAt = -1;  // where that token starts in the work text
     bool hasEra() const { return bc || ad; }
 };
 
 // Assigns two or three numbers to day, month and year by the date order.
-void assignNumbers(DatePart& d, int a, int aLen, int b, int bLen, bool haveZ, int z, int zLen, int order)
+void assignNumbers(DatePart& d, int a, int aLen, qsizetype aAt, int b, int bLen, qsizetype bAt, bool haveZ, int z,
+                   int zLen, qsizetype zAt, int order)
 {
     auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     if (d.monthNamed) {
         if (in(a, 0, 31) && (!in(b, 0, 31) || order != 2)) {
             d.day = a;
             d.year = b;
-            d.yearLength = bLen;
+            d.yearLength = bLen; d.yearAt = bAt;
         } else {
             d.year = a;
             d.day = b;
-            d.yearLength = aLen;
+            d.yearLength = aLen; d.yearAt = aAt;
         }
         d.dayRead = true;
         return;
@@ -471,30 +491,30 @@ void assignNumbers(DatePart& d, int a, int aLen, int b, int bLen, bool haveZ, in
         if (in(x, 0, 12) && (!in(y, 0, 12) || order != 2)) {
             d.month = x;
             d.year = y;
-            d.yearLength = bLen;
+            d.yearLength = bLen; d.yearAt = bAt;
         } else {
             d.year = x;
             d.month = y;
-            d.yearLength = aLen;
+            d.yearLength = aLen; d.yearAt = aAt;
         }
         return;
     }
     d.dayRead = true;
     if (!in(x, 0, 31)) {
-        d.year = x; d.month = y; d.day = z; d.yearLength = aLen;
+        d.year = x; d.month = y; d.day = z; d.yearLength = aLen; d.yearAt = aAt;
     } else if (in(z, 0, 31)) {
         if (y > 12) {
-            d.month = x; d.day = y; d.year = z; d.yearLength = zLen;
+            d.month = x; d.day = y; d.year = z; d.yearLength = zLen; d.yearAt = zAt;
         } else if (x > 12 || order == 0) {
-            d.day = x; d.month = y; d.year = z; d.yearLength = zLen;
+            d.day = x; d.month = y; d.year = z; d.yearLength = zLen; d.yearAt = zAt;
         } else if (order == 1) {
-            d.month = x; d.day = y; d.year = z; d.yearLength = zLen;
+            d.month = x; d.day = y; d.year = z; d.yearLength = zLen; d.yearAt = zAt;
         } else {
-            d.year = x; d.month = y; d.day = z; d.yearLength = aLen;
+            d.year = x; d.month = y; d.day = z; d.yearLength = aLen; d.yearAt = aAt;
         }
     } else {
         d.year = z;
-        d.yearLength = zLen;
+        d.yearLength = zLen; d.yearAt = zAt;
         if (x > 12) {
             d.day = x; d.month = y;
         } else if (y > 12 || order == 1) {
@@ -515,20 +535,36 @@ public:
 
     int run();
 
+    // The dates as written, before a conversion to the Gregorian calendar.
+    struct Written {
+        DatePart first, end;
+        bool hasEnd = false;
+        bool otherCalendar = false;
+        bool firstDual = false, endDual = false;
+        int q = DQ_EXACT;
+        int key = 0, endKey = 0;
+    };
+    const Written& written() const { return m_written; }
+
 private:
     enum class Step { Qualifier, Word, Number, Trailing, Done };
 
     bool silent() const { return (m_flags & kParseSilent) != 0; }
     bool yearsOnly() const { return (m_flags & kParseYearsOnly) != 0; }
+    bool gedcom() const { return (m_flags & kParseGedcom) != 0; }
 
     void applyCalendarEscape();
     void takeTrimmedInput();
     void takeBracketedDate();
     void takeComment();
+    void takeCalendarEscapes();
+    void noteTrailingQuestionMark();
     void expandFrenchElisions();
     void rewriteDashRange();
     int rewriteDualYears();
+    bool rewriteGedcomDualYear(qsizetype slash, int index);
     void takeAlternatives(int duals);
+    void removeFromWork(qsizetype from, qsizetype to);
     bool readDates();
     bool readFirstDate();
     Step readNumberPart(DatePart& d, Token t, bool isEnd);
@@ -550,6 +586,7 @@ private:
     QString flagsBlock(bool firstOld, bool endOld, QString& rest) const;
     int checkDates(int result, int endKey, bool firstOld, bool endOld);
     void appendRestAndComment(QString& out, const QString& rest) const;
+    QString typedText(qsizetype from) const;
 
     QString& m_text;
     unsigned m_flags;
@@ -565,6 +602,14 @@ private:
     int m_q = DQ_EXACT;
     int m_dual[2] = {0, 0};
     int m_escapeCalendar = 0;
+    int m_endEscapeCalendar = -1;     // an escape written in front of the end date
+    qsizetype m_endEscapeAt = -1;
+    qsizetype m_dualAt[2] = {-1, -1};  // where the dual years stand
+    // The dash of a dash range as typed, where it stands and what replaced it.
+    qsizetype m_dashAt = -1;
+    QString m_dashTyped, m_dashWord;
+    bool m_questionMark = false;
+    Written m_written;
     DatePart m_first;
     DatePart m_end;
     bool m_hasEnd = false;
@@ -672,9 +717,11 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
     }
     const int a = leadingNumber(v);
     const int aLen = int(v.size());
+    const qsizetype aAt = t.start;
     // A single number is the year until a second one says otherwise.
     d.year = a;
     d.yearLength = aLen;
+    d.yearAt = aAt;
     t = m_tok.next();
     if (!t.valid) {
         stopAt(t);
@@ -682,6 +729,11 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
     }
     v = t.view(m_work);
     if (!isAsciiDigit(v[0])) {
+        // In a GEDCOM value a number is a year, and a range word may follow
+        // it ("BET 050 AND 060").
+        const Keyword* rangeWord = gedcom() ? findKeyword(UpperWord(v).view()) : nullptr;
+        if (rangeWord && (rangeWord->cls == KW_TO || rangeWord->cls == KW_AND))
+            return readTrailing(d, t, isEnd) ? Step::Trailing : Step::Done;
         if (!d.monthNamed && !occursIn(kEraOrAnd, v)) {
             int calendar = d.calendar;
             const int m = ParseMonthName(v, calendar);
@@ -716,6 +768,7 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
             d.dayRead = true;
             d.year = leadingNumber(year.view(m_work));
             d.yearLength = int(year.size());
+            d.yearAt = year.start;
             return readTrailing(d, m_tok.next(false), isEnd) ? Step::Trailing : Step::Done;
         }
     }
@@ -733,9 +786,11 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
     }
     const int b = leadingNumber(v);
     const int bLen = int(v.size());
+    const qsizetype bAt = t.start;
     bool haveZ = false;
     int z = 0;
     int zLen = 0;
+    qsizetype zAt = -1;
     if (!d.monthNamed) {
         const qsizetype saved = m_tok.position();
         Token third = m_tok.next();
@@ -743,11 +798,12 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
             haveZ = true;
             z = leadingNumber(third.view(m_work));
             zLen = int(third.size());
+            zAt = third.start;
         } else {
             m_tok.setPosition(saved);
         }
     }
-    assignNumbers(d, a, aLen, b, bLen, haveZ, z, zLen, m_order);
+    assignNumbers(d, a, aLen, aAt, b, bLen, bAt, haveZ, z, zLen, zAt, m_order);
     return readTrailing(d, m_tok.next(false), isEnd) ? Step::Trailing : Step::Done;
 }
 
@@ -886,7 +942,8 @@ bool Parser::readFirstDate()
 
 bool Parser::readEndDate()
 {
-    m_end.calendar = m_escapeCalendar;
+    m_end.calendar = m_endEscapeCalendar >= 0 && m_endEscapeAt >= m_tok.position() ? m_endEscapeCalendar
+                                                                                   : m_escapeCalendar;
     Token t = m_tok.next();
     if (t.valid && !isAsciiDigit(m_work.at(t.start)) && t.view(m_work) != u"&") {
         int calendar = m_end.calendar;
@@ -918,6 +975,8 @@ int Parser::run()
     if (m_work.size() > kMaxWorkText)
         return 0;
     takeComment();
+    takeCalendarEscapes();
+    noteTrailingQuestionMark();
     expandFrenchElisions();
     if (QStringView(m_work).trimmed().isEmpty())
         return 0;
@@ -941,9 +1000,7 @@ void Parser::applyCalendarEscape()
 {
     if (m_escape.isEmpty())
         return;
-    for (int i = 0; i < int(std::size(kCalendarEscapes)); ++i)
-        if (m_escape.compare(kCalendarEscapes[i], Qt::CaseInsensitive) == 0)
-            m_escapeCalendar = i;
+    m_escapeCalendar = calendarOfEscape(m_escape);
     m_first.calendar = m_end.calendar = m_escapeCalendar;
 }
 
@@ -952,6 +1009,10 @@ void Parser::applyCalendarEscape()
 void Parser::takeTrimmedInput()
 {
     m_input = m_text.trimmed();
+    // A date of another calendar is kept as written, with its escape, so that
+    // the calendar is not lost with the Gregorian date that stands for it.
+    if (m_escapeCalendar != CAL_GREGORIAN)
+        m_input = escapeText(m_escapeCalendar) + QLatin1Char(' ') + m_input;
     m_work = m_input;
     if (m_work.endsWith(QLatin1String("[sic]"))) {
         m_work.chop(5);
@@ -970,6 +1031,48 @@ void Parser::takeComment()
     if (m_comment.endsWith(QLatin1Char(')')))
         m_comment.chop(1);
     m_work.truncate(paren);
+}
+
+// Calendar escapes written in the text ("@#DJULIAN@"), as GEDCOM places
+// them: one at the very front serves both dates, as the escape argument
+// does; one after a qualifier word serves the first date, and one after the
+// range word the end date. They are read and blanked out.
+void Parser::takeCalendarEscapes()
+{
+    qsizetype at = m_work.indexOf(QLatin1String("@#D"), 0, Qt::CaseInsensitive);
+    while (at >= 0) {
+        const qsizetype close = m_work.indexOf(QLatin1Char('@'), at + 3);
+        if (close < 0)
+            return;
+        const int calendar = calendarOfEscape(QStringView(m_work).mid(at, close - at));
+        if (QStringView(m_work).left(at).trimmed().isEmpty()) {
+            m_escapeCalendar = calendar;
+            m_first.calendar = m_end.calendar = calendar;
+        } else {
+            qsizetype digit = 0;
+            while (digit < at && !isAsciiDigit(m_work.at(digit)))
+                ++digit;
+            if (digit == at) {
+                m_first.calendar = calendar;
+            } else {
+                m_endEscapeCalendar = calendar;
+                m_endEscapeAt = at;
+            }
+        }
+        for (qsizetype i = at; i <= close; ++i)
+            m_work[i] = QLatin1Char(' ');
+        at = m_work.indexOf(QLatin1String("@#D"), close + 1, Qt::CaseInsensitive);
+    }
+}
+
+// A GEDCOM value that ends in "?" ("1322?") is an uncertain date; the mark
+// is kept in the comment instead of being dropped as a separator.
+void Parser::noteTrailingQuestionMark()
+{
+    if (!gedcom())
+        return;
+    const QStringView work = QStringView(m_work).trimmed();
+    m_questionMark = work.size() > 1 && work.back() == QLatin1Char('?');
 }
 
 // French elided forms ("d'avril") are read as their full words.
@@ -1016,9 +1119,28 @@ void Parser::rewriteDashRange()
     if (dash + 1 < m_work.size() && m_work.at(dash + 1) == QLatin1Char('-'))
         length = 2;
     if (cls == KW_FROM)
-        m_work.replace(dash, length, QStringLiteral(" TO "));
+        m_dashWord = QStringLiteral(" TO ");
     else if (cls == KW_BETWEEN || !yearsOnly())
-        m_work.replace(dash, length, QStringLiteral(" & "));
+        m_dashWord = QStringLiteral(" & ");
+    else
+        return;
+    m_dashAt = dash;
+    m_dashTyped = m_work.mid(dash, length);
+    m_work.replace(dash, length, m_dashWord);
+}
+
+// The work text from a place on, with the dash of a dash range as it was
+// typed: what is kept as text keeps its dashes.
+QString Parser::typedText(qsizetype from) const
+{
+    // A rest that starts at the range word starts at the dash it stands for.
+    if (m_dashAt >= 0 && from > m_dashAt && from < m_dashAt + m_dashWord.size())
+        from = m_dashAt;
+    QString text = m_work.mid(from);
+    const qsizetype at = m_dashAt - from;
+    if (m_dashAt >= 0 && at >= 0 && QStringView(text).mid(at).startsWith(m_dashWord))
+        text.replace(at, m_dashWord.size(), m_dashTyped);
+    return text;
 }
 
 // Dual years ("1699/00") become their later year; the first two are
@@ -1028,6 +1150,11 @@ int Parser::rewriteDualYears()
     int duals = 0;
     for (qsizetype slash = m_work.indexOf(QLatin1Char('/')); slash >= 0 && duals < 2;
          slash = m_work.indexOf(QLatin1Char('/'), slash + 1)) {
+        if (gedcom()) {
+            if (rewriteGedcomDualYear(slash, duals))
+                ++duals;
+            continue;
+        }
         if (slash < 4)
             continue;
         const int y = leadingNumber(QStringView(m_work).mid(slash - 4, 4));
@@ -1045,9 +1172,40 @@ int Parser::rewriteDualYears()
             m_work[slash + 1] = QLatin1Char(' ');
         if (slash + 2 < m_work.size() && isAsciiDigit(m_work.at(slash + 2)))
             m_work[slash + 2] = QLatin1Char(' ');
+        m_dualAt[duals] = slash - 4;
         m_dual[duals++] = y + 1;
     }
     return duals;
+}
+
+// A GEDCOM dual year is a year of one to four digits, a "/" and the later
+// year's last one or two digits, in any century: the year began on 25 March
+// in England and elsewhere long before the Gregorian reform. The later year
+// is written over the year and the "/", so that no place in the text moves.
+bool Parser::rewriteGedcomDualYear(qsizetype slash, int index)
+{
+    qsizetype start = slash;
+    while (start > 0 && slash - start < 5 && isAsciiDigit(m_work.at(start - 1)))
+        --start;
+    const qsizetype digits = slash - start;
+    if (digits < 1 || digits > 4)
+        return false;
+    const int y = leadingNumber(QStringView(m_work).mid(start, digits));
+    qsizetype after = slash + 1;
+    while (after < m_work.size() && isAsciiDigit(m_work.at(after)))
+        ++after;
+    const qsizetype laterDigits = after - slash - 1;
+    if (laterDigits < 1 || laterDigits > 2 || y < 1)
+        return false;
+    const int n = leadingNumber(QStringView(m_work).mid(slash + 1, laterDigits));
+    if (n != (y + 1) % 100 && n != (y + 1) % 10)
+        return false;
+    m_work.replace(start, digits + 1, QString::number(y + 1).rightJustified(digits + 1, QLatin1Char('0')));
+    for (qsizetype i = slash + 1; i < after; ++i)
+        m_work[i] = QLatin1Char(' ');
+    m_dualAt[index] = start;
+    m_dual[index] = y + 1;
+    return true;
 }
 
 // Alternatives ("1850/1851", "1850 or 1851"): the whole text becomes the
@@ -1055,7 +1213,7 @@ int Parser::rewriteDualYears()
 void Parser::takeAlternatives(int duals)
 {
     if (duals == 0 && m_work.count(QLatin1Char('/')) == 1) {
-        m_phrase = m_work;
+        m_phrase = typedText(0);
         m_phraseFlag = true;
         const qsizetype slash = m_work.indexOf(QLatin1Char('/'));
         qsizetype end = slash + 1;
@@ -1063,7 +1221,7 @@ void Parser::takeAlternatives(int duals)
             ++end;
         while (end < m_work.size() && !isSeparator(m_work.at(end), true))
             ++end;
-        m_work.remove(slash, end - slash);
+        removeFromWork(slash, end);
         return;
     }
     // Each or-word is a blank and one of these letters, then more.
@@ -1077,16 +1235,34 @@ void Parser::takeAlternatives(int duals)
             if (at < 0)
                 continue;
             if (!m_phraseFlag)
-                m_phrase = m_work;  // the words as typed, once
+                m_phrase = typedText(0);  // the words as typed, once
             m_phraseFlag = true;
             qsizetype end = at + word.size();
             while (end < m_work.size() && !isSeparator(m_work.at(end), true))
                 ++end;
-            m_work.remove(at, end - at);
+            removeFromWork(at, end);
             found = true;
             break;
         }
     }
+}
+
+// Removes a piece of the work text; the dash of a dash range moves with it.
+void Parser::removeFromWork(qsizetype from, qsizetype to)
+{
+    m_work.remove(from, to - from);
+    if (m_dashAt >= to)
+        m_dashAt -= to - from;
+    else if (m_dashAt >= from)
+        m_dashAt = -1;
+    for (qsizetype& at : m_dualAt) {
+        if (at >= to)
+            at -= to - from;
+        else if (at >= from)
+            at = -1;
+    }
+    if (m_endEscapeAt >= to)
+        m_endEscapeAt -= to - from;
 }
 
 // The first date and, after a range word, the end date; false when a day
@@ -1119,12 +1295,14 @@ int Parser::finish()
     int result = m_first.year != 0 ? sortKeyOf(m_first, m_q) : 0;
     const bool firstOld = result != 0 && isOldStyle(m_first, false);
     const bool endOld = m_hasEnd && isOldStyle(m_end, true);
+    if (m_questionMark && result != 0 && !m_restIsInput)
+        m_comment = m_comment.isEmpty() ? QStringLiteral("?") : QStringLiteral("? ") + m_comment;
 
     QString rest;
     if (m_restIsInput)
         rest = m_input;
     else if (m_restStart >= 0 && m_restStart < m_work.size())
-        rest = m_work.mid(m_restStart);
+        rest = typedText(m_restStart);
 
     QString out;
     int endKey = 0;
@@ -1143,6 +1321,12 @@ int Parser::finish()
         rest = m_input;
         m_sic = false;
     }
+    m_written.hasEnd = result != 0 && m_hasEnd;
+    m_written.firstDual = firstOld;
+    m_written.endDual = endOld;
+    m_written.q = m_q;
+    m_written.key = result;
+    m_written.endKey = m_written.hasEnd ? endKey : 0;
     appendRestAndComment(out, rest);
     if (m_sic) {
         if (!out.isEmpty())
@@ -1157,13 +1341,18 @@ int Parser::finish()
 // comment, since the converted date no longer shows what was written.
 void Parser::convertOtherCalendars()
 {
+    m_written.first = m_first;
+    m_written.end = m_end;
     bool otherCalendar = false;
     auto convert = [&](DatePart& d) {
         if (d.calendar == CAL_GREGORIAN || d.year == 0)
             return;
         otherCalendar = true;
         int y = 0, m = 0, dd = 0;
-        if (ConvertCalendarDate(d.bc ? -d.year : d.year, d.month == 0 ? 1 : d.month, d.day == 0 ? 1 : d.day,
+        // A year alone stands for its first day; the Hebrew year begins
+        // with Tishri, the seventh month as they are counted.
+        const int firstMonth = d.calendar == CAL_HEBREW ? 7 : 1;
+        if (ConvertCalendarDate(d.bc ? -d.year : d.year, d.month == 0 ? firstMonth : d.month, d.day == 0 ? 1 : d.day,
                                 y, m, dd, d.calendar, CAL_GREGORIAN)) {
             // Unknown parts stay unknown only when the calendar month maps
             // to one Gregorian month; otherwise the converted day is shown.
@@ -1180,6 +1369,7 @@ void Parser::convertOtherCalendars()
         convert(m_end);
     if (otherCalendar)
         m_restIsInput = true;
+    m_written.otherCalendar = otherCalendar;
 }
 
 // A range whose first date lacks its year ("JAN & MAR 1850", "5 & 10 JAN
@@ -1272,8 +1462,14 @@ void Parser::settleFirstYear()
                 m_first.month = 99;
         }
         plain = isImplausibleYear(m_first);
-        if (!plain && m_first.year >= 1 && m_first.year <= 99 && m_first.yearLength < 4
-            && (!m_hasEnd || m_end.yearLength < 4) && !m_first.hasEra()) {
+        if (gedcom()) {
+            // A GEDCOM year is the year written; but a short number after
+            // words the grammar does not know ("CLEARED 11/88") is no year.
+            plain = plain
+                || (m_first.year < 100 && m_first.yearLength < 3 && !m_first.hasEra()
+                    && (m_phraseFlag || !m_phrase.isEmpty()));
+        } else if (!plain && m_first.year >= 1 && m_first.year <= 99 && m_first.yearLength < 4
+                   && (!m_hasEnd || m_end.yearLength < 4) && !m_first.hasEra()) {
             if (m_first.monthNamed && !m_first.dayRead && m_first.year < 32)
                 plain = true;  // "Jan 25" is no date
             else
@@ -1296,7 +1492,8 @@ void Parser::settleEndYear()
         dropDates();
     } else if (m_end.year >= 1 && m_end.year <= 99 && m_end.yearLength < 4 && !m_end.hasEra()) {
         if (m_first.year < 100 || m_first.bc) {
-            applyDefaultCentury(m_end);
+            if (!gedcom())
+                applyDefaultCentury(m_end);
         } else {
             const int unit = m_end.yearLength <= 1 ? 10 : 100;
             m_end.year += (m_first.year / unit) * unit;
@@ -1322,6 +1519,11 @@ int Parser::sortKeyOf(const DatePart& d, int q)
 // year was written dual, or double dates are on up to the cutoff year.
 bool Parser::isOldStyle(const DatePart& d, bool isEnd) const
 {
+    if (gedcom()) {
+        // A GEDCOM value marks every dual year it means and no other, in
+        // any month and century.
+        return !d.bc && d.yearAt >= 0 && (d.yearAt == m_dualAt[0] || d.yearAt == m_dualAt[1]);
+    }
     if (d.year <= 1582 || d.bc)
         return false;
     const COptionsDoc& options = GetOptionsDoc();
@@ -1401,10 +1603,131 @@ void Parser::appendRestAndComment(QString& out, const QString& rest) const
 
 } // namespace
 
+namespace {
+
+// "INT date (phrase)" of a GEDCOM value: when the phrase reads as the same
+// date, the phrase is the value (the date only says it in the grammar's
+// words, as our own GEDCOM form writes it); otherwise the interpreted date
+// keeps the phrase as its comment. False when the value has not that shape.
+bool parseInterpretedValue(QString& text, unsigned flags, int* error, const QString& calendarEscape, int& key)
+{
+    const QString value = text.trimmed();
+    const qsizetype paren = value.indexOf(QLatin1Char('('));
+    if (!value.startsWith(QLatin1String("INT "), Qt::CaseInsensitive) || paren < 0
+        || !value.endsWith(QLatin1Char(')')))
+        return false;
+    QString phraseText = value.mid(paren + 1, value.size() - paren - 2).trimmed();
+    const QString phrase = phraseText;
+    int phraseError = kDateErrorNone;
+    const int phraseKey = Parser(phraseText, flags, &phraseError, calendarEscape).run();
+    QString dateText = value.left(paren);
+    const int dateKey = Parser(dateText, flags, error, calendarEscape).run();
+    int py = 0, pm = 0, pd = 0, pq = 0, dy = 0, dm = 0, dd = 0, dq = 0;
+    SplitSortDate(phraseKey, py, pm, pd, pq);
+    SplitSortDate(dateKey, dy, dm, dd, dq);
+    if (phraseKey != 0 && dateKey != 0 && py == dy && pm == dm && pd == dd) {
+        text = phraseText;
+        if (error)
+            *error = phraseError;
+        key = phraseKey;
+        return true;
+    }
+    if (dateKey == 0) {
+        text = QLatin1Char('(') + value + QLatin1Char(')');
+        key = 0;
+        return true;
+    }
+    // The phrase becomes the comment, in front of a closing "[sic]".
+    const bool sic = dateText.endsWith(QLatin1String("[sic]"));
+    if (sic) {
+        dateText.chop(5);
+        dateText = dateText.trimmed();
+    }
+    text = dateText + QLatin1Char('(') + phrase + QLatin1Char(')');
+    if (sic)
+        text += QStringLiteral(" [sic]");
+    key = dateKey;
+    return true;
+}
+
+const char* const kJulianMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kHebrewMonths[] = {"NSN", "IYR", "SVN", "TMZ", "AAV", "ELL", "TSH",
+                                     "CSH", "KSL", "TVT", "SHV", "ADR", "ADS"};
+const char* const kFrenchMonths[] = {"VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM",
+                                     "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+
+// One date as written in its calendar, in GEDCOM words.
+QString gedcomCalendarDate(const DatePart& d, bool dual)
+{
+    QString out;
+    if (d.calendar != CAL_GREGORIAN)
+        out = escapeText(d.calendar) + QLatin1Char(' ');
+    if (d.day > 0 && d.day < 99)
+        out += QString::number(d.day) + QLatin1Char(' ');
+    if (d.month > 0 && d.month < 99) {
+        const char* name = "";
+        if (d.calendar == CAL_HEBREW)
+            name = d.month <= 13 ? kHebrewMonths[d.month - 1] : "";
+        else if (d.calendar == CAL_FRENCH)
+            name = d.month <= 13 ? kFrenchMonths[d.month - 1] : "";
+        else
+            name = d.month <= 12 ? kJulianMonths[d.month - 1] : "";
+        out += QLatin1String(name) + QLatin1Char(' ');
+    }
+    const bool centuries = d.calendar == CAL_GREGORIAN || d.calendar == CAL_JULIAN;
+    if (dual && centuries)
+        out += QString::asprintf("%03d/%02d", d.year - 1, d.year % 100);
+    else
+        out += centuries ? QString::asprintf("%03d", d.year) : QString::number(d.year);
+    if (d.bc)
+        out += QStringLiteral(" B.C.");
+    return out;
+}
+
+} // namespace
+
 int ParseDate(QString& text, unsigned flags, int* error, const QString& calendarEscape)
 {
+    if (flags & kParseGedcom) {
+        int key = 0;
+        if (parseInterpretedValue(text, flags, error, calendarEscape, key))
+            return key;
+    }
     Parser parser(text, flags, error, calendarEscape);
     return parser.run();
+}
+
+QString GedcomFormOfCalendarDate(const QString& text, int sortDate, int endKey)
+{
+    QString work = text;
+    const QString noEscape;  // the parser keeps a reference to it
+    Parser parser(work, kParseSilent | kParseGedcom, nullptr, noEscape);
+    if (parser.run() != sortDate || sortDate == 0)
+        return QString();
+    const Parser::Written& written = parser.written();
+    // A range end is read back with its qualifier digit cleared.
+    if (!written.otherCalendar || written.endKey / 10 * 10 != endKey)
+        return QString();
+    QString out;
+    switch (written.q) {
+    case DQ_BEFORE: out = QStringLiteral("BEF "); break;
+    case DQ_UNTIL: out = QStringLiteral("TO "); break;
+    case DQ_CALCULATED: out = QStringLiteral("CAL "); break;
+    case DQ_ESTIMATED: out = QStringLiteral("EST "); break;
+    case DQ_ABOUT: out = QStringLiteral("ABT "); break;
+    case DQ_BETWEEN: out = QStringLiteral("BET "); break;
+    case DQ_FROM: out = QStringLiteral("FROM "); break;
+    case DQ_AFTER: out = QStringLiteral("AFT "); break;
+    case DQ_EXACT: break;
+    default: return QString();  // an interpreted date needs its phrase
+    }
+    out += gedcomCalendarDate(written.first, written.firstDual);
+    if (written.hasEnd) {
+        out += written.q == DQ_FROM ? QStringLiteral(" TO ") : QStringLiteral(" AND ");
+        out += gedcomCalendarDate(written.end, written.endDual);
+    }
+    return out;
 }
 
 int ParseMonthName(const QString& word, int& calendar)

@@ -10,6 +10,7 @@
 #include "prefs/OptionsDoc.h"
 
 #include "DatesFixture.h"
+#include "QStringPrinter.h"
 
 #include <QDate>
 #include <QFile>
@@ -611,26 +612,56 @@ TEST_F(DatesTest, GedcomForms)
         {185000008, "186000000 ", "FROM 1850 TO 1860"},
         {185000008, "", "FROM 1850"},
         {185000001, "", "TO 1850"},
-        {185000002, "|S|Spring 1850 ", "(Spring 1850)"},
+        {185000002, "|S|Spring 1850 ", "INT 1850 (Spring 1850 [1850])"},
         {170002102, "|%|", "10 FEB 1699/00"},
-        {-4409167, "", "15 MAR 44 BC"},
+        {-4409167, "", "15 MAR 044 B.C."},
         {85000002, "", "850"},
+        {5000005, "", "ABT 050"},
+        {0, "(unknown)", "(unknown)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDate(c.key, QString::fromUtf8(c.text), kDateGedcom), QString::fromUtf8(c.gedcom)) << c.gedcom;
 }
 
 // Every accepted form reads back to the same pair after formatting, in every
-// row of styles a user can pick.
+// row of styles a user can pick; the GEDCOM form reads back as an import
+// reads it. The text shown in the first row is the one expected, not only
+// one that reads back.
 TEST_F(DatesTest, ParseFormatParseRoundTrip)
 {
-    const char* const inputs[] = {
-        "1850", "5 Mar 1850", "Mar 1850", "ABT 1850", "bef 5 jan 1850", "AFT 1850", "AFT MAR 1850",
-        "EST 1850", "CAL 1850", "INT 5 MAR 1850", "UNTIL 1850", "FROM 1850", "BET 1850 AND 1860",
-        "FROM 1850 TO 1860", "1850-55", "5 & 10 JAN 1850", "JAN & MAR 1850", "10 Feb 1699/00",
-        "BET 10 Feb 1699/00 AND 1 MAR 1700/01", "10 Mar 1740", "15 March 44 B.C.", "850 A.D.",
-        "Spring 1850 [1850]", "1850 or 1851", "1850 Boston (see notes)", "Spring 1850", "31 Feb 1850",
-        "BET 44 BC AND 40 BC", "ABT 5 JAN 1985",
+    struct Input { const char* typed; const char* shown; };
+    const Input inputs[] = {
+        {"1850", "1850"},
+        {"5 Mar 1850", "5\u00A0March 1850"},
+        {"Mar 1850", "March 1850"},
+        {"ABT 1850", "about 1850"},
+        {"bef 5 jan 1850", "before 5\u00A0January 1850"},
+        {"AFT 1850", "after 1850"},
+        {"AFT MAR 1850", "after March 1850"},
+        {"EST 1850", "estimated 1850"},
+        {"CAL 1850", "calculated 1850"},
+        {"INT 5 MAR 1850", "interpreted 5\u00A0March 1850"},
+        {"UNTIL 1850", "until 1850"},
+        {"FROM 1850", "since 1850"},
+        {"BET 1850 AND 1860", "between 1850 and 1860"},
+        {"FROM 1850 TO 1860", "from 1850 to 1860"},
+        {"1850-55", "between 1850 and 1855"},
+        {"1850-5", "between 1850 and 1855"},
+        {"5 & 10 JAN 1850", "between 5\u00A0January 1850 and 10\u00A0January 1850"},
+        {"JAN & MAR 1850", "between January 1850 and March 1850"},
+        {"10 Feb 1699/00", "10\u00A0February 1699/00"},
+        {"BET 10 Feb 1699/00 AND 1 MAR 1700/01", "between 10\u00A0February 1699/00 and 1\u00A0March 1700/01"},
+        {"10 Mar 1740", "10\u00A0March 1739/40"},
+        {"15 March 44 B.C.", "15\u00A0March 44 B.C."},
+        {"850 A.D.", "850 A.D."},
+        {"Spring 1850 [1850]", "Spring 1850 [1850]"},
+        {"1850 or 1851", "1850 or 1851 [1850]"},
+        {"1850 Boston (see notes)", "1850 (Boston see notes)"},
+        {"Spring 1850", "Spring 1850"},
+        {"31 Feb 1850", "31\u00A0February 1850 [sic]"},
+        {"BET 44 BC AND 40 BC", "between 44 B.C. and 40 B.C."},
+        {"ABT 5 JAN 1985", "about 5\u00A0January 1985"},
+        {"BET 1850 AND 1850", "between 1850 and 1850"},
     };
     struct Row { int month; int order; int about; int between; int from; const char* sep; const char* second; };
     const Row rows[] = {
@@ -646,19 +677,23 @@ TEST_F(DatesTest, ParseFormatParseRoundTrip)
         m_options.From = r.from;
         m_options.DateSep = QString::fromUtf8(r.sep);
         m_options.DateSecondSep = QString::fromUtf8(r.second);
-        for (const char* input : inputs) {
+        for (const Input& input : inputs) {
             QString text;
-            const int key = parse(QString::fromUtf8(input), &text);
-            ASSERT_NE(key, 0) << input;
-            for (unsigned flags : {0u, unsigned(kDateGedcom)}) {
-                if (flags == kDateGedcom && DateTextHasPhrase(text))
-                    continue;
-                const QString shown = FormatDate(key, text, flags);
-                QString again;
-                EXPECT_EQ(parse(shown, &again), key) << input << " -> " << qPrintable(shown) << " row " << r.month << "/" << r.order;
-                // Phrase words may gain a closing blank when read back from brackets.
-                EXPECT_EQ(again.trimmed(), text.trimmed()) << input << " -> " << qPrintable(shown);
+            const int key = parse(QString::fromUtf8(input.typed), &text);
+            ASSERT_NE(key, 0) << input.typed;
+            const QString shown = FormatDate(key, text);
+            if (&r == &rows[0]) {
+                EXPECT_EQ(shown, QString::fromUtf8(input.shown)) << input.typed;
             }
+            QString again;
+            EXPECT_EQ(parse(shown, &again), key) << input.typed << " -> " << qPrintable(shown) << " row " << r.month << "/" << r.order;
+            // Phrase words may gain a closing blank when read back from brackets.
+            EXPECT_EQ(again.trimmed(), text.trimmed()) << input.typed << " -> " << qPrintable(shown);
+            EXPECT_EQ(FormatDate(key, again), shown) << input.typed;
+
+            const QString gedcom = FormatDate(key, text, kDateGedcom);
+            EXPECT_EQ(parse(gedcom, &again, kParseSilent | kParseGedcom), key) << input.typed << " -> " << qPrintable(gedcom);
+            EXPECT_EQ(again, text) << input.typed << " -> " << qPrintable(gedcom);
         }
     }
 }
