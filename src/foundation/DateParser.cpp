@@ -609,6 +609,7 @@ private:
     qsizetype m_dashAt = -1;
     QString m_dashTyped, m_dashWord;
     bool m_questionMark = false;
+    bool m_unknownWord = false;  // a day number followed by a word that is nothing known
     Written m_written;
     DatePart m_first;
     DatePart m_end;
@@ -748,6 +749,7 @@ Parser::Step Parser::readNumberPart(DatePart& d, Token t, bool isEnd)
                 }
                 v = t.view(m_work);
             } else if (!isEnd && a >= 1 && a <= 31) {
+                m_unknownWord = true;
                 if (m_error)
                     *m_error = kDateErrorUnknownWord;
                 if (!silent())
@@ -934,7 +936,7 @@ bool Parser::readFirstDate()
         }
         // Step::Number
         const Step next = readNumberPart(m_first, t, false);
-        if (m_error && *m_error == kDateErrorUnknownWord)
+        if (m_unknownWord)
             return false;
         return next == Step::Trailing;
     }
@@ -1270,7 +1272,8 @@ void Parser::removeFromWork(qsizetype from, qsizetype to)
 bool Parser::readDates()
 {
     const bool range = readFirstDate() && !m_relativeDay;
-    if (m_error && *m_error == kDateErrorUnknownWord)
+    // Seen whether or not the caller asked for the error.
+    if (m_unknownWord)
         return false;
     if (range) {
         m_hasEnd = true;

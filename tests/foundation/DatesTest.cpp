@@ -316,6 +316,9 @@ TEST_F(DatesTest, ParserOptionsErrorsAndLimits)
     EXPECT_EQ(text, QStringLiteral("(5 xyz 1850)"));
     EXPECT_EQ(parse(QStringLiteral("5 bc"), &text, kParseSilent, &error), 0);
     EXPECT_EQ(error, kDateErrorUnknownWord);
+    // The same without asking for the error: still no date of 1905.
+    EXPECT_EQ(parse(QStringLiteral("5 xyz 1850"), &text), 0);
+    EXPECT_EQ(text, QStringLiteral("(5 xyz 1850)"));
 
     EXPECT_EQ(parse(QStringLiteral("31 Feb 1850"), &text, kParseSilent, &error), 185002312);
     EXPECT_EQ(error, 0);
@@ -594,6 +597,138 @@ TEST_F(DatesTest, FormatterStylesOrdersAndParts)
     QString prefix;
     EXPECT_EQ(FormatDate(185000002, QStringLiteral("Spring "), 0, &prefix), QStringLiteral("1850"));
     EXPECT_EQ(prefix, QStringLiteral("Spring"));
+}
+
+// Ranges at the edges of their rules: an end year of one or two digits
+// abbreviates the start's, an end equal to the start is in order, one day
+// before it is not.
+TEST_F(DatesTest, RangeEndsAbbreviatedAndInOrder)
+{
+    struct Case { const char* input; int key; const char* text; int error; };
+    const Case cases[] = {
+        {"1850-5", 185000007, "185500000 ", kDateErrorNone},
+        {"1858-5", 185800007, "186500000 ", kDateErrorNone},
+        {"1850-0", 0, "(1850-0)", kDateErrorNone},
+        {"1850-55", 185000007, "185500000 ", kDateErrorNone},
+        {"1855-50", 185500007, "195000000 ", kDateErrorNone},
+        {"1899-05", 189900007, "190500000 ", kDateErrorNone},
+        {"1850-1855", 185000007, "185500000 ", kDateErrorNone},
+        {"BET 1850 AND 5", 185000007, "185500000 ", kDateErrorNone},
+        {"FROM 1850 TO 1", 185000008, "185100000 ", kDateErrorNone},
+        {"BET 1850 AND 1850", 185000007, "185000000 ", kDateErrorNone},
+        {"FROM 5 MAR 1850 TO 5 MAR 1850", 185003058, "185003050 ", kDateErrorNone},
+        {"FROM 5 MAR 1850 TO 4 MAR 1850", 0, "(FROM 5 MAR 1850 TO 4 MAR 1850)", kDateErrorRangeOrder},
+        {"BET MAR 1850 AND FEB 1850", 0, "(BET MAR 1850 AND FEB 1850)", kDateErrorRangeOrder},
+        {"BET 44 BC AND 44 BC", -4412312, "-4412319 ", kDateErrorNone},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        int error = -1;
+        EXPECT_EQ(parse(QString::fromUtf8(c.input), &text, kParseSilent, &error), c.key) << c.input;
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.input;
+        EXPECT_EQ(error, c.error) << c.input;
+    }
+    EXPECT_EQ(CheckRangeOrder(185003057, 185003050, true), 1);
+    EXPECT_EQ(CheckRangeOrder(185003057, 185003040, true), 0);
+    EXPECT_EQ(CheckRangeOrder(-4412312, -4412319, true), 1);
+}
+
+// Three numbers without a month name, in each date order; a number above 12
+// or above 31 fixes its place whatever the order.
+TEST_F(DatesTest, ThreeNumbersInEachOrder)
+{
+    SetFixedToday(QDate(2024, 6, 1));
+    struct Case { int order; const char* input; int key; };
+    const Case cases[] = {
+        {2, "5 6 7", 190506072},    {2, "12 3 4", 191203042},   {0, "12 3 4", 190403122},
+        {1, "12 3 4", 190412032},   {2, "13 3 4", 190403132},   {2, "5 13 7", 190705132},
+        {2, "40 3 4", 194003042},   {2, "1850 3 4", 185003042}, {0, "1850 3 4", 185003042},
+        {2, "3 4 1850", 185004032}, {0, "3 4 1850", 185004032}, {1, "3 4 1850", 185003042},
+        {2, "5 6", 190506002},      {0, "5 6", 190605002},
+    };
+    for (const Case& c : cases) {
+        m_options.DateOrder1 = c.order;
+        QString text;
+        EXPECT_EQ(parse(QString::fromUtf8(c.input), &text), c.key) << c.order << " " << c.input;
+        EXPECT_EQ(text, QString()) << c.input;
+    }
+}
+
+// The text every "between" style shows, the dash range within and across
+// centuries, the preposition (before an exact date only) and the era word
+// of the year alone.
+TEST_F(DatesTest, FormatterShownTexts)
+{
+    const QString nb(QChar(0x00A0));
+    const QString dash(QChar(0x2013));
+    const QString range = QStringLiteral("186000000 ");
+    const QString shownByStyle[] = {
+        QStringLiteral("between 1850 and 1860"), QStringLiteral("between 1850 & 1860"),
+        QStringLiteral("bet 1850 and 1860"),     QStringLiteral("bet 1850 & 1860"),
+        QStringLiteral("1850") + dash + QStringLiteral("60"), QStringLiteral("1850") + dash + QStringLiteral("60"),
+    };
+    for (int style = 0; style < 6; ++style) {
+        m_options.Between = style;
+        EXPECT_EQ(FormatDate(185000007, range), shownByStyle[style]) << style;
+    }
+    m_options.DateMonth = 2;  // an upper-case style keeps the words upper case
+    m_options.Between = 3;
+    EXPECT_EQ(FormatDate(185000007, range), QStringLiteral("BET 1850 & 1860"));
+    m_options.DateMonth = 1;
+
+    m_options.Between = 4;
+    EXPECT_EQ(FormatDate(185000007, QStringLiteral("190500000 ")), QStringLiteral("1850") + dash + QStringLiteral("1905"));
+    EXPECT_EQ(FormatDate(189900007, QStringLiteral("190000000 ")), QStringLiteral("1899") + dash + QStringLiteral("1900"));
+    EXPECT_EQ(FormatDate(185003007, range), QStringLiteral("March 1850") + dash + QStringLiteral("60"));
+    EXPECT_EQ(FormatDate(185000007, QStringLiteral("186003000 ")), QStringLiteral("1850") + dash + QStringLiteral("March 1860"));
+    EXPECT_EQ(FormatDate(-5012312, QStringLiteral("-4012319 ")),
+              QStringLiteral("50 B.C.") + dash + QStringLiteral("40 B.C."));
+    EXPECT_EQ(FormatDate(185000007, QString()), QStringLiteral("between 1850"));  // no end: the word alone
+    m_options.Between = 0;
+    // The "to" dash serves output; on screen it reads as the word.
+    m_options.From = 3;
+    EXPECT_EQ(FormatDate(185000008, range), QStringLiteral("1850 to 1860"));
+    EXPECT_EQ(FormatDate(185000008, range, kDateOutput), QStringLiteral("1850") + dash + QStringLiteral("60"));
+    m_options.From = 0;
+
+    struct Preposition { int key; const char* text; unsigned flags; const char* shown; };
+    const Preposition prepositions[] = {
+        {185003052, "", kDatePreposition, "on 5\u00A0March 1850"},
+        {185003002, "", kDatePreposition, "in March 1850"},
+        {185000002, "", kDatePreposition, "in 1850"},
+        {185003052, "", kDatePreposition | kDateMonthOnly, "in March"},
+        {185003052, "", kDatePreposition | kDateYearOnly, "in 1850"},
+        {185003055, "", kDatePreposition, "about 5\u00A0March 1850"},
+        {185003050, "", kDatePreposition, "before 5\u00A0March 1850"},
+        {185003059, "", kDatePreposition, "after 5\u00A0March 1850"},
+        {185000007, "186000000 ", kDatePreposition, "between 1850 and 1860"},
+        {185000002, "Spring ", kDatePreposition, "Spring 1850"},
+        {185003052, "", 0, "5\u00A0March 1850"},
+        {185003052, "", kDatePreposition | kDateGedcom, "5 MAR 1850"},
+    };
+    for (const Preposition& p : prepositions)
+        EXPECT_EQ(FormatDate(p.key, QString::fromUtf8(p.text), p.flags), QString::fromUtf8(p.shown)) << p.shown;
+    QString prefix;
+    EXPECT_EQ(FormatDate(185003052, QString(), kDatePreposition | kDatePrepositionOut, &prefix),
+              QStringLiteral("5") + nb + QStringLiteral("March 1850"));
+    EXPECT_EQ(prefix, QStringLiteral("on"));
+    EXPECT_EQ(FormatDate(185003055, QString(), kDatePreposition | kDatePrepositionOut, &prefix),
+              QStringLiteral("about 5") + nb + QStringLiteral("March 1850"));
+    EXPECT_EQ(prefix, QString());
+
+    struct Era { int key; unsigned flags; int style; const char* shown; };
+    const Era eras[] = {
+        {85000002, kDateYearOnly, 0, "850 A.D."},   {-4409167, kDateYearOnly, 0, "44 B.C."},
+        {185000002, kDateYearOnly, 0, "1850"},      {99900002, kDateYearOnly, 0, "999 A.D."},
+        {100000002, kDateYearOnly, 0, "1000"},      {-4409167, kDateYearOnly, 1, "44 BC"},
+        {-4409167, kDateYearOnly, 2, "44 B.C.E."},  {85000002, kDateYearOnly, 3, "850 CE"},
+        {-4409167, kDateMonthOnly, 0, "March"},     {-4409167, kDateMonthOnly | kDateYearOnly, 0, "March 44"},
+        {-4409167, 0, 1, "15\u00A0March 44 BC"},    {85003002, 0, 0, "March 850 A.D."},
+    };
+    for (const Era& e : eras) {
+        m_options.BC = e.style;
+        EXPECT_EQ(FormatDate(e.key, QString(), e.flags), QString::fromUtf8(e.shown)) << e.shown;
+    }
 }
 
 TEST_F(DatesTest, GedcomForms)
