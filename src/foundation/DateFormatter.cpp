@@ -17,6 +17,13 @@ namespace {
 constexpr int kSlots = 5;
 const QChar kNoBreakSpace(0x00A0);
 
+// The no-break space as a text, made once: nearly every date shown needs it.
+const QString& noBreakSpaceText()
+{
+    static const QString text(kNoBreakSpace);
+    return text;
+}
+
 struct NameSlot {
     int locale = 0;
     QStringList months, monthsShort, weekdays, weekdaysShort;
@@ -701,9 +708,9 @@ void DateTextFormatter::settleSeparators()
         second += QLatin1Char(' ');
     if (!m_gedcom) {
         if (m_row.order != 2 && first == QLatin1String(" "))
-            first = kNoBreakSpace;
+            first = noBreakSpaceText();
         if (m_row.order == 2 && second == QLatin1String(" "))
-            second = kNoBreakSpace;
+            second = noBreakSpaceText();
     }
     m_s1 = std::move(first);
     m_s2 = std::move(second);

@@ -1041,6 +1041,8 @@ void Parser::takeComment()
 // range word the end date. They are read and blanked out.
 void Parser::takeCalendarEscapes()
 {
+    if (!m_work.contains(QLatin1Char('@')))
+        return;  // the common case, found without a case-insensitive search
     qsizetype at = m_work.indexOf(QLatin1String("@#D"), 0, Qt::CaseInsensitive);
     while (at >= 0) {
         const qsizetype close = m_work.indexOf(QLatin1Char('@'), at + 3);
