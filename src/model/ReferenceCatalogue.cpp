@@ -1,0 +1,238 @@
+#include "model/ReferenceCatalogue.h"
+
+#include "platform/db/DbDatabase.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr auto kOwned = ReferenceOwnership::kOwned;
+constexpr auto kCleared = ReferenceOwnership::kCleared;
+
+// The record a reference-type letter names, in [Ref Type] columns of the
+// link tables: the letters of the record kinds and the three sub-records
+// that carry notes, citations and list entries of their own.
+struct LetterTarget {
+    const char* condition; // "[Ref Type] = 'X'"
+    const char* noteCondition; // "[Note Ref Type] = 'X'"
+    const char* table;
+};
+
+const LetterTarget kLetterTargets[] = {
+    {"[Ref Type] = 'I'", "[Note Ref Type] = 'I'", "Individuals"},
+    {"[Ref Type] = 'F'", "[Note Ref Type] = 'F'", "Families"},
+    {"[Ref Type] = 'P'", "[Note Ref Type] = 'P'", "Places"},
+    {"[Ref Type] = 'T'", "[Note Ref Type] = 'T'", "Citations"},
+    {"[Ref Type] = 'S'", "[Note Ref Type] = 'S'", "Sources"},
+    {"[Ref Type] = 'M'", "[Note Ref Type] = 'M'", "Multimedia"},
+    {"[Ref Type] = 'Z'", "[Note Ref Type] = 'Z'", "Correspondence"},
+    {"[Ref Type] = 'R'", "[Note Ref Type] = 'R'", "Researchers"},
+    {"[Ref Type] = 'K'", "[Note Ref Type] = 'K'", "Research"},
+    {"[Ref Type] = 'J'", "[Note Ref Type] = 'J'", "Project Objectives"},
+    {"[Ref Type] = 'O'", "[Note Ref Type] = 'O'", "Notes"},
+    {"[Ref Type] = 'E'", "[Note Ref Type] = 'E'", "Events"},
+    {"[Ref Type] = 'Y'", "[Note Ref Type] = 'Y'", "Event Tags"},
+    {"[Ref Type] = 'L'", "[Note Ref Type] = 'L'", "Lists"},
+    {"[Ref Type] = 'A'", "[Note Ref Type] = 'A'", "Place Names"},
+    {"[Ref Type] = 'N'", "[Note Ref Type] = 'N'", "Individual Names"},
+    {"[Ref Type] = 'C'", "[Note Ref Type] = 'C'", "Child to Family Links"},
+};
+
+// The tables whose rows name a record by [Ref Type] and [Ref].
+const char* const kLetterLinkTables[] = {"Notes", "Multimedia Link", "List Links", "Contact Links", "Field Codes Link"};
+
+QList<RecordReference> BuildCatalogue()
+{
+    QList<RecordReference> c = {
+        // Individuals.
+        {"Child to Family Links", "Child Ref", "Individuals", "ID", "", kOwned},
+        {"Citations", "Data Item Ref", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 2", kOwned},
+        {"Citations", "Ind Ref", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 32", kOwned},
+        {"Citations", "Ind Ref2", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 32", kCleared},
+        {"Citations", "Ind Ref3", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 32", kCleared},
+        {"Correspondence", "Correspondent", "Individuals", "ID", "[Correspondent Type] = 0", kCleared},
+        {"Events", "Primary", "Individuals", "ID", "", kCleared},
+        {"Events", "Spouse", "Individuals", "ID", "", kCleared},
+        {"Events", "Other", "Individuals", "ID", "", kCleared},
+        {"Families", "Father", "Individuals", "ID", "", kCleared},
+        {"Families", "Mother", "Individuals", "ID", "", kCleared},
+        {"Individual Flags", "Ind ID", "Individuals", "ID", "", kOwned},
+        {"Individual Names", "Ind ID", "Individuals", "ID", "", kOwned},
+        {"Research", "Main ID", "Individuals", "ID", "([Type] & 255) = 0", kOwned},
+        {"Researchers", "Ind ID", "Individuals", "ID", "", kCleared},
+        {"Spouse to Family Links", "Spouse Ref", "Individuals", "ID", "", kOwned},
+        {"Tamrix", "Home Individual", "Individuals", "ID", "", kCleared},
+        {"Tamrix", "Last Individual", "Individuals", "ID", "", kCleared},
+        {"Witnesses", "Ind ID", "Individuals", "ID", "", kOwned},
+        // Families.
+        {"Child to Family Links", "Family Ref", "Families", "ID", "", kOwned},
+        {"Citations", "Data Item Ref", "Families", "ID", "[Data Item Code] BETWEEN 12 AND 15", kOwned},
+        {"Research", "Main ID", "Families", "ID", "([Type] & 255) = 1", kOwned},
+        // A person's parent family: the person is the main record.
+        {"Research", "Sub ID", "Families", "ID", "[Type] = 512", kOwned},
+        {"Spouse to Family Links", "Family Ref", "Families", "ID", "", kOwned},
+        // Events.
+        {"Child to Family Links", "Defining Event", "Events", "ID", "", kCleared},
+        {"Citations", "Data Item Ref", "Events", "ID", "[Data Item Code] BETWEEN 16 AND 30", kOwned},
+        {"Citations", "Event Ref", "Events", "ID", "[Data Item Code] BETWEEN 16 AND 30", kCleared},
+        {"Events", "Alternate ID", "Events", "ID", "", kCleared},
+        {"Individual Names", "Defining Event", "Events", "ID", "", kCleared},
+        {"Research", "Sub ID", "Events", "ID", "[Type] = 768", kOwned},
+        {"Witnesses", "Event ID", "Events", "ID", "", kOwned},
+        // Names of individuals.
+        {"Citations", "Data Item Ref", "Individual Names", "ID", "[Data Item Code] BETWEEN 3 AND 5", kOwned},
+        {"Citations", "Name Ref", "Individual Names", "ID", "", kCleared},
+        {"Citations", "Name Ref2", "Individual Names", "ID", "", kCleared},
+        {"Citations", "Name Ref3", "Individual Names", "ID", "", kCleared},
+        {"Events", "Name Var", "Individual Names", "ID", "", kCleared},
+        {"Research", "Sub ID", "Individual Names", "ID", "[Type] = 256", kOwned},
+        // Child links and witnesses.
+        {"Citations", "Data Item Ref", "Child to Family Links", "ID", "[Data Item Code] BETWEEN 6 AND 11", kOwned},
+        {"Citations", "Data Item Ref", "Witnesses", "ID", "[Data Item Code] BETWEEN 31 AND 32", kOwned},
+        // Place names.
+        {"Citations", "Data Item Ref", "Place Names", "ID", "[Data Item Code] BETWEEN 34 AND 36", kOwned},
+        {"Contacts", "Place", "Place Names", "ID", "", kCleared},
+        {"Contacts", "Local Site", "Place Names", "ID", "", kCleared},
+        {"Events", "Place", "Place Names", "ID", "", kCleared},
+        {"Place Names", "Parent ID", "Place Names", "ID", "", kCleared},
+        {"Place Names", "Full ID", "Place Names", "ID", "", kCleared},
+        {"Research", "Sub ID", "Place Names", "ID", "[Type] = 258", kOwned},
+        {"Searches", "Repository ID", "Place Names", "ID", "", kCleared},
+        {"Source Contents", "Jurisdiction", "Place Names", "ID", "", kCleared},
+        {"Sources", "Place", "Place Names", "ID", "", kCleared},
+        {"Sources", "Repository Ref", "Place Names", "ID", "[Repository Type] = 34", kCleared},
+        // Places.
+        {"Citations", "Data Item Ref", "Places", "ID", "[Data Item Code] IN (37, 38, 54)", kOwned},
+        {"Citations", "Ind Ref", "Places", "ID", "[Data Item Code] BETWEEN 34 AND 38", kCleared},
+        {"Place Flags", "Place ID", "Places", "ID", "", kOwned},
+        {"Place Names", "Place ID", "Places", "ID", "", kOwned},
+        {"Research", "Main ID", "Places", "ID", "([Type] & 255) = 2", kOwned},
+        // Sources and citations.
+        {"Citations", "Source Ref", "Sources", "ID", "", kOwned},
+        {"Excerpts", "Ref", "Sources", "ID", "[Ref Type] = 'S'", kOwned},
+        {"Research", "Main ID", "Sources", "ID", "([Type] & 255) = 3", kOwned},
+        {"Searches", "Source ID", "Sources", "ID", "", kCleared},
+        {"Sources", "Source Ref", "Sources", "ID", "", kCleared},
+        {"Excerpts", "Citation Ref", "Citations", "ID", "", kOwned},
+        // Media.
+        {"Citations", "Data Item Ref", "Multimedia", "ID", "[Data Item Code] = 33", kOwned},
+        {"Media Flags", "Media ID", "Multimedia", "ID", "", kOwned},
+        {"Multimedia Link", "Multimedia Ref", "Multimedia", "ID", "", kOwned},
+        // Contacts, correspondence, researchers, research, projects, lists.
+        {"Contact Links", "Contact Ref", "Contacts", "ID", "", kOwned},
+        {"Events", "Contact Ref", "Contacts", "ID", "", kCleared},
+        {"Project to Correspondence Links", "Correspondence Ref", "Correspondence", "ID", "", kOwned},
+        {"Correspondence", "Corresponding Researcher", "Researchers", "ID", "", kCleared},
+        {"Correspondence", "Correspondent", "Researchers", "ID", "[Correspondent Type] = 60", kCleared},
+        {"Project to Research Links", "Research Ref", "Research", "ID", "", kOwned},
+        {"Searches", "Research ID", "Research", "ID", "", kOwned},
+        {"Project Objectives", "Parent ID", "Project Objectives", "ID", "", kOwned},
+        {"Project to Correspondence Links", "Project Ref", "Project Objectives", "ID", "", kOwned},
+        {"Project to Research Links", "Project Ref", "Project Objectives", "ID", "", kOwned},
+        {"List Links", "List Ref", "Lists", "ID", "", kOwned},
+        // Flags name their flag by the number that the flag's rows of all
+        // languages share.
+        {"Individual Flags", "Flag ID", "Flag Names", "Flag ID", "", kOwned},
+        {"Media Flags", "Flag ID", "Media Flag Names", "Flag ID", "", kOwned},
+        {"Place Flags", "Flag ID", "Place Flag Names", "Flag ID", "", kOwned},
+        // Events name their type by its tag text.
+        {"Events", "Tag", "Event Tags", "Tag", "", kCleared},
+    };
+    for (const char* table : kLetterLinkTables) {
+        for (const LetterTarget& letter : kLetterTargets)
+            c.append({table, "Ref", letter.table, "ID", letter.condition, kOwned});
+    }
+    // A field-code link also belongs to the record whose text holds the code.
+    for (const LetterTarget& letter : kLetterTargets)
+        c.append({"Field Codes Link", "Note Ref", letter.table, "ID", letter.noteCondition, kOwned});
+    return c;
+}
+
+QString Bracketed(const char* name)
+{
+    return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
+}
+
+bool IsTextReference(const RecordReference& entry)
+{
+    return qstrcmp(entry.targetColumn, "Tag") == 0;
+}
+
+// The rows of the entry's table that hold a reference at all.
+QString ReferenceFilter(const RecordReference& entry, const QString& alias)
+{
+    const QString column = alias + Bracketed(entry.column);
+    QString where = IsTextReference(entry) ? column + QStringLiteral(" IS NOT NULL AND ") + column + QStringLiteral(" <> ''")
+                                           : column + QStringLiteral(" > 0");
+    if (entry.condition && *entry.condition)
+        where += QStringLiteral(" AND (") + QLatin1String(entry.condition) + QLatin1Char(')');
+    return where;
+}
+
+} // namespace
+
+QString DanglingReference::Describe() const
+{
+    return QStringLiteral("[%1].[%2] = %3 (row %4) names no [%5]")
+        .arg(QLatin1String(reference->table), QLatin1String(reference->column))
+        .arg(id.toString())
+        .arg(rowid)
+        .arg(QLatin1String(reference->targetTable))
+        + (reference->condition && *reference->condition
+                ? QStringLiteral(" where ") + QLatin1String(reference->condition)
+                : QString());
+}
+
+const QList<RecordReference>& ReferenceCatalogue()
+{
+    static const QList<RecordReference> catalogue = BuildCatalogue();
+    return catalogue;
+}
+
+QList<const RecordReference*> ReferencesTo(const QString& targetTable)
+{
+    QList<const RecordReference*> found;
+    for (const RecordReference& entry : ReferenceCatalogue()) {
+        if (targetTable == QLatin1String(entry.targetTable))
+            found.append(&entry);
+    }
+    return found;
+}
+
+QString ReferringRowsSql(const RecordReference& entry)
+{
+    return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 = ?1 AND %3")
+        .arg(Bracketed(entry.column), Bracketed(entry.table), ReferenceFilter(entry, QString()));
+}
+
+QString RepointSql(const RecordReference& entry)
+{
+    return QStringLiteral("UPDATE %2 SET %1 = ?1 WHERE %1 = ?2 AND %3")
+        .arg(Bracketed(entry.column), Bracketed(entry.table), ReferenceFilter(entry, QString()));
+}
+
+QList<DanglingReference> FindDanglingReferences(DbDatabase& db)
+{
+    QHash<QString, bool> present;
+    const auto has = [&](const char* table) {
+        const QString name = QLatin1String(table);
+        auto it = present.constFind(name);
+        if (it == present.cend())
+            it = present.insert(name, db.HasTable(name));
+        return it.value();
+    };
+    QList<DanglingReference> dangling;
+    for (const RecordReference& entry : ReferenceCatalogue()) {
+        if (!has(entry.table))
+            continue;
+        const QString sql = QStringLiteral("SELECT r.rowid, r.%1 FROM %2 AS r WHERE %3 AND NOT EXISTS "
+                                           "(SELECT 1 FROM %4 AS t WHERE t.%5 = r.%1)")
+                                .arg(Bracketed(entry.column), Bracketed(entry.table),
+                                    ReferenceFilter(entry, QStringLiteral("r.")),
+                                    has(entry.targetTable) ? Bracketed(entry.targetTable) : QStringLiteral("(SELECT NULL AS x)"),
+                                    has(entry.targetTable) ? Bracketed(entry.targetColumn) : QStringLiteral("x"));
+        for (const QVariantList& row : db.Query(sql))
+            dangling.append({&entry, row.value(0).toLongLong(), row.value(1)});
+    }
+    return dangling;
+}
