@@ -59,6 +59,12 @@ void CIDNameSet::CollectBindings()
         m_bound.push_back(b.member);
 }
 
+bool CIDNameSet::InsideTransaction() const
+{
+    const DbDatabase* db = GetDatabase();
+    return db && db->IsOpen() && db->GetTransactionLevel() > 0;
+}
+
 bool CIDNameSet::IsBound(const void* member) const
 {
     return IsOpen() && std::find(m_bound.begin(), m_bound.end(), member) != m_bound.end();
@@ -82,6 +88,9 @@ void CIDNameSet::AddNew()
     try {
         DbRecordset::AddNew();
     } catch (const DbException& e) {
+        // Inside a multi-row operation the operation reports it, once.
+        if (InsideTransaction())
+            throw;
         MessageBoxRes(kMessageStop, kStrNotAdded, e.GetDescription());
     }
 }
@@ -135,6 +144,12 @@ void CIDNameSet::Update()
             }
             if (e.GetErrorCode() == kDbErrUpdateWithoutEdit)
                 return;
+            // Inside a multi-row operation the save must not look done: the
+            // operation rolls back and reports the error once.
+            if (InsideTransaction()) {
+                DbRecordset::CancelUpdate();
+                throw;
+            }
             MessageBoxRes(kMessageStop, kStrNotSaved, e.GetDescription());
             return;
         }

@@ -56,7 +56,10 @@ public:
         const QVariantList& params = {}) override;
 
     // Guarded framework operations.
-    void AddNew() override;   // a database error shows message 1920; no row is added
+    // Outside a transaction a database error shows message 1920 (AddNew) or
+    // 1842 (Update); inside one it is thrown to the enclosing operation, the
+    // edit cancelled.
+    void AddNew() override;   // no row is added on an error
     void Edit() override;     // nothing when the set cannot be updated
     void Update() override;   // stamps and saves (see the class comment)
     void Delete() override;   // also tells the document its graph and list counts are stale
@@ -155,6 +158,9 @@ public:
 
 protected:
     bool IsBound(const void* member) const;
+    // Whether a save runs inside an enclosing transaction: its engine errors
+    // then pass to the operation that opened it.
+    bool InsideTransaction() const;
 
 private:
     void CollectBindings();

@@ -1,7 +1,6 @@
 #include "model/RecordTransaction.h"
 
-#include "platform/db/DbDatabase.h"
-#include "platform/db/DbException.h"
+#include "platform/MessageBoxes.h"
 
 CRecordTransaction::CRecordTransaction(DbDatabase* database)
     : m_pDatabase(database)
@@ -27,6 +26,11 @@ void CRecordTransaction::Commit()
 {
     if (!m_bOpen)
         return;
-    m_bOpen = false;
     m_pDatabase->CommitTrans();
+    m_bOpen = false;
+}
+
+void ShowOperationError(const DbException& error)
+{
+    ErrorBox(QStringLiteral("%s"), error.GetDescription());
 }
