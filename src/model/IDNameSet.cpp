@@ -5,6 +5,7 @@
 #include "foundation/ValueSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/Collation.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/LikePattern.h"
 
