@@ -1,5 +1,8 @@
 #include "model/ChildtoFamSet.h"
 
+#include "model/CitationsSet.h"
+#include "model/ResearchSet.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -21,6 +24,9 @@
 #include <vector>
 
 namespace {
+
+// The mark category of child links.
+constexpr int kChildLinkMarkKind = 6;
 
 constexpr int kStrUnknownParent = 41500;
 constexpr int kChildLinkDataItem = 6; // the data-item code of a child link in citations
@@ -158,16 +164,26 @@ int CChildtoFamSet::DeleteLinkRows(int linkId)
 {
     DbDatabase* db = GetDatabase();
     const QVariantList link {linkId};
-    int count = db->Execute(
-        QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'C' AND [Ref] = ? AND [Note Type] IN ('G', 'R')"), link);
-    count += db->Execute(
-        QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 6 AND 11 AND [Data Item Ref] = ?"), link);
-    count += db->Execute(
-        QStringLiteral("DELETE FROM [Research] WHERE [Type] = 512 AND [Main ID] = ?1 AND [Sub ID] = ?1"), link);
+    const QList<QVariantList> ends
+        = db->Query(QStringLiteral("SELECT [Child Ref], [Family Ref] FROM [Child to Family Links] WHERE [ID] = ?"), link);
+    int count = db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'C' AND [Ref] = ?"), link);
+    count += db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'C' AND [Ref] = ?"), link);
+    count += CCitationsSet(db).DeleteCitations(6, 11, linkId);
+    // A target about a person's parents names the person and the family; it
+    // goes with the person's last link to that family.
+    if (!ends.isEmpty()) {
+        count += CResearchSet(db).DeleteTargetsWhere(
+            QStringLiteral("[Type] = 512 AND [Main ID] = ?1 AND [Sub ID] = ?2 AND NOT EXISTS "
+                           "(SELECT 1 FROM [Child to Family Links] WHERE [Child Ref] = ?1 AND [Family Ref] = ?2 "
+                           "AND [ID] <> ?3)"),
+            {ends.first().value(0), ends.first().value(1), linkId});
+    }
     if (FindByID(linkId)) {
         Delete();
         ++count;
     }
+    if (CTamrixDoc* document = GetRecordsetDocument(this))
+        document->SetRecordMark(linkId, kChildLinkMarkKind, CTamrixDoc::kMarkRemove);
     return count;
 }
 
@@ -186,12 +202,10 @@ int CChildtoFamSet::DeleteLink(int flags)
             return 0;
     }
     int count = 0;
-    try {
-        CRecordTransaction transaction(GetDatabase());
-        count = DeleteLinkRows(linkId);
-        transaction.Commit();
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    if (!RunAllOrNothing(GetDatabase(), [&] {
+            count = DeleteLinkRows(linkId);
+            return true;
+        })) {
         if (flags & 0x01)
             MessageBoxRes(kMessageStop, kStrErrorCaption, FormatText(ResString(kStrRowsDeleted), 0));
         return 0;
@@ -220,16 +234,12 @@ int CChildtoFamSet::DeleteLinks(int child, int family)
             ids << m_ID;
     }
     int count = 0;
-    try {
-        CRecordTransaction transaction(GetDatabase());
+    const bool deleted = RunAllOrNothing(GetDatabase(), [&] {
         for (int id : std::as_const(ids))
             count += DeleteLinkRows(id);
-        transaction.Commit();
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return 0;
-    }
-    return count;
+        return true;
+    });
+    return deleted ? count : 0;
 }
 
 int CChildtoFamSet::CountChildren(int family)
@@ -255,8 +265,7 @@ int CChildtoFamSet::MoveChildren(int fromFamily, int toFamily)
         links.append({m_ID, Val(m_ChildRef)});
     DbDatabase* db = GetDatabase();
     int handled = 0;
-    try {
-        CRecordTransaction transaction(db);
+    const bool moved = RunAllOrNothing(db, [&] {
         for (const auto& [linkId, child] : std::as_const(links)) {
             const bool already = db->QueryValue(
                                        QStringLiteral("SELECT 1 FROM [Child to Family Links] "
@@ -272,11 +281,12 @@ int CChildtoFamSet::MoveChildren(int fromFamily, int toFamily)
             }
             ++handled;
         }
-        transaction.Commit();
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return true;
+    });
+    if (!moved)
         return 0;
-    }
+    if (CTamrixDoc* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
     return handled;
 }
 

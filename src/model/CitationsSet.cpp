@@ -80,12 +80,23 @@ int CCitationsSet::DeleteCitations(int codeFrom, int codeTo, int ref)
     const QList<QVariantList> rows = db->Query(
         QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Ref] = ? AND [Data Item Code] BETWEEN ? AND ?"),
         {ref, codeFrom, codeTo});
+    QList<int> ids;
+    for (const QVariantList& row : rows)
+        ids.append(row.value(0).toInt());
+    return DeleteCitationRows(ids);
+}
+
+int CCitationsSet::DeleteCitationRows(const QList<int>& ids)
+{
+    DbDatabase* db = GetDatabase();
     int count = 0;
-    for (const QVariantList& row : rows) {
-        const QVariant id = row.value(0);
-        db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'T' AND [Ref] = ?"), {id});
-        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ? AND [Note Type] = 'G'"), {id});
-        count += db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [ID] = ?"), {id});
+    for (const int citation : ids) {
+        const QVariantList id {citation};
+        // The citation's own rows: what it quotes, its notes and list entries.
+        db->Execute(QStringLiteral("DELETE FROM [Excerpts] WHERE [Citation Ref] = ?"), id);
+        db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'T' AND [Ref] = ?"), id);
+        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ?"), id);
+        count += db->Execute(QStringLiteral("DELETE FROM [Citations] WHERE [ID] = ?"), id);
     }
     return count;
 }
@@ -174,13 +185,17 @@ int CCitationsSet::ReplaceIndividualRef(int oldId, int newId)
     DbDatabase* db = GetDatabase();
     if (!db)
         return 0;
+    // Citations of media and places (codes 33 and up) hold a place, not a
+    // person, in [Ind Ref]: an equal number there is no reference to the
+    // person.
     return db->Execute(QStringLiteral(
         "UPDATE [Citations] SET "
         "[Data Item Ref] = CASE WHEN [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1 THEN ?2 ELSE [Data Item Ref] END, "
         "[Ind Ref] = CASE WHEN [Ind Ref] = ?1 THEN ?2 ELSE [Ind Ref] END, "
         "[Ind Ref2] = CASE WHEN [Ind Ref2] = ?1 THEN ?2 ELSE [Ind Ref2] END, "
         "[Ind Ref3] = CASE WHEN [Ind Ref3] = ?1 THEN ?2 ELSE [Ind Ref3] END "
-        "WHERE [Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
-        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1)"),
+        "WHERE [Data Item Code] BETWEEN 0 AND 32 "
+        "AND ([Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
+        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1))"),
         {oldId, newId});
 }

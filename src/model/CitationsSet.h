@@ -21,8 +21,11 @@ public:
     // The record's citations whose code lies in [codeFrom, codeTo]; 0 for ref 0.
     int CountDataItemCitations(int codeFrom, int codeTo, int ref);
     // Deletes the record's citations whose code lies in [codeFrom, codeTo],
-    // with their list links and general notes; the number of citations.
+    // with their excerpts, notes and list links; the number of citations.
     int DeleteCitations(int codeFrom, int codeTo, int ref);
+    // Deletes the citations of the ids with their excerpts, notes and list
+    // links; the number of citations.
+    int DeleteCitationRows(const QList<int>& ids);
     // Deletes every citation of one data item; the number deleted.
     int DeleteDataItemCitations(int code, int ref);
     // Positions on the data item's citation of the source (index DataItem);
@@ -38,7 +41,8 @@ public:
     int MoveDataItemCitations(int code, int oldRef, int newRef);
     // The individual's own citations (data items 0 to 2) and every [Ind Ref],
     // [Ind Ref2] and [Ind Ref3] naming it go to the new individual; the
-    // number of citations changed.
+    // number of citations changed. Citations of media and places (codes 33
+    // to 38), whose [Ind Ref] holds a place, are left alone.
     int ReplaceIndividualRef(int oldId, int newId);
 
     qint32 m_DataItemCode = 0; // [Data Item Code]

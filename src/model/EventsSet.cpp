@@ -1,5 +1,7 @@
 #include "model/EventsSet.h"
 
+#include "model/RecordTransaction.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/Calendars.h"
 #include "foundation/CitationMarkers.h"
@@ -28,6 +30,32 @@
 #include "prefs/OptionsDoc.h"
 
 namespace {
+
+// The mark category of events.
+constexpr int kEventMarkKind = 16;
+
+// The families of a couple whose marriage date an event of the two can set.
+QList<int> CoupleFamilies(DbDatabase* db, int primary, int spouse)
+{
+    QList<int> families;
+    if (primary <= 0 && spouse <= 0)
+        return families;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Families] "
+                                                            "WHERE ([Father] = ?1 AND [Mother] = ?2) "
+                                                            "OR ([Father] = ?2 AND [Mother] = ?1)"),
+             {primary, spouse}))
+        families.append(row.value(0).toInt());
+    return families;
+}
+
+// The columns that name an event without belonging to it lose the reference.
+void ClearEventReferences(DbDatabase* db, int eventId)
+{
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Defining Event] = 0 WHERE [Defining Event] = ?"), {eventId});
+    db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Defining Event] = 0 WHERE [Defining Event] = ?"),
+        {eventId});
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Alternate ID] = 0 WHERE [Alternate ID] = ?"), {eventId});
+}
 
 constexpr int kStrDeleteEventAsk = 2563;       // "Delete event %d?"
 constexpr int kStrDeleteEventOfAsk = 2564;     // "Delete event %d of %s?"
@@ -93,64 +121,6 @@ SuretySlot SlotOfItem(int item)
     }
 }
 
-bool IsRtf(const QString& text)
-{
-    return text.trimmed().startsWith(QLatin1String("{\\rtf"));
-}
-
-// Plain text written as RTF text: control characters escaped, characters
-// beyond ASCII as \u with a "?" fallback.
-QString EscapeForRtf(const QString& plain)
-{
-    QString out;
-    out.reserve(plain.size() + 8);
-    for (const QChar c : plain) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (c == QLatin1Char('\n')) {
-            out += QStringLiteral("\\line ");
-        } else if (c == QLatin1Char('\r')) {
-            continue;
-        } else if (u > 127) {
-            out += QStringLiteral("\\u%1?").arg(qint16(u));
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-// Joins a kept note and a merged note with a blank between. Two plain texts
-// stay plain; when either is rich text the result is one valid RTF document:
-// the kept note's document (or the kept plain text in a new one) with the
-// merged note's text appended inside its outer group.
-QString JoinNoteTexts(const QString& kept, const QString& merged)
-{
-    if (merged.trimmed().isEmpty())
-        return kept;
-    if (kept.trimmed().isEmpty())
-        return merged;
-    if (!IsRtf(kept) && !IsRtf(merged)) {
-        QString joined = kept;
-        AppendWord(joined, merged);
-        return joined;
-    }
-    const QString mergedPlain = IsRtf(merged) ? CRtfPlainTextReader::ToPlainText(merged) : merged;
-    QString base = IsRtf(kept) ? kept.trimmed() : QStringLiteral("{\\rtf1\\ansi\\deff0 ") + EscapeForRtf(kept) + QLatin1Char('}');
-    CRtfDocumentReader check;
-    const qsizetype close = base.lastIndexOf(QLatin1Char('}'));
-    if (close < 0 || !check.Read(base)) {
-        // A damaged kept document: keep both texts as plain text rather than
-        // write something no reader can take.
-        QString joined = CRtfPlainTextReader::ToPlainText(kept);
-        AppendWord(joined, mergedPlain);
-        return joined;
-    }
-    base.insert(close, QLatin1Char(' ') + EscapeForRtf(mergedPlain));
-    return base;
-}
 
 } // namespace
 
@@ -653,40 +623,44 @@ int CEventsSet::DeleteEvent(int individual, int flags)
 
     // The row and everything that hangs on it go together or not at all.
     int count = 0;
-    db->BeginTrans();
-    try {
-        if (!SeekEvent(id)) {
-            db->Rollback();
-            return 0;
-        }
+    const bool deleted = RunAllOrNothing(db, [&] {
+        if (!SeekEvent(id))
+            return false;
+        const QList<int> couple = CoupleFamilies(db, Value(m_Primary), Value(m_Spouse));
         Delete();
         count = 1;
         CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, id, -1);
 
-        CWitnessesSet witnesses(db);
-        witnesses.Open(dbOpenTable);
-        if (witnesses.SetIndex(QStringLiteral("Event"), true) && witnesses.Seek(QStringLiteral(">="), {id})) {
-            while (!witnesses.IsEOF() && witnesses.m_EventID == id) {
-                witnesses.Delete();
-                ++count;
-                witnesses.MoveNext();
-            }
+        // The witnesses go with their citations: those name the witness row
+        // (codes 31 and 32), not the event.
+        CCitationsSet citations(db);
+        const QList<QVariantList> witnesses
+            = db->Query(QStringLiteral("SELECT [ID] FROM [Witnesses] WHERE [Event ID] = ?"), {id});
+        for (const QVariantList& witness : witnesses) {
+            const int witnessId = witness.value(0).toInt();
+            citations.DeleteCitations(31, 32, witnessId);
+            count += db->Execute(QStringLiteral("DELETE FROM [Witnesses] WHERE [ID] = ?"), {witnessId});
         }
         CNotesSet notes(db);
         count += notes.SetNoteText(kRefEvent, id, QStringLiteral("G"), QString(), QString(), 0);
         count += notes.SetNoteText(kRefEvent, id, QStringLiteral("R"), QString(), QString(), 0);
-        count += CCitationsSet(db).DeleteCitations(16, 32, id);
+        count += citations.DeleteCitations(16, 30, id);
         count += CMediaLinkSet(db).DeleteLinks(kRefEvent, id, 0);
         count += CListLinksSet(db).DeleteLinksOfRecord(kRefEvent, id);
         // Research targets about an event carry the event as their sub record.
         count += CResearchSet(db).DeleteSubTargets(kResearchEventTarget, id);
-        db->CommitTrans();
-    } catch (const DbException& e) {
-        db->Rollback();
-        if (e.GetErrorCode() != kDbErrNoCurrentRecord)
-            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        // Names and child links defined by the event, and events copied from
+        // it, keep their rows without the reference.
+        ClearEventReferences(db, id);
+        if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+            document->SetRecordMark(id, kEventMarkKind, CTamrixDoc::kMarkRemove);
+            for (const int family : couple)
+                document->QueueMarriageDateRefresh(family);
+        }
+        return true;
+    });
+    if (!deleted)
         return 0;
-    }
     if (flags & kDeleteAsk)
         ShowMessage(0, FormatText(ResString(kStrRowsDeleted), count), QString(), ResString(kStrDeleteCaption));
     return count;
@@ -695,13 +669,16 @@ int CEventsSet::DeleteEvent(int individual, int flags)
 int CEventsSet::DeleteEventsOfIndividual(int individual)
 {
     CEventsSet events(GetDatabase());
-    events.OpenIndividualEvents(individual, 5, -1, -1);
     int count = 0;
-    while (events.IsOpen() && !events.IsEOF()) {
-        count += events.DeleteEvent(individual, 0);
-        events.MoveNext();
-    }
-    return count;
+    const bool deleted = RunAllOrNothing(GetDatabase(), [&] {
+        events.OpenIndividualEvents(individual, 5, -1, -1);
+        while (events.IsOpen() && !events.IsEOF()) {
+            count += events.DeleteEvent(individual, 0);
+            events.MoveNext();
+        }
+        return true;
+    });
+    return deleted ? count : 0;
 }
 
 int CEventsSet::ReplaceIndividual(int oldId, int newId, int flags)
@@ -746,8 +723,9 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
     if (!SeekEvent(keptId))
         return false;
 
-    db->BeginTrans();
-    try {
+    const QList<int> couples = CoupleFamilies(db, Value(m_Primary), Value(m_Spouse))
+        + CoupleFamilies(db, Value(merged.m_Primary), Value(merged.m_Spouse));
+    const bool mergedOk = RunAllOrNothing(db, [&] {
         Edit();
         int sortDate = Value(m_SortDate);
         QString date = m_Date;
@@ -756,11 +734,13 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
             SetFieldText(m_Date, date);
         }
         for (auto [kept, other] : {std::pair{&m_AgePrimary, &merged.m_AgePrimary}, {&m_AgeSpouse, &merged.m_AgeSpouse},
-                 {&m_Text, &merged.m_Text}, {&m_Type, &merged.m_Type}, {&m_Sentence, &merged.m_Sentence},
-                 {&m_Reverse, &merged.m_Reverse}}) {
+                 {&m_Text, &merged.m_Text}, {&m_Sentence, &merged.m_Sentence}, {&m_Reverse, &merged.m_Reverse}}) {
             if (kept->isEmpty() && !other->isEmpty())
                 SetFieldText(*kept, *other);
         }
+        // A template name belongs to its tag: another tag's would name no template.
+        if (m_Type.isEmpty() && !merged.m_Type.isEmpty() && m_Tag == merged.m_Tag)
+            SetFieldText(m_Type, merged.m_Type);
         if (m_Tag == merged.m_Tag) {
             for (auto [kept, other] : {std::pair{&m_Primary, merged.m_Primary}, {&m_Spouse, merged.m_Spouse},
                      {&m_Other, merged.m_Other}}) {
@@ -785,7 +765,7 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
             notes.GetNoteText(kRefEvent, keptId, type, keptNote);
             if (notes.GetNoteText(kRefEvent, mergedId, type, mergedNote) == 0)
                 continue;
-            notes.SetNoteText(kRefEvent, keptId, type, JoinNoteTexts(keptNote, mergedNote), QString(), 0);
+            notes.SetNoteText(kRefEvent, keptId, type, CNotesSet::JoinTexts(keptNote, mergedNote), QString(), 0);
             notes.SetNoteText(kRefEvent, mergedId, type, QString(), QString(), 0);
         }
         Update();
@@ -794,6 +774,8 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         db->Execute(QStringLiteral("UPDATE [Events] SET [Alternate ID] = ? WHERE [Alternate ID] = ?"), {keptId, mergedId});
         db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Event ID] = ? WHERE [Event ID] = ?"), {keptId, mergedId});
         db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Defining Event] = ? WHERE [Defining Event] = ?"),
+            {keptId, mergedId});
+        db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Defining Event] = ? WHERE [Defining Event] = ?"),
             {keptId, mergedId});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1, [Event Ref] = ?1 WHERE [Data Item Ref] = ?2 "
                                    "AND [Data Item Code] >= 16 AND [Data Item Code] < 31"),
@@ -805,12 +787,19 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         CResearchSet(db).ReplaceSubRef(kResearchEventTarget, mergedId, keptId);
         CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, mergedId, keptId);
         notes.ReplaceRef(kRefEvent, mergedId, keptId);
-        db->CommitTrans();
-    } catch (const DbException& e) {
-        db->Rollback();
+        return true;
+    });
+    if (!mergedOk) {
         CancelUpdate();
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
+    }
+    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+        if (document->SetRecordMark(mergedId, kEventMarkKind, CTamrixDoc::kMarkQuery) == 1) {
+            document->SetRecordMark(mergedId, kEventMarkKind, CTamrixDoc::kMarkRemove);
+            document->SetRecordMark(keptId, kEventMarkKind, CTamrixDoc::kMarkAdd);
+        }
+        for (const int family : couples)
+            document->QueueMarriageDateRefresh(family);
     }
     SeekEvent(keptId);
     return true;

@@ -1,4 +1,6 @@
 #include "model/IndNamesSet.h"
+#include "model/ResearchSet.h"
+#include "model/CitationsSet.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/NameText.h"
@@ -23,6 +25,9 @@
 #include <memory>
 
 namespace {
+
+// The mark category of names.
+constexpr int kNameMarkKind = 3;
 
 constexpr int kStrAskDeleteName = 2601;
 constexpr int kStrUnknownId = 2360;
@@ -596,9 +601,8 @@ int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
     int count = 0;
     for (int id : ids) {
         count += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
-        count += db->Execute(
-            QStringLiteral("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 3 AND 5 AND [Data Item Ref] = ?"),
-            {id});
+        count += db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
+        count += CCitationsSet(db).DeleteCitations(3, 5, id);
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref] = NULL WHERE [Name Ref] = ?"), {id});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref2] = NULL WHERE [Name Ref2] = ?"), {id});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref3] = NULL WHERE [Name Ref3] = ?"), {id});
@@ -606,9 +610,9 @@ int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
             QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
         // Research targets of a name: an individual as main record, the
         // name as sub record (type 0x100).
-        count += db->Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = 256 AND [Sub ID] = ? AND [Main ID] = "
-                                            "(SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = ?)"),
-            {id, id});
+        count += CResearchSet(db).DeleteTargetsWhere(QStringLiteral("[Type] = 256 AND [Sub ID] = ?1 AND [Main ID] = "
+                                                                   "(SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = ?1)"),
+            {id});
         db->Execute(QStringLiteral("UPDATE [Events] SET [Name Var] = 0 WHERE [Name Var] = ?"), {id});
         if (FindByID(id)) {
             Delete();
@@ -628,13 +632,18 @@ int CIndNamesSet::DeleteName(int options)
             QString::asprintf("%d: {||b %s}", id, qUtf8Printable(m_Name))))
         return 0;
     int count = 0;
-    try {
-        CRecordTransaction transaction(GetDatabase());
-        count = DeleteNameRows({id});
-        transaction.Commit();
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    const int person = Val(m_IndID);
+    if (!RunAllOrNothing(GetDatabase(), [&] {
+            count = DeleteNameRows({id});
+            return true;
+        }))
         return 0;
+    // The person's summary name may have come from this name; a mark of
+    // the name would name nothing.
+    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+        document->SetRecordMark(id, kNameMarkKind, CTamrixDoc::kMarkRemove);
+        if (person > 0)
+            document->QueueSummaryRefresh(person);
     }
     if (options & 0x01)
         MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
@@ -664,28 +673,36 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMa
     QList<int> ids;
     for (Seek(QStringLiteral(">="), {fromIndividual}); !IsEOF() && Val(m_IndID) == fromIndividual; MoveNext())
         ids.append(m_ID);
-    CRecordTransaction transaction(GetDatabase());
     int moved = 0;
     QList<int> empty;
-    for (int id : std::as_const(ids)) {
-        if (!FindByID(id))
-            continue;
-        const QString name = m_Name.trimmed();
-        if (name.isEmpty() || name == QLatin1String("//")) {
-            empty.append(id);
-            continue;
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
+        for (int id : std::as_const(ids)) {
+            if (!FindByID(id))
+                continue;
+            const QString name = m_Name.trimmed();
+            if (name.isEmpty() || name == QLatin1String("//")) {
+                empty.append(id);
+                continue;
+            }
+            if (checkMarks && document->SetRecordMark(id, 3, CTamrixDoc::kMarkQuery) != 1)
+                continue;
+            Edit();
+            SetFieldLong(m_IndID, toIndividual);
+            m_Principal = false;
+            SetFieldDirty(&m_Principal);
+            CIDNameSet::Update();
+            ++moved;
         }
-        if (checkMarks && document->SetRecordMark(id, 3, CTamrixDoc::kMarkQuery) != 1)
-            continue;
-        Edit();
-        SetFieldLong(m_IndID, toIndividual);
-        m_Principal = false;
-        SetFieldDirty(&m_Principal);
-        CIDNameSet::Update();
-        ++moved;
+        DeleteNameRows(empty);
+        return true;
+    });
+    if (!done)
+        return 0;
+    // Both people's summary names follow the names they now have.
+    if (document) {
+        document->QueueSummaryRefresh(fromIndividual);
+        document->QueueSummaryRefresh(toIndividual);
     }
-    DeleteNameRows(empty);
-    transaction.Commit();
     return moved;
 }
 

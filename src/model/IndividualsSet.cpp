@@ -10,7 +10,10 @@
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "foundation/TextEncoding.h"
+#include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
 #include "model/EventsSet.h"
+#include "model/ResearchSet.h"
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
@@ -26,6 +29,9 @@
 #include <algorithm>
 
 namespace {
+
+// The mark category of individuals.
+constexpr int kIndividualMarkKind = 0;
 
 constexpr int kStrPersonHeader = 2366;
 constexpr int kStrPersonWithoutName = 2367;
@@ -142,6 +148,47 @@ void CIndividualsSet::AddNew()
     m_Parents = 0;
 }
 
+int CIndividualsSet::IssueNewID()
+{
+    // Above every id in the table and every id ever issued: what a deleted
+    // person left behind (a mark, a copied id, a reference another program
+    // kept) must never attach to a newcomer. The file remembers the highest
+    // issued id; it is written before the row, so a save that fails only
+    // skips an id.
+    const int id = std::max(std::max(GetMaxID(), 0), IssuedID()) + 1;
+    RememberIssuedID(id);
+    return id;
+}
+
+// The highest individual id ever issued is kept where the engine keeps the
+// counters of the tables whose ids it assigns itself, so that people get
+// the same never-reused ids as every other record without a change to the
+// settings row's stored layout.
+bool CIndividualsSet::HasIssuedIDStore()
+{
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"))
+        .isValid();
+}
+
+int CIndividualsSet::IssuedID()
+{
+    if (!HasIssuedIDStore())
+        return 0;
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = 'Individuals'"))
+        .toInt();
+}
+
+void CIndividualsSet::RememberIssuedID(int id)
+{
+    if (id <= 0 || !HasIssuedIDStore())
+        return;
+    DbDatabase* db = GetDatabase();
+    if (db->Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = 'Individuals'"), {id}) == 0)
+        db->Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Individuals', ?1)"), {id});
+}
+
 void CIndividualsSet::Update()
 {
     if (!CanUpdate() || GetEditMode() == dbEditNone) {
@@ -149,10 +196,8 @@ void CIndividualsSet::Update()
         return;
     }
     const bool adding = GetEditMode() == dbEditAdd;
-    if (adding && (m_ID == 0 || m_ID == NO_VALUE)) {
-        const int highest = GetMaxID();
-        m_ID = (highest < 0 ? 0 : highest) + 1;
-    }
+    if (adding && (m_ID == 0 || m_ID == NO_VALUE))
+        m_ID = IssueNewID();
     if (m_Surname.isEmpty())
         SetFieldText(m_Surname, QString());
     if (m_Sex.isEmpty())
@@ -804,41 +849,41 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         && !WarnConfirmBox(ResString(kStrAskDeletePerson, kResBoldQuoted), id, GetDisplayName()))
         return 0;
     DbDatabase* db = GetDatabase();
+    CTamrixDoc* document = GetRecordsetDocument(this);
     int count = 0;
-    try {
-        CRecordTransaction transaction(db);
+    QList<int> couples; // families whose marriage date may change
+    const bool deleted = RunAllOrNothing(db, [&] {
         auto run = [db, &count](const char* sql, const QVariantList& params) {
             count += db->Execute(QString::fromLatin1(sql), params);
         };
         const QVariantList me {id};
+        for (const QVariantList& row : db->Query(
+                 QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), me))
+            couples.append(row.value(0).toInt());
         // Field codes in texts that point at the person are taken out of the links.
         run("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        run("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?", me);
         count += NamesSet().DeleteNamesOfIndividual(id);
         run("DELETE FROM [Individual Flags] WHERE [Ind ID] = ?", me);
         run("DELETE FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
-        // Child-to-family links with their notes and citations.
-        const QList<QVariantList> links
-            = db->Query(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), me);
-        for (const QVariantList& l : links) {
-            const QVariantList link {l.value(0)};
-            run("DELETE FROM [Notes] WHERE [Ref Type] = 'C' AND [Ref] = ?", link);
-            run("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 6 AND 11 AND [Data Item Ref] = ?", link);
-            run("DELETE FROM [Research] WHERE [Type] = 512 AND [Main ID] = ?", link);
-            run("DELETE FROM [Child to Family Links] WHERE [ID] = ?", link);
-        }
+        // Child-to-family links with their notes, citations and targets.
+        count += CChildtoFamSet(db).DeleteLinks(id, 0);
         // The person leaves the families as a spouse: the family keeps its
         // other spouse and its children, with "no such person" in the slot.
         run("DELETE FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?", me);
         run("UPDATE [Families] SET [Father] = -1 WHERE [Father] = ?", me);
         run("UPDATE [Families] SET [Mother] = -1 WHERE [Mother] = ?", me);
-        // Events: the person's own are deleted; in events of others (a
-        // marriage with a known spouse, a child's birth) the person's slot
-        // becomes "no such person" (-1), or "no one" (0) for a second party.
+        // Events: the person's own are deleted with all that hangs on them; in
+        // events of others (a marriage with a known spouse, a child's birth)
+        // the person's slot becomes "no such person" (-1), or "no one" (0)
+        // for a second party.
         const QList<QVariantList> events = db->Query(
             QStringLiteral("SELECT [ID], [Tag], [Primary], [Spouse], [Other] FROM [Events] "
                            "WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"),
             me);
         QHash<QString, int> secondaryOfTag;
+        CEventsSet eventRows(db);
+        eventRows.Open(kDbOpenDefault);
         for (const QVariantList& e : events) {
             const int eventId = e.value(0).toInt();
             const QString tag = e.value(1).toString();
@@ -863,11 +908,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
             }
             const QVariantList event {eventId};
             if (own) {
-                run("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 16 AND 30 AND [Data Item Ref] = ?",
-                    event);
-                run("DELETE FROM [Witnesses] WHERE [Event ID] = ?", event);
-                run("DELETE FROM [Notes] WHERE [Ref Type] = 'E' AND [Ref] = ?", event);
-                run("DELETE FROM [Events] WHERE [ID] = ?", event);
+                if (eventRows.FindByID(eventId))
+                    count += eventRows.DeleteEvent(0, 0);
                 continue;
             }
             if (primary == id)
@@ -877,25 +919,49 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
             if (other == id)
                 run("UPDATE [Events] SET [Other] = 0 WHERE [ID] = ?", event);
         }
-        run("DELETE FROM [Citations] WHERE [Ind Ref] = ?", me);
-        run("DELETE FROM [Citations] WHERE [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?", me);
-        run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ?", me);
-        run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ?", me);
+        // Witness rows of the person, each with its citations.
+        CCitationsSet citations(db);
+        for (const QVariantList& w :
+            db->Query(QStringLiteral("SELECT [ID] FROM [Witnesses] WHERE [Ind ID] = ?"), me)) {
+            count += citations.DeleteCitations(31, 32, w.value(0).toInt());
+            run("DELETE FROM [Witnesses] WHERE [ID] = ?", {w.value(0)});
+        }
+        // The person's citations, with their excerpts, notes and list entries.
+        QList<int> ownCitations;
+        for (const QVariantList& c : db->Query(
+                 QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] BETWEEN 0 AND 32 AND "
+                                "([Ind Ref] = ?1 OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1))"),
+                 me))
+            ownCitations.append(c.value(0).toInt());
+        count += citations.DeleteCitationRows(ownCitations);
+        run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ? AND [Data Item Code] BETWEEN 0 AND 32", me);
+        run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ? AND [Data Item Code] BETWEEN 0 AND 32", me);
         run("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         run("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
-        run("DELETE FROM [Research] WHERE [Type] = 0 AND [Main ID] = ?", me);
+        count += CResearchSet(db).DeleteTargetsWhere(QStringLiteral("([Type] & 255) = 0 AND [Main ID] = ?1"), me);
         run("DELETE FROM [List Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
-        run("DELETE FROM [Witnesses] WHERE [Ind ID] = ?", me);
+        // Rows that name the person without belonging to the person.
         db->Execute(QStringLiteral("UPDATE [Researchers] SET [Ind ID] = NULL WHERE [Ind ID] = ?"), me);
+        db->Execute(QStringLiteral("UPDATE [Correspondence] SET [Correspondent] = 0 "
+                                   "WHERE [Correspondent] = ? AND [Correspondent Type] = 0"),
+            me);
         db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Home Individual] = 0 WHERE [Home Individual] = ?"), me);
         db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Last Individual] = 0 WHERE [Last Individual] = ?"), me);
         if (!FindByID(id))
-            return 0;
+            return false;
+        // The id is never issued again.
+        RememberIssuedID(id);
+        if (!FindByID(id))
+            return false;
         Delete();
-        transaction.Commit();
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return true;
+    });
+    if (!deleted)
         return 0;
+    if (document) {
+        document->SetRecordMark(id, kIndividualMarkKind, CTamrixDoc::kMarkRemove);
+        for (const int family : std::as_const(couples))
+            document->QueueMarriageDateRefresh(family);
     }
     const int result = count + 1;
     if (options & 0x01)

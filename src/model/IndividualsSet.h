@@ -64,6 +64,13 @@ public:
     // number of rows removed and changed, 0 when not found or declined.
     // Option 0x01 asks first and reports the count. All or nothing.
     int DeleteWithLinks(int id, int options) override;
+    // The id of a new individual: above every id of the table and every id
+    // ever issued in the database (the file remembers the highest).
+    int IssueNewID();
+    // The highest id ever issued, as the file remembers it (0 when it does
+    // not), and raising it to id.
+    int IssuedID();
+    void RememberIssuedID(int id);
     int GetItemSurety(int item, int subItem) override;
 
     // The typed-name lookup: ID, -1 when ambiguous (with checkAmbiguity), 0.
@@ -132,6 +139,7 @@ public:
     quint8 m_Surety = 0; // [Surety]
 
 private:
+    bool HasIssuedIDStore();
     bool TypedStage(int stage, bool resume);
     int FlagId(const QString& tag, int nameString, int definitionString, bool add);
     bool HasFlag(int flagId);

@@ -2,10 +2,80 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/CitationMarkers.h"
+#include "foundation/NameText.h"
+#include "foundation/RtfDocumentReader.h"
 #include "foundation/RtfPlainTextReader.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "model/RecordKinds.h"
+
+namespace {
+
+bool IsRtf(const QString& text)
+{
+    return text.trimmed().startsWith(QLatin1String("{\\rtf"));
+}
+
+// Plain text written as RTF text: control characters escaped, characters
+// beyond ASCII as \u with a "?" fallback.
+QString EscapeForRtf(const QString& plain)
+{
+    QString out;
+    out.reserve(plain.size() + 8);
+    for (const QChar c : plain) {
+        const ushort u = c.unicode();
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c == QLatin1Char('\n')) {
+            out += QStringLiteral("\\line ");
+        } else if (c == QLatin1Char('\r')) {
+            continue;
+        } else if (u > 127) {
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Joins a kept note and a merged note with a blank between. Two plain texts
+// stay plain; when either is rich text the result is one valid RTF document:
+// the kept note's document (or the kept plain text in a new one) with the
+// merged note's text appended inside its outer group.
+QString JoinNoteTextsOf(const QString& kept, const QString& merged)
+{
+    if (merged.trimmed().isEmpty())
+        return kept;
+    if (kept.trimmed().isEmpty())
+        return merged;
+    if (!IsRtf(kept) && !IsRtf(merged)) {
+        QString joined = kept;
+        AppendWord(joined, merged);
+        return joined;
+    }
+    const QString mergedPlain = IsRtf(merged) ? CRtfPlainTextReader::ToPlainText(merged) : merged;
+    QString base = IsRtf(kept) ? kept.trimmed() : QStringLiteral("{\\rtf1\\ansi\\deff0 ") + EscapeForRtf(kept) + QLatin1Char('}');
+    CRtfDocumentReader check;
+    const qsizetype close = base.lastIndexOf(QLatin1Char('}'));
+    if (close < 0 || !check.Read(base)) {
+        // A damaged kept document: keep both texts as plain text rather than
+        // write something no reader can take.
+        QString joined = CRtfPlainTextReader::ToPlainText(kept);
+        AppendWord(joined, mergedPlain);
+        return joined;
+    }
+    base.insert(close, QLatin1Char(' ') + EscapeForRtf(mergedPlain));
+    return base;
+}
+
+} // namespace
+
+QString CNotesSet::JoinTexts(const QString& kept, const QString& merged)
+{
+    return JoinNoteTextsOf(kept, merged);
+}
 
 CNotesSet::CNotesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -104,9 +174,28 @@ bool CNotesSet::SetCitationMarkerSuffix(const QString& refType, int ref, const Q
 
 int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
 {
+    DbDatabase* db = GetDatabase();
     if (newRef < 1)
-        return GetDatabase()->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ?"),
-            {refType, oldRef});
-    return GetDatabase()->Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
-        {newRef, refType, oldRef});
+        return db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ?"), {refType, oldRef});
+    // A note type both records have becomes one note of the new record with
+    // both texts; a record has one note of each type.
+    int count = 0;
+    const QList<QVariantList> shared = db->Query(
+        QStringLiteral("SELECT DISTINCT [Note Type] FROM [Notes] AS o WHERE [Ref Type] = ?1 AND [Ref] = ?2 AND EXISTS "
+                       "(SELECT 1 FROM [Notes] AS n WHERE n.[Ref Type] = ?1 AND n.[Ref] = ?3 "
+                       "AND n.[Note Type] IS o.[Note Type])"),
+        {refType, oldRef, newRef});
+    for (const QVariantList& row : shared) {
+        const QString noteType = row.value(0).toString();
+        QString kept;
+        QString merged;
+        GetNoteText(refType, newRef, noteType, kept);
+        GetNoteText(refType, oldRef, noteType, merged);
+        count += SetNoteText(refType, newRef, noteType, JoinTexts(kept, merged), QString(), 0);
+        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] IS ?"),
+            {refType, oldRef, row.value(0)});
+    }
+    return count
+        + db->Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
+            {newRef, refType, oldRef});
 }

@@ -30,8 +30,13 @@ public:
     // record's note gives (1 to 5); 0 when the note, the marker or the letter
     // is missing.
     int GetCitationMarkerSurety(const QString& refType, int ref, const QString& noteType, int citation);
-    // Re-points the record's notes, or deletes them when newRef is below 1.
+    // Re-points a record's notes to another record, or deletes them when
+    // newRef is below 1; a note type both records have ends as one note of
+    // the new record holding both texts. The number of rows changed.
     int ReplaceRef(const QString& refType, int oldRef, int newRef);
+    // A kept note's text with a merged note's appended after a blank; one
+    // valid RTF document when either is rich text.
+    static QString JoinTexts(const QString& kept, const QString& merged);
 
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]

@@ -33,16 +33,32 @@ void CResearchSet::DoFieldExchange(DbFieldExchange& fx)
 int CResearchSet::DeleteTargets(int type, int mainId, int subId)
 {
     if (subId == 0)
-        return GetDatabase()->Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = ? AND [Main ID] = ?"),
-            {type, mainId});
-    return GetDatabase()->Execute(
-        QStringLiteral("DELETE FROM [Research] WHERE [Type] = ? AND [Main ID] = ? AND [Sub ID] = ?"), {type, mainId, subId});
+        return DeleteTargetsWhere(QStringLiteral("[Type] = ?1 AND [Main ID] = ?2"), {type, mainId});
+    return DeleteTargetsWhere(QStringLiteral("[Type] = ?1 AND [Main ID] = ?2 AND [Sub ID] = ?3"), {type, mainId, subId});
 }
 
 int CResearchSet::DeleteSubTargets(int type, int subId)
 {
-    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = ? AND [Sub ID] = ?"),
-        {type, subId});
+    return DeleteTargetsWhere(QStringLiteral("[Type] = ?1 AND [Sub ID] = ?2"), {type, subId});
+}
+
+int CResearchSet::DeleteTargetsWhere(const QString& condition, const QVariantList& params)
+{
+    DbDatabase* db = GetDatabase();
+    const QList<QVariantList> rows
+        = db->Query(QStringLiteral("SELECT [ID] FROM [Research] WHERE ") + condition, params);
+    int count = 0;
+    for (const QVariantList& row : rows) {
+        const QVariantList target {row.value(0)};
+        // What hangs on a target: its searches, its place in projects, its
+        // notes and list entries.
+        db->Execute(QStringLiteral("DELETE FROM [Searches] WHERE [Research ID] = ?"), target);
+        db->Execute(QStringLiteral("DELETE FROM [Project to Research Links] WHERE [Research Ref] = ?"), target);
+        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'K' AND [Ref] = ?"), target);
+        db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'K' AND [Ref] = ?"), target);
+        count += db->Execute(QStringLiteral("DELETE FROM [Research] WHERE [ID] = ?"), target);
+    }
+    return count;
 }
 
 int CResearchSet::ReplaceSubRef(int type, int oldSub, int newSub)

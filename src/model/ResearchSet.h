@@ -20,6 +20,11 @@ public:
     int DeleteTargets(int type, int mainId, int subId);
     // Deletes the targets of that type whose sub record is subId.
     int DeleteSubTargets(int type, int subId);
+    // Deletes the targets that match an SQL condition on [Research] (the
+    // values bound to its parameters), each with its searches, project
+    // links, notes and list links; the number of targets deleted. The
+    // condition is the program's own text, never the user's.
+    int DeleteTargetsWhere(const QString& condition, const QVariantList& params);
     // Re-points the sub record of the targets of that type.
     int ReplaceSubRef(int type, int oldSub, int newSub);
     // Re-points the main record of the targets whose type (low byte) is
