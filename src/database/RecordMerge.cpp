@@ -54,6 +54,38 @@ int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, i
     return db.Execute(sql, {newId, oldId});
 }
 
+// Queues the marriage-date refresh of the families in which the person is a
+// parent: their couple's events changed.
+void QueueCoupleRefreshOf(CTamrixDoc& document, DbDatabase& db, int individual)
+{
+    for (const QVariantList& row :
+        db.Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {individual}))
+        document.QueueMarriageDateRefresh(row.value(0).toInt());
+}
+
+// Child links that make a person a child of a family the person is a parent
+// of, or a second link of one child to one family, can follow a merge; they
+// go with their notes and citations.
+int DeleteImpossibleChildLinks(DbDatabase& db, int individual)
+{
+    const QList<QVariantList> links = db.Query(
+        QStringLiteral("SELECT c.[ID] FROM [Child to Family Links] AS c JOIN [Families] AS f ON f.[ID] = c.[Family Ref] "
+                       "WHERE c.[Child Ref] = ?1 AND (f.[Father] = ?1 OR f.[Mother] = ?1 OR EXISTS "
+                       "(SELECT 1 FROM [Child to Family Links] AS d WHERE d.[Child Ref] = ?1 "
+                       "AND d.[Family Ref] = c.[Family Ref] AND d.[ID] < c.[ID]))"),
+        {individual});
+    if (links.isEmpty())
+        return 0;
+    CChildtoFamSet childLinks(&db);
+    childLinks.Open(kDbOpenDefault);
+    int count = 0;
+    for (const QVariantList& link : links) {
+        if (childLinks.FindByID(link.value(0).toInt()))
+            count += childLinks.DeleteLink(0);
+    }
+    return count;
+}
+
 } // namespace
 
 int CTamrixDoc::MergeIndividual(int newId, int oldId)
@@ -65,8 +97,7 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
     DbDatabase& db = *m_pDatabase;
     int count = 0;
     QList<int> familiesMergedAway;
-    {
-        CRecordTransaction transaction(&db);
+    const bool merged = RunAllOrNothing(&db, [&] {
         // 1-2. Names and events (their own rules: empty names go, saves stamp).
         if (m_pIndNamesSet)
             count += m_pIndNamesSet->MoveNamesTo(oldId, newId);
@@ -123,7 +154,8 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
         count += ReplaceColumn(db, QStringLiteral("Researchers"), QStringLiteral("Ind ID"), oldId, newId);
         count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Home Individual"), oldId, newId);
         count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Individual"), oldId, newId);
-        // 15. The old row.
+        // 15. The old row; its id is never issued again.
+        m_pIndividualsSet->RememberIssuedID(oldId);
         if (m_pIndividualsSet->FindByID(oldId)) {
             m_pIndividualsSet->Delete();
             ++count;
@@ -133,14 +165,17 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
             CSpousetoFamSet spouseLinks(&db);
             count += spouseLinks.MergeDuplicateFamilies(newId, &familiesMergedAway);
         }
+        count += DeleteImpossibleChildLinks(db, newId);
         // The survivor's name and life dates now come from more rows.
         if (m_pIndividualsSet->FindByID(newId)) {
             m_pIndividualsSet->UpdateSearchFields();
             if (m_pIndividualsSet->FindByID(newId))
                 m_pIndividualsSet->UpdateVitalSummary(m_pEventsSet.get());
         }
-        transaction.Commit();
-    }
+        return true;
+    });
+    if (!merged)
+        return 0;
 
     // The marks follow the records; queued refreshes of the old person are
     // the new one's.
@@ -152,6 +187,7 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
         SetRecordMark(family, 12, kMarkRemove);
     std::replace(m_PendingIndividuals.begin(), m_PendingIndividuals.end(), oldId, newId);
     m_PendingFamilies.removeIf([&](int id) { return familiesMergedAway.contains(id); });
+    QueueCoupleRefreshOf(*this, db, newId);
     InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
     return count;
 }
@@ -175,15 +211,18 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
     };
     int count = 0;
     int newId = 0;
-    {
-        CRecordTransaction transaction(&db);
+    const bool split = RunAllOrNothing(&db, [&] {
         // 1. The new person, under a name that says where it came from.
         QString name;
         LoadResString(name, 2349);
         m_pIndividualsSet->AddNew();
         m_pIndividualsSet->m_Name = name;
         m_pIndividualsSet->Update();
-        newId = m_pIndividualsSet->GetMaxID();
+        // The row just saved, never whoever holds the highest id: a save that
+        // did not happen has thrown before this point.
+        newId = m_pIndividualsSet->m_ID;
+        if (newId <= 0 || !m_pIndividualsSet->FindByID(newId))
+            return false;
 
         // 2. Marked names move without taking the principal place.
         if (m_pIndNamesSet)
@@ -207,11 +246,22 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
             CContactLinksSet contactLinks(&db);
             count += contactLinks.ReplaceRef(QStringLiteral("I"), individual, newId, true);
         }
-        transaction.Commit();
-    }
-    // Both people's names and life dates changed.
+        // Both people's names and search fields follow the names they now have.
+        for (const int person : {individual, newId}) {
+            const bool named = db.QueryValue(QStringLiteral("SELECT 1 FROM [Individual Names] WHERE [Ind ID] = ?"), {person})
+                                   .isValid();
+            if (named && m_pIndividualsSet->FindByID(person))
+                m_pIndividualsSet->UpdateSearchFields();
+        }
+        return true;
+    });
+    if (!split)
+        return 0;
+    // Both people's life dates and their couples' marriage dates changed.
     QueueSummaryRefresh(individual);
     QueueSummaryRefresh(newId);
+    QueueCoupleRefreshOf(*this, db, newId);
+    QueueCoupleRefreshOf(*this, db, individual);
     InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
     return count;
 }
@@ -238,8 +288,7 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
     }
     const bool haveNew = newId > 0;
     int count = 0;
-    {
-        CRecordTransaction transaction(&db);
+    const bool moved = RunAllOrNothing(&db, [&] {
         if (m_pEventsSet && m_pEventsSet->IsOpen() && m_pEventsSet->CanUpdate()) {
             // Columns that hold the place name; without a survivor they are cleared.
             const int byIndex = ReplaceColumn(db, QStringLiteral("Events"), QStringLiteral("Place"), oldId, newId)
@@ -270,8 +319,19 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
             count += perRow * ReplaceColumn(db, QStringLiteral("Source Contents"), QStringLiteral("Jurisdiction"), oldId, newId);
             // Citations of the place name.
             {
+                // The place name itself and its two notes.
                 CCitationsSet citations(&db);
-                count += citations.MoveDataItemCitations(34, oldId, newId);
+                for (const int code : {34, 35, 36})
+                    count += citations.MoveDataItemCitations(code, oldId, newId);
+            }
+            // A name that was below the old one takes the old one's parent
+            // rather than becoming its own.
+            if (haveNew) {
+                db.Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = "
+                                          "(SELECT CASE WHEN o.[Parent ID] = ?1 THEN 0 ELSE o.[Parent ID] END "
+                                          "FROM [Place Names] AS o WHERE o.[ID] = ?2) "
+                                          "WHERE [ID] = ?1 AND [Parent ID] = ?1"),
+                    {newId, oldId});
             }
             {
                 CFieldCodesLinkSet fieldCodes(&db);
@@ -297,8 +357,10 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
             count += db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
         }
         db.Execute(QStringLiteral("DELETE FROM [Place Names] WHERE [ID] = ?"), {oldId});
-        transaction.Commit();
-    }
+        return true;
+    });
+    if (!moved)
+        return 0;
     if (SetRecordMark(oldId, 34, kMarkQuery) == 1) {
         SetRecordMark(oldId, 34, kMarkRemove);
         if (haveNew)
@@ -315,8 +377,7 @@ int CTamrixDoc::MergeResearcher(int newId, int oldId)
     CWaitCursor wait;
     DbDatabase& db = *m_pDatabase;
     int count = 0;
-    {
-        CRecordTransaction transaction(&db);
+    const bool merged = RunAllOrNothing(&db, [&] {
         count += RenumberResearcherEverywhere(oldId, newId);
         if (m_pNotesSet)
             count += m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
@@ -338,8 +399,10 @@ int CTamrixDoc::MergeResearcher(int newId, int oldId)
             researchers.Delete();
             ++count;
         }
-        transaction.Commit();
-    }
+        return true;
+    });
+    if (!merged)
+        return 0;
     SetRecordMark(oldId, 60, kMarkRemove);
     if (m_nCurrentResearcher == oldId)
         m_nCurrentResearcher = newId;

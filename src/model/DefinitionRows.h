@@ -11,6 +11,8 @@
 // the save of a copied event tag or role.
 #pragma once
 
+#include "model/RecordTransaction.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
@@ -173,11 +175,11 @@ int DeleteDefinitionRows(Set& set, const QString& tagMember)
 {
     const QString tag = tagMember;
     int deleted = 0;
-    try {
+    const bool done = RunAllOrNothing(set.GetDatabase(), [&] {
         set.Delete();
         ++deleted;
         if (!set.SetIndex(QStringLiteral("TagLanguage"), false))
-            return deleted;
+            return true;
         for (bool found = set.Seek(QStringLiteral(">="), {tag}); found && !set.IsEOF() && SameCode(tagMember, tag);
              set.MoveNext()) {
             if (tagMember == tag) {
@@ -185,10 +187,9 @@ int DeleteDefinitionRows(Set& set, const QString& tagMember)
                 ++deleted;
             }
         }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
-    return deleted;
+        return true;
+    });
+    return done ? deleted : 0;
 }
 
 // The rows of a tag and a name in several languages (event roles and
@@ -261,8 +262,9 @@ private:
 
 // After asking (message confirmOne naming the language, confirmAll for
 // language 0), deletes the tag's rows of the name in the language (every
-// language for 0), found on the index; the count, -1 when declined. An
-// engine error is shown and ends the deletions.
+// language for 0), found on the index, all or none; the count, -1 when
+// declined or when the engine failed (the error is shown, or passed to an
+// enclosing operation).
 template <typename Set>
 int DeleteTagNameRows(Set& set, const QString& index, int confirmOne, int confirmAll, const QString& tag,
     const QString& name, int language)
@@ -276,7 +278,7 @@ int DeleteTagNameRows(Set& set, const QString& index, int confirmOne, int confir
         return -1;
     }
     int deleted = 0;
-    try {
+    const bool done = RunAllOrNothing(set.GetDatabase(), [&] {
         if (set.SetIndex(index, false)) {
             VisitTagNameRows(set, tag, name, [&] {
                 if (language == 0 || LongOrZero(set.m_Language) == language) {
@@ -286,10 +288,9 @@ int DeleteTagNameRows(Set& set, const QString& index, int confirmOne, int confir
                 return false;
             });
         }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
-    return deleted;
+        return true;
+    });
+    return done ? deleted : -1;
 }
 
 // Gives the tag's rows of oldName the name newName, on the index. Where

@@ -1,5 +1,7 @@
 #include "model/EventRoleSet.h"
 
+#include "model/RecordTransaction.h"
+
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "foundation/RtfConverter.h"
@@ -135,32 +137,32 @@ int CEventRoleSet::RenameRole(const QString& tag, const QString& oldRole, int la
         SetBookmarkSafe(here);
         return result;
     };
-    const int changed = RenameTagNameRows(*this, QStringLiteral("TagRoleLanguage"), kStrRoleNameTaken,
-        kStrConfirmRenameRole, tag, oldRole, language, newRole,
-        [&](const QString& role, int inLanguage) { return FindRole(tag, role, inLanguage, kSeekExact); });
-    if (changed < 0)
-        return finish(-1);
-
-    // The witnesses of this tag's events that played the old role.
+    int changed = -1;
+    // The witnesses of this tag's events that played the old role change
+    // with the rows, or nothing does.
     int witnessesChanged = 0;
-    {
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
+        changed = RenameTagNameRows(*this, QStringLiteral("TagRoleLanguage"), kStrRoleNameTaken,
+            kStrConfirmRenameRole, tag, oldRole, language, newRole,
+            [&](const QString& role, int inLanguage) { return FindRole(tag, role, inLanguage, kSeekExact); });
+        if (changed < 0)
+            return false;
         CWitnessesSet witnesses(GetDatabase());
         CEventsSet events(GetDatabase());
-        try {
-            witnesses.OpenByRole(oldRole);
-            events.Open();
-            for (; !witnesses.IsEOF(); witnesses.MoveNext()) {
-                if (!events.FindByID(witnesses.m_EventID) || !SameCode(events.m_Tag, tag))
-                    continue;
-                witnesses.Edit();
-                witnesses.m_Role = newRole;
-                if (SaveEditedRow(witnesses))
-                    ++witnessesChanged;
-            }
-        } catch (const DbException& e) {
-            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        witnesses.OpenByRole(oldRole);
+        events.Open();
+        for (; !witnesses.IsEOF(); witnesses.MoveNext()) {
+            if (!events.FindByID(witnesses.m_EventID) || !SameCode(events.m_Tag, tag))
+                continue;
+            witnesses.Edit();
+            witnesses.m_Role = newRole;
+            if (SaveEditedRow(witnesses))
+                ++witnessesChanged;
         }
-    }
+        return true;
+    });
+    if (!done)
+        return finish(-1);
     MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrRolesRenamed), changed, witnessesChanged));
     return finish(changed);
 }

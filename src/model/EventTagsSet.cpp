@@ -1,5 +1,7 @@
 #include "model/EventTagsSet.h"
 
+#include "model/RecordTransaction.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -462,8 +464,22 @@ int CEventTagsSet::DeleteTag(bool cascade)
     const QString tag = m_Tag;
     const int language = LongOrZero(m_Language);
     const DbBookmark here = GetBookmark();
+    // Events name their type by the tag alone: the tag's last row is their
+    // only definition. It stays, as the definition of every language, when
+    // events still use it and the user agrees; a tag with no row would leave
+    // them with no type at all.
+    DbDatabase* db = GetDatabase();
+    const bool lastRow = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = ?"), {tag}).toInt() <= 1;
+    const int inUse = lastRow ? db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = ?"), {tag}).toInt() : 0;
+    if (inUse > 0
+        && !YesNoBox(QStringLiteral("%d events are of the type {||b %s}, and this is its last definition. Delete it? "
+                                    "The events keep the definition in every language."),
+            inUse, tag))
+        return 0;
     int deleted = 0;
-    try {
+    // The tag's roles and templates in the language go with its row, or
+    // nothing does.
+    const bool done = RunAllOrNothing(db, [&] {
         if (cascade) {
             CEventRoleSet roles(GetDatabase());
             roles.Open();
@@ -488,17 +504,19 @@ int CEventTagsSet::DeleteTag(bool cascade)
                 }
             }
         }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return deleted;
-    }
-    try {
         SetBookmark(here);
-        Delete();
+        if (inUse > 0) {
+            Edit();
+            m_Language = 0;
+            Update();
+        } else {
+            Delete();
+        }
         ++deleted;
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
+        return true;
+    });
+    if (!done)
+        return 0;
     return deleted;
 }
 

@@ -66,7 +66,10 @@ public:
     // failed save.
     int DuplicateTag(CEventTagsSet& source, int language);
     // Deletes the current tag row and, with cascade, its roles and templates
-    // of its language. Rows deleted.
+    // of its language, all or nothing. The tag's last row, while events use
+    // the tag, is kept for them as the definition of every language
+    // ([Language] 0) after the user agrees (told how many events). Rows
+    // deleted or kept so; 0 when declined or on an engine error.
     int DeleteTag(bool cascade);
     // Gives every row without a language the language, here and in the
     // roles and templates. Rows changed; 0 when the user declined.

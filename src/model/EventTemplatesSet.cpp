@@ -1,5 +1,7 @@
 #include "model/EventTemplatesSet.h"
 
+#include "model/RecordTransaction.h"
+
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "foundation/RtfConverter.h"
@@ -135,7 +137,7 @@ int CEventTemplatesSet::RetypeEvents(const QString& tag, const QString& oldType,
 {
     int changed = 0;
     CEventsSet events(GetDatabase());
-    try {
+    RunAllOrNothing(GetDatabase(), [&] {
         events.Open(dbOpenDynaset, QStringLiteral("SELECT Events.* FROM Events WHERE ([Tag] = ?)"), {tag});
         for (; !events.IsEOF(); events.MoveNext()) {
             if (events.m_Type.isEmpty() || !SameCode(events.m_Type, oldType))
@@ -145,9 +147,8 @@ int CEventTemplatesSet::RetypeEvents(const QString& tag, const QString& oldType,
             if (SaveEditedRow(events))
                 ++changed;
         }
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-    }
+        return true;
+    });
     return changed;
 }
 
@@ -156,12 +157,21 @@ int CEventTemplatesSet::DeleteTemplate(const QString& tag, const QString& name, 
     eventCount = 0;
     if (name.isEmpty())
         return 0;
-    const int deleted = DeleteTagNameRows(*this, QStringLiteral("TagNameLanguage"), kStrConfirmDeleteTemplate,
-        kStrConfirmDeleteTemplateAll, tag, name, LongOrZero(language));
-    if (deleted < 0)
+    int deleted = -1;
+    // The rows and the events' template name change together or not at all.
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
+        deleted = DeleteTagNameRows(*this, QStringLiteral("TagNameLanguage"), kStrConfirmDeleteTemplate,
+            kStrConfirmDeleteTemplateAll, tag, name, LongOrZero(language));
+        if (deleted < 0)
+            return false;
+        if (!FindTemplate(tag, name, 0, 0))
+            eventCount = RetypeEvents(tag, name, QString());
+        return true;
+    });
+    if (!done) {
+        eventCount = 0;
         return -1;
-    if (!FindTemplate(tag, name, 0, 0))
-        eventCount = RetypeEvents(tag, name, QString());
+    }
     MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesDeleted), deleted, eventCount));
     return deleted;
 }
@@ -182,12 +192,21 @@ int CEventTemplatesSet::RenameTemplate(const QString& tag, const QString& oldNam
         SetBookmarkSafe(here);
         return result;
     };
-    const int changed = RenameTagNameRows(*this, QStringLiteral("TagNameLanguage"), kStrTemplateNameTaken,
-        kStrConfirmRenameTemplate, tag, oldName, language, newName,
-        [&](const QString& name, int inLanguage) { return FindTemplate(tag, name, inLanguage, kSeekExact); });
-    if (changed < 0)
+    int changed = -1;
+    // The rows and the events' template name change together or not at all.
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
+        changed = RenameTagNameRows(*this, QStringLiteral("TagNameLanguage"), kStrTemplateNameTaken,
+            kStrConfirmRenameTemplate, tag, oldName, language, newName,
+            [&](const QString& name, int inLanguage) { return FindTemplate(tag, name, inLanguage, kSeekExact); });
+        if (changed < 0)
+            return false;
+        eventCount = RetypeEvents(tag, oldName, newName);
+        return true;
+    });
+    if (!done) {
+        eventCount = 0;
         return finish(-1);
-    eventCount = RetypeEvents(tag, oldName, newName);
+    }
     MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesRenamed), changed, eventCount));
     return finish(changed);
 }

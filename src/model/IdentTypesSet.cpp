@@ -1,5 +1,7 @@
 #include "model/IdentTypesSet.h"
 
+#include "model/RecordTransaction.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/DefinitionRows.h"
@@ -133,41 +135,37 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
     // Each name goes through the full name deletion: its notes, citations,
     // research targets and field-code links go with it.
     int deleted = 0;
-    QList<int> people;
-    for (int nameId : std::as_const(nameIds)) {
-        if (!names.FindByID(nameId))
-            continue;
-        const int person = LongOrZero(names.m_IndID);
-        const int removed = names.DeleteName(0);
-        if (removed <= 0)
-            continue;
-        deleted += removed;
-        if (person > 0)
-            people.append(person);
-    }
-    // The people whose names changed get their summary name composed again.
-    std::sort(people.begin(), people.end());
-    people.erase(std::unique(people.begin(), people.end()), people.end());
-    if (!people.isEmpty()) {
-        CIndividualsSet individuals(GetDatabase());
-        try {
+    // The names, the summaries they feed and the type's rows go together.
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
+        QList<int> people;
+        for (int nameId : std::as_const(nameIds)) {
+            if (!names.FindByID(nameId))
+                continue;
+            const int person = LongOrZero(names.m_IndID);
+            const int removed = names.DeleteName(0);
+            if (removed <= 0)
+                continue;
+            deleted += removed;
+            if (person > 0)
+                people.append(person);
+        }
+        // The people whose names changed get their summary name composed again.
+        std::sort(people.begin(), people.end());
+        people.erase(std::unique(people.begin(), people.end()), people.end());
+        if (!people.isEmpty()) {
+            CIndividualsSet individuals(GetDatabase());
             individuals.Open();
             for (int person : std::as_const(people)) {
                 if (individuals.FindByID(person))
                     individuals.UpdateSearchFields();
             }
-        } catch (const DbException& e) {
-            ErrorBox(QStringLiteral("%s"), e.GetDescription());
         }
-    }
-
-    try {
         SetBookmark(here);
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return deleted;
-    }
-    deleted += DeleteDefinitionRows(*this, m_Tag);
+        deleted += DeleteDefinitionRows(*this, m_Tag);
+        return true;
+    });
+    if (!done)
+        return 0;
     if (CTamrixDoc* document = GetRecordsetDocument(this))
         document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
     if (ask)

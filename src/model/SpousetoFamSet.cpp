@@ -1,4 +1,7 @@
 #include "model/SpousetoFamSet.h"
+#include "model/RecordTransaction.h"
+#include "model/NotesSet.h"
+#include "model/ChildtoFamSet.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
@@ -55,37 +58,53 @@ int CSpousetoFamSet::MergeDuplicateFamilies(int individual, QList<int>* mergedAw
     QHash<int, int> keptBySpouse; // other spouse -> kept family
     CContactLinksSet contactLinks(db);
     int merged = 0;
-    for (const QVariantList& row : rows) {
-        const int family = row.at(0).toInt();
-        const int spouse = row.at(1).isNull() ? 0 : row.at(1).toInt();
-        // Unknown or missing spouses are not the same person.
-        if (spouse == 0 || spouse == -1 || spouse == NO_VALUE)
-            continue;
-        const auto found = keptBySpouse.constFind(spouse);
-        if (found == keptBySpouse.cend()) {
-            keptBySpouse.insert(spouse, family);
-            continue;
-        }
-        const int kept = found.value();
-        db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Family Ref] = ?1 WHERE [Family Ref] = ?2"),
-            {kept, family});
-        db->Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family});
-        db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
-                                   "WHERE [Data Item Code] BETWEEN 12 AND 15 AND [Data Item Ref] = ?2"),
-            {kept, family});
-        for (const char* table : {"Notes", "Multimedia Link", "List Links"}) {
-            db->Execute(QStringLiteral("UPDATE [%1] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2")
-                            .arg(QString::fromLatin1(table)),
+    QList<int> away;
+    const bool done = RunAllOrNothing(db, [&] {
+        for (const QVariantList& row : rows) {
+            const int family = row.at(0).toInt();
+            const int spouse = row.at(1).isNull() ? 0 : row.at(1).toInt();
+            // Unknown or missing spouses are not the same person.
+            if (spouse == 0 || spouse == -1 || spouse == NO_VALUE)
+                continue;
+            const auto found = keptBySpouse.constFind(spouse);
+            if (found == keptBySpouse.cend()) {
+                keptBySpouse.insert(spouse, family);
+                continue;
+            }
+            const int kept = found.value();
+            // Research targets about the family, and about a person's parents
+            // when the family is the parents', before the children move: a
+            // child link that goes takes its parents' targets with it.
+            db->Execute(QStringLiteral("UPDATE [Research] SET [Main ID] = ?1 WHERE ([Type] & 255) = 1 AND [Main ID] = ?2"),
                 {kept, family});
+            db->Execute(QStringLiteral("UPDATE [Research] SET [Sub ID] = ?1 WHERE [Type] = 512 AND [Sub ID] = ?2"),
+                {kept, family});
+            // A child linked to both families keeps one link.
+            CChildtoFamSet(db).MoveChildren(family, kept);
+            db->Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family});
+            db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
+                                       "WHERE [Data Item Code] BETWEEN 12 AND 15 AND [Data Item Ref] = ?2"),
+                {kept, family});
+            CNotesSet(db).ReplaceRef(QStringLiteral("F"), family, kept);
+            for (const char* table : {"Multimedia Link", "List Links"}) {
+                db->Execute(QStringLiteral("UPDATE OR IGNORE [%1] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2")
+                                .arg(QString::fromLatin1(table)),
+                    {kept, family});
+            }
+            db->Execute(QStringLiteral("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'F' AND [Ref] = ?"), {family});
+            db->Execute(QStringLiteral("UPDATE OR IGNORE [Field Codes Link] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2"),
+                {kept, family});
+            db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'F' AND [Ref] = ?"), {family});
+            contactLinks.ReplaceRef(QStringLiteral("F"), family, kept, false);
+            db->Execute(QStringLiteral("DELETE FROM [Families] WHERE [ID] = ?"), {family});
+            away.append(family);
+            ++merged;
         }
-        db->Execute(QStringLiteral("UPDATE OR IGNORE [Field Codes Link] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2"),
-            {kept, family});
-        db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'F' AND [Ref] = ?"), {family});
-        contactLinks.ReplaceRef(QStringLiteral("F"), family, kept, false);
-        db->Execute(QStringLiteral("DELETE FROM [Families] WHERE [ID] = ?"), {family});
-        if (mergedAway)
-            mergedAway->append(family);
-        ++merged;
-    }
+        return true;
+    });
+    if (!done)
+        return 0;
+    if (mergedAway)
+        mergedAway->append(away);
     return merged;
 }
