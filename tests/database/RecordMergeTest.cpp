@@ -119,7 +119,10 @@ TEST_F(RecordMergeTest, FailingMergeChangesNothing)
     buildFamily();
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Witnesses] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QStringList before = placesHolding(9);
-    EXPECT_THROW(doc->MergeIndividual(4, 9), DbException);
+    // The failure is reported once, at the merge, and the merge says it failed.
+    EXPECT_EQ(doc->MergeIndividual(4, 9), 0);
+    ASSERT_EQ(messages().Messages().size(), 1);
+    EXPECT_TRUE(messages().LastText().contains(QLatin1String("refused"))) << messages().LastText().toStdString();
     EXPECT_EQ(placesHolding(9), before);
     EXPECT_EQ(count(QStringLiteral("Families")), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = 9")).toInt(), 1);
@@ -258,7 +261,8 @@ TEST_F(PlaceMergeTest, PlaceMergeRefusedOrRolledBack)
     EXPECT_EQ(placeRefsTo(10).size(), 16);
 
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Source Contents] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(doc->MergePlace(10, 20), DbException);
+    EXPECT_EQ(doc->MergePlace(10, 20), 0);
+    EXPECT_TRUE(messages().LastText().contains(QLatin1String("refused"))) << messages().LastText().toStdString();
     EXPECT_EQ(placeRefsTo(10).size(), 16);
     EXPECT_EQ(count(QStringLiteral("Place Names")), 3);
     EXPECT_EQ(db->GetTransactionLevel(), 0);
@@ -290,8 +294,9 @@ TEST_F(RecordMergeTest, MarkedRecordsSplitOffToANewIndividual)
     ASSERT_EQ(count(QStringLiteral("Individuals")), before + 1);
     const int split = value(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
     EXPECT_GT(split, 9);
+    // The new person is named by the name it took over.
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {split}).toString(),
-        QStringLiteral("New individual (split off)"));
+        QStringLiteral("Jack /Smith/"));
     const auto ids = [&](const QString& sql) { return value(sql, {split}).toString(); };
     EXPECT_EQ(ids(QStringLiteral("SELECT group_concat([ID]) FROM [Individual Names] WHERE [Ind ID] = ?")), QStringLiteral("5"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Principal] FROM [Individual Names] WHERE [ID] = 5")).toInt(), 0);

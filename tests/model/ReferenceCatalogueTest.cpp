@@ -10,6 +10,8 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <QRegularExpression>
+
 namespace {
 
 class ReferenceCatalogueTest : public FamilyDbTest
@@ -139,8 +141,9 @@ TEST_F(WriteFaultsTest, EachWriteFailsInTurnAndTheDumpShowsAnyChange)
 {
     exec("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (1, 'M'), (2, 'M')");
     const QStringList before = SortedDump(*db);
-    ASSERT_EQ(before.size(), 2);
-    EXPECT_TRUE(before.first().startsWith(QLatin1String("Individuals|1|")));
+    const QStringList people = before.filter(QRegularExpression(QStringLiteral("^Individuals\\|")));
+    ASSERT_EQ(people.size(), 2);
+    EXPECT_TRUE(people.first().startsWith(QLatin1String("Individuals|1|")));
     {
         WriteFaultInjector injector(*db);
         injector.Arm(2);
@@ -151,8 +154,8 @@ TEST_F(WriteFaultsTest, EachWriteFailsInTurnAndTheDumpShowsAnyChange)
     }
     // The three writes, each failing in turn, leave the table as it was.
     EXPECT_EQ(ExpectAllOrNothingAtEveryWrite(*db, [&] { return threeWrites(false); }), 3);
-    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([ID] || [Sex]) FROM [Individuals]")).toString(),
-        QStringLiteral("1F,5M"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([ID] || ifnull([Sex], '-')) FROM [Individuals]")).toString(),
+        QStringLiteral("1F,5-"));
     // Without triggers the writes count nothing.
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
 }

@@ -1,0 +1,455 @@
+// No dangling reference after a delete, merge, split or move, and every
+// multi-row change all or nothing: the mends of the cascades and merges on
+// small fixtures, and each multi-row operation under an engine failure at
+// every row write.
+#include "database/OpenDocumentFixture.h"
+
+#include "model/ChildtoFamSet.h"
+#include "model/EventRoleSet.h"
+#include "model/EventTagsSet.h"
+#include "model/EventTemplatesSet.h"
+#include "model/EventsSet.h"
+#include "model/IdentTypesSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/SpousetoFamSet.h"
+#include "platform/MessageBoxes.h"
+#include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
+
+namespace {
+
+class RecordIntegrityTest : public OpenDocumentTest
+{
+protected:
+    void exec(const char* sql) { db->Execute(QString::fromLatin1(sql)); }
+    QString column(const char* sql) { return value(QString::fromLatin1(sql)).toString(); }
+    int number(const char* sql) { return value(QString::fromLatin1(sql)).toInt(); }
+
+    // People 1 to 6: 1 and 2 a couple (family 1) with child 3; 4 the same
+    // man as 1 entered again, married to 2 in family 2 with child 3 again
+    // and child 5; 6 a witness. Events with witnesses, citations on every
+    // kind of item, notes, research targets and list entries.
+    void buildPeople()
+    {
+        exec("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary]) VALUES "
+             "('BIRT', 1033, 'Birth', 1), ('MARR', 1033, 'Marriage', 2), ('DEAT', 1033, 'Death', 0), "
+             "('OCCU', 1033, 'Occupation', 0)");
+        exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex]) VALUES "
+             "(1, 'John /Smith/', 'Smith', 'M'), (2, 'Mary /Jones/', 'Jones', 'F'), (3, 'Tom /Smith/', 'Smith', 'M'), "
+             "(4, 'Johnny /Smith/', 'Smith', 'M'), (5, 'Ann /Smith/', 'Smith', 'F'), (6, 'Will /Witt/', 'Witt', 'M')");
+        exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal], [Defining Event]) VALUES "
+             "(1, 1, 1, 0, 'John /Smith/', 'Smith', 1, 0), (2, 2, 1, 0, 'Mary /Jones/', 'Jones', 1, 2), "
+             "(3, 3, 1, 0, 'Tom /Smith/', 'Smith', 1, 0), (4, 4, 1, 0, 'Johnny /Smith/', 'Smith', 1, 0), "
+             "(5, 5, 1, 0, 'Ann /Smith/', 'Smith', 1, 0), (6, 6, 1, 0, 'Will /Witt/', 'Witt', 1, 0), "
+             "(7, 1, 2, 0, 'Jack /Smyth/', 'Smyth', 0, 0)");
+        exec("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 1, 2, 0), (2, 4, 2, 0)");
+        exec("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (1, 1, 1), (2, 2, 1), (3, 4, 2), (4, 2, 2)");
+        exec("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags], [Defining Event]) VALUES "
+             "(1, 3, 1, 0, 1), (2, 3, 2, 0, 0), (3, 5, 2, 0, 0)");
+        exec("INSERT INTO [Events] ([ID], [Tag], [Type], [Primary], [Spouse], [Other], [Sort Date], [Date], [Alternate ID]) VALUES "
+             "(1, 'BIRT', NULL, 1, 2, 3, 18200101, '1820', 0), (2, 'MARR', NULL, 1, 2, 0, 18100101, '1810', 0), "
+             "(3, 'OCCU', 'Smith', 1, 0, 0, 0, NULL, 1), (4, 'MARR', NULL, 4, 2, 0, 0, NULL, 0), "
+             "(5, 'DEAT', NULL, 4, 0, 0, 18600101, '1860', 0)");
+        // Witness 1 belongs to event 2, witness 2 to event 1: the citations
+        // of code 31 name witnesses, so citation 5 (of witness 1) carries the
+        // same number as event 1.
+        exec("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID]) VALUES (1, 2, 1, 6), (2, 1, 1, 6)");
+        exec("INSERT INTO [Sources] ([ID], [Name]) VALUES (1, 'Register')");
+        exec("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], [Source Ref]) VALUES "
+             "(1, 0, 1, 1, 1, 0, 1), (2, 16, 1, 1, 3, 1, 1), (3, 22, 2, 1, 1, 2, 1), (4, 31, 2, 1, 6, 0, 1), "
+             "(5, 31, 1, 1, 6, 0, 1), (6, 3, 7, 1, 1, 0, 1), (7, 12, 2, 1, 4, 2, 1), (8, 6, 2, 1, 3, 0, 1), "
+             "(9, 16, 4, 1, 4, 2, 1)");
+        exec("INSERT INTO [Excerpts] ([Citation Ref], [Start], [Stop], [Ref Type], [Ref]) VALUES (2, 0, 5, 'S', 1), (4, 0, 5, 'S', 1)");
+        exec("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
+             "(1, 'E', 1, 'G', 'Born at home'), (2, 'T', 4, 'G', 'Witness said so'), (3, 'F', 1, 'G', 'First family'), "
+             "(4, 'F', 2, 'G', 'Second family'), (5, 'I', 4, 'G', 'A sailor')");
+        exec("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID]) VALUES "
+             "(1, 'Parents of Tom', 512, 3, 2), (2, 'Family', 1, 2, 0), (3, 'Birth', 768, 3, 1)");
+        exec("INSERT INTO [Searches] ([ID], [Research ID], [Name]) VALUES (1, 3, 'Parish book')");
+        exec("INSERT INTO [Places] ([ID]) VALUES (3), (4)");
+        exec("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name]) VALUES "
+             "(10, 3, 1, 0, 'Old Town'), (20, 4, 1, 0, 'New Town')");
+        exec("UPDATE [Events] SET [Place] = 10 WHERE [ID] IN (1, 2)");
+        exec("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES "
+             "(10, 34, 10, 3, 1), (11, 35, 10, 3, 1), (12, 34, 20, 4, 1)");
+        exec("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES (6, 'A', 10, 'G', 'Old name')");
+        exec("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Work')");
+        exec("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'E', 1, 0), (1, 'T', 4, 0), (1, 'I', 4, 0)");
+        ASSERT_TRUE(NoDanglingReferences(*db));
+    }
+};
+
+// ---- Deleting an event -----------------------------------------------------
+
+TEST_F(RecordIntegrityTest, DeletingAnEventDeletesItsWitnessesCitationsByWitnessId)
+{
+    buildPeople();
+    ASSERT_TRUE(doc->m_pEventsSet->FindByID(1));
+    EXPECT_GT(doc->m_pEventsSet->DeleteEvent(0, 0), 0);
+
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        // Event 1's witness (2) and its citation (4) with its note and excerpt.
+        {"SELECT group_concat([ID]) FROM [Witnesses]", "1"},
+        {"SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Citations] ORDER BY [ID])", "1,3,5,6,7,8,9,10,11,12"},
+        {"SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'T'", "0"},
+        {"SELECT group_concat([Citation Ref]) FROM [Excerpts]", ""},
+        // Rows that named the event without belonging to it keep their rows.
+        {"SELECT [Defining Event] FROM [Child to Family Links] WHERE [ID] = 1", "0"},
+        {"SELECT [Alternate ID] FROM [Events] WHERE [ID] = 3", "0"},
+        {"SELECT [Defining Event] FROM [Individual Names] WHERE [ID] = 2", "2"},
+        // The target about the event goes with its search; the list entry too.
+        {"SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Research] ORDER BY [ID])", "1,2"},
+        {"SELECT count(*) FROM [Searches]", "0"},
+        {"SELECT count(*) FROM [List Links] WHERE [Ref Type] = 'E'", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.sql), QString::fromLatin1(c.expected)) << c.sql;
+    EXPECT_TRUE(NoDanglingReferences(*db));
+    // The couple's marriage date is queued: their birth event went.
+    EXPECT_TRUE(doc->GetPendingFamilies().contains(1));
+}
+
+TEST_F(RecordIntegrityTest, DeletingADefiningEventClearsBothDefiningColumns)
+{
+    buildPeople();
+    ASSERT_TRUE(doc->m_pEventsSet->FindByID(2));
+    EXPECT_GT(doc->m_pEventsSet->DeleteEvent(0, 0), 0);
+    EXPECT_EQ(number("SELECT [Defining Event] FROM [Individual Names] WHERE [ID] = 2"), 0);
+    EXPECT_EQ(number("SELECT [Defining Event] FROM [Child to Family Links] WHERE [ID] = 1"), 1);
+    // Witness 1 of event 2 went with its citation 5; event 1's witness stays.
+    EXPECT_EQ(column("SELECT group_concat([ID]) FROM [Witnesses]"), QStringLiteral("2"));
+    EXPECT_EQ(number("SELECT count(*) FROM [Citations] WHERE [ID] IN (4, 5)"), 1);
+    EXPECT_EQ(number("SELECT count(*) FROM [Citations] WHERE [ID] = 4"), 1);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// ---- Merging events --------------------------------------------------------
+
+TEST_F(RecordIntegrityTest, MergingEventsMovesDefiningEventsAndKeepsTemplatesWithinTheirTag)
+{
+    buildPeople();
+    // Event 6: a death of 1 with a template of its own tag.
+    exec("INSERT INTO [Events] ([ID], [Tag], [Type], [Primary]) VALUES (6, 'DEAT', 'Drowned', 1), (7, 'DEAT', NULL, 1)");
+    exec("UPDATE [Child to Family Links] SET [Defining Event] = 6 WHERE [ID] = 3");
+    ASSERT_TRUE(doc->m_pEventsSet->MergeEvents(7, 6));
+    EXPECT_EQ(column("SELECT [Type] FROM [Events] WHERE [ID] = 7"), QStringLiteral("Drowned"));
+    EXPECT_EQ(number("SELECT [Defining Event] FROM [Child to Family Links] WHERE [ID] = 3"), 7);
+    // Another tag's template name never crosses over.
+    ASSERT_TRUE(doc->m_pEventsSet->MergeEvents(5, 3));
+    EXPECT_EQ(column("SELECT [Type] FROM [Events] WHERE [ID] = 5"), QString());
+    EXPECT_EQ(number("SELECT count(*) FROM [Events] WHERE [ID] IN (3, 6)"), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// ---- Merging place names ---------------------------------------------------
+
+TEST_F(RecordIntegrityTest, MergingAPlaceNameMovesItsNoteCitationsAndNeverMakesItsOwnParent)
+{
+    exec("INSERT INTO [Places] ([ID]) VALUES (3), (4)");
+    exec("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name]) VALUES "
+         "(9, 4, 1, 0, 'County'), (10, 3, 2, 9, 'Old Town'), (20, 4, 3, 10, 'New Town')");
+    exec("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Ind Ref]) VALUES "
+         "(1, 34, 10, 3), (2, 35, 10, 3), (3, 36, 10, 3), (4, 35, 20, 4), (5, 37, 3, 3)");
+    const struct
+    {
+        int newId;
+        const char* citations; // [Data Item Code]:[Data Item Ref] of every citation
+        const char* parentOf20;
+    } cases[] = {
+        {20, "34:20,35:20,36:20,35:20,37:3", "9"},
+        {0, "35:20,37:3", "10"},
+    };
+    for (const auto& c : cases) {
+        db->BeginTrans();
+        EXPECT_GT(doc->MergePlace(10, c.newId), 0);
+        EXPECT_EQ(column("SELECT group_concat([Data Item Code] || ':' || [Data Item Ref]) FROM "
+                         "(SELECT * FROM [Citations] ORDER BY [ID])"),
+            QString::fromLatin1(c.citations));
+        if (c.newId != 0)
+            EXPECT_EQ(column("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = 20"), QString::fromLatin1(c.parentOf20));
+        else
+            EXPECT_EQ(number("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = 20"), 0);
+        EXPECT_EQ(number("SELECT count(*) FROM [Place Names] WHERE [ID] = 10"), 0);
+        EXPECT_TRUE(NoDanglingReferences(*db));
+        db->Rollback();
+    }
+}
+
+// ---- Merging individuals ---------------------------------------------------
+
+TEST_F(RecordIntegrityTest, MergingIndividualsLeavesPlaceCitationsAndMakesOneLinkPerChildAndFamily)
+{
+    buildPeople();
+    // Citation 12 cites place name 20 of place 4: its [Ind Ref] holds the
+    // place, which has person 4's number.
+    EXPECT_GT(doc->MergeIndividual(1, 4), 0);
+
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT [Ind Ref] FROM [Citations] WHERE [ID] = 12", "4"},
+        {"SELECT [Ind Ref] FROM [Citations] WHERE [ID] = 7", "1"},
+        // Families 1 and 2 became one; child 3 is linked to it once.
+        {"SELECT group_concat([ID]) FROM [Families]", "1"},
+        {"SELECT group_concat([Child Ref] || ':' || [Family Ref]) FROM "
+         "(SELECT * FROM [Child to Family Links] ORDER BY [ID])", "3:1,5:1"},
+        // Targets about the merged family follow it.
+        {"SELECT group_concat([Type] || ':' || [Main ID] || ':' || [Sub ID]) FROM "
+         "(SELECT * FROM [Research] ORDER BY [ID])", "512:3:1,1:1:0,768:3:1"},
+        // The families' general notes are one note.
+        {"SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'F' AND [Note Type] = 'G'", "1"},
+        {"SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'F'", "First family Second family"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.sql), QString::fromLatin1(c.expected)) << c.sql;
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(RecordIntegrityTest, MergingAPersonWithHisFatherNeverMakesHimHisOwnChild)
+{
+    buildPeople();
+    // Tom (3) is John (1) entered twice by mistake.
+    EXPECT_GT(doc->MergeIndividual(1, 3), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] "
+                     "WHERE c.[Child Ref] = f.[Father] OR c.[Child Ref] = f.[Mother]"),
+        0);
+    // The link to his parents' second family stays, with its citation.
+    EXPECT_EQ(column("SELECT group_concat([Family Ref]) FROM [Child to Family Links] WHERE [Child Ref] = 1"),
+        QStringLiteral("2"));
+    EXPECT_EQ(number("SELECT [Data Item Ref] FROM [Citations] WHERE [ID] = 8"), 2);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// ---- Splitting -------------------------------------------------------------
+
+TEST_F(RecordIntegrityTest, SplitComposesBothPeoplesNamesAndTakesTheNewRow)
+{
+    buildPeople();
+    // A person with a higher id than the new one would get, if ids were
+    // reused, and the marked name 7 of John.
+    doc->SetRecordMark(7, 3, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, 16, CTamrixDoc::kMarkAdd);
+    EXPECT_GT(doc->SplitMarkedRecords(1), 0);
+    const int newId = number("SELECT max([ID]) FROM [Individuals]");
+    EXPECT_EQ(newId, 7);
+    EXPECT_EQ(number("SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = 7"), newId);
+    EXPECT_EQ(column("SELECT [Surname] FROM [Individuals] WHERE [ID] = 7"), QStringLiteral("Smyth"));
+    EXPECT_EQ(column("SELECT [Surname] FROM [Individuals] WHERE [ID] = 1"), QStringLiteral("Smith"));
+    EXPECT_EQ(number("SELECT [Primary] FROM [Events] WHERE [ID] = 2"), newId);
+    EXPECT_TRUE(doc->GetPendingIndividuals().contains(1));
+    EXPECT_TRUE(doc->GetPendingIndividuals().contains(newId));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// ---- Ids never reused ------------------------------------------------------
+
+TEST_F(RecordIntegrityTest, ANewPersonNeverTakesTheIdOfADeletedOne)
+{
+    buildPeople();
+    CIndividualsSet people(db);
+    people.Open();
+    // Delete the highest person, then add one: the id is new.
+    EXPECT_GT(people.DeleteWithLinks(6, 0), 0);
+    people.AddNew();
+    people.m_Name = QStringLiteral("New /Person/");
+    people.Update();
+    const int first = number("SELECT max([ID]) FROM [Individuals]");
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(number("SELECT seq FROM sqlite_sequence WHERE name = 'Individuals'"), 7);
+    EXPECT_GT(people.DeleteWithLinks(7, 0), 0);
+    people.AddNew();
+    people.Update();
+    EXPECT_EQ(number("SELECT max([ID]) FROM [Individuals]"), 8);
+    EXPECT_EQ(number("SELECT count(*) FROM [Individuals] WHERE [ID] IN (6, 7)"), 0);
+}
+
+// ---- Deleting a person -----------------------------------------------------
+
+TEST_F(RecordIntegrityTest, DeletingAPersonCascadesThroughEachKindsOwnDelete)
+{
+    buildPeople();
+    exec("INSERT INTO [Correspondence] ([ID], [SR], [Type], [Correspondent Type], [Correspondent], [Name]) VALUES "
+         "(1, '1', 0, 0, 4, 'Letter'), (2, '1', 0, 60, 4, 'To researcher 4')");
+    exec("INSERT INTO [Researchers] ([ID], [Name]) VALUES (4, 'Four')");
+    doc->SetRecordMark(4, 0, CTamrixDoc::kMarkAdd);
+    CIndividualsSet people(db);
+    people.Open();
+    EXPECT_GT(people.DeleteWithLinks(4, 0), 0);
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        // His own events (the death) went with their citations; the marriage
+        // with a known wife stays with "no such person".
+        {"SELECT group_concat([ID] || ':' || [Primary]) FROM (SELECT * FROM [Events] ORDER BY [ID])",
+            "1:1,2:1,3:1,4:-1"},
+        {"SELECT [Father] FROM [Families] WHERE [ID] = 2", "-1"},
+        {"SELECT group_concat([Correspondent]) FROM (SELECT * FROM [Correspondence] ORDER BY [ID])", "0,4"},
+        {"SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'I'", "0"},
+        {"SELECT count(*) FROM [List Links] WHERE [Ref Type] = 'I'", "0"},
+        // Nothing of anyone else went.
+        {"SELECT count(*) FROM [Individuals]", "5"},
+        {"SELECT count(*) FROM [Witnesses]", "2"},
+        {"SELECT count(*) FROM [Child to Family Links]", "3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.sql), QString::fromLatin1(c.expected)) << c.sql;
+    EXPECT_EQ(doc->SetRecordMark(4, 0, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// ---- Deleting an event tag ----------------------------------------------------
+
+TEST_F(RecordIntegrityTest, TheLastDefinitionOfATagInUseStaysForItsEvents)
+{
+    buildPeople();
+    exec("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('OCCU', 1031, 'Beruf')");
+    CEventTagsSet tags(db);
+    tags.Open();
+    const auto deleteRow = [&](const char* tag, int language, int answer) {
+        for (tags.MoveFirst(); !tags.IsEOF(); tags.MoveNext()) {
+            if (tags.m_Tag == QLatin1String(tag) && tags.m_Language == language) {
+                messages().Clear();
+                messages().Script(answer);
+                return tags.DeleteTag(false);
+            }
+        }
+        return -1;
+    };
+    // Another language's row remains: no question, the row goes.
+    EXPECT_EQ(deleteRow("OCCU", 1031, IDYES), 1);
+    EXPECT_TRUE(messages().Messages().isEmpty());
+    // The last row of a tag that events use: asked with their count.
+    EXPECT_EQ(deleteRow("DEAT", 1033, IDNO), 0);
+    ASSERT_EQ(messages().Messages().size(), 1);
+    EXPECT_TRUE(messages().LastText().startsWith(QLatin1String("1 events are of the type"))) << messages().LastText().toStdString();
+    EXPECT_EQ(column("SELECT group_concat([Language]) FROM [Event Tags] WHERE [Tag] = 'DEAT'"), QStringLiteral("1033"));
+    EXPECT_EQ(deleteRow("DEAT", 1033, IDYES), 1);
+    EXPECT_EQ(column("SELECT group_concat([Language]) FROM [Event Tags] WHERE [Tag] = 'DEAT'"), QStringLiteral("0"));
+    // A tag no event uses goes without a question.
+    exec("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('GRAD', 1033, 'Graduation')");
+    tags.Requery();
+    EXPECT_EQ(deleteRow("GRAD", 1033, IDNO), 1);
+    EXPECT_EQ(number("SELECT count(*) FROM [Event Tags] WHERE [Tag] = 'GRAD'"), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// ---- All or nothing under engine failures -----------------------------------
+
+// Each multi-row operation on the fixture, with a write failing at every
+// position in turn: the database is unchanged and the operation says it
+// failed; the run that gets through leaves no dangling reference.
+class AllOrNothingTest : public RecordIntegrityTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        RecordIntegrityTest::SetUp();
+        buildPeople();
+        exec("INSERT INTO [Event Roles] ([Tag], [Role], [Language], [Sequence]) VALUES "
+             "('MARR', 'Best man', 1033, 1), ('MARR', 'Best man', 0, 2), ('DEAT', 'Mourner', 1033, 1)");
+        exec("UPDATE [Witnesses] SET [Role] = 'Best man'");
+        exec("INSERT INTO [Event Templates] ([Tag], [Name], [Language], [Sequence]) VALUES "
+             "('OCCU', 'Smith', 1033, 1), ('OCCU', 'Smith', 0, 2), ('DEAT', 'Drowned', 1033, 1)");
+        exec("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Name]) VALUES (5, 'NICK', 1033, 'Nickname')");
+        exec("UPDATE [Individual Names] SET [Type] = 5 WHERE [ID] IN (5, 7)");
+        exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
+             "(8, 4, 2, 0, 'Jon /Smith/', 'Smith', 0)");
+        doc->SetRecordMark(7, 3, CTamrixDoc::kMarkAdd);
+        doc->SetRecordMark(2, 16, CTamrixDoc::kMarkAdd);
+        doc->SetRecordMark(1, 6, CTamrixDoc::kMarkAdd);
+    }
+    // The operation's result, positive when it did its work.
+    int operate(const QString& name)
+    {
+        messages().Clear();
+        messages().Script({IDOK, IDOK, IDOK});
+        if (name == QLatin1String("MergeIndividual"))
+            return doc->MergeIndividual(1, 4);
+        if (name == QLatin1String("SplitMarkedRecords"))
+            return doc->SplitMarkedRecords(1);
+        if (name == QLatin1String("MergeEvents"))
+            return doc->m_pEventsSet->MergeEvents(2, 4) ? 1 : 0;
+        if (name == QLatin1String("MergePlace"))
+            return doc->MergePlace(10, 20);
+        if (name == QLatin1String("DeleteEvent"))
+            return doc->m_pEventsSet->FindByID(1) ? doc->m_pEventsSet->DeleteEvent(0, 0) : 0;
+        if (name == QLatin1String("DeleteWithLinks"))
+            return doc->m_pIndividualsSet->DeleteWithLinks(4, 0);
+        if (name == QLatin1String("MoveNamesTo"))
+            return doc->m_pIndNamesSet->MoveNamesTo(4, 1);
+        if (name == QLatin1String("MoveChildren"))
+            return CChildtoFamSet(db).MoveChildren(2, 1);
+        if (name == QLatin1String("DeleteTypeWithRefs")) {
+            CIdentTypesSet types(db);
+            types.Open();
+            types.MoveFirst();
+            return types.IsEOF() ? 0 : types.DeleteTypeWithRefs(false);
+        }
+        if (name == QLatin1String("DeleteRole")) {
+            CEventRoleSet roles(db);
+            roles.Open();
+            return roles.DeleteRole(QStringLiteral("MARR"), QStringLiteral("Best man"), 0);
+        }
+        if (name == QLatin1String("RenameRole")) {
+            CEventRoleSet roles(db);
+            roles.Open();
+            return roles.RenameRole(QStringLiteral("MARR"), QStringLiteral("Best man"), 0, QStringLiteral("Groomsman"));
+        }
+        int events = 0;
+        if (name == QLatin1String("DeleteTemplate")) {
+            CEventTemplatesSet templates(db);
+            templates.Open();
+            const int deleted = templates.DeleteTemplate(QStringLiteral("OCCU"), QStringLiteral("Smith"), 0, events);
+            return deleted > 0 && events > 0 ? deleted : 0;
+        }
+        if (name == QLatin1String("RenameTemplate")) {
+            CEventTemplatesSet templates(db);
+            templates.Open();
+            const int renamed = templates.RenameTemplate(
+                QStringLiteral("OCCU"), QStringLiteral("Smith"), 0, QStringLiteral("Farrier"), events);
+            return renamed > 0 && events > 0 ? renamed : 0;
+        }
+        if (name == QLatin1String("DeleteTag")) {
+            CEventTagsSet& tags = *doc->m_pEventTagsSet;
+            if (!tags.IsOpen())
+                tags.Open();
+            for (tags.MoveFirst(); !tags.IsEOF(); tags.MoveNext()) {
+                if (tags.m_Tag == QLatin1String("DEAT")) {
+                    // The tag's last row, used by an event: asked Yes or No.
+                    messages().Clear();
+                    messages().Script(IDYES);
+                    return tags.DeleteTag(true);
+                }
+            }
+            return 0;
+        }
+        ADD_FAILURE() << "no operation " << name.toStdString();
+        return 0;
+    }
+};
+
+TEST_P(AllOrNothingTest, FailsWholeAtEveryWrite)
+{
+    const QString name = QString::fromLatin1(GetParam());
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return operate(name) > 0; }, name);
+    EXPECT_GT(writes, 1);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, AllOrNothingTest,
+    ::testing::Values("MergeIndividual", "SplitMarkedRecords", "MergeEvents", "MergePlace", "DeleteEvent",
+        "DeleteWithLinks", "MoveNamesTo", "MoveChildren", "DeleteTypeWithRefs", "DeleteRole", "RenameRole",
+        "DeleteTemplate", "RenameTemplate", "DeleteTag"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
