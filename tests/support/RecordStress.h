@@ -1,0 +1,374 @@
+// A seeded random stress of the record operations: a generated family
+// database with every kind of link, then random deletes, merges, splits,
+// moves and renames, each followed by a sweep of every reference of the
+// catalogue and a check that nothing outside the operation was removed.
+// Header only and free of the test framework, so that the test programs and
+// the benchmark program under bench/ share it.
+#pragma once
+
+#include "database/TamrixDoc.h"
+#include "model/ChildtoFamSet.h"
+#include "model/EventRoleSet.h"
+#include "model/EventsSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/ReferenceCatalogue.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <random>
+
+class RecordStress
+{
+public:
+    enum Kind { kDeletePerson, kMergePeople, kSplit, kDeleteEvent, kMergeEvents, kMergePlace, kMoveNames,
+        kMoveChildren, kDeleteChildLink, kDeleteName, kRenameRole, kKindCount };
+    static constexpr const char* kKindNames[kKindCount] = {"delete person", "merge people", "split",
+        "delete event", "merge events", "merge place names", "move names", "move children", "delete child link",
+        "delete name", "rename role"};
+
+    RecordStress(CTamrixDoc& document, quint32 seed)
+        : m_doc(document)
+        , m_db(*document.GetDatabase())
+        , m_random(seed)
+    {
+    }
+
+    // Fills the database: people with names, couples with children, events
+    // with witnesses and places, citations of every data item, notes, media
+    // and list links, research targets with searches.
+    void Generate(int people)
+    {
+        m_db.BeginTrans();
+        Exec("INSERT OR IGNORE INTO [Event Tags] ([Tag], [Language], [Name], [Secondary]) VALUES "
+             "('BIRT', 1033, 'Birth', 1), ('MARR', 1033, 'Marriage', 2), ('DEAT', 1033, 'Death', 0), "
+             "('OCCU', 1033, 'Occupation', 0), ('RESI', 1033, 'Residence', 0)");
+        Exec("INSERT INTO [Event Roles] ([Tag], [Role], [Language], [Sequence]) VALUES ('MARR', 'Best man', 1033, 1)");
+        Exec("INSERT INTO [Sources] ([ID], [Name]) VALUES (1, 'Register'), (2, 'Census')");
+        Exec("INSERT INTO [Multimedia] ([ID], [Name]) VALUES (1, 'Photo')");
+        Exec("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Work')");
+        for (int place = 1; place <= 20; ++place) {
+            Exec("INSERT INTO [Places] ([ID]) VALUES (?)", {place});
+            Exec("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name]) VALUES (?1, ?1, 2, ?2, ?3)",
+                {place, place > 5 ? Pick(1, 5) : 0, QStringLiteral("Place %1").arg(place)});
+            Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (?1, ?2, ?2, 1)",
+                {Pick(34, 36), place});
+            if (Chance(3))
+                Exec("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('A', ?, 'G', 'A place')", {place});
+        }
+        for (int person = 1; person <= people; ++person) {
+            Exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex]) VALUES (?1, ?2, ?3, ?4)",
+                {person, QStringLiteral("Given%1 /Family%2/").arg(person).arg(person % 17),
+                    QStringLiteral("Family%1").arg(person % 17), person % 2 ? QStringLiteral("M") : QStringLiteral("F")});
+            for (int n = 0; n < 1 + (Chance(3) ? 1 : 0); ++n) {
+                Exec("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) "
+                     "VALUES (?1, ?2, 0, ?3, ?4, ?5)",
+                    {person, n + 1, QStringLiteral("Given%1 /Family%2/").arg(person).arg(person % 17 + n),
+                        QStringLiteral("Family%1").arg(person % 17 + n), n == 0 ? 1 : 0});
+                const int name = int(m_db.GetLastInsertRowId());
+                if (Chance(2))
+                    Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) "
+                         "VALUES (3, ?1, ?2, 2)",
+                        {name, person});
+                if (Chance(4))
+                    Exec("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('N', ?, 'G', 'Spelling')", {name});
+            }
+            AddEvent("BIRT", 0, 0, person);
+            if (Chance(2))
+                AddEvent("DEAT", person, 0, 0);
+            if (Chance(3))
+                AddEvent("OCCU", person, 0, 0);
+            Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (?1, ?2, ?2, 1)",
+                {Pick(0, 2), person});
+            if (Chance(3))
+                Exec("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', 'Notes')", {person});
+            if (Chance(5))
+                Exec("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', ?, 1)", {person});
+            if (Chance(5))
+                Exec("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'I', ?, 0)", {person});
+            if (Chance(6))
+                Exec("INSERT INTO [Research] ([Name], [Type], [Main ID], [Sub ID]) VALUES ('About', 0, ?, 0)", {person});
+        }
+        // Couples and their children.
+        for (int family = 1; family <= people / 3; ++family) {
+            const int father = 2 * Pick(0, people / 2 - 1) + 1;
+            const int mother = 2 * Pick(1, people / 2);
+            Exec("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (?1, ?2, ?3, 0)", {family, father, mother});
+            Exec("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (?1, ?3), (?2, ?3)",
+                {father, mother, family});
+            const int marriage = AddEvent("MARR", father, mother, 0);
+            if (Chance(2))
+                Exec("INSERT INTO [Witnesses] ([Event ID], [Sequence], [Ind ID], [Role]) VALUES (?1, 1, ?2, 'Best man')",
+                    {marriage, Pick(1, people)});
+            Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Ind Ref2], [Source Ref]) "
+                 "VALUES (?1, ?2, ?3, ?4, 1)",
+                {Pick(12, 15), family, father, mother});
+            if (Chance(3))
+                Exec("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('F', ?, 'G', 'Family')", {family});
+            for (int c = Pick(0, 3); c > 0; --c) {
+                const int child = Pick(1, people);
+                if (child == father || child == mother)
+                    continue;
+                Exec("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags], [Defining Event]) "
+                     "VALUES (?1, ?2, 0, ?3)",
+                    {child, family, Chance(3) ? marriage : 0});
+                const int link = int(m_db.GetLastInsertRowId());
+                if (Chance(2))
+                    Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) "
+                         "VALUES (?1, ?2, ?3, 2)",
+                        {Pick(6, 11), link, child});
+                if (Chance(4))
+                    Exec("INSERT INTO [Research] ([Name], [Type], [Main ID], [Sub ID]) VALUES ('Parents', 512, ?1, ?2)",
+                        {child, family});
+            }
+            if (Chance(5))
+                Exec("INSERT INTO [Research] ([Name], [Type], [Main ID], [Sub ID]) VALUES ('Family', 1, ?, 0)", {family});
+        }
+        // Witnesses' citations and defining events.
+        Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) "
+             "SELECT 31, [ID], [Ind ID], 2 FROM [Witnesses]");
+        Exec("UPDATE [Individual Names] SET [Defining Event] = "
+             "(SELECT min([ID]) FROM [Events] WHERE [Primary] = [Ind ID] AND [Tag] = 'OCCU') WHERE [Sequence] = 2");
+        Exec("UPDATE [Individual Names] SET [Defining Event] = 0 WHERE [Defining Event] IS NULL");
+        Exec("INSERT INTO [Searches] ([Research ID], [Name]) SELECT [ID], 'Look' FROM [Research]");
+        Exec("INSERT INTO [Excerpts] ([Citation Ref], [Start], [Stop], [Ref Type], [Ref]) "
+             "SELECT [ID], 0, 1, 'S', [Source Ref] FROM [Citations] WHERE [ID] % 7 = 0");
+        m_db.CommitTrans();
+    }
+
+    // One random operation; the text says what it was.
+    QString Step()
+    {
+        const Kind kind = Kind(Pick(0, kKindCount - 1));
+        ++m_counts[kind];
+        Snapshot();
+        m_allowedGone.clear();
+        QString what = QString::fromLatin1(kKindNames[kind]);
+        switch (kind) {
+        case kDeletePerson: {
+            const int person = AnyId("Individuals");
+            if (person == 0)
+                break;
+            what += QStringLiteral(" %1").arg(person);
+            m_allowedGone.insert(QStringLiteral("Individuals"), {person});
+            AllowEventsOf(person);
+            CIndividualsSet people(&m_db);
+            people.Open();
+            people.DeleteWithLinks(person, 0);
+            break;
+        }
+        case kMergePeople: {
+            const int kept = AnyId("Individuals");
+            const int merged = AnyId("Individuals");
+            if (kept == 0 || kept == merged)
+                break;
+            what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
+            m_allowedGone.insert(QStringLiteral("Individuals"), {merged});
+            AllowFamiliesOf(kept);
+            m_doc.MergeIndividual(kept, merged);
+            break;
+        }
+        case kSplit: {
+            const int person = AnyId("Individuals");
+            if (person == 0)
+                break;
+            for (const QVariantList& row :
+                m_db.Query(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {person})) {
+                if (Chance(2))
+                    m_doc.SetRecordMark(row.value(0).toInt(), 3, CTamrixDoc::kMarkAdd);
+            }
+            for (const QVariantList& row : m_db.Query(
+                     QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Other] = ?1"), {person})) {
+                if (Chance(2))
+                    m_doc.SetRecordMark(row.value(0).toInt(), 16, CTamrixDoc::kMarkAdd);
+            }
+            what += QStringLiteral(" %1").arg(person);
+            m_doc.SplitMarkedRecords(person);
+            break;
+        }
+        case kDeleteEvent: {
+            const int event = AnyId("Events");
+            if (event == 0 || !m_doc.m_pEventsSet->FindByID(event))
+                break;
+            what += QStringLiteral(" %1").arg(event);
+            m_allowedGone.insert(QStringLiteral("Events"), {event});
+            m_doc.m_pEventsSet->DeleteEvent(0, 0);
+            break;
+        }
+        case kMergeEvents: {
+            const QList<QVariantList> pair = m_db.Query(QStringLiteral(
+                "SELECT a.[ID], b.[ID] FROM [Events] a JOIN [Events] b ON a.[Tag] = b.[Tag] AND a.[ID] < b.[ID] "
+                "ORDER BY random() LIMIT 1"));
+            if (pair.isEmpty())
+                break;
+            const int kept = pair.first().value(0).toInt();
+            const int merged = pair.first().value(1).toInt();
+            what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
+            m_allowedGone.insert(QStringLiteral("Events"), {merged});
+            m_doc.m_pEventsSet->MergeEvents(kept, merged);
+            break;
+        }
+        case kMergePlace: {
+            const int merged = AnyId("Place Names");
+            const int kept = Chance(5) ? 0 : AnyId("Place Names");
+            if (merged == 0 || merged == kept)
+                break;
+            what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
+            m_allowedGone.insert(QStringLiteral("Place Names"), {merged});
+            m_doc.MergePlace(merged, kept);
+            break;
+        }
+        case kMoveNames: {
+            const int from = AnyId("Individuals");
+            const int to = AnyId("Individuals");
+            if (from == 0 || from == to)
+                break;
+            what += QStringLiteral(" %1 to %2").arg(from).arg(to);
+            m_doc.m_pIndNamesSet->MoveNamesTo(from, to);
+            break;
+        }
+        case kMoveChildren: {
+            const int from = AnyId("Families");
+            const int to = AnyId("Families");
+            if (from == 0 || from == to)
+                break;
+            what += QStringLiteral(" %1 to %2").arg(from).arg(to);
+            CChildtoFamSet(&m_db).MoveChildren(from, to);
+            break;
+        }
+        case kDeleteChildLink: {
+            const int link = AnyId("Child to Family Links");
+            CChildtoFamSet links(&m_db);
+            links.Open();
+            if (link == 0 || !links.FindByID(link))
+                break;
+            what += QStringLiteral(" %1").arg(link);
+            m_allowedGone.insert(QStringLiteral("Child to Family Links"), {link});
+            links.DeleteLink(0);
+            break;
+        }
+        case kDeleteName: {
+            const int name = AnyId("Individual Names");
+            if (name == 0 || !m_doc.m_pIndNamesSet->FindByID(name))
+                break;
+            what += QStringLiteral(" %1").arg(name);
+            m_doc.m_pIndNamesSet->DeleteName(0);
+            break;
+        }
+        case kRenameRole: {
+            CEventRoleSet roles(&m_db);
+            roles.Open();
+            const QString from = m_renamed ? QStringLiteral("Groomsman") : QStringLiteral("Best man");
+            const QString to = m_renamed ? QStringLiteral("Best man") : QStringLiteral("Groomsman");
+            if (roles.RenameRole(QStringLiteral("MARR"), from, 0, to) > 0)
+                m_renamed = !m_renamed;
+            what += QLatin1Char(' ') + to;
+            break;
+        }
+        case kKindCount:
+            break;
+        }
+        return what;
+    }
+
+    // Every reference that names a missing record, and every record of the
+    // main kinds that went without being the operation's own; empty when
+    // all is well.
+    QStringList Check()
+    {
+        QStringList problems;
+        for (const DanglingReference& d : FindDanglingReferences(m_db))
+            problems.append(d.Describe());
+        for (auto it = m_before.cbegin(); it != m_before.cend(); ++it) {
+            const QSet<int> now = Ids(it.key());
+            for (const int id : it.value()) {
+                if (!now.contains(id) && !m_allowedGone.value(it.key()).contains(id))
+                    problems.append(QStringLiteral("[%1] %2 went though the operation was not about it").arg(it.key()).arg(id));
+            }
+        }
+        if (m_db.GetTransactionLevel() != 0)
+            problems.append(QStringLiteral("a transaction was left open"));
+        return problems;
+    }
+
+    int Count(Kind kind) const { return m_counts[kind]; }
+
+private:
+    void Exec(const char* sql, const QVariantList& params = {}) { m_db.Execute(QString::fromLatin1(sql), params); }
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, std::max(low, high))(m_random); }
+    bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
+
+    int AddEvent(const char* tag, int primary, int spouse, int other)
+    {
+        Exec("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Sort Date], [Place]) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+            {QString::fromLatin1(tag), primary, spouse, other, 18000101 + Pick(0, 100) * 10000, Pick(0, 20)});
+        const int event = int(m_db.GetLastInsertRowId());
+        if (Chance(2))
+            Exec("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (?1, ?2, ?3, 1)",
+                {Pick(16, 30), event, std::max({primary, other, 0})});
+        if (Chance(4))
+            Exec("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('E', ?, 'G', 'Event')", {event});
+        if (Chance(8))
+            Exec("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'E', ?, 0)", {event});
+        return event;
+    }
+
+    int AnyId(const char* table)
+    {
+        return m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] ORDER BY random() LIMIT 1").arg(QLatin1String(table)))
+            .toInt();
+    }
+
+    QSet<int> Ids(const QString& table)
+    {
+        QSet<int> ids;
+        for (const QVariantList& row : m_db.Query(QStringLiteral("SELECT [ID] FROM [%1]").arg(table)))
+            ids.insert(row.value(0).toInt());
+        return ids;
+    }
+
+    void Snapshot()
+    {
+        m_before.clear();
+        for (const char* table : {"Individuals", "Events", "Families", "Place Names", "Sources", "Places"})
+            m_before.insert(QLatin1String(table), Ids(QLatin1String(table)));
+    }
+
+    // Events a deleted person owns may go; which ones is the delete's rule.
+    void AllowEventsOf(int person)
+    {
+        QSet<int>& events = m_allowedGone[QStringLiteral("Events")];
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"), {person}))
+            events.insert(row.value(0).toInt());
+    }
+
+    // A merge may fold two families of the same couple into one.
+    void AllowFamiliesOf(int person)
+    {
+        QSet<int>& families = m_allowedGone[QStringLiteral("Families")];
+        for (const QVariantList& row :
+            m_db.Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {person}))
+            families.insert(row.value(0).toInt());
+        // The merged person's families are the kept one's too.
+        for (const int merged : m_allowedGone.value(QStringLiteral("Individuals"))) {
+            for (const QVariantList& row : m_db.Query(
+                     QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {merged}))
+                families.insert(row.value(0).toInt());
+        }
+    }
+
+    CTamrixDoc& m_doc;
+    DbDatabase& m_db;
+    std::mt19937 m_random;
+    std::array<int, kKindCount> m_counts {};
+    QHash<QString, QSet<int>> m_before;
+    QHash<QString, QSet<int>> m_allowedGone;
+    bool m_renamed = false;
+};
