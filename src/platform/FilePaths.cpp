@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QStandardPaths>
 #include <QStorageInfo>
 
 #include <deque>
@@ -88,7 +90,7 @@ QString GetFileDirectory(const QString& path)
 {
     const qsizetype sep = LastSeparator(path);
     if (sep < 0)
-        return path + u'/';
+        return QString();
     return path.left(sep + 1);
 }
 
@@ -109,6 +111,41 @@ QString GetFileExtension(const QString& path)
     const QString name = GetFileNameFromPath(path);
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+QString RemoveFileExtension(const QString& path)
+{
+    const qsizetype sep = LastSeparator(path);
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return dot > sep ? path.left(dot) : path;
+}
+
+QString MakeUniqueFileName(const QString& pattern)
+{
+    const qsizetype field = pattern.indexOf(QStringLiteral("%d"));
+    if (field < 0)
+        return pattern;
+    for (int n = 1;; ++n) {
+        QString name = pattern;
+        name.replace(field, 2, QString::number(n));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+qint64 GetFileModifiedTime(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.lastModified().toSecsSinceEpoch() : 0;
+}
+
+QString GetDocumentsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+    return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 QString ToLocalPath(const QString& storedPath, const QString& baseFolder)

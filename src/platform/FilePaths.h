@@ -8,7 +8,8 @@
 // IsPathInside is the one check that a path stays within a folder.
 
 // The path up to and including the last '/', '\' or ':'. A path without any
-// of them is taken as a folder name and gets '/' appended.
+// of them is a bare file name in the current folder: its folder is empty, so
+// that folder + name gives the path back.
 QString GetFileDirectory(const QString& path);
 
 // The text after the last '/', '\' or ':' (the whole path when there is none).
@@ -21,6 +22,21 @@ QString GetFileBaseName(const QString& path);
 // The lower-cased text after the last dot of the file name; empty when the
 // file name has no dot.
 QString GetFileExtension(const QString& path);
+
+// The path cut before the last dot of its file name; unchanged when the file
+// name has no dot (a dot in a folder name is not an extension).
+QString RemoveFileExtension(const QString& path);
+
+// The pattern (one "%d" field, e.g. "/backups/tree%d.zip") formatted with 1,
+// 2, 3 ... until no file of that name exists. The pattern is not a printf
+// format: only the first "%d" is replaced.
+QString MakeUniqueFileName(const QString& pattern);
+
+// The file's modification time in seconds since 1970; 0 when it does not exist.
+qint64 GetFileModifiedTime(const QString& path);
+
+// The user's documents folder, created when missing, with a trailing '/'.
+QString GetDocumentsFolder();
 
 // A stored path made usable here: backslashes become '/', a drive ("C:") is
 // dropped, a relative path is taken relative to baseFolder when one is given,

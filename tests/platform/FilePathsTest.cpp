@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,12 +27,15 @@ TEST(FilePaths, SplitsPathsWithEverySeparator)
         {"/home/ann/Smith family.tdb", "/home/ann/", "Smith family.tdb", "Smith family", "tdb"},
         {"C:photo.JPG", "C:", "photo.JPG", "photo", "jpg"},
         {"mixed/dir\\sub/file.tar.gz", "mixed/dir\\sub/", "file.tar.gz", "file.tar", "gz"},
-        {"noext", "noext/", "noext", "noext", ""},
+        {"noext", "", "noext", "noext", ""},
+        {"tree.tdb", "", "tree.tdb", "tree", "tdb"},
+        {"C:\\my.folder\\readme", "C:\\my.folder\\", "readme", "readme", ""},
+        {"C:\\Data\\tree.backup.tdb", "C:\\Data\\", "tree.backup.tdb", "tree.backup", "tdb"},
         {"dir.d/noext", "dir.d/", "noext", "noext", ""},
         {"folder/", "folder/", "", "", ""},
         {"/tmp/.hidden", "/tmp/", ".hidden", "", "hidden"},
-        {"trailingdot.", "trailingdot./", "trailingdot.", "trailingdot", ""},
-        {"", "/", "", "", ""},
+        {"trailingdot.", "", "trailingdot.", "trailingdot", ""},
+        {"", "", "", "", ""},
     };
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -121,4 +125,49 @@ TEST(FilePaths, IsVolumeAvailableForExistingAndFuturePaths)
     EXPECT_TRUE(IsVolumeAvailable(tmp.path()));
     EXPECT_TRUE(IsVolumeAvailable(tmp.filePath(QStringLiteral("not/yet/there.zip"))));
     EXPECT_FALSE(IsVolumeAvailable(QString()));
+}
+
+TEST(FilePaths, RemovesOnlyTheFileNamesExtension)
+{
+    const char* cases[][2] = {
+        {"C:\\Data\\tree.backup.tdb", "C:\\Data\\tree.backup"},
+        {"C:\\my.folder\\readme", "C:\\my.folder\\readme"},
+        {"/srv/a.b/c.d", "/srv/a.b/c"},
+        {"tree.tdb", "tree"},
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(RemoveFileExtension(QString::fromUtf8(c[0])), QString::fromUtf8(c[1]));
+    }
+}
+
+TEST(FilePaths, MakesAUniqueNameAfterTheNumbersInUse)
+{
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("backup%d.zip"));
+    EXPECT_EQ(MakeUniqueFileName(pattern), dir.filePath(QStringLiteral("backup1.zip")));
+    for (const char* name : {"backup1.zip", "backup2.zip", "backup4.zip"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(MakeUniqueFileName(pattern), dir.filePath(QStringLiteral("backup3.zip")));
+    // A second "%d" and other percent signs are plain text.
+    EXPECT_EQ(MakeUniqueFileName(dir.filePath(QStringLiteral("%s-%d-%d"))), dir.filePath(QStringLiteral("%s-1-%d")));
+}
+
+TEST(FilePaths, GivesTheModificationTimeOrZero)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    EXPECT_EQ(GetFileModifiedTime(path), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QDateTime when(QDate(2020, 5, 17), QTime(12, 30, 0), Qt::UTC);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(GetFileModifiedTime(path), when.toSecsSinceEpoch());
 }

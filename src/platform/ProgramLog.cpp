@@ -1,0 +1,80 @@
+#include "platform/ProgramLog.h"
+
+#include "platform/FilePaths.h"
+#include "platform/MessageBoxes.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+constexpr int kStrLogNotCreated = 2477;
+
+struct LogState
+{
+    std::unique_ptr<QFile> file;
+    QString path;
+    QString folder;
+};
+
+LogState& State()
+{
+    static LogState state;
+    return state;
+}
+
+QString LogFolder()
+{
+    const QString& folder = State().folder;
+    if (folder.isEmpty())
+        return GetDocumentsFolder();
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+bool OpenLogFile(const QString& name, const QString& heading)
+{
+    LogState& state = State();
+    state.file.reset();
+    if (name.isEmpty())
+        return false;
+    state.path = LogFolder() + name + QStringLiteral(".log");
+    auto file = std::make_unique<QFile>(state.path);
+    // Truncating replaces an earlier log of the same name.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ErrorBoxResStr(kStrLogNotCreated, state.path);
+        return false;
+    }
+    state.file = std::move(file);
+    const QString when = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    return WriteLogLine(heading + QStringLiteral("  ") + when);
+}
+
+bool WriteLogLine(const QString& line)
+{
+    QFile* file = State().file.get();
+    if (!file)
+        return false;
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    const bool written = file->write(bytes) == bytes.size();
+    return file->flush() && written;
+}
+
+bool IsLogOpen()
+{
+    return State().file != nullptr;
+}
+
+QString CurrentLogPath()
+{
+    return State().path;
+}
+
+void SetLogFolder(const QString& folder)
+{
+    State().folder = folder;
+}
