@@ -611,13 +611,14 @@ int CEventsSet::DeleteEvent(int individual, int flags)
         QString question;
         CIndividualsSet individuals(db);
         if (individual > 0 && individuals.OpenChecked() && individuals.FindByID(individual))
-            question = FormatText(ResString(kStrDeleteEventOfAsk), id,
+            question = FormatMessage(ResString(kStrDeleteEventOfAsk), id,
                 individuals.FormatDisplayName(0, 0, QString()));
         else
             question = FormatText(ResString(kStrDeleteEventAsk), id);
         SeekEvent(id);
-        question += QStringLiteral("\r\n{||b ") + FormatParticipants(individual, kDescribeEvent, -1) + QLatin1Char('}');
-        if (!ConfirmBox(QStringLiteral("%s"), question))
+        question += QStringLiteral("\r\n{||b ") + EscapeMessageText(FormatParticipants(individual, kDescribeEvent, -1))
+            + QLatin1Char('}');
+        if (!ConfirmBox(question))
             return 0;
     }
 

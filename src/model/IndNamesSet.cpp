@@ -629,7 +629,7 @@ int CIndNamesSet::DeleteName(int options)
     const int id = m_ID;
     if ((options & 0x01)
         && !ConfirmBox(ResString(kStrAskDeleteName, kResBoldQuoted),
-            QString::asprintf("%d: {||b %s}", id, qUtf8Printable(m_Name))))
+            MarkedText{QString::number(id) + QStringLiteral(": {||b ") + EscapeMessageText(m_Name) + u'}'}))
         return 0;
     int count = 0;
     const int person = Val(m_IndID);

@@ -19,6 +19,15 @@ MessageRequest Request(const char* function, const QString& text)
     return request;
 }
 
+// A box's heading: the loaded string in capitals with ":" behind.
+QString BoxHeading(int stringId)
+{
+    QString heading = LoadMessageString(stringId).toUpper();
+    if (!heading.isEmpty() && !heading.endsWith(u':'))
+        heading += u':';
+    return heading;
+}
+
 int Show(const MessageRequest& request)
 {
     return AppServices::messages().Show(request);
@@ -26,10 +35,31 @@ int Show(const MessageRequest& request)
 
 QString FormatOne(int stringId, const FormatArg& argument)
 {
-    return FormatTextArgs(LoadMessageString(stringId), &argument, argument.kind() == FormatArg::Kind::None ? 0 : 1);
+    const QString format = LoadMessageString(stringId);
+    if (argument.kind() == FormatArg::Kind::None)
+        return format;
+    const FormatArg escaped = argument.kind() == FormatArg::Kind::Text
+        ? FormatArg(EscapeMessageText(argument.toText()))
+        : argument;
+    return FormatTextArgs(format, &escaped, 1);
 }
 
 } // namespace
+
+QString EscapeMessageText(const QString& value)
+{
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'{': escaped += QStringLiteral("||{"); break;
+        case u'}': escaped += QStringLiteral("||}"); break;
+        case u'|': escaped += QStringLiteral("||'7c"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
 
 std::function<QString(int id)> SetStringLoaderHook(std::function<QString(int id)> hook)
 {
@@ -46,9 +76,30 @@ QString LoadMessageString(int id)
 int ShowErrorText(const QString& text)
 {
     MessageRequest request = Request("ErrorBox", text);
-    request.heading = LoadMessageString(kStrErrorHeading);
+    request.heading = BoxHeading(kStrErrorHeading);
+    request.icon = MessageIcon::Stop;
+    request.beep = MessageBeep::Error;
+    request.buttons = {{IDOK, kStrButtonOk}};
+    request.defaultButton = request.escapeButton = IDOK;
+    Show(request);
+    return IDOK;
+}
+
+int ShowWarningText(const QString& text)
+{
+    MessageRequest request = Request("WarnBox", text);
+    request.heading = BoxHeading(kStrWarningHeading);
     request.icon = MessageIcon::Exclamation;
     request.beep = MessageBeep::Error;
+    request.buttons = {{IDOK, kStrButtonOk}};
+    request.defaultButton = request.escapeButton = IDOK;
+    return Show(request) == IDOK;
+}
+
+int ShowPlainText(const QString& text)
+{
+    MessageRequest request = Request("PlainBox", text);
+    request.icon = MessageIcon::Program;
     request.buttons = {{IDOK, kStrButtonOk}};
     request.defaultButton = request.escapeButton = IDOK;
     Show(request);
@@ -73,7 +124,8 @@ bool AskYesNoText(const QString& text)
     request.beep = MessageBeep::Question;
     request.buttons = {{IDYES, kStrButtonYes}, {IDNO, kStrButtonNo}};
     request.defaultButton = IDYES;
-    request.escapeButton = IDNO;
+    // No cancel button: Escape and the close box do nothing, the user answers.
+    request.escapeButton = 0;
     return Show(request) == IDYES;
 }
 
@@ -159,6 +211,7 @@ bool ShowMessage(int flags, const QString& heading, const QString& text, const Q
     request.heading = heading;
     request.caption = caption;
     request.flags = flags;
+    request.icon = MessageIcon::Program;
     if (flags & kMessageStop) {
         request.icon = MessageIcon::Stop;
         request.beep = MessageBeep::Error;
@@ -167,16 +220,17 @@ bool ShowMessage(int flags, const QString& heading, const QString& text, const Q
         request.beep = MessageBeep::None;
     if (flags & kMessageYesNo) {
         request.buttons = {{IDYES, kStrButtonYes}, {IDNO, kStrButtonNo}};
-        request.escapeButton = IDNO;
+        request.escapeButton = 0;
     } else if (flags & (kMessageTwoAnswers | kMessageTwoAnswersAlt)) {
-        request.buttons = {{IDYES, 0}, {IDNO, 0}};
-        request.escapeButton = IDNO;
+        const bool alt = !(flags & kMessageTwoAnswers);
+        request.buttons = {{IDYES, alt ? kStrButtonMerge : kStrButtonReplace}, {IDNO, alt ? kStrButtonSkip : kStrButtonKeep}};
+        request.escapeButton = 0;
     } else if (flags & kMessageAnswerCancel) {
-        request.buttons = {{IDYES, 0}, {IDCANCEL, kStrButtonCancel}};
-        request.escapeButton = IDCANCEL;
+        request.buttons = {{IDYES, kStrButtonContinue}, {IDCANCEL, kStrButtonCancel}};
+        request.escapeButton = 0;
     } else {
         request.buttons = {{IDOK, kStrButtonOk}};
-        request.escapeButton = IDOK;
+        request.escapeButton = 0;
     }
     if (flags & kMessageExtraButton)
         request.buttons.append({IDEXTRA, kStrButtonExtra});

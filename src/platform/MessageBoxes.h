@@ -11,11 +11,18 @@
 // service (AppServices::messages()): the real dialog in the GUI, scripted
 // answers in tests and batch runs. Pass engine error texts, file names and
 // loaded strings as arguments, never as the format.
+//
+// Message texts may hold the program's rich-text markup ("||b " for bold,
+// "{...}" groups). Text arguments are escaped (EscapeMessageText) before they
+// are formatted in, so that a name holding "{", "}", "\" or "||" shows as
+// written; markup of the program's own passed as an argument is wrapped in
+// MarkedText. A box called with a format alone shows it as it stands (it is
+// not formatted, so a "%" in it stays).
 
 // Button ids the boxes return.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr int IDEXTRA = 3;      // ShowMessage's further button (flag 0x20)
+inline constexpr int IDEXTRA = 18;     // ShowMessage's further button (flag 0x20): shows the program log
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 inline constexpr int IDYESTOALL = 16;
@@ -39,7 +46,52 @@ inline constexpr int kStrButtonYesToAll = 41656;
 inline constexpr int kStrButtonNoToAll = 41657;
 inline constexpr int kStrButtonExtra = 41797;
 inline constexpr int kStrErrorHeading = 41663;
+inline constexpr int kStrWarningHeading = 41664;
+inline constexpr int kStrButtonAbort = 41660;
+inline constexpr int kStrButtonRetry = 41661;
+inline constexpr int kStrButtonIgnore = 41662;
+inline constexpr int kStrButtonContinue = 41596;
+inline constexpr int kStrButtonReplace = 41702;
+inline constexpr int kStrButtonKeep = 41730;
+inline constexpr int kStrButtonMerge = 41801;
+inline constexpr int kStrButtonSkip = 41802;
 inline constexpr int kStrConfirmCaption = 2474;
+
+// A value made safe for a message text: "{" and "}" become literal braces and
+// every "|" a literal bar, so that neither opens markup. A backslash needs
+// nothing: the message dialog shows every backslash as written.
+QString EscapeMessageText(const QString& value);
+
+// An argument that holds markup of the program's own (already escaped data
+// inside): formatted in as it stands.
+struct MarkedText
+{
+    QString text;
+};
+
+inline FormatArg MessageArg(const MarkedText& value)
+{
+    return FormatArg(value.text);
+}
+template <typename T>
+FormatArg MessageArg(const T& value)
+{
+    FormatArg arg(value);
+    return arg.kind() == FormatArg::Kind::Text ? FormatArg(EscapeMessageText(arg.toText())) : arg;
+}
+
+// The message of a box: the format alone as it stands, or formatted with its
+// arguments escaped.
+template <typename... Args>
+QString FormatMessage(const QString& format, const Args&... args)
+{
+    if constexpr (sizeof...(Args) == 0) {
+        return format;
+    } else {
+        const FormatArg list[] = {MessageArg(args)..., FormatArg()};
+        return FormatTextArgs(format, list, int(sizeof...(Args)));
+    }
+}
 
 // The "Res" functions load their texts by string id through this hook. The
 // string loader installs it at start-up (and tests install their own); until
@@ -51,45 +103,65 @@ QString LoadMessageString(int id);
 // The boxes on finished texts; the templates below format and call these.
 int ShowErrorText(const QString& text);
 int ShowInfoText(const QString& text);
+int ShowWarningText(const QString& text);
+int ShowPlainText(const QString& text);
 bool AskYesNoText(const QString& text);
 int AskYesNoCancelText(const QString& caption, const QString& text);
 int AskYesToAllText(const QString& text);
 bool ConfirmText(const QString& text);
 bool WarnConfirmText(const QString& text);
 
-// Error: heading 41663, exclamation icon, OK. Returns IDOK.
+// The error and the warning: an error (something failed) has the heading
+// 41663 ("ERROR:"), the stop icon and the error beep; a warning (something
+// to heed, nothing failed) has the heading 41664 ("WARNING:") and the
+// exclamation icon.
+// Error: OK. Returns IDOK.
 template <typename... Args>
 int ErrorBox(const QString& format, const Args&... args)
 {
-    return ShowErrorText(FormatText(format, args...));
+    return ShowErrorText(FormatMessage(format, args...));
+}
+
+// Warning: OK. True when OK was pressed.
+template <typename... Args>
+bool WarnBox(const QString& format, const Args&... args)
+{
+    return ShowWarningText(FormatMessage(format, args...)) != 0;
+}
+
+// A plain message with the program's icon and OK.
+template <typename... Args>
+int PlainBox(const QString& format, const Args&... args)
+{
+    return ShowPlainText(FormatMessage(format, args...));
 }
 
 // Information: information icon, OK. Returns IDOK.
 template <typename... Args>
 int InfoBox(const QString& format, const Args&... args)
 {
-    return ShowInfoText(FormatText(format, args...));
+    return ShowInfoText(FormatMessage(format, args...));
 }
 
 // Yes (default) and No; true on Yes.
 template <typename... Args>
 bool YesNoBox(const QString& format, const Args&... args)
 {
-    return AskYesNoText(FormatText(format, args...));
+    return AskYesNoText(FormatMessage(format, args...));
 }
 
 // Yes, No and Cancel: IDYES, IDNO or IDCANCEL.
 template <typename... Args>
 int YesNoCancelBox(const QString& format, const Args&... args)
 {
-    return AskYesNoCancelText(QString(), FormatText(format, args...));
+    return AskYesNoCancelText(QString(), FormatMessage(format, args...));
 }
 
 // The same under a caption of the caller's (empty: the standard one).
 template <typename... Args>
 int YesNoCancelCaptionBox(const QString& caption, const QString& format, const Args&... args)
 {
-    return AskYesNoCancelText(caption, FormatText(format, args...));
+    return AskYesNoCancelText(caption, FormatMessage(format, args...));
 }
 
 // Yes (default), Yes to all, No, No to all and Cancel (also Escape):
@@ -97,21 +169,21 @@ int YesNoCancelCaptionBox(const QString& caption, const QString& format, const A
 template <typename... Args>
 int YesToAllBox(const QString& format, const Args&... args)
 {
-    return AskYesToAllText(FormatText(format, args...));
+    return AskYesToAllText(FormatMessage(format, args...));
 }
 
 // Confirmation under caption 2474, OK (default) and Cancel; true on OK.
 template <typename... Args>
 bool ConfirmBox(const QString& format, const Args&... args)
 {
-    return ConfirmText(FormatText(format, args...));
+    return ConfirmText(FormatMessage(format, args...));
 }
 
 // Confirmation of a risky action: OK and Cancel, Cancel the default; true on OK.
 template <typename... Args>
 bool WarnConfirmBox(const QString& format, const Args&... args)
 {
-    return WarnConfirmText(FormatText(format, args...));
+    return WarnConfirmText(FormatMessage(format, args...));
 }
 
 // Loads string id, formats it with the one argument and shows it as an

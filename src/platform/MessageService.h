@@ -8,7 +8,7 @@
 // MessageService presents it. The GUI's service shows the program's message
 // dialog; the headless one (ScriptedMessageService) answers from a script.
 
-enum class MessageIcon { None, Stop, Exclamation, Information, Question };
+enum class MessageIcon { None, Stop, Exclamation, Information, Question, Program };
 enum class MessageBeep { None, Plain, Error, Information, Question };
 
 struct MessageButton

@@ -17,6 +17,7 @@ protected:
             case 2455: return QStringLiteral("The file %s is in use.");
             case 2890: return QStringLiteral("Write error %d.");
             case 41663: return QStringLiteral("Error");
+            case 41664: return QStringLiteral("Warning:");
             case 2474: return QStringLiteral("Please confirm");
             case 2460: return QStringLiteral("Backup");
             default: return QString();
@@ -42,8 +43,8 @@ TEST_F(MessageBoxesTest, FormatsShowsAndRecordsEachBox)
     const MessageRequest& error = box.Messages()[0];
     EXPECT_EQ(error.function, QStringLiteral("ErrorBox"));
     EXPECT_EQ(error.text, QStringLiteral("Cannot open /tmp/a.tdb: disk full"));
-    EXPECT_EQ(error.heading, QStringLiteral("Error"));
-    EXPECT_EQ(error.icon, MessageIcon::Exclamation);
+    EXPECT_EQ(error.heading, QStringLiteral("ERROR:"));
+    EXPECT_EQ(error.icon, MessageIcon::Stop);
     EXPECT_EQ(error.beep, MessageBeep::Error);
     ASSERT_EQ(error.buttons.size(), 1);
     EXPECT_EQ(error.buttons[0].id, IDOK);
@@ -51,6 +52,12 @@ TEST_F(MessageBoxesTest, FormatsShowsAndRecordsEachBox)
 
     EXPECT_EQ(box.Messages()[1].text, QStringLiteral("12 records copied"));
     EXPECT_EQ(box.Messages()[1].icon, MessageIcon::Information);
+
+    // A warning is the other box: its own heading and the exclamation icon.
+    EXPECT_TRUE(WarnBox("Check %s", "x"));
+    EXPECT_EQ(box.Messages().last().heading, QStringLiteral("WARNING:"));
+    EXPECT_EQ(box.Messages().last().icon, MessageIcon::Exclamation);
+    EXPECT_EQ(box.Messages().last().text, QStringLiteral("Check x"));
 
     // A text with percent signs passed as an argument arrives unchanged.
     ErrorBox("%s", "100% of %d");
@@ -132,13 +139,13 @@ TEST_F(MessageBoxesTest, ShowMessageButtonsFollowTheFlags)
         MessageBeep beep;
     };
     const Case cases[] = {
-        {0, {IDOK}, MessageIcon::None, MessageBeep::Plain},
+        {0, {IDOK}, MessageIcon::Program, MessageBeep::Plain},
         {kMessageStop, {IDOK}, MessageIcon::Stop, MessageBeep::Error},
-        {kMessageYesNo | kMessageNoBeep, {IDYES, IDNO}, MessageIcon::None, MessageBeep::None},
-        {kMessageTwoAnswers, {IDYES, IDNO}, MessageIcon::None, MessageBeep::Plain},
-        {kMessageTwoAnswersAlt, {IDYES, IDNO}, MessageIcon::None, MessageBeep::Plain},
-        {kMessageAnswerCancel, {IDYES, IDCANCEL}, MessageIcon::None, MessageBeep::Plain},
-        {kMessageYesNo | kMessageExtraButton, {IDYES, IDNO, IDEXTRA}, MessageIcon::None, MessageBeep::Plain},
+        {kMessageYesNo | kMessageNoBeep, {IDYES, IDNO}, MessageIcon::Program, MessageBeep::None},
+        {kMessageTwoAnswers, {IDYES, IDNO}, MessageIcon::Program, MessageBeep::Plain},
+        {kMessageTwoAnswersAlt, {IDYES, IDNO}, MessageIcon::Program, MessageBeep::Plain},
+        {kMessageAnswerCancel, {IDYES, IDCANCEL}, MessageIcon::Program, MessageBeep::Plain},
+        {kMessageYesNo | kMessageExtraButton, {IDYES, IDNO, IDEXTRA}, MessageIcon::Program, MessageBeep::Plain},
     };
     ScriptedMessageService& box = services.messages();
     for (const Case& c : cases) {
@@ -154,6 +161,17 @@ TEST_F(MessageBoxesTest, ShowMessageButtonsFollowTheFlags)
         EXPECT_EQ(shown.beep, c.beep);
         EXPECT_EQ(shown.defaultButton, c.buttons.first());
     }
+    // The answer buttons carry their own captions; none of them is a cancel button.
+    const QList<MessageRequest>& m = box.Messages();
+    const qsizetype n = m.size();
+    EXPECT_EQ(m[n - 4].buttons[0].captionId, kStrButtonReplace);
+    EXPECT_EQ(m[n - 4].buttons[1].captionId, kStrButtonKeep);
+    EXPECT_EQ(m[n - 3].buttons[0].captionId, kStrButtonMerge);
+    EXPECT_EQ(m[n - 3].buttons[1].captionId, kStrButtonSkip);
+    EXPECT_EQ(m[n - 2].buttons[0].captionId, kStrButtonContinue);
+    for (const MessageRequest& shown : m)
+        EXPECT_EQ(shown.escapeButton, 0);
+
     box.Script(IDNO);
     EXPECT_FALSE(ShowMessage(kMessageYesNo, "H", "T"));
     EXPECT_FALSE(ShowMessage(0, "H", "T")); // OK is not the first answer IDYES
@@ -177,4 +195,23 @@ TEST(ScopedAppServices, RestoresThePreviousServices)
         EXPECT_EQ(first.messages().LastText(), QStringLiteral("one"));
     }
     EXPECT_EQ(&AppServices::messages(), outer);
+}
+
+TEST_F(MessageBoxesTest, EscapesTextArgumentsButNotTheProgramsMarkup)
+{
+    ScriptedMessageService& box = services.messages();
+    // A record name that looks like markup is shown as written.
+    ErrorBox("Cannot delete {||b %s}, %d rows", QStringLiteral("Ann {||b Smith}|x\\y"), 3);
+    EXPECT_EQ(box.LastText(), QStringLiteral("Cannot delete {||b Ann ||{||'7c||'7cb Smith||}||'7cx\\y}, 3 rows"));
+    // Markup of the program's own passes as it stands.
+    ConfirmBox("Delete %s?", MarkedText{QStringLiteral("{||b 7}")});
+    EXPECT_EQ(box.LastText(), QStringLiteral("Delete {||b 7}?"));
+    // A format alone is shown as it stands: data is never a format.
+    InfoBox(QStringLiteral("100%% done, %s %d"));
+    EXPECT_EQ(box.LastText(), QStringLiteral("100%% done, %s %d"));
+    ErrorBoxResStr(2455, QStringLiteral("{a}"));
+    EXPECT_EQ(box.LastText(), QStringLiteral("The file ||{a||} is in use."));
+    ErrorBoxRes(2890, 5);
+    EXPECT_EQ(box.LastText(), QStringLiteral("Write error 5."));
+    EXPECT_EQ(EscapeMessageText(QString()), QString());
 }
