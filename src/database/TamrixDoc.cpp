@@ -223,6 +223,10 @@ CTamrixDoc::CTamrixDoc()
 {
     AppServices::registerDatabase(this, true);
     InstallDocumentSortSource();
+    // The recordsets find their owner through the model's interface.
+    CRecordsetOwner::InstallFinder([](const DbDatabase* database) -> CRecordsetOwner* {
+        return FindDatabaseDoc(database);
+    });
 }
 
 CTamrixDoc::~CTamrixDoc()

@@ -2,6 +2,7 @@
 
 #include "database/LookupCaches.h"
 #include "model/MemorySet.h"
+#include "model/RecordsetOwner.h"
 
 #include <QHash>
 #include <QList>
@@ -71,7 +72,7 @@ class DbDatabase;
 //
 // Views follow the document through updateHint; 0x4000 says the database
 // goes away. Used on the user-interface thread only.
-class CTamrixDoc : public QObject
+class CTamrixDoc : public QObject, public CRecordsetOwner
 {
     Q_OBJECT
 
@@ -85,12 +86,6 @@ public:
     };
     // Actions of OfferDatabaseMaintenance.
     enum : int { kMaintainCompact = 0, kMaintainRepair = 1, kMaintainUpgrade = 2 };
-    // Bits of InvalidateCaches.
-    enum : int {
-        kInvalidateVersion = 0x01,    // the version check runs again
-        kInvalidateGraph = 0x02,      // the family graph is stale
-        kInvalidateListCounts = 0x04, // the list counts changed
-    };
 
     CTamrixDoc();
     ~CTamrixDoc() override;
@@ -98,14 +93,14 @@ public:
     CTamrixDoc& operator=(const CTamrixDoc&) = delete;
 
     // The engine connection; none while no database is open.
-    DbDatabase* GetDatabase() const { return m_pDatabase.get(); }
+    DbDatabase* GetDatabase() const override { return m_pDatabase.get(); }
     // Takes over an open connection, closing the one held before.
     void SetDatabase(std::unique_ptr<DbDatabase> database);
 
     // The researcher stamped into the rows that are saved; -1 when none.
-    int GetCurrentResearcher() const { return m_nCurrentResearcher; }
+    int GetCurrentResearcher() const override { return m_nCurrentResearcher; }
 
-    void InvalidateCaches(int flags);
+    void InvalidateCaches(int flags) override;
     bool IsVersionTested() const { return m_bVersionTested; }
     bool IsGraphBuilt() const { return m_bGraphBuilt; }
     // The in-memory family graph with its output run (FamilyGraph.h), made
@@ -218,15 +213,7 @@ public:
     // A marked record is the key kind + 16 x id with one of sixteen mark
     // kinds; the set is persisted in the settings row's [Marks] and shown as
     // one list per kind (list codes 64 to 79).
-    // Bits of SetRecordMark; with none of add, remove, query and clear the
-    // call toggles.
-    enum : int {
-        kMarkAdd = 0x01,
-        kMarkRemove = 0x02,
-        kMarkQuery = 0x04,
-        kMarkRefreshLists = 0x08,
-        kMarkClear = 0x10,
-    };
+    // Marks take the bits kMark... of CRecordsetOwner.
     // The first and last list codes of GetMemorySet; the marked list of mark
     // kind k is kMarkedListFirst + k.
     enum : int { kMemorySetFirst = 45, kMemorySetLast = 82, kMarkedListFirst = 64 };
@@ -236,7 +223,7 @@ public:
     // marked.
     static int MarkKindOfRecordType(int recordType);
     // Adds, removes, toggles, queries or clears marks; see kMark...
-    int SetRecordMark(int id, int recordType, int flags);
+    int SetRecordMark(int id, int recordType, int flags) override;
     // Rebuilds the set from [Marks] (a value without the signature holds none).
     void LoadMarks();
     // Writes the set to [Marks] when it changed (not when there is no row).
@@ -350,6 +337,7 @@ public:
     std::unique_ptr<CFieldCodesLinkSet> m_pFieldCodesLinkSet;
     std::unique_ptr<CProjecttoResearchSet> m_pProjecttoResearchSet;
     std::unique_ptr<CProjecttoCorrespondenceSet> m_pProjecttoCorrespondenceSet;
+    CIndividualsSet* GetIndividualsSet() const override { return m_pIndividualsSet.get(); }
     // How many of the table recordsets are open.
     int OpenRecordsetCount() const;
 
@@ -359,21 +347,16 @@ public:
     // refresh sorts them); a bulk load (GEDCOM import) queues nothing and
     // rebuilds afterwards. What is queued is refreshed before the database
     // closes, so it is never lost.
-    void QueueSummaryRefresh(int individualId) { m_PendingIndividuals.append(individualId); }
-    void QueueMarriageDateRefresh(int familyId) { m_PendingFamilies.append(familyId); }
+    void QueueSummaryRefresh(int individualId) override { m_PendingIndividuals.append(individualId); }
+    void QueueMarriageDateRefresh(int familyId) override { m_PendingFamilies.append(familyId); }
     const QList<int>& GetPendingIndividuals() const { return m_PendingIndividuals; }
     const QList<int>& GetPendingFamilies() const { return m_PendingFamilies; }
-    bool IsBulkLoad() const { return m_bBulkLoad; }
+    bool IsBulkLoad() const override { return m_bBulkLoad; }
     void SetBulkLoad(bool on) { m_bBulkLoad = on; }
-    // Bits of UpdateIndividualSummaries.
-    enum : int {
-        kSummaryInteractive = 0x01, // pump messages and step the progress window
-        kSummarySorted = 0x02,      // the pending lists are sorted already
-        kSummaryAll = 0x04,         // every row instead of the pending lists
-    };
+    // The refresh takes the bits kSummary... of CRecordsetOwner.
     // Recomputes the derived columns of the pending (or all) individuals and
     // families; the number of rows changed.
-    int UpdateIndividualSummaries(int flags);
+    int UpdateIndividualSummaries(int flags) override;
     // Runs the pending refresh; called before the connection closes.
     void FlushPendingChanges();
     // The idle pass (IdleWork.cpp), for the active database only: rebuilds
@@ -401,7 +384,7 @@ public:
     // each saved data item is cited from the source once.
     // Focuses a source (0: none) and empties the collected ids.
     void SetSelectionMode(int sourceId);
-    int GetSelectionMode() const { return m_nSelectionMode; }
+    int GetSelectionMode() const override { return m_nSelectionMode; }
     int GetSelectionSource() const { return m_nSelectionSource; }
     // Collects a record of type 3, 6, 12 or 16 while the focus is on; a name
     // also collects its individual.
@@ -415,7 +398,7 @@ public:
     // individuals) was saved: collects it and makes sure the focus source
     // cites it. 1 when a citation was added, else 0 (also while the focus is
     // off).
-    int UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item);
+    int UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item) override;
 
     // Lookup caches (LookupCaches.cpp): event tags, identifier types and flag
     // names in the user-interface and the output language, the event
@@ -459,7 +442,7 @@ public:
     // forward tag. Rows: ID, name, tag, language code.
     void FillRoleSet(CMemorySet& set, int flag) const;
     // The event tags changed: the cache is reloaded at the next idle pass.
-    void SetEventTagsStale(bool stale = true) { m_bEventTagsStale = stale; }
+    void SetEventTagsStale(bool stale = true) override { m_bEventTagsStale = stale; }
     bool AreEventTagsStale() const { return m_bEventTagsStale; }
     const CEventTagCache& GetEventTagCache(bool output) const { return m_EventTagCaches[output ? 1 : 0]; }
     const QList<CEventTemplateEntry>& GetEventTemplates() const { return m_EventTemplates; }
@@ -470,7 +453,7 @@ public:
     const QList<CIdentTypeEntry>& GetIdentTypes(bool output) const { return m_IdentTypes[output ? 1 : 0]; }
     // table 0 individual, 1 media, 2 place flags.
     const QList<CFlagNameEntry>& GetFlagNameCache(int table, bool output) const;
-    int GetNameTypeSlot(int slot) const;
+    int GetNameTypeSlot(int slot) const override;
 
 signals:
     // An update hint for the views: sender (none from the document), hint

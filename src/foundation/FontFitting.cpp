@@ -1,6 +1,6 @@
 #include "foundation/FontFitting.h"
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -3,7 +3,7 @@
 #include "model/CitationsSet.h"
 #include "model/ResearchSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/NullValues.h"
@@ -110,8 +110,8 @@ void CChildtoFamSet::AddNew()
 void CChildtoFamSet::Update()
 {
     CIDNameSet::Update();
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
-        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
 }
 
 // ---- Finding, adding and deleting links --------------------------------------
@@ -144,7 +144,7 @@ int CChildtoFamSet::FindOrAddLink(int child, int family, bool add, int relation)
     }
     SetBookmarkSafe(GetLastModifiedBookmark());
     const int linkId = m_ID;
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (document && document->GetSelectionMode() > 0) {
         // The link is cited for the child and the family's parents; unknown
         // parents (0 and below) are no individuals to cite.
@@ -182,8 +182,8 @@ int CChildtoFamSet::DeleteLinkRows(int linkId)
         Delete();
         ++count;
     }
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
-        document->SetRecordMark(linkId, kChildLinkMarkKind, CTamrixDoc::kMarkRemove);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->SetRecordMark(linkId, kChildLinkMarkKind, CRecordsetOwner::kMarkRemove);
     return count;
 }
 
@@ -285,8 +285,8 @@ int CChildtoFamSet::MoveChildren(int fromFamily, int toFamily)
     });
     if (!moved)
         return 0;
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
-        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return handled;
 }
 

@@ -1,6 +1,6 @@
 #include "model/CitationsSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/NullValues.h"
 #include "model/RecordKinds.h"
 #include "platform/MessageBoxes.h"
@@ -152,7 +152,7 @@ int CCitationsSet::AddCitation(int code, int ind1, int ind2, int ind3, int name1
         m_ChangeDate = DbDateTime::CurrentDateTime();
         SetFieldNull(&m_ChangeDate, false);
         SetFieldDirty(&m_ChangeDate);
-        const CTamrixDoc* document = GetRecordsetDocument(this);
+        const CRecordsetOwner* document = GetRecordsetDocument(this);
         if (document && document->GetCurrentResearcher() > 0)
             m_Researcher = document->GetCurrentResearcher();
         DbRecordset::Update();
@@ -163,8 +163,8 @@ int CCitationsSet::AddCitation(int code, int ind1, int ind2, int ind3, int name1
         return 0;
     }
     SetBookmarkSafe(GetLastModifiedBookmark());
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
-        document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     return m_ID;
 }
 

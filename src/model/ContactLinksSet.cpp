@@ -1,6 +1,6 @@
 #include "model/ContactLinksSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "model/IDNameSet.h"
 #include "platform/db/DbDatabase.h"
 
@@ -30,7 +30,7 @@ void CContactLinksSet::DoFieldExchange(DbFieldExchange& fx)
 int CContactLinksSet::ReplaceRef(const QString& refType, int oldRef, int newRef, bool marksOnly)
 {
     DbDatabase* db = GetDatabase();
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (!db || (marksOnly && !document))
         return 0;
     int moved = 0;
@@ -38,7 +38,7 @@ int CContactLinksSet::ReplaceRef(const QString& refType, int oldRef, int newRef,
         QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2"), {refType, oldRef});
     for (const QVariantList& row : rows) {
         const int contact = row.at(0).toInt();
-        if (marksOnly && document->SetRecordMark(contact, 42, CTamrixDoc::kMarkQuery) != 1)
+        if (marksOnly && document->SetRecordMark(contact, 42, CRecordsetOwner::kMarkQuery) != 1)
             continue;
         moved += db->Execute(QStringLiteral("UPDATE OR IGNORE [Contact Links] SET [Ref] = ?1 "
                                             "WHERE [Ref Type] = ?2 AND [Ref] = ?3 AND [Contact Ref] = ?4"),

@@ -12,8 +12,6 @@
 #pragma once
 
 #include "model/RecordTransaction.h"
-
-#include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"

@@ -2,7 +2,7 @@
 
 #include "model/RecordTransaction.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "model/DefinitionRows.h"
@@ -747,7 +747,7 @@ void CEventTagsSet::SetTagFlag(int id, int category, bool set)
         SetIndex(index, true);
     SetBookmarkSafe(here);
     if (changed) {
-        if (CTamrixDoc* document = GetRecordsetDocument(this))
+        if (CRecordsetOwner* document = GetRecordsetDocument(this))
             document->SetEventTagsStale();
     }
 }

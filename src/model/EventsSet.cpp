@@ -2,7 +2,7 @@
 
 #include "model/RecordTransaction.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/Calendars.h"
 #include "foundation/CitationMarkers.h"
 #include "foundation/DateFormatter.h"
@@ -255,7 +255,7 @@ void CEventsSet::Update()
         ApplyParticipantRule(tag, m_Primary, m_Spouse);
     }
 
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (document && !document->IsBulkLoad()) {
         if (m_Other > 0 && IsBirthGroupTag(m_Tag))
             document->QueueSummaryRefresh(m_Other);
@@ -278,7 +278,7 @@ void CEventsSet::QueueLifeDateRefresh(bool needsDate)
 {
     if (needsDate && Value(m_SortDate) == 0)
         return;
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (!document || document->IsBulkLoad())
         return;
     if (m_Other > 0 && m_Other != NO_VALUE && IsBirthGroupTag(m_Tag))
@@ -653,8 +653,8 @@ int CEventsSet::DeleteEvent(int individual, int flags)
         // Names and child links defined by the event, and events copied from
         // it, keep their rows without the reference.
         ClearEventReferences(db, id);
-        if (CTamrixDoc* document = GetRecordsetDocument(this)) {
-            document->SetRecordMark(id, kEventMarkKind, CTamrixDoc::kMarkRemove);
+        if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
+            document->SetRecordMark(id, kEventMarkKind, CRecordsetOwner::kMarkRemove);
             for (const int family : couple)
                 document->QueueMarriageDateRefresh(family);
         }
@@ -684,13 +684,13 @@ int CEventsSet::DeleteEventsOfIndividual(int individual)
 
 int CEventsSet::ReplaceIndividual(int oldId, int newId, int flags)
 {
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if ((flags & kReplaceMarkedOnly) && !document)
         return 0;
     OpenIndividualEvents(oldId, 1, 0, -1);
     int count = 0;
     while (IsOpen() && !IsEOF()) {
-        if ((flags & kReplaceMarkedOnly) && document->SetRecordMark(m_ID, 16, CTamrixDoc::kMarkQuery) != 1) {
+        if ((flags & kReplaceMarkedOnly) && document->SetRecordMark(m_ID, 16, CRecordsetOwner::kMarkQuery) != 1) {
             MoveNext();
             continue;
         }
@@ -794,10 +794,10 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         CancelUpdate();
         return false;
     }
-    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
-        if (document->SetRecordMark(mergedId, kEventMarkKind, CTamrixDoc::kMarkQuery) == 1) {
-            document->SetRecordMark(mergedId, kEventMarkKind, CTamrixDoc::kMarkRemove);
-            document->SetRecordMark(keptId, kEventMarkKind, CTamrixDoc::kMarkAdd);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
+        if (document->SetRecordMark(mergedId, kEventMarkKind, CRecordsetOwner::kMarkQuery) == 1) {
+            document->SetRecordMark(mergedId, kEventMarkKind, CRecordsetOwner::kMarkRemove);
+            document->SetRecordMark(keptId, kEventMarkKind, CRecordsetOwner::kMarkAdd);
         }
         for (const int family : couples)
             document->QueueMarriageDateRefresh(family);

@@ -1,6 +1,6 @@
 #include "model/FamSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "model/RecordKinds.h"
 #include "platform/db/DbDatabase.h"
 
@@ -56,7 +56,7 @@ int CFamSet::FindByParents(int father, int mother)
 int CFamSet::ReplaceParent(int oldId, int newId, bool marksOnly)
 {
     DbDatabase* db = GetDatabase();
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (!db || (marksOnly && !document))
         return 0;
     int count = 0;
@@ -64,7 +64,7 @@ int CFamSet::ReplaceParent(int oldId, int newId, bool marksOnly)
         db->Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {oldId});
     for (const QVariantList& row : rows) {
         const int family = row.at(0).toInt();
-        if (marksOnly && document->SetRecordMark(family, 12, CTamrixDoc::kMarkQuery) != 1)
+        if (marksOnly && document->SetRecordMark(family, 12, CRecordsetOwner::kMarkQuery) != 1)
             continue;
         count += db->Execute(QStringLiteral("UPDATE [Families] SET "
                                             "[Father] = CASE WHEN [Father] = ?1 THEN ?2 ELSE [Father] END, "

@@ -5,6 +5,7 @@
 #include "model/DefinitionRows.h"
 #include "model/IndFlagsSet.h"
 #include "model/LanguageRows.h"
+#include "model/RecordsetOwner.h"
 #include "platform/db/DbException.h"
 
 CFlagNamesSet::CFlagNamesSet(DbDatabase* database)
@@ -88,7 +89,7 @@ int CFlagNamesSet::DeleteFlagWithRefs()
                 ++deleted;
             }
         }
-        if (CTamrixDoc* document = GetRecordsetDocument(this); document && deleted > 0)
+        if (CRecordsetOwner* document = GetRecordsetDocument(this); document && deleted > 0)
             document->SetEventTagsStale();
     } catch (const DbException& e) {
         ErrorBox(QStringLiteral("%s"), e.GetDescription());

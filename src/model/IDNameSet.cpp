@@ -1,6 +1,6 @@
 #include "model/IDNameSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/StringLoader.h"
 #include "foundation/ValueSet.h"
 #include "platform/MessageBoxes.h"
@@ -106,7 +106,7 @@ void CIDNameSet::Update()
 {
     if (!CanUpdate())
         return;
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (AnyFieldDirty()) {
         if (!(m_UpdateOptions & kUpdateKeepStamps))
             m_ChangeDate = DbDateTime::CurrentDateTime();
@@ -156,7 +156,7 @@ void CIDNameSet::Update()
         }
     }
     if (adding && document)
-        document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
 }
 
 void CIDNameSet::Delete()
@@ -164,8 +164,8 @@ void CIDNameSet::Delete()
     if (!CanUpdate())
         return;
     DbRecordset::Delete();
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
-        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph | CTamrixDoc::kInvalidateListCounts);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph | CRecordsetOwner::kInvalidateListCounts);
 }
 
 void CIDNameSet::CancelUpdate()
@@ -484,7 +484,7 @@ void CIDNameSet::RemapFieldValues(const QString& field, QList<int>& ids, const Q
     ids.clear();
 }
 
-CTamrixDoc* GetRecordsetDocument(const DbRecordset* recordset)
+CRecordsetOwner* GetRecordsetDocument(const DbRecordset* recordset)
 {
-    return CTamrixDoc::FindDatabaseDoc(recordset ? recordset->GetDatabase() : nullptr);
+    return CRecordsetOwner::Find(recordset ? recordset->GetDatabase() : nullptr);
 }

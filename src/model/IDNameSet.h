@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-class CTamrixDoc;
+class CRecordsetOwner;
 
 // Open with the set's default type (a table-type set unless the class says
 // otherwise).
@@ -172,4 +172,4 @@ private:
 // The database document that owns the set's connection: the active document
 // when the connection is the active one's (or the set has none), else the
 // open document of that connection, else none.
-CTamrixDoc* GetRecordsetDocument(const DbRecordset* recordset);
+CRecordsetOwner* GetRecordsetDocument(const DbRecordset* recordset);

@@ -2,7 +2,7 @@
 
 #include "model/RecordTransaction.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/StringLoader.h"
 #include "model/DefinitionRows.h"
 #include "model/IndNamesSet.h"
@@ -166,8 +166,8 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
     });
     if (!done)
         return 0;
-    if (CTamrixDoc* document = GetRecordsetDocument(this))
-        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     if (ask)
         MessageBoxRes(0, kStrDeleteHeading, FormatText(ResString(kStrRowsDeleted), deleted));
     return deleted;

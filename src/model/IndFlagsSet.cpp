@@ -1,6 +1,6 @@
 #include "model/IndFlagsSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/StringLoader.h"
 #include "model/FlagNamesSet.h"
 #include "model/IDNameSet.h"
@@ -21,7 +21,7 @@ const QString kPrimaryKey = QStringLiteral("PrimaryKey");
 
 void MarkEventTagsStale(const DbRecordset* set)
 {
-    if (CTamrixDoc* document = GetRecordsetDocument(set))
+    if (CRecordsetOwner* document = GetRecordsetDocument(set))
         document->SetEventTagsStale();
 }
 

@@ -2,7 +2,7 @@
 #include "model/ResearchSet.h"
 #include "model/CitationsSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/NameText.h"
 #include "foundation/NullValues.h"
 #include "foundation/Phonetic.h"
@@ -235,7 +235,7 @@ void CIndNamesSet::SaveName(const SaveSwitches& switches)
     const DbBookmark saved = GetLastModifiedBookmark();
     SetBookmarkSafe(saved);
     if (switches.report) {
-        if (CTamrixDoc* document = GetRecordsetDocument(this))
+        if (CRecordsetOwner* document = GetRecordsetDocument(this))
             document->UpdateSelectionEntry(kNameDataItem, person, 0, 0, m_ID);
     }
     if (embedded.isEmpty() || person == 0)
@@ -535,9 +535,9 @@ int CIndNamesSet::SetPrincipalForType(int type, bool value)
         ++count;
     }
     // The summary names are composed from the principal names.
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     std::unique_ptr<CIndividualsSet> own;
-    CIndividualsSet* individuals = document ? document->m_pIndividualsSet.get() : nullptr;
+    CIndividualsSet* individuals = document ? document->GetIndividualsSet() : nullptr;
     if (!individuals || !individuals->IsOpen() || individuals->GetDatabase() != db) {
         own = std::make_unique<CIndividualsSet>(db);
         own->Open();
@@ -640,8 +640,8 @@ int CIndNamesSet::DeleteName(int options)
         return 0;
     // The person's summary name may have come from this name; a mark of
     // the name would name nothing.
-    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
-        document->SetRecordMark(id, kNameMarkKind, CTamrixDoc::kMarkRemove);
+    if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
+        document->SetRecordMark(id, kNameMarkKind, CRecordsetOwner::kMarkRemove);
         if (person > 0)
             document->QueueSummaryRefresh(person);
     }
@@ -665,7 +665,7 @@ int CIndNamesSet::DeleteNamesOfIndividual(int individual)
 
 int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMarks)
 {
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (checkMarks && !document)
         return 0;
     if (fromIndividual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
@@ -684,7 +684,7 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMa
                 empty.append(id);
                 continue;
             }
-            if (checkMarks && document->SetRecordMark(id, 3, CTamrixDoc::kMarkQuery) != 1)
+            if (checkMarks && document->SetRecordMark(id, 3, CRecordsetOwner::kMarkQuery) != 1)
                 continue;
             Edit();
             SetFieldLong(m_IndID, toIndividual);
@@ -1635,7 +1635,7 @@ int CIndNamesSet::AcceptUnlessAnotherMatches(const FindRequest& request)
 int CIndNamesSet::AskAndAddIndividual(const FindRequest& request, const QString& lookupText, int nameType)
 {
     // Under a source focus the user is entering what the source says: no question.
-    CTamrixDoc* focusDocument = GetRecordsetDocument(this);
+    CRecordsetOwner* focusDocument = GetRecordsetDocument(this);
     const bool focused = focusDocument && focusDocument->GetSelectionMode() > 0;
     if (!focused && (GetOptionsDoc().ConfirmNewInds || (request.options & kFindAskBeforeAdd))) {
         const int answer = YesNoCancelBox(ResString(kStrAskAddPerson), request.caption, request.typed);
@@ -1647,10 +1647,10 @@ int CIndNamesSet::AskAndAddIndividual(const FindRequest& request, const QString&
     const int added = AddTypedIndividual(request, lookupText, nameType);
     if (added == 0)
         return 0;
-    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+    if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
         if (document->GetSelectionMode() > 0)
             document->UpdateSelectionEntry(kIndividualDataItem, added, 0, 0, added);
-        document->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     }
     return added;
 }

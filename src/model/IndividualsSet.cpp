@@ -1,6 +1,6 @@
 #include "model/IndividualsSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/Calendars.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/Languages.h"
@@ -205,9 +205,9 @@ void CIndividualsSet::Update()
     CIDNameSet::Update();
     if (GetEditMode() != dbEditNone)
         return; // the save failed and said so
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (document)
-        document->InvalidateCaches(CTamrixDoc::kInvalidateGraph);
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     if (adding && document) {
         SetBookmarkSafe(GetLastModifiedBookmark());
         const int flag = FlagId(QStringLiteral("RECENT"), kStrRecentFlag, kStrRecentDefinition, true);
@@ -386,7 +386,7 @@ namespace {
 // person has no name rows, who then keeps the own name.
 bool FocusedName(CIndividualsSet& people, QString& name)
 {
-    const CTamrixDoc* document = GetRecordsetDocument(&people);
+    const CRecordsetOwner* document = GetRecordsetDocument(&people);
     if (!document || document->GetSelectionMode() <= 0)
         return false;
     // The document's cached slot; worked out from the file while the cache is not loaded.
@@ -849,7 +849,7 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         && !WarnConfirmBox(ResString(kStrAskDeletePerson, kResBoldQuoted), id, GetDisplayName()))
         return 0;
     DbDatabase* db = GetDatabase();
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     int count = 0;
     QList<int> couples; // families whose marriage date may change
     const bool deleted = RunAllOrNothing(db, [&] {
@@ -959,7 +959,7 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
     if (!deleted)
         return 0;
     if (document) {
-        document->SetRecordMark(id, kIndividualMarkKind, CTamrixDoc::kMarkRemove);
+        document->SetRecordMark(id, kIndividualMarkKind, CRecordsetOwner::kMarkRemove);
         for (const int family : std::as_const(couples))
             document->QueueMarriageDateRefresh(family);
     }
@@ -1065,7 +1065,7 @@ bool CIndividualsSet::SetBirthDate(const QString& dateText, int family, bool ask
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
-    if (CTamrixDoc* document = GetRecordsetDocument(this)) {
+    if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
         // The birth is cited from a focused source for the person and the
         // known parents; the person's birth summary follows the event.
         document->UpdateSelectionEntry(

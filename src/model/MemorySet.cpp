@@ -1,6 +1,6 @@
 #include "model/MemorySet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "model/CitationsSet.h"
 #include "model/CorrespondenceSet.h"
 #include "model/EventsSet.h"
@@ -13,7 +13,6 @@
 #include "model/ResearchSet.h"
 #include "model/ResearchersSet.h"
 #include "model/SourcesSet.h"
-#include "platform/AppServices.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Collation.h"
 #include "platform/db/DbException.h"
@@ -378,7 +377,7 @@ void CMemorySet::LoadDisplayNames()
     // reads those of the active database.
     DbDatabase* database = GetDatabase();
     if (!database) {
-        if (CTamrixDoc* active = AppServices::activeDatabase())
+        if (CRecordsetOwner* active = CRecordsetOwner::Find(nullptr))
             database = active->GetDatabase();
     }
     if (database && !m_Rows.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "model/NotesSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/CitationMarkers.h"
 #include "foundation/NameText.h"
 #include "foundation/RtfDocumentReader.h"
@@ -128,7 +128,7 @@ int CNotesSet::SetNoteText(const QString& refType, int ref, const QString& noteT
         return db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ?"),
             {refType, ref, noteType});
     }
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     const int researcher = document ? document->GetCurrentResearcher() : -1;
     const double now = DbDateTime::CurrentDateTime().GetDays();
     if (rows.isEmpty()) {

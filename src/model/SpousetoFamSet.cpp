@@ -3,7 +3,7 @@
 #include "model/NotesSet.h"
 #include "model/ChildtoFamSet.h"
 
-#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
 #include "foundation/NullValues.h"
 #include "model/ContactLinksSet.h"
 #include "platform/db/DbDatabase.h"
@@ -31,14 +31,14 @@ void CSpousetoFamSet::DoFieldExchange(DbFieldExchange& fx)
 int CSpousetoFamSet::ReplaceSpouse(int oldId, int newId, bool marksOnly)
 {
     DbDatabase* db = GetDatabase();
-    CTamrixDoc* document = GetRecordsetDocument(this);
+    CRecordsetOwner* document = GetRecordsetDocument(this);
     if (!db || (marksOnly && !document))
         return 0;
     int count = 0;
     const QList<QVariantList> rows =
         db->Query(QStringLiteral("SELECT [ID], [Family Ref] FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"), {oldId});
     for (const QVariantList& row : rows) {
-        if (marksOnly && document->SetRecordMark(row.at(1).toInt(), 12, CTamrixDoc::kMarkQuery) != 1)
+        if (marksOnly && document->SetRecordMark(row.at(1).toInt(), 12, CRecordsetOwner::kMarkQuery) != 1)
             continue;
         count += db->Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Spouse Ref] = ?1 WHERE [ID] = ?2"),
             {newId, row.at(0)});

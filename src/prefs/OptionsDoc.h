@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 
 // The preferences document: every preference the program reads, as a public
 // field named after its value in the profile. It is read once from the profile

@@ -3,13 +3,15 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include "ui/StatusPanes.h"
+
 class QLabel;
 class QMdiArea;
 
 // The main window: an MDI frame that hosts every view window, with a status
 // bar whose panes show the current researcher (1), the user-interface
 // language (2) and the output language (3); pane 0 is the message area.
-class CMainFrame : public QMainWindow
+class CMainFrame : public QMainWindow, public CStatusPanes
 {
     Q_OBJECT
 public:
@@ -27,7 +29,7 @@ public:
 
     // Sets a status-bar pane's text, padded with a blank on each side, and,
     // when an icon is given, its icon. Panes outside 1 to 3 are ignored.
-    void SetPaneTextAndIcon(int pane, const QString& text, const QIcon& icon = QIcon());
+    void SetPaneTextAndIcon(int pane, const QString& text, const QIcon& icon = QIcon()) override;
     // The pane's text as shown (padded); empty for an unknown pane.
     QString GetPaneText(int pane) const;
     // The icon last given to the pane (null when none).

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 
 namespace {
 

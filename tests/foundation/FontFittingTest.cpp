@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/FontFitting.h"
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 #include "foundation/QStringPrinter.h"
 
 namespace {

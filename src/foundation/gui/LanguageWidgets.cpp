@@ -8,7 +8,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
-#include "shell/MainFrame.h"
+#include "ui/StatusPanes.h"
 
 #include <QAction>
 #include <QColor>
@@ -357,7 +357,7 @@ int LanguageFromMenuCommand(int commandId, int firstId)
 
 void UpdateLanguageIndicators()
 {
-    CMainFrame* frame = CMainFrame::instance();
+    CStatusPanes* frame = CStatusPanes::Main();
     if (!frame)
         return;
     const COptionsDoc& options = GetOptionsDoc();
