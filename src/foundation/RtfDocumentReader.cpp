@@ -73,6 +73,32 @@ void CRtfDocumentReader::OnTab() {}
 void CRtfDocumentReader::OnControlWord(QStringView, int, bool) {}
 void CRtfDocumentReader::OnGroupOpened() {}
 void CRtfDocumentReader::OnGroupClosed() {}
+void CRtfDocumentReader::OnToken(const Token&) {}
+
+bool CRtfDocumentReader::ReadsText() const
+{
+    return m_dests.back() == kRdNormal && Destination() == kDestNormal;
+}
+
+void CRtfDocumentReader::SendToken(Token::Kind kind, QStringView word, int value, bool hasValue, qsizetype start,
+                                   qsizetype end)
+{
+    OnToken(Token{kind, word, value, hasValue, start, end});
+}
+
+void CRtfDocumentReader::StopReading()
+{
+    m_stopped = true;
+    m_done = true;
+}
+
+void CRtfDocumentReader::Fault(int code)
+{
+    if (m_fault == kFaultNone)
+        m_fault = code;
+    if (StopsAtFault())
+        m_done = true;
+}
 
 const CRtfDocumentReader::FontEntry* CRtfDocumentReader::FindFont(int number) const
 {
@@ -96,6 +122,21 @@ bool CRtfDocumentReader::Read(const QString& text)
     m_text = text;
     m_pos = 0;
     m_error.clear();
+    m_fault = kFaultNone;
+    while (Depth() > 0) // groups a reading before left open
+        PopGroup();
+    m_stopped = false;
+    m_done = false;
+    m_excessDepth = 0;
+    m_starNext = false;
+    m_codePage = kDefaultCodePage;
+    m_dests.assign(1, kRdNormal);
+    m_fonts.clear();
+    m_fontIndex.clear();
+    m_fontTableFont = -1;
+    m_tabStops.clear();
+    m_pendingBytes.clear();
+    m_pendingSpans.clear();
     if (text.startsWith(QLatin1String("{\\rtf")))
         ReadRtf();
     else
@@ -132,16 +173,19 @@ void CRtfDocumentReader::ReadRtf()
         if (c == u'{') {
             FlushBytes();
             m_starNext = false;
+            SendToken(Token::GroupOpen, {}, 0, false, m_pos, m_pos + 1);
             ++m_pos;
             OpenGroup();
         } else if (c == u'}') {
             FlushBytes();
             m_starNext = false;
+            SendToken(Token::GroupClose, {}, 0, false, m_pos, m_pos + 1);
             ++m_pos;
             CloseGroup();
         } else if (c == u'\\') {
             ReadBackslash();
         } else if (c == u'\r' || c == u'\n') {
+            SendToken(Token::LineEnd, {}, 0, false, m_pos, m_pos + 1);
             ++m_pos; // line ends of the RTF file are not text
         } else {
             m_starNext = false;
@@ -149,8 +193,22 @@ void CRtfDocumentReader::ReadRtf()
         }
     }
     FlushBytes();
-    if (!m_done || m_excessDepth > 0)
+    if (m_stopped)
+        return;
+    if (!m_done || m_excessDepth > 0) {
+        Fault(kFaultOpenGroups);
         Fail(QStringLiteral("The rich text ends inside a group."));
+    } else {
+        // A brace too many closes the document early: what follows is lost.
+        for (qsizetype i = m_pos; i < n; ++i) {
+            if (m_text[i] == u'}') {
+                Fault(kFaultExtraClose);
+                break;
+            }
+            if (!m_text[i].isSpace() && m_text[i] != QChar(0))
+                break;
+        }
+    }
 }
 
 void CRtfDocumentReader::OpenGroup()
@@ -224,6 +282,8 @@ void CRtfDocumentReader::ReadBackslash()
         if (word != u"u")
             FlushBytes();
         const bool star = std::exchange(m_starNext, false);
+        if (word != u"u" && word != u"bin")
+            SendToken(Token::Word, word, int(value), hasValue, start, m_pos);
         if (star && word != u"u" && word != u"bin" && m_dests.back() != kRdFontTable) {
             SkipDestination();
             return;
@@ -236,10 +296,12 @@ void CRtfDocumentReader::ReadBackslash()
         const int hi = m_pos + 2 < n ? HexDigitValue(m_text[m_pos + 2]) : -1;
         const int lo = m_pos + 3 < n ? HexDigitValue(m_text[m_pos + 3]) : -1;
         if (hi < 0 || lo < 0) {
+            Fault(kFaultBadHexDigit);
             m_pos += 2; // a broken escape is dropped
             return;
         }
         m_pos += 4;
+        SendToken(Token::HexByte, QStringView(m_text).mid(start + 1, 1), hi * 16 + lo, true, start, m_pos);
         if (m_dests.back() == kRdSkip)
             return;
         m_pendingBytes.append(char(hi * 16 + lo));
@@ -248,6 +310,7 @@ void CRtfDocumentReader::ReadBackslash()
     }
     FlushBytes();
     m_pos += 2;
+    SendToken(Token::Symbol, QStringView(m_text).mid(start + 1, 1), 0, false, start, m_pos);
     switch (d.unicode()) {
     case u'\\':
     case u'{':
@@ -328,16 +391,18 @@ void CRtfDocumentReader::HandleWord(QStringView word, int value, bool hasValue, 
         // Binary data: its length is trusted only as far as the text goes.
         const qsizetype len = hasValue && value > 0 ? value : 0;
         m_pos += qMin(len, m_text.size() - m_pos);
+        SendToken(Token::Word, word, value, hasValue, start, m_pos);
         return;
     }
     if (word == u"u") {
         const int skip = State().fields[1];
         SkipReplacement(skip);
         const char16_t unit = char16_t(unsigned(value) & 0xFFFF);
+        // A DBCS byte pair may not be split by a Unicode escape, so bytes
+        // before it are complete.
+        FlushBytes();
+        SendToken(Token::Word, word, value, hasValue, start, m_pos);
         if (dest != kRdSkip) {
-            // A DBCS byte pair may not be split by a Unicode escape, so
-            // bytes before it are complete.
-            FlushBytes();
             // "\u0" shows nothing but is still an event, so that consumers
             // that rewrite the source see its replacement as part of it.
             const QChar ch(unit);
@@ -440,6 +505,7 @@ void CRtfDocumentReader::ReadTextRun()
             break;
         ++m_pos;
     }
+    SendToken(Token::Text, QStringView(m_text).mid(start, m_pos - start), 0, false, start, m_pos);
     EmitText(QStringView(m_text).mid(start, m_pos - start), start, m_pos);
 }
 

@@ -31,6 +31,29 @@ public:
         QString name;
     };
 
+    // Codes of a malformed reading, the first fault found (the reading goes
+    // on where it can, so that the text read stays available).
+    enum Fault : int {
+        kFaultNone = 0,
+        kFaultExtraClose = 1,  // a closing brace after the document's group
+        kFaultOpenGroups = 3,  // the text ends inside a group
+        kFaultBadHexDigit = 4, // "\'" not followed by two hexadecimal digits
+    };
+
+    // One piece of the RTF source, as the reader meets it: for consumers that
+    // rewrite the source (copies, splits). [start, end) is its source span; a
+    // control word's span holds its parameter and delimiter, "\u"'s also its
+    // replacement characters, "\bin"'s its data.
+    struct Token {
+        enum Kind : uint8_t { GroupOpen, GroupClose, Word, Symbol, HexByte, Text, LineEnd };
+        Kind kind;
+        QStringView word; // the control word or symbol, without the backslash
+        int value;
+        bool hasValue;
+        qsizetype start;
+        qsizetype end;
+    };
+
     static constexpr int kMaxFonts = 1024;
     static constexpr int kMaxFontName = 256;
     static constexpr int kMaxTabStops = 64;
@@ -48,6 +71,7 @@ public:
     // malformed; the events already sent stand.
     bool Read(const QString& text);
     const QString& ErrorText() const { return m_error; }
+    int FaultCode() const { return m_fault; }
 
     const std::vector<FontEntry>& Fonts() const { return m_fonts; }
     const FontEntry* FindFont(int number) const;
@@ -70,6 +94,22 @@ protected:
     virtual void OnControlWord(QStringView word, int value, bool hasValue);
     virtual void OnGroupOpened();
     virtual void OnGroupClosed();
+    // Every token of an RTF text, in source order, before the reader acts on
+    // it (so before the events it causes); "\u" after its replacement was
+    // read. Byte escapes decode later, when their run ends.
+    virtual void OnToken(const Token& token);
+
+    // Whether text read now reaches the consumer (not a skipped destination
+    // nor the font table).
+    bool ReadsText() const;
+    // The code page that "\'hh" bytes read now decode with.
+    int ByteCodePage() const;
+    // Whether a malformed piece ends the reading (the converter's codes say
+    // where it stopped) rather than being passed over.
+    virtual bool StopsAtFault() const { return false; }
+    // Ends the reading after the current token, as a success.
+    void StopReading();
+    bool Stopped() const { return m_stopped; }
 
     qsizetype EventStart() const { return m_eventStart; }
     qsizetype EventEnd() const { return m_eventEnd; }
@@ -95,17 +135,20 @@ private:
     void FlushBytes();
     void EmitText(QStringView text, qsizetype start, qsizetype end);
     void EmitBreak(int kind, qsizetype start, qsizetype end);
-    int ByteCodePage() const;
     FontEntry* FontBeingRead();
     void Fail(const QString& message);
+    void Fault(int code);
+    void SendToken(Token::Kind kind, QStringView word, int value, bool hasValue, qsizetype start, qsizetype end);
 
     QString m_text;
     qsizetype m_pos = 0;
     qsizetype m_eventStart = 0;
     qsizetype m_eventEnd = 0;
     QString m_error;
+    int m_fault = kFaultNone;
     bool m_starNext = false; // "\*" seen: the next destination is optional
     bool m_done = false;
+    bool m_stopped = false;
     int m_codePage = 1252;
     int m_excessDepth = 0;   // groups beyond the depth limit, read as flat
     std::vector<ReaderDest> m_dests{kRdNormal};

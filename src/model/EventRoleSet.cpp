@@ -4,7 +4,7 @@
 
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
-#include "foundation/RtfConverter.h"
+#include "foundation/RtfTextHelpers.h"
 #include "model/DefinitionRows.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
@@ -260,7 +260,7 @@ QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, C
     QString result;
     if (witnessIndex >= 0) {
         selected = witnessIndex;
-        if (!witness.m_Template.isEmpty() && CRtfConverter::CompareTexts(witness.m_Template, roleTemplate) != 0) {
+        if (!witness.m_Template.isEmpty() && CompareRichNames(witness.m_Template, roleTemplate) != 0) {
             ReplaceFirstComboEntry(combo, witnessText, combo.GetItemData(witnessIndex));
             selected = 0;
             result = witness.m_Template;
@@ -282,7 +282,7 @@ QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, C
         selected = 0;
         if (witness.m_Role.isEmpty()) {
             if (!witness.m_Template.isEmpty()
-                && CRtfConverter::CompareTexts(witness.m_Template, eventTag.m_Witnessed) == 0)
+                && CompareRichNames(witness.m_Template, eventTag.m_Witnessed) == 0)
                 witness.m_Template.clear(); // the tag's sentence applies
             if (witness.m_Template.isEmpty()) {
                 selected = 1;

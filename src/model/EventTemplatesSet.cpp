@@ -4,7 +4,7 @@
 
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
-#include "foundation/RtfConverter.h"
+#include "foundation/RtfTextHelpers.h"
 #include "model/DefinitionRows.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
@@ -338,7 +338,7 @@ QString CEventTemplatesSet::FillTemplateList(CComboBoxItems& combo, CEventsSet& 
     int selected = -1;
     if (eventIndex >= 0) {
         selected = eventIndex;
-        if (!sentence.isEmpty() && CRtfConverter::CompareTexts(sentence, templateSentence) != 0) {
+        if (!sentence.isEmpty() && CompareRichNames(sentence, templateSentence) != 0) {
             ReplaceFirstComboEntry(combo, eventText, combo.GetItemData(eventIndex));
             selected = 0;
         } else {
@@ -358,7 +358,7 @@ QString CEventTemplatesSet::FillTemplateList(CComboBoxItems& combo, CEventsSet& 
     if (eventIndex < 0) {
         selected = 0;
         if (event.m_Type.isEmpty()) {
-            if (!sentence.isEmpty() && CRtfConverter::CompareTexts(sentence, tagSentence) == 0) {
+            if (!sentence.isEmpty() && CompareRichNames(sentence, tagSentence) == 0) {
                 ownSentence.clear(); // the tag's sentence applies
                 sentence.clear();
             }

@@ -15,6 +15,7 @@ struct Services
     int pumps = 0;
     CTamrixDoc* activeDatabase = nullptr;
     COptionsDoc* options = nullptr;
+    CRtfConverter* rtfConverter = nullptr;
     QList<CTamrixDoc*> databases;
     QString newDatabasePath;
 };
@@ -134,6 +135,16 @@ COptionsDoc* AppServices::options()
 void AppServices::setOptions(COptionsDoc* options)
 {
     State().options = options;
+}
+
+CRtfConverter* AppServices::rtfConverter()
+{
+    return State().rtfConverter;
+}
+
+void AppServices::setRtfConverter(CRtfConverter* converter)
+{
+    State().rtfConverter = converter;
 }
 
 AppServices::Snapshot AppServices::takeSnapshot()

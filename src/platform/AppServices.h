@@ -7,6 +7,7 @@
 #include <memory>
 
 class CProgressWnd;
+class CRtfConverter;
 class CTamrixDoc;
 class COptionsDoc;
 class MessageService;
@@ -69,6 +70,12 @@ public:
     // The preferences document; none before the application has read them.
     static COptionsDoc* options();
     static void setOptions(COptionsDoc* options);
+
+    // The application's rich-text converter, made at start-up and used by
+    // every subsystem (core code calls TheRtfConverter(), which falls back
+    // to one of its own before the application installs it).
+    static CRtfConverter* rtfConverter();
+    static void setRtfConverter(CRtfConverter* converter);
 
     // Everything together, for ScopedAppServices.
     struct Snapshot

@@ -20,6 +20,9 @@ public:
     bool lfUnderline = false;
     bool lfStrikeOut = false;
     int lfCharSet = 1;  // the default character set
+    // The family in the high four bits (1 roman, 2 swiss, 3 modern, 4 script,
+    // 5 decorative), the pitch in the low two (1 fixed, 2 variable).
+    int lfPitchAndFamily = 0;
     QString lfFaceName = QStringLiteral("DejaVu Sans");
 
     unsigned colour = 0;

@@ -90,6 +90,12 @@ void COptionsDoc::ResetAll()
     PrimaryFont.lfFaceName = QStringLiteral("Arial");
     LabelsFont = PrimaryFont;
     LabelsFont.lfWeight = 700;
+    NotesFont = PrimaryFont;
+    ListsFont = PrimaryFont;
+    DefaultsFont = PrimaryFont;
+    DefaultsFont.colour = 0x808080;
+    FieldCodes = 0x2ff0000;
+    UnknownCodes = 0x2008000;
 
     StatusBarProgramFlag = 1;
     StatusBarOutputFlag = 1;
@@ -158,6 +164,8 @@ void COptionsDoc::LoadFromProfile()
 
     readInt(kDisplay, "NoColors", NoColors, 0);
     Tools = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Tools"), int(kDefaultToolsColour)));
+    FieldCodes = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("FieldCodes"), 0x2ff0000));
+    UnknownCodes = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("UnknownCodes"), 0x2008000));
 
     readInt(kStyle, "StatusBarProgramFlag", StatusBarProgramFlag, 1);
     readInt(kStyle, "StatusBarOutputFlag", StatusBarOutputFlag, 1);

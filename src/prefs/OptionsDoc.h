@@ -77,6 +77,11 @@ public:
     unsigned Tools = 0x02C4D2CB;    // background of tool dialogs, palette-relative 0x02bbggrr
     CLogFontEx PrimaryFont;         // main text of pages, lists and dialogs
     CLogFontEx LabelsFont;          // labels, buttons and drop-down lists; its colour is the text colour
+    CLogFontEx NotesFont;           // stored rich texts: notes, sentences, rich edits
+    CLogFontEx ListsFont;           // rich texts shown in lists
+    CLogFontEx DefaultsFont;        // its colour marks default values and replaces the field-code colours
+    unsigned FieldCodes = 0x2ff0000;   // colour of known bracketed field codes, palette-relative 0x02bbggrr
+    unsigned UnknownCodes = 0x2008000; // colour of bracketed codes that are not field codes
 
     // "Style"
     int StatusBarProgramFlag = 1;
