@@ -2,9 +2,14 @@
 // The first byte chooses how the rest is read and which reader runs.
 #include "foundation/Ansel.h"
 #include "foundation/RichText.h"
+#include "foundation/RtfConverter.h"
+#include "foundation/RtfTextDocument.h"
 #include "foundation/RtfPlainTextReader.h"
 #include "foundation/RtfReader.h"
 #include "foundation/TextEncoding.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,7 +55,91 @@ public:
     }
 };
 
+// HTML text holds the converter's tags, entities and ASCII text without
+// markup characters.
+void CheckHtml(const QString& html)
+{
+    QString rest = html;
+    for (const char* tag : {"<b>", "</b>", "<i>", "</i>", "<u>", "</u>", "<br>"})
+        rest.remove(QLatin1String(tag));
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c.unicode() > 127 || c == u'<' || c == u'>' || c == u'"')
+            std::abort();
+        if (c == u'&' && rest.indexOf(u';', i) < 0)
+            std::abort();
+    }
+}
+
+// RTF the bridge writes is ASCII.
+void CheckAscii(const QString& rtf)
+{
+    for (QChar c : rtf) {
+        if (c.unicode() > 127)
+            std::abort();
+    }
+}
+
+void FuzzConverter(QString text, uint8_t mode, const uint8_t* data, size_t size)
+{
+    if (mode & 0x80)
+        text.prepend(QLatin1String("{\\rtf1 "));
+    CRtfConverter converter;
+    const QString plain = converter.ToPlainText(text, (mode & 0x20) ? CRtfConverter::kPlainDropLineBreaks : 0);
+    CheckHtml(converter.ToPlainText(text, CRtfConverter::kPlainHtml));
+    const int length = int(plain.size());
+    const int position = size > 2 ? data[1] % (length + 2) : 0;
+    QString first = text;
+    const QString rest = converter.SplitAt(first, position);
+    converter.ToPlainText(first);
+    converter.ToPlainText(rest);
+    int start = position;
+    int end = size > 3 ? position + data[2] % (length + 2) : -1;
+    const int askedStart = start;
+    const int askedEnd = end;
+    converter.ExtractRange(text, &start, &end, (mode >> 5) & 3);
+    const bool moved = start != askedStart || end != askedEnd;
+    // Positions found lie in the header-wrapped input.
+    if (moved && (start < -1 || end < -1 || start > converter.Input().size() || end > converter.Input().size()))
+        std::abort();
+    QString stored = text;
+    converter.ConvertParagraph(stored);
+    QString wrapped = stored;
+    converter.WriteHeader(wrapped, mode & 0x41);
+    converter.ConvertParagraph(wrapped);
+    QString runs = text;
+    ExpandCharsetRuns(runs);
+    DecodeUnicodeEscapes(runs);
+    CompareRichNames(text, runs);
+    QString coloured = text;
+    MarkupToColouredRtf(coloured, mode & 0x4);
+    QString breaks = text;
+    StripBreakControls(breaks);
+    GetRtfLineSpacing(text);
+}
+
+void FuzzTextDocument(QString text, uint8_t mode)
+{
+    if (mode & 0x80)
+        text.prepend(QLatin1String("{\\rtf1 "));
+    QTextDocument document;
+    RichTextToDocument(text, document);
+    CheckAscii(DocumentToRtf(document));
+    const QString stored = DocumentToStoredText(document);
+    CheckAscii(stored);
+    QTextDocument again;
+    RichTextToDocument(stored, again);
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Text documents need the fonts of a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -60,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     QString text = (mode & 1) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 
-    switch ((mode >> 1) % 5) {
+    switch ((mode >> 1) % 7) {
     case 0: {
         if (mode & 0x80)
             text.prepend(QLatin1String("{\\rtf1"));
@@ -131,6 +220,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         UnicodeToAnsel(text, ansel);
         break;
     }
+    case 5:
+        FuzzConverter(text, mode, data, size);
+        break;
+    case 6:
+        FuzzTextDocument(text, mode);
+        break;
     }
     return 0;
 }
