@@ -2,7 +2,9 @@
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
 // the lookup caches. The database holds 100,000 individuals with a name row
-// each, made by SQL in one transaction.
+// each, made by SQL in one transaction; the warm and cold opens use one of
+// 200,000 (cold: the file dropped from the page cache before each open, as
+// after a reboot).
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
@@ -10,13 +12,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <memory>
 
 namespace {
 
 constexpr int kIndividuals = 100000;
+constexpr int kLargeIndividuals = 200000;
 
 struct Database
 {
@@ -24,7 +31,7 @@ struct Database
     COptionsDoc options;
     QString path;
 
-    Database()
+    explicit Database(int individuals)
     {
         SetOptionsDoc(&options);
         path = dir.filePath(QStringLiteral("Bench.tdb"));
@@ -38,7 +45,7 @@ struct Database
             "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Search Name], [Search Surname]) "
             "SELECT i, 'Given' || i || ' /Surname' || (i % 997) || '/', 'Surname' || (i % 997), "
             "CASE WHEN i % 2 THEN 'M' ELSE 'F' END, 'GIVEN' || i, 'SURNAME' || (i % 997) FROM n")
-                        .arg(kIndividuals));
+                        .arg(individuals));
         db->Execute(QStringLiteral(
             "INSERT INTO [Individual Names] ([Ind ID], [Name], [Surname]) "
             "SELECT [ID], 'Given' || [ID], 'Surname' || ([ID] % 997) FROM [Individuals]"));
@@ -48,14 +55,35 @@ struct Database
 
 Database& Shared()
 {
-    static Database database;
+    static Database database(kIndividuals);
     return database;
 }
 
-void BM_OpenDatabaseWith41Recordsets(benchmark::State& state)
+Database& SharedLarge()
 {
-    Database& database = Shared();
+    static Database database(kLargeIndividuals);
+    return database;
+}
+
+// Writes the file's pages out and drops them from the page cache.
+void DropFromPageCache(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void Open(benchmark::State& state, Database& database, int individuals, bool cold)
+{
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            DropFromPageCache(database.path);
+            state.ResumeTiming();
+        }
         CTamrixDoc doc;
         if (!doc.OnOpenDocument(database.path) || doc.OpenRecordsetCount() != 41) {
             state.SkipWithError("open failed");
@@ -63,9 +91,57 @@ void BM_OpenDatabaseWith41Recordsets(benchmark::State& state)
         }
         doc.OnCloseDocument();
     }
-    state.counters["individuals"] = kIndividuals;
+    state.counters["individuals"] = individuals;
+}
+
+void BM_OpenDatabaseWith41Recordsets(benchmark::State& state)
+{
+    Open(state, Shared(), kIndividuals, false);
 }
 BENCHMARK(BM_OpenDatabaseWith41Recordsets)->Unit(benchmark::kMillisecond);
+
+void BM_OpenWarm200k(benchmark::State& state)
+{
+    Open(state, SharedLarge(), kLargeIndividuals, false);
+}
+BENCHMARK(BM_OpenWarm200k)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCold200k(benchmark::State& state)
+{
+    Open(state, SharedLarge(), kLargeIndividuals, true);
+}
+BENCHMARK(BM_OpenCold200k)->Unit(benchmark::kMillisecond);
+
+// The record-count test of an open database after its file left the cache.
+void BM_RecordCountTestCold200k(benchmark::State& state)
+{
+    CTamrixDoc doc;
+    if (!doc.OnOpenDocument(SharedLarge().path)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropFromPageCache(SharedLarge().path);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc.CheckRecordCounts());
+    }
+}
+BENCHMARK(BM_RecordCountTestCold200k)->Unit(benchmark::kMillisecond);
+
+// What every writable open adds: the sampled order check of the text indexes.
+void BM_TextIndexOrderCheckCold200k(benchmark::State& state)
+{
+    DbDatabase db;
+    db.Open(SharedLarge().path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DropFromPageCache(SharedLarge().path);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(db.TextIndexesInOrder());
+    }
+}
+BENCHMARK(BM_TextIndexOrderCheckCold200k)->Unit(benchmark::kMillisecond);
 
 // The part of the open that walks every table: the record-count test.
 void BM_RecordCountTest(benchmark::State& state)

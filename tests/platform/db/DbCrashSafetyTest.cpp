@@ -94,6 +94,25 @@ void Report(int fd)
     (void)!::write(fd, &byte, 1);
 }
 
+// Another SQLite tool (with the collation, without this program's layer)
+// runs `before`, inserts `rows` rows, runs `after`, and is killed.
+void ToolWritesAndIsKilled(const QByteArray& file, const char* before, int rows, const char* after)
+{
+    RunAndKill(
+        [&](int fd) {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            RegisterTextCollation(db);
+            sqlite3_exec(db, before, nullptr, nullptr, nullptr);
+            for (int i = 0; i < rows; ++i)
+                sqlite3_exec(db, "INSERT INTO People (Name) VALUES ('Another tool, a rather long name')", nullptr,
+                    nullptr, nullptr);
+            sqlite3_exec(db, after, nullptr, nullptr, nullptr);
+            Report(fd);
+        },
+        1);
+}
+
 class DbCrashSafetyTest : public ::testing::Test
 {
 protected:
@@ -151,18 +170,7 @@ TEST_F(DbCrashSafetyTest, FileSwitchedToWalByAnotherToolOpens)
     const QByteArray file = QFile::encodeName(path());
     // Another tool: WAL mode, a committed transaction, then killed with the
     // rows still in the WAL.
-    RunAndKill(
-        [file](int fd) {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            RegisterTextCollation(db);
-            sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN;", nullptr, nullptr, nullptr);
-            for (int i = 0; i < 100; ++i)
-                sqlite3_exec(db, "INSERT INTO People (Name) VALUES ('Tool')", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-            Report(fd);
-        },
-        1);
+    ToolWritesAndIsKilled(file, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN;", 100, "COMMIT");
     ASSERT_TRUE(QFileInfo::exists(path() + QStringLiteral("-wal")));
     const Found readOnly = Inspect(path(), kDbOpenReadOnly);
     EXPECT_EQ(readOnly.error, QString());
@@ -191,18 +199,7 @@ TEST_F(DbCrashSafetyTest, HotJournalOfKilledWriterIsRolledBack)
     const QByteArray file = QFile::encodeName(path());
     // A writer in rollback-journal mode whose small cache has already put
     // uncommitted pages into the file: killed, it leaves a hot journal.
-    RunAndKill(
-        [file](int fd) {
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            RegisterTextCollation(db);
-            sqlite3_exec(db, "PRAGMA cache_size=5; BEGIN;", nullptr, nullptr, nullptr);
-            for (int i = 0; i < 5000; ++i)
-                sqlite3_exec(db, "INSERT INTO People (Name) VALUES ('Killed writer, a rather long name')", nullptr,
-                    nullptr, nullptr);
-            Report(fd);
-        },
-        1);
+    ToolWritesAndIsKilled(file, "PRAGMA cache_size=5; BEGIN;", 5000, "");
     ASSERT_GT(QFileInfo(path() + QStringLiteral("-journal")).size(), 0);
     for (int options : {int(kDbOpenReadOnly), 0}) {
         SCOPED_TRACE(options);
