@@ -390,6 +390,80 @@ TEST_F(OutputRunTest, RelativesWalkUpToTheReferenceDepthAndDown)
     EXPECT_EQ(marked(Node::kOnPath), std::vector<int>());
 }
 
+TEST_F(OutputRunTest, TheUpwardScopeWalkStopsAtTheFloor)
+{
+    cousinMarriage();
+    lineage.m_UpwardMode = 0;
+    start();
+    run().m_nUpwardFloor = -2;
+    person(9)->m_WalkMarks |= Node::kInScope;
+    run().WalkScopeUpward(0, person(9), 0, 0, Node::kInScope);
+    // The grandparents' generation is the floor: Cain and Ada end the
+    // lines, and the partners without parents come in with them.
+    EXPECT_EQ(ids(run().OutputSet()), std::vector<int>({3, 4}));
+    EXPECT_EQ(marked(Node::kInScope), std::vector<int>({3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(marked(Node::kMoreAncestors), std::vector<int>({3, 4}));
+    EXPECT_EQ(marked(Node::kOnPath), std::vector<int>());
+    EXPECT_TRUE(family(102)->InScope());
+    EXPECT_FALSE(family(101)->InScope());
+}
+
+TEST_F(OutputRunTest, ACoupleMarriedTwiceIsWalkedAndTheWalksEnd)
+{
+    exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (50, 'M'), (51, 'F'), (52, 'M'), (53, 'F')"));
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (201, 50, 51), (202, 50, 51)"));
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES "
+                        "(52, 201, 256), (53, 202, 256)"));
+    exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (50, 201), "
+                        "(51, 201), (50, 202), (51, 202)"));
+    lineage.m_DownwardMode = 0;
+    lineage.m_UpwardMode = 0;
+    start(50);
+    run().m_nReferenceDepth = 5;
+    EXPECT_EQ(run().WalkDescendantBranch(0, person(50), 0, 0, 0, Node::kInScope), 1);
+    for (const int id : {50, 51, 52, 53})
+        EXPECT_TRUE(person(id)->InScope()) << id;
+    EXPECT_TRUE(family(201)->InScope());
+    EXPECT_TRUE(family(202)->InScope());
+    EXPECT_FALSE(family(201)->OnPath());
+    EXPECT_FALSE(family(202)->OnPath());
+
+    run().WalkScopeUpward(0, person(51), 0, 0, 0x40000);
+    EXPECT_FALSE(family(201)->OnPath());
+    EXPECT_FALSE(family(202)->OnPath());
+    EXPECT_EQ(run().WalkSpouseFamilies(person(50), 0, 0x80000), 1);
+    for (const int id : {50, 51, 52, 53})
+        EXPECT_TRUE(person(id)->HasMarks(0x80000)) << id;
+}
+
+TEST_F(OutputRunTest, AFamilyBeyondTheLimitOnOnePathIsCollectedThroughAShorterOne)
+{
+    // 60's father 61 is the son of 64, who is the son of 63 (family 3); 60's
+    // mother 62 is a daughter of 63 by a second wife (family 5). 63's
+    // parents are 65 x 66 (family 4).
+    exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (60, 'M'), (61, 'M'), (62, 'F'), "
+                        "(63, 'M'), (64, 'M'), (65, 'M'), (66, 'F'), (67, 'F')"));
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 61, 62), (2, 64, NULL), "
+                        "(3, 63, NULL), (4, 65, 66), (5, 63, 67)"));
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES "
+                        "(60, 1, 256), (61, 2, 256), (64, 3, 256), (62, 5, 256), (63, 4, 256)"));
+    exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (61, 1), "
+                        "(62, 1), (64, 2), (63, 3), (65, 4), (66, 4), (63, 5), (67, 5)"));
+    start(60);
+    // 63 is three generations up through his son 64, beyond the limit, and
+    // two through his daughter 62: his parents' family is collected then.
+    EXPECT_EQ(run().MarkAncestors(person(60), 0, 2), 1);
+    EXPECT_EQ(ids(run().FamilyList()), std::vector<int>({1, 2, 3, 5, 4}));
+    doc->FamilyGraph().ClearFamilyMarks(Family::kOnPath);
+    run().FamilyList().clear();
+    EXPECT_EQ(run().MarkAncestors(person(60), 0, 3), 1);
+    EXPECT_EQ(ids(run().FamilyList()), std::vector<int>({1, 2, 3, 4, 5}));
+    doc->FamilyGraph().ClearFamilyMarks(Family::kOnPath);
+    run().FamilyList().clear();
+    EXPECT_EQ(run().MarkAncestors(person(60), 0, 1), 1);
+    EXPECT_EQ(ids(run().FamilyList()), std::vector<int>({1, 2, 5}));
+}
+
 TEST_F(OutputRunTest, CollectingFamiliesAndDepths)
 {
     cousinMarriage();
