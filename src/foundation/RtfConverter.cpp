@@ -372,9 +372,6 @@ void CRtfConverter::BeginConversion(const QString& text, int rangeStart, int ran
     m_runBodyStart = -1;
     m_pendingHigh = 0;
     m_groupCount = 0;
-    m_inColourTable = false;
-    m_colours.clear();
-    m_colour = 0;
     m_initialFormat.clear();
     ResetBlocks();
     WriteHeader(m_input, 0, nullptr);
@@ -473,8 +470,6 @@ void CRtfConverter::OnToken(const Token& token)
         // gathered nowhere in the copies.
         if (token.kind == Token::GroupClose && Depth() == m_headerDepth)
             m_headerDepth = 0;
-        else if (m_inColourTable)
-            ReadColourTable(token);
         return;
     }
     switch (token.kind) {
@@ -520,9 +515,6 @@ void CRtfConverter::OnToken(const Token& token)
         RestartCopying();
         if (token.word != u"rtf" && token.word != u"ansi")
             m_headerDepth = Depth();
-        m_inColourTable = token.word == u"colortbl";
-        if (m_inColourTable)
-            m_colours.clear();
         return;
     }
     if (token.word == u"ansicpg") {
@@ -639,12 +631,12 @@ void CRtfConverter::ApplyWord(const WordEntry& entry, int value, bool hasValue, 
         // A document with the engine's header: its first colours are those
         // of the text and the codes. Any other colour table is the writing
         // program's own.
-        const bool engineHeader = m_colours.size() >= size_t(kColourPaletteFirst + kPaletteSize)
-            && std::equal(kPalette.begin(), kPalette.end(), m_colours.begin() + kColourPaletteFirst);
+        const bool engineHeader = Colours().size() >= size_t(kColourPaletteFirst + kPaletteSize)
+            && std::equal(kPalette.begin(), kPalette.end(), Colours().begin() + kColourPaletteFirst);
         if (value == 0)
             AppendBoth(u"\\cf0");
-        else if (size_t(value) < m_colours.size() && (value >= kColourPaletteFirst || !engineHeader))
-            AppendBoth(QStringLiteral("\\cf%1").arg(kColourPaletteFirst + NearestPaletteColour(m_colours[size_t(value)])));
+        else if (size_t(value) < Colours().size() && (value >= kColourPaletteFirst || !engineHeader))
+            AppendBoth(QStringLiteral("\\cf%1").arg(kColourPaletteFirst + NearestPaletteColour(Colours()[size_t(value)])));
         return;
     }
     if (copyIt) {
@@ -712,28 +704,6 @@ void CRtfConverter::OnGroupClosed()
     if (m_tail.size() > record.tailLength) {
         m_tail.truncate(record.tailLength);
         m_tailOpenWord = EndsInOpenWord(m_tail);
-    }
-}
-
-void CRtfConverter::ReadColourTable(const Token& token)
-{
-    if (token.kind == Token::Word) {
-        const int component = std::clamp(token.value, 0, 255);
-        if (token.word == u"red")
-            m_colour = (m_colour & ~0xFFu) | unsigned(component);
-        else if (token.word == u"green")
-            m_colour = (m_colour & ~0xFF00u) | unsigned(component) << 8;
-        else if (token.word == u"blue")
-            m_colour = (m_colour & ~0xFF0000u) | unsigned(component) << 16;
-        return;
-    }
-    if (token.kind != Token::Text)
-        return;
-    for (QChar c : QStringView(m_input).mid(token.start, token.end - token.start)) {
-        if (c == u';' && m_colours.size() < size_t(kMaxColours)) {
-            m_colours.push_back(m_colour);
-            m_colour = 0;
-        }
     }
 }
 

@@ -161,7 +161,6 @@ public:
     struct WordEntry;
     // The palette index (0-based) of the palette colour nearest to a colour.
     static int NearestPaletteColour(unsigned colour);
-    static constexpr int kMaxColours = 4096;
 
 private:
     struct GroupRecord {
@@ -188,7 +187,6 @@ private:
     qsizetype OutermostOpenBelowDocument() const;
     QChar PlainFallback(qsizetype start, qsizetype end) const;
     void CopyDecodedBytes(QStringView text);
-    void ReadColourTable(const Token& token);
 
     // The conversion.
     QString m_input;
@@ -221,9 +219,6 @@ private:
     int m_groupCount = 0;
     qsizetype m_pendingOpen = 0;
     qsizetype m_pendingTail = 0;
-    bool m_inColourTable = false;
-    std::vector<unsigned> m_colours; // the input's colour table, 0x00bbggrr
-    unsigned m_colour = 0;
 };
 
 // The application's one converter (AppServices::rtfConverter), or, before the

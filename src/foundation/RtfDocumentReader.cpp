@@ -83,7 +83,39 @@ bool CRtfDocumentReader::ReadsText() const
 void CRtfDocumentReader::SendToken(Token::Kind kind, QStringView word, int value, bool hasValue, qsizetype start,
                                    qsizetype end)
 {
-    OnToken(Token{kind, word, value, hasValue, start, end});
+    const Token token{kind, word, value, hasValue, start, end};
+    GatherColour(token);
+    OnToken(token);
+}
+
+void CRtfDocumentReader::GatherColour(const Token& token)
+{
+    if (m_colourTableDepth == 0) {
+        if (token.kind == Token::Word && token.word == u"colortbl") {
+            m_colourTableDepth = Depth();
+            m_colours.clear();
+            m_colour = 0;
+        }
+        return;
+    }
+    if (token.kind == Token::GroupClose && Depth() == m_colourTableDepth) {
+        m_colourTableDepth = 0;
+    } else if (token.kind == Token::Word) {
+        const unsigned component = unsigned(std::clamp(token.value, 0, 255));
+        if (token.word == u"red")
+            m_colour = (m_colour & ~0xFFu) | component;
+        else if (token.word == u"green")
+            m_colour = (m_colour & ~0xFF00u) | component << 8;
+        else if (token.word == u"blue")
+            m_colour = (m_colour & ~0xFF0000u) | component << 16;
+    } else if (token.kind == Token::Text) {
+        for (QChar c : token.word) {
+            if (c == u';' && m_colours.size() < size_t(kMaxColours)) {
+                m_colours.push_back(m_colour);
+                m_colour = 0;
+            }
+        }
+    }
 }
 
 void CRtfDocumentReader::StopReading()
@@ -135,6 +167,9 @@ bool CRtfDocumentReader::Read(const QString& text)
     m_fontIndex.clear();
     m_fontTableFont = -1;
     m_tabStops.clear();
+    m_colours.clear();
+    m_colour = 0;
+    m_colourTableDepth = 0;
     m_pendingBytes.clear();
     m_pendingSpans.clear();
     if (text.startsWith(QLatin1String("{\\rtf")))

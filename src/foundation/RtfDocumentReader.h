@@ -74,6 +74,9 @@ public:
     int FaultCode() const { return m_fault; }
 
     const std::vector<FontEntry>& Fonts() const { return m_fonts; }
+    // The colour table read so far, 0x00bbggrr per entry (entry 0 included).
+    const std::vector<unsigned>& Colours() const { return m_colours; }
+    static constexpr int kMaxColours = 4096;
     const FontEntry* FindFont(int number) const;
     // Tab stops (twips) of the current paragraph.
     const std::vector<int>& TabStops() const { return m_tabStops; }
@@ -138,6 +141,7 @@ private:
     FontEntry* FontBeingRead();
     void Fail(const QString& message);
     void Fault(int code);
+    void GatherColour(const Token& token);
     void SendToken(Token::Kind kind, QStringView word, int value, bool hasValue, qsizetype start, qsizetype end);
 
     QString m_text;
@@ -157,6 +161,9 @@ private:
     int m_fontTableFont = -1; // index in m_fonts of the entry being read
     bool m_fontNameDone = false;
     std::vector<int> m_tabStops;
+    std::vector<unsigned> m_colours;
+    unsigned m_colour = 0;
+    int m_colourTableDepth = 0; // depth of the colour table's group while it is read
     QByteArray m_pendingBytes;
     std::vector<PendingByte> m_pendingSpans;
 };

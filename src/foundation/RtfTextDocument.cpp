@@ -76,18 +76,10 @@ protected:
             m_lastWord = token.word.toString();
         else if (token.kind != Token::LineEnd)
             m_lastWord.clear();
-        if (m_inColourTable) {
-            ReadColourTable(token);
-            return;
-        }
         if (token.kind != Token::Word)
             return;
         const QStringView word = token.word;
-        if (word == u"colortbl") {
-            m_inColourTable = true;
-            m_colourDepth = Depth() + 0;
-            m_colours.clear();
-        } else if (word == u"trowd") {
+        if (word == u"trowd") {
             m_rowColumns = 0;
             m_rowStarted = false;
         } else if (word == u"cellx") {
@@ -224,7 +216,7 @@ private:
 
     void SetColour(int index, bool foreground)
     {
-        if (index <= 0 || size_t(index) >= m_colours.size()) {
+        if (index <= 0 || size_t(index) >= Colours().size()) {
             if (foreground) {
                 m_char.clearForeground();
                 m_char.clearProperty(kHeaderColourProperty);
@@ -233,7 +225,7 @@ private:
             }
             return;
         }
-        const QColor colour = ColourOf(m_colours[size_t(index)]);
+        const QColor colour = ColourOf(Colours()[size_t(index)]);
         if (foreground) {
             m_char.setForeground(colour);
             if (index < CRtfConverter::kColourPaletteFirst)
@@ -242,30 +234,6 @@ private:
                 m_char.clearProperty(kHeaderColourProperty);
         } else {
             m_char.setBackground(colour);
-        }
-    }
-
-    void ReadColourTable(const Token& token)
-    {
-        if (token.kind == Token::GroupClose && Depth() == m_colourDepth) {
-            m_inColourTable = false;
-            return;
-        }
-        if (token.kind == Token::Word) {
-            const unsigned component = unsigned(std::clamp(token.value, 0, 255));
-            if (token.word == u"red")
-                m_colour = (m_colour & ~0xFFu) | component;
-            else if (token.word == u"green")
-                m_colour = (m_colour & ~0xFF00u) | component << 8;
-            else if (token.word == u"blue")
-                m_colour = (m_colour & ~0xFF0000u) | component << 16;
-        } else if (token.kind == Token::Text) {
-            for (QChar c : token.word.isEmpty() ? QStringView() : token.word) {
-                if (c == u';' && m_colours.size() < size_t(CRtfConverter::kMaxColours)) {
-                    m_colours.push_back(m_colour);
-                    m_colour = 0;
-                }
-            }
         }
     }
 
@@ -326,10 +294,6 @@ private:
     QList<QTextOption::Tab> m_tabs;
     int m_tabKind = QTextOption::LeftTab;
     std::vector<Saved> m_saved;
-    std::vector<unsigned> m_colours;
-    unsigned m_colour = 0;
-    bool m_inColourTable = false;
-    int m_colourDepth = 0;
     QString m_lastWord;
     // Tables: the one being filled, its current row and cell.
     QTextTable* m_table = nullptr;

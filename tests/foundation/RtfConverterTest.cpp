@@ -5,6 +5,7 @@
 #include "foundation/LogFontEx.h"
 #include "foundation/QStringPrinter.h"
 #include "foundation/RtfConverter.h"
+#include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
 
 namespace {
@@ -615,6 +616,17 @@ TEST(RtfTextHelpersTest2, RenumberFieldCodeRewritesRemovesOrExpands)
     text = QStringLiteral("[L2] only");
     EXPECT_EQ(RenumberFieldCode(text, QStringLiteral("L"), 7, 1), 0);
     EXPECT_EQ(text, QStringLiteral("[L2] only"));
+}
+
+TEST(RtfConverterServiceTest, TheConverterIsTheOneTheApplicationInstalled)
+{
+    CRtfConverter& before = TheRtfConverter();
+    CRtfConverter installed;
+    AppServices::setRtfConverter(&installed);
+    EXPECT_EQ(&TheRtfConverter(), &installed);
+    AppServices::setRtfConverter(nullptr);
+    EXPECT_EQ(&TheRtfConverter(), &before);
+    EXPECT_NE(&TheRtfConverter(), &installed);
 }
 
 TEST(RtfTextHelpersTest2, SharedOutputTexts)
