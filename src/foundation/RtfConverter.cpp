@@ -1,6 +1,6 @@
 #include "foundation/RtfConverter.h"
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 #include "foundation/TextEncoding.h"
 #include "platform/AppServices.h"
 #include "platform/CodePages.h"

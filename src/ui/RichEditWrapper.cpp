@@ -1,6 +1,6 @@
 #include "ui/RichEditWrapper.h"
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 #include "foundation/RtfTextDocument.h"
 
 #include <QApplication>

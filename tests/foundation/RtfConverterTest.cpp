@@ -2,7 +2,7 @@
 // stored form, the header, and the helpers around them.
 #include <gtest/gtest.h>
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 #include "foundation/QStringPrinter.h"
 #include "foundation/RtfConverter.h"
 #include "platform/AppServices.h"

@@ -2,7 +2,7 @@
 // writing back in the stored form, measuring and painting.
 #include <gtest/gtest.h>
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 #include "foundation/QStringPrinter.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextDocument.h"

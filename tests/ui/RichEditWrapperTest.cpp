@@ -2,7 +2,7 @@
 // selection, saving in the stored form and reading it back.
 #include <gtest/gtest.h>
 
-#include "foundation/LogFontEx.h"
+#include "platform/LogFontEx.h"
 #include "foundation/RtfConverter.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/RichEditWrapper.h"
