@@ -73,47 +73,43 @@ QString LoadMessageString(int id)
     return hook ? hook(id) : QString();
 }
 
-int ShowErrorText(const QString& text)
+namespace {
+
+// The boxes with OK alone: error, warning, plain and information.
+int ShowOkBox(const char* function, const QString& text, int headingId, MessageIcon icon, MessageBeep beep)
 {
-    MessageRequest request = Request("ErrorBox", text);
-    request.heading = BoxHeading(kStrErrorHeading);
-    request.icon = MessageIcon::Stop;
-    request.beep = MessageBeep::Error;
+    MessageRequest request = Request(function, text);
+    if (headingId != 0)
+        request.heading = BoxHeading(headingId);
+    request.icon = icon;
+    request.beep = beep;
     request.buttons = {{IDOK, kStrButtonOk}};
     request.defaultButton = request.escapeButton = IDOK;
-    Show(request);
+    return Show(request);
+}
+
+} // namespace
+
+int ShowErrorText(const QString& text)
+{
+    ShowOkBox("ErrorBox", text, kStrErrorHeading, MessageIcon::Stop, MessageBeep::Error);
     return IDOK;
 }
 
 int ShowWarningText(const QString& text)
 {
-    MessageRequest request = Request("WarnBox", text);
-    request.heading = BoxHeading(kStrWarningHeading);
-    request.icon = MessageIcon::Exclamation;
-    request.beep = MessageBeep::Error;
-    request.buttons = {{IDOK, kStrButtonOk}};
-    request.defaultButton = request.escapeButton = IDOK;
-    return Show(request) == IDOK;
+    return ShowOkBox("WarnBox", text, kStrWarningHeading, MessageIcon::Exclamation, MessageBeep::Error) == IDOK;
 }
 
 int ShowPlainText(const QString& text)
 {
-    MessageRequest request = Request("PlainBox", text);
-    request.icon = MessageIcon::Program;
-    request.buttons = {{IDOK, kStrButtonOk}};
-    request.defaultButton = request.escapeButton = IDOK;
-    Show(request);
+    ShowOkBox("PlainBox", text, 0, MessageIcon::Program, MessageBeep::Plain);
     return IDOK;
 }
 
 int ShowInfoText(const QString& text)
 {
-    MessageRequest request = Request("InfoBox", text);
-    request.icon = MessageIcon::Information;
-    request.beep = MessageBeep::Information;
-    request.buttons = {{IDOK, kStrButtonOk}};
-    request.defaultButton = request.escapeButton = IDOK;
-    Show(request);
+    ShowOkBox("InfoBox", text, 0, MessageIcon::Information, MessageBeep::Information);
     return IDOK;
 }
 

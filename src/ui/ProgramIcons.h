@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QStyle>
+
+// The program's pictures. Standard pictures come from the desktop's icon
+// theme by their freedesktop names (with the style's own as a fallback);
+// what no theme has -- the program's icon, the record kinds, the splash --
+// is drawn here at run time.
+
+// Chooses the icon theme the program's set-up installs when the desktop
+// names none.
+void UseIconTheme();
+
+// The theme icon of that name, else the style's standard icon.
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback);
+
+// The program's icon: a small family tree.
+QIcon ProgramIcon();
+
+// The icon of a kind of window by its view-kind code (individuals, places,
+// sources, ...): a coloured badge with the kind's letter; the program's icon
+// for kinds without one.
+QIcon ViewKindIcon(int viewKind);
+
+// The splash picture shown while the program starts.
+QPixmap SplashPixmap(const QString& version);
