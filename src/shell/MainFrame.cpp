@@ -1,12 +1,36 @@
 #include "shell/MainFrame.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
 #include "foundation/gui/LanguageWidgets.h"
+#include "platform/AppServices.h"
+#include "platform/FilePaths.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+#include "platform/Profile.h"
+#include "shell/ShellPrefs.h"
+#include "shell/ViewKinds.h"
+#include "ui/ProgramIcons.h"
+#include "ui/UpdatableView.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+#include <map>
 
 namespace {
 
@@ -16,17 +40,429 @@ CMainFrame*& current()
     return frame;
 }
 
+std::map<int, CMainFrame::ViewFactory>& Factories()
+{
+    static std::map<int, CMainFrame::ViewFactory> factories;
+    return factories;
+}
+
+const char* const kViewKindProperty = "tamrixViewKind";
+const char* const kViewDocumentProperty = "tamrixViewDocument";
+
+// A command of the program: its id, its theme picture and its keys.
+struct CommandInfo
+{
+    int id;
+    const char* icon;
+    QStyle::StandardPixmap fallback;
+};
+
+// Every command with a picture or a key, the toolbars' first.
+constexpr CommandInfo kCommands[] = {
+    {57600, "document-new", QStyle::SP_FileIcon},
+    {57601, "document-open", QStyle::SP_DialogOpenButton},
+    {57603, "document-save", QStyle::SP_DialogSaveButton},
+    {33176, "window-close", QStyle::SP_TitleBarCloseButton},
+    {57635, "edit-cut", QStyle::SP_CustomBase},
+    {57634, "edit-copy", QStyle::SP_CustomBase},
+    {57637, "edit-paste", QStyle::SP_CustomBase},
+    {57607, "document-print", QStyle::SP_CustomBase},
+    {34155, "view-refresh", QStyle::SP_BrowserReload},
+    {59648, "go-first", QStyle::SP_MediaSkipBackward},
+    {59651, "go-up", QStyle::SP_ArrowUp},
+    {59650, "go-down", QStyle::SP_ArrowDown},
+    {59649, "go-last", QStyle::SP_MediaSkipForward},
+    {32771, "list-add", QStyle::SP_FileDialogNewFolder},
+    {32774, "list-remove", QStyle::SP_TrashIcon},
+    {32869, "go-previous", QStyle::SP_ArrowBack},
+    {32870, "go-next", QStyle::SP_ArrowForward},
+    {33107, "edit-find", QStyle::SP_FileDialogContentsView},
+    {32858, "system-search", QStyle::SP_FileDialogDetailedView},
+    {32860, "format-text-bold", QStyle::SP_CustomBase},
+    {32861, "format-text-italic", QStyle::SP_CustomBase},
+    {32862, "format-text-underline", QStyle::SP_CustomBase},
+    {34175, "document-properties", QStyle::SP_FileDialogInfoView},
+    {34177, "insert-text", QStyle::SP_CustomBase},
+    {33180, "insert-link", QStyle::SP_CustomBase},
+    // The chart and report toolbar.
+    {32838, "zoom-in", QStyle::SP_CustomBase},
+    {32835, "zoom-out", QStyle::SP_CustomBase},
+    {32837, "zoom-best-fit", QStyle::SP_CustomBase},
+    {32846, "view-fullscreen", QStyle::SP_TitleBarMaxButton},
+    {32842, "document-print-preview", QStyle::SP_CustomBase},
+    // Menus only.
+    {57665, "application-exit", QStyle::SP_DialogCloseButton},
+    {57670, "help-browser", QStyle::SP_DialogHelpButton},
+    {57664, "help-about", QStyle::SP_MessageBoxInformation},
+    {32859, "", QStyle::SP_CustomBase},
+    {32826, "", QStyle::SP_CustomBase},
+    {57648, "window-new", QStyle::SP_CustomBase},
+    {57650, "", QStyle::SP_CustomBase},
+    {57651, "", QStyle::SP_CustomBase},
+};
+
+constexpr int kMainToolBar[] = {57601, 57603, 33176, 0, 57635, 57634, 57637, 0, 57607, 0, 34155, 59648, 59651, 59650,
+    59649, 32771, 32774, 0, 32869, 32870, 0, 33107, 32858, 0, 32860, 32861, 32862, 34175, 34177, 33180};
+constexpr int kChartToolBar[] = {32838, 32835, 0, 34087, 0, 32837, 32846, 32842};
+
+// The keyboard accelerators of the main window.
+struct Accelerator
+{
+    QKeyCombination keys;
+    int command;
+};
+
+const Accelerator kAccelerators[] = {
+    {Qt::CTRL | Qt::Key_A, 32852}, {Qt::CTRL | Qt::Key_B, 32860}, {Qt::CTRL | Qt::Key_C, 57634},
+    {Qt::CTRL | Qt::Key_D, 34177}, {Qt::CTRL | Qt::Key_F, 33107}, {Qt::CTRL | Qt::Key_G, 34143},
+    {Qt::CTRL | Qt::Key_H, 57641}, {Qt::CTRL | Qt::Key_I, 32861}, {Qt::CTRL | Qt::Key_L, 34084},
+    {Qt::CTRL | Qt::Key_M, 34113}, {Qt::CTRL | Qt::Key_N, 32771}, {Qt::CTRL | Qt::Key_O, 57601},
+    {Qt::CTRL | Qt::Key_P, 57607}, {Qt::CTRL | Qt::Key_R, 33167}, {Qt::CTRL | Qt::Key_S, 57603},
+    {Qt::CTRL | Qt::Key_U, 32862}, {Qt::CTRL | Qt::Key_V, 57637}, {Qt::ALT | Qt::Key_Backspace, 57643},
+    {QKeyCombination(Qt::Key_Delete), 32876}, {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::ALT | Qt::Key_Down, 34144},
+    {Qt::ALT | Qt::Key_End, 59649}, {QKeyCombination(Qt::Key_Escape), 32853}, {Qt::CTRL | Qt::Key_Escape, 32773},
+    {QKeyCombination(Qt::Key_F1), 57670}, {QKeyCombination(Qt::Key_F2), 34175}, {QKeyCombination(Qt::Key_F3), 33106},
+    {Qt::SHIFT | Qt::Key_F3, 33108}, {QKeyCombination(Qt::Key_F4), 33180}, {QKeyCombination(Qt::Key_F5), 34150},
+    {Qt::CTRL | Qt::Key_F6, 34136}, {QKeyCombination(Qt::Key_F8), 32850}, {Qt::SHIFT | Qt::Key_F8, 34079},
+    {Qt::ALT | Qt::Key_Home, 59648}, {Qt::SHIFT | Qt::Key_Insert, 57637}, {Qt::ALT | Qt::Key_Left, 32869},
+    {Qt::ALT | Qt::Key_PageDown, 59650}, {Qt::ALT | Qt::Key_PageUp, 59651}, {Qt::ALT | Qt::Key_Return, 32854},
+    {Qt::ALT | Qt::Key_Right, 32870}, {Qt::ALT | Qt::Key_Up, 32858}, {Qt::CTRL | Qt::Key_W, 33176},
+    {Qt::CTRL | Qt::Key_X, 57635}, {Qt::CTRL | Qt::Key_Z, 57643},
+};
+
+// The New and Delete buttons by the kind of the active record window:
+// picture number, New string, Delete string.
+struct NewDeleteTexts
+{
+    int kind;
+    int image;
+    int newString;
+    int deleteString;
+};
+constexpr NewDeleteTexts kNewDelete[] = {
+    {0, 1, 2717, 2716}, {50, 2, 2715, 2713}, {54, 3, 2718, 2719}, {59, 4, 2720, 2721}, {43, 5, 2722, 2723},
+    {62, 6, 2724, 2725}, {44, 7, 2728, 2729}, {51, 8, 2726, 2727}, {60, 9, 2732, 2733}, {56, 10, 2730, 2731},
+    {47, 11, 2734, 2735}, {63, 12, 2736, 2737},
+};
+
+constexpr int kCmdNewRecord = 32771;
+constexpr int kCmdDeleteRecord = 32774;
+constexpr int kZoomBoxCommand = 34087;
+constexpr int kStrLanguageMissing = 2107;
+constexpr int kHintLanguageReloaded = 0x8000;
+constexpr int kFirstUiLanguageCommand = 42200;
+constexpr int kFirstRecentCommand = 34159;
+
+// Menu titles.
+constexpr int kStrMenuFile = 35820;
+constexpr int kStrMenuView = 35821;
+constexpr int kStrMenuWindow = 35822;
+constexpr int kStrMenuHelp = 35823;
+constexpr int kStrMenuRecent = 35824;
+constexpr int kStrMenuLanguage = 35825;
+constexpr int kStrZoomFitWidth = 2133;
+
+// A command's string holds its status-bar prompt, tooltip and menu text,
+// each on a line of its own.
+QString CommandPart(int commandId, int part)
+{
+    return ResString(commandId).section(u'\n', part, part);
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(QWidget* parent)
     : QMainWindow(parent)
     , m_mdiArea(new QMdiArea(this))
 {
+    setObjectName(QStringLiteral("MainFrame"));
     setCentralWidget(m_mdiArea);
     setWindowTitle(QApplication::applicationName());
+    setWindowIcon(ProgramIcon());
     resize(1024, 720);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(QColor(0x80, 0x8A, 0x87));
 
+    CreateActions();
+    CreateToolBars();
+    CreateMenus();
+    CreateStatusBar();
+    current() = this;
+    UpdateLanguageIndicators();
+    SetNewDeleteButtons(-1);
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
+CMainFrame* CMainFrame::instance()
+{
+    return current();
+}
+
+// --- Commands ---------------------------------------------------------------
+
+QAction* CMainFrame::MakeAction(int commandId)
+{
+    if (QAction* existing = m_actions.value(commandId))
+        return existing;
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("cmd%1").arg(commandId));
+    action->setData(commandId);
+    action->setEnabled(false); // until a handler is installed
+    connect(action, &QAction::triggered, this, [this, commandId] { RunCommand(commandId); });
+    connect(action, &QAction::hovered, this, [this, commandId] { ShowCommandPrompt(commandId); });
+    addAction(action); // its keys work wherever the focus is in the window
+    m_actions.insert(commandId, action);
+    return action;
+}
+
+void CMainFrame::CreateActions()
+{
+    for (const CommandInfo& info : kCommands) {
+        QAction* action = MakeAction(info.id);
+        if (*info.icon)
+            action->setIcon(ThemeIcon(info.icon, info.fallback == QStyle::SP_CustomBase ? QStyle::SP_FileIcon : info.fallback));
+    }
+    QHash<int, QList<QKeySequence>> keys;
+    for (const Accelerator& accelerator : kAccelerators)
+        keys[accelerator.command].append(QKeySequence(accelerator.keys));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        MakeAction(it.key())->setShortcuts(it.value());
+    RetranslateActions();
+}
+
+void CMainFrame::RetranslateActions()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const int id = it.key();
+        QString menuText = CommandPart(id, 2);
+        if (menuText.isEmpty())
+            menuText = CommandPart(id, 1);
+        it.value()->setText(menuText);
+        it.value()->setToolTip(CommandTooltip(id));
+        it.value()->setStatusTip(CommandPrompt(id));
+    }
+}
+
+bool CMainFrame::RunCommand(int commandId)
+{
+    const auto handler = m_handlers.constFind(commandId);
+    if (handler == m_handlers.cend() || !handler.value())
+        return false;
+    if (QAction* a = action(commandId); a && !a->isEnabled())
+        return false;
+    handler.value()();
+    return true;
+}
+
+void CMainFrame::SetCommandHandler(int commandId, std::function<void()> handler)
+{
+    QAction* a = MakeAction(commandId);
+    const bool enabled = static_cast<bool>(handler);
+    m_handlers.insert(commandId, std::move(handler));
+    a->setEnabled(enabled);
+}
+
+void CMainFrame::SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt)
+{
+    if (tooltip.isEmpty()) {
+        m_commandTexts.remove(commandId);
+    } else {
+        const QString shownPrompt = prompt.isEmpty() ? CommandPart(commandId, 0) : prompt;
+        m_commandTexts.insert(commandId, shownPrompt + u'\n' + tooltip + u'\n');
+    }
+    if (QAction* a = action(commandId)) {
+        a->setToolTip(CommandTooltip(commandId));
+        a->setStatusTip(CommandPrompt(commandId));
+    }
+}
+
+QString CMainFrame::CommandTooltip(int commandId) const
+{
+    const auto over = m_commandTexts.constFind(commandId);
+    if (over != m_commandTexts.cend())
+        return over.value().section(u'\n', 1, 1);
+    return CommandPart(commandId, 1);
+}
+
+QString CMainFrame::CommandPrompt(int commandId) const
+{
+    const auto over = m_commandTexts.constFind(commandId);
+    if (over != m_commandTexts.cend())
+        return over.value().section(u'\n', 0, 0);
+    return CommandPart(commandId, 0);
+}
+
+void CMainFrame::ShowCommandPrompt(int commandId)
+{
+    const QString prompt = CommandPrompt(commandId);
+    if (!prompt.isEmpty())
+        ShowStatusMessage(prompt);
+}
+
+void CMainFrame::SetNewDeleteButtons(int viewKind)
+{
+    m_newDeleteImage = 0;
+    int newString = 0;
+    int deleteString = 0;
+    for (const NewDeleteTexts& entry : kNewDelete) {
+        if (entry.kind == viewKind) {
+            m_newDeleteImage = entry.image;
+            newString = entry.newString;
+            deleteString = entry.deleteString;
+        }
+    }
+    const auto setTexts = [this](int command, int stringId) {
+        if (stringId == 0) {
+            SetCommandTexts(command, QString());
+            return;
+        }
+        const QString prompt = ResString(stringId).section(u'\n', 0, 0);
+        QString tip = ResString(stringId).section(u'\n', 1, 1);
+        if (tip.isEmpty())
+            tip = ResString(stringId);
+        SetCommandTexts(command, tip, prompt.isEmpty() ? tip : prompt);
+    };
+    setTexts(kCmdNewRecord, newString);
+    setTexts(kCmdDeleteRecord, deleteString);
+    if (QAction* add = action(kCmdNewRecord))
+        add->setIcon(m_newDeleteImage ? ViewKindIcon(viewKind) : ThemeIcon("list-add", QStyle::SP_FileIcon));
+}
+
+// --- Bars -------------------------------------------------------------------
+
+void CMainFrame::CreateToolBars()
+{
+    m_mainToolBar = addToolBar(QString());
+    m_mainToolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_mainToolBar->setIconSize(QSize(16, 16));
+    for (int id : kMainToolBar) {
+        if (id == 0)
+            m_mainToolBar->addSeparator();
+        else
+            m_mainToolBar->addAction(MakeAction(id));
+    }
+    m_chartToolBar = addToolBar(QString());
+    m_chartToolBar->setObjectName(QStringLiteral("chartToolBar"));
+    m_chartToolBar->setIconSize(QSize(16, 16));
+    for (int id : kChartToolBar) {
+        if (id == 0) {
+            m_chartToolBar->addSeparator();
+        } else if (id == kZoomBoxCommand) {
+            m_zoomBox = new QComboBox(m_chartToolBar);
+            m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
+            m_zoomBox->setEditable(true);
+            m_zoomBox->setMinimumWidth(80);
+            for (int text = kStrZoomFitWidth; text < kStrZoomFitWidth + 3; ++text)
+                m_zoomBox->addItem(ResString(text));
+            for (const char* percent : {"2400%", "1200%", "800%", "400%", "200%", "160%", "110%", "100%", "90%",
+                     "75%", "50%", "25%", "12%", "8%", "4%"})
+                m_zoomBox->addItem(QString::fromLatin1(percent));
+            m_zoomBox->setCurrentIndex(10); // "100%"
+            m_chartToolBar->addWidget(m_zoomBox);
+        } else {
+            m_chartToolBar->addAction(MakeAction(id));
+        }
+    }
+    m_chartToolBar->hide(); // until a chart or report shows it
+}
+
+void CMainFrame::ShowBand(int band, bool show)
+{
+    if (band == 1)
+        m_chartToolBar->setVisible(show);
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    m_fileMenu = bar->addMenu(ResString(kStrMenuFile));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    m_fileMenu->addAction(MakeAction(57600));
+    m_fileMenu->addAction(MakeAction(57601));
+    m_fileMenu->addAction(MakeAction(33176));
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(MakeAction(57607));
+    m_fileMenu->addSeparator();
+    m_recentMenu = m_fileMenu->addMenu(ResString(kStrMenuRecent));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentMenu);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(MakeAction(57665));
+
+    m_viewMenu = bar->addMenu(ResString(kStrMenuView));
+    m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    m_viewMenu->addAction(MakeAction(32859));
+    m_viewMenu->addAction(MakeAction(32826));
+    m_viewMenu->addSeparator();
+    m_languageMenu = m_viewMenu->addMenu(ResString(kStrMenuLanguage));
+    m_languageMenu->setObjectName(QStringLiteral("languageMenu"));
+    connect(m_languageMenu, &QMenu::aboutToShow, this, &CMainFrame::FillLanguageMenus);
+
+    m_windowMenu = bar->addMenu(ResString(kStrMenuWindow));
+    m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+    m_windowMenu->addAction(MakeAction(57648));
+    m_windowMenu->addAction(MakeAction(57650));
+    m_windowMenu->addAction(MakeAction(57651));
+
+    m_helpMenu = bar->addMenu(ResString(kStrMenuHelp));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_helpMenu->addAction(MakeAction(57670));
+    m_helpMenu->addAction(MakeAction(57664));
+
+    SetCommandHandler(57648, [this] {
+        QWidget* view = GetActiveChildView();
+        if (!view)
+            return;
+        PlacementOverride once;
+        once.flags = PlacementOverride::kMaximised;
+        once.maximised = false;
+        SetPlacementOverride(once);
+        CreateView(GetViewKind(view), GetViewDocument(view), kViewCreate | kViewActivate);
+    });
+    SetCommandHandler(57650, [this] { m_mdiArea->cascadeSubWindows(); });
+    SetCommandHandler(57651, [this] { m_mdiArea->tileSubWindows(); });
+    SetCommandHandler(33176, [this] {
+        if (QMdiSubWindow* window = m_mdiArea->activeSubWindow())
+            window->close();
+    });
+    SetCommandHandler(57665, [this] { close(); });
+}
+
+void CMainFrame::FillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList recent = ShellPrefs::RecentDatabases();
+    for (int i = 0; i < recent.size(); ++i) {
+        // The full path, never cut: it is the user's own name for the file.
+        QAction* entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(recent[i]));
+        const int command = kFirstRecentCommand + i;
+        entry->setEnabled(m_handlers.contains(command));
+        connect(entry, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    }
+    m_recentMenu->setEnabled(!recent.isEmpty());
+}
+
+void CMainFrame::FillLanguageMenus()
+{
+    FillLanguageMenu(m_languageMenu, kFirstUiLanguageCommand, 6);
+    for (QAction* entry : m_languageMenu->actions()) {
+        const int language = entry->data().toInt();
+        connect(entry, &QAction::triggered, this, [this, language] { SwitchUiLanguage(language); },
+            Qt::UniqueConnection);
+    }
+}
+
+void CMainFrame::CreateStatusBar()
+{
     QStatusBar* bar = statusBar();
+    m_message = new QLabel(bar);
+    m_message->setObjectName(QStringLiteral("pane0Text"));
+    bar->addWidget(m_message, 1);
     for (int i = 1; i < kPaneCount; ++i) {
         auto* box = new QWidget(bar);
         box->setObjectName(QStringLiteral("pane%1").arg(i));
@@ -41,19 +477,7 @@ CMainFrame::CMainFrame(QWidget* parent)
         layout->addWidget(m_panes[i].text);
         bar->addPermanentWidget(box);
     }
-    current() = this;
-    UpdateLanguageIndicators();
-}
-
-CMainFrame::~CMainFrame()
-{
-    if (current() == this)
-        current() = nullptr;
-}
-
-CMainFrame* CMainFrame::instance()
-{
-    return current();
+    m_panes[1].icon->setPixmap(ViewKindIcon(60).pixmap(16, 16));
 }
 
 const CMainFrame::Pane* CMainFrame::pane(int index) const
@@ -84,4 +508,356 @@ QIcon CMainFrame::GetPaneIcon(int index) const
 {
     const Pane* p = pane(index);
     return p ? p->iconSource : QIcon();
+}
+
+void CMainFrame::ShowStatusMessage(const QString& text, int flags)
+{
+    m_message->setText(text);
+    m_alert = (flags & 1) != 0;
+    m_message->setStyleSheet(m_alert ? QStringLiteral("color: #a40000; font-weight: bold;") : QString());
+    if (flags & 2)
+        QApplication::beep();
+}
+
+QString CMainFrame::StatusMessage() const
+{
+    return m_message->text();
+}
+
+void CMainFrame::UpdateResearcherPane()
+{
+    // The researcher's name comes with the researchers' records; until then
+    // the pane shows nothing for a database without one.
+    SetPaneTextAndIcon(1, QString());
+}
+
+// --- Windows by view kind ----------------------------------------------------
+
+void CMainFrame::RegisterViewFactory(int kind, ViewFactory factory)
+{
+    if (factory)
+        Factories()[kind] = std::move(factory);
+    else
+        Factories().erase(kind);
+}
+
+bool CMainFrame::HasViewFactory(int kind)
+{
+    return Factories().count(kind) != 0;
+}
+
+int CMainFrame::GetViewKind(const QWidget* view)
+{
+    if (!view)
+        return -1;
+    const QVariant kind = view->property(kViewKindProperty);
+    return kind.isValid() ? kind.toInt() : -1;
+}
+
+QObject* CMainFrame::GetViewDocument(const QWidget* view)
+{
+    return view ? view->property(kViewDocumentProperty).value<QObject*>() : nullptr;
+}
+
+QList<QWidget*> CMainFrame::views() const
+{
+    QList<QWidget*> list;
+    // From the top of the stacking order down.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        if ((*it)->widget())
+            list.append((*it)->widget());
+    }
+    return list;
+}
+
+QMdiSubWindow* CMainFrame::SubWindowOf(const QWidget* view) const
+{
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        if (window->widget() == view)
+            return window;
+    }
+    return nullptr;
+}
+
+CTamrixDoc* CMainFrame::GetCurrentDatabase()
+{
+    if (QWidget* view = GetActiveChildView()) {
+        if (auto* database = qobject_cast<CTamrixDoc*>(GetViewDocument(view)))
+            AppServices::setActiveDatabase(database);
+    }
+    return AppServices::activeDatabase();
+}
+
+QWidget* CMainFrame::GetActiveChildView() const
+{
+    QMdiSubWindow* window = m_mdiArea->activeSubWindow();
+    return window ? window->widget() : nullptr;
+}
+
+QWidget* CMainFrame::OpenView(int kind, QObject* document, int flags)
+{
+    if (!document) {
+        if (kind == kViewChartOptions || kind == kViewReportOptions)
+            return nullptr;
+        document = GetCurrentDatabase();
+        if (!document)
+            return nullptr;
+    }
+    for (QWidget* view : views()) {
+        if (GetViewDocument(view) != document)
+            continue;
+        if (kind >= 0 && GetViewKind(view) != kind)
+            continue;
+        if (flags & kViewActivate) {
+            if (QMdiSubWindow* window = SubWindowOf(view)) {
+                if (window->isMinimized() && kind != kViewDatabaseWindow)
+                    window->showNormal();
+                m_mdiArea->setActiveSubWindow(window);
+            }
+        }
+        return view;
+    }
+    return (flags & kViewCreate) ? CreateView(kind, document, flags) : nullptr;
+}
+
+PlacementInput CMainFrame::PlacementFor(int templateId) const
+{
+    PlacementInput input;
+    input.templateId = templateId;
+    input.area = QRect(QPoint(0, 0), m_mdiArea->viewport()->size());
+    const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, m_mdiArea);
+    const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_mdiArea);
+    input.frame = QMargins(border, border + caption, border, border);
+    if (QMdiSubWindow* active = m_mdiArea->activeSubWindow(); active && !active->isMinimized())
+        input.activeChild = active->geometry().topLeft();
+    input.override = m_override;
+    input.prefs = ShellPrefs::LoadPlacementPrefs();
+    input.rememberedRects = LoadWindowRects();
+    return input;
+}
+
+void CMainFrame::ApplyPlacement(QMdiSubWindow* window, int templateId)
+{
+    const Placement placement = PlaceChildFrame(PlacementFor(templateId));
+    window->setGeometry(placement.geometry);
+    if (templateId == FindViewKind(kViewDatabaseWindow)->templateId)
+        window->showMinimized(); // the database window starts as an icon
+    else if (placement.maximised)
+        window->showMaximized();
+    else
+        window->showNormal();
+}
+
+QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
+{
+    if (m_creating)
+        return nullptr; // a nested request creates nothing
+    const ViewKindInfo* info = FindViewKind(kind);
+    const auto factory = Factories().find(kind);
+    if (!info || factory == Factories().end()) {
+        m_override = {};
+        return nullptr;
+    }
+    m_creating = true;
+    QWidget* view = factory->second(document, kind);
+    if (!view) {
+        m_override = {};
+        m_creating = false;
+        return nullptr;
+    }
+    view->setProperty(kViewKindProperty, kind);
+    view->setProperty(kViewDocumentProperty, QVariant::fromValue<QObject*>(document));
+    if (view->windowIcon().isNull() || view->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
+        view->setWindowIcon(ViewKindIcon(kind));
+    QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("view%1").arg(kind));
+    window->setProperty("tamrixTemplateId", info->templateId);
+    // A closing window leaves its rectangle behind.
+    window->installEventFilter(this);
+    ApplyPlacement(window, info->templateId);
+    m_override = {};
+    if (document)
+        connect(document, &QObject::destroyed, window, &QWidget::close);
+    if (flags & kViewActivate)
+        m_mdiArea->setActiveSubWindow(window);
+    m_creating = false;
+    emit viewOpened(view);
+    return view;
+}
+
+QWidget* CMainFrame::RecreateView(QWidget* view, int flags)
+{
+    QMdiSubWindow* window = SubWindowOf(view);
+    if (!window)
+        return nullptr;
+    const int kind = GetViewKind(view);
+    QObject* document = GetViewDocument(view);
+    PlacementOverride placement;
+    placement.rect = window->isMaximized() || window->isMinimized() ? window->normalGeometry() : window->geometry();
+    placement.flags = (flags & kRecreateKeepPositionOnly)
+        ? PlacementOverride::kMaximised | PlacementOverride::kPosition
+        : PlacementOverride::kMaximised | PlacementOverride::kPosition | PlacementOverride::kSize;
+    placement.maximised = window->isMaximized();
+    if (flags & kRecreateApplyMaxPrefs) {
+        const ViewKindInfo* info = FindViewKind(kind);
+        const bool preferred = info && PrefersMaximised(info->templateId, ShellPrefs::LoadPlacementPrefs());
+        if (preferred != placement.maximised) {
+            placement.flags = PlacementOverride::kMaximised;
+            placement.maximised = preferred;
+        }
+    }
+    window->hide();
+    delete window; // the old window goes before the new one is placed
+    if (kind == kViewNotes) {
+        m_override = {};
+        return nullptr;
+    }
+    SetPlacementOverride(placement);
+    QWidget* created = CreateView(kind, document, kViewCreate | kViewActivate);
+    m_override = {};
+    return created;
+}
+
+void CMainFrame::BroadcastUpdate(QObject* sender, int hint, QObject* object)
+{
+    // Collected first: a window may close itself on a hint.
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QPointer<QWidget>> targets;
+    for (QMdiSubWindow* window : windows)
+        targets.append(window->widget());
+    for (auto it = targets.crbegin(); it != targets.crend(); ++it) {
+        QWidget* view = it->data();
+        if (!view || view == sender)
+            continue;
+        if (auto* updatable = dynamic_cast<CUpdatableView*>(view))
+            updatable->OnUpdate(sender, hint, object);
+    }
+}
+
+void CMainFrame::CloseViewsOf(QObject* document)
+{
+    for (QWidget* view : views()) {
+        if (GetViewDocument(view) == document) {
+            if (QMdiSubWindow* window = SubWindowOf(view))
+                delete window;
+        }
+    }
+}
+
+void CMainFrame::SavePlacement(QMdiSubWindow* window)
+{
+    const int slot = GetWindowRectIndex(window->property("tamrixTemplateId").toInt());
+    if (slot < 0 || window->isMinimized() || m_creating)
+        return;
+    QList<QRect> rects = LoadWindowRects();
+    rects[slot] = RememberedRect(window->geometry(), rects[slot], window->isMaximized());
+    SaveWindowRects(rects);
+}
+
+void CMainFrame::SavePlacements()
+{
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        SavePlacement(window);
+}
+
+// --- Language -----------------------------------------------------------------
+
+void CMainFrame::RememberLanguageFile(const QString& path)
+{
+    m_languageFile = path;
+    m_languageFileTime = GetFileModifiedTime(path);
+}
+
+bool CMainFrame::SwitchUiLanguage(int languageId)
+{
+    AppServices::pumpMessages();
+    const int current = Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 0);
+    if (languageId == current && languageId != 0)
+        return true;
+    QString code;
+    GetLanguageAbbrev(code, languageId);
+    const QString path = code.isEmpty() ? QString() : LanguageFilePath(code);
+    if (path.isEmpty() || !LoadUiLanguageFile(path)) {
+        // The language in use stays, and so does the preference.
+        ErrorBoxResStr(kStrLanguageMissing, QFileInfo(path.isEmpty() ? code : path).fileName().toUpper());
+        UpdateLanguageIndicators();
+        return false;
+    }
+    // Only now that its strings are in is the new language stored.
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), languageId);
+    RememberLanguageFile(path);
+    RetranslateActions();
+    m_fileMenu->setTitle(ResString(kStrMenuFile));
+    m_viewMenu->setTitle(ResString(kStrMenuView));
+    m_windowMenu->setTitle(ResString(kStrMenuWindow));
+    m_helpMenu->setTitle(ResString(kStrMenuHelp));
+    m_recentMenu->setTitle(ResString(kStrMenuRecent));
+    m_languageMenu->setTitle(ResString(kStrMenuLanguage));
+    UpdateLanguageIndicators();
+    for (CTamrixDoc* database : AppServices::openDatabases())
+        database->ReloadLookupTables();
+    BroadcastUpdate(nullptr, kHintLanguageReloaded, nullptr);
+    return true;
+}
+
+bool CMainFrame::CheckLanguageLibrary()
+{
+    if (m_languageFile.isEmpty() || GetFileModifiedTime(m_languageFile) <= m_languageFileTime)
+        return false;
+    if (!LoadUiLanguageFile(m_languageFile))
+        return false;
+    RememberLanguageFile(m_languageFile);
+    RetranslateActions();
+    UpdateLanguageIndicators();
+    BroadcastUpdate(nullptr, kHintLanguageReloaded, nullptr);
+    return true;
+}
+
+// --- Closing ----------------------------------------------------------------
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(watched))
+            SavePlacement(window);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (AppServices::progress().State().exists) {
+        // A long operation is running: it is cancelled and closes its window
+        // first; the close is asked again once it has unwound, so that the
+        // request is not lost.
+        AppServices::progress().Cancel();
+        event->ignore();
+        if (!m_closePending) {
+            m_closePending = true;
+            auto* retry = new QTimer(this);
+            connect(retry, &QTimer::timeout, this, [this, retry] {
+                if (AppServices::progress().State().exists)
+                    return;
+                retry->deleteLater();
+                m_closePending = false;
+                close();
+            });
+            retry->start(50);
+        }
+        return;
+    }
+    SavePlacements();
+    if (ShellPrefs::MaxApp())
+        ShellPrefs::SetMainWindowRect(QRect());
+    else if (!isMaximized() && !isMinimized())
+        ShellPrefs::SetMainWindowRect(geometry());
+    emit closing();
+    m_mdiArea->closeAllSubWindows();
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        event->ignore(); // a window refused to close
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }

@@ -1,21 +1,50 @@
 #pragma once
 
-#include <QIcon>
-#include <QMainWindow>
-
+#include "shell/ChildPlacement.h"
 #include "ui/StatusPanes.h"
 
+#include <QHash>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class CTamrixDoc;
+class QActionGroup;
+class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
 
-// The main window: an MDI frame that hosts every view window, with a status
-// bar whose panes show the current researcher (1), the user-interface
-// language (2) and the output language (3); pane 0 is the message area.
+// The main window: an MDI frame that hosts every view window, with the main
+// toolbar, the chart and report toolbar with its zoom box (hidden until a
+// page-layout window shows it), the menus, and a status bar whose panes show
+// the message (0), the current researcher (1), the user-interface language (2)
+// and the output language (3).
+//
+// Every window is opened by its view-kind code (ViewKinds.h): OpenView finds
+// the window of that kind on that document, or creates it through the kind's
+// registered view factory, placed by PlaceChildFrame. A window keeps the exact
+// kind it was created with, so that a kind that shares its view class with
+// another (reports 58/61/64, web pages 66/68-70) is found again as itself.
+//
+// Commands are QActions named "cmd<id>" with the program's command ids; a
+// command without a handler yet stays disabled. Their status-bar prompt and
+// tooltip come from the command's string ("prompt\ntooltip\nmenu text"),
+// unless an override is set (SetCommandTexts).
 class CMainFrame : public QMainWindow, public CStatusPanes
 {
     Q_OBJECT
 public:
     static constexpr int kPaneCount = 4;
+
+    // Bits of OpenView and CreateView.
+    enum : int { kViewCreate = 1, kViewActivate = 2 };
+    // Bits of RecreateView.
+    enum : int { kRecreateKeepPositionOnly = 0x10, kRecreateApplyMaxPrefs = 0x80 };
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -27,6 +56,7 @@ public:
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
 
+    // --- Status bar -----------------------------------------------------------
     // Sets a status-bar pane's text, padded with a blank on each side, and,
     // when an icon is given, its icon. Panes outside 1 to 3 are ignored.
     void SetPaneTextAndIcon(int pane, const QString& text, const QIcon& icon = QIcon()) override;
@@ -34,6 +64,89 @@ public:
     QString GetPaneText(int pane) const;
     // The icon last given to the pane (null when none).
     QIcon GetPaneIcon(int pane) const;
+    // The message pane; flag 1 shows it as an alert, flag 2 also beeps.
+    void ShowStatusMessage(const QString& text, int flags = 0);
+    QString StatusMessage() const;
+    bool IsStatusAlert() const { return m_alert; }
+    // The researcher pane shows the active database's current researcher.
+    void UpdateResearcherPane();
+
+    // --- Commands -------------------------------------------------------------
+    QAction* action(int commandId) const { return m_actions.value(commandId); }
+    // Runs a command as the menus and keys do; false when it is unknown or
+    // disabled.
+    bool RunCommand(int commandId);
+    // Installs what a command does and enables it.
+    void SetCommandHandler(int commandId, std::function<void()> handler);
+    // Overrides the prompt and tooltip of a command; an empty tooltip goes
+    // back to the command's own string.
+    void SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt = QString());
+    QString CommandTooltip(int commandId) const;
+    QString CommandPrompt(int commandId) const;
+    // The New and Delete buttons follow the kind of the active record window.
+    void SetNewDeleteButtons(int viewKind);
+    int newDeleteImage() const { return m_newDeleteImage; }
+
+    QToolBar* mainToolBar() const { return m_mainToolBar; }
+    QToolBar* chartToolBar() const { return m_chartToolBar; }
+    QComboBox* zoomBox() const { return m_zoomBox; }
+    // Bands: 1 the chart and report toolbar (the others have no separate band here).
+    void ShowBand(int band, bool show);
+
+    // --- Windows by view kind ---------------------------------------------------
+    // Makes the window of a kind; the document is the window's document.
+    using ViewFactory = std::function<QWidget*(QObject* document, int kind)>;
+    static void RegisterViewFactory(int kind, ViewFactory factory);
+    static bool HasViewFactory(int kind);
+
+    // The window of that kind on that document (a negative kind: any kind),
+    // from the top of the stacking order; with kViewCreate one is created when
+    // none is open, with kViewActivate it is activated. Without a document the
+    // current database is taken (kinds 41 and 57 need one).
+    QWidget* OpenView(int kind, QObject* document, int flags);
+    // Always a new window; null when the kind has no factory or a creation is
+    // already under way.
+    QWidget* CreateView(int kind, QObject* document, int flags);
+    // The kind a window was created as; -1 for anything else.
+    static int GetViewKind(const QWidget* view);
+    static QObject* GetViewDocument(const QWidget* view);
+    // The database of the active window, made the active database; else the
+    // active database.
+    CTamrixDoc* GetCurrentDatabase();
+    QWidget* GetActiveChildView() const;
+    // Replaces a window by a new one of the same kind on the same document,
+    // in its place; null for a notes window, which is only closed.
+    QWidget* RecreateView(QWidget* view, int flags);
+    // Passes an update hint to every window but the sender's, last to first.
+    void BroadcastUpdate(QObject* sender, int hint, QObject* object);
+    // The next window created is placed so (then the override is cleared).
+    void SetPlacementOverride(const PlacementOverride& placement) { m_override = placement; }
+    // What PlaceChildFrame is given for a new window of that template.
+    PlacementInput PlacementFor(int templateId) const;
+    // Closes every window of a document.
+    void CloseViewsOf(QObject* document);
+    QList<QWidget*> views() const;
+
+    // --- Language ---------------------------------------------------------------
+    // Switches the user interface to a language: its string file is loaded
+    // first; only then is the preference written and the windows told (hint
+    // 0x8000). False when the file is missing (message 2107; nothing changes).
+    bool SwitchUiLanguage(int languageId);
+    // Reloads the string file when it changed on disk since it was loaded.
+    bool CheckLanguageLibrary();
+    void RememberLanguageFile(const QString& path);
+
+    // Saves each window's placement into "WndRects".
+    void SavePlacements();
+
+signals:
+    // A window was created or is about to close.
+    void viewOpened(QWidget* view);
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Pane {
@@ -43,7 +156,41 @@ private:
     };
 
     const Pane* pane(int index) const;
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    void RetranslateActions();
+    QAction* MakeAction(int commandId);
+    void ShowCommandPrompt(int commandId);
+    QMdiSubWindow* SubWindowOf(const QWidget* view) const;
+    void ApplyPlacement(QMdiSubWindow* window, int templateId);
+    void SavePlacement(QMdiSubWindow* window);
+    void FillRecentMenu();
+    void FillLanguageMenus();
 
     QMdiArea* m_mdiArea = nullptr;
     Pane m_panes[kPaneCount];
+    QLabel* m_message = nullptr;
+    bool m_alert = false;
+
+    QHash<int, QAction*> m_actions;
+    QHash<int, std::function<void()>> m_handlers;
+    QHash<int, QString> m_commandTexts; // overrides: prompt "\n" tooltip "\n"
+    int m_newDeleteImage = 0;
+    QToolBar* m_mainToolBar = nullptr;
+    QToolBar* m_chartToolBar = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_windowMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_languageMenu = nullptr;
+
+    bool m_creating = false;
+    bool m_closePending = false; // a close waits for a long operation to end
+    PlacementOverride m_override;
+    QString m_languageFile;
+    qint64 m_languageFileTime = 0;
 };
