@@ -1,8 +1,7 @@
 #include <QApplication>
 
-#include "foundation/StringLoader.h"
 #include "platform/Profile.h"
-#include "shell/MainFrame.h"
+#include "shell/TamrixApp.h"
 
 int main(int argc, char* argv[])
 {
@@ -10,9 +9,12 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
     QApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
 
-    InstallStringLoader();
-
-    CMainFrame frame;
-    frame.show();
-    return app.exec();
+    CTamrixApp theApp;
+    if (!theApp.InitInstance(QApplication::arguments().mid(1))) {
+        theApp.ExitInstance();
+        return 1;
+    }
+    const int result = app.exec();
+    theApp.ExitInstance();
+    return result;
 }

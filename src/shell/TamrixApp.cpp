@@ -1,0 +1,586 @@
+#include "shell/TamrixApp.h"
+
+#include "database/TamrixDoc.h"
+#include "database/gui/StartupDlg.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "foundation/gui/LanguageWidgets.h"
+#include "platform/AppServices.h"
+#include "platform/FilePaths.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+#include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
+#include "shell/DatabaseView.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellPrefs.h"
+#include "shell/ViewKinds.h"
+#include "ui/ProgramIcons.h"
+#include "ui/ProgressWindow.h"
+#include "ui/RichMessageService.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+CTamrixApp*& current()
+{
+    static CTamrixApp* app = nullptr;
+    return app;
+}
+
+CTamrixApp::FilePrompt& InstalledPrompt()
+{
+    static CTamrixApp::FilePrompt prompt;
+    return prompt;
+}
+
+CTamrixApp::StartupRunner& InstalledStartupRunner()
+{
+    static CTamrixApp::StartupRunner runner;
+    return runner;
+}
+
+constexpr int kEnglish = 1033;
+constexpr int kStrInitFailed = 41775;
+constexpr int kStrVersionMisfit = 2828;
+constexpr int kStrNewDatabaseTitle = 47639;
+constexpr int kStrOpenTitle = 687;
+constexpr int kStrAllFiles = 2546;
+constexpr int kStrDatabaseFiles = 35842;
+constexpr int kStrNoHelp = 34140;
+constexpr int kStrNoGedcomImport = 35840;
+constexpr int kStrNotADatabase = 35841;
+constexpr int kFirstRecentCommand = 34159;
+constexpr int kRecentCommands = 16;
+
+const QString kOperation = QStringLiteral("Operation");
+
+bool IsSpecialFile(const QString& path)
+{
+    const QString extension = GetFileExtension(path);
+    return extension == QLatin1String("ged") || extension == QLatin1String("tct") || extension == QLatin1String("trt");
+}
+
+bool IsGedcomName(const QString& path)
+{
+    return path.right(4).compare(QStringLiteral(".GED"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CTamrixApp::CTamrixApp()
+{
+    Q_ASSERT(!current());
+    current() = this;
+}
+
+CTamrixApp::~CTamrixApp()
+{
+    ExitInstance();
+    if (current() == this)
+        current() = nullptr;
+}
+
+CTamrixApp* CTamrixApp::instance()
+{
+    return current();
+}
+
+// --- Versions and the string files ---------------------------------------------
+
+QString CTamrixApp::FormatVersion(int major, int minor, int third, int build)
+{
+    if (build > 100)
+        return QStringLiteral("%1.%2.%3%4").arg(major).arg(minor).arg(third).arg(QChar(build - 4));
+    if (build == 100)
+        return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(third);
+    return QStringLiteral("%1.%2.%3 B%4").arg(major).arg(minor).arg(third).arg(build);
+}
+
+QString CTamrixApp::GetVersionString()
+{
+    return FormatVersion(kVersionMajor, kVersionMinor, kVersionThird, kVersionBuild);
+}
+
+bool CTamrixApp::ReadFileVersion(const QString& path, int& major, int& minor, int& third, int& build)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString line = QString::fromUtf8(file.readLine(256)).trimmed();
+    if (line.startsWith(QChar(0xFEFF)))
+        line.remove(0, 1);
+    static const QRegularExpression versionLine(
+        QStringLiteral("^Tamrix[A-Z]{3} (\\d+)\\.(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?$"));
+    const QRegularExpressionMatch match = versionLine.match(line);
+    if (!match.hasMatch())
+        return false;
+    major = match.captured(1).toInt();
+    minor = match.captured(2).toInt();
+    // A part the file leaves out fits any program.
+    third = match.captured(3).isEmpty() ? kVersionThird : match.captured(3).toInt();
+    build = match.captured(4).isEmpty() ? kVersionBuild : match.captured(4).toInt();
+    return true;
+}
+
+bool CTamrixApp::CheckResourceLibraryVersion(const QString& path, bool quiet)
+{
+    int major = 0, minor = 0, third = 0, build = 0;
+    const bool read = ReadFileVersion(path, major, minor, third, build);
+    const bool fits = read && major == kVersionMajor && (minor == kVersionMinor || minor == 7)
+        && (third == kVersionThird || third == 1) && (build == kVersionBuild || build == 2);
+    if (!fits && !quiet) {
+        WarnBox(LoadMessageString(kStrVersionMisfit), QFileInfo(path).fileName().toUpper(),
+            read ? FormatVersion(major, minor, third, build) : QString(), GetVersionString());
+    }
+    return fits;
+}
+
+bool CTamrixApp::LoadUiLanguage()
+{
+    int language = Profile::GetProfileInt(kOperation, QStringLiteral("Language"), 0);
+    if (language == 0)
+        language = GetDefaultLanguage(true);
+    QString code;
+    GetLanguageAbbrev(code, language);
+    if (!code.isEmpty()) {
+        const QString path = LanguageFilePath(code);
+        if (QFileInfo::exists(path) && CheckResourceLibraryVersion(path, true) && LoadUiLanguageFile(path)) {
+            if (m_mainFrame)
+                m_mainFrame->RememberLanguageFile(path);
+            return true;
+        }
+    }
+    // English it is, next time too.
+    Profile::WriteProfileInt(kOperation, QStringLiteral("Language"), kEnglish);
+    const QString english = LanguageFilePath(QStringLiteral("ENU"));
+    if (!LoadUiLanguageFile(english)) {
+        PlainBox(QStringLiteral("ERROR: file \"%s\" missing"), english);
+        return false;
+    }
+    return true;
+}
+
+// --- Start-up ----------------------------------------------------------------------
+
+void CTamrixApp::Fail(int code)
+{
+    m_failure = code;
+    if (m_splash)
+        m_splash->close();
+    m_splash.reset();
+    ErrorBoxRes(kStrInitFailed, code);
+}
+
+bool CTamrixApp::InitInstance(const QStringList& arguments)
+{
+    m_failure = 0;
+    UseIconTheme();
+    QApplication::setWindowIcon(ProgramIcon());
+    // Messages go through the program's own dialog from here on.
+    AppServices::installMessageService(std::make_unique<RichMessageService>());
+    if (!LoadUiLanguage())
+        return false;
+    SetStringLoaderHook([](int id) { return ResString(id); });
+
+    bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
+    if (!noSplash) {
+        m_splash = std::make_unique<QSplashScreen>(SplashPixmap(GetVersionString()));
+        m_splash->show();
+        QApplication::processEvents();
+    }
+
+    CreateMainFrame();
+    if (!m_mainFrame) {
+        if (Profile::GetProfileInt(kOperation, QStringLiteral("Language"), 0) != kEnglish)
+            Profile::WriteProfileInt(kOperation, QStringLiteral("Language"), kEnglish);
+        Fail(kFailMainFrame);
+        return false;
+    }
+    {
+        QString code;
+        GetLanguageAbbrev(code, ResolveUiLanguage());
+        m_mainFrame->RememberLanguageFile(LanguageFilePath(code.isEmpty() ? QStringLiteral("ENU") : code));
+    }
+    RegisterViews();
+
+    m_options = std::make_unique<COptionsDoc>();
+    m_options->LoadFromProfile();
+    SetOptionsDoc(m_options.get());
+    AppServices::setOptions(m_options.get());
+
+    // The output-language strings, English when the language has none.
+    QString outputCode;
+    GetLanguageAbbrev(outputCode, ResolveOutputLanguage());
+    if (outputCode.isEmpty() || !LoadOutputLanguageFile(outputCode))
+        LoadOutputLanguageFile(QStringLiteral("ENU"));
+
+    ShowMainFrame();
+    AppServices::progress().SetCaption(QApplication::applicationName());
+    AppServices::progress().SetView(std::make_unique<ProgressWindowView>());
+    InstallCommands();
+
+    bool specialFile = false;
+    const bool commandLineDone = ProcessCommandLine(arguments, specialFile);
+    if (!commandLineDone) {
+        Fail(kFailCommandLine);
+        return false;
+    }
+    bool open = AppServices::activeDatabase() != nullptr;
+    if (!open && !specialFile)
+        open = ReopenLastDatabases();
+
+    if (m_splash) {
+        m_splash->finish(m_mainFrame);
+        m_splash.reset();
+    }
+
+    if (!open && !specialFile)
+        RunStartupDialog();
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(1000);
+    connect(m_idleTimer, &QTimer::timeout, this, &CTamrixApp::OnIdle);
+    m_idleTimer->start();
+    return true;
+}
+
+void CTamrixApp::CreateMainFrame()
+{
+    m_mainFrame = new CMainFrame;
+    m_mainFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+    connect(m_mainFrame, &CMainFrame::closing, this, [this] {
+        // The databases open now are the ones to reopen next time.
+        QStringList paths;
+        for (const auto& database : m_databases)
+            paths.append(database->GetPathName());
+        m_exiting = true;
+        if (ShellPrefs::OpenLastDatabase())
+            ShellPrefs::SetLastDatabases(paths);
+    });
+}
+
+void CTamrixApp::RegisterViews()
+{
+    CMainFrame::RegisterViewFactory(kViewDatabaseWindow, [this](QObject* document, int) -> QWidget* {
+        auto* database = qobject_cast<CTamrixDoc*>(document);
+        if (!database)
+            return nullptr;
+        auto* view = new CDatabaseView(*database);
+        connect(view, &CDatabaseView::closeRequested, this,
+            [this](CTamrixDoc* closing) { QTimer::singleShot(0, this, [this, closing] { CloseDatabase(closing); }); });
+        return view;
+    });
+}
+
+void CTamrixApp::ShowMainFrame()
+{
+    const QRect saved = ShellPrefs::MainWindowRect();
+    if (ShellPrefs::MaxApp()) {
+        m_mainFrame->showMaximized();
+    } else {
+        if (saved.width() > 350 && saved.height() > 350)
+            m_mainFrame->setGeometry(saved);
+        m_mainFrame->show();
+    }
+}
+
+void CTamrixApp::InstallCommands()
+{
+    CMainFrame& frame = *m_mainFrame;
+    frame.SetCommandHandler(57600, [this] { OnFileNew(); });
+    frame.SetCommandHandler(57601, [this] { OnFileOpen(); });
+    frame.SetCommandHandler(57670, [this] { ShowHelp(); });
+    frame.SetCommandHandler(57664, [this] { ShowAbout(); });
+    for (int i = 0; i < kRecentCommands; ++i) {
+        frame.SetCommandHandler(kFirstRecentCommand + i, [this, i] {
+            const QStringList recent = ShellPrefs::RecentDatabases();
+            if (i < recent.size())
+                OpenDatabase(recent[i]);
+        });
+    }
+    frame.SetCommandHandler(32859, nullptr); // the database browser comes with its own windows
+}
+
+bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialFile)
+{
+    QString file;
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1String("--"))) {
+            file = argument;
+            break;
+        }
+    }
+    specialFile = !file.isEmpty() && IsSpecialFile(file);
+    if (file.isEmpty())
+        return true; // nothing to open: no empty database is made either
+    if (specialFile) {
+        // Importing and the chart and report options files come with their
+        // parts of the program; the file is left untouched.
+        InfoBox(LoadMessageString(kStrNoGedcomImport), file);
+        return true;
+    }
+    return OpenFileFromPath(file);
+}
+
+bool CTamrixApp::ReopenLastDatabases()
+{
+    if (!ShellPrefs::OpenLastDatabase())
+        return false;
+    const QStringList paths = ShellPrefs::LastDatabases();
+    ShellPrefs::SetLastDatabases({});
+    bool opened = false;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path) && OpenDatabase(path, true))
+            opened = true;
+    }
+    return opened;
+}
+
+// --- Databases ------------------------------------------------------------------
+
+CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const auto& database : m_databases) {
+        if (database->GetPathName() == absolute) {
+            AppServices::setActiveDatabase(database.get());
+            if (m_mainFrame)
+                m_mainFrame->OpenView(kViewDatabaseWindow, database.get(), CMainFrame::kViewCreate);
+            return database.get();
+        }
+    }
+    CTamrixDoc* previous = AppServices::activeDatabase();
+    auto document = std::make_unique<CTamrixDoc>();
+    if (m_options)
+        m_options->ReopeningDatabases = reopening;
+    const bool opened = document->OnOpenDocument(absolute);
+    if (m_options)
+        m_options->ReopeningDatabases = false;
+    if (!opened) {
+        document.reset();
+        ShellPrefs::RemoveRecentDatabase(absolute);
+        AppServices::setActiveDatabase(previous);
+        return nullptr;
+    }
+    CTamrixDoc* database = document.get();
+    m_databases.push_back(std::move(document));
+    AppServices::setActiveDatabase(database);
+    ShellPrefs::AddRecentDatabase(database->GetPathName());
+    if (ShellPrefs::OpenLastDatabase())
+        ShellPrefs::AddLastDatabase(database->GetPathName());
+    if (m_mainFrame) {
+        m_mainFrame->OpenView(kViewDatabaseWindow, database, CMainFrame::kViewCreate);
+        m_mainFrame->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+        m_mainFrame->setWindowTitle(database->GetTitle() + QStringLiteral(" - ") + QApplication::applicationName());
+    }
+    return database;
+}
+
+CTamrixDoc* CTamrixApp::NewDatabase(const QString& path)
+{
+    CTamrixDoc* previous = AppServices::activeDatabase();
+    auto document = std::make_unique<CTamrixDoc>();
+    if (!document->OnNewDocument(QFileInfo(path).absoluteFilePath())) {
+        document.reset();
+        AppServices::setActiveDatabase(previous);
+        return nullptr;
+    }
+    const QString created = document->GetPathName();
+    document.reset(); // opened again as every database is, with its windows
+    return OpenDatabase(created);
+}
+
+void CTamrixApp::CloseDatabase(CTamrixDoc* document)
+{
+    const auto it = std::find_if(m_databases.begin(), m_databases.end(),
+        [document](const std::unique_ptr<CTamrixDoc>& held) { return held.get() == document; });
+    if (it == m_databases.end())
+        return;
+    if (m_mainFrame)
+        m_mainFrame->CloseViewsOf(document);
+    if (!m_exiting)
+        ShellPrefs::RemoveLastDatabase(document->GetPathName());
+    std::unique_ptr<CTamrixDoc> closing = std::move(*it);
+    m_databases.erase(it);
+    closing->OnCloseDocument();
+    closing.reset();
+    if (m_mainFrame && m_databases.empty())
+        m_mainFrame->setWindowTitle(QApplication::applicationName());
+}
+
+bool CTamrixApp::OpenFileFromPath(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (IsGedcomName(path)) {
+        InfoBox(LoadMessageString(kStrNoGedcomImport), path);
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        ErrorBox(LoadMessageString(kStrNotADatabase), path);
+        return false;
+    }
+    return OpenDatabase(path) != nullptr;
+}
+
+CTamrixApp::FilePrompt CTamrixApp::SetFilePrompt(FilePrompt prompt)
+{
+    std::swap(InstalledPrompt(), prompt);
+    return prompt;
+}
+
+bool CTamrixApp::DoPromptFileName(QString& path, const QString& title, bool open, int fileKind)
+{
+    if (InstalledPrompt())
+        return InstalledPrompt()(path, title, open, fileKind);
+    QString folder = GetDocumentsFolder();
+    if (!path.isEmpty() && QFileInfo(path).isDir()) {
+        folder = path;
+        path.clear();
+    }
+    const QString filter = fileKind == 49
+        ? QStringLiteral("GEDCOM (*.ged);;%1 (*)").arg(ResString(kStrAllFiles))
+        : QStringLiteral("%1 (*.tdb);;%2 (*)").arg(ResString(kStrDatabaseFiles), ResString(kStrAllFiles));
+    const QString start = path.isEmpty() ? folder : path;
+    const QString chosen = open ? QFileDialog::getOpenFileName(m_mainFrame, title, start, filter)
+                                : QFileDialog::getSaveFileName(m_mainFrame, title, start, filter, nullptr,
+                                      QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty())
+        return false;
+    path = chosen;
+    return true;
+}
+
+void CTamrixApp::OnFileNew()
+{
+    QString path;
+    if (!DoPromptFileName(path, ResString(kStrNewDatabaseTitle), false, 0))
+        return;
+    if (GetFileExtension(path).isEmpty())
+        path += QStringLiteral(".tdb");
+    NewDatabase(path);
+}
+
+void CTamrixApp::OnFileOpen()
+{
+    QString path;
+    if (DoPromptFileName(path, ResString(kStrOpenTitle), true, 0))
+        OpenFileFromPath(path);
+}
+
+CTamrixApp::StartupRunner CTamrixApp::SetStartupRunner(StartupRunner runner)
+{
+    std::swap(InstalledStartupRunner(), runner);
+    return runner;
+}
+
+void CTamrixApp::RunStartupDialog()
+{
+    CStartupDlg dialog(m_mainFrame);
+    dialog.Create();
+    const int result = InstalledStartupRunner() ? InstalledStartupRunner()(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    switch (dialog.GetChoice()) {
+    case CStartupDlg::kNewDatabase:
+        OnFileNew();
+        break;
+    case CStartupDlg::kNewFromGedcom:
+        InfoBox(LoadMessageString(kStrNoGedcomImport), QStringLiteral("*.GED"));
+        break;
+    case CStartupDlg::kSample:
+        if (IsGedcomName(dialog.GetPath())) {
+            // A GEDCOM file is never imported into no database: a new one is
+            // made first; the import itself comes with GEDCOM.
+            OnFileNew();
+            InfoBox(LoadMessageString(kStrNoGedcomImport), dialog.GetPath());
+        } else {
+            OpenFileFromPath(dialog.GetPath());
+        }
+        break;
+    case CStartupDlg::kBrowse: {
+        QString path = dialog.GetPath();
+        if (DoPromptFileName(path, ResString(kStrOpenTitle), true, 0))
+            OpenFileFromPath(path);
+        break;
+    }
+    case CStartupDlg::kOpenRecent:
+        OpenFileFromPath(dialog.GetPath());
+        break;
+    default:
+        break;
+    }
+}
+
+QPagedPaintDevice* CTamrixApp::GetPrinterDevice()
+{
+    if (!m_printer) {
+        if (!QPrinterInfo::defaultPrinter().isNull()) {
+            m_printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        } else {
+            auto pdf = std::make_unique<QPdfWriter>(QStringLiteral("/dev/null"));
+            pdf->setResolution(600);
+            m_printer = std::move(pdf);
+        }
+    }
+    return m_printer.get();
+}
+
+void CTamrixApp::OnIdle()
+{
+    if (AppServices::progress().State().exists)
+        return; // a long operation is running
+    if (CTamrixDoc* database = AppServices::activeDatabase())
+        database->OnIdleWork();
+}
+
+void CTamrixApp::ShowHelp()
+{
+    // No help file is installed on this system.
+    const QString helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Tamrix.chm");
+    InfoBox(LoadMessageString(kStrNoHelp), helpFile);
+}
+
+void CTamrixApp::ShowAbout()
+{
+    PlainBox(QStringLiteral("{||b %s}\r\n%s"), QApplication::applicationName(), GetVersionString());
+}
+
+int CTamrixApp::ExitInstance()
+{
+    if (m_exited)
+        return 0;
+    m_exited = true;
+    m_exiting = true;
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    while (!m_databases.empty())
+        CloseDatabase(m_databases.back().get());
+    if (m_mainFrame) {
+        delete m_mainFrame.data();
+    }
+    AppServices::progress().Close();
+    AppServices::progress().SetView({});
+    AppServices::installMessageService({});
+    AppServices::setOptions(nullptr);
+    SetOptionsDoc(nullptr);
+    m_options.reset();
+    m_printer.reset();
+    UnloadOutputLanguageFile();
+    Profile::Flush();
+    return 0;
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "shell/MainFrame.h"
+class COptionsDoc;
+class CStartupDlg;
+class CTamrixDoc;
+class QPagedPaintDevice;
+class QSplashScreen;
+class QTimer;
+
+// The application: starts the program, holds the open family databases and
+// the preferences, answers the application's commands (new, open, recent
+// databases, help, about) and shuts down in a fixed order.
+//
+// Start-up (InitInstance), in this order: the user-interface strings (the
+// language of the profile when its string file exists and fits this version,
+// else English, and the profile's language then becomes 1033), the recent
+// databases, the splash, the main window, the view kinds, the preferences,
+// the output-language strings, the command line (a database or special file
+// given on it), the databases of the last run, the splash closed, and -- when
+// nothing is open and no special file was given -- the start-up dialog.
+// A failure ends start-up with message 41775 and its code.
+class CTamrixApp : public QObject
+{
+    Q_OBJECT
+public:
+    // Failure codes of start-up.
+    enum : int { kFailSplash = 2, kFailMainFrame = 3, kFailCommandLine = 9 };
+    // The program's version; the string files carry the version they fit.
+    static constexpr int kVersionMajor = 1;
+    static constexpr int kVersionMinor = 0;
+    static constexpr int kVersionThird = 0;
+    static constexpr int kVersionBuild = 100;
+
+    CTamrixApp();
+    ~CTamrixApp() override;
+    CTamrixApp(const CTamrixApp&) = delete;
+    CTamrixApp& operator=(const CTamrixApp&) = delete;
+
+    static CTamrixApp* instance();
+
+    // Starts the program with its command-line arguments (without the
+    // program's name). False when the program is to end (the failure code
+    // says why; 0 when no language file could be loaded).
+    bool InitInstance(const QStringList& arguments);
+    // Shuts down: the open databases are closed, the preferences and the
+    // recent list written, the services taken out. Returns the exit code.
+    int ExitInstance();
+    int failureCode() const { return m_failure; }
+
+    CMainFrame* mainFrame() const { return m_mainFrame.data(); }
+
+    // --- Versions and the string files -----------------------------------------
+    static QString FormatVersion(int major, int minor, int third, int build);
+    static QString GetVersionString();
+    // The version a string file declares on its first line ("TamrixENU
+    // 1.0[.third[.build]]"): false when the file cannot be read or its
+    // version line is missing.
+    static bool ReadFileVersion(const QString& path, int& major, int& minor, int& third, int& build);
+    // Whether a string file fits the program: majors equal; minors equal or
+    // the file's 7; thirds equal or the file's 1; builds equal or the file's
+    // 2 (a part the file leaves out fits). Not quiet: a misfit is reported
+    // (warning 2828).
+    static bool CheckResourceLibraryVersion(const QString& path, bool quiet);
+    // Loads the user-interface strings of the profile's language (falls back
+    // to English); false when not even English could be loaded.
+    bool LoadUiLanguage();
+
+    // --- Databases ---------------------------------------------------------------
+    // Opens a family database (reopening: quiet when it cannot be opened)
+    // with its database window; none on failure (the recent entry of a file
+    // that cannot be opened is removed).
+    CTamrixDoc* OpenDatabase(const QString& path, bool reopening = false);
+    // Creates a new database at the path and opens it; none on failure (the
+    // previously active database stays active).
+    CTamrixDoc* NewDatabase(const QString& path);
+    // Closes a database and its windows.
+    void CloseDatabase(CTamrixDoc* document);
+    const std::vector<std::unique_ptr<CTamrixDoc>>& databases() const { return m_databases; }
+    // Opens a file given on the command line or chosen by the user: a family
+    // database is opened; false when the file cannot be opened.
+    bool OpenFileFromPath(const QString& path);
+
+    // The commands New and Open: the file prompt, then the database.
+    void OnFileNew();
+    void OnFileOpen();
+    // The file prompt; open or save, for a kind of file (0 databases, 49
+    // GEDCOM). True with the chosen path.
+    bool DoPromptFileName(QString& path, const QString& title, bool open, int fileKind);
+    // Replaces the file prompt (tests answer it); empty restores the dialog.
+    using FilePrompt = std::function<bool(QString& path, const QString& title, bool open, int fileKind)>;
+    static FilePrompt SetFilePrompt(FilePrompt prompt);
+
+    // Runs the start-up dialog and carries its choice out.
+    void RunStartupDialog();
+    // Replaces how the start-up dialog runs (tests choose in it); empty
+    // restores exec().
+    using StartupRunner = std::function<int(CStartupDlg&)>;
+    static StartupRunner SetStartupRunner(StartupRunner runner);
+
+    // The device text is measured on: the system's printer when there is one,
+    // else a PDF page at 600 dpi.
+    QPagedPaintDevice* GetPrinterDevice();
+
+    // The active database's idle work, when the program is idle.
+    void OnIdle();
+
+    bool IsExiting() const { return m_exiting; }
+
+private:
+    void CreateMainFrame();
+    void RegisterViews();
+    void InstallCommands();
+    void ShowMainFrame();
+    bool ProcessCommandLine(const QStringList& arguments, bool& specialFile);
+    bool ReopenLastDatabases();
+    void Fail(int code);
+    void ShowHelp();
+    void ShowAbout();
+
+    QPointer<CMainFrame> m_mainFrame;
+    std::unique_ptr<COptionsDoc> m_options;
+    std::vector<std::unique_ptr<CTamrixDoc>> m_databases;
+    std::unique_ptr<QSplashScreen> m_splash;
+    std::unique_ptr<QPagedPaintDevice> m_printer;
+    QTimer* m_idleTimer = nullptr;
+    int m_failure = 0;
+    bool m_exiting = false;
+    bool m_exited = false;
+};

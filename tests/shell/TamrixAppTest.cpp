@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "database/TamrixDoc.h"
+#include "database/gui/StartupDlg.h"
+#include "foundation/StringLoader.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellPrefs.h"
+#include "shell/TamrixApp.h"
+#include "shell/ViewKinds.h"
+#include "ui/RichMessageBox.h"
+
+namespace {
+
+// Starts the real application object against a scratch profile and a sample
+// family of the test's own; message dialogs are answered with their default
+// button and recorded.
+class TamrixAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* section : {"Operation", "Display", "Recent Database List"})
+            Profile::RemoveSection(QString::fromLatin1(section));
+        QDir().mkpath(dir.filePath(QStringLiteral("Sample")));
+        samplePath = dir.filePath(QStringLiteral("Sample/Sample.tdb"));
+        {
+            CTamrixDoc sample;
+            ASSERT_TRUE(sample.OnNewDocument(samplePath));
+            sample.OnCloseDocument();
+        }
+        CStartupDlg::SetProgramFolder(dir.path());
+        m_previousBoxRunner = CRichMessageBox::SetRunner([this](CRichMessageBox& box) {
+            messages.append(box.messageControl()->toPlainText());
+            return box.defaultButtonId();
+        });
+        m_previousStartup = CTamrixApp::SetStartupRunner([this](CStartupDlg& dialog) {
+            ++startupShown;
+            recentShown.clear();
+            for (int i = 0; i < dialog.recentList()->topLevelItemCount(); ++i)
+                recentShown.append(dialog.recentList()->topLevelItem(i)->text(0));
+            if (startupChoice != 0)
+                dialog.button(startupChoice)->click();
+            return dialog.result();
+        });
+    }
+    void TearDown() override
+    {
+        CRichMessageBox::SetRunner(m_previousBoxRunner);
+        CTamrixApp::SetStartupRunner(m_previousStartup);
+        CStartupDlg::SetProgramFolder(QString());
+        for (const char* section : {"Operation", "Display", "Recent Database List"})
+            Profile::RemoveSection(QString::fromLatin1(section));
+        LoadUiLanguageFile(QStringLiteral("ENU"));
+    }
+    // One run of the program: start, look, close the main window, exit.
+    void Run(const QStringList& arguments, const std::function<void(CTamrixApp&)>& look)
+    {
+        CTamrixApp app;
+        const bool started = app.InitInstance(arguments);
+        look(app);
+        if (started && app.mainFrame())
+            app.mainFrame()->close();
+        app.ExitInstance();
+    }
+
+    ScopedAppServices services;
+    QTemporaryDir dir;
+    QString samplePath;
+    QStringList messages;
+    int startupShown = 0;
+    int startupChoice = CStartupDlg::kButtonSample;
+    QStringList recentShown;
+    CRichMessageBox::Runner m_previousBoxRunner;
+    CTamrixApp::StartupRunner m_previousStartup;
+};
+
+} // namespace
+
+TEST_F(TamrixAppTest, TheFirstStartOffersTheSampleAndASecondStartReopensIt)
+{
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        EXPECT_EQ(startupShown, 1);
+        EXPECT_TRUE(recentShown.isEmpty());
+        ASSERT_EQ(app.databases().size(), 1u);
+        CTamrixDoc* sample = app.databases().front().get();
+        EXPECT_EQ(sample->GetPathName(), QFileInfo(samplePath).absoluteFilePath());
+        EXPECT_EQ(AppServices::activeDatabase(), sample);
+        // Its database window is open.
+        QWidget* window = app.mainFrame()->OpenView(kViewDatabaseWindow, sample, 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Sample.tdb"));
+        EXPECT_TRUE(app.mainFrame()->isVisible());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    });
+    EXPECT_EQ(ShellPrefs::RecentDatabases(), QStringList{QFileInfo(samplePath).absoluteFilePath()});
+    EXPECT_EQ(ShellPrefs::LastDatabases(), QStringList{QFileInfo(samplePath).absoluteFilePath()});
+
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        EXPECT_EQ(startupShown, 1); // not shown again
+        ASSERT_EQ(app.databases().size(), 1u);
+        EXPECT_EQ(app.databases().front()->GetPathName(), QFileInfo(samplePath).absoluteFilePath());
+        EXPECT_NE(app.mainFrame()->OpenView(kViewDatabaseWindow, app.databases().front().get(), 0), nullptr);
+    });
+}
+
+TEST_F(TamrixAppTest, ADatabaseClosedByTheUserIsNotReopened)
+{
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        ASSERT_EQ(app.databases().size(), 1u);
+        app.CloseDatabase(app.databases().front().get());
+        EXPECT_TRUE(app.databases().empty());
+        EXPECT_TRUE(app.mainFrame()->mdiArea()->subWindowList().isEmpty());
+        EXPECT_EQ(AppServices::activeDatabase(), nullptr);
+    });
+    EXPECT_TRUE(ShellPrefs::LastDatabases().isEmpty());
+    startupChoice = CStartupDlg::kButtonCancel;
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        EXPECT_EQ(startupShown, 2);
+        EXPECT_TRUE(app.databases().empty());
+        // The recent list offers the database of the first run.
+        EXPECT_EQ(recentShown, QStringList{QFileInfo(samplePath).absoluteFilePath()});
+    });
+}
+
+TEST_F(TamrixAppTest, ADatabaseOnTheCommandLineOpensWithoutTheDialog)
+{
+    Run({QStringLiteral("--no-splash"), samplePath}, [&](CTamrixApp& app) {
+        EXPECT_EQ(startupShown, 0);
+        ASSERT_EQ(app.databases().size(), 1u);
+        EXPECT_EQ(app.failureCode(), 0);
+    });
+}
+
+TEST_F(TamrixAppTest, AFileThatCannotBeOpenedEndsStartUpWithCodeNine)
+{
+    const QString missing = dir.filePath(QStringLiteral("nowhere/tree.tdb"));
+    Run({QStringLiteral("--no-splash"), missing}, [&](CTamrixApp& app) {
+        EXPECT_EQ(app.failureCode(), CTamrixApp::kFailCommandLine);
+        EXPECT_EQ(startupShown, 0);
+        EXPECT_TRUE(app.databases().empty());
+    });
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), QStringLiteral("Initialization failed.   (9)"));
+}
+
+TEST_F(TamrixAppTest, AMissingLanguageFileFallsBackToEnglish)
+{
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 1031); // German: no file
+    startupChoice = CStartupDlg::kButtonCancel;
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        EXPECT_EQ(app.failureCode(), 0);
+        EXPECT_EQ(ResString(41528), QStringLiteral("OK"));
+        EXPECT_EQ(UiLanguageCode(), QStringLiteral("ENU"));
+    });
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 0), 1033);
+}
+
+TEST_F(TamrixAppTest, TheSampleButtonReportsAMissingSampleAndStaysOpen)
+{
+    CStartupDlg::SetProgramFolder(dir.filePath(QStringLiteral("empty")));
+    CStartupDlg dialog;
+    dialog.Create();
+    dialog.show();
+    dialog.button(CStartupDlg::kButtonSample)->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetChoice(), CStartupDlg::kNone);
+    EXPECT_TRUE(dialog.GetPath().isEmpty());
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("Sample.tdb")))
+        << services.messages().LastText().toStdString();
+}
+
+TEST(TamrixAppVersion, FormatsVersionsAndTestsStringFiles)
+{
+    EXPECT_EQ(CTamrixApp::FormatVersion(6, 1, 3, 100), QStringLiteral("6.1.3"));
+    EXPECT_EQ(CTamrixApp::FormatVersion(6, 1, 3, 101), QStringLiteral("6.1.3a"));
+    EXPECT_EQ(CTamrixApp::FormatVersion(6, 1, 3, 102), QStringLiteral("6.1.3b"));
+    EXPECT_EQ(CTamrixApp::FormatVersion(6, 1, 3, 99), QStringLiteral("6.1.3 B99"));
+
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* line;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"TamrixENU 1.0", true}, {"TamrixDEU 1.0.0.100", true}, {"TamrixFRA 1.7.1.2", true},
+        {"TamrixENU 2.0", false}, {"TamrixENU 1.1", false}, {"TamrixENU 1.0.3", false}, {"TamrixENU 1.0.0.101", false},
+        {"Tamrix 1.0", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString path = dir.filePath(QStringLiteral("TamrixXXX.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(c.line) + "\n41528=OK\n");
+        file.close();
+        EXPECT_EQ(CTamrixApp::CheckResourceLibraryVersion(path, true), c.fits);
+    }
+    EXPECT_FALSE(CTamrixApp::CheckResourceLibraryVersion(dir.filePath(QStringLiteral("missing.txt")), true));
+}
