@@ -1,0 +1,125 @@
+// Writes pictures of the program's windows, drawn offscreen, into a folder:
+// the main window with the sample family open, the start-up dialog, a
+// message dialog and the progress window. A window that breaks shows in them.
+//
+// Usage: tamrix_screenshots <folder>
+#include "database/TamrixDoc.h"
+#include "database/gui/StartupDlg.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+#include "platform/Profile.h"
+#include "shell/MainFrame.h"
+#include "shell/TamrixApp.h"
+#include "shell/ViewKinds.h"
+#include "ui/ProgressWindow.h"
+#include "ui/RichMessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+QString g_folder;
+int g_failures = 0;
+
+void Save(QWidget* widget, const char* name)
+{
+    QApplication::processEvents();
+    const QString path = g_folder + u'/' + QLatin1String(name) + QStringLiteral(".png");
+    if (!widget || !widget->grab().save(path)) {
+        std::fprintf(stderr, "tamrix_screenshots: could not write %s\n", qPrintable(path));
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(Profile::kOrganization));
+    QApplication::setApplicationName(QString::fromLatin1(Profile::kApplication));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tamrix_screenshots <folder>\n");
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_folder);
+
+    // A profile of its own, and a copy of the sample to work on.
+    QTemporaryDir scratch;
+    Profile::useFile(scratch.filePath(QStringLiteral("profile.ini")));
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("MaxApp"), 0);
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("MaxInds"), 0);
+    QDir().mkpath(scratch.filePath(QStringLiteral("Sample")));
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Sample/Sample.tdb"),
+        scratch.filePath(QStringLiteral("Sample/Sample.tdb")));
+    CStartupDlg::SetProgramFolder(scratch.path());
+
+    CTamrixApp::SetStartupRunner([](CStartupDlg& dialog) {
+        dialog.show();
+        Save(&dialog, "startup-dialog");
+        dialog.button(CStartupDlg::kButtonSample)->click();
+        return dialog.result();
+    });
+    CTamrixApp tamrix;
+    if (!tamrix.InitInstance({QStringLiteral("--no-splash")}) || tamrix.databases().empty()) {
+        std::fprintf(stderr, "tamrix_screenshots: the program did not start on the sample family\n");
+        return 1;
+    }
+    CMainFrame* frame = tamrix.mainFrame();
+    frame->resize(1100, 760);
+    // The database window, opened out so that its counts show.
+    if (QWidget* view = frame->OpenView(kViewDatabaseWindow, tamrix.databases().front().get(), 0)) {
+        for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
+            if (window->widget() == view) {
+                window->showNormal();
+                window->setGeometry(20, 20, 380, 330);
+            }
+        }
+    }
+    frame->ShowStatusMessage(QStringLiteral("Ready"));
+    Save(frame, "main-window");
+
+    {
+    // Its own window (no parent), gone before the main window is.
+    CRichMessageBox box(frame);
+    box.SetHeading(QStringLiteral("ERROR:"));
+    box.SetMessage(QStringLiteral("The file {||b C:\\Family\\Hartwell.tdb} could not be opened.\r\n"
+                                  "It is in use by another program."));
+    box.SetIconType(CRichMessageBox::kIconStop);
+    box.AddButton(IDOK, true, false, kStrButtonOk);
+    box.AddButton(CRichMessageBox::kShowLogButton, false, false, kStrButtonExtra);
+    box.show();
+    Save(&box, "message-dialog");
+    box.hide();
+    }
+
+    CProgressWnd& progress = AppServices::progress();
+    progress.SetCaption(QStringLiteral("Checking the database"));
+    progress.SetAnimation(131);
+    progress.Show();
+    progress.SetRange(30);
+    progress.SetMessage(QStringLiteral("Individuals: Hartwell, William"));
+    progress.SetPos(12);
+    auto* view = dynamic_cast<ProgressWindowView*>(&progress.View());
+    Save(view ? view->frame() : nullptr, "progress-window");
+    progress.Close();
+
+    frame->close();
+    tamrix.ExitInstance();
+    Profile::useFile(QString());
+    return g_failures == 0 ? 0 : 1;
+}
