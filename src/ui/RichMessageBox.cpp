@@ -328,6 +328,13 @@ void CRichMessageBox::Prepare()
     CreateMessage();
     CreateButtons();
     LayOut();
+    // Controls made while the dialog is already on screen show only when told.
+    for (QWidget* child : {static_cast<QWidget*>(m_headingEdit), static_cast<QWidget*>(m_messageEdit)}) {
+        if (child)
+            child->show();
+    }
+    for (const Button& b : std::as_const(m_buttons))
+        b.widget->show();
     if (m_editMode) {
         m_messageEdit->setFocus();
         QTextCursor cursor = m_messageEdit->textCursor();
