@@ -147,7 +147,7 @@ TEST_F(ZipBackupTest, BacksUpAndRestoresWithProgress)
     const MessageRequest& summary = services.messages().Messages().last();
     EXPECT_EQ(summary.heading, QStringLiteral("Backup"));
     EXPECT_EQ(summary.text, QStringLiteral("3 of 3 files were backed up to %1.").arg(archive));
-    EXPECT_EQ(summary.icon, MessageIcon::None);
+    EXPECT_EQ(summary.icon, MessageIcon::Program);
     const RecordingProgressView& view = services.progressView();
     ASSERT_FALSE(view.States().isEmpty());
     EXPECT_EQ(view.States().first().caption, QStringLiteral("Backing up 3 files to backup.zip"));
