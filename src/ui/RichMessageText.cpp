@@ -1,39 +1,8 @@
 #include "ui/RichMessageText.h"
 
-#include "foundation/RtfDocumentReader.h"
+#include "foundation/RtfTextDocument.h"
 
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextDocument>
-
-namespace {
-
-// Feeds the reader's text into a cursor with the reader's bold, italic and
-// underline.
-class CursorRtfReader : public CRtfDocumentReader
-{
-public:
-    explicit CursorRtfReader(QTextCursor& cursor) : m_cursor(cursor) {}
-
-protected:
-    void OnText(QStringView text) override
-    {
-        const unsigned flags = CurrentFlags();
-        QTextCharFormat format;
-        format.setFontWeight((flags & kBold) ? QFont::Bold : QFont::Normal);
-        format.setFontItalic((flags & kItalic) != 0);
-        format.setFontUnderline((flags & kUnderline) != 0);
-        m_cursor.insertText(text.toString(), format);
-    }
-    void OnParagraph() override { m_cursor.insertBlock(); }
-    void OnLineBreak() override { m_cursor.insertText(QString(QChar::LineSeparator)); }
-    void OnTab() override { m_cursor.insertText(QStringLiteral("\t")); }
-
-private:
-    QTextCursor& m_cursor;
-};
-
-} // namespace
 
 QString EscapeMessageMarkup(const QString& text)
 {
@@ -56,8 +25,5 @@ QString WrapMessageRtf(const QString& escaped)
 // The one place where message RTF becomes a document.
 bool LoadRtfIntoDocument(QTextDocument& document, const QString& rtf)
 {
-    document.clear();
-    QTextCursor cursor(&document);
-    CursorRtfReader reader(cursor);
-    return reader.Read(rtf);
+    return RichTextToDocument(rtf, document);
 }
