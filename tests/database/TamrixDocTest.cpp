@@ -29,23 +29,11 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "support/TestFiles.h"
 
 #include <memory>
 
 namespace {
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class TamrixDocTest : public ::testing::Test
 {

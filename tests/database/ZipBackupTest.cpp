@@ -14,22 +14,9 @@
 #include "platform/RecordingProgressView.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void SetFileTime(const QString& path, const QDateTime& time)
 {

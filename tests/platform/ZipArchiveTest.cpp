@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include "platform/ZipArchive.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -20,20 +21,6 @@ QByteArray SampleBytes(int size)
         bytes[i] = char((x >> 16) % 7 == 0 ? (x >> 8) : 'a' + (i % 26)); // partly compressible
     }
     return bytes;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Writes an archive with the given entry names straight through libzip, as
