@@ -66,7 +66,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -208,12 +210,185 @@ void OpenPlain(DbRecordset& recordset)
         recordset.Open();
 }
 
-template <typename Set>
-Set& Create(std::unique_ptr<Set>& pointer, DbDatabase* database)
+// How a table recordset of the document opens.
+enum class OpenStep {
+    Checked,  // the base recordset's checked open, which reports its own failures
+    Plain,    // the engine's open; an engine error ends the whole open with its text
+    Reported, // the engine's open; a failure reports message 2596 with the table
+};
+
+// How it then chooses its index.
+enum class IndexStep {
+    None,     // stays in the table's natural order
+    Guarded,  // the base recordset's guarded switch, which reports a missing index
+    Reported, // message 2600 with the table for a missing index
+    Plain,    // the engine's switch; an engine error ends the whole open
+};
+
+// One table recordset of the document: the member that holds it, its
+// table, how it opens and the index it ends on. Open, close, the count of
+// open sets and the record-count check all walk the one table below.
+struct DocumentRecordset
 {
+    const char* table;           // without brackets
+    OpenStep open;
+    IndexStep indexStep;
+    const char* index;           // the index it ends on (none for IndexStep::None)
+    int checkRank;               // its place in the record-count check; 0: not checked
+    const char* probeIndex;      // switched to first, so a missing one is reported
+    int minIndexes;              // the index steps run only when the table has this many
+    DbRecordset* (*create)(CTamrixDoc& document, DbDatabase* database);
+    DbRecordset* (*get)(const CTamrixDoc& document);
+    void (*reset)(CTamrixDoc& document);
+};
+
+template <auto Member>
+DbRecordset* CreateMember(CTamrixDoc& document, DbDatabase* database)
+{
+    auto& pointer = document.*Member;
     if (!pointer)
-        pointer = std::make_unique<Set>(database);
-    return *pointer;
+        pointer = std::make_unique<typename std::remove_reference_t<decltype(pointer)>::element_type>(database);
+    return pointer.get();
+}
+
+template <auto Member>
+DbRecordset* GetMember(const CTamrixDoc& document)
+{
+    return (document.*Member).get();
+}
+
+template <auto Member>
+void ResetMember(CTamrixDoc& document)
+{
+    (document.*Member).reset();
+}
+
+template <auto Member>
+constexpr DocumentRecordset Entry(const char* table, OpenStep open, IndexStep indexStep, const char* index,
+    int checkRank, const char* probeIndex = nullptr, int minIndexes = 0)
+{
+    return {table, open, indexStep, index, checkRank, probeIndex, minIndexes, &CreateMember<Member>,
+        &GetMember<Member>, &ResetMember<Member>};
+}
+
+constexpr const char* kPk = "PrimaryKey";
+using Doc = CTamrixDoc;
+
+// In the order they open; a set that fails ends the open there.
+constexpr DocumentRecordset kDocumentRecordsets[] = {
+    Entry<&Doc::m_pIndividualsSet>("Individuals", OpenStep::Checked, IndexStep::Guarded, kPk, 1),
+    Entry<&Doc::m_pIndNamesSet>("Individual Names", OpenStep::Checked, IndexStep::Guarded, kPk, 8),
+    Entry<&Doc::m_pIdentTypesSet>("Identifier Types", OpenStep::Checked, IndexStep::Guarded, kPk, 9),
+    Entry<&Doc::m_pFamSet>("Families", OpenStep::Checked, IndexStep::Guarded, kPk, 6),
+    Entry<&Doc::m_pFamSet2>("Families", OpenStep::Checked, IndexStep::Guarded, kPk, 0),
+    Entry<&Doc::m_pChildtoFamSet>("Child to Family Links",
+        OpenStep::Checked, IndexStep::Guarded, kPk, 4, "ChildKey", 2),
+    Entry<&Doc::m_pSpousetoFamSet>("Spouse to Family Links",
+        OpenStep::Checked, IndexStep::Guarded, kPk, 5, "SpouseKey", 1),
+    Entry<&Doc::m_pMediaSet>("Multimedia", OpenStep::Plain, IndexStep::Guarded, kPk, 26),
+    Entry<&Doc::m_pMediaLinkSet>("Multimedia Link", OpenStep::Plain, IndexStep::Reported, kPk, 29),
+    Entry<&Doc::m_pFieldCodesLinkSet>("Field Codes Link", OpenStep::Reported, IndexStep::Reported, kPk, 30),
+    Entry<&Doc::m_pContactsSet>("Contacts", OpenStep::Plain, IndexStep::Guarded, kPk, 13),
+    Entry<&Doc::m_pContactLinksSet>("Contact Links", OpenStep::Plain, IndexStep::Plain, kPk, 19),
+    Entry<&Doc::m_pEventsSet>("Events", OpenStep::Checked, IndexStep::Guarded, kPk, 7, nullptr, 1),
+    Entry<&Doc::m_pPlacesSet>("Places", OpenStep::Checked, IndexStep::Guarded, kPk, 2),
+    Entry<&Doc::m_pPlacesNamesSet>("Place Names", OpenStep::Checked, IndexStep::Guarded, kPk, 3),
+    Entry<&Doc::m_pSourcesSet>("Sources", OpenStep::Checked, IndexStep::Guarded, kPk, 10),
+    Entry<&Doc::m_pSourcesSet2>("Sources", OpenStep::Checked, IndexStep::Guarded, kPk, 0),
+    Entry<&Doc::m_pSrcContentsSet>("Source Contents", OpenStep::Checked, IndexStep::Guarded, kPk, 11),
+    Entry<&Doc::m_pSourceTemplateSet>("Source Templates", OpenStep::Checked, IndexStep::Guarded, kPk, 36),
+    Entry<&Doc::m_pNotesSet>("Notes", OpenStep::Checked, IndexStep::Guarded, kPk, 31),
+    Entry<&Doc::m_pResearchSet>("Research", OpenStep::Checked, IndexStep::Guarded, kPk, 16),
+    Entry<&Doc::m_pResearchersSet>("Researchers", OpenStep::Checked, IndexStep::Guarded, kPk, 17),
+    Entry<&Doc::m_pPlaceFlagsSet>("Place Flags", OpenStep::Plain, IndexStep::Plain, kPk, 32),
+    Entry<&Doc::m_pPlaceFlagNamesSet>("Place Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 33),
+    Entry<&Doc::m_pIndFlagsSet>("Individual Flags", OpenStep::Plain, IndexStep::Plain, kPk, 25),
+    Entry<&Doc::m_pFlagNamesSet>("Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 24),
+    Entry<&Doc::m_pEventTagsSet>("Event Tags", OpenStep::Plain, IndexStep::Guarded, kPk, 18),
+    Entry<&Doc::m_pEventTemplatesSet>("Event Templates", OpenStep::Plain, IndexStep::Guarded, kPk, 21),
+    Entry<&Doc::m_pEventRoleSet>("Event Roles", OpenStep::Plain, IndexStep::Guarded, kPk, 22),
+    Entry<&Doc::m_pCitationsSet>("Citations", OpenStep::Plain, IndexStep::None, nullptr, 12),
+    Entry<&Doc::m_pProjectSet>("Project Objectives", OpenStep::Checked, IndexStep::Guarded, kPk, 14),
+    Entry<&Doc::m_pCorrespondenceSet>("Correspondence", OpenStep::Checked, IndexStep::Guarded, kPk, 20),
+    Entry<&Doc::m_pWitnessesSet>("Witnesses", OpenStep::Plain, IndexStep::Guarded, "Individual", 37),
+    Entry<&Doc::m_pMediaFlagsSet>("Media Flags", OpenStep::Plain, IndexStep::Plain, kPk, 27),
+    Entry<&Doc::m_pProjecttoResearchSet>("Project to Research Links", OpenStep::Plain, IndexStep::Plain, kPk, 34),
+    Entry<&Doc::m_pProjecttoCorrespondenceSet>("Project to Correspondence Links",
+        OpenStep::Plain, IndexStep::Plain, kPk, 35),
+    Entry<&Doc::m_pSearchesSet>("Searches", OpenStep::Checked, IndexStep::Guarded, kPk, 15),
+    Entry<&Doc::m_pMediaFlagNamesSet>("Media Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 28),
+    Entry<&Doc::m_pExcerptsSet>("Excerpts", OpenStep::Plain, IndexStep::Plain, kPk, 23),
+    Entry<&Doc::m_pListsSet>("Lists", OpenStep::Plain, IndexStep::None, nullptr, 38),
+    Entry<&Doc::m_pListLinksSet>("List Links", OpenStep::Plain, IndexStep::None, nullptr, 39),
+};
+
+constexpr int kCheckedRecordsets = 39;
+
+// The table's entries in the order the record-count check visits them.
+const std::array<const DocumentRecordset*, kCheckedRecordsets>& RecordsetsInCheckOrder()
+{
+    static const std::array<const DocumentRecordset*, kCheckedRecordsets> order = [] {
+        std::array<const DocumentRecordset*, kCheckedRecordsets> sorted {};
+        for (const DocumentRecordset& entry : kDocumentRecordsets) {
+            if (entry.checkRank > 0) {
+                Q_ASSERT(entry.checkRank <= kCheckedRecordsets && !sorted[entry.checkRank - 1]);
+                sorted[entry.checkRank - 1] = &entry;
+            }
+        }
+        return sorted;
+    }();
+    return order;
+}
+
+// A set of the base recordset's kind, as the checked and guarded steps need.
+CIDNameSet& AsIdNameSet(DbRecordset& set)
+{
+    Q_ASSERT(dynamic_cast<CIDNameSet*>(&set));
+    return static_cast<CIDNameSet&>(set);
+}
+
+// Opens one set of the table and puts it on its index; false after a
+// message. Engine errors of the plain steps pass to the caller.
+bool OpenDocumentRecordset(const DocumentRecordset& entry, CTamrixDoc& document, DbDatabase* db)
+{
+    DbRecordset& set = *entry.create(document, db);
+    Q_ASSERT(set.GetDefaultSQL() == QLatin1Char('[') + QLatin1String(entry.table) + QLatin1Char(']'));
+    const QString table = QString::fromLatin1(entry.table);
+    switch (entry.open) {
+    case OpenStep::Checked:
+        if (!AsIdNameSet(set).OpenChecked())
+            return false;
+        break;
+    case OpenStep::Plain:
+        OpenPlain(set);
+        break;
+    case OpenStep::Reported:
+        if (!OpenReporting(set, table))
+            return false;
+        break;
+    }
+    if (entry.indexStep == IndexStep::None)
+        return true;
+    // An older table without its indexes stays in its natural order.
+    if (entry.minIndexes > 0 && db->GetIndexes(table).size() < entry.minIndexes)
+        return true;
+    const QString index = QString::fromLatin1(entry.index);
+    switch (entry.indexStep) {
+    case IndexStep::None:
+        return true;
+    case IndexStep::Guarded: {
+        CIDNameSet& named = AsIdNameSet(set);
+        if (entry.probeIndex && !named.SetIndex(QString::fromLatin1(entry.probeIndex), false))
+            return false;
+        return named.SetIndex(index, false);
+    }
+    case IndexStep::Reported:
+        return SetIndexReporting(set, table, index);
+    case IndexStep::Plain:
+        set.SetCurrentIndex(index);
+        return true;
+    }
+    return true;
 }
 
 } // namespace
@@ -712,87 +887,11 @@ bool CTamrixDoc::OpenRecordsets(int)
     DbDatabase* db = m_pDatabase.get();
     if (!db || !db->IsOpen())
         return false;
-    const QString pk = QStringLiteral("PrimaryKey");
-    // "reporting": the base recordset's checked open, then its guarded index switch.
-    auto reporting = [](CIDNameSet& set, const QString& index) {
-        return set.OpenChecked() && (index.isEmpty() || set.SetIndex(index, false));
-    };
-    auto indexCount = [db](const char* table) { return db->GetIndexes(QString::fromLatin1(table)).size(); };
     try {
-        if (!reporting(Create(m_pIndividualsSet, db), pk) || !reporting(Create(m_pIndNamesSet, db), pk)
-            || !reporting(Create(m_pIdentTypesSet, db), pk) || !reporting(Create(m_pFamSet, db), pk)
-            || !reporting(Create(m_pFamSet2, db), pk))
-            return false;
-        if (!reporting(Create(m_pChildtoFamSet, db), QString()))
-            return false;
-        if (indexCount("Child to Family Links") > 1
-            && (!m_pChildtoFamSet->SetIndex(QStringLiteral("ChildKey"), false) || !m_pChildtoFamSet->SetIndex(pk, false)))
-            return false;
-        if (!reporting(Create(m_pSpousetoFamSet, db), QString()))
-            return false;
-        if (indexCount("Spouse to Family Links") >= 1
-            && (!m_pSpousetoFamSet->SetIndex(QStringLiteral("SpouseKey"), false)
-                || !m_pSpousetoFamSet->SetIndex(pk, false)))
-            return false;
-        OpenPlain(Create(m_pMediaSet, db));
-        if (!m_pMediaSet->SetIndex(pk, false))
-            return false;
-        OpenPlain(Create(m_pMediaLinkSet, db));
-        if (!SetIndexReporting(*m_pMediaLinkSet, QStringLiteral("Multimedia Link"), pk))
-            return false;
-        if (!OpenReporting(Create(m_pFieldCodesLinkSet, db), QStringLiteral("Field Codes Link"))
-            || !SetIndexReporting(*m_pFieldCodesLinkSet, QStringLiteral("Field Codes Link"), pk))
-            return false;
-        OpenPlain(Create(m_pContactsSet, db));
-        if (!m_pContactsSet->SetIndex(pk, false))
-            return false;
-        OpenPlain(Create(m_pContactLinksSet, db));
-        m_pContactLinksSet->SetCurrentIndex(pk);
-        if (!reporting(Create(m_pEventsSet, db), QString()))
-            return false;
-        if (indexCount("Events") >= 1 && !m_pEventsSet->SetIndex(pk, false))
-            return false;
-        if (!reporting(Create(m_pPlacesSet, db), pk) || !reporting(Create(m_pPlacesNamesSet, db), pk)
-            || !reporting(Create(m_pSourcesSet, db), pk) || !reporting(Create(m_pSourcesSet2, db), pk)
-            || !reporting(Create(m_pSrcContentsSet, db), pk) || !reporting(Create(m_pSourceTemplateSet, db), pk)
-            || !reporting(Create(m_pNotesSet, db), pk) || !reporting(Create(m_pResearchSet, db), pk)
-            || !reporting(Create(m_pResearchersSet, db), pk))
-            return false;
-        OpenPlain(Create(m_pPlaceFlagsSet, db));
-        m_pPlaceFlagsSet->SetCurrentIndex(pk);
-        if (!reporting(Create(m_pPlaceFlagNamesSet, db), pk))
-            return false;
-        OpenPlain(Create(m_pIndFlagsSet, db));
-        m_pIndFlagsSet->SetCurrentIndex(pk);
-        if (!reporting(Create(m_pFlagNamesSet, db), pk))
-            return false;
-        OpenPlain(Create(m_pEventTagsSet, db));
-        if (!m_pEventTagsSet->SetIndex(pk, false))
-            return false;
-        OpenPlain(Create(m_pEventTemplatesSet, db));
-        if (!m_pEventTemplatesSet->SetIndex(pk, false))
-            return false;
-        OpenPlain(Create(m_pEventRoleSet, db));
-        if (!m_pEventRoleSet->SetIndex(pk, false))
-            return false;
-        OpenPlain(Create(m_pCitationsSet, db));
-        if (!reporting(Create(m_pProjectSet, db), pk) || !reporting(Create(m_pCorrespondenceSet, db), pk))
-            return false;
-        OpenPlain(Create(m_pWitnessesSet, db));
-        if (!m_pWitnessesSet->SetIndex(QStringLiteral("Individual"), false))
-            return false;
-        OpenPlain(Create(m_pMediaFlagsSet, db));
-        m_pMediaFlagsSet->SetCurrentIndex(pk);
-        OpenPlain(Create(m_pProjecttoResearchSet, db));
-        m_pProjecttoResearchSet->SetCurrentIndex(pk);
-        OpenPlain(Create(m_pProjecttoCorrespondenceSet, db));
-        m_pProjecttoCorrespondenceSet->SetCurrentIndex(pk);
-        if (!reporting(Create(m_pSearchesSet, db), pk) || !reporting(Create(m_pMediaFlagNamesSet, db), pk))
-            return false;
-        OpenPlain(Create(m_pExcerptsSet, db));
-        m_pExcerptsSet->SetCurrentIndex(pk);
-        OpenPlain(Create(m_pListsSet, db));
-        OpenPlain(Create(m_pListLinksSet, db));
+        for (const DocumentRecordset& entry : kDocumentRecordsets) {
+            if (!OpenDocumentRecordset(entry, *this, db))
+                return false;
+        }
     } catch (const DbException& e) {
         // An engine open or index call of a table without its own report.
         if (!IsQuiet())
@@ -804,81 +903,24 @@ bool CTamrixDoc::OpenRecordsets(int)
 
 void CTamrixDoc::CloseRecordsets()
 {
-    m_pIndividualsSet.reset();
-    m_pIndNamesSet.reset();
-    m_pIdentTypesSet.reset();
-    m_pFamSet.reset();
-    m_pFamSet2.reset();
-    m_pEventsSet.reset();
-    m_pEventTagsSet.reset();
-    m_pEventTemplatesSet.reset();
-    m_pEventRoleSet.reset();
-    m_pPlacesSet.reset();
-    m_pPlacesNamesSet.reset();
-    m_pPlaceFlagsSet.reset();
-    m_pPlaceFlagNamesSet.reset();
-    m_pChildtoFamSet.reset();
-    m_pSpousetoFamSet.reset();
-    m_pResearchSet.reset();
-    m_pNotesSet.reset();
-    m_pSourcesSet.reset();
-    m_pSourcesSet2.reset();
-    m_pSrcContentsSet.reset();
-    m_pSourceTemplateSet.reset();
-    m_pProjectSet.reset();
-    m_pFlagNamesSet.reset();
-    m_pIndFlagsSet.reset();
-    m_pMediaFlagsSet.reset();
-    m_pMediaFlagNamesSet.reset();
-    m_pMediaSet.reset();
-    m_pMediaLinkSet.reset();
-    m_pContactsSet.reset();
-    m_pContactLinksSet.reset();
-    m_pCorrespondenceSet.reset();
-    m_pSearchesSet.reset();
-    m_pExcerptsSet.reset();
-    m_pResearchersSet.reset();
-    m_pListsSet.reset();
-    m_pListLinksSet.reset();
-    m_pWitnessesSet.reset();
-    m_pCitationsSet.reset();
-    m_pFieldCodesLinkSet.reset();
-    m_pProjecttoResearchSet.reset();
-    m_pProjecttoCorrespondenceSet.reset();
+    for (const DocumentRecordset& entry : kDocumentRecordsets)
+        entry.reset(*this);
 }
 
 int CTamrixDoc::OpenRecordsetCount() const
 {
-    const DbRecordset* sets[] = {m_pIndividualsSet.get(), m_pIndNamesSet.get(), m_pIdentTypesSet.get(),
-        m_pFamSet.get(), m_pFamSet2.get(), m_pEventsSet.get(), m_pEventTagsSet.get(), m_pEventTemplatesSet.get(),
-        m_pEventRoleSet.get(), m_pPlacesSet.get(), m_pPlacesNamesSet.get(), m_pPlaceFlagsSet.get(),
-        m_pPlaceFlagNamesSet.get(), m_pChildtoFamSet.get(), m_pSpousetoFamSet.get(), m_pResearchSet.get(),
-        m_pNotesSet.get(), m_pSourcesSet.get(), m_pSourcesSet2.get(), m_pSrcContentsSet.get(),
-        m_pSourceTemplateSet.get(), m_pProjectSet.get(), m_pFlagNamesSet.get(), m_pIndFlagsSet.get(),
-        m_pMediaFlagsSet.get(), m_pMediaFlagNamesSet.get(), m_pMediaSet.get(), m_pMediaLinkSet.get(),
-        m_pContactsSet.get(), m_pContactLinksSet.get(), m_pCorrespondenceSet.get(), m_pSearchesSet.get(),
-        m_pExcerptsSet.get(), m_pResearchersSet.get(), m_pListsSet.get(), m_pListLinksSet.get(),
-        m_pWitnessesSet.get(), m_pCitationsSet.get(), m_pFieldCodesLinkSet.get(), m_pProjecttoResearchSet.get(),
-        m_pProjecttoCorrespondenceSet.get()};
     int count = 0;
-    for (const DbRecordset* set : sets)
+    for (const DocumentRecordset& entry : kDocumentRecordsets) {
+        const DbRecordset* set = entry.get(*this);
         count += set && set->IsOpen() ? 1 : 0;
+    }
     return count;
 }
 
 QString CTamrixDoc::CheckRecordCounts()
 {
-    DbRecordset* const sets[] = {m_pIndividualsSet.get(), m_pPlacesSet.get(), m_pPlacesNamesSet.get(),
-        m_pChildtoFamSet.get(), m_pSpousetoFamSet.get(), m_pFamSet.get(), m_pEventsSet.get(), m_pIndNamesSet.get(),
-        m_pIdentTypesSet.get(), m_pSourcesSet.get(), m_pSrcContentsSet.get(), m_pCitationsSet.get(),
-        m_pContactsSet.get(), m_pProjectSet.get(), m_pSearchesSet.get(), m_pResearchSet.get(),
-        m_pResearchersSet.get(), m_pEventTagsSet.get(), m_pContactLinksSet.get(), m_pCorrespondenceSet.get(),
-        m_pEventTemplatesSet.get(), m_pEventRoleSet.get(), m_pExcerptsSet.get(), m_pFlagNamesSet.get(),
-        m_pIndFlagsSet.get(), m_pMediaSet.get(), m_pMediaFlagsSet.get(), m_pMediaFlagNamesSet.get(),
-        m_pMediaLinkSet.get(), m_pFieldCodesLinkSet.get(), m_pNotesSet.get(), m_pPlaceFlagsSet.get(),
-        m_pPlaceFlagNamesSet.get(), m_pProjecttoResearchSet.get(), m_pProjecttoCorrespondenceSet.get(),
-        m_pSourceTemplateSet.get(), m_pWitnessesSet.get(), m_pListsSet.get(), m_pListLinksSet.get()};
-    for (DbRecordset* set : sets) {
+    for (const DocumentRecordset* entry : RecordsetsInCheckOrder()) {
+        DbRecordset* set = entry->get(*this);
         if (set && set->IsOpen() && !VerifyRecordCount(*set))
             return set->GetDefaultSQL();
     }
