@@ -47,20 +47,6 @@ bool RefreshMarriageDate(CFamSet& families, CEventsSet& events)
     return true;
 }
 
-// The slot of a record type among the collected ids; -1 for a type that is
-// not collected.
-int SelectionSlot(int recordType)
-{
-    switch (recordType) {
-    case 0: return 0;  // individuals
-    case 3: return 1;  // names
-    case 6: return 2;  // child-to-family links
-    case 12: return 3; // families
-    case 16: return 4; // events
-    default: return -1;
-    }
-}
-
 } // namespace
 
 int CTamrixDoc::UpdateIndividualSummaries(int flags)
@@ -92,8 +78,8 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
                 return count;
             individuals.MoveNext();
         }
-    } else if (!m_PendingIndividuals.isEmpty()) {
-        const QList<int> ids = DistinctIds(m_PendingIndividuals, flags & kSummarySorted);
+    } else if (!m_PendingChanges.Individuals().isEmpty()) {
+        const QList<int> ids = DistinctIds(m_PendingChanges.Individuals(), flags & kSummarySorted);
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const int changes = individuals.FindByID(ids[i]) ? individuals.UpdateVitalSummary(&events) : 0;
             count += changes;
@@ -101,20 +87,20 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
                 m_pFamilyGraph->BuildFamilyGraph(ids[i], true);
             if (cancelled()) {
                 // Keep what was not walked yet for a later run.
-                m_PendingIndividuals = ids.mid(i + 1);
+                m_PendingChanges.KeepIndividuals(ids.mid(i + 1));
                 return 0;
             }
         }
     }
-    m_PendingIndividuals.clear();
+    m_PendingChanges.ClearIndividuals();
     if (flags & kSummaryAll) {
         families.MoveFirst();
         while (!families.IsEOF()) {
             count += RefreshMarriageDate(families, events) ? 1 : 0;
             families.MoveNext();
         }
-    } else if (!m_PendingFamilies.isEmpty()) {
-        const QList<int> ids = DistinctIds(m_PendingFamilies, flags & kSummarySorted);
+    } else if (!m_PendingChanges.Families().isEmpty()) {
+        const QList<int> ids = DistinctIds(m_PendingChanges.Families(), flags & kSummarySorted);
         for (const int id : ids) {
             if (families.FindByID(id) && RefreshMarriageDate(families, events)) {
                 ++count;
@@ -123,13 +109,13 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
             }
         }
     }
-    m_PendingFamilies.clear();
+    m_PendingChanges.ClearFamilies();
     return count;
 }
 
 void CTamrixDoc::FlushPendingChanges()
 {
-    if (m_PendingFamilies.isEmpty() && m_PendingIndividuals.isEmpty())
+    if (m_PendingChanges.IsEmpty())
         return;
     try {
         UpdateIndividualSummaries(0);
@@ -140,63 +126,15 @@ void CTamrixDoc::FlushPendingChanges()
 
 // ---- Source focus -----------------------------------------------------------
 
-void CTamrixDoc::SetSelectionMode(int sourceId)
-{
-    m_nSelectionMode = sourceId;
-    m_nSelectionSource = sourceId;
-    for (int i = 0; i < 5; ++i) {
-        m_SelectedIds[i].clear();
-        m_SelectedIdSets[i].clear();
-    }
-    m_SelectedNameOwners.clear();
-}
-
 void CTamrixDoc::AddToSelection(int id, int recordType, int individualId)
 {
-    if (m_nSelectionMode == 0)
-        return;
-    if (recordType != 3 && recordType != 6 && recordType != 12 && recordType != 16)
-        return;
-    const int slot = SelectionSlot(recordType);
-    const bool known = m_SelectedIdSets[slot].contains(id);
-    if (!known) {
-        m_SelectedIds[slot].append(id);
-        m_SelectedIdSets[slot].insert(id);
-    }
-    if (recordType != 3)
-        return;
-    // The owners stay parallel to the names: a name collected again keeps
-    // its place and takes its current owner.
-    if (known)
-        m_SelectedNameOwners[m_SelectedIds[slot].lastIndexOf(id)] = individualId;
-    else
-        m_SelectedNameOwners.append(individualId);
-    if (!m_SelectedIdSets[0].contains(individualId)) {
-        m_SelectedIds[0].append(individualId);
-        m_SelectedIdSets[0].insert(individualId);
+    if (m_SourceFocus.Add(id, recordType, individualId))
         emit individualCollected(individualId);
-    }
-}
-
-int CTamrixDoc::GetSelectionCount(int recordType) const
-{
-    const int slot = SelectionSlot(recordType);
-    if (m_nSelectionMode == 0 || slot < 0)
-        return -1;
-    return int(m_SelectedIds[slot].size());
-}
-
-bool CTamrixDoc::IsInSelection(int id, int recordType) const
-{
-    if (m_nSelectionMode == 0)
-        return true;
-    const int slot = SelectionSlot(recordType);
-    return slot >= 0 && m_SelectedIdSets[slot].contains(id);
 }
 
 int CTamrixDoc::UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item)
 {
-    if (m_nSelectionMode == 0 || !m_pDatabase || !m_pDatabase->IsOpen())
+    if (m_SourceFocus.Mode() == 0 || !m_pDatabase || !m_pDatabase->IsOpen())
         return 0;
     std::unique_ptr<CCitationsSet> own;
     CCitationsSet* citations = m_pCitationsSet.get();
@@ -204,24 +142,20 @@ int CTamrixDoc::UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int
         own = std::make_unique<CCitationsSet>(m_pDatabase.get());
         citations = own.get();
     }
-    const bool found = citations->FindSourceCitation(code, item, m_nSelectionSource);
+    const bool found = citations->FindSourceCitation(code, item, m_SourceFocus.Source());
     AddToSelection(item, code, ind1);
 
     // Each individual's collected name (its last one) goes with it into the citation.
     const int individuals[3] = {ind1, ind2, ind3};
     int names[3] = {0, 0, 0};
-    const QList<int>& collectedNames = m_SelectedIds[1];
     for (int i = 0; i < 3; ++i) {
-        if (individuals[i] <= 0)
-            continue;
-        const qsizetype at = m_SelectedNameOwners.lastIndexOf(individuals[i]);
-        if (at >= 0)
-            names[i] = collectedNames.at(at);
+        if (individuals[i] > 0)
+            names[i] = m_SourceFocus.CollectedNameOf(individuals[i]);
     }
 
     if (!found) {
         const int added = citations->AddCitation(
-            code, ind1, ind2, ind3, names[0], names[1], names[2], item, m_nSelectionSource);
+            code, ind1, ind2, ind3, names[0], names[1], names[2], item, m_SourceFocus.Source());
         return added != 0 ? 1 : 0;
     }
     qint32* const individualRefs[3] = {&citations->m_IndRef, &citations->m_IndRef2, &citations->m_IndRef3};

@@ -57,9 +57,9 @@ void CTamrixDoc::OnIdleWork()
         return;
     RefreshMarkedLists();
     RefreshEventTagsIfStale();
-    if (m_bEmptyNotesCleanupPending) {
+    if (m_PendingChanges.IsEmptyNotesCleanupPending()) {
         // Cleared first: a declined question is not asked again at every pause.
-        m_bEmptyNotesCleanupPending = false;
+        m_PendingChanges.SetEmptyNotesCleanupPending(false);
         if (!m_pDatabase->IsReadOnly() && DeleteEmptyNotes(m_pDatabase.get(), true) > 0)
             m_bListCountsChanged = true;
     }
@@ -86,11 +86,11 @@ void CTamrixDoc::FlushCountsChanged()
 
 void CTamrixDoc::StampTouchedLists()
 {
-    if (m_ListsToStamp.isEmpty())
+    if (m_PendingChanges.TouchedLists().isEmpty())
         return;
     // Emptied up front: a list that cannot be stamped now is not retried at
     // every pause.
-    const QSet<int> ids = std::exchange(m_ListsToStamp, {});
+    const QSet<int> ids = m_PendingChanges.TakeTouchedLists();
     if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
         return;
     CListsSet lists(m_pDatabase.get());

@@ -185,8 +185,8 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
     }
     for (const int family : std::as_const(familiesMergedAway))
         SetRecordMark(family, 12, kMarkRemove);
-    std::replace(m_PendingIndividuals.begin(), m_PendingIndividuals.end(), oldId, newId);
-    m_PendingFamilies.removeIf([&](int id) { return familiesMergedAway.contains(id); });
+    m_PendingChanges.RenumberIndividual(oldId, newId);
+    m_PendingChanges.DropFamilies(familiesMergedAway);
     QueueCoupleRefreshOf(*this, db, newId);
     InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
     return count;
@@ -490,26 +490,4 @@ int CTamrixDoc::ClearFamilyFlag()
         ++count;
     }
     return count;
-}
-
-void CTamrixDoc::SetUnknownParentCounters(int nextFather, int nextMother)
-{
-    m_nNextUnknownFather = nextFather;
-    m_nNextUnknownMother = nextMother;
-}
-
-int CTamrixDoc::MapUnknownParentID(int id)
-{
-    if (id == -1 || id == 0)
-        return id;
-    const auto found = m_TransferIndividualMap.constFind(id);
-    if (found != m_TransferIndividualMap.cend())
-        return found.value();
-    if (id > 0)
-        return id;
-    int& counter = (id & 1) ? m_nNextUnknownMother : m_nNextUnknownFather;
-    const int target = counter;
-    counter -= 2;
-    m_TransferIndividualMap.insert(id, target);
-    return target;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "database/LookupCaches.h"
+#include "database/PendingChanges.h"
+#include "database/SourceFocus.h"
+#include "database/TransferIds.h"
 #include "model/MemorySet.h"
 #include "model/RecordsetOwner.h"
 
@@ -282,18 +285,19 @@ public:
     int ClearChildLinkFlag();
     int ClearFamilyFlag();
 
-    // --- Unknown parents of a transfer between databases ----------------------
-    // Ids below -1 stand for unknown parents shared by several records, even
-    // for fathers and odd for mothers. A transfer gives each such id of the
-    // other database one id of this one, counting down from the next free pair.
-    void SetUnknownParentCounters(int nextFather, int nextMother);
-    // The id of this database for a source id: the individuals map's entry
-    // when there is one; an unknown-parent id not yet mapped takes the
-    // counter of its parity (which goes down by 2) and is entered in the map;
-    // -1, 0 and unmapped positive ids stay as they are.
-    int MapUnknownParentID(int id);
+    // --- Unknown parents of a transfer between databases (CTransferIds) ------
+    void SetUnknownParentCounters(int nextFather, int nextMother)
+    {
+        m_TransferIds.SetUnknownParentCounters(nextFather, nextMother);
+    }
+    int MapUnknownParentID(int id) { return m_TransferIds.MapUnknownParentID(id); }
+
+private:
+    CTransferIds m_TransferIds;
+
+public:
     // Source individual id -> id in this database, for the running transfer.
-    QHash<int, int> m_TransferIndividualMap;
+    QHash<int, int>& m_TransferIndividualMap = m_TransferIds.m_IndividualMap;
 
     // --- The table recordsets, open while the database is Ready --------------
     std::unique_ptr<CIndividualsSet> m_pIndividualsSet;
@@ -347,12 +351,12 @@ public:
     // refresh sorts them); a bulk load (GEDCOM import) queues nothing and
     // rebuilds afterwards. What is queued is refreshed before the database
     // closes, so it is never lost.
-    void QueueSummaryRefresh(int individualId) override { m_PendingIndividuals.append(individualId); }
-    void QueueMarriageDateRefresh(int familyId) override { m_PendingFamilies.append(familyId); }
-    const QList<int>& GetPendingIndividuals() const { return m_PendingIndividuals; }
-    const QList<int>& GetPendingFamilies() const { return m_PendingFamilies; }
-    bool IsBulkLoad() const override { return m_bBulkLoad; }
-    void SetBulkLoad(bool on) { m_bBulkLoad = on; }
+    void QueueSummaryRefresh(int individualId) override { m_PendingChanges.QueueIndividual(individualId); }
+    void QueueMarriageDateRefresh(int familyId) override { m_PendingChanges.QueueFamily(familyId); }
+    const QList<int>& GetPendingIndividuals() const { return m_PendingChanges.Individuals(); }
+    const QList<int>& GetPendingFamilies() const { return m_PendingChanges.Families(); }
+    bool IsBulkLoad() const override { return m_PendingChanges.IsBulkLoad(); }
+    void SetBulkLoad(bool on) { m_PendingChanges.SetBulkLoad(on); }
     // The refresh takes the bits kSummary... of CRecordsetOwner.
     // Recomputes the derived columns of the pending (or all) individuals and
     // families; the number of rows changed.
@@ -372,28 +376,28 @@ public:
     // When the list counts changed: sends kHintRecordCounts.
     void FlushCountsChanged();
     // Queues a [Lists] row whose change stamp the next idle pass renews.
-    void TouchList(int listId) { m_ListsToStamp.insert(listId); }
+    void TouchList(int listId) { m_PendingChanges.TouchList(listId); }
     void StampTouchedLists();
-    const QSet<int>& GetTouchedLists() const { return m_ListsToStamp; }
+    const QSet<int>& GetTouchedLists() const { return m_PendingChanges.TouchedLists(); }
     // The notes editor asks for a cleanup of notes without visible text.
-    void SetEmptyNotesCleanupPending(bool pending = true) { m_bEmptyNotesCleanupPending = pending; }
-    bool IsEmptyNotesCleanupPending() const { return m_bEmptyNotesCleanupPending; }
+    void SetEmptyNotesCleanupPending(bool pending = true) { m_PendingChanges.SetEmptyNotesCleanupPending(pending); }
+    bool IsEmptyNotesCleanupPending() const { return m_PendingChanges.IsEmptyNotesCleanupPending(); }
     // Source focus: while a source is focused, the names (record type 3),
     // child links (6), families (12) and events (16) that are saved are
     // collected, with the owners of the names as individuals (type 0), and
     // each saved data item is cited from the source once.
     // Focuses a source (0: none) and empties the collected ids.
-    void SetSelectionMode(int sourceId);
-    int GetSelectionMode() const override { return m_nSelectionMode; }
-    int GetSelectionSource() const { return m_nSelectionSource; }
+    void SetSelectionMode(int sourceId) { m_SourceFocus.SetSource(sourceId); }
+    int GetSelectionMode() const override { return m_SourceFocus.Mode(); }
+    int GetSelectionSource() const { return m_SourceFocus.Source(); }
     // Collects a record of type 3, 6, 12 or 16 while the focus is on; a name
     // also collects its individual.
     void AddToSelection(int id, int recordType, int individualId);
     // The number of collected ids of a type (0, 3, 6, 12, 16); -1 while the
     // focus is off or for a type that is not collected.
-    int GetSelectionCount(int recordType) const;
+    int GetSelectionCount(int recordType) const { return m_SourceFocus.Count(recordType); }
     // True while the focus is off; else whether the id is collected.
-    bool IsInSelection(int id, int recordType) const;
+    bool IsInSelection(int id, int recordType) const { return m_SourceFocus.Contains(id, recordType); }
     // After a data item (citation data-item code, its id, up to three
     // individuals) was saved: collects it and makes sure the focus source
     // cites it. 1 when a citation was added, else 0 (also while the focus is
@@ -501,19 +505,9 @@ private:
     bool m_bMarkedListsStale = true; // the marked lists are rebuilt at the next idle pass
     QString m_strMarksFile;          // the database file the set was loaded from
     std::unique_ptr<CMemorySet> m_MemorySets[kMemorySetLast - kMemorySetFirst + 1];
-    int m_nNextUnknownFather = -2;
-    int m_nNextUnknownMother = -3;
     // Change tracking
-    QList<int> m_PendingIndividuals; // [Individuals] ids whose summary columns are stale
-    QList<int> m_PendingFamilies;    // [Families] ids whose marriage date is stale
-    bool m_bBulkLoad = false;        // a bulk load is running: saves queue nothing
-    QSet<int> m_ListsToStamp;        // [Lists] ids whose change stamp the idle pass renews
-    bool m_bEmptyNotesCleanupPending = false;
-    int m_nSelectionMode = 0;   // the collecting switch: the focus source or 0
-    int m_nSelectionSource = 0; // the source cited for saved data items
-    QList<int> m_SelectedIds[5];       // individuals, names, child links, families, events
-    QSet<int> m_SelectedIdSets[5];     // the same, for membership tests
-    QList<int> m_SelectedNameOwners;   // the individual of each collected name
+    CPendingChanges m_PendingChanges;
+    CSourceFocus m_SourceFocus;
     // Lookup caches
     CEventTagCache m_EventTagCaches[2];       // user-interface, output language
     QList<CEventTemplateEntry> m_EventTemplates; // output language
