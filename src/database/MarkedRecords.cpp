@@ -6,53 +6,14 @@
 #include "model/EventTagsSet.h"
 #include "model/IndFlagsSet.h"
 #include "model/IndividualsSet.h"
+#include "model/MarkKinds.h"
 #include "model/RecordKinds.h"
 #include "model/EventsSet.h"
 #include "model/TamrixSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
-#include <QtEndian>
-
 namespace {
-
-struct MarkKindEntry
-{
-    int recordType;
-    int kind;
-};
-
-constexpr MarkKindEntry kMarkKinds[] = {
-    {0, 0},   // individuals
-    {3, 1},   // individual names
-    {6, 2},   // child-to-family links
-    {12, 3},  // families
-    {16, 4},  // events
-    {42, 5},  // contacts
-    {54, 6},  // places
-    {34, 7},  // place names
-    {43, 8},  // citations
-    {62, 9},  // sources
-    {51, 10}, // media
-    {44, 11}, // correspondence
-    {56, 12}, // project objectives
-    {59, 13}, // research targets
-    {60, 14}, // researchers
-    {47, 15}, // event tags
-};
-
-constexpr int kMarkKindCount = 16;
-
-// Clearing a kind clears its group: the individuals' kind takes everything
-// that belongs to people, the places' kind the place names too.
-bool InClearGroup(int kind, int clearedKind)
-{
-    if (clearedKind == 0)
-        return kind >= 0 && kind <= 5;
-    if (clearedKind == 6)
-        return kind == 6 || kind == 7;
-    return kind == clearedKind;
-}
 
 struct CategoryEntry
 {
@@ -135,59 +96,15 @@ void SetRecordFlag(DbDatabase& db, const QString& table, const QString& column, 
 
 int CTamrixDoc::MarkKindOfRecordType(int recordType)
 {
-    for (const MarkKindEntry& entry : kMarkKinds) {
-        if (entry.recordType == recordType)
-            return entry.kind;
-    }
-    return -1;
+    return CMarkSet::KindOfRecordType(recordType);
 }
 
 int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
 {
-    if (recordType < 0 && (flags & kMarkClear)) {
-        if (!m_Marks.isEmpty()) {
-            m_bMarksChanged = true;
-            m_bMarkedListsStale = true;
-        }
-        m_Marks.clear();
-        return 1;
-    }
-    const int kind = MarkKindOfRecordType(recordType);
-    if (kind < 0)
-        return 0;
-    const quint32 key = quint32(kind) + 16u * quint32(id);
-
-    if (flags & kMarkClear) {
-        for (auto it = m_Marks.begin(); it != m_Marks.end();) {
-            if (InClearGroup(int(it.key() % 16), kind)) {
-                it = m_Marks.erase(it);
-                m_bMarksChanged = true;
-                m_bMarkedListsStale = true;
-            } else {
-                ++it;
-            }
-        }
-        return 1;
-    }
-
-    if (m_Marks.contains(key)) {
-        if (flags & (kMarkAdd | kMarkQuery))
-            return 1;
-        m_Marks.remove(key);
-        m_bMarksChanged = true;
-        m_bMarkedListsStale = true;
-        if (flags & kMarkRefreshLists)
-            RefreshMarkedLists();
-        return (flags & kMarkRemove) ? 1 : 0;
-    }
-    if ((flags & (kMarkRemove | kMarkQuery)) || id == 0)
-        return 0;
-    m_Marks.insert(key, quint32(kind));
-    m_bMarksChanged = true;
-    m_bMarkedListsStale = true;
-    if (flags & kMarkRefreshLists)
+    const CMarkSet::Outcome outcome = m_MarkSet.Apply(id, recordType, flags);
+    if (outcome.refreshLists)
         RefreshMarkedLists();
-    return 1;
+    return outcome.result;
 }
 
 void CTamrixDoc::LoadMarks()
@@ -195,51 +112,33 @@ void CTamrixDoc::LoadMarks()
     // A reload of the lookup tables (a change of language) loads the marks
     // again; marks made since the last save belong to this same file and
     // are written first, so that they are not lost.
-    if (m_bMarksChanged && m_pDatabase && m_pDatabase->IsOpen() && m_pDatabase->GetName() == m_strMarksFile)
+    if (m_MarkSet.HasChanged() && m_pDatabase && m_pDatabase->IsOpen()
+        && m_pDatabase->GetName() == m_MarkSet.File())
         SaveMarks();
-    m_Marks.clear();
-    m_bMarksChanged = false;
-    m_bMarkedListsStale = true;
+    m_MarkSet.Reset();
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return;
-    m_strMarksFile = m_pDatabase->GetName();
-    qsizetype size = qMax<qsizetype>(100, RecordCountOf(m_pIndividualsSet.get()) + RecordCountOf(m_pEventsSet.get()));
+    m_MarkSet.SetFile(m_pDatabase->GetName());
+    const qsizetype expected
+        = qMax<qsizetype>(100, RecordCountOf(m_pIndividualsSet.get()) + RecordCountOf(m_pEventsSet.get()));
 
     CTamrixSet settings(m_pDatabase.get());
     OpenSettings(settings, *m_pDatabase);
-    if (settings.IsEOF() || settings.GetFieldIndex(QStringLiteral("Marks")) < 0) {
-        m_Marks.reserve(size);
-        return;
-    }
-    const QByteArray& blob = settings.m_Marks;
-    const qsizetype n = qMax<qsizetype>(0, blob.size() / 4 - 1);
-    if (n > size)
-        size = n * 5 / 4;
-    m_Marks.reserve(size);
-    if (n > 0 && qFromLittleEndian<quint32>(blob.constData()) == kMarksSignature) {
-        for (qsizetype i = 1; i <= n; ++i) {
-            const quint32 key = qFromLittleEndian<quint32>(blob.constData() + 4 * i);
-            m_Marks.insert(key, key % 16);
-        }
-    }
+    const bool stored = !settings.IsEOF() && settings.GetFieldIndex(QStringLiteral("Marks")) >= 0;
+    m_MarkSet.Load(stored ? settings.m_Marks : QByteArray(), expected);
 }
 
 void CTamrixDoc::SaveMarks()
 {
-    if (!m_bMarksChanged || !m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+    if (!m_MarkSet.HasChanged() || !m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
         return;
-    m_bMarksChanged = false;
+    m_MarkSet.SetChanged(false);
     CTamrixSet settings(m_pDatabase.get());
     OpenSettings(settings, *m_pDatabase);
     if (settings.IsEOF() || !settings.CanUpdate() || settings.GetFieldIndex(QStringLiteral("Marks")) < 0)
         return;
-    QByteArray blob(4 * (1 + m_Marks.size()), Qt::Uninitialized);
-    qToLittleEndian<quint32>(kMarksSignature, blob.data());
-    char* out = blob.data() + 4;
-    for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it, out += 4)
-        qToLittleEndian<quint32>(it.key(), out);
     settings.Edit();
-    settings.m_Marks = blob;
+    settings.m_Marks = m_MarkSet.ToValue();
     settings.SetFieldNull(&settings.m_Marks, false);
     settings.SetFieldDirty(&settings.m_Marks);
     settings.Update();
@@ -247,10 +146,11 @@ void CTamrixDoc::SaveMarks()
 
 void CTamrixDoc::RefreshMarkedLists()
 {
-    if (!m_bMarkedListsStale)
+    if (!m_MarkSet.AreListsStale())
         return;
+    const QHash<quint32, quint32>& marks = m_MarkSet.Marks();
     int counts[kMarkKindCount] = {};
-    for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it)
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
         ++counts[it.key() % 16];
     CMemorySet* lists[kMarkKindCount] = {};
     int next[kMarkKindCount] = {};
@@ -263,11 +163,11 @@ void CTamrixDoc::RefreshMarkedLists()
                 lists[kind]->m_RecordKind = RecordKindOfCategory(entry.categoryNumber);
         }
     }
-    for (auto it = m_Marks.cbegin(); it != m_Marks.cend(); ++it) {
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
         const int kind = int(it.key() % 16);
         lists[kind]->SetRow(++next[kind], int(it.key() / 16), QString(), QString(), QString());
     }
-    m_bMarkedListsStale = false;
+    m_MarkSet.SetListsStale(false);
     emit updateHint(nullptr, kHintMarkedLists, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/LookupCaches.h"
+#include "database/MarkSet.h"
 #include "database/PendingChanges.h"
 #include "database/SourceFocus.h"
 #include "database/TransferIds.h"
@@ -75,6 +76,18 @@ class DbDatabase;
 //
 // Views follow the document through updateHint; 0x4000 says the database
 // goes away. Used on the user-interface thread only.
+//
+// Guarantees:
+// - The table recordsets are open only while the connection is: every path
+//   that closes or replaces the connection closes them first, and
+//   CloseRecordsets leaves every one of them empty.
+// - Work queued by saves (the pending changes) is refreshed before the
+//   connection closes, so it is never lost.
+// - A mark's key holds its mark kind in the low four bits, and the set holds
+//   only kinds below kMarkKindCount.
+// - The parts (marks, source focus, pending changes, transfer ids) belong to the
+//   document and live as long as it; its members forward to them under the
+//   names every caller uses.
 class CTamrixDoc : public QObject, public CRecordsetOwner
 {
     Q_OBJECT
@@ -221,7 +234,7 @@ public:
     // kind k is kMarkedListFirst + k.
     enum : int { kMemorySetFirst = 45, kMemorySetLast = 82, kMarkedListFirst = 64 };
     // Signature that opens a well-formed [Marks] value.
-    static constexpr quint32 kMarksSignature = 0x0131CBA3;
+    static constexpr quint32 kMarksSignature = CMarkSet::kSignature;
     // The mark kind (0-15) of a record-type code; -1 when the type cannot be
     // marked.
     static int MarkKindOfRecordType(int recordType);
@@ -247,9 +260,9 @@ public:
     // individual flags, 8 place flags, 11 media flags, 18 event-tag
     // categories; 0 for any other kind.
     int FlagRecord(int id, int kind, int flagId, int mode);
-    const QHash<quint32, quint32>& GetMarks() const { return m_Marks; }
-    bool HaveMarksChanged() const { return m_bMarksChanged; }
-    bool AreMarkedListsStale() const { return m_bMarkedListsStale; }
+    const QHash<quint32, quint32>& GetMarks() const { return m_MarkSet.Marks(); }
+    bool HaveMarksChanged() const { return m_MarkSet.HasChanged(); }
+    bool AreMarkedListsStale() const { return m_MarkSet.AreListsStale(); }
 
     // --- Record merging (RecordMerge.cpp) ---------------------------------------
     // Counts are numbers of rows changed. Each merge runs in one transaction:
@@ -500,10 +513,7 @@ private:
     bool m_bUseTemplateFile = true;
     bool m_bReloading = false;
     // Marked records
-    QHash<quint32, quint32> m_Marks; // key (kind + 16 x id) -> mark kind
-    bool m_bMarksChanged = false;    // the set must be written back to [Marks]
-    bool m_bMarkedListsStale = true; // the marked lists are rebuilt at the next idle pass
-    QString m_strMarksFile;          // the database file the set was loaded from
+    CMarkSet m_MarkSet;
     std::unique_ptr<CMemorySet> m_MemorySets[kMemorySetLast - kMemorySetFirst + 1];
     // Change tracking
     CPendingChanges m_PendingChanges;
