@@ -3,6 +3,7 @@
 // other in-memory record lists.
 #include "database/TamrixDoc.h"
 
+#include "database/SettingsRow.h"
 #include "model/EventTagsSet.h"
 #include "model/IndFlagsSet.h"
 #include "model/IndividualsSet.h"
@@ -54,16 +55,6 @@ int ResultListOfRecordType(int recordType)
     case 62: return 55;
     default: return 51;
     }
-}
-
-// Opens the settings row, binding the columns the table has.
-void OpenSettings(CTamrixSet& settings, DbDatabase& db)
-{
-    QStringList columns;
-    for (const DbFieldInfo& field : db.GetFields(QStringLiteral("Tamrix")))
-        columns << field.name;
-    settings.RestrictToColumns(columns);
-    settings.Open();
 }
 
 long RecordCountOf(DbRecordset* set)
@@ -122,10 +113,9 @@ void CTamrixDoc::LoadMarks()
     const qsizetype expected
         = qMax<qsizetype>(100, RecordCountOf(m_pIndividualsSet.get()) + RecordCountOf(m_pEventsSet.get()));
 
-    CTamrixSet settings(m_pDatabase.get());
-    OpenSettings(settings, *m_pDatabase);
-    const bool stored = !settings.IsEOF() && settings.GetFieldIndex(QStringLiteral("Marks")) >= 0;
-    m_MarkSet.Load(stored ? settings.m_Marks : QByteArray(), expected);
+    QByteArray value;
+    CSettingsRow(*m_pDatabase).ReadMarks(value);
+    m_MarkSet.Load(value, expected);
 }
 
 void CTamrixDoc::SaveMarks()
@@ -133,15 +123,7 @@ void CTamrixDoc::SaveMarks()
     if (!m_MarkSet.HasChanged() || !m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
         return;
     m_MarkSet.SetChanged(false);
-    CTamrixSet settings(m_pDatabase.get());
-    OpenSettings(settings, *m_pDatabase);
-    if (settings.IsEOF() || !settings.CanUpdate() || settings.GetFieldIndex(QStringLiteral("Marks")) < 0)
-        return;
-    settings.Edit();
-    settings.m_Marks = m_MarkSet.ToValue();
-    settings.SetFieldNull(&settings.m_Marks, false);
-    settings.SetFieldDirty(&settings.m_Marks);
-    settings.Update();
+    CSettingsRow(*m_pDatabase).WriteMarks(m_MarkSet.ToValue());
 }
 
 void CTamrixDoc::RefreshMarkedLists()

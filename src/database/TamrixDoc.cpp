@@ -5,6 +5,7 @@
 #include "database/DatabaseMaintenance.h"
 #include "database/DocSortRecordSource.h"
 #include "database/FamilyFile.h"
+#include "database/SettingsRow.h"
 #include "database/ZipBackup.h"
 #include "foundation/Languages.h"
 #include "foundation/ListSort.h"
@@ -1074,82 +1075,17 @@ CFamilyGraph& CTamrixDoc::FamilyGraph()
 
 // ---- Settings row --------------------------------------------------------------
 
-namespace {
-
-struct LastIdColumn
-{
-    int code;
-    const char* column;
-    qint32 CTamrixSet::*member;
-};
-
-constexpr LastIdColumn kLastIdColumns[] = {
-    {0, "Last Individual", &CTamrixSet::m_LastIndividual},
-    {43, "Last Citation", &CTamrixSet::m_LastCitation},
-    {44, "Last Correspondence", &CTamrixSet::m_LastCorrespondence},
-    {47, "Last Event Template", &CTamrixSet::m_LastEventTemplate},
-    {50, "Last List", &CTamrixSet::m_LastList},
-    {51, "Last Media", &CTamrixSet::m_LastMedia},
-    {54, "Last Place", &CTamrixSet::m_LastPlace},
-    {56, "Last Project", &CTamrixSet::m_LastProject},
-    {59, "Last Research Target", &CTamrixSet::m_LastResearchTarget},
-    {60, "Last Researcher", &CTamrixSet::m_LastResearcher},
-    {62, "Last Source", &CTamrixSet::m_LastSource},
-    {63, "Last Source Template", &CTamrixSet::m_LastSourceTemplate},
-    {76, "Home Individual", &CTamrixSet::m_HomeIndividual},
-    {83, "Last Event Template Group", &CTamrixSet::m_LastEventTemplateGroup},
-    {84, "Last Event Template Language", &CTamrixSet::m_LastEventTemplateLanguage},
-};
-
-const LastIdColumn* FindLastIdColumn(int code)
-{
-    for (const LastIdColumn& entry : kLastIdColumns) {
-        if (entry.code == code)
-            return &entry;
-    }
-    return nullptr;
-}
-
-// Opens the settings row, binding the columns the table has.
-void OpenSettings(CTamrixSet& settings, DbDatabase& db)
-{
-    QStringList columns;
-    for (const DbFieldInfo& field : db.GetFields(QStringLiteral("Tamrix")))
-        columns << field.name;
-    settings.RestrictToColumns(columns);
-    settings.Open();
-}
-
-} // namespace
-
 int CTamrixDoc::GetLastRecordID(int code)
 {
-    const LastIdColumn* entry = FindLastIdColumn(code);
-    if (!entry || !m_pDatabase || !m_pDatabase->IsOpen())
+    if (!m_pDatabase || !m_pDatabase->IsOpen())
         return 0;
-    CTamrixSet settings(m_pDatabase.get());
-    OpenSettings(settings, *m_pDatabase);
-    if (settings.IsEOF() || settings.GetFieldIndex(QString::fromLatin1(entry->column)) < 0)
-        return 0;
-    const qint32 id = settings.*(entry->member);
-    return id == kDbPseudoNull ? 0 : id;
+    return CSettingsRow(*m_pDatabase).GetLastRecordID(code);
 }
 
 void CTamrixDoc::SetLastRecordID(int code, int id)
 {
-    const LastIdColumn* entry = FindLastIdColumn(code);
-    if (!entry || !m_pDatabase || !m_pDatabase->IsOpen())
-        return;
-    CTamrixSet settings(m_pDatabase.get());
-    OpenSettings(settings, *m_pDatabase);
-    if (settings.IsEOF() || !settings.CanUpdate() || settings.GetFieldIndex(QString::fromLatin1(entry->column)) < 0)
-        return;
-    settings.Edit();
-    settings.*(entry->member) = id;
-    if (settings.IsFieldDirty(&(settings.*(entry->member))))
-        settings.Update();
-    else
-        settings.CancelUpdate();
+    if (m_pDatabase && m_pDatabase->IsOpen())
+        CSettingsRow(*m_pDatabase).SetLastRecordID(code, id);
 }
 
 int CTamrixDoc::LoadCurrentResearcher()
@@ -1157,12 +1093,8 @@ int CTamrixDoc::LoadCurrentResearcher()
     m_nCurrentResearcher = -1;
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return m_nCurrentResearcher;
-    CTamrixSet settings(m_pDatabase.get());
-    OpenSettings(settings, *m_pDatabase);
-    if (settings.IsEOF() || settings.GetFieldIndex(QStringLiteral("Researcher ID")) < 0)
-        return m_nCurrentResearcher;
-    const qint32 id = settings.m_ResearcherID;
-    if (id == kDbPseudoNull || id <= 0)
+    const int id = CSettingsRow(*m_pDatabase).StoredResearcher();
+    if (id <= 0)
         return m_nCurrentResearcher;
     std::unique_ptr<CResearchersSet> own;
     CResearchersSet* researchers = m_pResearchersSet.get();
@@ -1182,22 +1114,9 @@ void CTamrixDoc::SetCurrentResearcher(int researcherId)
     m_nCurrentResearcher = researcherId;
     if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
         return;
-    // The column means "none" by 0.
-    const qint32 stored = researcherId > 0 ? researcherId : 0;
     try {
-        CTamrixSet settings(m_pDatabase.get());
-        OpenSettings(settings, *m_pDatabase);
-        if (!settings.CanUpdate() || settings.GetFieldIndex(QStringLiteral("Researcher ID")) < 0)
-            return;
-        if (settings.IsEOF()) {
-            settings.AddNew();
-            settings.m_ResearcherID = stored;
-            settings.Update();
-        } else if (settings.m_ResearcherID != stored) {
-            settings.Edit();
-            settings.m_ResearcherID = stored;
-            settings.Update();
-        }
+        // The column means "none" by 0.
+        CSettingsRow(*m_pDatabase).StoreResearcher(researcherId > 0 ? researcherId : 0);
     } catch (const DbException&) {
         ErrorBoxRes(kStrResearcherNotSaved);
     }
@@ -1207,11 +1126,7 @@ QString CTamrixDoc::GetDataFolder()
 {
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         return QString();
-    CTamrixSet settings(m_pDatabase.get());
-    OpenSettings(settings, *m_pDatabase);
-    if (settings.IsEOF() || settings.GetFieldIndex(QStringLiteral("Data Folder")) < 0)
-        return QString();
-    return settings.m_DataFolder;
+    return CSettingsRow(*m_pDatabase).DataFolder();
 }
 
 QString CTamrixDoc::ResolveFilePath(const QString& path)

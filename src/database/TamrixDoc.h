@@ -207,7 +207,7 @@ public:
     // "TMRDBINI.TDZ" beside the program).
     void SetTemplateFile(const QString& path) { m_strTemplateFile = path; }
 
-    // --- Settings row ----------------------------------------------------------
+    // --- Settings row (CSettingsRow) ------------------------------------------
     // The id stored for a view kind or settings code; 0 when there is no row,
     // the code is unknown or the column is null.
     int GetLastRecordID(int code);
