@@ -906,6 +906,7 @@ void CTamrixDoc::CloseRecordsets()
 {
     for (const DocumentRecordset& entry : kDocumentRecordsets)
         entry.reset(*this);
+    Q_ASSERT(OpenRecordsetCount() == 0);
 }
 
 int CTamrixDoc::OpenRecordsetCount() const

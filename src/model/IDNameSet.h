@@ -45,6 +45,15 @@ enum : int {
 //   * lookups: by ID, by name, find-or-add by name with a question, safe
 //     bookmarks, reopen, highest ID.
 // Lookups bind the typed text as a parameter; it never becomes SQL.
+//
+// Guarantees:
+// - Typed text reaches the engine only as a bound parameter.
+// - Outside a transaction the guarded operations report an engine error
+//   with a message and fail (AddNew adds no row); inside one, AddNew and
+//   Update pass it on to the operation that opened the transaction.
+// - A save renews [Change Date] and [Researcher] only for a row whose bound
+//   columns changed, and never under kUpdateKeepStamps (a date the caller
+//   set is then written as set).
 class CIDNameSet : public DbRecordset
 {
 public:

@@ -18,6 +18,10 @@ class DbDatabase;
 // The current row's values are the base's m_ID, m_Name and m_Surname and
 // m_Description here. The current row number runs from 0 (before the first
 // row) to the row count + 1 (after the last).
+//
+// Guarantees:
+// - The database is only read, and only to look up display names.
+// - The current row number stays within 0 and the row count + 1.
 class CMemorySet : public CIDNameSet
 {
 public:

@@ -9,6 +9,11 @@ class DbDatabase;
 // shown before a name, and the type chosen for each kind of name. Read from
 // [Identifier Types] of the given database (rows of every language; the first
 // row of a [Type ID] in [Sequence] order speaks for it).
+//
+// Guarantees:
+// - The class and slot numbers below are the stored ones and never change.
+// - Slots run from 1 to kNameSlotCount - 1; GetNameTypeSlot answers 0 for
+//   any other slot.
 
 // Classes of name types.
 enum : int {

@@ -5,6 +5,11 @@
 // Kinds of records. Each table recordset carries the kind of its records;
 // the same numbers, and their letters, are the reference-type codes stored in
 // [Ref Type] columns, user lists and marked records.
+//
+// Guarantees:
+// - The numbers and letters are stored in family databases and never change.
+// - RecordKindLetter and RecordKindFromLetter undo each other for the kinds
+//   with a letter (6 to 18 and lists).
 enum RecordKind : int {
     kKindNone = 0,
     kKindResultRow = 1,     // rows of a query result (CResultSet)
@@ -27,6 +32,7 @@ enum RecordKind : int {
 
 // The letters of kinds 6 to 18, indexed by kind - 6.
 inline constexpr char kRecordKindLetters[] = "IFPTSMZRKJOEY";
+static_assert(sizeof(kRecordKindLetters) - 1 == kKindEventTag - kKindIndividual + 1);
 
 // The reference-type letter of a record kind; a null QChar for a kind
 // without one.
