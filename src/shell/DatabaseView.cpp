@@ -25,7 +25,7 @@ struct CountedTable
 };
 constexpr CountedTable kTables[] = {
     {"Individuals", 35831, 0}, {"Families", 35832, 0}, {"Events", 35833, 47}, {"Places", 35834, 54},
-    {"Sources", 35835, 62}, {"Citations", 35836, 43}, {"Media", 35837, 51}, {"Notes", 35838, 52},
+    {"Sources", 35835, 62}, {"Citations", 35836, 43}, {"Multimedia", 35837, 51}, {"Notes", 35838, 52},
 };
 
 } // namespace
