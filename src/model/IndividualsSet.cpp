@@ -396,127 +396,166 @@ bool FocusedName(CIndividualsSet& people, QString& name)
     return people.NamesSet().GetNameOfType(people.m_ID, name, type) >= 0;
 }
 
+// The given names with initials for the first and (with later initials)
+// the other words; a word in capitals or without a capital stays, a quoted
+// nickname among the later words is left out.
+QString InitialsOfGivenNames(const QString& given, int nameOptions)
+{
+    const QStringList words = given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
+        if (i == 0) {
+            if ((nameOptions & CIndividualsSet::kNameFirstInitial) && w.at(0).isUpper() && !IsAllCapitals(w))
+                out << QString(w.at(0)) + QLatin1Char('.');
+            else
+                out << w;
+        } else if (!(nameOptions & CIndividualsSet::kNameLaterInitials)) {
+            out << w;
+        } else if (w.startsWith(QLatin1Char('"'))) {
+            continue;
+        } else if (!w.at(0).isUpper() || IsAllCapitals(w)) {
+            out << w;
+        } else {
+            out << QString(w.at(0)) + QLatin1Char('.');
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// A name split at its surname marks into given names and the rest (surname
+// and suffix). Without marks, a passed text takes its last word as the
+// surname and the person's own name is all given names.
+void SplitAtSurname(const QString& name, bool ownName, QString& given, QString& rest)
+{
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        given = TrimTrailingBlanks(name.left(slash));
+        rest = name.mid(slash + 1);
+    } else if (!ownName) {
+        const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
+        if (blank >= 0) {
+            given = TrimTrailingBlanks(name.left(blank));
+            rest = name.mid(blank + 1);
+        } else {
+            rest = name;
+        }
+    } else {
+        given = name;
+    }
+}
+
+// The surname in capitals, as its initial and between marks as asked, in
+// that order.
+QString ShapeSurname(QString surname, int nameOptions, int styleOptions)
+{
+    surname.remove(QLatin1Char('/'));
+    if ((styleOptions & CIndividualsSet::kStyleCaseMask) == CIndividualsSet::kStyleSurnameCapitals)
+        surname = surname.toUpper();
+    if ((nameOptions & CIndividualsSet::kNameSurnameInitial) && !surname.isEmpty())
+        surname = QString(surname.at(0)) + QLatin1Char('.');
+    if (styleOptions & CIndividualsSet::kStyleSurnameMarks)
+        surname = QLatin1Char('/') + surname + QLatin1Char('/');
+    return surname;
+}
+
+// "Given Surname Suffix", "Surname, Given, Suffix" or the surname alone.
+QString ArrangeNameParts(const QString& given, const QString& surname, const QString& suffix, int nameOptions)
+{
+    const QString suffixPart = suffix.isEmpty() || suffix.startsWith(QLatin1Char(','))
+        ? suffix
+        : ((nameOptions & CIndividualsSet::kNameSurnameFirst) ? QStringLiteral(", ") : QStringLiteral(" ")) + suffix;
+    if (nameOptions & CIndividualsSet::kNameSurnameFirst)
+        return surname + (given.isEmpty() ? QString() : QStringLiteral(", ") + given) + suffixPart;
+    if (nameOptions & CIndividualsSet::kNameSurnameOnly)
+        return surname;
+    return given + (surname.isEmpty() ? QString() : QLatin1Char(' ') + surname) + suffixPart;
+}
+
+// The name rebuilt from its parts with initials, the surname's form and
+// order the options ask for.
+QString RebuildName(const QString& name, bool ownName, int nameOptions, int styleOptions)
+{
+    QString given;
+    QString rest;
+    SplitAtSurname(name, ownName, given, rest);
+    if (nameOptions & (CIndividualsSet::kNameFirstInitial | CIndividualsSet::kNameLaterInitials))
+        given = InitialsOfGivenNames(given, nameOptions);
+    QString surname = rest;
+    QString suffix;
+    const qsizetype last = rest.lastIndexOf(QLatin1Char('/'));
+    if (last >= 0) {
+        suffix = TrimLeadingBlanks(rest.mid(last + 1));
+        surname = rest.left(last);
+    }
+    return ArrangeNameParts(given, ShapeSurname(surname, nameOptions, styleOptions), suffix, nameOptions);
+}
+
 } // namespace
 
-QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameType)
+QString CIndividualsSet::NameToFormat(int nameOptions, const QString& text, int nameType, bool& ownName)
 {
+    ownName = false;
     QString name;
-    bool own = false;
     if (!text.isEmpty()) {
         name = text;
         if (nameType > 0 && GetNameTypeClass(GetDatabase(), nameType) == kNameClassBracket)
             name = QLatin1Char('[') + text + QLatin1Char(']');
-    } else if (FocusedName(*this, name)) {
-        // name is the focused form
-    } else {
-        own = true;
-        name = m_Name;
-        if ((a & kNameNoHidden) && (m_Surety & kSuretyHiddenName)) {
-            QString surname;
-            int hidden = 0;
-            QString composed;
-            NamesSet().BuildIndividualName(m_ID, composed, surname, 1, hidden);
-            name = composed;
-        }
+        return name;
     }
-    if (b & kStyleRtfEscape)
-        EscapeRtfSpecials(name);
-    if (a & kNameInitialsToo)
-        a |= kNameLaterInitials;
+    if (FocusedName(*this, name))
+        return name;
+    ownName = true;
+    if ((nameOptions & kNameNoHidden) && (m_Surety & kSuretyHiddenName)) {
+        QString surname;
+        int hidden = 0;
+        QString composed;
+        NamesSet().BuildIndividualName(m_ID, composed, surname, 1, hidden);
+        return composed;
+    }
+    return m_Name;
+}
+
+void CIndividualsSet::AddNamePreferences(int& nameOptions, int& styleOptions)
+{
+    if (nameOptions & kNameInitialsToo)
+        nameOptions |= kNameLaterInitials;
     const COptionsDoc& prefs = GetOptionsDoc();
-    const int field = b & kStylePrefsMask;
+    const int field = styleOptions & kStylePrefsMask;
     if (field == 0 && prefs.IDNumbers)
-        b |= kStyleWithId;
+        styleOptions |= kStyleWithId;
     if (field <= 1 && prefs.NameYearRange)
-        a |= kNameYearRange;
+        nameOptions |= kNameYearRange;
     if (field <= 2) {
         if (prefs.SurnameMarks)
-            b |= kStyleSurnameMarks;
+            styleOptions |= kStyleSurnameMarks;
         if (prefs.SurnameUpper)
-            b |= kStyleSurnameCapitals;
+            styleOptions |= kStyleSurnameCapitals;
     }
+}
+
+QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameType)
+{
+    bool own = false;
+    QString name = NameToFormat(a, text, nameType, own);
+    if (b & kStyleRtfEscape)
+        EscapeRtfSpecials(name);
+    AddNamePreferences(a, b);
     EscapeNameSlashes(name);
+    // Marks kept as stored need no rebuilding: no capitals, initials or reordering.
     const bool keep = (b & kStyleSurnameMarks) && (b & kStyleCaseMask) != kStyleSurnameCapitals && !(a & 0x7C);
-    if (!keep) {
-        QString given;
-        QString rest;
-        const qsizetype slash = name.indexOf(QLatin1Char('/'));
-        if (slash >= 0) {
-            given = TrimTrailingBlanks(name.left(slash));
-            rest = name.mid(slash + 1);
-        } else if (!own) {
-            const qsizetype blank = name.lastIndexOf(QLatin1Char(' '));
-            if (blank >= 0) {
-                given = TrimTrailingBlanks(name.left(blank));
-                rest = name.mid(blank + 1);
-            } else {
-                rest = name;
-            }
-        } else {
-            given = name;
-        }
-        if (a & (kNameFirstInitial | kNameLaterInitials)) {
-            const QStringList words = given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            QStringList out;
-            for (int i = 0; i < words.size(); ++i) {
-                const QString& w = words.at(i);
-                if (i == 0) {
-                    if ((a & kNameFirstInitial) && w.at(0).isUpper() && !IsAllCapitals(w))
-                        out << QString(w.at(0)) + QLatin1Char('.');
-                    else
-                        out << w;
-                } else if (!(a & kNameLaterInitials)) {
-                    out << w;
-                } else if (w.startsWith(QLatin1Char('"'))) {
-                    continue;
-                } else if (!w.at(0).isUpper() || IsAllCapitals(w)) {
-                    out << w;
-                } else {
-                    out << QString(w.at(0)) + QLatin1Char('.');
-                }
-            }
-            given = out.join(QLatin1Char(' '));
-        }
-        QString surname = rest;
-        QString suffix;
-        const qsizetype last = rest.lastIndexOf(QLatin1Char('/'));
-        if (last >= 0) {
-            suffix = TrimLeadingBlanks(rest.mid(last + 1));
-            surname = rest.left(last);
-        }
-        surname.remove(QLatin1Char('/'));
-        if ((b & kStyleCaseMask) == kStyleSurnameCapitals)
-            surname = surname.toUpper();
-        if ((a & kNameSurnameInitial) && !surname.isEmpty())
-            surname = QString(surname.at(0)) + QLatin1Char('.');
-        if (b & kStyleSurnameMarks)
-            surname = QLatin1Char('/') + surname + QLatin1Char('/');
-        QString out;
-        if (a & kNameSurnameFirst) {
-            out = surname;
-            if (!given.isEmpty())
-                out += QStringLiteral(", ") + given;
-            if (!suffix.isEmpty())
-                out += suffix.startsWith(QLatin1Char(',')) ? suffix : QStringLiteral(", ") + suffix;
-        } else if (a & kNameSurnameOnly) {
-            out = surname;
-        } else {
-            out = given;
-            if (!surname.isEmpty())
-                out += QLatin1Char(' ') + surname;
-            if (!suffix.isEmpty())
-                out += suffix.startsWith(QLatin1Char(',')) ? suffix : QLatin1Char(' ') + suffix;
-        }
-        name = out;
-    }
+    if (!keep)
+        name = RebuildName(name, own, a, b);
     name = name.trimmed();
     UnescapeNameSlashes(name);
     if ((b & kStyleCaseMask) == kStyleAllCapitals)
         name = name.toUpper();
     else if ((b & kStyleCaseMask) == kStyleAllSmall)
         name = name.toLower();
-    if ((b & kStyleWithId) && GetEditMode() != dbEditAdd)
+    if ((b & kStyleWithId) && GetEditMode() != dbEditAdd) {
+        const COptionsDoc& prefs = GetOptionsDoc();
         name += QLatin1Char(' ') + prefs.IDNumbersPrefix + QString::number(m_ID) + prefs.IDNumbersSuffix;
+    }
     if (a & (kNameLifeDates | kNameYearRange))
         name += FormatLifeDates(a, 0);
     CollapseBlanks(name);

@@ -140,6 +140,11 @@ public:
 
 private:
     bool HasIssuedIDStore();
+    // The steps of FormatName: the name it starts from (a passed text, the
+    // source focus's name, the own or the composed name without hidden
+    // names; ownName tells the own), and the preferences added to the options.
+    QString NameToFormat(int nameOptions, const QString& text, int nameType, bool& ownName);
+    void AddNamePreferences(int& nameOptions, int& styleOptions);
     bool TypedStage(int stage, bool resume);
     int FlagId(const QString& tag, int nameString, int definitionString, bool add);
     bool HasFlag(int flagId);
