@@ -72,7 +72,7 @@ using Entry = CRtfConverter;
 #define PROP(w, def, always, drop, block, field) \
     {u##w, def, always, drop, false, CRtfConverter::WordEntry::Property, CRtfConverter::block, field, true}
 #define DEST(w, cls) {u##w, 0, false, false, false, CRtfConverter::WordEntry::Destination, cls, kNoField, false}
-#define SPEC(w, def, always, both) \
+#define WORD_ENTRY(w, def, always, both) \
     {u##w, def, always, false, false, CRtfConverter::WordEntry::Special, 0, kNoField, both}
 
 const CRtfConverter::WordEntry kWordTable[] = {
@@ -265,35 +265,35 @@ const CRtfConverter::WordEntry kWordTable[] = {
     DEST("fldrslt", CRtfConverter::WordEntry::kDestOther),
     // Specials: what they show goes to the body copy only; the table and
     // drawing words describe formatting and go to both copies.
-    SPEC("bin", 0, false, true),
-    SPEC("page", 0, false, false),
-    SPEC("f", 0, false, true),
-    SPEC("trowd", 0, false, true),
-    SPEC("clbrdrb", 0, false, true),
-    SPEC("clbrdrt", 0, false, true),
-    SPEC("clbrdrr", 0, false, true),
-    SPEC("clbrdrl", 0, false, true),
-    SPEC("brdrth", 30, true, true),
-    SPEC("brdrs", 10, true, true),
-    SPEC("brdrw", 0, false, true),
-    SPEC("brdrnone", -15, true, true),
-    SPEC("cellx", 0, false, true),
-    SPEC("cell", 0, false, false),
-    SPEC("row", 0, false, false),
-    SPEC("par", 0, false, false),
-    SPEC("line", 0, false, false),
-    SPEC("tab", 0, false, false),
-    SPEC("dpptx", 0, false, true),
-    SPEC("dppty", 0, false, true),
-    SPEC("sect", 0, false, false),
-    SPEC("tx", 0, false, true),
-    SPEC("ansicpg", 0, false, true),
-    SPEC("u", 0, false, false),
+    WORD_ENTRY("bin", 0, false, true),
+    WORD_ENTRY("page", 0, false, false),
+    WORD_ENTRY("f", 0, false, true),
+    WORD_ENTRY("trowd", 0, false, true),
+    WORD_ENTRY("clbrdrb", 0, false, true),
+    WORD_ENTRY("clbrdrt", 0, false, true),
+    WORD_ENTRY("clbrdrr", 0, false, true),
+    WORD_ENTRY("clbrdrl", 0, false, true),
+    WORD_ENTRY("brdrth", 30, true, true),
+    WORD_ENTRY("brdrs", 10, true, true),
+    WORD_ENTRY("brdrw", 0, false, true),
+    WORD_ENTRY("brdrnone", -15, true, true),
+    WORD_ENTRY("cellx", 0, false, true),
+    WORD_ENTRY("cell", 0, false, false),
+    WORD_ENTRY("row", 0, false, false),
+    WORD_ENTRY("par", 0, false, false),
+    WORD_ENTRY("line", 0, false, false),
+    WORD_ENTRY("tab", 0, false, false),
+    WORD_ENTRY("dpptx", 0, false, true),
+    WORD_ENTRY("dppty", 0, false, true),
+    WORD_ENTRY("sect", 0, false, false),
+    WORD_ENTRY("tx", 0, false, true),
+    WORD_ENTRY("ansicpg", 0, false, true),
+    WORD_ENTRY("u", 0, false, false),
 };
 
 #undef PROP
 #undef DEST
-#undef SPEC
+#undef WORD_ENTRY
 
 // The classic sixteen colours an editor offers, 0x00bbggrr.
 constexpr std::array<unsigned, CRtfConverter::kPaletteSize> kPalette = {
