@@ -1,8 +1,11 @@
 // Writes pictures of the program's windows, drawn offscreen, into a folder:
 // the main window with the sample family open, the start-up dialog, a
-// message dialog and the progress window. A window that breaks shows in them.
+// message dialog and the progress window, then every shot registered by the
+// other files of this folder. A window that breaks shows in them.
 //
 // Usage: tamrix_screenshots <folder>
+#include "Shots.h"
+
 #include "database/TamrixDoc.h"
 #include "database/gui/StartupDlg.h"
 #include "platform/AppServices.h"
@@ -24,11 +27,19 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
 QString g_folder;
 int g_failures = 0;
+
+std::map<std::string, std::function<void(const ShotContext&)>>& Registered()
+{
+    static std::map<std::string, std::function<void(const ShotContext&)>> shots;
+    return shots;
+}
 
 void Save(QWidget* widget, const char* name)
 {
@@ -43,6 +54,16 @@ void Save(QWidget* widget, const char* name)
 }
 
 } // namespace
+
+void SaveShot(QWidget* widget, const char* name)
+{
+    Save(widget, name);
+}
+
+ShotRegistration::ShotRegistration(const char* name, std::function<void(const ShotContext&)> shot)
+{
+    Registered().emplace(name, std::move(shot));
+}
 
 int main(int argc, char** argv)
 {
@@ -117,6 +138,13 @@ int main(int argc, char** argv)
     auto* view = dynamic_cast<ProgressWindowView*>(&progress.View());
     Save(view ? view->frame() : nullptr, "progress-window");
     progress.Close();
+
+    const QString scratchPath = scratch.path();
+    const ShotContext context{frame, tamrix.databases().front().get(), &scratchPath};
+    for (const auto& [name, shot] : Registered()) {
+        shot(context);
+        QApplication::processEvents();
+    }
 
     frame->close();
     tamrix.ExitInstance();
