@@ -169,6 +169,8 @@ void COptionsDoc::LoadFromProfile()
 
     readInt(kStyle, "StatusBarProgramFlag", StatusBarProgramFlag, 1);
     readInt(kStyle, "StatusBarOutputFlag", StatusBarOutputFlag, 1);
+
+    LoadSpellingOptions();
 }
 
 void COptionsDoc::LoadDates()

@@ -87,6 +87,26 @@ public:
     int StatusBarProgramFlag = 1;
     int StatusBarOutputFlag = 1;
 
+    // "SpellingChecker": loaded with the rest, written only by SaveSpellingOptions
+    // when the spelling options are confirmed; ResetAll leaves them alone.
+    int IgnorePlaces = 1;
+    int IgnoreIndNames = 1;
+    int CheckWhileTyping = 0;
+    int IgnoreUpperCase = 0;
+    int IgnoreCaps = 0;
+    int MakeSuggestions = 1;
+    int IgnoreNumbers = 1;
+    int IgnoreAddresses = 1;
+    QString SpellingLanguage;   // profile value "Language"
+    QString MainDic;
+    QString UserDic;
+    QString CommonDic;
+    void LoadSpellingOptions();
+    void SaveSpellingOptions() const;
+    // Fills an empty language from the interface language and empty paths
+    // with the files of that language in the user's data folder.
+    void SetDefaultDictionaryPaths();
+
 private:
     void LoadDates();
 };

@@ -1,0 +1,107 @@
+#include "prefs/SpellingOptions.h"
+
+#include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kSpelling = QStringLiteral("SpellingChecker");
+constexpr int kLangEnglishUK = 2057;
+constexpr int kLangEnglishAustralia = 3081;
+
+QString& ProgramFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString WithSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+QString SpellingLanguageCode(const QString& language)
+{
+    return language == QLatin1String("English (UK)") ? QStringLiteral("ENG") : QStringLiteral("ENU");
+}
+
+QString SpellingDataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return WithSlash(folder);
+}
+
+QString SpellingProgramFolder()
+{
+    const QString& folder = ProgramFolderOverride();
+    return WithSlash(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+}
+
+void SetSpellingProgramFolder(const QString& folder)
+{
+    ProgramFolderOverride() = folder;
+}
+
+void COptionsDoc::LoadSpellingOptions()
+{
+    const auto readInt = [](const char* entry, int& field, int defaultValue) {
+        field = Profile::GetProfileInt(kSpelling, QString::fromLatin1(entry), defaultValue);
+    };
+    readInt("IgnorePlaces", IgnorePlaces, 1);
+    readInt("IgnoreIndNames", IgnoreIndNames, 1);
+    readInt("CheckWhileTyping", CheckWhileTyping, 0);
+    readInt("IgnoreUpperCase", IgnoreUpperCase, 0);
+    readInt("IgnoreCaps", IgnoreCaps, 0);
+    readInt("MakeSuggestions", MakeSuggestions, 1);
+    readInt("IgnoreNumbers", IgnoreNumbers, 1);
+    readInt("IgnoreAddresses", IgnoreAddresses, 1);
+    SpellingLanguage = Profile::GetProfileString(kSpelling, QStringLiteral("Language"));
+    MainDic = Profile::GetProfileString(kSpelling, QStringLiteral("MainDic"));
+    UserDic = Profile::GetProfileString(kSpelling, QStringLiteral("UserDic"));
+    CommonDic = Profile::GetProfileString(kSpelling, QStringLiteral("CommonDic"));
+    SetDefaultDictionaryPaths();
+}
+
+void COptionsDoc::SaveSpellingOptions() const
+{
+    const auto writeInt = [](const char* entry, int value) {
+        Profile::WriteProfileInt(kSpelling, QString::fromLatin1(entry), value);
+    };
+    writeInt("CheckWhileTyping", CheckWhileTyping);
+    writeInt("IgnorePlaces", IgnorePlaces);
+    writeInt("IgnoreIndNames", IgnoreIndNames);
+    writeInt("IgnoreUpperCase", IgnoreUpperCase);
+    writeInt("IgnoreCaps", IgnoreCaps);
+    writeInt("MakeSuggestions", MakeSuggestions);
+    writeInt("IgnoreNumbers", IgnoreNumbers);
+    writeInt("IgnoreAddresses", IgnoreAddresses);
+    Profile::WriteProfileString(kSpelling, QStringLiteral("Language"), SpellingLanguage);
+    Profile::WriteProfileString(kSpelling, QStringLiteral("MainDic"), MainDic);
+    Profile::WriteProfileString(kSpelling, QStringLiteral("UserDic"), UserDic);
+    Profile::WriteProfileString(kSpelling, QStringLiteral("CommonDic"), CommonDic);
+}
+
+void COptionsDoc::SetDefaultDictionaryPaths()
+{
+    if (SpellingLanguage.isEmpty())
+        SpellingLanguage = (Language == kLangEnglishUK || Language == kLangEnglishAustralia)
+                               ? QStringLiteral("English (UK)")
+                               : QStringLiteral("English (US)");
+    const QString code = SpellingLanguageCode(SpellingLanguage);
+    const QString folder = SpellingDataFolder();
+    if (MainDic.isEmpty())
+        MainDic = folder + QStringLiteral("Main") + code + QStringLiteral(".tdt");
+    if (UserDic.isEmpty())
+        UserDic = folder + QStringLiteral("User") + code + QStringLiteral(".tdt");
+    if (CommonDic.isEmpty())
+        CommonDic = folder + QStringLiteral("Common") + code + QStringLiteral(".tcm");
+}
