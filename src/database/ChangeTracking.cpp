@@ -5,6 +5,7 @@
 
 #include "database/FamilyGraph.h"
 
+#include "foundation/NullValues.h"
 #include "model/CitationsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
@@ -33,10 +34,10 @@ QList<int> DistinctIds(const QList<int>& pending, bool sorted)
 // it differs; true when the row was rewritten.
 bool RefreshMarriageDate(CFamSet& families, CEventsSet& events)
 {
-    const int father = families.m_Father == NO_VALUE ? 0 : families.m_Father;
-    const int mother = families.m_Mother == NO_VALUE ? 0 : families.m_Mother;
+    const int father = LongOrZero(families.m_Father);
+    const int mother = LongOrZero(families.m_Mother);
     const int date = events.GetCoupleEventDate(father, mother, QString());
-    const int stored = families.m_MarriageDate == NO_VALUE ? 0 : families.m_MarriageDate;
+    const int stored = LongOrZero(families.m_MarriageDate);
     if (date == stored)
         return false;
     families.Edit();
@@ -160,7 +161,7 @@ int CTamrixDoc::UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int
     }
     qint32* const individualRefs[3] = {&citations->m_IndRef, &citations->m_IndRef2, &citations->m_IndRef3};
     qint32* const nameRefs[3] = {&citations->m_NameRef, &citations->m_NameRef2, &citations->m_NameRef3};
-    const auto stored = [&](int i) { return *individualRefs[i] == NO_VALUE ? 0 : *individualRefs[i]; };
+    const auto stored = [&](int i) { return LongOrZero(*individualRefs[i]); };
     bool same = true;
     for (int i = 0; i < 3; ++i)
         same = same && stored(i) == individuals[i];

@@ -9,6 +9,7 @@
 #include "foundation/NullValues.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
+#include "model/DataItems.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
 #include "platform/AppServices.h"
@@ -53,8 +54,7 @@ int IntOrZero(const DbStatement& row, int column)
 {
     if (row.IsNull(column))
         return 0;
-    const int value = int(row.Int64(column));
-    return value == NO_VALUE ? 0 : value;
+    return LongOrZero(qint32(row.Int64(column)));
 }
 
 // A null Long reads as the pseudo-null, as in the recordsets.
@@ -312,7 +312,8 @@ private:
     {
         QSet<qint64> items;
         DbStatement rows(db.Handle(), QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] "
-                                                     "WHERE [Data Item Code] IN (6, 7, 8)"));
+                                                     "WHERE [Data Item Code] IN (?, ?, ?)"));
+        rows.BindAll({int(kItemChildLink), int(kItemChildFather), int(kItemChildMother)});
         while (rows.Step())
             items.insert(rows.Int64(0) << 32 | quint32(rows.Int64(1)));
         return items;

@@ -6,8 +6,7 @@
 void CFamilyNode::InitFromRecord(CFamSet* set)
 {
     Q_ASSERT(set);
-    const auto orZero = [](int value) { return value == NO_VALUE ? 0 : value; };
-    Fill(set->m_ID, orZero(set->m_Flags), orZero(set->m_Surety), orZero(set->m_MarriageDate), set->GetBookmark());
+    Fill(set->m_ID, LongOrZero(set->m_Flags), LongOrZero(set->m_Surety), LongOrZero(set->m_MarriageDate), set->GetBookmark());
 }
 
 void CFamilyNode::Fill(int id, int storedFlags, int surety, int marriageDate, qint64 bookmark)

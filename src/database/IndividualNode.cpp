@@ -8,19 +8,10 @@
 
 #include <algorithm>
 
-namespace {
-
-int OrZero(int value)
-{
-    return value == NO_VALUE ? 0 : value;
-}
-
-} // namespace
-
 void CIndividualNode::InitFromRecord(CIndividualsSet* set)
 {
     Q_ASSERT(set);
-    Fill(set->m_ID, GetGenderIndex(set->m_Sex, 2), OrZero(set->m_FromDate), OrZero(set->m_ToDate), set->IsLiving(),
+    Fill(set->m_ID, GetGenderIndex(set->m_Sex, 2), LongOrZero(set->m_FromDate), LongOrZero(set->m_ToDate), set->IsLiving(),
         set->GetBookmark());
 }
 

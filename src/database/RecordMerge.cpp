@@ -8,6 +8,7 @@
 #include "model/ChildtoFamSet.h"
 #include "model/ContactLinksSet.h"
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/FieldCodesLinkSet.h"
@@ -321,7 +322,7 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
             {
                 // The place name itself and its two notes.
                 CCitationsSet citations(&db);
-                for (const int code : {34, 35, 36})
+                for (int code = kPlaceNameItems.first; code <= kPlaceNameItems.last; ++code)
                     count += citations.MoveDataItemCitations(code, oldId, newId);
             }
             // A name that was below the old one takes the old one's parent

@@ -62,8 +62,7 @@ int CSettingsRow::GetLastRecordID(int code) const
     Open(settings);
     if (settings.IsEOF() || settings.GetFieldIndex(QString::fromLatin1(entry->column)) < 0)
         return 0;
-    const qint32 id = settings.*(entry->member);
-    return id == NO_VALUE ? 0 : id;
+    return LongOrZero(settings.*(entry->member));
 }
 
 void CSettingsRow::SetLastRecordID(int code, int id) const

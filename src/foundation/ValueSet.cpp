@@ -86,7 +86,7 @@ int CValueSet::QueryCount(const QString& sql, const QVariantList& params)
         Open(dbOpenDynaset, sql, params);
         if (IsEOF())
             return 0;
-        return m_Count == NO_VALUE ? 0 : m_Count;
+        return LongOrZero(m_Count);
     } catch (const DbException&) {
         return -1;
     }
@@ -248,7 +248,7 @@ int CValueSet::FirstCountOfList(const QString& sql)
         return -1;
     if (IsEOF())
         return 0;
-    return m_Count == NO_VALUE ? 0 : m_Count;
+    return LongOrZero(m_Count);
 }
 
 int CValueSet::CountFlags(const QString& table, const QString& column, int flagId)

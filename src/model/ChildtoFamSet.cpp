@@ -1,6 +1,7 @@
 #include "model/ChildtoFamSet.h"
 
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/ResearchSet.h"
 
 #include "model/RecordsetOwner.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int kChildLinkMarkKind = 6;
 
 constexpr int kStrUnknownParent = 41500;
-constexpr int kChildLinkDataItem = 6; // the data-item code of a child link in citations
 constexpr int kStrNoMother = 41501;
 constexpr int kStrNoFather = 41502;
 constexpr int kStrNoParents = 41504;
@@ -52,11 +52,6 @@ const char* const kRelationWords[] = {
     "birth", "adopted", "foster", "step", "god", "sealing", "ancestor", "relative", "other", "unknown"};
 const char* const kRelationPhrases[] = {"", "adopted by ", "foster child of ", "stepchild of ", "god child of ",
     "sealing child of ", "descendant of ", "relative of "};
-
-inline qint32 Val(qint32 v)
-{
-    return v == NO_VALUE ? 0 : v;
-}
 
 int Shift(int mask)
 {
@@ -123,10 +118,10 @@ int CChildtoFamSet::FindOrAddLink(int child, int family, bool add, int relation)
     if (!SetIndex(QStringLiteral("ChildKey"), false))
         return 0;
     bool anyPreferred = false;
-    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
-        if (Val(m_FamilyRef) == family)
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && LongOrZero(m_ChildRef) == child; MoveNext()) {
+        if (LongOrZero(m_FamilyRef) == family)
             return m_ID;
-        if (Val(m_Flags) & kPreferred)
+        if (LongOrZero(m_Flags) & kPreferred)
             anyPreferred = true;
     }
     if (!add || !CanUpdate())
@@ -152,10 +147,10 @@ int CChildtoFamSet::FindOrAddLink(int child, int family, bool add, int relation)
         int father = 0;
         int mother = 0;
         if (families.OpenChecked() && families.FindByID(family)) {
-            father = std::max(0, Val(families.m_Father));
-            mother = std::max(0, Val(families.m_Mother));
+            father = std::max(0, LongOrZero(families.m_Father));
+            mother = std::max(0, LongOrZero(families.m_Mother));
         }
-        document->UpdateSelectionEntry(kChildLinkDataItem, child, father, mother, linkId);
+        document->UpdateSelectionEntry(kItemChildLink, child, father, mother, linkId);
     }
     return linkId;
 }
@@ -168,7 +163,7 @@ int CChildtoFamSet::DeleteLinkRows(int linkId)
         = db->Query(QStringLiteral("SELECT [Child Ref], [Family Ref] FROM [Child to Family Links] WHERE [ID] = ?"), link);
     int count = db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'C' AND [Ref] = ?"), link);
     count += db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'C' AND [Ref] = ?"), link);
-    count += CCitationsSet(db).DeleteCitations(6, 11, linkId);
+    count += CCitationsSet(db).DeleteCitations(kChildLinkItems.first, kChildLinkItems.last, linkId);
     // A target about a person's parents names the person and the family; it
     // goes with the person's last link to that family.
     if (!ends.isEmpty()) {
@@ -195,7 +190,7 @@ int CChildtoFamSet::DeleteLink(int flags)
     if (flags & 0x01) {
         CIndividualsSet people(GetDatabase());
         people.Open(kDbOpenDefault);
-        const QString child = people.FindByID(Val(m_ChildRef)) ? people.GetDisplayName() : QString();
+        const QString child = people.FindByID(LongOrZero(m_ChildRef)) ? people.GetDisplayName() : QString();
         const QString parents = FormatParentNames(0);
         FindByID(linkId);
         if (!ConfirmBox(ResString(kStrAskDeleteLink), child, parents))
@@ -223,14 +218,14 @@ int CChildtoFamSet::DeleteLinks(int child, int family)
     if (child != 0) {
         if (!SetIndex(QStringLiteral("ChildKey"), false))
             return 0;
-        for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
-            if (family == 0 || Val(m_FamilyRef) == family)
+        for (Seek(QStringLiteral("="), {child}); !IsEOF() && LongOrZero(m_ChildRef) == child; MoveNext()) {
+            if (family == 0 || LongOrZero(m_FamilyRef) == family)
                 ids << m_ID;
         }
     } else {
         if (!SetIndex(QStringLiteral("FamilyKey"), false))
             return 0;
-        for (Seek(QStringLiteral("="), {family}); !IsEOF() && Val(m_FamilyRef) == family; MoveNext())
+        for (Seek(QStringLiteral("="), {family}); !IsEOF() && LongOrZero(m_FamilyRef) == family; MoveNext())
             ids << m_ID;
     }
     int count = 0;
@@ -249,7 +244,7 @@ int CChildtoFamSet::CountChildren(int family)
     if (!SetIndex(QStringLiteral("FamilyKey"), false))
         return 0;
     int count = 0;
-    for (Seek(QStringLiteral("="), {family}); !IsEOF() && Val(m_FamilyRef) == family; MoveNext())
+    for (Seek(QStringLiteral("="), {family}); !IsEOF() && LongOrZero(m_FamilyRef) == family; MoveNext())
         ++count;
     return count;
 }
@@ -261,8 +256,8 @@ int CChildtoFamSet::MoveChildren(int fromFamily, int toFamily)
     if (!SetIndex(QStringLiteral("FamilyKey"), false) || fromFamily == toFamily)
         return 0;
     QList<QPair<int, int>> links; // link, child
-    for (Seek(QStringLiteral("="), {fromFamily}); !IsEOF() && Val(m_FamilyRef) == fromFamily; MoveNext())
-        links.append({m_ID, Val(m_ChildRef)});
+    for (Seek(QStringLiteral("="), {fromFamily}); !IsEOF() && LongOrZero(m_FamilyRef) == fromFamily; MoveNext())
+        links.append({m_ID, LongOrZero(m_ChildRef)});
     DbDatabase* db = GetDatabase();
     int handled = 0;
     const bool moved = RunAllOrNothing(db, [&] {
@@ -297,10 +292,10 @@ bool CChildtoFamSet::ShareParentFamily(int childA, int childB)
     if (!SetIndex(QStringLiteral("ChildKey"), false))
         return false;
     QList<int> families;
-    for (Seek(QStringLiteral("="), {childA}); !IsEOF() && Val(m_ChildRef) == childA; MoveNext())
-        families << Val(m_FamilyRef);
-    for (Seek(QStringLiteral("="), {childB}); !IsEOF() && Val(m_ChildRef) == childB; MoveNext()) {
-        if (families.contains(Val(m_FamilyRef)))
+    for (Seek(QStringLiteral("="), {childA}); !IsEOF() && LongOrZero(m_ChildRef) == childA; MoveNext())
+        families << LongOrZero(m_FamilyRef);
+    for (Seek(QStringLiteral("="), {childB}); !IsEOF() && LongOrZero(m_ChildRef) == childB; MoveNext()) {
+        if (families.contains(LongOrZero(m_FamilyRef)))
             return true;
     }
     return false;
@@ -314,9 +309,9 @@ bool CChildtoFamSet::IsParentOf(int parent, int child)
         return false;
     CFamSet families(GetDatabase());
     families.Open(kDbOpenDefault);
-    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
-        if (families.FindByID(Val(m_FamilyRef))
-            && (Val(families.m_Father) == parent || Val(families.m_Mother) == parent))
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && LongOrZero(m_ChildRef) == child; MoveNext()) {
+        if (families.FindByID(LongOrZero(m_FamilyRef))
+            && (LongOrZero(families.m_Father) == parent || LongOrZero(families.m_Mother) == parent))
             return true;
     }
     return false;
@@ -330,20 +325,20 @@ QString CChildtoFamSet::FormatParentNames(int flags)
     GetSentenceWord(joining, SW_AND, language, 2);
     CFamSet families(GetDatabase());
     families.Open(kDbOpenDefault);
-    if (!families.FindByID(Val(m_FamilyRef)))
+    if (!families.FindByID(LongOrZero(m_FamilyRef)))
         return ResString(kStrNoFamily);
     CIndividualsSet people(GetDatabase());
     people.Open(kDbOpenDefault);
-    const int fatherId = Val(families.m_Father);
-    const int motherId = Val(families.m_Mother);
+    const int fatherId = LongOrZero(families.m_Father);
+    const int motherId = LongOrZero(families.m_Mother);
     const QString father = fatherId > 0 && people.FindByID(fatherId) ? people.FormatName(2, 0, QString(), 0) : QString();
     const QString mother = motherId > 0 && people.FindByID(motherId) ? people.FormatName(2, 0, QString(), 0) : QString();
     if (father.isEmpty() && mother.isEmpty())
         return ResString(kStrNoParents);
     const QString fatherText = !father.isEmpty() ? father
-        : ResString((Val(m_Flags) & kFatherMissingWord) ? kStrUnknownParent : kStrNoFather);
+        : ResString((LongOrZero(m_Flags) & kFatherMissingWord) ? kStrUnknownParent : kStrNoFather);
     const QString motherText = !mother.isEmpty() ? mother
-        : ResString((Val(m_Flags) & kMotherMissingWord) ? kStrUnknownParent : kStrNoMother);
+        : ResString((LongOrZero(m_Flags) & kMotherMissingWord) ? kStrUnknownParent : kStrNoMother);
     return fatherText + joining + motherText;
 }
 
@@ -353,14 +348,14 @@ int CChildtoFamSet::GetRelation(int mask) const
 {
     if (mask != kRelationFather && mask != kRelationMother)
         return 0;
-    return (Val(m_Flags) & mask) >> Shift(mask);
+    return (LongOrZero(m_Flags) & mask) >> Shift(mask);
 }
 
 void CChildtoFamSet::SetRelation(int mask, int kind)
 {
     if (mask != kRelationFather && mask != kRelationMother)
         return;
-    m_Flags = (Val(m_Flags) & ~mask) | ((kind << Shift(mask)) & mask);
+    m_Flags = (LongOrZero(m_Flags) & ~mask) | ((kind << Shift(mask)) & mask);
 }
 
 QString CChildtoFamSet::GetRelationWord(int mask) const
@@ -465,8 +460,8 @@ bool CChildtoFamSet::SeekPreferredParents(int child, int flags)
         return false;
     int winner = 0;
     int best = 0;
-    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
-        const int f = Val(m_Flags);
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && LongOrZero(m_ChildRef) == child; MoveNext()) {
+        const int f = LongOrZero(m_Flags);
         if ((f & kPassedOver) && !(flags & 0x01))
             continue;
         if ((flags & 0x02) && (f & kPreferred)) {
@@ -497,14 +492,14 @@ int CChildtoFamSet::LoadParentFamilies(int child, QList<ParentFamilyRecord>& rec
         return 0;
     CFamSet families(GetDatabase());
     families.Open(kDbOpenDefault);
-    for (Seek(QStringLiteral("="), {child}); !IsEOF() && Val(m_ChildRef) == child; MoveNext()) {
-        if (!families.FindByID(Val(m_FamilyRef))) {
+    for (Seek(QStringLiteral("="), {child}); !IsEOF() && LongOrZero(m_ChildRef) == child; MoveNext()) {
+        if (!families.FindByID(LongOrZero(m_FamilyRef))) {
             if (badLinks)
                 badLinks->append(m_ID);
             continue;
         }
-        const int marriage = Val(families.m_MarriageDate);
-        records.append({m_ID, marriage != 0 ? marriage : Val(m_FamilyRef), Val(m_FamilyRef), Val(m_Flags)});
+        const int marriage = LongOrZero(families.m_MarriageDate);
+        records.append({m_ID, marriage != 0 ? marriage : LongOrZero(m_FamilyRef), LongOrZero(m_FamilyRef), LongOrZero(m_Flags)});
     }
     std::stable_sort(records.begin(), records.end(), [](const ParentFamilyRecord& a, const ParentFamilyRecord& b) {
         if (a.orderKey != b.orderKey)
@@ -527,16 +522,16 @@ int CChildtoFamSet::LoadParentFamilies(int child, QList<ParentFamilyRecord>& rec
 
 QString CChildtoFamSet::GetMultipleBirthSuffix()
 {
-    if (!IsOpen() || IsEOF() || IsBOF() || !(Val(m_Flags) & kMultipleBirth))
+    if (!IsOpen() || IsEOF() || IsBOF() || !(LongOrZero(m_Flags) & kMultipleBirth))
         return QString();
     const int linkId = m_ID;
     const QString group = m_Group;
-    const int family = Val(m_FamilyRef);
+    const int family = LongOrZero(m_FamilyRef);
     const QString index = GetIndexName();
     int count = 0;
     if (SetIndex(QStringLiteral("FamilyKey"), true)) {
-        for (Seek(QStringLiteral("="), {family}); !IsEOF() && Val(m_FamilyRef) == family; MoveNext()) {
-            if ((Val(m_Flags) & kMultipleBirth) && m_Group == group)
+        for (Seek(QStringLiteral("="), {family}); !IsEOF() && LongOrZero(m_FamilyRef) == family; MoveNext()) {
+            if ((LongOrZero(m_Flags) & kMultipleBirth) && m_Group == group)
                 ++count;
         }
     }
@@ -555,25 +550,37 @@ QString CChildtoFamSet::GetMultipleBirthSuffix()
 
 // ---- Sureties -----------------------------------------------------------------
 
+namespace {
+
+// Where a field item keeps its level in [Surety]: one nibble each for the
+// link, the father, the mother and the further item; -1 for other items.
+int SuretyShiftOfItem(int item)
+{
+    switch (item) {
+    case kItemChildLink: return 0;
+    case kItemChildFather: return 4;
+    case kItemChildMother: return 8;
+    case kItemChildLinkLast: return 12;
+    default: return -1;
+    }
+}
+
+} // namespace
+
 int CChildtoFamSet::GetItemSurety(int item, int subItem)
 {
     if (!IsOpen() || IsEOF() || IsBOF())
         return 0;
-    if (item == 9 || item == 10) {
+    if (item == kItemChildLinkNoteG || item == kItemChildLinkNoteR) {
         CNotesSet notes(GetDatabase());
         return notes.GetCitationMarkerSurety(
-            QStringLiteral("C"), m_ID, item == 9 ? QStringLiteral("G") : QStringLiteral("R"), subItem);
+            QStringLiteral("C"), m_ID, item == kItemChildLinkNoteG ? QStringLiteral("G") : QStringLiteral("R"), subItem);
     }
     if (m_Surety == NO_VALUE)
         return 0;
-    int shift = -1;
-    switch (item) {
-    case 6: shift = 0; break;
-    case 7: shift = 4; break;
-    case 8: shift = 8; break;
-    case 11: shift = 12; break;
-    default: return 0;
-    }
+    const int shift = SuretyShiftOfItem(item);
+    if (shift < 0)
+        return 0;
     const int value = (m_Surety >> shift) & 0x0F;
     if (value <= 0)
         return 0;
@@ -587,22 +594,17 @@ int CChildtoFamSet::GetItemSurety(int item, int subItem)
 
 bool CChildtoFamSet::SetItemSurety(int item, int subItem, int value)
 {
-    if (item == 9 || item == 10) {
+    if (item == kItemChildLinkNoteG || item == kItemChildLinkNoteR) {
         if (!IsOpen() || IsEOF() || IsBOF())
             return false;
         CNotesSet notes(GetDatabase());
         return notes.SetCitationMarkerSuffix(
-            QStringLiteral("C"), m_ID, item == 9 ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
+            QStringLiteral("C"), m_ID, item == kItemChildLinkNoteG ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
     }
-    int shift = -1;
-    switch (item) {
-    case 6: shift = 0; break;
-    case 7: shift = 4; break;
-    case 8: shift = 8; break;
-    case 11: shift = 12; break;
-    default: return true;
-    }
-    const int surety = (Val(m_Surety) & ~(0x0F << shift)) | (value << shift);
+    const int shift = SuretyShiftOfItem(item);
+    if (shift < 0)
+        return true;
+    const int surety = (LongOrZero(m_Surety) & ~(0x0F << shift)) | (value << shift);
     Edit();
     SetFieldLong(m_Surety, surety);
     Update();
@@ -612,7 +614,7 @@ bool CChildtoFamSet::SetItemSurety(int item, int subItem, int value)
 int CChildtoFamSet::GetEffectiveSurety(int item)
 {
     const int value = GetItemSurety(item, 0);
-    return value > 1 ? value : GetItemSurety(6, 0);
+    return value > 1 ? value : GetItemSurety(kItemChildLink, 0);
 }
 
 int CChildtoFamSet::AddCopyOf(CChildtoFamSet& source, int child, int family, int researcher)
@@ -648,8 +650,8 @@ int CChildtoFamSet::CheckLink(bool repair, QString* log)
         return 0;
     DbDatabase* db = GetDatabase();
     const int linkId = m_ID;
-    const int child = Val(m_ChildRef);
-    const int family = Val(m_FamilyRef);
+    const int child = LongOrZero(m_ChildRef);
+    const int family = LongOrZero(m_FamilyRef);
     const QString header = FormatText(ResString(kStrLinkHeader), linkId);
     auto write = [log](const QString& line) {
         if (log)

@@ -1,5 +1,6 @@
 #include "model/CitationsSet.h"
 
+#include "model/DataItems.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/NullValues.h"
 #include "model/RecordKinds.h"
@@ -185,17 +186,17 @@ int CCitationsSet::ReplaceIndividualRef(int oldId, int newId)
     DbDatabase* db = GetDatabase();
     if (!db)
         return 0;
-    // Citations of media and places (codes 33 and up) hold a place, not a
+    // Citations of media and places (after the person's items) hold a place, not a
     // person, in [Ind Ref]: an equal number there is no reference to the
     // person.
     return db->Execute(QStringLiteral(
         "UPDATE [Citations] SET "
-        "[Data Item Ref] = CASE WHEN [Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1 THEN ?2 ELSE [Data Item Ref] END, "
+        "[Data Item Ref] = CASE WHEN [Data Item Code] BETWEEN ?3 AND ?4 AND [Data Item Ref] = ?1 THEN ?2 ELSE [Data Item Ref] END, "
         "[Ind Ref] = CASE WHEN [Ind Ref] = ?1 THEN ?2 ELSE [Ind Ref] END, "
         "[Ind Ref2] = CASE WHEN [Ind Ref2] = ?1 THEN ?2 ELSE [Ind Ref2] END, "
         "[Ind Ref3] = CASE WHEN [Ind Ref3] = ?1 THEN ?2 ELSE [Ind Ref3] END "
-        "WHERE [Data Item Code] BETWEEN 0 AND 32 "
+        "WHERE [Data Item Code] BETWEEN ?5 AND ?6 "
         "AND ([Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
-        "OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1))"),
-        {oldId, newId});
+        "OR ([Data Item Code] BETWEEN ?3 AND ?4 AND [Data Item Ref] = ?1))"),
+        {oldId, newId, kIndividualItems.first, kIndividualItems.last, kPersonItems.first, kPersonItems.last});
 }

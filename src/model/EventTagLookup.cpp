@@ -1,6 +1,7 @@
 #include "model/EventTagLookup.h"
 
 #include "foundation/Languages.h"
+#include "foundation/NullValues.h"
 #include "model/EventTagsSet.h"
 #include "platform/db/Collation.h"
 
@@ -30,7 +31,7 @@ namespace {
 void CopyRow(const CEventTagsSet& tags, EventTagInfo& out)
 {
     out.tag = tags.m_Tag;
-    out.language = tags.m_Language == NO_VALUE ? 0 : tags.m_Language;
+    out.language = LongOrZero(tags.m_Language);
     out.name = tags.m_Name;
     out.nameReverse = tags.m_NameReverse;
     out.detail = tags.m_Detail;
@@ -38,7 +39,7 @@ void CopyRow(const CEventTagsSet& tags, EventTagInfo& out)
     out.eventClass = tags.m_Class;
     out.classReverse = tags.m_ClassReverse;
     out.secondary = tags.m_Secondary;
-    out.flags = tags.m_Flags == NO_VALUE ? 0 : tags.m_Flags;
+    out.flags = LongOrZero(tags.m_Flags);
 }
 
 } // namespace
@@ -52,7 +53,7 @@ bool ReadEventTag(CEventTagsSet& tags, const QString& tag, int language, int mod
     DbBookmark candidate = 0;
     int candidateLanguage = 0;
     while (!tags.IsEOF() && CompareTextIgnoringCase(tags.m_Tag, tag) == 0) {
-        const int rowLanguage = tags.m_Language == NO_VALUE ? 0 : tags.m_Language;
+        const int rowLanguage = LongOrZero(tags.m_Language);
         if (language == 0 || mode == 0 || rowLanguage == language) {
             CopyRow(tags, out);
             return true;

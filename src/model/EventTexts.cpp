@@ -33,11 +33,6 @@ constexpr int kStrEventDeleted = 41798;
 constexpr int kStrRepaired = 41799;
 constexpr int kStrMissingPlace = 41854;
 
-int Value(qint32 v)
-{
-    return v == NO_VALUE ? 0 : v;
-}
-
 bool IsBirth(const QString& tag)
 {
     return tag.compare(QLatin1String("BIRT"), Qt::CaseInsensitive) == 0;
@@ -152,7 +147,7 @@ QString CEventsSet::GetDisplayName()
 
 QString CEventsSet::FormatParticipants(int individual, int flags, int secondary)
 {
-    const int primary = Value(m_Primary), spouse = Value(m_Spouse), other = Value(m_Other);
+    const int primary = LongOrZero(m_Primary), spouse = LongOrZero(m_Spouse), other = LongOrZero(m_Other);
     if (individual > 0 && individual != primary && individual != spouse && individual != other)
         return QString();
     const int language = (flags & kUseOutputLanguage) ? GetOptionsDoc().LanguageOutput : GetOptionsDoc().Language;
@@ -206,17 +201,17 @@ QString CEventsSet::FormatParticipants(int individual, int flags, int secondary)
         text += QStringLiteral(": ");
     bool reversed = false;
     text += GetEventName(individual, reversed, language) + QLatin1Char(' ');
-    if (Value(m_NameVar) > 0) {
+    if (LongOrZero(m_NameVar) > 0) {
         CIndNamesSet names(db);
         if (names.OpenChecked() && names.FindByID(m_NameVar))
             text += names.FormatDisplayName(0, 0, QString()) + QLatin1Char(' ');
     }
-    text += FormatDate(Value(m_SortDate), m_Date, kDateSecondRow);
+    text += FormatDate(LongOrZero(m_SortDate), m_Date, kDateSecondRow);
     if (reversed && other > 0) {
         const QString subject = displayName(other, 0);
         if (!subject.isEmpty())
             text += QLatin1Char(' ') + subject;
-    } else if (Value(m_Place) > 0) {
+    } else if (LongOrZero(m_Place) > 0) {
         CPlacesNamesSet places(db);
         if (places.OpenChecked() && places.SetIndex(QStringLiteral("PrimaryKey"), true)
             && places.Seek(QStringLiteral("="), {m_Place}))
@@ -238,17 +233,17 @@ QString CEventsSet::GetEventName(int individual, bool& reversed, int language)
         return m_Tag;
     QString name = tag.name;
     if (tag.directional) {
-        const int primary = Value(m_Primary);
+        const int primary = LongOrZero(m_Primary);
         bool reverse = false;
         switch (tag.secondary) {
         case 1:
-            reverse = individual > 0 && (individual == primary || individual == Value(m_Spouse));
+            reverse = individual > 0 && (individual == primary || individual == LongOrZero(m_Spouse));
             break;
         case 2:
-            reverse = primary == 0 || (individual > 0 && individual == Value(m_Spouse));
+            reverse = primary == 0 || (individual > 0 && individual == LongOrZero(m_Spouse));
             break;
         case 3:
-            reverse = primary == 0 || (individual > 0 && individual == Value(m_Other));
+            reverse = primary == 0 || (individual > 0 && individual == LongOrZero(m_Other));
             break;
         default:
             break;
@@ -264,22 +259,22 @@ QString CEventsSet::GetEventName(int individual, bool& reversed, int language)
 int CEventsSet::GetCounterpart(int individual)
 {
     EventTagInfo tag;
-    const int primary = Value(m_Primary);
+    const int primary = LongOrZero(m_Primary);
     if (!LookupTag(m_Tag, GetOptionsDoc().Language, kTagNearestLanguage, tag))
         return primary;
     switch (tag.secondary) {
-    case 1: return Value(m_Other);
-    case 2: return individual == primary ? Value(m_Spouse) : primary;
-    case 3: return individual == primary ? Value(m_Other) : primary;
+    case 1: return LongOrZero(m_Other);
+    case 2: return individual == primary ? LongOrZero(m_Spouse) : primary;
+    case 3: return individual == primary ? LongOrZero(m_Other) : primary;
     default: return primary;
     }
 }
 
 bool CEventsSet::IsOtherParticipant(int individual, const EventTagInfo* entry, bool reverseEntry) const
 {
-    if (individual > 0 && (individual == Value(m_Primary) || individual == Value(m_Spouse)))
+    if (individual > 0 && (individual == LongOrZero(m_Primary) || individual == LongOrZero(m_Spouse)))
         return false;
-    if (individual > 0 && individual == Value(m_Other))
+    if (individual > 0 && individual == LongOrZero(m_Other))
         return true;
     return entry && entry->secondary == 1 && !reverseEntry;
 }
@@ -599,7 +594,7 @@ void CEventsSet::ClassesOfRow(int owner, int& ownerClass, int& forwardClass)
     if (!LookupTag(m_Tag, 0, 0, tag))
         return;
     forwardClass = tag.eventClass;
-    const int c = tag.ClassFor(owner, Value(m_Primary), Value(m_Spouse), Value(m_Other));
+    const int c = tag.ClassFor(owner, LongOrZero(m_Primary), LongOrZero(m_Spouse), LongOrZero(m_Other));
     ownerClass = c >= 9 ? kNoClass : c;
 }
 
@@ -612,8 +607,8 @@ bool CEventsSet::CollectEstimateRow(int owner, EstimateWindows& e)
         e.minClass = std::min(e.minClass, ownerClass);
         e.maxClass = std::max(e.maxClass, ownerClass);
     }
-    const int sortDate = Value(m_SortDate);
-    const int est = MergeSortDates(Value(m_Estimate), sortDate, std::max(forwardClass, 0));
+    const int sortDate = LongOrZero(m_SortDate);
+    const int est = MergeSortDates(LongOrZero(m_Estimate), sortDate, std::max(forwardClass, 0));
     if (est != 0) {
         e.range[0].Widen(est);
         if (ownerClass > 0)
@@ -644,7 +639,7 @@ bool CEventsSet::CollectEstimateRow(int owner, EstimateWindows& e)
     window[0].Widen(start);
     window[0].Widen(end);
     // A complete date needs work only when its estimate is not yet merged in.
-    return month == 0 || day == 0 || Value(m_Estimate) != est;
+    return month == 0 || day == 0 || LongOrZero(m_Estimate) != est;
 }
 
 bool CEventsSet::AssignEstimate(int owner, const EstimateWindows& e)
@@ -652,11 +647,11 @@ bool CEventsSet::AssignEstimate(int owner, const EstimateWindows& e)
     int ownerClass = kNoClass, forwardClass = kNoClass;
     ClassesOfRow(owner, ownerClass, forwardClass);
     const Window& w = e.window[ownerClass <= 0 ? 6 : ownerClass];
-    const int sortDate = Value(m_SortDate);
-    const int est = MergeSortDates(Value(m_Estimate), sortDate, std::max(forwardClass, 0));
+    const int sortDate = LongOrZero(m_SortDate);
+    const int est = MergeSortDates(LongOrZero(m_Estimate), sortDate, std::max(forwardClass, 0));
     const int value
         = (est == 0 || est < w.low || est > w.high) ? EstimateInWindow(sortDate, w, IsBirth(m_Tag), forwardClass) : est;
-    if (value == Value(m_Estimate))
+    if (value == LongOrZero(m_Estimate))
         return false;
     // Estimates are derived: the row keeps its change stamps and nothing is
     // queued.
@@ -716,15 +711,15 @@ int CEventsSet::CheckConsistency(bool repair)
     const QString label = ResString(couple ? kStrCoupleEvent : kStrOtherEvent, kResUpper);
     const int id = m_ID;
     const QString eventTag = m_Tag;
-    const QString header = FormatText(QStringLiteral("%s %d (%s P=%d S=%d O=%d)"), label, id, eventTag, Value(m_Primary),
-        Value(m_Spouse), Value(m_Other));
+    const QString header = FormatText(QStringLiteral("%s %d (%s P=%d S=%d O=%d)"), label, id, eventTag, LongOrZero(m_Primary),
+        LongOrZero(m_Spouse), LongOrZero(m_Other));
 
     CIndividualsSet individuals(db);
     individuals.OpenChecked();
     int problems = 0;
     int known = 0;
     std::array<bool, 3> exists{};
-    const std::array<int, 3> participants{Value(m_Primary), Value(m_Spouse), Value(m_Other)};
+    const std::array<int, 3> participants{LongOrZero(m_Primary), LongOrZero(m_Spouse), LongOrZero(m_Other)};
     for (int i = 0; i < 3; ++i) {
         if (participants[i] <= 0)
             continue;
@@ -782,8 +777,8 @@ int CEventsSet::CheckConsistency(bool repair)
         m_consistencyLog += FormatText(QStringLiteral("%s: ") + ResString(kStrParticipantProblems) + QStringLiteral(" %s\n"),
             header, problems, note);
     }
-    if (Value(m_Place) > 0) {
-        const int place = Value(m_Place);
+    if (LongOrZero(m_Place) > 0) {
+        const int place = LongOrZero(m_Place);
         const QString placeHeader =
             FormatText(QStringLiteral("%s %d (%s ") + ResString(kStrPlaceOf) + QLatin1Char(')'), label, id, eventTag, place);
         const bool found =

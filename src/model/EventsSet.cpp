@@ -65,11 +65,6 @@ constexpr int kResearchEventTarget = 768;
 
 const QString kRefEvent = QStringLiteral("E");
 
-int Value(qint32 v)
-{
-    return v == NO_VALUE ? 0 : v;
-}
-
 bool IsTag(const QString& tag, const char* which)
 {
     return tag.compare(QLatin1String(which), Qt::CaseInsensitive) == 0;
@@ -218,9 +213,9 @@ bool CEventsSet::ApplyParticipantRule(const EventTagInfo& tag, qint32& primary, 
 {
     const qint32 oldPrimary = primary, oldSpouse = spouse;
     if (tag.IsCoupleTag()) {
-        if (Value(primary) == 0)
+        if (LongOrZero(primary) == 0)
             primary = -1;
-        if (Value(spouse) == 0)
+        if (LongOrZero(spouse) == 0)
             spouse = -1;
     } else {
         if (primary < 0 || primary == NO_VALUE)
@@ -276,7 +271,7 @@ void CEventsSet::Update()
 
 void CEventsSet::QueueLifeDateRefresh(bool needsDate)
 {
-    if (needsDate && Value(m_SortDate) == 0)
+    if (needsDate && LongOrZero(m_SortDate) == 0)
         return;
     CRecordsetOwner* document = GetRecordsetDocument(this);
     if (!document || document->IsBulkLoad())
@@ -324,7 +319,7 @@ int CEventsSet::StoredSurety(int item) const
     const SuretySlot slot = SlotOfItem(item);
     if (!slot.valid)
         return 0;
-    const qint32 word = slot.inFlags ? GetFlags() : Value(m_Surety);
+    const qint32 word = slot.inFlags ? GetFlags() : LongOrZero(m_Surety);
     const int value = (quint32(word) >> slot.shift) & 7;
     return value > 5 ? 5 : value;
 }
@@ -361,7 +356,7 @@ bool CEventsSet::SetItemSurety(int item, int citation, int value)
     const quint32 bits = quint32(value & 7) << slot.shift;
     const quint32 mask = 7u << slot.shift;
     qint32& word = slot.inFlags ? m_Flags : m_Surety;
-    const qint32 before = Value(word);
+    const qint32 before = LongOrZero(word);
     const qint32 after = qint32((quint32(before) & ~mask) | bits);
     if (after != word)
         SetFieldLong(word, after);
@@ -443,7 +438,7 @@ int CEventsSet::GetAgeText(int item, QString& text, int birthSortDate)
         current.clear();
     }
     if (computed || current.isEmpty()) {
-        const int sortDate = Value(m_SortDate);
+        const int sortDate = LongOrZero(m_SortDate);
         if (DateTextHasPhrase(m_Date) || sortDate == 0 || birthOther || birthSortDate == 0) {
             current.clear();
             computed = false;
@@ -514,9 +509,9 @@ int CEventsSet::GetAttachmentFlags()
 
 bool CEventsSet::IsDateAndPlaceCited()
 {
-    const QString shown = FormatDate(Value(m_SortDate), m_Date, kDateOutput);
+    const QString shown = FormatDate(LongOrZero(m_SortDate), m_Date, kDateOutput);
     const bool dateOk = shown.isEmpty() || GetItemSurety(kItemDate, 0) > 0;
-    const bool placeOk = Value(m_Place) < 1 || GetItemSurety(kItemPlace, 0) > 0;
+    const bool placeOk = LongOrZero(m_Place) < 1 || GetItemSurety(kItemPlace, 0) > 0;
     return dateOk && placeOk;
 }
 
@@ -569,7 +564,7 @@ int CEventsSet::GetSentenceOverride(int eventId, const QString& code, QString& t
 
 void CEventsSet::NormalizeCurrentParticipants()
 {
-    if (Value(m_Primary) != 0 && Value(m_Spouse) != 0)
+    if (LongOrZero(m_Primary) != 0 && LongOrZero(m_Spouse) != 0)
         return;
     EventTagInfo tag;
     if (LookupTag(m_Tag, GetOptionsDoc().Language, kTagNearestLanguage, tag))
@@ -627,7 +622,7 @@ int CEventsSet::DeleteEvent(int individual, int flags)
     const bool deleted = RunAllOrNothing(db, [&] {
         if (!SeekEvent(id))
             return false;
-        const QList<int> couple = CoupleFamilies(db, Value(m_Primary), Value(m_Spouse));
+        const QList<int> couple = CoupleFamilies(db, LongOrZero(m_Primary), LongOrZero(m_Spouse));
         Delete();
         count = 1;
         CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, id, -1);
@@ -639,13 +634,13 @@ int CEventsSet::DeleteEvent(int individual, int flags)
             = db->Query(QStringLiteral("SELECT [ID] FROM [Witnesses] WHERE [Event ID] = ?"), {id});
         for (const QVariantList& witness : witnesses) {
             const int witnessId = witness.value(0).toInt();
-            citations.DeleteCitations(31, 32, witnessId);
+            citations.DeleteCitations(kWitnessItems.first, kWitnessItems.last, witnessId);
             count += db->Execute(QStringLiteral("DELETE FROM [Witnesses] WHERE [ID] = ?"), {witnessId});
         }
         CNotesSet notes(db);
         count += notes.SetNoteText(kRefEvent, id, QStringLiteral("G"), QString(), QString(), 0);
         count += notes.SetNoteText(kRefEvent, id, QStringLiteral("R"), QString(), QString(), 0);
-        count += citations.DeleteCitations(16, 30, id);
+        count += citations.DeleteCitations(kEventItems.first, kEventItems.last, id);
         count += CMediaLinkSet(db).DeleteLinks(kRefEvent, id, 0);
         count += CListLinksSet(db).DeleteLinksOfRecord(kRefEvent, id);
         // Research targets about an event carry the event as their sub record.
@@ -724,13 +719,13 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
     if (!SeekEvent(keptId))
         return false;
 
-    const QList<int> couples = CoupleFamilies(db, Value(m_Primary), Value(m_Spouse))
-        + CoupleFamilies(db, Value(merged.m_Primary), Value(merged.m_Spouse));
+    const QList<int> couples = CoupleFamilies(db, LongOrZero(m_Primary), LongOrZero(m_Spouse))
+        + CoupleFamilies(db, LongOrZero(merged.m_Primary), LongOrZero(merged.m_Spouse));
     const bool mergedOk = RunAllOrNothing(db, [&] {
         Edit();
-        int sortDate = Value(m_SortDate);
+        int sortDate = LongOrZero(m_SortDate);
         QString date = m_Date;
-        if (SetDateIfEmpty(sortDate, date, Value(merged.m_SortDate), merged.m_Date)) {
+        if (SetDateIfEmpty(sortDate, date, LongOrZero(merged.m_SortDate), merged.m_Date)) {
             m_SortDate = sortDate;
             SetFieldText(m_Date, date);
         }
@@ -745,20 +740,20 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         if (m_Tag == merged.m_Tag) {
             for (auto [kept, other] : {std::pair{&m_Primary, merged.m_Primary}, {&m_Spouse, merged.m_Spouse},
                      {&m_Other, merged.m_Other}}) {
-                if (Value(*kept) == 0)
-                    *kept = Value(other);
+                if (LongOrZero(*kept) == 0)
+                    *kept = LongOrZero(other);
             }
         }
         if (m_AlternateID == mergedId)
             m_AlternateID = 0;
-        else if (Value(m_AlternateID) == 0 && merged.m_AlternateID != keptId)
-            m_AlternateID = Value(merged.m_AlternateID);
-        if (Value(m_NameVar) == 0)
-            m_NameVar = Value(merged.m_NameVar);
+        else if (LongOrZero(m_AlternateID) == 0 && merged.m_AlternateID != keptId)
+            m_AlternateID = LongOrZero(merged.m_AlternateID);
+        if (LongOrZero(m_NameVar) == 0)
+            m_NameVar = LongOrZero(merged.m_NameVar);
         if (m_Place == merged.m_Place && m_PlaceModifier.isEmpty())
             SetFieldText(m_PlaceModifier, merged.m_PlaceModifier);
-        if (Value(m_Place) == 0)
-            m_Place = Value(merged.m_Place);
+        if (LongOrZero(m_Place) == 0)
+            m_Place = LongOrZero(merged.m_Place);
 
         CNotesSet notes(db);
         for (const QString& type : {QStringLiteral("G"), QStringLiteral("R")}) {
@@ -779,8 +774,8 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Defining Event] = ? WHERE [Defining Event] = ?"),
             {keptId, mergedId});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1, [Event Ref] = ?1 WHERE [Data Item Ref] = ?2 "
-                                   "AND [Data Item Code] >= 16 AND [Data Item Code] < 31"),
-            {keptId, mergedId});
+                                   "AND [Data Item Code] BETWEEN ?3 AND ?4"),
+            {keptId, mergedId, kEventItems.first, kEventItems.last});
         // Everything else that named the merged event follows it, so that
         // nothing is left pointing at a row that no longer exists.
         CMediaLinkSet(db).ReplaceRef(kRefEvent, mergedId, keptId);
@@ -824,26 +819,26 @@ int CEventsSet::AddCopyOf(CEventsSet& source, int primary, int spouse, int other
     SetFieldText(m_AgePrimary, source.m_AgePrimary);
     SetFieldText(m_AgeSpouse, source.m_AgeSpouse);
     SetFieldText(m_Text, source.m_Text);
-    m_SortDate = Value(source.m_SortDate);
+    m_SortDate = LongOrZero(source.m_SortDate);
     SetFieldText(m_PlaceModifier, source.m_PlaceModifier);
     SetFieldText(m_Sentence, source.m_Sentence);
     SetFieldText(m_Reverse, source.m_Reverse);
-    m_NameVar = Value(source.m_NameVar);
-    m_Surety = Value(source.m_Surety);
+    m_NameVar = LongOrZero(source.m_NameVar);
+    m_Surety = LongOrZero(source.m_Surety);
     m_Flags = source.GetFlags();
-    m_Sequence = Value(source.m_Sequence);
-    m_Estimate = Value(source.m_Estimate);
+    m_Sequence = LongOrZero(source.m_Sequence);
+    m_Estimate = LongOrZero(source.m_Estimate);
     SetFieldText(m_RefType, kRefEvent);
     if (!researcherMap.isEmpty() || !placeMap.isEmpty()) {
-        m_ContactRef = contactMap.value(Value(source.m_ContactRef), 0);
-        m_Place = placeMap.value(Value(source.m_Place), 0);
-        m_Researcher = researcherMap.value(Value(source.m_Researcher), 0);
-        m_AlternateID = Value(source.m_AlternateID);
+        m_ContactRef = contactMap.value(LongOrZero(source.m_ContactRef), 0);
+        m_Place = placeMap.value(LongOrZero(source.m_Place), 0);
+        m_Researcher = researcherMap.value(LongOrZero(source.m_Researcher), 0);
+        m_AlternateID = LongOrZero(source.m_AlternateID);
     } else {
         m_AlternateID = source.m_ID;
-        m_ContactRef = Value(source.m_ContactRef);
-        m_Place = Value(source.m_Place);
-        m_Researcher = Value(source.m_Researcher);
+        m_ContactRef = LongOrZero(source.m_ContactRef);
+        m_Place = LongOrZero(source.m_Place);
+        m_Researcher = LongOrZero(source.m_Researcher);
     }
     SetFieldNull(&m_Researcher, false);
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/NullValues.h"
+#include "model/DataItems.h"
 #include "model/EventTagLookup.h"
 #include "model/IDNameSet.h"
 
@@ -11,25 +13,6 @@
 class CEventTagsSet;
 class CFamSet;
 struct EstimateWindows;
-
-// Data items of an event: the codes citations and sureties address.
-enum EventDataItem : int {
-    kItemEvent = 16,
-    kItemNoteG = 17,
-    kItemNoteR = 18,
-    kItemAgePrimary = 19,
-    kItemAgeSpouse = 20,
-    kItemAgeOther = 21,
-    kItemDate = 22,
-    kItemPlace = 23,
-    kItemLocalSite = 24,
-    kItemDetail = 25,
-    kItemPrimary = 26,
-    kItemSpouse = 27,
-    kItemOther = 28,
-    kItemContact = 29,
-    kItemNameVariation = 30,
-};
 
 // Bits of [Events].[Flags] beside the packed sureties.
 enum : int {
@@ -97,7 +80,7 @@ public:
     // text parsed without error.
     bool SetDateText(const QString& text, bool silent);
     // [Flags] with a null column read as 0.
-    int GetFlags() const { return m_Flags == NO_VALUE ? 0 : m_Flags; }
+    int GetFlags() const { return LongOrZero(m_Flags); }
 
     // ---- Sureties -----------------------------------------------------------
     int GetItemSurety(int item, int citation) override;

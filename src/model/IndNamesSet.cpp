@@ -1,3 +1,4 @@
+#include "model/DataItems.h"
 #include "model/IndNamesSet.h"
 #include "model/ResearchSet.h"
 #include "model/CitationsSet.h"
@@ -36,8 +37,6 @@ constexpr int kStrPickIndividual = 1851;
 constexpr int kStrRowsDeleted = 41835;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kMaxText = 255;
-constexpr int kNameDataItem = 3;       // the data-item codes in citations: a name,
-constexpr int kIndividualDataItem = 0; // the individual itself
 
 // The state of the last name lookup, shared by all name recordsets.
 struct LookupState
@@ -63,11 +62,6 @@ LookupState& State()
 {
     static LookupState state;
     return state;
-}
-
-inline qint32 Val(qint32 v)
-{
-    return v == NO_VALUE ? 0 : v;
 }
 
 QString WithoutSlashes(const QString& s)
@@ -181,7 +175,7 @@ void CIndNamesSet::SetSurnameFromText(const QString& text, bool forceSurname)
 QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switches)
 {
     const COptionsDoc& prefs = GetOptionsDoc();
-    const int nameClass = GetNameTypeClass(GetDatabase(), Val(m_Type));
+    const int nameClass = GetNameTypeClass(GetDatabase(), LongOrZero(m_Type));
     TypedNameForm form = TypedNameForm::Full;
     if (nameClass >= kNameClassPlain)
         form = TypedNameForm::Plain;
@@ -226,8 +220,8 @@ void CIndNamesSet::SaveName(const SaveSwitches& switches)
         return;
     }
     const QList<EmbeddedName> embedded = ParseNameBeforeSave(switches);
-    const int person = Val(m_IndID);
-    const int sequence = Val(m_Sequence);
+    const int person = LongOrZero(m_IndID);
+    const int sequence = LongOrZero(m_Sequence);
     const SharedNameFields shared{m_Researcher, m_Surety, m_DefiningEvent};
     CIDNameSet::Update();
     if (GetEditMode() != dbEditNone)
@@ -236,7 +230,7 @@ void CIndNamesSet::SaveName(const SaveSwitches& switches)
     SetBookmarkSafe(saved);
     if (switches.report) {
         if (CRecordsetOwner* document = GetRecordsetDocument(this))
-            document->UpdateSelectionEntry(kNameDataItem, person, 0, 0, m_ID);
+            document->UpdateSelectionEntry(kItemName, person, 0, 0, m_ID);
     }
     if (embedded.isEmpty() || person == 0)
         return;
@@ -304,16 +298,16 @@ int CIndNamesSet::SeekPrimaryName(int individual)
 {
     if (individual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
         return 0;
-    if (!Seek(QStringLiteral(">="), {individual}) || Val(m_IndID) != individual)
+    if (!Seek(QStringLiteral(">="), {individual}) || LongOrZero(m_IndID) != individual)
         return 0;
     const DbBookmark first = GetBookmarkSafe();
-    for (; !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
-        if (Val(m_Flags) & kNamePrimary)
+    for (; !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
+        if (LongOrZero(m_Flags) & kNamePrimary)
             return m_ID;
     }
     SetBookmarkSafe(first);
     Edit();
-    SetFieldLong(m_Flags, Val(m_Flags) | kNamePrimary);
+    SetFieldLong(m_Flags, LongOrZero(m_Flags) | kNamePrimary);
     CIDNameSet::Update();
     SetBookmarkSafe(first);
     return m_ID;
@@ -326,8 +320,8 @@ bool CIndNamesSet::SetPrimaryName(int individual, int nameId)
     CRecordTransaction transaction(GetDatabase());
     bool found = false;
     DbBookmark primary = 0;
-    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
-        const int flags = Val(m_Flags);
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
+        const int flags = LongOrZero(m_Flags);
         const int wanted = m_ID == nameId ? (flags | kNamePrimary) : (flags & ~kNamePrimary);
         if (m_ID == nameId) {
             found = true;
@@ -349,14 +343,14 @@ int CIndNamesSet::GetNameOfType(int individual, QString& out, int type)
     out.clear();
     if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
         return -1;
-    if (!Seek(QStringLiteral(">="), {individual}) || Val(m_IndID) != individual)
+    if (!Seek(QStringLiteral(">="), {individual}) || LongOrZero(m_IndID) != individual)
         return -1;
     const QString firstName = m_Name;
-    const int firstType = Val(m_Type);
-    for (; !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
-        if (type == 0 || Val(m_Type) == type) {
+    const int firstType = LongOrZero(m_Type);
+    for (; !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
+        if (type == 0 || LongOrZero(m_Type) == type) {
             out = m_Name;
-            return Val(m_Type);
+            return LongOrZero(m_Type);
         }
     }
     out = firstName;
@@ -451,7 +445,7 @@ void CIndNamesSet::ChangeNameType(int newType, int flagBits)
     if (!IsOpen() || IsEOF() || IsBOF())
         return;
     DbDatabase* db = GetDatabase();
-    const int oldClass = GetNameTypeClass(db, Val(m_Type));
+    const int oldClass = GetNameTypeClass(db, LongOrZero(m_Type));
     const int newClass = GetNameTypeClass(db, newType);
     Edit();
     if (oldClass != newClass) {
@@ -474,7 +468,7 @@ void CIndNamesSet::ChangeNameType(int newType, int flagBits)
             SetFieldText(m_Name, name);
     }
     SetFieldLong(m_Type, newType);
-    SetFieldLong(m_Flags, Val(m_Flags) | flagBits);
+    SetFieldLong(m_Flags, LongOrZero(m_Flags) | flagBits);
     UpdateWithOptions(0);
 }
 
@@ -602,7 +596,7 @@ int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
     for (int id : ids) {
         count += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
         count += db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
-        count += CCitationsSet(db).DeleteCitations(3, 5, id);
+        count += CCitationsSet(db).DeleteCitations(kNameItems.first, kNameItems.last, id);
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref] = NULL WHERE [Name Ref] = ?"), {id});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref2] = NULL WHERE [Name Ref2] = ?"), {id});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref3] = NULL WHERE [Name Ref3] = ?"), {id});
@@ -632,7 +626,7 @@ int CIndNamesSet::DeleteName(int options)
             MarkedText{QString::number(id) + QStringLiteral(": {||b ") + EscapeMessageText(m_Name) + u'}'}))
         return 0;
     int count = 0;
-    const int person = Val(m_IndID);
+    const int person = LongOrZero(m_IndID);
     if (!RunAllOrNothing(GetDatabase(), [&] {
             count = DeleteNameRows({id});
             return true;
@@ -655,7 +649,7 @@ int CIndNamesSet::DeleteNamesOfIndividual(int individual)
     if (individual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
         return 0;
     QList<int> ids;
-    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext())
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext())
         ids.append(m_ID);
     CRecordTransaction transaction(GetDatabase());
     const int count = DeleteNameRows(ids);
@@ -671,7 +665,7 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMa
     if (fromIndividual == 0 || !IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
         return 0;
     QList<int> ids;
-    for (Seek(QStringLiteral(">="), {fromIndividual}); !IsEOF() && Val(m_IndID) == fromIndividual; MoveNext())
+    for (Seek(QStringLiteral(">="), {fromIndividual}); !IsEOF() && LongOrZero(m_IndID) == fromIndividual; MoveNext())
         ids.append(m_ID);
     int moved = 0;
     QList<int> empty;
@@ -710,31 +704,32 @@ int CIndNamesSet::GetItemSurety(int item, int subItem)
 {
     if (!IsOpen() || IsEOF() || IsBOF())
         return 0;
-    if (item == 4 || item == 5) {
+    if (item == kItemNameNoteG || item == kItemNameNoteR) {
         CNotesSet notes(GetDatabase());
         return notes.GetCitationMarkerSurety(
-            QStringLiteral("N"), m_ID, item == 4 ? QStringLiteral("G") : QStringLiteral("R"), subItem);
+            QStringLiteral("N"), m_ID, item == kItemNameNoteG ? QStringLiteral("G") : QStringLiteral("R"), subItem);
     }
-    if (item != 3)
+    if (item != kItemName)
         return 0;
     const int value = m_Surety > 5 ? 0 : m_Surety;
     if (value <= 0)
         return 0;
     const QVariant cited = GetDatabase()->QueryValue(
-        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ? LIMIT 1"), {m_ID});
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
+        {int(kItemName), m_ID});
     return cited.isValid() ? value : 0;
 }
 
 bool CIndNamesSet::SetItemSurety(int item, int subItem, int value)
 {
     if (!IsOpen() || IsEOF() || IsBOF())
-        return item == 3 ? false : true;
-    if (item == 4 || item == 5) {
+        return item == kItemName ? false : true;
+    if (item == kItemNameNoteG || item == kItemNameNoteR) {
         CNotesSet notes(GetDatabase());
         return notes.SetCitationMarkerSuffix(
-            QStringLiteral("N"), m_ID, item == 4 ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
+            QStringLiteral("N"), m_ID, item == kItemNameNoteG ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
     }
-    if (item != 3)
+    if (item != kItemName)
         return true;
     Edit();
     SetFieldByte(m_Surety, quint8(value & 0x07));
@@ -1014,8 +1009,8 @@ QList<PrincipalName> CIndNamesSet::CollectPrincipalNames(
     QList<PrincipalName> principals;
     DbDatabase* db = GetDatabase();
     bool firstRow = true;
-    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
-        if (Val(m_Flags) & kNameHidden) {
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
+        if (LongOrZero(m_Flags) & kNameHidden) {
             hiddenSeen = 1;
             if (mode & 0x01)
                 continue;
@@ -1029,9 +1024,9 @@ QList<PrincipalName> CIndNamesSet::CollectPrincipalNames(
             continue;
         PrincipalName principal;
         principal.name = m_Name;
-        principal.primary = (Val(m_Flags) & kNamePrimary) != 0;
-        principal.nameClass = GetNameTypeClass(db, Val(m_Type));
-        principal.label = GetNameTypeLabel(db, Val(m_Type));
+        principal.primary = (LongOrZero(m_Flags) & kNamePrimary) != 0;
+        principal.nameClass = GetNameTypeClass(db, LongOrZero(m_Type));
+        principal.label = GetNameTypeLabel(db, LongOrZero(m_Type));
         if (principals.isEmpty()) {
             name = m_Name;
             surname = m_Surname;
@@ -1173,9 +1168,9 @@ bool CIndNamesSet::PassesFilter()
     LookupState& s = State();
     if (s.emptySurname && !m_Surname.isEmpty())
         return false;
-    if (s.nameType >= 1 && Val(m_Type) != s.nameType)
+    if (s.nameType >= 1 && LongOrZero(m_Type) != s.nameType)
         return false;
-    const int person = Val(m_IndID);
+    const int person = LongOrZero(m_IndID);
     for (int excluded : s.excluded) {
         if (excluded != 0 && excluded == person) {
             s.excludedSeen = true;
@@ -1201,7 +1196,7 @@ QString CIndNamesSet::NameIndex() const
 
 bool CIndNamesSet::IsNicknameOrPrefix()
 {
-    const int nameClass = GetNameTypeClass(GetDatabase(), Val(m_Type));
+    const int nameClass = GetNameTypeClass(GetDatabase(), LongOrZero(m_Type));
     return nameClass == kNameClassNickname || nameClass == kNameClassPrefix;
 }
 
@@ -1264,7 +1259,7 @@ bool CIndNamesSet::FindByNicknameAndSurname(bool resume)
         if (!PassesFilter() || !IsNicknameOrPrefix())
             continue;
         const QString given = s.given;
-        if (MatchIndividualSurname(s.surname, Val(m_IndID)) != 0) {
+        if (MatchIndividualSurname(s.surname, LongOrZero(m_IndID)) != 0) {
             m_MatchedGiven = given;
             return true;
         }
@@ -1425,14 +1420,14 @@ int CIndNamesSet::LookupNext()
 int CIndNamesSet::MatchIndividualSurname(const QString& prefix, int individual)
 {
     if (individual == 0)
-        individual = Val(m_IndID);
+        individual = LongOrZero(m_IndID);
     const QString index = GetIndexName();
     const DbBookmark position = GetBookmarkSafe();
     const QString currentGiven = m_Name.section(QLatin1Char('/'), 0, 0).trimmed();
     int result = 0;
     QString matched;
     if (SetIndex(QStringLiteral("Ind ID"), true)) {
-        for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
+        for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
             const QString natural = GetSurnamePart(0);
             if (natural.toUpper().startsWith(prefix)) {
                 result = m_ID;
@@ -1463,7 +1458,7 @@ QString CIndNamesSet::GetMatchedName()
 int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, int options)
 {
     if (individual == 0)
-        individual = Val(m_IndID);
+        individual = LongOrZero(m_IndID);
     if (!IsOpen())
         Open(kDbOpenDefault);
     const QString oldIndex = GetIndexName();
@@ -1473,17 +1468,17 @@ int CIndNamesSet::FindByFullName(const QString& text, int type, int individual, 
     int result = 0;
     QString prefixName;
     DbDatabase* db = GetDatabase();
-    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && Val(m_IndID) == individual; MoveNext()) {
-        if ((options & 0x01) && (Val(m_Flags) & kNameHidden))
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
+        if ((options & 0x01) && (LongOrZero(m_Flags) & kNameHidden))
             continue;
-        if (GetNameTypeClass(db, Val(m_Type)) == kNameClassPrefix)
+        if (GetNameTypeClass(db, LongOrZero(m_Type)) == kNameClassPrefix)
             prefixName = m_Name;
         QString name = m_Name;
         if (!textHasSlash)
             name.remove(QLatin1Char('/'));
         else if (!name.contains(QLatin1Char('/')))
             name += QStringLiteral(" //");
-        if ((text.isEmpty() || name.startsWith(text)) && (type < 1 || Val(m_Type) == type)) {
+        if ((text.isEmpty() || name.startsWith(text)) && (type < 1 || LongOrZero(m_Type) == type)) {
             result = m_ID;
             break;
         }
@@ -1613,15 +1608,15 @@ bool CIndNamesSet::FindBySummaryName(const FindRequest& request, CIndividualsSet
 
 int CIndNamesSet::AcceptUnlessAnotherMatches(const FindRequest& request)
 {
-    const int person = Val(m_IndID);
+    const int person = LongOrZero(m_IndID);
     if (request.options & kFindAlwaysPick)
         return PickIndividual(request, person);
     const DbBookmark position = GetBookmarkSafe();
     const QString index = GetIndexName();
     int other = 0;
     for (int next = LookupNext(); next != 0; next = LookupNext()) {
-        if (Val(m_IndID) != person) {
-            other = Val(m_IndID);
+        if (LongOrZero(m_IndID) != person) {
+            other = LongOrZero(m_IndID);
             break;
         }
     }
@@ -1649,7 +1644,7 @@ int CIndNamesSet::AskAndAddIndividual(const FindRequest& request, const QString&
         return 0;
     if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
         if (document->GetSelectionMode() > 0)
-            document->UpdateSelectionEntry(kIndividualDataItem, added, 0, 0, added);
+            document->UpdateSelectionEntry(kItemIndividual, added, 0, 0, added);
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     }
     return added;
@@ -1718,7 +1713,7 @@ int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int exclude
         return AcceptUnlessAnotherMatches(request);
     const bool excludedSeen = WasExcludedSeen();
     if (LookupName(lookupText, excluded1, excluded2, excluded3, kLookupPhonetic, nameType) != 0)
-        return PickIndividual(request, Val(m_IndID));
+        return PickIndividual(request, LongOrZero(m_IndID));
     if (individuals && !(options & kFindNeverAdd) && !excludedSeen && !WasExcludedSeen() && !request.typed.isEmpty())
         return AskAndAddIndividual(request, lookupText, nameType);
     return PickIndividual(request, 0);

@@ -1,3 +1,4 @@
+#include "model/DataItems.h"
 #include "model/IndividualsSet.h"
 
 #include "model/RecordsetOwner.h"
@@ -36,7 +37,6 @@ constexpr int kIndividualMarkKind = 0;
 constexpr int kStrPersonHeader = 2366;
 constexpr int kStrPersonWithoutName = 2367;
 constexpr int kStrAskMoveBirth = 2919;
-constexpr int kEventDataItem = 0x10; // the data-item code of an event in citations
 
 constexpr int kStrLivingFlag = 616;
 constexpr int kStrRecentFlag = 41567;
@@ -44,11 +44,6 @@ constexpr int kStrRecentDefinition = 41568;
 constexpr int kStrAskDeletePerson = 2604;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kStrRowsDeleted = 41835;
-
-inline qint32 Val(qint32 v)
-{
-    return v == NO_VALUE ? 0 : v;
-}
 
 QString FoldedUpper(const QString& s)
 {
@@ -307,7 +302,7 @@ int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
         QStringLiteral("SELECT [Tag], [Type], [Primary], [Other], [Sort Date], [Date], [Flags] FROM [Events] "
                        "WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1 ORDER BY [Sort Date], [ID]"),
         {person});
-    const int base = qAbs(Val(m_Sequence)) % 10;
+    const int base = qAbs(LongOrZero(m_Sequence)) % 10;
     int fromDate = 0;
     int fromEnd = 0;
     int toDate = 0;
@@ -333,7 +328,7 @@ int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
         if (r.value(2).toInt() != person || (r.value(6).toInt() & 0x08) || r.value(4).toInt() == 0)
             continue;
         const QString tag = r.value(0).toString();
-        const int endBase = qAbs(Val(m_Generation)) % 10;
+        const int endBase = qAbs(LongOrZero(m_Generation)) % 10;
         if (tag == QLatin1String("DEAT")) {
             toDate = r.value(4).toInt();
             toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
@@ -345,13 +340,13 @@ int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
         }
     }
     if (!birth) {
-        if (Val(m_Sequence) > 0)
-            fromEnd = Val(m_Sequence);
+        if (LongOrZero(m_Sequence) > 0)
+            fromEnd = LongOrZero(m_Sequence);
         else if (toDate != 0)
             fromEnd = SetSortDateQualifier(toDate - 5000000, 2);
     }
-    if (fromDate == Val(m_FromDate) && fromEnd == Val(m_Sequence) && toDate == Val(m_ToDate)
-        && toEnd == Val(m_Generation))
+    if (fromDate == LongOrZero(m_FromDate) && fromEnd == LongOrZero(m_Sequence) && toDate == LongOrZero(m_ToDate)
+        && toEnd == LongOrZero(m_Generation))
         return 0;
     const bool editing = GetEditMode() != dbEditNone;
     if (!editing)
@@ -569,17 +564,17 @@ QString CIndividualsSet::FormatLifeDates(int nameOptions, unsigned dateFlags)
     unsigned flags = dateFlags | kDateSecondRow;
     QString fromText;
     QString toText;
-    const int from = Val(m_FromDate);
-    const int to = Val(m_ToDate);
+    const int from = LongOrZero(m_FromDate);
+    const int to = LongOrZero(m_ToDate);
     if (nameOptions & kNameYearRange) {
         flags |= kDateYearOnly;
     } else {
         const int fq = qAbs(from) % 10;
-        if ((fq == DQ_BETWEEN || fq == DQ_FROM) && Val(m_Sequence) / 10 * 10 != 0)
-            fromText = QString::asprintf("%d", Val(m_Sequence) / 10 * 10);
+        if ((fq == DQ_BETWEEN || fq == DQ_FROM) && LongOrZero(m_Sequence) / 10 * 10 != 0)
+            fromText = QString::asprintf("%d", LongOrZero(m_Sequence) / 10 * 10);
         const int tq = qAbs(to) % 10;
-        if ((tq == DQ_BETWEEN || tq == DQ_FROM) && Val(m_Generation) / 10 * 10 != 0)
-            toText = QString::asprintf("%d", Val(m_Generation) / 10 * 10);
+        if ((tq == DQ_BETWEEN || tq == DQ_FROM) && LongOrZero(m_Generation) / 10 * 10 != 0)
+            toText = QString::asprintf("%d", LongOrZero(m_Generation) / 10 * 10);
     }
     const QString born = from != 0 ? FormatDate(from, fromText, flags) : QString();
     const QString died = to != 0 ? FormatDate(to, toText, flags) : QString();
@@ -649,7 +644,7 @@ QString CIndividualsSet::GetFirstGivenName(int nameOptions, int styleOptions, co
 
 bool CIndividualsSet::IsLiving()
 {
-    if (IsLivingByDates(Val(m_FromDate), Val(m_ToDate), GetOptionsDoc().LivingYears))
+    if (IsLivingByDates(LongOrZero(m_FromDate), LongOrZero(m_ToDate), GetOptionsDoc().LivingYears))
         return true;
     if (m_LivingFlag == 0)
         m_LivingFlag = FlagId(QStringLiteral("LIVING"), kStrLivingFlag, 0, false);
@@ -707,33 +702,34 @@ int CIndividualsSet::GetItemSurety(int item, int subItem)
 {
     if (IsEOF() || IsBOF())
         return 0;
-    if (item == 1 || item == 2) {
+    if (item == kItemIndividualNoteG || item == kItemIndividualNoteR) {
         // The surety of a citation in the person's general or research note
         // is the letter after its marker.
         CNotesSet notes(GetDatabase());
         return notes.GetCitationMarkerSurety(
-            QStringLiteral("I"), m_ID, item == 1 ? QStringLiteral("G") : QStringLiteral("R"), subItem);
+            QStringLiteral("I"), m_ID, item == kItemIndividualNoteG ? QStringLiteral("G") : QStringLiteral("R"), subItem);
     }
-    if (item != 0)
+    if (item != kItemIndividual)
         return 0;
     const int value = m_Surety & 0x07;
     if (value <= 0 || value > 5)
         return 0;
     const QVariant cited = GetDatabase()->QueryValue(
-        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = 0 AND [Data Item Ref] = ? LIMIT 1"), {m_ID});
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
+        {int(kItemIndividual), m_ID});
     return cited.isValid() ? value : 0;
 }
 
 bool CIndividualsSet::SetItemSurety(int item, int subItem, int value)
 {
     if (IsEOF() || IsBOF())
-        return item == 0 ? false : true;
-    if (item == 1 || item == 2) {
+        return item == kItemIndividual ? false : true;
+    if (item == kItemIndividualNoteG || item == kItemIndividualNoteR) {
         CNotesSet notes(GetDatabase());
         return notes.SetCitationMarkerSuffix(
-            QStringLiteral("I"), m_ID, item == 1 ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
+            QStringLiteral("I"), m_ID, item == kItemIndividualNoteG ? QStringLiteral("G") : QStringLiteral("R"), subItem, value);
     }
-    if (item != 0)
+    if (item != kItemIndividual)
         return true;
     Edit();
     SetFieldByte(m_Surety, quint8((m_Surety & ~0x07) | (value & 0x07)));
@@ -962,19 +958,20 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         CCitationsSet citations(db);
         for (const QVariantList& w :
             db->Query(QStringLiteral("SELECT [ID] FROM [Witnesses] WHERE [Ind ID] = ?"), me)) {
-            count += citations.DeleteCitations(31, 32, w.value(0).toInt());
+            count += citations.DeleteCitations(kWitnessItems.first, kWitnessItems.last, w.value(0).toInt());
             run("DELETE FROM [Witnesses] WHERE [ID] = ?", {w.value(0)});
         }
         // The person's citations, with their excerpts, notes and list entries.
         QList<int> ownCitations;
         for (const QVariantList& c : db->Query(
-                 QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] BETWEEN 0 AND 32 AND "
-                                "([Ind Ref] = ?1 OR ([Data Item Code] BETWEEN 0 AND 2 AND [Data Item Ref] = ?1))"),
-                 me))
+                 QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] BETWEEN ?2 AND ?3 AND "
+                                "([Ind Ref] = ?1 OR ([Data Item Code] BETWEEN ?4 AND ?5 AND [Data Item Ref] = ?1))"),
+                 {id, kPersonItems.first, kPersonItems.last, kIndividualItems.first, kIndividualItems.last}))
             ownCitations.append(c.value(0).toInt());
         count += citations.DeleteCitationRows(ownCitations);
-        run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ? AND [Data Item Code] BETWEEN 0 AND 32", me);
-        run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ? AND [Data Item Code] BETWEEN 0 AND 32", me);
+        const QVariantList mineAsOthers{id, kPersonItems.first, kPersonItems.last};
+        run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ? AND [Data Item Code] BETWEEN ? AND ?", mineAsOthers);
+        run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ? AND [Data Item Code] BETWEEN ? AND ?", mineAsOthers);
         run("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         run("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         count += CResearchSet(db).DeleteTargetsWhere(QStringLiteral("([Type] & 255) = 0 AND [Main ID] = ?1"), me);
@@ -1057,8 +1054,8 @@ FamilyParents ReadFamilyParents(DbDatabase* db, int family)
     CFamSet families(db);
     families.Open(kDbOpenDefault);
     if (families.FindByID(family)) {
-        parents.father = Val(families.m_Father);
-        parents.mother = Val(families.m_Mother);
+        parents.father = LongOrZero(families.m_Father);
+        parents.mother = LongOrZero(families.m_Mother);
         parents.name = families.GetDisplayName();
     }
     return parents;
@@ -1108,7 +1105,7 @@ bool CIndividualsSet::SetBirthDate(const QString& dateText, int family, bool ask
         // The birth is cited from a focused source for the person and the
         // known parents; the person's birth summary follows the event.
         document->UpdateSelectionEntry(
-            kEventDataItem, person, std::max(0, parents.father), std::max(0, parents.mother), eventId);
+            kItemEvent, person, std::max(0, parents.father), std::max(0, parents.mother), eventId);
         document->UpdateIndividualSummaries(0);
     }
     return true;

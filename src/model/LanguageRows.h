@@ -10,12 +10,6 @@
 
 class CIDNameSet;
 
-// A Long column's value with null (the pseudo-null) read as 0.
-inline qint32 LongOrZero(qint32 value)
-{
-    return value == NO_VALUE ? 0 : value;
-}
-
 // Whether two codes are the same code as the indexes see them: letter case
 // ignored, accents counted.
 bool SameCode(QStringView a, QStringView b);

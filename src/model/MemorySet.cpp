@@ -9,6 +9,7 @@
 #include "model/MediaSet.h"
 #include "model/NotesSet.h"
 #include "model/PlacesSet.h"
+#include "foundation/NullValues.h"
 #include "model/RecordKinds.h"
 #include "model/ResearchSet.h"
 #include "model/ResearchersSet.h"
@@ -396,7 +397,7 @@ void CMemorySet::LoadDisplayNames()
         case kKindEvent:
             ReadNames<CEventsSet>(database, m_Rows, [](CEventsSet& set, Row& row) {
                 // An event without a sort date shows 0, not the null marker.
-                const int sortDate = set.m_SortDate == NO_VALUE ? 0 : set.m_SortDate;
+                const int sortDate = LongOrZero(set.m_SortDate);
                 row.name = QStringLiteral("%1 %2").arg(QString::number(sortDate), set.m_Tag);
             });
             break;

@@ -1,3 +1,4 @@
+#include "model/DataItems.h"
 #include "model/SpousetoFamSet.h"
 #include "model/RecordTransaction.h"
 #include "model/NotesSet.h"
@@ -83,8 +84,8 @@ int CSpousetoFamSet::MergeDuplicateFamilies(int individual, QList<int>* mergedAw
             CChildtoFamSet(db).MoveChildren(family, kept);
             db->Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family});
             db->Execute(QStringLiteral("UPDATE [Citations] SET [Data Item Ref] = ?1 "
-                                       "WHERE [Data Item Code] BETWEEN 12 AND 15 AND [Data Item Ref] = ?2"),
-                {kept, family});
+                                       "WHERE [Data Item Code] BETWEEN ?3 AND ?4 AND [Data Item Ref] = ?2"),
+                {kept, family, kFamilyItems.first, kFamilyItems.last});
             CNotesSet(db).ReplaceRef(QStringLiteral("F"), family, kept);
             for (const char* table : {"Multimedia Link", "List Links"}) {
                 db->Execute(QStringLiteral("UPDATE OR IGNORE [%1] SET [Ref] = ?1 WHERE [Ref Type] = 'F' AND [Ref] = ?2")

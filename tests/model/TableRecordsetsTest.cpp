@@ -223,7 +223,7 @@ TEST_F(TableRecordsetsTest, TheSettingsRecordsetBindsTheTwentyEightSettingsColum
 
 TEST_F(TableRecordsetsTest, ANullLongColumnReadsAsThePseudoNull)
 {
-    static_assert(NO_VALUE == kDbPseudoNull);
+    static_assert(NO_VALUE == 0x4A4D4120);
     CCitationsSet citations(db);
     ASSERT_TRUE(citations.OpenChecked());
     citations.AddNew();

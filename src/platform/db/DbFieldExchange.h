@@ -12,7 +12,7 @@
 // Guarantees:
 //   * Each member is bound at most once; members are identified by address
 //     (SetFieldNull(&m_Name)), columns by name without brackets.
-//   * Member values for NULL columns: Long 0x4A4D4120 (kDbPseudoNull),
+//   * Member values for NULL columns: Long 0x4A4D4120 (NO_VALUE),
 //     Byte 0, Bool false, Double 0, Date with status Null, Text and Binary
 //     empty. Written back, the pseudo-null Long, the empty Text or Binary and
 //     the null or invalid Date store NULL.
@@ -25,7 +25,10 @@
 
 #include <vector>
 
-constexpr qint32 kDbPseudoNull = 0x4A4D4120;
+// The pseudo-null of Long columns: a member holds it while its column is
+// null (a new row, no date, no coordinate), and it writes NULL. Defined
+// once, here; every layer above reads it from this header.
+constexpr qint32 NO_VALUE = 0x4A4D4120;
 
 class DbFieldExchange
 {

@@ -378,7 +378,7 @@ static bool writeIsNull(const DbFieldInfo& info, const QVariant& v, bool bound, 
     if (bound) {
         switch (kind) {
         case DbFieldExchange::KindLong:
-            return v.toInt() == kDbPseudoNull;
+            return v.toInt() == NO_VALUE;
         case DbFieldExchange::KindText:
             return v.toString().isEmpty();
         case DbFieldExchange::KindBinary:
@@ -423,7 +423,7 @@ void DbRecordset::SetFieldNull(const void* member, bool null)
         const DbFieldExchange::Binding& b = m_bindings[c.binding];
         switch (b.kind) {
         case DbFieldExchange::KindLong:
-            *static_cast<qint32*>(b.member) = kDbPseudoNull;
+            *static_cast<qint32*>(b.member) = NO_VALUE;
             break;
         case DbFieldExchange::KindText:
             static_cast<QString*>(b.member)->clear();
@@ -540,7 +540,7 @@ void DbRecordset::SetFieldValue(int index, const QVariant& value)
     const DbFieldExchange::Binding& b = m_bindings[c.binding];
     switch (b.kind) {
     case DbFieldExchange::KindLong:
-        *static_cast<qint32*>(b.member) = null ? kDbPseudoNull : v.toInt();
+        *static_cast<qint32*>(b.member) = null ? NO_VALUE : v.toInt();
         break;
     case DbFieldExchange::KindByte:
         *static_cast<quint8*>(b.member) = null ? 0 : quint8(v.toUInt());
@@ -621,7 +621,7 @@ public:
     }
     bool IsNull() const { return m_null; }
     QVariant Value() const { return m_null ? QVariant() : m_stmt.Value(m_column); }
-    qint32 Long() const { return m_null ? kDbPseudoNull : qint32(sqlite3_column_int64(m_handle, m_column)); }
+    qint32 Long() const { return m_null ? NO_VALUE : qint32(sqlite3_column_int64(m_handle, m_column)); }
     quint8 Byte() const { return quint8(sqlite3_column_int(m_handle, m_column)); }
     bool Bool() const { return sqlite3_column_int64(m_handle, m_column) != 0; }
     double Double() const { return sqlite3_column_double(m_handle, m_column); }
@@ -646,7 +646,7 @@ public:
     }
     bool IsNull() const { return m_null; }
     QVariant Value() const { return m_value; }
-    qint32 Long() const { return m_null ? kDbPseudoNull : m_value.toInt(); }
+    qint32 Long() const { return m_null ? NO_VALUE : m_value.toInt(); }
     quint8 Byte() const { return quint8(m_value.toUInt()); }
     bool Bool() const { return m_value.toLongLong() != 0; }
     double Double() const { return m_value.toDouble(); }
@@ -665,7 +665,7 @@ class NullCell
 public:
     bool IsNull() const { return true; }
     QVariant Value() const { return QVariant(); }
-    qint32 Long() const { return kDbPseudoNull; }
+    qint32 Long() const { return NO_VALUE; }
     quint8 Byte() const { return 0; }
     bool Bool() const { return false; }
     double Double() const { return 0.0; }
@@ -1443,7 +1443,7 @@ void DbRecordset::BindMemberValue(DbStatement& stmt, int param, int column) cons
         switch (b.kind) {
         case DbFieldExchange::KindLong: {
             const qint32 v = *static_cast<const qint32*>(b.member);
-            rc = v == kDbPseudoNull ? sqlite3_bind_null(h, param) : sqlite3_bind_int64(h, param, v);
+            rc = v == NO_VALUE ? sqlite3_bind_null(h, param) : sqlite3_bind_int64(h, param, v);
             break;
         }
         case DbFieldExchange::KindByte:

@@ -41,7 +41,7 @@ TEST(DbPrimaryIndex, OnlyAUniqueIndexNamedPrimaryKeyRefusesNullKeys)
     rs.Open();
     for (int i = 0; i < 2; ++i) {
         rs.AddNew();
-        rs.m_CitationRef = kDbPseudoNull; // stored as null
+        rs.m_CitationRef = NO_VALUE; // stored as null
         rs.m_Start = 5;
         rs.Update();
     }

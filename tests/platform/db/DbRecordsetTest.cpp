@@ -77,7 +77,7 @@ protected:
     static QString key(EventsSet& rs)
     {
         return QStringLiteral("%1/%2").arg(rs.m_Primary).arg(
-            rs.m_SortDate == kDbPseudoNull ? QStringLiteral("null") : QString::number(rs.m_SortDate));
+            rs.m_SortDate == NO_VALUE ? QStringLiteral("null") : QString::number(rs.m_SortDate));
     }
     int errorOf(const std::function<void()>& operation)
     {
@@ -283,11 +283,11 @@ TEST_F(DbRecordsetTest, WalksBothWaysOverNullsAtEveryKeyLevel)
     EXPECT_EQ(rs.m_Tag, QStringLiteral("A"));
     rs.SetCurrentIndex(QStringLiteral("PrincipalKey"));
     ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {1}));
-    EXPECT_EQ(rs.m_Primary, kDbPseudoNull);
+    EXPECT_EQ(rs.m_Primary, NO_VALUE);
     EXPECT_EQ(rs.m_SortDate, 5);
     ASSERT_TRUE(rs.Seek(QStringLiteral("<"), {2, 0}));
     EXPECT_EQ(rs.m_Primary, 2);
-    EXPECT_EQ(rs.m_SortDate, kDbPseudoNull);
+    EXPECT_EQ(rs.m_SortDate, NO_VALUE);
 }
 
 TEST_F(DbRecordsetTest, LongMovesLandWhereSingleStepsDo)
@@ -377,7 +377,7 @@ TEST_F(DbRecordsetTest, NullLongEmptyTextAndTypesRoundTrip)
     rs.AddNew();
     EXPECT_EQ(rs.GetEditMode(), dbEditAdd);
     rs.m_Primary = 7;
-    rs.m_SortDate = kDbPseudoNull; // stays null
+    rs.m_SortDate = NO_VALUE; // stays null
     rs.m_Tag = QString();          // empty text: stored as NULL
     rs.m_Place = QStringLiteral("Zürich");
     rs.m_Class = 200;
@@ -398,7 +398,7 @@ TEST_F(DbRecordsetTest, NullLongEmptyTextAndTypesRoundTrip)
     EXPECT_EQ(row[6].toString(), QStringLiteral("Zürich"));
 
     rs.MoveFirst();
-    EXPECT_EQ(rs.m_SortDate, kDbPseudoNull);
+    EXPECT_EQ(rs.m_SortDate, NO_VALUE);
     EXPECT_TRUE(rs.IsFieldNull(&rs.m_SortDate));
     EXPECT_TRUE(rs.m_Tag.isEmpty());
     EXPECT_TRUE(rs.IsFieldNull(&rs.m_Tag));
@@ -417,7 +417,7 @@ TEST_F(DbRecordsetTest, NullLongEmptyTextAndTypesRoundTrip)
     EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events]")).toInt(), 1999);
     EXPECT_TRUE(m_db.QueryValue(QStringLiteral("SELECT [Place Name] FROM [Events]")).isNull());
     rs.Edit();
-    rs.m_SortDate = kDbPseudoNull;
+    rs.m_SortDate = NO_VALUE;
     rs.Update();
     EXPECT_TRUE(m_db.QueryValue(QStringLiteral("SELECT [Sort Date] FROM [Events]")).isNull());
 
