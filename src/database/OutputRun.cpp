@@ -30,6 +30,48 @@ constexpr quint32 kKeptAtRunStart = 0xFF7E0C00;
 constexpr quint32 kKeptOnBuiltGraph = 0xE0000 | Node::kPartnerHasParents;
 constexpr int kYear = 100000;
 
+// How a collecting walk enters a node: 0 for none or one already on the
+// path, -1 past a positive depth limit, 1 to go on.
+int EnterCollectStep(const Node* node, int depth, int limit)
+{
+    if (!node || node->OnPath())
+        return 0;
+    if (limit > 0 && depth > limit)
+        return -1;
+    return 1;
+}
+
+// A collecting walk takes each family once (the walk's caller clears the
+// mark); false for one taken already or kept out by stored flag 4.
+bool CollectFamilyOnce(Family* family, QList<Family*>& families)
+{
+    if (family->HasFlags(Family::kStoredFlag4 | Family::kOnPath))
+        return false;
+    family->SetFlags(Family::kOnPath);
+    families.append(family);
+    return true;
+}
+
+// How a depth walk enters a node: not at all for none, one outside bits
+// (any bit when bits is 0) or one visited before; entered, it is visited.
+bool EnterDepthStep(Node* node, quint32 bits)
+{
+    if (!node || (bits != 0 && !node->HasMarks(bits)) || node->HasMarks(Node::kVisited))
+        return false;
+    node->m_WalkMarks |= Node::kVisited;
+    return true;
+}
+
+// Whether a depth walk goes through a family: one sharing a bit with bits
+// (any, with 0) and not on the path; it is put on the path.
+bool EnterDepthFamily(Family* family, quint32 bits)
+{
+    if ((bits != 0 && !family->HasFlags(bits)) || family->OnPath())
+        return false;
+    family->SetFlags(Family::kOnPath);
+    return true;
+}
+
 // Lists of the document: record lists and marked lists.
 constexpr int kDocumentListFirst = 45;
 constexpr int kDocumentListLast = 82;
@@ -1101,17 +1143,13 @@ int COutputRun::MarkAncestors(Node* node, int depth, int limit)
 
 WalkTask COutputRun::CollectAbove(Node* node, int depth, int limit)
 {
-    if (!node || node->OnPath())
-        co_return 0;
-    if (limit > 0 && depth > limit)
-        co_return -1;
+    if (const int entered = EnterCollectStep(node, depth, limit); entered != 1)
+        co_return entered;
     node->m_WalkMarks |= Node::kOnPath;
     for (size_t i = 0; i < node->m_ParentFamilies.size(); ++i) {
         Family* family = node->m_ParentFamilies[i].family;
-        if (family->HasFlags(Family::kStoredFlag4 | Family::kOnPath))
+        if (!CollectFamilyOnce(family, m_FamilyList))
             continue;
-        family->SetFlags(Family::kOnPath); // each family is collected once; callers clear the mark
-        m_FamilyList.append(family);
         co_await CollectAbove(family->m_pFather, depth + 1, limit);
         co_await CollectAbove(family->m_pMother, depth + 1, limit);
     }
@@ -1126,19 +1164,15 @@ int COutputRun::MarkDescendants(Node* node, int depth, int limit)
 
 WalkTask COutputRun::CollectBelow(Node* node, int depth, int limit)
 {
-    if (!node || node->OnPath())
-        co_return 0;
-    if (limit > 0 && depth > limit)
-        co_return -1;
+    if (const int entered = EnterCollectStep(node, depth, limit); entered != 1)
+        co_return entered;
     if (node->m_SpouseFamilies.empty())
         co_return 1;
     node->m_WalkMarks |= Node::kOnPath;
     for (size_t i = 0; i < node->m_SpouseFamilies.size(); ++i) {
         Family* family = node->m_SpouseFamilies[i];
-        if (family->HasFlags(Family::kStoredFlag4 | Family::kOnPath))
+        if (!CollectFamilyOnce(family, m_FamilyList))
             continue;
-        family->SetFlags(Family::kOnPath);
-        m_FamilyList.append(family);
         for (Node* child : family->m_Children) {
             if (child->FindParentFamily(family) >= 0)
                 co_await CollectBelow(child, depth + 1, limit);
@@ -1155,15 +1189,13 @@ int COutputRun::GetAncestorDepth(Node* node, int depth, quint32 bits)
 
 WalkTask COutputRun::DepthAbove(Node* node, int depth, quint32 bits)
 {
-    if (!node || (bits != 0 && !node->HasMarks(bits)) || node->HasMarks(Node::kVisited))
+    if (!EnterDepthStep(node, bits))
         co_return 0;
-    node->m_WalkMarks |= Node::kVisited;
     int deepest = depth;
     for (size_t i = 0; i < node->m_ParentFamilies.size(); ++i) {
         Family* family = node->m_ParentFamilies[i].family;
-        if ((bits != 0 && !family->HasFlags(bits)) || family->OnPath())
+        if (!EnterDepthFamily(family, bits))
             continue;
-        family->SetFlags(Family::kOnPath);
         const int father = co_await DepthAbove(family->m_pFather, depth + 1, bits);
         const int mother = co_await DepthAbove(family->m_pMother, depth + 1, bits);
         deepest = std::max({deepest, father, mother});
@@ -1179,15 +1211,13 @@ int COutputRun::GetDescendantDepth(Node* node, int depth, quint32 bits)
 
 WalkTask COutputRun::DepthBelow(Node* node, int depth, quint32 bits)
 {
-    if (!node || (bits != 0 && !node->HasMarks(bits)) || node->HasMarks(Node::kVisited))
+    if (!EnterDepthStep(node, bits))
         co_return 0;
-    node->m_WalkMarks |= Node::kVisited;
     int deepest = depth;
     for (size_t i = 0; i < node->m_SpouseFamilies.size(); ++i) {
         Family* family = node->m_SpouseFamilies[i];
-        if ((bits != 0 && !family->HasFlags(bits)) || family->OnPath())
+        if (!EnterDepthFamily(family, bits))
             continue;
-        family->SetFlags(Family::kOnPath);
         for (Node* child : family->m_Children) {
             const int below = co_await DepthBelow(child, depth + 1, bits);
             deepest = std::max(deepest, below);

@@ -21,29 +21,14 @@
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "support/DocumentFileFixture.h"
 #include "support/PrivateFileSystem.h"
 
 namespace {
 
-class DatabaseFileSafetyTest : public ::testing::Test
+class DatabaseFileSafetyTest : public DocumentFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-    }
-    void TearDown() override { SetOptionsDoc(nullptr); }
-
-    QString path(const QString& name = QStringLiteral("Family.tdb")) const { return dir.filePath(name); }
-    ScriptedMessageService& messages() { return services.messages(); }
-    QString allMessages()
-    {
-        QString all;
-        for (const MessageRequest& m : messages().Messages())
-            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
-        return all;
-    }
     static QStringList FilesIn(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -53,10 +38,6 @@ protected:
         CTamrixDoc doc;
         return doc.OnNewDocument(file) ? QString() : QStringLiteral("could not create ") + file;
     }
-
-    QTemporaryDir dir;
-    COptionsDoc options;
-    ScopedAppServices services;
 };
 
 } // namespace

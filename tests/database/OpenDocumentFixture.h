@@ -5,6 +5,7 @@
 #include "model/FamilyDbFixture.h"
 
 #include "prefs/OptionsDoc.h"
+#include "support/DocumentFileFixture.h"
 
 class OpenDocumentTest : public FamilyDbTest
 {
@@ -25,13 +26,7 @@ protected:
             doc->disconnect(); // the receivers die before the document
         SetOptionsDoc(nullptr);
     }
-    QString allMessages()
-    {
-        QString all;
-        for (const MessageRequest& m : messages().Messages())
-            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
-        return all;
-    }
+    QString allMessages() { return AllMessages(messages()); }
 
     COptionsDoc options;
 };

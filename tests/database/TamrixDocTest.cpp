@@ -29,32 +29,16 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "support/DocumentFileFixture.h"
 #include "support/TestFiles.h"
 
 #include <memory>
 
 namespace {
 
-class TamrixDocTest : public ::testing::Test
+class TamrixDocTest : public DocumentFileTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-    }
-    void TearDown() override { SetOptionsDoc(nullptr); }
-
-    QString path(const QString& name = QStringLiteral("Family.tdb")) const { return dir.filePath(name); }
-    ScriptedMessageService& messages() { return services.messages(); }
-    QString allMessages()
-    {
-        QString all;
-        for (const MessageRequest& m : messages().Messages())
-            all += m.heading + QLatin1Char('|') + m.text + QLatin1Char('\n');
-        return all;
-    }
-
     // A new database at path, closed again.
     void MakeDatabase(const QString& file)
     {
@@ -76,10 +60,6 @@ protected:
         db.Open(file, kDbOpenReadOnly);
         return db.QueryValue(sql);
     }
-
-    QTemporaryDir dir;
-    COptionsDoc options;
-    ScopedAppServices services;
 };
 
 } // namespace
