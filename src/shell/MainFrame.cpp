@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ViewKinds.h"
+#include "ui/LockKeyPanes.h"
 #include "ui/ProgramIcons.h"
 #include "ui/UpdatableView.h"
 
@@ -246,6 +247,9 @@ void CMainFrame::RetranslateActions()
         it.value()->setToolTip(CommandTooltip(id));
         it.value()->setStatusTip(CommandPrompt(id));
     }
+    // The lock panes' texts come from the strings too.
+    if (auto* locks = findChild<CLockKeyPanes*>())
+        locks->Refresh();
 }
 
 bool CMainFrame::RunCommand(int commandId)
@@ -477,6 +481,7 @@ void CMainFrame::CreateStatusBar()
         layout->addWidget(m_panes[i].text);
         bar->addPermanentWidget(box);
     }
+    bar->addPermanentWidget(new CLockKeyPanes(bar));
     m_panes[1].icon->setPixmap(ViewKindIcon(60).pixmap(16, 16));
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -155,6 +156,24 @@ TEST(MainFrame, StatusMessagesAndPanes)
     frame.SetPaneTextAndIcon(1, longName);
     EXPECT_EQ(frame.GetPaneText(1), u' ' + longName + u' '); // never cut
     EXPECT_EQ(frame.GetPaneText(7), QString());
+}
+
+TEST(MainFrame, TheStatusBarEndsWithTheLockPanes)
+{
+    CMainFrame frame;
+    frame.show();
+    auto* caps = frame.findChild<QLabel*>(QStringLiteral("pane4Text"));
+    auto* num = frame.findChild<QLabel*>(QStringLiteral("pane5Text"));
+    auto* scroll = frame.findChild<QLabel*>(QStringLiteral("pane6Text"));
+    ASSERT_TRUE(caps && num && scroll);
+    EXPECT_EQ(caps->text(), QString());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier);
+    press.setTimestamp(1000);
+    QApplication::sendEvent(&frame, &press);
+    EXPECT_EQ(caps->text(), QStringLiteral("CAP"));
+    EXPECT_EQ(num->text(), QString());
+    // The lock panes sit right of the language panes.
+    EXPECT_GT(caps->mapTo(&frame, QPoint()).x(), frame.findChild<QWidget*>(QStringLiteral("pane3"))->mapTo(&frame, QPoint()).x());
 }
 
 TEST_F(MainFrameViewsTest, OpenViewFindsBeforeItCreates)
