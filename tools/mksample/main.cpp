@@ -9,6 +9,7 @@
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
@@ -127,8 +128,6 @@ constexpr Tag kTags[] = {{"BIRT", "Birth"}, {"DEAT", "Death"}, {"MARR", "Marriag
 
 constexpr int kEnglish = 1033;
 constexpr int kBirthName = 1;
-// The data item a citation of an event points at.
-constexpr int kCitedEvent = 17;
 
 void Fail(const QString& what)
 {
@@ -197,16 +196,17 @@ private:
 
     int AddEvent(const char* tag, int primary, int spouse, const char* date, const char* place)
     {
-        QString text = QString::fromLatin1(date);
-        const int sortDate = ParseDate(text);
         CEventsSet events(m_db);
         events.Open();
         events.AddNew();
         events.m_Tag = QString::fromLatin1(tag);
         events.m_Primary = primary;
         events.m_Spouse = spouse;
-        events.m_Date = text;
-        events.m_SortDate = sortDate;
+        // As typed into an event: the sort date, the stored text (empty for a
+        // plain date, which the formatter shows from the sort date) and the
+        // estimate together.
+        if (!events.SetDateText(QString::fromLatin1(date), true))
+            Fail(QStringLiteral("not a date: %1").arg(QString::fromLatin1(date)));
         events.m_Place = place ? m_places.value(QString::fromLatin1(place)) : 0;
         events.Update();
         events.SetBookmarkSafe(events.GetLastModifiedBookmark());
@@ -218,7 +218,7 @@ private:
         CCitationsSet citations(m_db);
         citations.Open();
         citations.AddNew();
-        citations.m_DataItemCode = kCitedEvent;
+        citations.m_DataItemCode = kItemEvent; // the event as a whole
         citations.m_DataItemRef = event;
         citations.m_EventRef = event;
         citations.m_IndRef = individual;
