@@ -4,11 +4,34 @@
 
 #include <QFile>
 
+#include <utility>
+
+namespace {
+
+LanguageResourceLocator& InstalledLocator()
+{
+    static LanguageResourceLocator locator;
+    return locator;
+}
+
+} // namespace
+
+LanguageResourceLocator SetLanguageResourceLocator(LanguageResourceLocator locator)
+{
+    std::swap(InstalledLocator(), locator);
+    return locator;
+}
+
 bool ExtractResourceToFile(int resourceId, const QString& resourceType, QString& path, bool fromProgram)
 {
-    if (!fromProgram)
-        return false;
-    QFile resource(QStringLiteral(":/%1/%2").arg(resourceType).arg(resourceId));
+    QString source = QStringLiteral(":/%1/%2").arg(resourceType).arg(resourceId);
+    if (!fromProgram) {
+        const LanguageResourceLocator& locator = InstalledLocator();
+        source = locator ? locator(resourceType, resourceId) : QString();
+        if (source.isEmpty())
+            return false;
+    }
+    QFile resource(source);
     if (!resource.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = resource.readAll();

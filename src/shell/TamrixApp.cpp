@@ -2,7 +2,9 @@
 
 #include "database/TamrixDoc.h"
 #include "database/gui/StartupDlg.h"
+#include "foundation/LanguageResources.h"
 #include "foundation/Languages.h"
+#include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
 #include "foundation/gui/LanguageWidgets.h"
 #include "platform/AppServices.h"
@@ -11,6 +13,7 @@
 #include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
+#include "shell/AboutDlg.h"
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellPrefs.h"
@@ -53,7 +56,14 @@ CTamrixApp::StartupRunner& InstalledStartupRunner()
     return runner;
 }
 
+CTamrixApp::TipRunner& InstalledTipRunner()
+{
+    static CTamrixApp::TipRunner runner;
+    return runner;
+}
+
 constexpr int kEnglish = 1033;
+constexpr int kTipOfTheDayCommand = 34086;
 constexpr int kStrInitFailed = 41775;
 constexpr int kStrVersionMisfit = 2828;
 constexpr int kStrNewDatabaseTitle = 47639;
@@ -195,6 +205,12 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     if (!LoadUiLanguage())
         return false;
     SetStringLoaderHook([](int id) { return ResString(id); });
+    // The About documents and the tips lie beside the string files.
+    InstallLanguageResources();
+    // One converter for the whole program: what it learns of fonts and
+    // colours while converting is shared by every window.
+    m_rtfConverter = std::make_unique<CRtfConverter>();
+    AppServices::setRtfConverter(m_rtfConverter.get());
 
     bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
     if (!noSplash) {
@@ -250,6 +266,8 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
 
     if (!open && !specialFile)
         RunStartupDialog();
+    if (!noSplash && InstalledTipRunner())
+        InstalledTipRunner()(m_mainFrame, true);
 
     m_idleTimer = new QTimer(this);
     m_idleTimer->setInterval(1000);
@@ -305,6 +323,10 @@ void CTamrixApp::InstallCommands()
     frame.SetCommandHandler(57601, [this] { OnFileOpen(); });
     frame.SetCommandHandler(57670, [this] { ShowHelp(); });
     frame.SetCommandHandler(57664, [this] { ShowAbout(); });
+    frame.SetCommandHandler(kTipOfTheDayCommand, [this] {
+        if (InstalledTipRunner())
+            InstalledTipRunner()(m_mainFrame, false);
+    });
     for (int i = 0; i < kRecentCommands; ++i) {
         frame.SetCommandHandler(kFirstRecentCommand + i, [this, i] {
             const QStringList recent = ShellPrefs::RecentDatabases();
@@ -482,6 +504,12 @@ void CTamrixApp::OnFileOpen()
         OpenFileFromPath(path);
 }
 
+CTamrixApp::TipRunner CTamrixApp::SetTipRunner(TipRunner runner)
+{
+    std::swap(InstalledTipRunner(), runner);
+    return runner;
+}
+
 CTamrixApp::StartupRunner CTamrixApp::SetStartupRunner(StartupRunner runner)
 {
     std::swap(InstalledStartupRunner(), runner);
@@ -557,7 +585,8 @@ void CTamrixApp::ShowHelp()
 
 void CTamrixApp::ShowAbout()
 {
-    PlainBox(QStringLiteral("{||b %s}\r\n%s"), QApplication::applicationName(), GetVersionString());
+    CAboutDlg dialog(m_mainFrame);
+    dialog.exec();
 }
 
 int CTamrixApp::ExitInstance()
@@ -575,8 +604,11 @@ int CTamrixApp::ExitInstance()
     }
     AppServices::progress().Close();
     AppServices::progress().SetView({});
+    m_optionsDocuments.Clear();
     AppServices::installMessageService({});
     AppServices::setOptions(nullptr);
+    AppServices::setRtfConverter(nullptr);
+    m_rtfConverter.reset();
     SetOptionsDoc(nullptr);
     m_options.reset();
     m_printer.reset();

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "shell/MainFrame.h"
+#include "shell/OptionsDocCache.h"
 class COptionsDoc;
+class CRtfConverter;
 class CStartupDlg;
 class CTamrixDoc;
 class QPagedPaintDevice;
@@ -107,6 +109,27 @@ public:
     using StartupRunner = std::function<int(CStartupDlg&)>;
     static StartupRunner SetStartupRunner(StartupRunner runner);
 
+    // The tip of the day, shown at the end of start-up (only when the splash
+    // was allowed; the tip dialog itself knows whether the user wants tips at
+    // start-up) and on command 34086. The tip dialog installs its runner
+    // here; without one there are no tips. Returns the previous runner.
+    using TipRunner = std::function<void(QWidget* parent, bool atStartup)>;
+    static TipRunner SetTipRunner(TipRunner runner);
+
+    // --- Chart and report options documents ----------------------------------
+    // The cache the chart and report subsystems register their options
+    // documents with; emptied (its own documents deleted) at exit.
+    COptionsDocCache& optionsDocuments() { return m_optionsDocuments; }
+    QObject* GetOptionsDocument(const QString& path, int kind, int type)
+    {
+        return m_optionsDocuments.GetOptionsDocument(path, kind, type);
+    }
+    int ForgetOptionsDocument(QObject* document) { return m_optionsDocuments.ForgetOptionsDocument(document) ? 1 : 0; }
+    int IsCachedOptionsDocument(const QObject* document) const
+    {
+        return m_optionsDocuments.IsCachedOptionsDocument(document) ? 1 : 0;
+    }
+
     // The device text is measured on: the system's printer when there is one,
     // else a PDF page at 600 dpi.
     QPagedPaintDevice* GetPrinterDevice();
@@ -129,6 +152,8 @@ private:
 
     QPointer<CMainFrame> m_mainFrame;
     std::unique_ptr<COptionsDoc> m_options;
+    std::unique_ptr<CRtfConverter> m_rtfConverter;
+    COptionsDocCache m_optionsDocuments;
     std::vector<std::unique_ptr<CTamrixDoc>> m_databases;
     std::unique_ptr<QSplashScreen> m_splash;
     std::unique_ptr<QPagedPaintDevice> m_printer;

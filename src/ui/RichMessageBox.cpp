@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
@@ -208,6 +209,13 @@ void CRichMessageBox::CreateHeading()
     LoadRtfIntoDocument(*m_headingEdit->document(), WrapMessageRtf(EscapeMessageMarkup(m_heading)));
     qreal reference = 0;
     QTextDocument* document = m_headingEdit->document();
+    // The RTF gives every run its own weight; the heading stands out in bold
+    // whatever its text asks, so the weight goes over all of it afterwards.
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    all.mergeCharFormat(bold);
     const int width = FindNarrowestWidth(*document, 0, ScreenArea(this).width(), &reference);
     const int height = int(std::min(document->size().height() + Y(m_textInsetY), reference) + 0.999);
     m_headingSize = QSize(width, height);

@@ -12,6 +12,7 @@
 
 #include "database/TamrixDoc.h"
 #include "database/gui/StartupDlg.h"
+#include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -107,7 +108,11 @@ TEST_F(TamrixAppTest, TheFirstStartOffersTheSampleAndASecondStartReopensIt)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Sample.tdb"));
         EXPECT_TRUE(app.mainFrame()->isVisible());
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        // The program's own rich-text converter serves every caller while it runs.
+        ASSERT_NE(AppServices::rtfConverter(), nullptr);
+        EXPECT_EQ(&TheRtfConverter(), AppServices::rtfConverter());
     });
+    EXPECT_EQ(AppServices::rtfConverter(), nullptr); // taken out again at exit
     EXPECT_EQ(ShellPrefs::RecentDatabases(), QStringList{QFileInfo(samplePath).absoluteFilePath()});
     EXPECT_EQ(ShellPrefs::LastDatabases(), QStringList{QFileInfo(samplePath).absoluteFilePath()});
 
@@ -117,6 +122,28 @@ TEST_F(TamrixAppTest, TheFirstStartOffersTheSampleAndASecondStartReopensIt)
         EXPECT_EQ(app.databases().front()->GetPathName(), QFileInfo(samplePath).absoluteFilePath());
         EXPECT_NE(app.mainFrame()->OpenView(kViewDatabaseWindow, app.databases().front().get(), 0), nullptr);
     });
+}
+
+TEST_F(TamrixAppTest, TheTipOfTheDayFollowsStartUpWhenTheSplashWasAllowedAndOnItsCommand)
+{
+    QList<bool> tips;
+    const CTamrixApp::TipRunner previous
+        = CTamrixApp::SetTipRunner([&](QWidget* parent, bool atStartup) {
+              EXPECT_NE(parent, nullptr);
+              tips.append(atStartup);
+          });
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        EXPECT_TRUE(tips.isEmpty()); // started without a splash: no tip either
+        EXPECT_TRUE(app.mainFrame()->RunCommand(34086));
+        EXPECT_EQ(tips, QList<bool>{false});
+    });
+    tips.clear();
+    Run({}, [&](CTamrixApp& app) {
+        EXPECT_EQ(startupShown, 1);   // the second start reopens the sample: no start-up dialog
+        EXPECT_EQ(tips, QList<bool>{true}); // after everything else
+        EXPECT_EQ(app.databases().size(), 1u);
+    });
+    CTamrixApp::SetTipRunner(previous);
 }
 
 TEST_F(TamrixAppTest, ADatabaseClosedByTheUserIsNotReopened)

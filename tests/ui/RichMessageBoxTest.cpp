@@ -19,6 +19,23 @@
 
 namespace {
 
+// Whether every (or any) character of a document is bold.
+bool CharactersBold(const QTextDocument& document, bool every)
+{
+    bool any = false;
+    bool all = true;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const bool bold = it.fragment().charFormat().fontWeight() >= QFont::Bold;
+            any = any || bold;
+            all = all && bold;
+        }
+    }
+    return every ? any && all : any;
+}
+bool AllBold(const QTextDocument& document) { return CharactersBold(document, true); }
+bool AnyBold(const QTextDocument& document) { return CharactersBold(document, false); }
+
 // Installs the real message service and answers each dialog by pressing a
 // button of the test's choice; keeps what each dialog showed.
 class RichMessageServiceTest : public ::testing::Test
@@ -28,6 +45,8 @@ protected:
     {
         QString caption;
         QString heading;
+        bool headingBold = false; // every character of the heading
+        bool messageBold = false; // any character of the message
         QString message;
         QStringList buttons;
         QList<int> ids;
@@ -44,6 +63,9 @@ protected:
             shown.caption = box.windowTitle();
             shown.heading = box.headingControl() ? box.headingControl()->toPlainText() : QString();
             shown.message = box.messageControl()->toPlainText();
+            if (box.headingControl())
+                shown.headingBold = AllBold(*box.headingControl()->document());
+            shown.messageBold = AnyBold(*box.messageControl()->document());
             for (int id : box.buttonIds()) {
                 shown.ids << id;
                 shown.buttons << box.button(id)->text();
@@ -88,6 +110,8 @@ TEST_F(RichMessageServiceTest, EachBoxShowsItsTextsButtonsAndReturnsTheIdPressed
     ASSERT_EQ(m_shown.size(), 1);
     EXPECT_EQ(m_shown[0].caption, QApplication::applicationName());
     EXPECT_EQ(m_shown[0].heading, QStringLiteral("ERROR:"));
+    EXPECT_TRUE(m_shown[0].headingBold);
+    EXPECT_FALSE(m_shown[0].messageBold); // only the heading stands out
     EXPECT_EQ(m_shown[0].message, QStringLiteral("Cannot open /home/ann/tree.tdb"));
     EXPECT_EQ(m_shown[0].buttons, QStringList{QStringLiteral("&OK")});
     EXPECT_EQ(m_shown[0].icon, CRichMessageBox::kIconStop);
@@ -130,6 +154,7 @@ TEST_F(RichMessageServiceTest, EachBoxShowsItsTextsButtonsAndReturnsTheIdPressed
     m_press = {IDOK};
     EXPECT_TRUE(WarnBox("Check the dates"));
     EXPECT_EQ(m_shown.last().heading, QStringLiteral("WARNING:"));
+    EXPECT_TRUE(m_shown.last().headingBold);
     EXPECT_EQ(m_shown.last().icon, CRichMessageBox::kIconExclamation);
 
     m_press = {IDYES};
