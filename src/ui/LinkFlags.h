@@ -1,0 +1,89 @@
+// The option word of the linked-record edit, its combo box and every report
+// list column: which records a field links to, when it is read-only, whether
+// it may open the linked record, and how it is drawn.
+//
+// Guarantees:
+// - LinkTypeCode gives the view-kind code of a link type, -1 for no link
+//   type, 255 for a combination no table answers to.
+#pragma once
+
+namespace LinkFlags {
+
+inline constexpr unsigned kReadOnlyNegative = 0x1;       // read-only while the linked id is negative
+inline constexpr unsigned kReadOnlyZero = 0x2;           // ... zero
+inline constexpr unsigned kReadOnlyPositive = 0x4;       // ... positive
+inline constexpr unsigned kReadOnlyBits = 0x7;
+inline constexpr unsigned kTypeMask = 0x1ff8;            // the linked record type
+inline constexpr unsigned kNoCreate = 0x2000;            // never create; names match by prefix only
+inline constexpr unsigned kOpenNonPositive = 0x4000;     // may open while the id is 0 or negative
+inline constexpr unsigned kOpenPositive = 0x8000;        // may open while the id is positive
+inline constexpr unsigned kOpenBits = 0xC000;
+inline constexpr unsigned kSelectRowOnCell = 0x10000;    // list: a current cell selects its row
+inline constexpr unsigned kImageColumn = 0x80000;        // list: image cells, not resizable
+inline constexpr unsigned kSelectAllOnFocus = 0x100000;
+inline constexpr unsigned kHeaderField = 0x200000;
+inline constexpr unsigned kStretch = 0x400000;           // list: the column takes the spare width
+inline constexpr unsigned kEditingLock = 0x800000;       // read-only while "Editing" is 1
+inline constexpr unsigned kReadOnlyOnceChosen = 0x1000000; // list: read-only once a value was chosen
+inline constexpr unsigned kRightAlignFirst = 0x2000000;  // list: column 0 drawn right-aligned
+inline constexpr unsigned kAlternateFont = 0x4000000;    // shown as a default value
+inline constexpr unsigned kMustExist = 0x8000000;        // the text must name an existing record
+inline constexpr unsigned kOverflow = 0x10000000;        // list: text may run on over an empty next cell
+inline constexpr unsigned kCriteria = 0x10000000;        // edit: "*", "!*" and a leading "!"
+inline constexpr unsigned kResolveOption1 = 0x20000000;
+inline constexpr unsigned kAutoTextFont = 0x40000000;
+inline constexpr unsigned kHighlight = 0x80000000;
+
+// Link types: the value of the kTypeMask bits.
+inline constexpr unsigned kLinkObjectives = 0x8;
+inline constexpr unsigned kLinkPlaceNames = 0x10;
+inline constexpr unsigned kLinkEventTags = 0x20;
+inline constexpr unsigned kLinkIndividuals = 0x40;
+inline constexpr unsigned kLinkSources = 0x80;
+inline constexpr unsigned kLinkSourceTemplates = 0x100;
+inline constexpr unsigned kLinkResearchers = 0x200;
+inline constexpr unsigned kLinkPersonResearcherPlace = 0x250;
+inline constexpr unsigned kLinkMedia = 0x400;
+inline constexpr unsigned kLinkResearch = 0x800;
+inline constexpr unsigned kLinkCorrespondence = 0x1000;
+
+// View-kind codes of the linked tables.
+inline constexpr int kCodeIndividuals = 0;
+inline constexpr int kCodePlaceNames = 34;
+inline constexpr int kCodeCorrespondence = 44;
+inline constexpr int kCodeEventTags = 47;
+inline constexpr int kCodeMedia = 51;
+inline constexpr int kCodePlaces = 54;
+inline constexpr int kCodeObjectives = 56;
+inline constexpr int kCodeResearch = 59;
+inline constexpr int kCodeResearchers = 60;
+inline constexpr int kCodeSources = 62;
+inline constexpr int kCodeSourceTemplates = 63;
+inline constexpr int kCodeUnknown = 255;
+
+inline int LinkTypeCode(unsigned flags)
+{
+    switch (flags & kTypeMask) {
+    case 0: return -1;
+    case kLinkObjectives: return kCodeObjectives;
+    case kLinkPlaceNames: return kCodePlaceNames;
+    case kLinkEventTags: return kCodeEventTags;
+    case kLinkIndividuals: return kCodeIndividuals;
+    case kLinkSources: return kCodeSources;
+    case kLinkSourceTemplates: return kCodeSourceTemplates;
+    case kLinkResearchers:
+    case kLinkPersonResearcherPlace: return kCodeResearchers;
+    case kLinkMedia: return kCodeMedia;
+    case kLinkResearch: return kCodeResearch;
+    case kLinkCorrespondence: return kCodeCorrespondence;
+    default: return kCodeUnknown;
+    }
+}
+
+// The read-only bit that applies to a record id of that sign.
+inline unsigned ReadOnlyBitFor(int id)
+{
+    return id < 0 ? kReadOnlyNegative : id == 0 ? kReadOnlyZero : kReadOnlyPositive;
+}
+
+} // namespace LinkFlags
