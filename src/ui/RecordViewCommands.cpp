@@ -1,0 +1,294 @@
+#include "ui/RecordViewCommands.h"
+
+#include "foundation/StringLoader.h"
+#include "foundation/TextEncoding.h"
+#include "ui/MyEdit.h"
+#include "ui/MyListCtrl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+QTextEdit* AsRichEdit(QWidget* widget)
+{
+    return qobject_cast<QTextEdit*>(widget);
+}
+
+CMyListCtrl* AsList(QWidget* widget)
+{
+    // The list's own editors act for the list only when they are the focus.
+    return qobject_cast<CMyListCtrl*>(widget);
+}
+
+bool PlainSelectionStartsBeforeEnd(const QLineEdit* edit)
+{
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    return start < edit->text().size();
+}
+
+CommandState Disabled(const QString& text = {})
+{
+    CommandState state;
+    state.text = text;
+    return state;
+}
+
+CommandState Enabled(const QString& text = {})
+{
+    CommandState state;
+    state.enabled = true;
+    state.text = text;
+    return state;
+}
+
+// The linked-record edit refuses cut and paste while its field is read-only.
+bool RefusesTyping(QWidget* focused)
+{
+    if (auto* edit = qobject_cast<CMyEdit*>(focused))
+        return edit->IsFieldReadOnly();
+    if (auto* line = qobject_cast<QLineEdit*>(focused))
+        return line->isReadOnly();
+    if (auto* rich = AsRichEdit(focused))
+        return rich->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+QString CRecordViewCommands::HtmlPasteText(const QMimeData* data)
+{
+    if (!data || !data->hasHtml())
+        return {};
+    if (data->hasText())
+        return data->text();
+    QByteArray html = data->data(QStringLiteral("text/html"));
+    if (html.isEmpty())
+        html = data->html().toUtf8();
+    // The fragment between the markers; without an end marker, the rest of
+    // the data and nothing beyond it.
+    static const QByteArray start("<!--StartFragment-->");
+    static const QByteArray end("<!--EndFragment-->");
+    qsizetype from = html.indexOf(start);
+    from = from < 0 ? 0 : from + start.size();
+    qsizetype to = html.indexOf(end, from);
+    if (to < 0)
+        to = html.size();
+    QString text = Utf8ToHtmlText(QByteArrayView(html).sliced(from, to - from));
+    HtmlToPlainText(text);
+    // Character references ("&#246;", "&#xF6;") become their characters too.
+    static const QRegularExpression reference(QStringLiteral("&#(x[0-9A-Fa-f]{1,6}|[0-9]{1,7});"));
+    QString decoded;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString number = match.captured(1);
+        bool ok = false;
+        const uint code = number.startsWith(QLatin1Char('x')) ? number.mid(1).toUInt(&ok, 16) : number.toUInt(&ok, 10);
+        decoded += QStringView(text).sliced(done, match.capturedStart() - done);
+        if (ok && code > 0 && code <= 0x10FFFF && QChar::isPrint(char32_t(code)))
+            decoded += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        else
+            decoded += match.captured();
+        done = match.capturedEnd();
+    }
+    decoded += QStringView(text).sliced(done);
+    return decoded;
+}
+
+CommandState CRecordViewCommands::Update(int command, QWidget* focused, bool readOnly)
+{
+    auto* line = qobject_cast<QLineEdit*>(focused);
+    auto* rich = AsRichEdit(focused);
+    auto* edit = qobject_cast<CMyEdit*>(focused);
+    CMyListCtrl* list = AsList(focused);
+    switch (command) {
+    case kCopy:
+        return (line && line->hasSelectedText()) || (rich && rich->textCursor().hasSelection()) ? Enabled() : Disabled();
+    case kCut:
+        if (readOnly || RefusesTyping(focused))
+            return Disabled();
+        return (line && line->hasSelectedText()) || (rich && rich->textCursor().hasSelection()) ? Enabled() : Disabled();
+    case kPaste: {
+        if (readOnly || !(line || rich) || RefusesTyping(focused))
+            return Disabled();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data && (data->hasText() || data->hasHtml()) ? Enabled() : Disabled();
+    }
+    case kUndo:
+        return (line && line->isUndoAvailable()) || (rich && rich->document()->isUndoAvailable()) ? Enabled() : Disabled();
+    case kDelete: {
+        const QString fallback = ResString(2128);
+        if (readOnly || !focused)
+            return Disabled(fallback);
+        if (list) {
+            const QString text = list->DeleteCommandText();
+            return text.isEmpty() ? Disabled(fallback) : Enabled(text);
+        }
+        if (line)
+            return PlainSelectionStartsBeforeEnd(line) ? Enabled(fallback) : Disabled(fallback);
+        if (rich)
+            return rich->textCursor().hasSelection() ? Enabled(fallback) : Disabled(fallback);
+        return Disabled(fallback);
+    }
+    case kSelectAll:
+        return line || rich || list ? Enabled() : Disabled();
+    case kOpenLinked: {
+        QString text;
+        if (edit)
+            text = edit->OpenCommandText();
+        else if (list)
+            text = list->OpenCommandText();
+        return text.isEmpty() ? Disabled(ResString(2127)) : Enabled(text);
+    }
+    case kMark: {
+        QString text;
+        if (edit && edit->GetLinkedRecord() > 0)
+            text = edit->GetMarkText();
+        else if (list)
+            text = list->MarkCommandText();
+        return text.isEmpty() ? Disabled(ResString(2220)) : Enabled(text);
+    }
+    case kNotes:
+    case kNotesNewWindow: {
+        QString text;
+        if (edit)
+            text = edit->GetF5Text();
+        else if (list)
+            text = list->NotesCommandText();
+        const int fallback = command == kNotes ? 2129 : 2130;
+        return text.isEmpty() ? Disabled(ResString(fallback)) : Enabled(text);
+    }
+    case kResetColumnWidths:
+        return list ? Enabled() : Disabled();
+    default:
+        return Disabled();
+    }
+}
+
+bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
+{
+    if (!Update(command, focused, readOnly).enabled)
+        return false;
+    auto* line = qobject_cast<QLineEdit*>(focused);
+    auto* rich = AsRichEdit(focused);
+    auto* edit = qobject_cast<CMyEdit*>(focused);
+    CMyListCtrl* list = AsList(focused);
+    switch (command) {
+    case kCopy:
+        if (line) line->copy(); else rich->copy();
+        return true;
+    case kCut:
+        if (line) line->cut(); else rich->cut();
+        return true;
+    case kPaste: {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data && data->hasHtml()) {
+            // Inserted here as plain text; the clipboard stays the user's.
+            const QString text = HtmlPasteText(data);
+            if (line)
+                line->insert(QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+            else
+                rich->insertPlainText(text);
+            return true;
+        }
+        if (line) line->paste(); else rich->paste();
+        return true;
+    }
+    case kUndo:
+        if (line) line->undo(); else rich->undo();
+        return true;
+    case kDelete:
+        if (list) {
+            list->RequestDelete();
+            return true;
+        }
+        if (edit && edit->IsFieldReadOnly()) {
+            edit->ClearValue();
+            return true;
+        }
+        if (line) {
+            if (!line->hasSelectedText())
+                line->setSelection(line->cursorPosition(), 1);
+            line->del();
+            return true;
+        }
+        rich->textCursor().removeSelectedText();
+        return true;
+    case kSelectAll:
+        if (list) {
+            list->SelectAllRows();
+        } else if (line) {
+            line->selectAll();
+        } else {
+            rich->selectAll();
+            QTextCursor cursor = rich->textCursor();
+            if (cursor.hasSelection()) {
+                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+                rich->setTextCursor(cursor);
+            }
+        }
+        return true;
+    case kOpenLinked:
+        if (edit) edit->OpenLinkedRecord(); else list->OpenLinkedRecord();
+        return true;
+    case kMark:
+        if (edit) edit->ToggleMark(); else list->ToggleMark();
+        return true;
+    case kNotes:
+    case kNotesNewWindow:
+        if (edit)
+            edit->RunF5();
+        else
+            list->NotifyOwner(list->GetCurrentRow(), list->GetCurrentColumn(), kNotifyNotes);
+        return true;
+    case kResetColumnWidths:
+        list->ApplyColumnWidths();
+        return true;
+    default:
+        return false;
+    }
+}
+
+CommandState CRecordViewCommands::UpdateFormat(int command, QTextEdit* active, bool readOnly)
+{
+    if (!active || active->isReadOnly() || readOnly)
+        return Disabled();
+    CommandState state = Enabled();
+    const QTextCursor cursor = active->textCursor();
+    const QTextCharFormat format = cursor.charFormat();
+    switch (command) {
+    case kBold: state.checked = format.fontWeight() >= QFont::Bold ? 1 : 0; break;
+    case kItalic: state.checked = format.fontItalic() ? 1 : 0; break;
+    case kUnderline: state.checked = format.fontUnderline() ? 1 : 0; break;
+    case kAlignLeft: state.checked = (active->alignment() & Qt::AlignLeft) ? 1 : 0; break;
+    case kAlignCentre: state.checked = (active->alignment() & Qt::AlignHCenter) ? 1 : 0; break;
+    case kAlignRight: state.checked = (active->alignment() & Qt::AlignRight) ? 1 : 0; break;
+    default: return Disabled();
+    }
+    return state;
+}
+
+bool CRecordViewCommands::RunFormat(int command, QTextEdit* active, bool readOnly)
+{
+    const CommandState state = UpdateFormat(command, active, readOnly);
+    if (!state.enabled)
+        return false;
+    QTextCharFormat change;
+    switch (command) {
+    case kBold: change.setFontWeight(state.checked == 1 ? QFont::Normal : QFont::Bold); break;
+    case kItalic: change.setFontItalic(state.checked != 1); break;
+    case kUnderline: change.setFontUnderline(state.checked != 1); break;
+    case kAlignLeft: active->setAlignment(Qt::AlignLeft); return true;
+    case kAlignCentre: active->setAlignment(Qt::AlignHCenter); return true;
+    case kAlignRight: active->setAlignment(Qt::AlignRight); return true;
+    default: return false;
+    }
+    active->mergeCurrentCharFormat(change);
+    return true;
+}

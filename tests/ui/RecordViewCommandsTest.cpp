@@ -1,0 +1,143 @@
+// The edit commands of the record views routed to the focused control: a
+// plain edit, a rich edit, the linked-record edit and the report list; HTML
+// paste without touching the user's clipboard; formatting of the active
+// rich edit.
+#include "foundation/StringLoader.h"
+#include "ui/LinkFlags.h"
+#include "ui/MyEdit.h"
+#include "ui/MyListCtrl.h"
+#include "ui/RecordViewCommands.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Commands = CRecordViewCommands;
+
+TEST(RecordViewCommandsTest, CommandsReachTheFocusedKindOfControl)
+{
+    QLineEdit plain;
+    plain.setText(QStringLiteral("abc"));
+    plain.setCursorPosition(1);
+    QTextEdit rich;
+    rich.setPlainText(QStringLiteral("rich text"));
+    CMyListCtrl list;
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, QStringLiteral("Name"), 100);
+    list.InsertItem(-1, QStringLiteral("one"), 1);
+    list.InsertItem(-1, QStringLiteral("two"), 2);
+    QList<int> codes;
+    QObject::connect(&list, &CMyListCtrl::notify, [&](const ListNotification& note) { codes << note.code; });
+
+    // Copy needs a selection.
+    EXPECT_FALSE(Commands::Update(Commands::kCopy, &plain, false).enabled);
+    plain.setSelection(0, 2);
+    EXPECT_TRUE(Commands::Update(Commands::kCopy, &plain, false).enabled);
+    EXPECT_FALSE(Commands::Update(Commands::kCut, &plain, true).enabled) << "read-only database";
+    // Delete in a plain edit with no selection takes the next character.
+    plain.deselect();
+    plain.setCursorPosition(1);
+    EXPECT_TRUE(Commands::Run(Commands::kDelete, &plain, false));
+    EXPECT_EQ(plain.text(), QStringLiteral("ac"));
+    plain.setCursorPosition(2);
+    EXPECT_FALSE(Commands::Update(Commands::kDelete, &plain, false).enabled) << "nothing after the caret";
+
+    // Select all in a rich edit leaves out the last character.
+    EXPECT_TRUE(Commands::Run(Commands::kSelectAll, &rich, false));
+    EXPECT_EQ(rich.textCursor().selectedText(), QStringLiteral("rich tex"));
+
+    // The list: nothing current, nothing to delete; then its own texts.
+    CommandState state = Commands::Update(Commands::kDelete, &list, false);
+    EXPECT_FALSE(state.enabled);
+    EXPECT_EQ(state.text, ResString(2128));
+    list.SetCurrentCell(1, 0);
+    state = Commands::Update(Commands::kDelete, &list, false);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.text, ResString(1924));
+    codes.clear();
+    EXPECT_TRUE(Commands::Run(Commands::kDelete, &list, false));
+    EXPECT_TRUE(Commands::Run(Commands::kOpenLinked, &list, false));
+    EXPECT_TRUE(Commands::Run(Commands::kSelectAll, &list, false));
+    EXPECT_EQ(codes, (QList<int>{kNotifyDelete, kNotifyOpen, kNotifyMultiSelect}));
+    EXPECT_EQ(list.GetSelectedRows(), (QList<int>{0, 1}));
+    EXPECT_FALSE(Commands::Update(Commands::kOpenLinked, &plain, false).enabled);
+    EXPECT_EQ(Commands::Update(Commands::kOpenLinked, &plain, false).text, ResString(2127));
+    EXPECT_TRUE(Commands::Update(Commands::kResetColumnWidths, &list, false).enabled);
+    EXPECT_FALSE(Commands::Update(Commands::kResetColumnWidths, &plain, false).enabled);
+}
+
+TEST(RecordViewCommandsTest, LinkedEditAnswersOpenMarkAndDelete)
+{
+    CMyEdit edit;
+    EXPECT_FALSE(Commands::Update(Commands::kOpenLinked, &edit, false).enabled);
+    edit.SetLinkType(LinkFlags::kLinkSources | LinkFlags::kOpenBits | LinkFlags::kReadOnlyPositive);
+    const CommandState choose = Commands::Update(Commands::kOpenLinked, &edit, false);
+    EXPECT_TRUE(choose.enabled);
+    EXPECT_EQ(choose.text, edit.GetChooseText()) << "no record yet: choose one";
+    EXPECT_FALSE(Commands::Update(Commands::kMark, &edit, false).enabled);
+    EXPECT_FALSE(Commands::Update(Commands::kPaste, &edit, false).enabled && edit.IsFieldReadOnly());
+}
+
+TEST(RecordViewCommandsTest, HtmlPasteInsertsPlainTextAndLeavesTheClipboard)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/html"),
+                  QByteArray("<html><body><!--StartFragment--><p>Born in <b>K\xc3\xb6ln</b></p>"
+                             "<p>1 &amp; 2</p><!--EndFragment--></body></html>"));
+    clipboard->setMimeData(data);
+    const QMimeData* held = clipboard->mimeData();
+    ASSERT_TRUE(held && held->hasHtml());
+    if (held->hasText())
+        GTEST_SKIP() << "this clipboard adds its own plain text";
+    EXPECT_EQ(Commands::HtmlPasteText(held).trimmed(), QStringLiteral("Born in K\u00f6ln\r\n\r\n1 & 2"));
+
+    QTextEdit rich;
+    ASSERT_TRUE(Commands::Run(Commands::kPaste, &rich, false));
+    EXPECT_EQ(rich.toPlainText().trimmed(), QStringLiteral("Born in K\u00f6ln\n\n1 & 2"));
+    // The clipboard still holds the HTML and only that.
+    EXPECT_TRUE(clipboard->mimeData()->hasHtml());
+    EXPECT_FALSE(clipboard->mimeData()->hasText());
+
+    // With plain text beside the HTML, the plain text is pasted.
+    auto* both = new QMimeData;
+    both->setHtml(QStringLiteral("<b>bold</b>"));
+    both->setText(QStringLiteral("plain"));
+    clipboard->setMimeData(both);
+    QLineEdit line;
+    ASSERT_TRUE(Commands::Run(Commands::kPaste, &line, false));
+    EXPECT_EQ(line.text(), QStringLiteral("plain"));
+    EXPECT_TRUE(clipboard->mimeData()->hasHtml());
+}
+
+TEST(RecordViewCommandsTest, HtmlWithoutAnEndMarkerIsReadToItsEndOnly)
+{
+    QMimeData data;
+    data.setData(QStringLiteral("text/html"), QByteArray("x<!--StartFragment-->tail <br>end"));
+    EXPECT_EQ(Commands::HtmlPasteText(&data), QStringLiteral("tail \r\nend"));
+}
+
+TEST(RecordViewCommandsTest, FormattingAppliesToTheActiveRichEdit)
+{
+    QTextEdit rich;
+    rich.setPlainText(QStringLiteral("word"));
+    rich.selectAll();
+    EXPECT_FALSE(Commands::UpdateFormat(Commands::kBold, nullptr, false).enabled);
+    EXPECT_EQ(Commands::UpdateFormat(Commands::kBold, &rich, false).checked, 0);
+    ASSERT_TRUE(Commands::RunFormat(Commands::kBold, &rich, false));
+    EXPECT_EQ(Commands::UpdateFormat(Commands::kBold, &rich, false).checked, 1);
+    ASSERT_TRUE(Commands::RunFormat(Commands::kBold, &rich, false));
+    EXPECT_EQ(Commands::UpdateFormat(Commands::kBold, &rich, false).checked, 0);
+    ASSERT_TRUE(Commands::RunFormat(Commands::kAlignRight, &rich, false));
+    EXPECT_EQ(Commands::UpdateFormat(Commands::kAlignRight, &rich, false).checked, 1);
+    EXPECT_FALSE(Commands::RunFormat(Commands::kItalic, &rich, true)) << "read-only database";
+    rich.setReadOnly(true);
+    EXPECT_FALSE(Commands::UpdateFormat(Commands::kItalic, &rich, false).enabled);
+}
+
+} // namespace
