@@ -1,0 +1,134 @@
+// The find settings the main window keeps from one search to the next: the
+// search text, its options and scope, the replacement text and where the
+// search stands. The replace dialog edits them; the search engine here finds
+// the next match in the active formatted-text field, replaces the selected
+// match, and replaces every match in the notes of the scope.
+//
+// Guarantees:
+// - The search text is a regular expression (RegexFind.h); a pattern the
+//   engine rejects is reported once with its error and offset, and nothing
+//   is searched or changed.
+// - A replacement keeps the formatting of the text it replaces: the new text
+//   takes the character format of the match's first character, the rest of
+//   the field is untouched. "$0" to "$9" in the replacement stand for the
+//   match and its groups, "$$" for a dollar sign.
+// - Replacing in the notes of the database is one all-or-nothing change: it
+//   runs with the progress window, and an engine error or a cancel leaves
+//   every note as it was (and says so).
+// - User-interface thread only.
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+#include <functional>
+
+class CFindField;
+class CTamrixDoc;
+class QTextDocument;
+
+class CFindSettings
+{
+public:
+    // Scope bits.
+    enum : quint32 {
+        kScopeActiveField = 0x1,
+        kScopeDatabase = 0x2,
+        kScopeNotes = 0x100000,
+        kScopeGeneralNotes = 0x200000,
+        kScopeResearchNotes = 0x400000,
+    };
+    // One entry of the note scope table: which notes a scope item searches.
+    struct NoteScope
+    {
+        quint32 bit;
+        const char* code;
+        const char* refType;
+        const char* noteType;
+        int control;
+    };
+    static const QList<NoteScope>& NoteScopes();
+
+    CFindSettings();
+    ~CFindSettings();
+    CFindSettings(const CFindSettings&) = delete;
+    CFindSettings& operator=(const CFindSettings&) = delete;
+
+    // The scope: the checked items' bits and ";"-joined codes.
+    quint32 m_ScopeMask = kScopeActiveField;
+    QString m_ScopeText;
+    QString m_SearchText;
+    QString m_ReplaceText;
+    bool m_MatchCase = false;    // first option
+    bool m_WholeWord = false;    // second option
+    bool m_Anchored = false;     // third option: the search text is anchored where it says so
+    // Cleared to start the next search from the beginning.
+    bool m_bPrepared = false;
+    // The patterns PreparePatterns derived from the search text.
+    QString m_RegexPattern;
+    QString m_LikePattern;
+    bool m_bFoundHere = false;
+    bool m_bStartedAtTop = false;
+
+    // The formatted-text field of the active record window (none when it
+    // has none); set by the window that has it.
+    void SetActiveField(CFindField* field);
+    CFindField* activeField() const { return m_pActiveField; }
+    // The field the last match was selected in.
+    CFindField* currentField() const { return m_pCurrentField; }
+    // A field goes away: the settings forget it.
+    void ForgetField(CFindField* field);
+    // Where status texts go (the main window's status bar); none: nowhere.
+    std::function<void(const QString&)> m_StatusMessage;
+    // Whether a find or replace dialog is open: the current field then keeps
+    // its selection visible.
+    bool m_bDialogOpen = false;
+
+    // Derives both patterns from the search text and the options and resets
+    // the search position (nothing when already prepared).
+    void PreparePatterns();
+    // Finds the next match in the field from its selection; true when one was
+    // selected. A pattern the engine rejects is reported; false.
+    bool FindInRichEdit(CFindField* field);
+    // The next match from the current position: in the active field (which
+    // wraps to the top once), or in the notes of the database scope. A
+    // warning when there is none.
+    bool FindNext();
+    // The replace step: when the active field's selection is a match, it is
+    // replaced (groups expanded); then FindNext.
+    bool FindInActiveView();
+    // Replaces every match in the notes of the scope of the active database
+    // (or the one given), with progress and cancel, all or nothing. The
+    // number of replacements, or -1 when nothing was changed because of an
+    // error or a cancel (reported).
+    int ReplaceAllInNotes(CTamrixDoc* document = nullptr);
+
+    // --- The rules, without the settings ------------------------------------
+    // The LIKE pattern of a search text (contains-pattern unless anchored).
+    static QString LikePatternOf(const QString& searchText, bool anchored);
+    // The regular expression of a search text.
+    static QString RegexPatternOf(const QString& searchText, bool wholeWord);
+    // The replacement for one match: "$0"-"$9" the match and its groups,
+    // "$$" a dollar sign; everything else as written.
+    static QString ExpandReplacement(const QRegularExpressionMatch& match, const QString& replacement);
+    // Replaces every match in a document, each taking the format of its
+    // first character; the number replaced.
+    static int ReplaceInDocument(QTextDocument& document, const QRegularExpression& expression,
+        const QString& replacement);
+    // The same on a stored text (plain or RTF); the new stored text in out.
+    static int ReplaceInStoredText(const QString& stored, const QRegularExpression& expression,
+        const QString& replacement, QString& out);
+    // Whether a note scope entry is selected by a mask and scope text.
+    static bool IsScopeSelected(const NoteScope& entry, quint32 mask, const QString& scopeText);
+
+private:
+    // The compiled search pattern; false (reported) when it is not valid.
+    bool Compile(QRegularExpression& expression);
+    bool FindInNotes();
+    void Status(const QString& text) const;
+
+    CFindField* m_pActiveField = nullptr;
+    CFindField* m_pCurrentField = nullptr;
+    int m_nNextScope = 0;
+};
