@@ -17,6 +17,7 @@
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellPrefs.h"
+#include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
@@ -335,6 +336,7 @@ void CTamrixApp::InstallCommands()
         });
     }
     frame.SetCommandHandler(32859, nullptr); // the database browser comes with its own windows
+    CToolWindows::Install(frame);
 }
 
 bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialFile)

@@ -1,0 +1,260 @@
+#include "shell/ToolWindows.h"
+
+#include "database/TamrixDoc.h"
+#include "database/ZipBackup.h"
+#include "database/gui/BackupRestore.h"
+#include "database/gui/DatabaseInfoDlg.h"
+#include "database/gui/PropertiesDlg.h"
+#include "database/gui/RelationshipDlg.h"
+#include "foundation/StringLoader.h"
+#include "foundation/gui/DateCalculatorDlg.h"
+#include "foundation/gui/DateConverterDlg.h"
+#include "foundation/gui/ReplaceDlg.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbFieldExchange.h"
+#include "queries/FindSettings.h"
+#include "shell/MainFrame.h"
+#include "shell/TamrixApp.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr int kStrMenuTools = 35977;
+constexpr int kStrNoDatabase = 35983;
+constexpr int kStrCheckMarksCleared = 581;
+
+CToolWindows::DialogRunner& InstalledRunner()
+{
+    static CToolWindows::DialogRunner runner;
+    return runner;
+}
+
+QMenu* ToolsMenu(CMainFrame& frame)
+{
+    if (auto* menu = frame.menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu")))
+        return menu;
+    auto* menu = new QMenu(ResString(kStrMenuTools), frame.menuBar());
+    menu->setObjectName(QStringLiteral("toolsMenu"));
+    // Before the Window menu, where programs keep their tools.
+    QAction* before = nullptr;
+    const QList<QAction*> menus = frame.menuBar()->actions();
+    if (menus.size() >= 2)
+        before = menus[menus.size() - 2];
+    frame.menuBar()->insertMenu(before, menu);
+    return menu;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+CTamrixDoc* ActiveDatabaseOrSay()
+{
+    CTamrixDoc* active = AppServices::activeDatabase();
+    if (!active || !active->GetDatabase()) {
+        InfoBox(LoadMessageString(kStrNoDatabase));
+        return nullptr;
+    }
+    return active;
+}
+
+} // namespace
+
+CToolWindows::CToolWindows(CMainFrame& frame)
+    : QObject(&frame)
+    , m_frame(frame)
+    , m_findSettings(std::make_unique<CFindSettings>())
+{
+    setObjectName(QStringLiteral("toolWindows"));
+    m_findSettings->m_StatusMessage = [this](const QString& text) { m_frame.ShowStatusMessage(text); };
+}
+
+CToolWindows::~CToolWindows() = default;
+
+CDateConverterDlg* CToolWindows::dateConverter() const
+{
+    return m_dateConverter;
+}
+
+CDateCalculatorDlg* CToolWindows::dateCalculator() const
+{
+    return m_dateCalculator;
+}
+
+CPropertiesDlg* CToolWindows::properties() const
+{
+    return m_properties;
+}
+
+CRelationshipDlg* CToolWindows::relationship(CTamrixDoc* document) const
+{
+    return m_relationships.value(document);
+}
+
+CToolWindows* CToolWindows::Of(const CMainFrame& frame)
+{
+    return frame.findChild<CToolWindows*>(QStringLiteral("toolWindows"), Qt::FindDirectChildrenOnly);
+}
+
+CToolWindows::DialogRunner CToolWindows::SetDialogRunner(DialogRunner runner)
+{
+    std::swap(InstalledRunner(), runner);
+    return runner;
+}
+
+int CToolWindows::Run(QDialog& dialog)
+{
+    return InstalledRunner() ? InstalledRunner()(dialog) : dialog.exec();
+}
+
+CToolWindows* CToolWindows::Install(CMainFrame& frame)
+{
+    if (CToolWindows* existing = Of(frame))
+        return existing;
+    auto* tools = new CToolWindows(frame);
+    tools->AddCommand(kCmdDateConverter, [tools] { tools->ShowDateConverter(); });
+    tools->AddCommand(kCmdDateCalculator, [tools] { tools->ShowDateCalculator(); });
+    tools->AddCommand(kCmdReplace, [tools] { tools->RunReplace(); });
+    tools->AddCommand(kCmdRelationship, [tools] { tools->ShowRelationship(); });
+    tools->AddCommand(kCmdProperties, [tools] { tools->ShowProperties(); });
+    tools->AddCommand(kCmdDatabaseInfo, [tools] { tools->RunDatabaseInfo(); });
+    tools->AddCommand(kCmdClearCheckMarks, [tools] { tools->ClearCheckMarks(); });
+    tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
+    tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
+    return tools;
+}
+
+void CToolWindows::AddCommand(int commandId, std::function<void()> handler)
+{
+    m_frame.SetCommandHandler(commandId, std::move(handler));
+    QAction* action = m_frame.action(commandId);
+    const QString texts = ResString(commandId);
+    action->setText(texts.section(u'\n', 2, 2));
+    action->setToolTip(texts.section(u'\n', 1, 1));
+    action->setStatusTip(texts.section(u'\n', 0, 0));
+    ToolsMenu(m_frame)->addAction(action);
+}
+
+void CToolWindows::ShowDateConverter()
+{
+    if (!m_dateConverter)
+        m_dateConverter = new CDateConverterDlg(&m_frame);
+    m_dateConverter->Open(true, false);
+}
+
+void CToolWindows::ShowDateCalculator()
+{
+    if (!m_dateCalculator)
+        m_dateCalculator = new CDateCalculatorDlg(&m_frame);
+    m_dateCalculator->Open(true, false);
+}
+
+void CToolWindows::RunReplace()
+{
+    CReplaceDlg dialog(*m_findSettings, &m_frame);
+    dialog.Create();
+    Run(dialog);
+}
+
+void CToolWindows::ShowRelationship()
+{
+    CTamrixDoc* document = ActiveDatabaseOrSay();
+    if (!document)
+        return;
+    QPointer<CRelationshipDlg>& window = m_relationships[document];
+    if (!window) {
+        window = new CRelationshipDlg(document, &m_frame);
+        // The window goes with its database.
+        connect(document, &QObject::destroyed, window, &QObject::deleteLater);
+        connect(document, &CTamrixDoc::updateHint, window, [this, document](QObject*, int hint, QObject*) {
+            if (hint & CTamrixDoc::kHintDatabaseClosing) {
+                if (CRelationshipDlg* closing = m_relationships.take(document))
+                    closing->deleteLater();
+            }
+        });
+    }
+    if (!window->Open(true, false)) {
+        window->deleteLater();
+        m_relationships.remove(document);
+    }
+}
+
+void CToolWindows::ShowPageProperties(DbRecordset* recordset, int recordId)
+{
+    m_propertiesRecordset = recordset;
+    m_propertiesRecordId = recordId;
+    if (m_properties)
+        m_properties->ShowRecord(recordset, recordId);
+}
+
+void CToolWindows::ClearPageProperties(DbRecordset* recordset)
+{
+    if (recordset != m_propertiesRecordset)
+        return;
+    m_propertiesRecordset = nullptr;
+    m_propertiesRecordId = kDbPseudoNull;
+    if (m_properties)
+        m_properties->ShowRecord(nullptr, kDbPseudoNull);
+}
+
+void CToolWindows::ShowProperties()
+{
+    if (!m_properties)
+        m_properties = new CPropertiesDlg(&m_frame);
+    m_properties->Open(false, false);
+    m_properties->ShowRecord(m_propertiesRecordset, m_propertiesRecordset ? m_propertiesRecordId : kDbPseudoNull);
+}
+
+void CToolWindows::ClearCheckMarks()
+{
+    CTamrixDoc* document = ActiveDatabaseOrSay();
+    if (!document)
+        return;
+    const int cleared = document->ClearChildLinkFlag() + document->ClearFamilyFlag();
+    InfoBox(LoadMessageString(kStrCheckMarksCleared), cleared);
+}
+
+void CToolWindows::RunDatabaseInfo()
+{
+    CDatabaseInfoDlg dialog(&m_frame);
+    dialog.Create();
+    Run(dialog);
+}
+
+CZipBackup& CToolWindows::zipBackup()
+{
+    if (!m_zipBackup) {
+        m_zipBackup = std::make_unique<CZipBackup>();
+        CZipBackup::DatabaseHooks hooks;
+        hooks.activeDatabasePath = [] {
+            CTamrixDoc* active = AppServices::activeDatabase();
+            return active ? active->GetPathName() : QString();
+        };
+        hooks.isFileInUse = [](const QString& path) {
+            for (CTamrixDoc* document : CTamrixDoc::OpenDocuments()) {
+                if (document->GetDatabase() && SameFile(document->GetPathName(), path))
+                    return true;
+            }
+            return false;
+        };
+        hooks.closeAllWindows = [] {
+            if (CTamrixApp* app = CTamrixApp::instance()) {
+                while (!app->databases().empty())
+                    app->CloseDatabase(app->databases().front().get());
+            }
+        };
+        hooks.openDatabase = [](const QString& path) {
+            CTamrixApp* app = CTamrixApp::instance();
+            return app && app->OpenDatabase(path) != nullptr;
+        };
+        m_zipBackup->SetDatabaseHooks(std::move(hooks));
+    }
+    return *m_zipBackup;
+}

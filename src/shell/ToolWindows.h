@@ -1,0 +1,96 @@
+// The main window's tool commands and the tool windows it keeps: the date
+// converter and calculator (made on first use, kept, opened pinned), the
+// replace dialog on the frame's find settings, the relationship window of
+// each database, the properties window, the database information dialog,
+// the clearing of check marks, and backup and restore.
+//
+// Guarantees:
+// - One instance per frame, owned by the frame (a child QObject), made by
+//   Install; the tool windows are children of the frame and die with it.
+// - Every command works on the active database at the time it runs and
+//   says so (a message) when there is none and it needs one.
+// - A relationship window belongs to one database and goes away with it.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CDateCalculatorDlg;
+class CDateConverterDlg;
+class CFindSettings;
+class CMainFrame;
+class CPropertiesDlg;
+class CRelationshipDlg;
+class CTamrixDoc;
+class CZipBackup;
+class DbRecordset;
+class QDialog;
+
+class CToolWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Command ids.
+    enum : int {
+        kCmdDateConverter = 34120,
+        kCmdDateCalculator = 32811,
+        kCmdReplace = 57641,
+        kCmdRelationship = 32812,
+        kCmdProperties = 32854,
+        kCmdClearCheckMarks = 34138,
+        kCmdBackup = 34042,
+        kCmdRestore = 34043,
+        kCmdDatabaseInfo = 32815,
+    };
+
+    // Installs the commands on the frame (once; a second call returns the
+    // instance made by the first).
+    static CToolWindows* Install(CMainFrame& frame);
+    // The instance of a frame; none before Install.
+    static CToolWindows* Of(const CMainFrame& frame);
+
+    // How the modal dialogs run (tests act in them); empty: exec().
+    using DialogRunner = std::function<int(QDialog& dialog)>;
+    static DialogRunner SetDialogRunner(DialogRunner runner);
+
+    CFindSettings& findSettings() { return *m_findSettings; }
+    // The tool windows made so far (none before first use).
+    CDateConverterDlg* dateConverter() const;
+    CDateCalculatorDlg* dateCalculator() const;
+    CPropertiesDlg* properties() const;
+    CRelationshipDlg* relationship(CTamrixDoc* document) const;
+    CZipBackup& zipBackup();
+
+    void ShowDateConverter();
+    void ShowDateCalculator();
+    void RunReplace();
+    // The relationship window of the active database.
+    void ShowRelationship();
+    // A record page shows a record: the properties window follows it.
+    void ShowPageProperties(DbRecordset* recordset, int recordId);
+    void ClearPageProperties(DbRecordset* recordset);
+    void ShowProperties();
+    void ClearCheckMarks();
+    void RunDatabaseInfo();
+
+private:
+    explicit CToolWindows(CMainFrame& frame);
+    ~CToolWindows() override;
+    void AddCommand(int commandId, std::function<void()> handler);
+    int Run(QDialog& dialog);
+
+    CMainFrame& m_frame;
+    std::unique_ptr<CFindSettings> m_findSettings;
+    std::unique_ptr<CZipBackup> m_zipBackup;
+    QPointer<CDateConverterDlg> m_dateConverter;
+    QPointer<CDateCalculatorDlg> m_dateCalculator;
+    QPointer<CPropertiesDlg> m_properties;
+    QHash<CTamrixDoc*, QPointer<CRelationshipDlg>> m_relationships;
+    DbRecordset* m_propertiesRecordset = nullptr;
+    int m_propertiesRecordId = 0;
+};

@@ -1,0 +1,80 @@
+// The main window's tool commands: the date tools are made once and opened
+// pinned, the commands sit in the Tools menu, and the commands that need a
+// database say so when none is open.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "database/gui/DatabaseInfoDlg.h"
+#include "foundation/QStringPrinter.h"
+#include "foundation/gui/DateCalculatorDlg.h"
+#include "foundation/gui/DateConverterDlg.h"
+#include "foundation/gui/ReplaceDlg.h"
+#include "queries/FindSettings.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "shell/MainFrame.h"
+#include "shell/ToolWindows.h"
+
+TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
+{
+    ScopedAppServices services;
+    CMainFrame frame;
+    frame.show();
+    CToolWindows* tools = CToolWindows::Install(frame);
+    EXPECT_EQ(CToolWindows::Install(frame), tools);
+    EXPECT_EQ(tools->dateConverter(), nullptr);
+
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDateConverter));
+    CDateConverterDlg* converter = tools->dateConverter();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_TRUE(converter->isVisible());
+    EXPECT_TRUE(converter->isPinned());
+    EXPECT_EQ(converter->parentWidget(), &frame);
+    converter->SetCurrentDate(1850, 3, 15);
+    converter->OnCancel();
+    EXPECT_FALSE(converter->isVisible());
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDateConverter));
+    EXPECT_EQ(tools->dateConverter(), converter); // the same window, with its date
+    EXPECT_TRUE(converter->isVisible());
+    EXPECT_EQ(converter->year(), 1850);
+
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDateCalculator));
+    ASSERT_NE(tools->dateCalculator(), nullptr);
+    EXPECT_TRUE(tools->dateCalculator()->isPinned());
+
+    // The commands are in the Tools menu with their texts.
+    auto* menu = frame.menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Date &converter..."))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Replace..."))) << texts.join(u'|').toStdString();
+}
+
+TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
+{
+    ScopedAppServices services;
+    CMainFrame frame;
+    CToolWindows* tools = CToolWindows::Install(frame);
+    QStringList ran;
+    const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
+        ran << QString::fromLatin1(dialog.metaObject()->className());
+        return QDialog::Rejected;
+    });
+    tools->findSettings().m_SearchText = QStringLiteral("kept");
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdReplace));
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDatabaseInfo));
+    CToolWindows::SetDialogRunner(previous);
+    EXPECT_EQ(ran, QStringList({QStringLiteral("CReplaceDlg"), QStringLiteral("CDatabaseInfoDlg")}));
+    EXPECT_EQ(tools->findSettings().m_SearchText, QStringLiteral("kept"));
+
+    for (const int command : {int(CToolWindows::kCmdRelationship), int(CToolWindows::kCmdClearCheckMarks)}) {
+        services.messages().Clear();
+        ASSERT_TRUE(frame.RunCommand(command));
+        EXPECT_EQ(services.messages().LastText(), QStringLiteral("No database is open.")) << command;
+    }
+}
