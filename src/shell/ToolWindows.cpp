@@ -199,9 +199,9 @@ void CToolWindows::ClearPageProperties(DbRecordset* recordset)
     if (recordset != m_propertiesRecordset)
         return;
     m_propertiesRecordset = nullptr;
-    m_propertiesRecordId = kDbPseudoNull;
+    m_propertiesRecordId = NO_VALUE;
     if (m_properties)
-        m_properties->ShowRecord(nullptr, kDbPseudoNull);
+        m_properties->ShowRecord(nullptr, NO_VALUE);
 }
 
 void CToolWindows::ShowProperties()
@@ -209,7 +209,7 @@ void CToolWindows::ShowProperties()
     if (!m_properties)
         m_properties = new CPropertiesDlg(&m_frame);
     m_properties->Open(false, false);
-    m_properties->ShowRecord(m_propertiesRecordset, m_propertiesRecordset ? m_propertiesRecordId : kDbPseudoNull);
+    m_properties->ShowRecord(m_propertiesRecordset, m_propertiesRecordset ? m_propertiesRecordId : NO_VALUE);
 }
 
 void CToolWindows::ClearCheckMarks()

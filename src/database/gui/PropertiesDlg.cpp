@@ -103,7 +103,7 @@ void CPropertiesDlg::ShowRecord(DbRecordset* recordset, int recordId)
             ResString(kStrEntries, 0, 1));
     }
     auto* named = dynamic_cast<CIDNameSet*>(recordset);
-    const bool hasRecord = recordId != kDbPseudoNull && recordset && recordset->IsOpen() && !recordset->IsEOF()
+    const bool hasRecord = recordId != NO_VALUE && recordset && recordset->IsOpen() && !recordset->IsEOF()
         && !recordset->IsBOF();
     if (!hasRecord)
         m_Values[1] = ResString(kStrNewRecord);
@@ -114,7 +114,7 @@ void CPropertiesDlg::ShowRecord(DbRecordset* recordset, int recordId)
     if (named && hasRecord) {
         if (named->m_ChangeDate.IsValid())
             FormatDateTime(m_Values[2], named->m_ChangeDate.ToDateTime(), true);
-        if (active && active->GetDatabase() && named->m_Researcher != kDbPseudoNull && named->m_Researcher > 0) {
+        if (active && active->GetDatabase() && named->m_Researcher != NO_VALUE && named->m_Researcher > 0) {
             CResearchersSet researchers(active->GetDatabase());
             researchers.Open();
             if (researchers.FindByID(named->m_Researcher))

@@ -199,12 +199,12 @@ TEST_F(ToolDialogsTest, PropertiesOfARecordPageAndOfAnOptionsFile)
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Record properties"));
 
     // A new record that is not saved yet.
-    dlg.ShowRecord(&events, kDbPseudoNull);
+    dlg.ShowRecord(&events, NO_VALUE);
     EXPECT_EQ(dlg.value(2), QStringLiteral("(new record, not saved yet)"));
     EXPECT_EQ(dlg.value(3), QString());
     EXPECT_EQ(dlg.value(4), QString());
     // No page.
-    dlg.ShowRecord(nullptr, kDbPseudoNull);
+    dlg.ShowRecord(nullptr, NO_VALUE);
     EXPECT_EQ(dlg.value(1), QStringLiteral("(no table)"));
 
     // A saved options file that no longer exists: no date, name and folder.
