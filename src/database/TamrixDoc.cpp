@@ -2,6 +2,7 @@
 
 #include "database/FamilyGraph.h"
 
+#include "database/DatabaseTransfer.h"
 #include "database/DatabaseMaintenance.h"
 #include "database/DocSortRecordSource.h"
 #include "database/FamilyFile.h"

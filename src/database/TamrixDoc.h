@@ -21,6 +21,9 @@ class CChildtoFamSet;
 class CCitationsSet;
 class CComboBoxItems;
 class CContactLinksSet;
+class CDatabaseTransfer;
+class CExportOptionsDoc;
+class CImportOptionsDoc;
 class CContactsSet;
 class CCorrespondenceSet;
 class CEventRoleSet;
@@ -305,8 +308,22 @@ public:
     }
     int MapUnknownParentID(int id) { return m_TransferIds.MapUnknownParentID(id); }
 
+    // --- Transfer between databases (DatabaseTransfer.cpp) -------------------
+    // Writes the selection of the source into this new database; false when
+    // cancelled or failed, and this document is then closed and its file
+    // deleted.
+    bool ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc* source);
+    // Merges the source into this database in one transaction; false when the
+    // source cannot be read, or when cancelled or failed (nothing changed).
+    bool ImportFromDatabase(CImportOptionsDoc* options, CTamrixDoc* source, bool silent);
+    // On the source: the counts and texts the import view shows.
+    void DescribeForImport(CImportOptionsDoc* options);
+    // The state of the last transfer into this database (its id maps).
+    CDatabaseTransfer& Transfer();
+
 private:
     CTransferIds m_TransferIds;
+    std::unique_ptr<CDatabaseTransfer> m_pTransfer;
 
 public:
     // Source individual id -> id in this database, for the running transfer.

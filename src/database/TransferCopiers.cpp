@@ -1,0 +1,591 @@
+// The copiers of the people core of a transfer: researchers, individuals,
+// families, their links and flags, events with witnesses, names and notes.
+#include "database/DatabaseTransfer.h"
+
+#include "database/ExportOptionsDoc.h"
+#include "database/FamilyGraph.h"
+#include "database/ImportOptionsDoc.h"
+#include "database/TamrixDoc.h"
+#include "database/TransferTable.h"
+#include "model/EventTagsSet.h"
+#include "model/IndividualsSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLinkPreferred = 0x100;
+constexpr int kLinkPassedOver = 0x400;
+constexpr int kEventPassedOver = 0x8;
+constexpr int kNamePrivateKept = 0x2;
+
+const QString kID = QStringLiteral("ID");
+const QString kResearcher = QStringLiteral("Researcher");
+
+} // namespace
+
+void CDatabaseTransfer::CopyResearchers()
+{
+    m_ResearcherMap.clear();
+    if (m_bCancelled || (IsExport() && !m_pExport->m_bResearchers))
+        return;
+    StartCopier(469);
+    CTransferTable table = Table(QStringLiteral("Researchers"));
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const int sourceId = row.Int(kID);
+        m_ResearcherMap.insert(sourceId, int(table.Insert(row, false)));
+        Count(table.Name());
+        return true;
+    });
+}
+
+void CDatabaseTransfer::FixResearcherIndividuals()
+{
+    if (m_bCancelled)
+        return;
+    DbDatabase& db = *m_Target.GetDatabase();
+    for (auto it = m_ResearcherMap.cbegin(); it != m_ResearcherMap.cend(); ++it) {
+        const int individual = db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Researchers] WHERE [ID] = ?"), {it.value()}).toInt();
+        if (individual > 0)
+            db.Execute(QStringLiteral("UPDATE [Researchers] SET [Ind ID] = ? WHERE [ID] = ?"), {Map(m_IndividualMap, individual), it.value()});
+    }
+}
+
+void CDatabaseTransfer::ExportIndividuals()
+{
+    m_PrivacyMap.clear();
+    if (m_bCancelled || m_nSelectedIndividuals == 0)
+        return;
+    StartCopier(462);
+    CFamilyGraph& graph = m_pSource->FamilyGraph();
+    QList<CIndividualNode*> nodes;
+    graph.ForEachIndividual([&](CIndividualNode& node) {
+        if (node.HasMarks(CIndividualNode::kInScope))
+            nodes.append(&node);
+    });
+    std::sort(nodes.begin(), nodes.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
+    CTransferTable table = Table(QStringLiteral("Individuals"));
+    int nextId = 1;
+    for (CIndividualNode* node : nodes) {
+        if (!NextRow())
+            return;
+        if (node->m_ID < -1) {
+            m_Target.MapUnknownParentID(node->m_ID);
+            continue;
+        }
+        if (node->m_ID <= 0 || m_IndividualMap.contains(node->m_ID))
+            continue;
+        CTransferRow row = table.FindSource(node->m_ID);
+        if (!row.Has(kID))
+            continue;
+        const int mode = (node->m_DateFlags & CIndividualNode::kLiving) ? m_pExport->m_nLivingMode : 1;
+        if (mode == CExportOptionsDoc::kLivingLeaveOut)
+            continue;
+        const int newId = nextId++;
+        if (mode == CExportOptionsDoc::kLivingInFull) {
+            row.Set(kID, newId);
+            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+            table.Insert(row, true);
+        } else {
+            // A private copy: the individuals set knows what such a copy keeps.
+            CIndividualsSet& from = *m_pSource->m_pIndividualsSet;
+            if (!from.FindByID(node->m_ID) || !m_Target.m_pIndividualsSet->CopyFrom(from, newId, m_ResearcherMap, mode))
+                throw DbException(3021, table.Name());
+        }
+        m_IndividualMap.insert(node->m_ID, newId);
+        m_PrivacyMap.insert(node->m_ID, mode);
+        Count(table.Name());
+    }
+}
+
+void CDatabaseTransfer::ImportIndividuals()
+{
+    m_PrivacyMap.clear();
+    if (m_bCancelled)
+        return;
+    StartCopier(462);
+    DbDatabase& db = *m_Target.GetDatabase();
+    QSet<int> used;
+    for (const QVariantList& id : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
+        used.insert(id.first().toInt());
+    int next = db.QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt() + 1;
+    const bool keepIds = m_pImport->m_bKeepIds;
+    CTransferTable table = Table(QStringLiteral("Individuals"));
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const int sourceId = row.Int(kID);
+        int newId = 0;
+        if (keepIds && sourceId > 0 && !used.contains(sourceId)) {
+            newId = sourceId;
+        } else {
+            while (used.contains(next))
+                ++next;
+            newId = next++;
+        }
+        used.insert(newId);
+        row.Set(kID, newId);
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        table.Insert(row, true);
+        m_IndividualMap.insert(sourceId, newId);
+        m_PrivacyMap.insert(sourceId, 1);
+        Count(table.Name());
+        return true;
+    });
+}
+
+namespace {
+
+// The source families an export takes: those the selection walk kept.
+QList<int> ScopedFamilies(CFamilyGraph& graph)
+{
+    QList<int> ids;
+    graph.ForEachFamily([&](CFamilyNode& node) {
+        if (node.HasFlags(CFamilyNode::kInScope) && !node.HasFlags(CFamilyNode::kWalkMade) && node.m_ID > 0)
+            ids.append(node.m_ID);
+    });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+} // namespace
+
+void CDatabaseTransfer::ExportFamilies()
+{
+    m_FamilyMap.clear();
+    if (m_bCancelled || m_nSelectedIndividuals == 0)
+        return;
+    StartCopier(463);
+    CTransferTable table = Table(QStringLiteral("Families"));
+    for (int id : ScopedFamilies(m_pSource->FamilyGraph())) {
+        if (!NextRow())
+            return;
+        CTransferRow row = table.FindSource(id);
+        if (!row.Has(kID))
+            continue;
+        row.Set(QStringLiteral("Father"), MapIndividual(row.Int(QStringLiteral("Father"))));
+        row.Set(QStringLiteral("Mother"), MapIndividual(row.Int(QStringLiteral("Mother"))));
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        const int newId = int(table.Insert(row, false));
+        m_FamilyMap.insert(id, newId);
+        if (row.Int(QStringLiteral("Alternate ID")) > 0)
+            m_FixupList.append(newId);
+        Count(table.Name());
+    }
+    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_FamilyMap);
+}
+
+void CDatabaseTransfer::ImportFamilies()
+{
+    m_FamilyMap.clear();
+    if (m_bCancelled)
+        return;
+    StartCopier(463);
+    CTransferTable table = Table(QStringLiteral("Families"));
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        row.Set(QStringLiteral("Father"), MapIndividual(row.Int(QStringLiteral("Father"))));
+        row.Set(QStringLiteral("Mother"), MapIndividual(row.Int(QStringLiteral("Mother"))));
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        const int newId = int(table.Insert(row, false));
+        m_FamilyMap.insert(row.Int(kID), newId);
+        if (row.Int(QStringLiteral("Alternate ID")) > 0)
+            m_FixupList.append(newId);
+        Count(table.Name());
+        return true;
+    });
+    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_FamilyMap);
+}
+
+namespace {
+
+// The source individuals of the map in ascending order, for the copiers
+// that go person by person.
+QList<int> MappedIndividuals(const QHash<qint32, qint32>& map)
+{
+    QList<int> ids;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.key() > 0)
+            ids.append(it.key());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+} // namespace
+
+void CDatabaseTransfer::ExportChildLinks()
+{
+    m_ChildLinkMap.clear();
+    m_DefiningEventRows.clear();
+    if (m_bCancelled)
+        return;
+    StartCopier(692);
+    CTransferTable table = Table(QStringLiteral("Child to Family Links"));
+    for (int child : MappedIndividuals(m_IndividualMap)) {
+        const bool more = table.ForEach(QStringLiteral("WHERE [Child Ref] = ? ORDER BY [ID]"), {child}, [&](CTransferRow& row) {
+            if (!NextRow())
+                return false;
+            const int flags = row.Int(QStringLiteral("Flags"));
+            if (!(flags & kLinkPreferred) && !m_pExport->m_bAllParentLinks)
+                return true;
+            if ((flags & kLinkPassedOver) && !m_pExport->m_bIncludeFlagged)
+                return true;
+            // A link to a family that stays behind would name an unrelated
+            // family of the new database: it stays behind too.
+            const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
+            if (family <= 0)
+                return true;
+            row.Set(QStringLiteral("Child Ref"), m_IndividualMap.value(child));
+            row.Set(QStringLiteral("Family Ref"), family);
+            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+            const int newId = int(table.Insert(row, false));
+            m_ChildLinkMap.insert(row.Int(kID), newId);
+            if (row.Int(QStringLiteral("Alternate ID")) > 0)
+                m_FixupList.append(newId);
+            if (row.Int(QStringLiteral("Defining Event")) > 0)
+                m_DefiningEventRows.append(newId);
+            Count(table.Name());
+            return true;
+        });
+        if (!more)
+            return;
+    }
+    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_ChildLinkMap);
+}
+
+void CDatabaseTransfer::ImportChildLinks()
+{
+    m_ChildLinkMap.clear();
+    m_DefiningEventRows.clear();
+    if (m_bCancelled)
+        return;
+    StartCopier(692);
+    CTransferTable table = Table(QStringLiteral("Child to Family Links"));
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const int child = Map(m_IndividualMap, row.Int(QStringLiteral("Child Ref")));
+        const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
+        if (child <= 0 || family <= 0)
+            return true;
+        row.Set(QStringLiteral("Child Ref"), child);
+        row.Set(QStringLiteral("Family Ref"), family);
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        const int newId = int(table.Insert(row, false));
+        m_ChildLinkMap.insert(row.Int(kID), newId);
+        if (row.Int(QStringLiteral("Alternate ID")) > 0)
+            m_FixupList.append(newId);
+        if (row.Int(QStringLiteral("Defining Event")) > 0)
+            m_DefiningEventRows.append(newId);
+        Count(table.Name());
+        return true;
+    });
+    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_ChildLinkMap);
+}
+
+void CDatabaseTransfer::ExportSpouseLinks()
+{
+    if (m_bCancelled)
+        return;
+    StartCopier(693);
+    CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
+    for (int spouse : MappedIndividuals(m_IndividualMap)) {
+        const bool more = table.ForEach(QStringLiteral("WHERE [Spouse Ref] = ? ORDER BY [ID]"), {spouse}, [&](CTransferRow& row) {
+            if (!NextRow())
+                return false;
+            const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
+            if (family <= 0)
+                return true;
+            row.Set(QStringLiteral("Spouse Ref"), m_IndividualMap.value(spouse));
+            row.Set(QStringLiteral("Family Ref"), family);
+            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+            table.Insert(row, false);
+            Count(table.Name());
+            return true;
+        });
+        if (!more)
+            return;
+    }
+}
+
+void CDatabaseTransfer::ImportSpouseLinks()
+{
+    if (m_bCancelled)
+        return;
+    StartCopier(693);
+    CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const int spouse = Map(m_IndividualMap, row.Int(QStringLiteral("Spouse Ref")));
+        const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
+        if (spouse <= 0 || family <= 0)
+            return true;
+        row.Set(QStringLiteral("Spouse Ref"), spouse);
+        row.Set(QStringLiteral("Family Ref"), family);
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        table.Insert(row, false);
+        Count(table.Name());
+        return true;
+    });
+}
+
+void CDatabaseTransfer::CopyIndividualFlags()
+{
+    if (m_bCancelled || (IsExport() ? !m_pExport->m_bFlags : !m_pImport->m_bFlagAssignments))
+        return;
+    CopyObjectFlags(QStringLiteral("Individual Flags"), QStringLiteral("Ind ID"), m_IndividualMap, m_IndFlagMap, 695);
+}
+
+void CDatabaseTransfer::CopyObjectFlags(const QString& name, const QString& objectColumn, const IdMap& objects,
+    const IdMap& flags, int messageId)
+{
+    StartCopier(messageId);
+    CTransferTable table = Table(name);
+    const QString flagColumn = QStringLiteral("Flag ID");
+    table.ForEach(QString(), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const int object = Map(objects, row.Int(objectColumn));
+        const int flag = Map(flags, row.Int(flagColumn));
+        if (object <= 0 || flag <= 0 || table.TargetHas({objectColumn, flagColumn}, {object, flag}))
+            return true;
+        row.Set(objectColumn, object);
+        row.Set(flagColumn, flag);
+        table.Insert(row, true);
+        Count(table.Name());
+        return true;
+    });
+}
+
+void CDatabaseTransfer::CopyEvents()
+{
+    m_EventMap.clear();
+    m_WitnessMap.clear();
+    if (m_bCancelled)
+        return;
+    int filter = 1;
+    if (IsExport()) {
+        if (!m_pExport->m_bEvents && m_pExport->m_nEventFilter == 0)
+            return;
+        filter = m_pExport->m_nEventFilter == 0 ? 1 : m_pExport->m_nEventFilter;
+    } else if (!m_pImport->m_bEvents) {
+        return;
+    }
+    StartCopier(IsExport() && m_pExport->m_nEventFilter != 0 ? 2599 : 473);
+    // The tag flags the filter reads, from the definitions now in the target.
+    QHash<QString, int> tagFlags;
+    if (filter >= 5) {
+        for (const QVariantList& tag : m_Target.GetDatabase()->Query(QStringLiteral("SELECT [Tag], [Flags] FROM [Event Tags]")))
+            tagFlags[tag.at(0).toString().toUpper()] |= tag.at(1).toInt();
+    }
+    const auto passesFilter = [&](const QString& tagText) {
+        const QString tag = tagText.toUpper();
+        switch (filter) {
+        case 1: return true;
+        case 2: return tag == QLatin1String("BIRT");
+        case 3: return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT");
+        case 4: return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT") || tag == QLatin1String("MARR");
+        case 5: return (tagFlags.value(tag) & kTagBasic) != 0;
+        case 6: return (tagFlags.value(tag) & kTagGroupA) != 0;
+        case 7: return (tagFlags.value(tag) & kTagGroupB) != 0;
+        case 8: return (tagFlags.value(tag) & kTagGroupC) != 0;
+        case 9: return (tagFlags.value(tag) & kTagGroupD) != 0;
+        default: return false;
+        }
+    };
+    const QString participants[] = {QStringLiteral("Primary"), QStringLiteral("Spouse"), QStringLiteral("Other")};
+    CTransferTable table = Table(QStringLiteral("Events"));
+    CTransferTable witnesses = Table(QStringLiteral("Witnesses"));
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        bool anyone = false;
+        bool privateOne = false;
+        int mapped[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            const int id = row.Int(participants[i]);
+            const auto found = m_IndividualMap.constFind(id);
+            if (id > 0 && found != m_IndividualMap.cend()) {
+                anyone = true;
+                mapped[i] = found.value();
+                privateOne = privateOne || m_PrivacyMap.value(id, 1) != 1;
+            } else {
+                mapped[i] = id == -1 ? -1 : (id < -1 ? m_Target.MapUnknownParentID(id) : 0);
+            }
+        }
+        if (!anyone)
+            return true;
+        if (IsExport()) {
+            if (!passesFilter(row.Text(QStringLiteral("Tag"))))
+                return true;
+            if ((row.Int(QStringLiteral("Flags")) & kEventPassedOver) && !m_pExport->m_bIncludeFlagged)
+                return true;
+            if (privateOne)
+                return true;
+        }
+        for (int i = 0; i < 3; ++i)
+            row.Set(participants[i], mapped[i]);
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        row.Set(QStringLiteral("Contact Ref"), Map(m_ContactMap, row.Int(QStringLiteral("Contact Ref"))));
+        row.Set(QStringLiteral("Place"), Map(m_PlaceNameMap, row.Int(QStringLiteral("Place"))));
+        const int sourceId = row.Int(kID);
+        const int newId = int(table.Insert(row, false));
+        m_EventMap.insert(sourceId, newId);
+        if (row.Int(QStringLiteral("Alternate ID")) > 0)
+            m_FixupList.append(newId);
+        if (row.Int(QStringLiteral("Name Var")) > 0)
+            m_NameVarList.append(newId);
+        Count(table.Name());
+        witnesses.ForEach(QStringLiteral("WHERE [Event ID] = ? ORDER BY [Sequence], [ID]"), {sourceId}, [&](CTransferRow& witness) {
+            const int person = witness.Int(QStringLiteral("Ind ID"));
+            const int target = person > 0 ? Map(m_IndividualMap, person) : person;
+            if (person > 0 && target <= 0)
+                return true; // a witness who stays behind
+            witness.Set(QStringLiteral("Ind ID"), target);
+            witness.Set(QStringLiteral("Event ID"), newId);
+            witness.Set(kResearcher, Map(m_ResearcherMap, witness.Int(kResearcher)));
+            m_WitnessMap.insert(witness.Int(kID), int(witnesses.Insert(witness, false)));
+            Count(witnesses.Name());
+            return true;
+        });
+        return true;
+    });
+    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_EventMap);
+    // Child links came before the events they name as defining.
+    RemapFixups(QStringLiteral("Child to Family Links"), QStringLiteral("Defining Event"), m_DefiningEventRows, m_EventMap);
+}
+
+void CDatabaseTransfer::CopyNames()
+{
+    m_NameMap.clear();
+    if (m_bCancelled)
+        return;
+    StartCopier(694);
+    // The identifier classes of the source, for the export's name switches.
+    QHash<int, int> classes;
+    for (const QVariantList& type : m_pSource->GetDatabase()->Query(QStringLiteral("SELECT [Type ID], [Class] FROM [Identifier Types]")))
+        classes.insert(type.at(0).toInt(), type.at(1).toInt());
+    CTransferTable table = Table(QStringLiteral("Individual Names"));
+    DbDatabase& target = *m_Target.GetDatabase();
+    for (int individual : MappedIndividuals(m_IndividualMap)) {
+        const int newIndividual = m_IndividualMap.value(individual);
+        const int mode = m_PrivacyMap.value(individual, 1);
+        const bool more = table.ForEach(QStringLiteral("WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"), {individual}, [&](CTransferRow& row) {
+            if (!NextRow())
+                return false;
+            const int typeClass = classes.value(row.Int(QStringLiteral("Type")), 0);
+            if (IsExport() && !row.Int(QStringLiteral("Principal"))) {
+                const bool wanted = typeClass < 5 ? m_pExport->m_bAlternateNames : m_pExport->m_bIdentifiers;
+                if (!wanted)
+                    return true;
+            }
+            if (mode == 2 && typeClass > 4)
+                return true;
+            if (mode == 3 || mode == 4) {
+                if (!(row.Int(QStringLiteral("Flags")) & kNamePrivateKept))
+                    return true;
+                const QList<QVariantList> person = target.Query(
+                    QStringLiteral("SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?"), {newIndividual});
+                if (!person.isEmpty()) {
+                    row.Set(QStringLiteral("Name"), person.first().at(0));
+                    row.Set(QStringLiteral("Surname"), person.first().at(1));
+                }
+                row.Set(QStringLiteral("Phonetic Surname"), QVariant());
+                row.Set(QStringLiteral("Phonetic Name"), QVariant());
+            }
+            row.Set(QStringLiteral("Ind ID"), newIndividual);
+            const int type = row.Int(QStringLiteral("Type"));
+            if (m_IdentTypeMap.contains(type))
+                row.Set(QStringLiteral("Type"), m_IdentTypeMap.value(type));
+            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+            row.Set(QStringLiteral("Defining Event"), Map(m_EventMap, row.Int(QStringLiteral("Defining Event"))));
+            m_NameMap.insert(row.Int(kID), int(table.Insert(row, false)));
+            Count(table.Name());
+            return true;
+        });
+        if (!more)
+            return;
+    }
+}
+
+void CDatabaseTransfer::FixEventNameVariants()
+{
+    if (m_bCancelled)
+        return;
+    RemapFixups(QStringLiteral("Events"), QStringLiteral("Name Var"), m_NameVarList, m_NameMap);
+}
+
+void CDatabaseTransfer::CopyNotes()
+{
+    if (m_bCancelled)
+        return;
+    StartCopier(472);
+    CTransferTable table = Table(QStringLiteral("Notes"));
+    const auto mapOf = [&](QChar letter) -> const IdMap* {
+        switch (letter.unicode()) {
+        case 'A': return &m_PlaceNameMap;
+        case 'C': return &m_ChildLinkMap;
+        case 'E': return &m_EventMap;
+        case 'F': return &m_FamilyMap;
+        case 'H': return &m_ResearchMap;
+        case 'I': return &m_IndividualMap;
+        case 'K': return &m_CorrespondenceMap;
+        case 'M': return &m_MediaMap;
+        case 'N': return &m_NameMap;
+        case 'P': return &m_PlaceMap;
+        case 'R': return &m_ResearcherMap;
+        case 'S': return &m_SourceMap;
+        case 'T': return &m_CitationMap;
+        case 'U': return &m_SourceTemplateMap;
+        case 'X': return &m_ContactMap;
+        default: return nullptr; // spouse links and anything else stay behind
+        }
+    };
+    const auto allowed = [&](QChar letter, const QString& noteType) {
+        if (IsExport()) {
+            if (QStringLiteral("ACEFINOPTX").contains(letter)) {
+                if (noteType == QLatin1String("G") && !m_pExport->m_bGeneralNotes)
+                    return false;
+                if (noteType == QLatin1String("R") && !m_pExport->m_bResearchNotes)
+                    return false;
+            }
+            return letter != QLatin1Char('S') || m_pExport->m_bSources;
+        }
+        const CImportOptionsDoc& o = *m_pImport;
+        switch (letter.unicode()) {
+        case 'A': case 'P': return o.m_bPlaces;
+        case 'C': case 'F': case 'I': case 'N': case 'O': case 'X': return o.m_bIndividuals;
+        case 'E': return o.m_bEvents;
+        case 'S': return o.m_bSources;
+        case 'T': return o.m_bCitations;
+        default: return true;
+        }
+    };
+    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const QString refType = row.Text(QStringLiteral("Ref Type"));
+        const QChar letter = refType.isEmpty() ? QChar() : refType.at(0).toUpper();
+        const IdMap* map = mapOf(letter);
+        if (!map || !allowed(letter, row.Text(QStringLiteral("Note Type"))))
+            return true;
+        const int ref = Map(*map, row.Int(QStringLiteral("Ref")));
+        if (ref <= 0)
+            return true;
+        row.Set(QStringLiteral("Ref"), ref);
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        table.Insert(row, false);
+        Count(table.Name());
+        return true;
+    });
+}

@@ -1,0 +1,142 @@
+#include "database/TransferTable.h"
+
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
+
+QString Bracket(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QVariant CTransferRow::Value(const QString& column) const
+{
+    if (!m_pColumns)
+        return {};
+    const int at = m_pColumns->value(column, -1);
+    return at < 0 ? QVariant() : m_Values.at(at);
+}
+
+void CTransferRow::Set(const QString& column, const QVariant& value)
+{
+    if (!m_pColumns)
+        return;
+    const int at = m_pColumns->value(column, -1);
+    if (at >= 0)
+        m_Values[at] = value;
+}
+
+CTransferTable::CTransferTable(DbDatabase& source, DbDatabase& target, const QString& table)
+    : m_Source(source), m_Target(target), m_Table(table), m_pIndex(new QHash<QString, int>)
+{
+    QStringList sourceColumns;
+    for (const DbFieldInfo& field : m_Source.GetFields(table))
+        sourceColumns.append(field.name);
+    for (const DbFieldInfo& field : m_Target.GetFields(table)) {
+        if (sourceColumns.contains(field.name)) {
+            m_pIndex->insert(field.name, int(m_Columns.size()));
+            m_Columns.append(field.name);
+        }
+    }
+}
+
+bool CTransferTable::ForEach(const QString& tail, const QVariantList& params,
+    const std::function<bool(CTransferRow&)>& visit)
+{
+    QStringList list;
+    for (const QString& column : m_Columns)
+        list.append(Bracket(column));
+    DbStatement statement(m_Source.Handle(),
+        QStringLiteral("SELECT %1 FROM %2 %3").arg(list.join(QLatin1Char(',')), Bracket(m_Table), tail));
+    statement.BindAll(params);
+    const int count = int(m_Columns.size());
+    while (statement.Step()) {
+        QVariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(statement.Value(i));
+        CTransferRow row(m_pIndex, std::move(values));
+        if (!visit(row))
+            return false;
+    }
+    return true;
+}
+
+CTransferRow CTransferTable::FindSource(int id)
+{
+    CTransferRow found;
+    ForEach(QStringLiteral("WHERE [ID] = ?"), {id}, [&](CTransferRow& row) {
+        found = row;
+        return false;
+    });
+    return found;
+}
+
+qint64 CTransferTable::Insert(const CTransferRow& row, bool withId)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < m_Columns.size(); ++i) {
+        if (!withId && m_Columns.at(i) == QLatin1String("ID"))
+            continue;
+        names.append(Bracket(m_Columns.at(i)));
+        marks.append(QStringLiteral("?"));
+        values.append(row.Values().at(i));
+    }
+    DbStatement& statement = m_Target.CachedStatement(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Bracket(m_Table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    statement.BindAll(values);
+    statement.Execute();
+    return m_Target.GetLastInsertRowId();
+}
+
+int CTransferTable::Fill(int targetId, const CTransferRow& row, bool replace, const QStringList& keyColumns)
+{
+    int changed = 0;
+    for (int i = 0; i < m_Columns.size(); ++i) {
+        const QString& column = m_Columns.at(i);
+        if (column == QLatin1String("ID") || keyColumns.contains(column))
+            continue;
+        const QVariant& value = row.Values().at(i);
+        const QString set = QStringLiteral("UPDATE %1 SET %2 = ? WHERE [ID] = ?").arg(Bracket(m_Table), Bracket(column));
+        if (replace) {
+            changed += m_Target.Execute(set + QStringLiteral(" AND %1 IS NOT ?").arg(Bracket(column)), {value, targetId, value});
+        } else if (!value.isNull() && !(value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
+            changed += m_Target.Execute(set + QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(Bracket(column)), {value, targetId});
+        }
+    }
+    return changed;
+}
+
+int CTransferTable::FindTarget(const QStringList& columns, const QVariantList& values, const QString& idColumn)
+{
+    QStringList where;
+    for (const QString& column : columns)
+        where.append(Bracket(column) + QStringLiteral(" = ?"));
+    return m_Target
+        .QueryValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY [ID] LIMIT 1")
+                        .arg(Bracket(idColumn), Bracket(m_Table), where.join(QStringLiteral(" AND "))),
+            values)
+        .toInt();
+}
+
+bool CTransferTable::TargetHas(const QStringList& columns, const QVariantList& values)
+{
+    QStringList where;
+    for (const QString& column : columns)
+        where.append(Bracket(column) + QStringLiteral(" = ?"));
+    return m_Target
+        .QueryValue(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(Bracket(m_Table), where.join(QStringLiteral(" AND "))),
+            values)
+        .isValid();
+}
+
+void CTransferTable::SetTarget(int id, const QString& column, const QVariant& value)
+{
+    m_Target.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE [ID] = ?").arg(Bracket(m_Table), Bracket(column)), {value, id});
+}
+
+int CTransferTable::SourceCount()
+{
+    return m_Source.QueryValue(QStringLiteral("SELECT count(*) FROM %1").arg(Bracket(m_Table))).toInt();
+}

@@ -1,0 +1,401 @@
+// Transfers between two family databases: an export of a person selection
+// into a new database, imports of another database (twice, with merging),
+// the round trip of the two, and imports that are cancelled or fail
+// half-way.
+#include "database/OpenDocumentFixture.h"
+
+#include "../support/ReferenceSweep.h"
+#include "../support/WriteFaults.h"
+
+#include "database/DatabaseTransfer.h"
+#include "database/ExportOptionsDoc.h"
+#include "database/ImportOptionsDoc.h"
+#include "database/LineageStruct.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
+#include "foundation/StringLoader.h"
+
+#include <QFile>
+
+namespace {
+
+using Rows = QList<QVariantList>;
+
+class DatabaseTransferTest : public OpenDocumentTest
+{
+protected:
+    void TearDown() override
+    {
+        AppServices::cancelAfterPumps(-1);
+        if (other)
+            other->disconnect();
+        OpenDocumentTest::TearDown();
+    }
+
+    void exec(const QString& sql) { db->Execute(sql); }
+
+    // A second database beside the fixture's, opened by a document of its own.
+    CTamrixDoc& openOther(const QString& name)
+    {
+        otherPath = dir.filePath(name);
+        auto database = std::make_unique<DbDatabase>();
+        database->Create(otherPath);
+        CFamilySchema::Builtin().CreateIn(*database);
+        other = std::make_unique<CTamrixDoc>();
+        other->SetDatabase(std::move(database));
+        other->SetPathName(otherPath);
+        EXPECT_TRUE(other->OpenRecordsets());
+        other->GetDatabase()->Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060601')"));
+        return *other;
+    }
+    DbDatabase& odb() { return *other->GetDatabase(); }
+    Rows rows(DbDatabase& database, const QString& sql) { return database.Query(sql); }
+    qlonglong countIn(DbDatabase& database, const QString& table)
+    {
+        return database.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong();
+    }
+
+    // John 7 and Mary 12 are the parents of Child 40 (family 1); Mary also
+    // has a family 2 with an unknown father -4; Stranger 50 heads family 3,
+    // to which Child 40 is also linked, and is named by rows of every kind.
+    void buildFamily()
+    {
+        exec(QStringLiteral("UPDATE [Tamrix] SET [Copyright] = 'Copyright Smith', [Description] = 'The Smiths'"));
+        exec(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Ind ID]) VALUES (3, 'Me', 7)"));
+        exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Researcher]) VALUES "
+                            "(7, 'John /Smith/', 'Smith', 'M', 3), (12, 'Mary /Jones/', 'Jones', 'F', 0), "
+                            "(40, 'Child /Smith/', 'Smith', 'M', 0), (50, 'Stranger /Brown/', 'Brown', 'M', 0)"));
+        exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
+                            "(1, 7, 1, 0, 'John /Smith/', 'Smith', 1), (2, 12, 1, 0, 'Mary /Jones/', 'Jones', 1), "
+                            "(3, 40, 1, 0, 'Child /Smith/', 'Smith', 1), (4, 50, 1, 0, 'Stranger /Brown/', 'Brown', 1), "
+                            "(5, 12, 2, 0, 'Mary /Smith/', 'Smith', 0)"));
+        exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 7, 12, 0), (2, -4, 12, 0), (3, 50, 0, 0)"));
+        exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES "
+                            "(1, 7, 1), (2, 12, 1), (3, 12, 2), (4, 50, 3)"));
+        exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
+                            "(1, 40, 1, 256), (2, 40, 3, 256)"));
+        exec(QStringLiteral("INSERT INTO [Event Tags] ([ID], [Tag], [Language], [Name], [Sentence], [Flags]) VALUES "
+                            "(1, 'BIRT', 1033, 'Birth', '[P] was born', 128), (2, 'MARR', 1033, 'Marriage', '[P] married', 0), "
+                            "(3, 'OCCU', 1033, 'Occupation', NULL, 0)"));
+        exec(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (1, 1), (2, 2), (3, 2)"));
+        exec(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name]) VALUES "
+                            "(1, 1, 1, 0, 'USA'), (2, 2, 2, 1, 'Springfield'), (3, 3, 2, 1, 'Shelbyville')"));
+        exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Place], [Sort Date], [Date]) VALUES "
+                            "(1, 'BIRT', 7, 12, 40, 2, 18300101, '1830'), (2, 'MARR', 7, 12, 0, 2, 18200101, '1820'), "
+                            "(3, 'MARR', -4, 12, 0, 0, 0, NULL), (4, 'OCCU', 50, 0, 0, 3, 0, NULL), "
+                            "(5, 'OCCU', 7, 0, 50, 0, 0, NULL)"));
+        exec(QStringLiteral("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID]) VALUES (1, 1, 1, 12), (2, 1, 2, 50)"));
+        exec(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Source Ref]) VALUES (1, 'Census', 0), (2, 'Unused', 0), (3, 'Archive', 0)"));
+        exec(QStringLiteral("UPDATE [Sources] SET [Source Ref] = 3 WHERE [ID] = 1"));
+        exec(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Source Ref]) VALUES "
+                            "(1, 16, 1, 1, 7, 1), (2, 0, 50, 1, 50, 2)"));
+        exec(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name]) VALUES (1, 'Portrait', 'john.jpg'), (2, NULL, 'barn.jpg')"));
+        exec(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', 7, 1), ('I', 50, 2)"));
+        exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                            "(1, 'I', 7, 'G', 'A farmer'), (2, 'I', 50, 'G', 'Not ours'), (3, 'Y', 1, 'G', 'On a spouse link')"));
+        exec(QStringLiteral("INSERT INTO [Flag Names] ([ID], [Flag ID], [Tag], [Language], [Name]) VALUES (1, 4, 'REVIEW', 1033, 'Needs review')"));
+        exec(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (7, 4), (50, 4)"));
+        exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Ours')"));
+        exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'I', 7, 0), (1, 'I', 50, 0)"));
+    }
+
+    CExportOptionsDoc exportOf(QList<int> members)
+    {
+        CExportOptionsDoc options;
+        options.m_Lineage.m_Members = members;
+        options.m_Lineage.m_AncestorMode = CLineageStruct::kModeStartOnly;
+        options.m_Lineage.m_DescendantMode = CLineageStruct::kModeStartOnly;
+        options.m_bOnlyCitedSources = true;
+        return options;
+    }
+
+    // The content of the people core by names, not ids.
+    QStringList content(DbDatabase& database)
+    {
+        QStringList lines;
+        const auto add = [&](const QString& what, const QString& sql) {
+            for (const QVariantList& row : database.Query(sql)) {
+                QStringList values;
+                for (const QVariant& value : row)
+                    values.append(value.toString());
+                lines.append(what + QLatin1Char('|') + values.join(QLatin1Char('|')));
+            }
+        };
+        add(QStringLiteral("person"), QStringLiteral("SELECT [Name], [Surname], [Sex] FROM [Individuals]"));
+        add(QStringLiteral("name"), QStringLiteral("SELECT i.[Name], n.[Name], n.[Principal] FROM [Individual Names] n JOIN [Individuals] i ON i.[ID] = n.[Ind ID]"));
+        add(QStringLiteral("event"), QStringLiteral(
+            "SELECT e.[Tag], e.[Date], p.[Name], s.[Name], o.[Name], pn.[Name] FROM [Events] e "
+            "LEFT JOIN [Individuals] p ON p.[ID] = e.[Primary] LEFT JOIN [Individuals] s ON s.[ID] = e.[Spouse] "
+            "LEFT JOIN [Individuals] o ON o.[ID] = e.[Other] LEFT JOIN [Place Names] pn ON pn.[ID] = e.[Place]"));
+        add(QStringLiteral("family"), QStringLiteral(
+            "SELECT f.[Father] < 0, h.[Name], w.[Name] FROM [Families] f LEFT JOIN [Individuals] h ON h.[ID] = f.[Father] "
+            "LEFT JOIN [Individuals] w ON w.[ID] = f.[Mother]"));
+        add(QStringLiteral("child"), QStringLiteral(
+            "SELECT c.[Name], h.[Name], w.[Name] FROM [Child to Family Links] l JOIN [Individuals] c ON c.[ID] = l.[Child Ref] "
+            "JOIN [Families] f ON f.[ID] = l.[Family Ref] LEFT JOIN [Individuals] h ON h.[ID] = f.[Father] "
+            "LEFT JOIN [Individuals] w ON w.[ID] = f.[Mother]"));
+        add(QStringLiteral("place"), QStringLiteral(
+            "SELECT n.[Name], n.[Level], p.[Name] FROM [Place Names] n LEFT JOIN [Place Names] p ON p.[ID] = n.[Parent ID]"));
+        add(QStringLiteral("source"), QStringLiteral(
+            "SELECT s.[Name], p.[Name] FROM [Sources] s LEFT JOIN [Sources] p ON p.[ID] = s.[Source Ref]"));
+        add(QStringLiteral("citation"), QStringLiteral(
+            "SELECT c.[Data Item Code], s.[Name], e.[Tag], e.[Date] FROM [Citations] c JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
+            "LEFT JOIN [Events] e ON e.[ID] = c.[Data Item Ref] AND c.[Data Item Code] BETWEEN 16 AND 30"));
+        lines.sort();
+        return lines;
+    }
+
+    std::unique_ptr<CTamrixDoc> other;
+    QString otherPath;
+};
+
+TEST_F(DatabaseTransferTest, ExportNumbersTheSelectionAfreshInIdOrder)
+{
+    buildFamily();
+    CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({12, 40, 7});
+    ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")),
+        (Rows {{1, QStringLiteral("John /Smith/")}, {2, QStringLiteral("Mary /Jones/")}, {3, QStringLiteral("Child /Smith/")}}));
+    const CDatabaseTransfer& transfer = target.Transfer();
+    EXPECT_EQ(transfer.m_IndividualMap.value(7), 1);
+    EXPECT_EQ(transfer.m_IndividualMap.value(12), 2);
+    EXPECT_EQ(transfer.m_IndividualMap.value(40), 3);
+    EXPECT_FALSE(transfer.m_IndividualMap.contains(50));
+    EXPECT_FALSE(CDatabaseTransfer::IsTransferRunning());
+}
+
+TEST_F(DatabaseTransferTest, ExportedBranchHoldsTheSelectionWithWhatBelongsToItAndNothingDangling)
+{
+    buildFamily();
+    CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({12, 40, 7});
+    ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+    const QStringList got = content(odb());
+    const QStringList expected = {
+        QStringLiteral("child|Child /Smith/|John /Smith/|Mary /Jones/"),
+        QStringLiteral("citation|16|Census|BIRT|1830"),
+        QStringLiteral("event|BIRT|1830|John /Smith/|Mary /Jones/|Child /Smith/|Springfield"),
+        QStringLiteral("event|MARR|1820|John /Smith/|Mary /Jones/||Springfield"),
+        QStringLiteral("event|MARR|||Mary /Jones/||"),
+        QStringLiteral("event|OCCU||John /Smith/|||"),
+        QStringLiteral("family|0|John /Smith/|Mary /Jones/"),
+        QStringLiteral("family|1||Mary /Jones/"),
+        QStringLiteral("name|Child /Smith/|Child /Smith/|1"),
+        QStringLiteral("name|John /Smith/|John /Smith/|1"),
+        QStringLiteral("name|Mary /Jones/|Mary /Jones/|1"),
+        QStringLiteral("name|Mary /Jones/|Mary /Smith/|0"),
+        QStringLiteral("person|Child /Smith/|Smith|M"),
+        QStringLiteral("person|John /Smith/|Smith|M"),
+        QStringLiteral("person|Mary /Jones/|Jones|F"),
+        // Every place comes along, each under its parent.
+        QStringLiteral("place|Shelbyville|2|USA"),
+        QStringLiteral("place|Springfield|2|USA"),
+        QStringLiteral("place|USA|1|"),
+        // The cited source and its parent; the uncited one stays behind.
+        QStringLiteral("source|Archive|"),
+        QStringLiteral("source|Census|Archive"),
+    };
+    EXPECT_EQ(got.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
+    // Mary's unknown husband -4 is one new unknown father, in the family
+    // and in the marriage alike.
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Father] FROM [Families] WHERE [Father] < 0")), (Rows {{-2}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Primary] FROM [Events] WHERE [Primary] < 0")), (Rows {{-2}}));
+    // The link of Child to the stranger's family stays behind with it.
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Child to Family Links")), 1);
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ind ID] FROM [Witnesses]")), (Rows {{2}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note] FROM [Notes]")),
+        (Rows {{QStringLiteral("I"), 1, QStringLiteral("A farmer")}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], m.[Name] FROM [Multimedia Link] l JOIN [Multimedia] m ON m.[ID] = l.[Multimedia Ref]")),
+        (Rows {{QStringLiteral("I"), 1, QStringLiteral("Portrait")}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ind ID], [Flag ID] FROM [Individual Flags]")), (Rows {{1, 1}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref] FROM [List Links]")), (Rows {{1}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name], [Ind ID] FROM [Researchers]")), (Rows {{QStringLiteral("Me"), 1}}));
+    // The settings row says where the copy came from.
+    const Rows settings = rows(odb(), QStringLiteral("SELECT [Copyright], [Description] FROM [Tamrix]"));
+    ASSERT_EQ(settings.size(), 1);
+    EXPECT_EQ(settings[0][0].toString(), QStringLiteral("Copyright Smith"));
+    EXPECT_TRUE(settings[0][1].toString().startsWith(QStringLiteral("BRANCH.TDB: "))) << settings[0][1].toString().toStdString();
+    EXPECT_TRUE(settings[0][1].toString().endsWith(QStringLiteral("\r\n\r\nThe Smiths")));
+}
+
+// The open database A that an import merges into: a family with an
+// unknown father -6, BIRT without a sentence, the flag REVIEW under another
+// number and without a definition, the place USA and the portrait.
+void seedImportTarget(DbDatabase& a)
+{
+    a.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex]) VALUES (7, 'Ann /Other/', 'Other', 'F'), (100, 'Bob /Other/', 'Other', 'M')"));
+    a.Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, -6, 7)"));
+    a.Execute(QStringLiteral("INSERT INTO [Event Tags] ([ID], [Tag], [Language], [Name], [Sentence], [Flags]) VALUES (1, 'BIRT', 1033, 'Born', NULL, 0)"));
+    a.Execute(QStringLiteral("INSERT INTO [Flag Names] ([ID], [Flag ID], [Tag], [Language], [Name]) VALUES (1, 9, 'REVIEW', 1033, 'Needs review')"));
+    a.Execute(QStringLiteral("UPDATE [Flag Names] SET [Definition] = NULL"));
+    a.Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (1, 1)"));
+    a.Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name]) VALUES (1, 1, 1, 0, 'usa')"));
+    a.Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name]) VALUES (1, 'PORTRAIT', 'JOHN.JPG')"));
+}
+
+TEST_F(DatabaseTransferTest, ImportTwiceAddsPeopleAndMergesLookupTablesPlacesMediaAndLists)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Flag Names] SET [Definition] = 'Check the sources'"));
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    CImportOptionsDoc options;
+    ASSERT_EQ(options.m_nDuplicateMode, CImportOptionsDoc::kDuplicateMerge);
+    const QStringList tables = {QStringLiteral("Individuals"), QStringLiteral("Families"), QStringLiteral("Events"),
+        QStringLiteral("Event Tags"), QStringLiteral("Flag Names"), QStringLiteral("Individual Flags"),
+        QStringLiteral("Places"), QStringLiteral("Place Names"), QStringLiteral("Multimedia"), QStringLiteral("Multimedia Link"),
+        QStringLiteral("Lists"), QStringLiteral("List Links"), QStringLiteral("Sources"), QStringLiteral("Citations"),
+        QStringLiteral("Notes")};
+    const auto counts = [&] {
+        QList<qlonglong> list;
+        for (const QString& table : tables)
+            list.append(countIn(odb(), table));
+        return list;
+    };
+    ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    // People, families, events, sources and citations are added; the tags,
+    // the flag, the places, the portrait and the list are matched.
+    EXPECT_EQ(counts(), (QList<qlonglong> {6, 4, 5, 3, 1, 2, 3, 3, 2, 2, 1, 2, 3, 2, 2}));
+    ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    EXPECT_EQ(counts(), (QList<qlonglong> {10, 7, 10, 3, 1, 4, 3, 3, 2, 4, 1, 4, 6, 4, 4}));
+
+    // Merged tag: A's name kept, its empty sentence filled from B.
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name], [Sentence] FROM [Event Tags] WHERE [Tag] = 'BIRT'")),
+        (Rows {{QStringLiteral("Born"), QStringLiteral("[P] was born")}}));
+    // The flag keeps A's number; its missing definition came from B.
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Flag ID], [Definition] FROM [Flag Names]")),
+        (Rows {{9, QStringLiteral("Check the sources")}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT DISTINCT [Flag ID] FROM [Individual Flags]")), (Rows {{9}}));
+    // Springfield and Shelbyville hang under A's own USA.
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [Parent ID] = 1 ORDER BY [Name]")),
+        (Rows {{QStringLiteral("Shelbyville")}, {QStringLiteral("Springfield")}}));
+    // B's unknown father -4 became one free even id of A (below A's -6), the
+    // same in the family and the marriage, and a new one the second time.
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Father] FROM [Families] WHERE [Father] < 0 ORDER BY [ID]")),
+        (Rows {{-6}, {-8}, {-10}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Primary] FROM [Events] WHERE [Primary] < 0 ORDER BY [ID]")),
+        (Rows {{-8}, {-10}}));
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
+TEST_F(DatabaseTransferTest, ImportWithReplaceTakesTheSourceValuesOfMatchedRows)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    CImportOptionsDoc options;
+    options.m_nDuplicateMode = CImportOptionsDoc::kDuplicateReplace;
+    ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), true));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name], [Sentence], [Flags] FROM [Event Tags] WHERE [Tag] = 'BIRT'")),
+        (Rows {{QStringLiteral("Birth"), QStringLiteral("[P] was born"), 128}}));
+}
+
+TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        odb().Execute(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] NOT IN (7, 100)"));
+        CImportOptionsDoc options;
+        options.m_bKeepIds = keep;
+        ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), true));
+        const Rows expected = keep ? Rows {{7, QStringLiteral("Ann /Other/")}, {12, QStringLiteral("Mary /Jones/")},
+                                          {40, QStringLiteral("Child /Smith/")}, {50, QStringLiteral("Stranger /Brown/")},
+                                          {100, QStringLiteral("Bob /Other/")}, {101, QStringLiteral("John /Smith/")}}
+                                   : Rows {{7, QStringLiteral("Ann /Other/")}, {100, QStringLiteral("Bob /Other/")},
+                                          {101, QStringLiteral("John /Smith/")}, {102, QStringLiteral("Mary /Jones/")},
+                                          {103, QStringLiteral("Child /Smith/")}, {104, QStringLiteral("Stranger /Brown/")}};
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")), expected);
+    }
+}
+
+TEST_F(DatabaseTransferTest, CancelledImportLeavesTheDatabaseAsItWas)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    const QStringList before = SortedDump(odb());
+    for (const int pumps : {1, 3, 10, 25, 40}) {
+        SCOPED_TRACE(pumps);
+        AppServices::cancelAfterPumps(pumps);
+        CImportOptionsDoc options;
+        EXPECT_FALSE(a.ImportFromDatabase(&options, doc.get(), false));
+        AppServices::cancelAfterPumps(-1);
+        EXPECT_EQ(SortedDump(odb()).join(QLatin1Char('\n')), before.join(QLatin1Char('\n')));
+        EXPECT_TRUE(allMessages().contains(ResString(2343))) << allMessages().toStdString();
+    }
+}
+
+TEST_F(DatabaseTransferTest, ImportFailingAtAnyWriteLeavesTheDatabaseAsItWas)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    CImportOptionsDoc options;
+    const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] { return a.ImportFromDatabase(&options, doc.get(), true); },
+        QStringLiteral("import"));
+    EXPECT_GT(writes, 30);
+}
+
+TEST_F(DatabaseTransferTest, CancelledExportDeletesTheNewFile)
+{
+    buildFamily();
+    CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
+    ASSERT_TRUE(QFile::exists(otherPath));
+    CExportOptionsDoc options = exportOf({7, 12, 40});
+    AppServices::cancelAfterPumps(12);
+    EXPECT_FALSE(target.ExportToDatabase(&options, doc.get()));
+    AppServices::cancelAfterPumps(-1);
+    EXPECT_FALSE(QFile::exists(otherPath));
+    EXPECT_EQ(target.GetDatabase(), nullptr);
+    EXPECT_TRUE(allMessages().contains(ResString(2347))) << allMessages().toStdString();
+    EXPECT_FALSE(CDatabaseTransfer::IsTransferRunning());
+    // The source is untouched and still usable.
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 4);
+}
+
+TEST_F(DatabaseTransferTest, ExportThenImportIntoAnEmptyDatabaseGivesBackTheSameContent)
+{
+    buildFamily();
+    CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+    options.m_bOnlyCitedSources = false;
+    ASSERT_TRUE(branch.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    std::unique_ptr<CTamrixDoc> exported = std::move(other);
+    CTamrixDoc& empty = openOther(QStringLiteral("Empty.tdb"));
+    CImportOptionsDoc import;
+    ASSERT_TRUE(empty.ImportFromDatabase(&import, exported.get(), true)) << allMessages().toStdString();
+    EXPECT_EQ(content(odb()).join(QLatin1Char('\n')), content(*db).join(QLatin1Char('\n')));
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+    exported->disconnect();
+}
+
+TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheSettingsRow)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Tamrix] SET [Source Version] = '7.0', [Source Name] = 'Family Program', [Researcher ID] = 3"));
+    CImportOptionsDoc options;
+    options.m_strLog = QStringLiteral("old");
+    doc->SetPathName(dir.filePath(QStringLiteral("Family.tdb")));
+    doc->DescribeForImport(&options);
+    EXPECT_EQ(options.m_nIndividuals, 4);
+    EXPECT_EQ(options.m_nFamilies, 3);
+    EXPECT_EQ(options.m_nIndividualFlags, 2);
+    EXPECT_EQ(options.m_strSummary,
+        QStringLiteral("         4 Individuals\r\n         3 Families\r\n         3 Places\r\n         5 Events\r\n"
+                       "         3 Sources\r\n         2 Citations\r\n         3 Event tags\r\n         2 Multimedia\r\n"
+                       "         2 Flag assignments\r\n         1 Lists\r\n"));
+    EXPECT_EQ(options.m_strProduct, QStringLiteral("7.0\r\nFamily Program"));
+    EXPECT_EQ(options.m_strResearcher, QStringLiteral("Me"));
+    EXPECT_TRUE(options.m_strHeader.endsWith(QStringLiteral("\r\nCopyright Smith\r\nThe Smiths")));
+    EXPECT_EQ(options.m_strFileTime.size(), 24);
+    EXPECT_TRUE(options.m_strLog.isEmpty());
+}
+
+} // namespace
