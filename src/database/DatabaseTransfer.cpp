@@ -222,6 +222,7 @@ void CDatabaseTransfer::RunExportCopiers()
     CopyPlaceFlags();
     CopyContacts();
     CopyEvents();
+    CopyEventContactLinks();
     CopyNames();
     FixEventNameVariants();
     MarkCitedSources();
@@ -234,6 +235,7 @@ void CDatabaseTransfer::RunExportCopiers()
     CopyMediaFlags();
     CopyCorrespondence();
     CopyResearch();
+    CopyLateNotes();
     CopyProjectObjectives();
     CopyProjectResearchLinks();
     CopyProjectCorrespondenceLinks();
@@ -339,6 +341,7 @@ void CDatabaseTransfer::RunImportCopiers()
     CopyPlaceFlags();
     CopyContacts();
     CopyEvents();
+    CopyEventContactLinks();
     CopyNames();
     FixEventNameVariants();
     CopySources();
@@ -350,6 +353,7 @@ void CDatabaseTransfer::RunImportCopiers()
     CopyNotes();
     CopyCorrespondence();
     CopyResearch();
+    CopyLateNotes();
     CopyProjectObjectives();
     CopyProjectResearchLinks();
     CopyProjectCorrespondenceLinks();

@@ -74,6 +74,8 @@ public:
     void CopyNames();
     void FixEventNameVariants();
     void CopyNotes();
+    // Notes of research and correspondence, once those are copied.
+    void CopyLateNotes();
     void CopyIdentifierTypes();
     void CopyFlagNames();
     void CopyPlaceFlagNames();
@@ -84,6 +86,8 @@ public:
     void CopyEventTags();
     void CopyPlaces();
     void CopyContacts();
+    // Contact links of events, once the events are copied.
+    void CopyEventContactLinks();
     void MarkCitedSources();
     void CopySources();
     void CopySourceContents();
@@ -157,6 +161,8 @@ private:
     void CopyLinkTable(const QString& table, const std::function<bool(CTransferRow&)>& translate,
         const QString& tail = QString());
     bool TranslateCitation(CTransferRow& row, bool forMarking);
+    void CopyNotesOf(const QString& letters, bool except);
+    void CopyContactLinks(bool eventLinks);
     int ProgressRange();
     void RunExportCopiers();
     void RunImportCopiers();

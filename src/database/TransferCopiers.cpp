@@ -525,7 +525,22 @@ void CDatabaseTransfer::FixEventNameVariants()
     RemapFixups(QStringLiteral("Events"), QStringLiteral("Name Var"), m_NameVarList, m_NameMap);
 }
 
+// Research (H) and correspondence (K) are copied after the notes; their
+// notes wait for them.
+const QString kLateNoteLetters = QStringLiteral("HK");
+
 void CDatabaseTransfer::CopyNotes()
+{
+    CopyNotesOf(kLateNoteLetters, true);
+}
+
+void CDatabaseTransfer::CopyLateNotes()
+{
+    CopyNotesOf(kLateNoteLetters, false);
+}
+
+// The notes whose letter is among letters, or with except all others.
+void CDatabaseTransfer::CopyNotesOf(const QString& letters, bool except)
 {
     if (m_bCancelled)
         return;
@@ -576,6 +591,8 @@ void CDatabaseTransfer::CopyNotes()
             return false;
         const QString refType = row.Text(QStringLiteral("Ref Type"));
         const QChar letter = refType.isEmpty() ? QChar() : refType.at(0).toUpper();
+        if (letters.contains(letter) == except)
+            return true;
         const IdMap* map = mapOf(letter);
         if (!map || !allowed(letter, row.Text(QStringLiteral("Note Type"))))
             return true;

@@ -284,12 +284,28 @@ void CDatabaseTransfer::CopyContacts()
         Count(contacts.Name());
         return true;
     });
+    CopyContactLinks(false);
+}
+
+void CDatabaseTransfer::CopyEventContactLinks()
+{
+    if (m_ContactMap.isEmpty() || m_EventMap.isEmpty())
+        return;
+    CopyContactLinks(true);
+}
+
+// The links of the copied contacts: those of events (copied after the
+// contacts) or all others.
+void CDatabaseTransfer::CopyContactLinks(bool eventLinks)
+{
     if (m_bCancelled)
         return;
     const int mode = IsExport() ? m_pExport->m_nContactsMode : CExportOptionsDoc::kContactsAll;
     static const int kAddressTypeOfMode[] = {0, 2, 1, 3}; // modes 3 to 6
     CopyLinkTable(QStringLiteral("Contact Links"), [&](CTransferRow& row) {
         const QChar letter = FirstLetter(row.Text(QStringLiteral("Ref Type")));
+        if ((letter == QLatin1Char('E')) != eventLinks)
+            return false;
         const IdMap* map = letter == QLatin1Char('E') ? &m_EventMap
             : letter == QLatin1Char('I')               ? &m_IndividualMap
             : letter == QLatin1Char('P')               ? &m_PlaceMap

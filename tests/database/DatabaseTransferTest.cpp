@@ -95,6 +95,15 @@ protected:
                             "(1, 'I', 7, 'G', 'A farmer'), (2, 'I', 50, 'G', 'Not ours'), (3, 'Y', 1, 'G', 'On a spouse link')"));
         exec(QStringLiteral("INSERT INTO [Flag Names] ([ID], [Flag ID], [Tag], [Language], [Name]) VALUES (1, 4, 'REVIEW', 1033, 'Needs review')"));
         exec(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (7, 4), (50, 4)"));
+        exec(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Place]) VALUES (1, 'Home farm', 2)"));
+        exec(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence], [Preferred]) VALUES "
+                            "('I', 7, 1, 1, 1), ('E', 1, 1, 1, 0), ('I', 50, 1, 1, 1)"));
+        exec(QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID]) VALUES "
+                            "(1, 'Find his parents', 0, 7, 0), (2, 'Who is he', 0, 50, 0)"));
+        exec(QStringLiteral("INSERT INTO [Correspondence] ([ID], [SR], [Type], [Correspondent Type], [Correspondent], [Name]) VALUES "
+                            "(1, 'S', 0, 0, 7, 'Letter to the parish')"));
+        exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                            "(4, 'H', 1, 'R', 'Asked the parish'), (5, 'K', 1, 'G', 'The reply came')"));
         exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Ours')"));
         exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (1, 'I', 7, 0), (1, 'I', 50, 0)"));
     }
@@ -207,8 +216,16 @@ TEST_F(DatabaseTransferTest, ExportedBranchHoldsTheSelectionWithWhatBelongsToItA
     // The link of Child to the stranger's family stays behind with it.
     EXPECT_EQ(countIn(odb(), QStringLiteral("Child to Family Links")), 1);
     EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ind ID] FROM [Witnesses]")), (Rows {{2}}));
-    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note] FROM [Notes]")),
-        (Rows {{QStringLiteral("I"), 1, QStringLiteral("A farmer")}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note] FROM [Notes] ORDER BY [Ref Type]")),
+        (Rows {{QStringLiteral("H"), 1, QStringLiteral("Asked the parish")}, {QStringLiteral("I"), 1, QStringLiteral("A farmer")},
+            {QStringLiteral("K"), 1, QStringLiteral("The reply came")}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT l.[Ref Type], l.[Ref], c.[Name], c.[Place] FROM [Contact Links] l "
+                                         "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] ORDER BY l.[Ref Type]")),
+        (Rows {{QStringLiteral("E"), odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT'")),
+                   QStringLiteral("Home farm"), odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"))},
+            {QStringLiteral("I"), 1, QStringLiteral("Home farm"), odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"))}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name], [Main ID] FROM [Research]")), (Rows {{QStringLiteral("Find his parents"), 1}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Correspondent] FROM [Correspondence]")), (Rows {{1}}));
     EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], m.[Name] FROM [Multimedia Link] l JOIN [Multimedia] m ON m.[ID] = l.[Multimedia Ref]")),
         (Rows {{QStringLiteral("I"), 1, QStringLiteral("Portrait")}}));
     EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ind ID], [Flag ID] FROM [Individual Flags]")), (Rows {{1, 1}}));
@@ -259,9 +276,9 @@ TEST_F(DatabaseTransferTest, ImportTwiceAddsPeopleAndMergesLookupTablesPlacesMed
     ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
     // People, families, events, sources and citations are added; the tags,
     // the flag, the places, the portrait and the list are matched.
-    EXPECT_EQ(counts(), (QList<qlonglong> {6, 4, 5, 3, 1, 2, 3, 3, 2, 2, 1, 2, 3, 2, 2}));
+    EXPECT_EQ(counts(), (QList<qlonglong> {6, 4, 5, 3, 1, 2, 3, 3, 2, 2, 1, 2, 3, 2, 4}));
     ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
-    EXPECT_EQ(counts(), (QList<qlonglong> {10, 7, 10, 3, 1, 4, 3, 3, 2, 4, 1, 4, 6, 4, 4}));
+    EXPECT_EQ(counts(), (QList<qlonglong> {10, 7, 10, 3, 1, 4, 3, 3, 2, 4, 1, 4, 6, 4, 8}));
 
     // Merged tag: A's name kept, its empty sentence filled from B.
     EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name], [Sentence] FROM [Event Tags] WHERE [Tag] = 'BIRT'")),
@@ -390,12 +407,86 @@ TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheS
     EXPECT_EQ(options.m_strSummary,
         QStringLiteral("         4 Individuals\r\n         3 Families\r\n         3 Places\r\n         5 Events\r\n"
                        "         3 Sources\r\n         2 Citations\r\n         3 Event tags\r\n         2 Multimedia\r\n"
+                       "         1 Correspondence\r\n         2 Research\r\n"
                        "         2 Flag assignments\r\n         1 Lists\r\n"));
     EXPECT_EQ(options.m_strProduct, QStringLiteral("7.0\r\nFamily Program"));
     EXPECT_EQ(options.m_strResearcher, QStringLiteral("Me"));
     EXPECT_TRUE(options.m_strHeader.endsWith(QStringLiteral("\r\nCopyright Smith\r\nThe Smiths")));
     EXPECT_EQ(options.m_strFileTime.size(), 24);
     EXPECT_TRUE(options.m_strLog.isEmpty());
+}
+
+TEST_F(DatabaseTransferTest, ExportFiltersEventsByTheirTags)
+{
+    buildFamily();
+    struct Case
+    {
+        int filter;
+        bool includeFlagged;
+        QStringList tags;
+    };
+    const Case cases[] = {
+        {1, true, {QStringLiteral("BIRT"), QStringLiteral("MARR"), QStringLiteral("MARR"), QStringLiteral("OCCU")}},
+        {2, true, {QStringLiteral("BIRT")}},
+        {3, true, {QStringLiteral("BIRT")}},
+        {4, true, {QStringLiteral("BIRT"), QStringLiteral("MARR"), QStringLiteral("MARR")}},
+        {5, true, {QStringLiteral("BIRT")}}, // the tags flagged BASIC
+        {6, true, {}},
+        // An event passed over ([Flags] 0x8) needs the include-flagged switch.
+        {4, false, {QStringLiteral("BIRT"), QStringLiteral("MARR")}},
+    };
+    exec(QStringLiteral("UPDATE [Events] SET [Flags] = 8 WHERE [ID] = 3"));
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        CTamrixDoc& target = openOther(QStringLiteral("Branch%1.tdb").arg(++run));
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        options.m_nEventFilter = c.filter;
+        options.m_bIncludeFlagged = c.includeFlagged;
+        ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        QStringList tags;
+        for (const QVariantList& row : rows(odb(), QStringLiteral("SELECT [Tag] FROM [Events] ORDER BY [Tag]")))
+            tags.append(row.first().toString());
+        EXPECT_EQ(tags.join(QLatin1Char(',')), c.tags.join(QLatin1Char(',')));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+        other.reset();
+    }
+}
+
+TEST_F(DatabaseTransferTest, ExportLeavesOutOrHidesLivingPeopleByTheLivingMode)
+{
+    buildFamily();
+    // John and Mary died; Child lives.
+    exec(QStringLiteral("UPDATE [Individuals] SET [To Date] = 189001012 WHERE [ID] IN (7, 12)"));
+    {
+        CTamrixDoc& target = openOther(QStringLiteral("LeftOut.tdb"));
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        options.m_nLivingMode = CExportOptionsDoc::kLivingLeaveOut;
+        ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")),
+            (Rows {{1, QStringLiteral("John /Smith/")}, {2, QStringLiteral("Mary /Jones/")}}));
+        EXPECT_EQ(countIn(odb(), QStringLiteral("Child to Family Links")), 0);
+        // The birth keeps its parents and loses the child.
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Primary], [Spouse], [Other] FROM [Events] WHERE [Tag] = 'BIRT'")),
+            (Rows {{1, 2, 0}}));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+    }
+    {
+        CTamrixDoc& target = openOther(QStringLiteral("Private.tdb"));
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        options.m_nLivingMode = 3;
+        ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        const Rows people = rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]"));
+        ASSERT_EQ(people.size(), 3);
+        EXPECT_NE(people[2][1].toString(), QStringLiteral("Child /Smith/"));
+        // The living child's events and plain names stay behind.
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT'")), (Rows {{0}}));
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = 3")), (Rows {{0}}));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+    }
 }
 
 } // namespace
