@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
+#include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -15,16 +16,11 @@ namespace {
 constexpr int kStrNotFamilyDatabase = 41788;
 constexpr int kCollatingOrderGeneral = 1033;
 
-bool SamePath(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
-}
-
 CTamrixDoc* DocumentHolding(const QString& path)
 {
     for (CTamrixDoc* document : CTamrixDoc::OpenDocuments()) {
         if (document->GetDatabase() && document->GetDatabase()->IsOpen()
-            && SamePath(document->GetDatabase()->GetName(), path))
+            && IsSameFile(document->GetDatabase()->GetName(), path))
             return document;
     }
     return nullptr;

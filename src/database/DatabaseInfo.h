@@ -6,8 +6,8 @@
 // - Inspecting a file never changes it: a file that no open document holds
 //   is opened read-only, with no version test, no settings row added, no
 //   migration and no maintenance offered; it is byte for byte as before.
-// - A file an open document holds (the path compared without letter case)
-//   is counted through that document's connection instead of a second open.
+// - A file an open document holds (under any path that names it) is counted
+//   through that document's connection instead of a second open.
 // - A file that is not a family database, or cannot be read, leaves the
 //   counts empty and reports why (a message).
 #pragma once

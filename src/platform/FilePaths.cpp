@@ -163,6 +163,17 @@ QString ToLocalPath(const QString& storedPath, const QString& baseFolder)
     return QDir::cleanPath(path);
 }
 
+bool IsSameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const auto resolved = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+    };
+    return resolved(a) == resolved(b);
+}
+
 bool IsPathInside(const QString& folder, const QString& path)
 {
     if (folder.isEmpty() || path.isEmpty())

@@ -51,6 +51,11 @@ QString ToLocalPath(const QString& storedPath, const QString& baseFolder = QStri
 // the folder. Neither needs to exist; an empty folder or path gives false.
 bool IsPathInside(const QString& folder, const QString& path);
 
+// True when both paths name the same file: symbolic links, "." and ".."
+// resolved (for a file that does not exist, the cleaned absolute path).
+// Letter case counts, as it does in the file system.
+bool IsSameFile(const QString& a, const QString& b);
+
 // True when the file system that holds path is mounted and ready (for a path
 // that does not exist yet, the one of its nearest existing folder). Shows
 // nothing.

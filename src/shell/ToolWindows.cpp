@@ -11,6 +11,7 @@
 #include "foundation/gui/DateConverterDlg.h"
 #include "foundation/gui/ReplaceDlg.h"
 #include "platform/AppServices.h"
+#include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbFieldExchange.h"
@@ -48,11 +49,6 @@ QMenu* ToolsMenu(CMainFrame& frame)
         before = menus[menus.size() - 2];
     frame.menuBar()->insertMenu(before, menu);
     return menu;
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
 CTamrixDoc* ActiveDatabaseOrSay()
@@ -239,7 +235,7 @@ CZipBackup& CToolWindows::zipBackup()
         };
         hooks.isFileInUse = [](const QString& path) {
             for (CTamrixDoc* document : CTamrixDoc::OpenDocuments()) {
-                if (document->GetDatabase() && SameFile(document->GetPathName(), path))
+                if (document->GetDatabase() && IsSameFile(document->GetPathName(), path))
                     return true;
             }
             return false;

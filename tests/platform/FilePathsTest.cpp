@@ -119,6 +119,38 @@ TEST(FilePaths, IsPathInsideResolvesDotsAndLinks)
     EXPECT_TRUE(IsPathInside(dest + QStringLiteral("/escape"), root + QStringLiteral("/outside/f")));
 }
 
+TEST(FilePaths, IsSameFileResolvesLinksAndDotsButKeepsLetterCase)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path();
+    QFile file(root + QStringLiteral("/Family.tdb"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/Family.tdb"), root + QStringLiteral("/Link.tdb")));
+    const QString family = root + QStringLiteral("/Family.tdb");
+    struct Case
+    {
+        const char* other; // below root
+        bool same;
+    } cases[] = {
+        {"/Family.tdb", true},
+        {"/./Family.tdb", true},
+        {"/sub/../Family.tdb", true},
+        {"/Link.tdb", true},
+        {"/FAMILY.TDB", false},
+        {"/Family.tdb2", false},
+        {"/missing/../Family.tdb", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        EXPECT_EQ(IsSameFile(family, root + QString::fromLatin1(c.other)), c.same);
+    }
+    EXPECT_TRUE(IsSameFile(root + QStringLiteral("/gone.tdb"), root + QStringLiteral("/./gone.tdb")));
+    EXPECT_FALSE(IsSameFile(QString(), QString()));
+    EXPECT_FALSE(IsSameFile(family, QString()));
+}
+
 TEST(FilePaths, IsVolumeAvailableForExistingAndFuturePaths)
 {
     QTemporaryDir tmp;

@@ -148,7 +148,7 @@ TEST_F(ToolDialogsTest, InformationSizeTextsAndFilesThatAreNoDatabases)
     EXPECT_EQ(Sha256(junk), before);
 }
 
-TEST_F(ToolDialogsTest, InformationOnTheOpenDatabaseUsesItsDocumentWhateverTheCase)
+TEST_F(ToolDialogsTest, InformationOnTheOpenDatabaseUsesItsDocumentUnderAnyPathThatNamesIt)
 {
     const QString family = dir.filePath(QStringLiteral("Family.tdb"));
     MakeDatabase(family);
@@ -162,10 +162,16 @@ TEST_F(ToolDialogsTest, InformationOnTheOpenDatabaseUsesItsDocumentWhateverTheCa
     EXPECT_EQ(dlg.pathEdit()->text(), family);
     EXPECT_EQ(dlg.fieldText(1980), QStringLiteral("1"));
 
-    CDatabaseInfo info;
-    ASSERT_TRUE(info.Inspect(dir.filePath(QStringLiteral("FAMILY.TDB"))));
-    EXPECT_TRUE(info.m_bUsedOpenDocument);
-    EXPECT_EQ(info.m_Counts.value(QStringLiteral("Individuals")), 3);
+    // Through "." and a link: the open document's connection, not a second
+    // open (which the lock would refuse).
+    ASSERT_TRUE(QFile::link(family, dir.filePath(QStringLiteral("Link.tdb"))));
+    for (const QString& path : {dir.path() + QStringLiteral("/./Family.tdb"), dir.filePath(QStringLiteral("Link.tdb"))}) {
+        CDatabaseInfo info;
+        ASSERT_TRUE(info.Inspect(path)) << path.toStdString();
+        EXPECT_TRUE(info.m_bUsedOpenDocument);
+        EXPECT_EQ(info.m_Counts.value(QStringLiteral("Individuals")), 3);
+        EXPECT_EQ(info.m_Counts.value(QStringLiteral("Events")), 1);
+    }
     EXPECT_TRUE(services.messages().Messages().isEmpty()) << services.messages().LastText().toStdString();
     AppServices::setActiveDatabase(nullptr);
     doc.OnCloseDocument();
