@@ -144,6 +144,8 @@ public:
     bool SetIndex(const QString& index, bool quiet);
     // The default source without its brackets.
     QString GetTableName() const;
+    // Whether any bound member changed since the row was loaded or added.
+    bool HasChangedFields() const { return AnyFieldDirty(); }
     // The lowest value of a column of the table: 0 when empty or on an error.
     int GetMinValue(const QString& column);
     // Assign, set the null state (an empty text is null) and mark dirty.

@@ -1,0 +1,876 @@
+#include "ui/MyDaoRecordView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/ColorHelpers.h"
+#include "foundation/StringLoader.h"
+#include "model/IDNameSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/DialogFonts.h"
+#include "ui/MyPage.h"
+#include "ui/MyRichEditCtrl.h"
+#include "ui/MySheet.h"
+#include "ui/ViewButton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Strings of the view's messages and captions.
+enum : int {
+    kStrRecordNotFound = 589,     // no record with the ID %d
+    kStrRecordWord = 592,         // "(%d %s)": the word after the record count
+    kStrBrowseCount = 2121,       // the caption's count while a browse list is in force
+    kStrConfirmDelete = 2622,     // delete the %s %d "%s"?
+    kStrRecordsDeleted = 41835,
+    kStrDeleteCaption = 41659,
+    kStrNewRecordNumber = 41572,  // the number field of a record being added
+    kStrBrowseListEnded = 41686,  // the last browse entry was deleted
+    kStrRecordLocked = 41573,     // the record cannot be edited: shown read-only
+};
+
+// The caption word of a view kind; 0 for kinds that have none.
+int KindCaptionString(int viewKind)
+{
+    switch (viewKind) {
+    case 0: return 462;
+    case 41: return 401;
+    case 43: return 465;
+    case 44: return 468;
+    case 45: return 475;
+    case 47: return 41748;
+    case 50: return 496;
+    case 51: return 467;
+    case 52: return 472;
+    case 54: return 464;
+    case 55: return 400;
+    case 56: return 471;
+    case 57: return 417;
+    case 59: return 41750;
+    case 60: return 469;
+    case 62: return 466;
+    case 63: return 41749;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+RecordViewHost& TheRecordViewHost()
+{
+    static RecordViewHost host;
+    return host;
+}
+
+CMyDaoRecordView::CMyDaoRecordView(CTamrixDoc* document, int viewKind, QWidget* parent)
+    : QWidget(parent)
+    , m_database(document)
+    , m_viewKind(viewKind)
+    , m_backColor(QApplication::palette().color(QPalette::Button))
+{
+    BuildHeader();
+    m_sheet = new CMySheet(this, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_sheet, 1);
+    if (m_database) {
+        connect(m_database, &CTamrixDoc::updateHint, this,
+            [this](QObject* sender, int hint, QObject* object) { OnUpdate(sender, hint, object); });
+    }
+}
+
+CMyDaoRecordView::~CMyDaoRecordView() = default;
+
+void CMyDaoRecordView::BuildHeader()
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("header"));
+    auto* row = new QHBoxLayout(m_header);
+    row->setContentsMargins(10, 6, 10, 6);
+    m_numberField = new QLineEdit(m_header);
+    m_numberField->setObjectName(QStringLiteral("field1235"));
+    m_numberField->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_numberField));
+    m_numberField->setMaximumWidth(90);
+    m_nameField = new QLineEdit(m_header);
+    m_nameField->setObjectName(QStringLiteral("field1234"));
+    m_nameField->setReadOnly(true);
+    m_browseButton = new CViewButton(m_header);
+    m_browseButton->setObjectName(QStringLiteral("button2048"));
+    row->addWidget(m_numberField);
+    row->addWidget(m_nameField, 1);
+    row->addWidget(m_browseButton);
+    connect(m_numberField, &QLineEdit::returnPressed, this, [this] {
+        bool ok = false;
+        const int id = m_numberField->text().toInt(&ok);
+        if (ok && id > 0)
+            GoToRecord(id, false);
+        else
+            RefreshHeader();
+    });
+    connect(m_browseButton, &QToolButton::clicked, this, [this] {
+        // The button shows whether a list is in force; a click asks for the
+        // list, and the state follows what the list run decides.
+        m_browseButton->SetCheck(m_browseActive);
+        emit browseListRequested();
+    });
+}
+
+void CMyDaoRecordView::SetKindStrings(int kindName, int newCommand, int deleteCommand)
+{
+    m_kindNameString = kindName;
+    m_newCommandString = newCommand;
+    m_deleteCommandString = deleteCommand;
+}
+
+// ---- Initialisation -------------------------------------------------------
+
+void CMyDaoRecordView::OnInitialUpdate()
+{
+    if (m_initialised)
+        return;
+    CIDNameSet* recordset = OnGetRecordset();
+    UpdateCaption(true);
+    const COptionsDoc& options = GetOptionsDoc();
+    if (m_fullSheet)
+        m_header->hide();
+    const QFont labels = MakePointFont(options.LabelsFont);
+    SetDialogFont(m_header, MakePointFont(options.PrimaryFont), &labels, 0);
+    RegisterLayout();
+    m_sheet->OnInitDialog();
+    m_initialised = true;
+    if (recordset && recordset->IsOpen() && !m_optionsView) {
+        // An empty table opens on a new record ready to be typed into.
+        if (recordset->IsBOF() && recordset->IsEOF() && recordset->GetEditMode() == dbEditNone)
+            StartNewRecord();
+    }
+    ShowRecord();
+}
+
+// ---- The shown record -----------------------------------------------------
+
+int CMyDaoRecordView::GetShownID()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditAdd)
+        return 0;
+    if (recordset->IsBOF() || recordset->IsEOF())
+        return 0;
+    return recordset->m_ID;
+}
+
+bool CMyDaoRecordView::IsAddingRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    return recordset && recordset->IsOpen() && recordset->GetEditMode() == dbEditAdd;
+}
+
+void CMyDaoRecordView::ReadScrollState(CIDNameSet* recordset)
+{
+    m_nextPossible = m_lastPossible = m_backwardPossible = false;
+    if (!recordset || !recordset->IsOpen())
+        return;
+    const long count = recordset->GetRecordCount();
+    if (recordset->GetEditMode() == dbEditAdd) {
+        // A new record stands after the row that was current: every saved
+        // row lies behind it.
+        m_backwardPossible = count > 0;
+        return;
+    }
+    if (recordset->GetEditMode() != dbEditNone || count <= 1)
+        return;
+    const DbBookmark here = recordset->GetBookmarkSafe();
+    if (here == 0)
+        return;
+    try {
+        recordset->MoveFirst();
+        const DbBookmark first = recordset->GetBookmarkSafe();
+        recordset->MoveLast();
+        const DbBookmark last = recordset->GetBookmarkSafe();
+        recordset->SetBookmarkSafe(here);
+        m_backwardPossible = here != first;
+        m_nextPossible = m_lastPossible = here != last;
+    } catch (const DbException&) {
+        recordset->SetBookmarkSafe(here); // an unreadable position: no moves offered
+    }
+}
+
+bool CMyDaoRecordView::ShowRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    m_recordReadOnly = false;
+    ReadScrollState(recordset);
+    if (recordset && recordset->IsOpen() && recordset->GetEditMode() == dbEditNone && recordset->CanUpdate()
+        && !recordset->IsBOF() && !recordset->IsEOF()) {
+        try {
+            recordset->Edit();
+        } catch (const DbException& error) {
+            // The record stays where it is, shown read-only: moving on to
+            // another record or a blank new one would hide from the user
+            // which record failed and invite typing into the wrong one.
+            m_recordReadOnly = true;
+            ErrorBoxResStr(kStrRecordLocked, error.GetDescription());
+        }
+    }
+    for (CMyPage* page : m_sheet->allPages())
+        page->UpdateSheetTab();
+    m_recordShown = true;
+    SetPagesReadOnly(m_recordReadOnly);
+    if (CMyPage* page = m_sheet->GetActivePage(); page && m_sheet->isInitialised()) {
+        if (!page->isSetUp())
+            page->SetupPage();
+        page->LoadRecord();
+    }
+    const bool result = TransferData(false);
+    emit recordShown(GetShownID());
+    return result;
+}
+
+void CMyDaoRecordView::SetPagesReadOnly(bool readOnly)
+{
+    for (CMyPage* page : m_sheet->allPages())
+        page->setEnabled(!readOnly);
+}
+
+bool CMyDaoRecordView::TransferData(bool save)
+{
+    if (!save)
+        RefreshHeader();
+    return true;
+}
+
+void CMyDaoRecordView::RefreshHeader()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen())
+        return;
+    const bool adding = recordset->GetEditMode() == dbEditAdd;
+    const bool hasRow = adding || (!recordset->IsBOF() && !recordset->IsEOF());
+    bool marked = false;
+    if (adding || !hasRow) {
+        m_numberField->setText(adding ? ResString(kStrNewRecordNumber) : QString());
+        m_nameField->clear();
+    } else {
+        m_numberField->setText(QString::number(recordset->m_ID));
+        if (m_database)
+            marked = m_database->SetRecordMark(recordset->m_ID, m_viewKind, CRecordsetOwner::kMarkQuery) > 0;
+        m_nameField->setText(recordset->FormatDisplayName(0, 1, QString()));
+    }
+    const bool enabled = hasRow && !adding;
+    m_numberField->setEnabled(enabled);
+    m_nameField->setEnabled(enabled);
+    m_browseButton->setEnabled(enabled);
+    QFont font = m_nameField->font();
+    font.setUnderline(marked);
+    m_nameField->setFont(font);
+    m_numberField->setFont(font);
+}
+
+void CMyDaoRecordView::HighlightRecordNumber(bool on)
+{
+    QPalette pal = m_numberField->palette();
+    pal.setColor(QPalette::Base, on ? QApplication::palette().color(QPalette::Highlight)
+                                    : QApplication::palette().color(QPalette::Base));
+    m_numberField->setPalette(pal);
+    m_numberField->update();
+}
+
+// ---- Saving -----------------------------------------------------------------
+
+bool CMyDaoRecordView::SaveRecord()
+{
+    return false; // a view that does not say how it saves must not move
+}
+
+bool CMyDaoRecordView::SavePages()
+{
+    for (CMyPage* page : m_sheet->allPages()) {
+        if (!page->SaveRecord())
+            return false;
+    }
+    return true;
+}
+
+bool CMyDaoRecordView::WriteRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen())
+        return true;
+    const int mode = recordset->GetEditMode();
+    if (mode == dbEditNone)
+        return true;
+    if (!recordset->HasChangedFields()) {
+        // Nothing typed: a new record is not written, an edit not saved.
+        if (mode == dbEditAdd)
+            CancelRecord();
+        else
+            recordset->CancelUpdate();
+        return true;
+    }
+    recordset->Update();
+    if (recordset->GetEditMode() != dbEditNone)
+        return false; // refused: the set has said why, and the typed values stay
+    if (mode == dbEditAdd) {
+        recordset->SetBookmarkSafe(recordset->GetLastModifiedBookmark());
+        UpdateCaption(true);
+        RefreshHeader(); // the header names the record it now is
+    }
+    return true;
+}
+
+bool CMyDaoRecordView::CommitNewRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditAdd)
+        return true;
+    const long before = recordset->GetRecordCount();
+    recordset->Update();
+    // A save that did not end the add failed, whatever the engine called it.
+    if (recordset->GetEditMode() != dbEditNone)
+        return false;
+    recordset->SetBookmarkSafe(recordset->GetLastModifiedBookmark());
+    if (recordset->GetRecordCount() != before + 1) {
+        const DbBookmark added = recordset->GetLastModifiedBookmark();
+        recordset->Reopen();
+        recordset->SetBookmarkSafe(added);
+    }
+    UpdateCaption(true);
+    return true;
+}
+
+void CMyDaoRecordView::CancelRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (recordset && recordset->IsOpen() && recordset->GetEditMode() != dbEditNone)
+        recordset->CancelUpdate();
+    for (CMyPage* page : m_sheet->allPages())
+        page->CancelEdit();
+}
+
+void CMyDaoRecordView::OnRecordCancel()
+{
+    if (GetOptionsDoc().Editing == 1)
+        return;
+    CancelRecord();
+    ShowRecord();
+}
+
+void CMyDaoRecordView::RefreshRecordset()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!m_recordShown || !recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditAdd)
+        return;
+    if (recordset->GetEditMode() != dbEditNone)
+        recordset->CancelUpdate(); // the shown record was saved before the view was left
+    recordset->Reopen();
+}
+
+// ---- Moving -----------------------------------------------------------------
+
+bool CMyDaoRecordView::GoToRecord(int id, bool quiet)
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen())
+        return false;
+    if (id != 0 && id == GetShownID()) {
+        if (!SaveRecord())
+            return false;
+        ShowRecord();
+        return true;
+    }
+    if (!SaveRecord())
+        return false;
+    if (recordset->GetEditMode() != dbEditNone)
+        recordset->CancelUpdate(); // saved: what is left pending holds no change
+
+    const int fromId = GetShownID();
+    CMyPage* page = m_sheet->GetActivePage();
+    const int fromSubId = page ? page->GetSubItemID() : 0;
+    const int pageIndex = m_sheet->GetActiveIndex();
+    const DbBookmark remembered = recordset->GetBookmarkSafe();
+    const QString oldIndex = recordset->GetCurrentIndex();
+    if (page)
+        page->OnLeaveRecord();
+
+    bool found = false;
+    DbBookmark target = remembered;
+    if (recordset->SetIndex(QStringLiteral("PrimaryKey"), true)) {
+        try {
+            found = recordset->Seek(QStringLiteral("="), {id});
+        } catch (const DbException&) {
+            found = false;
+        }
+        if (found)
+            target = recordset->GetBookmarkSafe();
+    }
+    if (!found && !quiet)
+        ErrorBoxRes(kStrRecordNotFound, id);
+    if (!oldIndex.isEmpty() && oldIndex != recordset->GetCurrentIndex())
+        recordset->SetIndex(oldIndex, true);
+    recordset->SetBookmarkSafe(target);
+
+    const int shown = GetShownID();
+    if (m_browseActive && !m_browseIDs.isEmpty()
+        && (m_browseCursor < 0 || m_browseCursor >= m_browseIDs.size() || m_browseIDs.at(m_browseCursor) != shown)) {
+        const qsizetype at = m_browseIDs.indexOf(shown);
+        if (at >= 0)
+            m_browseCursor = int(at);
+    }
+    ShowRecord();
+    if (page && m_sheet->GetActiveIndex() == pageIndex && fromSubId > 0)
+        page->SelectSubItem(fromSubId);
+    if (found && !quiet && TheRecordViewHost().addHistoryEntry) {
+        CMyPage* now = m_sheet->GetActivePage();
+        TheRecordViewHost().addHistoryEntry(this, fromId, fromSubId, shown, now ? now->GetSubItemID() : 0,
+            m_sheet->GetActiveIndex());
+    }
+    return found;
+}
+
+bool CMyDaoRecordView::OnMove(int command)
+{
+    const qsizetype n = m_browseIDs.size();
+    if (m_browseActive && n > 0) {
+        int target = -1;
+        switch (command) {
+        case kCmdRecordFirst: target = 0; break;
+        case kCmdRecordLast: target = int(n - 1); break;
+        case kCmdRecordNext: target = int(qMin<qsizetype>(m_browseCursor + 1, n - 1)); break;
+        case kCmdRecordPrev: target = qMax(m_browseCursor - 1, 0); break;
+        default: return false;
+        }
+        const int before = m_browseCursor;
+        m_browseCursor = target;
+        if (GoToRecord(m_browseIDs.at(target), false))
+            return true;
+        m_browseCursor = before; // refused or missing: the cursor stays with the shown record
+        return false;
+    }
+    if (CMyPage* page = m_sheet->GetActivePage())
+        page->OnLeaveRecord();
+    return MoveRecordset(command);
+}
+
+bool CMyDaoRecordView::MoveRecordset(int command)
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen())
+        return false;
+    if (!SaveRecord())
+        return false;
+    if (recordset->GetEditMode() != dbEditNone)
+        recordset->CancelUpdate();
+    try {
+        switch (command) {
+        case kCmdRecordFirst: recordset->MoveFirst(); break;
+        case kCmdRecordLast: recordset->MoveLast(); break;
+        case kCmdRecordNext:
+            recordset->MoveNext();
+            if (recordset->IsEOF())
+                recordset->MoveLast();
+            break;
+        case kCmdRecordPrev:
+            recordset->MovePrev();
+            if (recordset->IsBOF())
+                recordset->MoveFirst();
+            break;
+        default: return false;
+        }
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+    }
+    ShowRecord();
+    return true;
+}
+
+bool CMyDaoRecordView::IsCommandEnabled(int command)
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    const qsizetype n = m_browseIDs.size();
+    const bool browsing = m_browseActive && n > 0;
+    switch (command) {
+    case kCmdRecordNext:
+        if (browsing)
+            return m_browseCursor + 1 < n;
+        if (recordset && recordset->IsOpen()) {
+            const long count = recordset->GetRecordCount();
+            if (count == 0 && !recordset->IsEOF() && m_database
+                && m_database->OfferDatabaseMaintenance(false, 0, QString()))
+                return true;
+            if (count > m_knownRecordCount)
+                m_knownRecordCount = count;
+        }
+        return m_nextPossible;
+    case kCmdRecordLast:
+        return browsing ? m_browseCursor + 1 < n : m_lastPossible;
+    case kCmdRecordFirst:
+    case kCmdRecordPrev:
+        return browsing ? m_browseCursor > 0 : m_backwardPossible;
+    case kCmdRecordNew:
+    case kCmdRecordDelete:
+        return GetOptionsDoc().Editing != 1 && recordset != nullptr;
+    case kCmdRecordCancel:
+        return GetOptionsDoc().Editing != 1;
+    case kCmdToggleMark: {
+        const CMyPage* page = m_sheet->GetActivePage();
+        return page && page->CanToggleMark();
+    }
+    default:
+        return false;
+    }
+}
+
+bool CMyDaoRecordView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdRecordFirst:
+    case kCmdRecordLast:
+    case kCmdRecordNext:
+    case kCmdRecordPrev:
+        return OnMove(command);
+    case kCmdRecordNew:
+        return OnRecordNew();
+    case kCmdRecordDelete:
+        OnRecordDelete();
+        return true;
+    case kCmdRecordCancel:
+        OnRecordCancel();
+        return true;
+    case kCmdToggleMark:
+        m_sheet->GetActivePage()->ToggleMark();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString CMyDaoRecordView::CommandText(int command) const
+{
+    int stringId = command;
+    if (command == kCmdRecordNew && m_newCommandString)
+        stringId = m_newCommandString;
+    else if (command == kCmdRecordDelete && m_deleteCommandString)
+        stringId = m_deleteCommandString;
+    // "prompt\ncommand text": the part after the line feed names the command.
+    return ResString(stringId).section(QLatin1Char('\n'), 1, 1);
+}
+
+// ---- New and delete ---------------------------------------------------------
+
+void CMyDaoRecordView::StartNewRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (recordset && recordset->IsOpen() && recordset->CanUpdate())
+        recordset->AddNew();
+}
+
+void CMyDaoRecordView::ActivatePage(int index)
+{
+    m_sheet->SetActivePage(index);
+}
+
+bool CMyDaoRecordView::OnRecordNew()
+{
+    if (!TransferData(true))
+        return false;
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditAdd)
+        return false;
+    if (!SaveRecord())
+        return false;
+    if (recordset->GetEditMode() != dbEditNone)
+        recordset->CancelUpdate();
+    // The first page is where a new record starts; it holds no data now, so
+    // leaving the current page cannot be refused.
+    ActivatePage(0);
+    StartNewRecord();
+    ShowRecord();
+    return recordset->GetEditMode() == dbEditAdd;
+}
+
+int CMyDaoRecordView::DeleteRecordWithLinks(int id)
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    return recordset ? recordset->DeleteWithLinks(id, 0) : -1;
+}
+
+void CMyDaoRecordView::OnRecordDelete()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen())
+        return;
+    if (recordset->GetEditMode() == dbEditAdd) {
+        CancelRecord();
+        if (!recordset->IsEOF() && !recordset->IsBOF())
+            recordset->Move(0);
+    } else {
+        const int id = GetShownID();
+        if (id == 0)
+            return;
+        QString kindName;
+        if (m_kindNameString)
+            LoadResString(kindName, m_kindNameString);
+        const QString name = recordset->FormatDisplayName(0, 1, QString());
+        QString question;
+        LoadResString(question, kStrConfirmDelete, 0x80);
+        if (!WarnConfirmText(FormatMessage(question, kindName, id, name)))
+            return;
+        if (recordset->GetEditMode() != dbEditNone)
+            recordset->CancelUpdate();
+        const int removed = DeleteRecordWithLinks(id);
+        if (removed < 0) {
+            ShowRecord(); // the reason was shown; the record stays
+            return;
+        }
+        MessageBoxRes(1, kStrRecordsDeleted, QString::number(removed), ResString(kStrDeleteCaption));
+        if (m_browseActive && !m_browseIDs.isEmpty()) {
+            if (m_browseCursor >= 0 && m_browseCursor < m_browseIDs.size()) {
+                m_browseIDs.removeAt(m_browseCursor);
+                if (m_browseCursor < m_listedIDs.size())
+                    m_listedIDs.removeAt(m_browseCursor);
+            }
+            if (m_browseCursor >= m_browseIDs.size())
+                --m_browseCursor;
+            if (m_browseCursor < 0) {
+                InfoBoxRes(kStrBrowseListEnded);
+                ClearBrowseList();
+            } else {
+                // The deleted row is gone: put the set on a row before going.
+                recordset->Reopen();
+                if (GoToRecord(m_browseIDs.at(m_browseCursor), false))
+                    return;
+            }
+        }
+        recordset->Reopen();
+        try {
+            if (!recordset->IsEOF())
+                recordset->MoveNext();
+            if (recordset->IsEOF() && !recordset->IsBOF())
+                recordset->MovePrev();
+        } catch (const DbException&) {
+        }
+    }
+    UpdateCaption(true);
+    if (recordset->IsEOF() || recordset->IsBOF()) {
+        ActivatePage(0);
+        StartNewRecord();
+    }
+    ShowRecord();
+}
+
+// ---- Browse lists -----------------------------------------------------------
+
+void CMyDaoRecordView::SetBrowseList(CIDNameSet* recordset)
+{
+    if (!recordset)
+        return;
+    QList<int> ids;
+    if (recordset->IsOpen()) {
+        const long count = recordset->GetRecordCount();
+        ids.reserve(count);
+        try {
+            if (count > 0) {
+                recordset->MoveFirst();
+                while (!recordset->IsEOF()) {
+                    ids.append(recordset->m_ID);
+                    recordset->MoveNext();
+                }
+                recordset->MoveFirst();
+            }
+        } catch (const DbException& error) {
+            ErrorBox("%s", error.GetDescription());
+        }
+    }
+    SetBrowseIds(ids);
+}
+
+void CMyDaoRecordView::SetBrowseIds(const QList<int>& ids)
+{
+    if (ids.isEmpty()) {
+        m_browseButton->SetCheck(false);
+        m_browseActive = false;
+        m_savedFilterPresent = false;
+        m_browseIDs.clear();
+        m_listedIDs.clear();
+        m_browseCursor = -1;
+        UpdateCaption(true);
+        return;
+    }
+    m_browseButton->SetCheck(true);
+    m_browseActive = true;
+    m_savedFilterPresent = true;
+    m_browseIDs = ids;
+    m_listedIDs = ids;
+    const int shown = GetShownID();
+    const qsizetype at = m_browseIDs.indexOf(shown);
+    if (at < 0) {
+        m_browseCursor = 0;
+        GoToRecord(m_browseIDs.first(), false);
+    } else {
+        m_browseCursor = int(at);
+    }
+    UpdateCaption(true);
+}
+
+void CMyDaoRecordView::ClearBrowseList()
+{
+    if (!m_browseActive)
+        return;
+    m_browseActive = false;
+    m_savedFilterPresent = false;
+    m_browseIDs.clear();
+    m_listedIDs.clear();
+    m_browseCursor = -1;
+    m_browseButton->SetCheck(false);
+    UpdateCaption(true);
+}
+
+// ---- Caption ------------------------------------------------------------------
+
+void CMyDaoRecordView::UpdateCaption(bool withCount)
+{
+    QString title = m_database ? m_database->GetTitle() : QString();
+    if (const int kindString = KindCaptionString(m_viewKind)) {
+        const QString kind = ResString(kindString);
+        if (!kind.isEmpty())
+            title += (title.isEmpty() ? QString() : QStringLiteral(": ")) + kind;
+    }
+    CIDNameSet* recordset = OnGetRecordset();
+    if (withCount && recordset && recordset->IsOpen()) {
+        QString count;
+        if (m_browseActive)
+            count = FormatMessage(ResString(kStrBrowseCount), int(m_browseIDs.size()));
+        else
+        {
+            const long records = recordset->GetRecordCount();
+            count = QString::asprintf("(%ld ", records) + ResString(kStrRecordWord, 0, records == 1 ? 0 : 1)
+                + QLatin1Char(')');
+        }
+        title += QStringLiteral("  ") + count;
+    }
+    SetFrameTitle(title);
+}
+
+void CMyDaoRecordView::SetFrameTitle(const QString& text)
+{
+    m_frameTitle = text;
+    setWindowTitle(text);
+    if (TheRecordViewHost().setFrameTitle)
+        TheRecordViewHost().setFrameTitle(this, text);
+}
+
+// ---- Activation, hints, closing -------------------------------------------------
+
+void CMyDaoRecordView::OnActivateView(bool activating)
+{
+    if (activating) {
+        RefreshRecordset();
+        UpdateCaption(true);
+        if (TheRecordViewHost().setNewDeleteButtons)
+            TheRecordViewHost().setNewDeleteButtons(m_viewKind);
+        if (CMyPage* page = m_sheet->GetActivePage())
+            page->OnViewActivated(true);
+        ShowRecord();
+    } else {
+        if (CMyPage* page = m_sheet->GetActivePage())
+            page->OnViewActivated(false);
+        SaveRecord(); // a refusal does not stop the deactivation
+    }
+}
+
+void CMyDaoRecordView::OnUpdate(QObject* sender, int hint, QObject* object)
+{
+    if (hint > 0 && !(hint & kHintDatabaseClosing)) {
+        if (object && object != this && object->metaObject() != metaObject())
+            return;
+        if (hint & kHintRecreate) {
+            SaveRecord();
+            if (TheRecordViewHost().recreateView)
+                TheRecordViewHost().recreateView(this, hint);
+            return;
+        }
+        if (hint & kHintCounts) {
+            const auto& isActive = TheRecordViewHost().isActiveChild;
+            if (!isActive || isActive(this))
+                UpdateCaption(true);
+        }
+        if (hint & kHintMarks) {
+            RefreshHeader();
+            if (CMyPage* page = m_sheet->GetActivePage())
+                page->RefreshControls();
+        }
+        return;
+    }
+    if (hint <= 0 && sender != this)
+        update();
+    // A closing database (0x4000) closes only option views, which are not
+    // record views.
+}
+
+void CMyDaoRecordView::SetBackColor(const QColor& colour, int flags)
+{
+    const COptionsDoc& options = GetOptionsDoc();
+    const QColor use = options.NoColors ? QApplication::palette().color(QPalette::Button) : colour;
+    if (use != m_backColor || flags != m_colorFlags) {
+        m_backColor = use;
+        m_colorFlags = flags;
+        QColor brush = use;
+        if (flags & 1)
+            brush = ToQColor(DarkenColor(FromQColor(brush), 40));
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, brush);
+        setPalette(pal);
+        setAutoFillBackground(true);
+        update();
+    }
+    m_sheet->SetBackColor(colour, flags);
+}
+
+void CMyDaoRecordView::SetActiveRichEdit(CMyRichEditCtrl* control)
+{
+    m_activeRichEdit = control;
+    if (control && (control->GetEditFlags() & CMyRichEditCtrl::kRecordData) && GetOptionsDoc().Editing == 1)
+        control->SetReadOnly(true);
+}
+
+void CMyDaoRecordView::ReleaseActiveRichEdit()
+{
+    m_activeRichEdit = nullptr;
+}
+
+bool CMyDaoRecordView::PrepareClose()
+{
+    if (!SaveRecord())
+        return false;
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastPage%1").arg(m_viewKind),
+        m_sheet->GetActiveIndex());
+    for (CMyPage* page : m_sheet->allPages())
+        page->OnViewClosing();
+    return true;
+}
+
+void CMyDaoRecordView::closeEvent(QCloseEvent* event)
+{
+    if (!PrepareClose()) {
+        event->ignore();
+        return;
+    }
+    CancelRecord(); // saved: nothing pending is left behind
+    QWidget::closeEvent(event);
+}
+
+void CMyDaoRecordView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_layout.Reposition(this);
+}

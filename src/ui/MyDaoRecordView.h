@@ -1,0 +1,233 @@
+#pragma once
+
+#include "ui/ControlLayout.h"
+#include "ui/MyRichEditCtrl.h"
+#include "ui/UpdatableView.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class CIDNameSet;
+class CMyPage;
+
+class CMySheet;
+class CTamrixDoc;
+class CViewButton;
+class QLineEdit;
+
+// What a record view asks of the window that hosts it (the main frame): set
+// by the shell at start-up; each is optional, and a view without them works
+// on its own (tests, pictures).
+struct RecordViewHost
+{
+    // Replace the view's window by a new one in place (display preferences or
+    // the user-interface language changed).
+    std::function<void(QWidget* view, int hint)> recreateView;
+    // The New and Delete buttons follow the kind of the active view.
+    std::function<void(int viewKind)> setNewDeleteButtons;
+    // A move from one record to another, for the navigation history.
+    std::function<void(QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex)> addHistoryEntry;
+    // The frame's caption.
+    std::function<void(QWidget* view, const QString& title)> setFrameTitle;
+    // Whether the view's frame is the active child window.
+    std::function<bool(const QWidget* view)> isActiveChild;
+    // How many child windows are open.
+    std::function<int()> countChildFrames;
+};
+RecordViewHost& TheRecordViewHost();
+
+// The base of every record editor: one record of one table at a time, kept in
+// edit mode while it is shown, under a header band with its number and name
+// and a browse-list button, above a sheet of property pages; a browse list of
+// record ids that First, Previous, Next and Last walk; and every move, new
+// record, delete, deactivation and close saves the shown record first.
+//
+// Derived views give OnGetRecordset, their pages (added to sheet() in their
+// constructor) and SaveRecord; the base does the rest.
+//
+// Guarantees:
+// - No move, new record, delete or close happens while SaveRecord answers
+//   false; the record, its pages and what the user typed stay as they were.
+// - A record that cannot be put into edit mode is reported and shown
+//   read-only; the view never jumps to another record or a new blank one on
+//   its own.
+// - The browse cursor is -1 or an index of the browse ids; Next, Previous,
+//   First and Last never leave the browse list while one is active.
+// - Saving a new record that fails leaves it being added, with its typed
+//   values, and answers false; an engine error is never taken as success.
+class CMyDaoRecordView : public QWidget, public CUpdatableView
+{
+    Q_OBJECT
+
+public:
+    // Commands the view answers.
+    enum : int {
+        kCmdRecordFirst = 59648,
+        kCmdRecordLast = 59649,
+        kCmdRecordNext = 59650,
+        kCmdRecordPrev = 59651,
+        kCmdRecordNew = 32771,
+        kCmdRecordCancel = 32773,
+        kCmdRecordDelete = 32774,
+        kCmdToggleMark = 34113,
+        kCmdBrowseList = 2048,
+    };
+    // Update hint bits the base handles.
+    enum : int {
+        kHintRecreate = 0x809C,
+        kHintCounts = 0x20,
+        kHintDatabaseClosing = 0x4000,
+        kHintMarks = 0x10000,
+    };
+
+    explicit CMyDaoRecordView(CTamrixDoc* document, int viewKind, QWidget* parent = nullptr);
+    ~CMyDaoRecordView() override;
+
+    // --- What derived views give -------------------------------------------
+    // The recordset the view shows; none for views without a table.
+    virtual CIDNameSet* OnGetRecordset() { return nullptr; }
+    // Saves the pages and the record; true when the user may leave it. The
+    // base answers false: a view that does not save never moves.
+    virtual bool SaveRecord();
+    // Deletes a record and what refers to it; the number of rows removed,
+    // -1 when it failed (the reason was shown).
+    virtual int DeleteRecordWithLinks(int id);
+
+    // --- Records -------------------------------------------------------------
+    // Once, after the derived view is complete: sheet, fonts, first record.
+    virtual void OnInitialUpdate();
+    virtual bool GoToRecord(int id, bool quiet);
+    virtual void RefreshHeader();
+    virtual bool CommitNewRecord();
+    virtual bool ShowRecord();
+    virtual void RefreshRecordset();
+    // With save false refreshes the header first; then the data exchange of
+    // the view's own controls.
+    virtual bool TransferData(bool save);
+    virtual void RegisterLayout() {}
+    virtual void CancelRecord();
+    virtual void OnTabIconChanged(int /*index*/) {}
+    virtual void OnPageLeft(CMyPage* /*page*/) {}
+    virtual bool PrepareClose();
+    virtual void OnPageChanged(int /*a*/, int /*b*/) {}
+    virtual void ClearBrowseList();
+    virtual void UpdateCaption(bool withCount);
+    virtual void HighlightRecordNumber(bool on);
+    virtual void SetFrameTitle(const QString& text);
+
+    // The shown record's [ID]; 0 when none or a new one is being added.
+    int GetShownID();
+    bool IsAddingRecord();
+    // The shown record could not be put into edit mode: it is read-only.
+    bool isRecordReadOnly() const { return m_recordReadOnly; }
+
+    // --- Commands --------------------------------------------------------------
+    // First, Last, Next and Previous; true when the move was made.
+    bool OnMove(int command);
+    bool OnRecordNew();
+    void OnRecordDelete();
+    // Drops the shown record's changes.
+    void OnRecordCancel();
+    // Runs one of the commands above; false when it is not the view's or
+    // is disabled.
+    bool OnCommand(int command);
+    bool IsCommandEnabled(int command);
+    // The command's menu text (New and Delete name the record kind).
+    QString CommandText(int command) const;
+
+    // --- Browse list -----------------------------------------------------------
+    void SetBrowseList(CIDNameSet* recordset);
+    // The same from a list of ids (what a picker or list hands over).
+    void SetBrowseIds(const QList<int>& ids);
+    const QList<int>& browseIds() const { return m_browseIDs; }
+    bool isBrowseActive() const { return m_browseActive; }
+    int browseCursor() const { return m_browseCursor; }
+
+    // --- Activation, hints, colours --------------------------------------------
+    void OnActivateView(bool activating);
+    void OnUpdate(QObject* sender, int hint, QObject* object) override;
+    void SetBackColor(const QColor& colour, int flags);
+    QColor backColor() const { return m_backColor; }
+    CMyRichEditCtrl* GetActiveRichEdit() const { return m_activeRichEdit; }
+    void SetActiveRichEdit(CMyRichEditCtrl* control);
+    void ReleaseActiveRichEdit();
+
+    // --- Parts -------------------------------------------------------------------
+    CMySheet* sheet() const { return m_sheet; }
+    CTamrixDoc* database() const { return m_database; }
+    int viewKind() const { return m_viewKind; }
+    bool isInitialised() const { return m_initialised; }
+    bool isRecordShown() const { return m_recordShown; }
+    QLineEdit* numberField() const { return m_numberField; }
+    QLineEdit* nameField() const { return m_nameField; }
+    CViewButton* browseButton() const { return m_browseButton; }
+    QWidget* headerBand() const { return m_header; }
+    QString frameTitle() const { return m_frameTitle; }
+    CControlLayout& layoutManager() { return m_layout; }
+
+    // Strings naming the record kind and its New and Delete commands.
+    void SetKindStrings(int kindName, int newCommand, int deleteCommand);
+    void SetFullSheet(bool fullSheet) { m_fullSheet = fullSheet; }
+    void SetOptionsView(bool optionsView) { m_optionsView = optionsView; }
+
+signals:
+    // The shown record changed (another record, a new one, or none).
+    void recordShown(int id);
+    // The user pressed the browse-list button.
+    void browseListRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The pages of the sheet, each asked to save: false at the first refusal.
+    bool SavePages();
+    // Writes the shown record (after the pages saved): an unchanged new
+    // record is dropped, an unchanged edit cancelled, anything else updated
+    // as one all-or-nothing change. False with the reason shown.
+    bool WriteRecord();
+
+    int m_kindNameString = 0;
+    int m_newCommandString = 0;
+    int m_deleteCommandString = 0;
+
+private:
+    void BuildHeader();
+    // The navigation state of the recordset at the shown record.
+    void ReadScrollState(CIDNameSet* recordset);
+    bool MoveRecordset(int command);
+    void ActivatePage(int index);
+    void StartNewRecord();
+    void SetPagesReadOnly(bool readOnly);
+
+    CTamrixDoc* m_database = nullptr;
+    int m_viewKind = 0;
+    QColor m_backColor;
+    int m_colorFlags = 0;
+    CMySheet* m_sheet = nullptr;
+    QWidget* m_header = nullptr;
+    QLineEdit* m_numberField = nullptr;
+    QLineEdit* m_nameField = nullptr;
+    CViewButton* m_browseButton = nullptr;
+    bool m_recordShown = false;
+    bool m_optionsView = false;
+    bool m_fullSheet = false;
+    QList<int> m_browseIDs;
+    QList<int> m_listedIDs;
+    bool m_browseActive = false;
+    int m_browseCursor = -1;
+    bool m_savedFilterPresent = false;
+    bool m_initialised = false;
+    long m_knownRecordCount = 0;
+    bool m_nextPossible = false;
+    bool m_lastPossible = false;
+    bool m_backwardPossible = false;
+    bool m_recordReadOnly = false;
+    QPointer<CMyRichEditCtrl> m_activeRichEdit;
+    QString m_frameTitle;
+    CControlLayout m_layout;
+};

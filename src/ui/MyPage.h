@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ui/ControlLayout.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class CDataExchange;
+class CMyDaoRecordView;
+class CMySheet;
+class DbRecordset;
+
+// The base of every property page of a record view's sheet. It sets itself
+// up on its first activation, loads the owner view's record whenever it
+// becomes active, and validates and saves when it is left, refusing to be
+// left while its data cannot be saved.
+//
+// Guarantees:
+// - A page that holds no data answers SaveRecord with true at once and
+//   touches nothing.
+// - A page loads nothing until its owner view has shown a record, and sets
+//   itself up only once its sheet is initialised.
+// - While SaveRecord fails the page stays active, keeps holding its data and
+//   keeps what the user typed in its controls.
+class CMyPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CMyPage(int templateId = 0, const QString& caption = QString(), QWidget* parent = nullptr);
+    ~CMyPage() override;
+
+    void SetOwnerView(CMyDaoRecordView* view) { m_ownerView = view; }
+    CMyDaoRecordView* ownerView() const { return m_ownerView; }
+    CMySheet* sheet() const;
+    int templateId() const { return m_templateId; }
+    QString caption() const { return m_caption; }
+
+    // --- The load and save cycle ------------------------------------------
+    // The sheet made this page active: set up on the first time, then load.
+    virtual bool OnSetActive();
+    // The sheet wants to leave this page: false keeps it.
+    virtual bool OnKillActive();
+    // First-activation set-up: fonts, SetupControls, layout.
+    virtual void SetupPage();
+    // Pages prepare their controls here.
+    virtual void SetupControls() {}
+    // Pages read the owner view's record into their members here.
+    virtual void LoadFields() {}
+    virtual void ApplyColumnWidths() {}
+    virtual void NotifyViewChanged();
+    virtual void LoadRecord();
+    virtual void UpdateSheetTab();
+    // Cancels the page recordset's pending edit; the page holds no data.
+    virtual void CancelEdit();
+    // Validates and saves; false keeps the user on the page.
+    virtual bool SaveRecord();
+    virtual void OnLeaveRecord() {}
+    virtual void OnViewClosing() {}
+    virtual void OnViewActivated(bool /*activated*/) {}
+    // True when the page holds no data; otherwise the data exchange in the
+    // given direction.
+    virtual bool TransferData(bool save);
+    virtual void OnRecordAction(int /*value*/) {}
+    virtual void NewSubItem() {}
+    virtual void CiteSource() {}
+    virtual bool SelectSubItem(int /*subRecordId*/) { return false; }
+    virtual int GetSubItemID() { return 0; }
+    virtual int SetMarks(int /*markFlags*/) { return 0; }
+    // Redisplays the page's data; a page that holds no data is shown once
+    // without being left holding it.
+    virtual bool RefreshControls();
+    virtual void SetBackColor(const QColor& colour);
+    // The mark command: enabled when the page has a mark kind; toggles the
+    // mark of the owner view's record.
+    bool CanToggleMark() const { return m_markKind >= 0; }
+    virtual void ToggleMark();
+
+    // The exchange between the controls and the members or fields; pages
+    // override it (CDataExchange::Fail refuses a value).
+    virtual void DoDataExchange(CDataExchange& dx);
+    // Runs DoDataExchange; false when a value was refused.
+    bool UpdateData(bool save);
+
+    // A control refuses its pending input while the page saves.
+    void RefuseCommit() { m_commitAccepted = false; }
+
+    bool isSetUp() const { return m_setUp; }
+    bool holdsData() const { return m_holdsData; }
+    int markKind() const { return m_markKind; }
+    void SetMarkKind(int kind) { m_markKind = kind; }
+    int tabMark() const { return m_tabMark; }
+    void SetTabMark(int mark) { m_tabMark = mark; }
+    int recordReference() const { return m_recordReference; }
+    void SetRecordReference(int id) { m_recordReference = id; }
+    int subRecordId() const { return m_subRecordId; }
+    void SetPageRecordset(DbRecordset* recordset) { m_pageRecordset = recordset; }
+    QColor backColor() const { return m_backColor; }
+    CControlLayout& layoutManager() { return m_layout; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Run on every resize: the layout repositions its entries.
+    virtual void OnResize(int width, int height);
+
+    int m_subRecordId = 0;
+
+private:
+    CMyDaoRecordView* m_ownerView = nullptr;
+    int m_recordReference = 0;
+    QString m_caption;
+    DbRecordset* m_pageRecordset = nullptr;
+    QColor m_backColor = QColor(0xC0, 0xC0, 0xC0);
+    int m_markKind = -1;
+    int m_templateId = 0;
+    bool m_setUp = false;
+    bool m_holdsData = false;
+    int m_tabMark = 0;
+    bool m_commitAccepted = false;
+    CControlLayout m_layout;
+};

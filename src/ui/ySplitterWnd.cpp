@@ -1,0 +1,6 @@
+#include "ui/ySplitterWnd.h"
+
+CySplitterWnd::CySplitterWnd(QWidget* parent)
+    : CSplitterBar(Qt::Vertical, parent)
+{
+}

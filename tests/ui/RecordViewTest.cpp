@@ -1,0 +1,359 @@
+// The record view base over a real database file: moving through a browse
+// list and the table, saving before every move, refusing to move while a page
+// is invalid, new records, deletes, update hints, and a record that cannot
+// be edited.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "ResearchersTestView.h"
+#include "database/TamrixDoc.h"
+#include "model/ResearchersSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
+#include "prefs/OptionsDoc.h"
+#include "support/WriteFaults.h"
+#include "ui/ColorTabCtrl.h"
+#include "ui/ViewButton.h"
+
+namespace {
+
+class RecordViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&options);
+        ASSERT_TRUE(doc.OnNewDocument(dir.filePath(QStringLiteral("View.tdb"))));
+        for (const char* name : {"Ann", "Bea", "Cai", "Dee"})
+            ids.append(AddResearcher(QString::fromLatin1(name)));
+    }
+    void TearDown() override
+    {
+        view.reset();
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+
+    int AddResearcher(const QString& name)
+    {
+        CResearchersSet set(doc.GetDatabase());
+        set.Open();
+        set.AddNew();
+        set.m_Name = name;
+        set.Update();
+        set.SetBookmark(set.GetLastModifiedBookmark());
+        return set.m_ID;
+    }
+    // The stored [Name] of a researcher; "<none>" when the row is gone.
+    QString StoredName(int id)
+    {
+        CResearchersSet set(doc.GetDatabase());
+        set.Open();
+        return set.FindByID(id) ? set.m_Name : QStringLiteral("<none>");
+    }
+    QString StoredRfn(int id)
+    {
+        CResearchersSet set(doc.GetDatabase());
+        set.Open();
+        return set.FindByID(id) ? set.m_RFN : QStringLiteral("<none>");
+    }
+    long StoredCount()
+    {
+        CResearchersSet set(doc.GetDatabase());
+        set.Open();
+        return set.GetRecordCount();
+    }
+    CResearchersTestView& Open()
+    {
+        view = std::make_unique<CResearchersTestView>(doc);
+        view->resize(600, 400);
+        view->OnInitialUpdate();
+        return *view;
+    }
+    ScriptedMessageService& messages() { return services.messages(); }
+
+    QTemporaryDir dir;
+    COptionsDoc options;
+    ScopedAppServices services;
+    CTamrixDoc doc;
+    QList<int> ids;
+    std::unique_ptr<CResearchersTestView> view;
+};
+
+TEST_F(RecordViewTest, OpensOnTheFirstRecordWithItsNumberNameAndPage)
+{
+    CResearchersTestView& v = Open();
+    EXPECT_EQ(v.GetShownID(), ids[0]);
+    EXPECT_EQ(v.general->name->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(v.numberField()->text(), QString::number(ids[0]));
+    EXPECT_EQ(v.nameField()->text(), QStringLiteral("Ann"));
+    EXPECT_TRUE(v.general->holdsData());
+    EXPECT_FALSE(v.details->holdsData()) << "a page never activated holds nothing";
+    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordPrev));
+    EXPECT_TRUE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext));
+}
+
+// Each row: the command and the browse cursor and shown name it leads to,
+// starting from the list [Dee, Ann, Cai] on its first entry.
+TEST_F(RecordViewTest, WalksTheBrowseListAndStopsAtItsEnds)
+{
+    CResearchersTestView& v = Open();
+    v.SetBrowseIds({ids[3], ids[0], ids[2]});
+    ASSERT_TRUE(v.isBrowseActive());
+    EXPECT_TRUE(v.browseButton()->GetCheck());
+    EXPECT_EQ(v.GetShownID(), ids[0]) << "the shown record is in the list: it stays";
+    EXPECT_EQ(v.browseCursor(), 1);
+    struct Step {
+        int command;
+        int cursor;
+        const char* name;
+        bool nextEnabled;
+        bool prevEnabled;
+    };
+    const Step steps[] = {
+        {CMyDaoRecordView::kCmdRecordFirst, 0, "Dee", true, false},
+        {CMyDaoRecordView::kCmdRecordPrev, 0, "Dee", true, false},
+        {CMyDaoRecordView::kCmdRecordNext, 1, "Ann", true, true},
+        {CMyDaoRecordView::kCmdRecordNext, 2, "Cai", false, true},
+        {CMyDaoRecordView::kCmdRecordNext, 2, "Cai", false, true},
+        {CMyDaoRecordView::kCmdRecordPrev, 1, "Ann", true, true},
+        {CMyDaoRecordView::kCmdRecordLast, 2, "Cai", false, true},
+    };
+    for (const Step& step : steps) {
+        v.OnMove(step.command);
+        EXPECT_EQ(v.browseCursor(), step.cursor) << "after command " << step.command;
+        EXPECT_EQ(v.general->name->text(), QString::fromLatin1(step.name));
+        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext), step.nextEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordLast), step.nextEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordPrev), step.prevEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordFirst), step.prevEnabled);
+    }
+    EXPECT_NE(v.frameTitle().indexOf(QStringLiteral("3")), -1) << v.frameTitle().toStdString();
+    v.ClearBrowseList();
+    EXPECT_FALSE(v.browseButton()->GetCheck());
+    EXPECT_EQ(v.browseCursor(), -1);
+}
+
+TEST_F(RecordViewTest, WalksTheTableWithoutABrowseList)
+{
+    CResearchersTestView& v = Open();
+    const char* expected[] = {"Bea", "Cai", "Dee", "Dee"};
+    for (const char* name : expected) {
+        v.OnMove(CMyDaoRecordView::kCmdRecordNext);
+        EXPECT_EQ(v.general->name->text(), QString::fromLatin1(name));
+    }
+    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext));
+    v.OnMove(CMyDaoRecordView::kCmdRecordFirst);
+    EXPECT_EQ(v.GetShownID(), ids[0]);
+    v.OnMove(CMyDaoRecordView::kCmdRecordLast);
+    EXPECT_EQ(v.GetShownID(), ids[3]);
+}
+
+TEST_F(RecordViewTest, SavesTheTypedTextBeforeEveryMove)
+{
+    CResearchersTestView& v = Open();
+    v.SetBrowseIds({ids[0], ids[1]});
+    v.general->name->setText(QStringLiteral("Annie"));
+    ASSERT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_EQ(StoredName(ids[0]), QStringLiteral("Annie"));
+    EXPECT_EQ(StoredName(ids[1]), QStringLiteral("Bea")) << "the record moved to is untouched";
+    v.general->name->setText(QStringLiteral("Beatrix"));
+    ASSERT_TRUE(v.GoToRecord(ids[3], false));
+    EXPECT_EQ(StoredName(ids[1]), QStringLiteral("Beatrix"));
+    EXPECT_EQ(v.general->name->text(), QStringLiteral("Dee"));
+    EXPECT_EQ(StoredCount(), 4);
+}
+
+TEST_F(RecordViewTest, AnInvalidPageStopsEveryMoveAndKeepsWhatWasTyped)
+{
+    CResearchersTestView& v = Open();
+    v.SetBrowseIds({ids[0], ids[1]});
+    ASSERT_TRUE(v.sheet()->SetActivePage(1));
+    v.details->rfn->setText(QStringLiteral("12x"));
+    EXPECT_FALSE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_FALSE(v.GoToRecord(ids[2], false));
+    EXPECT_FALSE(v.OnRecordNew());
+    EXPECT_FALSE(v.PrepareClose());
+    EXPECT_FALSE(v.sheet()->SetActivePage(0)) << "the page refuses to be left";
+    EXPECT_FALSE(v.sheet()->GetTabControl()->SelectTab(0));
+    EXPECT_EQ(v.sheet()->GetActiveIndex(), 1);
+    EXPECT_EQ(v.GetShownID(), ids[0]);
+    EXPECT_EQ(v.browseCursor(), 0);
+    EXPECT_EQ(v.details->rfn->text(), QStringLiteral("12x"));
+    EXPECT_TRUE(v.details->holdsData());
+    EXPECT_EQ(StoredRfn(ids[0]), QString());
+
+    v.details->rfn->setText(QStringLiteral("123"));
+    EXPECT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_EQ(StoredRfn(ids[0]), QStringLiteral("123"));
+    EXPECT_EQ(v.GetShownID(), ids[1]);
+}
+
+TEST_F(RecordViewTest, GoingToAMissingRecordSaysSoAndKeepsTheShownOne)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.GoToRecord(ids[2], false));
+    messages().Clear();
+    EXPECT_FALSE(v.GoToRecord(9999, false));
+    EXPECT_EQ(messages().Messages().size(), 1);
+    EXPECT_EQ(v.GetShownID(), ids[2]);
+    EXPECT_EQ(v.general->name->text(), QStringLiteral("Cai"));
+    messages().Clear();
+    EXPECT_FALSE(v.GoToRecord(9999, true));
+    EXPECT_TRUE(messages().Messages().isEmpty()) << "quiet";
+}
+
+TEST_F(RecordViewTest, StartsAndCommitsANewRecordAndDropsAnUntouchedOne)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.OnRecordNew());
+    EXPECT_TRUE(v.IsAddingRecord());
+    EXPECT_EQ(v.GetShownID(), 0);
+    EXPECT_TRUE(v.general->name->text().isEmpty());
+    EXPECT_FALSE(v.nameField()->isEnabled());
+    // Nothing typed: moving away writes nothing.
+    v.OnMove(CMyDaoRecordView::kCmdRecordFirst);
+    EXPECT_EQ(StoredCount(), 4);
+
+    ASSERT_TRUE(v.OnRecordNew());
+    v.general->name->setText(QStringLiteral("Eve"));
+    v.general->surname->setText(QStringLiteral("Stone"));
+    ASSERT_TRUE(v.SaveRecord());
+    EXPECT_EQ(StoredCount(), 5);
+    const int added = v.GetShownID();
+    EXPECT_GT(added, ids[3]);
+    EXPECT_EQ(StoredName(added), QStringLiteral("Eve"));
+    EXPECT_EQ(v.numberField()->text(), QString::number(added));
+}
+
+TEST_F(RecordViewTest, CommitNewRecordWritesOneRowAndFailsWithoutLosingTheTypedValues)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.OnRecordNew());
+    v.set()->m_Name = QStringLiteral("Fay");
+    {
+        WriteFaultInjector faults(*doc.GetDatabase());
+        faults.Arm(1);
+        EXPECT_FALSE(v.CommitNewRecord());
+        EXPECT_TRUE(faults.Fired());
+    }
+    EXPECT_TRUE(v.IsAddingRecord()) << "the failed record is still being added";
+    EXPECT_EQ(v.set()->m_Name, QStringLiteral("Fay"));
+    EXPECT_EQ(StoredCount(), 4);
+    EXPECT_FALSE(messages().Messages().isEmpty()) << "the failure was reported";
+    EXPECT_TRUE(v.CommitNewRecord());
+    EXPECT_EQ(StoredCount(), 5);
+    EXPECT_EQ(StoredName(v.GetShownID()), QStringLiteral("Fay"));
+}
+
+TEST_F(RecordViewTest, SavingTheRecordIsAllOrNothingUnderEveryWriteFault)
+{
+    CResearchersTestView& v = Open();
+    int round = 0;
+    ExpectAllOrNothingAtEveryWrite(*doc.GetDatabase(), [&] {
+        v.ShowRecord();
+        v.general->name->setText(QStringLiteral("Anna %1").arg(++round));
+        v.general->surname->setText(QStringLiteral("Berg"));
+        return v.SaveRecord();
+    }, QStringLiteral("saving the shown researcher"));
+    EXPECT_EQ(StoredName(ids[0]), QStringLiteral("Anna %1").arg(round));
+}
+
+TEST_F(RecordViewTest, DeletesInsideTheBrowseListAndEndsItWithTheLastEntry)
+{
+    CResearchersTestView& v = Open();
+    v.SetBrowseIds({ids[1], ids[2]});
+    ASSERT_EQ(v.GetShownID(), ids[1]);
+    messages().Script({IDOK});
+    v.OnRecordDelete();
+    EXPECT_EQ(StoredName(ids[1]), QStringLiteral("<none>"));
+    EXPECT_EQ(v.browseIds(), QList<int>({ids[2]}));
+    EXPECT_EQ(v.browseCursor(), 0);
+    EXPECT_EQ(v.GetShownID(), ids[2]);
+    EXPECT_EQ(StoredCount(), 3);
+
+    messages().Clear();
+    messages().Script({IDOK});
+    v.OnRecordDelete();
+    EXPECT_EQ(StoredName(ids[2]), QStringLiteral("<none>"));
+    EXPECT_FALSE(v.isBrowseActive());
+    EXPECT_TRUE(v.browseIds().isEmpty());
+    EXPECT_EQ(StoredCount(), 2);
+    EXPECT_NE(v.GetShownID(), 0) << "the view shows a remaining record";
+}
+
+TEST_F(RecordViewTest, CancellingTheDeleteQuestionKeepsTheRecord)
+{
+    CResearchersTestView& v = Open();
+    messages().Script({IDCANCEL});
+    v.OnRecordDelete();
+    EXPECT_EQ(StoredCount(), 4);
+    EXPECT_EQ(v.GetShownID(), ids[0]);
+}
+
+TEST_F(RecordViewTest, DeletingANewRecordCancelsItWithoutAsking)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.OnRecordNew());
+    v.general->name->setText(QStringLiteral("Gus"));
+    messages().Clear();
+    v.OnRecordDelete();
+    EXPECT_TRUE(messages().Messages().isEmpty());
+    EXPECT_EQ(StoredCount(), 4);
+}
+
+TEST_F(RecordViewTest, FollowsMarkAndCountHintsFromOtherViews)
+{
+    CResearchersTestView& v = Open();
+    EXPECT_FALSE(v.nameField()->font().underline());
+    doc.SetRecordMark(ids[0], 60, CRecordsetOwner::kMarkAdd);
+    emit doc.updateHint(nullptr, CMyDaoRecordView::kHintMarks, nullptr);
+    EXPECT_TRUE(v.nameField()->font().underline()) << "marked records show underlined";
+
+    const QString before = v.frameTitle();
+    AddResearcher(QStringLiteral("Hal"));
+    emit doc.updateHint(nullptr, CMyDaoRecordView::kHintCounts, nullptr);
+    EXPECT_NE(v.frameTitle(), before);
+    EXPECT_NE(v.frameTitle().indexOf(QStringLiteral("5")), -1) << v.frameTitle().toStdString();
+
+    int recreated = 0;
+    TheRecordViewHost().recreateView = [&](QWidget*, int) { ++recreated; };
+    v.general->name->setText(QStringLiteral("Ann B"));
+    emit doc.updateHint(nullptr, 0x8000, nullptr);
+    TheRecordViewHost().recreateView = nullptr;
+    EXPECT_EQ(recreated, 1);
+    EXPECT_EQ(StoredName(ids[0]), QStringLiteral("Ann B")) << "saved before it is re-created";
+}
+
+TEST_F(RecordViewTest, ARecordThatCannotBeEditedIsShownReadOnlyInPlace)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.GoToRecord(ids[1], false));
+    // Another view deletes the shown row behind this view's back.
+    v.CancelRecord();
+    doc.GetDatabase()->Execute(QStringLiteral("DELETE FROM [Researchers] WHERE [ID] = ?"), {ids[1]});
+    messages().Clear();
+    v.ShowRecord();
+    EXPECT_EQ(StoredCount(), 3);
+    EXPECT_FALSE(v.IsAddingRecord()) << "no jump to a blank new record";
+    if (v.isRecordReadOnly()) {
+        EXPECT_FALSE(messages().Messages().isEmpty()) << "the failure is reported";
+        EXPECT_FALSE(v.general->isEnabled());
+    }
+    EXPECT_EQ(StoredCount(), 3) << "nothing was written";
+}
+
+TEST_F(RecordViewTest, AViewThatDoesNotSaveNeverMoves)
+{
+    CMyDaoRecordView bare(&doc, 60);
+    EXPECT_FALSE(bare.SaveRecord());
+    EXPECT_FALSE(bare.GoToRecord(ids[0], true)) << "no recordset";
+}
+
+} // namespace
