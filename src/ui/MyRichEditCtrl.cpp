@@ -324,8 +324,8 @@ int CMyRichEditCtrl::ApplyCharFormat(const CCharFormat& format)
             code = "UNDL", bit = CCharFormat::kUnderline;
         if (!code || !(format.effects & bit))
             return 0; // clearing an effect unwraps nothing: applying it again does
-        const QString open = QStringLiteral("[%1]").arg(QLatin1String(code));
-        const QString close = QStringLiteral("[%10]").arg(QLatin1String(code));
+        const QString open = QLatin1Char('[') + QLatin1String(code) + QLatin1Char(']');
+        const QString close = QLatin1Char('[') + QLatin1String(code) + QStringLiteral("0]");
         QString text = SelectedPlainText(cursor);
         if (text.startsWith(open) && text.endsWith(close) && text.size() >= open.size() + close.size())
             text = text.mid(open.size(), text.size() - open.size() - close.size());

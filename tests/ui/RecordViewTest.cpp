@@ -334,19 +334,23 @@ TEST_F(RecordViewTest, FollowsMarkAndCountHintsFromOtherViews)
 TEST_F(RecordViewTest, ARecordThatCannotBeEditedIsShownReadOnlyInPlace)
 {
     CResearchersTestView& v = Open();
-    ASSERT_TRUE(v.GoToRecord(ids[1], false));
-    // Another view deletes the shown row behind this view's back.
-    v.CancelRecord();
-    doc.GetDatabase()->Execute(QStringLiteral("DELETE FROM [Researchers] WHERE [ID] = ?"), {ids[1]});
+    v.set()->failEdit = true;
     messages().Clear();
-    v.ShowRecord();
-    EXPECT_EQ(StoredCount(), 3);
+    ASSERT_TRUE(v.GoToRecord(ids[1], false));
+    EXPECT_EQ(v.GetShownID(), ids[1]) << "no jump to another record";
     EXPECT_FALSE(v.IsAddingRecord()) << "no jump to a blank new record";
-    if (v.isRecordReadOnly()) {
-        EXPECT_FALSE(messages().Messages().isEmpty()) << "the failure is reported";
-        EXPECT_FALSE(v.general->isEnabled());
-    }
-    EXPECT_EQ(StoredCount(), 3) << "nothing was written";
+    EXPECT_TRUE(v.isRecordReadOnly());
+    EXPECT_EQ(messages().Messages().size(), 1) << "the failure is reported";
+    EXPECT_NE(messages().LastText().indexOf(QStringLiteral("locked")), -1) << messages().LastText().toStdString();
+    EXPECT_FALSE(v.general->isEnabled()) << "shown read-only";
+    EXPECT_EQ(v.general->name->text(), QStringLiteral("Bea"));
+    EXPECT_EQ(StoredCount(), 4);
+
+    v.set()->failEdit = false;
+    ASSERT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext)) << "a read-only record can be left";
+    EXPECT_FALSE(v.isRecordReadOnly());
+    EXPECT_TRUE(v.general->isEnabled());
+    EXPECT_EQ(StoredName(ids[1]), QStringLiteral("Bea"));
 }
 
 TEST_F(RecordViewTest, AViewThatDoesNotSaveNeverMoves)

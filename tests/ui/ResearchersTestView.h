@@ -20,6 +20,21 @@
 
 class CResearchersTestView;
 
+// The researchers set, with a switch that makes putting a record into edit
+// mode fail as a locked record would.
+class CTestResearchersSet : public CResearchersSet
+{
+public:
+    using CResearchersSet::CResearchersSet;
+    void Edit() override
+    {
+        if (failEdit)
+            throw DbException(kDbErrGeneric, QStringLiteral("The record is locked."));
+        CResearchersSet::Edit();
+    }
+    bool failEdit = false;
+};
+
 class CResearcherGeneralPage : public CMyPage
 {
 public:
@@ -93,7 +108,7 @@ class CResearchersTestView : public CMyDaoRecordView
 public:
     explicit CResearchersTestView(CTamrixDoc& document, QWidget* parent = nullptr)
         : CMyDaoRecordView(&document, 60, parent)
-        , m_set(std::make_unique<CResearchersSet>(document.GetDatabase()))
+        , m_set(std::make_unique<CTestResearchersSet>(document.GetDatabase()))
     {
         m_set->Open();
         SetKindStrings(547, 2720, 2721);
@@ -131,10 +146,10 @@ public:
         return done ? 1 : -1;
     }
 
-    CResearchersSet* set() const { return m_set.get(); }
+    CTestResearchersSet* set() const { return m_set.get(); }
     CResearcherGeneralPage* general = nullptr;
     CResearcherDetailsPage* details = nullptr;
 
 private:
-    std::unique_ptr<CResearchersSet> m_set;
+    std::unique_ptr<CTestResearchersSet> m_set;
 };
