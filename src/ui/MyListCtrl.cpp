@@ -1983,3 +1983,102 @@ bool CMyListCtrl::eventFilter(QObject* watched, QEvent* event)
     }
     return QTableView::eventFilter(watched, event);
 }
+
+// ---------------------------------------------------------------- Notes and drags
+
+void CMyListCtrl::SetNoteReference(int key, int value, const QString& text1, const QString& text2,
+                                   const QString& text3)
+{
+    for (NoteReference& entry : m_noteReferences) {
+        if (entry.key == key) {
+            entry = {key, value, text1, text2, text3};
+            return;
+        }
+    }
+    m_noteReferences.append({key, value, text1, text2, text3});
+}
+
+bool CMyListCtrl::BeginDrag(int row)
+{
+    if (!(m_listFlags & kDragRows) || !IsValidRow(row) || m_provider)
+        return false;
+    if (IsEditing()) {
+        setFocus();
+        return false;
+    }
+    if (GetRowData(row) == m_protectedValue)
+        return false;
+    m_dragRow = row;
+    setCursor(Qt::SizeVerCursor);
+    return true;
+}
+
+void CMyListCtrl::DragOver(int row)
+{
+    if (m_dragRow < 0)
+        return;
+    // Above or below the rows: scroll by one row.
+    if (row < 0) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
+        return;
+    }
+    if (row == m_dragRow || !IsValidRow(row) || GetRowData(row) == m_protectedValue)
+        return;
+    const Row moved = m_rows[m_dragRow];
+    m_model->beginReset();
+    m_rows.erase(m_rows.begin() + m_dragRow);
+    m_rows.insert(m_rows.begin() + row, moved);
+    m_selectedRows.clear();
+    m_selectedRows.insert(row);
+    m_currentRow = row;
+    m_model->endReset();
+    m_dragRow = row;
+    MakeVisible(row);
+}
+
+void CMyListCtrl::EndDrag()
+{
+    if (m_dragRow < 0)
+        return;
+    const int row = m_dragRow;
+    m_dragRow = -1;
+    unsetCursor();
+    NotifyOwner(row, 0, kNotifyRowDropped);
+}
+
+void CMyListCtrl::PrepareLinkedIds(int row)
+{
+    if (row == m_linkedIdsRow)
+        return;
+    for (const Column& column : m_columns) {
+        if (column.typeCode >= 0) {
+            m_linkedIdsRow = row;
+            NotifyOwner(row, 0, kNotifyLinkedIds);
+            return;
+        }
+    }
+}
+
+void CMyListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !(m_listFlags & kDragRows)) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    const int row = rowAt(event->position().toPoint().y());
+    if (m_dragRow < 0) {
+        if (m_currentRow >= 0 && row != m_currentRow)
+            BeginDrag(m_currentRow);
+    }
+    if (m_dragRow >= 0)
+        DragOver(row);
+}
+
+void CMyListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragRow >= 0) {
+        EndDrag();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}

@@ -267,6 +267,31 @@ public:
     // Sends a notification to the owner.
     void NotifyOwner(int row, int column, int code);
 
+    // ---- Note references, handed to the notes window
+    struct NoteReference
+    {
+        int key = 0;
+        int value = 0;
+        QString text1, text2, text3;
+    };
+    // Replaces the entry with the same key or appends one.
+    void SetNoteReference(int key, int value, const QString& text1, const QString& text2, const QString& text3);
+    const QList<NoteReference>& GetNoteReferences() const { return m_noteReferences; }
+
+    // ---- Dragging rows (kDragRows)
+    // Starts a drag on the row; false when it may not start (an editor is
+    // active, the row is the protected one, rows may not be dragged).
+    bool BeginDrag(int row);
+    // Moves the dragged row to the row under the mouse.
+    void DragOver(int row);
+    // Ends the drag and tells the owner kNotifyRowDropped with the row's
+    // final index.
+    void EndDrag();
+    bool IsDragging() const { return m_dragRow >= 0; }
+    // Before a row with record-type columns is drawn the owner is asked,
+    // once per row, to fill the columns' linked ids (kNotifyLinkedIds).
+    void PrepareLinkedIds(int row);
+
 signals:
     void notify(const ListNotification& notification);
 
@@ -274,6 +299,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -371,4 +398,7 @@ private:
     int m_editColumn = -1;
     QString m_editStartText;
     int m_endKey = 0;
+    int m_dragRow = -1;            // the row being dragged, -1 when none
+    int m_linkedIdsRow = -1;       // the last row whose linked ids the owner filled
+    QList<NoteReference> m_noteReferences;
 };

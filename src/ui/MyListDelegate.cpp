@@ -150,6 +150,9 @@ void CMyListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const int type = index.data(CMyListModel::kCellTypeRole).toInt();
     if (type == CMyListCtrl::kCellHidden)
         return;
+    // The owner fills the row's linked ids before its first cell is drawn.
+    if (index.column() == 0)
+        m_list->PrepareLinkedIds(index.row());
     const QRect rect = option.rect;
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.isValid())

@@ -490,9 +490,11 @@ void CPickDialog::SetupLayout()
     // the buttons and the preview keep to the right edge.
 }
 
-QString CPickDialog::GetItemText(int, int)
+QString CPickDialog::GetItemText(int row, int column)
 {
-    return {};
+    if (column != 0 || m_Empty || row < 0 || row >= m_ListedIDs.size())
+        return {};
+    return QString::number(m_ListedIDs[row]);
 }
 
 bool CPickDialog::HasExtraFilter()
@@ -640,6 +642,14 @@ void CPickDialog::OnListNotify(const ListNotification& note)
 QString CPickDialog::FilterPattern(const QString& typed)
 {
     return JetPatternToLike(typed) + QLatin1Char('%');
+}
+
+void CPickDialog::AddNameCondition(QString& sql, QVariantList& params, const QString& column) const
+{
+    if (m_NameFilter.isEmpty())
+        return;
+    sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscapeClause);
+    params << FilterPattern(m_NameFilter);
 }
 
 void CPickDialog::UpdatePreview()

@@ -30,6 +30,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class CTamrixDoc;
 class QCheckBox;
@@ -123,6 +124,7 @@ public:
     virtual void OnFilterChanged();
     virtual void ClearFilter();
     virtual void SetupLayout();
+    // Column 0 shows the listed id; variants answer their own columns.
     virtual QString GetItemText(int row, int column);
     virtual bool HasExtraFilter();
     virtual void CopySelection();
@@ -153,6 +155,9 @@ public:
     // characters escaped and Jet's "*" and "?" as wildcards; to be bound
     // with "[Name] LIKE ? ESCAPE '\'".
     static QString FilterPattern(const QString& typed);
+    // Appends " AND <column> LIKE ? ESCAPE '\'" with the name filter's
+    // pattern as its bound value; nothing while the name filter is empty.
+    void AddNameCondition(QString& sql, QVariantList& params, const QString& column) const;
     QString GetWindowTitle() const { return windowTitle(); }
     bool IsExcluded(int id) const;
 

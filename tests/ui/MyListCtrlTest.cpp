@@ -543,6 +543,70 @@ TEST_F(MyListCtrlTest, DisabledRowsAreSkippedAndNeverCurrent)
     EXPECT_TRUE(owner->Codes().contains(kNotifyMultiSelect));
 }
 
+TEST_F(MyListCtrlTest, RowsAreDraggedPastEveryRowButTheProtectedOne)
+{
+    list->SetListFlags(list->GetListFlags() | CMyListCtrl::kDragRows);
+    EXPECT_TRUE(list->BeginDrag(0));
+    list->DragOver(1);
+    list->DragOver(2);
+    owner->notes.clear();
+    list->EndDrag();
+    EXPECT_EQ(Names().mid(0, 3), (QStringList{"Adams", "Baker", "Carter"}));
+    ASSERT_EQ(owner->Codes(), QList<int>{kNotifyRowDropped});
+    EXPECT_EQ(owner->notes[0].row, 2);
+    EXPECT_EQ(owner->notes[0].value, 1);
+    // The protected row is neither dragged nor passed over.
+    list->SetProtectedRowData(2);
+    EXPECT_FALSE(list->BeginDrag(0));
+    EXPECT_TRUE(list->BeginDrag(1));
+    list->DragOver(0);
+    list->EndDrag();
+    EXPECT_EQ(Names().mid(0, 3), (QStringList{"Adams", "Baker", "Carter"}));
+    // No drag while an editor is open, nor without the flag.
+    list->SetProtectedRowData(0x7fffffff);
+    list->SetListFlags(list->GetListFlags() & ~CMyListCtrl::kDragRows);
+    EXPECT_FALSE(list->BeginDrag(0));
+}
+
+TEST_F(MyListCtrlTest, TheOwnerFillsLinkedIdsOncePerDrawnRow)
+{
+    CMyListCtrl links;
+    links.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Role"), 80);
+    links.InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kLinkResearchers, QStringLiteral("Who"), 120);
+    links.InsertItem(-1, QStringLiteral("author"), 1);
+    links.InsertItem(-1, QStringLiteral("editor"), 2);
+    QList<int> asked;
+    QObject::connect(&links, &CMyListCtrl::notify, [&](const ListNotification& note) {
+        if (note.code == kNotifyLinkedIds) {
+            asked << note.row;
+            links.SetLinkedIdForDrawing(1, note.value == 1 ? 3 : 0);
+        }
+    });
+    links.PrepareLinkedIds(0);
+    links.PrepareLinkedIds(0);
+    links.PrepareLinkedIds(1);
+    EXPECT_EQ(asked, (QList<int>{0, 1}));
+    EXPECT_EQ(links.GetLinkedIdForDrawing(1), 0);
+    // A linked record marked in the document is drawn in the mark style.
+    links.PrepareLinkedIds(0);
+    doc->SetRecordMark(3, 60, CRecordsetOwner::kMarkAdd);
+    EXPECT_TRUE(links.model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    // A list without record-type columns never asks.
+    asked.clear();
+    list->PrepareLinkedIds(0);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(MyListCtrlTest, NoteReferencesAreReplacedByKey)
+{
+    list->SetNoteReference(1, 10, QStringLiteral("a"), QString(), QStringLiteral("c"));
+    list->SetNoteReference(2, 20, QStringLiteral("b"), QString(), QString());
+    list->SetNoteReference(1, 11, QStringLiteral("a2"), QString(), QStringLiteral("c2"));
+    ASSERT_EQ(list->GetNoteReferences().size(), 2);
+    EXPECT_EQ(list->GetNoteReferences()[0].value, 11);
+    EXPECT_EQ(list->GetNoteReferences()[0].text3, QStringLiteral("c2"));
+}
+
 TEST_F(MyListCtrlTest, AnOwnerDataListOfAHundredThousandRows)
 {
     QList<int> ids(100000);

@@ -5,7 +5,6 @@
 #include "model/FamilyDbFixture.h"
 
 #include "foundation/StringLoader.h"
-#include "platform/db/LikePattern.h"
 #include "ui/ActivationFlags.h"
 #include "ui/LinkFlags.h"
 #include "ui/PickDialog.h"
@@ -56,9 +55,8 @@ public:
                 if (!m_IdFilter.trimmed().isEmpty()) {
                     sql += QStringLiteral(" AND [ID] = ?");
                     params << m_IdFilter.trimmed().toInt();
-                } else if (!m_NameFilter.isEmpty()) {
-                    sql += QStringLiteral(" AND [Name] LIKE ?") + QLatin1String(kLikeEscapeClause);
-                    params << FilterPattern(m_NameFilter);
+                } else {
+                    AddNameCondition(sql, params, QStringLiteral("[Name]"));
                 }
                 if (m_onlyWithSurname->isChecked())
                     sql += QStringLiteral(" AND [Surname] IS NOT NULL");
@@ -78,13 +76,9 @@ public:
 
     QString GetItemText(int row, int column) override
     {
-        const int id = m_ListedIDs.value(row);
         if (column == 0)
-            return QString::number(id);
-        if (m_names.isEmpty())
-            for (const QVariantList& r : m_db->Query(QStringLiteral("SELECT [ID], [Name] FROM [Researchers]")))
-                m_names[r[0].toInt()] = r[1].toString();
-        return m_names.value(id);
+            return CPickDialog::GetItemText(row, column);
+        return m_names.value(m_ListedIDs.value(row));
     }
 
     bool HasExtraFilter() override { return m_onlyWithSurname->isChecked(); }
