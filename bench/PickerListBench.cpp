@@ -1,0 +1,164 @@
+// A record picker and a report list over 100,000 generated individuals:
+// the time from opening to the first painted list, and from the end of
+// typing a name filter to the painted filtered list. The picker lists the
+// ids of a query and asks for the texts of the rows it paints only; the
+// report list holds typed rows (texts and values) for all of them.
+#include "FamilyTreeGenerator.h"
+
+#include "database/TamrixDoc.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/LinkFlags.h"
+#include "ui/MyListCtrl.h"
+#include "ui/PickDialog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kIndividuals = 100000;
+
+struct Database
+{
+    QTemporaryDir dir;
+    COptionsDoc options;
+    CTamrixDoc doc;
+
+    Database()
+    {
+        SetOptionsDoc(&options);
+        if (!doc.OnNewDocument(dir.filePath(QStringLiteral("Bench.tdb"))))
+            qFatal("cannot create the benchmark database");
+        GenerateFamilyTree(*doc.GetDatabase(), kIndividuals, kIndividuals / 3);
+    }
+};
+
+Database& Shared()
+{
+    static Database database;
+    return database;
+}
+
+// A picker of individuals by name, as the individual picker queries.
+class PersonPicker : public CPickDialog
+{
+public:
+    explicit PersonPicker(DbDatabase* db)
+        : CPickDialog(0)
+        , m_db(db)
+    {
+        m_RecordType = QStringLiteral("I");
+        m_Caption = QStringLiteral("Individuals");
+    }
+
+    bool OnInitDialog() override
+    {
+        CPickDialog::OnInitDialog();
+        List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, QStringLiteral("Name"), 300);
+        RefreshList(false);
+        return true;
+    }
+
+    void RefreshList(bool read) override
+    {
+        if (!read) {
+            m_ListedIDs.clear();
+            QString sql = QStringLiteral("SELECT [ID] FROM [Individuals] WHERE 1");
+            QVariantList params;
+            AddNameCondition(sql, params, QStringLiteral("[Name]"));
+            sql += QStringLiteral(" ORDER BY [Name]");
+            for (const QVariantList& row : m_db->Query(sql, params))
+                m_ListedIDs.append(row[0].toInt());
+            SetListCount();
+        }
+        CPickDialog::RefreshList(read);
+    }
+
+    QString GetItemText(int row, int column) override
+    {
+        if (column == 0)
+            return CPickDialog::GetItemText(row, column);
+        return m_db->QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {m_ListedIDs.value(row)})
+            .toString();
+    }
+
+private:
+    DbDatabase* m_db;
+};
+
+void Paint(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    widget.render(&image);
+    benchmark::DoNotOptimize(image.bits());
+}
+
+void BM_PickerFirstPaint(benchmark::State& state)
+{
+    DbDatabase* db = Shared().doc.GetDatabase();
+    for (auto _ : state) {
+        PersonPicker picker(db);
+        picker.resize(600, 500);
+        picker.Create();
+        Paint(picker);
+        if (picker.List().GetItemCount() != kIndividuals)
+            state.SkipWithError("not every individual listed");
+    }
+}
+BENCHMARK(BM_PickerFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_PickerFilteredResult(benchmark::State& state)
+{
+    DbDatabase* db = Shared().doc.GetDatabase();
+    PersonPicker picker(db);
+    picker.resize(600, 500);
+    picker.Create();
+    int round = 0;
+    for (auto _ : state) {
+        picker.m_NameFilter = QStringLiteral("Given%1").arg(1 + (round++ % 9));
+        picker.StartRequeryTimer();
+        picker.FireRequeryTimer();
+        Paint(picker);
+    }
+}
+BENCHMARK(BM_PickerFilteredResult)->Unit(benchmark::kMillisecond);
+
+void BM_ReportListFirstPaint(benchmark::State& state)
+{
+    DbDatabase* db = Shared().doc.GetDatabase();
+    const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [ID], [Name], [Sex] FROM [Individuals] ORDER BY [ID]"));
+    for (auto _ : state) {
+        CMyListCtrl list;
+        list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 60);
+        list.InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, QStringLiteral("Name"), 250);
+        list.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("Male"), 40);
+        list.SetListFlags(CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace);
+        for (const QVariantList& row : rows) {
+            const int at = list.InsertItem(-1, row[0].toString(), row[0].toInt());
+            list.SetItemText(at, 1, row[1].toString());
+            list.SetItemText(at, 2, row[2].toString() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("0"));
+        }
+        list.AddNewRow(0, false);
+        list.resize(600, 500);
+        Paint(list);
+    }
+}
+BENCHMARK(BM_ReportListFirstPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
