@@ -406,7 +406,7 @@ TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheS
     EXPECT_EQ(options.m_nIndividualFlags, 2);
     EXPECT_EQ(options.m_strSummary,
         QStringLiteral("         4 Individuals\r\n         3 Families\r\n         3 Places\r\n         5 Events\r\n"
-                       "         3 Sources\r\n         2 Citations\r\n         3 Event tags\r\n         2 Multimedia\r\n"
+                       "         3 Sources\r\n         2 Citations\r\n         3 Event tags\r\n         2 Media\r\n"
                        "         1 Correspondence\r\n         2 Research\r\n"
                        "         2 Flag assignments\r\n         1 Lists\r\n"));
     EXPECT_EQ(options.m_strProduct, QStringLiteral("7.0\r\nFamily Program"));
