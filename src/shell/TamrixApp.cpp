@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/AboutDlg.h"
+#include "shell/DatabaseBrowser.h"
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellPrefs.h"
@@ -303,6 +304,7 @@ void CTamrixApp::RegisterViews()
             [this](CTamrixDoc* closing) { QTimer::singleShot(0, this, [this, closing] { CloseDatabase(closing); }); });
         return view;
     });
+    CDatabaseBrowser::RegisterView();
 }
 
 void CTamrixApp::ShowMainFrame()

@@ -1,0 +1,453 @@
+#include "database/BrowserCategories.h"
+
+#include "database/TamrixDoc.h"
+#include "model/MemorySet.h"
+#include "model/RecordKinds.h"
+#include "model/RecordTypes.h"
+#include "foundation/RtfPlainTextReader.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QRegularExpression>
+
+#include <iterator>
+
+namespace {
+
+struct TypeEntry
+{
+    int recordType;
+    int viewKind;
+    const char* table;
+};
+
+// Record types 6 to 18 in order.
+constexpr TypeEntry kTypes[] = {
+    {kKindIndividual, kTypeIndividual, "Individuals"},
+    {kKindFamily, kTypeFamily, "Families"},
+    {kKindPlace, kTypePlace, "Places"},
+    {kKindCitation, kTypeCitation, "Citations"},
+    {kKindSource, kTypeSource, "Sources"},
+    {kKindMedia, kTypeMedia, "Multimedia"},
+    {kKindCorrespondence, kTypeCorrespondence, "Correspondence"},
+    {kKindResearcher, kTypeResearcher, "Researchers"},
+    {kKindResearch, kTypeResearchTarget, "Research"},
+    {kKindObjective, kTypeObjective, "Project Objectives"},
+    {kKindNote, -1, "Notes"},
+    {kKindEvent, kTypeEvent, "Events"},
+    {kKindEventTag, kTypeEventTag, "Event Tags"},
+};
+static_assert(std::size(kTypes) == kKindEventTag - kKindIndividual + 1);
+
+const TypeEntry* EntryOf(int recordType)
+{
+    if (recordType < kKindIndividual || recordType > kKindEventTag)
+        return nullptr;
+    return &kTypes[recordType - kKindIndividual];
+}
+
+// The flag table and its record column of a flag subtype.
+struct FlagTable
+{
+    const char* table;
+    const char* column;
+    int recordType;
+};
+
+const FlagTable* FlagTableOf(int subtype)
+{
+    static constexpr FlagTable kTables[] = {
+        {"Individual Flags", "Ind ID", kKindIndividual},
+        {"Place Flags", "Place ID", kKindPlace},
+        {"Media Flags", "Media ID", kKindMedia},
+    };
+    if (subtype < kSubtypeIndividualFlag || subtype > kSubtypeMediaFlag)
+        return nullptr;
+    return &kTables[subtype - kSubtypeIndividualFlag];
+}
+
+QList<ListMember> MembersOfQuery(DbDatabase& db, const QString& sql, const QVariantList& params)
+{
+    QList<ListMember> members;
+    const QList<QVariantList> rows = db.Query(sql, params);
+    members.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        ListMember member;
+        member.ref = row.value(0).toInt();
+        if (row.size() > 1)
+            member.ref2 = row.value(1).toInt();
+        if (row.size() > 2)
+            member.description = row.value(2).toString();
+        members.append(member);
+    }
+    return members;
+}
+
+QList<ListMember> MembersOfMemorySet(const CMemorySet* set)
+{
+    QList<ListMember> members;
+    if (!set)
+        return members;
+    const QList<qint32> ids = set->GetIDs();
+    members.reserve(ids.size());
+    for (int n = 1; n <= ids.size(); ++n) {
+        ListMember member;
+        member.ref = ids.at(n - 1);
+        member.description = set->GetRow(n).description;
+        members.append(member);
+    }
+    return members;
+}
+
+// The document's in-memory list behind a code, or none.
+CMemorySet* MemoryListOfCode(CTamrixDoc& doc, int code)
+{
+    if (code >= MarkedListCode(kKindIndividual) && code <= MarkedListCode(kKindEventTag)) {
+        const int viewKind = ViewKindOfRefType(code - 60);
+        const int kind = CTamrixDoc::MarkKindOfRecordType(viewKind);
+        if (viewKind < 0 || kind < 0)
+            return nullptr;
+        doc.RefreshMarkedLists();
+        return doc.GetMemorySet(CTamrixDoc::kMarkedListFirst + kind);
+    }
+    if ((code >= kCodeOutputSelection && code <= kCodeReportIndividuals && code != kCodeDuplicates
+            && code != kCodeProblems)
+        || (code > kCodeBrowseLists && code <= BrowseListCode(kKindEventTag)))
+        return doc.GetMemorySet(code);
+    return nullptr;
+}
+
+} // namespace
+
+void DecodeRefTypeCode(int code, int* id, int* subtype)
+{
+    if (!IsPackedCode(code)) {
+        *id = code;
+        *subtype = -1;
+        return;
+    }
+    *id = (code - kCodeLists) / 8;
+    *subtype = (code - kCodeLists) % 8;
+}
+
+int RefTypeGroup(int code)
+{
+    if (IsPackedCode(code)) {
+        int id = 0;
+        int subtype = 0;
+        DecodeRefTypeCode(code, &id, &subtype);
+        if (subtype == kSubtypeUserList)
+            return kGroupUserList;
+        if (subtype == kSubtypeObjective)
+            return kGroupObjective;
+        return kGroupOtherPacked;
+    }
+    if (code >= kKindIndividual && code <= kKindEventTag)
+        return kGroupRecords;
+    if (code > kCodeBrowseLists && code <= BrowseListCode(kKindEventTag))
+        return kGroupBrowse;
+    if (code >= MarkedListCode(kKindIndividual) && code <= MarkedListCode(kKindEventTag))
+        return kGroupMarked;
+    if (code >= FolderCode(kKindIndividual) && code <= FolderCode(kKindEventTag))
+        return kGroupFolder;
+    if (code == kCodeDuplicates || code == kCodeProblems)
+        return kGroupComputedStored;
+    return kGroupInMemory;
+}
+
+int ViewKindOfRefType(int recordType)
+{
+    const TypeEntry* entry = EntryOf(recordType);
+    return entry ? entry->viewKind : -1;
+}
+
+int RefTypeOfViewKind(int viewKind)
+{
+    for (const TypeEntry& entry : kTypes) {
+        if (entry.viewKind == viewKind)
+            return entry.recordType;
+    }
+    return 0;
+}
+
+QString TableOfRefType(int recordType)
+{
+    const TypeEntry* entry = EntryOf(recordType);
+    return entry ? QString::fromLatin1(entry->table) : QString();
+}
+
+int RoleKindFlag(int kind)
+{
+    static constexpr int kFlags[] = {128, 256, 2, 4, 32, 64, 1, 512, 8, 1024, 16};
+    return kind >= 1 && kind <= int(std::size(kFlags)) ? kFlags[kind - 1] : 0;
+}
+
+QString RefTypeLetterOfCode(CTamrixDoc& doc, int code)
+{
+    if (IsPackedCode(code)) {
+        int id = 0;
+        int subtype = 0;
+        DecodeRefTypeCode(code, &id, &subtype);
+        if (subtype == kSubtypeUserList) {
+            DbDatabase* db = doc.GetDatabase();
+            if (!db)
+                return QString();
+            return db->QueryValue(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [ID] = ?"), {id}).toString();
+        }
+    }
+    if (code == kCodeLists)
+        return QStringLiteral("L");
+    const int type = RecordTypeOfCode(doc, code);
+    const QChar letter = RecordKindLetter(type);
+    return letter.isNull() ? QString() : QString(letter);
+}
+
+int RecordTypeOfCode(CTamrixDoc& doc, int code)
+{
+    if (IsPackedCode(code)) {
+        int id = 0;
+        int subtype = 0;
+        DecodeRefTypeCode(code, &id, &subtype);
+        switch (subtype) {
+        case kSubtypeUserList: {
+            DbDatabase* db = doc.GetDatabase();
+            if (!db)
+                return 0;
+            const QString letter
+                = db->QueryValue(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [ID] = ?"), {id}).toString();
+            const int type = letter.isEmpty() ? int(kKindIndividual) : RecordKindFromLetter(letter.at(0).toUpper());
+            return type == kKindList ? 0 : type;
+        }
+        case kSubtypeObjective: return kKindObjective;
+        case kSubtypeRoleKind: return kKindEventTag;
+        default: {
+            const FlagTable* table = FlagTableOf(subtype);
+            return table ? table->recordType : 0;
+        }
+        }
+    }
+    switch (RefTypeGroup(code)) {
+    case kGroupRecords: return code;
+    case kGroupBrowse: return code - 45;
+    case kGroupMarked: return code - 60;
+    case kGroupFolder: return code - 79;
+    case kGroupComputedStored: return kKindIndividual;
+    default: break;
+    }
+    if (code == kCodeIndividualFlags)
+        return kKindIndividual;
+    if (code == kCodePlaceFlags)
+        return kKindPlace;
+    if (code == kCodeMediaFlags)
+        return kKindMedia;
+    if (code == kCodeRoles)
+        return kKindEventTag;
+    if (CMemorySet* set = MemoryListOfCode(doc, code)) {
+        if (code == kCodeHistory)
+            return kCodeHistory;
+        const int kind = set->m_RecordKind;
+        return kind >= kKindIndividual && kind <= kKindEventTag ? kind : int(kKindIndividual);
+    }
+    return 0;
+}
+
+QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code)
+{
+    DbDatabase* db = doc.GetDatabase();
+    if (!db || !db->IsOpen())
+        return {};
+    int id = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(code, &id, &subtype);
+    if (IsPackedCode(code)) {
+        if (subtype == kSubtypeUserList)
+            return MembersOfQuery(*db,
+                QStringLiteral("SELECT [Ref], COALESCE([Ref2], 0), [Description] FROM [List Links]"
+                               " WHERE [List Ref] = ? ORDER BY rowid"),
+                {id});
+        if (subtype == kSubtypeObjective)
+            return MembersOfQuery(*db,
+                QStringLiteral("SELECT [ID] FROM [Project Objectives] WHERE [Parent ID] = ? ORDER BY [ID]"), {id});
+        if (subtype == kSubtypeRoleKind) {
+            CMemorySet roles(db);
+            doc.FillRoleSet(roles, RoleKindFlag(id));
+            return MembersOfMemorySet(&roles);
+        }
+        if (const FlagTable* table = FlagTableOf(subtype))
+            return MembersOfQuery(*db,
+                QStringLiteral("SELECT [%1] FROM [%2] WHERE [Flag ID] = ? ORDER BY [%1]")
+                    .arg(QLatin1String(table->column), QLatin1String(table->table)),
+                {id});
+        return {};
+    }
+    if (code == kCodeDuplicates || code == kCodeProblems)
+        return MembersOfQuery(*db,
+            QStringLiteral("SELECT [Ref], COALESCE([Ref2], 0), [Description] FROM [List Links]"
+                           " WHERE [List Ref] = ? ORDER BY [Ref], [Ref2]"),
+            {code == kCodeDuplicates ? -2 : -1});
+    if (code == kKindObjective)
+        return MembersOfQuery(*db,
+            QStringLiteral("SELECT [ID] FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) <= 0 ORDER BY [ID]"),
+            {});
+    if (code >= kKindIndividual && code <= kKindEventTag)
+        return MembersOfQuery(
+            *db, QStringLiteral("SELECT [ID] FROM [%1] ORDER BY [ID]").arg(TableOfRefType(code)), {});
+    if (RefTypeGroup(code) == kGroupFolder)
+        return MembersOfQuery(*db,
+            QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Ref Type] = ? AND COALESCE([Flags], 0) = 0 ORDER BY [Name]"),
+            {QString(RecordKindLetter(code - 79))});
+    if (code == kCodeLists)
+        return MembersOfQuery(
+            *db, QStringLiteral("SELECT [ID] FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY [Name]"), {});
+    return MembersOfMemorySet(MemoryListOfCode(doc, code));
+}
+
+int CategoryMemberCount(CTamrixDoc& doc, int code)
+{
+    DbDatabase* db = doc.GetDatabase();
+    if (!db || !db->IsOpen())
+        return -1;
+    int id = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(code, &id, &subtype);
+    if (IsPackedCode(code)) {
+        if (subtype == kSubtypeUserList)
+            return db->QueryValue(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = ?"), {id}).toInt();
+        if (const FlagTable* table = FlagTableOf(subtype))
+            return db
+                ->QueryValue(QStringLiteral("SELECT count(*) FROM [%1] WHERE [Flag ID] = ?").arg(QLatin1String(table->table)),
+                    {id})
+                .toInt();
+        if (subtype == kSubtypeRoleKind)
+            return int(CategoryMembers(doc, code).size());
+        return -1;
+    }
+    if (code == kCodeDuplicates || code == kCodeProblems)
+        return db
+            ->QueryValue(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = ?"),
+                {code == kCodeDuplicates ? -2 : -1})
+            .toInt();
+    if (code == kKindEventTag)
+        return 0;
+    if (code == kKindObjective)
+        return db
+            ->QueryValue(QStringLiteral("SELECT count(*) FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) <= 0"))
+            .toInt();
+    if (code >= kKindIndividual && code < kKindEventTag)
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(TableOfRefType(code))).toInt();
+    if (RefTypeGroup(code) == kGroupFolder)
+        return db
+            ->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Ref Type] = ? AND COALESCE([Flags], 0) = 0"),
+                {QString(RecordKindLetter(code - 79))})
+            .toInt();
+    if (code == kCodeLists)
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE COALESCE([Flags], 0) = 0")).toInt();
+    if (code == MarkedListCode(kKindEventTag))
+        return -1;
+    if (CMemorySet* set = MemoryListOfCode(doc, code))
+        return int(set->GetIDs().size());
+    return -1;
+}
+
+QString StripTrailingNumberInParens(const QString& label)
+{
+    static const QRegularExpression kCount(QStringLiteral(" \\(\\d+\\)$"));
+    QString text = label;
+    text.remove(kCount);
+    return text;
+}
+
+QString LabelWithCount(const QString& name, int count)
+{
+    return count > 0 ? QStringLiteral("%1 (%2)").arg(name).arg(count) : name;
+}
+
+QList<int> ColumnHeadingsOfType(int recordType)
+{
+    switch (recordType) {
+    case kKindEvent: return {41641, 1835, 41461, 570};
+    case kKindEventTag: return {614, 41523, 2312};
+    case kKindFamily: return {41523, 41523};
+    case kKindCitation: return {2844};
+    default: return {41523};
+    }
+}
+
+namespace {
+
+QString PersonNameSql(const QString& alias, bool givenFirst)
+{
+    const QString given = QStringLiteral("COALESCE(%1.[Name], '')").arg(alias);
+    const QString surname = QStringLiteral("COALESCE(%1.[Surname], '')").arg(alias);
+    if (givenFirst)
+        return QStringLiteral("TRIM(%1 || ' ' || %2)").arg(given, surname);
+    return QStringLiteral("CASE WHEN %2 = '' THEN %1 WHEN %1 = '' THEN %2 ELSE %2 || ', ' || %1 END").arg(given, surname);
+}
+
+QString ColumnSql(int recordType, int column, bool givenFirst)
+{
+    switch (recordType) {
+    case kKindIndividual:
+        return QStringLiteral("SELECT i.[ID], %1 FROM [Individuals] i").arg(PersonNameSql(QStringLiteral("i"), givenFirst));
+    case kKindFamily:
+        return QStringLiteral("SELECT f.[ID], %1 FROM [Families] f LEFT JOIN [Individuals] p ON p.[ID] = f.[%2]")
+            .arg(PersonNameSql(QStringLiteral("p"), givenFirst),
+                column == 2 ? QStringLiteral("Mother") : QStringLiteral("Father"));
+    case kKindPlace:
+        return QStringLiteral("SELECT [Place ID], group_concat([Name], ', ') FROM"
+                              " (SELECT [Place ID], [Name] FROM [Place Names] ORDER BY [Place ID], [Level] DESC, [Sequence])"
+                              " GROUP BY [Place ID]");
+    case kKindCitation:
+        return QStringLiteral("SELECT c.[ID], COALESCE(s.[Name], '') || CASE WHEN c.[Where In Source] IS NULL THEN ''"
+                              " ELSE ', ' || c.[Where In Source] END FROM [Citations] c"
+                              " LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref]");
+    case kKindSource:
+    case kKindMedia:
+    case kKindCorrespondence:
+    case kKindResearcher:
+    case kKindResearch:
+    case kKindObjective:
+        return QStringLiteral("SELECT [ID], [Name] FROM [%1]").arg(TableOfRefType(recordType));
+    case kKindNote: return QStringLiteral("SELECT [ID], [Note] FROM [Notes]");
+    case kKindEvent:
+        switch (column) {
+        case 1: return QStringLiteral("SELECT [ID], [Date] FROM [Events]");
+        case 2: return QStringLiteral("SELECT [ID], [Tag] FROM [Events]");
+        case 3:
+            return QStringLiteral("SELECT e.[ID], %1 FROM [Events] e LEFT JOIN [Individuals] p ON p.[ID] = e.[Primary]")
+                .arg(PersonNameSql(QStringLiteral("p"), givenFirst));
+        default:
+            return QStringLiteral("SELECT e.[ID], n.[Name] FROM [Events] e JOIN [Place Names] n ON n.[Place ID] = e.[Place]"
+                                  " GROUP BY e.[ID]");
+        }
+    case kKindEventTag:
+        switch (column) {
+        case 1: return QStringLiteral("SELECT [ID], [Tag] FROM [Event Tags]");
+        case 2: return QStringLiteral("SELECT [ID], [Name] FROM [Event Tags]");
+        default: return QStringLiteral("SELECT [ID], CAST([Language] AS TEXT) FROM [Event Tags]");
+        }
+    case kKindList: return QStringLiteral("SELECT [ID], [Name] FROM [Lists]");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+QHash<int, QString> ColumnTextsOfType(CTamrixDoc& doc, int recordType, int column, bool givenFirst)
+{
+    QHash<int, QString> texts;
+    DbDatabase* db = doc.GetDatabase();
+    const QString sql = ColumnSql(recordType, column, givenFirst);
+    if (!db || !db->IsOpen() || sql.isEmpty())
+        return texts;
+    const QList<QVariantList> rows = db->Query(sql);
+    texts.reserve(rows.size());
+    for (const QVariantList& row : rows) {
+        QString text = row.value(1).toString();
+        if (recordType == kKindNote && text.startsWith(QLatin1Char('{')))
+            text = CRtfPlainTextReader::ToPlainText(text);
+        if (recordType == kKindNote)
+            text = text.simplified();
+        texts.insert(row.value(0).toInt(), text);
+    }
+    return texts;
+}

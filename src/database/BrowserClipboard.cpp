@@ -1,0 +1,702 @@
+#include "database/BrowserClipboard.h"
+
+#include "database/TamrixDoc.h"
+#include "model/MemorySet.h"
+#include "model/RecordKinds.h"
+#include "model/RecordTransaction.h"
+#include "model/RecordsetOwner.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int kMsgNameTaken = 41449;
+constexpr int kHiddenListFlag = 1;
+
+using MemberKey = QPair<int, int>;
+
+MemberKey KeyOf(const ListMember& member)
+{
+    return {member.ref, member.ref2};
+}
+
+// Records, not list entries: flags, marks and browse lists hold each record
+// once, without a second reference.
+QList<ListMember> AsRecords(const QList<ListMember>& members)
+{
+    QList<ListMember> records;
+    QSet<int> seen;
+    for (const ListMember& member : members) {
+        if (member.ref == 0 || seen.contains(member.ref))
+            continue;
+        seen.insert(member.ref);
+        ListMember record = member;
+        record.ref2 = 0;
+        records.append(record);
+    }
+    return records;
+}
+
+QList<ListMember> WithoutRepeats(const QList<ListMember>& members)
+{
+    QList<ListMember> unique;
+    QSet<MemberKey> seen;
+    for (const ListMember& member : members) {
+        if (member.ref == 0 || seen.contains(KeyOf(member)))
+            continue;
+        seen.insert(KeyOf(member));
+        unique.append(member);
+    }
+    return unique;
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The flag subtype of a flag target's code that records of the type take:
+// 2 individuals, 3 places, 4 media, 5 event tags (role kinds).
+int FlagSubtypeOfType(int recordType)
+{
+    switch (recordType) {
+    case kKindIndividual: return kSubtypeIndividualFlag;
+    case kKindPlace: return kSubtypePlaceFlag;
+    case kKindMedia: return kSubtypeMediaFlag;
+    case kKindEventTag: return kSubtypeRoleKind;
+    default: return -1;
+    }
+}
+
+void WriteFlag(DbDatabase& db, int subtype, int flagId, int recordId, bool set)
+{
+    if (subtype == kSubtypeRoleKind) {
+        // Role kind 2 is the absence of the basic bit.
+        const int bit = flagId == 2 ? RoleKindFlag(1) : RoleKindFlag(flagId);
+        const bool raise = flagId == 2 ? !set : set;
+        if (raise)
+            db.Execute(QStringLiteral("UPDATE [Event Tags] SET [Flags] = COALESCE([Flags], 0) | ? WHERE [ID] = ?"),
+                {bit, recordId});
+        else
+            db.Execute(QStringLiteral("UPDATE [Event Tags] SET [Flags] = COALESCE([Flags], 0) & ~? WHERE [ID] = ?"),
+                {bit, recordId});
+        return;
+    }
+    static const char* const kTables[][2]
+        = {{"Individual Flags", "Ind ID"}, {"Place Flags", "Place ID"}, {"Media Flags", "Media ID"}};
+    const char* const* table = kTables[subtype - kSubtypeIndividualFlag];
+    if (set)
+        db.Execute(QStringLiteral("INSERT INTO [%1] ([%2], [Flag ID]) VALUES (?, ?)")
+                       .arg(QLatin1String(table[0]), QLatin1String(table[1])),
+            {recordId, flagId});
+    else
+        db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [%2] = ? AND [Flag ID] = ?")
+                       .arg(QLatin1String(table[0]), QLatin1String(table[1])),
+            {recordId, flagId});
+}
+
+} // namespace
+
+CBrowserClipboard::CBrowserClipboard(CTamrixDoc& doc)
+    : m_doc(doc)
+{
+}
+
+int CBrowserClipboard::ListIdOf(int code) const
+{
+    int id = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(code, &id, &subtype);
+    return IsPackedCode(code) && subtype == kSubtypeUserList ? id : 0;
+}
+
+QString CBrowserClipboard::ListName(int listId)
+{
+    DbDatabase* db = m_doc.GetDatabase();
+    return db ? db->QueryValue(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {listId}).toString()
+              : QString();
+}
+
+void CBrowserClipboard::PlanSetOperation(const QList<ListMember>& target, const QList<ListMember>& source,
+    int operation, QList<ListMember>* add, QList<ListMember>* remove)
+{
+    add->clear();
+    remove->clear();
+    QSet<MemberKey> inTarget;
+    for (const ListMember& member : target)
+        inTarget.insert(KeyOf(member));
+    QSet<MemberKey> inSource;
+    for (const ListMember& member : source)
+        inSource.insert(KeyOf(member));
+    const bool addMissing = operation == kPasteReplace || operation == kPasteAdd || operation == kPasteToggle;
+    if (addMissing) {
+        for (const ListMember& member : source) {
+            if (!inTarget.contains(KeyOf(member)))
+                add->append(member);
+        }
+    }
+    for (const ListMember& member : target) {
+        const bool held = inSource.contains(KeyOf(member));
+        const bool drop = ((operation == kPasteReplace || operation == kPasteKeepCommon) && !held)
+            || ((operation == kPasteToggle || operation == kPasteRemove) && held);
+        if (drop)
+            remove->append(member);
+    }
+}
+
+void CBrowserClipboard::CopyItem(int code, const QString& label)
+{
+    m_clipboardCode = code;
+    m_clipboardLabel = StripTrailingNumberInParens(label);
+    m_keepName = false;
+    m_lastOperation = kOpNone;
+}
+
+bool CBrowserClipboard::SetListHidden(int listId, bool hidden)
+{
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db)
+        return false;
+    return RunAllOrNothing(db, [&] {
+        db->Execute(hidden ? QStringLiteral("UPDATE [Lists] SET [Flags] = COALESCE([Flags], 0) | 1 WHERE [ID] = ?")
+                           : QStringLiteral("UPDATE [Lists] SET [Flags] = COALESCE([Flags], 0) & ~1 WHERE [ID] = ?"),
+            {listId});
+        return true;
+    });
+}
+
+bool CBrowserClipboard::CutList(int code, const QString& label)
+{
+    const int listId = ListIdOf(code);
+    if (listId <= 0 || !CommitPendingDelete())
+        return false;
+    if (!SetListHidden(listId, true))
+        return false;
+    CopyItem(code, label);
+    m_lastOperation = kOpCut;
+    m_keepName = true;
+    m_pendingCode = code;
+    m_lastCode = 0;
+    return true;
+}
+
+bool CBrowserClipboard::DeleteList(int code, const QString& label)
+{
+    if (!CutList(code, label))
+        return false;
+    m_lastOperation = kOpDeleted;
+    m_keepName = false;
+    return true;
+}
+
+bool CBrowserClipboard::CommitPendingDelete()
+{
+    if (m_pendingCode != 0) {
+        DbDatabase* db = m_doc.GetDatabase();
+        const int listId = ListIdOf(m_pendingCode);
+        const bool deleted = db && RunAllOrNothing(db, [&] {
+            db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ?"), {listId});
+            db->Execute(QStringLiteral("DELETE FROM [Lists] WHERE [ID] = ?"), {listId});
+            return true;
+        });
+        if (!deleted)
+            return false;
+        m_pendingCode = 0;
+    }
+    m_lastOperation = kOpNone;
+    m_lastCode = 0;
+    m_clipboardCode = 0;
+    m_clipboardLabel.clear();
+    m_keepName = false;
+    m_lastPasteMadeList = false;
+    return true;
+}
+
+bool CBrowserClipboard::CanDropOn(int targetCode, int type)
+{
+    if (!IsPackedCode(targetCode)) {
+        const int code = targetCode;
+        if (code >= kKindIndividual && code <= kKindEventTag)
+            return false;
+        if (RefTypeGroup(code) == kGroupFolder)
+            return code == FolderCode(type);
+        if (RefTypeGroup(code) == kGroupMarked)
+            return code == MarkedListCode(type) && type != kKindNote && type != kKindEventTag;
+        if (RefTypeGroup(code) == kGroupBrowse)
+            return code == BrowseListCode(type) && type != kKindFamily && type != kKindNote && type != kKindEvent;
+        if (code == kCodeRecords || (code >= kCodeFlagsGroup && code <= kCodeRoles) || code == kCodeSpecialLists
+            || code == kCodeHistory)
+            return false;
+        if (code == kCodeBrowseLists)
+            return type != kKindFamily && type != kKindNote && type != kKindEvent && type != kKindEventTag;
+        if (code == kCodeMarkedGroup)
+            return type != kKindNote && type != kKindEventTag;
+        return true;
+    }
+    int id = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(targetCode, &id, &subtype);
+    switch (subtype) {
+    case kSubtypeUserList: return RecordTypeOfCode(m_doc, targetCode) == type;
+    case kSubtypeObjective: return type == kKindObjective;
+    case kSubtypeIndividualFlag: return type == kKindIndividual;
+    case kSubtypePlaceFlag: return type == kKindPlace;
+    case kSubtypeMediaFlag: return type == kKindMedia;
+    case kSubtypeRoleKind: return type == kKindEventTag && (id == 3 || id == 4 || id == 5 || id == 6 || id == 11);
+    default: return true;
+    }
+}
+
+bool CBrowserClipboard::CanPaste(int targetCode, const CopiedRecords* copies, bool copiesRemoved, bool readOnly)
+{
+    if (readOnly)
+        return false;
+    if (m_clipboardCode < 1 || m_lastOperation == kOpDeleted)
+        return copies && !copies->isEmpty() && !copiesRemoved && CanDropOn(targetCode, copies->recordType);
+    return targetCode == m_clipboardCode || CanDropOn(targetCode, RecordTypeOfCode(m_doc, m_clipboardCode));
+}
+
+QList<ListMember> CBrowserClipboard::SourceMembers(
+    const CopiedRecords* copies, int* sourceType, QString* letter, QString* name)
+{
+    if (m_clipboardCode < 1 || m_lastOperation == kOpDeleted) {
+        if (!copies)
+            return {};
+        *sourceType = copies->recordType;
+        *letter = copies->letter.isEmpty() ? QString(RecordKindLetter(copies->recordType)) : copies->letter;
+        *name = StripTrailingNumberInParens(copies->categoryName);
+        return WithoutRepeats(copies->members);
+    }
+    *sourceType = RecordTypeOfCode(m_doc, m_clipboardCode);
+    *letter = RefTypeLetterOfCode(m_doc, m_clipboardCode);
+    if (letter->isEmpty() || *letter == QLatin1String("?") || *letter == QLatin1String("L"))
+        *letter = QString(RecordKindLetter(*sourceType));
+    *name = m_clipboardLabel;
+    if (const int listId = ListIdOf(m_clipboardCode))
+        *name = ListName(listId);
+    return WithoutRepeats(CategoryMembers(m_doc, m_clipboardCode));
+}
+
+CBrowserClipboard::PastePlan CBrowserClipboard::PlanPaste(int targetCode, const CopiedRecords* copies)
+{
+    PastePlan plan;
+    const bool fromCopies = m_clipboardCode < 1 || m_lastOperation == kOpDeleted;
+    QString sourceName;
+    if (fromCopies) {
+        plan.sourceType = copies ? copies->recordType : 0;
+        plan.sourceLetter = copies ? copies->letter : QString();
+        sourceName = copies ? StripTrailingNumberInParens(copies->categoryName) : QString();
+    } else {
+        plan.sourceType = RecordTypeOfCode(m_doc, m_clipboardCode);
+        plan.sourceLetter = RefTypeLetterOfCode(m_doc, m_clipboardCode);
+        sourceName = ListIdOf(m_clipboardCode) ? ListName(ListIdOf(m_clipboardCode)) : m_clipboardLabel;
+    }
+    const int type = plan.sourceType;
+    plan.image = type > 5 ? type - 6 : 13;
+    plan.targetCode = targetCode;
+    int id = 0;
+    int subtype = -1;
+    DecodeRefTypeCode(targetCode, &id, &subtype);
+    const int prompt = fromCopies ? 669 : 662;
+    if (targetCode == m_clipboardCode && !fromCopies) {
+        plan.kind = Target::NewList;
+    } else if (IsPackedCode(targetCode) && subtype >= kSubtypeIndividualFlag && subtype <= kSubtypeRoleKind) {
+        if (FlagSubtypeOfType(type) == subtype) {
+            plan.kind = Target::Flag;
+            plan.promptId = prompt;
+            plan.image = 34 + subtype - kSubtypeIndividualFlag;
+        }
+    } else if (!IsPackedCode(targetCode) && targetCode >= kCodeBrowseLists && targetCode <= BrowseListCode(kKindEventTag)) {
+        plan.kind = Target::BrowseList;
+        plan.targetCode = BrowseListCode(type);
+        plan.promptId = prompt + 1;
+        plan.image = type + 35;
+    } else if (!IsPackedCode(targetCode) && targetCode >= kCodeMarkedGroup && targetCode <= MarkedListCode(kKindEventTag)) {
+        plan.kind = Target::Marked;
+        plan.targetCode = MarkedListCode(type);
+        plan.promptId = prompt + 2;
+        plan.image = type + 16;
+    } else if (IsPackedCode(targetCode) && subtype == kSubtypeUserList && RecordTypeOfCode(m_doc, targetCode) == type) {
+        plan.kind = Target::ExistingList;
+        plan.promptId = prompt + 3;
+    }
+    if (plan.kind == Target::NewList) {
+        plan.nameRequired = true;
+        plan.name = m_keepName && m_pendingCode != 0 ? sourceName : MakeUniqueListName(sourceName);
+    } else {
+        plan.nameRequired = false;
+        plan.name = plan.kind == Target::ExistingList ? ListName(id) : QString();
+    }
+    return plan;
+}
+
+int CBrowserClipboard::CheckNewListName(const QString& name)
+{
+    for (const QString& reserved : m_reservedNames) {
+        if (name.compare(reserved, Qt::CaseInsensitive) == 0)
+            return kMsgNameTaken;
+    }
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db)
+        return kMsgNameTaken;
+    const int pendingList = m_keepName ? ListIdOf(m_pendingCode) : 0;
+    const int holder = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = ? AND [ID] <> ? LIMIT 1"),
+                             {name, pendingList})
+                           .toInt();
+    return holder != 0 ? kMsgNameTaken : 0;
+}
+
+QList<ListMember> CBrowserClipboard::TargetMembers(Target kind, int targetCode, int sourceType)
+{
+    switch (kind) {
+    case Target::ExistingList:
+    case Target::NewList: return CategoryMembers(m_doc, targetCode);
+    case Target::Flag:
+    case Target::Marked:
+    case Target::BrowseList: return AsRecords(CategoryMembers(m_doc, targetCode));
+    }
+    Q_UNUSED(sourceType);
+    return {};
+}
+
+bool CBrowserClipboard::ApplyChange(Target kind, int targetCode, int sourceType, const QString& letter,
+    const QList<ListMember>& add, const QList<ListMember>& remove)
+{
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db)
+        return false;
+    int id = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(targetCode, &id, &subtype);
+    switch (kind) {
+    case Target::NewList:
+    case Target::ExistingList:
+        return RunAllOrNothing(db, [&] {
+            for (const ListMember& member : remove)
+                db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ? AND [Ref Type] = ?"
+                                           " AND [Ref] = ? AND COALESCE([Ref2], 0) = ?"),
+                    {id, letter, member.ref, member.ref2});
+            for (const ListMember& member : add)
+                db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description])"
+                                           " VALUES (?, ?, ?, ?, ?)"),
+                    {id, letter, member.ref, member.ref2, TextOrNull(member.description)});
+            return true;
+        });
+    case Target::Flag: {
+        const bool done = RunAllOrNothing(db, [&] {
+            for (const ListMember& member : remove)
+                WriteFlag(*db, subtype, id, member.ref, false);
+            for (const ListMember& member : add)
+                WriteFlag(*db, subtype, id, member.ref, true);
+            return true;
+        });
+        if (done && subtype == kSubtypeRoleKind)
+            m_doc.SetEventTagsStale();
+        return done;
+    }
+    case Target::Marked: {
+        const int viewKind = ViewKindOfRefType(sourceType);
+        for (const ListMember& member : remove)
+            m_doc.SetRecordMark(member.ref, viewKind, CRecordsetOwner::kMarkRemove);
+        for (const ListMember& member : add)
+            m_doc.SetRecordMark(member.ref, viewKind, CRecordsetOwner::kMarkAdd);
+        m_doc.RefreshMarkedLists();
+        return true;
+    }
+    case Target::BrowseList: {
+        CMemorySet* list = m_doc.GetMemorySet(targetCode);
+        if (!list)
+            return false;
+        QSet<int> dropped;
+        for (const ListMember& member : remove)
+            dropped.insert(member.ref);
+        QList<CMemorySet::Row> rows;
+        for (int n = 1; n <= int(list->GetIDs().size()); ++n) {
+            if (!dropped.contains(list->GetRow(n).id))
+                rows.append(list->GetRow(n));
+        }
+        for (const ListMember& member : add)
+            rows.append({member.ref, QString(), QString(), QString()});
+        list->SetRowCount(int(rows.size()));
+        for (int n = 0; n < rows.size(); ++n)
+            list->SetRow(n + 1, rows.at(n).id, rows.at(n).name, rows.at(n).surname, rows.at(n).description);
+        list->m_UpdateOptions &= ~CMemorySet::kNamesLoaded;
+        list->m_RecordKind = sourceType;
+        return true;
+    }
+    }
+    return false;
+}
+
+CBrowserClipboard::PasteResult CBrowserClipboard::Paste(
+    const PastePlan& plan, int operation, const QString& name, const CopiedRecords* copies)
+{
+    PasteResult result;
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db || operation < kPasteReplace || operation > kPasteRemove)
+        return result;
+    int sourceType = 0;
+    QString letter;
+    QString sourceName;
+    const QList<ListMember> source = SourceMembers(copies, &sourceType, &letter, &sourceName);
+    const bool fromCut = m_keepName && m_pendingCode != 0 && m_clipboardCode == m_pendingCode;
+
+    if (plan.kind == Target::NewList) {
+        const QString listName = name.trimmed();
+        if (listName.isEmpty())
+            return result;
+        if (const int message = CheckNewListName(listName)) {
+            result.messageId = message;
+            return result;
+        }
+        int listId = 0;
+        try {
+            const bool done = RunAllOrNothing(db, [&] {
+                if (fromCut) {
+                    // The cut list moves: it takes the new name and is shown again.
+                    listId = ListIdOf(m_pendingCode);
+                    db->Execute(QStringLiteral("UPDATE [Lists] SET [Name] = ?, [Flags] = COALESCE([Flags], 0) & ~1"
+                                               " WHERE [ID] = ?"),
+                        {listName, listId});
+                    return true;
+                }
+                db->Execute(QStringLiteral("INSERT INTO [Lists] ([Name], [Ref Type], [Flags]) VALUES (?, ?, 0)"),
+                    {listName, letter});
+                listId = int(db->GetLastInsertRowId());
+                for (const ListMember& member : source)
+                    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description])"
+                                               " VALUES (?, ?, ?, ?, ?)"),
+                        {listId, letter, member.ref, member.ref2, TextOrNull(member.description)});
+                return true;
+            });
+            if (!done) {
+                result.error = QStringLiteral("The list could not be written.");
+                return result;
+            }
+        } catch (const DbException& error) {
+            result.error = error.GetDescription();
+            return result;
+        }
+        if (fromCut)
+            m_pendingCode = 0;
+        result.ok = true;
+        result.targetCode = EncodeRefTypeCode(listId, kSubtypeUserList);
+        m_lastPasteMadeList = true;
+    } else {
+        const QList<ListMember> effective = plan.kind == Target::ExistingList ? source : AsRecords(source);
+        const QList<ListMember> before = TargetMembers(plan.kind, plan.targetCode, sourceType);
+        QList<ListMember> add;
+        QList<ListMember> remove;
+        PlanSetOperation(before, effective, operation, &add, &remove);
+        const QString targetLetter
+            = plan.kind == Target::ExistingList ? RefTypeLetterOfCode(m_doc, plan.targetCode) : letter;
+        bool done = false;
+        try {
+            done = RunAllOrNothing(db, [&] {
+                if (!ApplyChange(plan.kind, plan.targetCode, sourceType,
+                        targetLetter.isEmpty() ? letter : targetLetter, add, remove))
+                    return false;
+                // A cut list whose members went to another target is shown
+                // again rather than left hidden for a later delete.
+                if (fromCut)
+                    db->Execute(QStringLiteral("UPDATE [Lists] SET [Flags] = COALESCE([Flags], 0) & ~1 WHERE [ID] = ?"),
+                        {ListIdOf(m_pendingCode)});
+                return true;
+            });
+        } catch (const DbException& error) {
+            result.error = error.GetDescription();
+            return result;
+        }
+        if (!done) {
+            result.error = QStringLiteral("The records could not be written.");
+            return result;
+        }
+        if (fromCut)
+            m_pendingCode = 0;
+        m_undoKind = plan.kind;
+        m_undoType = sourceType;
+        m_undoLetter = targetLetter.isEmpty() ? letter : targetLetter;
+        m_undoMembers = before;
+        m_lastPasteMadeList = false;
+        result.ok = true;
+        result.targetCode = plan.targetCode;
+    }
+    m_pendingCode = fromCut ? 0 : m_pendingCode;
+    m_lastCode = result.targetCode;
+    m_lastOperation = kOpPasted;
+    return result;
+}
+
+bool CBrowserClipboard::Undo()
+{
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db || m_lastOperation == kOpNone)
+        return false;
+    switch (m_lastOperation) {
+    case kOpCut:
+    case kOpDeleted: {
+        if (m_pendingCode == 0 || !SetListHidden(ListIdOf(m_pendingCode), false))
+            return false;
+        m_lastCode = m_pendingCode;
+        m_pendingCode = 0;
+        m_clipboardCode = 0;
+        m_clipboardLabel.clear();
+        m_keepName = false;
+        m_lastPasteMadeList = true;
+        m_lastOperation = kOpPasted;
+        return true;
+    }
+    case kOpPasted:
+    case kOpCreated: {
+        if (m_lastPasteMadeList) {
+            const int code = m_lastCode;
+            const int listId = ListIdOf(code);
+            if (listId <= 0 || !SetListHidden(listId, true))
+                return false;
+            m_clipboardCode = code;
+            m_clipboardLabel = ListName(listId);
+            m_keepName = true;
+            m_pendingCode = code;
+            m_lastCode = 0;
+            m_lastOperation = kOpCut;
+            return true;
+        }
+        // The target's members as they were before the paste.
+        const QList<ListMember> now = TargetMembers(m_undoKind, m_lastCode, m_undoType);
+        QList<ListMember> add;
+        QList<ListMember> remove;
+        PlanSetOperation(now, m_undoMembers, kPasteReplace, &add, &remove);
+        bool done = false;
+        try {
+            done = RunAllOrNothing(
+                db, [&] { return ApplyChange(m_undoKind, m_lastCode, m_undoType, m_undoLetter, add, remove); });
+        } catch (const DbException&) {
+            done = false;
+        }
+        if (!done)
+            return false;
+        m_lastOperation = kOpNone;
+        return true;
+    }
+    case kOpRenamed: {
+        const int listId = ListIdOf(m_lastCode);
+        const QString current = ListName(listId);
+        const bool done = RunAllOrNothing(db, [&] {
+            db->Execute(QStringLiteral("UPDATE [Lists] SET [Name] = ? WHERE [ID] = ?"), {m_previousName, listId});
+            return true;
+        });
+        if (!done)
+            return false;
+        m_previousName = current;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CBrowserClipboard::RemoveFromCategory(int code, const QList<ListMember>& members)
+{
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db || members.isEmpty())
+        return false;
+    Target kind = Target::ExistingList;
+    switch (RefTypeGroup(code)) {
+    case kGroupUserList: kind = Target::ExistingList; break;
+    case kGroupOtherPacked: kind = Target::Flag; break;
+    case kGroupMarked: kind = Target::Marked; break;
+    case kGroupBrowse:
+    case kGroupInMemory:
+        if (code == kCodeHistory || !m_doc.GetMemorySet(code))
+            return false;
+        kind = Target::BrowseList;
+        break;
+    default: return false;
+    }
+    const int type = RecordTypeOfCode(m_doc, code);
+    const QString letter = RefTypeLetterOfCode(m_doc, code);
+    const QList<ListMember> remove = kind == Target::ExistingList ? WithoutRepeats(members) : AsRecords(members);
+    try {
+        return RunAllOrNothing(db, [&] { return ApplyChange(kind, code, type, letter, {}, remove); });
+    } catch (const DbException&) {
+        return false;
+    }
+}
+
+int CBrowserClipboard::CreateList(const QString& letter, const QString& baseName)
+{
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db || !CommitPendingDelete())
+        return 0;
+    QString typeLetter = letter;
+    if (typeLetter.isEmpty() || typeLetter == QLatin1String("L") || typeLetter == QLatin1String("?"))
+        typeLetter = QStringLiteral("I");
+    const QString name = MakeUniqueListName(baseName);
+    int listId = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        db->Execute(QStringLiteral("INSERT INTO [Lists] ([Name], [Ref Type], [Flags]) VALUES (?, ?, 0)"), {name, typeLetter});
+        listId = int(db->GetLastInsertRowId());
+        return true;
+    });
+    if (!done)
+        return 0;
+    m_lastCode = EncodeRefTypeCode(listId, kSubtypeUserList);
+    m_lastOperation = kOpCreated;
+    m_lastPasteMadeList = true;
+    return m_lastCode;
+}
+
+bool CBrowserClipboard::RenameList(int code, const QString& name, int* messageId)
+{
+    if (messageId)
+        *messageId = 0;
+    DbDatabase* db = m_doc.GetDatabase();
+    const int listId = ListIdOf(code);
+    const QString newName = name.trimmed();
+    if (!db || listId <= 0 || newName.isEmpty())
+        return false;
+    const int holder = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = ? AND [ID] <> ? LIMIT 1"),
+                             {newName, listId})
+                           .toInt();
+    if (holder != 0) {
+        if (messageId)
+            *messageId = kMsgNameTaken;
+        return false;
+    }
+    if (!CommitPendingDelete())
+        return false;
+    const QString oldName = ListName(listId);
+    const bool done = RunAllOrNothing(db, [&] {
+        db->Execute(QStringLiteral("UPDATE [Lists] SET [Name] = ? WHERE [ID] = ?"), {newName, listId});
+        return true;
+    });
+    if (!done)
+        return false;
+    m_previousName = oldName;
+    m_lastCode = code;
+    m_lastOperation = kOpRenamed;
+    return true;
+}
+
+QString CBrowserClipboard::MakeUniqueListName(const QString& name)
+{
+    QString base = name.trimmed();
+    for (const QString& reserved : m_reservedNames) {
+        if (base.compare(reserved, Qt::CaseInsensitive) == 0) {
+            base += QLatin1Char('1');
+            break;
+        }
+    }
+    DbDatabase* db = m_doc.GetDatabase();
+    if (!db)
+        return base;
+    const auto taken = [db](const QString& candidate) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {candidate}).toInt() > 0;
+    };
+    QString candidate = base;
+    // The user's own digits stay: a number in parentheses is added instead.
+    for (int n = 1; taken(candidate); ++n)
+        candidate = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    return candidate;
+}

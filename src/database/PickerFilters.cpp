@@ -1,0 +1,212 @@
+#include "database/PickerFilters.h"
+
+#include "foundation/NumberCondition.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/LikePattern.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// An ID typed into an ID filter; 0 when the text is no number.
+int TypedId(const QString& text)
+{
+    bool ok = false;
+    const int id = text.trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+QString PrefixPattern(const QString& text)
+{
+    return EscapeLikeLiteral(text) + QLatin1Char('%');
+}
+
+QHash<int, int> CountsBy(DbDatabase& db, const QString& sql)
+{
+    QHash<int, int> counts;
+    for (const QVariantList& row : db.Query(sql))
+        counts.insert(row.value(0).toInt(), row.value(1).toInt());
+    return counts;
+}
+
+bool HasEveryFlag(DbDatabase& db, const QString& table, const QString& column, int id, const QList<int>& flags)
+{
+    for (int flag : flags) {
+        if (db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1] WHERE [%2] = ? AND [Flag ID] = ?").arg(table, column),
+                  {id, flag})
+                .toInt()
+            == 0)
+            return false;
+    }
+    return true;
+}
+
+QList<int> Ids(const QList<QVariantList>& rows)
+{
+    QList<int> ids;
+    ids.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        ids.append(row.value(0).toInt());
+    return ids;
+}
+
+} // namespace
+
+QList<int> FindContactGroups(DbDatabase& db, const ContactGroupFilter& filter)
+{
+    QString sql = QStringLiteral("SELECT [ID], [Place] FROM [Contacts] WHERE [Group] <> 0");
+    QVariantList params;
+    if (!filter.idText.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND [ID] = ?");
+        params.append(TypedId(filter.idText));
+    } else if (!filter.nameText.isEmpty()) {
+        sql += (filter.byAddress ? QStringLiteral(" AND [Address 1] LIKE ?") : QStringLiteral(" AND [Name] LIKE ?"))
+            + QString::fromLatin1(kLikeEscapeClause);
+        params.append(PrefixPattern(filter.nameText));
+    }
+    sql += QStringLiteral(" ORDER BY [ID]");
+    const QString condition = filter.linksCount.trimmed();
+    const QHash<int, int> links = condition.isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT [Contact Ref], count(*) FROM [Contact Links] GROUP BY [Contact Ref]"));
+    QList<int> ids;
+    for (const QVariantList& row : db.Query(sql, params)) {
+        const int id = row.value(0).toInt();
+        if (filter.placeId != 0 && row.value(1).toInt() != filter.placeId)
+            continue;
+        if (!condition.isEmpty() && !MatchNumberCondition(links.value(id), condition))
+            continue;
+        ids.append(id);
+    }
+    return ids;
+}
+
+QString PlaceFullName(DbDatabase& db, int nameId)
+{
+    QStringList parts;
+    QSet<int> seen;
+    // A damaged chain of parents must not loop.
+    for (int id = nameId; id > 0 && !seen.contains(id);) {
+        seen.insert(id);
+        const QVariantList row
+            = db.Query(QStringLiteral("SELECT [Name], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id}).value(0);
+        if (row.isEmpty())
+            break;
+        parts.append(row.value(0).toString());
+        id = row.value(1).toInt();
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QList<int> FindPlaceNames(DbDatabase& db, const PlaceNameFilter& filter)
+{
+    QString sql = QStringLiteral("SELECT n.[ID], n.[Place ID], n.[Level], n.[Parent ID], p.[Type]"
+                                 " FROM [Place Names] n LEFT JOIN [Places] p ON p.[ID] = n.[Place ID] WHERE 1");
+    QVariantList params;
+    const QString head = filter.nameText.section(QLatin1Char(','), 0, 0).trimmed();
+    const bool wholeText = filter.nameText.contains(QLatin1Char(','));
+    if (!filter.idText.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND n.[Place ID] = ?");
+        params.append(TypedId(filter.idText));
+    } else if (!head.isEmpty()) {
+        sql += QStringLiteral(" AND n.[Name] LIKE ?") + QString::fromLatin1(kLikeEscapeClause);
+        params.append(PrefixPattern(head));
+    }
+    if (filter.standardNames == 1)
+        sql += QStringLiteral(" AND COALESCE(n.[Flags], 0) % 2 = 1");
+    else if (filter.standardNames == 2)
+        sql += QStringLiteral(" AND COALESCE(n.[Flags], 0) % 2 = 0");
+    sql += QStringLiteral(" AND COALESCE(n.[Level], 0) BETWEEN ? AND ?");
+    params << filter.lowestLevel << filter.highestLevel;
+    if (filter.parentId != 0) {
+        sql += QStringLiteral(" AND n.[Parent ID] = ?");
+        params.append(filter.parentId);
+    }
+    if (filter.level > 0) {
+        sql += QStringLiteral(" AND n.[Level] = ?");
+        params.append(filter.level);
+    }
+    if (filter.placeType > 0) {
+        sql += QStringLiteral(" AND p.[Type] = ?");
+        params.append(filter.placeType - 1);
+    }
+    sql += filter.sortByName ? QStringLiteral(" ORDER BY n.[Name]") : QStringLiteral(" ORDER BY n.[Place ID]");
+    if (filter.descending)
+        sql += QStringLiteral(" DESC");
+    sql += QStringLiteral(", n.[ID]");
+
+    const QString namesCondition = filter.namesCount.trimmed();
+    const QString subCondition = filter.subPlacesCount.trimmed();
+    const QHash<int, int> names = namesCondition.isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT [Place ID], count(*) FROM [Place Names] GROUP BY [Place ID]"));
+    const QHash<int, int> subPlaces = subCondition.isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT parent.[Place ID], count(DISTINCT child.[Place ID]) FROM [Place Names] child"
+                                      " JOIN [Place Names] parent ON parent.[ID] = child.[Parent ID]"
+                                      " GROUP BY parent.[Place ID]"));
+    QList<int> ids;
+    for (const QVariantList& row : db.Query(sql, params)) {
+        const int nameId = row.value(0).toInt();
+        const int placeId = row.value(1).toInt();
+        if (!namesCondition.isEmpty() && !MatchNumberCondition(names.value(placeId), namesCondition))
+            continue;
+        if (!subCondition.isEmpty() && !MatchNumberCondition(subPlaces.value(placeId), subCondition))
+            continue;
+        if (filter.withinId > 0) {
+            bool within = false;
+            QSet<int> seen;
+            for (int parent = row.value(3).toInt(); parent > 0 && !seen.contains(parent);) {
+                if (parent == filter.withinId) {
+                    within = true;
+                    break;
+                }
+                seen.insert(parent);
+                parent = db.QueryValue(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {parent}).toInt();
+            }
+            if (!within)
+                continue;
+        }
+        if (!filter.flags.isEmpty()
+            && !HasEveryFlag(db, QStringLiteral("Place Flags"), QStringLiteral("Place ID"), placeId, filter.flags))
+            continue;
+        if (wholeText && !PlaceFullName(db, nameId).startsWith(filter.nameText.trimmed(), Qt::CaseInsensitive))
+            continue;
+        ids.append(nameId);
+    }
+    return ids;
+}
+
+QList<int> FindMedia(DbDatabase& db, const MediaFilter& filter)
+{
+    QString sql = QStringLiteral("SELECT [ID] FROM [Multimedia] WHERE 1");
+    QVariantList params;
+    if (!filter.idText.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND [ID] = ?");
+        params.append(TypedId(filter.idText));
+    } else if (!filter.nameText.isEmpty()) {
+        sql += (filter.field == 1 ? QStringLiteral(" AND substr([Title], 1, 100) LIKE ?") : QStringLiteral(" AND [Name] LIKE ?"))
+            + QString::fromLatin1(kLikeEscapeClause);
+        params.append(PrefixPattern(filter.nameText));
+    }
+    if (filter.mediaType >= 0) {
+        sql += QStringLiteral(" AND [Media Type] = ?");
+        params.append(filter.mediaType);
+    }
+    sql += QStringLiteral(" ORDER BY [ID]");
+    const QString condition = filter.linksCount.trimmed();
+    const QHash<int, int> links = condition.isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT [Multimedia Ref], count(*) FROM [Multimedia Link] GROUP BY [Multimedia Ref]"));
+    QList<int> ids;
+    for (int id : Ids(db.Query(sql, params))) {
+        if (!condition.isEmpty() && !MatchNumberCondition(links.value(id), condition))
+            continue;
+        if (!filter.flags.isEmpty()
+            && !HasEveryFlag(db, QStringLiteral("Media Flags"), QStringLiteral("Media ID"), id, filter.flags))
+            continue;
+        ids.append(id);
+    }
+    return ids;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class DbDatabase;
+
+// The record filters of the pickers as plain queries: what a picker lists
+// for the filters the user set. Typed texts reach SQL only as bound
+// parameters, and a typed prefix is matched literally (LIKE's own wildcards
+// escaped), never as part of the statement.
+//
+// Guarantees:
+// - The database is only read.
+// - Results come in the order given (by ID unless stated).
+
+// Contact groups: the contacts whose [Group] is set.
+struct ContactGroupFilter
+{
+    QString idText;       // a number: only that ID
+    QString nameText;     // a prefix of the name, or of [Address 1] with byAddress
+    bool byAddress = false;
+    int placeId = 0;      // 0: any place
+    QString linksCount;   // a number condition on the contact's links
+};
+QList<int> FindContactGroups(DbDatabase& db, const ContactGroupFilter& filter);
+
+// Place names: the name rows a place picker lists.
+struct PlaceNameFilter
+{
+    QString idText;        // a number: the names of that place
+    QString nameText;      // a prefix; text after a comma must match the full name
+    int standardNames = 0; // 1 standard names only, 2 other names only
+    int lowestLevel = 1;
+    int highestLevel = 6;
+    int parentId = 0;      // only names with this parent name
+    int level = 0;         // 1 and up: only names of that level
+    int placeType = 0;     // 1 and up: places of type placeType - 1
+    int withinId = 0;      // only names below this name
+    QString namesCount;    // number conditions on the place
+    QString subPlacesCount;
+    QList<int> flags;      // the place carries every one
+    bool sortByName = false;
+    bool descending = false;
+};
+// The matching name-row IDs.
+QList<int> FindPlaceNames(DbDatabase& db, const PlaceNameFilter& filter);
+// The full name of a name row: its name and its parents' names, joined by
+// ", " from the row up.
+QString PlaceFullName(DbDatabase& db, int nameId);
+
+// Media records.
+struct MediaFilter
+{
+    QString idText;
+    QString nameText;   // a prefix of the field chosen
+    int field = 0;      // 0 [Name], 1 [Title] (its first 100 characters)
+    int mediaType = -1; // -1 any
+    QList<int> flags;   // the media record carries every one
+    QString linksCount; // a number condition on the record's links
+};
+QList<int> FindMedia(DbDatabase& db, const MediaFilter& filter);

@@ -1,0 +1,225 @@
+#include "shell/DataListModel.h"
+
+#include "database/BrowserCategories.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/RecordKinds.h"
+
+#include <QCollator>
+#include <QFont>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int kStrIdHeading = 1796;
+constexpr int kStrGivenFirst = 41833;
+
+} // namespace
+
+CDataListModel::CDataListModel(CTamrixDoc& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document)
+{
+}
+
+void CDataListModel::LoadCategory(int code)
+{
+    beginResetModel();
+    m_code = code;
+    m_recordType = RecordTypeOfCode(m_document, code);
+    if (code == kCodeLists || RefTypeGroup(code) == kGroupFolder)
+        m_recordType = kKindList;
+    const QList<ListMember> members = CategoryMembers(m_document, code);
+    m_ids.clear();
+    m_ref2.clear();
+    m_rowTexts.clear();
+    m_ids.reserve(members.size());
+    for (const ListMember& member : members) {
+        m_ids.append(member.ref);
+        m_ref2.append(member.ref2);
+        m_rowTexts.append(member.description);
+    }
+    m_columns.clear();
+    m_headings = ColumnHeadingsOfType(m_recordType);
+    m_givenFirst = false;
+    if (!IsSortable(m_sortColumn)) {
+        m_sortColumn = 0;
+        m_descending = false;
+    }
+    if (m_recordType == kCodeHistory)
+        m_descending = false;
+    ApplySort();
+    endResetModel();
+}
+
+bool CDataListModel::IsSortable(int column) const
+{
+    if (m_recordType == kCodeHistory || column < 0 || column >= columnCount())
+        return false;
+    if (RefTypeGroup(m_code) == kGroupMarked)
+        return column <= 1;
+    return true;
+}
+
+const QHash<int, QString>& CDataListModel::Column(int column) const
+{
+    auto it = m_columns.find(column);
+    if (it == m_columns.end())
+        it = m_columns.insert(column, ColumnTextsOfType(m_document, m_recordType, column, m_givenFirst));
+    return it.value();
+}
+
+void CDataListModel::ApplySort()
+{
+    // Rows keep their category order for the history; else ascending by the
+    // sort column, ties by id. Descending is applied when rows are read.
+    if (m_recordType == kCodeHistory)
+        return;
+    QList<int> order(m_ids.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (m_sortColumn == 0) {
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return m_ids.at(a) < m_ids.at(b); });
+    } else {
+        QList<QString> keys(m_ids.size());
+        const QHash<int, QString>& texts = Column(m_sortColumn);
+        for (int i = 0; i < m_ids.size(); ++i)
+            keys[i] = texts.contains(m_ids.at(i)) ? texts.value(m_ids.at(i)) : m_rowTexts.at(i);
+        QCollator collator(QLocale::c());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(true);
+        QList<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(keys.size());
+        for (const QString& key : keys)
+            sortKeys.append(collator.sortKey(key));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = sortKeys.at(a).compare(sortKeys.at(b));
+            return c != 0 ? c < 0 : m_ids.at(a) < m_ids.at(b);
+        });
+    }
+    QList<int> ids;
+    QList<int> ref2;
+    QList<QString> texts;
+    ids.reserve(order.size());
+    for (int i : order) {
+        ids.append(m_ids.at(i));
+        ref2.append(m_ref2.at(i));
+        texts.append(m_rowTexts.at(i));
+    }
+    m_ids = ids;
+    m_ref2 = ref2;
+    m_rowTexts = texts;
+}
+
+void CDataListModel::SetSortOrder(int column, bool descending)
+{
+    beginResetModel();
+    m_sortColumn = IsSortable(column) ? column : 0;
+    m_descending = m_recordType != kCodeHistory && descending;
+    ApplySort();
+    endResetModel();
+}
+
+bool CDataListModel::SortByColumn(int column)
+{
+    if (!IsSortable(column))
+        return false;
+    beginResetModel();
+    if (column == m_sortColumn) {
+        m_descending = !m_descending;
+        if (!m_descending && m_recordType == kKindIndividual && column == 1) {
+            m_givenFirst = !m_givenFirst;
+            m_columns.remove(1);
+            ApplySort();
+        }
+    } else {
+        m_sortColumn = column;
+        m_descending = false;
+        m_givenFirst = false;
+        m_columns.remove(1);
+        ApplySort();
+    }
+    endResetModel();
+    return true;
+}
+
+int CDataListModel::MemberIndex(int row) const
+{
+    if (row < 0 || row >= m_ids.size())
+        return -1;
+    return m_descending ? int(m_ids.size()) - 1 - row : row;
+}
+
+int CDataListModel::RecordIdOfRow(int row) const
+{
+    const int index = MemberIndex(row);
+    return index < 0 ? -1 : m_ids.at(index);
+}
+
+int CDataListModel::Ref2OfRow(int row) const
+{
+    const int index = MemberIndex(row);
+    return index < 0 ? 0 : m_ref2.at(index);
+}
+
+QString CDataListModel::TextOfRow(int row, int column) const
+{
+    const int index = MemberIndex(row);
+    if (index < 0)
+        return QString();
+    const int id = m_ids.at(index);
+    if (column == 0)
+        return QString::number(id);
+    const QHash<int, QString>& texts = Column(column);
+    const auto it = texts.constFind(id);
+    if (it != texts.constEnd())
+        return it.value();
+    return column == 1 ? m_rowTexts.at(index) : QString();
+}
+
+int CDataListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_ids.isEmpty() ? 1 : int(m_ids.size());
+}
+
+int CDataListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1 + int(m_headings.size());
+}
+
+QVariant CDataListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || m_ids.isEmpty())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return TextOfRow(index.row(), index.column());
+    if (role == Qt::FontRole && (m_recordType == kKindIndividual || m_recordType == 1)) {
+        const int viewKind = ViewKindOfRefType(m_recordType);
+        if (m_document.SetRecordMark(RecordIdOfRow(index.row()), viewKind, 4)) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == 0)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return QVariant();
+}
+
+QVariant CDataListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QVariant();
+    if (section == 0)
+        return ResString(kStrIdHeading);
+    if (section - 1 >= m_headings.size())
+        return QVariant();
+    QString text = ResString(m_headings.at(section - 1));
+    if (m_recordType == kKindFamily)
+        text += section == 1 ? QStringLiteral(" 1") : QStringLiteral(" 2");
+    if (m_recordType == kKindIndividual && section == 1 && m_givenFirst)
+        text += QStringLiteral(" (%1)").arg(ResString(kStrGivenFirst));
+    return text;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/UpdatableView.h"
+
+#include <QSplitter>
+
+class CDataListView;
+class CDataTreeView;
+class CTamrixDoc;
+
+// The database browser window: the category tree beside the record list of
+// the chosen category, its caption naming the category and its row count.
+class CDatabaseBrowser : public QSplitter, public CUpdatableView
+{
+    Q_OBJECT
+public:
+    explicit CDatabaseBrowser(CTamrixDoc& document, QWidget* parent = nullptr);
+
+    CDataTreeView* tree() const { return m_tree; }
+    CDataListView* list() const { return m_list; }
+    CTamrixDoc& document() const { return m_document; }
+    void OnUpdate(QObject* sender, int hint, QObject* object) override;
+    // The caption: database, browser, category and its rows.
+    QString Caption() const;
+
+    // Registers the browser as the window of its view kind.
+    static void RegisterView();
+
+private:
+    void UpdateCaption();
+
+    CTamrixDoc& m_document;
+    CDataTreeView* m_tree = nullptr;
+    CDataListView* m_list = nullptr;
+};
