@@ -1,6 +1,8 @@
 #include "database/PickerFilters.h"
 
 #include "foundation/NumberCondition.h"
+#include "foundation/Phonetic.h"
+#include "foundation/TextFolding.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/LikePattern.h"
 
@@ -209,4 +211,132 @@ QList<int> FindMedia(DbDatabase& db, const MediaFilter& filter)
         ids.append(id);
     }
     return ids;
+}
+
+namespace {
+
+bool InWindow(int value, int from, int to)
+{
+    if (from == 0 && to == 0)
+        return true;
+    if (value == 0)
+        return false;
+    return (from == 0 || value >= from) && (to == 0 || value <= to);
+}
+
+bool SexPasses(const IndividualFilter& filter, const QString& sex)
+{
+    if (!(filter.female || filter.male || filter.unknown || filter.other))
+        return true;
+    const QChar first = sex.isEmpty() ? QChar() : sex.at(0).toUpper();
+    if (first == QLatin1Char('F'))
+        return filter.female;
+    if (first == QLatin1Char('M'))
+        return filter.male;
+    if (first == QLatin1Char('O'))
+        return filter.other;
+    return filter.unknown;
+}
+
+} // namespace
+
+QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& filter)
+{
+    // Candidates in order: (individual, name row).
+    QList<IndividualMatch> candidates;
+    const QString name = filter.nameText.trimmed();
+    if (!filter.idText.trimmed().isEmpty()) {
+        const int id = TypedId(filter.idText);
+        if (db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = ?"), {id}).toInt() > 0)
+            candidates.append({id, 0});
+    } else if (!name.isEmpty()) {
+        QString surname = name.section(QLatin1Char(','), 0, 0).trimmed();
+        QString given = name.contains(QLatin1Char(',')) ? name.section(QLatin1Char(','), 1).trimmed() : QString();
+        const QString surnameColumn = filter.ignoreDiacritics ? QStringLiteral("[Search Surname]") : QStringLiteral("[Surname]");
+        const QString givenColumn = filter.ignoreDiacritics ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
+        if (filter.ignoreDiacritics) {
+            surname = FoldAccents(surname);
+            given = FoldAccents(given);
+        }
+        const QString escape = QString::fromLatin1(kLikeEscapeClause);
+        QString sql = QStringLiteral("SELECT [Ind ID], [ID], COALESCE([Principal], 0) FROM [Individual Names] WHERE ");
+        QVariantList params;
+        if (given.isEmpty()) {
+            sql += QStringLiteral("(%1 LIKE ?%3 OR %2 LIKE ?%3)").arg(surnameColumn, givenColumn, escape);
+            params << PrefixPattern(surname) << PrefixPattern(surname);
+        } else {
+            sql += QStringLiteral("(%1 = ? AND %2 LIKE ?%3)").arg(surnameColumn, givenColumn, escape);
+            params << surname << PrefixPattern(given);
+        }
+        if (filter.soundsLike && !surname.isEmpty()) {
+            sql += QStringLiteral(" OR [Phonetic Surname] = ?");
+            params << QString(PhoneticKey(surname));
+        }
+        sql += QStringLiteral(" ORDER BY [Surname], [Name], [Ind ID], [ID]");
+        // Each individual once: its principal name when that matched, else
+        // the first matching name.
+        QHash<int, qsizetype> seen;
+        for (const QVariantList& row : db.Query(sql, params)) {
+            const IndividualMatch match{row.value(0).toInt(), row.value(1).toInt()};
+            const bool principal = row.value(2).toInt() != 0;
+            const auto it = seen.constFind(match.individual);
+            if (it == seen.constEnd()) {
+                seen.insert(match.individual, candidates.size());
+                candidates.append(match);
+            } else if (principal) {
+                candidates[it.value()] = match;
+            }
+        }
+    } else {
+        for (int id : Ids(db.Query(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] > 0 ORDER BY [ID]"))))
+            candidates.append({id, 0});
+    }
+
+    const QHash<int, int> parentFamilies = filter.parentFamilies.trimmed().isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT [Child Ref], count(*) FROM [Child to Family Links] GROUP BY [Child Ref]"));
+    const QHash<int, int> spouseFamilies = filter.spouseFamilies.trimmed().isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT [Spouse Ref], count(*) FROM [Spouse to Family Links] GROUP BY [Spouse Ref]"));
+    const QHash<int, int> children = filter.children.trimmed().isEmpty()
+        ? QHash<int, int>()
+        : CountsBy(db, QStringLiteral("SELECT s.[Spouse Ref], count(c.[ID]) FROM [Spouse to Family Links] s"
+                                      " JOIN [Child to Family Links] c ON c.[Family Ref] = s.[Family Ref]"
+                                      " GROUP BY s.[Spouse Ref]"));
+    QSet<int> partners;
+    if (filter.partnersOf != 0) {
+        for (const QVariantList& row : db.Query(
+                 QStringLiteral("SELECT o.[Spouse Ref] FROM [Spouse to Family Links] s JOIN [Spouse to Family Links] o"
+                                " ON o.[Family Ref] = s.[Family Ref] AND o.[Spouse Ref] <> s.[Spouse Ref] WHERE s.[Spouse Ref] = ?"),
+                 {filter.partnersOf}))
+            partners.insert(row.value(0).toInt());
+    }
+    QList<IndividualMatch> result;
+    for (const IndividualMatch& match : std::as_const(candidates)) {
+        const QVariantList person = db.Query(
+            QStringLiteral("SELECT COALESCE([From Date], 0), COALESCE([To Date], 0), [Sex] FROM [Individuals] WHERE [ID] = ?"),
+            {match.individual}).value(0);
+        if (person.isEmpty())
+            continue;
+        if (!InWindow(person.value(0).toInt(), filter.birthFrom, filter.birthTo)
+            || !InWindow(person.value(1).toInt(), filter.deathFrom, filter.deathTo)
+            || !SexPasses(filter, person.value(2).toString()))
+            continue;
+        if (filter.partnersOf != 0 && !partners.contains(match.individual))
+            continue;
+        if (!filter.parentFamilies.trimmed().isEmpty()
+            && !MatchNumberCondition(parentFamilies.value(match.individual), filter.parentFamilies.trimmed()))
+            continue;
+        if (!filter.spouseFamilies.trimmed().isEmpty()
+            && !MatchNumberCondition(spouseFamilies.value(match.individual), filter.spouseFamilies.trimmed()))
+            continue;
+        if (!filter.children.trimmed().isEmpty()
+            && !MatchNumberCondition(children.value(match.individual), filter.children.trimmed()))
+            continue;
+        if (!filter.flags.isEmpty()
+            && !HasEveryFlag(db, QStringLiteral("Individual Flags"), QStringLiteral("Ind ID"), match.individual, filter.flags))
+            continue;
+        result.append(match);
+    }
+    return result;
 }

@@ -60,3 +60,32 @@ struct MediaFilter
     QString linksCount; // a number condition on the record's links
 };
 QList<int> FindMedia(DbDatabase& db, const MediaFilter& filter);
+
+// Individuals: the name text is searched through every name of each
+// individual (surname, given names, or "surname, given" prefixes), each
+// individual listed once, with its principal name row when that matched.
+struct IndividualFilter
+{
+    QString idText;
+    QString nameText;
+    bool soundsLike = false;       // also names whose surname sounds alike
+    bool ignoreDiacritics = false; // compare the accent-free search forms
+    int birthFrom = 0, birthTo = 0; // sort-date window of [From Date]; 0: open
+    int deathFrom = 0, deathTo = 0; // of [To Date]
+    bool female = false, male = false, unknown = false, other = false;
+    QString parentFamilies;  // number conditions
+    QString spouseFamilies;
+    QString children;
+    QList<int> flags;        // the individual has every one
+    int partnersOf = 0;      // only the partners of this individual
+};
+struct IndividualMatch
+{
+    int individual = 0;
+    int nameRow = 0; // the name row that matched; 0 without a name search
+    friend bool operator==(const IndividualMatch& a, const IndividualMatch& b)
+    {
+        return a.individual == b.individual && a.nameRow == b.nameRow;
+    }
+};
+QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& filter);

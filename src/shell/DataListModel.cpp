@@ -43,10 +43,7 @@ void CDataListModel::LoadCategory(int code)
     m_columns.clear();
     m_headings = ColumnHeadingsOfType(m_recordType);
     m_givenFirst = false;
-    if (!IsSortable(m_sortColumn)) {
-        m_sortColumn = 0;
-        m_descending = false;
-    }
+    m_sortColumn = IsSortable(m_wantedColumn) ? m_wantedColumn : 0;
     if (m_recordType == kCodeHistory)
         m_descending = false;
     ApplySort();
@@ -114,7 +111,8 @@ void CDataListModel::ApplySort()
 void CDataListModel::SetSortOrder(int column, bool descending)
 {
     beginResetModel();
-    m_sortColumn = IsSortable(column) ? column : 0;
+    m_wantedColumn = column;
+    m_sortColumn = m_code < 0 || IsSortable(column) ? column : 0;
     m_descending = m_recordType != kCodeHistory && descending;
     ApplySort();
     endResetModel();
@@ -134,6 +132,7 @@ bool CDataListModel::SortByColumn(int column)
         }
     } else {
         m_sortColumn = column;
+        m_wantedColumn = column;
         m_descending = false;
         m_givenFirst = false;
         m_columns.remove(1);

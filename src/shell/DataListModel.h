@@ -65,6 +65,8 @@ private:
     QList<QString> m_rowTexts; // the in-memory lists' own names
     QList<int> m_headings;
     int m_sortColumn = 0;
+    // The column asked for last: each category sorts by it when it can.
+    int m_wantedColumn = 0;
     bool m_descending = false;
     bool m_givenFirst = false;
     mutable QHash<int, QHash<int, QString>> m_columns;

@@ -141,7 +141,7 @@ void CDataTreeView::SetItemCount(QTreeWidgetItem* item, int count)
 
 void CDataTreeView::Build()
 {
-    const QSignalBlocker blocker(this);
+    QSignalBlocker blocker(this);
     clear();
     QTreeWidgetItem* root = AddItem(nullptr, kCodeRoot, m_document.GetTitle(), 0);
 

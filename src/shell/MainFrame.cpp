@@ -1,4 +1,5 @@
 #include "shell/MainFrame.h"
+#include "shell/MainFrameCommands.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
@@ -191,6 +192,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     current() = this;
     UpdateLanguageIndicators();
     SetNewDeleteButtons(-1);
+    new CMainFrameCommands(*this);
 }
 
 CMainFrame::~CMainFrame()

@@ -1,0 +1,70 @@
+#include "ui/FolderDialog.h"
+
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
+#include "ui/FileDialogRules.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kStrCreateFolder = 2289;
+constexpr int kStrCannotCreate = 2293;
+constexpr int kStrIsAFile = 2294;
+constexpr int kStrTitle = 2556;
+
+} // namespace
+
+CFolderDialog::CFolderDialog(const QString& initialFolder, const QString& title, QWidget* parent)
+    : QFileDialog(parent)
+{
+    setObjectName(QStringLiteral("folderDialog"));
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::ShowDirsOnly);
+    setFileMode(QFileDialog::Directory);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setWindowTitle(title.isEmpty() ? ResString(kStrTitle) : title);
+    setLabelText(QFileDialog::Accept, tr("&Select"));
+    if (!initialFolder.isEmpty())
+        setDirectory(initialFolder);
+    m_folderPath = directory().absolutePath();
+}
+
+bool CFolderDialog::SelectPath(const QString& typed)
+{
+    const QString text = typed.trimmed().isEmpty() ? directory().absolutePath() : typed;
+    const FolderDecision decision = JudgeFolderPath(text, directory().absolutePath());
+    const auto tell = [this](const QString& message) {
+        if (m_tell)
+            m_tell(message);
+        else
+            ShowErrorText(message);
+    };
+    switch (decision.result) {
+    case FolderDecision::Empty: return false;
+    case FolderDecision::IsAFile: tell(decision.path + QLatin1Char('\n') + ResString(kStrIsAFile)); return false;
+    case FolderDecision::Missing: {
+        const QString question = decision.path + QLatin1Char('\n') + ResString(kStrCreateFolder);
+        if (!(m_ask ? m_ask(question) : AskYesNoText(question)))
+            return false;
+        if (!QDir().mkpath(decision.path)) {
+            tell(decision.path + QLatin1Char('\n') + ResString(kStrCannotCreate));
+            return false;
+        }
+        m_folderPath = decision.path.endsWith(QLatin1Char('/')) ? decision.path : decision.path + QLatin1Char('/');
+        return true;
+    }
+    case FolderDecision::Accepted: m_folderPath = decision.path; return true;
+    }
+    return false;
+}
+
+void CFolderDialog::accept()
+{
+    const QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (SelectPath(edit ? edit->text() : QString())) {
+        setDirectory(m_folderPath);
+        done(QDialog::Accepted);
+    }
+}

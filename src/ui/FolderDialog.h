@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFileDialog>
+
+#include <functional>
+
+// A folder picker: the typed path is judged before the dialog ends (a file
+// of that name is refused, a missing folder is offered for creation), and
+// the chosen folder comes back with a trailing separator.
+class CFolderDialog : public QFileDialog
+{
+    Q_OBJECT
+public:
+    CFolderDialog(const QString& initialFolder, const QString& title = QString(), QWidget* parent = nullptr);
+
+    // The chosen folder, ending in "/".
+    QString GetFolderPath() const { return m_folderPath; }
+    // Questions and messages; tests answer them.
+    void SetAsker(std::function<bool(const QString& text)> asker) { m_ask = std::move(asker); }
+    void SetMessenger(std::function<void(const QString& text)> messenger) { m_tell = std::move(messenger); }
+    // Judges a typed path as Select does; true when the dialog may end.
+    bool SelectPath(const QString& typed);
+
+public slots:
+    void accept() override;
+
+private:
+    QString m_folderPath;
+    std::function<bool(const QString&)> m_ask;
+    std::function<void(const QString&)> m_tell;
+};

@@ -1,0 +1,102 @@
+#include "ui/MyFileDialog.h"
+
+#include "platform/MessageBoxes.h"
+#include "ui/FileDialogRules.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+CMyFileDialog::CMyFileDialog(bool open, const QString& defaultExt, const QString& fileName, const QStringList& filters,
+    const QStringList& extensions, QWidget* parent)
+    : QFileDialog(parent), m_open(open), m_defaultExt(defaultExt), m_filters(filters), m_extensions(extensions)
+{
+    setObjectName(QStringLiteral("myFileDialog"));
+    setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog asks itself, after the extension is settled.
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    setNameFilters(filters);
+    if (!fileName.isEmpty()) {
+        const QFileInfo info(fileName);
+        if (!info.path().isEmpty() && info.path() != QLatin1String("."))
+            setDirectory(info.path());
+        setTypedName(info.fileName());
+    }
+    connect(this, &QFileDialog::filterSelected, this, &CMyFileDialog::OnTypeChanged);
+    if (QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+            const int type = TypeOfTypedName(text, m_extensions, currentType());
+            if (type >= 0)
+                selectType(type);
+        });
+    }
+}
+
+QString CMyFileDialog::typedName() const
+{
+    const QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QString();
+}
+
+void CMyFileDialog::setTypedName(const QString& name)
+{
+    if (QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(name);
+    else
+        selectFile(name);
+}
+
+int CMyFileDialog::currentType() const
+{
+    return int(m_filters.indexOf(selectedNameFilter()));
+}
+
+void CMyFileDialog::selectType(int index)
+{
+    if (index < 0 || index >= m_filters.size())
+        return;
+    const QString name = typedName();
+    selectNameFilter(m_filters.at(index));
+    // Selecting a type programmatically sends no signal; keep the typed name.
+    setTypedName(name);
+}
+
+void CMyFileDialog::OnTypeChanged(const QString& filter)
+{
+    const int index = int(m_filters.indexOf(filter));
+    const QString name = typedName();
+    if (index < 0 || name.isEmpty())
+        return;
+    const QString ext = index < m_extensions.size() ? m_extensions.at(index) : QString();
+    setTypedName(ReplaceExtension(name, ext.isEmpty() ? ExtensionOf(name) : ext));
+}
+
+bool CMyFileDialog::CheckFileName()
+{
+    if (m_open)
+        return true;
+    const SaveNameDecision decision = JudgeSaveName(typedName(), m_extensions, currentType(), m_defaultExt);
+    switch (decision.action) {
+    case SaveNameDecision::SwitchType: selectType(decision.typeIndex); return false;
+    case SaveNameDecision::Corrected: setTypedName(decision.name); return false;
+    case SaveNameDecision::Accept: break;
+    }
+    setTypedName(decision.name);
+    const QString path = directory().absoluteFilePath(decision.name);
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+        const bool replace = m_askOverwrite
+            ? m_askOverwrite(path)
+            : WarnConfirmText(tr("%1 already exists.\nDo you want to replace it?").arg(path));
+        if (!replace)
+            return false;
+    }
+    return true;
+}
+
+void CMyFileDialog::accept()
+{
+    if (CheckFileName())
+        QFileDialog::accept();
+}

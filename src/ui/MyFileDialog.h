@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <functional>
+
+// The file dialog of the program's file prompt: the typed name's extension
+// follows the chosen file type, a typed extension of another listed type
+// switches the type, and a save asks itself before it overwrites a file.
+class CMyFileDialog : public QFileDialog
+{
+    Q_OBJECT
+public:
+    // filters: one entry per file type ("Family databases (*.tdb)");
+    // extensions: the extension of each entry, without the dot (empty for
+    // an entry without one).
+    CMyFileDialog(bool open, const QString& defaultExt, const QString& fileName, const QStringList& filters,
+        const QStringList& extensions, QWidget* parent = nullptr);
+
+    // The overwrite question; tests answer it.
+    void SetOverwriteAsker(std::function<bool(const QString& path)> asker) { m_askOverwrite = std::move(asker); }
+    // The name in the file name field.
+    QString typedName() const;
+    void setTypedName(const QString& name);
+    int currentType() const;
+    void selectType(int index);
+    // The checks of OK, without closing: true when the dialog may accept
+    // with the name now in the field.
+    bool CheckFileName();
+
+public slots:
+    void accept() override;
+
+private:
+    void OnTypeChanged(const QString& filter);
+
+    bool m_open = true;
+    QString m_defaultExt;
+    QStringList m_filters;
+    QStringList m_extensions;
+    std::function<bool(const QString&)> m_askOverwrite;
+};

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "ui/FileDialogRules.h"
+#include "ui/FolderDialog.h"
+#include "ui/MyFileDialog.h"
+#include "ui/PreviewFileDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList kExtensions = {QStringLiteral("tdb"), QStringLiteral("ged"), QString()};
+const QStringList kFilters = {QStringLiteral("Family databases (*.tdb)"), QStringLiteral("GEDCOM files (*.ged)"),
+    QStringLiteral("All files (*)")};
+
+TEST(FileDialogRules, ExtensionsAreReplacedInTheFileNameOnly)
+{
+    const struct
+    {
+        const char* name;
+        const char* ext;
+        const char* result;
+    } cases[] = {
+        {"family", "tdb", "family.tdb"},
+        {"family.txt", "tdb", "family.tdb"},
+        {"family.", "tdb", "family.tdb"},
+        {"my.folder/family", "ged", "my.folder/family.ged"},
+        {"a.b.c", "", "a.b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplaceExtension(QString::fromLatin1(c.name), QString::fromLatin1(c.ext)), QString::fromLatin1(c.result))
+            << c.name;
+    EXPECT_EQ(ExtensionOf(QStringLiteral("my.folder/family")), QString());
+    EXPECT_EQ(ExtensionOf(QStringLiteral("family.GED")), QStringLiteral("GED"));
+}
+
+TEST(FileDialogRules, SaveNamesFollowTheChosenType)
+{
+    const struct
+    {
+        const char* typed;
+        int type;
+        SaveNameDecision::Action action;
+        const char* name;
+        int switchTo;
+    } cases[] = {
+        {"family.tdb", 0, SaveNameDecision::Accept, "family.tdb", -1},
+        {"family.TDB", 0, SaveNameDecision::Accept, "family.TDB", -1},
+        {"family", 0, SaveNameDecision::Accept, "family.tdb", -1},
+        {"family.txt", 0, SaveNameDecision::Corrected, "family.tdb", -1},
+        {"family.ged", 0, SaveNameDecision::SwitchType, "family.ged", 1},
+        {"family.txt", 2, SaveNameDecision::Corrected, "family.dat", -1}, // no type extension: the default
+    };
+    for (const auto& c : cases) {
+        const SaveNameDecision d = JudgeSaveName(QString::fromLatin1(c.typed), kExtensions, c.type, QStringLiteral("dat"));
+        EXPECT_EQ(d.action, c.action) << c.typed;
+        EXPECT_EQ(d.name, QString::fromLatin1(c.name)) << c.typed;
+        EXPECT_EQ(d.typeIndex, c.switchTo) << c.typed;
+    }
+}
+
+TEST(MyFileDialog, SaveCorrectsTheExtensionAndAsksBeforeOverwriting)
+{
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(QStringLiteral("kept.tdb")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    CMyFileDialog dialog(false, QStringLiteral("tdb"), dir.filePath(QStringLiteral("family.txt")), kFilters, kExtensions);
+    int asked = 0;
+    bool answer = false;
+    dialog.SetOverwriteAsker([&](const QString&) {
+        ++asked;
+        return answer;
+    });
+    EXPECT_FALSE(dialog.CheckFileName()) << "the user sees the corrected name first";
+    EXPECT_EQ(dialog.typedName(), QStringLiteral("family.tdb"));
+    EXPECT_TRUE(dialog.CheckFileName());
+    dialog.setTypedName(QStringLiteral("family.ged"));
+    EXPECT_FALSE(dialog.CheckFileName());
+    EXPECT_EQ(dialog.currentType(), 1) << "another listed extension switches the type";
+    dialog.selectType(0);
+    dialog.setTypedName(QStringLiteral("kept"));
+    EXPECT_FALSE(dialog.CheckFileName()) << "No keeps the dialog open";
+    EXPECT_EQ(asked, 1);
+    answer = true;
+    EXPECT_TRUE(dialog.CheckFileName());
+    EXPECT_EQ(asked, 2);
+    // Choosing another type moves the typed name's extension along.
+    emit dialog.filterSelected(kFilters.at(1));
+    EXPECT_EQ(dialog.typedName(), QStringLiteral("kept.ged"));
+}
+
+TEST(FolderDialog, MissingFoldersAreCreatedOnlyWhenTheUserAgrees)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    CFolderDialog dialog(dir.path());
+    QStringList told;
+    bool agree = false;
+    dialog.SetAsker([&](const QString&) { return agree; });
+    dialog.SetMessenger([&](const QString& text) { told.append(text); });
+    EXPECT_FALSE(dialog.SelectPath(QStringLiteral("new/sub")));
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("new"))).exists());
+    agree = true;
+    EXPECT_TRUE(dialog.SelectPath(QStringLiteral("new/sub")));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("new/sub"))).exists());
+    EXPECT_EQ(dialog.GetFolderPath(), QDir(dir.path()).absoluteFilePath(QStringLiteral("new/sub")) + QLatin1Char('/'));
+    EXPECT_FALSE(dialog.SelectPath(QStringLiteral("notes.txt")));
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(dialog.SelectPath(dir.path()));
+    EXPECT_TRUE(dialog.GetFolderPath().endsWith(QLatin1Char('/')));
+}
+
+TEST(PreviewFileDlg, ShowsPicturesWithTheirEmbeddedTitle)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("grandma.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QImageWriter writer(picture);
+    writer.setText(QStringLiteral("Title"), QStringLiteral("Grandma at the fair"));
+    writer.setText(QStringLiteral("Description"), QStringLiteral("Summer fair"));
+    writer.setText(QStringLiteral("CreationDate"), QStringLiteral("1931-07-04"));
+    ASSERT_TRUE(writer.write(image));
+    const QString sound = dir.filePath(QStringLiteral("song.wav"));
+    QFile(sound).open(QIODevice::WriteOnly);
+
+    CPreviewFileDlg dialog;
+    dialog.ShowFile(picture);
+    EXPECT_TRUE(dialog.HasPreview());
+    EXPECT_EQ(dialog.GetTitle(), QStringLiteral("Grandma at the fair"));
+    EXPECT_EQ(dialog.ShownTitle(), QStringLiteral("Grandma at the fair"));
+    EXPECT_EQ(dialog.GetDescription(), QStringLiteral("Summer fair"));
+    EXPECT_EQ(dialog.GetCreationSortDate(), 193107042);
+    EXPECT_EQ(dialog.GetFileKind(), CPreviewFileDlg::kKindPicture);
+    dialog.SetShowPreview(false);
+    EXPECT_FALSE(dialog.HasPreview());
+    dialog.SetShowPreview(true);
+    dialog.ShowFile(sound);
+    EXPECT_FALSE(dialog.HasPreview());
+    EXPECT_EQ(dialog.GetTitle(), QString());
+    EXPECT_EQ(dialog.GetFileKind(), CPreviewFileDlg::kKindSound);
+    EXPECT_EQ(CPreviewFileDlg::FileKindOf(QStringLiteral("clip.MP4")), CPreviewFileDlg::kKindVideo);
+    EXPECT_EQ(CPreviewFileDlg::FileKindOf(QStringLiteral("notes.txt")), CPreviewFileDlg::kKindOther);
+}
+
+} // namespace

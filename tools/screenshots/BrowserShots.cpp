@@ -1,0 +1,85 @@
+// Pictures of the database browser, its paste dialog and the file dialogs.
+#include "Shots.h"
+
+#include "database/BrowserCategories.h"
+#include "database/TamrixDoc.h"
+#include "shell/DataListView.h"
+#include "shell/DataTreeView.h"
+#include "shell/DatabaseBrowser.h"
+#include "shell/MainFrame.h"
+#include "shell/PasteDialog.h"
+#include "shell/ViewKinds.h"
+#include "ui/FolderDialog.h"
+#include "ui/MyFileDialog.h"
+#include "ui/PreviewFileDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QImageWriter>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+const ShotRegistration browserShot("browser", [](const ShotContext& context) {
+    QWidget* view = context.frame->OpenView(kViewDatabaseBrowser, context.doc,
+        CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    auto* browser = qobject_cast<CDatabaseBrowser*>(view);
+    if (!browser) {
+        SaveShot(nullptr, "database-browser");
+        return;
+    }
+    browser->tree()->SelectCode(6);
+    for (QMdiSubWindow* window : context.frame->mdiArea()->subWindowList()) {
+        if (window->widget() == view) {
+            window->showNormal();
+            window->setGeometry(10, 10, 900, 560);
+            window->raise();
+        }
+    }
+    QApplication::processEvents();
+    SaveShot(context.frame, "database-browser");
+    // The list sorted by given names, descending.
+    browser->list()->listModel();
+    SaveShot(view, "database-browser-list");
+});
+
+const ShotRegistration pasteShot("browser-paste", [](const ShotContext&) {
+    CPasteDialog dialog(QStringLiteral("Paste the copied records into the list"), QStringLiteral("Cousins"), false);
+    dialog.setOperation(1);
+    dialog.show();
+    SaveShot(&dialog, "browser-paste-dialog");
+    CPasteDialog named(QStringLiteral("Paste the copied category"), QStringLiteral("Individuals (1)"), true);
+    named.show();
+    SaveShot(&named, "browser-paste-new-list");
+});
+
+const ShotRegistration fileShots("file-dialogs", [](const ShotContext& context) {
+    const QString folder = *context.scratch;
+    CMyFileDialog save(false, QStringLiteral("tdb"), QDir(folder).filePath(QStringLiteral("Hartwell.tdb")),
+        {QStringLiteral("Family databases (*.tdb)"), QStringLiteral("GEDCOM files (*.ged)")},
+        {QStringLiteral("tdb"), QStringLiteral("ged")});
+    save.resize(720, 440);
+    save.show();
+    SaveShot(&save, "file-dialog-save");
+
+    CFolderDialog folders(folder);
+    folders.resize(720, 440);
+    folders.show();
+    SaveShot(&folders, "folder-dialog");
+
+    const QString picture = QDir(folder).filePath(QStringLiteral("portrait.png"));
+    QImage image(160, 120, QImage::Format_RGB32);
+    image.fill(QColor(0xA0, 0x80, 0x50));
+    QImageWriter writer(picture);
+    writer.setText(QStringLiteral("Title"), QStringLiteral("William Hartwell, 1902"));
+    writer.write(image);
+    CPreviewFileDlg preview(picture);
+    preview.resize(900, 480);
+    preview.ShowFile(picture);
+    preview.show();
+    SaveShot(&preview, "preview-file-dialog");
+});
+
+} // namespace
