@@ -4,6 +4,7 @@
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTypes.h"
+#include "foundation/NameText.h"
 #include "foundation/RtfPlainTextReader.h"
 #include "platform/db/DbDatabase.h"
 
@@ -348,11 +349,10 @@ int CategoryMemberCount(CTamrixDoc& doc, int code)
     return -1;
 }
 
-QString StripTrailingNumberInParens(const QString& label)
+QString LabelWithoutCount(const QString& label)
 {
-    static const QRegularExpression kCount(QStringLiteral(" \\(\\d+\\)$"));
     QString text = label;
-    text.remove(kCount);
+    StripTrailingNumberInParens(text);
     return text;
 }
 
@@ -374,20 +374,32 @@ QList<int> ColumnHeadingsOfType(int recordType)
 
 namespace {
 
-QString PersonNameSql(const QString& alias, bool givenFirst)
+// [Individuals].[Name] holds the whole name with the surname between
+// slashes ("Mary Ann /Carver/"); the list shows "Carver, Mary Ann" or, given
+// names first, "Mary Ann Carver".
+QString PersonDisplayName(const QString& fullName, const QString& surname, bool givenFirst)
 {
-    const QString given = QStringLiteral("COALESCE(%1.[Name], '')").arg(alias);
-    const QString surname = QStringLiteral("COALESCE(%1.[Surname], '')").arg(alias);
+    static const QRegularExpression kSurnamePart(QStringLiteral("/[^/]*/?"));
+    QString given = fullName;
+    given.remove(kSurnamePart);
+    given = given.simplified();
     if (givenFirst)
-        return QStringLiteral("TRIM(%1 || ' ' || %2)").arg(given, surname);
-    return QStringLiteral("CASE WHEN %2 = '' THEN %1 WHEN %1 = '' THEN %2 ELSE %2 || ', ' || %1 END").arg(given, surname);
+        return QStringList({given, surname}).join(QLatin1Char(' ')).simplified();
+    if (surname.isEmpty())
+        return given;
+    return given.isEmpty() ? surname : surname + QStringLiteral(", ") + given;
+}
+
+// The two columns PersonDisplayName is made from.
+QString PersonNameSql(const QString& alias, bool)
+{
+    return QStringLiteral("%1.[Name], %1.[Surname]").arg(alias);
 }
 
 QString ColumnSql(int recordType, int column, bool givenFirst)
 {
     switch (recordType) {
-    case kKindIndividual:
-        return QStringLiteral("SELECT i.[ID], %1 FROM [Individuals] i").arg(PersonNameSql(QStringLiteral("i"), givenFirst));
+    case kKindIndividual: return QStringLiteral("SELECT [ID], [Name], [Surname] FROM [Individuals]");
     case kKindFamily:
         return QStringLiteral("SELECT f.[ID], %1 FROM [Families] f LEFT JOIN [Individuals] p ON p.[ID] = f.[%2]")
             .arg(PersonNameSql(QStringLiteral("p"), givenFirst),
@@ -442,7 +454,9 @@ QHash<int, QString> ColumnTextsOfType(CTamrixDoc& doc, int recordType, int colum
     const QList<QVariantList> rows = db->Query(sql);
     texts.reserve(rows.size());
     for (const QVariantList& row : rows) {
-        QString text = row.value(1).toString();
+        QString text = row.size() >= 3
+            ? PersonDisplayName(row.value(1).toString(), row.value(2).toString(), givenFirst)
+            : row.value(1).toString();
         if (recordType == kKindNote && text.startsWith(QLatin1Char('{')))
             text = CRtfPlainTextReader::ToPlainText(text);
         if (recordType == kKindNote)

@@ -104,8 +104,8 @@ QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code);
 // The number of members; -1 when the code has no count.
 int CategoryMemberCount(CTamrixDoc& doc, int code);
 
-// A label without a trailing " (n)".
-QString StripTrailingNumberInParens(const QString& label);
+// A label without a trailing " (n)" (the foundation's stripping).
+QString LabelWithoutCount(const QString& label);
 // "name (n)" when n is above 0, else the name.
 QString LabelWithCount(const QString& name, int count);
 

@@ -149,7 +149,7 @@ void CBrowserClipboard::PlanSetOperation(const QList<ListMember>& target, const 
 void CBrowserClipboard::CopyItem(int code, const QString& label)
 {
     m_clipboardCode = code;
-    m_clipboardLabel = StripTrailingNumberInParens(label);
+    m_clipboardLabel = LabelWithoutCount(label);
     m_keepName = false;
     m_lastOperation = kOpNone;
 }
@@ -266,7 +266,7 @@ QList<ListMember> CBrowserClipboard::SourceMembers(
             return {};
         *sourceType = copies->recordType;
         *letter = copies->letter.isEmpty() ? QString(RecordKindLetter(copies->recordType)) : copies->letter;
-        *name = StripTrailingNumberInParens(copies->categoryName);
+        *name = LabelWithoutCount(copies->categoryName);
         return WithoutRepeats(copies->members);
     }
     *sourceType = RecordTypeOfCode(m_doc, m_clipboardCode);
@@ -287,7 +287,7 @@ CBrowserClipboard::PastePlan CBrowserClipboard::PlanPaste(int targetCode, const 
     if (fromCopies) {
         plan.sourceType = copies ? copies->recordType : 0;
         plan.sourceLetter = copies ? copies->letter : QString();
-        sourceName = copies ? StripTrailingNumberInParens(copies->categoryName) : QString();
+        sourceName = copies ? LabelWithoutCount(copies->categoryName) : QString();
     } else {
         plan.sourceType = RecordTypeOfCode(m_doc, m_clipboardCode);
         plan.sourceLetter = RefTypeLetterOfCode(m_doc, m_clipboardCode);

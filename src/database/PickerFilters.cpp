@@ -19,9 +19,11 @@ int TypedId(const QString& text)
     return ok ? id : 0;
 }
 
+// A typed prefix: Jet's "*" and "?" stay wildcards, LIKE's own characters
+// are literal.
 QString PrefixPattern(const QString& text)
 {
-    return EscapeLikeLiteral(text) + QLatin1Char('%');
+    return JetPatternToLike(text) + QLatin1Char('%');
 }
 
 QHash<int, int> CountsBy(DbDatabase& db, const QString& sql)

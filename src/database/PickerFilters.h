@@ -7,8 +7,8 @@ class DbDatabase;
 
 // The record filters of the pickers as plain queries: what a picker lists
 // for the filters the user set. Typed texts reach SQL only as bound
-// parameters, and a typed prefix is matched literally (LIKE's own wildcards
-// escaped), never as part of the statement.
+// parameters: a typed prefix keeps the user's wildcards "*" and "?" while
+// LIKE's own "%" and "_" match only themselves.
 //
 // Guarantees:
 // - The database is only read.

@@ -136,8 +136,8 @@ TEST(BrowserCodes, PackAndUnpackIdsAndSubtypes)
     EXPECT_EQ(RefTypeGroup(47), kGroupInMemory);
     EXPECT_EQ(RefTypeGroup(EncodeRefTypeCode(3, 0)), kGroupUserList);
     EXPECT_EQ(RefTypeGroup(EncodeRefTypeCode(3, 2)), kGroupOtherPacked);
-    EXPECT_EQ(StripTrailingNumberInParens(QStringLiteral("Census 1881 (12)")), QStringLiteral("Census 1881"));
-    EXPECT_EQ(StripTrailingNumberInParens(QStringLiteral("Census 1881")), QStringLiteral("Census 1881"));
+    EXPECT_EQ(LabelWithoutCount(QStringLiteral("Census 1881 (12)")), QStringLiteral("Census 1881"));
+    EXPECT_EQ(LabelWithoutCount(QStringLiteral("Census 1881")), QStringLiteral("Census 1881"));
     EXPECT_EQ(LabelWithCount(QStringLiteral("Lists"), 0), QStringLiteral("Lists"));
     EXPECT_EQ(LabelWithCount(QStringLiteral("Lists"), 3), QStringLiteral("Lists (3)"));
 }

@@ -86,6 +86,7 @@ TEST_F(PickerFiltersTest, ContactGroupFilters)
         {"name prefix", {QString(), QStringLiteral("archive"), false, 0, QString()}, {1, 2}},
         {"typed wildcards are literal", {QString(), QStringLiteral("Archive_5"), false, 0, QString()}, {2}},
         {"a percent sign is literal", {QString(), QStringLiteral("Arch%"), false, 0, QString()}, {}},
+        {"the user's own wildcard", {QString(), QStringLiteral("Arch*Kent"), false, 0, QString()}, {1}},
         {"a quote is only text", {QString(), QStringLiteral("Archivists' S"), false, 0, QString()}, {4}},
         {"address prefix", {QString(), QStringLiteral("12 High"), true, 0, QString()}, {1}},
         {"id", {QStringLiteral("3"), QStringLiteral("Archive"), false, 0, QString()}, {3}},

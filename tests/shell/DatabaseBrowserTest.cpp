@@ -44,7 +44,7 @@ protected:
             int id;
             const char* name;
             const char* surname;
-        } people[] = {{1, "Walter", "Brook"}, {2, "Ada", "Cole"}, {3, "Zoe", "Abbot"}, {4, "Ben", "Abbot"}};
+        } people[] = {{1, "Walter /Brook/", "Brook"}, {2, "Ada", "Cole"}, {3, "Zoe", "Abbot"}, {4, "Ben", "Abbot"}};
         for (const auto& p : people)
             db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (?, ?, ?)"),
                 {p.id, QString::fromLatin1(p.name), QString::fromLatin1(p.surname)});
