@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kStrRecords = 41599;
+constexpr int kStrRecords = 41601;
 constexpr int kStrFlagsGroup = 514;
 constexpr int kStrSpecialLists = 41600;
 constexpr int kStrBrowseLists = 41602;
@@ -29,6 +29,18 @@ constexpr int kStrQueryResults = 482;
 constexpr int kStrProblems = 557;
 constexpr int kStrDialogFailed = 632;
 
+// A type's name as a label: the strings are shared with running text, so
+// they may start in lower case.
+QString AsLabel(const QString& text)
+{
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
+}
+
+QString NameOfTypeString(int id)
+{
+    return AsLabel(ResString(id));
+}
+
 // The label of a fixed code: the record type's name for the items standing
 // for one type, else the item's own string.
 QString NameOfFixedCode(int code)
@@ -39,7 +51,7 @@ QString NameOfFixedCode(int code)
     case kCodeIndividualFlags:
     case kCodePlaceFlags:
     case kCodeMediaFlags:
-    case kCodeRoles: return ResString(436 + code);
+    case kCodeRoles: return NameOfTypeString(436 + code);
     case kCodeSpecialLists: return ResString(kStrSpecialLists);
     case kCodeOutputSelection: return ResString(41678);
     case kCodeGraphFirst: return ResString(41580);
@@ -56,13 +68,13 @@ QString NameOfFixedCode(int code)
     default: break;
     }
     if (code >= kKindIndividual && code <= kKindEventTag)
-        return ResString(456 + code);
+        return NameOfTypeString(456 + code);
     if (RefTypeGroup(code) == kGroupBrowse)
-        return ResString(411 + code);
+        return NameOfTypeString(411 + code);
     if (RefTypeGroup(code) == kGroupMarked)
-        return ResString(396 + code);
+        return NameOfTypeString(396 + code);
     if (RefTypeGroup(code) == kGroupFolder)
-        return ResString(377 + code);
+        return NameOfTypeString(377 + code);
     return QString::number(code);
 }
 

@@ -40,7 +40,6 @@ constexpr int kCmdCharacterMap = 34153;
 constexpr int kCmdSystemInfo = 32816;
 constexpr int kCmdPicture = 34136;
 constexpr int kHomeIndividualCode = 76;
-constexpr int kStrUnknownRecord = 2127;
 
 const char* const kFrameProperty = "tamrixFrameCommands";
 
@@ -194,7 +193,7 @@ void CMainFrameCommands::PublishHistory(const QList<CHistoryEntry>& entries)
         const CHistoryEntry& entry = entries.at(i);
         const QString text = entry.recordTypeId > 0
             ? QStringLiteral("(%1) %2").arg(ResString(entry.recordTypeId)).arg(entry.recordId)
-            : ResString(kStrUnknownRecord);
+            : QObject::tr("(unknown record)");
         list->SetRow(i + 1, entry.recordId, text, QString(), QString());
     }
     list->m_RecordKind = kCodeHistory;

@@ -337,7 +337,10 @@ void CTamrixApp::InstallCommands()
                 OpenDatabase(recent[i]);
         });
     }
-    frame.SetCommandHandler(32859, nullptr); // the database browser comes with its own windows
+    frame.SetCommandHandler(32859, [this] {
+        if (CTamrixDoc* database = m_mainFrame->GetCurrentDatabase())
+            m_mainFrame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    });
     CToolWindows::Install(frame);
 }
 
