@@ -95,6 +95,14 @@ bool CSpellChecker::IsIgnorable(const QString& word) const
     return options.IgnoreIndNames && m_nameLookup && m_nameLookup(word);
 }
 
+bool CSpellChecker::IsKnownNamePhrase(const QString& phrase) const
+{
+    const COptionsDoc& options = GetOptionsDoc();
+    if (options.IgnorePlaces && m_placeLookup && m_placeLookup(phrase))
+        return true;
+    return options.IgnoreIndNames && m_nameLookup && m_nameLookup(phrase);
+}
+
 bool CSpellChecker::CheckWord(const QString& word, QStringList& list, int flags)
 {
     list.clear();

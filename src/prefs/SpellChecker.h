@@ -55,6 +55,10 @@ public:
     void SetPlaceNameLookup(NameLookup lookup) { m_placeLookup = std::move(lookup); }
     void SetIndividualNameLookup(NameLookup lookup) { m_nameLookup = std::move(lookup); }
 
+    // A run of capitalised words is a known place or individual's name (the
+    // spell-check dialog skips such phrases whole).
+    bool IsKnownNamePhrase(const QString& phrase) const;
+
     const QHash<QString, QString>& AutoCorrections() const { return m_autoCorrect; }
 
 private:

@@ -13,6 +13,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ViewKinds.h"
 #include "ui/LockKeyPanes.h"
+#include "ui/MenuImages.h"
 #include "ui/ProgramIcons.h"
 #include "ui/UpdatableView.h"
 
@@ -414,6 +415,9 @@ void CMainFrame::CreateMenus()
     m_windowMenu->addAction(MakeAction(57648));
     m_windowMenu->addAction(MakeAction(57650));
     m_windowMenu->addAction(MakeAction(57651));
+    connect(m_windowMenu, &QMenu::aboutToShow, this, [this] {
+        FillWindowList(m_windowMenu, m_mdiArea->subWindowList(QMdiArea::CreationOrder), m_mdiArea->activeSubWindow());
+    });
 
     m_helpMenu = bar->addMenu(ResString(kStrMenuHelp));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));

@@ -1,0 +1,154 @@
+// Pictures of the spelling windows and the small controls.
+#include "Shots.h"
+
+#include "places/gui/PlacePartsDialog.h"
+#include "prefs/OptionsDoc.h"
+#include "shell/MainFrame.h"
+#include "shell/SelectIconDlg.h"
+#include "shell/TipDlg.h"
+#include "ui/ColorChooserButton.h"
+#include "ui/LineStyleDialog.h"
+#include "prefs/SpellChecker.h"
+#include "ui/CheckComboBox.h"
+#include "ui/SpellCheckDlg.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QDir>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The checker over the US dictionary shipped beside the program.
+CSpellChecker& ShotChecker(const ShotContext& context)
+{
+    static CSpellChecker checker;
+    static bool loaded = false;
+    if (!loaded) {
+        COptionsDoc& options = GetOptionsDoc();
+        options.UserDic = *context.scratch + QStringLiteral("/UserENU.tdt");
+        checker.Initialize();
+        checker.GetMainDictionary()->Clear();
+        checker.GetMainDictionary()->Load(QCoreApplication::applicationDirPath() + QStringLiteral("/MainENU.tdt"));
+        loaded = true;
+    }
+    return checker;
+}
+
+const ShotRegistration spellCheck("spell-check-dialog", [](const ShotContext& context) {
+    QTextEdit target;
+    QTextCursor cursor(target.document());
+    cursor.insertText(QStringLiteral("The family setled near the river in 1852. "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Thier "), bold);
+    cursor.insertText(QStringLiteral("eldest son was baptised in the parish church."), QTextCharFormat());
+    CSpellCheckDlg dialog(&ShotChecker(context), &target);
+    dialog.resize(460, 340);
+    if (!dialog.Start()) {
+        SaveShot(nullptr, "spell-check-dialog");
+        return;
+    }
+    dialog.show();
+    SaveShot(&dialog, "spell-check-dialog");
+});
+
+const ShotRegistration checkCombo("check-combo-box", [](const ShotContext&) {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* combo = new CCheckComboBox(&host);
+    layout->addWidget(combo);
+    layout->addStretch();
+    combo->AddItem(QStringLiteral("Vital events"), 0x1, 0, QString(), CCheckComboItems::kExpanded);
+    combo->AddItem(QStringLiteral("Births"), 0x2, 1, QStringLiteral("I2B"));
+    combo->AddItem(QStringLiteral("Deaths"), 0x4, 1, QStringLiteral("I2D"));
+    combo->AddItem(QStringLiteral("Residences"), 0x8, 0, QStringLiteral("I2R"));
+    combo->SetSelection(0x8, QStringLiteral("I2B;I2R;"));
+    host.resize(300, 200);
+    host.show();
+    combo->showPopup();
+    // The drop-down is a window of its own: picture the combo and its tree.
+    SaveShot(&host, "check-combo-box");
+    SaveShot(combo->DropDown(), "check-combo-box-drop-down");
+    combo->hidePopup();
+});
+
+const ShotRegistration mainMenu("main-menu-open", [](const ShotContext& context) {
+    QMenuBar* bar = context.frame->menuBar();
+    const QList<QAction*> menus = bar->actions();
+    if (menus.isEmpty() || !menus.first()->menu()) {
+        SaveShot(nullptr, "main-menu-open");
+        return;
+    }
+    QMenu* file = menus.first()->menu();
+    file->popup(bar->mapToGlobal(bar->actionGeometry(menus.first()).bottomLeft()));
+    QApplication::processEvents();
+    SaveShot(file, "main-menu-open");
+    file->hide();
+});
+
+const ShotRegistration placeParts("place-parts-dialog", [](const ShotContext& context) {
+    CPlacePartsDialog dialog(context.doc);
+    dialog.SetPart(CPlaceParts::kLevel1, QStringLiteral("England"));
+    dialog.SetPart(CPlaceParts::kLevel2, QStringLiteral("Leicestershire"));
+    dialog.SetPart(CPlaceParts::kLevel4, QStringLiteral("Ashby de la Zouch"));
+    dialog.SetPart(CPlaceParts::kSites, QStringLiteral("Mill Lane"));
+    dialog.SetPart(CPlaceParts::kUnassigned, QStringLiteral("Number 4"));
+    dialog.show();
+    SaveShot(&dialog, "place-parts-dialog");
+});
+
+const ShotRegistration lineStyle("line-style-dialog", [](const ShotContext&) {
+    CLineStyleDialog dialog;
+    dialog.m_nWidth = 1;
+    dialog.m_nStyle = 2;
+    dialog.m_Color = 0x00A03000;
+    dialog.show();
+    SaveShot(&dialog, "line-style-dialog");
+});
+
+const ShotRegistration colourButtons("colour-font-buttons", [](const ShotContext&) {
+    static CLogFontEx font;
+    font.lfFaceName = QStringLiteral("DejaVu Serif");
+    font.lfHeight = -110;
+    font.lfWeight = 700;
+    font.colour = 0x00800000;
+    static unsigned colour = 0x0000A0FF;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* fontButton = new CColorChooserButton(&host);
+    fontButton->SetFontEntry(&font, 0, QStringLiteral("Notes"), nullptr);
+    auto* colourButton = new CColorChooserButton(&host);
+    colourButton->SetColorVariable(&colour);
+    layout->addWidget(fontButton);
+    layout->addWidget(colourButton);
+    host.resize(240, 100);
+    host.show();
+    SaveShot(&host, "colour-font-buttons");
+});
+
+const ShotRegistration tipOfTheDay("tip-of-the-day", [](const ShotContext&) {
+    CTipDlg dialog;
+    dialog.show();
+    SaveShot(dialog.IsFileOpen() ? &dialog : nullptr, "tip-of-the-day");
+});
+
+const ShotRegistration selectIcon("select-icon-dialog", [](const ShotContext& context) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(QColor(40, 110, 180));
+    const QString path = *context.scratch + QStringLiteral("/box.ico");
+    QImageWriter(path, "ico").write(image);
+    CSelectIconDlg dialog(path, 0);
+    dialog.show();
+    SaveShot(&dialog, "select-icon-dialog");
+});
+
+} // namespace
