@@ -2,8 +2,8 @@
 
 #include "foundation/ColorHelpers.h"
 #include "platform/MessageBoxes.h"
+#include "ui/ColorPickerDialog.h"
 
-#include <QColorDialog>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,8 +47,8 @@ int RunColourPrompt(unsigned colour, QWidget* parent)
 {
     if (ColourPromptHook())
         return ColourPromptHook()(colour, parent);
-    const QColor chosen = QColorDialog::getColor(ToQColor(colour), parent);
-    return chosen.isValid() ? int(FromQColor(chosen)) : -1;
+    CColorPickerDialog dialog(colour & 0xFFFFFF, parent);
+    return dialog.exec() == QDialog::Accepted ? int(dialog.colour()) : -1;
 }
 
 bool RunFontPrompt(CLogFontEx& entry, const QString& title, QWidget* parent)
