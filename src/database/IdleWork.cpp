@@ -69,10 +69,10 @@ void CTamrixDoc::OnIdleWork()
 
 void CTamrixDoc::RefreshEventTagsIfStale()
 {
-    if (!m_bEventTagsStale)
+    if (!m_LookupCaches.AreEventTagsStale())
         return;
-    m_bEventTagsStale = false;
-    LoadEventTags(0, 4);
+    m_LookupCaches.SetEventTagsStale(false);
+    LoadEventTags(0, kCacheBestLanguage);
     emit updateHint(nullptr, kHintEventTags, nullptr);
 }
 

@@ -1,5 +1,5 @@
 // The lookup caches of the database document.
-#include "database/TamrixDoc.h"
+#include "database/LookupCaches.h"
 
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -270,9 +270,8 @@ bool LoadFlagTable(DbDatabase* database, int language, int flags, QList<CFlagNam
 
 // ---- Loading --------------------------------------------------------------------
 
-bool CTamrixDoc::LoadEventTags(int language, int flags)
+bool CLookupCaches::LoadEventTags(DbDatabase* database, int language, int flags)
 {
-    DbDatabase* database = GetDatabase();
     if (!database)
         return false;
     const bool output = flags & kCacheOutput;
@@ -385,9 +384,8 @@ bool CTamrixDoc::LoadEventTags(int language, int flags)
     return true;
 }
 
-bool CTamrixDoc::LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEntry>* target)
+bool CLookupCaches::LoadIdentifierTypes(DbDatabase* database, int language, int flags, QList<CIdentTypeEntry>* target)
 {
-    DbDatabase* database = GetDatabase();
     if (!database)
         return false;
     language = ResolveLanguage(language, flags);
@@ -428,9 +426,8 @@ bool CTamrixDoc::LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEn
     return true;
 }
 
-bool CTamrixDoc::LoadFlagNames(int language, int flags, QList<CFlagNameEntry>* target)
+bool CLookupCaches::LoadFlagNames(DbDatabase* database, int language, int flags, QList<CFlagNameEntry>* target)
 {
-    DbDatabase* database = GetDatabase();
     if (!database)
         return false;
     language = ResolveLanguage(language, flags);
@@ -444,7 +441,7 @@ bool CTamrixDoc::LoadFlagNames(int language, int flags, QList<CFlagNameEntry>* t
     return LoadFlagTable<CFlagNamesSet>(database, language, flags, *target);
 }
 
-void CTamrixDoc::LoadNameTypeSlots()
+void CLookupCaches::LoadNameTypeSlots(DbDatabase* database)
 {
     int slotIds[kNameTypeSlotCount] = {};
     int scores[kNameTypeSlotCount] = {};
@@ -457,7 +454,6 @@ void CTamrixDoc::LoadNameTypeSlots()
     static const QString kTagSlots =
         QStringLiteral(";NICK;1;NPFX;2;NAME_CHNG;3;NAME_VAR;4;ALIAS;5;NSFX;6;OTHER;7;AFN;8;RFN;9;SSN;10;IDNO;11;"
                        "REFN;12;_UID;12;BIRTH;14;");
-    DbDatabase* database = GetDatabase();
     if (database) {
         try {
             CIdentTypesSet types(database);
@@ -507,23 +503,23 @@ void CTamrixDoc::LoadNameTypeSlots()
     std::copy(std::begin(slotIds), std::end(slotIds), std::begin(m_NameTypeSlots));
 }
 
-void CTamrixDoc::LoadLookupCaches()
+void CLookupCaches::LoadLookupCaches(DbDatabase* database)
 {
-    LoadEventTags(0, kCacheBestLanguage);
-    LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
-    LoadNameTypeSlots();
-    LoadIdentifierTypes(0, kCacheBestLanguage);
-    LoadIdentifierTypes(0, kCacheBestLanguage | kCacheOutput);
+    LoadEventTags(database, 0, kCacheBestLanguage);
+    LoadEventTags(database, 0, kCacheBestLanguage | kCacheOutput);
+    LoadNameTypeSlots(database);
+    LoadIdentifierTypes(database, 0, kCacheBestLanguage);
+    LoadIdentifierTypes(database, 0, kCacheBestLanguage | kCacheOutput);
     for (int table : {0, int(kCacheMediaFlags), int(kCachePlaceFlags)}) {
-        LoadFlagNames(0, table | kCacheBestLanguage);
-        LoadFlagNames(0, table | kCacheBestLanguage | kCacheOutput);
+        LoadFlagNames(database, 0, table | kCacheBestLanguage);
+        LoadFlagNames(database, 0, table | kCacheBestLanguage | kCacheOutput);
     }
     m_bEventTagsStale = false;
 }
 
 // ---- Identifier types -----------------------------------------------------------
 
-int CTamrixDoc::FindIdentTypeIndex(int typeId) const
+int CLookupCaches::FindIdentTypeIndex(int typeId) const
 {
     const QList<CIdentTypeEntry>& types = m_IdentTypes[0];
     for (int i = 0; i < types.size(); ++i) {
@@ -533,19 +529,19 @@ int CTamrixDoc::FindIdentTypeIndex(int typeId) const
     return -1;
 }
 
-int CTamrixDoc::GetEventTagType(int typeId) const
+int CLookupCaches::GetEventTagType(int typeId) const
 {
     const int index = FindIdentTypeIndex(typeId);
     return index < 0 ? -1 : m_IdentTypes[0][index].typeClass;
 }
 
-QString CTamrixDoc::GetEventTagAbbrev(int typeId) const
+QString CLookupCaches::GetEventTagAbbrev(int typeId) const
 {
     const int index = FindIdentTypeIndex(typeId);
     return index < 0 ? QString() : m_IdentTypes[0][index].tag;
 }
 
-int CTamrixDoc::FindEventTagByName(const QString& tag) const
+int CLookupCaches::FindEventTagByName(const QString& tag) const
 {
     for (const CIdentTypeEntry& type : m_IdentTypes[0]) {
         if (type.tag.compare(tag, Qt::CaseInsensitive) == 0)
@@ -554,7 +550,7 @@ int CTamrixDoc::FindEventTagByName(const QString& tag) const
     return 0;
 }
 
-QString CTamrixDoc::GetEventTagName(int typeId, int flags) const
+QString CLookupCaches::GetEventTagName(int typeId, int flags) const
 {
     const int index = FindIdentTypeIndex(typeId);
     if (index < 0)
@@ -576,7 +572,7 @@ QString CTamrixDoc::GetEventTagName(int typeId, int flags) const
     return type->name;
 }
 
-void CTamrixDoc::FillEventTagCombo(CComboBoxItems& combo, int flags) const
+void CLookupCaches::FillEventTagCombo(CComboBoxItems& combo, int flags) const
 {
     combo.ResetContent();
     if (flags & 1)
@@ -592,12 +588,12 @@ void CTamrixDoc::FillEventTagCombo(CComboBoxItems& combo, int flags) const
 
 // ---- Flags ----------------------------------------------------------------------
 
-const QList<CFlagNameEntry>& CTamrixDoc::GetFlagNameCache(int table, bool output) const
+const QList<CFlagNameEntry>& CLookupCaches::GetFlagNameCache(int table, bool output) const
 {
     return m_FlagNames[std::clamp(table, 0, 2)][output ? 1 : 0];
 }
 
-QString CTamrixDoc::GetFlagName(int flagId, int flags) const
+QString CLookupCaches::GetFlagName(int flagId, int flags) const
 {
     const int table = (flags & 4) ? 1 : (flags & 8) ? 2 : 0;
     for (const CFlagNameEntry& entry : m_FlagNames[table][0]) {
@@ -607,7 +603,7 @@ QString CTamrixDoc::GetFlagName(int flagId, int flags) const
     return QString();
 }
 
-QString CTamrixDoc::GetFlagNames(int flagId, int flags) const
+QString CLookupCaches::GetFlagNames(int flagId, int flags) const
 {
     const int table = (flags & 4) ? 1 : (flags & 8) ? 2 : 0;
     for (const CFlagNameEntry& entry : m_FlagNames[table][(flags & 2) ? 1 : 0]) {
@@ -617,19 +613,19 @@ QString CTamrixDoc::GetFlagNames(int flagId, int flags) const
     return QStringLiteral("?");
 }
 
-int CTamrixDoc::GetNameTypeSlot(int slot) const
+int CLookupCaches::GetNameTypeSlot(int slot) const
 {
     return slot >= 0 && slot < kNameTypeSlotCount ? m_NameTypeSlots[slot] : 0;
 }
 
 // ---- Event tags -----------------------------------------------------------------
 
-int CTamrixDoc::FindEventTemplate(const QString& tag, const QString& name) const
+int CLookupCaches::FindEventTemplate(const QString& tag, const QString& name) const
 {
     return m_EventTemplatePositions.value(tag.toUpper() + QLatin1Char('+') + name.toUpper(), -1);
 }
 
-bool CTamrixDoc::ResolveEventRole(int individualId, const CEventsSet& events, int* index) const
+bool CLookupCaches::ResolveEventRole(int individualId, const CEventsSet& events, int* index) const
 {
     const CEventTagCache& cache = m_EventTagCaches[0];
     const int position = cache.Find(events.m_Tag);
@@ -649,7 +645,7 @@ bool CTamrixDoc::ResolveEventRole(int individualId, const CEventsSet& events, in
     return true;
 }
 
-bool CTamrixDoc::ResolveFamilyRole(int individualId, const CEventsSet& events, int* index) const
+bool CLookupCaches::ResolveFamilyRole(int individualId, const CEventsSet& events, int* index) const
 {
     const CEventTagCache& cache = m_EventTagCaches[1];
     const int position = cache.Find(events.m_Tag);
@@ -669,7 +665,7 @@ bool CTamrixDoc::ResolveFamilyRole(int individualId, const CEventsSet& events, i
     return true;
 }
 
-void CTamrixDoc::MarkUsedEventTags(int individualId, CEventsSet& events)
+void CLookupCaches::MarkUsedEventTags(int individualId, CEventsSet& events)
 {
     for (CEventTagEntry& entry : m_EventTagCaches[0].entries)
         entry.used = false;
@@ -689,9 +685,8 @@ void CTamrixDoc::MarkUsedEventTags(int individualId, CEventsSet& events)
     events.SetBookmarkSafe(here);
 }
 
-void CTamrixDoc::PropagateEventTagValues(const CEventTagsSet& tagRecord)
+void CLookupCaches::PropagateEventTagValues(DbDatabase* database, const CEventTagsSet& tagRecord)
 {
-    DbDatabase* database = GetDatabase();
     if (!database)
         return;
     try {
@@ -710,7 +705,7 @@ void CTamrixDoc::PropagateEventTagValues(const CEventTagsSet& tagRecord)
     }
 }
 
-void CTamrixDoc::FillRoleSet(CMemorySet& set, int flag) const
+void CLookupCaches::FillRoleSet(CMemorySet& set, int flag) const
 {
     const DbBookmark current = set.GetBookmarkSafe();
     const int currentId = current != 0 ? set.GetRow(int(current)).id : 0;
@@ -743,7 +738,7 @@ void CTamrixDoc::FillRoleSet(CMemorySet& set, int flag) const
         set.MoveFirst();
 }
 
-void CTamrixDoc::ResetLookupRunCounters()
+void CLookupCaches::ResetLookupRunCounters()
 {
     for (CEventTagEntry& entry : m_EventTagCaches[1].entries) {
         entry.runCounter = 0;

@@ -8,6 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+class CComboBoxItems;
+class CEventTagsSet;
+class CEventsSet;
+class CMemorySet;
+class DbDatabase;
+
 // Row selection of the cache loaders (one flag word).
 enum : int {
     kCacheAllRows = 0x01,      // every row, all languages
@@ -112,3 +118,60 @@ struct CFlagNameEntry
 
 // The name kinds whose identifier type LoadNameTypeSlots chooses (slots 1-16).
 inline constexpr int kNameTypeSlotCount = 17;
+
+// The lookup caches a database document keeps: event tags, identifier types
+// and flag names in the user-interface and the output language, the event
+// templates and the name-type slots. The document owns one and answers its
+// callers' lookups through it.
+//
+// Guarantees:
+// - The loaders only read, except where a row lacks a tag or a tag lacks its
+//   BASIC flag and the database is writable; a database opened read-only is
+//   never written.
+// - A loader that fails leaves its cache as it was.
+// - Cache 0 of each pair is the user-interface language's, 1 the output
+//   language's.
+class CLookupCaches
+{
+public:
+    // Loaders take the row selection kCache... above; a language of 0 means
+    // the preference's. False without a database or on a database error.
+    bool LoadEventTags(DbDatabase* database, int language, int flags);
+    bool LoadIdentifierTypes(DbDatabase* database, int language, int flags, QList<CIdentTypeEntry>* target = nullptr);
+    bool LoadFlagNames(DbDatabase* database, int language, int flags, QList<CFlagNameEntry>* target = nullptr);
+    void LoadNameTypeSlots(DbDatabase* database);
+    // Every cache, in the order the lookup tables are reloaded.
+    void LoadLookupCaches(DbDatabase* database);
+
+    int GetEventTagType(int typeId) const;
+    QString GetEventTagAbbrev(int typeId) const;
+    int FindIdentTypeIndex(int typeId) const;
+    int FindEventTagByName(const QString& tag) const;
+    QString GetEventTagName(int typeId, int flags) const;
+    void FillEventTagCombo(CComboBoxItems& combo, int flags) const;
+    QString GetFlagName(int flagId, int flags) const;
+    QString GetFlagNames(int flagId, int flags) const;
+    bool ResolveEventRole(int individualId, const CEventsSet& events, int* index) const;
+    bool ResolveFamilyRole(int individualId, const CEventsSet& events, int* index) const;
+    void MarkUsedEventTags(int individualId, CEventsSet& events);
+    void PropagateEventTagValues(DbDatabase* database, const CEventTagsSet& tagRecord);
+    void FillRoleSet(CMemorySet& set, int flag) const;
+    void SetEventTagsStale(bool stale) { m_bEventTagsStale = stale; }
+    bool AreEventTagsStale() const { return m_bEventTagsStale; }
+    const CEventTagCache& GetEventTagCache(bool output) const { return m_EventTagCaches[output ? 1 : 0]; }
+    const QList<CEventTemplateEntry>& GetEventTemplates() const { return m_EventTemplates; }
+    int FindEventTemplate(const QString& tag, const QString& name) const;
+    void ResetLookupRunCounters();
+    const QList<CIdentTypeEntry>& GetIdentTypes(bool output) const { return m_IdentTypes[output ? 1 : 0]; }
+    const QList<CFlagNameEntry>& GetFlagNameCache(int table, bool output) const;
+    int GetNameTypeSlot(int slot) const;
+
+private:
+    CEventTagCache m_EventTagCaches[2];       // user-interface, output language
+    QList<CEventTemplateEntry> m_EventTemplates; // output language
+    QHash<QString, int> m_EventTemplatePositions; // upper-case tag + "+" + name
+    QList<CIdentTypeEntry> m_IdentTypes[2];
+    QList<CFlagNameEntry> m_FlagNames[3][2];  // individual, media, place flags
+    int m_NameTypeSlots[kNameTypeSlotCount] = {};
+    bool m_bEventTagsStale = false;
+};

@@ -434,7 +434,7 @@ public:
     // off).
     int UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item) override;
 
-    // Lookup caches (LookupCaches.cpp): event tags, identifier types and flag
+    // Lookup caches (the part CLookupCaches; DocumentLookups.cpp): event tags, identifier types and flag
     // names in the user-interface and the output language, the event
     // templates and the name-type slots. Loaders take the row selection
     // kCache... of LookupCaches.h; a language of 0 means the preference's.
@@ -476,15 +476,15 @@ public:
     // forward tag. Rows: ID, name, tag, language code.
     void FillRoleSet(CMemorySet& set, int flag) const;
     // The event tags changed: the cache is reloaded at the next idle pass.
-    void SetEventTagsStale(bool stale = true) override { m_bEventTagsStale = stale; }
-    bool AreEventTagsStale() const { return m_bEventTagsStale; }
-    const CEventTagCache& GetEventTagCache(bool output) const { return m_EventTagCaches[output ? 1 : 0]; }
-    const QList<CEventTemplateEntry>& GetEventTemplates() const { return m_EventTemplates; }
+    void SetEventTagsStale(bool stale = true) override { m_LookupCaches.SetEventTagsStale(stale); }
+    bool AreEventTagsStale() const { return m_LookupCaches.AreEventTagsStale(); }
+    const CEventTagCache& GetEventTagCache(bool output) const { return m_LookupCaches.GetEventTagCache(output); }
+    const QList<CEventTemplateEntry>& GetEventTemplates() const { return m_LookupCaches.GetEventTemplates(); }
     int FindEventTemplate(const QString& tag, const QString& name) const;
     // An output run starts: the output-language event tags' run counters and
     // lists, and the first two run counters of every event template, go to 0.
     void ResetLookupRunCounters();
-    const QList<CIdentTypeEntry>& GetIdentTypes(bool output) const { return m_IdentTypes[output ? 1 : 0]; }
+    const QList<CIdentTypeEntry>& GetIdentTypes(bool output) const { return m_LookupCaches.GetIdentTypes(output); }
     // table 0 individual, 1 media, 2 place flags.
     const QList<CFlagNameEntry>& GetFlagNameCache(int table, bool output) const;
     int GetNameTypeSlot(int slot) const override;
@@ -535,12 +535,5 @@ private:
     // Change tracking
     CPendingChanges m_PendingChanges;
     CSourceFocus m_SourceFocus;
-    // Lookup caches
-    CEventTagCache m_EventTagCaches[2];       // user-interface, output language
-    QList<CEventTemplateEntry> m_EventTemplates; // output language
-    QHash<QString, int> m_EventTemplatePositions; // upper-case tag + "+" + name
-    QList<CIdentTypeEntry> m_IdentTypes[2];
-    QList<CFlagNameEntry> m_FlagNames[3][2];  // individual, media, place flags
-    int m_NameTypeSlots[kNameTypeSlotCount] = {};
-    bool m_bEventTagsStale = false;
+    CLookupCaches m_LookupCaches;
 };
