@@ -4,6 +4,7 @@
 
 #include "database/DatabaseTransfer.h"
 #include "database/DatabaseMaintenance.h"
+#include "database/DatabaseRepair.h"
 #include "database/DocSortRecordSource.h"
 #include "database/FamilyFile.h"
 #include "database/SettingsRow.h"
@@ -95,7 +96,6 @@ constexpr int kStrInitFailed = 41775;
 constexpr int kStrNewerVersion = 41787;
 constexpr int kStrNotFamilyDatabase = 41788;
 constexpr int kStrJetDatabase = 41789;
-constexpr int kStrMaintenanceUnavailable = 41790;
 constexpr int kStrTemplateFailed = 41794;
 constexpr int kStrMissingIndex = 2600;
 constexpr int kStrOpenedReadOnly = 41940;
@@ -702,8 +702,9 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
         return false;
     }
     SetPathName(path);
-    OfferDatabaseMaintenance(true, kMaintainUpgrade, QString());
-    return false;
+    // The open goes on with the upgraded file; declined or failed, the file
+    // stays as it was and is not opened.
+    return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && m_bUpgraded;
 }
 
 bool CTamrixDoc::CheckDatabaseVersion()
@@ -716,7 +717,8 @@ bool CTamrixDoc::CheckDatabaseVersion()
         return false;
 
     if (!OpenRecordsets()) {
-        OfferDatabaseMaintenance(true, kMaintainRepair, QString());
+        if (OfferDatabaseMaintenance(true, kMaintainRepair, QString()))
+            return m_pDatabase && m_pDatabase->IsOpen() && CheckDatabaseVersion();
         return false;
     }
     QString table;
@@ -824,8 +826,8 @@ bool CTamrixDoc::CheckVersionSteps()
     if (m_nDataVersion < CTamrixSet::kCurrentDataVersionNumber) {
         // An old database is used only after an upgrade has brought it up
         // to date.
-        OfferDatabaseMaintenance(true, kMaintainUpgrade, QString());
-        return false;
+        return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && m_bUpgraded && m_pDatabase
+            && m_pDatabase->IsOpen() && CheckVersionSteps();
     }
     ShowStop(kStrNewerVersion, db->GetName());
     return false;
@@ -851,13 +853,6 @@ bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QSt
             + ResString(kStrUpgradeNeeded, kResBlankAfter) + ResString(kStrUpgradeBackup) + QStringLiteral("\r\n");
         break;
     }
-    if (action != kMaintainCompact) {
-        // The check, repair and upgrade tool is not part of this version:
-        // say what the database needs and leave it alone.
-        ShowMessage(kMessageStop, title, text + QStringLiteral("\r\n") + ResString(kStrMaintenanceUnavailable));
-        m_bMaintenanceAllowed = false;
-        return false;
-    }
     if (!ShowMessage(kMessageStop | kMessageYesNo, title, text)) {
         m_bMaintenanceAllowed = false;
         return false;
@@ -865,19 +860,35 @@ bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QSt
     // One run per document: a database that is still inconsistent after it
     // opens as it is.
     m_bMaintenanceAllowed = false;
-    if (!m_pDatabase)
+    // The upgrade offered before the file is opened works on the file alone.
+    const bool wasOpen = m_pDatabase && m_pDatabase->IsOpen();
+    const QString path = wasOpen ? m_pDatabase->GetName() : GetPathName();
+    if (path.isEmpty())
         return false;
-    const QString path = m_pDatabase->GetName();
-    Q_UNUSED(closeFirst); // the file is always compacted closed
-    FlushPendingChanges();
-    CloseRecordsets();
-    CloseConnection();
-    AppServices::pumpMessages();
-    try {
-        DbDatabase::CompactDatabase(path);
-    } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+    Q_UNUSED(closeFirst); // the maintenance always works on the closed file
+    if (wasOpen) {
+        FlushPendingChanges();
+        CloseRecordsets();
+        CloseConnection();
     }
+    AppServices::pumpMessages();
+    switch (action) {
+    case kMaintainCompact:
+        try {
+            DbDatabase::CompactDatabase(path);
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        }
+        break;
+    case kMaintainRepair:
+        RepairDatabase(path, 0);
+        break;
+    default:
+        m_bUpgraded = RepairDatabase(path, m_nDataVersion);
+        break;
+    }
+    if (!wasOpen)
+        return true;
     m_pDatabase = OpenConnection(path, false);
     m_bVersionTested = false;
     m_bGraphBuilt = false;

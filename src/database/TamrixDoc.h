@@ -527,6 +527,7 @@ private:
     bool m_bClosing = false;
     bool m_bClosed = false;            // OnCloseDocument ran
     bool m_bMaintenanceAllowed = true; // cleared when the user declines an offer
+    bool m_bUpgraded = false;          // the last upgrade offered went through
     bool m_bUseTemplateFile = true;
     bool m_bReloading = false;
     // Marked records

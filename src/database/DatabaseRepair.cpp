@@ -1,0 +1,153 @@
+#include "database/DatabaseRepair.h"
+
+#include "database/DataMigration.h"
+#include "database/DatabaseStructure.h"
+#include "foundation/StringLoader.h"
+#include "model/TamrixSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/WaitCursor.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kStrCannotOpen = 2396;
+constexpr int kStrNotFamilyDatabase = 2397;
+constexpr int kStrCompactFailed = 2399;
+constexpr int kStrCompacted = 2400;
+constexpr int kStrSpaceSaved = 2658;
+constexpr int kStrChecked = 41777;
+constexpr int kStrUpgraded = 41778;
+constexpr int kStrCheckedClean = 41779;
+constexpr int kStrNoProblems = 41780;
+constexpr int kStrRepairFailed = 41781;
+constexpr int kStrStructureDiffers = 41782;
+constexpr int kStrAskRepair = 41783;
+
+// Message style of a finished maintenance: information; of a failed one: stop.
+constexpr int kMessageDone = 0;
+
+bool OpenForMaintenance(DbDatabase& db, const QString& path)
+{
+    try {
+        db.Open(path, kDbOpenRequireFamilyId);
+        return true;
+    } catch (const DbException& e) {
+        QString message = FormatText(ResString(kStrCannotOpen), path);
+        if (e.GetErrorCode() == kDbErrNotDatabase)
+            message += QStringLiteral(": ") + ResString(kStrNotFamilyDatabase);
+        else
+            message = QStringLiteral("%1: %2 (%3)").arg(message, e.GetDescription()).arg(e.GetErrorCode());
+        ErrorBox(QStringLiteral("%s"), message);
+        return false;
+    }
+}
+
+void ShowFailure(const QString& report)
+{
+    ShowMessage(kMessageStop, ResString(kStrRepairFailed), EscapeMessageText(report));
+}
+
+// Structure repair, then the data steps, then the current stamp.
+bool Upgrade(DbDatabase& db, int dataVersion, QString& report)
+{
+    if (!CheckDatabaseStructure(db, report, true))
+        return false;
+    try {
+        if (!MigrateDatabaseData(db, dataVersion, report))
+            return false;
+        WriteDataVersion(db, QString::fromLatin1(CTamrixSet::kCurrentDataVersion));
+    } catch (const DbException& e) {
+        report += (report.isEmpty() ? QString() : QStringLiteral("; "))
+            + QStringLiteral("%1 (%2)").arg(e.GetDescription()).arg(e.GetErrorCode());
+        return false;
+    }
+    return true;
+}
+
+// Check; with differences, the user decides about the repair. False when
+// the user declined (nothing shown) or the repair failed (shown).
+bool CheckAndRepair(DbDatabase& db, QString& report)
+{
+    if (CheckDatabaseStructure(db, report, false))
+        return true;
+    if (!ConfirmBox(ResString(kStrStructureDiffers) + QStringLiteral(": %s\r\n%s"), report, ResString(kStrAskRepair)))
+        return false;
+    if (CheckDatabaseStructure(db, report, true))
+        return true;
+    ShowFailure(report);
+    return false;
+}
+
+} // namespace
+
+bool RepairDatabase(const QString& path, int dataVersion)
+{
+    DbDatabase db;
+    if (!OpenForMaintenance(db, path))
+        return false;
+    QString report;
+    bool done = false;
+    if (dataVersion > 0) {
+        done = Upgrade(db, dataVersion, report);
+        if (!done)
+            ShowFailure(report);
+    } else {
+        done = CheckAndRepair(db, report);
+    }
+    const bool closed = db.Close();
+    if (!closed && done) {
+        ErrorBox(QStringLiteral("%s"), db.CloseError());
+        return false;
+    }
+    if (!done)
+        return false;
+    if (!report.isEmpty())
+        ShowMessage(kMessageDone, ResString(dataVersion > 0 ? kStrUpgraded : kStrChecked), EscapeMessageText(report));
+    else
+        ShowMessage(kMessageDone, ResString(kStrCheckedClean), ResString(kStrNoProblems));
+    return true;
+}
+
+QString CompactionSavingText(qint64 oldSize, qint64 newSize)
+{
+    const qint64 saved = oldSize - newSize;
+    const qint64 percent = oldSize > 0 ? saved * 100 / oldSize : 0;
+    return QString::asprintf("%lldK (%lld%%)", static_cast<long long>(saved / 1024), static_cast<long long>(percent));
+}
+
+bool CompactDatabase(const QString& path, bool quiet)
+{
+    const qint64 oldSize = QFileInfo(path).size();
+    // The copy is built under the file's name followed by the first number
+    // that names no file yet, so nothing of the user's is overwritten.
+    QString target;
+    for (int n = 1;; ++n) {
+        target = path + QString::number(n);
+        if (!QFileInfo::exists(target))
+            break;
+    }
+    try {
+        CWaitCursor wait;
+        DbDatabase db;
+        db.Open(path, kDbOpenRequireFamilyId);
+        db.Compact(target);
+        if (!db.Close()) {
+            ErrorBox(QStringLiteral("%s"), db.CloseError());
+            return false;
+        }
+    } catch (const DbException& e) {
+        if (e.GetErrorCode() == kDbErrGeneric)
+            ErrorBox(QStringLiteral("%s\r\n%s"), ResString(kStrCompactFailed), e.GetDescription());
+        else
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    if (!quiet) {
+        const QString saving = CompactionSavingText(oldSize, QFileInfo(path).size());
+        ShowMessage(kMessageDone, ResString(kStrCompacted), FormatText(ResString(kStrSpaceSaved), saving));
+    }
+    return true;
+}

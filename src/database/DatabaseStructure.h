@@ -1,0 +1,38 @@
+// The structure check of a family database against the program's built-in
+// definition (CFamilySchema::Builtin()), and its repair.
+//
+// Guarantees:
+//   * The check walks the built-in definition: its tables, their fields
+//     (type, size, default, auto-increment and row-key attributes), their
+//     indexes (fields in order, primary, unique, ignore-nulls) and the saved
+//     queries (views, by their SQL). What the database has beyond it (an extra
+//     table, index, field or view) is neither reported nor touched, except
+//     that a rebuilt table keeps only the fields of the definition.
+//   * Check only writes nothing.
+//   * A repair runs in one transaction: when any step fails, the database is
+//     left exactly as it was (no table under a temporary name, no half-copied
+//     rows) and the report holds the failing step's message.
+//   * A rebuilt table keeps every row: the columns it shares with the
+//     definition are copied by name; new columns take their defaults.
+//   * A primary or required index whose key fields hold nulls in some rows is
+//     never made by deleting those rows: the user is asked whether to give
+//     them the fields' defaults; on No the table stays without the index and
+//     the report says so.
+//   Used on the user-interface thread only.
+#pragma once
+
+#include <QString>
+
+class DbDatabase;
+
+// Compares db with the built-in definition and, when repair is set, makes it
+// equal. The report text is emptied first and then holds the counts of what
+// was missing and what was changed (empty when nothing was found). True when
+// nothing was found, or when repairing and the repair went through; false
+// when differences were found in check-only mode or a step failed.
+bool CheckDatabaseStructure(DbDatabase& db, QString& report, bool repair);
+
+// Whether two saved-query texts are the same ContactCounts query with its two
+// join conditions written in the other order (line breaks, trailing blanks
+// and case aside).
+bool IsToleratedQueryVariant(QString familySql, QString templateSql);
