@@ -238,7 +238,8 @@ int DerivedNameColumns(DbDatabase& db)
     CIndividualsSet individuals(&db);
     individuals.Open();
     changed += int(individuals.GetRecordCount());
-    individuals.RebuildSearchNames();
+    if (!individuals.IsEOF())
+        individuals.RebuildSearchNames();
     individuals.Close();
     return changed;
 }

@@ -32,7 +32,8 @@ constexpr int kMessageDone = 0;
 bool OpenForMaintenance(DbDatabase& db, const QString& path)
 {
     try {
-        db.Open(path, kDbOpenRequireFamilyId);
+        // Nothing is written before the user's answer allows a change.
+        db.Open(path, kDbOpenRequireFamilyId | kDbOpenDeferWrites);
         return true;
     } catch (const DbException& e) {
         QString message = FormatText(ResString(kStrCannotOpen), path);
@@ -50,18 +51,33 @@ void ShowFailure(const QString& report)
     ShowMessage(kMessageStop, ResString(kStrRepairFailed), EscapeMessageText(report));
 }
 
+QString EngineErrorText(const DbException& e)
+{
+    return QStringLiteral("%1 (%2)").arg(e.GetDescription()).arg(e.GetErrorCode());
+}
+
+bool AllowWrites(DbDatabase& db, QString& report)
+{
+    try {
+        db.CompleteOpen();
+        return true;
+    } catch (const DbException& e) {
+        report = EngineErrorText(e);
+        return false;
+    }
+}
+
 // Structure repair, then the data steps, then the current stamp.
 bool Upgrade(DbDatabase& db, int dataVersion, QString& report)
 {
-    if (!CheckDatabaseStructure(db, report, true))
+    if (!AllowWrites(db, report) || !CheckDatabaseStructure(db, report, true))
         return false;
     try {
         if (!MigrateDatabaseData(db, dataVersion, report))
             return false;
         WriteDataVersion(db, QString::fromLatin1(CTamrixSet::kCurrentDataVersion));
     } catch (const DbException& e) {
-        report += (report.isEmpty() ? QString() : QStringLiteral("; "))
-            + QStringLiteral("%1 (%2)").arg(e.GetDescription()).arg(e.GetErrorCode());
+        report += (report.isEmpty() ? QString() : QStringLiteral("; ")) + EngineErrorText(e);
         return false;
     }
     return true;
@@ -75,7 +91,7 @@ bool CheckAndRepair(DbDatabase& db, QString& report)
         return true;
     if (!ConfirmBox(ResString(kStrStructureDiffers) + QStringLiteral(": %s\r\n%s"), report, ResString(kStrAskRepair)))
         return false;
-    if (CheckDatabaseStructure(db, report, true))
+    if (AllowWrites(db, report) && CheckDatabaseStructure(db, report, true))
         return true;
     ShowFailure(report);
     return false;

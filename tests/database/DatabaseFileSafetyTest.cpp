@@ -58,9 +58,12 @@ TEST_F(DatabaseFileSafetyTest, ARefusedFileIsNeverWritten)
     }
     const QString before = FileSha256(path());
     const QStringList files = FilesIn(dir.path());
+    // The table's own report, then the offer of a repair, declined.
+    messages().Script({IDOK, IDNO});
     CTamrixDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(path()));
-    EXPECT_FALSE(messages().Messages().isEmpty());
+    ASSERT_EQ(messages().Messages().size(), 2);
+    EXPECT_EQ(messages().Messages().last().heading, ResString(2256));
     EXPECT_EQ(FileSha256(path()), before);
     EXPECT_EQ(FilesIn(dir.path()), files);
 }

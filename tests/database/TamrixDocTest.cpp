@@ -356,21 +356,32 @@ TEST_F(TamrixDocTest, ANewerDatabaseIsRefusedAndNotWritten)
     EXPECT_EQ(ReadFile(path()), bytes);
 }
 
-TEST_F(TamrixDocTest, AnOlderDatabaseGetsTheUpgradeMessageAndIsRefused)
+TEST_F(TamrixDocTest, AnOlderDatabaseIsUpgradedWhenTheUserAgreesAndLeftAsItWasOnNo)
 {
     MakeDatabase(path());
     Sql(path(), QStringLiteral("UPDATE [Tamrix] SET [Data Version] = '20050315'"));
     const QByteArray bytes = ReadFile(path());
+    {
+        messages().Script(IDNO);
+        CTamrixDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path()));
+        EXPECT_EQ(doc.GetDatabase(), nullptr);
+        ASSERT_EQ(messages().Messages().size(), 1);
+        const MessageRequest& shown = messages().Messages().first();
+        EXPECT_EQ(shown.heading, ResString(2259));
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("20050315"))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("20060601"))) << shown.text.toStdString();
+        EXPECT_EQ(ReadFile(path()), bytes);
+    }
+    messages().Clear();
+    messages().Script(IDYES);
     CTamrixDoc doc;
-    EXPECT_FALSE(doc.OnOpenDocument(path()));
-    EXPECT_EQ(doc.GetDatabase(), nullptr);
-    ASSERT_EQ(messages().Messages().size(), 1);
-    const MessageRequest& shown = messages().Messages().first();
-    EXPECT_EQ(shown.heading, ResString(2259));
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("20050315"))) << shown.text.toStdString();
-    EXPECT_TRUE(shown.text.contains(QStringLiteral("20060601"))) << shown.text.toStdString();
-    EXPECT_TRUE(shown.text.endsWith(ResString(41790))) << shown.text.toStdString();
-    EXPECT_EQ(ReadFile(path()), bytes);
+    EXPECT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_EQ(doc.GetDataVersion(), 20060601);
+    ASSERT_NE(doc.GetDatabase(), nullptr);
+    EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(),
+        QStringLiteral("20060601"));
+    EXPECT_EQ(messages().Messages().first().heading, ResString(2259));
 }
 
 TEST_F(TamrixDocTest, TheOldestFormatGetsItsPlacesRenumberedAndStillNeedsTheUpgrade)
@@ -381,6 +392,7 @@ TEST_F(TamrixDocTest, TheOldestFormatGetsItsPlacesRenumberedAndStillNeedsTheUpgr
         Sql(path(), QStringLiteral("INSERT INTO [Places] ([ADM], [Type], [Level]) VALUES ('P%1', %1, %2)")
                         .arg(type)
                         .arg(type % 2 ? 5 : 2));
+    messages().Script(IDNO); // the upgrade offered after the renumbering
     CTamrixDoc doc;
     EXPECT_FALSE(doc.OnOpenDocument(path()));
     EXPECT_EQ(doc.GetDataVersion(), 20030101) << allMessages().toStdString();
@@ -552,16 +564,28 @@ TEST_F(TamrixDocTest, TheFortyOneRecordsetsOpenWithTheirIndexesAndClose)
     EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
 }
 
-TEST_F(TamrixDocTest, AMissingIndexEndsTheOpenWithTheRepairMessage)
+TEST_F(TamrixDocTest, AMissingIndexIsRepairedWhenTheUserAgreesAndRefusedOtherwise)
 {
     MakeDatabase(path());
     Sql(path(), QStringLiteral("DROP INDEX [Witnesses.Individual]"));
+    {
+        messages().Script({IDOK, IDNO}); // the table's own report, then the offer
+        CTamrixDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path()));
+        EXPECT_EQ(doc.GetDatabase(), nullptr);
+        ASSERT_EQ(messages().Messages().size(), 2) << allMessages().toStdString();
+        EXPECT_EQ(messages().Messages().last().heading, ResString(2256));
+        EXPECT_TRUE(messages().LastText().contains(ResString(2258)));
+    }
+    messages().Clear();
+    // The offer, the confirmation of the repair, its report.
+    messages().Script({IDOK, IDYES, IDOK});
     CTamrixDoc doc;
-    EXPECT_FALSE(doc.OnOpenDocument(path()));
-    EXPECT_EQ(doc.GetDatabase(), nullptr);
-    ASSERT_GE(messages().Messages().size(), 2) << allMessages().toStdString();
-    EXPECT_EQ(messages().Messages().last().heading, ResString(2256));
-    EXPECT_TRUE(messages().LastText().contains(ResString(2258)));
+    EXPECT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_EQ(messages().Messages().last().heading, ResString(41777));
+    ASSERT_NE(doc.GetDatabase(), nullptr);
+    EXPECT_EQ(doc.GetDatabase()->GetIndex(QStringLiteral("Witnesses"), QStringLiteral("Individual")).fields,
+        QStringList{QStringLiteral("Ind ID")});
 }
 
 TEST_F(TamrixDocTest, TheRecordCountTestPassesEmptyAndFilledTables)
