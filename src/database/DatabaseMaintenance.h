@@ -10,3 +10,12 @@ class DbRecordset;
 // is closed and opened again with its defaults (keeping its index) and
 // tested once more. Engine errors pass to the caller; the set is left open.
 bool VerifyRecordCount(DbRecordset& recordset);
+
+// Recomputes, on the active database, the columns derived from other data:
+// the search and phonetic columns of every name, the search columns of every
+// individual, the individuals' summaries, and the individuals of citations
+// that name none. Change stamps are kept. All or nothing: an engine error
+// undoes every change, is shown, and gives -1. Otherwise the number of rows
+// saved (every name and individual counts, re-saved or not); 0 when there is
+// no writable active database.
+int RebuildDerivedFields();

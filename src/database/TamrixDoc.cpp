@@ -5,6 +5,7 @@
 #include "database/DatabaseTransfer.h"
 #include "database/DatabaseMaintenance.h"
 #include "database/DatabaseRepair.h"
+#include "database/IndexSuspension.h"
 #include "database/DocSortRecordSource.h"
 #include "database/FamilyFile.h"
 #include "database/SettingsRow.h"
@@ -105,6 +106,23 @@ constexpr int kStrCannotCreateFile = 41943;
 
 constexpr int kOldestConvertedVersion = 20020607;
 constexpr int kConvertedVersion = 20030101;
+
+// An import stopped while it had indexes taken off (a crash, a kill) left
+// them recorded in the file: they are put back before anything uses the
+// tables.
+void RestoreIndexesOfInterruptedImport(DbDatabase& db, bool quiet)
+{
+    try {
+        if (db.IsReadOnly() || !HasSuspendedIndexes(db))
+            return;
+        db.CompleteOpen();
+    } catch (const DbException& e) {
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return;
+    }
+    RestoreSuspendedIndexes(db);
+}
 
 QString TemplateFileBesideProgram()
 {
@@ -715,6 +733,7 @@ bool CTamrixDoc::CheckDatabaseVersion()
         return false;
     if (!CheckVersionSteps())
         return false;
+    RestoreIndexesOfInterruptedImport(*m_pDatabase, IsQuiet());
 
     if (!OpenRecordsets()) {
         if (OfferDatabaseMaintenance(true, kMaintainRepair, QString()))

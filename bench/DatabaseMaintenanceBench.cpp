@@ -1,0 +1,119 @@
+// Maintenance of a generated family database of 100,000 individuals: the
+// structure check alone, the repair of a table whose field changed (the
+// rebuild copies every row), and the rebuild of the derived columns of every
+// name and individual.
+#include "FamilyTreeGenerator.h"
+
+#include "database/DatabaseMaintenance.h"
+#include "database/DatabaseStructure.h"
+#include "database/TamrixDoc.h"
+#include "model/FamilySchema.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kIndividuals = 100000;
+constexpr int kFamilies = 40000;
+
+struct Database
+{
+    QTemporaryDir dir;
+    QString path;
+
+    Database()
+    {
+        path = dir.filePath(QStringLiteral("Bench.tdb"));
+        DbDatabase db;
+        db.Create(path);
+        CFamilySchema::Builtin().CreateIn(db);
+        db.Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060601')"));
+        GenerateFamilyTree(db, kIndividuals, kFamilies);
+        db.Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Type], [Name], [Surname], [Principal]) "
+                                  "SELECT [ID], 14, [Name], [Surname], 1 FROM [Individuals]"));
+        db.Close();
+    }
+};
+
+Database& Shared()
+{
+    static Database database;
+    return database;
+}
+
+void BM_StructureCheckOnly100k(benchmark::State& state)
+{
+    DbDatabase db;
+    db.Open(Shared().path);
+    for (auto _ : state) {
+        QString report;
+        if (!CheckDatabaseStructure(db, report, false)) {
+            state.SkipWithError("the structure differs");
+            break;
+        }
+    }
+    db.Close();
+}
+BENCHMARK(BM_StructureCheckOnly100k)->Unit(benchmark::kMillisecond);
+
+// A changed field of [Individuals] makes the repair rebuild the table with
+// its 100,000 rows and every index; the damage is made anew, untimed, for
+// each run.
+void BM_RepairRebuildingIndividuals100k(benchmark::State& state)
+{
+    ScopedAppServices services;
+    DbDatabase db;
+    db.Open(Shared().path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.Execute(QStringLiteral("DROP INDEX [Individuals.Name]"));
+        db.Execute(QStringLiteral("ALTER TABLE [Individuals] DROP COLUMN [Generation]"));
+        db.Execute(QStringLiteral("ALTER TABLE [Individuals] ADD COLUMN [Generation] TEXT(10)"));
+        state.ResumeTiming();
+        QString report;
+        if (!CheckDatabaseStructure(db, report, true)) {
+            state.SkipWithError(qPrintable(report));
+            break;
+        }
+    }
+    state.counters["rows"] = kIndividuals;
+    db.Close();
+}
+BENCHMARK(BM_RepairRebuildingIndividuals100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RebuildDerivedFields100k(benchmark::State& state)
+{
+    ScopedAppServices services;
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(Shared().path)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (auto _ : state)
+            benchmark::DoNotOptimize(RebuildDerivedFields());
+        doc.OnCloseDocument();
+    }
+    state.counters["individuals"] = kIndividuals;
+    SetOptionsDoc(nullptr);
+}
+BENCHMARK(BM_RebuildDerivedFields100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

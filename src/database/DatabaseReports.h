@@ -1,0 +1,36 @@
+// Plain-text reports on a family database, written to the program log
+// (ProgramLog.h) for the user to read afterwards.
+//
+// Guarantees:
+//   * Each report opens its own log (replacing the one of the same name) and
+//     closes it at the end; a log that cannot be created gives the failure
+//     result and nothing else happens (the log has said why).
+//   * The reports only read the database.
+//   * VerifyLinks names exactly the references that name no record, as the
+//     reference catalogue (ReferenceCatalogue.h) defines them, and the
+//     parent-child loops.
+//   Used on the user-interface thread only.
+#pragma once
+
+#include <QString>
+
+class CTamrixDoc;
+
+// The tables with their fields and indexes, then the saved queries with their
+// SQL, and a place to describe each field; the log is then opened in the
+// desktop's text viewer. False when the log cannot be created.
+bool DataStructure(CTamrixDoc& doc);
+
+// Checks the links of the active database; the number of problems written
+// to the log "VerifyLinks", -1 when the log cannot be created or there is no
+// active database.
+int VerifyLinks();
+
+// Writes text to the open log as lines of at most width characters, each
+// with prefix in front: a line ends at a line break within the width, else
+// after the last blank within it (the blank stays), else at the width. The
+// rich-text paragraph marks "\par " become line breaks first.
+void WriteWrapped(const QString& text, int width, const QString& prefix);
+
+// The six-character word of a field type in the structure report.
+QString FieldTypeWord(int type, bool autoIncrement);
