@@ -6,6 +6,7 @@
 #include "database/gui/DatabaseInfoDlg.h"
 #include "database/gui/PropertiesDlg.h"
 #include "database/gui/RelationshipDlg.h"
+#include "database/gui/RepairDatabaseDlg.h"
 #include "foundation/StringLoader.h"
 #include "foundation/gui/DateCalculatorDlg.h"
 #include "foundation/gui/DateConverterDlg.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int kStrMenuTools = 35977;
 constexpr int kStrNoDatabase = 35983;
 constexpr int kStrCheckMarksCleared = 581;
+constexpr int kStrChooseDatabase = 41571;
 
 CToolWindows::DialogRunner& InstalledRunner()
 {
@@ -122,6 +124,7 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdProperties, [tools] { tools->ShowProperties(); });
     tools->AddCommand(kCmdDatabaseInfo, [tools] { tools->RunDatabaseInfo(); });
     tools->AddCommand(kCmdClearCheckMarks, [tools] { tools->ClearCheckMarks(); });
+    tools->AddCommand(kCmdCheckDatabase, [tools] { tools->RunCheckDatabase(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
     return tools;
@@ -220,6 +223,35 @@ void CToolWindows::ClearCheckMarks()
 void CToolWindows::RunDatabaseInfo()
 {
     CDatabaseInfoDlg dialog(&m_frame);
+    dialog.Create();
+    Run(dialog);
+}
+
+void CToolWindows::RunCheckDatabase()
+{
+    QString path;
+    if (CTamrixDoc* active = AppServices::activeDatabase(); active && active->GetDatabase())
+        path = active->GetPathName();
+    CTamrixApp* app = CTamrixApp::instance();
+    if (path.isEmpty()) {
+        if (!app || !app->DoPromptFileName(path, ResString(kStrChooseDatabase), true, 0))
+            return;
+    }
+    CRepairDatabaseDlg::Hooks hooks;
+    hooks.closeAllWindows = [] {
+        if (CTamrixApp* running = CTamrixApp::instance()) {
+            while (!running->databases().empty())
+                running->CloseDatabase(running->databases().front().get());
+        }
+    };
+    hooks.openDatabase = [](const QString& file) {
+        CTamrixApp* running = CTamrixApp::instance();
+        return running && running->OpenDatabase(file) != nullptr;
+    };
+    if (app)
+        CRepairDatabaseDlg::SetHooks(std::move(hooks));
+    CRepairDatabaseDlg dialog(&m_frame);
+    dialog.SetPath(path);
     dialog.Create();
     Run(dialog);
 }

@@ -46,6 +46,7 @@ public:
         kCmdBackup = 34042,
         kCmdRestore = 34043,
         kCmdDatabaseInfo = 32815,
+        kCmdCheckDatabase = 34091,
     };
 
     // Installs the commands on the frame (once; a second call returns the
@@ -77,6 +78,9 @@ public:
     void ShowProperties();
     void ClearCheckMarks();
     void RunDatabaseInfo();
+    // The check and compaction tool on the active database's file (asked
+    // for when none is open).
+    void RunCheckDatabase();
 
 private:
     explicit CToolWindows(CMainFrame& frame);

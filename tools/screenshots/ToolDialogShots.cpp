@@ -6,6 +6,7 @@
 #include "database/gui/DatabaseInfoDlg.h"
 #include "database/gui/PropertiesDlg.h"
 #include "database/gui/RelationshipDlg.h"
+#include "database/gui/RepairDatabaseDlg.h"
 #include "database/gui/RestoreFolderDlg.h"
 #include "database/gui/ZipAddDialog.h"
 #include "foundation/gui/DateCalculatorDlg.h"
@@ -94,6 +95,13 @@ const ShotRegistration kRestore("tool-restore-folder", [](const ShotContext& con
     CRestoreFolderDlg dlg(*context.scratch, QStringLiteral("Restore 2 files from Family.ZIP"), context.frame);
     dlg.show();
     SaveShot(&dlg, "tool-restore-folder");
+});
+
+const ShotRegistration kRepair("tool-check-database", [](const ShotContext& context) {
+    CRepairDatabaseDlg dlg(context.frame);
+    dlg.SetPath(context.doc->GetPathName());
+    dlg.show();
+    SaveShot(&dlg, "tool-check-database");
 });
 
 } // namespace
