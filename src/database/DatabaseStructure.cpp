@@ -31,18 +31,18 @@ enum StructureMessage {
     kStrReplaceQuery = 2516,
 };
 
-constexpr int kStrTemplateFailed = 41658;
+constexpr int kStrTemplateFailed = 2532;
 constexpr int kStrTemplateDetails = 1828;
 constexpr int kStrMissingCheck = 1903;
 constexpr int kStrMissingRepaired = 41796;
 constexpr int kStrChangedRepaired = 1934;
-constexpr int kStrChanged = 1935;
+constexpr int kStrChanged = 2531;
 constexpr int kStrTables = 47642;
 constexpr int kStrFields = 47643;
 constexpr int kStrIndexes = 47644;
 constexpr int kStrQueries = 47645;
 constexpr int kStrAskNullKeys = 2517;
-constexpr int kStrIndexLeftOut = 2518;
+constexpr int kStrIndexLeftOut = 2530;
 
 // How many record numbers the null-key question lists.
 constexpr int kListedNullRows = 10;

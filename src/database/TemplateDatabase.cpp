@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kBuiltinDatabaseResource = 363;
-constexpr int kStrTemplateFailed = 41658;
+constexpr int kStrTemplateFailed = 2532;
 constexpr int kStrTemplateDetails = 1828;
 
 struct OpenTemplate

@@ -118,7 +118,7 @@ protected:
     }
 
     QString Missing(const QString& list) { return ResString(1903) + QLatin1Char(' ') + list; }
-    QString Changed(const QString& list) { return list + QLatin1Char(' ') + ResString(1935, kResUpper); }
+    QString Changed(const QString& list) { return list + QLatin1Char(' ') + ResString(2531, kResUpper); }
     QString Added(const QString& list) { return ResString(41796) + QLatin1Char(' ') + list; }
     QString Replaced(const QString& list) { return ResString(1934) + QLatin1Char(' ') + list; }
     QString Count(int count, int stringId) { return QStringLiteral("%1 %2").arg(count).arg(ResString(stringId)); }
@@ -332,7 +332,7 @@ TEST_F(NullKeyIndexTest, NoKeepsEveryRowAndLeavesTheIndexOutWithAWord)
     QString report;
     EXPECT_TRUE(CheckDatabaseStructure(db, report, true));
     EXPECT_EQ(report, Added(Count(1, 47644)) + QStringLiteral("; ")
-            + FormatText(ResString(2518), QStringLiteral("PrimaryKey"), QStringLiteral("Contact Links")));
+            + FormatText(ResString(2530), QStringLiteral("PrimaryKey"), QStringLiteral("Contact Links")));
     EXPECT_EQ(SortedDump(db), before);
     EXPECT_THROW(db.GetIndex(QStringLiteral("Contact Links"), QStringLiteral("PrimaryKey")), DbException);
 }
