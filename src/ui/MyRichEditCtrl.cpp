@@ -37,6 +37,23 @@ QString SelectedPlainText(const QTextCursor& cursor)
     return text;
 }
 
+// The RTF streamed out, in the form the mode asks for: the stored form
+// (bit 0 clear), or the document with its trailing blanks, line ends and
+// final paragraph mark trimmed.
+QString FinishRichText(QString rtf, int mode)
+{
+    if (!(mode & 1)) {
+        CRtfConverter converter; // one per call: never re-enters a conversion in progress
+        converter.ConvertParagraph(rtf);
+        return rtf;
+    }
+    while (!rtf.isEmpty() && (rtf.back() == QLatin1Char(' ') || rtf.back() == QLatin1Char('\r') || rtf.back() == QLatin1Char('\n')))
+        rtf.chop(1);
+    if (rtf.endsWith(QStringLiteral("\\par }")))
+        rtf = rtf.left(rtf.size() - 6) + QLatin1Char('}');
+    return rtf;
+}
+
 } // namespace
 
 CMyRichEditCtrl::CMyRichEditCtrl(QWidget* parent)
@@ -165,16 +182,7 @@ void CMyRichEditCtrl::GetRichText(QString& out, int mode) const
     QTextDocument part;
     part.setDefaultFont(document()->defaultFont());
     QTextCursor(&part).insertFragment(cursor.selection());
-    out = DocumentToRtf(part);
-    if (!(mode & 1)) {
-        CRtfConverter converter; // one per call: never re-enters a conversion in progress
-        converter.ConvertParagraph(out);
-        return;
-    }
-    while (!out.isEmpty() && (out.back() == QLatin1Char(' ') || out.back() == QLatin1Char('\r') || out.back() == QLatin1Char('\n')))
-        out.chop(1);
-    if (out.endsWith(QStringLiteral("\\par }")))
-        out = out.left(out.size() - 6) + QLatin1Char('}');
+    out = FinishRichText(DocumentToRtf(part), mode);
 }
 
 void CMyRichEditCtrl::GetAllRichText(QString& out, int mode) const
@@ -185,16 +193,7 @@ void CMyRichEditCtrl::GetAllRichText(QString& out, int mode) const
     QTextDocument whole;
     whole.setDefaultFont(document()->defaultFont());
     QTextCursor(&whole).insertFragment(QTextDocumentFragment(document()));
-    out = DocumentToRtf(whole);
-    if (!(mode & 1)) {
-        CRtfConverter converter;
-        converter.ConvertParagraph(out);
-        return;
-    }
-    while (!out.isEmpty() && (out.back() == QLatin1Char(' ') || out.back() == QLatin1Char('\r') || out.back() == QLatin1Char('\n')))
-        out.chop(1);
-    if (out.endsWith(QStringLiteral("\\par }")))
-        out = out.left(out.size() - 6) + QLatin1Char('}');
+    out = FinishRichText(DocumentToRtf(whole), mode);
 }
 
 void CMyRichEditCtrl::ReplaceSelection(const QString& text, bool undoable)
