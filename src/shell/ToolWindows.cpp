@@ -1,5 +1,7 @@
 #include "shell/ToolWindows.h"
 
+#include "database/DatabaseMaintenance.h"
+#include "database/DatabaseReports.h"
 #include "database/TamrixDoc.h"
 #include "database/ZipBackup.h"
 #include "database/gui/BackupRestore.h"
@@ -31,6 +33,8 @@ constexpr int kStrMenuTools = 35977;
 constexpr int kStrNoDatabase = 35983;
 constexpr int kStrCheckMarksCleared = 581;
 constexpr int kStrChooseDatabase = 41571;
+constexpr int kStrRecordsBroughtUpToDate = 2098;
+constexpr int kStrDerivedFieldsRebuilt = 2099;
 
 CToolWindows::DialogRunner& InstalledRunner()
 {
@@ -125,6 +129,8 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdDatabaseInfo, [tools] { tools->RunDatabaseInfo(); });
     tools->AddCommand(kCmdClearCheckMarks, [tools] { tools->ClearCheckMarks(); });
     tools->AddCommand(kCmdCheckDatabase, [tools] { tools->RunCheckDatabase(); });
+    tools->AddCommand(kCmdVerifyLinks, [tools] { tools->RunVerifyLinks(); });
+    tools->AddCommand(kCmdRebuildDerivedFields, [tools] { tools->RunRebuildDerivedFields(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
     return tools;
@@ -218,6 +224,25 @@ void CToolWindows::ClearCheckMarks()
         return;
     const int cleared = document->ClearChildLinkFlag() + document->ClearFamilyFlag();
     InfoBox(LoadMessageString(kStrCheckMarksCleared), cleared);
+}
+
+void CToolWindows::RunVerifyLinks()
+{
+    if (!ActiveDatabaseOrSay())
+        return;
+    VerifyLinks();
+}
+
+void CToolWindows::RunRebuildDerivedFields()
+{
+    if (!ActiveDatabaseOrSay())
+        return;
+    const int rebuilt = RebuildDerivedFields();
+    // A failure was shown by the rebuild itself, which undid every change.
+    if (rebuilt < 0)
+        return;
+    ShowMessage(0, ResString(kStrDerivedFieldsRebuilt),
+        FormatMessage(ResString(kStrRecordsBroughtUpToDate), rebuilt));
 }
 
 void CToolWindows::RunDatabaseInfo()

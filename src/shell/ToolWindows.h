@@ -47,6 +47,8 @@ public:
         kCmdRestore = 34043,
         kCmdDatabaseInfo = 32815,
         kCmdCheckDatabase = 34091,
+        kCmdVerifyLinks = 34121,
+        kCmdRebuildDerivedFields = 34122,
     };
 
     // Installs the commands on the frame (once; a second call returns the
@@ -77,6 +79,11 @@ public:
     void ClearPageProperties(DbRecordset* recordset);
     void ShowProperties();
     void ClearCheckMarks();
+    // The link check of the active database, written to the program log.
+    void RunVerifyLinks();
+    // Recomputes the derived columns of the active database and says how
+    // many records were brought up to date.
+    void RunRebuildDerivedFields();
     void RunDatabaseInfo();
     // The check and compaction tool on the active database's file (asked
     // for when none is open).
