@@ -53,6 +53,8 @@ TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
         texts << action->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Date &converter..."))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("&Replace..."))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Verify &links..."))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Rebuild derived fields"))) << texts.join(u'|').toStdString();
 }
 
 TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
@@ -72,7 +74,8 @@ TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
     EXPECT_EQ(ran, QStringList({QStringLiteral("CReplaceDlg"), QStringLiteral("CDatabaseInfoDlg")}));
     EXPECT_EQ(tools->findSettings().m_SearchText, QStringLiteral("kept"));
 
-    for (const int command : {int(CToolWindows::kCmdRelationship), int(CToolWindows::kCmdClearCheckMarks)}) {
+    for (const int command : {int(CToolWindows::kCmdRelationship), int(CToolWindows::kCmdClearCheckMarks),
+             int(CToolWindows::kCmdVerifyLinks), int(CToolWindows::kCmdRebuildDerivedFields)}) {
         services.messages().Clear();
         ASSERT_TRUE(frame.RunCommand(command));
         EXPECT_EQ(services.messages().LastText(), QStringLiteral("No database is open.")) << command;
