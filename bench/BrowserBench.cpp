@@ -1,12 +1,10 @@
 // The database browser on a generated family database of 100,000
-// individuals (bench/FamilyTreeGenerator.h): opening it (the category tree
+// individuals (bench/GeneratedDocument.h): opening it (the category tree
 // with every count, and the individuals listed by name), and sorting the
 // individuals' list by another column (by ID, then by name again).
-#include "FamilyTreeGenerator.h"
+#include "GeneratedDocument.h"
 
-#include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
-#include "prefs/OptionsDoc.h"
 #include "shell/DataListModel.h"
 #include "shell/DataListView.h"
 #include "shell/DataTreeView.h"
@@ -15,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -23,30 +20,14 @@ namespace {
 
 constexpr int kIndividuals = 100000;
 
-struct Database
+GeneratedDocument& Shared()
 {
-    QTemporaryDir dir;
-    COptionsDoc options;
-    CTamrixDoc doc;
-
-    Database()
-    {
-        SetOptionsDoc(&options);
-        if (!doc.OnNewDocument(dir.filePath(QStringLiteral("Browser.tdb"))))
-            qFatal("cannot create the benchmark database");
-        GenerateFamilyTree(*doc.GetDatabase(), kIndividuals, kIndividuals / 3);
-    }
-};
-
-Database& Shared()
-{
-    static Database database;
-    return database;
+    return SharedGeneratedDocument<kIndividuals>();
 }
 
 void OpenBrowser(benchmark::State& state)
 {
-    Database& database = Shared();
+    GeneratedDocument& database = Shared();
     for (auto _ : state) {
         CDatabaseBrowser browser(database.doc);
         benchmark::DoNotOptimize(browser.list()->listModel()->GetRowCount());
@@ -59,7 +40,7 @@ BENCHMARK(OpenBrowser)->Unit(benchmark::kMillisecond);
 
 void SortByAnotherColumn(benchmark::State& state)
 {
-    Database& database = Shared();
+    GeneratedDocument& database = Shared();
     CDatabaseBrowser browser(database.doc);
     CDataListModel* model = browser.list()->listModel();
     for (auto _ : state) {

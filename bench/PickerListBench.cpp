@@ -3,11 +3,9 @@
 // typing a name filter to the painted filtered list. The picker lists the
 // ids of a query and asks for the texts of the rows it paints only; the
 // report list holds typed rows (texts and values) for all of them.
-#include "FamilyTreeGenerator.h"
+#include "GeneratedDocument.h"
 
-#include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
-#include "prefs/OptionsDoc.h"
 #include "ui/LinkFlags.h"
 #include "ui/MyListCtrl.h"
 #include "ui/PickDialog.h"
@@ -18,31 +16,14 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
 namespace {
 
 constexpr int kIndividuals = 100000;
 
-struct Database
+GeneratedDocument& Shared()
 {
-    QTemporaryDir dir;
-    COptionsDoc options;
-    CTamrixDoc doc;
-
-    Database()
-    {
-        SetOptionsDoc(&options);
-        if (!doc.OnNewDocument(dir.filePath(QStringLiteral("Bench.tdb"))))
-            qFatal("cannot create the benchmark database");
-        GenerateFamilyTree(*doc.GetDatabase(), kIndividuals, kIndividuals / 3);
-    }
-};
-
-Database& Shared()
-{
-    static Database database;
-    return database;
+    return SharedGeneratedDocument<kIndividuals>();
 }
 
 // A picker of individuals by name, as the individual picker queries.
