@@ -1,5 +1,7 @@
 #include "ui/AutoCompleteCombo.h"
 
+#include "ui/MyComboBox.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,19 +63,7 @@ void CAutoCompleteCombo::Fill(int row, int column, const QStringList& choices, i
 
 int CAutoCompleteCombo::FindString(int start, const QString& text, bool exact) const
 {
-    const int n = count();
-    if (n == 0 || text.isEmpty())
-        return -1;
-    int prefix = -1;
-    for (int step = 1; step <= n; ++step) {
-        const int i = ((start < 0 ? -1 : start) + step) % n;
-        const QString item = itemText(i);
-        if (item.compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-        if (!exact && prefix < 0 && item.startsWith(text, Qt::CaseInsensitive))
-            prefix = i;
-    }
-    return prefix;
+    return FindComboString(*this, start, text, exact);
 }
 
 int CAutoCompleteCombo::SelectString(int start, const QString& text)

@@ -278,21 +278,26 @@ void CMyComboBox::RequestOpen()
     emit notify(withData ? kNotifyOpen : kNotifyValueChanged);
 }
 
-int CMyComboBox::FindString(int start, const QString& text, bool exact) const
+int FindComboString(const QComboBox& combo, int start, const QString& text, bool exact)
 {
-    const int n = count();
+    const int n = combo.count();
     if (n == 0 || text.isEmpty())
         return -1;
     int prefix = -1;
     for (int step = 1; step <= n; ++step) {
         const int i = ((start < 0 ? -1 : start) + step) % n;
-        const QString item = itemText(i);
+        const QString item = combo.itemText(i);
         if (item.compare(text, Qt::CaseInsensitive) == 0)
             return i;
         if (!exact && prefix < 0 && item.startsWith(text, Qt::CaseInsensitive))
             prefix = i;
     }
     return prefix;
+}
+
+int CMyComboBox::FindString(int start, const QString& text, bool exact) const
+{
+    return FindComboString(*this, start, text, exact);
 }
 
 void CMyComboBox::keyPressEvent(QKeyEvent* event)

@@ -23,6 +23,11 @@ class CMyEdit;
 // - GetCurSel answers -1 while the default entry is shown.
 // - Keys never reach a disabled entry: any other key than movement is
 //   swallowed while the combo has disabled entries or is read-only.
+// The combo boxes' search: wraps round from the item after start (from the
+// first when start is negative); a whole-text match (case-insensitive) wins,
+// else the first item the text starts, unless exact; -1 when none.
+int FindComboString(const QComboBox& combo, int start, const QString& text, bool exact);
+
 class CMyComboBox : public QComboBox, public CComboBoxItems
 {
     Q_OBJECT
