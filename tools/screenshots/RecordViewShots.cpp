@@ -1,12 +1,16 @@
 // Pictures of the record view machinery: a small record view over the
-// researchers with its two pages, and the colour picker dialog.
+// researchers with its two pages, the colour picker dialog and the print
+// preview of a two-page document.
 #include "Shots.h"
 
 #include "../../tests/ui/ResearchersTestView.h"
 #include "ui/ColorPickerDialog.h"
+#include "ui/MyPreviewView.h"
 #include "ui/MySheet.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPrinter>
 
 namespace {
 
@@ -35,6 +39,25 @@ const ShotRegistration colourPicker("colourpicker", [](const ShotContext&) {
     dialog.show();
     QApplication::processEvents();
     SaveShot(&dialog, "colourpicker");
+});
+
+const ShotRegistration printPreview("printpreview", [](const ShotContext&) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    CMyPreviewView view(&printer, [](QPrinter* target) {
+        QPainter painter(target);
+        for (int page = 1; page <= 2; ++page) {
+            if (page > 1)
+                target->newPage();
+            painter.setFont(QFont(QStringLiteral("Serif"), 14));
+            painter.drawText(QRect(0, 0, painter.window().width(), painter.window().height() / 8),
+                Qt::AlignCenter, QStringLiteral("Descendants of William Hartwell, page %1").arg(page));
+        }
+    });
+    view.resize(760, 560);
+    view.show();
+    QApplication::processEvents();
+    SaveShot(&view, "printpreview");
 });
 
 } // namespace
