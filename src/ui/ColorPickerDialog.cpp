@@ -1,17 +1,17 @@
 #include "ui/ColorPickerDialog.h"
 
 #include "foundation/StringLoader.h"
+#include "ui/ColorButton.h"
 #include "ui/ColorPickerCtrl.h"
+#include "ui/HexColorPicker.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,16 +27,6 @@ QSpinBox* MakeValueEdit(QWidget* parent, int id)
     edit->setRange(0, 9999);
     edit->setKeyboardTracking(true);
     return edit;
-}
-
-QIcon SwatchIcon(ColorRef colour)
-{
-    QPixmap pixmap(40, 20);
-    pixmap.fill(ToQColor(colour));
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::black);
-    painter.drawRect(0, 0, 39, 19);
-    return QIcon(pixmap);
 }
 
 } // namespace
@@ -59,25 +49,36 @@ CColorPickerDialog::CColorPickerDialog(ColorRef colour, QWidget* parent)
     m_picker->setObjectName(QStringLiteral("Picker"));
     m_picker->setMinimumSize(260, 180);
     m_picker->SetColour(colour);
-    auto take = [this](ColorRef picked, int) { SetColour(picked); };
+    auto take = [this](ColorRef picked, auto) { SetColour(picked); };
     m_picker->SetDragCallback(take, 0);
     m_picker->SetClickCallback(take, 0);
 
-    const int captions[3] = {kStrSwatchCurrent, kStrSwatchExact, kStrSwatchInitial};
-    auto* swatchRow = new QHBoxLayout;
+    m_hexPicker = new CHexColorPicker(this);
+    m_hexPicker->setObjectName(QStringLiteral("Color Wheel"));
+    m_hexPicker->setFixedSize(m_hexPicker->sizeHint()); // the cells have fixed places
+    m_hexPicker->SetColour(colour);
+    m_hexPicker->SetDragCallback(take, 0);
+    m_hexPicker->SetClickCallback(take, 0);
+
+    // The first swatch shows the colour as the palette shows it and reports
+    // that; the second paints and reports the exact colour; the third holds
+    // the colour the dialog started with.
+    const struct {
+        int caption;
+        bool reportNearest;
+        bool exactBrush;
+    } swatches[3] = {{kStrSwatchCurrent, true, false}, {kStrSwatchExact, false, true}, {kStrSwatchInitial, false, false}};
+    auto* swatchRow = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* swatch = new QToolButton(this);
+        auto* swatch = new CColorButton(this, swatches[i].reportNearest, swatches[i].exactBrush);
         swatch->setObjectName(QStringLiteral("swatch%1").arg(i));
-        swatch->setText(ResString(captions[i]));
-        swatch->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        swatch->setIconSize(QSize(40, 20));
+        swatch->setMinimumSize(48, 24);
+        swatch->SetClickCallback(take, 0);
         m_swatches[i] = swatch;
-        swatchRow->addWidget(swatch);
-        connect(swatch, &QToolButton::clicked, this, [this, i] {
-            // The first two show the current colour, the third the colour
-            // the dialog started with.
-            SetColour(i == 2 ? m_initial : m_colour);
-        });
+        auto* caption = new QLabel(ResString(swatches[i].caption), this);
+        caption->setAlignment(Qt::AlignHCenter);
+        swatchRow->addWidget(swatch, 0, i);
+        swatchRow->addWidget(caption, 1, i);
     }
 
     auto* values = new QGridLayout;
@@ -100,8 +101,11 @@ CColorPickerDialog::CColorPickerDialog(ColorRef colour, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    auto* choosers = new QHBoxLayout;
+    choosers->addWidget(m_picker, 1);
+    choosers->addWidget(m_hexPicker, 0, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_picker, 1);
+    layout->addLayout(choosers, 1);
     layout->addLayout(swatchRow);
     layout->addLayout(values);
     layout->addWidget(buttons);
@@ -163,9 +167,9 @@ void CColorPickerDialog::ShowValues(bool rgb, bool hsl)
 
 void CColorPickerDialog::ShowSwatches()
 {
-    m_swatches[0]->setIcon(SwatchIcon(m_colour | kPaletteRelative));
-    m_swatches[1]->setIcon(SwatchIcon(m_colour));
-    m_swatches[2]->setIcon(SwatchIcon(m_initial));
+    m_swatches[0]->SetColour(m_colour | kPaletteRelative);
+    m_swatches[1]->SetColour(m_colour);
+    m_swatches[2]->SetColour(m_initial);
 }
 
 void CColorPickerDialog::RestartRefresh()
@@ -179,6 +183,7 @@ void CColorPickerDialog::SetColour(ColorRef colour)
         return;
     m_colour = colour;
     m_picker->SetColour(colour);
+    m_hexPicker->SetColour(colour);
     ShowSwatches();
     ShowValues(true, true);
     RestartRefresh();
@@ -204,6 +209,7 @@ void CColorPickerDialog::OnHslEdited()
     const int lightness = ReduceTyped(m_lightness->value());
     m_colour = HSLtoRGB(hue / 255.0, lightness / 255.0, saturation / 255.0);
     ShowValues(true, false);
+    m_hexPicker->SetColour(m_colour);
     ShowSwatches();
     // The field takes the typed values exactly; converting the colour back
     // could give another hue.

@@ -4,15 +4,17 @@
 
 #include <QDialog>
 
+class CColorButton;
 class CColorPickerCtrl;
+class CHexColorPicker;
 class QSpinBox;
 class QTimer;
-class QToolButton;
 
 // The dialog in which the user chooses one colour: as red, green and blue,
 // as hue, saturation and lightness (each 0-255), on the hue-saturation field
-// with its lightness bar, and from swatches of the current and the starting
-// colour. Every part follows the others at once, except the field's redraw
+// with its lightness bar, on the honeycomb of hexagons, and from three
+// swatches: the colour as the palette shows it, the exact colour and the
+// starting colour. Every part follows the others at once, except the field's redraw
 // for a new lightness, which waits until the user paused for half a second.
 //
 // Guarantees: a typed value above 255 loses its extra digits (2555 is 255,
@@ -39,7 +41,10 @@ public:
 
     QSpinBox* edit(int id) const;
     CColorPickerCtrl* picker() const { return m_picker; }
-    QToolButton* initialSwatch() const { return m_swatches[2]; }
+    CHexColorPicker* hexPicker() const { return m_hexPicker; }
+    // 0 the palette's colour, 1 the exact colour, 2 the starting colour.
+    CColorButton* swatch(int index) const { return m_swatches[index]; }
+    CColorButton* initialSwatch() const { return m_swatches[2]; }
     QTimer* refreshTimer() const { return m_refresh; }
 
 private:
@@ -58,7 +63,8 @@ private:
     QSpinBox* m_saturation = nullptr;
     QSpinBox* m_lightness = nullptr;
     CColorPickerCtrl* m_picker = nullptr;
-    QToolButton* m_swatches[3] = {};
+    CHexColorPicker* m_hexPicker = nullptr;
+    CColorButton* m_swatches[3] = {};
     QTimer* m_refresh = nullptr;
     bool m_updating = false;
 };

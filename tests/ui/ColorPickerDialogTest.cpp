@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QSpinBox>
 #include <QTimer>
-#include <QToolButton>
 
+#include "WidgetInput.h"
+#include "ui/ColorButton.h"
 #include "ui/ColorPickerCtrl.h"
 #include "ui/ColorPickerDialog.h"
+#include "ui/HexColorPicker.h"
 
 namespace {
 
@@ -55,8 +57,76 @@ TEST(ColorPickerDialog, TheStartingSwatchReturnsToTheStartingColour)
     const ColorRef start = MakeColorRef(1, 2, 3);
     CColorPickerDialog dialog(start);
     dialog.SetColour(MakeColorRef(200, 100, 0));
-    dialog.initialSwatch()->click();
+    EXPECT_EQ(dialog.initialSwatch()->GetColour(), start) << "the starting swatch keeps its colour";
+    Input::mouseClick(dialog.initialSwatch(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(dialog.colour(), start);
+    EXPECT_EQ(dialog.edit(CColorPickerDialog::kEditRed)->value(), 1);
+    EXPECT_EQ(dialog.edit(CColorPickerDialog::kEditBlue)->value(), 3);
+}
+
+// The centre of the hexagon picker's first cell of a colour.
+QPoint CellCentre(const CHexColorPicker& picker, ColorRef colour)
+{
+    for (const CHexColorPicker::Cell& cell : picker.cells()) {
+        if (cell.colour == colour)
+            return QPoint(cell.x, cell.top + cell.height / 2);
+    }
+    return QPoint(-1, -1);
+}
+
+TEST(ColorPickerDialog, TheHexagonsChooseAndFollowTheColour)
+{
+    CColorPickerDialog dialog(MakeColorRef(10, 20, 30));
+    CHexColorPicker* hexagons = dialog.hexPicker();
+    ASSERT_NE(hexagons, nullptr);
+    EXPECT_EQ(hexagons->objectName(), QStringLiteral("Color Wheel"));
+    EXPECT_EQ(hexagons->GetColour(), MakeColorRef(10, 20, 30));
+    hexagons->grab(); // clicks count only once it was painted
+
+    // A click on the orange cell (0x0099FF) chooses it, palette-relative.
+    const ColorRef orange = 0x0099FF;
+    Input::mouseClick(hexagons, Qt::LeftButton, Qt::NoModifier, CellCentre(*hexagons, orange));
+    EXPECT_EQ(dialog.colour(), orange | kPaletteRelative);
+    EXPECT_EQ(dialog.edit(CColorPickerDialog::kEditRed)->value(), 0xFF);
+    EXPECT_EQ(dialog.edit(CColorPickerDialog::kEditGreen)->value(), 0x99);
+    EXPECT_EQ(dialog.edit(CColorPickerDialog::kEditBlue)->value(), 0);
+    EXPECT_EQ(dialog.swatch(1)->GetColour(), orange | kPaletteRelative);
+    EXPECT_EQ(dialog.picker()->colour() & 0xFFFFFFu, orange);
+    EXPECT_EQ(dialog.initialSwatch()->GetColour(), MakeColorRef(10, 20, 30));
+
+    // Typed values move the hexagons' selection along: red typed, hue typed.
+    dialog.edit(CColorPickerDialog::kEditGreen)->setValue(0);
+    EXPECT_EQ(hexagons->GetColour() & 0xFFFFFFu, 0x0000FFu);
+    dialog.edit(CColorPickerDialog::kEditSaturation)->setValue(0);
+    dialog.edit(CColorPickerDialog::kEditLightness)->setValue(255);
+    EXPECT_EQ(hexagons->GetColour() & 0xFFFFFFu, 0xFFFFFFu);
+    hexagons->grab();
+    ASSERT_FALSE(hexagons->outlinedCells().empty());
+    EXPECT_EQ(hexagons->cells()[size_t(hexagons->outlinedCells().front())].colour, 0xFFFFFFu);
+}
+
+TEST(ColorPickerDialog, TheSwatchesShowAndReportTheirColours)
+{
+    const ColorRef start = MakeColorRef(40, 50, 60);
+    CColorPickerDialog dialog(start);
+    const ColorRef chosen = MakeColorRef(200, 100, 0);
+    dialog.SetColour(chosen);
+    EXPECT_EQ(dialog.swatch(0)->GetColour(), chosen | kPaletteRelative);
+    EXPECT_TRUE(dialog.swatch(0)->reportsNearest());
+    EXPECT_EQ(dialog.swatch(1)->GetColour(), chosen);
+    EXPECT_TRUE(dialog.swatch(1)->paintsExactColour());
+    EXPECT_EQ(dialog.swatch(2)->GetColour(), start);
+
+    // The palette swatch reports the colour it painted, palette-relative.
+    dialog.swatch(0)->grab();
+    Input::mouseClick(dialog.swatch(0), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(dialog.colour(), chosen | kPaletteRelative);
+    // The exact swatch hands back the bare colour.
+    Input::mouseClick(dialog.swatch(1), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(dialog.colour(), chosen | kPaletteRelative) << "the exact swatch shows what is current";
+    dialog.SetColour(chosen);
+    Input::mouseClick(dialog.swatch(1), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(dialog.colour(), chosen);
 }
 
 TEST(ColorPickerCtrl, TheLightnessBarChangesAtOnceTheFieldOnlyWhenRefreshed)

@@ -34,8 +34,8 @@ const ShotRegistration recordView("recordview", [](const ShotContext& context) {
 });
 
 const ShotRegistration colourPicker("colourpicker", [](const ShotContext&) {
-    CColorPickerDialog dialog(MakeColorRef(0x33, 0x88, 0xCC));
-    dialog.resize(420, 460);
+    CColorPickerDialog dialog(MakeColorRef(0x33, 0x99, 0xFF)); // a colour of the hexagons: one is outlined
+    dialog.resize(500, 470);
     dialog.show();
     QApplication::processEvents();
     SaveShot(&dialog, "colourpicker");
