@@ -1,8 +1,14 @@
 #include "database/DatabaseReports.h"
 
+#include "database/FieldCodeCheck.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
+#include "model/EventsSet.h"
+#include "model/MediaSet.h"
+#include "model/NotesSet.h"
+#include "model/ProjectSet.h"
 #include "model/ReferenceCatalogue.h"
 #include "platform/AppServices.h"
 #include "platform/FormatText.h"
@@ -15,6 +21,11 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +42,14 @@ constexpr int kStrCancelled = 2283;
 constexpr int kStrProblems = 2284;
 constexpr int kStrAncestorLoop = 2928;
 constexpr int kStrLoops = 2282;
+constexpr int kStrCheckFieldsTitle = 41861;
+constexpr int kStrCheckingFieldCodes = 2703;
+constexpr int kStrFieldCodeProblems = 2704;
+constexpr int kStrNotesSection = 2702;
+constexpr int kStrEventsSection = 2279;
+constexpr int kStrMediaSection = 2701;
+constexpr int kStrObjectivesSection = 2277;
+constexpr int kStrCitationsSection = 2924;
 
 // Text for the log, cut into its lines as they complete.
 QString& PendingLogText()
@@ -109,6 +128,64 @@ void WriteTable(DbDatabase& db, const QString& table)
     }
 }
 
+// One table of the field-code report: its rows in the order of an index, and
+// the texts of the current row with their owner codes.
+struct FieldCodeSection {
+    std::unique_ptr<CIDNameSet> rows;
+    const char* index;
+    int message;
+    std::function<QList<std::pair<const char*, QString>>()> texts;
+    long count = 0;
+};
+
+std::vector<FieldCodeSection> FieldCodeSections(DbDatabase* db)
+{
+    std::vector<FieldCodeSection> sections;
+    auto notes = std::make_unique<CNotesSet>(db);
+    auto* n = notes.get();
+    sections.push_back({std::move(notes), "RefKey", kStrNotesSection,
+        [n] { return QList<std::pair<const char*, QString>>{{kFieldCodeOwnerNote, n->m_Note}}; }});
+    auto events = std::make_unique<CEventsSet>(db);
+    auto* e = events.get();
+    sections.push_back({std::move(events), "PrimaryKey", kStrEventsSection, [e] {
+        return QList<std::pair<const char*, QString>>{
+            {kFieldCodeOwnerSentence, e->m_Sentence}, {kFieldCodeOwnerReverse, e->m_Reverse}};
+    }});
+    auto media = std::make_unique<CMediaSet>(db);
+    auto* m = media.get();
+    sections.push_back({std::move(media), "PrimaryKey", kStrMediaSection,
+        [m] { return QList<std::pair<const char*, QString>>{{kFieldCodeOwnerMedia, m->m_Description}}; }});
+    auto objectives = std::make_unique<CProjectSet>(db);
+    auto* j = objectives.get();
+    sections.push_back({std::move(objectives), "PrimaryKey", kStrObjectivesSection,
+        [j] { return QList<std::pair<const char*, QString>>{{kFieldCodeOwnerObjective, j->m_Description}}; }});
+    auto citations = std::make_unique<CCitationsSet>(db);
+    auto* t = citations.get();
+    sections.push_back({std::move(citations), "PrimaryKey", kStrCitationsSection, [t] {
+        return QList<std::pair<const char*, QString>>{
+            {kFieldCodeOwnerLeadText, t->m_LeadText}, {kFieldCodeOwnerRationale, t->m_Rationale}};
+    }});
+    return sections;
+}
+
+// Checks the texts of every row of a section; false when the user cancelled.
+bool CheckSectionFieldCodes(FieldCodeSection& section, CProgressWnd& progress, int& problems)
+{
+    progress.SetMessage(FormatText(ResString(section.message) + QStringLiteral("..."), int(section.count)));
+    progress.ResetCounter();
+    CIDNameSet& rows = *section.rows;
+    if (section.count == 0)
+        return true;
+    for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+        for (const auto& [owner, text] : section.texts())
+            problems += CheckFieldCodes(QLatin1String(owner), rows.m_ID, text);
+        if (AppServices::pumpMessages() != 0)
+            return false;
+        progress.StepBoth(1, 1);
+    }
+    return true;
+}
+
 } // namespace
 
 QString FieldTypeWord(int type, bool autoIncrement)
@@ -162,9 +239,15 @@ void WriteWrapped(const QString& text, int width, const QString& prefix)
 
 bool DataStructure(CTamrixDoc& doc)
 {
-    CWaitCursor wait;
     DbDatabase* db = doc.GetDatabase();
-    if (!db || !OpenLog(QStringLiteral("DataStructure"), ResString(kStrStructureTitle)))
+    return db && DataStructure(*db);
+}
+
+bool DataStructure(DbDatabase& database)
+{
+    CWaitCursor wait;
+    DbDatabase* db = &database;
+    if (!OpenLog(QStringLiteral("DataStructure"), ResString(kStrStructureTitle)))
         return false;
     try {
         LogText(FormatText(QStringLiteral("\n%s\n\n"), db->GetName()));
@@ -230,6 +313,50 @@ int VerifyLinks()
     if (cancelled)
         LogText(QStringLiteral("** ") + ResString(kStrCancelled) + QStringLiteral(" **\n\n"));
     LogText(FormatText(QStringLiteral("\n%s: %d\n"), ResString(kStrProblems, kResUpper), problems));
+    CloseLog();
+    return problems;
+}
+
+int CheckFields()
+{
+    CTamrixDoc* doc = AppServices::activeDatabase();
+    DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
+    if (!db)
+        return -1;
+    CWaitCursor wait;
+    if (!OpenLog(QStringLiteral("CheckFields"), QStringLiteral("TAMRIX: ") + ResString(kStrCheckFieldsTitle, kResUpper)))
+        return -1;
+    LogText(FormatText(QStringLiteral("%s: %s\n\n"), ResString(kStrDatabase), db->GetName()));
+
+    std::vector<FieldCodeSection> sections = FieldCodeSections(db);
+    long total = 0;
+    for (FieldCodeSection& section : sections) {
+        section.rows->Open(kDbOpenDefault);
+        section.rows->SetIndex(QLatin1String(section.index), true);
+        section.count = section.rows->GetRecordCount();
+        total += section.count;
+    }
+    CProgressWnd& progress = AppServices::progress();
+    progress.SetCaption(ResString(kStrCheckingFieldCodes, kResEllipsis));
+    progress.Reset();
+    progress.SetRange(int(total));
+    progress.Show();
+
+    int problems = 0;
+    bool cancelled = false;
+    for (FieldCodeSection& section : sections) {
+        if (!CheckSectionFieldCodes(section, progress, problems)) {
+            cancelled = true;
+            break;
+        }
+    }
+    progress.Close();
+    AppServices::pumpMessages();
+    for (FieldCodeSection& section : sections)
+        section.rows->Close();
+    if (cancelled)
+        LogText(QStringLiteral("** ") + ResString(kStrCancelled) + QStringLiteral(" **\n\n"));
+    LogText(FormatText(QStringLiteral("\n%s: %d\n"), ResString(kStrFieldCodeProblems, kResUpper), problems));
     CloseLog();
     return problems;
 }

@@ -15,11 +15,21 @@
 #include <QString>
 
 class CTamrixDoc;
+class DbDatabase;
 
 // The tables with their fields and indexes, then the saved queries with their
 // SQL, and a place to describe each field; the log is then opened in the
 // desktop's text viewer. False when the log cannot be created.
 bool DataStructure(CTamrixDoc& doc);
+// The same for a database open on its own (only read).
+bool DataStructure(DbDatabase& db);
+
+// Lists every field code in the notes, event sentences, media descriptions,
+// objective descriptions and citation texts of the active database with the
+// record it refers to, in the log "CheckFields", with progress and cancel; the
+// number of codes whose record is missing, -1 when the log cannot be created
+// or there is no active database.
+int CheckFields();
 
 // Checks the links of the active database; the number of problems written
 // to the log "VerifyLinks", -1 when the log cannot be created or there is no

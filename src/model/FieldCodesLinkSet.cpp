@@ -1,5 +1,122 @@
 #include "model/FieldCodesLinkSet.h"
+
+#include "foundation/RtfConverter.h"
+#include "foundation/RtfTextHelpers.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/EventsSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/MediaSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "platform/FormatText.h"
+#include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
+
+#include <QMap>
+
+#include <memory>
+
+namespace {
+
+// The label strings of the referenced kinds, in the order of kFieldCodeRefLetters.
+constexpr int kRefKindLabels[] = {570, 483, 41772, 41648, 41496, 620};
+static_assert(std::size(kRefKindLabels) == std::size(kFieldCodeRefLetters) - 1);
+
+constexpr int kStrNotFound = 41860;
+constexpr int kStrGeneralNote = 41637;
+constexpr int kStrResearchNote = 41638;
+constexpr int kStrCaption = 699;
+
+// The kinds of texts that hold field codes: [Note Ref Type], the table of
+// the owner, and the label (0: a note labels itself).
+struct TextKind {
+    const char* code;
+    const char* table;
+    int label;
+};
+constexpr TextKind kTextKinds[] = {
+    {"N", "Notes", 0},
+    {"E1", "Events", 2698},
+    {"E2", "Events", 2699},
+    {"MD", "Multimedia", 700},
+    {"MC", "Multimedia", kStrCaption},
+    {"J", "Project Objectives", 701},
+    {"TL", "Citations", 2922},
+    {"TR", "Citations", 2923},
+};
+
+const TextKind* FindTextKind(const QString& code)
+{
+    for (const TextKind& kind : kTextKinds) {
+        if (code == QLatin1String(kind.code))
+            return &kind;
+    }
+    return nullptr;
+}
+
+// The records that own notes, by [Ref Type], with the label of the kind.
+struct NoteOwner {
+    char letter;
+    int label;
+};
+constexpr NoteOwner kNoteOwners[] = {
+    {'I', 483}, {'F', 433}, {'P', 570}, {'T', 41496}, {'S', 538}, {'M', kStrCaption}, {'Z', 468},
+    {'R', 547}, {'E', 41648}, {'A', 620}, {'N', 41772},
+};
+
+// A note is labelled by what it belongs to and, for general and research
+// notes, which of the two it is; an owner kind without a label keeps its letter.
+QString NoteLabel(DbDatabase& db, int noteId)
+{
+    const QList<QVariantList> rows =
+        db.Query(QStringLiteral("SELECT [Ref Type], [Note Type] FROM [Notes] WHERE [ID] = ?"), {noteId});
+    if (rows.isEmpty())
+        return QStringLiteral("N");
+    const QString refType = rows.first().value(0).toString();
+    const QString noteType = rows.first().value(1).toString();
+    QString label = refType;
+    for (const NoteOwner& owner : kNoteOwners) {
+        if (refType == QLatin1Char(owner.letter))
+            label = ResString(owner.label);
+    }
+    if (noteType == QLatin1String("G"))
+        label += QStringLiteral(" - ") + ResString(kStrGeneralNote);
+    else if (noteType == QLatin1String("R"))
+        label += QStringLiteral(" - ") + ResString(kStrResearchNote);
+    return label;
+}
+
+// The recordset of a referenced kind, open on its table.
+std::unique_ptr<CIDNameSet> OpenReferencedSet(DbDatabase& db, QChar refType)
+{
+    std::unique_ptr<CIDNameSet> set;
+    switch (refType.toLatin1()) {
+    case 'L': set = std::make_unique<CPlacesSet>(&db); break;
+    case 'I': set = std::make_unique<CIndividualsSet>(&db); break;
+    case 'N': set = std::make_unique<CIndNamesSet>(&db); break;
+    case 'E': set = std::make_unique<CEventsSet>(&db); break;
+    case 'S': set = std::make_unique<CCitationsSet>(&db); break;
+    case 'A': set = std::make_unique<CPlacesNamesSet>(&db); break;
+    default: return nullptr;
+    }
+    set->Open(kDbOpenDefault);
+    return set;
+}
+
+// One line of the log: a text may hold line breaks of its own.
+QString OneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+} // namespace
 
 CFieldCodesLinkSet::CFieldCodesLinkSet(DbDatabase* database)
     : DbRecordset(database)
@@ -30,4 +147,79 @@ int CFieldCodesLinkSet::RepointFieldCodes(const QString& refType, int oldRef, in
     // A text that already links to the new record keeps one row.
     return db->Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
         {newRef, refType, oldRef});
+}
+
+// ---- The log ------------------------------------------------------------------
+
+bool CFieldCodesLinkSet::DescribeReferencedRecord(DbDatabase& db, QChar refType, int id, QString& label,
+    QString& idText, QString& name)
+{
+    const qsizetype position = QLatin1String(kFieldCodeRefLetters).indexOf(refType);
+    label = position >= 0 ? ResString(kRefKindLabels[position]) : QString(refType);
+    idText = QString::number(id);
+    name.clear();
+    std::unique_ptr<CIDNameSet> set = OpenReferencedSet(db, refType);
+    if (!set || !set->FindByID(id))
+        return false;
+    if (refType == QLatin1Char('A')) {
+        name = static_cast<CPlacesNamesSet&>(*set).GetFullName(id, -1, 0);
+    } else if (refType == QLatin1Char('S')) {
+        // A citation has no name of its own: it is known by its source.
+        name = db.QueryValue(QStringLiteral("SELECT [Title] FROM [Sources] WHERE [ID] = ?"),
+                     {static_cast<CCitationsSet&>(*set).m_SourceRef})
+                   .toString();
+    } else {
+        name = set->GetDisplayName();
+    }
+    return true;
+}
+
+bool CFieldCodesLinkSet::DescribeText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text,
+    QString& label, QString& idText, QString& shown)
+{
+    idText = QString::number(ownerId);
+    const TextKind* kind = FindTextKind(textKind);
+    if (!kind) {
+        label = textKind;
+        shown = OneLine(TheRtfConverter().ToPlainText(text));
+        return false;
+    }
+    label = kind->label != 0 ? ResString(kind->label) : NoteLabel(db, ownerId);
+    shown = OneLine(TheRtfConverter().ToPlainText(text));
+    // The table name comes from the fixed table above, never from the caller.
+    return !db.Query(QStringLiteral("SELECT [ID] FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kind->table)), {ownerId})
+                .isEmpty();
+}
+
+int CFieldCodesLinkSet::LogTextLinks(const QString& textKind, int ownerId, const QString& text)
+{
+    QMap<int, int> references;
+    if (MarkUsedFieldCodes(text, references) == 0)
+        return 0;
+    DbDatabase& db = *GetDatabase();
+    QString label;
+    QString idText;
+    QString shown;
+    DescribeText(db, textKind, ownerId, text, label, idText, shown);
+    WriteLogLine(label + QLatin1Char(' ') + idText + QStringLiteral(" \"") + shown + QStringLiteral("\":"));
+
+    int missing = 0;
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        const int position = it.key() % 8;
+        const int id = it.key() / 8;
+        const QChar refType = QLatin1Char(kFieldCodeRefLetters[position]);
+        const QString code = refType == QLatin1Char('A') ? FormatText(QStringLiteral("[LN%d] "), id)
+                                                          : FormatText(QStringLiteral("[%c%d] "), refType, id);
+        QString kindLabel;
+        QString refId;
+        QString name;
+        if (DescribeReferencedRecord(db, refType, id, kindLabel, refId, name)) {
+            WriteLogLine(QLatin1Char('\t') + code + kindLabel + QStringLiteral(" \"") + name + QLatin1Char('"'));
+        } else {
+            WriteLogLine(QStringLiteral("**\t") + code + kindLabel + QLatin1Char(' ') + ResString(kStrNotFound)
+                + QStringLiteral(" **"));
+            ++missing;
+        }
+    }
+    return missing;
 }

@@ -4,8 +4,17 @@
 
 #include <QString>
 
-// The recordset on [Field Codes Link]: links of field codes in notes to records.
+// The recordset on [Field Codes Link]: one row says that a text (a note, an
+// event sentence, a media description, an objective description, a citation's
+// lead text or rationale) holds at least one field code pointing at a record.
 // It binds every column of the table in the table's order.
+//
+// Guarantees:
+//   * The field codes of a text are read by one collector (MarkUsedFieldCodes
+//     with ParseNumberedFieldCode), so the check, the links and the rewriting
+//     of codes agree on which codes refer to records.
+//   * The log operations only read the database; they write whole lines to
+//     the open program log (nothing when no log is open).
 class CFieldCodesLinkSet : public DbRecordset
 {
 public:
@@ -18,8 +27,30 @@ public:
     // is -1 (the record is gone); the number of link rows changed.
     int RepointFieldCodes(const QString& refType, int oldRef, int newRef);
 
+    // Writes the references of one text to the program log: a heading line
+    // naming the text, then one line per referenced record, those that do not
+    // exist marked "**\t... not found **". Nothing for a text without
+    // references. The number of references to missing records.
+    int LogTextLinks(const QString& textKind, int ownerId, const QString& text);
+
+    // A referenced record for the log: the kind's label, the id as text and
+    // the record's display name. False when the record does not exist (or the
+    // letter is none of kFieldCodeRefLetters).
+    static bool DescribeReferencedRecord(DbDatabase& db, QChar refType, int id, QString& label, QString& idText,
+        QString& name);
+    // A text for the log: the label of its kind, the owner id as text and the
+    // text as one plain line. False when the owner does not exist.
+    static bool DescribeText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text,
+        QString& label, QString& idText, QString& shown);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteRefType; // [Note Ref Type]
     qint32 m_NoteRef = 0; // [Note Ref]
 };
+
+// The kinds of records a field code can refer to, by position: place, individual,
+// individual name, event, citation, place name. The letter is what [Ref Type]
+// stores; a reference packs into one key as position + 8 * id. Inside a text a
+// place name is written "[LN<id>]".
+inline constexpr char kFieldCodeRefLetters[] = "LINESA";
