@@ -35,6 +35,8 @@ constexpr int kStrCheckMarksCleared = 581;
 constexpr int kStrChooseDatabase = 41571;
 constexpr int kStrRecordsBroughtUpToDate = 2098;
 constexpr int kStrDerivedFieldsRebuilt = 2099;
+constexpr int kStrCheckFieldsTitle = 41861;
+constexpr int kStrFieldCodeProblems = 2704;
 
 CToolWindows::DialogRunner& InstalledRunner()
 {
@@ -131,6 +133,7 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdCheckDatabase, [tools] { tools->RunCheckDatabase(); });
     tools->AddCommand(kCmdVerifyLinks, [tools] { tools->RunVerifyLinks(); });
     tools->AddCommand(kCmdRebuildDerivedFields, [tools] { tools->RunRebuildDerivedFields(); });
+    tools->AddCommand(kCmdCheckFields, [tools] { tools->RunCheckFields(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
     return tools;
@@ -231,6 +234,18 @@ void CToolWindows::RunVerifyLinks()
     if (!ActiveDatabaseOrSay())
         return;
     VerifyLinks();
+}
+
+void CToolWindows::RunCheckFields()
+{
+    if (!ActiveDatabaseOrSay())
+        return;
+    const int problems = CheckFields();
+    // No log could be made: the log has said why.
+    if (problems < 0)
+        return;
+    ShowMessage(kMessageExtraButton, ResString(kStrCheckFieldsTitle),
+        QStringLiteral("%1: %2").arg(ResString(kStrFieldCodeProblems)).arg(problems));
 }
 
 void CToolWindows::RunRebuildDerivedFields()

@@ -49,6 +49,7 @@ public:
         kCmdCheckDatabase = 34091,
         kCmdVerifyLinks = 34121,
         kCmdRebuildDerivedFields = 34122,
+        kCmdCheckFields = 34192,
     };
 
     // Installs the commands on the frame (once; a second call returns the
@@ -81,6 +82,9 @@ public:
     void ClearCheckMarks();
     // The link check of the active database, written to the program log.
     void RunVerifyLinks();
+    // The field-code report of the active database, written to the program
+    // log; then says how many codes name no record (the log a button away).
+    void RunCheckFields();
     // Recomputes the derived columns of the active database and says how
     // many records were brought up to date.
     void RunRebuildDerivedFields();

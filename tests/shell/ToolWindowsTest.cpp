@@ -6,9 +6,17 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 
 #include "database/gui/DatabaseInfoDlg.h"
+#include "database/TamrixDoc.h"
 #include "foundation/QStringPrinter.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramLog.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "support/TestFiles.h"
 #include "foundation/gui/DateCalculatorDlg.h"
 #include "foundation/gui/DateConverterDlg.h"
 #include "foundation/gui/ReplaceDlg.h"
@@ -55,6 +63,7 @@ TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
     EXPECT_TRUE(texts.contains(QStringLiteral("&Replace..."))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Verify &links..."))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("&Rebuild derived fields"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Check &field codes..."))) << texts.join(u'|').toStdString();
 }
 
 TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
@@ -75,9 +84,44 @@ TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
     EXPECT_EQ(tools->findSettings().m_SearchText, QStringLiteral("kept"));
 
     for (const int command : {int(CToolWindows::kCmdRelationship), int(CToolWindows::kCmdClearCheckMarks),
-             int(CToolWindows::kCmdVerifyLinks), int(CToolWindows::kCmdRebuildDerivedFields)}) {
+             int(CToolWindows::kCmdVerifyLinks), int(CToolWindows::kCmdRebuildDerivedFields),
+             int(CToolWindows::kCmdCheckFields)}) {
         services.messages().Clear();
         ASSERT_TRUE(frame.RunCommand(command));
         EXPECT_EQ(services.messages().LastText(), QStringLiteral("No database is open.")) << command;
     }
+}
+
+TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)
+{
+    ScopedAppServices services;
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    QTemporaryDir dir;
+    SetLogFolder(dir.path());
+    {
+        CTamrixDoc doc;
+        doc.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        ASSERT_TRUE(doc.OnNewDocument(dir.filePath(QStringLiteral("Family.tdb")))) << services.messages().LastText().toStdString();
+        doc.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (1, 'Ann')"));
+        doc.GetDatabase()->Execute(QStringLiteral(
+            "INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note]) VALUES (1, 'I', 1, 'mother [I1], father [I2]')"));
+        AppServices::setActiveDatabase(&doc);
+        CMainFrame frame;
+        CToolWindows::Install(frame);
+        services.messages().Clear();
+        ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdCheckFields));
+        ASSERT_EQ(services.messages().Messages().size(), 1);
+        const MessageRequest& shown = services.messages().Messages().last();
+        EXPECT_EQ(shown.heading, QStringLiteral("Check field codes"));
+        EXPECT_EQ(shown.text, QStringLiteral("Field code problems: 1"));
+        EXPECT_EQ(shown.buttons.last().id, IDEXTRA); // the log is a button away
+        const QString log = QString::fromUtf8(ReadFile(dir.filePath(QStringLiteral("CheckFields.log"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("**\t[I2] individual not found **"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("\t[I1] individual"))) << log.toStdString();
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+    }
+    SetLogFolder(QString());
+    SetOptionsDoc(nullptr);
 }
