@@ -1,5 +1,6 @@
 #include "database/DatabaseInfo.h"
 
+#include "database/DatabaseReports.h"
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "platform/FilePaths.h"
@@ -72,13 +73,27 @@ bool CDatabaseInfo::Inspect(const QString& path)
         m_Size = SizeText(file.size());
     }
 
-    // Counting reads only; the open document's connection when one holds
-    // the file (it is locked for everyone else), else a read-only open.
+    return ReadFamilyDatabase(path, [this](DbDatabase& db) {
+        m_bUsedOpenDocument = DocumentHolding(db.GetName()) != nullptr;
+        Count(db);
+    }) && !m_Counts.isEmpty();
+}
+
+bool CDatabaseInfo::WriteStructureReport(const QString& path)
+{
+    bool written = false;
+    ReadFamilyDatabase(path, [&written](DbDatabase& db) { written = DataStructure(db); });
+    return written;
+}
+
+bool CDatabaseInfo::ReadFamilyDatabase(const QString& path, const std::function<void(DbDatabase&)>& read)
+{
+    // Reading only; the open document's connection when one holds the file
+    // (it is locked for everyone else), else a read-only open.
     DbDatabase readOnly;
     DbDatabase* db = nullptr;
     if (CTamrixDoc* document = DocumentHolding(path)) {
         db = document->GetDatabase();
-        m_bUsedOpenDocument = true;
     } else {
         try {
             readOnly.Open(path, kDbOpenReadOnly | kDbOpenRequireFamilyId);
@@ -93,19 +108,24 @@ bool CDatabaseInfo::Inspect(const QString& path)
         }
         db = &readOnly;
     }
+    read(*db);
+    if (readOnly.IsOpen())
+        readOnly.Close();
+    return true;
+}
+
+void CDatabaseInfo::Count(DbDatabase& db)
+{
     try {
         GetDatabaseLanguageName(m_Collation, kCollatingOrderGeneral);
         for (const TableField& field : Tables()) {
             const QString table = QString::fromLatin1(field.table);
-            m_Counts.insert(table, db->HasTable(table)
-                    ? db->QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong()
+            m_Counts.insert(table, db.HasTable(table)
+                    ? db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong()
                     : -1);
         }
     } catch (const DbException& error) {
         ErrorBox(QStringLiteral("%s"), error.GetDescription());
         m_Counts.clear();
     }
-    if (readOnly.IsOpen())
-        readOnly.Close();
-    return !m_Counts.isEmpty();
 }

@@ -17,6 +17,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class DbDatabase;
+
 class CDatabaseInfo
 {
 public:
@@ -39,10 +43,22 @@ public:
     // database (reported), the counts. False when the counts are unknown.
     bool Inspect(const QString& path);
 
+    // Writes the structure report of the file to the program log (read as
+    // Inspect reads it); false when the file cannot be read (reported) or the
+    // log cannot be created.
+    static bool WriteStructureReport(const QString& path);
+
     QString m_WriteTime;
     QString m_Size;
     QString m_Collation;
     // Rows per table; -1 for a table the file does not have.
     QHash<QString, qint64> m_Counts;
     bool m_bUsedOpenDocument = false;
+
+private:
+    // Runs read on the file's database: the connection of the open document
+    // that holds it, else a read-only open closed afterwards. False, after a
+    // message, when the file cannot be read as a family database.
+    static bool ReadFamilyDatabase(const QString& path, const std::function<void(DbDatabase&)>& read);
+    void Count(DbDatabase& db);
 };

@@ -5,6 +5,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
+#include "platform/ProgramLog.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -31,9 +32,20 @@ CDatabaseInfoDlg::BrowsePrompt& InstalledPrompt()
     return prompt;
 }
 
+constexpr int kStrStructureReport = 2534;
+
+// The structure report of the file, written to the program log (which opens
+// in the desktop's text viewer); the dialog names the log.
+QString WriteStructureReport(const QString& path)
+{
+    if (!CDatabaseInfo::WriteStructureReport(path))
+        return QString();
+    return ResString(kStrStructureReport) + QStringLiteral(": ") + CurrentLogPath();
+}
+
 CDatabaseInfoDlg::ReportFunction& InstalledReport()
 {
-    static CDatabaseInfoDlg::ReportFunction report;
+    static CDatabaseInfoDlg::ReportFunction report = WriteStructureReport;
     return report;
 }
 
@@ -124,7 +136,7 @@ CDatabaseInfoDlg::BrowsePrompt CDatabaseInfoDlg::SetBrowsePrompt(BrowsePrompt pr
 
 void CDatabaseInfoDlg::SetReportFunction(ReportFunction report)
 {
-    InstalledReport() = std::move(report);
+    InstalledReport() = report ? std::move(report) : WriteStructureReport;
 }
 
 bool CDatabaseInfoDlg::OnInitDialog()

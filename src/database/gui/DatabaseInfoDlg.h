@@ -41,7 +41,9 @@ public:
     // restores the file dialog. True with the chosen path.
     using BrowsePrompt = std::function<bool(QString& path, const QString& title)>;
     static BrowsePrompt SetBrowsePrompt(BrowsePrompt prompt);
-    // Where the structure report comes from; none: the button is disabled.
+    // Where the structure report comes from (the text shown in the counts'
+    // place); an empty function restores the built-in one, which writes the
+    // file's structure to the program log and names the log.
     using ReportFunction = std::function<QString(const QString& path)>;
     static void SetReportFunction(ReportFunction report);
 

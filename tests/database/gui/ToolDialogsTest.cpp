@@ -11,7 +11,9 @@
 #include "model/EventsSet.h"
 #include "model/ScriptedIndividualPicker.h"
 #include "model/IndividualPicker.h"
+#include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
+#include "platform/ProgramLog.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
@@ -113,6 +115,58 @@ TEST_F(ToolDialogsTest, InformationOnAnotherDatabaseLeavesItByteIdentical)
     EXPECT_EQ(dlg.pathEdit()->text(), other);
     EXPECT_EQ(dlg.fieldText(1978), QStringLiteral("3"));
     EXPECT_EQ(Sha256(other), before);
+}
+
+TEST_F(ToolDialogsTest, TheStructureReportButtonWritesTheFilesStructureAndLeavesItUntouched)
+{
+    QTemporaryDir logs;
+    SetLogFolder(logs.path());
+    const QString other = dir.filePath(QStringLiteral("Other.tdb"));
+    MakeDatabase(other, QStringLiteral("UPDATE [Tamrix] SET [Data Version] = '20040101'"));
+    const QString family = dir.filePath(QStringLiteral("Family.tdb"));
+    MakeDatabase(family, QStringLiteral("CREATE TABLE [Own Table] ([Own Field] INTEGER)"));
+    const QByteArray before = Sha256(other);
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(family)) << services.messages().LastText().toStdString();
+    AppServices::setActiveDatabase(&doc);
+    const QString log = logs.filePath(QStringLiteral("DataStructure.log"));
+
+    CDatabaseInfoDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(dlg.button(CDatabaseInfoDlg::kReportControl)->isEnabled());
+    struct Case
+    {
+        QString path;
+        bool ownTable; // only the open database has the extra table
+    } cases[] = {{other, false}, {family, true}};
+    for (const Case& c : cases) {
+        QFile::remove(log);
+        dlg.pathEdit()->setText(c.path);
+        dlg.button(CDatabaseInfoDlg::kReportControl)->click();
+        const QString text = QString::fromUtf8(ReadFile(log));
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n") + c.path + QStringLiteral("\r\n"))) << c.path.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\fIndividuals"))) << c.path.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("\fOwn Table")), c.ownTable) << c.path.toStdString();
+        EXPECT_TRUE(text.trimmed().endsWith(ResString(2683)));
+        EXPECT_EQ(dlg.reportText(), ResString(2534) + QStringLiteral(": ") + log);
+    }
+    EXPECT_EQ(Sha256(other), before);
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("-wal")));
+    EXPECT_TRUE(services.messages().Messages().isEmpty()) << services.messages().LastText().toStdString();
+
+    // A file that is no database: said once, no report.
+    const QString junk = dir.filePath(QStringLiteral("Junk.tdb"));
+    WriteFile(junk, QByteArray("not a database"));
+    QFile::remove(log);
+    dlg.pathEdit()->setText(junk);
+    dlg.button(CDatabaseInfoDlg::kReportControl)->click();
+    EXPECT_FALSE(QFile::exists(log));
+    EXPECT_EQ(dlg.reportText(), QString());
+    EXPECT_EQ(services.messages().Messages().size(), 1);
+
+    AppServices::setActiveDatabase(nullptr);
+    doc.OnCloseDocument();
+    SetLogFolder(QString());
 }
 
 TEST_F(ToolDialogsTest, InformationSizeTextsAndFilesThatAreNoDatabases)
