@@ -2,7 +2,8 @@
 // the time from opening to the first painted list, and from the end of
 // typing a name filter to the painted filtered list. The picker lists the
 // ids of a query and asks for the texts of the rows it paints only; the
-// report list holds typed rows (texts and values) for all of them.
+// report list holds typed rows (texts and values) for all of them, filled
+// one row at a time or in one bulk change.
 #include "GeneratedDocument.h"
 
 #include "platform/db/DbDatabase.h"
@@ -110,27 +111,69 @@ void BM_PickerFilteredResult(benchmark::State& state)
 }
 BENCHMARK(BM_PickerFilteredResult)->Unit(benchmark::kMillisecond);
 
+// The individuals as a page lists them: id, name (edited in place) and a
+// check box, under a trailing new-record row.
+QList<QVariantList> IndividualRows()
+{
+    return Shared().doc.GetDatabase()->Query(
+        QStringLiteral("SELECT [ID], [Name], [Sex] FROM [Individuals] ORDER BY [ID]"));
+}
+
+void AddIndividualColumns(CMyListCtrl& list)
+{
+    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 60);
+    list.InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, QStringLiteral("Name"), 250);
+    list.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("Male"), 40);
+    list.SetListFlags(CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace);
+}
+
+QString MaleText(const QVariantList& row)
+{
+    return row[2].toString() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void FinishAndPaint(benchmark::State& state, CMyListCtrl& list)
+{
+    list.AddNewRow(0, false);
+    list.resize(600, 500);
+    Paint(list);
+    if (list.GetItemCount() != kIndividuals + 1)
+        state.SkipWithError("not every individual listed");
+}
+
+// Filled one row at a time (InsertItem, then each cell's text).
 void BM_ReportListFirstPaint(benchmark::State& state)
 {
-    DbDatabase* db = Shared().doc.GetDatabase();
-    const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [ID], [Name], [Sex] FROM [Individuals] ORDER BY [ID]"));
+    const QList<QVariantList> rows = IndividualRows();
     for (auto _ : state) {
         CMyListCtrl list;
-        list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 60);
-        list.InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, QStringLiteral("Name"), 250);
-        list.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("Male"), 40);
-        list.SetListFlags(CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace);
+        AddIndividualColumns(list);
         for (const QVariantList& row : rows) {
             const int at = list.InsertItem(-1, row[0].toString(), row[0].toInt());
             list.SetItemText(at, 1, row[1].toString());
-            list.SetItemText(at, 2, row[2].toString() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("0"));
+            list.SetItemText(at, 2, MaleText(row));
         }
-        list.AddNewRow(0, false);
-        list.resize(600, 500);
-        Paint(list);
+        FinishAndPaint(state, list);
     }
 }
 BENCHMARK(BM_ReportListFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The same list filled in one change (InsertItems), as pages fill it.
+void BM_ReportListBulkFirstPaint(benchmark::State& state)
+{
+    const QList<QVariantList> rows = IndividualRows();
+    for (auto _ : state) {
+        CMyListCtrl list;
+        AddIndividualColumns(list);
+        QList<CMyListCtrl::ItemRow> items;
+        items.reserve(rows.size());
+        for (const QVariantList& row : rows)
+            items.append({row[0].toInt(), {row[0].toString(), row[1].toString(), MaleText(row)}});
+        list.InsertItems(-1, items);
+        FinishAndPaint(state, list);
+    }
+}
+BENCHMARK(BM_ReportListBulkFirstPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

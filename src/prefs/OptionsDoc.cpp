@@ -14,6 +14,7 @@ const QString kNames = QStringLiteral("Names");
 const QString kStyle = QStringLiteral("Style");
 const QString kDisplay = QStringLiteral("Display");
 constexpr unsigned kDefaultToolsColour = 0x02C4D2CB;
+constexpr unsigned kDefaultExcludedColour = 0x02C0F0FF;
 
 int readInt(const QString& section, const char* entry, int& field, int defaultValue)
 {
@@ -94,6 +95,15 @@ void COptionsDoc::ResetAll()
     ListsFont = PrimaryFont;
     DefaultsFont = PrimaryFont;
     DefaultsFont.colour = 0x808080;
+    HeadersFont = PrimaryFont;
+    HeadersFont.lfWeight = 700;
+    MarkFont = PrimaryFont;
+    MarkFont.lfWeight = 700;
+    MarkFont.colour = 0x000080;
+    AutoTextFont = PrimaryFont;
+    AutoTextFont.lfItalic = true;
+    AutoTextFont.colour = 0x707070;
+    Excluded = kDefaultExcludedColour;
     FieldCodes = 0x2ff0000;
     UnknownCodes = 0x2008000;
 
@@ -164,6 +174,7 @@ void COptionsDoc::LoadFromProfile()
 
     readInt(kDisplay, "NoColors", NoColors, 0);
     Tools = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Tools"), int(kDefaultToolsColour)));
+    Excluded = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Excluded"), int(kDefaultExcludedColour)));
     FieldCodes = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("FieldCodes"), 0x2ff0000));
     UnknownCodes = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("UnknownCodes"), 0x2008000));
 

@@ -80,6 +80,10 @@ public:
     CLogFontEx NotesFont;           // stored rich texts: notes, sentences, rich edits
     CLogFontEx ListsFont;           // rich texts shown in lists
     CLogFontEx DefaultsFont;        // its colour marks default values and replaces the field-code colours
+    CLogFontEx HeadersFont;         // header fields of the record views
+    CLogFontEx MarkFont;            // records marked in the document
+    CLogFontEx AutoTextFont;        // automatic text and the untouched new row of a list
+    unsigned Excluded = 0x02C0F0FF; // highlight background of fields and list rows, palette-relative 0x02bbggrr
     unsigned FieldCodes = 0x2ff0000;   // colour of known bracketed field codes, palette-relative 0x02bbggrr
     unsigned UnknownCodes = 0x2008000; // colour of bracketed codes that are not field codes
 

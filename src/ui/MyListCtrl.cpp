@@ -10,6 +10,7 @@
 #include "ui/ActivationFlags.h"
 #include "ui/AutoCompleteCombo.h"
 #include "ui/DialogFonts.h"
+#include "ui/DataControlMenu.h"
 #include "ui/LinkFlags.h"
 #include "ui/MyEdit.h"
 #include "ui/MyListDelegate.h"
@@ -18,6 +19,7 @@
 #include "ui/PopupList.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,6 +29,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace LinkFlags;
 
@@ -271,23 +274,40 @@ int CMyListCtrl::GetItemCount() const
 
 int CMyListCtrl::InsertItem(int row, const QString& text, int value)
 {
-    if (m_provider)
+    return InsertItems(row, {ItemRow {value, {text}}});
+}
+
+int CMyListCtrl::InsertItems(int row, const QList<ItemRow>& rows)
+{
+    if (m_provider || rows.isEmpty())
         return -1;
     const int at = (row < 0 || row > GetItemCount()) ? GetItemCount() : row;
-    Row made;
-    made.value = value;
-    for (int column = 0; column < GetColumnCount(); ++column)
-        made.texts.append(column == 0 ? text.left(250) : m_columns[column].defaultText);
-    if (GetColumnCount() == 0)
-        made.texts.append(text);
-    m_model->beginInsert(at);
-    m_rows.insert(m_rows.begin() + at, made);
-    QSet<int> shifted;
-    for (int selected : std::as_const(m_selectedRows))
-        shifted.insert(selected >= at ? selected + 1 : selected);
-    m_selectedRows = shifted;
+    const int count = int(rows.size());
+    std::vector<Row> made(rows.size());
+    for (int i = 0; i < count; ++i) {
+        const ItemRow& given = rows[i];
+        Row& target = made[i];
+        target.value = given.value;
+        target.texts.reserve(qMax(1, GetColumnCount()));
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            if (column >= given.texts.size())
+                target.texts.append(m_columns[column].defaultText);
+            else
+                target.texts.append(column == 0 ? given.texts[column].left(250) : given.texts[column]);
+        }
+        if (GetColumnCount() == 0)
+            target.texts.append(given.texts.value(0));
+    }
+    m_model->beginInsert(at, count);
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    if (!m_selectedRows.isEmpty()) {
+        QSet<int> shifted;
+        for (int selected : std::as_const(m_selectedRows))
+            shifted.insert(selected >= at ? selected + count : selected);
+        m_selectedRows = shifted;
+    }
     if (m_currentRow >= at)
-        ++m_currentRow;
+        m_currentRow += count;
     m_model->endInsert();
     return at;
 }
@@ -1689,6 +1709,44 @@ QString CMyListCtrl::NotesCommandText() const
     return own.isEmpty() ? m_notesText : own;
 }
 
+namespace {
+
+CMyListCtrl::NotesHandOver& InstalledNotesHandOver()
+{
+    static CMyListCtrl::NotesHandOver handOver;
+    return handOver;
+}
+
+} // namespace
+
+void CMyListCtrl::SetNotesHandOver(NotesHandOver handOver)
+{
+    InstalledNotesHandOver() = std::move(handOver);
+}
+
+void CMyListCtrl::ShowNotes(bool newWindow)
+{
+    if (!newWindow && m_noteReferences.isEmpty()) {
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyNotes);
+        return;
+    }
+    if (const NotesHandOver& handOver = InstalledNotesHandOver())
+        handOver(*this, newWindow);
+}
+
+int CMyListCtrl::OverflowColumn(int row, int column) const
+{
+    const int next = column + 1;
+    if (column < 1 || !IsValidColumn(next) || !IsValidRow(row) || showGrid())
+        return -1;
+    if (!(m_columns[column].linkFlags & kOverflow) || IsImageType(m_columns[column].type)
+        || m_columns[column].type == kCellRichText)
+        return -1;
+    if (GetItemText(row, column).isEmpty() || !GetItemText(row, next).isEmpty())
+        return -1;
+    return next;
+}
+
 void CMyListCtrl::OpenLinkedRecord()
 {
     if (CanOpenLinkedRecord())
@@ -2081,4 +2139,11 @@ void CMyListCtrl::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QTableView::mouseReleaseEvent(event);
+}
+
+void CMyListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The data controls' own menu, in place of the table's.
+    ShowDataControlMenu(this, event);
+    event->accept();
 }

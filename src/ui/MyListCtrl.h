@@ -138,6 +138,18 @@ public:
     // Inserts a row (at the end for a row past it) with column 0's text and
     // the other columns' default texts; its index.
     int InsertItem(int row, const QString& text, int value);
+    // One row of a bulk fill: its value and its texts by column (columns
+    // beyond the texts get their default texts).
+    struct ItemRow
+    {
+        int value = 0;
+        QStringList texts;
+    };
+    // Inserts many rows at once (at the end for a row past it), as one
+    // change of the list: a page that lists thousands of records pays for
+    // one layout, not one per row. The index of the first row inserted;
+    // -1 for an owner-data list or no rows.
+    int InsertItems(int row, const QList<ItemRow>& rows);
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     int GetRowData(int row) const;
@@ -220,6 +232,9 @@ public:
 
     // ---- Column widths
     void ApplyColumnWidthSlots(const QList<int>& slotList);
+    // Whether the slots were applied: only then do columns stretch with the
+    // list.
+    bool AreWidthSlotsApplied() const { return m_clientWidthAtSlots > 0; }
     void SetColumnWidthChecked(int column, int width);
     void SaveColumnWidth(int column);
     void ApplyColumnWidths();
@@ -263,6 +278,16 @@ public:
     void OpenLinkedRecord();   // tells the owner kNotifyOpen
     void RequestDelete();      // tells the owner kNotifyDelete
     void ToggleMark();
+    // The notes commands: a list that holds note references hands itself to
+    // the notes window (a new one when asked, else the open one); without
+    // references the owner is told kNotifyNotes, unless a new window was
+    // asked for.
+    void ShowNotes(bool newWindow);
+    // What opens the notes window for a list: installed by the main window
+    // (the notes window lives above this layer). False when nothing took
+    // the list.
+    using NotesHandOver = std::function<bool(CMyListCtrl& list, bool newWindow)>;
+    static void SetNotesHandOver(NotesHandOver handOver);
 
     // Sends a notification to the owner.
     void NotifyOwner(int row, int column, int code);
@@ -288,6 +313,13 @@ public:
     // final index.
     void EndDrag();
     bool IsDragging() const { return m_dragRow >= 0; }
+    // ---- Drawing
+    // The column a cell's text runs on into: the next one, when the cell's
+    // column lets its text overflow (kOverflow, columns after the first),
+    // grid lines are off, the cell holds text and the next cell none; -1
+    // otherwise.
+    int OverflowColumn(int row, int column) const;
+
     // Before a row with record-type columns is drawn the owner is asked,
     // once per row, to fill the columns' linked ids (kNotifyLinkedIds).
     void PrepareLinkedIds(int row);
@@ -297,6 +329,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -153,7 +153,14 @@ void CMyListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     // The owner fills the row's linked ids before its first cell is drawn.
     if (index.column() == 0)
         m_list->PrepareLinkedIds(index.row());
-    const QRect rect = option.rect;
+    // A cell that the text of the cell before runs on into was drawn with it.
+    const int row = index.row();
+    const int column = index.column();
+    if (column > 0 && m_list->OverflowColumn(row, column - 1) == column)
+        return;
+    QRect rect = option.rect;
+    if (const int next = m_list->OverflowColumn(row, column); next >= 0)
+        rect.setRight(rect.right() + m_list->columnWidth(next));
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.isValid())
         painter->fillRect(rect, background.value<QColor>());

@@ -17,9 +17,10 @@ QColor ColourOf(unsigned colourRef)
     return QColor(colourRef & 0xff, (colourRef >> 8) & 0xff, (colourRef >> 16) & 0xff);
 }
 
-// The fonts and colours of the row states. The preferences hold the Primary,
-// Lists and Defaults fonts; marked records and untouched new-row text are
-// told apart from them by weight and slant.
+// The fonts and colours of the row states, from the preferences: the list's
+// normal font (Primary for data lists, Lists for the others), and the Mark,
+// Defaults and AutoText fonts each as a variant of it, so a list keeps one
+// size whatever state a row is in.
 struct CellStyle
 {
     QFont font;
@@ -33,12 +34,21 @@ CellStyle NormalStyle(bool dataList)
     return {MakePointFont(font), ColourOf(font.colour)};
 }
 
-CellStyle MarkStyle(bool dataList)
+CellStyle VariantStyle(const CLogFontEx& description, bool dataList)
 {
     CellStyle style = NormalStyle(dataList);
-    style.font.setBold(true);
-    style.colour = QColor(0x80, 0x00, 0x00);
+    const QFont styled = MakePointFont(description);
+    style.font.setWeight(styled.weight());
+    style.font.setItalic(styled.italic());
+    style.font.setUnderline(styled.underline());
+    style.font.setStrikeOut(styled.strikeOut());
+    style.colour = ColourOf(description.colour);
     return style;
+}
+
+CellStyle MarkStyle(bool dataList)
+{
+    return VariantStyle(GetOptionsDoc().MarkFont, dataList);
 }
 
 CellStyle DefaultsStyle()
@@ -49,13 +59,20 @@ CellStyle DefaultsStyle()
 
 CellStyle AutoTextStyle(bool dataList)
 {
-    CellStyle style = NormalStyle(dataList);
-    style.font.setItalic(true);
-    style.colour = QColor(0x70, 0x70, 0x70);
-    return style;
+    return VariantStyle(GetOptionsDoc().AutoTextFont, dataList);
 }
 
 } // namespace
+
+QColor HighlightBackground(const QColor& textColour)
+{
+    // A highlight the text would vanish on becomes black, or white when the
+    // text itself is black.
+    const QColor excluded = ColourOf(GetOptionsDoc().Excluded);
+    if (excluded.rgb() != textColour.rgb())
+        return excluded;
+    return excluded == QColor(Qt::black) ? QColor(Qt::white) : QColor(Qt::black);
+}
 
 CMyListModel::CMyListModel(CMyListCtrl* list)
     : QAbstractTableModel(list)
@@ -140,7 +157,7 @@ QVariant CMyListModel::data(const QModelIndex& index, int role) const
             return QApplication::palette().color(m_list->hasFocus() ? QPalette::Active : QPalette::Inactive,
                                                  QPalette::Highlight);
         if (m_list->IsRowHighlighted(row))
-            return QColor(0xff, 0xf0, 0xc0);
+            return HighlightBackground(NormalStyle(m_list->IsDataList()).colour);
         return {};
     case Qt::ToolTipRole:
         return {};

@@ -7,6 +7,12 @@
 #include <QAbstractTableModel>
 
 class CMyListCtrl;
+class QColor;
+
+// The background of a highlighted row or field: the preference colour
+// "Excluded", unless it equals the text colour drawn on it (then black, or
+// white when that colour is black).
+QColor HighlightBackground(const QColor& textColour);
 
 class CMyListModel : public QAbstractTableModel
 {
@@ -31,7 +37,7 @@ public:
     // Structural changes of the list's own storage.
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
-    void beginInsert(int row) { beginInsertRows({}, row, row); }
+    void beginInsert(int row, int count = 1) { beginInsertRows({}, row, row + count - 1); }
     void endInsert() { endInsertRows(); }
     void beginRemove(int row) { beginRemoveRows({}, row, row); }
     void endRemove() { endRemoveRows(); }

@@ -713,6 +713,16 @@ void CPickDialog::RestoreSize()
         resize(w, h);
 }
 
+void CPickDialog::showEvent(QShowEvent* event)
+{
+    CMyDialog::showEvent(event);
+    // The variant adds its columns after the base initialisation; by the
+    // first showing they are all there, so the stretchable ones can take
+    // the list's spare width from now on and follow every resize.
+    if (m_List && !m_List->AreWidthSlotsApplied())
+        m_List->ApplyColumnWidthSlots(m_ColumnWidthSlots);
+}
+
 void CPickDialog::resizeEvent(QResizeEvent* event)
 {
     CMyDialog::resizeEvent(event);

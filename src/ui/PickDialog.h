@@ -94,6 +94,10 @@ public:
     int m_SavedListMode = 0;
     bool m_SavedFilterPresent = false;
     CTamrixDoc* m_Document = nullptr;
+    // The column-width slots of the list's columns, in column order (none:
+    // the columns keep the widths they were added with). Applied when the
+    // dialog is first shown unless the variant applied its own before.
+    QList<int> m_ColumnWidthSlots;
 
     // ---- State
     QList<int> m_ListedIDs;
@@ -182,6 +186,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

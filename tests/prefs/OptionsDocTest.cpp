@@ -114,6 +114,29 @@ TEST_F(OptionsDocTest, ToolWindowColourAndFonts)
     EXPECT_EQ(doc.Tools, 0x02C4D2CBu);
 }
 
+TEST_F(OptionsDocTest, MarkAutoTextHeadersFontsAndTheExcludedColour)
+{
+    COptionsDoc doc;
+    doc.LoadFromProfile();
+    // Each set apart from the Primary font it is made from.
+    EXPECT_EQ(doc.MarkFont.lfFaceName, doc.PrimaryFont.lfFaceName);
+    EXPECT_EQ(doc.MarkFont.lfWeight, 700);
+    EXPECT_EQ(doc.MarkFont.colour, 0x000080u);
+    EXPECT_TRUE(doc.AutoTextFont.lfItalic);
+    EXPECT_EQ(doc.AutoTextFont.lfWeight, 400);
+    EXPECT_EQ(doc.AutoTextFont.colour, 0x707070u);
+    EXPECT_EQ(doc.HeadersFont.lfWeight, 700);
+    EXPECT_FALSE(doc.HeadersFont.lfItalic);
+    EXPECT_EQ(doc.Excluded, 0x02C0F0FFu);
+
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("Excluded"), 0x02203040);
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.Excluded, 0x02203040u);
+    EXPECT_EQ(doc.Tools, 0x02C4D2CBu) << "a neighbouring colour stays";
+    doc.ResetAll();
+    EXPECT_EQ(doc.Excluded, 0x02C0F0FFu);
+}
+
 TEST_F(OptionsDocTest, InstalledDocumentReplacesTheLazyOne)
 {
     COptionsDoc mine;

@@ -15,6 +15,7 @@
 #include "ui/PopupList.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include "ui/WidgetInput.h"
 #include <QTextEdit>
 
@@ -605,6 +606,107 @@ TEST_F(MyListCtrlTest, NoteReferencesAreReplacedByKey)
     ASSERT_EQ(list->GetNoteReferences().size(), 2);
     EXPECT_EQ(list->GetNoteReferences()[0].value, 11);
     EXPECT_EQ(list->GetNoteReferences()[0].text3, QStringLiteral("c2"));
+}
+
+TEST_F(MyListCtrlTest, ABulkFillInsertsRowsWhereAskedAndKeepsTheCurrentRow)
+{
+    list->SetCurrentCell(1, kId); // Adams
+    ASSERT_EQ(list->GetCurrentRow(), 1);
+    const QString longText(300, QLatin1Char('x'));
+    struct Case
+    {
+        const char* what;
+        int at;
+        int expectedFirst;
+        QStringList expectedNames;
+        int expectedCurrentValue;
+    };
+    // Each case starts from the three researchers and the new-record row.
+    const Case cases[] = {
+        {"in the middle", 1, 1, {"Carter", "Eve", "<new researcher>", "Adams", "Baker", "<new researcher>"}, 2},
+        {"at the top", 0, 0, {"Eve", "<new researcher>", "Carter", "Adams", "Baker", "<new researcher>"}, 2},
+        {"past the end", 99, 4, {"Carter", "Adams", "Baker", "<new researcher>", "Eve", "<new researcher>"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill();
+        list->SetCurrentCell(1, kId);
+        const int first = list->InsertItems(c.at, {{41, {QStringLiteral("41"), QStringLiteral("Eve"), QStringLiteral("author")}},
+                                                   {42, {longText}}});
+        EXPECT_EQ(first, c.expectedFirst);
+        EXPECT_EQ(Names(), c.expectedNames);
+        EXPECT_EQ(list->GetRowData(first), 41);
+        EXPECT_EQ(list->GetRowData(first + 1), 42);
+        EXPECT_EQ(list->GetItemText(first, kRole), QStringLiteral("author"));
+        EXPECT_EQ(list->GetItemText(first + 1, kId).size(), 250) << "column 0 keeps at most 250 characters";
+        EXPECT_EQ(list->GetItemText(first + 1, kActive), QString()) << "missing texts are the column defaults";
+        EXPECT_EQ(list->GetRowData(list->GetCurrentRow()), c.expectedCurrentValue) << "the current row stays on its record";
+        EXPECT_EQ(list->model()->rowCount(), 6);
+    }
+    EXPECT_EQ(list->InsertItems(0, {}), -1);
+    EXPECT_EQ(list->GetItemCount(), 6);
+}
+
+TEST_F(MyListCtrlTest, TextOverflowsIntoAnEmptyNextCell)
+{
+    CMyListCtrl small;
+    small.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 30);
+    small.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOverflow, QStringLiteral("Place"), 40);
+    small.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Date"), 160);
+    small.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOverflow, QStringLiteral("Last"), 60);
+    small.InsertTypedColumn(CMyListCtrl::kCellCheck, LinkFlags::kOverflow, QStringLiteral("Tick"), 30);
+    const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    small.InsertItems(-1, {{1, {QStringLiteral("1"), longText, QString(), QStringLiteral("x"), QString()}},
+                           {2, {QStringLiteral("2"), longText, QStringLiteral("1900"), QString(), QStringLiteral("1")}},
+                           {3, {QStringLiteral("3"), QString(), QString(), QString(), QString()}}});
+    struct Case
+    {
+        int row, column;
+        bool grid;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 1, false, 2},  // text, next empty: runs on
+        {1, 1, false, -1}, // the next cell holds text
+        {2, 1, false, -1}, // nothing to run on
+        {0, 1, true, -1},  // grid lines draw the cells apart
+        {0, 0, false, -1}, // the first column never overflows
+        {0, 2, false, -1}, // no overflow flag
+        {0, 3, false, 4},  // the last text column runs on into the empty cell after it
+        {1, 4, false, -1}, // the last column has no next
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column << " grid " << c.grid);
+        small.setShowGrid(c.grid);
+        EXPECT_EQ(small.OverflowColumn(c.row, c.column), c.expected);
+    }
+
+    // Drawn: the long text shows in the empty date cell of row 0 only.
+    small.setShowGrid(false);
+    small.ApplyColumnWidthSlots({});
+    small.resize(360, 120);
+    small.show();
+    ASSERT_TRUE(Input::qWaitForWindowExposed(&small));
+    QImage image(small.viewport()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    small.viewport()->render(&image);
+    const auto inkIn = [&](int row) {
+        const QRect cell = small.visualRect(small.model()->index(row, 2));
+        int dark = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.left() + 60 && x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inkIn(0), 20) << "the place runs on into the empty date cell";
+    EXPECT_GT(inkIn(1), 0) << "the date itself";
+    EXPECT_EQ(inkIn(2), 0);
+    // Without the flag the text ends in its own cell.
+    small.SetColumnInfo(1, 0);
+    image.fill(Qt::white);
+    small.viewport()->render(&image);
+    const int clipped = inkIn(0);
+    EXPECT_EQ(clipped, 0) << "the date cell stays empty";
 }
 
 TEST_F(MyListCtrlTest, AnOwnerDataListOfAHundredThousandRows)

@@ -461,3 +461,76 @@ TEST_F(PickDialogTest, RemembersItsSizeUnderItsTemplate)
 }
 
 } // namespace
+
+TEST_F(PickDialogTest, StretchableColumnsFillTheListFromTheFirstShowing)
+{
+    auto picker = Open();
+    ASSERT_TRUE(picker->Create());
+    picker->resize(520, 400);
+    picker->show();
+    ASSERT_TRUE(Input::qWaitForWindowExposed(picker.get()));
+    CMyListCtrl& list = picker->List();
+    ASSERT_TRUE(list.AreWidthSlotsApplied()) << "the base applies the slots itself";
+    const auto spare = [&] { return list.viewport()->width() - list.columnWidth(0) - list.columnWidth(1); };
+    EXPECT_EQ(list.columnWidth(0), 50) << "the id column keeps its width";
+    EXPECT_GE(spare(), 0);
+    EXPECT_LE(spare(), 1) << "the name column takes the spare width";
+    const int nameWidth = list.columnWidth(1);
+    picker->resize(720, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(list.columnWidth(0), 50);
+    EXPECT_GT(list.columnWidth(1), nameWidth + 150) << "and follows the dialog's width";
+    EXPECT_LE(spare(), 1);
+    EXPECT_GE(spare(), 0);
+}
+
+TEST_F(PickDialogTest, ColumnSlotsOfTheVariantAreAppliedOnceAndKept)
+{
+    // Slot 31 holds a width another list stored.
+    CMyListCtrl seed;
+    seed.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Id"), 50);
+    seed.ApplyColumnWidthSlots({31});
+    seed.SetColumnWidthChecked(0, 72);
+
+    struct Case
+    {
+        const char* what;
+        bool variantApplies; // the variant applies its own slots in its initialisation
+        int expectedSlot;
+        int expectedWidth;
+    };
+    const Case cases[] = {
+        {"slots the variant names", false, 31, 72},
+        {"the variant's own application stands", true, 32, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        class SlotPicker : public ResearcherPicker
+        {
+        public:
+            SlotPicker(DbDatabase* db, bool applies)
+                : ResearcherPicker(db)
+                , m_applies(applies)
+            {
+                m_ColumnWidthSlots = {31, 33};
+            }
+            bool OnInitDialog() override
+            {
+                if (!ResearcherPicker::OnInitDialog())
+                    return false;
+                if (m_applies)
+                    List().ApplyColumnWidthSlots({32, 34});
+                return true;
+            }
+            bool m_applies;
+        };
+        SlotPicker picker(db, c.variantApplies);
+        ASSERT_TRUE(picker.Create());
+        picker.resize(520, 400);
+        picker.show();
+        ASSERT_TRUE(Input::qWaitForWindowExposed(&picker));
+        EXPECT_EQ(picker.List().GetColumnWidthSlot(0), c.expectedSlot);
+        EXPECT_EQ(picker.List().columnWidth(0), c.expectedWidth);
+        picker.OnCancel();
+    }
+}

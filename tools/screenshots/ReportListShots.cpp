@@ -1,6 +1,7 @@
-// Pictures of the report list (several cell types, a marked and a disabled
-// row, the new-record row) and of the record picker base listing the
-// researchers of the sample family.
+// Pictures of the report list (several cell types, a marked, a highlighted
+// and a disabled row, a role running on into an empty note, the new-record
+// row), of the data controls' context menu, and of the record picker base
+// listing the researchers of the sample family.
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
@@ -9,8 +10,12 @@
 #include "ui/MyListCtrl.h"
 #include "ui/PickDialog.h"
 
+#include "ui/DataControlMenu.h"
+#include "ui/MyEdit.h"
+
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -20,7 +25,7 @@ void ReportListShot(const ShotContext& context)
     list.resize(640, 260);
     list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 40, {}, Qt::AlignRight);
     list.InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch | LinkFlags::kLinkIndividuals, QStringLiteral("Name"), 180);
-    list.InsertTypedColumn(CMyListCtrl::kCellDropList, 0, QStringLiteral("Role"), 90);
+    list.InsertTypedColumn(CMyListCtrl::kCellDropList, LinkFlags::kOverflow, QStringLiteral("Role"), 90);
     list.InsertTypedColumn(CMyListCtrl::kCellRichText, 0, QStringLiteral("Note"), 150);
     list.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("Living"), 46);
     list.InsertTypedColumn(CMyListCtrl::kCellRadio, 0, QStringLiteral("Main"), 40);
@@ -33,7 +38,7 @@ void ReportListShot(const ShotContext& context)
     DbDatabase* db = context.doc ? context.doc->GetDatabase() : nullptr;
     const QList<QVariantList> people = db ? db->Query(QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID] LIMIT 6"))
                                           : QList<QVariantList>();
-    const char* roles[] = {"Principal", "Witness", "Informant", "Godparent", "Witness", "Principal"};
+    const char* roles[] = {"Principal", "Witness at the baptism", "Informant", "Godparent", "Witness", "Principal"};
     const char* notes[] = {"Seen in the {\\b parish} register", "", "{\\i Letter} of 1861", "", "Census", ""};
     for (const QVariantList& person : people) {
         const int at = list.InsertItem(-1, person[0].toString(), person[0].toInt());
@@ -50,6 +55,7 @@ void ReportListShot(const ShotContext& context)
     if (list.GetItemCount() > 3) {
         list.SetValueMarked(list.GetRowData(2), true);
         list.DisabledValues().append(list.GetRowData(3));
+        list.SetValueHighlighted(list.GetRowData(4), true);
     }
     list.show();
     list.ApplyColumnWidthSlots({});
@@ -121,7 +127,25 @@ void PickerShot(const ShotContext& context)
     SaveShot(&picker, "pick-dialog");
 }
 
+// The context menu of a linked individual field with a record in it.
+void DataControlMenuShot(const ShotContext& context)
+{
+    CMyEdit edit;
+    edit.SetDocument(context.doc);
+    edit.SetLinkType(LinkFlags::kLinkIndividuals | LinkFlags::kOpenBits);
+    DbDatabase* db = context.doc ? context.doc->GetDatabase() : nullptr;
+    const int person = db ? db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals]")).toInt() : 0;
+    edit.SetLinkedRecord(person);
+    edit.resize(260, 24);
+    edit.selectAll();
+    std::unique_ptr<QMenu> menu = MakeDataControlMenu(&edit);
+    menu->adjustSize();
+    menu->show();
+    SaveShot(menu.get(), "data-control-menu");
+}
+
 ShotRegistration g_reportList("report-list", ReportListShot);
+ShotRegistration g_dataControlMenu("data-control-menu", DataControlMenuShot);
 ShotRegistration g_picker("pick-dialog", PickerShot);
 
 } // namespace
