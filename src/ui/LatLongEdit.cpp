@@ -1,5 +1,6 @@
 #include "ui/LatLongEdit.h"
 
+#include "foundation/Coordinates.h"
 #include "foundation/NullValues.h"
 #include "prefs/OptionsDoc.h"
 
@@ -68,7 +69,8 @@ bool CLatLongEdit::SetValue(int value)
     m_empty = false;
     m_part = kDegrees;
     bool accepted = true;
-    if (minutes > 59 || seconds > 59 || m_degrees > MaxDegrees()) {
+    static constexpr char kLetters[] = "NSEW";
+    if (!CheckCoordinate(m_degrees, minutes, seconds, QLatin1Char(kLetters[m_hemisphere]), m_longitude, true)) {
         // Shown as stored, kept as stored until the user types.
         m_untouchedInvalid = true;
         m_invalidValue = value;

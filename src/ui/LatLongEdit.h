@@ -6,7 +6,7 @@
 // - GetValue is the null integer only while the edit is empty: a typed
 //   0° 0' 0" is the coordinate 0.
 // - Minutes and seconds never exceed 59 by typing; SetValue refuses a value
-//   whose minutes or seconds are out of range and keeps it untouched, so
+//   that is no valid coordinate and keeps it untouched, so
 //   that reading the edit back gives the stored value unchanged.
 #pragma once
 
@@ -27,8 +27,9 @@ public:
     bool IsLongitude() const { return m_longitude; }
 
     int GetValue() const;
-    // False when the minutes or seconds of the value are above 59: the
-    // edit then shows the value's text and keeps the value as it was.
+    // False when the value is no valid coordinate (minutes or seconds above
+    // 59, a latitude beyond 90 degrees, a longitude beyond 180): the edit
+    // then shows the value's text and keeps the value as it was.
     bool SetValue(int value);
     void ClearValue();
     bool IsEmpty() const { return m_empty; }

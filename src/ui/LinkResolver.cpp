@@ -57,7 +57,18 @@ QString IndividualName(DbDatabase* db, int id)
     return individuals.GetDisplayName();
 }
 
+RecordOpener& InstalledOpener()
+{
+    static RecordOpener opener;
+    return opener;
+}
+
 } // namespace
+
+void SetRecordOpener(RecordOpener opener)
+{
+    InstalledOpener() = std::move(opener);
+}
 
 CLinkResolver& GetLinkResolver()
 {
@@ -203,9 +214,17 @@ LinkCompletion CDbLinkResolver::Complete(CTamrixDoc* doc, int typeCode, unsigned
     return completion;
 }
 
-bool CDbLinkResolver::OpenRecord(CTamrixDoc*, int, int)
+bool CDbLinkResolver::OpenRecord(CTamrixDoc* doc, int typeCode, int id)
 {
-    // Record views are opened by the main window, which installs a resolver
-    // of its own that can.
-    return false;
+    const RecordOpener& open = InstalledOpener();
+    DbDatabase* db = DatabaseOf(doc);
+    if (!open || !db || id <= 0 || typeCode < 0 || typeCode == kCodeUnknown)
+        return false;
+    if (typeCode == kCodePlaceNames) {
+        id = db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {id}).toInt();
+        typeCode = kCodePlaces;
+        if (id <= 0)
+            return false;
+    }
+    return open(doc, typeCode, id);
 }

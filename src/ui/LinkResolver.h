@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CTamrixDoc;
@@ -36,9 +37,16 @@ public:
     // The first record whose text begins with the prefix (letter case
     // ignored); id 0 when none.
     virtual LinkCompletion Complete(CTamrixDoc* doc, int typeCode, unsigned linkFlags, const QString& prefix) = 0;
-    // Shows the record in its view; false when there is none to show it in.
+    // Shows the record in its view (a place name in its place's); false
+    // when there is none to show it in.
     virtual bool OpenRecord(CTamrixDoc* doc, int typeCode, int id) = 0;
 };
+
+// What opens a record in its view: the view kind and the record's id; false
+// when nothing could show it. The main window installs it (the record views
+// live above this layer); until then records are not opened.
+using RecordOpener = std::function<bool(CTamrixDoc* doc, int viewKind, int id)>;
+void SetRecordOpener(RecordOpener opener);
 
 // The installed resolver: the database-backed one until another is
 // installed.

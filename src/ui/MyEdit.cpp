@@ -1,14 +1,20 @@
 #include "ui/MyEdit.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/ColorHelpers.h"
 #include "foundation/StringLoader.h"
+#include "places/PlaceDetail.h"
 #include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/ControlNotify.h"
+#include "ui/DataControlMenu.h"
+#include "ui/DialogFonts.h"
 #include "ui/LinkFlags.h"
 #include "ui/LinkResolver.h"
+#include "ui/MyListModel.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -115,6 +121,27 @@ QString CMyEdit::ShownText(int id) const
     return name;
 }
 
+bool CMyEdit::SplitsPlaceDetail() const
+{
+    return (m_typeCode == kCodePlaceNames || m_typeCode == kCodePlaces) && !(m_linkFlags & kHeaderField);
+}
+
+QString CMyEdit::SplitOffDetail(const QString& typed, bool keep)
+{
+    QString place = typed;
+    QString detail;
+    // Text all in small letters is taken as the place itself: a detail is
+    // only split off in front of a place.
+    if (!SplitPlaceDetail(place, detail) || place.trimmed().isEmpty()) {
+        if (keep)
+            m_detail.clear();
+        return typed;
+    }
+    if (keep)
+        m_detail = detail;
+    return place;
+}
+
 void CMyEdit::SetLinkedRecord(int id, const QString& detail)
 {
     m_linkedId = id;
@@ -185,18 +212,30 @@ void CMyEdit::SetRecordState(bool marked) { m_marked = marked; ApplyLooks(); }
 
 void CMyEdit::ApplyLooks()
 {
+    // The first state that applies chooses the preference font: a default
+    // value, automatic text, a marked record, else the header or primary
+    // font. The page gave the field its size; the preference gives the
+    // style and the colour.
+    const COptionsDoc& options = GetOptionsDoc();
+    const CLogFontEx* look = (m_linkFlags & kHeaderField) ? &options.HeadersFont : &options.PrimaryFont;
+    if (m_alternateFont)
+        look = &options.DefaultsFont;
+    else if (m_autoTextFont)
+        look = &options.AutoTextFont;
+    else if (m_marked)
+        look = &options.MarkFont;
+    const QFont styled = MakePointFont(*look);
     QFont shown = font();
-    shown.setItalic(m_alternateFont || m_autoTextFont);
-    shown.setBold(m_marked && !m_alternateFont && !m_autoTextFont);
+    shown.setWeight(styled.weight());
+    shown.setItalic(styled.italic());
+    shown.setUnderline(styled.underline());
+    shown.setStrikeOut(styled.strikeOut());
     setFont(shown);
     QPalette colours = palette();
-    QColor textColour = QApplication::palette().color(QPalette::Text);
-    if (m_alternateFont || m_autoTextFont)
-        textColour = QColor(0x70, 0x70, 0x70);
-    else if (m_marked)
-        textColour = QColor(0x80, 0x00, 0x00);
+    const QColor textColour = ToQColor(look->colour);
     colours.setColor(QPalette::Text, textColour);
-    colours.setColor(QPalette::Base, m_highlight ? QColor(0xff, 0xf0, 0xc0) : QApplication::palette().color(QPalette::Base));
+    colours.setColor(QPalette::Base,
+                     m_highlight ? HighlightBackground(textColour) : QApplication::palette().color(QPalette::Base));
     setPalette(colours);
 }
 
@@ -340,6 +379,10 @@ int CMyEdit::ResolveText(const QString& typed)
             value.remove(0, 1);
         }
     }
+    // A place's leading detail ("near", a house number) is kept apart and
+    // the rest names the place.
+    if (SplitsPlaceDetail())
+        value = SplitOffDetail(value, true);
     // The current record stays when its name is what was typed.
     if (m_linkedId != 0) {
         const QString current = GetLinkResolver().DisplayText(GetDocument(), m_typeCode, qAbs(m_linkedId));
@@ -363,7 +406,7 @@ int CMyEdit::ResolveText(const QString& typed)
     }
     if (answer == 1 && id != 0) {
         m_linkedId = m_foundId = negated ? -qAbs(id) : qAbs(id);
-        QString shown = GetLinkResolver().DisplayText(GetDocument(), m_typeCode, qAbs(id));
+        QString shown = ShownText(qAbs(id));
         if (negated)
             shown.prepend(QLatin1Char('!'));
         SetOwnText(shown);
@@ -408,24 +451,28 @@ void CMyEdit::CompleteTyped()
     const int key = qAbs(m_lastKey);
     if (key == 0 || key == Qt::Key_Backspace || key == Qt::Key_Delete || m_deleting)
         return;
-    const QString typed = text();
-    if (typed.isEmpty()) {
+    const QString whole = text();
+    if (whole.isEmpty()) {
         m_noMatchMemo.clear();
         return;
     }
+    // For a place only the text after its detail is completed.
+    const bool place = SplitsPlaceDetail();
+    const QString typed = place ? SplitOffDetail(whole, false) : whole;
     if (typed.size() < m_noMatchMemo.size())
         m_noMatchMemo.clear();
     if (!m_noMatchMemo.isEmpty() && typed.startsWith(m_noMatchMemo))
         return;
     const LinkCompletion found = GetLinkResolver().Complete(GetDocument(), m_typeCode, m_linkFlags, typed);
     if (found.id != 0 && found.text.size() > typed.size() && found.text.startsWith(typed, Qt::CaseInsensitive)) {
-        SetOwnText(typed + found.text.mid(typed.size()));
-        setSelection(typed.size(), found.text.size() - typed.size());
-        m_foundId = found.id;
+        SetOwnText(whole + found.text.mid(typed.size()));
+        setSelection(whole.size(), found.text.size() - typed.size());
+        // A completed place is looked up again on commit, with its detail.
+        m_foundId = place ? 0 : found.id;
         return;
     }
     if (found.id != 0 && found.text.compare(typed, Qt::CaseInsensitive) == 0) {
-        m_foundId = found.id;
+        m_foundId = place ? 0 : found.id;
         return;
     }
     m_noMatchMemo = typed;
@@ -556,4 +603,11 @@ void CMyEdit::ClearValue()
 void CMyEdit::RunF5()
 {
     emit notify(kNotifyNotes, m_lastKey);
+}
+
+void CMyEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The data controls' own menu, in place of the line edit's.
+    ShowDataControlMenu(this, event);
+    event->accept();
 }

@@ -111,6 +111,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -119,6 +120,11 @@ private:
     void NormaliseDecimal();
     void ApplyLooks();
     QString ShownText(int id) const;
+    // Place fields other than header fields keep a typed detail apart.
+    bool SplitsPlaceDetail() const;
+    // The typed text without its leading detail; with keep the detail
+    // becomes the field's (none when nothing was split off).
+    QString SplitOffDetail(const QString& typed, bool keep);
 
     unsigned m_linkFlags = 0;
     int m_typeCode = -1;

@@ -87,6 +87,39 @@ TEST(LatLongEditTest, ValuesInAndOut)
     EXPECT_EQ(longitude.GetValue(), NO_VALUE);
 }
 
+TEST(LatLongEditTest, SetValueAcceptsOnlyValidCoordinates)
+{
+    struct Case
+    {
+        int longitude;
+        int value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 900000, true},     // 90 N
+        {0, -900000, true},    // 90 S
+        {0, 900100, false},    // 90 N with a minute
+        {0, 900001, false},    // 90 N with a second
+        {0, 910000, false},    // beyond the pole
+        {0, 895959, true},
+        {0, 0, true},          // the equator is a coordinate
+        {1, 1800000, true},    // 180 E
+        {1, -1800000, true},   // 180 W
+        {1, 1800100, false},
+        {1, 1810000, false},
+        {1, -1795959, true},
+        {1, 106000, false},    // 60 minutes
+        {0, 100060, false},    // 60 seconds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.longitude ? "longitude " : "latitude ") << c.value);
+        CLatLongEdit edit;
+        edit.SetKind(c.longitude);
+        EXPECT_EQ(edit.SetValue(c.value), c.accepted);
+        EXPECT_EQ(edit.GetValue(), c.value) << "accepted or not, the value reads back unchanged";
+    }
+}
+
 TEST(LatLongEditTest, TheMaximumDegreesTakeNoMinutes)
 {
     CLatLongEdit edit;

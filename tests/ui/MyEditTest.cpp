@@ -5,12 +5,15 @@
 // linked record through a resolver that records what it was asked.
 #include "model/FamilyDbFixture.h"
 
+#include "prefs/OptionsDoc.h"
 #include "ui/ControlNotify.h"
+#include "ui/DataControlMenu.h"
 #include "ui/LinkFlags.h"
 #include "ui/LinkResolver.h"
 #include "ui/MyEdit.h"
 
 #include <QLocale>
+#include <QMenu>
 #include "ui/WidgetInput.h"
 
 namespace {
@@ -264,6 +267,162 @@ TEST_F(MyEditTest, CriteriaModeKeepsWildcardsAndNegation)
     EXPECT_EQ(edit.text(), QStringLiteral("!Baker, Cy"));
     edit.SetText(QStringLiteral("Baker, Cy"));
     EXPECT_EQ(edit.text(), QStringLiteral("!Baker, Cy"));
+}
+
+} // namespace
+
+namespace {
+
+// One place, "York, England" (name 9), and what the field asked for.
+class PlaceResolver : public CLinkResolver
+{
+public:
+    QString DisplayText(CTamrixDoc*, int, int id) override { return id == 9 ? QStringLiteral("York, England") : QString(); }
+    int Resolve(CTamrixDoc*, int, unsigned, const QString& text, const QString&, int& id) override
+    {
+        resolved << text;
+        const bool found = QStringLiteral("York, England").startsWith(text, Qt::CaseInsensitive) && !text.isEmpty();
+        id = found ? 9 : 0;
+        return found ? 1 : 0;
+    }
+    LinkCompletion Complete(CTamrixDoc*, int, unsigned, const QString& prefix) override
+    {
+        completed << prefix;
+        if (QStringLiteral("York, England").startsWith(prefix, Qt::CaseInsensitive))
+            return {9, QStringLiteral("York, England")};
+        return {};
+    }
+    bool OpenRecord(CTamrixDoc*, int, int) override { return false; }
+    QStringList resolved, completed;
+};
+
+TEST_F(MyEditTest, PlaceFieldsKeepATypedDetailApart)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned flags;
+        const char* typed;
+        const char* asked;  // what the place lookup was given
+        int answer;
+        const char* detail;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a detail before the place", 0, "near York", "York", CMyEdit::kChanged, "near", "near York, England"},
+        {"a house and street", 0, "12 high street, York", "York", CMyEdit::kChanged, "12 high street,",
+         "12 high street, York, England"},
+        {"no detail", 0, "York", "York", CMyEdit::kChanged, "", "York, England"},
+        {"small letters name the place", 0, "york", "york", CMyEdit::kChanged, "", "York, England"},
+        {"a header field splits nothing", kHeaderField, "near York", "near York", CMyEdit::kRefused, "", "near York"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto made = std::make_unique<PlaceResolver>();
+        PlaceResolver* resolver = made.get();
+        auto previous = InstallLinkResolver(std::move(made));
+        CMyEdit field;
+        field.SetLinkType(kLinkPlaceNames | c.flags);
+        field.BeginFocusPeriod();
+        field.SetLastKey(0); // typed without completion: the commit alone resolves
+        field.SetText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(field.Commit(false), c.answer);
+        EXPECT_EQ(resolver->resolved.value(0), QString::fromUtf8(c.asked));
+        EXPECT_EQ(field.GetDetailText(), QString::fromUtf8(c.detail));
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(field.GetLinkedRecord(), c.answer == CMyEdit::kChanged ? 9 : 0);
+        InstallLinkResolver(std::move(previous));
+    }
+}
+
+TEST_F(MyEditTest, APlaceCompletesAfterItsDetail)
+{
+    auto made = std::make_unique<PlaceResolver>();
+    PlaceResolver* resolver = made.get();
+    auto previous = InstallLinkResolver(std::move(made));
+    edit.SetLinkType(kLinkPlaceNames);
+    edit.BeginFocusPeriod();
+    Input::keyClicks(&edit, QStringLiteral("near Yo"));
+    EXPECT_EQ(edit.text(), QStringLiteral("near York, England"));
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("rk, England"));
+    EXPECT_EQ(resolver->completed.last(), QStringLiteral("Yo")) << "only the place is completed";
+    EXPECT_FALSE(resolver->completed.contains(QStringLiteral("near Yo")));
+    EXPECT_EQ(edit.Commit(false), CMyEdit::kChanged);
+    EXPECT_EQ(edit.GetDetailText(), QStringLiteral("near"));
+    EXPECT_EQ(edit.GetLinkedRecord(), 9);
+    EXPECT_EQ(edit.text(), QStringLiteral("near York, England"));
+    InstallLinkResolver(std::move(previous));
+}
+
+TEST_F(MyEditTest, OpeningALinkedRecordGoesThroughTheInstalledOpener)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (1)"));
+    const int place = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Name]) VALUES (?, 1, 'York')"), {place});
+    const int name = int(db->GetLastInsertRowId());
+    QList<QPair<int, int>> opened;
+    SetRecordOpener([&](CTamrixDoc* doc, int kind, int id) {
+        EXPECT_EQ(doc, this->doc.get());
+        opened << qMakePair(kind, id);
+        return true;
+    });
+    struct Case
+    {
+        unsigned type;
+        int id;
+        QPair<int, int> expected;
+    };
+    // A place name opens its place.
+    const Case cases[] = {
+        {kLinkResearchers, 3, {kCodeResearchers, 3}},
+        {kLinkPlaceNames, name, {kCodePlaces, place}},
+        {kLinkSources, 12, {kCodeSources, 12}},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        CMyEdit field;
+        field.SetLinkType(c.type | kOpenBits);
+        field.SetLinkedRecord(c.id);
+        field.SetText(QStringLiteral("shown")); // a record without a name still shows something
+        ASSERT_EQ(field.GetLinkedRecord(), c.id);
+        field.OpenLinkedRecord();
+        EXPECT_EQ(opened, (QList<QPair<int, int>>{c.expected}));
+    }
+    // A place name without a place opens nothing.
+    opened.clear();
+    EXPECT_FALSE(GetLinkResolver().OpenRecord(doc.get(), kCodePlaceNames, name + 100));
+    EXPECT_TRUE(opened.isEmpty());
+    SetRecordOpener({});
+    EXPECT_FALSE(GetLinkResolver().OpenRecord(doc.get(), kCodeResearchers, 3)) << "no main window: nothing opens";
+}
+
+TEST_F(MyEditTest, TheContextMenuOffersTheFieldsCommands)
+{
+    edit.SetLinkType(kLinkResearchers | kOpenBits);
+    edit.SetLinkedRecord(3);
+    ASSERT_EQ(edit.text(), QStringLiteral("Baker, Cy"));
+    std::unique_ptr<QMenu> menu = MakeDataControlMenu(&edit);
+    const auto action = [&](int command) { return menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(command)); };
+    ASSERT_TRUE(action(57635));
+    EXPECT_FALSE(action(57635)->isEnabled()) << "nothing selected to cut";
+    EXPECT_TRUE(action(32852)->isEnabled());
+    EXPECT_EQ(action(32878)->text(), edit.GetOpenText());
+    EXPECT_EQ(action(34116)->text(), edit.GetMarkText());
+    EXPECT_FALSE(action(34150)->isEnabled()) << "a researcher field has no F5 action";
+    // Choosing runs the command on the field.
+    action(34116)->trigger();
+    EXPECT_NE(doc->SetRecordMark(3, kCodeResearchers, CRecordsetOwner::kMarkQuery), 0);
+    action(32852)->trigger();
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("Baker, Cy"));
+    // Read-only: nothing that changes the text.
+    COptionsDoc locked;
+    locked.Editing = 1;
+    SetOptionsDoc(&locked);
+    menu = MakeDataControlMenu(&edit);
+    EXPECT_FALSE(action(57637)->isEnabled());
+    EXPECT_FALSE(action(32876)->isEnabled());
+    EXPECT_TRUE(action(57634)->isEnabled()) << "copying the selection stays";
+    SetOptionsDoc(nullptr);
 }
 
 } // namespace
