@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
+#include "shell/FrameRecordHooks.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
@@ -194,6 +195,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     UpdateLanguageIndicators();
     SetNewDeleteButtons(-1);
     new CMainFrameCommands(*this);
+    InstallFrameRecordHooks();
 }
 
 CMainFrame::~CMainFrame()

@@ -12,6 +12,8 @@
 #include "ui/MyPage.h"
 #include "ui/MyRichEditCtrl.h"
 #include "ui/MySheet.h"
+#include "ui/RecordViewCitations.h"
+#include "ui/RecordViewCommands.h"
 #include "ui/ViewButton.h"
 
 #include <QApplication>
@@ -524,7 +526,8 @@ bool CMyDaoRecordView::IsCommandEnabled(int command)
         return page && page->CanToggleMark();
     }
     default:
-        return false;
+        // The edit, formatting, citation and research commands.
+        return CRecordViewCommands::UpdateForView(*this, command).enabled;
     }
 }
 
@@ -550,7 +553,7 @@ bool CMyDaoRecordView::OnCommand(int command)
         m_sheet->GetActivePage()->ToggleMark();
         return true;
     default:
-        return false;
+        return CRecordViewCommands::RunForView(*this, command);
     }
 }
 
@@ -836,9 +839,20 @@ void CMyDaoRecordView::SetBackColor(const QColor& colour, int flags)
     m_sheet->SetBackColor(colour, flags);
 }
 
+int CMyDaoRecordView::AddCitation(int code, int ind1, int ind2, int ind3, int item, bool force)
+{
+    return CRecordViewCitations::AddCitation(*this, code, ind1, ind2, ind3, item, force);
+}
+
+int CMyDaoRecordView::OpenResearch(int kind, int mainId, int subId)
+{
+    return CRecordViewCitations::OpenResearch(*this, kind, mainId, subId);
+}
+
 void CMyDaoRecordView::SetActiveRichEdit(CMyRichEditCtrl* control)
 {
     m_activeRichEdit = control;
+    m_citationItemCode = control ? control->citationItemCode() : -1;
     if (control && (control->GetEditFlags() & CMyRichEditCtrl::kRecordData) && GetOptionsDoc().Editing == 1)
         control->SetReadOnly(true);
 }

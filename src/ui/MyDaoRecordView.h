@@ -139,6 +139,7 @@ public:
     bool IsCommandEnabled(int command);
     // The command's menu text (New and Delete name the record kind).
     QString CommandText(int command) const;
+    int kindNameString() const { return m_kindNameString; }
 
     // --- Browse list -----------------------------------------------------------
     void SetBrowseList(CIDNameSet* recordset);
@@ -154,6 +155,12 @@ public:
     void SetBackColor(const QColor& colour, int flags);
     QColor backColor() const { return m_backColor; }
     CMyRichEditCtrl* GetActiveRichEdit() const { return m_activeRichEdit; }
+    // The citation data-item code of the active rich edit; -1 when none.
+    int citationItemCode() const { return m_citationItemCode; }
+    // Cites a source for an item of the shown record; the citation's id.
+    int AddCitation(int code, int ind1, int ind2, int ind3, int item, bool force);
+    // Opens the research target of a record; the target's id, 0 when none.
+    int OpenResearch(int kind, int mainId, int subId);
     void SetActiveRichEdit(CMyRichEditCtrl* control);
     void ReleaseActiveRichEdit();
 
@@ -228,6 +235,7 @@ private:
     bool m_backwardPossible = false;
     bool m_recordReadOnly = false;
     QPointer<CMyRichEditCtrl> m_activeRichEdit;
+    int m_citationItemCode = -1;
     QString m_frameTitle;
     CControlLayout m_layout;
 };

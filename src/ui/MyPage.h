@@ -65,6 +65,8 @@ public:
     virtual void OnRecordAction(int /*value*/) {}
     virtual void NewSubItem() {}
     virtual void CiteSource() {}
+    // Whether the page can cite a source for its current item.
+    virtual bool OnUpdateCiteSource() { return false; }
     virtual bool SelectSubItem(int /*subRecordId*/) { return false; }
     virtual int GetSubItemID() { return 0; }
     virtual int SetMarks(int /*markFlags*/) { return 0; }

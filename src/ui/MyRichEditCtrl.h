@@ -82,6 +82,10 @@ public:
     void SetRecordId(int id);
     int GetRecordId() const { return m_recordId; }
     void SetOwnerRecord(int id) { m_ownerRecordId = id; }
+    // The citation data-item code of the text (-1: it takes no citations):
+    // what the record view cites a source for at the caret.
+    void SetCitationItemCode(int code) { m_citationItemCode = code; }
+    int citationItemCode() const { return m_citationItemCode; }
     int GetOwnerRecord() const { return m_ownerRecordId; }
     void SetReference(int fieldNumber, const QString& recordType, const QString& noteType, const QString& noteTypes);
     int textFieldNumber() const { return m_textField; }
@@ -161,6 +165,7 @@ private:
     int m_textField = -1;
     int m_recordId = 0;
     int m_ownerRecordId = 0;
+    int m_citationItemCode = -1;
     int m_markupMode = 2;
     QString m_noteRecordType;
     QString m_noteType;

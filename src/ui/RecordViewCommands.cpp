@@ -2,8 +2,13 @@
 
 #include "foundation/StringLoader.h"
 #include "foundation/TextEncoding.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/MyEdit.h"
 #include "ui/MyListCtrl.h"
+#include "ui/MyRichEditCtrl.h"
+#include "ui/RecordViewCitations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,7 +64,92 @@ bool RefusesTyping(QWidget* focused)
     return false;
 }
 
+// Runs the same member on whichever of two controls has the focus (the
+// command's update already made sure one of them does).
+template <typename First, typename Second, typename Action>
+bool OnFocused(First* first, Second* second, Action action)
+{
+    if (first)
+        action(first);
+    else
+        action(second);
+    return true;
+}
+
+bool IsFormatCommand(int command)
+{
+    return command >= CRecordViewCommands::kBold && command <= CRecordViewCommands::kAlignRight;
+}
+
+// The active rich edit may not be formatted: its text is record data while
+// the database is read-only, or it is read-only by its flags.
+bool RichEditLocked(const CMyRichEditCtrl* rich)
+{
+    if (!rich)
+        return false;
+    const int flags = rich->GetEditFlags();
+    return ((flags & CMyRichEditCtrl::kRecordData) && GetOptionsDoc().Editing == 1)
+        || (flags & CMyRichEditCtrl::kReadOnlyFlag);
+}
+
+// The page commands the derived views pass to their active page: disabled
+// in the base, with their texts.
+int PageCommandString(int command)
+{
+    switch (command) {
+    case CRecordViewCitations::kPageCommand1: return 2057;
+    case CRecordViewCitations::kPageCommand2: return 1986;
+    case CRecordViewCitations::kPageResearch: return 2126;
+    default: return 0;
+    }
+}
+
 } // namespace
+
+CommandState CRecordViewCommands::UpdateForView(CMyDaoRecordView& view, int command)
+{
+    const bool readOnly = GetOptionsDoc().Editing == 1 || view.isRecordReadOnly();
+    if (IsFormatCommand(command))
+        return UpdateFormat(command, view.GetActiveRichEdit(), RichEditLocked(view.GetActiveRichEdit()));
+    if (const int text = PageCommandString(command)) {
+        CommandState state;
+        state.text = command == CRecordViewCitations::kPageResearch
+            ? FormatMessage(ResString(text), view.kindNameString() ? ResString(view.kindNameString()) : QString())
+            : ResString(text);
+        return state;
+    }
+    switch (command) {
+    case CRecordViewCitations::kCiteSource:
+        return CRecordViewCitations::UpdateCiteSource(view);
+    case CRecordViewCitations::kQuery: {
+        CommandState state;
+        state.enabled = true;
+        return state;
+    }
+    default:
+        return Update(command, view.focusWidget(), readOnly);
+    }
+}
+
+bool CRecordViewCommands::RunForView(CMyDaoRecordView& view, int command)
+{
+    if (!UpdateForView(view, command).enabled)
+        return false;
+    const bool readOnly = GetOptionsDoc().Editing == 1 || view.isRecordReadOnly();
+    if (IsFormatCommand(command))
+        return RunFormat(command, view.GetActiveRichEdit(), RichEditLocked(view.GetActiveRichEdit()));
+    switch (command) {
+    case CRecordViewCitations::kCiteSource:
+        CRecordViewCitations::CiteSource(view);
+        return true;
+    case CRecordViewCitations::kQuery: {
+        const auto& open = TheRecordViewServices().openView;
+        return open && open(view.database(), CRecordViewCitations::kQueryView, true);
+    }
+    default:
+        return Run(command, view.focusWidget(), readOnly);
+    }
+}
 
 QString CRecordViewCommands::HtmlPasteText(const QMimeData* data)
 {
@@ -181,11 +271,9 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
     CMyListCtrl* list = AsList(focused);
     switch (command) {
     case kCopy:
-        if (line) line->copy(); else rich->copy();
-        return true;
+        return OnFocused(line, rich, [](auto* control) { control->copy(); });
     case kCut:
-        if (line) line->cut(); else rich->cut();
-        return true;
+        return OnFocused(line, rich, [](auto* control) { control->cut(); });
     case kPaste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         if (data && data->hasHtml()) {
@@ -197,12 +285,10 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
                 rich->insertPlainText(text);
             return true;
         }
-        if (line) line->paste(); else rich->paste();
-        return true;
+        return OnFocused(line, rich, [](auto* control) { control->paste(); });
     }
     case kUndo:
-        if (line) line->undo(); else rich->undo();
-        return true;
+        return OnFocused(line, rich, [](auto* control) { control->undo(); });
     case kDelete:
         if (list) {
             list->RequestDelete();
@@ -235,17 +321,15 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
         }
         return true;
     case kOpenLinked:
-        if (edit) edit->OpenLinkedRecord(); else list->OpenLinkedRecord();
-        return true;
+        return OnFocused(edit, list, [](auto* control) { control->OpenLinkedRecord(); });
     case kMark:
-        if (edit) edit->ToggleMark(); else list->ToggleMark();
-        return true;
+        return OnFocused(edit, list, [](auto* control) { control->ToggleMark(); });
     case kNotes:
     case kNotesNewWindow:
         if (edit)
             edit->RunF5();
         else
-            list->NotifyOwner(list->GetCurrentRow(), list->GetCurrentColumn(), kNotifyNotes);
+            list->ShowNotes(command == kNotesNewWindow);
         return true;
     case kResetColumnWidths:
         list->ApplyColumnWidths();

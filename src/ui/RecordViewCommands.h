@@ -17,6 +17,7 @@
 
 #include <QString>
 
+class CMyDaoRecordView;
 class QMimeData;
 class QTextEdit;
 class QWidget;
@@ -61,6 +62,14 @@ public:
     // edit (none: disabled).
     static CommandState UpdateFormat(int command, QTextEdit* active, bool readOnly);
     static bool RunFormat(int command, QTextEdit* active, bool readOnly);
+
+    // A record view's command that is not one of its record commands: the
+    // edit commands go to the view's focused control, the formatting
+    // commands to its active rich edit, and cite source, query and the
+    // page commands to the view. A read-only database or record disables
+    // what would change text.
+    static CommandState UpdateForView(CMyDaoRecordView& view, int command);
+    static bool RunForView(CMyDaoRecordView& view, int command);
 
     // The text a paste of this clipboard content inserts when it offers
     // HTML: its plain text when it has one, else the HTML fragment turned

@@ -141,3 +141,49 @@ TEST(RecordViewCommandsTest, FormattingAppliesToTheActiveRichEdit)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordViewCommandsTest, NotesCommandsHandTheListToTheNotesWindow)
+{
+    CMyListCtrl list;
+    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Name"), 100);
+    list.InsertItem(-1, QStringLiteral("one"), 1);
+    list.SetCurrentCell(0, 0);
+    list.SetListTexts(QString(), QString(), QStringLiteral("Notes of the row"), QString(), QString(), QString());
+    QList<int> codes;
+    QObject::connect(&list, &CMyListCtrl::notify, [&](const ListNotification& note) { codes << note.code; });
+    QList<QPair<CMyListCtrl*, bool>> handed;
+    CMyListCtrl::SetNotesHandOver([&](CMyListCtrl& given, bool newWindow) {
+        handed.append({&given, newWindow});
+        return true;
+    });
+
+    struct Case
+    {
+        const char* what;
+        bool references;
+        int command;
+        QList<int> expectedCodes;
+        QList<QPair<CMyListCtrl*, bool>> expectedHanded;
+    };
+    const Case cases[] = {
+        {"no references: the owner answers", false, Commands::kNotes, {kNotifyNotes}, {}},
+        {"a new window is always the notes window's", false, Commands::kNotesNewWindow, {}, {{&list, true}}},
+        {"references: the open notes window", true, Commands::kNotes, {}, {{&list, false}}},
+        {"references, a new window", true, Commands::kNotesNewWindow, {}, {{&list, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        codes.clear();
+        handed.clear();
+        if (c.references)
+            list.SetNoteReference(1, 7, QStringLiteral("I"), QString(), QStringLiteral("G"));
+        EXPECT_TRUE(Commands::Run(c.command, &list, false));
+        EXPECT_EQ(codes, c.expectedCodes);
+        EXPECT_EQ(handed, c.expectedHanded);
+    }
+    CMyListCtrl::SetNotesHandOver({});
+}
+
+} // namespace

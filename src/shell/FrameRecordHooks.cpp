@@ -1,0 +1,97 @@
+#include "shell/FrameRecordHooks.h"
+
+#include "database/TamrixDoc.h"
+#include "shell/MainFrame.h"
+#include "shell/MainFrameCommands.h"
+#include "ui/LinkResolver.h"
+#include "ui/MyDaoRecordView.h"
+#include "ui/MyListCtrl.h"
+#include "ui/MyPage.h"
+#include "ui/MySheet.h"
+#include "ui/RecordViewCitations.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+namespace {
+
+constexpr int kNotesViewKind = 52;
+
+CMyDaoRecordView* RecordViewOf(QWidget* widget)
+{
+    for (QWidget* at = widget; at; at = at->parentWidget()) {
+        if (auto* view = qobject_cast<CMyDaoRecordView*>(at))
+            return view;
+    }
+    return nullptr;
+}
+
+// Where a record view stands, as the history keeps it.
+CHistoryEntry EntryOf(QWidget* widget, int recordId, int subRecordId, QWidget* focus)
+{
+    CMyDaoRecordView* view = RecordViewOf(widget);
+    if (!view)
+        return CHistoryEntry(recordId, subRecordId, widget, -1, focus);
+    return CHistoryEntry(recordId, subRecordId, view, view->sheet()->GetActiveIndex(), focus,
+                         view->kindNameString() ? view->kindNameString() : -1);
+}
+
+void AddJump(const CHistoryEntry& from, const CHistoryEntry& to)
+{
+    if (CMainFrameCommands* commands = CMainFrameCommands::of(CMainFrame::instance()))
+        commands->AddHistoryEntry(from, to);
+}
+
+bool OpenRecordInView(CTamrixDoc* doc, int viewKind, int id)
+{
+    CMainFrame* frame = CMainFrame::instance();
+    if (!frame)
+        return false;
+    // Where the user was: the record view holding the focus.
+    QWidget* focus = QApplication::focusWidget();
+    CMyDaoRecordView* from = RecordViewOf(focus);
+    CHistoryEntry fromEntry;
+    if (from) {
+        CMyPage* page = from->sheet()->GetActivePage();
+        fromEntry = EntryOf(from, from->GetShownID(), page ? page->GetSubItemID() : 0, focus);
+    }
+    auto* view = qobject_cast<CMyDaoRecordView*>(
+        frame->OpenView(viewKind, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+    if (!view || !view->GoToRecord(id, true))
+        return false;
+    view->raise();
+    if (from)
+        AddJump(fromEntry, EntryOf(view, id, 0, nullptr));
+    return true;
+}
+
+bool ShowNotesForList(CMyListCtrl& list, bool newWindow)
+{
+    CMainFrame* frame = CMainFrame::instance();
+    if (!frame)
+        return false;
+    CTamrixDoc* doc = frame->GetCurrentDatabase();
+    QWidget* notes = newWindow ? frame->CreateView(kNotesViewKind, doc, CMainFrame::kViewActivate)
+                               : frame->OpenView(kNotesViewKind, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    // The notes window shows the note of the list's current row.
+    return notes && QMetaObject::invokeMethod(notes, "ShowNoteOfListRow", Q_ARG(QWidget*, &list));
+}
+
+} // namespace
+
+void InstallFrameRecordHooks()
+{
+    SetRecordOpener(OpenRecordInView);
+    CMyListCtrl::SetNotesHandOver(ShowNotesForList);
+    RecordViewServices& services = TheRecordViewServices();
+    services.openView = [](CTamrixDoc* doc, int viewKind, bool create) -> QWidget* {
+        CMainFrame* frame = CMainFrame::instance();
+        if (!frame)
+            return nullptr;
+        return frame->OpenView(viewKind, doc, (create ? CMainFrame::kViewCreate : 0) | CMainFrame::kViewActivate);
+    };
+    services.addHistoryJump = [](const RecordJump& jump) {
+        AddJump(EntryOf(jump.fromView, jump.fromId, jump.fromSubId, jump.fromFocus),
+                EntryOf(jump.toView, jump.toId, 0, nullptr));
+    };
+}

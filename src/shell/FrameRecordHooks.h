@@ -1,0 +1,8 @@
+// What the record views and the data controls ask of the main window: open
+// a linked record in its view, hand a report list to the notes window, open
+// the citations, sources, research and query windows, and record the jumps
+// between them in the navigation history. Installed once; each hook works
+// on the main window of the moment and does nothing once it is gone.
+#pragma once
+
+void InstallFrameRecordHooks();
