@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/FamSet.h"
 #include "model/IDNameSet.h"
@@ -15,6 +16,13 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbStatement.h"
+
+#include <QHash>
+#include <QPair>
+
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -157,6 +165,144 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// The events of every person and the earliest dated event of every couple,
+// read in one pass in the order the per-person reading uses.
+struct EventIndex
+{
+    // Rows of CIndividualsSet::kVitalEventColumns by person named as
+    // [Primary], [Spouse] or [Other], ordered by [Sort Date], [ID].
+    QHash<int, QList<QVariantList>> byPerson;
+    // The least non-zero [Sort Date] by ([Primary], [Spouse]); kUnknownPartner
+    // stands for every negative (unidentified) partner, as a family's 0 does.
+    QHash<QPair<int, int>, int> coupleDates;
+};
+
+constexpr int kUnknownPartner = std::numeric_limits<int>::min();
+
+EventIndex ReadEventIndex(DbDatabase& db)
+{
+    EventIndex index;
+    DbStatement& events = db.CachedStatement(
+        QStringLiteral("SELECT [Primary], [Spouse], [Other], %1 FROM [Events] ORDER BY [Sort Date], [ID]")
+            .arg(QLatin1String(CIndividualsSet::kVitalEventColumns)));
+    while (events.Step()) {
+        QVariantList row;
+        row.reserve(7);
+        for (int column = 3; column < 10; ++column)
+            row.append(events.Value(column));
+        int named[3] = {0, 0, 0};
+        for (int column = 0; column < 3; ++column) {
+            if (events.IsNull(column))
+                continue;
+            const int person = int(events.Int64(column));
+            if (person == named[0] || person == named[1])
+                continue;
+            named[column] = person;
+            index.byPerson[person].append(row);
+        }
+        const int sortDate = row.at(4).isNull() ? 0 : row.at(4).toInt();
+        if (sortDate == 0 || sortDate == NO_VALUE || events.IsNull(0) || events.IsNull(1))
+            continue;
+        const int primary = int(events.Int64(0));
+        const int spouse = int(events.Int64(1));
+        auto note = [&index, sortDate](int first, int second) {
+            auto it = index.coupleDates.find({first, second});
+            if (it == index.coupleDates.end())
+                index.coupleDates.insert({first, second}, sortDate);
+            else if (sortDate < *it)
+                *it = sortDate;
+        };
+        note(primary, spouse);
+        if (primary < 0)
+            note(kUnknownPartner, spouse);
+        if (spouse < 0)
+            note(primary, kUnknownPartner);
+        if (primary < 0 && spouse < 0)
+            note(kUnknownPartner, kUnknownPartner);
+    }
+    return index;
+}
+
+// The date of a couple's first dated event, as CEventsSet::GetCoupleEventDate
+// finds it (0 for a partner means any unidentified one); 0 when none.
+int CoupleDate(const EventIndex& index, int father, int mother)
+{
+    const int first = father == 0 ? kUnknownPartner : father;
+    const int second = mother == 0 ? kUnknownPartner : mother;
+    const int forward = index.coupleDates.value({first, second}, 0);
+    const int backward = index.coupleDates.value({second, first}, 0);
+    if (forward == 0 || backward == 0)
+        return forward != 0 ? forward : backward;
+    return qMin(forward, backward);
+}
+
+// The individuals' summaries and the families' marriage dates recomputed
+// from one reading of the events, the same values UpdateIndividualSummaries
+// stores record by record; only changed rows are written. The number of rows
+// changed; a cancel stops at the current row, as the record-by-record pass does.
+int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db)
+{
+    const EventIndex index = ReadEventIndex(db);
+    int count = 0;
+    bool cancelled = false;
+    // The row rules of the individuals' own save: an empty sex is unknown,
+    // an empty surname is stored as none.
+    DbStatement& readPeople = db.CachedStatement(
+        QStringLiteral("SELECT [ID], [Sequence], [Generation], [From Date], [To Date] FROM [Individuals] ORDER BY [ID]"));
+    QList<std::pair<int, CIndividualsSet::VitalSummary>> changedPeople;
+    int walked = 0;
+    while (readPeople.Step()) {
+        const int person = int(readPeople.Int64(0));
+        const int sequence = LongOrZero(readPeople.IsNull(1) ? NO_VALUE : qint32(readPeople.Int64(1)));
+        const int generation = LongOrZero(readPeople.IsNull(2) ? NO_VALUE : qint32(readPeople.Int64(2)));
+        const CIndividualsSet::VitalSummary stored{
+            LongOrZero(readPeople.IsNull(3) ? NO_VALUE : qint32(readPeople.Int64(3))), sequence,
+            LongOrZero(readPeople.IsNull(4) ? NO_VALUE : qint32(readPeople.Int64(4))), generation};
+        const CIndividualsSet::VitalSummary summary =
+            CIndividualsSet::VitalSummaryOf(person, sequence, generation, index.byPerson.value(person));
+        if (summary != stored)
+            changedPeople.append({person, summary});
+        // The bar counts individuals; the pump keeps Cancel working.
+        if (++walked % 256 == 0) {
+            AppServices::progress().StepIt(256);
+            if (AppServices::pumpMessages() != 0) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    readPeople.Reset();
+    for (const auto& [person, summary] : std::as_const(changedPeople)) {
+        DbStatement& write = db.CachedStatement(QStringLiteral(
+            "UPDATE [Individuals] SET [From Date] = ?2, [Sequence] = ?3, [To Date] = ?4, [Generation] = ?5, "
+            "[Surname] = NULLIF([Surname], ''), "
+            "[Sex] = CASE WHEN [Sex] IS NULL OR [Sex] = '' THEN 'U' ELSE [Sex] END WHERE [ID] = ?1"));
+        write.BindAll({person, summary.fromDate, summary.fromEnd, summary.toDate, summary.toEnd});
+        count += write.Execute();
+    }
+    if (cancelled)
+        return count;
+
+    DbStatement& readFamilies =
+        db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
+    QList<std::pair<int, int>> changedFamilies;
+    while (readFamilies.Step()) {
+        const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
+        const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
+        if (date != stored)
+            changedFamilies.append({int(readFamilies.Int64(0)), date});
+    }
+    readFamilies.Reset();
+    for (const auto& [family, date] : std::as_const(changedFamilies)) {
+        DbStatement& write = db.CachedStatement(QStringLiteral("UPDATE [Families] SET [Marriage Date] = ?2 WHERE [ID] = ?1"));
+        write.BindAll({family, date});
+        count += write.Execute();
+    }
+    if (count > 0)
+        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
+    return count;
+}
+
 // Saves every row of the set through save, with the change stamps kept.
 template <typename Save>
 int ResaveEveryRow(CIDNameSet& set, Save save)
@@ -180,7 +326,7 @@ int ResaveEveryRow(CIDNameSet& set, Save save)
 
 } // namespace
 
-int RebuildDerivedFields()
+int RebuildDerivedFields(SummaryPass pass)
 {
     CTamrixDoc* doc = AppServices::activeDatabase();
     DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
@@ -207,9 +353,12 @@ int RebuildDerivedFields()
             + int(individuals->GetRecordCount()));
         progress.SetMessage(ResString(kStrUpdatingSummaries, kResEllipsis));
         progress.Show();
-        const int summaries = individuals->GetRecordCount() > 0
-            ? doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll)
-            : 0;
+        int summaries = 0;
+        if (individuals->GetRecordCount() > 0) {
+            summaries = pass == SummaryPass::kSinglePass
+                ? RebuildSummariesInOnePass(*doc, *db)
+                : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
+        }
         count += summaries;
         if (summaries > 0)
             progress.StepIt(1);

@@ -11,6 +11,11 @@ class DbRecordset;
 // tested once more. Engine errors pass to the caller; the set is left open.
 bool VerifyRecordCount(DbRecordset& recordset);
 
+// How RebuildDerivedFields recomputes the individuals' summaries and the
+// families' marriage dates: in one pass over the events, or record by record
+// through the document (the reference the single pass is tested against).
+enum class SummaryPass { kSinglePass, kPerRecord };
+
 // Recomputes, on the active database, the columns derived from other data:
 // the search and phonetic columns of every name, the search columns of every
 // individual, the individuals' summaries, and the individuals of citations
@@ -18,4 +23,4 @@ bool VerifyRecordCount(DbRecordset& recordset);
 // undoes every change, is shown, and gives -1. Otherwise the number of rows
 // saved (every name and individual counts, re-saved or not); 0 when there is
 // no writable active database.
-int RebuildDerivedFields();
+int RebuildDerivedFields(SummaryPass pass = SummaryPass::kSinglePass);

@@ -293,20 +293,14 @@ void CIndividualsSet::RebuildSearchNames()
     m_UpdateOptions &= ~kUpdateKeepStamps;
 }
 
-int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
+const char* const CIndividualsSet::kVitalEventColumns =
+    "[Tag], [Type], [Primary], [Other], [Sort Date], [Date], [Flags]";
+
+CIndividualsSet::VitalSummary CIndividualsSet::VitalSummaryOf(int person, int sequence, int generation,
+    const QList<QVariantList>& rows)
 {
-    if (!CanUpdate() || IsEOF() || IsBOF())
-        return 0;
-    const int person = m_ID;
-    const QList<QVariantList> rows = GetDatabase()->Query(
-        QStringLiteral("SELECT [Tag], [Type], [Primary], [Other], [Sort Date], [Date], [Flags] FROM [Events] "
-                       "WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1 ORDER BY [Sort Date], [ID]"),
-        {person});
-    const int base = qAbs(LongOrZero(m_Sequence)) % 10;
-    int fromDate = 0;
-    int fromEnd = 0;
-    int toDate = 0;
-    int toEnd = 0;
+    VitalSummary summary;
+    const int base = qAbs(sequence) % 10;
     bool birth = false;
     for (const QVariantList& r : rows) {
         const QString tag = r.value(0).toString();
@@ -314,12 +308,12 @@ int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
             continue;
         if (!QStringLiteral("BIRT CHR BAPM ").contains(tag + QLatin1Char(' ')) || tag.isEmpty())
             continue;
-        fromDate = r.value(4).toInt();
-        fromEnd = GetRangeEndKey(r.value(5).toString(), base);
+        summary.fromDate = r.value(4).toInt();
+        summary.fromEnd = GetRangeEndKey(r.value(5).toString(), base);
         birth = true;
         if (tag == QLatin1String("BIRT") && r.value(1).toString().compare(QLatin1String("STILLBORN"), Qt::CaseInsensitive) == 0) {
-            toDate = fromDate;
-            toEnd = fromEnd;
+            summary.toDate = summary.fromDate;
+            summary.toEnd = summary.fromEnd;
         }
         break;
     }
@@ -328,33 +322,49 @@ int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
         if (r.value(2).toInt() != person || (r.value(6).toInt() & 0x08) || r.value(4).toInt() == 0)
             continue;
         const QString tag = r.value(0).toString();
-        const int endBase = qAbs(LongOrZero(m_Generation)) % 10;
+        const int endBase = qAbs(generation) % 10;
         if (tag == QLatin1String("DEAT")) {
-            toDate = r.value(4).toInt();
-            toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
+            summary.toDate = r.value(4).toInt();
+            summary.toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
             break;
         }
-        if (tag == QLatin1String("BURI") && toDate == 0) {
-            toDate = r.value(4).toInt();
-            toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
+        if (tag == QLatin1String("BURI") && summary.toDate == 0) {
+            summary.toDate = r.value(4).toInt();
+            summary.toEnd = GetRangeEndKey(r.value(5).toString(), endBase);
         }
     }
     if (!birth) {
-        if (LongOrZero(m_Sequence) > 0)
-            fromEnd = LongOrZero(m_Sequence);
-        else if (toDate != 0)
-            fromEnd = SetSortDateQualifier(toDate - 5000000, 2);
+        if (sequence > 0)
+            summary.fromEnd = sequence;
+        else if (summary.toDate != 0)
+            summary.fromEnd = SetSortDateQualifier(summary.toDate - 5000000, 2);
     }
-    if (fromDate == LongOrZero(m_FromDate) && fromEnd == LongOrZero(m_Sequence) && toDate == LongOrZero(m_ToDate)
-        && toEnd == LongOrZero(m_Generation))
+    return summary;
+}
+
+int CIndividualsSet::UpdateVitalSummary(CEventsSet* /*events*/)
+{
+    if (!CanUpdate() || IsEOF() || IsBOF())
+        return 0;
+    const int person = m_ID;
+    const QList<QVariantList> rows = GetDatabase()->Query(
+        QStringLiteral("SELECT %1 FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1 "
+                       "ORDER BY [Sort Date], [ID]")
+            .arg(QLatin1String(kVitalEventColumns)),
+        {person});
+    const VitalSummary summary =
+        VitalSummaryOf(person, LongOrZero(m_Sequence), LongOrZero(m_Generation), rows);
+    const VitalSummary stored{LongOrZero(m_FromDate), LongOrZero(m_Sequence), LongOrZero(m_ToDate),
+        LongOrZero(m_Generation)};
+    if (summary == stored)
         return 0;
     const bool editing = GetEditMode() != dbEditNone;
     if (!editing)
         Edit();
-    SetFieldLong(m_FromDate, fromDate);
-    SetFieldLong(m_Sequence, fromEnd);
-    SetFieldLong(m_ToDate, toDate);
-    SetFieldLong(m_Generation, toEnd);
+    SetFieldLong(m_FromDate, summary.fromDate);
+    SetFieldLong(m_Sequence, summary.fromEnd);
+    SetFieldLong(m_ToDate, summary.toDate);
+    SetFieldLong(m_Generation, summary.toEnd);
     Update();
     SetBookmarkSafe(GetLastModifiedBookmark());
     if (editing)

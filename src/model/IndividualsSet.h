@@ -92,6 +92,24 @@ public:
     // number of changes. (The events set is not needed: the events are read
     // in date order directly.)
     int UpdateVitalSummary(CEventsSet* events = nullptr);
+
+    // The summary columns of a person: [From Date], [Sequence] (the range end
+    // of the from date), [To Date], [Generation] (the range end of the to date).
+    struct VitalSummary
+    {
+        int fromDate = 0;
+        int fromEnd = 0;
+        int toDate = 0;
+        int toEnd = 0;
+        bool operator==(const VitalSummary&) const = default;
+    };
+    // The column order of the event rows VitalSummaryOf reads.
+    static const char* const kVitalEventColumns;
+    // The summary of person from the events that name the person as
+    // [Primary], [Spouse] or [Other] (rows of kVitalEventColumns ordered by
+    // [Sort Date], [ID]), given the stored [Sequence] and [Generation] whose
+    // last digit chooses how a range end is read.
+    static VitalSummary VitalSummaryOf(int person, int sequence, int generation, const QList<QVariantList>& events);
     QString GetSurnameNaturalForm();
     QString GetSurnameFirstKey();
     QString GetFirstGivenName(int nameOptions, int styleOptions, const QString& text);

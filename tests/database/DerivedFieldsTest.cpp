@@ -7,6 +7,9 @@
 #include "database/DatabaseMaintenance.h"
 #include "platform/MessageBoxes.h"
 #include "support/WriteFaults.h"
+#include "platform/db/DbDatabase.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +73,104 @@ TEST_F(DerivedFieldsTest, ASecondRunCountsEveryNameAndIndividualButNoCitation)
 TEST_F(DerivedFieldsTest, TheRebuildIsAllOrNothingAtEveryWrite)
 {
     ExpectAllOrNothingAtEveryWrite(*db, [] { return RebuildDerivedFields() >= 0; }, QStringLiteral("rebuild"));
+}
+
+// The dump with the change stamps of [Individuals] left out: the record-by-
+// record summaries stamp the rows they change, the single pass keeps the
+// stamps (a rebuild is no edit).
+QStringList DumpWithoutIndividualStamps(DbDatabase& db)
+{
+    QList<int> stamps;
+    const QList<DbFieldInfo> fields = db.GetFields(QStringLiteral("Individuals"));
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == QLatin1String("Change Date") || fields[i].name == QLatin1String("Researcher"))
+            stamps.prepend(i + 1); // after the table name; from the right
+    }
+    QStringList lines = SortedDump(db);
+    for (QString& line : lines) {
+        if (!line.startsWith(QLatin1String("Individuals|")))
+            continue;
+        QStringList parts = line.split(QLatin1Char('|'));
+        for (int at : stamps)
+            parts.removeAt(at);
+        line = parts.join(QLatin1Char('|'));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)
+{
+    // Awkward names, people with stale summaries, an empty sex and an empty
+    // surname; events that make and do not make summaries: birth, christening,
+    // a private baptism, a stillbirth, death and burial, undated and zero dates,
+    // the same date twice; couples in both orders, with unknown partners (0 is
+    // any negative partner, -1 only itself) and a stale marriage date.
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [From Date], [Sequence], [To Date], [Generation], "
+         "[Change Date], [Researcher]) VALUES "
+         "(20, 'Ludwig van /Beethoven/', 'Beethoven', NULL, 5, 7, 9, 3, 40000, 4), "
+         "(21, '  Éloïse  /Dupré/ ', '', '', NULL, NULL, NULL, NULL, 40000, NULL), "
+         "(22, 'Mary_Ann /O''Neil/', 'O''Neil', 'F', 0, 0, 0, 0, 40000, 4), "
+         "(23, '[Unknown]', NULL, 'M', 0, 0, 0, 0, 40000, 4), "
+         "(24, 'Jean-Luc /Picard/ Jr.', 'Picard', 'M', 1, 2, 3, 4, 40000, 4), "
+         "(25, 'A\\/B /C/', 'C', 'F', 0, 0, 0, 0, 40000, 4), (26, 'Zoë', NULL, 'F', 0, 0, 0, 0, 40000, 4)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal], [Flags], "
+         "[Change Date]) VALUES "
+         "(20, 20, 1, 14, 'Ludwig van /Beethoven/', 'STALE', 1, 2, 40000), "
+         "(21, 21, 1, 14, '  Éloïse  /Dupré/ ', NULL, 1, 2, 40000), "
+         "(22, 22, 1, 14, 'Mary_Ann /O''Neil/', NULL, 1, 2, 40000), (23, 23, 1, 14, '[Unknown]', NULL, 1, 2, 40000), "
+         "(24, 24, 1, 14, 'Jean-Luc /Picard/ Jr.', NULL, 1, 2, 40000), (25, 25, 1, 14, 'A\\/B /C/', NULL, 1, 2, 40000), "
+         "(26, 26, 1, 14, '\"Bud\" /Smith/ /Jones/', NULL, 1, 2, 40000), (27, 26, 2, 14, '', NULL, 0, 0, 40000)");
+    exec("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary]) VALUES "
+         "('CHR', 1033, 'Christening', 0), ('BAPM', 1033, 'Baptism', 0), ('DEAT', 1033, 'Death', 0), "
+         "('BURI', 1033, 'Burial', 0)");
+    exec("INSERT INTO [Events] ([ID], [Tag], [Type], [Primary], [Spouse], [Other], [Sort Date], [Date], [Flags]) VALUES "
+         "(10, 'BIRT', NULL, 1, 2, 20, 1700000000, '17 Dec 1770', 0), "
+         "(11, 'DEAT', NULL, 20, 0, 0, 1900000000, '26 Mar 1827', 0), "
+         "(12, 'BURI', NULL, 20, 0, 0, 1900000100, 'Mar 1827', 0), "
+         "(13, 'CHR', NULL, 0, 0, 21, 1600000000, 'abt 1750', 0), (14, 'BURI', NULL, 21, 0, 0, 1800000000, '1801', 0), "
+         "(15, 'BAPM', NULL, 0, 0, 22, 1650000000, '1760', 8), (16, 'BIRT', 'Stillborn', 0, 0, 23, 1660000000, '1761', 0), "
+         "(17, 'DEAT', NULL, 24, 0, 0, 0, '', 0), (18, 'DEAT', NULL, 24, 0, 0, NULL, NULL, 0), "
+         "(19, 'BIRT', NULL, 0, 0, 24, 1670000000, 'bef 1762', 0), (20, 'CHR', NULL, 0, 0, 24, 1670000000, '1762', 0), "
+         "(21, 'MARR', NULL, 21, 20, 0, 1750000000, '1790', 0), (22, 'MARR', NULL, 20, 21, 0, 1760000000, '1791', 0), "
+         "(23, 'MARR', NULL, -3, 22, 0, 1770000000, '1792', 0), (24, 'MARR', NULL, -5, 23, 0, 1740000000, '1780', 0), "
+         "(25, 'MARR', NULL, -1, 23, 0, 1780000000, '1793', 0), (26, 'MARR', NULL, 25, -2, 0, 0, '', 0), "
+         "(27, 'DEAT', NULL, 25, 25, 25, 1950000000, '1850', 0)");
+    exec("INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) VALUES "
+         "(10, 20, 21, 0), (11, 0, 22, 0), (12, -1, 23, 0), (13, 24, 26, 12345), (14, 25, 0, 99), (15, 26, NULL, NULL)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    const QStringList before = SortedDump(*db);
+
+    db->BeginTrans();
+    const int perRecord = RebuildDerivedFields(SummaryPass::kPerRecord);
+    const QStringList expected = DumpWithoutIndividualStamps(*db);
+    const QString families = text("SELECT group_concat([ID] || ':' || IFNULL([Marriage Date], 'null'), ' ') "
+                                  "FROM (SELECT * FROM [Families] ORDER BY [ID])");
+    db->Rollback();
+    ASSERT_EQ(SortedDump(*db), before);
+    ASSERT_TRUE(doc->OpenRecordsets());
+
+    const int singlePass = RebuildDerivedFields(SummaryPass::kSinglePass);
+    EXPECT_EQ(singlePass, perRecord);
+    const QStringList got = DumpWithoutIndividualStamps(*db);
+    QStringList differences;
+    for (const QString& line : got) {
+        if (!expected.contains(line))
+            differences << QStringLiteral("+ ") + line;
+    }
+    for (const QString& line : expected) {
+        if (!got.contains(line))
+            differences << QStringLiteral("- ") + line;
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+    // The fixture reaches the rules: summaries and marriage dates did change.
+    EXPECT_EQ(families, QStringLiteral("1:1700000000 2:0 10:1750000000 11:1770000000 12:1780000000 13:0 14:0 15:null"));
+    EXPECT_EQ(text("SELECT [From Date] || ',' || [To Date] FROM [Individuals] WHERE [ID] = 20"),
+        QStringLiteral("1700000000,1900000000"));
+    EXPECT_EQ(text("SELECT [Sex] FROM [Individuals] WHERE [ID] = 21"), QStringLiteral("U"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] >= 20 "
+                                   "AND [Researcher] IS NOT (CASE WHEN [ID] = 21 THEN NULL ELSE 4 END)")).toInt(), 0);
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
