@@ -21,6 +21,12 @@ std::unique_ptr<CSpellChecker>& CheckerOwner()
 
 const QString kSpelling = QStringLiteral("SpellingChecker");
 
+CSpellChecker::OptionsSheetRunner& SheetRunner()
+{
+    static CSpellChecker::OptionsSheetRunner runner;
+    return runner;
+}
+
 // What identifies one shipped dictionary: a reinstall changes it.
 QString ShippedStamp(const QFileInfo& shipped)
 {
@@ -60,6 +66,24 @@ bool ParseCorrectionLine(const QString& line, QString& misspelling, QString& rep
 
 CSpellChecker::CSpellChecker() = default;
 CSpellChecker::~CSpellChecker() = default;
+
+void CSpellChecker::SetOptionsSheetRunner(OptionsSheetRunner runner)
+{
+    SheetRunner() = std::move(runner);
+}
+
+bool CSpellChecker::HasOptionsSheet()
+{
+    return static_cast<bool>(SheetRunner());
+}
+
+bool CSpellChecker::ShowOptions()
+{
+    if (!SheetRunner() || !SheetRunner()(*this))
+        return false;
+    GetOptionsDoc().SaveSpellingOptions();
+    return true;
+}
 
 void CSpellChecker::AcceptWord(const QString& word)
 {

@@ -31,6 +31,9 @@ public:
         kPeriodFollows = 2,      // the text has "." after the word: accept "Mr" as "Mr."
     };
     using NameLookup = std::function<bool(const QString& word)>;
+    // Runs the spelling options sheet modally over the checker; true when
+    // the user confirmed it (the sheet has then stored its values).
+    using OptionsSheetRunner = std::function<bool(CSpellChecker& checker)>;
 
     CSpellChecker();
     ~CSpellChecker();
@@ -49,6 +52,13 @@ public:
     // Makes or refreshes the per-user copies of the shipped dictionaries.
     int PrepareLanguageDictionaries();
     void ClearAcceptedWords() { m_accepted.clear(); }
+
+    // The options sheet is a window: the program installs its runner.
+    static void SetOptionsSheetRunner(OptionsSheetRunner runner);
+    static bool HasOptionsSheet();
+    // Runs the sheet; when it was confirmed the spelling preferences are
+    // written to the profile. False when cancelled or when there is no sheet.
+    bool ShowOptions();
 
     // Hooks the application sets to the active database's place and
     // individual-name lookups.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSpelling = QStringLiteral("SpellingChecker");
@@ -31,6 +33,15 @@ QString WithSlash(QString folder)
 QString SpellingLanguageCode(const QString& language)
 {
     return language == QLatin1String("English (UK)") ? QStringLiteral("ENG") : QStringLiteral("ENU");
+}
+
+QString WithSpellingLanguageCode(const QString& path, bool british)
+{
+    const qsizetype nameStart = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    QString name = path.mid(nameStart);
+    name.replace(british ? QStringLiteral("ENU") : QStringLiteral("ENG"),
+                 british ? QStringLiteral("ENG") : QStringLiteral("ENU"));
+    return path.left(nameStart) + name;
 }
 
 QString SpellingDataFolder()

@@ -13,3 +13,8 @@ QString SpellingDataFolder();
 // one a test or tool installed (an empty folder restores the program's).
 QString SpellingProgramFolder();
 void SetSpellingProgramFolder(const QString& folder);
+
+// The dictionary path for the other language: every "ENU" becomes "ENG"
+// (british) or the reverse, in the file name only; the folders stay as they
+// are, whatever their names hold.
+QString WithSpellingLanguageCode(const QString& path, bool british);

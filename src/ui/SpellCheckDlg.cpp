@@ -4,6 +4,7 @@
 #include "prefs/OptionsDoc.h"
 #include "prefs/SpellChecker.h"
 #include "prefs/SpellWordMatching.h"
+#include "ui/MyRichEditCtrl.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -83,7 +84,7 @@ CSpellCheckDlg::CSpellCheckDlg(CSpellChecker* checker, QTextEdit* target, QWidge
     layout->addWidget(m_sentenceView);
     layout->addLayout(grid);
     m_undo->setEnabled(false);
-    m_options->setEnabled(false); // the options sheet is reached from the preferences
+    m_options->setEnabled(CSpellChecker::HasOptionsSheet());
     connect(m_suggestions, &QListWidget::itemDoubleClicked, this, [this] { OnChange(); });
     connect(m_sentenceView, &QTextEdit::textChanged, this, [this] {
         if (m_loading)
@@ -406,12 +407,23 @@ void CSpellCheckDlg::OnUndo()
 
 void CSpellCheckDlg::OnOptions()
 {
+    if (!m_checker || !m_checker->ShowOptions())
+        return;
+    // Other dictionaries or auto-corrections may suggest other words.
+    if (!m_finished && !m_word.isEmpty())
+        FillSuggestions();
 }
 
 void SpellCheckRichEdit(QTextEdit* edit, QWidget* parent)
 {
     if (!edit || !g_pSpellChecker)
         return;
+    // Links are not recognised while the dialog runs.
+    struct ModalTool
+    {
+        ModalTool() { CMyRichEditCtrl::SetModalTool(true); }
+        ~ModalTool() { CMyRichEditCtrl::SetModalTool(false); }
+    } modalTool;
     CSpellCheckDlg dialog(g_pSpellChecker, edit, parent);
     if (dialog.Start())
         dialog.exec();
