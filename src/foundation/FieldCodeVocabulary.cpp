@@ -71,6 +71,17 @@ int FindSentenceFieldCode(const QString& code)
     return code.isEmpty() ? -1 : sentenceVocabulary().value(code, -1);
 }
 
+QStringList SentenceFieldCodeNames()
+{
+    QStringList names;
+    for (const char* name : kSentenceCodes) {
+        const QString code = QString::fromLatin1(name);
+        if (code.size() > 1 || (code.size() == 1 && code.at(0).isLetter()))
+            names.append(code);
+    }
+    return names;
+}
+
 void LoadCitationFieldCodes()
 {
     fill(citationVocabulary(), kCitationCodes);

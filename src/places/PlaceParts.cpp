@@ -2,6 +2,7 @@
 
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -404,4 +405,18 @@ int CPlaceParts::Store(DbDatabase& db, const Confirm& confirm)
         m_lastError = error.GetDescription();
         return 0;
     }
+}
+
+CPlaceParts::Confirm CPlaceParts::AskBeforeAdding()
+{
+    return [](int level, const QString& name, const QString& parentName) {
+        constexpr int kStrAddUnder = 2610;
+        constexpr int kStrAddTop = 2611;
+        constexpr int kStrLevelWords = 41566;
+        if (parentName.isEmpty())
+            return ConfirmBox(LoadMessageString(kStrAddTop), EscapeMessageText(name));
+        const QStringList words = LoadMessageString(kStrLevelWords).split(QLatin1Char(';'));
+        const QString levelWord = level - 1 < words.size() ? words.at(level - 1) : QString();
+        return ConfirmBox(LoadMessageString(kStrAddUnder), levelWord, EscapeMessageText(name), parentName);
+    };
 }

@@ -67,6 +67,9 @@ public:
     // Stores the place; the id of the lowest name stored, 0 on failure or
     // cancel (nothing written then).
     int Store(DbDatabase& db, const Confirm& confirm);
+    // The confirmation that asks the user before each new name ("Add the
+    // town X under Y?").
+    static Confirm AskBeforeAdding();
     // The engine's description of the last failed store; empty after a cancel.
     QString LastError() const { return m_lastError; }
 

@@ -81,6 +81,8 @@ void DDX_RichTextRtf(CDataExchange& dx, CMyRichEditCtrl* control, QString& text)
 {
     if (!control)
         return;
+    // Never exchange data with a merged preview.
+    control->ToggleMergedView(false);
     if (dx.m_bSaveAndValidate) {
         text.clear();
         if (!control->document()->isEmpty())
@@ -127,6 +129,8 @@ void DDX_RichText(CDataExchange& dx, CMyRichEditCtrl* control, QString& text)
 {
     if (!control)
         return;
+    // Never exchange data with a merged preview.
+    control->ToggleMergedView(false);
     if (dx.m_bSaveAndValidate) {
         text = control->StoredText();
         return;
@@ -138,6 +142,8 @@ void DDX_FieldRichText(CDataExchange& dx, CMyRichEditCtrl* control, QString& fie
 {
     if (!control)
         return;
+    // Never exchange data with a merged preview.
+    control->ToggleMergedView(false);
     if (dx.m_bSaveAndValidate) {
         const QString stored = control->StoredText();
         if (DDX_FieldNullText(dx, stored, field, recordset))

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
 class CLogFontEx;
 
 // A character format handed to the selection: which attributes (mask) take
@@ -142,9 +144,48 @@ public:
     int lastKey() const { return m_lastKey; }
     bool textChanged() const { return m_textChanged; }
 
+    // ---- Record links, field codes and the merged view
+    // (MyRichEditCtrlLinks.cpp; the rules are in RichEditLinks.h)
+    // The text of the open-record command for the selected text ("Go to
+    // ...", "Add ..."); empty when no command applies (nothing or 80 and
+    // more characters selected, or a modal tool running).
+    QString GetLinkText() const;
+    // Opens the record the selected text names (asking when it names
+    // several, adding when it names none) through the installed link
+    // resolver; true when a record was opened.
+    bool GoToLink();
+    // The field-code dialog at the caret; a code the caret is inside is
+    // replaced by the dialog's result.
+    void InsertFieldCode();
+    // Shows (or leaves) the read-only preview of the text merged with the
+    // owner record's data. A source-template text asks its owner instead
+    // (mergedViewAsked).
+    void ToggleMergedView(bool show);
+    bool IsMergedViewShown() const { return (m_editFlags & kMergedShown) != 0; }
+    QString mergedSource() const { return m_mergedSource; }
+
+    // The field-code dialog of the flags' kind (kSentence, kSourceTemplate),
+    // given the current code; false when cancelled. The program installs
+    // the real dialogs.
+    using FieldCodeDialog = std::function<bool(int editFlags, QString& code, QWidget* parent)>;
+    static FieldCodeDialog SetFieldCodeDialog(FieldCodeDialog dialog);
+    // Expands a sentence with the data of the owner record and the two
+    // sample records (RTF in, RTF out); none installed: the preview shows
+    // the sentence with its field codes coloured.
+    using SentenceExpander =
+        std::function<QString(const QString& sentence, int ownerId, int sample1, int sample2, unsigned options)>;
+    static SentenceExpander SetSentenceExpander(SentenceExpander expander);
+    // Set while the spell-check dialog or the font dialog runs: links are
+    // not recognised meanwhile.
+    static void SetModalTool(bool on);
+    static bool IsModalTool();
+
 signals:
     // kNotifyFocusGained or kNotifyFocusLost.
     void focusNotify(CMyRichEditCtrl* control, int code);
+    // A source-template text was asked to show (or leave) the merged view:
+    // its owner previews it.
+    void mergedViewAsked(CMyRichEditCtrl* control, bool show);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -177,4 +218,5 @@ private:
     int m_lastKey = 0;
     bool m_textChanged = false;
     QString m_textAtFocus;
+    QString m_mergedSource; // the text the merged view stands in for
 };

@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kStrQuietCaption = 2088;
-constexpr int kStrAddUnder = 2610;
-constexpr int kStrAddTop = 2611;
 constexpr int kStrLevelWords = 41566;
 
 } // namespace
@@ -192,14 +190,9 @@ bool CPlacePartsDialog::OnStore()
     ReadFields();
     if (!m_doc || !m_doc->GetDatabase())
         return false;
-    const QStringList words = LoadMessageString(kStrLevelWords).split(QLatin1Char(';'));
+    const CPlaceParts::Confirm ask = CPlaceParts::AskBeforeAdding();
     const auto confirm = [&](int level, const QString& name, const QString& parentName) {
-        if (m_quiet)
-            return true;
-        const QString levelWord = level - 1 < words.size() ? words.at(level - 1) : QString();
-        if (parentName.isEmpty())
-            return ConfirmBox(LoadMessageString(kStrAddTop), EscapeMessageText(name));
-        return ConfirmBox(LoadMessageString(kStrAddUnder), levelWord, EscapeMessageText(name), parentName);
+        return m_quiet || ask(level, name, parentName);
     };
     const int id = m_parts.Store(*m_doc->GetDatabase(), confirm);
     if (id == 0) {
