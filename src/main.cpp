@@ -1,9 +1,13 @@
 #include <QApplication>
 
+#include "database/SpellingLookups.h"
+#include "eventtags/gui/SentenceFieldCodeDlg.h"
 #include "prefs/SpellChecker.h"
+#include "prefs/gui/PrShtSpellOptions.h"
 #include "platform/Profile.h"
 #include "shell/TamrixApp.h"
 #include "shell/TipDlg.h"
+#include "ui/MyRichEditCtrl.h"
 
 int main(int argc, char* argv[])
 {
@@ -23,6 +27,11 @@ int main(int argc, char* argv[])
             dialog.exec();
     });
 
+    // The field-code command of sentence texts opens the sentence dialog.
+    CMyRichEditCtrl::SetFieldCodeDialog([](int editFlags, QString& code, QWidget* parent) {
+        return (editFlags & CMyRichEditCtrl::kSentence) && CSentenceFieldCodeDlg::Run(code, parent);
+    });
+
     CTamrixApp theApp;
     if (!theApp.InitInstance(QApplication::arguments().mid(1))) {
         theApp.ExitInstance();
@@ -31,6 +40,11 @@ int main(int argc, char* argv[])
     // The checker reads its dictionaries from the preferences, so it comes
     // after them and goes (saving the user's words) before they do.
     CreateSpellChecker();
+    // Capitalised words recorded as places or people's names in the active
+    // database are not misspellings.
+    if (g_pSpellChecker)
+        InstallSpellingLookups(*g_pSpellChecker);
+    CSpellChecker::SetOptionsSheetRunner(&CPrShtSpellOptions::Run);
     const int result = app.exec();
     DestroySpellChecker();
     theApp.ExitInstance();

@@ -1,6 +1,11 @@
 // Pictures of the spelling windows and the small controls.
 #include "Shots.h"
 
+#include "eventtags/gui/SentenceFieldCodeDlg.h"
+#include "layout/GenDoc.h"
+#include "prefs/gui/PrShtSpellOptions.h"
+#include "ui/FindObjectDialog.h"
+
 #include "places/gui/PlacePartsDialog.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/MainFrame.h"
@@ -20,7 +25,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QDir>
+#include <QFile>
 #include <QTextCursor>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -152,3 +159,45 @@ const ShotRegistration selectIcon("select-icon-dialog", [](const ShotContext& co
 });
 
 } // namespace
+
+// The options sheet on each of its pages, over the shipped US dictionary
+// and a small misspellings table.
+const ShotRegistration spellOptions("spelling-options-sheet", [](const ShotContext& context) {
+    COptionsDoc& options = GetOptionsDoc();
+    CSpellChecker& checker = ShotChecker(context);
+    options.CommonDic = *context.scratch + QStringLiteral("/CommonENU.tcm");
+    QFile common(options.CommonDic);
+    if (common.open(QIODevice::WriteOnly))
+        common.write("teh=the\r\nrecieve=receive\r\nseperate=separate\r\nwich=which\r\n");
+    common.close();
+    if (CSpellDictionary* user = checker.GetUserDictionary(); user && user->GetCount() == 0)
+        for (const char* word : {"Quennell", "Tullamore", "Offaly"})
+            user->AddWord(QString::fromLatin1(word));
+    CPrShtSpellOptions sheet;
+    sheet.Init(&checker);
+    sheet.show();
+    const char* const names[] = {"spelling-options-general", "spelling-options-main", "spelling-options-user",
+                                 "spelling-options-common"};
+    for (int page = 0; page < 4; ++page) {
+        sheet.Tabs()->setCurrentIndex(page);
+        SaveShot(&sheet, names[page]);
+    }
+});
+
+const ShotRegistration fieldCode("sentence-field-code-dialog", [](const ShotContext&) {
+    CSentenceFieldCodeDlg dialog;
+    dialog.SetCode(QStringLiteral("[D]"));
+    dialog.show();
+    SaveShot(&dialog, "sentence-field-code-dialog");
+});
+
+const ShotRegistration findObject("find-object-dialog", [](const ShotContext& context) {
+    CGenDoc document;
+    document.SetDatabaseDoc(context.doc);
+    CFindObjectDialog dialog;
+    dialog.SetDocument(&document);
+    dialog.m_findText = QStringLiteral("Quennell");
+    dialog.m_kind = CFindObjectDialog::kChartBoxes;
+    dialog.show();
+    SaveShot(&dialog, "find-object-dialog");
+});
