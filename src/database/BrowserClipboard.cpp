@@ -596,32 +596,69 @@ bool CBrowserClipboard::Undo()
     }
 }
 
-bool CBrowserClipboard::RemoveFromCategory(int code, const QList<ListMember>& members)
+bool CBrowserClipboard::KindOfCategory(int code, Target* kind)
 {
-    DbDatabase* db = m_doc.GetDatabase();
-    if (!db || members.isEmpty())
-        return false;
-    Target kind = Target::ExistingList;
     switch (RefTypeGroup(code)) {
-    case kGroupUserList: kind = Target::ExistingList; break;
-    case kGroupOtherPacked: kind = Target::Flag; break;
-    case kGroupMarked: kind = Target::Marked; break;
+    case kGroupUserList: *kind = Target::ExistingList; return true;
+    case kGroupOtherPacked: *kind = Target::Flag; return true;
+    case kGroupMarked: *kind = Target::Marked; return true;
     case kGroupBrowse:
     case kGroupInMemory:
         if (code == kCodeHistory || !m_doc.GetMemorySet(code))
             return false;
-        kind = Target::BrowseList;
-        break;
+        *kind = Target::BrowseList;
+        return true;
     default: return false;
     }
+}
+
+bool CBrowserClipboard::RemoveFromCategory(int code, const QList<ListMember>& members)
+{
+    return ChangeCategory(code, members, false, nullptr);
+}
+
+bool CBrowserClipboard::AddToCategory(int code, const QList<ListMember>& members, QList<ListMember>* added)
+{
+    return ChangeCategory(code, members, true, added);
+}
+
+bool CBrowserClipboard::ChangeCategory(int code, const QList<ListMember>& members, bool adding, QList<ListMember>* added)
+{
+    if (added)
+        added->clear();
+    DbDatabase* db = m_doc.GetDatabase();
+    Target kind = Target::ExistingList;
+    if (!db || members.isEmpty() || !KindOfCategory(code, &kind))
+        return false;
     const int type = RecordTypeOfCode(m_doc, code);
     const QString letter = RefTypeLetterOfCode(m_doc, code);
-    const QList<ListMember> remove = kind == Target::ExistingList ? WithoutRepeats(members) : AsRecords(members);
-    try {
-        return RunAllOrNothing(db, [&] { return ApplyChange(kind, code, type, letter, {}, remove); });
-    } catch (const DbException&) {
-        return false;
+    // Lists hold a record once per second reference; the other categories
+    // hold records.
+    const bool links = kind == Target::ExistingList;
+    const QList<ListMember> given = links ? WithoutRepeats(members) : AsRecords(members);
+    QList<ListMember> add;
+    if (adding) {
+        QSet<MemberKey> present;
+        for (const ListMember& member : TargetMembers(kind, code, type))
+            present.insert(links ? KeyOf(member) : MemberKey(member.ref, 0));
+        for (const ListMember& member : given) {
+            if (!present.contains(links ? KeyOf(member) : MemberKey(member.ref, 0)))
+                add.append(member);
+        }
+        if (add.isEmpty())
+            return true;
     }
+    bool done = false;
+    try {
+        done = RunAllOrNothing(db, [&] {
+            return adding ? ApplyChange(kind, code, type, letter, add, {}) : ApplyChange(kind, code, type, letter, {}, given);
+        });
+    } catch (const DbException&) {
+        done = false;
+    }
+    if (done && added)
+        *added = add;
+    return done;
 }
 
 int CBrowserClipboard::CreateList(const QString& letter, const QString& baseName)

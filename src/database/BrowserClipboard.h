@@ -110,6 +110,11 @@ public:
     // in-memory list. All or nothing; false for categories whose records
     // cannot be removed (record tables, folders) or on an engine error.
     bool RemoveFromCategory(int code, const QList<ListMember>& members);
+    // Adds records to the category they are shown in (the inverse of
+    // RemoveFromCategory): only those it does not hold yet, which are
+    // returned in added. All or nothing; false on an engine error or for
+    // categories that take no records.
+    bool AddToCategory(int code, const QList<ListMember>& members, QList<ListMember>* added);
     // Undoes the last cut, delete, paste, creation or rename; false when
     // there is nothing to undo or an engine error stopped it.
     bool Undo();
@@ -133,6 +138,10 @@ public:
 
 private:
     QList<ListMember> SourceMembers(const CopiedRecords* copies, int* sourceType, QString* letter, QString* name);
+    // The kind of change a category takes; false for records, folders and
+    // the history.
+    bool KindOfCategory(int code, Target* kind);
+    bool ChangeCategory(int code, const QList<ListMember>& members, bool adding, QList<ListMember>* added);
     QList<ListMember> TargetMembers(Target kind, int targetCode, int sourceType);
     bool ApplyChange(Target kind, int targetCode, int sourceType, const QString& letter,
         const QList<ListMember>& add, const QList<ListMember>& remove);

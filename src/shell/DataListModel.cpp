@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordKinds.h"
+#include "platform/db/DbDatabase.h"
 
 #include <QCollator>
 #include <QFont>
@@ -41,6 +42,7 @@ void CDataListModel::LoadCategory(int code)
         m_rowTexts.append(member.description);
     }
     m_columns.clear();
+    m_storedNotes.clear();
     m_headings = ColumnHeadingsOfType(m_recordType);
     m_givenFirst = false;
     m_sortColumn = IsSortable(m_wantedColumn) ? m_wantedColumn : 0;
@@ -194,6 +196,20 @@ QVariant CDataListModel::data(const QModelIndex& index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole)
         return TextOfRow(index.row(), index.column());
+    if (role == kStoredTextRole) {
+        if (m_recordType != kKindNote || index.column() != 1)
+            return QVariant();
+        const int id = RecordIdOfRow(index.row());
+        auto found = m_storedNotes.constFind(id);
+        if (found == m_storedNotes.cend()) {
+            // Only read: a note shown empty is never purged from here.
+            DbDatabase* db = m_document.GetDatabase();
+            const QString stored
+                = db ? db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?"), {id}).toString() : QString();
+            found = m_storedNotes.insert(id, stored);
+        }
+        return found.value();
+    }
     if (role == Qt::FontRole && (m_recordType == kKindIndividual || m_recordType == 1)) {
         const int viewKind = ViewKindOfRefType(m_recordType);
         if (m_document.SetRecordMark(RecordIdOfRow(index.row()), viewKind, 4)) {

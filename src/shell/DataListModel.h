@@ -20,6 +20,10 @@ class CDataListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The stored text of a note cell (rich text or plain), for drawing it
+    // as rich text; nothing for other cells.
+    enum : int { kStoredTextRole = Qt::UserRole + 1 };
+
     explicit CDataListModel(CTamrixDoc& document, QObject* parent = nullptr);
 
     // Loads the members of a category and sorts them by the sort column.
@@ -70,4 +74,5 @@ private:
     bool m_descending = false;
     bool m_givenFirst = false;
     mutable QHash<int, QHash<int, QString>> m_columns;
+    mutable QHash<int, QString> m_storedNotes; // read as rows are drawn
 };

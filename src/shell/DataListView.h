@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/BrowserClipboard.h"
+#include "prefs/OptionsDoc.h"
 #include "ui/UpdatableView.h"
 
 #include <QTableView>
@@ -40,6 +41,19 @@ public:
 
     // Copy: the selected records become the copies the tree pastes.
     bool CopySelection();
+    // Copy, then remove the copies from the category.
+    bool CutSelection();
+    bool CanCut() const { return CanRemove(); }
+    // Adds the copies to the category shown (only those it lacks; the rows
+    // of the pasted records are selected). Offered while the copies are of
+    // the category's type, were not removed, and the category takes records.
+    bool CanPaste() const;
+    bool PasteCopies();
+    // One step back: a cut or removal is pasted back, a paste is removed
+    // again. Lost when another category is shown.
+    bool CanUndo() const { return m_lastOperation > 0 && GetOptionsDoc().Editing != 1; }
+    bool UndoLast();
+    int LastOperation() const { return m_lastOperation; }
     // Removes the selected records from the category (never more than the
     // selection; nothing without one). Flag and role categories ask first.
     bool RemoveSelection();
@@ -48,9 +62,20 @@ public:
     bool CopiesRemoved() const { return m_lastOperation == 3; }
     // Marks (mode 1) or unmarks (mode 2) every record of the category.
     int MarkAll(int mode);
+    // Deletes the selected records from the database with all that hangs on
+    // them, after a warning (never more than the selection; nothing without
+    // one). The number deleted; -1 when refused or failed (nothing deleted).
+    bool CanDeleteRecords() const;
+    int DeleteRecords();
+    // The question DeleteRecords asks, and the menu text of the command.
+    QString DeleteRecordsQuestion() const;
+    QString DeleteRecordsCommandText() const;
     void SetConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
 
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 signals:
     // The category's contents changed (the tree's counts follow).
@@ -58,9 +83,14 @@ signals:
     void copiesChanged();
 
 private:
+    bool Confirm(const QString& question, bool warning);
+    void SelectRecords(const QList<ListMember>& members);
+    void AfterChange();
+
     CTamrixDoc& m_document;
     CDataListModel* m_model = nullptr;
     CopiedRecords m_copies;
     int m_lastOperation = 0;
+    QList<ListMember> m_pasted; // what the last paste added, for its undo
     Confirmer m_confirmer;
 };

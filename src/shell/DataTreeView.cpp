@@ -8,11 +8,17 @@
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "shell/ListPropertiesDlg.h"
 #include "shell/PasteDialog.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
+#include <QStyle>
 
 namespace {
 
@@ -28,6 +34,9 @@ constexpr int kStrDeleteList = 2521;
 constexpr int kStrQueryResults = 482;
 constexpr int kStrProblems = 557;
 constexpr int kStrDialogFailed = 632;
+
+// A tree item dragged within the browser: its category code.
+const QString kDragFormat = QStringLiteral("application/x-tamrix-browser-code");
 
 // A type's name as a label: the strings are shared with running text, so
 // they may start in lower case.
@@ -101,6 +110,11 @@ CDataTreeView::CDataTreeView(CTamrixDoc& document, QWidget* parent)
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setObjectName(QStringLiteral("browserTree"));
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAutoScroll(true); // dragging past the top or bottom scrolls
     m_clipboard.SetReservedNames({ResString(kStrQueryResults), ResString(kStrProblems)});
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
@@ -567,6 +581,211 @@ void CDataTreeView::OnUpdate(QObject* sender, int hint, QObject*)
         AddLookupItems();
 }
 
+QTreeWidgetItem* CDataTreeView::RefreshCategoryItem(int code, bool select)
+{
+    if (code < kCodeOutputSelection || code > kCodeReportIndividuals)
+        return nullptr;
+    QTreeWidgetItem* special = FindItemByCode(kCodeSpecialLists);
+    if (!special)
+        return nullptr;
+    const int count = CategoryMemberCount(m_document, code);
+    QTreeWidgetItem* item = nullptr;
+    int at = 0;
+    for (int i = 0; i < special->childCount(); ++i) {
+        const int childCode = special->child(i)->data(0, kCodeRole).toInt();
+        if (childCode == code)
+            item = special->child(i);
+        else if (childCode < code)
+            at = i + 1;
+    }
+    if (!item) {
+        // Kept in code order, before the browse lists group.
+        item = new QTreeWidgetItem;
+        item->setData(0, kCodeRole, code);
+        item->setData(0, kNameRole, NameOfFixedCode(code));
+        special->insertChild(at, item);
+        special->setExpanded(true);
+    }
+    SetItemCount(item, qMax(0, count));
+    if (item == currentItem())
+        emit categorySelected(code);
+    else if (select)
+        setCurrentItem(item);
+    return item;
+}
+
+void CDataTreeView::SetQueryResults(int recordType, const QList<CMemorySet::Row>& rows)
+{
+    CMemorySet* list = m_document.GetMemorySet(kCodeQueryResults);
+    if (!list)
+        return;
+    list->SetRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        list->SetRow(i + 1, rows.at(i).id, rows.at(i).name, rows.at(i).surname, QString());
+    list->m_RecordKind = recordType;
+    RefreshCategoryItem(kCodeQueryResults, true);
+}
+
+void CDataTreeView::RefreshBrowseListItem(int code)
+{
+    if (RefTypeGroup(code) != kGroupBrowse)
+        return;
+    QTreeWidgetItem* group = FindItemByCode(kCodeBrowseLists);
+    QTreeWidgetItem* item = FindItemByCode(code);
+    const int count = CategoryMemberCount(m_document, code);
+    if (count <= 0) {
+        delete item;
+        return;
+    }
+    if (!item && group) {
+        item = new QTreeWidgetItem;
+        item->setData(0, kCodeRole, code);
+        item->setData(0, kNameRole, NameOfFixedCode(code));
+        int at = 0;
+        while (at < group->childCount() && group->child(at)->data(0, kCodeRole).toInt() < code)
+            ++at;
+        group->insertChild(at, item);
+        group->setExpanded(true);
+    }
+    if (!item)
+        return;
+    SetItemCount(item, count);
+    if (item == currentItem())
+        emit categorySelected(code);
+}
+
+bool CDataTreeView::ShowListProperties()
+{
+    const int code = GetSelectedData();
+    if (!IsUserList(code))
+        return false;
+    int listId = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(code, &listId, &subtype);
+    CListPropertiesDlg dialog(m_document, listId, this);
+    if (!dialog.IsLoaded()) {
+        Report(ResString(kStrDialogFailed));
+        return false;
+    }
+    const int answer = m_propertiesRunner ? m_propertiesRunner(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted)
+        return false;
+    if (dialog.NameChanged()) {
+        // The new name stands: a pending delete and the last step go.
+        CommitPendingDelete();
+        RebuildLists();
+        SelectCode(code);
+    }
+    return true;
+}
+
+bool CDataTreeView::CanDragCode(int code)
+{
+    switch (code) {
+    case kCodeRoot:
+    case kCodeRecords:
+    case kCodeSpecialLists:
+    case kCodeHistory:
+    case kCodeBrowseLists:
+    case kCodeMarkedGroup:
+    case kCodeLists: return false;
+    default: break;
+    }
+    return !(code >= kCodeFlagsGroup && code <= kCodeRoles) && RefTypeGroup(code) != kGroupFolder;
+}
+
+bool CDataTreeView::CanDropCode(int sourceCode, int targetCode)
+{
+    if (!CanDragCode(sourceCode) || sourceCode == targetCode || IsReadOnly())
+        return false;
+    return m_clipboard.CanDropOn(targetCode, RecordTypeOfCode(m_document, sourceCode));
+}
+
+bool CDataTreeView::DropCode(int sourceCode, int targetCode)
+{
+    QTreeWidgetItem* source = FindItemByCode(sourceCode);
+    if (!source || !CanDropCode(sourceCode, targetCode) || !m_clipboard.CommitPendingDelete())
+        return false;
+    m_clipboard.CopyItem(sourceCode, source->data(0, kNameRole).toString());
+    return PasteOn(targetCode);
+}
+
+void CDataTreeView::startDrag(Qt::DropActions)
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item)
+        return;
+    const int code = item->data(0, kCodeRole).toInt();
+    if (!CanDragCode(code))
+        return;
+    auto* data = new QMimeData;
+    data->setData(kDragFormat, QByteArray::number(code));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
+    drag->exec(Qt::CopyAction);
+}
+
+namespace {
+
+int DraggedCode(const QMimeData* data, bool* ok)
+{
+    *ok = data && data->hasFormat(kDragFormat);
+    return *ok ? data->data(kDragFormat).toInt(ok) : 0;
+}
+
+} // namespace
+
+void CDataTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    bool ok = false;
+    DraggedCode(event->mimeData(), &ok);
+    if (ok && event->source() == this)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CDataTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeView::dragMoveEvent(event); // scrolling near the edges
+    bool ok = false;
+    const int source = DraggedCode(event->mimeData(), &ok);
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    if (ok && event->source() == this && target && CanDropCode(source, target->data(0, kCodeRole).toInt())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CDataTreeView::dropEvent(QDropEvent* event)
+{
+    bool ok = false;
+    const int source = DraggedCode(event->mimeData(), &ok);
+    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept(); // the tree never moves its own items
+    if (!ok || !target)
+        return;
+    const int targetCode = target->data(0, kCodeRole).toInt();
+    if (!CanDropCode(source, targetCode)) {
+        if (targetCode != source)
+            QApplication::beep();
+        SelectCode(source);
+        return;
+    }
+    DropCode(source, targetCode);
+}
+
+void CDataTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (IsUserList(GetSelectedData()))
+        ShowListProperties();
+}
+
 void CDataTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (QTreeWidgetItem* item = itemAt(event->pos()))
@@ -581,5 +800,6 @@ void CDataTreeView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(tr("&New list"), this, &CDataTreeView::NewList)->setEnabled(!IsReadOnly());
     menu.addAction(tr("&Delete list"), this, &CDataTreeView::DeleteSelected)
         ->setEnabled(CanCut() || RefTypeGroup(GetSelectedData()) == kGroupBrowse);
+    menu.addAction(tr("P&roperties..."), this, &CDataTreeView::ShowListProperties)->setEnabled(IsUserList(GetSelectedData()));
     menu.exec(event->globalPos());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/BrowserClipboard.h"
+#include "model/MemorySet.h"
 #include "ui/UpdatableView.h"
 
 #include <QTreeWidget>
@@ -8,6 +9,7 @@
 #include <functional>
 
 class CTamrixDoc;
+class QDialog;
 struct CopiedRecords;
 
 // The category tree of the database browser: the records by type with their
@@ -49,6 +51,30 @@ public:
     void RefreshCounts();
     // The user lists again, from [Lists].
     void RebuildLists();
+    // Finds or makes the item of a special list (41-49) under the special
+    // lists, in code order, labelled with its count; shows the list again
+    // when the item is the selected one, else selects it when asked. The
+    // item; none for other codes.
+    QTreeWidgetItem* RefreshCategoryItem(int code, bool select);
+    // The rows of a query become the document's query results (row numbers
+    // from 1), shown and selected.
+    void SetQueryResults(int recordType, const QList<CMemorySet::Row>& rows);
+    // The item of a browse list (51-63): labelled with its rows, or gone
+    // when it has none.
+    void RefreshBrowseListItem(int code);
+
+    // The properties of the selected user list (name, description); false
+    // when none is selected or the dialog was cancelled.
+    bool ShowListProperties();
+    using PropertiesRunner = std::function<int(QDialog& dialog)>;
+    void SetPropertiesRunner(PropertiesRunner runner) { m_propertiesRunner = std::move(runner); }
+
+    // Dragging an item onto another: what may be dragged, where it may be
+    // dropped, and the drop itself (a copy of the item pasted onto the
+    // target, through the paste dialog).
+    static bool CanDragCode(int code);
+    bool CanDropCode(int sourceCode, int targetCode);
+    bool DropCode(int sourceCode, int targetCode);
 
     // The copies of the record list are the paste source when the tree's
     // clipboard is empty.
@@ -79,6 +105,11 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, int code, const QString& name, int count);
@@ -98,4 +129,5 @@ private:
     PasteAsker m_pasteAsker;
     Confirmer m_confirmer;
     Messenger m_messenger;
+    PropertiesRunner m_propertiesRunner;
 };

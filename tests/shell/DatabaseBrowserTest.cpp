@@ -11,8 +11,16 @@
 #include "shell/MainFrame.h"
 #include "shell/ViewKinds.h"
 
+#include "shell/ListPropertiesDlg.h"
+#include "shell/NoteCellDelegate.h"
+
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -237,6 +245,173 @@ TEST_F(DatabaseBrowserTest, CopiedRowsPasteOntoTheMarkedRecordsAndANewList)
         2);
     EXPECT_EQ(b.tree()->GetSelectedData(), b.list()->listModel()->Code()) << "the new list is shown";
     EXPECT_EQ(b.list()->listModel()->GetRowCount(), 2);
+}
+
+
+TEST_F(DatabaseBrowserTest, SpecialListsAppearInCodeOrderWhenTheirToolsFillThem)
+{
+    CDatabaseBrowser& b = open();
+    EXPECT_EQ(b.tree()->FindItemByCode(kCodeQueryResults), nullptr);
+    b.tree()->SetQueryResults(kKindIndividual, {{4, QStringLiteral("Ben"), QStringLiteral("Abbot"), QString()},
+                                                   {2, QStringLiteral("Ada"), QStringLiteral("Cole"), QString()}});
+    QTreeWidgetItem* item = b.tree()->FindItemByCode(kCodeQueryResults);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), QStringLiteral("Query results (2)"));
+    EXPECT_EQ(b.tree()->GetSelectedData(), kCodeQueryResults) << "the results are shown";
+    EXPECT_EQ(b.list()->listModel()->GetRowCount(), 2);
+    // Another special list goes before it (codes ascending), without taking
+    // the selection; the selected item shows its new rows.
+    CMemorySet* selection = doc->GetMemorySet(kCodeReportSelection);
+    ASSERT_NE(selection, nullptr);
+    selection->SetRowCount(1);
+    selection->SetRow(1, 1, QString(), QString(), QString());
+    ASSERT_NE(b.tree()->RefreshCategoryItem(kCodeReportSelection, false), nullptr);
+    QTreeWidgetItem* special = b.tree()->FindItemByCode(kCodeSpecialLists);
+    QList<int> codes;
+    for (int i = 0; i < special->childCount(); ++i)
+        codes << special->child(i)->data(0, CDataTreeView::kCodeRole).toInt();
+    EXPECT_EQ(codes, QList<int>({kCodeHistory, kCodeQueryResults, kCodeReportSelection, kCodeBrowseLists}));
+    EXPECT_EQ(label(kCodeReportSelection), QStringLiteral("Report selection (1)"));
+    EXPECT_EQ(b.tree()->GetSelectedData(), kCodeQueryResults) << "not selected unless asked";
+    b.tree()->SetQueryResults(kKindIndividual, {{3, QStringLiteral("Zoe"), QStringLiteral("Abbot"), QString()}});
+    EXPECT_EQ(item->text(0), QStringLiteral("Query results (1)"));
+    EXPECT_EQ(b.list()->listModel()->GetRowCount(), 1) << "the shown list follows";
+    EXPECT_EQ(b.tree()->RefreshCategoryItem(kKindIndividual, true), nullptr) << "only the special lists";
+}
+
+TEST_F(DatabaseBrowserTest, BrowseListItemsComeAndGoWithTheirRows)
+{
+    CDatabaseBrowser& b = open();
+    const int code = BrowseListCode(kKindIndividual);
+    CMemorySet* list = doc->GetMemorySet(code);
+    ASSERT_NE(list, nullptr);
+    list->SetRowCount(2);
+    list->SetRow(1, 1, QString(), QString(), QString());
+    list->SetRow(2, 2, QString(), QString(), QString());
+    b.tree()->RefreshBrowseListItem(code);
+    ASSERT_NE(b.tree()->FindItemByCode(code), nullptr);
+    EXPECT_EQ(label(code), QStringLiteral("Individuals (2)"));
+    list->SetRowCount(0);
+    b.tree()->RefreshBrowseListItem(code);
+    EXPECT_EQ(b.tree()->FindItemByCode(code), nullptr);
+}
+
+TEST_F(DatabaseBrowserTest, DraggingAnItemPastesACopyOntoTheTarget)
+{
+    CDatabaseBrowser& b = open();
+    CDataTreeView* tree = b.tree();
+    const int cousins = EncodeRefTypeCode(5, kSubtypeUserList);
+    const struct
+    {
+        int source;
+        int target;
+        bool allowed;
+    } cases[] = {
+        {cousins, kCodeLists, true},
+        {cousins, MarkedListCode(kKindIndividual), true},
+        {cousins, cousins, false},                   // onto itself
+        {cousins, kKindIndividual, false},           // record categories take nothing
+        {kKindFamily, kCodeBrowseLists, false},      // families have no browse list
+        {kKindIndividual, MarkedListCode(kKindPlace), false},
+        {kCodeLists, cousins, false},                // groups are not dragged
+        {kCodeRecords, kCodeLists, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree->CanDropCode(c.source, c.target), c.allowed) << c.source << " onto " << c.target;
+
+    QString asked;
+    tree->SetPasteAsker([&](const CBrowserClipboard::PastePlan& plan, int* operation, QString* name) {
+        asked = plan.name;
+        *operation = CBrowserClipboard::kPasteReplace;
+        *name = QStringLiteral("Cousins again");
+        return true;
+    });
+    ASSERT_TRUE(tree->DropCode(cousins, kCodeLists));
+    EXPECT_EQ(asked, QStringLiteral("Cousins (1)")) << "a unique name is proposed";
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] l JOIN [Lists] n ON n.[ID] = l.[List Ref]"
+                                   " WHERE n.[Name] = 'Cousins again'"))
+                  .toInt(),
+        3);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 5")).toInt(), 3) << "the source stays";
+
+    // Onto the marked records: the list's members are marked.
+    ASSERT_TRUE(tree->DropCode(cousins, MarkedListCode(kKindIndividual)));
+    EXPECT_TRUE(doc->SetRecordMark(2, kTypeIndividual, 4));
+    EXPECT_TRUE(doc->SetRecordMark(3, kTypeIndividual, 4));
+    EXPECT_FALSE(doc->SetRecordMark(1, kTypeIndividual, 4));
+    const int lists = int(count(QStringLiteral("Lists")));
+    EXPECT_FALSE(tree->DropCode(cousins, kKindIndividual)) << "refused drops change nothing";
+    EXPECT_EQ(count(QStringLiteral("Lists")), lists);
+}
+
+TEST_F(DatabaseBrowserTest, ListPropertiesRenameAndDescribeTheList)
+{
+    CDatabaseBrowser& b = open();
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (6, 'Taken', 'I', 0)"));
+    b.tree()->RebuildLists();
+    const int cousins = EncodeRefTypeCode(5, kSubtypeUserList);
+    ASSERT_TRUE(b.tree()->SelectCode(cousins));
+    QStringList errors;
+    int runs = 0;
+    b.tree()->SetPropertiesRunner([&](QDialog& dialog) {
+        auto& properties = static_cast<CListPropertiesDlg&>(dialog);
+        EXPECT_EQ(properties.typeText(), QStringLiteral("Individuals"));
+        EXPECT_EQ(properties.nameEdit()->text(), runs == 0 ? QStringLiteral("Cousins") : QStringLiteral("Second cousins"));
+        int message = 0;
+        if (runs++ == 0) {
+            properties.nameEdit()->setText(QStringLiteral("Taken"));
+            EXPECT_FALSE(properties.Save(&message));
+            EXPECT_EQ(message, 41449);
+            properties.nameEdit()->setText(QStringLiteral("Second cousins"));
+            properties.descriptionEdit()->setPlainText(QStringLiteral("From the 1881 census"));
+            return properties.Save(&message) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        }
+        properties.nameEdit()->setText(QString());
+        EXPECT_FALSE(properties.Save(&message)) << "an empty name";
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(b.tree()->ShowListProperties());
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] || '|' || [Description] FROM [Lists] WHERE [ID] = 5")).toString(),
+        QStringLiteral("Second cousins|From the 1881 census"));
+    EXPECT_GT(value(QStringLiteral("SELECT [Change Date] FROM [Lists] WHERE [ID] = 5")).toDouble(), 40000.0);
+    EXPECT_EQ(label(cousins), QStringLiteral("Second cousins (3)"));
+    EXPECT_FALSE(b.tree()->ShowListProperties()) << "cancelled";
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = 5")).toString(), QStringLiteral("Second cousins"));
+    b.tree()->SelectCode(kKindIndividual);
+    EXPECT_FALSE(b.tree()->ShowListProperties()) << "only user lists have properties";
+}
+
+TEST_F(DatabaseBrowserTest, NoteCellsDrawTheirFirstParagraphAsRichTextAndPurgeNothing)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES"
+                               " (1, 'I', 1, 'G', ?), (2, 'I', 2, 'G', ''), (3, 'I', 3, 'G', 'Plain words')"),
+        {QStringLiteral("{\\rtf1\\ansi Born in {\\b Leeds}.\\par Second paragraph.}")});
+    CDatabaseBrowser& b = open();
+    ASSERT_TRUE(b.tree()->SelectCode(kKindNote));
+    CDataListModel* model = b.list()->listModel();
+    QStringList stored;
+    for (int row = 0; row < model->GetRowCount(); ++row)
+        stored << model->index(row, 1).data(CDataListModel::kStoredTextRole).toString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("Plain words")));
+    EXPECT_TRUE(model->index(0, 0).data(CDataListModel::kStoredTextRole).isNull()) << "only the note column";
+    b.list()->resize(600, 300);
+    b.list()->grab();
+    EXPECT_EQ(count(QStringLiteral("Notes")), 3) << "drawing an empty note never purges it";
+
+    QTextDocument document;
+    const QColor white(Qt::white);
+    CNoteCellDelegate::BuildCellDocument(QStringLiteral("{\\rtf1\\ansi Born in {\\b Leeds}.\\par Second paragraph.}"),
+        QFont(), &white, document);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Born in Leeds."));
+    EXPECT_EQ(document.blockCount(), 1);
+    bool boldLeeds = false;
+    for (QTextBlock::iterator it = document.firstBlock().begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.text().contains(QStringLiteral("Leeds")))
+            boldLeeds = fragment.charFormat().fontWeight() >= QFont::Bold;
+        EXPECT_EQ(fragment.charFormat().foreground().color(), white) << "a selected row takes the highlight colour";
+    }
+    EXPECT_TRUE(boldLeeds);
 }
 
 } // namespace
