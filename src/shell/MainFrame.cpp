@@ -71,7 +71,7 @@ constexpr CommandInfo kCommands[] = {
     {57634, "edit-copy", QStyle::SP_CustomBase},
     {57637, "edit-paste", QStyle::SP_CustomBase},
     {57607, "document-print", QStyle::SP_CustomBase},
-    {34155, "view-refresh", QStyle::SP_BrowserReload},
+    {34155, "go-home", QStyle::SP_DirHomeIcon},
     {59648, "go-first", QStyle::SP_MediaSkipBackward},
     {59651, "go-up", QStyle::SP_ArrowUp},
     {59650, "go-down", QStyle::SP_ArrowDown},

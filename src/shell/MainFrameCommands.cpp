@@ -8,21 +8,38 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
+#include "model/IndNamesSet.h"
+#include "queries/FindSettings.h"
+#include "shell/AboutDlg.h"
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
+#include "shell/RecordViewNavigation.h"
+#include "shell/TamrixApp.h"
+#include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
+#include "shell/WebFavorites.h"
 #include "shell/WindowArrangement.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/MyFileDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QToolBar>
 
 namespace {
 
@@ -39,7 +56,55 @@ constexpr int kCmdHome = 34155;
 constexpr int kCmdCharacterMap = 34153;
 constexpr int kCmdSystemInfo = 32816;
 constexpr int kCmdPicture = 34136;
+constexpr int kCmdChooseHome = 34156;
+constexpr int kCmdRestoreLayout = 32827;
+constexpr int kCmdSaveLayout = 34141;
+constexpr int kCmdCloseAllOfDatabase = 34137;
+constexpr int kCmdHelpContents = 32814;
+constexpr int kCmdHelpIndex = 57666;
+constexpr int kCmdHelpStart = 34146;
+constexpr int kCmdHelpNews = 34147;
+constexpr int kCmdVersion = 34145;
+constexpr int kCmdWebSite = 34135;
+constexpr int kCmdAddFavorite = 32821;
+constexpr int kCmdOrganizeFavorites = 32822;
+constexpr int kCmdFind = 33107;
+constexpr int kCmdFindNext = 33106;
 constexpr int kHomeIndividualCode = 76;
+
+constexpr int kStrConfirmSaveLayout = 2090;
+constexpr int kStrHomeIndividual = 2104;
+constexpr int kStrNoHelp = 34140;
+constexpr int kStrVersionHeading = 2617;
+constexpr int kStrDownloadOffer = 41597;
+constexpr int kStrVersionCaption = 41598;
+constexpr int kStrFavoritesMenu = 33146;
+constexpr int kStrAddFavorite = 41690;
+constexpr int kStrOrganizeFavorites = 41692;
+constexpr int kStrAddressRefused = 41681;
+constexpr int kStrFavoriteNotSaved = 41682;
+
+// The options of the home-individual question: the user always confirms in
+// the picker, and nobody is added.
+constexpr int kChooseHomeOptions = CIndNamesSet::kFindAlwaysPick | CIndNamesSet::kFindNeverAdd;
+constexpr int kMaxAddressItems = 25;
+
+CMainFrameCommands::UrlOpener& InstalledOpener()
+{
+    static CMainFrameCommands::UrlOpener opener;
+    return opener;
+}
+
+// The record window a child window holds: the window itself, or the view
+// inside the frame that hosts it.
+CMyDaoRecordView* RecordViewIn(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    if (auto* recordView = qobject_cast<CMyDaoRecordView*>(view))
+        return recordView;
+    return view->findChild<CMyDaoRecordView*>();
+}
 
 const char* const kFrameProperty = "tamrixFrameCommands";
 
@@ -71,6 +136,91 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
         if (program.isEmpty() || !QProcess::startDetached(program, {}))
             ShowErrorText(QObject::tr("No character map program is installed (gucharmap, kcharselect or gnome-characters)."));
     });
+    frame.SetCommandHandler(kCmdCloseAllOfDatabase, [this] { CloseOtherWindows(nullptr); });
+    frame.SetCommandHandler(kCmdChooseHome, [this] { ChooseHomeIndividual(); });
+    frame.SetCommandHandler(kCmdSaveLayout, [this] {
+        if (ConfirmText(ResString(kStrConfirmSaveLayout)))
+            SaveWindowLayout();
+    });
+    frame.SetCommandHandler(kCmdRestoreLayout, [this] { RestoreWindowLayout(); });
+    for (const int command : {kCmdHelpContents, kCmdHelpIndex, kCmdHelpStart, kCmdHelpNews})
+        frame.SetCommandHandler(command, [this, command] { ShowHelp(command); });
+    frame.SetCommandHandler(kCmdVersion, [this] { ShowVersion(); });
+    frame.SetCommandHandler(kCmdWebSite, [] { OpenUrl(WebSiteUrl()); });
+    frame.SetCommandHandler(kCmdAddFavorite, [this] {
+        const QString address = WebFavorites::NormalisedAddress(m_addressBox->currentText());
+        if (!address.isEmpty())
+            AddFavorite(QUrl(address).host() + QUrl(address).path(), address);
+    });
+    frame.SetCommandHandler(kCmdOrganizeFavorites, [this] {
+        // The desktop's file manager arranges the shortcut files.
+        const QString folder = WebFavorites::Folder();
+        QDir().mkpath(folder);
+        OpenUrl(QUrl::fromLocalFile(folder));
+        RebuildFavoritesMenu();
+    });
+    for (const int command : {kCmdFind, kCmdFindNext})
+        frame.SetCommandHandler(command, [this, command] { RunFindCommand(command); });
+    InstallMenus();
+    connect(frame.mdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateFindCommands(); });
+    UpdateFindCommands();
+}
+
+void CMainFrameCommands::InstallMenus()
+{
+    // Texts of the commands made here: "prompt\ntooltip\nmenu text".
+    for (const int command : {kCmdTileRows, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll, kCmdSaveLayout,
+             kCmdRestoreLayout, kCmdHelpContents, kCmdHelpIndex, kCmdHelpStart, kCmdHelpNews, kCmdVersion, kCmdWebSite,
+             kCmdHome, kCmdChooseHome, kCmdClearMarks, kCmdFindNext, kCmdPicture, kCmdSystemInfo, kCmdCharacterMap,
+             kCmdAddFavorite, kCmdOrganizeFavorites}) {
+        QAction* action = m_frame.action(command);
+        const QString texts = ResString(command);
+        if (!action || texts.isEmpty())
+            continue;
+        const QString menuText = texts.section(u'\n', 2, 2);
+        action->setText(menuText.isEmpty() ? texts.section(u'\n', 1, 1) : menuText);
+        action->setToolTip(texts.section(u'\n', 1, 1));
+        action->setStatusTip(texts.section(u'\n', 0, 0));
+    }
+    QMenu* windowMenu = m_frame.menuBar()->findChild<QMenu*>(QStringLiteral("windowMenu"));
+    if (windowMenu) {
+        const QList<QAction*> existing = windowMenu->actions();
+        QAction* before = existing.size() > 3 ? existing.at(3) : nullptr;
+        for (const int command : {kCmdTileRows, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll})
+            windowMenu->insertAction(before, m_frame.action(command));
+        windowMenu->insertSeparator(before);
+        for (const int command : {kCmdSaveLayout, kCmdRestoreLayout})
+            windowMenu->insertAction(before, m_frame.action(command));
+        windowMenu->insertSeparator(before);
+    }
+    if (QMenu* helpMenu = m_frame.menuBar()->findChild<QMenu*>(QStringLiteral("helpMenu"))) {
+        QAction* first = helpMenu->actions().value(0);
+        for (const int command : {kCmdHelpContents, kCmdHelpIndex, kCmdHelpStart, kCmdHelpNews})
+            helpMenu->insertAction(first, m_frame.action(command));
+        helpMenu->addSeparator();
+        helpMenu->addAction(m_frame.action(kCmdVersion));
+        helpMenu->addAction(m_frame.action(kCmdWebSite));
+    }
+    if (QMenu* viewMenu = m_frame.menuBar()->findChild<QMenu*>(QStringLiteral("viewMenu"))) {
+        viewMenu->addSeparator();
+        for (const int command : {kCmdHome, kCmdChooseHome, kCmdClearMarks})
+            viewMenu->addAction(m_frame.action(command));
+    }
+    m_addressBox = new QComboBox(&m_frame);
+    m_addressBox->setObjectName(QStringLiteral("addressBox"));
+    m_addressBox->setEditable(true);
+    m_addressBox->setInsertPolicy(QComboBox::NoInsert);
+    m_addressBox->setMinimumContentsLength(30);
+    m_addressBox->setMaxCount(kMaxAddressItems);
+    auto* addressBar = new QToolBar(QObject::tr("Address"), &m_frame);
+    addressBar->setObjectName(QStringLiteral("addressBar"));
+    addressBar->addWidget(m_addressBox);
+    m_frame.addToolBar(addressBar);
+    // Enter is taken before the box sees it: the box would otherwise also
+    // report its current entry as chosen.
+    m_addressBox->lineEdit()->installEventFilter(this);
+    connect(m_addressBox, &QComboBox::activated, this, [this](int index) { NavigateTo(m_addressBox->itemText(index)); });
+    RebuildFavoritesMenu();
 }
 
 CMainFrameCommands* CMainFrameCommands::of(const CMainFrame* frame)
@@ -142,13 +292,309 @@ void CMainFrameCommands::GoHome()
     DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
     if (!db)
         return;
+    QWidget* active = m_frame.GetActiveChildView();
+    const bool individualsActive = active && CMainFrame::GetViewKind(active) == kViewIndividuals;
+    QWidget* view = m_frame.OpenView(kViewIndividuals, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    if (!view)
+        return;
     int home = doc->GetLastRecordID(kHomeIndividualCode);
     if (home == 0)
         home = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals] WHERE [ID] > 0")).toInt();
     if (home <= 0)
         return;
-    if (QWidget* view = m_frame.OpenView(kViewIndividuals, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate))
-        QMetaObject::invokeMethod(view, "GoToRecord", Q_ARG(int, home), Q_ARG(int, 0));
+    if (ShownRecordOfView(view) != home)
+        GoToRecordInView(view, home);
+    else if (individualsActive && active == view)
+        ChooseHomeIndividual(); // pressed again where the home individual is shown
+}
+
+bool CMainFrameCommands::ChooseHomeIndividual()
+{
+    CTamrixDoc* doc = m_frame.GetCurrentDatabase();
+    DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
+    if (!db)
+        return false;
+    QWidget* view = m_frame.OpenView(kViewIndividuals, doc, 0);
+    const int shown = view ? ShownRecordOfView(view) : 0;
+    // "-n" proposes the individual numbered n.
+    const QString proposal = shown > 0 ? QStringLiteral("-%1").arg(shown) : QString();
+    CIndNamesSet names(db);
+    const int chosen = names.FindIndividual(
+        proposal, 0, 0, 0, ResString(kStrHomeIndividual), nullptr, QString(), kChooseHomeOptions);
+    if (chosen < 1)
+        return false;
+    doc->SetLastRecordID(kHomeIndividualCode, chosen);
+    return true;
+}
+
+SavedWindowLayout CMainFrameCommands::CurrentLayout() const
+{
+    QList<WindowLayoutEntry> entries;
+    for (QMdiSubWindow* window : ArrangedWindows(true)) {
+        QWidget* view = window->widget();
+        const int kind = CMainFrame::GetViewKind(view);
+        // The browser and the record windows; reports, charts and the
+        // database windows come back by other ways.
+        if (kind < 0 || (kind != kViewDatabaseBrowser && !RecordViewIn(view)))
+            continue;
+        entries.append({kind, window->geometry()});
+    }
+    return SavedWindowLayout::Of(entries);
+}
+
+void CMainFrameCommands::SaveWindowLayout()
+{
+    CurrentLayout().Store();
+}
+
+void CMainFrameCommands::RestoreWindowLayout()
+{
+    CloseOtherWindows(nullptr);
+    CTamrixDoc* doc = m_frame.GetCurrentDatabase();
+    const SavedWindowLayout layout = SavedWindowLayout::Load();
+    if (!layout.IsValid()) {
+        m_frame.OpenView(kViewIndividuals, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    } else {
+        SavedWindowLayout::RestoreLiveCopies();
+        QWidget* top = nullptr;
+        for (const WindowLayoutEntry& entry : layout.EntriesToRestore()) {
+            QObject* document = entry.kind == kViewPreferences ? nullptr : doc;
+            if (!document && entry.kind != kViewPreferences)
+                continue; // a database window needs a database
+            PlacementOverride placement;
+            placement.flags = PlacementOverride::kPosition | PlacementOverride::kSize;
+            placement.rect = entry.rect;
+            m_frame.SetPlacementOverride(placement);
+            if (QWidget* view = m_frame.CreateView(entry.kind, document, 0))
+                top = view;
+            m_frame.SetPlacementOverride({});
+        }
+        // The first saved window was created last: it goes on top.
+        if (top)
+            m_frame.OpenView(CMainFrame::GetViewKind(top), CMainFrame::GetViewDocument(top), CMainFrame::kViewActivate);
+    }
+    for (CTamrixDoc* other : CTamrixDoc::OpenDocuments()) {
+        if (other == doc || !other->GetDatabase())
+            continue;
+        m_frame.OpenView(kViewDatabaseWindow, other, CMainFrame::kViewCreate);
+        m_frame.OpenView(kViewIndividuals, other, CMainFrame::kViewCreate);
+    }
+}
+
+// ---- Help, version, web site ---------------------------------------------------
+
+QString CMainFrameCommands::HelpFile()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/index.html");
+}
+
+QUrl CMainFrameCommands::HelpUrl(int command, const QString& helpFile)
+{
+    QString page;
+    switch (command) {
+    case kCmdHelpContents: page = QFileInfo(helpFile).fileName(); break;
+    case kCmdHelpIndex: page = QStringLiteral("helpindex.html"); break;
+    case kCmdHelpStart: page = QStringLiteral("topic123203.html"); break;
+    case kCmdHelpNews: page = QStringLiteral("topic123204.html"); break;
+    default: return QUrl();
+    }
+    return QUrl::fromLocalFile(QFileInfo(helpFile).dir().filePath(page));
+}
+
+bool CMainFrameCommands::ShowHelp(int command)
+{
+    const QString helpFile = HelpFile();
+    if (!QFileInfo::exists(helpFile)) {
+        InfoBox(LoadMessageString(kStrNoHelp), helpFile);
+        return false;
+    }
+    const QUrl url = HelpUrl(command, helpFile);
+    return url.isValid() && OpenUrl(url);
+}
+
+QString CMainFrameCommands::VersionHeading()
+{
+    return QStringLiteral("%1: %2 (%3)")
+        .arg(ResString(kStrVersionHeading), CTamrixApp::GetVersionString(),
+            QLocale::c().toString(CAboutDlg::BuildDate(), QStringLiteral("dd MMM yyyy")));
+}
+
+QUrl CMainFrameCommands::WebSiteUrl()
+{
+    return QUrl(QStringLiteral("https://www.quillfernworks.org/tamrix/"));
+}
+
+QUrl CMainFrameCommands::DownloadUrl()
+{
+    return QUrl(QStringLiteral("https://www.quillfernworks.org/tamrix/download/"));
+}
+
+void CMainFrameCommands::ShowVersion()
+{
+    if (ShowMessage(16, VersionHeading(), ResString(kStrDownloadOffer), ResString(kStrVersionCaption)))
+        OpenUrl(DownloadUrl());
+}
+
+CMainFrameCommands::UrlOpener CMainFrameCommands::SetUrlOpener(UrlOpener opener)
+{
+    std::swap(InstalledOpener(), opener);
+    return opener;
+}
+
+bool CMainFrameCommands::OpenUrl(const QUrl& url)
+{
+    if (InstalledOpener())
+        return InstalledOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+// ---- Favourites and the address box --------------------------------------------
+
+void CMainFrameCommands::RebuildFavoritesMenu()
+{
+    // The commands of the links of the menu before go with it.
+    for (int i = 0; i < m_favoriteUrls.size(); ++i)
+        m_frame.SetCommandHandler(WebFavorites::kFirstCommand + i, {});
+    delete m_favoritesMenu.data();
+    const FavoriteFolder root = WebFavorites::Read(WebFavorites::Folder());
+    m_favoriteUrls = WebFavorites::UrlsInCommandOrder(root);
+    auto* menu = new QMenu(ResString(kStrFavoritesMenu), m_frame.menuBar());
+    menu->setObjectName(QStringLiteral("favoritesMenu"));
+    m_frame.action(kCmdAddFavorite)->setText(ResString(kStrAddFavorite));
+    m_frame.action(kCmdOrganizeFavorites)->setText(ResString(kStrOrganizeFavorites));
+    menu->addAction(m_frame.action(kCmdAddFavorite));
+    menu->addAction(m_frame.action(kCmdOrganizeFavorites));
+    menu->addSeparator();
+    int next = 0;
+    const std::function<void(QMenu*, const FavoriteFolder&)> fill = [&](QMenu* into, const FavoriteFolder& folder) {
+        // Sub-folders first, then the links, as the address list numbers them
+        // links first: each link keeps its own command.
+        const int firstLink = next;
+        next += int(folder.links.size());
+        for (const FavoriteFolder& sub : folder.folders) {
+            QMenu* subMenu = into->addMenu(QIcon::fromTheme(QStringLiteral("folder")), sub.name);
+            fill(subMenu, sub);
+        }
+        for (int i = 0; i < folder.links.size(); ++i) {
+            const int index = firstLink + i;
+            if (index >= m_favoriteUrls.size())
+                break;
+            const int command = WebFavorites::kFirstCommand + index;
+            m_frame.SetCommandHandler(command, [this, index] { OpenFavorite(index); });
+            // The menu item carries the link's title (the command has no
+            // string of its own) and runs the command.
+            into->addAction(folder.links.at(i).title, this, [this, command] { m_frame.RunCommand(command); });
+        }
+    };
+    fill(menu, root);
+    const QList<QAction*> menus = m_frame.menuBar()->actions();
+    m_frame.menuBar()->insertMenu(menus.size() > 4 ? menus.at(4) : nullptr, menu);
+    m_favoritesMenu = menu;
+}
+
+bool CMainFrameCommands::OpenFavorite(int index)
+{
+    if (index < 0 || index >= m_favoriteUrls.size())
+        return false;
+    return NavigateTo(m_favoriteUrls.at(index));
+}
+
+bool CMainFrameCommands::AddFavorite(const QString& title, const QString& url)
+{
+    const QString folder = WebFavorites::Folder();
+    if (WebFavorites::Add(folder, title, url).isEmpty()) {
+        InfoBox(LoadMessageString(kStrFavoriteNotSaved), folder);
+        return false;
+    }
+    RebuildFavoritesMenu();
+    return true;
+}
+
+void CMainFrameCommands::SetAddressText(const QString& text)
+{
+    if (!m_addressBox)
+        return;
+    m_addressBox->setEditText(text);
+    m_animating = false;
+}
+
+void CMainFrameCommands::StartAnimation()
+{
+    if (m_addressBox)
+        m_animating = true;
+}
+
+bool CMainFrameCommands::NavigateTo(const QString& typed)
+{
+    const QString address = WebFavorites::NormalisedAddress(typed);
+    if (address.isEmpty()) {
+        if (!typed.trimmed().isEmpty())
+            InfoBox(LoadMessageString(kStrAddressRefused), typed.trimmed());
+        return false;
+    }
+    // The box keeps what was opened, newest first, once each.
+    const int known = m_addressBox->findText(address);
+    if (known >= 0)
+        m_addressBox->removeItem(known);
+    m_addressBox->insertItem(0, address);
+    m_addressBox->setCurrentIndex(0);
+    return OpenUrl(QUrl(address));
+}
+
+bool CMainFrameCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_addressBox && watched == m_addressBox->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            NavigateTo(m_addressBox->currentText());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Find ------------------------------------------------------------------------
+
+bool CMainFrameCommands::ViewEnablesCommand(QWidget* view, int command)
+{
+    if (CMyDaoRecordView* recordView = RecordViewIn(view))
+        return recordView->IsCommandEnabled(command);
+    bool enabled = false;
+    if (view && view->metaObject()->indexOfMethod("IsCommandEnabled(int)") >= 0)
+        QMetaObject::invokeMethod(view, "IsCommandEnabled", Q_RETURN_ARG(bool, enabled), Q_ARG(int, command));
+    return enabled;
+}
+
+void CMainFrameCommands::UpdateFindCommands()
+{
+    QWidget* view = m_frame.GetActiveChildView();
+    // Replace also works on the notes of the whole database, without a
+    // window: the tool windows keep it enabled.
+    for (const int command : {kCmdFind, kCmdFindNext}) {
+        if (QAction* action = m_frame.action(command))
+            action->setEnabled(ViewEnablesCommand(view, command));
+    }
+}
+
+void CMainFrameCommands::RunFindCommand(int command)
+{
+    QWidget* view = m_frame.GetActiveChildView();
+    if (CMyDaoRecordView* recordView = RecordViewIn(view)) {
+        if (recordView->OnCommand(command))
+            return;
+    } else if (view && view->metaObject()->indexOfMethod("OnCommand(int)") >= 0) {
+        bool handled = false;
+        QMetaObject::invokeMethod(view, "OnCommand", Q_RETURN_ARG(bool, handled), Q_ARG(int, command));
+        if (handled)
+            return;
+    }
+    CToolWindows* tools = CToolWindows::Of(m_frame);
+    if (!tools)
+        return;
+    if (command == kCmdFindNext)
+        tools->findSettings().FindNext();
+    else
+        tools->RunReplace(); // the replace dialog searches with the same settings
 }
 
 void CMainFrameCommands::AddHistoryEntry(const CHistoryEntry& from, const CHistoryEntry& to, bool replayNow)
@@ -171,11 +617,11 @@ bool CMainFrameCommands::Replay(const CHistoryEntry& entry, bool activate)
     if (!view)
         return false;
     if (entry.recordId > 0)
-        QMetaObject::invokeMethod(view, "GoToRecord", Q_ARG(int, entry.recordId), Q_ARG(int, 0));
+        GoToRecordInView(view, entry.recordId);
     if (entry.pageIndex >= 0)
-        QMetaObject::invokeMethod(view, "SetActivePage", Q_ARG(int, entry.pageIndex));
+        ActivatePageOfView(view, entry.pageIndex);
     if (entry.subRecordId > 0)
-        QMetaObject::invokeMethod(view, "SelectSubItem", Q_ARG(int, entry.subRecordId));
+        SelectSubItemOfView(view, entry.subRecordId);
     if (activate && entry.focus && entry.view == view)
         if (auto* focus = qobject_cast<QWidget*>(entry.focus.data()))
             focus->setFocus();

@@ -1,11 +1,18 @@
 #pragma once
 
 #include "shell/NavigationHistory.h"
+#include "shell/WindowLayout.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
 
 class CMainFrame;
+class QComboBox;
 class QImage;
 class QMdiSubWindow;
 class QWidget;
@@ -13,7 +20,10 @@ class QWidget;
 // The main window's commands that belong to no single window: arranging
 // the windows (cascade, tiling, next and previous), closing them, the
 // navigation history (Back, Forward), the home individual, clearing marks,
-// a picture of the active window, system information and the character map.
+// a picture of the active window, system information and the character map,
+// the saved window layout, help, the program's version and web site, the
+// web favourites with the address box, and the routing of find to the
+// active window.
 //
 // It lives as long as its main window and installs its handlers there.
 class CMainFrameCommands : public QObject
@@ -38,7 +48,59 @@ public:
     int TileMode() const { return m_tileMode; }
     // Closes every window but the database windows; false when one refused.
     bool CloseOtherWindows(QWidget* keep);
+    // Goes to the home individual in the individuals window; pressed again
+    // while that window shows the home individual, asks for a new one.
     void GoHome();
+    // Asks for the home individual (the picker, proposing the individual
+    // shown) and stores the choice; false when none was chosen.
+    bool ChooseHomeIndividual();
+
+    // The layout of the open windows as saving stores it: the database
+    // browser and record windows that are not minimised, top first.
+    SavedWindowLayout CurrentLayout() const;
+    // Saves the layout (command 34141 asks first).
+    void SaveWindowLayout();
+    // Closes every window but the database windows and opens the saved
+    // layout's windows where they were; the individuals window when no valid
+    // layout is saved. Then the windows of the other open databases.
+    void RestoreWindowLayout();
+
+    // Help: the program's HTML help beside the program, opened by the
+    // desktop. The page a help command opens; empty for other commands.
+    static QString HelpFile();
+    static QUrl HelpUrl(int command, const QString& helpFile);
+    // False (after saying so) when the help is not installed.
+    bool ShowHelp(int command);
+    // The program's version heading and the maker's addresses.
+    static QString VersionHeading();
+    static QUrl WebSiteUrl();
+    static QUrl DownloadUrl();
+    void ShowVersion();
+
+    // The favourites menu, rebuilt from the favourites folder; the URLs of
+    // its links in command order (3584 + index).
+    void RebuildFavoritesMenu();
+    QMenu* favoritesMenu() const { return m_favoritesMenu; }
+    const QStringList& favoriteUrls() const { return m_favoriteUrls; }
+    bool OpenFavorite(int index);
+    // Adds the address as a favourite and rebuilds the menu.
+    bool AddFavorite(const QString& title, const QString& url);
+    // The address box: shows a web page's address; Enter opens the typed
+    // address and keeps it in the box's list.
+    QComboBox* addressBox() const { return m_addressBox; }
+    void SetAddressText(const QString& text);
+    void StartAnimation();
+    bool IsAnimating() const { return m_animating; }
+    bool NavigateTo(const QString& typed);
+
+    // Find (33107) and find next (33106) are enabled only while the active
+    // window enables them; it handles them first.
+    void UpdateFindCommands();
+    static bool ViewEnablesCommand(QWidget* view, int command);
+
+    // How addresses are handed to the desktop (tests record them).
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static UrlOpener SetUrlOpener(UrlOpener opener);
     // The picture of a window written to path, the format by its extension
     // (png, jpg/jpeg, anything else bmp); false when it cannot be written.
     static bool SaveWindowPicture(QWidget* window, const QString& path);
@@ -47,13 +109,23 @@ public:
     // The desktop's character map program; empty when none is installed.
     static QString FindCharacterMap();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<QMdiSubWindow*> ArrangedWindows(bool topFirst) const;
     bool Replay(const CHistoryEntry& entry, bool activate);
     void PublishHistory(const QList<CHistoryEntry>& entries);
     void SavePicture();
+    void InstallMenus();
+    void RunFindCommand(int command);
+    static bool OpenUrl(const QUrl& url);
 
     CMainFrame& m_frame;
+    QPointer<QMenu> m_favoritesMenu;
+    QStringList m_favoriteUrls;
+    QComboBox* m_addressBox = nullptr;
+    bool m_animating = false;
     CNavigationHistory m_history;
     int m_tileMode = kTileNone;
 };

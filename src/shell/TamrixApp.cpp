@@ -17,6 +17,7 @@
 #include "shell/DatabaseBrowser.h"
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
+#include "shell/MainFrameCommands.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
@@ -72,7 +73,6 @@ constexpr int kStrNewDatabaseTitle = 47639;
 constexpr int kStrOpenTitle = 687;
 constexpr int kStrAllFiles = 2546;
 constexpr int kStrDatabaseFiles = 35842;
-constexpr int kStrNoHelp = 34140;
 constexpr int kStrNoGedcomImport = 35840;
 constexpr int kStrNotADatabase = 35841;
 constexpr int kFirstRecentCommand = 34159;
@@ -585,9 +585,8 @@ void CTamrixApp::OnIdle()
 
 void CTamrixApp::ShowHelp()
 {
-    // No help file is installed on this system.
-    const QString helpFile = QCoreApplication::applicationDirPath() + QStringLiteral("/Tamrix.chm");
-    InfoBox(LoadMessageString(kStrNoHelp), helpFile);
+    if (CMainFrameCommands* commands = CMainFrameCommands::of(m_mainFrame))
+        commands->ShowHelp(32814);
 }
 
 void CTamrixApp::ShowAbout()

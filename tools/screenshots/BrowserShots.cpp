@@ -3,10 +3,14 @@
 
 #include "database/BrowserCategories.h"
 #include "database/TamrixDoc.h"
+#include "model/RecordKinds.h"
+#include "platform/db/DbDatabase.h"
 #include "shell/DataListView.h"
 #include "shell/DataTreeView.h"
 #include "shell/DatabaseBrowser.h"
+#include "shell/ListPropertiesDlg.h"
 #include "shell/MainFrame.h"
+#include "shell/MainFrameCommands.h"
 #include "shell/PasteDialog.h"
 #include "shell/ViewKinds.h"
 #include "ui/FolderDialog.h"
@@ -19,6 +23,8 @@
 #include <QImageWriter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -80,6 +86,49 @@ const ShotRegistration fileShots("file-dialogs", [](const ShotContext& context) 
     preview.ShowFile(picture);
     preview.show();
     SaveShot(&preview, "preview-file-dialog");
+});
+
+const ShotRegistration notesShot("browser-notes", [](const ShotContext& context) {
+    DbDatabase* db = context.doc->GetDatabase();
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 1, 'G', ?)"),
+        {QStringLiteral("{\\rtf1\\ansi Baptised at {\\b St Mary's}, {\\i Hartwell}.\\par Second paragraph.}")});
+    QWidget* view = context.frame->OpenView(kViewDatabaseBrowser, context.doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    auto* browser = qobject_cast<CDatabaseBrowser*>(view);
+    if (!browser || !browser->tree()->SelectCode(kKindNote)) {
+        SaveShot(nullptr, "database-browser-notes");
+        return;
+    }
+    browser->list()->selectRow(0);
+    view->resize(900, 420);
+    QApplication::processEvents();
+    SaveShot(view, "database-browser-notes");
+});
+
+const ShotRegistration propertiesShot("browser-list-properties", [](const ShotContext& context) {
+    DbDatabase* db = context.doc->GetDatabase();
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([Name], [Ref Type], [Description], [Flags]) VALUES (?, 'I', ?, 0)"),
+        {QStringLiteral("Hartwell cousins"), QStringLiteral("Everyone found in the 1881 census of the parish.")});
+    CListPropertiesDlg dialog(*context.doc, int(db->GetLastInsertRowId()));
+    dialog.resize(420, 300);
+    dialog.show();
+    SaveShot(&dialog, "browser-list-properties");
+});
+
+const ShotRegistration favouritesShot("main-favourites", [](const ShotContext& context) {
+    CMainFrameCommands* commands = CMainFrameCommands::of(context.frame);
+    if (!commands) {
+        SaveShot(nullptr, "main-favourites-menu");
+        return;
+    }
+    commands->AddFavorite(QStringLiteral("Parish registers"), QStringLiteral("https://registers.example.org/"));
+    commands->AddFavorite(QStringLiteral("Census 1881"), QStringLiteral("https://census.example.org/1881"));
+    commands->SetAddressText(QStringLiteral("https://registers.example.org/hartwell"));
+    QMenu* menu = commands->favoritesMenu();
+    menu->popup(context.frame->mapToGlobal(QPoint(200, 30)));
+    QApplication::processEvents();
+    SaveShot(menu, "main-favourites-menu");
+    menu->hide();
+    SaveShot(context.frame, "main-address-box");
 });
 
 } // namespace
