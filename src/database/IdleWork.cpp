@@ -1,6 +1,8 @@
 // The idle pass of the database document: work that follows from edits but
 // waits until the user pauses (marked lists, the event-tag cache, empty
 // notes, change stamps of user lists, record counts).
+#include "database/IdleWork.h"
+
 #include "database/TamrixDoc.h"
 
 #include "foundation/RtfPlainTextReader.h"
@@ -51,49 +53,53 @@ int DeleteEmptyNotes(DbDatabase* database, bool ask)
 
 } // namespace
 
-void CTamrixDoc::OnIdleWork()
+void CIdleWork::Run()
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_bClosing)
+    DbDatabase* database = m_document.GetDatabase();
+    if (!database || !database->IsOpen() || m_document.IsClosing())
         return;
-    RefreshMarkedLists();
+    m_document.RefreshMarkedLists();
     RefreshEventTagsIfStale();
-    if (m_PendingChanges.IsEmptyNotesCleanupPending()) {
+    CPendingChanges& pending = m_document.m_PendingChanges;
+    if (pending.IsEmptyNotesCleanupPending()) {
         // Cleared first: a declined question is not asked again at every pause.
-        m_PendingChanges.SetEmptyNotesCleanupPending(false);
-        if (!m_pDatabase->IsReadOnly() && DeleteEmptyNotes(m_pDatabase.get(), true) > 0)
+        pending.SetEmptyNotesCleanupPending(false);
+        if (!database->IsReadOnly() && DeleteEmptyNotes(database, true) > 0)
             m_bListCountsChanged = true;
     }
     StampTouchedLists();
     FlushCountsChanged();
 }
 
-void CTamrixDoc::RefreshEventTagsIfStale()
+void CIdleWork::RefreshEventTagsIfStale()
 {
-    if (!m_LookupCaches.AreEventTagsStale())
+    if (!m_document.AreEventTagsStale())
         return;
-    m_LookupCaches.SetEventTagsStale(false);
-    LoadEventTags(0, kCacheBestLanguage);
-    emit updateHint(nullptr, kHintEventTags, nullptr);
+    m_document.SetEventTagsStale(false);
+    m_document.LoadEventTags(0, kCacheBestLanguage);
+    emit m_document.updateHint(nullptr, CTamrixDoc::kHintEventTags, nullptr);
 }
 
-void CTamrixDoc::FlushCountsChanged()
+void CIdleWork::FlushCountsChanged()
 {
     if (!m_bListCountsChanged)
         return;
     m_bListCountsChanged = false;
-    emit updateHint(nullptr, kHintRecordCounts, nullptr);
+    emit m_document.updateHint(nullptr, CTamrixDoc::kHintRecordCounts, nullptr);
 }
 
-void CTamrixDoc::StampTouchedLists()
+void CIdleWork::StampTouchedLists()
 {
-    if (m_PendingChanges.TouchedLists().isEmpty())
+    CPendingChanges& pending = m_document.m_PendingChanges;
+    if (pending.TouchedLists().isEmpty())
         return;
     // Emptied up front: a list that cannot be stamped now is not retried at
     // every pause.
-    const QSet<int> ids = m_PendingChanges.TakeTouchedLists();
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+    const QSet<int> ids = pending.TakeTouchedLists();
+    DbDatabase* database = m_document.GetDatabase();
+    if (!database || !database->IsOpen() || database->IsReadOnly())
         return;
-    CListsSet lists(m_pDatabase.get());
+    CListsSet lists(database);
     if (!lists.OpenChecked())
         return;
     for (const int id : ids) {

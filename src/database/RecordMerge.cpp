@@ -1,6 +1,8 @@
 // Record merging of the database document: joining two individuals or two
 // researchers into one, renumbering researchers, unknown-parent ids and the
 // bulk clearing of two flag bits.
+#include "database/RecordMerge.h"
+
 #include "database/TamrixDoc.h"
 
 #include "foundation/NullValues.h"
@@ -19,6 +21,7 @@
 #include "model/MediaLinkSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
 #include "model/ResearchSet.h"
 #include "model/SpousetoFamSet.h"
 #include "model/WitnessesSet.h"
@@ -87,22 +90,56 @@ int DeleteImpossibleChildLinks(DbDatabase& db, int individual)
     return count;
 }
 
+// The database is open and its events can be rewritten.
+bool CanMoveEvents(const CTamrixDoc& doc)
+{
+    const DbDatabase* db = doc.GetDatabase();
+    return db && db->IsOpen() && doc.m_pEventsSet && doc.m_pEventsSet->IsOpen() && doc.m_pEventsSet->CanUpdate();
+}
+
+// The database is open and not read-only.
+bool IsWritable(const CTamrixDoc& doc)
+{
+    const DbDatabase* db = doc.GetDatabase();
+    return db && db->IsOpen() && !db->IsReadOnly();
+}
+
+// Clears one bit of [Flags] in every row of an updatable recordset that has
+// it set; the number of rows changed.
+template <class Recordset>
+int ClearFlagBit(Recordset* rows, qint32 bit)
+{
+    if (!rows || !rows->IsOpen() || !rows->CanUpdate())
+        return 0;
+    int count = 0;
+    for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+        if (rows->m_Flags == NO_VALUE || !(rows->m_Flags & bit))
+            continue;
+        rows->Edit();
+        rows->m_Flags &= ~bit;
+        rows->Update();
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
-int CTamrixDoc::MergeIndividual(int newId, int oldId)
+int CRecordMerge::MergeIndividual(int newId, int oldId)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || !m_pEventsSet || !m_pEventsSet->IsOpen() || !m_pEventsSet->CanUpdate())
+    CTamrixDoc& doc = m_document;
+    if (!CanMoveEvents(doc))
         return 0;
-    if (newId == oldId || newId <= 0 || oldId <= 0 || !m_pIndividualsSet || !m_pIndividualsSet->FindByID(newId))
+    if (newId == oldId || newId <= 0 || oldId <= 0 || !doc.m_pIndividualsSet || !doc.m_pIndividualsSet->FindByID(newId))
         return 0;
-    DbDatabase& db = *m_pDatabase;
+    DbDatabase& db = *doc.GetDatabase();
     int count = 0;
     QList<int> familiesMergedAway;
     const bool merged = RunAllOrNothing(&db, [&] {
         // 1-2. Names and events (their own rules: empty names go, saves stamp).
-        if (m_pIndNamesSet)
-            count += m_pIndNamesSet->MoveNamesTo(oldId, newId);
-        count += m_pEventsSet->ReplaceIndividual(oldId, newId, 0);
+        if (doc.m_pIndNamesSet)
+            count += doc.m_pIndNamesSet->MoveNamesTo(oldId, newId);
+        count += doc.m_pEventsSet->ReplaceIndividual(oldId, newId, 0);
         // Whatever event the individual's event query did not reach.
         for (const char* column : {"Primary", "Spouse", "Other"})
             count += ReplaceColumn(db, QStringLiteral("Events"), QString::fromLatin1(column), oldId, newId);
@@ -119,23 +156,23 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
             CContactLinksSet contactLinks(&db);
             count += contactLinks.ReplaceRef(QStringLiteral("I"), oldId, newId, false);
         }
-        if (m_pIndFlagsSet)
-            count += m_pIndFlagsSet->MoveFlags(oldId, newId);
+        if (doc.m_pIndFlagsSet)
+            count += doc.m_pIndFlagsSet->MoveFlags(oldId, newId);
         {
             CResearchSet research(&db);
             count += research.ReplaceRef(0, oldId, newId);
         }
         // 9-14. Media, citations, notes, field codes, list entries, witnesses.
-        if (m_pMediaLinkSet)
-            count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
+        if (doc.m_pMediaLinkSet)
+            count += doc.m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
         {
             CCitationsSet citations(&db);
             count += citations.ReplaceIndividualRef(oldId, newId);
         }
-        if (m_pNotesSet)
-            count += m_pNotesSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
-        if (m_pFieldCodesLinkSet)
-            count += m_pFieldCodesLinkSet->RepointFieldCodes(QStringLiteral("I"), oldId, newId);
+        if (doc.m_pNotesSet)
+            count += doc.m_pNotesSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
+        if (doc.m_pFieldCodesLinkSet)
+            count += doc.m_pFieldCodesLinkSet->RepointFieldCodes(QStringLiteral("I"), oldId, newId);
         // The texts that hold field codes moved with the notes.
         db.Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Note Ref] = ?1 "
                                   "WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?2"),
@@ -156,9 +193,9 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
         count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Home Individual"), oldId, newId);
         count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Individual"), oldId, newId);
         // 15. The old row; its id is never issued again.
-        m_pIndividualsSet->RememberIssuedID(oldId);
-        if (m_pIndividualsSet->FindByID(oldId)) {
-            m_pIndividualsSet->Delete();
+        doc.m_pIndividualsSet->RememberIssuedID(oldId);
+        if (doc.m_pIndividualsSet->FindByID(oldId)) {
+            doc.m_pIndividualsSet->Delete();
             ++count;
         }
         // 16. Two families with the same spouse are one.
@@ -168,10 +205,10 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
         }
         count += DeleteImpossibleChildLinks(db, newId);
         // The survivor's name and life dates now come from more rows.
-        if (m_pIndividualsSet->FindByID(newId)) {
-            m_pIndividualsSet->UpdateSearchFields();
-            if (m_pIndividualsSet->FindByID(newId))
-                m_pIndividualsSet->UpdateVitalSummary(m_pEventsSet.get());
+        if (doc.m_pIndividualsSet->FindByID(newId)) {
+            doc.m_pIndividualsSet->UpdateSearchFields();
+            if (doc.m_pIndividualsSet->FindByID(newId))
+                doc.m_pIndividualsSet->UpdateVitalSummary(doc.m_pEventsSet.get());
         }
         return true;
     });
@@ -180,26 +217,29 @@ int CTamrixDoc::MergeIndividual(int newId, int oldId)
 
     // The marks follow the records; queued refreshes of the old person are
     // the new one's.
-    if (SetRecordMark(oldId, 0, kMarkQuery) == 1) {
-        SetRecordMark(oldId, 0, kMarkRemove);
-        SetRecordMark(newId, 0, kMarkAdd);
+    if (doc.SetRecordMark(oldId, kTypeIndividual, CRecordsetOwner::kMarkQuery) == 1) {
+        doc.SetRecordMark(oldId, kTypeIndividual, CRecordsetOwner::kMarkRemove);
+        doc.SetRecordMark(newId, kTypeIndividual, CRecordsetOwner::kMarkAdd);
     }
     for (const int family : std::as_const(familiesMergedAway))
-        SetRecordMark(family, 12, kMarkRemove);
-    m_PendingChanges.RenumberIndividual(oldId, newId);
-    m_PendingChanges.DropFamilies(familiesMergedAway);
-    QueueCoupleRefreshOf(*this, db, newId);
-    InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
+        doc.SetRecordMark(family, kTypeFamily, CRecordsetOwner::kMarkRemove);
+    doc.m_PendingChanges.RenumberIndividual(oldId, newId);
+    doc.m_PendingChanges.DropFamilies(familiesMergedAway);
+    QueueCoupleRefreshOf(m_document, db, newId);
+    doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph | CRecordsetOwner::kInvalidateListCounts);
     return count;
 }
 
-int CTamrixDoc::SplitMarkedRecords(int individual)
+int CRecordMerge::SplitMarkedRecords(int individual)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || !m_pEventsSet || !m_pEventsSet->IsOpen() || !m_pEventsSet->CanUpdate()
-        || !m_pIndividualsSet || individual <= 0 || !m_pIndividualsSet->FindByID(individual))
+    CTamrixDoc& doc = m_document;
+    if (!CanMoveEvents(doc) || !doc.m_pIndividualsSet || individual <= 0
+        || !doc.m_pIndividualsSet->FindByID(individual))
         return 0;
-    DbDatabase& db = *m_pDatabase;
-    const auto marked = [this](int id, int recordType) { return SetRecordMark(id, recordType, kMarkQuery) == 1; };
+    DbDatabase& db = *doc.GetDatabase();
+    const auto marked = [&doc](int id, int recordType) {
+        return doc.SetRecordMark(id, recordType, CRecordsetOwner::kMarkQuery) == 1;
+    };
     // The ids of the rows that name the individual, as far as they are marked.
     const auto markedRows = [&](const QString& sql, int recordType) {
         QList<int> ids;
@@ -216,22 +256,23 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
         // 1. The new person, under a name that says where it came from.
         QString name;
         LoadResString(name, 2349);
-        m_pIndividualsSet->AddNew();
-        m_pIndividualsSet->m_Name = name;
-        m_pIndividualsSet->Update();
+        doc.m_pIndividualsSet->AddNew();
+        doc.m_pIndividualsSet->m_Name = name;
+        doc.m_pIndividualsSet->Update();
         // The row just saved, never whoever holds the highest id: a save that
         // did not happen has thrown before this point.
-        newId = m_pIndividualsSet->m_ID;
-        if (newId <= 0 || !m_pIndividualsSet->FindByID(newId))
+        newId = doc.m_pIndividualsSet->m_ID;
+        if (newId <= 0 || !doc.m_pIndividualsSet->FindByID(newId))
             return false;
 
         // 2. Marked names move without taking the principal place.
-        if (m_pIndNamesSet)
-            count += m_pIndNamesSet->MoveNamesTo(individual, newId, true);
+        if (doc.m_pIndNamesSet)
+            count += doc.m_pIndNamesSet->MoveNamesTo(individual, newId, true);
         // 3. Marked events: each role the individual has in them.
-        count += m_pEventsSet->ReplaceIndividual(individual, newId, CEventsSet::kReplaceMarkedOnly);
+        count += doc.m_pEventsSet->ReplaceIndividual(individual, newId, CEventsSet::kReplaceMarkedOnly);
         // 4. Marked child links.
-        for (const int id : markedRows(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), 6)) {
+        const QString childLinksSql = QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?");
+        for (const int id : markedRows(childLinksSql, kTypeChildLink)) {
             count += db.Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Child Ref] = ?1 WHERE [ID] = ?2"),
                 {newId, id});
         }
@@ -251,28 +292,28 @@ int CTamrixDoc::SplitMarkedRecords(int individual)
         for (const int person : {individual, newId}) {
             const bool named = db.QueryValue(QStringLiteral("SELECT 1 FROM [Individual Names] WHERE [Ind ID] = ?"), {person})
                                    .isValid();
-            if (named && m_pIndividualsSet->FindByID(person))
-                m_pIndividualsSet->UpdateSearchFields();
+            if (named && doc.m_pIndividualsSet->FindByID(person))
+                doc.m_pIndividualsSet->UpdateSearchFields();
         }
         return true;
     });
     if (!split)
         return 0;
     // Both people's life dates and their couples' marriage dates changed.
-    QueueSummaryRefresh(individual);
-    QueueSummaryRefresh(newId);
-    QueueCoupleRefreshOf(*this, db, newId);
-    QueueCoupleRefreshOf(*this, db, individual);
-    InvalidateCaches(kInvalidateGraph | kInvalidateListCounts);
+    doc.QueueSummaryRefresh(individual);
+    doc.QueueSummaryRefresh(newId);
+    QueueCoupleRefreshOf(m_document, db, newId);
+    QueueCoupleRefreshOf(m_document, db, individual);
+    doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph | CRecordsetOwner::kInvalidateListCounts);
     return count;
 }
 
-int CTamrixDoc::MergePlace(int oldId, int newId)
+int CRecordMerge::MergePlace(int oldId, int newId)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly() || oldId <= 0 || newId < 0
-        || oldId == newId)
+    CTamrixDoc& doc = m_document;
+    if (!IsWritable(doc) || oldId <= 0 || newId < 0 || oldId == newId)
         return 0;
-    DbDatabase& db = *m_pDatabase;
+    DbDatabase& db = *doc.GetDatabase();
     const QList<QVariantList> oldRows =
         db.Query(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {oldId});
     if (oldRows.isEmpty())
@@ -290,7 +331,7 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
     const bool haveNew = newId > 0;
     int count = 0;
     const bool moved = RunAllOrNothing(&db, [&] {
-        if (m_pEventsSet && m_pEventsSet->IsOpen() && m_pEventsSet->CanUpdate()) {
+        if (doc.m_pEventsSet && doc.m_pEventsSet->IsOpen() && doc.m_pEventsSet->CanUpdate()) {
             // Columns that hold the place name; without a survivor they are cleared.
             const int byIndex = ReplaceColumn(db, QStringLiteral("Events"), QStringLiteral("Place"), oldId, newId)
                 + ReplaceColumn(db, QStringLiteral("Place Names"), QStringLiteral("Parent ID"), oldId, newId)
@@ -341,8 +382,8 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
             // Media and list entries of the place name would otherwise point
             // at a deleted row.
             if (haveNew) {
-                if (m_pMediaLinkSet)
-                    count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("A"), oldId, newId);
+                if (doc.m_pMediaLinkSet)
+                    count += doc.m_pMediaLinkSet->ReplaceRef(QStringLiteral("A"), oldId, newId);
                 CListLinksSet listLinks(&db);
                 count += listLinks.RepointLinks(QStringLiteral("A"), oldId, newId);
             } else {
@@ -362,32 +403,33 @@ int CTamrixDoc::MergePlace(int oldId, int newId)
     });
     if (!moved)
         return 0;
-    if (SetRecordMark(oldId, 34, kMarkQuery) == 1) {
-        SetRecordMark(oldId, 34, kMarkRemove);
+    if (doc.SetRecordMark(oldId, kTypePlaceName, CRecordsetOwner::kMarkQuery) == 1) {
+        doc.SetRecordMark(oldId, kTypePlaceName, CRecordsetOwner::kMarkRemove);
         if (haveNew)
-            SetRecordMark(newId, 34, kMarkAdd);
+            doc.SetRecordMark(newId, kTypePlaceName, CRecordsetOwner::kMarkAdd);
     }
-    InvalidateCaches(kInvalidateListCounts);
+    doc.InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     return count;
 }
 
-int CTamrixDoc::MergeResearcher(int newId, int oldId)
+int CRecordMerge::MergeResearcher(int newId, int oldId)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly() || newId == oldId)
+    CTamrixDoc& doc = m_document;
+    if (!IsWritable(doc) || newId == oldId)
         return 0;
     CWaitCursor wait;
-    DbDatabase& db = *m_pDatabase;
+    DbDatabase& db = *doc.GetDatabase();
     int count = 0;
     const bool merged = RunAllOrNothing(&db, [&] {
         count += RenumberResearcherEverywhere(oldId, newId);
-        if (m_pNotesSet)
-            count += m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
+        if (doc.m_pNotesSet)
+            count += doc.m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
         {
             CContactLinksSet contactLinks(&db);
             count += contactLinks.ReplaceRef(QStringLiteral("R"), oldId, newId, false);
         }
-        if (m_pMediaLinkSet)
-            count += m_pMediaLinkSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
+        if (doc.m_pMediaLinkSet)
+            count += doc.m_pMediaLinkSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
         {
             CListLinksSet listLinks(&db);
             count += listLinks.RepointLinks(QStringLiteral("R"), oldId, newId);
@@ -404,13 +446,13 @@ int CTamrixDoc::MergeResearcher(int newId, int oldId)
     });
     if (!merged)
         return 0;
-    SetRecordMark(oldId, 60, kMarkRemove);
-    if (m_nCurrentResearcher == oldId)
-        m_nCurrentResearcher = newId;
+    doc.SetRecordMark(oldId, kTypeResearcher, CRecordsetOwner::kMarkRemove);
+    if (doc.m_nCurrentResearcher == oldId)
+        doc.m_nCurrentResearcher = newId;
     return count;
 }
 
-int CTamrixDoc::RenumberResearcherEverywhere(int fromId, int toId)
+int CRecordMerge::RenumberResearcherEverywhere(int fromId, int toId)
 {
     CWaitCursor wait;
     int count = 0;
@@ -419,14 +461,15 @@ int CTamrixDoc::RenumberResearcherEverywhere(int fromId, int toId)
     return count;
 }
 
-int CTamrixDoc::RenumberResearcher(const QString& table, int fromId, int toId)
+int CRecordMerge::RenumberResearcher(const QString& table, int fromId, int toId)
 {
+    DbDatabase* database = m_document.GetDatabase();
     // The table name comes from the program, never from the user; a name that
     // could leave its brackets is refused.
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || table.isEmpty() || table.contains(QLatin1Char(']'))
+    if (!database || !database->IsOpen() || table.isEmpty() || table.contains(QLatin1Char(']'))
         || table.contains(QLatin1Char('[')))
         return 0;
-    DbDatabase& db = *m_pDatabase;
+    DbDatabase& db = *database;
     int count = db.Execute(QStringLiteral("UPDATE [%1] SET [Researcher] = ?1 WHERE ([Researcher] = ?2)").arg(table),
         {toId, fromId});
     if (table == QLatin1String("Correspondence")) {
@@ -440,55 +483,34 @@ int CTamrixDoc::RenumberResearcher(const QString& table, int fromId, int toId)
     return count;
 }
 
-int CTamrixDoc::GetParentRoleOrder(bool father)
+int CRecordMerge::GetParentRoleOrder(bool father)
 {
+    CTamrixDoc& doc = m_document;
     int a = 0;
-    if (m_pEventsSet) {
-        a = m_pEventsSet->GetMinValue(QStringLiteral("Primary"));
-        a = std::min(a, m_pEventsSet->GetMinValue(QStringLiteral("Spouse")));
+    if (doc.m_pEventsSet) {
+        a = doc.m_pEventsSet->GetMinValue(QStringLiteral("Primary"));
+        a = std::min(a, doc.m_pEventsSet->GetMinValue(QStringLiteral("Spouse")));
     }
     if (father) {
-        if (m_pFamSet)
-            a = std::min(a, m_pFamSet->GetMinValue(QStringLiteral("Father")));
+        if (doc.m_pFamSet)
+            a = std::min(a, doc.m_pFamSet->GetMinValue(QStringLiteral("Father")));
         if (a > -2)
             return -2;
         return (a % 2 != 0) ? a - 3 : a - 2;
     }
-    if (m_pFamSet)
-        a = std::min(a, m_pFamSet->GetMinValue(QStringLiteral("Mother")));
+    if (doc.m_pFamSet)
+        a = std::min(a, doc.m_pFamSet->GetMinValue(QStringLiteral("Mother")));
     if (a > -3)
         return -3;
     return (a % 2 == 0) ? a - 3 : a - 2;
 }
 
-int CTamrixDoc::ClearChildLinkFlag()
+int CRecordMerge::ClearChildLinkFlag()
 {
-    if (!m_pChildtoFamSet || !m_pChildtoFamSet->IsOpen() || !m_pChildtoFamSet->CanUpdate())
-        return 0;
-    int count = 0;
-    for (m_pChildtoFamSet->MoveFirst(); !m_pChildtoFamSet->IsEOF(); m_pChildtoFamSet->MoveNext()) {
-        if (m_pChildtoFamSet->m_Flags == NO_VALUE || !(m_pChildtoFamSet->m_Flags & 0x400))
-            continue;
-        m_pChildtoFamSet->Edit();
-        m_pChildtoFamSet->m_Flags &= ~0x400;
-        m_pChildtoFamSet->Update();
-        ++count;
-    }
-    return count;
+    return ClearFlagBit(m_document.m_pChildtoFamSet.get(), 0x400);
 }
 
-int CTamrixDoc::ClearFamilyFlag()
+int CRecordMerge::ClearFamilyFlag()
 {
-    if (!m_pFamSet || !m_pFamSet->IsOpen() || !m_pFamSet->CanUpdate())
-        return 0;
-    int count = 0;
-    for (m_pFamSet->MoveFirst(); !m_pFamSet->IsEOF(); m_pFamSet->MoveNext()) {
-        if (m_pFamSet->m_Flags == NO_VALUE || !(m_pFamSet->m_Flags & 4))
-            continue;
-        m_pFamSet->Edit();
-        m_pFamSet->m_Flags &= ~4;
-        m_pFamSet->Update();
-        ++count;
-    }
-    return count;
+    return ClearFlagBit(m_document.m_pFamSet.get(), 4);
 }

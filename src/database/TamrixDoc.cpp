@@ -454,7 +454,7 @@ void CTamrixDoc::InvalidateCaches(int flags)
             m_pFamilyGraph->ClearGraphBuilt();
     }
     if (flags & kInvalidateListCounts)
-        m_bListCountsChanged = true;
+        m_IdleWork.SetListCountsChanged();
 }
 
 CTamrixDoc* CTamrixDoc::FindDatabaseDoc(const DbDatabase* database)

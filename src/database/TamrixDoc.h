@@ -1,8 +1,10 @@
 #pragma once
 
+#include "database/IdleWork.h"
 #include "database/LookupCaches.h"
 #include "database/MarkSet.h"
 #include "database/PendingChanges.h"
+#include "database/RecordMerge.h"
 #include "database/SourceFocus.h"
 #include "database/TransferIds.h"
 #include "model/MemorySet.h"
@@ -88,9 +90,10 @@ class DbDatabase;
 //   connection closes, so it is never lost.
 // - A mark's key holds its mark kind in the low four bits, and the set holds
 //   only kinds below kMarkKindCount.
-// - The parts (marks, source focus, pending changes, transfer ids) belong to the
-//   document and live as long as it; its members forward to them under the
-//   names every caller uses.
+// - The parts (marks, source focus, pending changes, lookup caches, the idle
+//   pass, record merging, transfer ids) belong to the document and live as
+//   long as it; its members forward to them under the names every caller
+//   uses.
 class CTamrixDoc : public QObject, public CRecordsetOwner
 {
     Q_OBJECT
@@ -125,7 +128,7 @@ public:
     // The in-memory family graph with its output run (FamilyGraph.h), made
     // on first use; the built flag above is its.
     CFamilyGraph& FamilyGraph();
-    bool HaveListCountsChanged() const { return m_bListCountsChanged; }
+    bool HaveListCountsChanged() const { return m_IdleWork.HaveListCountsChanged(); }
 
     // The open document that owns a connection: the active document when the
     // connection is the active one's or none is given, else the first open
@@ -267,7 +270,7 @@ public:
     bool HaveMarksChanged() const { return m_MarkSet.HasChanged(); }
     bool AreMarkedListsStale() const { return m_MarkSet.AreListsStale(); }
 
-    // --- Record merging (RecordMerge.cpp) ---------------------------------------
+    // --- Record merging (the part CRecordMerge) ----------------------------------
     // Counts are numbers of rows changed. Each merge runs in one transaction:
     // an engine error rolls it back whole and passes to the caller.
     // Every reference to the old individual goes to the new one (also
@@ -275,31 +278,37 @@ public:
     // row is deleted, the new one's families with the same spouse become one
     // and its name and life-date summary are recomputed. 0 when the database
     // cannot be updated, the ids are equal or the new individual is missing.
-    int MergeIndividual(int newId, int oldId);
+    int MergeIndividual(int newId, int oldId) { return m_RecordMerge.MergeIndividual(newId, oldId); }
     // Every reference to the old place name goes to the new one, or is
     // cleared (citations, notes, research targets, media and list entries
     // deleted) when newId is 0; the old row is deleted, in one transaction.
     // 0 when either name is missing or the ids are equal.
-    int MergePlace(int oldId, int newId);
+    int MergePlace(int oldId, int newId) { return m_RecordMerge.MergePlace(oldId, newId); }
     // A new individual ("New individual (split off)") takes over the marked
     // names, events, child links, families (with the spouse links) and
     // contact links of the individual, in one transaction; the number of
     // rows moved. 0 when the database cannot be updated or the individual
     // is missing.
-    int SplitMarkedRecords(int individual);
+    int SplitMarkedRecords(int individual) { return m_RecordMerge.SplitMarkedRecords(individual); }
     // Every reference to the old researcher goes to the new one; the old row
     // is deleted.
-    int MergeResearcher(int newId, int oldId);
+    int MergeResearcher(int newId, int oldId) { return m_RecordMerge.MergeResearcher(newId, oldId); }
     // Replaces a researcher id in the [Researcher] column of every table
     // that has one (and the correspondence's researcher columns).
-    int RenumberResearcherEverywhere(int fromId, int toId);
-    int RenumberResearcher(const QString& table, int fromId, int toId);
+    int RenumberResearcherEverywhere(int fromId, int toId)
+    {
+        return m_RecordMerge.RenumberResearcherEverywhere(fromId, toId);
+    }
+    int RenumberResearcher(const QString& table, int fromId, int toId)
+    {
+        return m_RecordMerge.RenumberResearcher(table, fromId, toId);
+    }
     // The next free unknown-parent id, below every id in use: even for a
     // father, odd for a mother.
-    int GetParentRoleOrder(bool father);
+    int GetParentRoleOrder(bool father) { return m_RecordMerge.GetParentRoleOrder(father); }
     // Clear bit 0x400 of every child link's and bit 4 of every family's [Flags].
-    int ClearChildLinkFlag();
-    int ClearFamilyFlag();
+    int ClearChildLinkFlag() { return m_RecordMerge.ClearChildLinkFlag(); }
+    int ClearFamilyFlag() { return m_RecordMerge.ClearFamilyFlag(); }
 
     // --- Unknown parents of a transfer between databases (CTransferIds) ------
     void SetUnknownParentCounters(int nextFather, int nextMother)
@@ -393,21 +402,21 @@ public:
     int UpdateIndividualSummaries(int flags) override;
     // Runs the pending refresh; called before the connection closes.
     void FlushPendingChanges();
-    // The idle pass (IdleWork.cpp), for the active database only: rebuilds
+    // The idle pass (the part CIdleWork), for the active database only: rebuilds
     // the marked lists, reloads a stale event-tag cache, runs a pending
     // cleanup of notes without visible text (after asking), renews the change
     // stamps of the touched user lists and reports changed record counts, in
     // that order, each step only when its flag is set. The application calls
     // it when it becomes idle; engine errors pass to the caller.
-    void OnIdleWork();
+    void OnIdleWork() { m_IdleWork.Run(); }
     // When the event tags are stale: reloads the user-interface-language
     // cache and sends kHintEventTags.
-    void RefreshEventTagsIfStale();
+    void RefreshEventTagsIfStale() { m_IdleWork.RefreshEventTagsIfStale(); }
     // When the list counts changed: sends kHintRecordCounts.
-    void FlushCountsChanged();
+    void FlushCountsChanged() { m_IdleWork.FlushCountsChanged(); }
     // Queues a [Lists] row whose change stamp the next idle pass renews.
     void TouchList(int listId) { m_PendingChanges.TouchList(listId); }
-    void StampTouchedLists();
+    void StampTouchedLists() { m_IdleWork.StampTouchedLists(); }
     const QSet<int>& GetTouchedLists() const { return m_PendingChanges.TouchedLists(); }
     // The notes editor asks for a cleanup of notes without visible text.
     void SetEmptyNotesCleanupPending(bool pending = true) { m_PendingChanges.SetEmptyNotesCleanupPending(pending); }
@@ -434,10 +443,11 @@ public:
     // off).
     int UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item) override;
 
-    // Lookup caches (the part CLookupCaches; DocumentLookups.cpp): event tags, identifier types and flag
-    // names in the user-interface and the output language, the event
-    // templates and the name-type slots. Loaders take the row selection
-    // kCache... of LookupCaches.h; a language of 0 means the preference's.
+    // Lookup caches (the part CLookupCaches; DocumentLookups.cpp): event
+    // tags, identifier types and flag names in the user-interface and the
+    // output language, the event templates and the name-type slots. Loaders
+    // take the row selection kCache... of LookupCaches.h; a language of 0
+    // means the preference's.
     // They read only: a database opened read-only is never written.
     bool LoadEventTags(int language, int flags);
     bool LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEntry>* target = nullptr);
@@ -512,13 +522,16 @@ private:
     bool IsQuiet() const;
 
     friend class CFamilyGraph;
+    // The parts that act on the document's private state (its queues and
+    // current researcher).
+    friend class CIdleWork;
+    friend class CRecordMerge;
 
     std::unique_ptr<DbDatabase> m_pDatabase;
     std::unique_ptr<CFamilyGraph> m_pFamilyGraph;
     int m_nCurrentResearcher = -1;
     bool m_bVersionTested = false;
     bool m_bGraphBuilt = false;
-    bool m_bListCountsChanged = false;
     // Life cycle
     QString m_strPathName;
     QString m_strTemplateFile;
@@ -537,4 +550,6 @@ private:
     CPendingChanges m_PendingChanges;
     CSourceFocus m_SourceFocus;
     CLookupCaches m_LookupCaches;
+    CIdleWork m_IdleWork{*this};
+    CRecordMerge m_RecordMerge{*this};
 };
