@@ -1,5 +1,6 @@
 #include "model/ReferenceCatalogue.h"
 
+#include "model/DataItems.h"
 #include "platform/db/DbDatabase.h"
 
 #include <QHash>
@@ -8,6 +9,74 @@ namespace {
 
 constexpr auto kOwned = ReferenceOwnership::kOwned;
 constexpr auto kCleared = ReferenceOwnership::kCleared;
+
+// A condition on [Data Item Code], written at compile time from the named
+// codes. The catalogue keeps its conditions as text that lives as long as
+// the program; these do.
+struct ItemCondition {
+    char text[64] = {};
+    int length = 0;
+
+    constexpr ItemCondition& operator<<(const char* words)
+    {
+        while (*words)
+            text[length++] = *words++;
+        return *this;
+    }
+    constexpr ItemCondition& operator<<(int code)
+    {
+        char digits[12] = {};
+        int count = 0;
+        do {
+            digits[count++] = char('0' + code % 10);
+            code /= 10;
+        } while (code > 0);
+        while (count > 0)
+            text[length++] = digits[--count];
+        return *this;
+    }
+};
+
+constexpr ItemCondition ItemsIn(DataItemRange run)
+{
+    ItemCondition condition;
+    condition << "[Data Item Code] BETWEEN " << run.first << " AND " << run.last;
+    return condition;
+}
+
+constexpr ItemCondition ItemIs(int code)
+{
+    ItemCondition condition;
+    condition << "[Data Item Code] = " << code;
+    return condition;
+}
+
+// A place's own items, with the older code of its general note.
+constexpr ItemCondition PlaceItemsOrOldNote()
+{
+    ItemCondition condition;
+    condition << "[Data Item Code] IN (" << kItemPlaceRecord << ", " << kItemPlaceRecordLast << ", "
+              << kItemPlaceNoteOld << ")";
+    return condition;
+}
+static_assert(kPlaceItems.first == kItemPlaceRecord && kPlaceItems.last == kItemPlaceRecordLast,
+    "a place has two items of its own");
+
+// The citations of a place's names and of the place itself; they keep the
+// place in [Ind Ref].
+constexpr DataItemRange kPlaceAndNameItems{kPlaceNameItems.first, kPlaceItems.last};
+
+constexpr ItemCondition kIndividualCited = ItemsIn(kIndividualItems);
+constexpr ItemCondition kPersonCited = ItemsIn(kPersonItems);
+constexpr ItemCondition kFamilyCited = ItemsIn(kFamilyItems);
+constexpr ItemCondition kEventCited = ItemsIn(kEventItems);
+constexpr ItemCondition kNameCited = ItemsIn(kNameItems);
+constexpr ItemCondition kChildLinkCited = ItemsIn(kChildLinkItems);
+constexpr ItemCondition kWitnessCited = ItemsIn(kWitnessItems);
+constexpr ItemCondition kPlaceNameCited = ItemsIn(kPlaceNameItems);
+constexpr ItemCondition kPlaceCited = PlaceItemsOrOldNote();
+constexpr ItemCondition kPlaceOrNameCited = ItemsIn(kPlaceAndNameItems);
+constexpr ItemCondition kMediaCited = ItemIs(kItemMedia);
 
 // The record a reference-type letter names, in [Ref Type] columns of the
 // link tables: the letters of the record kinds and the three sub-records
@@ -46,10 +115,10 @@ QList<RecordReference> BuildCatalogue()
     QList<RecordReference> c = {
         // Individuals.
         {"Child to Family Links", "Child Ref", "Individuals", "ID", "", kOwned},
-        {"Citations", "Data Item Ref", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 2", kOwned},
-        {"Citations", "Ind Ref", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 32", kOwned},
-        {"Citations", "Ind Ref2", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 32", kCleared},
-        {"Citations", "Ind Ref3", "Individuals", "ID", "[Data Item Code] BETWEEN 0 AND 32", kCleared},
+        {"Citations", "Data Item Ref", "Individuals", "ID", kIndividualCited.text, kOwned},
+        {"Citations", "Ind Ref", "Individuals", "ID", kPersonCited.text, kOwned},
+        {"Citations", "Ind Ref2", "Individuals", "ID", kPersonCited.text, kCleared},
+        {"Citations", "Ind Ref3", "Individuals", "ID", kPersonCited.text, kCleared},
         {"Correspondence", "Correspondent", "Individuals", "ID", "[Correspondent Type] = 0", kCleared},
         {"Events", "Primary", "Individuals", "ID", "", kCleared},
         {"Events", "Spouse", "Individuals", "ID", "", kCleared},
@@ -66,31 +135,31 @@ QList<RecordReference> BuildCatalogue()
         {"Witnesses", "Ind ID", "Individuals", "ID", "", kOwned},
         // Families.
         {"Child to Family Links", "Family Ref", "Families", "ID", "", kOwned},
-        {"Citations", "Data Item Ref", "Families", "ID", "[Data Item Code] BETWEEN 12 AND 15", kOwned},
+        {"Citations", "Data Item Ref", "Families", "ID", kFamilyCited.text, kOwned},
         {"Research", "Main ID", "Families", "ID", "([Type] & 255) = 1", kOwned},
         // A person's parent family: the person is the main record.
         {"Research", "Sub ID", "Families", "ID", "[Type] = 512", kOwned},
         {"Spouse to Family Links", "Family Ref", "Families", "ID", "", kOwned},
         // Events.
         {"Child to Family Links", "Defining Event", "Events", "ID", "", kCleared},
-        {"Citations", "Data Item Ref", "Events", "ID", "[Data Item Code] BETWEEN 16 AND 30", kOwned},
-        {"Citations", "Event Ref", "Events", "ID", "[Data Item Code] BETWEEN 16 AND 30", kCleared},
+        {"Citations", "Data Item Ref", "Events", "ID", kEventCited.text, kOwned},
+        {"Citations", "Event Ref", "Events", "ID", kEventCited.text, kCleared},
         {"Events", "Alternate ID", "Events", "ID", "", kCleared},
         {"Individual Names", "Defining Event", "Events", "ID", "", kCleared},
         {"Research", "Sub ID", "Events", "ID", "[Type] = 768", kOwned},
         {"Witnesses", "Event ID", "Events", "ID", "", kOwned},
         // Names of individuals.
-        {"Citations", "Data Item Ref", "Individual Names", "ID", "[Data Item Code] BETWEEN 3 AND 5", kOwned},
+        {"Citations", "Data Item Ref", "Individual Names", "ID", kNameCited.text, kOwned},
         {"Citations", "Name Ref", "Individual Names", "ID", "", kCleared},
         {"Citations", "Name Ref2", "Individual Names", "ID", "", kCleared},
         {"Citations", "Name Ref3", "Individual Names", "ID", "", kCleared},
         {"Events", "Name Var", "Individual Names", "ID", "", kCleared},
         {"Research", "Sub ID", "Individual Names", "ID", "[Type] = 256", kOwned},
         // Child links and witnesses.
-        {"Citations", "Data Item Ref", "Child to Family Links", "ID", "[Data Item Code] BETWEEN 6 AND 11", kOwned},
-        {"Citations", "Data Item Ref", "Witnesses", "ID", "[Data Item Code] BETWEEN 31 AND 32", kOwned},
+        {"Citations", "Data Item Ref", "Child to Family Links", "ID", kChildLinkCited.text, kOwned},
+        {"Citations", "Data Item Ref", "Witnesses", "ID", kWitnessCited.text, kOwned},
         // Place names.
-        {"Citations", "Data Item Ref", "Place Names", "ID", "[Data Item Code] BETWEEN 34 AND 36", kOwned},
+        {"Citations", "Data Item Ref", "Place Names", "ID", kPlaceNameCited.text, kOwned},
         {"Contacts", "Place", "Place Names", "ID", "", kCleared},
         {"Contacts", "Local Site", "Place Names", "ID", "", kCleared},
         {"Events", "Place", "Place Names", "ID", "", kCleared},
@@ -102,8 +171,8 @@ QList<RecordReference> BuildCatalogue()
         {"Sources", "Place", "Place Names", "ID", "", kCleared},
         {"Sources", "Repository Ref", "Place Names", "ID", "[Repository Type] = 34", kCleared},
         // Places.
-        {"Citations", "Data Item Ref", "Places", "ID", "[Data Item Code] IN (37, 38, 54)", kOwned},
-        {"Citations", "Ind Ref", "Places", "ID", "[Data Item Code] BETWEEN 34 AND 38", kCleared},
+        {"Citations", "Data Item Ref", "Places", "ID", kPlaceCited.text, kOwned},
+        {"Citations", "Ind Ref", "Places", "ID", kPlaceOrNameCited.text, kCleared},
         {"Place Flags", "Place ID", "Places", "ID", "", kOwned},
         {"Place Names", "Place ID", "Places", "ID", "", kOwned},
         {"Research", "Main ID", "Places", "ID", "([Type] & 255) = 2", kOwned},
@@ -115,7 +184,7 @@ QList<RecordReference> BuildCatalogue()
         {"Sources", "Source Ref", "Sources", "ID", "", kCleared},
         {"Excerpts", "Citation Ref", "Citations", "ID", "", kOwned},
         // Media.
-        {"Citations", "Data Item Ref", "Multimedia", "ID", "[Data Item Code] = 33", kOwned},
+        {"Citations", "Data Item Ref", "Multimedia", "ID", kMediaCited.text, kOwned},
         {"Media Flags", "Media ID", "Multimedia", "ID", "", kOwned},
         {"Multimedia Link", "Multimedia Ref", "Multimedia", "ID", "", kOwned},
         // Contacts, correspondence, researchers, research, projects, lists.

@@ -112,6 +112,49 @@ TEST_F(ReferenceCatalogueTest, ReferencesToATableListOnlyItsOwnEntries)
     EXPECT_EQ(value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [Data Item Code] = 16")).toInt(), 4);
 }
 
+// The stored codes each citation reference stands for, written out as the
+// database holds them: a slip in a named run or in the text made from it
+// shows here.
+TEST_F(ReferenceCatalogueTest, CitationConditionsHoldTheStoredCodesOfEachRecord)
+{
+    struct Case {
+        const char* column;
+        const char* target;
+        const char* condition;
+    };
+    const Case cases[] = {
+        {"Data Item Ref", "Individuals", "[Data Item Code] BETWEEN 0 AND 2"},
+        {"Ind Ref", "Individuals", "[Data Item Code] BETWEEN 0 AND 32"},
+        {"Ind Ref2", "Individuals", "[Data Item Code] BETWEEN 0 AND 32"},
+        {"Ind Ref3", "Individuals", "[Data Item Code] BETWEEN 0 AND 32"},
+        {"Data Item Ref", "Individual Names", "[Data Item Code] BETWEEN 3 AND 5"},
+        {"Data Item Ref", "Child to Family Links", "[Data Item Code] BETWEEN 6 AND 11"},
+        {"Data Item Ref", "Families", "[Data Item Code] BETWEEN 12 AND 15"},
+        {"Data Item Ref", "Events", "[Data Item Code] BETWEEN 16 AND 30"},
+        {"Event Ref", "Events", "[Data Item Code] BETWEEN 16 AND 30"},
+        {"Data Item Ref", "Witnesses", "[Data Item Code] BETWEEN 31 AND 32"},
+        {"Data Item Ref", "Multimedia", "[Data Item Code] = 33"},
+        {"Data Item Ref", "Place Names", "[Data Item Code] BETWEEN 34 AND 36"},
+        {"Data Item Ref", "Places", "[Data Item Code] IN (37, 38, 54)"},
+        {"Ind Ref", "Places", "[Data Item Code] BETWEEN 34 AND 38"},
+    };
+    for (const Case& c : cases) {
+        QStringList conditions;
+        for (const RecordReference* entry : ReferencesTo(QLatin1String(c.target))) {
+            if (qstrcmp(entry->table, "Citations") == 0 && qstrcmp(entry->column, c.column) == 0)
+                conditions << QLatin1String(entry->condition);
+        }
+        EXPECT_EQ(conditions, QStringList{QLatin1String(c.condition)}) << c.column << " -> " << c.target;
+    }
+    // No other citation column names a record through a data-item code.
+    int itemConditions = 0;
+    for (const RecordReference& entry : ReferenceCatalogue()) {
+        if (QLatin1String(entry.condition).contains(QLatin1String("[Data Item Code]")))
+            ++itemConditions;
+    }
+    EXPECT_EQ(itemConditions, int(std::size(cases)));
+}
+
 class WriteFaultsTest : public ReferenceCatalogueTest
 {
 protected:
