@@ -160,6 +160,22 @@ private:
     // keys), in the order of tail.
     void CopyLinkTable(const QString& table, const std::function<bool(CTransferRow&)>& translate,
         const QString& tail = QString());
+    // Writes a family row of the source with its parents and researcher in
+    // the target's ids, and maps it.
+    void InsertFamily(CTransferTable& table, CTransferRow& row);
+    // The child and spouse links of both directions: an export takes those
+    // of each copied person, person by person; an import takes every row.
+    void CopyChildLinks();
+    void CopySpouseLinks();
+    // Visits the rows of a link table that name a person in personColumn: in
+    // an export those of each copied person in ascending id, in an import
+    // every row by [ID]. False once a visit stopped it.
+    bool ForEachPersonLink(CTransferTable& table, const QString& personColumn,
+        const std::function<bool(CTransferRow&)>& visit);
+    // Rewrites a child or spouse link to the target's ids (person, family,
+    // researcher); false, the link staying behind, when the person or the
+    // family was not copied.
+    bool TranslateFamilyLink(CTransferRow& row, const QString& personColumn);
     bool TranslateCitation(CTransferRow& row, bool forMarking);
     void CopyNotesOf(const QString& letters, bool except);
     void CopyContactLinks(bool eventLinks);

@@ -166,18 +166,10 @@ void CDatabaseTransfer::ExportFamilies()
     CTransferTable table = Table(QStringLiteral("Families"));
     for (int id : ScopedFamilies(m_pSource->FamilyGraph())) {
         if (!NextRow())
-            return;
+            break;
         CTransferRow row = table.FindSource(id);
-        if (!row.Has(kID))
-            continue;
-        row.Set(QStringLiteral("Father"), MapIndividual(row.Int(QStringLiteral("Father"))));
-        row.Set(QStringLiteral("Mother"), MapIndividual(row.Int(QStringLiteral("Mother"))));
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        const int newId = int(table.Insert(row, false));
-        m_FamilyMap.insert(id, newId);
-        if (row.Int(QStringLiteral("Alternate ID")) > 0)
-            m_FixupList.append(newId);
-        Count(table.Name());
+        if (row.Has(kID))
+            InsertFamily(table, row);
     }
     RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_FamilyMap);
 }
@@ -192,17 +184,22 @@ void CDatabaseTransfer::ImportFamilies()
     table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
         if (!NextRow())
             return false;
-        row.Set(QStringLiteral("Father"), MapIndividual(row.Int(QStringLiteral("Father"))));
-        row.Set(QStringLiteral("Mother"), MapIndividual(row.Int(QStringLiteral("Mother"))));
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        const int newId = int(table.Insert(row, false));
-        m_FamilyMap.insert(row.Int(kID), newId);
-        if (row.Int(QStringLiteral("Alternate ID")) > 0)
-            m_FixupList.append(newId);
-        Count(table.Name());
+        InsertFamily(table, row);
         return true;
     });
     RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_FamilyMap);
+}
+
+void CDatabaseTransfer::InsertFamily(CTransferTable& table, CTransferRow& row)
+{
+    row.Set(QStringLiteral("Father"), MapIndividual(row.Int(QStringLiteral("Father"))));
+    row.Set(QStringLiteral("Mother"), MapIndividual(row.Int(QStringLiteral("Mother"))));
+    row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+    const int newId = int(table.Insert(row, false));
+    m_FamilyMap.insert(row.Int(kID), newId);
+    if (row.Int(QStringLiteral("Alternate ID")) > 0)
+        m_FixupList.append(newId);
+    Count(table.Name());
 }
 
 namespace {
@@ -222,64 +219,64 @@ QList<int> MappedIndividuals(const QHash<qint32, qint32>& map)
 
 } // namespace
 
+bool CDatabaseTransfer::ForEachPersonLink(CTransferTable& table, const QString& personColumn,
+    const std::function<bool(CTransferRow&)>& visit)
+{
+    if (!IsExport())
+        return table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, visit);
+    const QString tail = QStringLiteral("WHERE [%1] = ? ORDER BY [ID]").arg(personColumn);
+    for (int person : MappedIndividuals(m_IndividualMap)) {
+        if (!table.ForEach(tail, {person}, visit))
+            return false;
+    }
+    return true;
+}
+
+bool CDatabaseTransfer::TranslateFamilyLink(CTransferRow& row, const QString& personColumn)
+{
+    // A link to a person or a family that stays behind would name an
+    // unrelated record of the target: it stays behind too.
+    const int person = Map(m_IndividualMap, row.Int(personColumn));
+    const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
+    if (person <= 0 || family <= 0)
+        return false;
+    row.Set(personColumn, person);
+    row.Set(QStringLiteral("Family Ref"), family);
+    row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+    return true;
+}
+
 void CDatabaseTransfer::ExportChildLinks()
+{
+    CopyChildLinks();
+}
+
+void CDatabaseTransfer::ImportChildLinks()
+{
+    CopyChildLinks();
+}
+
+void CDatabaseTransfer::CopyChildLinks()
 {
     m_ChildLinkMap.clear();
     m_DefiningEventRows.clear();
     if (m_bCancelled)
         return;
     StartCopier(692);
+    const QString childColumn = QStringLiteral("Child Ref");
     CTransferTable table = Table(QStringLiteral("Child to Family Links"));
-    for (int child : MappedIndividuals(m_IndividualMap)) {
-        const bool more = table.ForEach(QStringLiteral("WHERE [Child Ref] = ? ORDER BY [ID]"), {child}, [&](CTransferRow& row) {
-            if (!NextRow())
-                return false;
+    ForEachPersonLink(table, childColumn, [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        if (IsExport()) {
             const int flags = row.Int(QStringLiteral("Flags"));
             if (!(flags & kLinkPreferred) && !m_pExport->m_bAllParentLinks)
                 return true;
             if ((flags & kLinkPassedOver) && !m_pExport->m_bIncludeFlagged)
                 return true;
-            // A link to a family that stays behind would name an unrelated
-            // family of the new database: it stays behind too.
-            const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
-            if (family <= 0)
-                return true;
-            row.Set(QStringLiteral("Child Ref"), m_IndividualMap.value(child));
-            row.Set(QStringLiteral("Family Ref"), family);
-            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-            const int newId = int(table.Insert(row, false));
-            m_ChildLinkMap.insert(row.Int(kID), newId);
-            if (row.Int(QStringLiteral("Alternate ID")) > 0)
-                m_FixupList.append(newId);
-            if (row.Int(QStringLiteral("Defining Event")) > 0)
-                m_DefiningEventRows.append(newId);
-            Count(table.Name());
+        }
+        if (!TranslateFamilyLink(row, childColumn))
             return true;
-        });
-        if (!more)
-            return;
-    }
-    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_ChildLinkMap);
-}
-
-void CDatabaseTransfer::ImportChildLinks()
-{
-    m_ChildLinkMap.clear();
-    m_DefiningEventRows.clear();
-    if (m_bCancelled)
-        return;
-    StartCopier(692);
-    CTransferTable table = Table(QStringLiteral("Child to Family Links"));
-    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        const int child = Map(m_IndividualMap, row.Int(QStringLiteral("Child Ref")));
-        const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
-        if (child <= 0 || family <= 0)
-            return true;
-        row.Set(QStringLiteral("Child Ref"), child);
-        row.Set(QStringLiteral("Family Ref"), family);
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
         const int newId = int(table.Insert(row, false));
         m_ChildLinkMap.insert(row.Int(kID), newId);
         if (row.Int(QStringLiteral("Alternate ID")) > 0)
@@ -294,45 +291,26 @@ void CDatabaseTransfer::ImportChildLinks()
 
 void CDatabaseTransfer::ExportSpouseLinks()
 {
-    if (m_bCancelled)
-        return;
-    StartCopier(693);
-    CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
-    for (int spouse : MappedIndividuals(m_IndividualMap)) {
-        const bool more = table.ForEach(QStringLiteral("WHERE [Spouse Ref] = ? ORDER BY [ID]"), {spouse}, [&](CTransferRow& row) {
-            if (!NextRow())
-                return false;
-            const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
-            if (family <= 0)
-                return true;
-            row.Set(QStringLiteral("Spouse Ref"), m_IndividualMap.value(spouse));
-            row.Set(QStringLiteral("Family Ref"), family);
-            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-            table.Insert(row, false);
-            Count(table.Name());
-            return true;
-        });
-        if (!more)
-            return;
-    }
+    CopySpouseLinks();
 }
 
 void CDatabaseTransfer::ImportSpouseLinks()
 {
+    CopySpouseLinks();
+}
+
+void CDatabaseTransfer::CopySpouseLinks()
+{
     if (m_bCancelled)
         return;
     StartCopier(693);
+    const QString spouseColumn = QStringLiteral("Spouse Ref");
     CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
-    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+    ForEachPersonLink(table, spouseColumn, [&](CTransferRow& row) {
         if (!NextRow())
             return false;
-        const int spouse = Map(m_IndividualMap, row.Int(QStringLiteral("Spouse Ref")));
-        const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
-        if (spouse <= 0 || family <= 0)
+        if (!TranslateFamilyLink(row, spouseColumn))
             return true;
-        row.Set(QStringLiteral("Spouse Ref"), spouse);
-        row.Set(QStringLiteral("Family Ref"), family);
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
         table.Insert(row, false);
         Count(table.Name());
         return true;
