@@ -1,11 +1,15 @@
 #include "database/PickerFilters.h"
 
+#include "foundation/Calendars.h"
 #include "foundation/NumberCondition.h"
 #include "foundation/Phonetic.h"
+#include "foundation/SortDate.h"
 #include "foundation/TextFolding.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbDateTime.h"
 #include "platform/db/LikePattern.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -86,6 +90,27 @@ QList<int> FindContactGroups(DbDatabase& db, const ContactGroupFilter& filter)
     return ids;
 }
 
+namespace {
+
+// Per place, the records that refer to any of its names: events and
+// sources by place, sources kept at a repository place, contacts by local
+// site and by place, searches by repository and place research targets.
+QHash<int, int> PlaceUses(DbDatabase& db)
+{
+    return CountsBy(db, QStringLiteral(
+        "SELECT n.[Place ID], count(*) FROM [Place Names] n JOIN ("
+        " SELECT [Place] AS ref FROM [Events] WHERE [Place] > 0"
+        " UNION ALL SELECT [Place] FROM [Sources] WHERE [Place] > 0"
+        " UNION ALL SELECT [Repository Ref] FROM [Sources] WHERE [Repository Type] = 34 AND [Repository Ref] > 0"
+        " UNION ALL SELECT [Local Site] FROM [Contacts] WHERE [Local Site] > 0"
+        " UNION ALL SELECT [Place] FROM [Contacts] WHERE [Place] > 0"
+        " UNION ALL SELECT [Repository ID] FROM [Searches] WHERE [Repository ID] > 0"
+        " UNION ALL SELECT [Main ID] FROM [Research] WHERE [Type] IN (1, 257) AND [Main ID] > 0"
+        ") r ON r.ref = n.[ID] GROUP BY n.[Place ID]"));
+}
+
+} // namespace
+
 QString PlaceFullName(DbDatabase& db, int nameId)
 {
     QStringList parts;
@@ -105,7 +130,7 @@ QString PlaceFullName(DbDatabase& db, int nameId)
 
 QList<int> FindPlaceNames(DbDatabase& db, const PlaceNameFilter& filter)
 {
-    QString sql = QStringLiteral("SELECT n.[ID], n.[Place ID], n.[Level], n.[Parent ID], p.[Type]"
+    QString sql = QStringLiteral("SELECT n.[ID], n.[Place ID], n.[Level], n.[Parent ID], p.[Type], n.[Change Date]"
                                  " FROM [Place Names] n LEFT JOIN [Places] p ON p.[ID] = n.[Place ID] WHERE 1");
     QVariantList params;
     const QString head = filter.nameText.section(QLatin1Char(','), 0, 0).trimmed();
@@ -150,10 +175,22 @@ QList<int> FindPlaceNames(DbDatabase& db, const PlaceNameFilter& filter)
         : CountsBy(db, QStringLiteral("SELECT parent.[Place ID], count(DISTINCT child.[Place ID]) FROM [Place Names] child"
                                       " JOIN [Place Names] parent ON parent.[ID] = child.[Parent ID]"
                                       " GROUP BY parent.[Place ID]"));
+    const QString usesCondition = filter.usesCount.trimmed();
+    const QHash<int, int> uses = usesCondition.isEmpty() ? QHash<int, int>() : PlaceUses(db);
     QList<int> ids;
     for (const QVariantList& row : db.Query(sql, params)) {
         const int nameId = row.value(0).toInt();
         const int placeId = row.value(1).toInt();
+        if (!usesCondition.isEmpty() && !MatchNumberCondition(uses.value(placeId), usesCondition))
+            continue;
+        if (filter.changedDate != 0) {
+            const QVariant changed = row.value(5);
+            if (changed.isNull())
+                continue;
+            const int sortDate = SortDateFromDateTime(DbDateTime(changed.toDouble()).ToDateTime());
+            if (!DateRangesOverlap(sortDate, QString(), filter.changedDate, filter.changedText))
+                continue;
+        }
         if (!namesCondition.isEmpty() && !MatchNumberCondition(names.value(placeId), namesCondition))
             continue;
         if (!subCondition.isEmpty() && !MatchNumberCondition(subPlaces.value(placeId), subCondition))
@@ -182,31 +219,142 @@ QList<int> FindPlaceNames(DbDatabase& db, const PlaceNameFilter& filter)
     return ids;
 }
 
+namespace {
+
+// The columns a media search compares, by field choice.
+const char* const kMediaFieldColumns[] = {"[Name]", "[File Name]", "[Title]", "", "[Description]", "[Location]"};
+
+// The media linked to records of one type (every record when ref < 1).
+QString DirectLinks(const QString& type, int ref)
+{
+    return QStringLiteral("SELECT [Multimedia Ref] FROM [Multimedia Link] WHERE [Ref Type] = '%1'%2")
+        .arg(type, ref >= 1 ? QStringLiteral(" AND [Ref] = %1").arg(ref) : QString());
+}
+
+// The media linked to the families of which the individual is a parent.
+QString FamilyLinks(int individual)
+{
+    return QStringLiteral("SELECT l.[Multimedia Ref] FROM [Multimedia Link] l%1 WHERE l.[Ref Type] = 'F'%2")
+        .arg(individual >= 1 ? QStringLiteral(" JOIN [Families] f ON f.[ID] = l.[Ref]") : QString(),
+             individual >= 1 ? QStringLiteral(" AND (f.[Father] = %1 OR f.[Mother] = %1)").arg(individual) : QString());
+}
+
+// The media linked to the events in which the individual takes part.
+QString EventLinks(int individual)
+{
+    return QStringLiteral("SELECT l.[Multimedia Ref] FROM [Multimedia Link] l%1 WHERE l.[Ref Type] = 'E'%2")
+        .arg(individual >= 1 ? QStringLiteral(" JOIN [Events] e ON e.[ID] = l.[Ref]") : QString(),
+             individual >= 1
+                 ? QStringLiteral(" AND (e.[Primary] = %1 OR e.[Spouse] = %1 OR e.[Other] = %1)").arg(individual)
+                 : QString());
+}
+
+// The ids of the media the linked-record condition admits.
+QSet<int> LinkedMedia(DbDatabase& db, int kind, int id)
+{
+    QStringList parts;
+    switch (kind) {
+    case 1: parts << DirectLinks(QStringLiteral("I"), id) << FamilyLinks(id) << EventLinks(id); break;
+    case 2: parts << DirectLinks(QStringLiteral("I"), id); break;
+    case 3: parts << FamilyLinks(id); break;
+    case 4: parts << EventLinks(id); break;
+    case 5: parts << DirectLinks(QStringLiteral("F"), id); break;
+    case 6: parts << DirectLinks(QStringLiteral("E"), id); break;
+    case 7: parts << DirectLinks(QStringLiteral("P"), id); break;
+    case 8: parts << DirectLinks(QStringLiteral("S"), id); break;
+    case 9: parts << DirectLinks(QStringLiteral("R"), id); break;
+    default: break;
+    }
+    QSet<int> ids;
+    if (!parts.isEmpty()) {
+        for (const QVariantList& row : db.Query(parts.join(QStringLiteral(" UNION "))))
+            ids.insert(row.value(0).toInt());
+    }
+    return ids;
+}
+
+// The caption note against a typed text: compared with case; a trailing
+// "*" is dropped, a leading "*" lets the rest stand anywhere.
+bool NoteMatches(const QString& note, QString typed)
+{
+    if (typed.endsWith(QLatin1Char('*')))
+        typed.chop(1);
+    if (typed.startsWith(QLatin1Char('*')))
+        return note.contains(typed.mid(1));
+    return note.startsWith(typed);
+}
+
+} // namespace
+
 QList<int> FindMedia(DbDatabase& db, const MediaFilter& filter)
 {
-    QString sql = QStringLiteral("SELECT [ID] FROM [Multimedia] WHERE 1");
+    QString sql = QStringLiteral("SELECT [ID], [File Name], [Media Type] FROM [Multimedia] WHERE 1");
     QVariantList params;
+    const int field = qBound(0, filter.field, 5);
     if (!filter.idText.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND [ID] = ?");
         params.append(TypedId(filter.idText));
-    } else if (!filter.nameText.isEmpty()) {
-        sql += (filter.field == 1 ? QStringLiteral(" AND substr([Title], 1, 100) LIKE ?") : QStringLiteral(" AND [Name] LIKE ?"))
+    } else if (!filter.nameText.isEmpty() && field != 3) {
+        sql += (field == 0 ? QStringLiteral(" AND [Name] LIKE ?")
+                           : QStringLiteral(" AND substr(%1, 1, 100) LIKE ?").arg(QLatin1String(kMediaFieldColumns[field])))
             + QString::fromLatin1(kLikeEscapeClause);
         params.append(PrefixPattern(filter.nameText));
     }
-    if (filter.mediaType >= 0) {
-        sql += QStringLiteral(" AND [Media Type] = ?");
-        params.append(filter.mediaType);
+    const struct
+    {
+        int value;
+        const char* column;
+    } choices[] = {{filter.mediaType, "[Media Type]"}, {filter.setting, "[Setting]"}, {filter.subject, "[Subject]"}};
+    for (const auto& choice : choices) {
+        if (choice.value >= 0) {
+            sql += QStringLiteral(" AND COALESCE(%1, 0) = ?").arg(QLatin1String(choice.column));
+            params.append(choice.value);
+        }
     }
-    sql += QStringLiteral(" ORDER BY [ID]");
+    const QString direction = filter.descending ? QStringLiteral(" DESC") : QString();
+    switch (filter.sortColumn) {
+    case 1: sql += QStringLiteral(" ORDER BY [Media Type]%1, [ID]%1").arg(direction); break;
+    case 2: sql += QStringLiteral(" ORDER BY [Change Date]%1, [ID]%1").arg(direction); break;
+    case 3:
+        if (field != 3) {
+            sql += QStringLiteral(" ORDER BY %1%2, [ID]%2").arg(QLatin1String(kMediaFieldColumns[field]), direction);
+            break;
+        }
+        [[fallthrough]];
+    default: sql += QStringLiteral(" ORDER BY [ID]") + direction; break;
+    }
     const QString condition = filter.linksCount.trimmed();
     const QHash<int, int> links = condition.isEmpty()
         ? QHash<int, int>()
         : CountsBy(db, QStringLiteral("SELECT [Multimedia Ref], count(*) FROM [Multimedia Link] GROUP BY [Multimedia Ref]"));
+    const QSet<int> linked = filter.linkedKind > 0 ? LinkedMedia(db, filter.linkedKind, filter.linkedId) : QSet<int>();
+    const bool byNote = field == 3 && !filter.nameText.isEmpty() && filter.idText.trimmed().isEmpty();
     QList<int> ids;
-    for (int id : Ids(db.Query(sql, params))) {
+    for (const QVariantList& row : db.Query(sql, params)) {
+        const int id = row.value(0).toInt();
         if (!condition.isEmpty() && !MatchNumberCondition(links.value(id), condition))
             continue;
+        if (filter.linkedKind > 0 && !linked.contains(id))
+            continue;
+        if (filter.missingFiles) {
+            const QString fileName = row.value(1).toString();
+            if (!fileName.isEmpty()) {
+                if (row.value(2).toInt() == 4)
+                    continue;
+                const QFileInfo file(filter.resolvePath ? filter.resolvePath(fileName) : fileName);
+                if (file.exists() && !file.isDir())
+                    continue;
+            }
+        }
+        if (byNote) {
+            QStringList parts;
+            for (const QVariantList& note : db.Query(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'M'"
+                                                                     " AND [Ref] = ? AND [Note Type] = 'C' ORDER BY [ID]"),
+                     {id}))
+                parts << note.value(0).toString();
+            if (!NoteMatches(parts.join(QStringLiteral("\\line ")), filter.nameText))
+                continue;
+        }
         if (!filter.flags.isEmpty()
             && !HasEveryFlag(db, QStringLiteral("Media Flags"), QStringLiteral("Media ID"), id, filter.flags))
             continue;
@@ -224,6 +372,14 @@ bool InWindow(int value, int from, int to)
     if (value == 0)
         return false;
     return (from == 0 || value >= from) && (to == 0 || value <= to);
+}
+
+// A person's date (no date: 0) against a typed date's window.
+bool OverlapsTyped(int value, int typedDate, const QString& typedText)
+{
+    if (typedDate == 0)
+        return true;
+    return value != 0 && DateRangesOverlap(value, QString(), typedDate, typedText);
 }
 
 bool SexPasses(const IndividualFilter& filter, const QString& sex)
@@ -322,6 +478,8 @@ QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& f
             continue;
         if (!InWindow(person.value(0).toInt(), filter.birthFrom, filter.birthTo)
             || !InWindow(person.value(1).toInt(), filter.deathFrom, filter.deathTo)
+            || !OverlapsTyped(person.value(0).toInt(), filter.birthDate, filter.birthText)
+            || !OverlapsTyped(person.value(1).toInt(), filter.deathDate, filter.deathText)
             || !SexPasses(filter, person.value(2).toString()))
             continue;
         if (filter.partnersOf != 0 && !partners.contains(match.individual))
@@ -341,4 +499,22 @@ QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& f
         result.append(match);
     }
     return result;
+}
+
+QList<QVariantList> QueryForIds(DbDatabase& db, const QString& sql, const QList<int>& ids)
+{
+    // SQLite binds at most a few hundred parameters safely on every build.
+    constexpr qsizetype kChunk = 400;
+    QList<QVariantList> rows;
+    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+        const qsizetype count = qMin(kChunk, ids.size() - start);
+        QVariantList params;
+        params.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            params.append(ids[start + i]);
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(count - 1);
+        rows += db.Query(sql.arg(marks), params);
+    }
+    return rows;
 }

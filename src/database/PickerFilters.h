@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
 
 class DbDatabase;
 
@@ -39,6 +42,9 @@ struct PlaceNameFilter
     int withinId = 0;      // only names below this name
     QString namesCount;    // number conditions on the place
     QString subPlacesCount;
+    QString usesCount;     // records that refer to any name of the place
+    int changedDate = 0;   // a typed date or range: the name's change date
+    QString changedText;   // must lie in its window
     QList<int> flags;      // the place carries every one
     bool sortByName = false;
     bool descending = false;
@@ -53,11 +59,30 @@ QString PlaceFullName(DbDatabase& db, int nameId);
 struct MediaFilter
 {
     QString idText;
-    QString nameText;   // a prefix of the field chosen
-    int field = 0;      // 0 [Name], 1 [Title] (its first 100 characters)
+    QString nameText;   // a prefix of the field chosen (its first 100
+                        // characters); for notes a text the caption note
+                        // begins with, or holds anywhere behind a leading "*"
+    int field = 0;      // 0 [Name], 1 [File Name], 2 [Title], 3 the caption
+                        // note, 4 [Description], 5 [Location]
     int mediaType = -1; // -1 any
     QList<int> flags;   // the media record carries every one
     QString linksCount; // a number condition on the record's links
+    int setting = -1;   // -1 any
+    int subject = -1;
+    // The record the media must be linked to: kind 1 an individual with his
+    // families and events, 2 the individual, 3 his families, 4 his events,
+    // 5 a family, 6 an event, 7 a place, 8 a source, 9 a research record;
+    // 0 none. An id below 1 takes every record of the kind's type.
+    int linkedKind = 0;
+    int linkedId = 0;
+    // Only media whose file cannot be found (or names a folder); records of
+    // type 4 with a file name never pass. resolvePath finds a stored file
+    // name on disk.
+    bool missingFiles = false;
+    std::function<QString(const QString&)> resolvePath;
+    // The order: 0 ID, 1 type, 2 change date, 3 the field chosen.
+    int sortColumn = 0;
+    bool descending = false;
 };
 QList<int> FindMedia(DbDatabase& db, const MediaFilter& filter);
 
@@ -72,6 +97,10 @@ struct IndividualFilter
     bool ignoreDiacritics = false; // compare the accent-free search forms
     int birthFrom = 0, birthTo = 0; // sort-date window of [From Date]; 0: open
     int deathFrom = 0, deathTo = 0; // of [To Date]
+    // A typed date or range (sort date and stored text): the person's date
+    // window must overlap its window. 0: no condition.
+    int birthDate = 0, deathDate = 0;
+    QString birthText, deathText;
     bool female = false, male = false, unknown = false, other = false;
     QString parentFamilies;  // number conditions
     QString spouseFamilies;
@@ -89,3 +118,8 @@ struct IndividualMatch
     }
 };
 QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& filter);
+
+// The rows of a query over a list of ids: sql holds "IN (%1)", which is
+// filled with bound placeholders chunk by chunk, so that any number of ids
+// can be asked; the rows come chunk after chunk.
+QList<QVariantList> QueryForIds(DbDatabase& db, const QString& sql, const QList<int>& ids);

@@ -21,6 +21,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
+#include "ui/IndividualPickService.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
 #include "ui/RichMessageService.h"
@@ -204,6 +205,8 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     QApplication::setWindowIcon(ProgramIcon());
     // Messages go through the program's own dialog from here on.
     AppServices::installMessageService(std::make_unique<RichMessageService>());
+    // Names the core cannot resolve alone are chosen in the picker.
+    InstallIndividualPicker(std::make_unique<CIndividualPickService>());
     if (!LoadUiLanguage())
         return false;
     SetStringLoaderHook([](int id) { return ResString(id); });

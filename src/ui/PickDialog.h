@@ -144,7 +144,7 @@ public:
     void SetListCount();
     void UpdatePreview();
     // The list's notifications (open, current row changed).
-    void OnListNotify(const ListNotification& note);
+    virtual void OnListNotify(const ListNotification& note);
     // The requery timer's expiry: reads the controls, empties the id filter
     // and queries.
     void OnRequeryTimer();
@@ -185,6 +185,9 @@ public:
     void reject() override;
 
 protected:
+    // The row that shows the chosen id; -1 when none does. Variants whose
+    // rows are not the chosen records answer their own.
+    virtual int FindChosenRow() const;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -192,7 +195,6 @@ protected:
 
 private:
     void BuildControls(const Controls& controls);
-    int FindChosenRow() const;
     void SaveSize();
     void RestoreSize();
 

@@ -1,5 +1,8 @@
 #include "model/FamilyDbFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "database/PickerFilters.h"
 #include "foundation/Phonetic.h"
 #include "foundation/TextFolding.h"
@@ -139,6 +142,11 @@ TEST_F(PickerFiltersTest, PlaceNameFilters)
 
 TEST_F(PickerFiltersTest, MediaFilters)
 {
+    auto filter = [](auto&& change) {
+        MediaFilter f;
+        change(f);
+        return f;
+    };
     struct Case
     {
         const char* what;
@@ -146,12 +154,71 @@ TEST_F(PickerFiltersTest, MediaFilters)
         QList<int> ids;
     } cases[] = {
         {"all", {}, {1, 2, 3}},
-        {"name prefix, underscore literal", {QString(), QStringLiteral("census_"), 0, -1, {}, QString()}, {2}},
-        {"title prefix", {QString(), QStringLiteral("census"), 1, -1, {}, QString()}, {2, 3}},
-        {"type", {QString(), QString(), 0, 2, {}, QString()}, {3}},
-        {"flags", {QString(), QString(), 0, -1, {4}, QString()}, {2}},
-        {"links", {QString(), QString(), 0, -1, {}, QStringLiteral("0")}, {1}},
-        {"id", {QStringLiteral("2"), QString(), 0, -1, {}, QString()}, {2}},
+        {"name prefix, underscore literal", filter([](MediaFilter& f) { f.nameText = QStringLiteral("census_"); }), {2}},
+        {"title prefix", filter([](MediaFilter& f) { f.nameText = QStringLiteral("census"); f.field = 2; }), {2, 3}},
+        {"type", filter([](MediaFilter& f) { f.mediaType = 2; }), {3}},
+        {"flags", filter([](MediaFilter& f) { f.flags = {4}; }), {2}},
+        {"links", filter([](MediaFilter& f) { f.linksCount = QStringLiteral("0"); }), {1}},
+        {"id", filter([](MediaFilter& f) { f.idText = QStringLiteral("2"); }), {2}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindMedia(*db, c.filter), c.ids) << c.what;
+}
+
+TEST_F(PickerFiltersTest, MediaFiltersByFieldLinkAndFile)
+{
+    // Files: 1 names a file that exists, 2 one that does not, 3 a folder;
+    // 4 is of type 4 with a missing file, 5 has no file name.
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    QFile present(files.filePath(QStringLiteral("wedding.jpg")));
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    present.write("x");
+    present.close();
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [File Name] = 'wedding.jpg', [Setting] = 2, [Location] = 'Kent',"
+                               " [Description] = 'Church door' WHERE [ID] = 1"));
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [File Name] = 'gone/census.png', [Subject] = 3 WHERE [ID] = 2"));
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [File Name] = '.' WHERE [ID] = 3"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type], [File Name]) VALUES (4, 'link', 4, 'gone.htm'),"
+                               " (5, 'blank', 1, NULL)"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES"
+                               " ('M', 1, 'C', 'Bride and groom'), ('M', 2, 'C', 'The bride''s street'), ('M', 3, 'G', 'bride')"));
+    // Individual 1 is the father of family 7 and primary in event 8.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father]) VALUES (7, 1)"));
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Primary]) VALUES (8, 1)"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('F', 7, 4), ('E', 8, 5),"
+                               " ('P', 3, 1)"));
+    auto filter = [](auto&& change) {
+        MediaFilter f;
+        change(f);
+        return f;
+    };
+    const QString folder = files.path();
+    struct Case
+    {
+        const char* what;
+        MediaFilter filter;
+        QList<int> ids;
+    } cases[] = {
+        {"file name prefix", filter([](MediaFilter& f) { f.field = 1; f.nameText = QStringLiteral("gone"); }), {2, 4}},
+        {"description prefix", filter([](MediaFilter& f) { f.field = 4; f.nameText = QStringLiteral("church"); }), {1}},
+        {"location prefix", filter([](MediaFilter& f) { f.field = 5; f.nameText = QStringLiteral("Ke"); }), {1}},
+        {"note begins with, with case", filter([](MediaFilter& f) { f.field = 3; f.nameText = QStringLiteral("Bride"); }), {1}},
+        {"note holds the word", filter([](MediaFilter& f) { f.field = 3; f.nameText = QStringLiteral("*bride*"); }), {2}},
+        {"only caption notes", filter([](MediaFilter& f) { f.field = 3; f.nameText = QStringLiteral("bride"); }), {}},
+        {"setting", filter([](MediaFilter& f) { f.setting = 2; }), {1}},
+        {"subject", filter([](MediaFilter& f) { f.subject = 3; }), {2}},
+        {"individual with his families and events", filter([](MediaFilter& f) { f.linkedKind = 1; f.linkedId = 1; }), {2, 3, 4, 5}},
+        {"the individual only", filter([](MediaFilter& f) { f.linkedKind = 2; f.linkedId = 1; }), {2, 3}},
+        {"his families", filter([](MediaFilter& f) { f.linkedKind = 3; f.linkedId = 1; }), {4}},
+        {"his events", filter([](MediaFilter& f) { f.linkedKind = 4; f.linkedId = 1; }), {5}},
+        {"someone else's", filter([](MediaFilter& f) { f.linkedKind = 1; f.linkedId = 2; }), {2}},
+        {"any place", filter([](MediaFilter& f) { f.linkedKind = 7; }), {1}},
+        {"missing files", filter([&](MediaFilter& f) {
+             f.missingFiles = true;
+             f.resolvePath = [&](const QString& name) { return folder + QLatin1Char('/') + name; };
+         }), {2, 3, 5}},
+        {"sorted by type, descending", filter([](MediaFilter& f) { f.sortColumn = 1; f.descending = true; }), {4, 3, 5, 2, 1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindMedia(*db, c.filter), c.ids) << c.what;
