@@ -1,4 +1,5 @@
 #include "model/ContactsSet.h"
+#include "model/PlacesNamesSet.h"
 
 CContactsSet::CContactsSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -26,4 +27,24 @@ void CContactsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Web Link]"), m_WebLink);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+QString CContactsSet::FormatAddress(int flags, const QString& separator)
+{
+    QStringList parts;
+    if (flags & kAddressLines)
+        parts << m_Address1.trimmed() << m_Address2.trimmed();
+    if (flags & kCityLine) {
+        QString city;
+        if (m_Place > 0) {
+            CPlacesNamesSet names(GetDatabase());
+            city = names.GetFullName(m_Place, -1, 0);
+        }
+        const QString postal = m_ZipPostalCode.trimmed();
+        parts << (city.isEmpty() || postal.isEmpty() ? city + postal : city + QLatin1Char(' ') + postal);
+    }
+    if (flags & kTelephone)
+        parts << m_Telephone.trimmed();
+    parts.removeAll(QString());
+    return parts.join(separator);
 }

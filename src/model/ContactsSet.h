@@ -15,6 +15,13 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // Parts of FormatAddress.
+    enum : int { kAddressLines = 0x2, kCityLine = 0x4, kTelephone = 0x8 };
+    // The current contact's address from the parts the flags choose (the
+    // city line is the place's full name and the postal code), the non-empty
+    // parts joined by the separator.
+    QString FormatAddress(int flags, const QString& separator);
+
     bool m_Group = false; // [Group]
     qint32 m_LocalSite = 0; // [Local Site]
     QString m_Address1; // [Address 1]
