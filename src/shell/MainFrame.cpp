@@ -200,6 +200,9 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The commands follow the window list; they go before the windows and
+    // the actions they reach are taken down.
+    delete CMainFrameCommands::of(this);
     if (current() == this)
         current() = nullptr;
 }

@@ -223,6 +223,12 @@ void CMainFrameCommands::InstallMenus()
     RebuildFavoritesMenu();
 }
 
+CMainFrameCommands::~CMainFrameCommands()
+{
+    // Nobody finds the commands once they are gone.
+    m_frame.setProperty(kFrameProperty, QVariant());
+}
+
 CMainFrameCommands* CMainFrameCommands::of(const CMainFrame* frame)
 {
     return frame ? qobject_cast<CMainFrameCommands*>(frame->property(kFrameProperty).value<QObject*>()) : nullptr;

@@ -33,6 +33,7 @@ public:
     enum : int { kTileNone = 0, kTileColumns = 1, kTileRows = 2 };
 
     explicit CMainFrameCommands(CMainFrame& frame);
+    ~CMainFrameCommands() override;
 
     // The commands of the main window that has them; none before one exists.
     static CMainFrameCommands* of(const CMainFrame* frame);
