@@ -119,8 +119,12 @@ QList<QVariantList> IndividualRows()
         QStringLiteral("SELECT [ID], [Name], [Sex] FROM [Individuals] ORDER BY [ID]"));
 }
 
+// The list stands on a shown page, as a page's list does when it is
+// filled for the record it shows.
 void AddIndividualColumns(CMyListCtrl& list)
 {
+    list.resize(600, 500);
+    list.show();
     list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 60);
     list.InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, QStringLiteral("Name"), 250);
     list.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("Male"), 40);
@@ -135,7 +139,6 @@ QString MaleText(const QVariantList& row)
 void FinishAndPaint(benchmark::State& state, CMyListCtrl& list)
 {
     list.AddNewRow(0, false);
-    list.resize(600, 500);
     Paint(list);
     if (list.GetItemCount() != kIndividuals + 1)
         state.SkipWithError("not every individual listed");
@@ -169,7 +172,7 @@ void BM_ReportListBulkFirstPaint(benchmark::State& state)
         items.reserve(rows.size());
         for (const QVariantList& row : rows)
             items.append({row[0].toInt(), {row[0].toString(), row[1].toString(), MaleText(row)}});
-        list.InsertItems(-1, items);
+        list.InsertItems(-1, std::move(items));
         FinishAndPaint(state, list);
     }
 }

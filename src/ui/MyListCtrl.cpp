@@ -274,30 +274,43 @@ int CMyListCtrl::GetItemCount() const
 
 int CMyListCtrl::InsertItem(int row, const QString& text, int value)
 {
-    return InsertItems(row, {ItemRow {value, {text}}});
+    std::vector<Row> made(1);
+    made[0].value = value;
+    made[0].texts.append(text);
+    return InsertRows(row, std::move(made));
 }
 
-int CMyListCtrl::InsertItems(int row, const QList<ItemRow>& rows)
+int CMyListCtrl::InsertItems(int row, QList<ItemRow> rows)
 {
-    if (m_provider || rows.isEmpty())
-        return -1;
-    const int at = (row < 0 || row > GetItemCount()) ? GetItemCount() : row;
-    const int count = int(rows.size());
     std::vector<Row> made(rows.size());
-    for (int i = 0; i < count; ++i) {
-        const ItemRow& given = rows[i];
-        Row& target = made[i];
-        target.value = given.value;
-        target.texts.reserve(qMax(1, GetColumnCount()));
-        for (int column = 0; column < GetColumnCount(); ++column) {
-            if (column >= given.texts.size())
-                target.texts.append(m_columns[column].defaultText);
-            else
-                target.texts.append(column == 0 ? given.texts[column].left(250) : given.texts[column]);
-        }
-        if (GetColumnCount() == 0)
-            target.texts.append(given.texts.value(0));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        made[i].value = rows[i].value;
+        made[i].texts = std::move(rows[i].texts);
     }
+    return InsertRows(row, std::move(made));
+}
+
+int CMyListCtrl::InsertRows(int row, std::vector<Row>&& made)
+{
+    if (m_provider || made.empty())
+        return -1;
+    // One text per column: column 0 at most 250 characters, missing ones
+    // the columns' default texts.
+    const int columns = GetColumnCount();
+    for (Row& target : made) {
+        if (columns == 0) {
+            target.texts.resize(qMin<qsizetype>(target.texts.size(), 1));
+            continue;
+        }
+        if (target.texts.size() > columns)
+            target.texts.resize(columns);
+        for (int column = int(target.texts.size()); column < columns; ++column)
+            target.texts.append(m_columns[column].defaultText);
+        if (target.texts[0].size() > 250)
+            target.texts[0].truncate(250);
+    }
+    const int at = (row < 0 || row > GetItemCount()) ? GetItemCount() : row;
+    const int count = int(made.size());
     m_model->beginInsert(at, count);
     m_rows.insert(m_rows.begin() + at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     if (!m_selectedRows.isEmpty()) {

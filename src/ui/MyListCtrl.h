@@ -147,9 +147,10 @@ public:
     };
     // Inserts many rows at once (at the end for a row past it), as one
     // change of the list: a page that lists thousands of records pays for
-    // one layout, not one per row. The index of the first row inserted;
-    // -1 for an owner-data list or no rows.
-    int InsertItems(int row, const QList<ItemRow>& rows);
+    // one layout, not one per row, and the texts are moved in, not copied.
+    // The index of the first row inserted; -1 for an owner-data list or no
+    // rows.
+    int InsertItems(int row, QList<ItemRow> rows);
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     int GetRowData(int row) const;
@@ -381,6 +382,8 @@ private:
     void RefreshAll();
     bool EditingLocked() const;
     void ApplyHeaderWidth(int column);
+    // Gives each row one text per column and inserts them as one change.
+    int InsertRows(int row, std::vector<Row>&& made);
     void CommitValue(int row, int column, const QString& text);
     void HandleTextEditorNotify(int code);
     void StartEditingByKey(QKeyEvent* event);
