@@ -185,10 +185,7 @@ CMemorySet* CTamrixDoc::GetMemorySet(int code)
 CMemorySet* CTamrixDoc::ShowIdList(int recordType, const QList<int>& ids)
 {
     CMemorySet* list = GetMemorySet(ResultListOfRecordType(recordType));
-    list->SetRowCount(int(ids.size()));
-    for (int i = 0; i < ids.size(); ++i)
-        list->SetRow(i + 1, ids.at(i), QString(), QString(), QString());
-    list->m_UpdateOptions &= ~CMemorySet::kNamesLoaded;
+    list->SetIDs(ids);
     return list;
 }
 

@@ -262,6 +262,13 @@ public:
     // Puts the ids into the result list of the record type, row i holding the
     // i-th id with empty texts; the list for the browser to show.
     CMemorySet* ShowIdList(int recordType, const QList<int>& ids);
+    // A record view's browse list, copied into the document's browse list of
+    // the view's kind (one row per id, empty texts) for the browser to show;
+    // an empty list empties it. Sends browseListChanged with the list code.
+    void SetBrowseListSet(int viewKind, const QList<int>& ids);
+    void FillBrowseListSet(int viewKind, const QList<int>& ids) { SetBrowseListSet(viewKind, ids); }
+    // The browse-list code (51 to 63) of a view kind.
+    static int BrowseListCodeOfViewKind(int viewKind);
     // Tests (mode 4), sets (mode 1) or clears one flag of a record: kinds 6
     // individual flags, 8 place flags, 11 media flags, 18 event-tag
     // categories; 0 for any other kind.
@@ -506,6 +513,8 @@ signals:
     // An individual was collected under the source focus: the open
     // individuals view appends it to its browse list.
     void individualCollected(int individualId);
+    // A record view stored or cleared its browse list (code 51 to 63).
+    void browseListChanged(int code);
 
 private:
     // The connection for path (exclusive; read-only with "Editing" 1), or

@@ -340,6 +340,17 @@ void CMemorySet::SetRow(int n, int id, const QString& name, const QString& surna
     m_bOrdered = false;
 }
 
+void CMemorySet::SetIDs(const QList<int>& ids)
+{
+    m_Rows.clear();
+    m_Rows.resize(ids.size());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        m_Rows[i].id = ids.at(i);
+    m_bOrdered = false;
+    m_UpdateOptions &= ~kNamesLoaded;
+    MoveToRow(1);
+}
+
 void CMemorySet::CopyFrom(CIDNameSet* source)
 {
     m_bOrdered = false;

@@ -108,6 +108,9 @@ public:
     // Rows allocated beyond the need when SetRow grows the list; 0 lets the
     // list grow by an eighth (4 to 1024 rows).
     void SetGrowthMargin(int rows) { m_nGrowBy = rows > 0 ? rows : 0; }
+    // One row per id, in order, with empty texts; the names are to be read
+    // again (kNamesLoaded cleared). Moves to row 1.
+    void SetIDs(const QList<int>& ids);
     // The rows of another recordset: a memory set's one for one, any other's
     // [ID], name, second and third text from its first row to its end. No
     // recordset: no rows and no current row. Moves to row 1.

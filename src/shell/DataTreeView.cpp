@@ -116,6 +116,7 @@ CDataTreeView::CDataTreeView(CTamrixDoc& document, QWidget* parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setAutoScroll(true); // dragging past the top or bottom scrolls
     m_clipboard.SetReservedNames({ResString(kStrQueryResults), ResString(kStrProblems)});
+    connect(&document, &CTamrixDoc::browseListChanged, this, &CDataTreeView::RefreshBrowseListItem);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
@@ -546,6 +547,28 @@ void CDataTreeView::CommitPendingDelete()
 {
     if (m_clipboard.PendingCode() != 0 && m_clipboard.CommitPendingDelete())
         RebuildLists();
+}
+
+void CDataTreeView::RefreshBrowseListItem(int code)
+{
+    if (!m_built || RefTypeGroup(code) != kGroupBrowse)
+        return;
+    QTreeWidgetItem* group = FindItemByCode(kCodeBrowseLists);
+    if (!group)
+        return;
+    const int count = CategoryMemberCount(m_document, code);
+    QTreeWidgetItem* item = FindItemByCode(code);
+    if (count <= 0) {
+        delete item; // a selected item hands the selection on
+        return;
+    }
+    if (!item)
+        item = AddItem(group, code, NameOfFixedCode(code), count);
+    else
+        SetItemCount(item, count);
+    group->setExpanded(true);
+    if (item == currentItem())
+        emit categorySelected(code);
 }
 
 void CDataTreeView::AfterListChange(int selectCode)

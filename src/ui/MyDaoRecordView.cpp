@@ -12,6 +12,7 @@
 #include "ui/MyPage.h"
 #include "ui/MyRichEditCtrl.h"
 #include "ui/MySheet.h"
+#include "ui/PickDialog.h"
 #include "ui/RecordViewCitations.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/ViewButton.h"
@@ -731,11 +732,77 @@ void CMyDaoRecordView::ClearBrowseList()
         return;
     m_browseActive = false;
     m_savedFilterPresent = false;
+    m_savedIdFilter.clear();
+    m_savedNameFilter.clear();
+    m_savedListMode = 0;
+    m_savedFieldChoice = 0;
     m_browseIDs.clear();
     m_listedIDs.clear();
     m_browseCursor = -1;
     m_browseButton->SetCheck(false);
     UpdateCaption(true);
+    if (m_database)
+        m_database->SetBrowseListSet(m_viewKind, m_browseIDs);
+}
+
+int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& run)
+{
+    if (!m_browseButton || !SaveRecord())
+        return 0;
+    picker.m_BrowseListMode = true;
+    picker.m_UseListAllowed = true;
+    picker.m_ChosenID = GetShownID();
+    picker.m_ResultIDs = &m_browseIDs;
+    picker.m_ListedIDCopy = &m_listedIDs;
+    if (m_savedFilterPresent) {
+        picker.m_SavedIdFilter = m_savedIdFilter;
+        picker.m_SavedNameFilter = m_savedNameFilter;
+        picker.m_SavedFieldChoice = m_savedFieldChoice;
+        picker.m_SavedListMode = m_savedListMode;
+        picker.m_SavedFilterPresent = true;
+    }
+    const int result = run ? run(picker) : picker.DoModal();
+    // The picker keeps no pointer into the view past its run.
+    picker.m_ResultIDs = nullptr;
+    picker.m_ListedIDCopy = nullptr;
+    int toShow = result == CPickDialog::kPickCancel ? 0 : picker.m_ChosenID;
+    if (result == CPickDialog::kPickList && m_browseIDs.isEmpty()) {
+        // An empty list handed back browses nothing: the list ends.
+        m_browseActive = true;
+        ClearBrowseList();
+    } else if (result == CPickDialog::kPickList) {
+        m_savedIdFilter = picker.m_IdFilter;
+        m_savedNameFilter = picker.m_NameFilter;
+        m_savedFieldChoice = picker.m_FieldChoice;
+        m_savedListMode = picker.m_ListMode;
+        m_savedFilterPresent = true;
+        m_browseActive = true;
+        if (m_listedIDs.size() != m_browseIDs.size())
+            m_listedIDs = m_browseIDs;
+        if (picker.m_ListMode != CPickDialog::kListNames) {
+            m_browseCursor = int(picker.m_ListedIDs.lastIndexOf(toShow));
+            if (m_browseCursor < 0 || m_browseCursor >= m_browseIDs.size()) {
+                m_browseCursor = 0;
+                toShow = m_browseIDs.first();
+            }
+        } else if (m_browseCursor < 0 || m_browseCursor >= m_browseIDs.size()) {
+            m_browseCursor = 0; // GoToRecord puts it on the record shown
+        }
+        UpdateCaption(true);
+        if (m_database)
+            m_database->SetBrowseListSet(m_viewKind, m_browseIDs);
+    } else if (result == CPickDialog::kPickClear) {
+        ClearBrowseList();
+    }
+    if (!m_browseActive)
+        m_browseButton->SetCheck(false);
+    else
+        m_browseButton->SetCheck(true);
+    if (toShow < 1 || toShow == GetShownID())
+        ShowRecord();
+    else
+        GoToRecord(toShow, false);
+    return result;
 }
 
 // ---- Caption ------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 class CIDNameSet;
 class CMyPage;
+class CPickDialog;
 
 class CMySheet;
 class CTamrixDoc;
@@ -145,6 +146,15 @@ public:
     void SetBrowseList(CIDNameSet* recordset);
     // The same from a list of ids (what a picker or list hands over).
     void SetBrowseIds(const QList<int>& ids);
+    // Runs a picker over the browse list (button 2048): the picker gets the
+    // list, the shown record and the saved filter; a list it hands back
+    // (kPickList) becomes the browse list and the document's browse list of
+    // the view's kind, kPickClear ends the list, Cancel changes nothing; the
+    // record chosen is shown. The picker's result; 0 when the shown record
+    // could not be saved (the picker is then not run). The runner runs the
+    // picker modally (DoModal when none is given).
+    using PickerRunner = std::function<int(CPickDialog& picker)>;
+    int EditBrowseList(CPickDialog& picker, const PickerRunner& run = {});
     const QList<int>& browseIds() const { return m_browseIDs; }
     bool isBrowseActive() const { return m_browseActive; }
     int browseCursor() const { return m_browseCursor; }
@@ -228,6 +238,10 @@ private:
     bool m_browseActive = false;
     int m_browseCursor = -1;
     bool m_savedFilterPresent = false;
+    QString m_savedIdFilter;
+    QString m_savedNameFilter;
+    int m_savedFieldChoice = 0;
+    int m_savedListMode = 0;
     bool m_initialised = false;
     long m_knownRecordCount = 0;
     bool m_nextPossible = false;

@@ -17,6 +17,8 @@
 #include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 #include "support/WriteFaults.h"
+#include "model/MemorySet.h"
+#include "ui/PickDialog.h"
 #include "ui/ColorTabCtrl.h"
 #include "ui/ViewButton.h"
 
@@ -286,6 +288,130 @@ TEST_F(RecordViewTest, DeletesInsideTheBrowseListAndEndsItWithTheLastEntry)
     EXPECT_TRUE(v.browseIds().isEmpty());
     EXPECT_EQ(StoredCount(), 2);
     EXPECT_NE(v.GetShownID(), 0) << "the view shows a remaining record";
+}
+
+// The ids of the document's browse list of the researchers (list 58).
+QList<int> DocumentBrowseList(CTamrixDoc& doc)
+{
+    QList<int> ids;
+    for (qint32 id : doc.GetMemorySet(58)->GetIDs())
+        ids.append(id);
+    return ids;
+}
+
+// A picker run the way the user ends it: what the picker hands back is set
+// on it, then its result.
+struct PickerAnswer
+{
+    int result = CPickDialog::kPickCancel;
+    int chosen = 0;
+    QList<int> list;
+    QString nameFilter;
+    int listMode = CPickDialog::kListTable;
+};
+
+CMyDaoRecordView::PickerRunner Answer(const PickerAnswer& answer, CPickDialog** seen = nullptr)
+{
+    return [answer, seen](CPickDialog& picker) {
+        if (seen)
+            *seen = &picker;
+        picker.m_ChosenID = answer.chosen;
+        picker.m_NameFilter = answer.nameFilter;
+        picker.m_ListMode = answer.listMode;
+        if (answer.result == CPickDialog::kPickList) {
+            picker.m_ListedIDs = answer.list;
+            *picker.m_ResultIDs = answer.list;
+            *picker.m_ListedIDCopy = answer.list;
+        }
+        return answer.result;
+    };
+}
+
+TEST_F(RecordViewTest, AListHandedBackByThePickerIsBrowsedAndGivenToTheDocument)
+{
+    CResearchersTestView& v = Open();
+    QList<int> told;
+    QObject::connect(&doc, &CTamrixDoc::browseListChanged, [&told](int code) { told.append(code); });
+    CPickDialog picker(1697);
+    CPickDialog* seen = nullptr;
+    const int result = v.EditBrowseList(picker,
+        Answer({CPickDialog::kPickList, ids[2], {ids[3], ids[2], ids[1]}, QStringLiteral("C"), CPickDialog::kListTable},
+            &seen));
+    EXPECT_EQ(result, CPickDialog::kPickList);
+    ASSERT_EQ(seen, &picker);
+    EXPECT_TRUE(picker.m_BrowseListMode);
+    EXPECT_TRUE(picker.m_UseListAllowed);
+    EXPECT_EQ(picker.m_ResultIDs, nullptr) << "no pointer into the view outlives the run";
+
+    EXPECT_TRUE(v.isBrowseActive());
+    EXPECT_TRUE(v.browseButton()->GetCheck());
+    EXPECT_EQ(v.browseIds(), QList<int>({ids[3], ids[2], ids[1]}));
+    EXPECT_EQ(v.browseCursor(), 1) << "on the chosen record's place in the list";
+    EXPECT_EQ(v.GetShownID(), ids[2]);
+    EXPECT_EQ(v.general->name->text(), QStringLiteral("Cai"));
+    EXPECT_EQ(DocumentBrowseList(doc), v.browseIds());
+    EXPECT_EQ(told, QList<int>({58}));
+
+    // The list is walked as any browse list.
+    EXPECT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_EQ(v.GetShownID(), ids[1]);
+    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext));
+
+    // The next run gets the saved filter back; a Cancel changes nothing.
+    CPickDialog again(1697);
+    EXPECT_EQ(v.EditBrowseList(again, Answer({CPickDialog::kPickCancel, ids[0], {}, {}, 0}, &seen)),
+        CPickDialog::kPickCancel);
+    EXPECT_TRUE(again.m_SavedFilterPresent);
+    EXPECT_EQ(again.m_SavedNameFilter, QStringLiteral("C"));
+    EXPECT_EQ(again.m_ChosenID, ids[0]) << "what the run left";
+    EXPECT_EQ(v.GetShownID(), ids[1]) << "Cancel shows the same record";
+    EXPECT_EQ(v.browseIds(), QList<int>({ids[3], ids[2], ids[1]}));
+    EXPECT_EQ(told.size(), 1);
+
+    // Clear ends the list, here and in the document.
+    CPickDialog clear(1697);
+    EXPECT_EQ(v.EditBrowseList(clear, Answer({CPickDialog::kPickClear, ids[1], {}, {}, 0})), CPickDialog::kPickClear);
+    EXPECT_FALSE(v.isBrowseActive());
+    EXPECT_FALSE(v.browseButton()->GetCheck());
+    EXPECT_TRUE(DocumentBrowseList(doc).isEmpty());
+    EXPECT_EQ(told, QList<int>({58, 58}));
+    EXPECT_EQ(v.GetShownID(), ids[1]);
+}
+
+TEST_F(RecordViewTest, AChosenRecordOutsideTheHandedListShowsTheListsFirst)
+{
+    CResearchersTestView& v = Open();
+    CPickDialog picker(1697);
+    v.EditBrowseList(picker, Answer({CPickDialog::kPickList, ids[0], {ids[2], ids[3]}, {}, CPickDialog::kListTable}));
+    EXPECT_EQ(v.browseCursor(), 0);
+    EXPECT_EQ(v.GetShownID(), ids[2]);
+
+    // An empty list handed back browses nothing.
+    CPickDialog empty(1697);
+    v.EditBrowseList(empty, Answer({CPickDialog::kPickList, 0, {}, {}, CPickDialog::kListTable}));
+    EXPECT_FALSE(v.isBrowseActive());
+    EXPECT_EQ(v.browseCursor(), -1);
+    EXPECT_TRUE(DocumentBrowseList(doc).isEmpty());
+    EXPECT_EQ(v.GetShownID(), ids[2]);
+}
+
+TEST_F(RecordViewTest, ThePickerIsNotRunWhileTheRecordCannotBeSaved)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.sheet()->SetActivePage(1));
+    v.details->rfn->setText(QStringLiteral("12x"));
+    CPickDialog picker(1697);
+    bool ran = false;
+    EXPECT_EQ(v.EditBrowseList(picker,
+                  [&ran](CPickDialog&) {
+                      ran = true;
+                      return int(CPickDialog::kPickList);
+                  }),
+        0);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(v.isBrowseActive());
+    EXPECT_EQ(v.details->rfn->text(), QStringLiteral("12x"));
+    EXPECT_EQ(doc.GetMemorySet(58)->GetRowCount(), 0);
 }
 
 TEST_F(RecordViewTest, CancellingTheDeleteQuestionKeepsTheRecord)
