@@ -50,6 +50,12 @@ std::map<int, CMainFrame::ViewFactory>& Factories()
     return factories;
 }
 
+std::map<int, CMainFrame::FrameFactory>& FrameFactories()
+{
+    static std::map<int, CMainFrame::FrameFactory> factories;
+    return factories;
+}
+
 const char* const kViewKindProperty = "tamrixViewKind";
 const char* const kViewDocumentProperty = "tamrixViewDocument";
 
@@ -557,6 +563,14 @@ void CMainFrame::RegisterViewFactory(int kind, ViewFactory factory)
         Factories().erase(kind);
 }
 
+void CMainFrame::RegisterFrameFactory(int kind, FrameFactory factory)
+{
+    if (factory)
+        FrameFactories()[kind] = std::move(factory);
+    else
+        FrameFactories().erase(kind);
+}
+
 bool CMainFrame::HasViewFactory(int kind)
 {
     return Factories().count(kind) != 0;
@@ -686,7 +700,15 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     view->setProperty(kViewDocumentProperty, QVariant::fromValue<QObject*>(document));
     if (view->windowIcon().isNull() || view->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         view->setWindowIcon(ViewKindIcon(kind));
-    QMdiSubWindow* window = m_mdiArea->addSubWindow(view);
+    const auto frameFactory = FrameFactories().find(kind);
+    QWidget* framed = frameFactory == FrameFactories().end() ? view : frameFactory->second(view);
+    if (!framed) {
+        delete view;
+        m_override = {};
+        m_creating = false;
+        return nullptr;
+    }
+    QMdiSubWindow* window = m_mdiArea->addSubWindow(framed);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("view%1").arg(kind));
     window->setProperty("tamrixTemplateId", info->templateId);

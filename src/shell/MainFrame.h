@@ -98,6 +98,10 @@ public:
     using ViewFactory = std::function<QWidget*(QObject* document, int kind)>;
     static void RegisterViewFactory(int kind, ViewFactory factory);
     static bool HasViewFactory(int kind);
+    // The frame of a kind's windows where it is not the plain one: made
+    // around the new view (null when it cannot be made: no window then).
+    using FrameFactory = std::function<QMdiSubWindow*(QWidget* view)>;
+    static void RegisterFrameFactory(int kind, FrameFactory factory);
 
     // The window of that kind on that document (a negative kind: any kind),
     // from the top of the stacking order; with kViewCreate one is created when

@@ -14,10 +14,12 @@
 #include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/AboutDlg.h"
+#include "shell/DataChildFrame.h"
 #include "shell/DatabaseBrowser.h"
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
+#include "shell/SplitterFrame.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
@@ -308,6 +310,8 @@ void CTamrixApp::RegisterViews()
         return view;
     });
     CDatabaseBrowser::RegisterView();
+    CDataChildFrame::Register();
+    CSplitterFrame::Register();
 }
 
 void CTamrixApp::ShowMainFrame()

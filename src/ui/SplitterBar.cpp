@@ -25,18 +25,17 @@ CSplitterBar::CSplitterBar(Qt::Orientation orientation, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-double CSplitterBar::StoredRatio(int slot)
+int CSplitterBar::StoredSlotValue(int slot)
 {
     if (slot < 0)
-        return 0.0;
+        return 0;
     const QByteArray bytes = Profile::GetProfileBinary(kSection, kEntry);
     if ((slot + 1) * 4 > bytes.size())
-        return 0.0;
-    const qint32 value = qFromLittleEndian<qint32>(bytes.constData() + slot * 4);
-    return value < 1 ? 0.0 : value / kRatioScale;
+        return 0;
+    return qFromLittleEndian<qint32>(bytes.constData() + slot * 4);
 }
 
-void CSplitterBar::StoreRatio(int slot, double ratio)
+void CSplitterBar::StoreSlotValue(int slot, int value)
 {
     if (slot < 0)
         return;
@@ -44,9 +43,19 @@ void CSplitterBar::StoreRatio(int slot, double ratio)
     const int size = qMax<int>(kRatioSlots, slot + 1) * 4;
     if (bytes.size() < size)
         bytes.append(QByteArray(size - bytes.size(), '\0'));
-    const qint32 value = qint32(std::lround(ratio * kRatioScale));
-    qToLittleEndian<qint32>(value, bytes.data() + slot * 4);
+    qToLittleEndian<qint32>(qint32(value), bytes.data() + slot * 4);
     Profile::WriteProfileBinary(kSection, kEntry, bytes);
+}
+
+double CSplitterBar::StoredRatio(int slot)
+{
+    const int value = StoredSlotValue(slot);
+    return value < 1 ? 0.0 : value / kRatioScale;
+}
+
+void CSplitterBar::StoreRatio(int slot, double ratio)
+{
+    StoreSlotValue(slot, int(std::lround(ratio * kRatioScale)));
 }
 
 void CSplitterBar::BindWithControl(QWidget* dialog, QWidget* control)

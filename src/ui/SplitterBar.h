@@ -51,6 +51,10 @@ public:
     // The stored ratio of a slot (0 when none) and storing one.
     static double StoredRatio(int slot);
     static void StoreRatio(int slot, double ratio);
+    // The plain value of a slot (0 when none) and storing one: for the slots
+    // that keep a width rather than a ratio.
+    static int StoredSlotValue(int slot);
+    static void StoreSlotValue(int slot, int value);
 
 signals:
     // After a drag moved the bar: the distance.

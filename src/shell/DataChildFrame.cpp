@@ -1,0 +1,136 @@
+#include "shell/DataChildFrame.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "platform/AppServices.h"
+#include "shell/MainFrame.h"
+#include "shell/MainFrameCommands.h"
+#include "shell/TamrixApp.h"
+#include "shell/ViewKinds.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kStrCloseDatabase = 41604;
+
+// Runs a main-window command once the current event is done, as a posted
+// command would.
+void PostCommand(int command)
+{
+    CMainFrame* frame = CMainFrame::instance();
+    if (!frame)
+        return;
+    QTimer::singleShot(0, frame, [frame, command] { frame->RunCommand(command); });
+}
+
+int OpenDatabaseCount()
+{
+    const CTamrixApp* app = CTamrixApp::instance();
+    return app ? int(app->databases().size()) : 1;
+}
+
+} // namespace
+
+CDataChildFrame::CDataChildFrame(QWidget* view, CTamrixDoc* document, QWidget* parent)
+    : QMdiSubWindow(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("databaseFrame"));
+    // No minimise or maximise buttons: the window is an icon for good.
+    setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWidget(view);
+    PrepareSystemMenu();
+    connect(this, &QMdiSubWindow::aboutToActivate, this, &CDataChildFrame::Activated);
+}
+
+bool CDataChildFrame::OnSize(int sizeType)
+{
+    if (sizeType == kSizeRestored)
+        return m_minimisedBefore;
+    if (sizeType == kSizeMinimised)
+        m_minimisedBefore = true;
+    return false;
+}
+
+QList<int> CDataChildFrame::FirstActivationCommands(int openDatabases, bool reloading)
+{
+    if (reloading)
+        return {};
+    if (openDatabases == 1)
+        return {kCmdRestoreLayout, kCmdArrangeIcons};
+    return {kCmdOpenIndividuals};
+}
+
+QList<int> CDataChildFrame::OnActivateView(int openDatabases, bool reloading)
+{
+    if (m_activatedBefore) {
+        if (m_document)
+            AppServices::setActiveDatabase(m_document);
+        return {};
+    }
+    m_activatedBefore = true;
+    return FirstActivationCommands(openDatabases, reloading);
+}
+
+void CDataChildFrame::PrepareSystemMenu()
+{
+    auto* menu = new QMenu(this);
+    const QString title = widget() ? widget()->windowTitle() : (m_document ? m_document->GetTitle() : QString());
+    // A plain item naming the database, where other windows have Restore.
+    QAction* titleItem = menu->addAction(title);
+    titleItem->setData(kTitleItemCommand);
+    titleItem->setObjectName(QStringLiteral("systemTitle"));
+    menu->addSeparator();
+    QAction* closeItem = menu->addAction(ResString(kStrCloseDatabase));
+    closeItem->setObjectName(QStringLiteral("systemClose"));
+    connect(closeItem, &QAction::triggered, this, &QWidget::close);
+    setSystemMenu(menu);
+}
+
+void CDataChildFrame::Activated()
+{
+    const bool reloading = false; // the document has no reload in progress to wait for
+    for (int command : OnActivateView(OpenDatabaseCount(), reloading))
+        PostCommand(command);
+}
+
+void CDataChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized()) {
+        OnSize(kSizeMinimised);
+    } else if (!isMaximized() && OnSize(kSizeRestored)) {
+        // Minimised again once the restore is over.
+        QTimer::singleShot(0, this, [this] { showMinimized(); });
+    }
+}
+
+void CDataChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The database closes, and with it all its windows, this one included;
+    // the frame does not close on its own.
+    event->ignore();
+    if (QWidget* view = widget()) {
+        QCloseEvent viewClose;
+        QApplication::sendEvent(view, &viewClose);
+    }
+    if (CMainFrame* frame = CMainFrame::instance()) {
+        QTimer::singleShot(0, frame, [frame] {
+            if (CMainFrameCommands* commands = CMainFrameCommands::of(frame))
+                commands->ReapplyTileMode();
+        });
+    }
+}
+
+void CDataChildFrame::Register()
+{
+    CMainFrame::RegisterFrameFactory(kViewDatabaseWindow, [](QWidget* view) -> QMdiSubWindow* {
+        return new CDataChildFrame(view, qobject_cast<CTamrixDoc*>(CMainFrame::GetViewDocument(view)));
+    });
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QMdiSubWindow>
+
+class CTamrixDoc;
+
+// The frame of a database window: it stands for the open database itself.
+// It stays an icon at the bottom of the main window (a restore minimises it
+// again), has no minimise or maximise buttons, its system menu is titled
+// with the database's name, and closing it closes the database with all its
+// windows. Activating it makes its database the active one; its first
+// activation opens the database's default windows.
+//
+// Guarantees:
+// - Once minimised (and it is created so), the frame never stays restored.
+// - Closing the frame never closes it alone: the database is asked to close,
+//   and its closing takes the frame with it.
+class CDataChildFrame : public QMdiSubWindow
+{
+    Q_OBJECT
+
+public:
+    // Size types as the frame sees them.
+    enum : int { kSizeRestored = 0, kSizeMinimised = 1, kSizeMaximised = 2 };
+    // The commands of the first activation.
+    enum : int { kCmdRestoreLayout = 32827, kCmdArrangeIcons = 57649, kCmdOpenIndividuals = 32826 };
+    // The system menu's item in place of Restore.
+    static constexpr int kTitleItemCommand = 1;
+
+    explicit CDataChildFrame(QWidget* view, CTamrixDoc* document, QWidget* parent = nullptr);
+
+    CTamrixDoc* document() const { return m_document; }
+    bool wasMinimisedBefore() const { return m_minimisedBefore; }
+    bool wasActivatedBefore() const { return m_activatedBefore; }
+
+    // The size rule: true when a restore is to be undone (the frame is
+    // minimised again); a first minimise marks the frame.
+    bool OnSize(int sizeType);
+    // The commands the first activation posts: restoring the window layout
+    // and arranging the icons when this is the only open database, else
+    // opening the individuals; none while the database is reloaded.
+    static QList<int> FirstActivationCommands(int openDatabases, bool reloading);
+    // The activation rule: later activations make the database the active
+    // one; the first answers the commands to post.
+    QList<int> OnActivateView(int openDatabases, bool reloading);
+    // The system menu: the database's title in place of Restore, then Close.
+    void PrepareSystemMenu();
+
+    // Makes database windows (view kind 71) come in this frame.
+    static void Register();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Activated();
+
+    CTamrixDoc* m_document = nullptr;
+    bool m_minimisedBefore = true;
+    bool m_activatedBefore = false;
+};
