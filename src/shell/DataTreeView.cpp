@@ -649,34 +649,6 @@ void CDataTreeView::SetQueryResults(int recordType, const QList<CMemorySet::Row>
     RefreshCategoryItem(kCodeQueryResults, true);
 }
 
-void CDataTreeView::RefreshBrowseListItem(int code)
-{
-    if (RefTypeGroup(code) != kGroupBrowse)
-        return;
-    QTreeWidgetItem* group = FindItemByCode(kCodeBrowseLists);
-    QTreeWidgetItem* item = FindItemByCode(code);
-    const int count = CategoryMemberCount(m_document, code);
-    if (count <= 0) {
-        delete item;
-        return;
-    }
-    if (!item && group) {
-        item = new QTreeWidgetItem;
-        item->setData(0, kCodeRole, code);
-        item->setData(0, kNameRole, NameOfFixedCode(code));
-        int at = 0;
-        while (at < group->childCount() && group->child(at)->data(0, kCodeRole).toInt() < code)
-            ++at;
-        group->insertChild(at, item);
-        group->setExpanded(true);
-    }
-    if (!item)
-        return;
-    SetItemCount(item, count);
-    if (item == currentItem())
-        emit categorySelected(code);
-}
-
 bool CDataTreeView::ShowListProperties()
 {
     const int code = GetSelectedData();

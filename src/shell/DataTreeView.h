@@ -59,10 +59,6 @@ public:
     // The rows of a query become the document's query results (row numbers
     // from 1), shown and selected.
     void SetQueryResults(int recordType, const QList<CMemorySet::Row>& rows);
-    // The item of a browse list (51-63): labelled with its rows, or gone
-    // when it has none.
-    void RefreshBrowseListItem(int code);
-
     // The properties of the selected user list (name, description); false
     // when none is selected or the dialog was cancelled.
     bool ShowListProperties();
