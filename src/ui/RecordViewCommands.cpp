@@ -104,6 +104,24 @@ int PageCommandString(int command)
     }
 }
 
+// Insert field code and the merged view act on the active rich edit when
+// it takes field codes (a sentence or a source template) and is not locked;
+// the merged view also needs a view that cites (a citation item code) and
+// is checked while it is shown.
+CommandState UpdateFieldCodeCommand(CMyDaoRecordView& view, int command)
+{
+    CommandState state;
+    const CMyRichEditCtrl* rich = view.GetActiveRichEdit();
+    if (command == CRecordViewCommands::kMergedView)
+        state.checked = rich && rich->IsMergedViewShown() ? 1 : 0;
+    if (!rich || RichEditLocked(rich))
+        return state;
+    const bool takesCodes = rich->GetEditFlags() & (CMyRichEditCtrl::kSentence | CMyRichEditCtrl::kSourceTemplate);
+    state.enabled = takesCodes
+        && (command == CRecordViewCommands::kInsertFieldCode ? !rich->isReadOnly() : view.citationItemCode() >= 0);
+    return state;
+}
+
 } // namespace
 
 CommandState CRecordViewCommands::UpdateForView(CMyDaoRecordView& view, int command)
@@ -119,6 +137,9 @@ CommandState CRecordViewCommands::UpdateForView(CMyDaoRecordView& view, int comm
         return state;
     }
     switch (command) {
+    case kInsertFieldCode:
+    case kMergedView:
+        return UpdateFieldCodeCommand(view, command);
     case CRecordViewCitations::kCiteSource:
         return CRecordViewCitations::UpdateCiteSource(view);
     case CRecordViewCitations::kQuery: {
@@ -139,6 +160,12 @@ bool CRecordViewCommands::RunForView(CMyDaoRecordView& view, int command)
     if (IsFormatCommand(command))
         return RunFormat(command, view.GetActiveRichEdit(), RichEditLocked(view.GetActiveRichEdit()));
     switch (command) {
+    case kInsertFieldCode:
+        view.GetActiveRichEdit()->InsertFieldCode();
+        return true;
+    case kMergedView:
+        view.GetActiveRichEdit()->ToggleMergedView(true);
+        return true;
     case CRecordViewCitations::kCiteSource:
         CRecordViewCitations::CiteSource(view);
         return true;
@@ -234,6 +261,8 @@ CommandState CRecordViewCommands::Update(int command, QWidget* focused, bool rea
             text = edit->OpenCommandText();
         else if (list)
             text = list->OpenCommandText();
+        else if (auto* links = qobject_cast<CMyRichEditCtrl*>(focused))
+            text = links->GetLinkText();
         return text.isEmpty() ? Disabled(ResString(2127)) : Enabled(text);
     }
     case kMark: {
@@ -321,6 +350,8 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
         }
         return true;
     case kOpenLinked:
+        if (auto* links = qobject_cast<CMyRichEditCtrl*>(focused))
+            return links->GoToLink();
         return OnFocused(edit, list, [](auto* control) { control->OpenLinkedRecord(); });
     case kMark:
         return OnFocused(edit, list, [](auto* control) { control->ToggleMark(); });

@@ -50,6 +50,8 @@ public:
         kAlignLeft = 32863,
         kAlignCentre = 32864,
         kAlignRight = 32865,
+        kMergedView = 34175,
+        kInsertFieldCode = 34177,
     };
 
     // The menu state of an edit command for the focused control.

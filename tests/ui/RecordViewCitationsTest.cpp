@@ -376,4 +376,39 @@ TEST_F(RecordViewCitationsTest, TheViewRoutesItsCommands)
     EXPECT_TRUE(view->nameField()->font().underline());
 }
 
+TEST_F(RecordViewCitationsTest, FieldCodeCommandsActOnAnActiveRichEditThatTakesCodes)
+{
+    constexpr int kMergedView = CRecordViewCommands::kMergedView;
+    constexpr int kInsertFieldCode = CRecordViewCommands::kInsertFieldCode;
+    QStringList asked;
+    CMyRichEditCtrl::SetFieldCodeDialog([&](int, QString& code, QWidget*) {
+        asked << code;
+        code = QStringLiteral("[P]");
+        return true;
+    });
+    Type(QStringLiteral("Born [D]."), 6);
+    EXPECT_FALSE(view->IsCommandEnabled(kInsertFieldCode)) << "a text without field codes";
+    EXPECT_FALSE(view->IsCommandEnabled(kMergedView));
+
+    rich->SetEditFlags(CRecordViewCitations::kAcceptsCitations | CMyRichEditCtrl::kReadOnlyFlag | CMyRichEditCtrl::kSentence);
+    EXPECT_FALSE(view->IsCommandEnabled(kInsertFieldCode)) << "read-only by its flags";
+    EXPECT_FALSE(view->IsCommandEnabled(kMergedView));
+
+    rich->SetEditFlags(CRecordViewCitations::kAcceptsCitations | CMyRichEditCtrl::kSentence);
+    ASSERT_TRUE(view->IsCommandEnabled(kInsertFieldCode));
+    ASSERT_TRUE(view->IsCommandEnabled(kMergedView));
+    EXPECT_EQ(CRecordViewCommands::UpdateForView(*view, kMergedView).checked, 0);
+    ASSERT_TRUE(view->OnCommand(kInsertFieldCode));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("[D]")});
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Born [P]."));
+
+    ASSERT_TRUE(view->OnCommand(kMergedView));
+    EXPECT_TRUE(rich->IsMergedViewShown());
+    EXPECT_EQ(CRecordViewCommands::UpdateForView(*view, kMergedView).checked, 1);
+    EXPECT_FALSE(view->IsCommandEnabled(kInsertFieldCode)) << "the preview is not edited";
+    rich->ToggleMergedView(false);
+    EXPECT_EQ(rich->toPlainText(), QStringLiteral("Born [P]."));
+    CMyRichEditCtrl::SetFieldCodeDialog({});
+}
+
 } // namespace

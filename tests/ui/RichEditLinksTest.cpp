@@ -15,6 +15,7 @@
 #include "ui/LinkFlags.h"
 #include "ui/LinkResolver.h"
 #include "ui/MyRichEditCtrl.h"
+#include "ui/RecordViewCommands.h"
 #include "ui/RichEditLinks.h"
 
 namespace {
@@ -162,6 +163,21 @@ TEST_F(RichEditLinksTest, NameInANoteOpensItsIndividual)
     EXPECT_EQ(opened[1].typeCode, kCodePlaces);
     EXPECT_EQ(opened[1].id, tullamore);
     EXPECT_EQ(count(QStringLiteral("Individuals")), 3) << "nothing added";
+}
+
+TEST_F(RichEditLinksTest, OpenLinkedCommandOnAFocusedNoteOpensWhatTheSelectionNames)
+{
+    constexpr int kOpen = CRecordViewCommands::kOpenLinked;
+    edit.setPlainText(QStringLiteral("Witness: Mary Ashby."));
+    EXPECT_FALSE(CRecordViewCommands::Update(kOpen, &edit, false).enabled) << "nothing selected";
+    SelectInNote(QStringLiteral("Witness: Mary Ashby."), QStringLiteral("Mary Ashby"));
+    const CommandState state = CRecordViewCommands::Update(kOpen, &edit, false);
+    ASSERT_TRUE(state.enabled);
+    EXPECT_EQ(state.text, edit.GetLinkText());
+    ASSERT_TRUE(CRecordViewCommands::Run(kOpen, &edit, false));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].typeCode, kCodeIndividuals);
+    EXPECT_EQ(opened[0].id, mary);
 }
 
 TEST_F(RichEditLinksTest, TypedPlaceIsAddedLevelByLevelOnlyWhenConfirmed)
