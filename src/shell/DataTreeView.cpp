@@ -549,6 +549,28 @@ void CDataTreeView::CommitPendingDelete()
         RebuildLists();
 }
 
+void CDataTreeView::RefreshBrowseListItem(int code)
+{
+    if (!m_built || RefTypeGroup(code) != kGroupBrowse)
+        return;
+    QTreeWidgetItem* group = FindItemByCode(kCodeBrowseLists);
+    if (!group)
+        return;
+    const int count = CategoryMemberCount(m_document, code);
+    QTreeWidgetItem* item = FindItemByCode(code);
+    if (count <= 0) {
+        delete item; // a selected item hands the selection on
+        return;
+    }
+    if (!item)
+        item = AddItem(group, code, NameOfFixedCode(code), count);
+    else
+        SetItemCount(item, count);
+    group->setExpanded(true);
+    if (item == currentItem())
+        emit categorySelected(code);
+}
+
 void CDataTreeView::AfterListChange(int selectCode)
 {
     RefreshCounts();

@@ -93,6 +93,10 @@ public:
     bool RenameSelected(const QString& name);
     // Deletes a cut or deleted list for good.
     void CommitPendingDelete();
+    // A browse list (code 51 to 63) changed: its item under the browse lists
+    // shows the new count, is added when the list has rows and removed when
+    // it has none; a selected one shows its rows again.
+    void RefreshBrowseListItem(int code);
 
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
 
