@@ -1,5 +1,6 @@
 #include "foundation/RichText.h"
 
+#include "foundation/RtfConverter.h"
 #include "foundation/RtfDocumentReader.h"
 #include "foundation/RtfPlainTextReader.h"
 
@@ -193,4 +194,23 @@ int GetRichTextRange(QString& richText, int start, int stop)
     writer.Read(richText);
     richText = writer.Result();
     return GetPlainTextLength(richText);
+}
+
+bool IsTextEmpty(const QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first).isSpace())
+        ++first;
+    if (first == text.size())
+        return true;
+    const QString body = text.mid(first);
+    if (!body.startsWith(QLatin1String("{\\rtf1")))
+        return false;
+    return CRtfPlainTextReader::ToPlainText(body).trimmed().isEmpty();
+}
+
+void RtfToPlain(QString& text, unsigned flags)
+{
+    if (!text.isEmpty())
+        text = TheRtfConverter().ToPlainText(text, flags);
 }

@@ -134,3 +134,12 @@ int SingleBitPosition(int mask)
     }
     return position;
 }
+
+bool BytesEqual(QByteArrayView first, QByteArrayView second, qsizetype count)
+{
+    if (count <= 0)
+        return true;
+    if (first.size() < count || second.size() < count)
+        return false;
+    return first.first(count) == second.first(count);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -45,3 +46,7 @@ int CountEqualNeighbours(const QList<quint32>& values);
 // The 1-based position of the only set bit (1 for bit 0); 0 when the mask is
 // 0, negative or has more than one bit.
 int SingleBitPosition(int mask);
+
+// True when the first count bytes of the two buffers are equal; a buffer
+// shorter than count is never equal (its missing bytes are not read).
+bool BytesEqual(QByteArrayView first, QByteArrayView second, qsizetype count);

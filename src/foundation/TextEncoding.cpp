@@ -361,7 +361,7 @@ int CodePageToCharset(int codePage)
     return 1;
 }
 
-int DefaultCharsetForAnsiCodePage()
+int GetAnsiCharset()
 {
     const int cp = SystemAnsiCodePage();
     for (const CharsetCodePage& p : kCharsetTable) {

@@ -54,7 +54,7 @@ QString Utf8ToHtmlText(QByteArrayView bytes);
 int CharsetToCodePage(int charset);
 int CodePageToCharset(int codePage);
 // The character set of the system's ANSI code page; 1 (default) if unknown.
-int DefaultCharsetForAnsiCodePage();
+int GetAnsiCharset();
 
 // Paragraph marks of an RTF fragment become line breaks ("\par" -> "\line").
 void ParToLineBreaks(QString& text);

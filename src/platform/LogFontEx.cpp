@@ -99,6 +99,12 @@ void CLogFontEx::ApplyCase(QString& text) const
         text = text.toLower();
 }
 
+void CLogFontEx::FixCharset(int ansiCharset)
+{
+    if (lfCharSet == 1)
+        lfCharSet = ansiCharset;
+}
+
 void CLogFontEx::Write(QDataStream& stream) const
 {
     const QDataStream::ByteOrder order = stream.byteOrder();

@@ -57,6 +57,9 @@ public:
     bool IsEqual(const CLogFontEx& other) const;
     // Upper or lower case by the letter case; other cases leave the text.
     void ApplyCase(QString& text) const;
+    // The default character set (1) becomes ansiCharset, the character set
+    // of the system's ANSI code page (GetAnsiCharset); any other set stays.
+    void FixCharset(int ansiCharset);
 
     // The stored form: version 3112, the 92 bytes of a wide logical font,
     // colour, style word, scale, letter case, second style word; 32-bit

@@ -15,6 +15,7 @@ const QString kStyle = QStringLiteral("Style");
 const QString kDisplay = QStringLiteral("Display");
 constexpr unsigned kDefaultToolsColour = 0x02C4D2CB;
 constexpr unsigned kDefaultExcludedColour = 0x02C0F0FF;
+constexpr unsigned kDefaultPreviewColour = 0x02F6FFFF;
 
 int readInt(const QString& section, const char* entry, int& field, int defaultValue)
 {
@@ -104,6 +105,8 @@ void COptionsDoc::ResetAll()
     AutoTextFont.lfItalic = true;
     AutoTextFont.colour = 0x707070;
     Excluded = kDefaultExcludedColour;
+    Preview = kDefaultPreviewColour;
+    TextExpansion = 0;
     FieldCodes = 0x2ff0000;
     UnknownCodes = 0x2008000;
 
@@ -175,6 +178,8 @@ void COptionsDoc::LoadFromProfile()
     readInt(kDisplay, "NoColors", NoColors, 0);
     Tools = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Tools"), int(kDefaultToolsColour)));
     Excluded = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Excluded"), int(kDefaultExcludedColour)));
+    Preview = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Preview"), int(kDefaultPreviewColour)));
+    readInt(kDisplay, "TextExpansion", TextExpansion, 0);
     FieldCodes = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("FieldCodes"), 0x2ff0000));
     UnknownCodes = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("UnknownCodes"), 0x2008000));
 

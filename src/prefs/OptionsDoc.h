@@ -84,6 +84,8 @@ public:
     CLogFontEx MarkFont;            // records marked in the document
     CLogFontEx AutoTextFont;        // automatic text and the untouched new row of a list
     unsigned Excluded = 0x02C0F0FF; // highlight background of fields and list rows, palette-relative 0x02bbggrr
+    unsigned Preview = 0x02F6FFFF;  // background of read-only texts and previews, palette-relative 0x02bbggrr
+    int TextExpansion = 0;          // extra width, in percent, given to texts when dialogs are laid out
     unsigned FieldCodes = 0x2ff0000;   // colour of known bracketed field codes, palette-relative 0x02bbggrr
     unsigned UnknownCodes = 0x2008000; // colour of bracketed codes that are not field codes
 

@@ -83,4 +83,25 @@ TEST(SmallUtilities, ScalesRectanglesAndCountsBits)
     const int cases[][2] = {{8, 4}, {12, 0}, {1, 1}, {0, 0}, {-8, 0}, {0x40000000, 31}};
     for (const auto& c : cases)
         EXPECT_EQ(SingleBitPosition(c[0]), c[1]) << c[0];
+}TEST(SmallUtilities, BytesEqualComparesTheFirstBytesOnly)
+{
+    struct Case {
+        QByteArray first;
+        QByteArray second;
+        qsizetype count;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"abcdef", "abcxyz", 3, true},
+        {"abcdef", "abcxyz", 4, false},
+        {"abc", "abc", 3, true},
+        {QByteArray("a\0b", 3), QByteArray("a\0c", 3), 2, true}, // zero bytes are bytes like any other
+        {QByteArray("a\0b", 3), QByteArray("a\0c", 3), 3, false},
+        {"ab", "abc", 3, false},  // too short: never read past its end
+        {"", "", 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BytesEqual(c.first, c.second, c.count), c.equal) << c.first.toStdString() << " " << c.count;
 }
+
+

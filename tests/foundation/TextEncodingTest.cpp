@@ -190,7 +190,7 @@ TEST(Charsets, CodePageMapping)
     EXPECT_EQ(CharsetToCodePage(163), 1258);
     EXPECT_EQ(CharsetToCodePage(77777), 0);
     EXPECT_EQ(CodePageToCharset(12345), 1);
-    EXPECT_EQ(DefaultCharsetForAnsiCodePage(), 0);
+    EXPECT_EQ(GetAnsiCharset(), 0);
 }
 
 struct ParCase {

@@ -241,4 +241,49 @@ TEST(LogFontEx, EqualityAssignmentAndCase)
     EXPECT_DOUBLE_EQ(reset.referenceScale, 1.0);
 }
 
+TEST(LogFontEx, OnlyTheDefaultCharacterSetIsFixed)
+{
+    // Each row: the stored character set, the system's, the set afterwards.
+    const int cases[][3] = {
+        {1, 0, 0},       // default on a Western system
+        {1, 238, 238},   // default on a Central European system
+        {0, 238, 0},     // a chosen set stays
+        {204, 0, 204},
+        {255, 0, 255},   // mixed stays mixed
+    };
+    for (const auto& c : cases) {
+        CLogFontEx font = Sample();
+        font.lfCharSet = c[0];
+        font.FixCharset(c[1]);
+        EXPECT_EQ(font.lfCharSet, c[2]) << c[0] << " on " << c[1];
+        CLogFontEx back;
+        ASSERT_TRUE(ReadBack(Written(font), back));
+        EXPECT_EQ(back.lfCharSet, c[2]) << "the fixed set is what is stored";
+    }
+}
+
+TEST(LogFontEx, ALeadingIntegerOf3099IsAHeightAnd3100AVersion)
+{
+    Archive oldest;
+    oldest.Int(3099);
+    oldest.NarrowTail("Times", 400);
+    oldest.Int(0);
+    oldest.Int(2);
+    CLogFontEx font;
+    ASSERT_TRUE(ReadBack(oldest.bytes, font));
+    EXPECT_EQ(font.lfHeight, 3099) << "the oldest form keeps its height as read";
+    EXPECT_EQ(font.lfFaceName, QStringLiteral("Times"));
+    EXPECT_EQ(font.letterCase, CLogFontEx::kCaseLower);
+
+    Archive newer;
+    newer.Int(3100);
+    newer.WideFont(-80, QStringLiteral("Times"));
+    newer.Int(0);
+    newer.Int(0);
+    newer.Double(1.0);
+    ASSERT_TRUE(ReadBack(newer.bytes, font));
+    EXPECT_EQ(font.lfHeight, -80);
+    EXPECT_EQ(font.letterCase, CLogFontEx::kCaseAsTyped);
+}
+
 } // namespace

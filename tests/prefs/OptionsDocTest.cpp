@@ -137,6 +137,23 @@ TEST_F(OptionsDocTest, MarkAutoTextHeadersFontsAndTheExcludedColour)
     EXPECT_EQ(doc.Excluded, 0x02C0F0FFu);
 }
 
+TEST_F(OptionsDocTest, ThePreviewColourAndTheTextExpansion)
+{
+    COptionsDoc doc;
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.Preview, 0x02F6FFFFu);
+    EXPECT_EQ(doc.TextExpansion, 0);
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("Preview"), 0x02102030);
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("TextExpansion"), 15);
+    doc.LoadFromProfile();
+    EXPECT_EQ(doc.Preview, 0x02102030u);
+    EXPECT_EQ(doc.TextExpansion, 15);
+    EXPECT_EQ(doc.Excluded, 0x02C0F0FFu) << "a neighbouring colour stays";
+    doc.ResetAll();
+    EXPECT_EQ(doc.Preview, 0x02F6FFFFu);
+    EXPECT_EQ(doc.TextExpansion, 0);
+}
+
 TEST_F(OptionsDocTest, InstalledDocumentReplacesTheLazyOne)
 {
     COptionsDoc mine;
