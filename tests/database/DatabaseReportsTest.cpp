@@ -5,7 +5,7 @@
 #include "database/DatabaseReports.h"
 #include "foundation/StringLoader.h"
 #include "platform/ProgramLog.h"
-#include "support/TestFiles.h"
+#include "support/TestLogFolder.h"
 
 namespace {
 
@@ -16,35 +16,18 @@ protected:
     {
         OpenDocumentTest::SetUp();
         ASSERT_TRUE(logs.isValid());
-        SetLogFolder(logs.path());
-    }
-    void TearDown() override
-    {
-        SetLogFolder(QString());
-        OpenDocumentTest::TearDown();
-    }
-    // The log's lines after its heading line.
-    QStringList LogLines(const QString& name)
-    {
-        QString text = QString::fromUtf8(ReadFile(logs.filePath(name + QStringLiteral(".log"))));
-        QStringList lines = text.split(QStringLiteral("\r\n"));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        if (!lines.isEmpty())
-            lines.removeFirst();
-        return lines;
     }
     QStringList Wrapped(const QString& text, int width = 70)
     {
         EXPECT_TRUE(OpenLogFile(QStringLiteral("Wrap"), QStringLiteral("wrap")));
         WriteWrapped(text, width, QStringLiteral("\t"));
         OpenLogFile(QString(), QString());
-        return LogLines(QStringLiteral("Wrap"));
+        return logs.Lines(QStringLiteral("Wrap"));
     }
     void exec(const char* sql) { db->Execute(QString::fromUtf8(sql)); }
     void tags() { exec("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('BIRT', 1033, 'Birth')"); }
 
-    QTemporaryDir logs;
+    TestLogFolder logs;
 };
 
 TEST_F(DatabaseReportsTest, LongTextsWrapAtBlanksLineBreaksOrTheWidth)
@@ -76,7 +59,7 @@ TEST_F(DatabaseReportsTest, LongTextsWrapAtBlanksLineBreaksOrTheWidth)
 TEST_F(DatabaseReportsTest, TheStructureListsTablesFieldsIndexesAndQueries)
 {
     ASSERT_TRUE(DataStructure(*doc));
-    const QStringList lines = LogLines(QStringLiteral("DataStructure"));
+    const QStringList lines = logs.Lines(QStringLiteral("DataStructure"));
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("%1: %2").arg(ResString(47642, kResUpper)).arg(db->GetTableNames().size())));
     // A counter shows AUTO with its size; the primary index comes first, starred.
@@ -104,7 +87,7 @@ TEST_F(DatabaseReportsTest, TheLinkReportNamesExactlyThePlantedDanglingLinks)
     tags();
     exec("INSERT INTO [Events] ([ID], [Tag], [Primary], [Place]) VALUES (1, 'BIRT', 1, 0), (2, 'BIRT', 1, 55)");
     const int problems = VerifyLinks();
-    const QStringList lines = LogLines(QStringLiteral("VerifyLinks"));
+    const QStringList lines = logs.Lines(QStringLiteral("VerifyLinks"));
     QStringList named;
     for (const QString& line : lines) {
         if (line.contains(QStringLiteral(" names no ")))
@@ -131,7 +114,7 @@ TEST_F(DatabaseReportsTest, AParentChildLoopIsOneProblem)
     exec("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 2, 0), (2, 1, 0)");
     exec("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES (1, 1, 1), (2, 2, 2)");
     EXPECT_EQ(VerifyLinks(), 1);
-    const QStringList lines = LogLines(QStringLiteral("VerifyLinks"));
+    const QStringList lines = logs.Lines(QStringLiteral("VerifyLinks"));
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("loop"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -140,7 +123,7 @@ TEST_F(DatabaseReportsTest, ACancelledLinkReportSaysSoAndCountsWhatItFound)
     AppServices::cancelAfterPumps(0);
     exec("INSERT INTO [Events] ([ID], [Tag], [Primary], [Place]) VALUES (1, 'BIRT', 5, 0)");
     EXPECT_EQ(VerifyLinks(), 0);
-    const QStringList lines = LogLines(QStringLiteral("VerifyLinks"));
+    const QStringList lines = logs.Lines(QStringLiteral("VerifyLinks"));
     EXPECT_TRUE(lines.contains(QStringLiteral("** ") + ResString(2283) + QStringLiteral(" **")));
     EXPECT_EQ(lines.last(), QStringLiteral("%1: 0").arg(ResString(2284, kResUpper)));
 }

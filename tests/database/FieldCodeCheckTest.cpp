@@ -8,7 +8,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/ProgramLog.h"
 #include "platform/RecordingProgressView.h"
-#include "support/TestFiles.h"
+#include "support/TestLogFolder.h"
 
 namespace {
 
@@ -19,28 +19,6 @@ protected:
     {
         OpenDocumentTest::SetUp();
         ASSERT_TRUE(logs.isValid());
-        SetLogFolder(logs.path());
-    }
-    void TearDown() override
-    {
-        SetLogFolder(QString());
-        OpenDocumentTest::TearDown();
-    }
-    // The log's lines after its heading line.
-    QStringList LogLines(const QString& name)
-    {
-        const QString text = QString::fromUtf8(ReadFile(logs.filePath(name + QStringLiteral(".log"))));
-        QStringList lines = text.split(QStringLiteral("\r\n"));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        if (!lines.isEmpty())
-            lines.removeFirst();
-        return lines;
-    }
-    QString Heading(const QString& name)
-    {
-        const QString text = QString::fromUtf8(ReadFile(logs.filePath(name + QStringLiteral(".log"))));
-        return text.section(QStringLiteral("\r\n"), 0, 0);
     }
     void exec(const char* sql) { db->Execute(QString::fromUtf8(sql)); }
     static QString Missing(const char* code, int label)
@@ -65,7 +43,7 @@ protected:
         exec("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref]) VALUES (1, 0, 1, 3)");
     }
 
-    QTemporaryDir logs;
+    TestLogFolder logs;
 };
 
 TEST_F(FieldCodeCheckTest, EveryTextKindListsItsCodesAndCountsTheMissingOnes)
@@ -81,11 +59,11 @@ TEST_F(FieldCodeCheckTest, EveryTextKindListsItsCodesAndCountsTheMissingOnes)
          "(2, 0, 'as [S1] says', 'but [S8] and [N1]')");
 
     const int problems = CheckFields();
-    const QStringList lines = LogLines(QStringLiteral("CheckFields"));
+    const QStringList lines = logs.Lines(QStringLiteral("CheckFields"));
     const QString all = lines.join(QLatin1Char('\n'));
 
     EXPECT_EQ(problems, 5) << all.toStdString();
-    EXPECT_TRUE(Heading(QStringLiteral("CheckFields")).startsWith(QStringLiteral("TAMRIX: ") + ResString(41861, kResUpper)));
+    EXPECT_TRUE(logs.Heading(QStringLiteral("CheckFields")).startsWith(QStringLiteral("TAMRIX: ") + ResString(41861, kResUpper)));
     const QStringList expected = {
         ResString(2374) + QStringLiteral(": ") + db->GetName(),
         QString(),
@@ -151,7 +129,7 @@ TEST_F(FieldCodeCheckTest, OneTextGivesItsMissingCodesAndWritesNothingWithoutCod
         ASSERT_TRUE(OpenLogFile(QStringLiteral("One"), QStringLiteral("one")));
         EXPECT_EQ(CheckFieldCodes(QString::fromUtf8(c.owner), 1, QString::fromUtf8(c.text)), c.missing) << c.text;
         OpenLogFile(QString(), QString());
-        EXPECT_EQ(LogLines(QStringLiteral("One")).size(), c.lines) << c.text;
+        EXPECT_EQ(logs.Lines(QStringLiteral("One")).size(), c.lines) << c.text;
     }
 }
 
@@ -161,7 +139,7 @@ TEST_F(FieldCodeCheckTest, ACancelInTheNotesSkipsTheOtherTables)
     exec("INSERT INTO [Multimedia] ([ID], [Name], [Description]) VALUES (1, 'Photo', '[E5]')");
     AppServices::cancelAfterPumps(0);
     EXPECT_EQ(CheckFields(), 1);
-    const QStringList lines = LogLines(QStringLiteral("CheckFields"));
+    const QStringList lines = logs.Lines(QStringLiteral("CheckFields"));
     const QString all = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("[I5]"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("[I6]"))) << all.toStdString();
@@ -173,7 +151,7 @@ TEST_F(FieldCodeCheckTest, ACancelInTheNotesSkipsTheOtherTables)
 TEST_F(FieldCodeCheckTest, AnEmptyDatabaseHasNoProblemsAndShowsEverySection)
 {
     EXPECT_EQ(CheckFields(), 0);
-    const QStringList lines = LogLines(QStringLiteral("CheckFields"));
+    const QStringList lines = logs.Lines(QStringLiteral("CheckFields"));
     EXPECT_EQ(lines.last(), QStringLiteral("%1: 0").arg(ResString(2704, kResUpper)));
     EXPECT_EQ(lines.size(), 4);
     const QStringList sections = {QStringLiteral("Notes 0..."), QStringLiteral("Events 0..."), QStringLiteral("Media 0..."),
