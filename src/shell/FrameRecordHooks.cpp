@@ -1,6 +1,8 @@
 #include "shell/FrameRecordHooks.h"
 
 #include "database/TamrixDoc.h"
+#include "places/PlaceParts.h"
+#include "places/gui/PlacePartsDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "ui/LinkResolver.h"
@@ -8,6 +10,7 @@
 #include "ui/MyListCtrl.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
+#include "ui/RecordPickers.h"
 #include "ui/RecordViewCitations.h"
 
 #include <QApplication>
@@ -94,4 +97,21 @@ void InstallFrameRecordHooks()
         AddJump(EntryOf(jump.fromView, jump.fromId, jump.fromSubId, jump.fromFocus),
                 EntryOf(jump.toView, jump.toId, 0, nullptr));
     };
+}
+
+void InstallProgramPickers()
+{
+    auto pickers = std::make_unique<CRecordPickers>();
+    pickers->SetPlacePartsEditor([](CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent) {
+        CPlacePartsDialog dialog(doc, parent);
+        if (nameId > 0)
+            dialog.LoadPlace(nameId);
+        dialog.SetPart(CPlaceParts::kUnassigned, detail);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosenName = dialog.m_nResultID;
+        detail = dialog.GetPart(CPlaceParts::kUnassigned);
+        return chosenName > 0;
+    });
+    InstallRecordPickers(std::move(pickers));
 }

@@ -6,3 +6,8 @@
 #pragma once
 
 void InstallFrameRecordHooks();
+
+// Installs the record pickers of the running program: the pickers of the
+// linked fields and browse lists, and the place details dialog for F5 on a
+// place field.
+void InstallProgramPickers();

@@ -17,6 +17,7 @@
 #include "shell/DataChildFrame.h"
 #include "shell/DatabaseBrowser.h"
 #include "shell/DatabaseView.h"
+#include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/SplitterFrame.h"
@@ -26,6 +27,7 @@
 #include "ui/IndividualPickService.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
+#include "ui/RecordPickers.h"
 #include "ui/RichMessageService.h"
 
 #include <QApplication>
@@ -209,6 +211,8 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     AppServices::installMessageService(std::make_unique<RichMessageService>());
     // Names the core cannot resolve alone are chosen in the picker.
     InstallIndividualPicker(std::make_unique<CIndividualPickService>());
+    // Linked fields and browse lists choose their records in the pickers.
+    InstallProgramPickers();
     if (!LoadUiLanguage())
         return false;
     SetStringLoaderHook([](int id) { return ResString(id); });
@@ -287,6 +291,11 @@ void CTamrixApp::CreateMainFrame()
 {
     m_mainFrame = new CMainFrame;
     m_mainFrame->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Each record view's browse-list button runs the picker of its kind.
+    connect(m_mainFrame, &CMainFrame::viewOpened, this, [](QWidget* view) {
+        if (CRecordPickers* pickers = GetRecordPickers())
+            pickers->ConnectBrowseList(view);
+    });
     connect(m_mainFrame, &CMainFrame::closing, this, [this] {
         // The databases open now are the ones to reopen next time.
         QStringList paths;
@@ -615,6 +624,8 @@ int CTamrixApp::ExitInstance()
     if (m_mainFrame) {
         delete m_mainFrame.data();
     }
+    // No picker outlives the program's windows.
+    InstallRecordPickers({});
     AppServices::progress().Close();
     AppServices::progress().SetView({});
     m_optionsDocuments.Clear();

@@ -29,6 +29,7 @@ CContactPickDialog::CContactPickDialog(QWidget* parent)
 {
     m_VirtualList = false;
     m_UseListAllowed = false;
+    m_ColumnWidthSlots = {177, 178, 179};
     FieldChoiceCombo()->addItems({ResString(41523), tr("Address")});
     auto* row = new QHBoxLayout;
     m_PlaceEdit = new CMyEdit(this);

@@ -97,3 +97,27 @@ FolderDecision JudgeFolderPath(const QString& typed, const QString& currentFolde
     }
     return decision;
 }
+
+QString CompleteFolderPath(const QString& typed, const QString& currentFolder)
+{
+    if (typed.isEmpty())
+        return {};
+    const QString text = QDir::fromNativeSeparators(typed);
+    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+    const QString head = text.left(slash + 1); // the folder part as typed, with its separator
+    const QString last = text.mid(slash + 1);
+    if (last.isEmpty())
+        return {};
+    const QDir parent(QDir(currentFolder).absoluteFilePath(head.isEmpty() ? QStringLiteral(".") : head));
+    QString found;
+    for (const QString& name : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!name.startsWith(last, Qt::CaseInsensitive))
+            continue;
+        if (!found.isEmpty())
+            return {};
+        found = name;
+    }
+    if (found.isEmpty() || found == last)
+        return {};
+    return head + found;
+}

@@ -49,3 +49,11 @@ struct FolderDecision
     QString path; // absolute, ending in a separator when accepted
 };
 FolderDecision JudgeFolderPath(const QString& typed, const QString& currentFolder);
+
+// The completion of a folder path being typed: when exactly one folder in
+// the folder the path's last part lies in begins with that part (letter
+// case ignored), the path with the last part replaced by that folder's own
+// name; empty when none or several begin with it, or the part names a
+// folder already. Folder names keep their own case: on this system another
+// case would name another folder.
+QString CompleteFolderPath(const QString& typed, const QString& currentFolder);

@@ -5,6 +5,7 @@
 #include "ui/FileDialogRules.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
@@ -13,6 +14,8 @@ constexpr int kStrCreateFolder = 2289;
 constexpr int kStrCannotCreate = 2293;
 constexpr int kStrIsAFile = 2294;
 constexpr int kStrTitle = 2556;
+constexpr int kStrPathLabel = 2295;
+constexpr int kStrSelect = 41684;
 
 } // namespace
 
@@ -25,10 +28,52 @@ CFolderDialog::CFolderDialog(const QString& initialFolder, const QString& title,
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
     setWindowTitle(title.isEmpty() ? ResString(kStrTitle) : title);
-    setLabelText(QFileDialog::Accept, tr("&Select"));
+    SetLabelText(ResString(kStrPathLabel));
+    SetSelectText(ResString(kStrSelect));
     if (!initialFolder.isEmpty())
         setDirectory(initialFolder);
     m_folderPath = directory().absolutePath();
+    if (QLineEdit* edit = PathEdit()) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this] { OnPathEdited(m_lastKeyDeleted); });
+    }
+}
+
+void CFolderDialog::SetLabelText(const QString& text)
+{
+    setLabelText(QFileDialog::FileName, text);
+}
+
+void CFolderDialog::SetSelectText(const QString& text)
+{
+    setLabelText(QFileDialog::Accept, text);
+}
+
+QLineEdit* CFolderDialog::PathEdit() const
+{
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+bool CFolderDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == PathEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_lastKeyDeleted = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void CFolderDialog::OnPathEdited(bool deleting)
+{
+    QLineEdit* edit = PathEdit();
+    if (!edit || deleting || edit->cursorPosition() != edit->text().size())
+        return;
+    const QString typed = edit->text();
+    const QString completed = CompleteFolderPath(typed, directory().absolutePath());
+    if (completed.isEmpty())
+        return;
+    edit->setText(completed);
+    edit->setSelection(int(typed.size()), int(completed.size() - typed.size()));
 }
 
 bool CFolderDialog::SelectPath(const QString& typed)

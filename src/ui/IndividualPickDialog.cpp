@@ -18,6 +18,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/LinkFlags.h"
 #include "ui/PickerFlagList.h"
+#include "ui/ProgramIcons.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,6 +44,11 @@ QString GivenPart(const QString& name)
 
 // The classes of name types whose label is always shown, and the two that
 // enclose the name itself.
+constexpr int kStrBorn = 2136;
+constexpr int kStrDied = 2137;
+constexpr int kStrGivenFirst = 41833;
+constexpr int kStrSurnameFirst = 41834;
+
 bool IsLabelledClass(int nameClass)
 {
     return nameClass == 1 || nameClass == 4 || nameClass == 5;
@@ -57,6 +63,7 @@ CIndividualPickDialog::CIndividualPickDialog(QWidget* parent)
     m_VirtualList = true;
     m_ListMode = kListTable;
     m_UseListAllowed = false;
+    m_ColumnWidthSlots = {163, 164, 165, 166};
     BuildFilterControls();
 }
 
@@ -174,11 +181,13 @@ bool CIndividualPickDialog::OnInitDialog()
         return false;
     CMyListCtrl& list = List();
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, ResString(41523), 270);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, tr("Born"), 80);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, tr("Died"), 80);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrBorn), 80);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrDied), 80);
     auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     list.SetColumnCompare(0, compare, 1);
-    list.SetColumnSort(1, compare, kSortLastFirst, kSortGivenFirst, tr("surname first"), ResString(41833));
+    // The name column's header says which name order the rows are in.
+    list.SetColumnSort(1, compare, kSortLastFirst, kSortGivenFirst, ResString(kStrSurnameFirst),
+                       ResString(kStrGivenFirst));
     list.SetColumnCompare(2, compare, kSortBirth);
     list.SetColumnCompare(3, compare, kSortDeath);
     list.SetSortColumn(1);
@@ -198,6 +207,7 @@ bool CIndividualPickDialog::OnInitDialog()
     if (m_BrowseListMode && m_SavedFilterPresent)
         RestoreFilter();
     RefreshList(false);
+    setWindowIcon(PickerIcon(kIconId));
     return true;
 }
 

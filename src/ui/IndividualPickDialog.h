@@ -52,6 +52,7 @@ class CIndividualPickDialog : public CPickDialog
 
 public:
     static constexpr int kTemplateId = 1600;
+    static constexpr int kIconId = 426;
     // Sort parameters of the columns: surname first, given names first,
     // birth, death.
     enum : int { kSortLastFirst = 2, kSortBirth = 6, kSortDeath = 7, kSortGivenFirst = 25 };

@@ -5,6 +5,8 @@
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
 #include "model/MediaSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
@@ -14,8 +16,11 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDateTime.h"
 #include "platform/db/DbException.h"
+#include "ui/ControlNotify.h"
 #include "ui/LinkFlags.h"
+#include "ui/MyEdit.h"
 #include "ui/PickerFlagList.h"
+#include "ui/ProgramIcons.h"
 #include "ui/PreviewFileDlg.h"
 
 #include <QCheckBox>
@@ -29,19 +34,36 @@
 
 namespace {
 
-// The type code of the records each linked kind names (kinds 1 to 9).
-const char* const kKindTypeCodes[] = {"I", "I", "I", "I", "I", "F", "E", "P", "S", "R"};
+// What each linked kind (0 none, 1 to 9) links: the record name edit's link
+// flags (an individual, a family or event shown read-only, a place, a
+// source, a researcher), the type code that edit takes when it is not the
+// link type's own, and the reference type of the media links searched.
+struct LinkedKind
+{
+    unsigned editFlags;
+    int typeCode;
+    char refType;
+};
+constexpr LinkedKind kLinkedKinds[] = {
+    {0x8000040, -1, 'I'}, {0x8000040, -1, 'I'}, {0x8000040, -1, 'I'}, {0x8000040, -1, 'F'}, {0x8000040, -1, 'E'},
+    {0x8000007, -1, 'F'}, {0x8000007, -1, 'E'}, {0x8000010, 54, 'P'}, {0x8000080, -1, 'S'}, {0x8000200, -1, 'R'},
+};
+
+const LinkedKind& KindOf(int kind)
+{
+    return kLinkedKinds[qBound(0, kind, 9)];
+}
 
 // Header string and the column's sort of the fourth column, by field choice.
 QString FieldHeader(int field)
 {
     switch (field) {
-    case CMediaPickDialog::kFieldFileName: return QObject::tr("File name");
-    case CMediaPickDialog::kFieldTitle: return QObject::tr("Title");
-    case CMediaPickDialog::kFieldNotes: return QObject::tr("Caption");
-    case CMediaPickDialog::kFieldDescription: return QObject::tr("Description");
-    case CMediaPickDialog::kFieldLocation: return QObject::tr("Location");
-    default: return ResString(41523);
+    case CMediaPickDialog::kFieldFileName: return ResString(2111);
+    case CMediaPickDialog::kFieldTitle: return ResString(430);
+    case CMediaPickDialog::kFieldNotes: return ResString(41646);
+    case CMediaPickDialog::kFieldDescription: return ResString(438);
+    case CMediaPickDialog::kFieldLocation: return ResString(2112);
+    default: return ResString(2110);
     }
 }
 
@@ -54,6 +76,7 @@ CMediaPickDialog::CMediaPickDialog(QWidget* parent)
     m_VirtualList = true;
     m_UseListAllowed = false;
     m_AddButtonManaged = true;
+    m_ColumnWidthSlots = {173, 174, 175, 176};
     BuildFilterControls();
 }
 
@@ -78,6 +101,9 @@ void CMediaPickDialog::BuildFilterControls()
     };
     auto* choiceRow = new QHBoxLayout;
     m_TypeCombo = combo("1230", ResString(41539).split(QLatin1Char(';')));
+    // Entry n is media type n - 1; the unknown type has no picture.
+    for (int entry = 1; entry < m_TypeCombo->count(); ++entry)
+        m_TypeCombo->setItemIcon(entry, MediaTypeIcon(entry - 1));
     m_SettingCombo = combo("1531", {tr("Not set"), tr("Indoors"), tr("Outdoors"), tr("Studio")});
     m_SubjectCombo = combo("1530", {tr("Not set"), tr("Person"), tr("Group"), tr("Place"), tr("Document"), tr("Object")});
     labelled(choiceRow, tr("T&ype:"), m_TypeCombo);
@@ -92,18 +118,27 @@ void CMediaPickDialog::BuildFilterControls()
     m_KindCombo = combo("1532", {tr("Individual, families and events"), tr("Individual"), tr("Individual's families"),
                                  tr("Individual's events"), tr("Family"), tr("Event"), tr("Place"), tr("Source"),
                                  tr("Research")});
+    // Each kind wears the picture of the records it links.
+    for (int kind = 1; kind < m_KindCombo->count(); ++kind) {
+        const QChar shown = kind <= 2 ? QLatin1Char('I') : QLatin1Char(KindOf(kind).refType);
+        m_KindCombo->setItemIcon(kind, RecordTypeIcon(shown));
+    }
     m_RecordIdEdit = new QLineEdit(this);
     m_RecordIdEdit->setObjectName(QStringLiteral("1246"));
     m_RecordIdEdit->setMaximumWidth(70);
     m_RecordIdEdit->setEnabled(false);
+    m_RecordNameEdit = new CMyEdit(this);
+    m_RecordNameEdit->setObjectName(QStringLiteral("2509"));
+    m_RecordNameEdit->setEnabled(false);
     labelled(linkRow, tr("&Linked to:"), m_KindCombo);
     labelled(linkRow, ResString(1796) + QLatin1Char(':'), m_RecordIdEdit);
-    linkRow->addStretch(1);
+    linkRow->addWidget(m_RecordNameEdit, 1);
     area->addLayout(linkRow, 2, 0, 1, -1);
     connect(m_KindCombo, qOverload<int>(&QComboBox::activated), this, [this](int kind) { OnLinkedKindChanged(kind); });
-    connect(m_RecordIdEdit, &QLineEdit::textEdited, this, [this] {
-        m_LinkedRecordID = m_RecordIdEdit->text().trimmed().toInt();
-        OnFilterChanged();
+    connect(m_RecordIdEdit, &QLineEdit::textEdited, this, [this] { OnRecordIdChanged(); });
+    connect(m_RecordNameEdit, &CMyEdit::notify, this, [this](int code) {
+        if (code == kNotifyValueChanged)
+            OnLinkedRecordChanged();
     });
 
     auto* countRow = new QHBoxLayout;
@@ -127,11 +162,13 @@ void CMediaPickDialog::BuildFilterControls()
 
 bool CMediaPickDialog::OnInitDialog()
 {
+    m_RecordNameEdit->SetDocument(m_Document);
+    ApplyLinkedKind(m_LinkedKind);
     if (!CPickDialog::OnInitDialog())
         return false;
     CMyListCtrl& list = List();
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, tr("Type"), 60);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, tr("Changed"), 80);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(2113), 80);
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, ResString(41523), 225);
     for (int column = 1; column <= 3; ++column)
         list.SetColumnCompare(column, [](int, int, int) { return 0; }, column);
@@ -144,19 +181,73 @@ bool CMediaPickDialog::OnInitDialog()
     if (m_BrowseListMode && m_SavedFilterPresent)
         RestoreFilter();
     RefreshList(false);
+    setWindowIcon(PickerIcon(kIconId));
     return true;
+}
+
+void CMediaPickDialog::ApplyLinkedKind(int kind)
+{
+    const LinkedKind& linked = KindOf(kind);
+    const bool wasSetting = m_SettingControls;
+    m_SettingControls = true;
+    if (m_RecordNameEdit->GetLinkFlags() != linked.editFlags)
+        m_RecordNameEdit->SetLinkType(linked.editFlags);
+    if (linked.typeCode >= 0)
+        m_RecordNameEdit->SetTypeCode(linked.typeCode);
+    m_SettingControls = wasSetting;
+    m_LinkedTypeCode = QString(QLatin1Char(linked.refType));
+    m_RecordIdEdit->setEnabled(kind > 0);
+    m_RecordNameEdit->setEnabled(kind > 0);
 }
 
 void CMediaPickDialog::OnLinkedKindChanged(int kind)
 {
     const int old = m_LinkedKind;
     m_LinkedKind = qMax(0, kind);
+    // A kind of another record type forgets the record.
     if (m_LinkedKind == 0 || old > 4 || m_LinkedKind > 4) {
         m_RecordIdEdit->clear();
+        m_RecordNameEdit->SetLinkedRecord(0);
+        m_RecordNameEdit->SetText(QString());
         m_LinkedRecordID = 0;
     }
-    m_LinkedTypeCode = QString::fromLatin1(kKindTypeCodes[qBound(0, m_LinkedKind, 9)]);
-    m_RecordIdEdit->setEnabled(m_LinkedKind > 0);
+    ApplyLinkedKind(m_LinkedKind);
+    OnFilterChanged();
+}
+
+void CMediaPickDialog::ShowLinkedRecordName()
+{
+    DbDatabase* db = m_Document ? m_Document->GetDatabase() : nullptr;
+    const int id = m_LinkedRecordID;
+    m_RecordNameEdit->SetLinkedRecord(id > 0 ? id : 0);
+    if (!db || id <= 0 || (m_LinkedKind != 5 && m_LinkedKind != 6))
+        return;
+    // Families and events have no name of their own: the family is shown
+    // by its couple, the event by its participants.
+    QString shown;
+    if (m_LinkedKind == 5) {
+        CFamSet families(db);
+        if (families.OpenChecked() && families.FindByID(id))
+            shown = families.GetDisplayName();
+    } else {
+        CEventsSet events(db);
+        if (events.OpenChecked() && events.FindByID(id))
+            shown = events.FormatParticipants(0, kNameParticipants, -1);
+    }
+    m_RecordNameEdit->SetText(shown);
+}
+
+void CMediaPickDialog::OnRecordIdChanged()
+{
+    m_LinkedRecordID = m_RecordIdEdit->text().trimmed().toInt();
+    ShowLinkedRecordName();
+    OnFilterChanged();
+}
+
+void CMediaPickDialog::OnLinkedRecordChanged()
+{
+    m_LinkedRecordID = qMax(0, m_RecordNameEdit->GetLinkedRecord());
+    m_RecordIdEdit->setText(m_LinkedRecordID > 0 ? QString::asprintf("%d", m_LinkedRecordID) : QString());
     OnFilterChanged();
 }
 
@@ -288,6 +379,7 @@ bool CMediaPickDialog::SaveFilter()
         saved.mediaType = m_TypeCombo->currentIndex() > 0 ? m_TypeCombo->currentIndex() : -1;
         saved.linkedKind = m_LinkedKind;
         saved.recordIdText = m_RecordIdEdit->text();
+        saved.recordNameText = m_RecordNameEdit->text();
         saved.linksCount = m_LinksCount;
         saved.missingFiles = m_MissingFilesOnly;
         saved.flagIds = m_CheckedFlags;
@@ -306,8 +398,13 @@ void CMediaPickDialog::RestoreFilter()
         m_SubjectCombo->setCurrentIndex(saved.subject);
         m_TypeCombo->setCurrentIndex(saved.mediaType);
         m_KindCombo->setCurrentIndex(saved.linkedKind > 0 ? saved.linkedKind : -1);
-        m_RecordIdEdit->setEnabled(saved.linkedKind > 0);
+        m_LinkedKind = qMax(0, saved.linkedKind);
+        ApplyLinkedKind(m_LinkedKind);
         m_RecordIdEdit->setText(saved.recordIdText);
+        m_LinkedRecordID = saved.recordIdText.trimmed().toInt();
+        ShowLinkedRecordName();
+        if (m_LinkedRecordID <= 0)
+            m_RecordNameEdit->SetText(saved.recordNameText);
         m_LinksEdit->setText(saved.linksCount);
         m_MissingCheck->setChecked(saved.missingFiles);
         m_FlagList->SetCheckedIds(saved.flagIds);
@@ -321,7 +418,9 @@ void CMediaPickDialog::ClearFilter()
     for (QComboBox* box : {m_TypeCombo, m_SettingCombo, m_SubjectCombo, m_KindCombo})
         box->setCurrentIndex(-1);
     m_RecordIdEdit->clear();
-    m_RecordIdEdit->setEnabled(false);
+    m_RecordNameEdit->SetLinkedRecord(0);
+    m_RecordNameEdit->SetText(QString());
+    ApplyLinkedKind(0);
     m_LinksEdit->clear();
     m_MissingCheck->setChecked(false);
     m_FlagList->SetCheckedIds({});

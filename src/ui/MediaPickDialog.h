@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+class CMyEdit;
 class CPickerFlagList;
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,7 @@ class CMediaPickDialog : public CPickDialog
 
 public:
     static constexpr int kTemplateId = 1606;
+    static constexpr int kIconId = 427;
     // Field choices of combo 1661.
     enum : int { kFieldName, kFieldFileName, kFieldTitle, kFieldNotes, kFieldDescription, kFieldLocation };
 
@@ -67,6 +69,10 @@ public:
     // The linked kind chosen in combo 1532: a kind of another record type
     // forgets the record; applies the kind's type code.
     void OnLinkedKindChanged(int kind);
+    // The record ID typed in 1246: the record name edit shows the record.
+    void OnRecordIdChanged();
+    // A record chosen in the record name edit 2509: 1246 shows its ID.
+    void OnLinkedRecordChanged();
     // Add: the picture file dialog, then AddMediaFromFile.
     void OnAdd();
     // Adds a media record for the file with the texts the file dialog read;
@@ -79,6 +85,7 @@ public:
     QComboBox* MediaTypeCombo() const { return m_TypeCombo; }
     QComboBox* LinkedKindCombo() const { return m_KindCombo; }
     QLineEdit* RecordIdEdit() const { return m_RecordIdEdit; }
+    CMyEdit* RecordNameEdit() const { return m_RecordNameEdit; }
     QLineEdit* LinksCountEdit() const { return m_LinksEdit; }
     QCheckBox* MissingFilesCheck() const { return m_MissingCheck; }
     CPickerFlagList* FlagList() const { return m_FlagList; }
@@ -86,6 +93,10 @@ public:
 private:
     void BuildFilterControls();
     void ApplyFieldChoice();
+    // The record name edit takes the kind's link flags and the two record
+    // edits are offered for a kind above 0.
+    void ApplyLinkedKind(int kind);
+    void ShowLinkedRecordName();
     struct RowInfo
     {
         int type = 0;
@@ -99,6 +110,7 @@ private:
     QComboBox* m_TypeCombo = nullptr;
     QComboBox* m_KindCombo = nullptr;
     QLineEdit* m_RecordIdEdit = nullptr;
+    CMyEdit* m_RecordNameEdit = nullptr;
     QLineEdit* m_LinksEdit = nullptr;
     QCheckBox* m_MissingCheck = nullptr;
     CPickerFlagList* m_FlagList = nullptr;

@@ -12,6 +12,7 @@
 #include "ui/LinkFlags.h"
 #include "ui/LinkResolver.h"
 #include "ui/MyListModel.h"
+#include "ui/RecordPickers.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -379,6 +380,24 @@ int CMyEdit::ResolveText(const QString& typed)
             value.remove(0, 1);
         }
     }
+    // A place field hands an empty text, or one typed after a deletion that
+    // holds capitals (the user cut a name down to a part of it), to the
+    // place picker.
+    if ((m_typeCode == kCodePlaceNames || m_typeCode == kCodePlaces)
+        && (value.isEmpty() || (m_deleting && value != value.toLower()))) {
+        int picked = 0;
+        const int answer = PickRecord(value, picked);
+        if (answer == 1) {
+            m_linkedId = m_foundId = picked;
+            SetOwnText(ShownText(picked));
+            return 1;
+        }
+        if (answer == -1) {
+            // A cancelled picker leaves the field's record as it was.
+            SetOwnText(ShownText(qAbs(m_linkedId)));
+            return -1;
+        }
+    }
     // A place's leading detail ("near", a house number) is kept apart and
     // the rest names the place.
     if (SplitsPlaceDetail())
@@ -553,10 +572,15 @@ void CMyEdit::OpenLinkedRecord()
         return;
     }
     if (m_linkedId <= 0) {
-        // Choose: an empty text asks the resolver's picker.
+        // Choose: the picker of the field's records, else what the resolver
+        // makes of an empty text.
         int id = 0;
-        if (GetLinkResolver().Resolve(GetDocument(), m_typeCode, m_linkFlags, QString(), m_resolvePrompt, id) == 1
-            && id > 0) {
+        int answer = PickRecord(QString(), id);
+        if (answer == 0)
+            answer = GetLinkResolver().Resolve(GetDocument(), m_typeCode, m_linkFlags, QString(), m_resolvePrompt, id);
+        if (answer == 1 && id > 0) {
+            // The record was chosen: the commit below has nothing to pick.
+            m_deleting = false;
             m_pending = true;
             m_textAtFocus = QStringLiteral("\x01"); // a chosen record always counts as a change
             SetLinkedRecord(id, m_detail);
@@ -602,7 +626,40 @@ void CMyEdit::ClearValue()
 
 void CMyEdit::RunF5()
 {
-    emit notify(kNotifyNotes, m_lastKey);
+    CRecordPickers* pickers = GetRecordPickers();
+    if (m_typeCode != kCodePlaceNames || !pickers) {
+        emit notify(kNotifyNotes, m_lastKey);
+        return;
+    }
+    if (IsFieldReadOnly())
+        return;
+    // The place details dialog cuts the linked place, or the text typed
+    // when none is linked yet, into its levels.
+    QString detail = m_linkedId > 0 ? m_detail : text().trimmed();
+    int chosen = 0;
+    if (!pickers->EditPlaceParts(GetDocument(), qMax(0, m_linkedId), detail, chosen, this))
+        return;
+    SetLinkedRecord(chosen, detail);
+    m_deleting = false;
+    // The change is reported now; the focus period goes on from here.
+    m_textAtFocus = text();
+    emit notify(kNotifyValueChanged, m_lastKey);
+}
+
+int CMyEdit::PickRecord(const QString& typed, int& id)
+{
+    id = 0;
+    CRecordPickers* pickers = GetRecordPickers();
+    if (!pickers || !CRecordPickers::HasPicker(m_typeCode))
+        return 0;
+    RecordPickRequest request;
+    request.doc = GetDocument();
+    request.typeCode = m_typeCode;
+    request.linkFlags = m_linkFlags;
+    request.text = typed;
+    request.chosenId = qMax(0, m_linkedId);
+    request.parent = window();
+    return pickers->PickRecord(request, id);
 }
 
 void CMyEdit::contextMenuEvent(QContextMenuEvent* event)

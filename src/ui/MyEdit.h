@@ -97,6 +97,8 @@ public:
     void OpenLinkedRecord();
     void ToggleMark();
     void ClearValue();     // the delete command
+    // F5: the place details dialog on a place-names field, else the owner
+    // is told kNotifyNotes.
     void RunF5();
 
     // Runs auto-completion for the current text as a key press would.
@@ -120,6 +122,9 @@ private:
     void NormaliseDecimal();
     void ApplyLooks();
     QString ShownText(int id) const;
+    // Runs the installed picker of the field's records with the typed text:
+    // 1 chosen (id), -1 cancelled, 0 no picker.
+    int PickRecord(const QString& typed, int& id);
     // Place fields other than header fields keep a typed detail apart.
     bool SplitsPlaceDetail() const;
     // The typed text without its leading detail; with keep the detail

@@ -1,10 +1,17 @@
 #include "ui/MyFileDialog.h"
 
+#include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
 #include "ui/FileDialogRules.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
+
+namespace {
+
+constexpr int kStrReplaceFile = 2623;
+
+} // namespace
 
 CMyFileDialog::CMyFileDialog(bool open, const QString& defaultExt, const QString& fileName, const QStringList& filters,
     const QStringList& extensions, QWidget* parent)
@@ -86,9 +93,9 @@ bool CMyFileDialog::CheckFileName()
     const QString path = directory().absoluteFilePath(decision.name);
     const QFileInfo info(path);
     if (info.exists() && !info.isDir()) {
-        const bool replace = m_askOverwrite
-            ? m_askOverwrite(path)
-            : WarnConfirmText(tr("%1 already exists.\nDo you want to replace it?").arg(path));
+        QString question;
+        LoadResString(question, kStrReplaceFile, kResBoldQuoted);
+        const bool replace = m_askOverwrite ? m_askOverwrite(path) : WarnConfirmBox(question, path);
         if (!replace)
             return false;
     }

@@ -529,6 +529,8 @@ void CPickDialog::CopySelection()
 
 void CPickDialog::RefitColumns()
 {
+    if (m_List)
+        m_List->ApplyColumnWidthSlots(m_ColumnWidthSlots);
 }
 
 void CPickDialog::OnSelect()

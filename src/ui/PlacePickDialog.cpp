@@ -17,6 +17,7 @@
 #include "ui/LinkFlags.h"
 #include "ui/MyEdit.h"
 #include "ui/PickerFlagList.h"
+#include "ui/ProgramIcons.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -45,6 +46,7 @@ CPlacePickDialog::CPlacePickDialog(QWidget* parent)
 {
     m_RecordType = QStringLiteral("P");
     m_VirtualList = true;
+    m_ColumnWidthSlots = {171, 172};
     BuildFilterControls();
 }
 
@@ -137,6 +139,7 @@ bool CPlacePickDialog::OnInitDialog()
     RefreshList(false);
     if (preselected != 0 && m_ChosenID == 0 && FindChosenRow() < 0)
         m_ChosenID = preselected;
+    setWindowIcon(PickerIcon(kIconId));
     return true;
 }
 

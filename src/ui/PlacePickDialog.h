@@ -43,6 +43,7 @@ class CPlacePickDialog : public CPickDialog
 
 public:
     static constexpr int kTemplateId = 1632;
+    static constexpr int kIconId = 428;
 
     explicit CPlacePickDialog(QWidget* parent = nullptr);
 

@@ -128,6 +128,58 @@ QIcon ViewKindIcon(int viewKind)
     return ProgramIcon();
 }
 
+QIcon PickerIcon(int iconId)
+{
+    // The pickers wear the badge of the window kind whose records they list.
+    switch (iconId) {
+    case 426: return ViewKindIcon(0);
+    case 427: return ViewKindIcon(51);
+    case 428: return ViewKindIcon(54);
+    default: return ProgramIcon();
+    }
+}
+
+QIcon RecordTypeIcon(QChar typeCode)
+{
+    switch (typeCode.unicode()) {
+    case 'I': return ViewKindIcon(0);
+    case 'E': return ViewKindIcon(47);
+    case 'M': return ViewKindIcon(51);
+    case 'P': return ViewKindIcon(54);
+    case 'R': return ViewKindIcon(59);
+    case 'S': return ViewKindIcon(62);
+    case 'F': {
+        // Families live in the individuals' windows and have no window kind.
+        static const QIcon family = [] {
+            QIcon icon;
+            for (int size : {16, 24, 32})
+                icon.addPixmap(Badge(size, QColor(0x34, 0x65, 0xA4).lighter(130), QLatin1Char('F')));
+            return icon;
+        }();
+        return family;
+    }
+    default: return {};
+    }
+}
+
+QIcon MediaTypeIcon(int mediaType)
+{
+    struct Type
+    {
+        const char* name;
+        QStyle::StandardPixmap fallback;
+    };
+    static const Type kTypes[] = {
+        {"image-x-generic", QStyle::SP_FileIcon},     {"audio-x-generic", QStyle::SP_MediaVolume},
+        {"video-x-generic", QStyle::SP_MediaPlay},    {"text-html", QStyle::SP_DriveNetIcon},
+        {"x-office-document", QStyle::SP_FileIcon},   {"text-x-generic", QStyle::SP_FileIcon},
+    };
+    if (mediaType < 1 || mediaType > 6)
+        return {};
+    const Type& type = kTypes[mediaType - 1];
+    return ThemeIcon(type.name, type.fallback);
+}
+
 QPixmap SplashPixmap(const QString& version)
 {
     QPixmap pixmap(480, 280);

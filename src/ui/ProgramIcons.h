@@ -24,5 +24,18 @@ QIcon ProgramIcon();
 // for kinds without one.
 QIcon ViewKindIcon(int viewKind);
 
+// The icon of a record picker's window by the program's icon id: 426
+// individuals, 427 media, 428 places; the program's icon for other ids.
+QIcon PickerIcon(int iconId);
+
+// The icon of a record type by its one-letter reference code ("I"
+// individual, "F" family, "E" event, "P" place, "S" source, "R" research,
+// "M" media); a null icon for other codes.
+QIcon RecordTypeIcon(QChar typeCode);
+
+// The icon of a media type (1 picture, 2 sound, 3 video, 4 internet link,
+// 5 document, 6 other); a null icon for unknown types.
+QIcon MediaTypeIcon(int mediaType);
+
 // The splash picture shown while the program starts.
 QPixmap SplashPixmap(const QString& version);

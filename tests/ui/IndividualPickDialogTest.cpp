@@ -10,6 +10,7 @@
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "support/WriteFaults.h"
+#include "ui/AddIndividual.h"
 #include "ui/IndividualPickDialog.h"
 #include "ui/IndividualPickService.h"
 #include "platform/MessageBoxes.h"
@@ -57,20 +58,7 @@ protected:
 
     int Add(const QString& name, const char* sex, int born, int died)
     {
-        CIndividualsSet people(db);
-        people.Open();
-        people.AddNew();
-        people.m_Name = name;
-        people.m_Sex = QString::fromLatin1(sex);
-        people.Update();
-        people.SetBookmarkSafe(people.GetLastModifiedBookmark());
-        const int id = people.m_ID;
-        CIndNamesSet names(db);
-        names.Open();
-        QString text = name;
-        names.AddPrimaryName(id, text, 0, CIndNamesSet::kParseEmbedded);
-        people.FindByID(id);
-        people.UpdateSearchFields();
+        const int id = AddIndividual(db, name, sex);
         db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = ?, [To Date] = ? WHERE [ID] = ?"),
                     {born ? MakeSortDate(born, 0, 0, 2) : 0, died ? MakeSortDate(died, 0, 0, 2) : 0, id});
         return id;

@@ -82,7 +82,7 @@ TEST_F(MediaPickDialogTest, ListsEveryRecordWithTypeAndTheFieldChosen)
     picker->FieldChoiceCombo()->setCurrentIndex(CMediaPickDialog::kFieldNotes);
     picker->OnApply();
     EXPECT_EQ(picker->List().GetItemText(picker->List().FindItemByData(3), 3), QStringLiteral("Recorded in 1970"));
-    EXPECT_EQ(picker->List().GetColumnHeader(3), QObject::tr("Caption"));
+    EXPECT_EQ(picker->List().GetColumnHeader(3), ResString(41646));
     picker->FieldChoiceCombo()->setCurrentIndex(CMediaPickDialog::kFieldTitle);
     picker->OnApply();
     EXPECT_EQ(Listed(*picker), (QList<int>{2, 3, 1})) << "by title";
@@ -159,7 +159,7 @@ TEST_F(MediaPickDialogTest, ALinkedKindOfAnotherTypeForgetsTheRecord)
     picker->RecordIdEdit()->setText(QStringLiteral("1"));
     picker->OnLinkedKindChanged(3);
     EXPECT_EQ(picker->RecordIdEdit()->text(), QStringLiteral("1")) << "still an individual";
-    EXPECT_EQ(picker->m_LinkedTypeCode, QStringLiteral("I"));
+    EXPECT_EQ(picker->m_LinkedTypeCode, QStringLiteral("F")) << "the families of the individual";
     picker->OnLinkedKindChanged(7);
     EXPECT_TRUE(picker->RecordIdEdit()->text().isEmpty()) << "a place is another record";
     EXPECT_EQ(picker->m_LinkedTypeCode, QStringLiteral("P"));
