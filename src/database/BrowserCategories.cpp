@@ -1,6 +1,8 @@
 #include "database/BrowserCategories.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/ListsSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTypes.h"
@@ -103,7 +105,7 @@ QList<ListMember> MembersOfMemorySet(const CMemorySet* set)
 CMemorySet* MemoryListOfCode(CTamrixDoc& doc, int code)
 {
     if (code >= MarkedListCode(kKindIndividual) && code <= MarkedListCode(kKindEventTag)) {
-        const int viewKind = ViewKindOfRefType(code - 60);
+        const int viewKind = ViewKindOfRefType(code - MarkedListCode(0));
         const int kind = CTamrixDoc::MarkKindOfRecordType(viewKind);
         if (viewKind < 0 || kind < 0)
             return nullptr;
@@ -302,13 +304,13 @@ QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code)
     return MembersOfMemorySet(MemoryListOfCode(doc, code));
 }
 
-int CategoryMemberCount(CTamrixDoc& doc, int code)
+int CListsSet::GetMemberCount(CTamrixDoc& doc, int idOrCode, int subtype)
 {
+    const int code = subtype < 0 ? idOrCode : EncodeRefTypeCode(idOrCode, subtype);
     DbDatabase* db = doc.GetDatabase();
     if (!db || !db->IsOpen())
         return -1;
     int id = 0;
-    int subtype = 0;
     DecodeRefTypeCode(code, &id, &subtype);
     if (IsPackedCode(code)) {
         if (subtype == kSubtypeUserList)
@@ -347,6 +349,11 @@ int CategoryMemberCount(CTamrixDoc& doc, int code)
     if (CMemorySet* set = MemoryListOfCode(doc, code))
         return int(set->GetIDs().size());
     return -1;
+}
+
+int CategoryMemberCount(CTamrixDoc& doc, int code)
+{
+    return CListsSet::GetMemberCount(doc, code);
 }
 
 QString LabelWithoutCount(const QString& label)
@@ -464,4 +471,159 @@ QHash<int, QString> ColumnTextsOfType(CTamrixDoc& doc, int recordType, int colum
         texts.insert(row.value(0).toInt(), text);
     }
     return texts;
+}
+
+// ---- The browser's names of categories ---------------------------------------
+
+namespace {
+
+constexpr int kStrRecords = 41601;
+constexpr int kStrRoleKinds = 2829;
+
+// A type's name as a label: the strings are shared with running text, so
+// they may start in lower case.
+QString AsLabel(const QString& text)
+{
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
+}
+
+// The label of a fixed code: the record type's name for the items standing
+// for one type, else the item's own string.
+QString NameOfFixedCode(int code)
+{
+    switch (code) {
+    case kCodeRecords: return ResString(kStrRecords);
+    case kCodeFlagsGroup: return ResString(514);
+    case kCodeIndividualFlags:
+    case kCodePlaceFlags:
+    case kCodeMediaFlags:
+    case kCodeRoles: return AsLabel(ResString(436 + code));
+    case kCodeSpecialLists: return ResString(41600);
+    case kCodeOutputSelection: return ResString(41678);
+    case kCodeGraphFirst: return ResString(41580);
+    case kCodeGraphSecond: return ResString(41581);
+    case kCodeHistory: return ResString(41582);
+    case kCodeDuplicates: return ResString(558);
+    case kCodeProblems: return ResString(557);
+    case kCodeQueryResults: return ResString(482);
+    case kCodeReportSelection: return ResString(41583);
+    case kCodeReportIndividuals: return ResString(41584);
+    case kCodeBrowseLists: return ResString(41602);
+    case kCodeMarkedGroup: return ResString(654);
+    case kCodeLists: return ResString(41585);
+    default: break;
+    }
+    if (code >= kKindIndividual && code <= kKindEventTag)
+        return AsLabel(ResString(456 + code));
+    if (RefTypeGroup(code) == kGroupBrowse)
+        return AsLabel(ResString(411 + code));
+    if (RefTypeGroup(code) == kGroupMarked)
+        return AsLabel(ResString(396 + code));
+    if (RefTypeGroup(code) == kGroupFolder)
+        return AsLabel(ResString(377 + code));
+    return QString::number(code);
+}
+
+// The [Flags] bits GetFlagNames takes for the flag subtypes.
+int FlagNameFlagsOfSubtype(int subtype)
+{
+    switch (subtype) {
+    case kSubtypePlaceFlag: return 8;
+    case kSubtypeMediaFlag: return 4;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+QString CListsSet::GetListName(CTamrixDoc& doc, int idOrCode, int subtype)
+{
+    const int code = subtype < 0 ? idOrCode : EncodeRefTypeCode(idOrCode, subtype);
+    if (code == kCodeRoot)
+        return doc.GetTitle();
+    if (!IsPackedCode(code))
+        return NameOfFixedCode(code);
+    int id = 0;
+    DecodeRefTypeCode(code, &id, &subtype);
+    DbDatabase* db = doc.GetDatabase();
+    switch (subtype) {
+    case kSubtypeUserList:
+        return db ? db->QueryValue(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {id}).toString() : QString();
+    case kSubtypeObjective:
+        return db ? db->QueryValue(QStringLiteral("SELECT [Name] FROM [Project Objectives] WHERE [ID] = ?"), {id}).toString()
+                  : QString();
+    case kSubtypeRoleKind: {
+        QStringList kinds;
+        LoadResStringList(kinds, kStrRoleKinds);
+        return id >= 1 && id <= kinds.size() ? kinds.at(id - 1) : QString();
+    }
+    default: return doc.GetFlagNames(id, FlagNameFlagsOfSubtype(subtype));
+    }
+}
+
+QString CListsSet::GetRefTypeLetter(CTamrixDoc& doc, int idOrCode, int subtype, int form)
+{
+    const int code = subtype < 0 ? idOrCode : EncodeRefTypeCode(idOrCode, subtype);
+    QString letter = RefTypeLetterOfCode(doc, code);
+    if (letter.isEmpty() && RefTypeGroup(code) == kGroupUserList && form == 0)
+        return letter; // a list's own empty [Ref Type]
+    if (letter.isEmpty()) {
+        const QChar typeLetter = RecordKindLetter(RecordTypeOfCode(doc, code));
+        letter = typeLetter.isNull() ? QStringLiteral("?") : QString(typeLetter);
+    }
+    return letter;
+}
+
+int CListsSet::GetRefTypeImage(CTamrixDoc& doc, int code)
+{
+    // Groups and the items of the special lists have pictures of their own;
+    // everything standing for records of a type shows that type's picture.
+    switch (code) {
+    case kCodeRoot: return 38;
+    case kCodeRecords: return 40;
+    case kCodeFlagsGroup: return 14;
+    case kCodeSpecialLists: return 39;
+    case kCodeHistory: return 18;
+    case kCodeDuplicates: return 17;
+    case kCodeProblems: return 20;
+    case kCodeBrowseLists: return 19;
+    case kCodeMarkedGroup: return 15;
+    case kCodeLists: return 13;
+    default: break;
+    }
+    if (RefTypeGroup(code) == kGroupMarked)
+        return code - 44;
+    if (RefTypeGroup(code) == kGroupObjective)
+        return 9;
+    const int type = RecordTypeOfCode(doc, code);
+    return type >= kKindIndividual && type <= kKindEventTag ? type - kKindIndividual : 0;
+}
+
+CMemorySet* CListsSet::OpenMemberSet(
+    CTamrixDoc& doc, int idOrCode, int subtype, int* flags, std::unique_ptr<CMemorySet>* owned)
+{
+    const int code = subtype < 0 ? idOrCode : EncodeRefTypeCode(idOrCode, subtype);
+    *flags = 0;
+    owned->reset();
+    DbDatabase* db = doc.GetDatabase();
+    if (!db || !db->IsOpen())
+        return nullptr;
+    const int type = RecordTypeOfCode(doc, code);
+    if (CMemorySet* own = MemoryListOfCode(doc, code)) {
+        *flags |= kMemberSetOfDocument;
+        if (code != kCodeHistory && type != 0)
+            own->m_RecordKind = type;
+        return own;
+    }
+    const int group = RefTypeGroup(code);
+    if (group != kGroupRecords && group != kGroupComputedStored && !IsPackedCode(code))
+        return nullptr;
+    const QList<ListMember> members = CategoryMembers(doc, code);
+    auto set = std::make_unique<CMemorySet>(db);
+    set->SetRowCount(int(members.size()));
+    for (int n = 0; n < members.size(); ++n)
+        set->SetRow(n + 1, members.at(n).ref, QString(), QString(), members.at(n).description);
+    set->m_RecordKind = type;
+    *owned = std::move(set);
+    return owned->get();
 }

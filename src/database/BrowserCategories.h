@@ -101,7 +101,8 @@ QString RefTypeLetterOfCode(CTamrixDoc& doc, int code);
 // The members of a category, in the category's own order; an empty list for
 // codes that hold none.
 QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code);
-// The number of members; -1 when the code has no count.
+// The number of members; -1 when the code has no count
+// (CListsSet::GetMemberCount).
 int CategoryMemberCount(CTamrixDoc& doc, int code);
 
 // A label without a trailing " (n)" (the foundation's stripping).

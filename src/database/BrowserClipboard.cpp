@@ -1,6 +1,7 @@
 #include "database/BrowserClipboard.h"
 
 #include "database/TamrixDoc.h"
+#include "model/ListLinksSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTransaction.h"
@@ -52,9 +53,34 @@ QList<ListMember> WithoutRepeats(const QList<ListMember>& members)
     return unique;
 }
 
-QVariant TextOrNull(const QString& text)
+// The records alone, as list links take them from a source that is not a
+// list: no second reference, no description.
+QList<ListMember> AsBareRecords(const QList<ListMember>& members)
 {
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    QList<ListMember> records = AsRecords(members);
+    for (ListMember& record : records)
+        record.description.clear();
+    return records;
+}
+
+// Combines the source into the list's links by the operation: replace and
+// keep common first exclude every link, each source member then goes
+// through ChangeLink, and what is still excluded afterwards goes.
+void CombineIntoList(DbDatabase& db, int listId, const QString& letter, const QList<ListMember>& source, int operation)
+{
+    CListLinksSet links(&db);
+    if (operation == CListLinksSet::kPasteReplace || operation == CListLinksSet::kPasteKeepCommon)
+        links.ExcludeAllLinks(listId, true);
+    for (const ListMember& member : source)
+        links.ChangeLink(listId, member.ref, letter, member.description, member.ref2, operation);
+    if (operation == CListLinksSet::kPasteReplace || operation == CListLinksSet::kPasteKeepCommon
+        || operation == CListLinksSet::kPasteToggle)
+        links.DeleteLinks(listId, CListLinksSet::kDeleteExcluded);
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // The flag subtype of a flag target's code that records of the type take:
@@ -374,14 +400,11 @@ bool CBrowserClipboard::ApplyChange(Target kind, int targetCode, int sourceType,
     case Target::NewList:
     case Target::ExistingList:
         return RunAllOrNothing(db, [&] {
+            CListLinksSet links(db);
             for (const ListMember& member : remove)
-                db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ? AND [Ref Type] = ?"
-                                           " AND [Ref] = ? AND COALESCE([Ref2], 0) = ?"),
-                    {id, letter, member.ref, member.ref2});
+                links.ChangeLink(id, member.ref, letter, QString(), member.ref2, CListLinksSet::kPasteRemove);
             for (const ListMember& member : add)
-                db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description])"
-                                           " VALUES (?, ?, ?, ?, ?)"),
-                    {id, letter, member.ref, member.ref2, TextOrNull(member.description)});
+                links.ChangeLink(id, member.ref, letter, member.description, member.ref2, CListLinksSet::kPasteAdd);
             return true;
         });
     case Target::Flag: {
@@ -442,6 +465,12 @@ CBrowserClipboard::PasteResult CBrowserClipboard::Paste(
     QString sourceName;
     const QList<ListMember> source = SourceMembers(copies, &sourceType, &letter, &sourceName);
     const bool fromCut = m_keepName && m_pendingCode != 0 && m_clipboardCode == m_pendingCode;
+    // Lists and the stored results of the tools give their links as they are
+    // (second reference, description); every other source gives records.
+    const bool fromCopies = m_clipboardCode < 1 || m_lastOperation == kOpDeleted;
+    const bool sourceHasLinks = !fromCopies
+        && (RefTypeGroup(m_clipboardCode) == kGroupUserList || RefTypeGroup(m_clipboardCode) == kGroupComputedStored);
+    const QList<ListMember> linkSource = sourceHasLinks ? source : AsBareRecords(source);
 
     if (plan.kind == Target::NewList) {
         const QString listName = name.trimmed();
@@ -465,10 +494,7 @@ CBrowserClipboard::PasteResult CBrowserClipboard::Paste(
                 db->Execute(QStringLiteral("INSERT INTO [Lists] ([Name], [Ref Type], [Flags]) VALUES (?, ?, 0)"),
                     {listName, letter});
                 listId = int(db->GetLastInsertRowId());
-                for (const ListMember& member : source)
-                    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description])"
-                                               " VALUES (?, ?, ?, ?, ?)"),
-                        {listId, letter, member.ref, member.ref2, TextOrNull(member.description)});
+                CombineIntoList(*db, listId, letter, linkSource, operation);
                 return true;
             });
             if (!done) {
@@ -485,19 +511,23 @@ CBrowserClipboard::PasteResult CBrowserClipboard::Paste(
         result.targetCode = EncodeRefTypeCode(listId, kSubtypeUserList);
         m_lastPasteMadeList = true;
     } else {
-        const QList<ListMember> effective = plan.kind == Target::ExistingList ? source : AsRecords(source);
         const QList<ListMember> before = TargetMembers(plan.kind, plan.targetCode, sourceType);
         QList<ListMember> add;
         QList<ListMember> remove;
-        PlanSetOperation(before, effective, operation, &add, &remove);
+        PlanSetOperation(before, AsRecords(source), operation, &add, &remove);
         const QString targetLetter
             = plan.kind == Target::ExistingList ? RefTypeLetterOfCode(m_doc, plan.targetCode) : letter;
         bool done = false;
         try {
             done = RunAllOrNothing(db, [&] {
-                if (!ApplyChange(plan.kind, plan.targetCode, sourceType,
-                        targetLetter.isEmpty() ? letter : targetLetter, add, remove))
+                if (plan.kind == Target::ExistingList) {
+                    int listId = 0;
+                    int subtype = 0;
+                    DecodeRefTypeCode(plan.targetCode, &listId, &subtype);
+                    CombineIntoList(*db, listId, targetLetter.isEmpty() ? letter : targetLetter, linkSource, operation);
+                } else if (!ApplyChange(plan.kind, plan.targetCode, sourceType, letter, add, remove)) {
                     return false;
+                }
                 // A cut list whose members went to another target is shown
                 // again rather than left hidden for a later delete.
                 if (fromCut)
@@ -718,22 +748,33 @@ bool CBrowserClipboard::RenameList(int code, const QString& name, int* messageId
 
 QString CBrowserClipboard::MakeUniqueListName(const QString& name)
 {
-    QString base = name.trimmed();
+    QString candidate = name.trimmed();
     for (const QString& reserved : m_reservedNames) {
-        if (base.compare(reserved, Qt::CaseInsensitive) == 0) {
-            base += QLatin1Char('1');
+        if (candidate.compare(reserved, Qt::CaseInsensitive) == 0) {
+            candidate += QLatin1Char('1');
             break;
         }
     }
     DbDatabase* db = m_doc.GetDatabase();
     if (!db)
-        return base;
-    const auto taken = [db](const QString& candidate) {
-        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {candidate}).toInt() > 0;
+        return candidate;
+    const auto taken = [db](const QString& text) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {text}).toInt() > 0;
     };
-    QString candidate = base;
-    // The user's own digits stay: a number in parentheses is added instead.
-    for (int n = 1; taken(candidate); ++n)
-        candidate = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    // A trailing number counts on ("Cousins", "Cousins1", "Cousins2", ...;
+    // "Tree 9" becomes "Tree 10"). Only the last one or two digits are read,
+    // so the names can come round again ("Tree 99", "Tree 100", "Tree 11",
+    // ...): a name met before gets a further digit, which ends the round.
+    QSet<QString> tried;
+    while (taken(candidate)) {
+        if (tried.contains(candidate.toCaseFolded()))
+            candidate += QLatin1Char('1');
+        tried.insert(candidate.toCaseFolded());
+        int digits = 0;
+        while (digits < 2 && digits < candidate.size() && IsAsciiDigit(candidate.at(candidate.size() - 1 - digits)))
+            ++digits;
+        const int number = digits > 0 ? candidate.right(digits).toInt() : 0;
+        candidate = candidate.left(candidate.size() - digits) + QString::number(number + 1);
+    }
     return candidate;
 }

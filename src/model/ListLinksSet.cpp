@@ -33,3 +33,74 @@ int CListLinksSet::RepointLinks(const QString& refType, int oldRef, int newRef)
     return GetDatabase()->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
         {newRef, refType, oldRef});
 }
+
+// ---- Combining lists ------------------------------------------------------
+
+namespace {
+
+// The key of one link apart from the sign of [Ref].
+const QString kLinkKey = QStringLiteral("[List Ref] = ? AND [Ref Type] = ? AND COALESCE([Ref2], 0) = ?");
+
+} // namespace
+
+int CListLinksSet::ChangeLink(
+    int listId, int ref, const QString& letter, const QString& description, int ref2, int operation)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || ref <= 0)
+        return 0;
+    const auto rowsWith = [&](int signedRef) {
+        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [List Links] WHERE ") + kLinkKey
+                   + QStringLiteral(" AND [Ref] = ?"),
+                   {listId, letter, ref2, signedRef})
+            .toInt();
+    };
+    const auto include = [&] {
+        return db->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE ") + kLinkKey
+                + QStringLiteral(" AND [Ref] = ?"),
+            {ref, listId, letter, ref2, -ref});
+    };
+    const auto add = [&] {
+        return db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description])"
+                                          " VALUES (?, ?, ?, ?, ?)"),
+            {listId, letter, ref, ref2, description.isEmpty() ? QVariant() : QVariant(description)});
+    };
+    const bool present = rowsWith(ref) > 0;
+    const bool excluded = rowsWith(-ref) > 0;
+    switch (operation) {
+    case kPasteReplace:
+    case kPasteAdd:
+        if (excluded)
+            return include();
+        return present ? 0 : add();
+    case kPasteKeepCommon: return excluded ? include() : 0;
+    case kPasteToggle:
+        if (present)
+            return db->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE ") + kLinkKey
+                    + QStringLiteral(" AND [Ref] = ?"),
+                {-ref, listId, letter, ref2, ref});
+        return excluded ? 0 : add();
+    case kPasteRemove:
+        return db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE ") + kLinkKey + QStringLiteral(" AND [Ref] = ?"),
+            {listId, letter, ref2, ref});
+    default: return 0;
+    }
+}
+
+int CListLinksSet::ExcludeAllLinks(int listId, bool exclude)
+{
+    return GetDatabase()->Execute(exclude
+            ? QStringLiteral("UPDATE [List Links] SET [Ref] = -[Ref] WHERE [List Ref] = ? AND [Ref] > 0")
+            : QStringLiteral("UPDATE [List Links] SET [Ref] = -[Ref] WHERE [List Ref] = ? AND [Ref] < 0"),
+        {listId});
+}
+
+int CListLinksSet::DeleteLinks(int listId, int flags)
+{
+    QString sql = QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ?");
+    if (flags & kDeleteExcluded)
+        sql += QStringLiteral(" AND [Ref] < 0");
+    else if (flags & kDeleteIncluded)
+        sql += QStringLiteral(" AND [Ref] > 0");
+    return GetDatabase()->Execute(sql, {listId});
+}

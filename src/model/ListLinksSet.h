@@ -19,6 +19,26 @@ public:
     // Moves the record's list links to another record; the number changed.
     int RepointLinks(const QString& refType, int oldRef, int newRef);
 
+    // ---- Combining lists ----
+    // A link is excluded while its [Ref] is negated: the set operations of a
+    // paste first exclude, then re-include or add what the source holds, and
+    // finally delete what is still excluded, all inside the caller's
+    // transaction, so an excluded link never outlives the operation. A link
+    // is known by its list, letter, record and second reference.
+    enum : int { kPasteReplace = 0, kPasteAdd = 1, kPasteKeepCommon = 2, kPasteToggle = 3, kPasteRemove = 4 };
+    enum : int { kDeleteAll = 0, kDeleteExcluded = 1, kDeleteIncluded = 2 };
+    // One record against the list by operation: replace adds the link or
+    // re-includes an excluded one; add adds it unless present; keep common
+    // re-includes an excluded one only; toggle excludes a present one or adds
+    // an absent one; remove deletes it. The number of rows written.
+    int ChangeLink(int listId, int ref, const QString& letter, const QString& description, int ref2, int operation);
+    // With exclude set, negates [Ref] of every included link of the list;
+    // without it, re-includes every excluded one. The number changed.
+    int ExcludeAllLinks(int listId, bool exclude);
+    // Deletes the list's links: all (kDeleteAll), the excluded ones
+    // (kDeleteExcluded) or the included ones (kDeleteIncluded).
+    int DeleteLinks(int listId, int flags);
+
     qint32 m_ListRef = 0; // [List Ref]
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]

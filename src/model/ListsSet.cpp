@@ -1,6 +1,7 @@
 #include "model/ListsSet.h"
 
 #include "model/RecordKinds.h"
+#include "foundation/StringLoader.h"
 
 CListsSet::CListsSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -22,4 +23,25 @@ void CListsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Description]"), m_Description);
     fx.Long(QStringLiteral("[Flags]"), m_Flags);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int RefTypeFromLetter(const CListsSet* lists, const QString& letter)
+{
+    QString text = letter.trimmed();
+    if (text.isEmpty() && lists)
+        text = lists->m_RefType.trimmed();
+    if (text.isEmpty())
+        return kKindIndividual;
+    return RecordKindFromLetter(text.at(0).toUpper());
+}
+
+QString CListsSet::GetRefTypeLabel(const QString& letter)
+{
+    const int type = letter.trimmed().isEmpty() ? 0 : RecordKindFromLetter(letter.trimmed().at(0).toUpper());
+    if (type < kKindIndividual || type > kKindEventTag)
+        return QString();
+    // The type names are shared with running text, so they may start in
+    // lower case.
+    const QString text = ResString(456 + type);
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
 }

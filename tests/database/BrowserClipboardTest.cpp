@@ -262,22 +262,60 @@ TEST_F(BrowserClipboardTest, EachOperationOntoABrowseListFromCopiedRows)
     }
 }
 
+TEST_F(BrowserClipboardTest, ListsGiveTheirLinksWhileOtherSourcesGiveBareRecords)
+{
+    const int source = addList(QStringLiteral("Source"), {4});
+    const int sourceId = (source - kCodeLists) / 8;
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description])"
+                               " VALUES (?, 'I', 2, 0, 'seen in 1881'), (?, 'I', 2, 8, NULL)"),
+        {sourceId, sourceId});
+    const int target = addList(QStringLiteral("Target"), {2});
+    const int targetId = (target - kCodeLists) / 8;
+    const auto links = [&] {
+        QStringList out;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [Ref], COALESCE([Ref2], 0), COALESCE([Description], '')"
+                                                                " FROM [List Links] WHERE [List Ref] = ? ORDER BY [Ref], 2"),
+                 {targetId}))
+            out << QStringLiteral("%1/%2/%3").arg(row.value(0).toInt()).arg(row.value(1).toInt()).arg(row.value(2).toString());
+        return out;
+    };
+    clipboard->CopyItem(source, QStringLiteral("Source"));
+    ASSERT_TRUE(paste(target, CBrowserClipboard::kPasteAdd).ok);
+    EXPECT_EQ(links(), (QStringList{"2/0/", "2/8/", "4/0/"})) << "a link already there keeps its own description";
+    ASSERT_TRUE(paste(target, CBrowserClipboard::kPasteReplace).ok);
+    EXPECT_EQ(links(), (QStringList{"2/0/", "2/8/", "4/0/"}));
+    ASSERT_TRUE(clipboard->CommitPendingDelete());
+
+    // Copied rows give records: no second reference, no description.
+    CopiedRecords copies;
+    copies.members = {ListMember{3, 5, QStringLiteral("Person 3")}, ListMember{3, 6, QStringLiteral("Person 3")}};
+    copies.recordType = kKindIndividual;
+    copies.letter = QStringLiteral("I");
+    copies.categoryName = QStringLiteral("Individuals");
+    const CBrowserClipboard::PastePlan plan = clipboard->PlanPaste(target, &copies);
+    ASSERT_EQ(plan.kind, CBrowserClipboard::Target::ExistingList);
+    ASSERT_TRUE(clipboard->Paste(plan, CBrowserClipboard::kPasteAdd, QString(), &copies).ok);
+    EXPECT_EQ(links(), (QStringList{"2/0/", "2/8/", "3/0/", "4/0/"}));
+    ASSERT_TRUE(clipboard->Undo());
+    EXPECT_EQ(links(), (QStringList{"2/0/", "2/8/", "4/0/"}));
+}
+
 TEST_F(BrowserClipboardTest, PastingAListOntoItselfMakesANamedCopy)
 {
-    const int source = addList(QStringLiteral("Census 1881"), {1, 2});
-    clipboard->CopyItem(source, QStringLiteral("Census 1881 (2)"));
+    const int source = addList(QStringLiteral("Cousins"), {1, 2});
+    clipboard->CopyItem(source, QStringLiteral("Cousins (2)"));
     const CBrowserClipboard::PastePlan plan = clipboard->PlanPaste(source, nullptr);
     ASSERT_EQ(plan.kind, CBrowserClipboard::Target::NewList);
-    EXPECT_EQ(plan.name, QStringLiteral("Census 1881 (1)")) << "the digits typed by the user stay";
+    EXPECT_EQ(plan.name, QStringLiteral("Cousins1"));
     const CBrowserClipboard::PasteResult result = clipboard->Paste(plan, 0, plan.name, nullptr);
     ASSERT_TRUE(result.ok);
     EXPECT_NE(result.targetCode, source);
     EXPECT_EQ(refsOf(result.targetCode), (QList<int>{1, 2}));
-    EXPECT_EQ(value(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [Name] = 'Census 1881 (1)'")).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [Name] = 'Cousins1'")).toString(),
         QStringLiteral("I"));
-    EXPECT_EQ(clipboard->PlanPaste(source, nullptr).name, QStringLiteral("Census 1881 (2)"));
+    EXPECT_EQ(clipboard->PlanPaste(source, nullptr).name, QStringLiteral("Cousins2"));
     // A taken name is refused and nothing is written.
-    const CBrowserClipboard::PasteResult refused = clipboard->Paste(plan, 0, QStringLiteral("Census 1881"), nullptr);
+    const CBrowserClipboard::PasteResult refused = clipboard->Paste(plan, 0, QStringLiteral("Cousins"), nullptr);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.messageId, 41449);
     EXPECT_EQ(count(QStringLiteral("Lists")), 2);
@@ -290,16 +328,39 @@ TEST_F(BrowserClipboardTest, PastingAListOntoItselfMakesANamedCopy)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] <> ?"), {(source - kCodeLists) / 8}).toInt(), 0);
 }
 
-TEST_F(BrowserClipboardTest, UniqueNamesAppendANumberAndAvoidReservedNames)
+TEST_F(BrowserClipboardTest, UniqueNamesCountOnTheTrailingNumberAndAvoidReservedNames)
 {
     clipboard->SetReservedNames({QStringLiteral("Query results")});
-    addList(QStringLiteral("Census 1881"), {});
-    addList(QStringLiteral("Census 1881 (1)"), {});
-    EXPECT_EQ(clipboard->MakeUniqueListName(QStringLiteral("Census 1881")), QStringLiteral("Census 1881 (2)"));
-    EXPECT_EQ(clipboard->MakeUniqueListName(QStringLiteral("Census 1891")), QStringLiteral("Census 1891"));
-    EXPECT_EQ(clipboard->MakeUniqueListName(QStringLiteral("Query results")), QStringLiteral("Query results1"));
+    for (const char* taken : {"Cousins", "Cousins1", "Tree 9", "Run 99", "Run 100", "Census 1881", "Query results1"})
+        addList(QString::fromLatin1(taken), {});
+    const struct
+    {
+        const char* name;
+        const char* unique;
+    } cases[] = {
+        {"Cousins", "Cousins2"},          // no digits: 1, then on from the last one or two digits
+        {"Neighbours", "Neighbours"},     // free names stay
+        {"Tree 9", "Tree 10"},
+        {"Run 99", "Run 11"},             // "Run 100" is taken; its last two digits "00" count on to 1
+        {"Census 1881", "Census 1882"},   // only the last two digits are read
+        {"Query results", "Query results2"}, // reserved: "1" appended, then counted on
+        {"query RESULTS", "query RESULTS2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clipboard->MakeUniqueListName(QString::fromLatin1(c.name)), QString::fromLatin1(c.unique)) << c.name;
     EXPECT_EQ(clipboard->CheckNewListName(QStringLiteral("query RESULTS")), 41449);
     EXPECT_EQ(clipboard->CheckNewListName(QStringLiteral("Census 1891")), 0);
+}
+
+TEST_F(BrowserClipboardTest, UniqueNamesEndEvenWhenTheNumbersComeRound)
+{
+    // "X99" counts on to "X100", whose last two digits count on to "X1" + "1":
+    // with every name of that round taken, the search must still end.
+    for (int n = 1; n <= 100; ++n)
+        addList(QStringLiteral("X%1").arg(n), {});
+    const QString unique = clipboard->MakeUniqueListName(QStringLiteral("X99"));
+    EXPECT_FALSE(unique.isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {unique}).toInt(), 0) << unique.toStdString();
 }
 
 TEST_F(BrowserClipboardTest, CutListMovesUnderTheNewNameAndUndoBringsItBack)
@@ -360,7 +421,7 @@ TEST_F(BrowserClipboardTest, NewListAndRenameWithUndo)
     EXPECT_EQ(RecordTypeOfCode(*doc, code), kKindIndividual);
     const int second = clipboard->CreateList(QStringLiteral("P"), QStringLiteral("New list of individuals"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {(second - kCodeLists) / 8}).toString(),
-        QStringLiteral("New list of individuals (1)"));
+        QStringLiteral("New list of individuals1"));
     EXPECT_EQ(RecordTypeOfCode(*doc, second), kKindPlace);
     int message = 0;
     EXPECT_FALSE(clipboard->RenameList(second, QStringLiteral("new LIST of individuals"), &message));
@@ -370,7 +431,7 @@ TEST_F(BrowserClipboardTest, NewListAndRenameWithUndo)
     ASSERT_TRUE(clipboard->RenameList(second, QStringLiteral("Towns"), &message));
     ASSERT_TRUE(clipboard->Undo());
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {(second - kCodeLists) / 8}).toString(),
-        QStringLiteral("New list of individuals (1)"));
+        QStringLiteral("New list of individuals1"));
 }
 
 TEST_F(BrowserClipboardTest, FailedPasteLeavesEverythingAsItWas)
