@@ -176,7 +176,7 @@ CMemorySet* CTamrixDoc::GetMemorySet(int code)
     std::unique_ptr<CMemorySet>& list = m_MemorySets[code - kMemorySetFirst];
     if (!list) {
         list = std::make_unique<CMemorySet>(m_pDatabase.get());
-        list->m_nCategory = code - kMemorySetFirst;
+        list->m_nCategory = code - 45;
         list->m_RecordKind = RecordKindOfCategory(list->m_nCategory);
     }
     return list.get();

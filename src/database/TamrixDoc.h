@@ -236,9 +236,10 @@ public:
     // kinds; the set is persisted in the settings row's [Marks] and shown as
     // one list per kind (list codes 64 to 79).
     // Marks take the bits kMark... of CRecordsetOwner.
-    // The first and last list codes of GetMemorySet; the marked list of mark
+    // The first and last list codes of GetMemorySet (41 to 44 are the output
+    // and graph lists and the navigation history); the marked list of mark
     // kind k is kMarkedListFirst + k.
-    enum : int { kMemorySetFirst = 45, kMemorySetLast = 82, kMarkedListFirst = 64 };
+    enum : int { kMemorySetFirst = 41, kMemorySetLast = 82, kMarkedListFirst = 64 };
     // Signature that opens a well-formed [Marks] value.
     static constexpr quint32 kMarksSignature = CMarkSet::kSignature;
     // The mark kind (0-15) of a record-type code; -1 when the type cannot be
@@ -256,7 +257,7 @@ public:
     // The marked list shown by a browser category "B" to "M"; none for any
     // other category.
     CMemorySet* GetMarkedListForCategory(const QString& category);
-    // The document's list of a code (45 to 82), created on first use with the
+    // The document's list of a code (41 to 82), created on first use with the
     // category code - 45; none for a code outside that range.
     CMemorySet* GetMemorySet(int code);
     // Puts the ids into the result list of the record type, row i holding the

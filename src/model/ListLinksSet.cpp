@@ -104,3 +104,12 @@ int CListLinksSet::DeleteLinks(int listId, int flags)
         sql += QStringLiteral(" AND [Ref] > 0");
     return GetDatabase()->Execute(sql, {listId});
 }
+
+bool CListLinksSet::LinkExists(int listRef, int ref, const QString& refType, int ref2)
+{
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM [List Links] WHERE [List Ref] = ? AND [Ref Type] = ? AND [Ref] = ?"
+                                    " AND COALESCE([Ref2], 0) = ? LIMIT 1"),
+            {listRef, refType, ref, ref2})
+        .isValid();
+}

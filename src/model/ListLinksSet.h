@@ -18,6 +18,9 @@ public:
     int DeleteLinksOfRecord(const QString& refType, int ref);
     // Moves the record's list links to another record; the number changed.
     int RepointLinks(const QString& refType, int oldRef, int newRef);
+    // Whether the list holds the record with this letter and second
+    // reference (a null Ref2 counts as 0).
+    bool LinkExists(int listRef, int ref, const QString& refType, int ref2);
 
     // ---- Combining lists ----
     // A link is excluded while its [Ref] is negated: the set operations of a

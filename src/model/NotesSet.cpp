@@ -7,7 +7,9 @@
 #include "foundation/RtfPlainTextReader.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/MessageBoxes.h"
 #include "model/RecordKinds.h"
+#include <QObject>
 
 namespace {
 
@@ -198,4 +200,117 @@ int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
     return count
         + db->Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
             {newRef, refType, oldRef});
+}
+
+int CNotesSet::GetNoteKind(const QString& refType, const QString& noteType)
+{
+    if (refType.size() != 1)
+        return -1;
+    const bool research = noteType == QLatin1String("R");
+    switch (refType.at(0).toLatin1()) {
+    case 'I': return research ? 2 : 1;
+    case 'N': return research ? 5 : 4;
+    case 'C': return research ? 10 : 9;
+    case 'F': return research ? 14 : 13;
+    case 'E': return research ? 18 : 17;
+    case 'M': return 33;
+    case 'A': return research ? 36 : 35;
+    case 'P': return noteType == QLatin1String("G") ? 37 : 38;
+    case 'X': return 42;
+    case 'T': return 43;
+    case 'K': return 44;
+    case 'V': return 47;
+    case 'H': return 59;
+    case 'R': return 60;
+    case 'S': return 62;
+    case 'U': return 63;
+    case 'Q': return noteType == QLatin1String("F") ? 75 : 74;
+    default: return -1;
+    }
+}
+
+namespace {
+
+// The first positive id of a row's columns, in order; 0 when none is.
+int FirstPositive(const QVariantList& values)
+{
+    for (const QVariant& value : values)
+        if (value.toInt() > 0)
+            return value.toInt();
+    return 0;
+}
+
+} // namespace
+
+bool CNotesSet::LocateOwner(int* viewKind, int* recordId, int* pageIndex, int* subRecordId)
+{
+    *viewKind = -1;
+    *recordId = 0;
+    *pageIndex = -1;
+    *subRecordId = -1;
+    DbDatabase* db = GetDatabase();
+    const int kind = GetNoteKind(m_RefType, m_NoteType);
+    const int ref = m_Ref;
+    auto row = [db](const char* sql, int id) {
+        return db ? db->Query(QString::fromLatin1(sql), {id}).value(0) : QVariantList();
+    };
+    switch (kind) {
+    case 1:
+    case 2: *viewKind = 0; *pageIndex = 8; *recordId = ref; break;
+    case 4:
+    case 5:
+        *viewKind = 0; *pageIndex = 2; *subRecordId = ref;
+        *recordId = FirstPositive(row("SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = ?", ref));
+        break;
+    case 9:
+    case 10:
+        *viewKind = 0; *pageIndex = 4; *subRecordId = ref;
+        *recordId = FirstPositive(row("SELECT [Child Ref] FROM [Child to Family Links] WHERE [ID] = ?", ref));
+        break;
+    case 13:
+    case 14:
+        *viewKind = 0; *pageIndex = 5; *subRecordId = ref;
+        *recordId = FirstPositive(row("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?", ref));
+        break;
+    case 17:
+    case 18:
+        *viewKind = 0; *pageIndex = 6; *subRecordId = ref;
+        *recordId = FirstPositive(row("SELECT [Other], [Primary], [Spouse] FROM [Events] WHERE [ID] = ?", ref));
+        break;
+    case 33: *viewKind = 51; *pageIndex = 0; *recordId = ref; break;
+    case 35:
+    case 36:
+        *viewKind = 54; *pageIndex = 1; *subRecordId = ref;
+        *recordId = FirstPositive(row("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?", ref));
+        break;
+    case 37:
+    case 38: *viewKind = 54; *pageIndex = 3; *recordId = ref; break;
+    case 42: {
+        // A contact's note opens the record of the contact's first link.
+        const QVariantList link = db ? db->Query(QStringLiteral("SELECT [Ref Type], [Ref] FROM [Contact Links]"
+                                                                " WHERE [Contact Ref] = ? ORDER BY rowid LIMIT 1"), {ref}).value(0)
+                                     : QVariantList();
+        *recordId = link.value(1).toInt();
+        const QString type = link.value(0).toString();
+        if (type == QLatin1String("P")) {
+            *viewKind = 54; *pageIndex = 2;
+        } else if (type == QLatin1String("R")) {
+            *viewKind = 60; *pageIndex = 1; *subRecordId = ref;
+        } else {
+            *viewKind = 0; *pageIndex = 7; *subRecordId = ref;
+        }
+        break;
+    }
+    case 43: *viewKind = 43; *recordId = ref; break;
+    case 60: *viewKind = 60; *pageIndex = 0; *recordId = ref; break;
+    case 62: *viewKind = 62; *pageIndex = 4; *recordId = ref; break;
+    default: break;
+    }
+    if (*recordId > 0)
+        return true;
+    ShowErrorText(kind < 0
+            ? QObject::tr("Note %1 (%2, %3) belongs to no record that a window shows.").arg(m_ID).arg(m_RefType, m_NoteType)
+            : QObject::tr("The record that note %1 (%2, %3) belongs to was not found: kind %4, window %5, page %6, record %7.")
+                  .arg(m_ID).arg(m_RefType, m_NoteType).arg(kind).arg(*viewKind).arg(*pageIndex).arg(ref));
+    return false;
 }

@@ -38,6 +38,15 @@ public:
     // valid RTF document when either is rich text.
     static QString JoinTexts(const QString& kept, const QString& merged);
 
+    // The note kind of a reference type and note type (the citation
+    // data-item code of a note; -1 for a type no view shows).
+    static int GetNoteKind(const QString& refType, const QString& noteType);
+    // Where the note of the current row is shown: the view kind, the record
+    // it opens, the page (-1: the view's own) and the item on that page
+    // (-1: none). False, after telling the user, when its owner cannot be
+    // found or no window shows notes of its kind.
+    bool LocateOwner(int* viewKind, int* recordId, int* pageIndex, int* subRecordId);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteType; // [Note Type]

@@ -250,3 +250,24 @@ void SetOptionsDoc(COptionsDoc* doc)
 {
     AppServices::setOptions(doc);
 }
+
+namespace {
+
+QString SortColumnEntry(int pageId, int listIndex)
+{
+    return QStringLiteral("Page%1LastSortCol%2").arg(pageId).arg(listIndex);
+}
+
+} // namespace
+
+void COptionsDoc::SetLastSortColumn(int pageId, int value, int listIndex) const
+{
+    Profile::WriteProfileInt(QStringLiteral("Operation"), SortColumnEntry(pageId, listIndex), value);
+}
+
+int COptionsDoc::GetLastSortColumn(int pageId, int listIndex, int defaultValue) const
+{
+    const int value = Profile::GetProfileInt(QStringLiteral("Operation"), SortColumnEntry(pageId, listIndex), defaultValue);
+    // Columns never number above 19: anything further is not a column.
+    return value > 19 || value < -20 ? 0 : value;
+}

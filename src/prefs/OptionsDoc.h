@@ -113,6 +113,12 @@ public:
     // with the files of that language in the user's data folder.
     void SetDefaultDictionaryPaths();
 
+    // The sort column a list of a page last used: "Operation"/
+    // "Page%dLastSortCol%d"; a negative value v is descending on column
+    // -v - 1. A stored value beyond 19 either way reads as 0.
+    void SetLastSortColumn(int pageId, int value, int listIndex = 0) const;
+    int GetLastSortColumn(int pageId, int listIndex = 0, int defaultValue = 0) const;
+
 private:
     void LoadDates();
 };

@@ -30,14 +30,33 @@ public:
     void LoadCategory(int code);
     int Code() const { return m_code; }
     int RecordType() const { return m_recordType; }
-    // 0 while the category is empty.
-    int GetRowCount() const { return int(m_ids.size()); }
+    // The rows shown: two per record in the data-problem list (the record,
+    // then the problem found); 0 while the category is empty.
+    int GetRowCount() const { return int(m_ids.size()) * RowsPerRecord(); }
+    // The records listed (the caption counts these).
+    int RecordCount() const { return int(m_ids.size()); }
     bool IsEmpty() const { return m_ids.isEmpty(); }
-    // The record of a row; -1 for none.
+    int RowsPerRecord() const { return m_twoRows ? 2 : 1; }
+    // The record of a row; -1 for none. In the possible-duplicates list a
+    // row stands for the record its second reference names (the group's
+    // head when it names none).
     int RecordIdOfRow(int row) const;
-    // Ref2 of a row of a user list (0 elsewhere).
+    // Ref2 of a row as stored (0 where the category has none).
     int Ref2OfRow(int row) const;
+    // The stored reference of a row: the duplicates group's head there, the
+    // record elsewhere.
+    int RefOfRow(int row) const;
     QString TextOfRow(int row, int column) const;
+    // Whether the row is the first of its record (every row but the
+    // problem texts of the data-problem list).
+    bool IsFirstRowOfRecord(int row) const;
+    // What a row is drawn as: "T" for a marked record, else "F"; in the
+    // possible-duplicates list followed by "D" on a group's first row, else
+    // "N". Empty for no row.
+    QString RowKind(int row) const;
+    // Whether a divider line runs along the row's top: the first row of each
+    // record of the data-problem list and of each duplicates group.
+    bool HasDividerAbove(int row) const;
 
     // A click on a column: the same column flips the direction (and, on the
     // individuals' name column, flipping back to ascending switches the name
@@ -58,6 +77,8 @@ public:
 
 private:
     int MemberIndex(int row) const;
+    // The id the texts of member index are read by.
+    int ShownId(int index) const;
     const QHash<int, QString>& Column(int column) const;
     void ApplySort();
 
@@ -73,6 +94,9 @@ private:
     int m_wantedColumn = 0;
     bool m_descending = false;
     bool m_givenFirst = false;
+    bool m_twoRows = false;      // the data-problem list
+    bool m_namedBySecond = false; // the possible-duplicates list
     mutable QHash<int, QHash<int, QString>> m_columns;
     mutable QHash<int, QString> m_storedNotes; // read as rows are drawn
+    mutable bool m_emptyNoteReported = false;  // once per category shown
 };

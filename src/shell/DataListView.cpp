@@ -4,21 +4,28 @@
 #include "database/BrowserRecordDeletion.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/MemorySet.h"
+#include "model/NotesSet.h"
 #include "model/RecordKinds.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/DataListModel.h"
 #include "shell/MainFrame.h"
+#include "shell/MainFrameCommands.h"
 #include "shell/NoteCellDelegate.h"
 #include "shell/RecordViewNavigation.h"
+#include "shell/TamrixApp.h"
 #include "shell/ViewKinds.h"
+#include "ui/MyListCtrl.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
-#include <QMetaObject>
+#include <QPainter>
 #include <QSet>
 
 namespace {
@@ -27,13 +34,30 @@ constexpr int kStrRemoveOne = 2518;
 constexpr int kStrRemoveMany = 2519;
 constexpr int kStrAlreadyPresent = 2520;
 constexpr int kStrDeleteRecords = 2941;
+constexpr int kStrDeleteAllRecords = 1923;
 constexpr int kStrRecordsDeleted = 41835;
 constexpr int kStrDatabaseUpdated = 41659;
+constexpr int kStrBrowser = 540;
 
-// The list's sort column in the profile: a negative value v is descending
-// on column -v - 1.
-const QString kSortSection = QStringLiteral("Operation");
-const QString kSortEntry = QStringLiteral("Page50LastSortCol0");
+// The list's sort column among the saved sort columns of the pages.
+constexpr int kSortPage = 50;
+
+// Column-width slots by their place in CDataListView::kWidthSlots, and the
+// widths used while a slot holds none (0: filled from the free width).
+constexpr int kSlotDefaults[11] = {50, 0, 80, 50, 150, 150, 0, 0, 0, 0, 0};
+
+// The last column never shrinks below this when the columns are too wide.
+constexpr int kLastColumnMinimum = 150;
+
+// The caption's word after a count: the singular or plural item of a
+// ";"-list string, the whole string otherwise.
+QString CountWord(int stringId, int count)
+{
+    const QString text = ResString(stringId);
+    if (!text.contains(QLatin1Char(';')))
+        return text;
+    return ResString(stringId, 0, count == 1 ? 0 : 1);
+}
 
 } // namespace
 
@@ -53,52 +77,147 @@ CDataListView::CDataListView(CTamrixDoc& document, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
-    const int saved = Profile::GetProfileInt(kSortSection, kSortEntry, 1);
+    const int saved = GetOptionsDoc().GetLastSortColumn(kSortPage, 0, 1);
     m_model->SetSortOrder(saved < 0 ? ~saved : saved, saved < 0);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_model->SortByColumn(column))
             return;
         horizontalHeader()->setSortIndicator(
             m_model->SortColumn(), m_model->IsDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
-        Profile::WriteProfileInt(kSortSection, kSortEntry,
-            m_model->IsDescending() ? ~m_model->SortColumn() : m_model->SortColumn());
+        GetOptionsDoc().SetLastSortColumn(
+            kSortPage, m_model->IsDescending() ? ~m_model->SortColumn() : m_model->SortColumn(), 0);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        // Only a divider the user drags: the last column also follows the
+        // list's own width.
+        if (!m_layingOut && QGuiApplication::mouseButtons() != Qt::NoButton)
+            OnColumnResized(column, width);
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OpenRecordOfRow(index.row(), false); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { OpenRecordOfRow(index.row(), true); });
 }
 
+// ---- Category, rows and caption
+
 void CDataListView::LoadCategory(int code)
 {
-    if (code != m_model->Code()) {
+    const bool otherCategory = code != m_model->Code();
+    if (otherCategory) {
         m_lastOperation = 0;
         clearSelection();
     }
+    const int columns = m_model->columnCount();
+    const int type = m_model->RecordType();
     m_model->LoadCategory(code);
-    setColumnWidth(0, 60);
-    if (m_model->columnCount() > 2)
-        for (int column = 1; column < m_model->columnCount() - 1; ++column)
-            setColumnWidth(column, 160);
+    // The header keeps the widths the user gave while the columns stay.
+    if (columns != m_model->columnCount() || type != m_model->RecordType())
+        ApplyColumnWidths();
     horizontalHeader()->setSortIndicator(
         m_model->SortColumn(), m_model->IsDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-int CDataListView::GetRecordIdOfRow(int row) const
+int CDataListView::GetRowCount() const
+{
+    return m_model->GetRowCount();
+}
+
+bool CDataListView::IsEmpty() const
+{
+    return m_model->IsEmpty();
+}
+
+int CDataListView::GetRecordIdOfRow(int row, bool ensureVisible) const
 {
     if (row < 0)
         row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (ensureVisible && row >= 0 && !m_model->IsEmpty())
+        const_cast<CDataListView*>(this)->scrollTo(m_model->index(row, 0));
     return m_model->RecordIdOfRow(row);
 }
 
-QList<int> CDataListView::SelectedRows() const
+QString CDataListView::GetDispInfo(int row, int column) const
 {
-    QList<int> rows;
-    if (m_model->IsEmpty() || !selectionModel())
-        return rows;
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return m_model->IsEmpty() ? QString() : m_model->TextOfRow(row, column);
 }
+
+QString CDataListView::GetRowKind(int row) const
+{
+    return m_model->RowKind(row);
+}
+
+QString CDataListView::CategoryLetter() const
+{
+    return RefTypeLetterOfCode(m_document, m_model->Code());
+}
+
+void CDataListView::UpdateCaption(const QString& name)
+{
+    m_captionName = name;
+    const int code = m_model->Code();
+    const int count = m_model->RecordCount();
+    QString part;
+    auto counted = [&](int wordId) {
+        return QStringLiteral(" %1:  %2 %3").arg(name).arg(count).arg(CountWord(wordId, count));
+    };
+    switch (RefTypeGroup(code)) {
+    case kGroupRecords: part = counted(592); break;
+    case kGroupFolder: part = counted(496); break;
+    case kGroupUserList:
+        if (!name.isEmpty() || count > 0)
+            part = QStringLiteral(" \"%1\":  %2 %3").arg(name).arg(count).arg(CountWord(515, count));
+        break;
+    case kGroupOtherPacked: {
+        const QString letter = CategoryLetter();
+        const int typeWord = letter == QLatin1String("M") ? 467
+            : letter == QLatin1String("P")                ? 464
+            : letter == QLatin1String("Y")                ? 474
+                                                          : 0;
+        part = typeWord ? QStringLiteral(" %1:  %2 %3 %4")
+                              .arg(name)
+                              .arg(count)
+                              .arg(ResString(typeWord).toLower(), CountWord(1942, count))
+                        : counted(1942);
+        break;
+    }
+    case kGroupMarked: part = counted(1943); break;
+    default:
+        if (code == kCodeHistory)
+            part = counted(1940);
+        else if (code == kCodeDuplicates)
+            part = counted(1941);
+        else if (code == kCodeProblems)
+            part = counted(1939);
+        else
+            part = count > 0 ? counted(1941) : QStringLiteral(" ") + name;
+        break;
+    }
+    m_caption = m_document.GetTitle() + QStringLiteral(": ") + ResString(kStrBrowser, kResUpper) + part;
+    emit captionChanged(m_caption);
+}
+
+void CDataListView::DeselectAllExcept(QAbstractItemView* list, int row)
+{
+    if (!list || !list->selectionModel() || !list->model())
+        return;
+    QItemSelectionModel* selection = list->selectionModel();
+    for (const QModelIndex& index : selection->selectedRows()) {
+        if (index.row() != row)
+            selection->select(index, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+    if (selection->currentIndex().isValid() && selection->currentIndex().row() != row)
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void CDataListView::ReleaseRecordset(CMemorySet* recordset)
+{
+    // The rows are copies: reading the category again is all it takes, and
+    // only the document's own lists can be replaced.
+    const int group = RefTypeGroup(m_model->Code());
+    if (recordset && (group == kGroupInMemory || group == kGroupMarked || group == kGroupBrowse))
+        m_model->LoadCategory(m_model->Code());
+}
+
+// ---- Opening records
 
 bool CDataListView::TargetOfRow(int row, int* viewKind, int* recordId, int* page, int* subRecord) const
 {
@@ -139,7 +258,18 @@ bool CDataListView::TargetOfRow(int row, int* viewKind, int* recordId, int* page
         *subRecord = id;
         return *recordId > 0;
     }
-    case kKindNote: return false;
+    case kKindNote: {
+        if (!db)
+            return false;
+        CNotesSet notes(db);
+        if (!notes.OpenChecked() || !notes.FindByID(id))
+            return false;
+        int itemId = -1;
+        if (!notes.LocateOwner(viewKind, recordId, page, &itemId))
+            return false;
+        *subRecord = qMax(0, itemId);
+        return true;
+    }
     default: {
         const int kind = ViewKindOfRefType(type);
         if (kind < 0)
@@ -154,16 +284,31 @@ QWidget* CDataListView::OpenRecordOfRow(int row, bool doubleClick)
 {
     if (m_model->IsEmpty())
         return nullptr;
+    if (row < 0)
+        row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (row < 0)
+        return nullptr;
+    if (m_model->RecordType() == kCodeHistory) {
+        // The history's rows are its entries, in order.
+        if (CMainFrameCommands* commands = CMainFrameCommands::of(CMainFrame::instance()))
+            commands->ReplayHistoryEntry(row, doubleClick);
+        if (!doubleClick)
+            setFocus();
+        return nullptr;
+    }
+    if (m_model->RecordType() == kKindList) {
+        const int listId = m_model->RecordIdOfRow(row);
+        if (doubleClick && listId > 0)
+            emit userListChosen(listId);
+        return nullptr;
+    }
     int viewKind = 0;
     int recordId = 0;
     int page = -1;
     int subRecord = 0;
     if (!TargetOfRow(row, &viewKind, &recordId, &page, &subRecord))
         return nullptr;
-    CMainFrame* frame = CMainFrame::instance();
-    if (!frame)
-        return nullptr;
-    QWidget* view = frame->OpenView(viewKind, &m_document,
+    QWidget* view = CTamrixApp::OpenRecordView(viewKind, &m_document,
         doubleClick ? CMainFrame::kViewCreate | CMainFrame::kViewActivate : 0);
     if (!view)
         return nullptr;
@@ -177,16 +322,77 @@ QWidget* CDataListView::OpenRecordOfRow(int row, bool doubleClick)
     return view;
 }
 
+QList<int> CDataListView::SelectedRows() const
+{
+    QList<int> rows;
+    if (m_model->IsEmpty() || !selectionModel())
+        return rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// ---- Keyboard navigation
+
+void CDataListView::MoveToRow(int command, bool extend)
+{
+    const int rows = m_model->rowCount();
+    if (rows <= 0 || !selectionModel())
+        return;
+    const int from = currentIndex().isValid() ? currentIndex().row() : -1;
+    int to = from;
+    switch (command) {
+    case kCmdFirst: to = 0; break;
+    case kCmdLast: to = rows - 1; break;
+    case kCmdNext: to = from + 1; break;
+    case kCmdPrevious: to = from - 1; break;
+    default: return;
+    }
+    to = qBound(0, to, rows - 1);
+    QItemSelectionModel* selection = selectionModel();
+    const QModelIndex target = m_model->index(to, 0);
+    if (!extend) {
+        DeselectAllExcept(this, to);
+    } else if (from >= 0 && from != to && selection->isRowSelected(to, QModelIndex())) {
+        // Moving back onto the selection shrinks it.
+        selection->select(m_model->index(from, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
+    selection->select(target, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    scrollTo(target);
+    OpenRecordOfRow(to, false);
+}
+
+void CDataListView::keyPressEvent(QKeyEvent* event)
+{
+    const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+    switch (event->key()) {
+    case Qt::Key_Down: MoveToRow(kCmdNext, extend); return;
+    case Qt::Key_Up: MoveToRow(kCmdPrevious, extend); return;
+    case Qt::Key_Home: MoveToRow(kCmdFirst, extend); return;
+    case Qt::Key_End: MoveToRow(kCmdLast, extend); return;
+    default: QTableView::keyPressEvent(event);
+    }
+}
+
+// ---- Clipboard
+
+bool CDataListView::CanCopy() const
+{
+    return !m_model->IsEmpty() && !SelectedRows().isEmpty() && m_model->RecordType() != kCodeHistory;
+}
+
 bool CDataListView::CopySelection()
 {
-    const QList<int> rows = SelectedRows();
-    if (rows.isEmpty() || m_model->RecordType() == kCodeHistory)
+    if (!CanCopy())
         return false;
+    const QList<int> rows = SelectedRows();
     m_copies = CopiedRecords();
     m_copies.recordType = m_model->RecordType();
     m_copies.categoryCode = m_model->Code();
-    m_copies.letter = RefTypeLetterOfCode(m_document, m_model->Code());
-    m_copies.categoryName = QString();
+    m_copies.letter = CategoryLetter();
+    m_copies.categoryName = m_captionName;
     // A list entry keeps its own description wherever it is pasted back or
     // copied to; the name shown in the row is not data of the entry.
     QHash<QPair<int, int>, QString> descriptions;
@@ -194,13 +400,27 @@ bool CDataListView::CopySelection()
         for (const ListMember& member : CategoryMembers(m_document, m_model->Code()))
             descriptions.insert({member.ref, member.ref2}, member.description);
     }
+    QSet<QPair<int, int>> taken;
     for (int row : rows) {
-        const int id = m_model->RecordIdOfRow(row);
+        // The stored key: a duplicates row keeps its group's head.
+        const int ref = m_model->RefOfRow(row);
         const int ref2 = m_model->Ref2OfRow(row);
-        m_copies.members.append(ListMember{id, ref2, descriptions.value({id, ref2})});
+        if (taken.contains({ref, ref2}))
+            continue; // the second row of a record of two rows
+        taken.insert({ref, ref2});
+        m_copies.members.append(ListMember{ref, ref2, descriptions.value({ref, ref2})});
     }
     m_lastOperation = 0;
     emit copiesChanged();
+    return true;
+}
+
+bool CDataListView::RemoveCopiedFromCategory()
+{
+    CBrowserClipboard engine(m_document);
+    if (!engine.RemoveFromCategory(m_model->Code(), m_copies.members))
+        return false;
+    AfterChange();
     return true;
 }
 
@@ -208,11 +428,14 @@ bool CDataListView::CutSelection()
 {
     if (!CanRemove() || !CopySelection())
         return false;
-    CBrowserClipboard engine(m_document);
-    if (!engine.RemoveFromCategory(m_model->Code(), m_copies.members))
+    const int firstRow = SelectedRows().value(0, 0);
+    if (!RemoveCopiedFromCategory())
         return false;
     m_lastOperation = 1;
-    AfterChange();
+    clearSelection();
+    const int row = qMin(firstRow, m_model->rowCount() - 1);
+    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
     return true;
 }
 
@@ -283,7 +506,7 @@ void CDataListView::SelectRecords(const QList<ListMember>& members)
     clearSelection();
     bool first = true;
     for (int row = 0; row < m_model->GetRowCount(); ++row) {
-        if (!wanted.contains({m_model->RecordIdOfRow(row), m_model->Ref2OfRow(row)}))
+        if (!wanted.contains({m_model->RefOfRow(row), m_model->Ref2OfRow(row)}))
             continue;
         selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         if (first) {
@@ -298,6 +521,7 @@ void CDataListView::AfterChange()
 {
     const int code = m_model->Code();
     m_model->LoadCategory(code);
+    UpdateCaption(m_captionName);
     emit categoryChanged(code);
 }
 
@@ -321,21 +545,104 @@ bool CDataListView::RemoveSelection()
     if (!CanRemove())
         return false;
     const QList<int> rows = SelectedRows();
-    const int code = m_model->Code();
-    if (RefTypeGroup(code) == kGroupOtherPacked) {
+    if (RefTypeGroup(m_model->Code()) == kGroupOtherPacked) {
         const QString question = rows.size() == 1
-            ? QString::asprintf(qPrintable(ResString(kStrRemoveOne)), m_model->RecordIdOfRow(rows.first()), "")
-            : QString::asprintf(qPrintable(ResString(kStrRemoveMany)), int(rows.size()), "");
+            ? FormatText(ResString(kStrRemoveOne), m_model->RecordIdOfRow(rows.first()), m_captionName)
+            : FormatText(ResString(kStrRemoveMany), int(rows.size()), m_captionName);
         if (!Confirm(question, false))
             return false;
     }
     if (!CopySelection())
         return false;
-    CBrowserClipboard engine(m_document);
-    if (!engine.RemoveFromCategory(code, m_copies.members))
+    const int firstRow = rows.first();
+    if (!RemoveCopiedFromCategory())
         return false;
     m_lastOperation = 3;
-    AfterChange();
+    clearSelection();
+    const int row = qMin(firstRow, m_model->rowCount() - 1);
+    selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+int CDataListView::RemoveDuplicateRows()
+{
+    if (!CanRemove())
+        return 0;
+    QList<ListMember> keys;
+    for (int row : SelectedRows()) {
+        const ListMember key{m_model->RefOfRow(row), m_model->Ref2OfRow(row), QString()};
+        if (!keys.contains(key))
+            keys.append(key);
+    }
+    const int code = m_model->Code();
+    const int group = RefTypeGroup(code);
+    int removed = 0;
+    if (group == kGroupUserList) {
+        DbDatabase* db = m_document.GetDatabase();
+        if (!db)
+            return -1;
+        int listId = 0;
+        int subtype = 0;
+        DecodeRefTypeCode(code, &listId, &subtype);
+        const QString letter = CategoryLetter();
+        // One transaction: either every extra row goes or none does.
+        try {
+            db->BeginTrans();
+            for (const ListMember& key : keys) {
+                removed += db->Execute(
+                    QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ?1 AND [Ref Type] = ?2 AND [Ref] = ?3"
+                                   " AND COALESCE([Ref2], 0) = ?4 AND rowid <> (SELECT MIN(rowid) FROM [List Links]"
+                                   " WHERE [List Ref] = ?1 AND [Ref Type] = ?2 AND [Ref] = ?3 AND COALESCE([Ref2], 0) = ?4)"),
+                    {listId, letter, key.ref, key.ref2});
+            }
+            db->CommitTrans();
+        } catch (const DbException& error) {
+            db->Rollback();
+            ShowErrorText(error.GetDescription());
+            return -1;
+        }
+        if (removed > 0)
+            m_document.TouchList(listId);
+    } else if (CMemorySet* list = (group == kGroupInMemory || group == kGroupBrowse) ? m_document.GetMemorySet(code) : nullptr) {
+        QSet<int> wanted;
+        for (const ListMember& key : keys)
+            wanted.insert(key.ref);
+        QList<CMemorySet::Row> kept;
+        QSet<int> seen;
+        const int count = int(list->GetRecordCount());
+        for (int n = 1; n <= count; ++n) {
+            const CMemorySet::Row& row = list->GetRow(n);
+            if (wanted.contains(row.id) && seen.contains(row.id)) {
+                ++removed;
+                continue;
+            }
+            seen.insert(row.id);
+            kept.append(row);
+        }
+        if (removed > 0) {
+            list->SetRowCount(int(kept.size()));
+            for (int n = 0; n < kept.size(); ++n)
+                list->SetRow(n + 1, kept[n].id, kept[n].name, kept[n].surname, kept[n].description);
+        }
+    }
+    if (removed > 0)
+        AfterChange();
+    return removed;
+}
+
+// ---- Marks
+
+bool CDataListView::ToggleMark()
+{
+    const int type = m_model->RecordType();
+    if (m_model->IsEmpty() || (type != 1 && type != kKindIndividual) || !currentIndex().isValid())
+        return false;
+    const int id = GetRecordIdOfRow(-1);
+    if (id <= 0)
+        return false;
+    m_document.SetRecordMark(id, kViewIndividuals, CRecordsetOwner::kMarkRefreshLists);
+    viewport()->update();
     return true;
 }
 
@@ -345,19 +652,26 @@ int CDataListView::MarkAll(int mode)
     if (viewKind < 0 || m_model->IsEmpty())
         return 0;
     int changed = 0;
-    for (int row = 0; row < m_model->GetRowCount(); ++row) {
+    for (int row = 0; row < m_model->GetRowCount(); row += m_model->RowsPerRecord()) {
         m_document.SetRecordMark(m_model->RecordIdOfRow(row), viewKind, mode);
         ++changed;
     }
     m_document.RefreshMarkedLists();
+    scrollToTop();
     viewport()->update();
     return changed;
 }
 
+// ---- Deleting records from the database
+
 bool CDataListView::CanDeleteRecords() const
 {
-    return !m_model->IsEmpty() && !SelectedRows().isEmpty() && GetOptionsDoc().Editing != 1
-        && CanDeleteRecordsOfLetter(RefTypeLetterOfCode(m_document, m_model->Code()));
+    const QString letter = CategoryLetter();
+    if (m_model->IsEmpty() || GetOptionsDoc().Editing == 1 || letter.isEmpty() || letter == QLatin1String("L")
+        || letter == QLatin1String("?") || letter == QLatin1String("Y"))
+        return false;
+    // Kinds without a deletion of their own are not offered at all.
+    return CanDeleteRecordsOfLetter(letter);
 }
 
 QString CDataListView::DeleteRecordsCommandText() const
@@ -366,24 +680,40 @@ QString CDataListView::DeleteRecordsCommandText() const
     return FormatText(ResString(kStrDeleteRecords), ResString(456 + type).toLower());
 }
 
-QString CDataListView::DeleteRecordsQuestion() const
+QString CDataListView::DeleteRecordsQuestion(bool listFocused) const
 {
-    return FormatText(ResString(kStrDeleteRecords) + QStringLiteral(" (%d)?"),
-        ResString(456 + RecordTypeOfCode(m_document, m_model->Code())).toLower(), int(SelectedRows().size()));
+    const QString label = ResString(456 + RecordTypeOfCode(m_document, m_model->Code())).toLower();
+    const int count = listFocused ? int(SelectedRows().size()) : m_model->RecordCount();
+    // Without the focus the whole category is meant: a record category
+    // then says that every record of the type goes.
+    const int question = !listFocused && RefTypeGroup(m_model->Code()) == kGroupRecords ? kStrDeleteAllRecords : kStrDeleteRecords;
+    return FormatText(ResString(question) + QStringLiteral(" (%d)?"), label, count);
 }
 
-int CDataListView::DeleteRecords()
+int CDataListView::DeleteRecordByType(const QString& letter, const QList<int>& ids)
 {
-    // Only ever the selection: a list without one (or without the focus)
-    // never stands for every record of its category.
+    return DeleteRecordsByType(m_document, letter, ids);
+}
+
+int CDataListView::DeleteRecords(bool listFocused)
+{
     if (!CanDeleteRecords())
         return -1;
-    if (!Confirm(DeleteRecordsQuestion(), true))
-        return -1;
     QList<int> ids;
-    for (int row : SelectedRows())
-        ids.append(m_model->RecordIdOfRow(row));
-    const int deleted = DeleteRecordsByType(m_document, RefTypeLetterOfCode(m_document, m_model->Code()), ids);
+    if (listFocused) {
+        for (int row : SelectedRows())
+            if (m_model->IsFirstRowOfRecord(row) && !ids.contains(m_model->RecordIdOfRow(row)))
+                ids.append(m_model->RecordIdOfRow(row));
+    } else {
+        for (int row = 0; row < m_model->GetRowCount(); row += m_model->RowsPerRecord())
+            if (!ids.contains(m_model->RecordIdOfRow(row)))
+                ids.append(m_model->RecordIdOfRow(row));
+    }
+    if (ids.isEmpty())
+        return -1;
+    if (!Confirm(DeleteRecordsQuestion(listFocused), true))
+        return -1;
+    const int deleted = DeleteRecordByType(CategoryLetter(), ids);
     if (deleted < 0)
         return -1; // the engine's error was shown; nothing was deleted
     clearSelection();
@@ -394,28 +724,220 @@ int CDataListView::DeleteRecords()
     return deleted;
 }
 
+// ---- Copying into other lists
+
+int CDataListView::CopySelectionToList(CMyListCtrl* target)
+{
+    if (!target || m_model->IsEmpty())
+        return 0;
+    QList<int> rows = SelectedRows();
+    if (rows.isEmpty()) {
+        for (int row = 0; row < m_model->GetRowCount(); ++row)
+            rows.append(row);
+    }
+    const bool folder = RefTypeGroup(m_model->Code()) == kGroupFolder;
+    const int last = target->GetItemCount() - 1;
+    const bool hadNewRow = last >= 0 && target->IsNewRecordRow(last);
+    int insertAt = hadNewRow ? last : target->GetItemCount();
+    int added = 0;
+    for (int row : rows) {
+        if (!m_model->IsFirstRowOfRecord(row))
+            continue;
+        const int id = m_model->RecordIdOfRow(row);
+        // A folder's rows are lists: they travel as -(list id) - 111.
+        const int value = folder ? -id - 111 : id;
+        if (id <= 0 || target->FindItemByData(value) >= 0)
+            continue;
+        target->InsertItem(insertAt++, m_model->TextOfRow(row, 1), value);
+        ++added;
+    }
+    if (hadNewRow && added > 0)
+        target->AddNewRow(target->GetRowData(target->GetItemCount() - 1), true);
+    return added;
+}
+
+// ---- Commands
+
+bool CDataListView::HasRows() const
+{
+    return !m_model->IsEmpty();
+}
+
+bool CDataListView::IsCommandEnabled(int command) const
+{
+    const int type = m_model->RecordType();
+    switch (command) {
+    case kCmdOpen:
+    case kCmdSelectAll: return HasRows();
+    case kCmdFirst:
+    case kCmdLast:
+    case kCmdNext:
+    case kCmdPrevious:
+    case kCmdQueryWindow: return true;
+    case kCmdCopy: return CanCopy();
+    case kCmdCut: return CanCut();
+    case kCmdPaste: return CanPaste();
+    case kCmdUndo: return CanUndo();
+    case kCmdRemove:
+    case kCmdRemoveTool:
+    case kCmdRemoveDuplicates: return CanRemove();
+    case kCmdToggleMark: return HasRows() && (type == 1 || type == kKindIndividual) && currentIndex().isValid();
+    case kCmdMarkAll:
+    case kCmdUnmarkAll: return HasRows();
+    case kCmdDeleteRecords: return CanDeleteRecords();
+    default: return false;
+    }
+}
+
+bool CDataListView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdOpen: OpenRecordOfRow(-1, true); return true;
+    case kCmdFirst:
+    case kCmdLast:
+    case kCmdNext:
+    case kCmdPrevious: MoveToRow(command, false); return true;
+    case kCmdCopy: return CopySelection();
+    case kCmdCut: return CutSelection();
+    case kCmdPaste: return PasteCopies();
+    case kCmdUndo: return UndoLast();
+    case kCmdRemove:
+    case kCmdRemoveTool: return RemoveSelection();
+    case kCmdRemoveDuplicates: return RemoveDuplicateRows() >= 0;
+    case kCmdSelectAll:
+        selectAll();
+        setFocus();
+        return true;
+    case kCmdToggleMark: return ToggleMark();
+    case kCmdMarkAll: MarkAll(CRecordsetOwner::kMarkAdd); return true;
+    case kCmdUnmarkAll: MarkAll(CRecordsetOwner::kMarkRemove); return true;
+    case kCmdDeleteRecords: return DeleteRecords(hasFocus()) >= 0;
+    case kCmdQueryWindow:
+        return CTamrixApp::OpenRecordView(kViewQuery, &m_document, CMainFrame::kViewCreate | CMainFrame::kViewActivate)
+            != nullptr;
+    default: return false;
+    }
+}
+
 void CDataListView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(tr("&Copy"), this, &CDataListView::CopySelection)
-        ->setEnabled(!m_model->IsEmpty() && !SelectedRows().isEmpty() && m_model->RecordType() != kCodeHistory);
-    menu.addAction(tr("Cu&t"), this, &CDataListView::CutSelection)->setEnabled(CanCut());
-    menu.addAction(tr("&Paste"), this, &CDataListView::PasteCopies)->setEnabled(CanPaste());
-    menu.addAction(tr("&Undo"), this, &CDataListView::UndoLast)->setEnabled(CanUndo());
+    auto add = [&](const QString& text, int command) {
+        QAction* action = menu.addAction(text, this, [this, command] { OnCommand(command); });
+        action->setEnabled(IsCommandEnabled(command));
+    };
+    add(tr("&Open"), kCmdOpen);
     menu.addSeparator();
-    menu.addAction(ResString(2714).section(QLatin1Char('\n'), 1, 1), this, &CDataListView::RemoveSelection)
-        ->setEnabled(CanRemove());
-    menu.addAction(tr("Select &all"), this, [this] {
-        selectAll();
-        setFocus();
-    })->setEnabled(!m_model->IsEmpty());
+    add(tr("Cu&t"), kCmdCut);
+    add(tr("&Copy"), kCmdCopy);
+    add(tr("&Paste"), kCmdPaste);
+    add(tr("&Undo"), kCmdUndo);
     menu.addSeparator();
-    menu.addAction(tr("&Mark all"), this, [this] { MarkAll(CRecordsetOwner::kMarkAdd); })->setEnabled(!m_model->IsEmpty());
-    menu.addAction(tr("U&nmark all"), this, [this] { MarkAll(CRecordsetOwner::kMarkRemove); })
-        ->setEnabled(!m_model->IsEmpty());
+    add(ResString(2714).section(QLatin1Char('\n'), 1, 1), kCmdRemove);
+    add(tr("Remove &duplicate rows"), kCmdRemoveDuplicates);
+    add(tr("Select &all"), kCmdSelectAll);
     menu.addSeparator();
-    menu.addAction(DeleteRecordsCommandText(), this, &CDataListView::DeleteRecords)->setEnabled(CanDeleteRecords());
-    menu.exec(event->globalPos());
+    add(ResString(2220), kCmdToggleMark);
+    add(ResString(656), kCmdMarkAll);
+    add(ResString(657), kCmdUnmarkAll);
+    menu.addSeparator();
+    add(DeleteRecordsCommandText(), kCmdDeleteRecords);
+    // From the keyboard the menu opens under the focused row.
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid())
+        at = viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
+    menu.exec(at);
+}
+
+// ---- Drawing and column widths
+
+void CDataListView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_model->IsEmpty())
+        return;
+    // Records of two rows and groups of possible duplicates are set apart
+    // by a line along their first row.
+    const int first = qMax(0, rowAt(0));
+    int last = rowAt(viewport()->height());
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    QPainter painter(viewport());
+    painter.setPen(Qt::black);
+    for (int row = first; row <= last; ++row) {
+        if (!m_model->HasDividerAbove(row))
+            continue;
+        const int y = rowViewportPosition(row);
+        painter.drawLine(0, y, viewport()->width(), y);
+    }
+}
+
+void CDataListView::SetSlotWidth(int slot, int width)
+{
+    CMyListCtrl::SetSlotWidth(kWidthSlots[slot], width);
+}
+
+void CDataListView::ApplyColumnWidths()
+{
+    auto slotWidth = [](int slot) {
+        const int saved = CMyListCtrl::GetSlotWidth(kWidthSlots[slot]);
+        return saved > 0 ? saved : kSlotDefaults[slot];
+    };
+    const int columns = m_model->columnCount();
+    const int column0 = slotWidth(0);
+    const int free = qMax(0, viewport()->width() - column0);
+    QList<int> widths{column0};
+    switch (m_model->RecordType()) {
+    case kKindEvent: {
+        widths << slotWidth(2) << slotWidth(3) << slotWidth(4);
+        widths << qMax(slotWidth(5), free - widths[1] - widths[2] - widths[3]);
+        break;
+    }
+    case kKindEventTag: {
+        const int tag = CMyListCtrl::GetSlotWidth(kWidthSlots[8]) > 0 ? slotWidth(8) : free / 4;
+        const int name = free / 2;
+        const int language = CMyListCtrl::GetSlotWidth(kWidthSlots[10]) > 0 ? slotWidth(10) : free - tag - name;
+        widths << tag << name << language;
+        break;
+    }
+    case kKindFamily: {
+        const int father = CMyListCtrl::GetSlotWidth(kWidthSlots[6]) > 0 ? slotWidth(6) : free / 2;
+        const int mother = CMyListCtrl::GetSlotWidth(kWidthSlots[7]) > 0 ? slotWidth(7) : free - father;
+        widths << father << mother;
+        break;
+    }
+    default: widths << (CMyListCtrl::GetSlotWidth(kWidthSlots[1]) > 0 ? slotWidth(1) : free); break;
+    }
+    m_layingOut = true;
+    for (int column = 0; column < columns && column < widths.size(); ++column)
+        setColumnWidth(column, qMax(1, widths[column]));
+    m_layingOut = false;
+}
+
+void CDataListView::OnColumnResized(int column, int width)
+{
+    const int columns = m_model->columnCount();
+    if (column == 0 && width >= 2)
+        SetSlotWidth(0, width);
+    else if (columns == 5 && column >= 1 && column <= 4)
+        SetSlotWidth(column + 1, width);
+    if (columns == 3 && column == 0) {
+        // A new first column shares the rest equally between the names.
+        const int half = qMax(1, (viewport()->width() - width) / 2);
+        m_layingOut = true;
+        setColumnWidth(1, half);
+        m_layingOut = false;
+    } else if (columns == 5 && column < 4) {
+        int total = 0;
+        for (int other = 0; other < 4; ++other)
+            total += columnWidth(other);
+        const int last = viewport()->width() - total;
+        m_layingOut = true;
+        setColumnWidth(4, qMax(last, qMin(columnWidth(4), kLastColumnMinimum)));
+        m_layingOut = false;
+    }
 }
 
 void CDataListView::OnUpdate(QObject* sender, int hint, QObject*)

@@ -9,12 +9,6 @@
 #include "shell/MainFrame.h"
 #include "shell/ViewKinds.h"
 
-namespace {
-
-constexpr int kStrBrowser = 540;
-
-} // namespace
-
 CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), m_document(document)
 {
@@ -30,6 +24,8 @@ CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
         m_list->LoadCategory(code);
         UpdateCaption();
     });
+    connect(m_list, &CDataListView::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_list, &CDataListView::userListChosen, m_tree, &CDataTreeView::SelectUserList);
     connect(m_list, &CDataListView::copiesChanged, this, [this] { m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved()); });
     connect(m_list, &CDataListView::categoryChanged, this, [this](int) {
         m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved());
@@ -42,20 +38,23 @@ CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
 
 QString CDatabaseBrowser::Caption() const
 {
-    QString caption = QStringLiteral("%1: %2").arg(m_document.GetTitle(), ResString(kStrBrowser));
-    const int code = m_tree->GetSelectedData();
-    if (const QTreeWidgetItem* item = m_tree->currentItem()) {
-        const QString name = item->data(0, CDataTreeView::kNameRole).toString();
-        const int rows = m_list->listModel()->GetRowCount();
-        if (code != kCodeRoot)
-            caption += rows > 0 ? QStringLiteral(" \u2013 %1: %2").arg(name).arg(rows) : QStringLiteral(" \u2013 %1").arg(name);
-    }
-    return caption;
+    return m_list->Caption();
 }
 
 void CDatabaseBrowser::UpdateCaption()
 {
-    setWindowTitle(Caption());
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    m_list->UpdateCaption(item ? item->data(0, CDataTreeView::kNameRole).toString() : QString());
+}
+
+bool CDatabaseBrowser::IsCommandEnabled(int command) const
+{
+    return m_list->IsCommandEnabled(command);
+}
+
+bool CDatabaseBrowser::OnCommand(int command)
+{
+    return m_list->OnCommand(command);
 }
 
 void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)

@@ -22,6 +22,9 @@ public:
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
     // The caption: database, browser, category and its rows.
     QString Caption() const;
+    // The list's commands, for the main frame's menus and toolbars.
+    Q_INVOKABLE bool IsCommandEnabled(int command) const;
+    Q_INVOKABLE bool OnCommand(int command);
 
     // Registers the browser as the window of its view kind.
     static void RegisterView();

@@ -11,6 +11,8 @@
 #include "model/IndNamesSet.h"
 #include "queries/FindSettings.h"
 #include "shell/AboutDlg.h"
+#include "shell/DataTreeView.h"
+#include "shell/DatabaseBrowser.h"
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/RecordViewNavigation.h"
@@ -21,6 +23,7 @@
 #include "shell/WindowArrangement.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyFileDialog.h"
+#include "ui/MyListCtrl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -362,6 +365,9 @@ void CMainFrameCommands::RestoreWindowLayout()
         m_frame.OpenView(kViewIndividuals, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
     } else {
         SavedWindowLayout::RestoreLiveCopies();
+        // The lists keep the width table in memory: without this they would
+        // show (and save again) the widths of before the restore.
+        CMyListCtrl::ReloadColumnWidths();
         QWidget* top = nullptr;
         for (const WindowLayoutEntry& entry : layout.EntriesToRestore()) {
             QObject* document = entry.kind == kViewPreferences ? nullptr : doc;
@@ -600,7 +606,7 @@ void CMainFrameCommands::RunFindCommand(int command)
     if (command == kCmdFindNext)
         tools->findSettings().FindNext();
     else
-        tools->RunReplace(); // the replace dialog searches with the same settings
+        tools->RunFind();
 }
 
 void CMainFrameCommands::AddHistoryEntry(const CHistoryEntry& from, const CHistoryEntry& to, bool replayNow)
@@ -643,12 +649,18 @@ void CMainFrameCommands::PublishHistory(const QList<CHistoryEntry>& entries)
     list->SetRowCount(int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         const CHistoryEntry& entry = entries.at(i);
-        const QString text = entry.recordTypeId > 0
-            ? QStringLiteral("(%1) %2").arg(ResString(entry.recordTypeId)).arg(entry.recordId)
-            : QObject::tr("(unknown record)");
-        list->SetRow(i + 1, entry.recordId, text, QString(), QString());
+        list->SetRow(i + 1, entry.recordId, entry.GetDescription(), QString(), QString());
     }
     list->m_RecordKind = kCodeHistory;
+    // An open browser shows the history item with its new count, and its
+    // rows when the history is the category shown.
+    if (auto* browser = qobject_cast<CDatabaseBrowser*>(m_frame.OpenView(kViewDatabaseBrowser, doc, 0)))
+        browser->tree()->RefreshCategoryItem(kCodeHistory, false);
+}
+
+bool CMainFrameCommands::ReplayHistoryEntry(int index, bool activate)
+{
+    return m_history.ReplayHistoryEntry(index, activate);
 }
 
 bool CMainFrameCommands::SaveWindowPicture(QWidget* window, const QString& path)

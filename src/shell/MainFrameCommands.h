@@ -41,6 +41,9 @@ public:
     CNavigationHistory& history() { return m_history; }
     // Record windows report each move here.
     void AddHistoryEntry(const CHistoryEntry& from, const CHistoryEntry& to, bool replayNow = false);
+    // Shows history entry index (a row of the browser's history list was
+    // chosen) without moving the current position.
+    bool ReplayHistoryEntry(int index, bool activate);
 
     void Cascade();
     void Tile(bool inRows);

@@ -1,5 +1,20 @@
 #include "shell/NavigationHistory.h"
 
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/CorrespondenceSet.h"
+#include "model/EventTagsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/MediaSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/ResearchSet.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "platform/AppServices.h"
+#include "platform/db/DbException.h"
+
 #include <iterator>
 
 namespace {
@@ -24,6 +39,69 @@ int CHistoryEntry::ViewKindOfRecordTypeId(int recordTypeId)
             return entry.viewKind;
     }
     return -1;
+}
+
+namespace {
+
+constexpr int kStrNoRecordType = 2127;
+constexpr int kTypeIndividuals = 483;
+
+// The document's table recordset that names records of a record-type name
+// id; none for the types whose entries show no record name.
+CIDNameSet* NamingSetOfRecordTypeId(CTamrixDoc& doc, int recordTypeId)
+{
+    switch (recordTypeId) {
+    case kTypeIndividuals: return doc.m_pIndividualsSet.get();
+    case 570: return doc.m_pPlacesSet.get();
+    case 41495: return doc.m_pCitationsSet.get();
+    case 538: return doc.m_pSourcesSet.get();
+    case 467: return doc.m_pMediaSet.get();
+    case 468: return doc.m_pCorrespondenceSet.get();
+    case 571: return doc.m_pProjectSet.get();
+    case 41498: return doc.m_pResearchSet.get();
+    case 41748: return doc.m_pEventTagsSet.get();
+    case 41749: return doc.m_pSourceTemplateSet.get();
+    default: return nullptr;
+    }
+}
+
+// What an individual's entry adds for the page of the record window.
+QString IndividualPageSuffix(int pageIndex, int subRecordId)
+{
+    switch (pageIndex) {
+    case 1: return QStringLiteral(": Pedigree");
+    case 2: return QStringLiteral(": Identifiers");
+    case 3: return QStringLiteral(": Attributes");
+    case 4: return QStringLiteral(": Parents");
+    case 5: return QStringLiteral(": Family");
+    case 6: return QString::asprintf(": Event %d", subRecordId);
+    case 7: return QStringLiteral(": Contact");
+    case 8: return QStringLiteral(": Notes");
+    default: return QString();
+    }
+}
+
+} // namespace
+
+QString CHistoryEntry::GetDescription() const
+{
+    if (recordTypeId <= 0)
+        return ResString(kStrNoRecordType);
+    QString text = QStringLiteral("(%1) ").arg(ResString(recordTypeId));
+    CTamrixDoc* doc = AppServices::activeDatabase();
+    CIDNameSet* set = doc ? NamingSetOfRecordTypeId(*doc, recordTypeId) : nullptr;
+    if (!set || recordId <= 0)
+        return text;
+    try {
+        if (!set->FindByID(recordId))
+            return text;
+        if (recordTypeId == kTypeIndividuals)
+            return text + set->FormatDisplayName(6, 1, QString()) + IndividualPageSuffix(pageIndex, subRecordId);
+        return text + set->GetDisplayName();
+    } catch (const DbException&) {
+        // A row that cannot be read names nothing; the entry still shows.
+        return text;
+    }
 }
 
 void CNavigationHistory::Store(int index, const CHistoryEntry& entry)

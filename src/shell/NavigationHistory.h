@@ -41,6 +41,12 @@ struct CHistoryEntry
     // The view kind that shows entries of the record-type name id; -1 for an
     // id no window shows.
     static int ViewKindOfRecordTypeId(int recordTypeId);
+
+    // The row text of the entry in the history list of the active database:
+    // "(record type) " and the record's name as the database has it now
+    // (an individual's with the page and event shown); string 2127 for an
+    // entry of no known type.
+    QString GetDescription() const;
 };
 
 // The back-and-forward history of the records the user looked at. Record

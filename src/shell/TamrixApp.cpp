@@ -640,3 +640,9 @@ int CTamrixApp::ExitInstance()
     Profile::Flush();
     return 0;
 }
+
+QWidget* CTamrixApp::OpenRecordView(int kind, QObject* document, int flags)
+{
+    CMainFrame* frame = CMainFrame::instance();
+    return frame ? frame->OpenView(kind, document, flags) : nullptr;
+}

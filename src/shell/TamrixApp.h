@@ -60,6 +60,9 @@ public:
     int failureCode() const { return m_failure; }
 
     CMainFrame* mainFrame() const { return m_mainFrame.data(); }
+    // The window of a view kind on a document, through the main frame's
+    // OpenView (flags 1 create, 2 activate); none without a main frame.
+    static QWidget* OpenRecordView(int kind, QObject* document, int flags);
 
     // --- Versions and the string files -----------------------------------------
     static QString FormatVersion(int major, int minor, int third, int build);

@@ -13,6 +13,7 @@
 #include "foundation/gui/DateCalculatorDlg.h"
 #include "foundation/gui/DateConverterDlg.h"
 #include "foundation/gui/ReplaceDlg.h"
+#include "queries/gui/FindDlg.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -167,6 +168,13 @@ void CToolWindows::ShowDateCalculator()
 void CToolWindows::RunReplace()
 {
     CReplaceDlg dialog(*m_findSettings, &m_frame);
+    dialog.Create();
+    Run(dialog);
+}
+
+void CToolWindows::RunFind()
+{
+    CFindDlg dialog(*m_findSettings, &m_frame);
     dialog.Create();
     Run(dialog);
 }

@@ -73,6 +73,8 @@ public:
     void ShowDateConverter();
     void ShowDateCalculator();
     void RunReplace();
+    // The find dialog on the same settings (command 33107).
+    void RunFind();
     // The relationship window of the active database.
     void ShowRelationship();
     // A record page shows a record: the properties window follows it.

@@ -41,16 +41,19 @@ constexpr int kNoProtectedRow = 0x7fffffff;
 // width holds for every list column bound to it.
 constexpr int kWidthSlots = 243;
 
+QList<int> StoredWidthTable()
+{
+    QList<int> widths(kWidthSlots, 0);
+    const QStringList stored = Profile::GetProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths"))
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < stored.size() && i < kWidthSlots; ++i)
+        widths[i] = stored[i].trimmed().toInt();
+    return widths;
+}
+
 QList<int>& WidthTable()
 {
-    static QList<int> table = [] {
-        QList<int> widths(kWidthSlots, 0);
-        const QStringList stored = Profile::GetProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths"))
-                                       .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        for (int i = 0; i < stored.size() && i < kWidthSlots; ++i)
-            widths[i] = stored[i].trimmed().toInt();
-        return widths;
-    }();
+    static QList<int> table = StoredWidthTable();
     return table;
 }
 
@@ -1050,14 +1053,13 @@ int CMyListCtrl::GetSortColumn(bool* descending, int* parameter) const
 int CMyListCtrl::SaveSortColumn(int pageId) const
 {
     const int value = m_sortDescending ? ~m_sortColumn : m_sortColumn;
-    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Page%1LastSortCol%2").arg(pageId).arg(0), value);
+    GetOptionsDoc().SetLastSortColumn(pageId, value, 0);
     return value;
 }
 
 int CMyListCtrl::LoadSortColumn(int pageId, int defaultColumn)
 {
-    return Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Page%1LastSortCol%2").arg(pageId).arg(0),
-                                  defaultColumn);
+    return GetOptionsDoc().GetLastSortColumn(pageId, 0, defaultColumn);
 }
 
 void CMyListCtrl::ReverseIDArray()
@@ -1156,6 +1158,36 @@ void CMyListCtrl::ApplyColumnWidthSlots(const QList<int>& slotList)
     }
     m_clientWidthAtSlots = qMax(1, viewport()->width());
     StretchColumns();
+}
+
+int CMyListCtrl::GetSlotWidth(int slot)
+{
+    return slot >= 0 && slot < kWidthSlots ? WidthTable()[slot] : 0;
+}
+
+void CMyListCtrl::SetSlotWidth(int slot, int width)
+{
+    StoreSlotWidth(slot, width);
+}
+
+void CMyListCtrl::ReloadColumnWidths()
+{
+    WidthTable() = StoredWidthTable();
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        auto* list = qobject_cast<CMyListCtrl*>(widget);
+        if (!list || !list->AreWidthSlotsApplied())
+            continue;
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            Column& info = list->m_columns[column];
+            if (info.type == kCellHidden || info.widthSlot < 0)
+                continue;
+            const int width = GetSlotWidth(info.widthSlot);
+            info.width = width > 0 ? width : info.defaultWidth;
+            list->ApplyHeaderWidth(column);
+        }
+        list->StretchColumns();
+    }
 }
 
 void CMyListCtrl::SaveColumnWidth(int column)

@@ -239,6 +239,13 @@ public:
     void SetColumnWidthChecked(int column, int width);
     void SaveColumnWidth(int column);
     void ApplyColumnWidths();
+    // The preferences' column-width table ("Display"/"ColumnWidths") that
+    // every list shares: a slot's width (0: none saved), and storing one.
+    static int GetSlotWidth(int slot);
+    static void SetSlotWidth(int slot, int width);
+    // Reads the table again from the profile (after a saved window layout
+    // put its widths back) and gives every open list its slots' widths.
+    static void ReloadColumnWidths();
     void StretchColumns();
     int GetColumnWidthSlot(int column) const;
     // A divider drag ended: the column wants newWidth; the change is taken

@@ -128,8 +128,13 @@ TEST_F(MarkedRecordsTest, MarkedListsAreRebuiltWithTheHint)
 
 TEST_F(MarkedRecordsTest, MemorySetsByCode)
 {
-    EXPECT_EQ(doc->GetMemorySet(44), nullptr);
+    EXPECT_EQ(doc->GetMemorySet(40), nullptr);
     EXPECT_EQ(doc->GetMemorySet(83), nullptr);
+    // The output lists and the navigation history sit below the result
+    // lists, with negative category numbers.
+    ASSERT_NE(doc->GetMemorySet(44), nullptr);
+    EXPECT_EQ(doc->GetMemorySet(44)->m_nCategory, -1);
+    EXPECT_EQ(doc->GetMemorySet(41)->m_nCategory, -4);
     CMemorySet* list = doc->GetMemorySet(51);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->m_nCategory, 6);

@@ -70,16 +70,16 @@ TEST_F(BrowserRecordCommandsTest, DeletingIndividualsTakesTheSelectionWithEveryt
 {
     ASSERT_TRUE(browser->tree()->SelectCode(kKindIndividual));
     ASSERT_EQ(list->listModel()->GetRowCount(), 12);
-    EXPECT_EQ(list->DeleteRecords(), -1) << "no selection: nothing, never the whole category";
+    EXPECT_EQ(list->DeleteRecords(true), -1) << "the focused list without a selection deletes nothing";
     EXPECT_EQ(count(QStringLiteral("Individuals")), 12);
     selectIds({3, 8});
-    EXPECT_EQ(list->DeleteRecordsQuestion(), QStringLiteral("Delete the selected individuals from the database (2)?"));
+    EXPECT_EQ(list->DeleteRecordsQuestion(true), QStringLiteral("Delete the selected individuals from the database (2)?"));
     messages().Script(IDCANCEL);
-    EXPECT_EQ(list->DeleteRecords(), -1) << "declined";
+    EXPECT_EQ(list->DeleteRecords(true), -1) << "declined";
     EXPECT_EQ(count(QStringLiteral("Individuals")), 12);
     messages().Clear();
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(), 2);
+    EXPECT_EQ(list->DeleteRecords(true), 2);
     EXPECT_EQ(ids("Individuals", 3) + ids("Individuals", 8), 0);
     EXPECT_EQ(count(QStringLiteral("Individuals")), 10) << "the others stay";
     EXPECT_TRUE(NoDanglingReferences(*db));
@@ -99,7 +99,7 @@ TEST_F(BrowserRecordCommandsTest, DeletingFromAUserListDeletesTheRecordsNotJustT
     ASSERT_TRUE(browser->tree()->SelectUserList(7));
     selectIds({6});
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(), 1);
+    EXPECT_EQ(list->DeleteRecords(true), 1);
     EXPECT_EQ(ids("Individuals", 6), 0);
     EXPECT_EQ(ids("Individuals", 5), 1);
     EXPECT_EQ(listed(), QList<int>{5});
@@ -114,7 +114,7 @@ TEST_F(BrowserRecordCommandsTest, DeletingEventsLeavesTheirPeople)
     const QList<int> before = listed();
     selectIds({before.at(0), before.at(2)});
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(), 2);
+    EXPECT_EQ(list->DeleteRecords(true), 2);
     EXPECT_EQ(count(QStringLiteral("Events")), events - 2);
     EXPECT_EQ(ids("Events", before.at(0)) + ids("Events", before.at(2)), 0);
     EXPECT_EQ(ids("Events", before.at(1)), 1);
@@ -149,7 +149,7 @@ TEST_F(BrowserRecordCommandsTest, DeleteIsOfferedOnlyWhereRecordsCanGoWithTheirL
     browser->tree()->SelectCode(kKindFamily);
     list->selectAll();
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(), -1);
+    EXPECT_EQ(list->DeleteRecords(true), -1);
     EXPECT_GT(count(QStringLiteral("Families")), 0);
 }
 
@@ -159,7 +159,7 @@ TEST_F(BrowserRecordCommandsTest, AFailedDeleteLeavesEveryRecordAndLink)
         browser->tree()->SelectCode(kKindIndividual);
         selectIds({2, 5, 9});
         messages().Script(IDOK);
-        return list->DeleteRecords() == 3;
+        return list->DeleteRecords(true) == 3;
     }, QStringLiteral("deleting three individuals"));
     EXPECT_EQ(ids("Individuals", 2) + ids("Individuals", 5) + ids("Individuals", 9), 0);
     EXPECT_TRUE(NoDanglingReferences(*db));
@@ -256,6 +256,65 @@ TEST_F(BrowserRecordCommandsTest, AFailedListPasteAddsNothing)
         return list->PasteCopies();
     }, QStringLiteral("pasting four records into a list"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 8")).toInt(), 4);
+}
+
+TEST_F(BrowserRecordCommandsTest, WithoutTheFocusTheWholeCategoryIsMeant)
+{
+    ASSERT_TRUE(browser->tree()->SelectCode(kKindIndividual));
+    EXPECT_EQ(list->DeleteRecordsQuestion(false), QStringLiteral("Delete ALL individuals from the database (12)?"));
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (7, 'Few', 'I', 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (7, 'I', 5, 0), (7, 'I', 6, 0)"));
+    browser->tree()->RebuildLists();
+    ASSERT_TRUE(browser->tree()->SelectUserList(7));
+    EXPECT_EQ(list->DeleteRecordsQuestion(false), QStringLiteral("Delete the selected individuals from the database (2)?"));
+    messages().Script(IDCANCEL);
+    EXPECT_EQ(list->DeleteRecords(false), -1);
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 12) << "declined: nothing goes";
+    messages().Script(IDOK);
+    EXPECT_EQ(list->DeleteRecords(false), 2) << "every record of the list, none selected";
+    EXPECT_EQ(ids("Individuals", 5) + ids("Individuals", 6), 0);
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 10);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(BrowserRecordCommandsTest, DuplicateRowsOfTheSelectedRecordsAreRemovedOnce)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (7, 'Few', 'I', 0)"));
+    const auto fill = [&] {
+        db->Execute(QStringLiteral("DELETE FROM [List Links]"));
+        db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES"
+                                   " (7, 'I', 5, 0), (7, 'I', 5, 0), (7, 'I', 5, 0), (7, 'I', 6, 0), (7, 'I', 6, 0),"
+                                   " (7, 'I', 6, 2), (7, 'I', 8, 0), (7, 'I', 8, 0)"));
+    };
+    const auto links = [&] {
+        return value(QStringLiteral("SELECT group_concat(x, ' ') FROM (SELECT [Ref] || '/' || COALESCE([Ref2], 0) AS x"
+                                    " FROM [List Links] WHERE [List Ref] = 7 ORDER BY x)"))
+            .toString();
+    };
+    fill();
+    browser->tree()->RebuildLists();
+    ASSERT_TRUE(browser->tree()->SelectUserList(7));
+    EXPECT_FALSE(list->IsCommandEnabled(CDataListView::kCmdRemoveDuplicates)) << "needs a selection";
+    // Rows of 5 and of 6 without Ref2: 8 is not selected and keeps its copy.
+    list->clearSelection();
+    for (int row = 0; row < list->listModel()->GetRowCount(); ++row) {
+        const int id = list->listModel()->RecordIdOfRow(row);
+        if (id == 5 || (id == 6 && list->listModel()->Ref2OfRow(row) == 0))
+            list->selectionModel()->select(list->listModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    ASSERT_TRUE(list->IsCommandEnabled(CDataListView::kCmdRemoveDuplicates));
+    EXPECT_EQ(list->RemoveDuplicateRows(), 3);
+    EXPECT_EQ(links(), QStringLiteral("5/0 6/0 6/2 8/0 8/0"));
+    EXPECT_EQ(list->listModel()->GetRowCount(), 5);
+
+    fill();
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        browser->tree()->SelectUserList(7);
+        list->selectAll();
+        return list->RemoveDuplicateRows() == 4;
+    }, QStringLiteral("removing duplicate rows"));
+    EXPECT_EQ(links(), QStringLiteral("5/0 6/0 6/2 8/0"));
 }
 
 } // namespace

@@ -12,7 +12,15 @@
 #include "shell/ViewKinds.h"
 
 #include "shell/ListPropertiesDlg.h"
+#include "shell/MainFrameCommands.h"
+#include "shell/NavigationHistory.h"
 #include "shell/NoteCellDelegate.h"
+#include "foundation/StringLoader.h"
+#include "model/MemorySet.h"
+#include "ui/MyListCtrl.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -63,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        CMainFrame::RegisterViewFactory(kViewIndividuals, nullptr);
         browser.reset();
         OpenDocumentTest::TearDown();
     }
@@ -72,6 +81,15 @@ protected:
         return *browser;
     }
     QString label(int code) { return browser->tree()->FindItemByCode(code)->text(0); }
+    // The individuals window the frame creates from here on (undone at the
+    // end of the test).
+    void catchIndividualsView(QPointer<RecordViewDouble>& view)
+    {
+        CMainFrame::RegisterViewFactory(kViewIndividuals, [&view](QObject*, int) {
+            view = new RecordViewDouble;
+            return view.data();
+        });
+    }
     QString firstName() { return browser->list()->listModel()->TextOfRow(0, 1); }
 
     std::unique_ptr<CDatabaseBrowser> browser;
@@ -90,7 +108,7 @@ TEST_F(DatabaseBrowserTest, TreeShowsCategoriesListsAndCounts)
     EXPECT_NE(b.tree()->FindItemByCode(MarkedListCode(kKindIndividual)), nullptr);
     EXPECT_EQ(b.tree()->GetSelectedData(), kKindIndividual);
     EXPECT_EQ(b.list()->listModel()->GetRowCount(), 4);
-    EXPECT_TRUE(b.Caption().contains(QStringLiteral("Individuals: 4"))) << b.Caption().toStdString();
+    EXPECT_TRUE(b.Caption().contains(QStringLiteral(" Individuals:  4 entries"))) << b.Caption().toStdString();
 }
 
 TEST_F(DatabaseBrowserTest, UnknownLastListSelectsTheIndividuals)
@@ -151,6 +169,9 @@ TEST_F(DatabaseBrowserTest, NameColumnCyclesThroughOrdersAndDescendingMirrorsRow
         ASSERT_TRUE(model->SortByColumn(1));
         EXPECT_EQ(model->IsDescending(), click.descending);
         EXPECT_EQ(model->IsGivenNamesFirst(), click.givenFirst);
+        EXPECT_TRUE(model->headerData(1, Qt::Horizontal)
+                        .toString()
+                        .endsWith(click.givenFirst ? QStringLiteral("(given names first)") : QStringLiteral("(surname first)")));
         EXPECT_EQ(firstName(), QString::fromLatin1(click.first));
         EXPECT_EQ(model->RecordIdOfRow(0), click.firstId) << "the id is the one shown in the row";
         EXPECT_EQ(model->TextOfRow(0, 0), QString::number(click.firstId));
@@ -167,10 +188,7 @@ TEST_F(DatabaseBrowserTest, OpensTheListedRecordInItsWindow)
 {
     CMainFrame frame;
     QPointer<RecordViewDouble> opened;
-    CMainFrame::RegisterViewFactory(kViewIndividuals, [&](QObject*, int) {
-        opened = new RecordViewDouble;
-        return opened.data();
-    });
+    catchIndividualsView(opened);
     CDatabaseBrowser& b = open();
     b.tree()->SelectCode(kKindFamily);
     EXPECT_EQ(b.list()->OpenRecordOfRow(0, false), nullptr) << "a click uses only an open window";
@@ -183,7 +201,6 @@ TEST_F(DatabaseBrowserTest, OpensTheListedRecordInItsWindow)
     b.tree()->SelectCode(kKindIndividual);
     b.list()->OpenRecordOfRow(2, false);
     EXPECT_EQ(opened->shown, b.list()->GetRecordIdOfRow(2));
-    CMainFrame::RegisterViewFactory(kViewIndividuals, nullptr);
 }
 
 TEST_F(DatabaseBrowserTest, RemovingFromAListTakesOnlyTheSelectedEntriesByTheirFullKey)
@@ -397,6 +414,7 @@ TEST_F(DatabaseBrowserTest, NoteCellsDrawTheirFirstParagraphAsRichTextAndPurgeNo
     b.list()->resize(600, 300);
     b.list()->grab();
     EXPECT_EQ(count(QStringLiteral("Notes")), 3) << "drawing an empty note never purges it";
+    EXPECT_TRUE(doc->IsEmptyNotesCleanupPending()) << "the idle pass is asked to offer the cleanup";
 
     QTextDocument document;
     const QColor white(Qt::white);
@@ -412,6 +430,250 @@ TEST_F(DatabaseBrowserTest, NoteCellsDrawTheirFirstParagraphAsRichTextAndPurgeNo
         EXPECT_EQ(fragment.charFormat().foreground().color(), white) << "a selected row takes the highlight colour";
     }
     EXPECT_TRUE(boldLeeds);
+}
+
+TEST_F(DatabaseBrowserTest, CaptionNamesTheCategoryAndCountsItsRecords)
+{
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description]) VALUES"
+                               " (-1, 'I', 2, 0, 'No birth date'), (-1, 'I', 3, 0, 'No sex')"));
+    CDatabaseBrowser& b = open();
+    const QString head = doc->GetTitle() + QStringLiteral(": ") + ResString(540, kResUpper);
+    const struct
+    {
+        int code;
+        QString tail;
+    } cases[] = {
+        {kKindIndividual, QStringLiteral(" Individuals:  4 entries")},
+        {kKindFamily, QStringLiteral(" Families:  1 entry")},
+        {EncodeRefTypeCode(5, kSubtypeUserList), QStringLiteral(" \"Cousins\":  3 entries")},
+        {kCodeProblems, QStringLiteral(" Data problems:  2 records with problems")}, // two rows a record, counted once
+        {MarkedListCode(kKindIndividual), QStringLiteral(" Individuals:  0 marked")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(b.tree()->SelectCode(c.code)) << c.code;
+        EXPECT_EQ(b.Caption(), head + c.tail) << c.code;
+        EXPECT_EQ(b.windowTitle(), b.Caption());
+    }
+}
+
+TEST_F(DatabaseBrowserTest, ArrowKeysMoveTheSelectionAndShiftExtendsOrShrinksIt)
+{
+    CMainFrame frame;
+    QPointer<RecordViewDouble> view;
+    catchIndividualsView(view);
+    frame.OpenView(kViewIndividuals, doc.get(), CMainFrame::kViewCreate);
+    CDatabaseBrowser& b = open();
+    CDataListView* list = b.list();
+    auto key = [&](int code, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, code, modifiers);
+        QApplication::sendEvent(list, &press);
+    };
+    const struct
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> selected;
+        int current;
+    } steps[] = {
+        {Qt::Key_Home, Qt::NoModifier, {0}, 0},
+        {Qt::Key_Down, Qt::ShiftModifier, {0, 1}, 1},
+        {Qt::Key_Down, Qt::ShiftModifier, {0, 1, 2}, 2},
+        {Qt::Key_Up, Qt::ShiftModifier, {0, 1}, 1}, // back onto the selection: it shrinks
+        {Qt::Key_Down, Qt::NoModifier, {2}, 2},
+        {Qt::Key_End, Qt::NoModifier, {3}, 3},
+        {Qt::Key_Down, Qt::NoModifier, {3}, 3}, // clamped to the rows
+        {Qt::Key_Up, Qt::NoModifier, {2}, 2},
+    };
+    for (const auto& step : steps) {
+        key(step.key, step.modifiers);
+        EXPECT_EQ(list->SelectedRows(), step.selected) << step.key;
+        EXPECT_EQ(list->currentIndex().row(), step.current) << step.key;
+        ASSERT_FALSE(view.isNull());
+        EXPECT_EQ(view->shown, list->GetRecordIdOfRow(step.current)) << "each move previews the row's record";
+    }
+    CDataListView::DeselectAllExcept(list, 0);
+    EXPECT_TRUE(list->SelectedRows().isEmpty()) << "row 0 was not selected and stays so";
+    ASSERT_TRUE(list->OnCommand(CDataListView::kCmdLast));
+    EXPECT_EQ(list->SelectedRows(), QList<int>{3});
+}
+
+TEST_F(DatabaseBrowserTest, SortColumnLivesInThePreferencesAndFallsBackWhereItCannotSort)
+{
+    options.SetLastSortColumn(50, ~0, 0); // descending by id
+    CDatabaseBrowser& b = open();
+    CDataListModel* model = b.list()->listModel();
+    EXPECT_TRUE(model->IsDescending());
+    EXPECT_EQ(model->RecordIdOfRow(0), 4) << "the last record first";
+    EXPECT_EQ(b.list()->GetDispInfo(0, 0), QStringLiteral("4"));
+    emit b.list()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(options.GetLastSortColumn(50, 0, 99), 1);
+    emit b.list()->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(options.GetLastSortColumn(50, 0, 99), ~1);
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Page50LastSortCol0"), 99), ~1);
+    // Events sort on their fourth column; individuals have two columns.
+    model->SetSortOrder(3, false);
+    b.tree()->SelectCode(kKindIndividual);
+    EXPECT_EQ(model->SortColumn(), 0);
+    // Values that name no column read as column 0.
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Page50LastSortCol0"), 40);
+    EXPECT_EQ(options.GetLastSortColumn(50, 0, 1), 0);
+}
+
+TEST_F(DatabaseBrowserTest, HistoryIsListedAndAChosenRowIsShownAgain)
+{
+    CMainFrame frame;
+    CMainFrameCommands* commands = CMainFrameCommands::of(&frame);
+    ASSERT_NE(commands, nullptr);
+    QPointer<RecordViewDouble> view;
+    catchIndividualsView(view);
+    CDatabaseBrowser::RegisterView();
+    auto* b = qobject_cast<CDatabaseBrowser*>(
+        frame.OpenView(kViewDatabaseBrowser, doc.get(), CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+    ASSERT_NE(b, nullptr);
+    // Walter's pedigree, then Ada's event 12 on the events page.
+    commands->AddHistoryEntry(CHistoryEntry(1, 0, nullptr, 1, nullptr, 483), CHistoryEntry(2, 12, nullptr, 6, nullptr, 483));
+    QTreeWidgetItem* item = b->tree()->FindItemByCode(kCodeHistory);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->text(0).endsWith(QStringLiteral("(2)"))) << item->text(0).toStdString();
+    ASSERT_TRUE(b->tree()->SelectCode(kCodeHistory));
+    CDataListView* list = b->list();
+    ASSERT_EQ(list->GetRowCount(), 2);
+    const QString first = list->GetDispInfo(0, 1);
+    const QString second = list->GetDispInfo(1, 1);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("(individual) "))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Walter")) && first.endsWith(QStringLiteral(": Pedigree"))) << first.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("Ada")) && second.endsWith(QStringLiteral(": Event 12"))) << second.toStdString();
+    EXPECT_FALSE(list->IsCommandEnabled(CDataListView::kCmdCopy)) << "the history is not copied";
+    EXPECT_FALSE(list->listModel()->SortByColumn(1)) << "nor sorted";
+    EXPECT_EQ(CHistoryEntry(5, 0, nullptr, -1, nullptr, -1).GetDescription(), ResString(2127));
+
+    // Choosing the first row shows Walter again; the position stays.
+    list->OpenRecordOfRow(0, true);
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(view->shown, 1);
+    EXPECT_EQ(view->page, 1);
+    EXPECT_EQ(commands->history().CurrentIndex(), 1);
+    EXPECT_EQ(commands->history().Count(), 2) << "replaying adds nothing";
+}
+
+TEST_F(DatabaseBrowserTest, NotesOpenTheRecordTheyBelongTo)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES (1, 'F', 1, 'G', 'Wed in May')"));
+    CMainFrame frame;
+    QPointer<RecordViewDouble> opened;
+    catchIndividualsView(opened);
+    CDatabaseBrowser& b = open();
+    ASSERT_TRUE(b.tree()->SelectCode(kKindNote));
+    ASSERT_NE(b.list()->OpenRecordOfRow(0, true), nullptr);
+    ASSERT_FALSE(opened.isNull());
+    EXPECT_EQ(opened->shown, 1) << "the family's father";
+    EXPECT_EQ(opened->page, 5);
+    EXPECT_EQ(opened->subItem, 1);
+}
+
+TEST_F(DatabaseBrowserTest, ProblemsTakeTwoRowsAndDuplicateGroupsAreSetApart)
+{
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description]) VALUES"
+                               " (-1, 'I', 2, 0, 'No birth date'), (-1, 'I', 3, 0, 'No sex'),"
+                               " (-2, 'I', 1, 0, NULL), (-2, 'I', 1, 3, NULL), (-2, 'I', 1, 4, NULL)"));
+    doc->SetRecordMark(3, kViewIndividuals, 1);
+    CDatabaseBrowser& b = open();
+    CDataListView* list = b.list();
+    CDataListModel* model = list->listModel();
+    model->SetSortOrder(0, false);
+
+    ASSERT_TRUE(b.tree()->SelectCode(kCodeProblems));
+    ASSERT_EQ(list->GetRowCount(), 4);
+    const struct
+    {
+        int row;
+        QString id, text, kind;
+        int record;
+        bool divider;
+    } problems[] = {
+        {0, QStringLiteral("2"), QStringLiteral("Cole, Ada"), QStringLiteral("F"), 2, true},
+        {1, QString(), QStringLiteral("No birth date"), QStringLiteral("F"), 2, false},
+        {2, QStringLiteral("3"), QStringLiteral("Abbot, Zoe"), QStringLiteral("T"), 3, true},
+        {3, QString(), QStringLiteral("No sex"), QStringLiteral("F"), 3, false}, // marks only on first rows
+    };
+    for (const auto& p : problems) {
+        EXPECT_EQ(list->GetDispInfo(p.row, 0), p.id) << p.row;
+        EXPECT_EQ(list->GetDispInfo(p.row, 1), p.text) << p.row;
+        EXPECT_EQ(list->GetRowKind(p.row), p.kind) << p.row;
+        EXPECT_EQ(list->GetRecordIdOfRow(p.row), p.record) << p.row;
+        EXPECT_EQ(model->HasDividerAbove(p.row), p.divider) << p.row;
+    }
+
+    ASSERT_TRUE(b.tree()->SelectCode(kCodeDuplicates));
+    ASSERT_EQ(list->GetRowCount(), 3);
+    EXPECT_EQ(list->GetRecordIdOfRow(0), 1) << "the group's head";
+    EXPECT_EQ(list->GetRecordIdOfRow(1), 3) << "a row stands for the duplicate it names";
+    EXPECT_EQ(list->GetDispInfo(1, 1), QStringLiteral("Abbot, Zoe"));
+    EXPECT_EQ(list->GetRowKind(0), QStringLiteral("FD"));
+    EXPECT_EQ(list->GetRowKind(1), QStringLiteral("TN"));
+    EXPECT_EQ(list->GetRowKind(2), QStringLiteral("FN"));
+    EXPECT_TRUE(model->HasDividerAbove(0));
+    EXPECT_FALSE(model->HasDividerAbove(1));
+    list->resize(500, 300);
+    EXPECT_FALSE(list->grab().isNull());
+}
+
+TEST_F(DatabaseBrowserTest, SelectedRowsAreCopiedIntoAReportListBeforeItsNewRow)
+{
+    CDatabaseBrowser& b = open();
+    CDataListView* list = b.list();
+    list->listModel()->SetSortOrder(0, false);
+    CMyListCtrl target;
+    target.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Name"), 150);
+    target.SetListFlags(CMyListCtrl::kNewRecordRow);
+    target.InsertItem(-1, QStringLiteral("Ada already"), 2);
+    target.AddNewRow(0, false);
+    list->selectionModel()->select(list->listModel()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->listModel()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(list->CopySelectionToList(&target), 1) << "Ada (2) is there already";
+    ASSERT_EQ(target.GetItemCount(), 3);
+    EXPECT_EQ(target.GetRowData(1), 3);
+    EXPECT_EQ(target.GetItemText(1, 0), QStringLiteral("Abbot, Zoe"));
+    EXPECT_TRUE(target.IsNewRecordRow(2));
+    EXPECT_EQ(target.GetRowData(2), 0);
+    list->clearSelection();
+    EXPECT_EQ(list->CopySelectionToList(&target), 2) << "no selection: every row";
+    EXPECT_EQ(target.GetItemCount(), 5);
+    // A folder's rows are lists.
+    b.tree()->SelectCode(FolderCode(kKindIndividual));
+    EXPECT_EQ(list->CopySelectionToList(&target), 1);
+    EXPECT_EQ(target.FindItemByData(-5 - 111), 4);
+    b.tree()->SelectCode(kKindPlace);
+    EXPECT_EQ(list->CopySelectionToList(&target), 0) << "an empty category copies nothing";
+}
+
+TEST_F(DatabaseBrowserTest, ColumnsTakeTheirSavedWidthsAndKeepWhatIsDragged)
+{
+    const int* slots = CDataListView::kWidthSlots;
+    CMyListCtrl::SetSlotWidth(slots[0], 70);
+    CMyListCtrl::SetSlotWidth(slots[2], 81);
+    CMyListCtrl::SetSlotWidth(slots[3], 52);
+    CDatabaseBrowser& b = open();
+    CDataListView* list = b.list();
+    list->resize(700, 300);
+    ASSERT_TRUE(b.tree()->SelectCode(kKindEvent));
+    list->ApplyColumnWidths();
+    EXPECT_EQ(list->columnWidth(0), 70);
+    EXPECT_EQ(list->columnWidth(1), 81);
+    EXPECT_EQ(list->columnWidth(2), 52);
+    EXPECT_EQ(list->columnWidth(3), 150) << "a slot without a saved width has its default";
+    // A dragged event column is kept in the slot after its index.
+    list->setColumnWidth(2, 64);
+    list->OnColumnResized(2, 64);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(slots[3]), 64);
+    list->OnColumnResized(0, 90);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(slots[0]), 90);
+    list->OnColumnResized(0, 1);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(slots[0]), 90) << "a column squeezed away is not kept";
+    ASSERT_TRUE(b.tree()->SelectCode(kKindIndividual));
+    EXPECT_EQ(list->columnWidth(0), 90) << "the next category's columns take the saved width";
+    for (int slot = 0; slot < 11; ++slot)
+        CMyListCtrl::SetSlotWidth(slots[slot], 0);
 }
 
 } // namespace

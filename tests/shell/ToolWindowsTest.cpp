@@ -7,6 +7,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QPushButton>
 
 #include "database/gui/DatabaseInfoDlg.h"
 #include "database/TamrixDoc.h"
@@ -20,6 +24,8 @@
 #include "foundation/gui/DateCalculatorDlg.h"
 #include "foundation/gui/DateConverterDlg.h"
 #include "foundation/gui/ReplaceDlg.h"
+#include "queries/gui/FindDlg.h"
+#include "queries/gui/TextEditFindField.h"
 #include "queries/FindSettings.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
@@ -90,6 +96,52 @@ TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
         ASSERT_TRUE(frame.RunCommand(command));
         EXPECT_EQ(services.messages().LastText(), QStringLiteral("No database is open.")) << command;
     }
+}
+
+TEST(ToolWindows, FindRunsTheFindDialogWhichClosesOnlyOnAMatch)
+{
+    ScopedAppServices services;
+    CMainFrame frame;
+    CToolWindows::Install(frame);
+    QStringList ran;
+    const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
+        ran << QString::fromLatin1(dialog.metaObject()->className());
+        return QDialog::Rejected;
+    });
+    ASSERT_TRUE(frame.RunCommand(33107));
+    CToolWindows::SetDialogRunner(previous);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("CFindDlg")});
+
+    QTextEdit edit;
+    edit.setPlainText(QStringLiteral("The Johnson farm and the mill."));
+    CTextEditFindField field{&edit};
+    CFindSettings settings;
+    settings.SetActiveField(&field);
+    {
+        CFindDlg dlg(settings);
+        dlg.show();
+        EXPECT_FALSE(dlg.replaceEdit()->isVisible()) << "nothing is replaced here";
+        EXPECT_TRUE(dlg.button(CReplaceDlg::kReplaceButton)->isHidden());
+        dlg.searchEdit()->setText(QStringLiteral("johnson"));
+        ASSERT_TRUE(dlg.OnOK());
+        EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+        EXPECT_EQ(edit.textCursor().selectedText(), QStringLiteral("Johnson"));
+        EXPECT_EQ(settings.m_SearchText, QStringLiteral("johnson"));
+    }
+    {
+        CFindDlg dlg(settings);
+        dlg.show();
+        dlg.searchEdit()->setText(QStringLiteral("Hanson"));
+        services.messages().Clear();
+        EXPECT_FALSE(dlg.OnOK());
+        EXPECT_TRUE(dlg.isVisible()) << "a search without a match can be corrected in place";
+        EXPECT_EQ(services.messages().Messages().size(), 1);
+        dlg.option(CReplaceDlg::kMatchCaseControl)->setChecked(true);
+        dlg.searchEdit()->setText(QStringLiteral("johnson"));
+        EXPECT_FALSE(dlg.OnOK()) << "match case: the capital J does not match";
+        EXPECT_TRUE(settings.m_MatchCase);
+    }
+    settings.ForgetField(&field);
 }
 
 TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)

@@ -471,6 +471,30 @@ TEST_F(MyListCtrlTest, HeaderClicksCycleThroughFourOrders)
     EXPECT_TRUE(descending);
 }
 
+TEST_F(MyListCtrlTest, WidthsPutBackIntoTheProfileReachTheOpenLists)
+{
+    list->resize(620, 300);
+    list->show();
+    list->ApplyColumnWidthSlots({20, 21, 22, 23});
+    list->SetColumnWidthChecked(kRole, 111);
+    ASSERT_EQ(CMyListCtrl::GetSlotWidth(22), 111);
+    // A saved window layout writes its widths straight into the profile.
+    QStringList widths = Profile::GetProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths")).split(QLatin1Char(','));
+    widths[22] = QStringLiteral("77");
+    widths[20] = QStringLiteral("55");
+    Profile::WriteProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths"), widths.join(QLatin1Char(',')));
+    EXPECT_EQ(list->columnWidth(kRole), 111) << "read once, until told";
+    CMyListCtrl::ReloadColumnWidths();
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(22), 77);
+    EXPECT_EQ(list->columnWidth(kRole), 77);
+    EXPECT_EQ(list->columnWidth(kId), 55);
+    // The next saved width keeps the restored ones beside it.
+    list->SetColumnWidthChecked(kNote, 99);
+    const QStringList stored = Profile::GetProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths")).split(QLatin1Char(','));
+    EXPECT_EQ(stored.value(22), QStringLiteral("77"));
+    EXPECT_EQ(stored.value(23), QStringLiteral("99"));
+}
+
 TEST_F(MyListCtrlTest, ColumnWidthsLiveInTheirSlotsAndStretch)
 {
     list->resize(620, 300);

@@ -12,6 +12,7 @@
 #include "foundation/gui/DateCalculatorDlg.h"
 #include "foundation/gui/DateConverterDlg.h"
 #include "foundation/gui/ReplaceDlg.h"
+#include "queries/gui/FindDlg.h"
 #include "model/IndividualsSet.h"
 #include "queries/FindSettings.h"
 #include "shell/MainFrame.h"
@@ -49,6 +50,16 @@ const ShotRegistration kReplace("tool-replace", [](const ShotContext& context) {
     CReplaceDlg dlg(settings, context.frame);
     dlg.show();
     SaveShot(&dlg, "tool-replace");
+});
+
+const ShotRegistration kFind("tool-find", [](const ShotContext& context) {
+    CFindSettings settings;
+    settings.m_SearchText = QStringLiteral("Johnson");
+    settings.m_MatchCase = true;
+    settings.m_ScopeMask = CFindSettings::kScopeGeneralNotes;
+    CFindDlg dlg(settings, context.frame);
+    dlg.show();
+    SaveShot(&dlg, "tool-find");
 });
 
 const ShotRegistration kInfo("tool-database-info", [](const ShotContext& context) {

@@ -37,7 +37,12 @@ constexpr ScopeItem kScopeItems[] = {
 } // namespace
 
 CReplaceDlg::CReplaceDlg(CFindSettings& settings, QWidget* parent)
-    : CMyDialog(kTemplateId, parent)
+    : CReplaceDlg(kTemplateId, settings, parent)
+{
+}
+
+CReplaceDlg::CReplaceDlg(int templateId, CFindSettings& settings, QWidget* parent)
+    : CMyDialog(templateId, parent)
     , m_settings(settings)
 {
     setWindowTitle(tr("Replace"));

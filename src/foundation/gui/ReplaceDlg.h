@@ -61,6 +61,11 @@ public:
     QCheckBox* option(int controlId) const;
     QPushButton* button(int id) const;
 
+protected:
+    // The find dialog shows the same settings under its own template.
+    CReplaceDlg(int templateId, CFindSettings& settings, QWidget* parent);
+    CFindSettings& settings() const { return m_settings; }
+
 private:
     void BuildScopeTree();
     void UpdateButtons();
