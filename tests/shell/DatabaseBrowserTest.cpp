@@ -72,6 +72,7 @@ protected:
     void TearDown() override
     {
         CMainFrame::RegisterViewFactory(kViewIndividuals, nullptr);
+        CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
         browser.reset();
         OpenDocumentTest::TearDown();
     }

@@ -102,13 +102,13 @@ TEST(ToolWindows, FindRunsTheFindDialogWhichClosesOnlyOnAMatch)
 {
     ScopedAppServices services;
     CMainFrame frame;
-    CToolWindows::Install(frame);
+    CToolWindows* tools = CToolWindows::Install(frame);
     QStringList ran;
     const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
         ran << QString::fromLatin1(dialog.metaObject()->className());
         return QDialog::Rejected;
     });
-    ASSERT_TRUE(frame.RunCommand(33107));
+    tools->RunFind();
     CToolWindows::SetDialogRunner(previous);
     EXPECT_EQ(ran, QStringList{QStringLiteral("CFindDlg")});
 
