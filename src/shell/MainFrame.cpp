@@ -509,6 +509,10 @@ const CMainFrame::Pane* CMainFrame::pane(int index) const
 
 void CMainFrame::SetPaneTextAndIcon(int index, const QString& text, const QIcon& icon)
 {
+    if (index == 0) {
+        ShowStatusMessage(text);
+        return;
+    }
     if (!pane(index))
         return;
     Pane& p = m_panes[index];

@@ -58,7 +58,8 @@ public:
 
     // --- Status bar -----------------------------------------------------------
     // Sets a status-bar pane's text, padded with a blank on each side, and,
-    // when an icon is given, its icon. Panes outside 1 to 3 are ignored.
+    // when an icon is given, its icon. Pane 0 is the message pane (as
+    // ShowStatusMessage, no icon); panes above 3 are ignored.
     void SetPaneTextAndIcon(int pane, const QString& text, const QIcon& icon = QIcon()) override;
     // The pane's text as shown (padded); empty for an unknown pane.
     QString GetPaneText(int pane) const;

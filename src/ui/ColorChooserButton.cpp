@@ -3,13 +3,16 @@
 #include "foundation/ColorHelpers.h"
 #include "platform/MessageBoxes.h"
 #include "ui/ColorPickerDialog.h"
+#include "ui/FontChoice.h"
 
-#include <QFontDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -51,24 +54,11 @@ int RunColourPrompt(unsigned colour, QWidget* parent)
     return dialog.exec() == QDialog::Accepted ? int(dialog.colour()) : -1;
 }
 
-bool RunFontPrompt(CLogFontEx& entry, const QString& title, QWidget* parent)
+bool RunFontPrompt(CLogFontEx& entry, int dialogFlags, const QString& title, QWidget* parent)
 {
     if (FontPromptHook())
         return FontPromptHook()(entry, title, parent);
-    QFont initial(entry.lfFaceName, std::max(1, std::abs(entry.lfHeight) / 10));
-    initial.setBold(entry.lfWeight >= 700);
-    initial.setItalic(entry.lfItalic);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, title);
-    if (!ok)
-        return false;
-    entry.lfFaceName = chosen.family();
-    entry.lfHeight = -chosen.pointSize() * 10;
-    entry.lfWeight = chosen.bold() ? 700 : 400;
-    entry.lfItalic = chosen.italic();
-    entry.lfUnderline = chosen.underline();
-    entry.lfStrikeOut = chosen.strikeOut();
-    return true;
+    return ChooseFont(entry, dialogFlags, title, parent);
 }
 
 } // namespace
@@ -205,7 +195,7 @@ void CColorChooserButton::Click(bool shift)
             ToggleStyleFlag(kSelected);
         } else if (selected.isEmpty()) {
             SetStyleFlag(kSelected, false);
-            if (RunFontPrompt(*m_font, m_title, this))
+            if (RunFontPrompt(*m_font, m_dialogFlags, m_title, this))
                 NotifyChanged();
         } else {
             selected << this;
@@ -215,7 +205,7 @@ void CColorChooserButton::Click(bool shift)
             MergedFont merged = MergeEntries(entries);
             CLogFontEx edited = merged.entry;
             m_groupDialog = true;
-            const bool ok = RunFontPrompt(edited, LoadMessageString(kStrGroupTitle), this);
+            const bool ok = RunFontPrompt(edited, m_dialogFlags, LoadMessageString(kStrGroupTitle), this);
             m_groupDialog = false;
             if (ok) {
                 // What the dialog changed is decided against the merged values.

@@ -1,14 +1,8 @@
 #include "ui/ControlLayout.h"
 
+#include "ui/ControlFitting.h"
 #include "ui/xSplitterWnd.h"
 #include "ui/ySplitterWnd.h"
-
-#include <QAbstractButton>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -177,32 +171,6 @@ void MoveVertical(unsigned flags, Edges& e, int limit1, int limit2, const CLayou
     e.bottom += moveBottom;
 }
 
-// A report list's first column as wide as its widest item text + 32.
-void FitListColumn(QWidget* control)
-{
-    auto* tree = qobject_cast<QTreeWidget*>(control);
-    if (!tree || tree->topLevelItemCount() == 0)
-        return;
-    int widest = 0;
-    const QFontMetrics metrics(tree->font());
-    for (int row = 0; row < tree->topLevelItemCount(); ++row)
-        widest = qMax(widest, metrics.horizontalAdvance(tree->topLevelItem(row)->text(0)));
-    const int width = widest == 0 ? 0 : widest + 32;
-    if (tree->columnWidth(0) < width)
-        tree->setColumnWidth(0, width);
-}
-
-QString ControlText(const QWidget* control)
-{
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-        return button->text();
-    if (const auto* label = qobject_cast<const QLabel*>(control))
-        return label->text();
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-        return edit->text();
-    return QString();
-}
-
 int TopLevelClientWidth(const QWidget* window)
 {
     const QWidget* top = window ? window->window() : nullptr;
@@ -302,14 +270,7 @@ void CControlLayout::AddControlGroup(QWidget* window, const QList<QWidget*>& con
     QList<int> ids;
     int offset = 0;
     for (QWidget* control : controls) {
-        QRect r = control->geometry();
-        const int width = QFontMetrics(control->font()).horizontalAdvance(ControlText(control)) + 30;
-        r.translate(offset, 0);
-        const int oldRight = r.x() + r.width();
-        r.setWidth(width);
-        offset += r.x() + r.width() - oldRight;
-        control->setGeometry(r);
-        widths.append(width);
+        widths.append(FitControlWidthToText(control, offset));
         ids.append(int(ids.size()));
     }
     const int frameWidth = TopLevelClientWidth(window);
@@ -318,14 +279,8 @@ void CControlLayout::AddControlGroup(QWidget* window, const QList<QWidget*>& con
     const int free = frameWidth - (last->x() + last->width()) - (isPage ? 33 : 13);
     const CGroupFit fit = DistributeFreeWidth(widths, ids, free);
     offset = 0;
-    for (int i = 0; i < controls.size(); ++i) {
-        QRect r = controls[i]->geometry();
-        r.translate(offset, 0);
-        const int oldRight = r.x() + r.width();
-        r.setWidth(fit.widths[i]);
-        offset += r.x() + r.width() - oldRight;
-        controls[i]->setGeometry(r);
-    }
+    for (int i = 0; i < controls.size(); ++i)
+        SetControlWidth(controls[i], fit.widths[i], offset);
     const int limit2 = fit.freeLeft > 0 ? frameWidth - fit.freeLeft : frameWidth;
     for (QWidget* control : controls)
         AddControl(control, flags, limit2, 0, nullptr);
@@ -337,20 +292,10 @@ void CControlLayout::AddColumnGroup(QWidget* window, const QList<QWidget*>& cont
     if (!window || controls.isEmpty())
         return;
     int offset = 0;
-    int widest = 0;
+    int columnWidth = 0;
     int growth = 0;
-    for (QWidget* control : controls) {
-        const QFontMetrics metrics(control->font());
-        const QString text = ControlText(control);
-        widest = qMax(widest, metrics.horizontalAdvance(text));
-        QRect r = control->geometry();
-        r.translate(0, offset);
-        const int oldBottom = r.y() + r.height();
-        r.setHeight(metrics.height() + 8);
-        offset += r.y() + r.height() - oldBottom;
-        control->setGeometry(r);
-    }
-    const int columnWidth = widest + 50;
+    for (QWidget* control : controls)
+        columnWidth = qMax(columnWidth, FitControlHeightToText(control, offset));
     for (QWidget* control : controls) {
         QRect r = control->geometry();
         const int right = r.x() + r.width();
@@ -411,7 +356,7 @@ void CControlLayout::Reposition(QWidget* parent)
                 control->show();
         }
         control->setGeometry(target);
-        FitListColumn(control);
+        FitListColumnToItems(control);
     }
     for (const auto& bar : m_xSplitters) {
         if (bar)

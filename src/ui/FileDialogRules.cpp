@@ -121,3 +121,15 @@ QString CompleteFolderPath(const QString& typed, const QString& currentFolder)
         return {};
     return head + found;
 }
+
+void AppendTemplateFilter(FileFilterList& list, const QString& filterName, const QString& filterExt, bool makeDefault)
+{
+    // A document type's extension is stored with its dot (".tdb").
+    list.filters.append(QStringLiteral("%1 (*%2)").arg(filterName, filterExt));
+    const QString bare = filterExt.startsWith(QLatin1Char('.')) ? filterExt.mid(1) : filterExt;
+    list.extensions.append(bare);
+    if (!makeDefault)
+        return;
+    list.defaultSuffix = bare;
+    list.selected = int(list.filters.size()) - 1;
+}

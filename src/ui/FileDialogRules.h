@@ -57,3 +57,16 @@ FolderDecision JudgeFolderPath(const QString& typed, const QString& currentFolde
 // folder already. Folder names keep their own case: on this system another
 // case would name another folder.
 QString CompleteFolderPath(const QString& typed, const QString& currentFolder);
+
+// The file types a file dialog offers, built one document type at a time.
+struct FileFilterList
+{
+    QStringList filters;       // "Family databases (*.tdb)", one per type
+    QStringList extensions;    // each type's extension without its dot (CMyFileDialog takes both)
+    int selected = -1;         // the type chosen at the start (-1: the first)
+    QString defaultSuffix;     // the extension a typed name gets, without its dot
+};
+// Appends a document type's filter (its name and "*" + its extension) to the
+// list. With makeDefault the extension without its dot becomes the default
+// suffix and this type the selected one.
+void AppendTemplateFilter(FileFilterList& list, const QString& filterName, const QString& filterExt, bool makeDefault);

@@ -254,6 +254,5 @@ bool CFindObjectDialog::Matches(const CDrawObj* object) const
 
 void CFindObjectDialog::ShowStatus(int pane, int stringId)
 {
-    if (CStatusPanes* panes = CStatusPanes::Main())
-        panes->SetPaneTextAndIcon(pane, ResString(stringId));
+    SetStatusText(ResString(stringId), pane);
 }

@@ -1,10 +1,11 @@
 #include "ui/FontChoice.h"
 
 #include "platform/LogFontEx.h"
-#include "ui/DialogFonts.h"
+#include "ui/FontDialog.h"
+#include "ui/MyRichEditCtrl.h"
 
+#include <QApplication>
 #include <QFontDatabase>
-#include <QFontDialog>
 
 #include <cstdlib>
 
@@ -49,7 +50,7 @@ unsigned TouchedAttributes(const QFont& before, const QFont& after)
 }
 
 void MergeTouchedFont(CLogFontEx& description, const QFont& chosen, unsigned chosenColour, int chosenCase,
-    unsigned touched)
+    int chosenCharset, unsigned touched)
 {
     if (touched & kTouchedColour)
         description.colour = chosenColour;
@@ -63,7 +64,7 @@ void MergeTouchedFont(CLogFontEx& description, const QFont& chosen, unsigned cho
         description.lfItalic = chosen.italic();
     }
     if (touched & kTouchedScript)
-        description.lfCharSet = 0;
+        description.lfCharSet = chosenCharset;
     if (touched & kTouchedStrikeOut)
         description.lfStrikeOut = chosen.strikeOut();
     if (touched & kTouchedUnderline)
@@ -72,26 +73,15 @@ void MergeTouchedFont(CLogFontEx& description, const QFont& chosen, unsigned cho
 
 bool ChooseFont(CLogFontEx& description, int options, const QString& caption, QWidget* owner)
 {
-    CLogFontEx start = description;
-    if (start.lfWeight < 0)
-        start.lfWeight = 400; // mixed: the dialog shows the plain style
-    const QFont before = MakePointFont(start);
-    QFontDialog dialog(before, owner);
-    if (!caption.isEmpty())
-        dialog.setWindowTitle(caption);
-    if (options & kChooseFontNoEffects)
-        dialog.setOption(QFontDialog::NoButtons, false);
-    if (dialog.exec() != QDialog::Accepted)
+    CFontDialog dialog(description, options, caption, owner ? owner : QApplication::activeWindow());
+    // Link recognition in rich edits would take the focus from the dialog.
+    const bool wasModalTool = CMyRichEditCtrl::IsModalTool();
+    CMyRichEditCtrl::SetModalTool(true);
+    const int result = dialog.exec();
+    CMyRichEditCtrl::SetModalTool(wasModalTool);
+    if (result != QDialog::Accepted)
         return false;
-    QFont after = dialog.selectedFont();
-    unsigned touched = TouchedAttributes(before, after);
-    if (options & kChooseFontNoSize)
-        touched &= ~unsigned(kTouchedSize);
-    if (options & kChooseFontNoFace)
-        touched &= ~unsigned(kTouchedFace);
-    if (options & kChooseFontNoEffects)
-        touched &= ~unsigned(kTouchedStrikeOut | kTouchedUnderline | kTouchedColour);
-    MergeTouchedFont(description, after, description.colour, description.letterCase, touched);
+    dialog.MergeInto(description);
     return true;
 }
 

@@ -33,14 +33,16 @@ enum : unsigned {
 // always): a description shared by several items keeps its mixed values
 // (weight -1, colour 0xFFFFFFFF, character set 255) unless they were chosen.
 void MergeTouchedFont(CLogFontEx& description, const QFont& chosen, unsigned chosenColour, int chosenCase,
-    unsigned touched);
+    int chosenCharset, unsigned touched);
 
 // The attributes that differ between the font the dialog started with and
 // the one the user chose.
 unsigned TouchedAttributes(const QFont& before, const QFont& after);
 
 // Runs the font dialog on the description; true when the user pressed OK (the
-// touched attributes are then in the description).
+// touched attributes are then in the description). The dialog starts from
+// the description with its default character set made the system's; rich
+// edits recognise no links while it runs.
 bool ChooseFont(CLogFontEx& description, int options, const QString& caption, QWidget* owner);
 
 // Fills an empty face name with an installed font that suits the

@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DialogFonts.h"
+#include "ui/TransparentBitmap.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -71,6 +72,46 @@ int CIconButton::SetIconHandles(const QImage& first, int derive, const QImage& s
     return 0;
 }
 
+namespace {
+
+// An icon's picture at the size asked, or at its own first size for 0 x 0.
+QImage IconPicture(const QIcon& icon, int width, int height)
+{
+    if (icon.isNull())
+        return QImage();
+    QSize size(width, height);
+    if (width <= 0 || height <= 0) {
+        const QList<QSize> sizes = icon.availableSizes();
+        size = sizes.isEmpty() ? QSize(16, 16) : sizes.constFirst();
+    }
+    return icon.pixmap(size).toImage();
+}
+
+} // namespace
+
+int CIconButton::LoadIcons(const QIcon& icon, int width, int height, const QIcon& second, int secondWidth,
+    int secondHeight, int derive)
+{
+    return SetIconHandles(IconPicture(icon, width, height), derive, IconPicture(second, secondWidth, secondHeight));
+}
+
+int CIconButton::SetIcons(const QIcon& icon, const QIcon& second, int derive)
+{
+    return LoadIcons(icon, 0, 0, second, 0, 0, derive);
+}
+
+int CIconButton::LoadBitmaps(const QString& bitmap, ColorRef transparent, const QString& second,
+    ColorRef secondTransparent, int derive)
+{
+    const QImage first(bitmap);
+    const QImage other = second.isEmpty() ? QImage() : QImage(second);
+    if (first.isNull() || (!second.isEmpty() && other.isNull())) {
+        SetBitmaps(QImage(), transparent);
+        return 1;
+    }
+    return SetBitmaps(first, transparent, derive, other, secondTransparent);
+}
+
 int CIconButton::SetBitmaps(const QImage& first, ColorRef transparent, int derive, const QImage& second,
     ColorRef secondTransparent)
 {
@@ -82,23 +123,11 @@ int CIconButton::SetBitmaps(const QImage& first, ColorRef transparent, int deriv
         return 1;
     }
     // The transparent colour becomes see-through, as a mask would make it.
-    auto masked = [](const QImage& image, ColorRef colour) {
-        QImage out = image.convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
-        for (int y = 0; y < out.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = 0; x < out.width(); ++x) {
-                if ((line[x] | 0xFF000000u) == key)
-                    line[x] = 0;
-            }
-        }
-        return out;
-    };
-    m_first = masked(first, transparent);
+    m_first = MaskTransparentColour(first, transparent);
     if (derive == kSecondGrey || derive == kSecondDarker)
-        m_second = masked(DerivePicture(first, derive, false, transparent), transparent);
+        m_second = MaskTransparentColour(DerivePicture(first, derive, false, transparent), transparent);
     else if (!second.isNull())
-        m_second = masked(second, secondTransparent);
+        m_second = MaskTransparentColour(second, secondTransparent);
     update();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "foundation/ColorHelpers.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QImage>
 
 // A small picture button: a picture beside its caption, flat until the mouse
@@ -38,6 +39,18 @@ public:
     // Pictures with a transparent colour; the same choices for the second.
     int SetBitmaps(const QImage& first, ColorRef transparent, int derive = 0, const QImage& second = QImage(),
         ColorRef secondTransparent = 0);
+    // Icons as the theme or the program draws them (ProgramIcons.h), at
+    // width x height; 0 x 0 takes the icon's own first size (16 x 16 for
+    // an icon that has none). The second: given, or derived from the first
+    // (derive kSecondGrey, kSecondDarker). 1 when the first has no picture.
+    int LoadIcons(const QIcon& icon, int width, int height, const QIcon& second = QIcon(), int secondWidth = 0,
+        int secondHeight = 0, int derive = 0);
+    // LoadIcons at the icons' own sizes.
+    int SetIcons(const QIcon& icon, const QIcon& second = QIcon(), int derive = 0);
+    // Pictures read from files or the program's resources (":/..."), with
+    // their transparent colours; 1 when one cannot be read (no pictures then).
+    int LoadBitmaps(const QString& bitmap, ColorRef transparent, const QString& second = QString(),
+        ColorRef secondTransparent = 0, int derive = 0);
     // The picture made from another: grey or 25% darker; the transparent
     // colour (or, for icons, black) stays.
     static QImage DerivePicture(const QImage& source, int derive, bool isIcon, ColorRef transparent);

@@ -1,5 +1,6 @@
 #include "ui/MyRichEditCtrl.h"
 
+#include "foundation/ColorHelpers.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextDocument.h"
 #include "platform/LogFontEx.h"
@@ -104,12 +105,12 @@ void CMyRichEditCtrl::SetReference(int fieldNumber, const QString& recordType, c
 
 QColor CMyRichEditCtrl::BackgroundColour() const
 {
-    const QPalette& app = QApplication::palette();
+    const COptionsDoc& options = GetOptionsDoc();
     if (isReadOnly() && !(m_editFlags & kNormalBackground))
-        return app.color(QPalette::Window); // the read-only background
+        return ToQColor(options.Preview);
     if (m_editFlags & kHighlight)
-        return app.color(QPalette::ToolTipBase); // the highlight ("excluded") background
-    return app.color(QPalette::Base);
+        return ToQColor(options.Excluded);
+    return QApplication::palette().color(QPalette::Base);
 }
 
 void CMyRichEditCtrl::ApplyBackground()

@@ -33,6 +33,14 @@ struct CCharFormat
     QString face;
 };
 
+// A range of characters: the first and the one after the last (-1: to the
+// end).
+struct CCharRange
+{
+    int start = 0;
+    int end = 0;
+};
+
 // The formatted-text field of every editor. It loads a stored value (plain
 // text with markup codes, or RTF) and gives it back in the stored form, in the
 // font the preferences give texts; its edit flags make it read-only, choose
@@ -118,6 +126,7 @@ public:
     void ReplaceSelection(const QString& text, bool undoable);
     bool FindAndReplace(const QString& find, const QString& replace);
     void SetSelection(int start, int end);
+    void SetSelectionRange(const CCharRange& range) { SetSelection(range.start, range.end); }
     void GetSel(int& start, int& end) const;
     int keptSelectionStart() const { return m_keptStart; }
     int keptSelectionEnd() const { return m_keptEnd; }

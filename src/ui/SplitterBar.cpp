@@ -1,6 +1,7 @@
 #include "ui/SplitterBar.h"
 
 #include "platform/Profile.h"
+#include "ui/ControlFitting.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -156,6 +157,7 @@ void CSplitterBar::ApplyPanes(bool store)
         else
             r.setBottom(r.bottom() + delta);
         entry.control->setGeometry(r);
+        FitListColumnToItems(entry.control);
     }
     for (const PaneControl& entry : std::as_const(m_second)) {
         if (!entry.control)
@@ -170,6 +172,7 @@ void CSplitterBar::ApplyPanes(bool store)
         else
             r.setTop(r.top() + delta);
         entry.control->setGeometry(r);
+        FitListColumnToItems(entry.control);
     }
     if (store) {
         const int first = qMax(1, PaneExtent(m_first));

@@ -25,3 +25,9 @@ CStatusPanes* CStatusPanes::Main()
 {
     return newestPanes();
 }
+
+void SetStatusText(const QString& text, int pane)
+{
+    if (CStatusPanes* panes = CStatusPanes::Main())
+        panes->SetPaneTextAndIcon(pane, text);
+}

@@ -26,3 +26,7 @@ protected:
     CStatusPanes(const CStatusPanes&) = delete;
     CStatusPanes& operator=(const CStatusPanes&) = delete;
 };
+
+// Shows the text in a pane of the main window's status bar (0 the message
+// pane); nothing without a main window.
+void SetStatusText(const QString& text, int pane);

@@ -16,6 +16,7 @@
 #include "platform/ScopedAppServices.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewKinds.h"
+#include "ui/StatusPanes.h"
 #include "ui/UpdatableView.h"
 
 namespace {
@@ -156,6 +157,15 @@ TEST(MainFrame, StatusMessagesAndPanes)
     frame.SetPaneTextAndIcon(1, longName);
     EXPECT_EQ(frame.GetPaneText(1), u' ' + longName + u' '); // never cut
     EXPECT_EQ(frame.GetPaneText(7), QString());
+
+    // Any window's helper reaches the panes of the main window.
+    SetStatusText(QStringLiteral("Typing..."), 0);
+    EXPECT_EQ(frame.StatusMessage(), QStringLiteral("Typing..."));
+    EXPECT_FALSE(frame.IsStatusAlert());
+    SetStatusText(QStringLiteral("Smith"), 2);
+    EXPECT_EQ(frame.GetPaneText(2), QStringLiteral(" Smith "));
+    SetStatusText(QStringLiteral("lost"), 9);
+    EXPECT_EQ(frame.GetPaneText(9), QString());
 }
 
 TEST(MainFrame, TheStatusBarEndsWithTheLockPanes)

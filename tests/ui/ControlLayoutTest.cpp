@@ -39,6 +39,32 @@ TEST(ControlLayout, AnchorFlagsMoveTheEdgesByTheirShareOfTheChange)
         {0x20000, 300, 100, {10, 10, 50, 20}}, // ... not while wider
         {0x80000, 200, 160, {10, 22, 50, 20}}, // centre scaled while taller, height kept
         {0x0 | 0x4, 300, 160, {10, 10, 50, 20}},
+        // Quarters and three quarters across: dx 100 gives 25, 50, 75.
+        {0x100, 300, 160, {35, 10, 50, 20}},
+        {0x100 | 0x2, 300, 160, {35, 10, 125, 20}},
+        {0x100 | 0x20, 300, 160, {35, 10, 75, 20}},
+        {0x10 | 0x2, 300, 160, {60, 10, 100, 20}},
+        {0x800000, 300, 160, {85, 10, 50, 20}},
+        {0x800000 | 0x2, 300, 160, {85, 10, 75, 20}},
+        {0x200, 300, 160, {35, 10, 50, 20}},
+        {0x1 | 0x20, 300, 160, {10, 10, 100, 20}},
+        {0x1 | 0x200, 300, 160, {10, 10, 75, 20}},
+        {0x1 | 0x400000, 300, 160, {10, 10, 125, 20}},
+        // Down: dy 60 gives 15, 20, 30, 40.
+        {0x4 | 0x800, 300, 160, {10, 10, 50, 35}},
+        {0x80 | 0x400, 300, 160, {10, 25, 50, 35}},
+        {0x4 | 0x2000, 300, 160, {10, 10, 50, 40}},
+        {0x8 | 0x4000, 300, 160, {10, 50, 50, 40}},
+        {0x1000, 300, 160, {10, 30, 50, 20}},
+        {0x4000, 300, 160, {10, 50, 50, 20}},
+        {0x400, 300, 160, {10, 25, 50, 20}},
+        {0x800, 300, 160, {10, 25, 50, 20}},
+        {0x100000 | 0x200000, 300, 160, {10, 16, 50, 32}}, // scaled while taller ...
+        {0x100000 | 0x200000, 300, 80, {10, 10, 50, 20}},  // ... not while shorter
+        {0x80000, 200, 80, {10, 10, 50, 20}},
+        // Thirds round towards zero: dy -20 gives -6 and -14.
+        {0x1000 | 0x8000, 200, 80, {10, 4, 50, 12}},
+        {0x8 | 0x4000, 200, 80, {10, -4, 50, 14}},
     };
     for (const Case& c : cases) {
         CLayoutSizes sizes;
@@ -50,6 +76,18 @@ TEST(ControlLayout, AnchorFlagsMoveTheEdgesByTheirShareOfTheChange)
         EXPECT_EQ(AnchoredRect(c.flags, QRect(10, 10, 50, 20), 0, 0, sizes), c.expected)
             << "flags 0x" << std::hex << c.flags << std::dec << " at " << c.width << " x " << c.height;
     }
+}
+
+TEST(ControlLayout, AReferenceWidthScalesOnlyBelowIt)
+{
+    CLayoutSizes sizes;
+    sizes.initialWidth = 200;
+    sizes.initialHeight = 100;
+    sizes.height = 100;
+    sizes.width = sizes.frameWidth = 300; // wider than at the start, narrower than the reference
+    EXPECT_EQ(AnchoredRect(kAnchorShrinkScaleX, QRect(10, 10, 50, 20), 0, 400, sizes), QRect(8, 10, 37, 20));
+    sizes.width = sizes.frameWidth = 500;
+    EXPECT_EQ(AnchoredRect(kAnchorShrinkScaleX, QRect(10, 10, 50, 20), 0, 400, sizes), QRect(10, 10, 50, 20));
 }
 
 TEST(ControlLayout, ASqueezedControlShrinksTowardsItsTopLimit)
@@ -197,6 +235,103 @@ TEST(SplitterBar, DragsStayInTheRoomAndAStillDragReportsNothing)
     split.bar->DragRange(low, high);
     EXPECT_EQ(low, 20);
     EXPECT_EQ(high, 380 - 5);
+}
+
+// Along the bar's axis: a first pane 10..110, the bar 115..120 and a second
+// pane 125..390, each 100 across; a bar of either orientation.
+struct AxisSplit
+{
+    explicit AxisSplit(bool horizontal)
+        : horizontal(horizontal)
+    {
+        dialog.resize(horizontal ? QSize(600, 200) : QSize(200, 600));
+        first = new QWidget(&dialog);
+        first->setGeometry(Along(10, 100));
+        second = new QWidget(&dialog);
+        second->setGeometry(Along(125, 265));
+        mover = new QWidget(&dialog);  // keeps its size and moves with the bar
+        mover->setGeometry(Along(80, 20).translated(horizontal ? QPoint(0, 120) : QPoint(120, 0)));
+        auto* placeholder = new QWidget(&dialog);
+        placeholder->setGeometry(Along(115, 5));
+        if (horizontal)
+            bar = new CxSplitterWnd(&dialog);
+        else
+            bar = new CySplitterWnd(&dialog);
+        bar->BindWithControl(&dialog, placeholder);
+        bar->AddFirstPaneControl(first);
+        bar->AddFirstPaneControl(mover, CSplitterBar::kMovesWithBar);
+        bar->AddSecondPaneControl(second);
+    }
+    QRect Along(int start, int extent) const
+    {
+        return horizontal ? QRect(start, 10, extent, 100) : QRect(10, start, 100, extent);
+    }
+    int Start(const QWidget* w) const { return horizontal ? w->x() : w->y(); }
+    int Extent(const QWidget* w) const { return horizontal ? w->width() : w->height(); }
+    void GrowSecond(int by)
+    {
+        QRect r = second->geometry();
+        if (horizontal)
+            r.setWidth(r.width() + by);
+        else
+            r.setHeight(r.height() + by);
+        second->setGeometry(r);
+    }
+    bool horizontal;
+    QWidget dialog;
+    QWidget* first = nullptr;
+    QWidget* second = nullptr;
+    QWidget* mover = nullptr;
+    CSplitterBar* bar = nullptr;
+};
+
+TEST(SplitterBar, StoredRatiosPlaceTheBarInEitherOrientation)
+{
+    struct Case {
+        double ratio;   // stored; 0 measures the panes instead
+        int grow;       // the second pane grows with its window by this much
+        int firstExtent;
+        int barStart;
+        int secondStart;
+        int secondExtent;
+    };
+    const Case cases[] = {
+        {0.5, 0, 183, 198, 208, 182},           // 182.5 rounds up
+        {0.25, 0, 91, 106, 116, 274},           // the bar moves back
+        {0.75, 100, 349, 364, 374, 116},        // 348.75 of 465
+        {100.0 / 365.0, 100, 127, 142, 152, 338},
+        {100.0 / 365.0, 0, 100, 115, 125, 265}, // already there: nothing moves
+        {0.0, 100, 127, 142, 152, 338},         // measured 100 of 365, then kept
+    };
+    for (const bool horizontal : {true, false}) {
+        for (const Case& c : cases) {
+            Profile::RemoveEntry(QStringLiteral("Display"), QStringLiteral("SplitterRatios"));
+            if (c.ratio > 0)
+                CSplitterBar::StoreRatio(6, c.ratio);
+            AxisSplit split(horizontal);
+            split.bar->RecalcLayout(6);
+            split.GrowSecond(c.grow);
+            split.bar->ApplyRatio();
+            const std::string what = (horizontal ? "x " : "y ") + std::to_string(c.ratio) + " +" + std::to_string(c.grow);
+            EXPECT_EQ(split.Start(split.first), 10) << what;
+            EXPECT_EQ(split.Extent(split.first), c.firstExtent) << what;
+            EXPECT_EQ(split.Start(split.bar), c.barStart) << what;
+            EXPECT_EQ(split.Start(split.second), c.secondStart) << what;
+            EXPECT_EQ(split.Extent(split.second), c.secondExtent) << what;
+            EXPECT_EQ(split.Extent(split.mover), 20) << what << ": a control moving with the bar keeps its size";
+            EXPECT_EQ(split.Start(split.mover) + 20, c.barStart - 15) << what << ": and its gap to the bar";
+            const double stored = CSplitterBar::StoredRatio(6);
+            EXPECT_NEAR(stored, c.ratio > 0 ? c.ratio : 100.0 / 365.0, 1e-9) << what << ": applying stores nothing new";
+        }
+    }
+    // A reset ratio leaves the bar where it is.
+    AxisSplit split(true);
+    split.bar->RecalcLayout(6);
+    split.bar->ResetRatio();
+    EXPECT_EQ(CSplitterBar::StoredRatio(6), 0.0);
+    split.GrowSecond(100);
+    split.bar->ApplyRatio();
+    EXPECT_EQ(split.bar->x(), 115);
 }
 
 } // namespace

@@ -63,6 +63,30 @@ TEST(FileDialogRules, SaveNamesFollowTheChosenType)
     }
 }
 
+TEST(FileDialogRules, DocumentTypesAppendTheirFilters)
+{
+    FileFilterList list;
+    AppendTemplateFilter(list, QStringLiteral("Family databases"), QStringLiteral(".tdb"), false);
+    EXPECT_EQ(list.selected, -1);
+    EXPECT_TRUE(list.defaultSuffix.isEmpty());
+    AppendTemplateFilter(list, QStringLiteral("GEDCOM files"), QStringLiteral(".ged"), true);
+    AppendTemplateFilter(list, QStringLiteral("Chart templates"), QStringLiteral(".tct"), false);
+    EXPECT_EQ(list.filters, QStringList({QStringLiteral("Family databases (*.tdb)"),
+        QStringLiteral("GEDCOM files (*.ged)"), QStringLiteral("Chart templates (*.tct)")}));
+    EXPECT_EQ(list.extensions, QStringList({QStringLiteral("tdb"), QStringLiteral("ged"), QStringLiteral("tct")}));
+    EXPECT_EQ(list.selected, 1) << "the default type is the chosen one";
+    EXPECT_EQ(list.defaultSuffix, QStringLiteral("ged"));
+
+    // The list drives the program's file dialog.
+    QTemporaryDir dir;
+    CMyFileDialog dialog(false, list.defaultSuffix, dir.filePath(QStringLiteral("family")), list.filters,
+        list.extensions);
+    dialog.selectType(list.selected);
+    dialog.setTypedName(QStringLiteral("family.txt"));
+    EXPECT_FALSE(dialog.CheckFileName());
+    EXPECT_EQ(dialog.typedName(), QStringLiteral("family.ged"));
+}
+
 TEST(MyFileDialog, SaveCorrectsTheExtensionAndAsksBeforeOverwriting)
 {
     QTemporaryDir dir;

@@ -44,17 +44,18 @@ TEST(FontChoice, OnlyTouchedAttributesAreCopied)
         {kTouchedUnderline, -100, "DejaVu Serif", -1, false, 0xFFFFFFFFu},
         {kTouchedColour, -100, "DejaVu Serif", -1, true, 0x00112233u},
         {0, -100, "DejaVu Serif", -1, true, 0xFFFFFFFFu},
+        {kTouchedScript, -100, "DejaVu Serif", -1, true, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         CLogFontEx font = Mixed();
-        MergeTouchedFont(font, chosen, 0x00112233u, CLogFontEx::kCaseUpper, c.touched);
+        MergeTouchedFont(font, chosen, 0x00112233u, CLogFontEx::kCaseUpper, 238, c.touched);
         EXPECT_EQ(font.lfHeight, c.height) << c.touched;
         EXPECT_EQ(font.lfFaceName, QString::fromLatin1(c.face)) << c.touched;
         EXPECT_EQ(font.lfWeight, c.weight) << c.touched;
         EXPECT_EQ(font.lfItalic, c.touched == kTouchedStyle) << c.touched;
         EXPECT_EQ(font.lfUnderline, c.underline) << c.touched;
         EXPECT_EQ(font.colour, c.colour) << c.touched;
-        EXPECT_EQ(font.lfCharSet, 255) << "the script stays mixed";
+        EXPECT_EQ(font.lfCharSet, c.touched == kTouchedScript ? 238 : 255) << "the script stays mixed unless chosen";
         EXPECT_EQ(font.letterCase, CLogFontEx::kCaseUpper) << "the case is always taken";
     }
 }

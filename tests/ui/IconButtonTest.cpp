@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 
 #include "ui/IconButton.h"
@@ -93,6 +96,63 @@ TEST(IconButton, ADoubleClickCountsAsTwoClicks)
     QApplication::sendEvent(&button, &twice);
     QApplication::sendEvent(&button, &release);
     EXPECT_EQ(clicks, 2);
+}
+
+TEST(IconButton, IconsLoadAtTheSizeAskedOrTheirOwn)
+{
+    QPixmap own(48, 48);
+    own.fill(QColor(10, 120, 200));
+    const QIcon icon(own);
+    struct Case {
+        int width;
+        int height;
+        QSize expected;
+    };
+    const Case cases[] = {{0, 0, {48, 48}}, {16, 16, {16, 16}}, {32, 32, {32, 32}}};
+    for (const Case& c : cases) {
+        CIconButton button;
+        button.resize(60, 40);
+        EXPECT_EQ(button.LoadIcons(icon, c.width, c.height), 0);
+        EXPECT_EQ(button.PictureRect().size(), c.expected) << c.width;
+        EXPECT_FALSE(button.ShowsSecondPicture()) << "no second picture asked";
+    }
+    CIconButton button;
+    EXPECT_EQ(button.SetIcons(icon, QIcon(), CIconButton::kSecondGrey), 0);
+    EXPECT_EQ(button.PictureRect().size(), QSize(48, 48));
+    EXPECT_TRUE(button.ShowsSecondPicture()) << "the grey copy shows until hovered";
+    EXPECT_EQ(button.SetIcons(QIcon()), 1);
+    EXPECT_TRUE(button.PictureRect().isNull()) << "a missing icon clears the pictures";
+}
+
+TEST(IconButton, BitmapsLoadFromFilesWithTheirTransparentColour)
+{
+    QTemporaryDir temporary;
+    const QString dir = temporary.path();
+    const QString first = dir + QStringLiteral("/first.png");
+    const QString second = dir + QStringLiteral("/second.png");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 255));
+    image.setPixel(3, 3, qRgb(0, 128, 0));
+    ASSERT_TRUE(image.save(first));
+    ASSERT_TRUE(image.save(second));
+    CIconButton button;
+    button.resize(40, 30);
+    EXPECT_EQ(button.LoadBitmaps(first, MakeColorRef(255, 0, 255), second, MakeColorRef(0, 128, 0)), 0);
+    EXPECT_EQ(button.PictureRect().size(), QSize(8, 6));
+    EXPECT_TRUE(button.ShowsSecondPicture());
+    // Painted over its background, the transparent colour never shows.
+    button.SetBackgroundColor(MakeColorRef(255, 255, 255), true);
+    QImage shot(button.size(), QImage::Format_RGB32);
+    button.render(&shot);
+    const QPoint at = button.PictureRect().topLeft();
+    EXPECT_EQ(shot.pixel(at + QPoint(3, 3)), qRgb(255, 255, 255)) << "the second picture's colour is left out";
+    EXPECT_EQ(shot.pixel(at), qRgb(255, 0, 255)) << "and its other pixels drawn";
+
+    EXPECT_EQ(button.LoadBitmaps(dir + QStringLiteral("/no-such-picture.png"), 0), 1);
+    EXPECT_TRUE(button.PictureRect().isNull());
+    EXPECT_EQ(button.LoadBitmaps(first, 0, dir + QStringLiteral("/no-such-picture.png")), 1)
+        << "an unreadable second picture fails too";
+    EXPECT_TRUE(button.PictureRect().isNull());
 }
 
 } // namespace

@@ -197,4 +197,54 @@ TEST_F(RichEditTest, FindAndReplaceChangesTheFirstOccurrence)
     EXPECT_FALSE(edit.FindAndReplace(QStringLiteral("three"), QStringLiteral("3")));
 }
 
+TEST_F(RichEditTest, ASelectionRangeIsSelectedAndKept)
+{
+    CMyRichEditCtrl edit;
+    edit.setPlainText(QStringLiteral("Born in Dublin"));
+    edit.SetSelectionRange({8, 14});
+    EXPECT_EQ(edit.textCursor().selectedText(), QStringLiteral("Dublin"));
+    EXPECT_EQ(edit.keptSelectionStart(), 8);
+    EXPECT_EQ(edit.keptSelectionEnd(), 14);
+    edit.SetSelectionRange({5, -1});
+    EXPECT_EQ(edit.textCursor().selectedText(), QStringLiteral("in Dublin")) << "-1 runs to the end";
+}
+
+TEST_F(RichEditTest, TheBackgroundComesFromThePreferenceColours)
+{
+    options.Preview = 0x02102030;   // read-only
+    options.Excluded = 0x02405060;  // highlight
+    const QColor preview(0x30, 0x20, 0x10);
+    const QColor highlight(0x60, 0x50, 0x40);
+    const QColor normal = QApplication::palette().color(QPalette::Base);
+    struct Case {
+        const char* what;
+        int flags;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"editable", 0, normal},
+        {"read-only", CMyRichEditCtrl::kReadOnlyFlag, preview},
+        {"highlighted", CMyRichEditCtrl::kHighlight, highlight},
+        {"read-only wins over highlight", CMyRichEditCtrl::kReadOnlyFlag | CMyRichEditCtrl::kHighlight, preview},
+        {"read-only with the normal background", CMyRichEditCtrl::kReadOnlyFlag | CMyRichEditCtrl::kNormalBackground,
+            normal},
+        {"... and highlighted", CMyRichEditCtrl::kReadOnlyFlag | CMyRichEditCtrl::kNormalBackground
+            | CMyRichEditCtrl::kHighlight, highlight},
+    };
+    for (const Case& c : cases) {
+        CMyRichEditCtrl edit;
+        edit.SetEditFlags(c.flags);
+        EXPECT_EQ(edit.BackgroundColour(), c.expected) << c.what;
+        EXPECT_EQ(edit.palette().color(QPalette::Base), c.expected) << c.what << ": painted";
+    }
+    CMyRichEditCtrl edit;
+    edit.SetHighlightBackground(true);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), highlight);
+    edit.SetReadOnly(true);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), preview);
+    edit.SetReadOnly(false);
+    edit.SetHighlightBackground(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), normal);
+}
+
 } // namespace
