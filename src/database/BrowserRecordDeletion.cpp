@@ -1,23 +1,122 @@
 #include "database/BrowserRecordDeletion.h"
 
 #include "database/TamrixDoc.h"
+#include "model/CitationsSet.h"
+#include "model/ContactsSet.h"
+#include "model/CorrespondenceSet.h"
 #include "model/EventsSet.h"
+#include "model/FamSet.h"
 #include "model/IndividualsSet.h"
+#include "model/MediaSet.h"
+#include "model/NotesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/RecordDeletion.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
+#include "model/ResearchSet.h"
+#include "model/ResearchersSet.h"
+#include "model/SourcesSet.h"
 #include "platform/db/DbDatabase.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
-// The kinds whose records know how to leave with their links; the others
-// keep their records until their own deletion exists.
-const QString kIndividualLetter = QStringLiteral("I");
-const QString kEventLetter = QStringLiteral("E");
+// The letters whose records the browser deletes: the record kinds with a
+// deletion of their own, researchers also by their second letter "V", and
+// contacts ("X"). Lists, event tags and the sub-records (names, place
+// names, child links) are never deleted from here.
+constexpr char kDeletableLetters[] = "EFIJKMOPRVSTXZ";
+
+// The recordset through which records of the letter are deleted.
+std::unique_ptr<CIDNameSet> RecordsetOfLetter(DbDatabase* db, char letter)
+{
+    switch (letter) {
+    case 'E': return std::make_unique<CEventsSet>(db);
+    case 'F': return std::make_unique<CFamSet>(db);
+    case 'I': return std::make_unique<CIndividualsSet>(db);
+    case 'J': return std::make_unique<CProjectSet>(db);
+    case 'K': return std::make_unique<CResearchSet>(db);
+    case 'M': return std::make_unique<CMediaSet>(db);
+    case 'O': return std::make_unique<CNotesSet>(db);
+    case 'P': return std::make_unique<CPlacesSet>(db);
+    case 'R':
+    case 'V': return std::make_unique<CResearchersSet>(db);
+    case 'S': return std::make_unique<CSourcesSet>(db);
+    case 'T': return std::make_unique<CCitationsSet>(db);
+    case 'X': return std::make_unique<CContactsSet>(db);
+    case 'Z': return std::make_unique<CCorrespondenceSet>(db);
+    default: return nullptr;
+    }
+}
+
+// A family takes the couple's own events (a marriage: those without a
+// third party) with it, unless another family of the same couple still
+// needs them. Events with a third party stay with the couple. The rows
+// deleted or changed.
+int DeleteFamily(CIDNameSet& families, int id)
+{
+    DbDatabase* db = families.GetDatabase();
+    const QList<QVariantList> couple
+        = db->Query(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {id});
+    if (couple.isEmpty())
+        return 0;
+    const int father = couple.first().value(0).toInt();
+    const int mother = couple.first().value(1).toInt();
+    int count = 0;
+    const bool shared = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Families] WHERE [ID] <> ?3 AND "
+                                                      "(([Father] = ?1 AND [Mother] = ?2) OR ([Father] = ?2 AND [Mother] = ?1))"),
+                              {father, mother, id})
+                            .toInt()
+        > 0;
+    if (father != 0 && mother != 0 && !shared) {
+        QList<int> coupleEvents;
+        CEventsSet found(db);
+        found.OpenCoupleEvents(father, mother, true);
+        for (; found.IsOpen() && !found.IsEOF(); found.MoveNext())
+            coupleEvents.append(found.m_ID);
+        CEventsSet events(db);
+        if (!events.OpenChecked())
+            return 0;
+        for (const int event : std::as_const(coupleEvents)) {
+            if (events.FindByID(event))
+                count += events.DeleteEvent(0, 0);
+        }
+    }
+    return count + DeleteWithCatalogue(families, id, 0, {0, kTypeFamily});
+}
+
+// Deletes one record without asking; the rows deleted or changed, 0 when
+// the id names no record.
+int DeleteOneRecord(CIDNameSet& records, char letter, int id)
+{
+    switch (letter) {
+    case 'E': {
+        auto& events = static_cast<CEventsSet&>(records);
+        return events.FindByID(id) ? events.DeleteEvent(0, 0) : 0;
+    }
+    case 'F': return DeleteFamily(records, id);
+    // Notes have no DeleteWithLinks of their own; they follow the catalogue
+    // directly.
+    case 'O': return DeleteWithCatalogue(records, id, 0, {0, -1});
+    default: return records.DeleteWithLinks(id, 0);
+    }
+}
+
+char LetterOf(const QString& letter)
+{
+    return letter.size() == 1 ? letter.at(0).toLatin1() : '\0';
+}
 
 } // namespace
 
 bool CanDeleteRecordsOfLetter(const QString& letter)
 {
-    return letter == kIndividualLetter || letter == kEventLetter;
+    const char code = LetterOf(letter);
+    return code != '\0' && std::strchr(kDeletableLetters, code) != nullptr;
 }
 
 int DeleteRecordsByType(CTamrixDoc& document, const QString& letter, const QList<int>& ids)
@@ -25,30 +124,28 @@ int DeleteRecordsByType(CTamrixDoc& document, const QString& letter, const QList
     DbDatabase* db = document.GetDatabase();
     if (!db || !CanDeleteRecordsOfLetter(letter) || ids.isEmpty())
         return 0;
+    const char code = LetterOf(letter);
     int deleted = 0;
+    bool currentResearcherGone = false;
     const bool done = RunAllOrNothing(db, [&] {
-        if (letter == kIndividualLetter) {
-            CIndividualsSet individuals(db);
-            if (!individuals.OpenChecked())
-                return false;
-            for (const int id : ids) {
-                if (id > 0 && individuals.DeleteWithLinks(id, 0) > 0)
-                    ++deleted;
-            }
-            return true;
-        }
-        CEventsSet events(db);
-        if (!events.OpenChecked())
+        const std::unique_ptr<CIDNameSet> records = RecordsetOfLetter(db, code);
+        if (!records || !records->OpenChecked())
             return false;
         for (const int id : ids) {
-            // The browser asks once for the whole batch, never per event.
-            if (id > 0 && events.FindByID(id) && events.DeleteEvent(0, 0) > 0)
-                ++deleted;
+            if (id <= 0 || DeleteOneRecord(*records, code, id) <= 0)
+                continue;
+            ++deleted;
+            if ((code == 'R' || code == 'V') && id == document.GetCurrentResearcher())
+                currentResearcherGone = true;
         }
         return true;
     });
     if (!done)
         return -1;
+    // New and changed rows are stamped with the current researcher, who
+    // must not be one that is gone.
+    if (currentResearcherGone)
+        document.SetCurrentResearcher(-1);
     if (deleted > 0)
         document.FlushCountsChanged();
     return deleted;

@@ -12,8 +12,9 @@ class CTamrixDoc;
 // - One transaction for the whole batch: either every record is deleted
 //   with its links, or (on an engine error) none is, the database is as it
 //   was before, the error was shown and the answer is -1.
-// - Only kinds with a deletion of their own are deleted; records of any
-//   other kind stay (CanDeleteRecordsOfLetter says which).
+// - The browser asked once for the batch: no record asks again.
+// - Only the letters CanDeleteRecordsOfLetter names are deleted; records of
+//   any other letter (lists, event tags, ...) stay.
 // - Ids that name no record are skipped and not counted.
 
 // Whether records of this [Ref Type] letter can be deleted here.

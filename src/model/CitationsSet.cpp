@@ -1,5 +1,7 @@
 #include "model/CitationsSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/DataItems.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/NullValues.h"
@@ -199,4 +201,9 @@ int CCitationsSet::ReplaceIndividualRef(int oldId, int newId)
         "AND ([Ind Ref] = ?1 OR [Ind Ref2] = ?1 OR [Ind Ref3] = ?1 "
         "OR ([Data Item Code] BETWEEN ?3 AND ?4 AND [Data Item Ref] = ?1))"),
         {oldId, newId, kIndividualItems.first, kIndividualItems.last, kPersonItems.first, kPersonItems.last});
+}
+
+int CCitationsSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {0, kTypeCitation});
 }

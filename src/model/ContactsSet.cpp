@@ -1,4 +1,6 @@
 #include "model/ContactsSet.h"
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/PlacesNamesSet.h"
 
 CContactsSet::CContactsSet(DbDatabase* database)
@@ -47,4 +49,9 @@ QString CContactsSet::FormatAddress(int flags, const QString& separator)
         parts << m_Telephone.trimmed();
     parts.removeAll(QString());
     return parts.join(separator);
+}
+
+int CContactsSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {0, kTypeContact});
 }

@@ -14,6 +14,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Deletes the record with what it owns and clears the references to it.
+    int DeleteWithLinks(int id, int options) override;
 
     // Parts of FormatAddress.
     enum : int { kAddressLines = 0x2, kCityLine = 0x4, kTelephone = 0x8 };

@@ -1,5 +1,7 @@
 #include "model/CorrespondenceSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/RecordKinds.h"
 
 CCorrespondenceSet::CCorrespondenceSet(DbDatabase* database)
@@ -28,4 +30,9 @@ void CCorrespondenceSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Storage Filename]"), m_StorageFilename);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CCorrespondenceSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {0, kTypeCorrespondence});
 }

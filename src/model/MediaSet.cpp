@@ -1,5 +1,7 @@
 #include "model/MediaSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/RecordKinds.h"
 
 CMediaSet::CMediaSet(DbDatabase* database)
@@ -37,4 +39,9 @@ void CMediaSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Double(QStringLiteral("[StopPos]"), m_StopPos);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CMediaSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {0, kTypeMedia});
 }

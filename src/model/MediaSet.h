@@ -15,6 +15,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Deletes the record with what it owns and clears the references to it.
+    int DeleteWithLinks(int id, int options) override;
 
     qint32 m_Subject = 0; // [Subject]
     qint32 m_Setting = 0; // [Setting]

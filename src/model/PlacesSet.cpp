@@ -1,5 +1,7 @@
 #include "model/PlacesSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/RecordKinds.h"
@@ -47,4 +49,14 @@ QString CPlacesSet::GetDisplayName()
         return ResString(kStrNoPlaceName);
     CPlacesNamesSet names(GetDatabase());
     return names.GetFullName(standard.toInt(), -1, 0);
+}
+
+namespace {
+// The kind's label in the question before a deletion.
+constexpr int kStrPlaceLabel = 570;
+} // namespace
+
+int CPlacesSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {kStrPlaceLabel, kTypePlace});
 }

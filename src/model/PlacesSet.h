@@ -14,6 +14,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Deletes the record with what it owns and clears the references to it.
+    int DeleteWithLinks(int id, int options) override;
     // The full name of the current place's standard name (the first by
     // sequence whose [Flags] has bit 1), or string 2027 when it has none.
     QString GetDisplayName() override;

@@ -1,5 +1,7 @@
 #include "model/ProjectSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/RecordKinds.h"
 
 CProjectSet::CProjectSet(DbDatabase* database)
@@ -34,4 +36,9 @@ void CProjectSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Hours]"), m_Hours);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CProjectSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {0, kTypeObjective});
 }

@@ -105,6 +105,8 @@ const LetterTarget kLetterTargets[] = {
     {"[Ref Type] = 'A'", "[Note Ref Type] = 'A'", "Place Names"},
     {"[Ref Type] = 'N'", "[Note Ref Type] = 'N'", "Individual Names"},
     {"[Ref Type] = 'C'", "[Note Ref Type] = 'C'", "Child to Family Links"},
+    // Contacts carry notes and list entries of their own.
+    {"[Ref Type] = 'X'", "[Note Ref Type] = 'X'", "Contacts"},
 };
 
 // The tables whose rows name a record by [Ref Type] and [Ref].
@@ -179,6 +181,7 @@ QList<RecordReference> BuildCatalogue()
         // Sources and citations.
         {"Citations", "Source Ref", "Sources", "ID", "", kOwned},
         {"Excerpts", "Ref", "Sources", "ID", "[Ref Type] = 'S'", kOwned},
+        {"Source Contents", "Source Ref", "Sources", "ID", "", kOwned},
         {"Research", "Main ID", "Sources", "ID", "([Type] & 255) = 3", kOwned},
         {"Searches", "Source ID", "Sources", "ID", "", kCleared},
         {"Sources", "Source Ref", "Sources", "ID", "", kCleared},
@@ -204,6 +207,18 @@ QList<RecordReference> BuildCatalogue()
         {"Individual Flags", "Flag ID", "Flag Names", "Flag ID", "", kOwned},
         {"Media Flags", "Flag ID", "Media Flag Names", "Flag ID", "", kOwned},
         {"Place Flags", "Flag ID", "Place Flag Names", "Flag ID", "", kOwned},
+        // The settings row remembers the current researcher and the record
+        // each view showed last.
+        {"Tamrix", "Researcher ID", "Researchers", "ID", "", kCleared},
+        {"Tamrix", "Last Place", "Places", "ID", "", kCleared},
+        {"Tamrix", "Last Citation", "Citations", "ID", "", kCleared},
+        {"Tamrix", "Last Source", "Sources", "ID", "", kCleared},
+        {"Tamrix", "Last Media", "Multimedia", "ID", "", kCleared},
+        {"Tamrix", "Last Researcher", "Researchers", "ID", "", kCleared},
+        {"Tamrix", "Last Correspondence", "Correspondence", "ID", "", kCleared},
+        {"Tamrix", "Last Research Target", "Research", "ID", "", kCleared},
+        {"Tamrix", "Last Project", "Project Objectives", "ID", "", kCleared},
+        {"Tamrix", "Last List", "Lists", "ID", "", kCleared},
         // Events name their type by its tag text.
         {"Events", "Tag", "Event Tags", "Tag", "", kCleared},
     };
@@ -222,11 +237,6 @@ QString Bracketed(const char* name)
     return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
 }
 
-bool IsTextReference(const RecordReference& entry)
-{
-    return qstrcmp(entry.targetColumn, "Tag") == 0;
-}
-
 // The rows of the entry's table that hold a reference at all.
 QString ReferenceFilter(const RecordReference& entry, const QString& alias)
 {
@@ -239,6 +249,11 @@ QString ReferenceFilter(const RecordReference& entry, const QString& alias)
 }
 
 } // namespace
+
+bool IsTextReference(const RecordReference& entry)
+{
+    return qstrcmp(entry.targetColumn, "Tag") == 0;
+}
 
 QString DanglingReference::Describe() const
 {

@@ -52,6 +52,10 @@ const QList<RecordReference>& ReferenceCatalogue();
 // The entries that name records of one table.
 QList<const RecordReference*> ReferencesTo(const QString& targetTable);
 
+// Whether the entry names its target by text ([Events].[Tag]) rather than
+// by number.
+bool IsTextReference(const RecordReference& entry);
+
 // SQL selecting rowid and id of the rows of entry whose reference names the
 // target id ?1.
 QString ReferringRowsSql(const RecordReference& entry);

@@ -1,5 +1,7 @@
 #include "model/ResearchSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "platform/db/DbDatabase.h"
 #include "model/RecordKinds.h"
 
@@ -74,4 +76,9 @@ int CResearchSet::ReplaceRef(int typeMask, int oldMain, int newMain)
         return 0;
     return db->Execute(QStringLiteral("UPDATE [Research] SET [Main ID] = ?1 WHERE [Main ID] = ?2 AND ([Type] & 255) = ?3"),
         {newMain, oldMain, typeMask});
+}
+
+int CResearchSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {0, kTypeResearchTarget});
 }

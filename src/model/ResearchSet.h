@@ -14,6 +14,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Deletes the record with what it owns and clears the references to it.
+    int DeleteWithLinks(int id, int options) override;
 
     // Deletes the targets of that type and main record (and of that sub
     // record when sub is not 0); the number deleted.

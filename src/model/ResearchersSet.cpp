@@ -1,5 +1,7 @@
 #include "model/ResearchersSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/RecordKinds.h"
 
 CResearchersSet::CResearchersSet(DbDatabase* database)
@@ -24,4 +26,14 @@ void CResearchersSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[RFN]"), m_RFN);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+namespace {
+// The kind's label in the question before a deletion.
+constexpr int kStrResearcherLabel = 547;
+} // namespace
+
+int CResearchersSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {kStrResearcherLabel, kTypeResearcher});
 }

@@ -14,6 +14,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Deletes the record with what it owns and clears the references to it.
+    int DeleteWithLinks(int id, int options) override;
 
     QString m_RefType; // [Ref Type]
     qint32 m_IndID = 0; // [Ind ID]

@@ -1,5 +1,7 @@
 #include "model/SourcesSet.h"
 
+#include "model/RecordDeletion.h"
+#include "model/RecordTypes.h"
 #include "model/RecordKinds.h"
 
 CSourcesSet::CSourcesSet(DbDatabase* database)
@@ -46,4 +48,14 @@ void CSourcesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[External Storage]"), m_ExternalStorage);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+namespace {
+// The kind's label in the question before a deletion.
+constexpr int kStrSourceLabel = 538;
+} // namespace
+
+int CSourcesSet::DeleteWithLinks(int id, int options)
+{
+    return DeleteWithCatalogue(*this, id, options, {kStrSourceLabel, kTypeSource});
 }

@@ -524,7 +524,7 @@ TEST_F(IDNameSetTest, TheBaseHasNoLinksToDeleteAndNoSureties)
     const int id = addSource(QStringLiteral("Kept"));
     CSourcesSet sources(db);
     ASSERT_TRUE(sources.OpenChecked());
-    EXPECT_EQ(sources.DeleteWithLinks(id, 1), 0);
+    EXPECT_EQ(sources.CIDNameSet::DeleteWithLinks(id, 1), 0);
     EXPECT_EQ(sources.GetItemSurety(16, 0), 0);
     EXPECT_EQ(count(QStringLiteral("Sources")), 1);
     EXPECT_EQ(sources.FormatDisplayName(0, 0, QStringLiteral("Given")), QStringLiteral("Given"));

@@ -81,6 +81,10 @@ TEST_F(ReferenceCatalogueTest, SweepFindsEachKindOfDanglingReference)
         {"INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Defining Event]) VALUES (1, 1, 6)",
             "[Child to Family Links].[Defining Event] = 6"},
         {"INSERT INTO [Tamrix] ([Home Individual]) VALUES (12)", "[Tamrix].[Home Individual] = 12"},
+        {"INSERT INTO [Tamrix] ([Researcher ID]) VALUES (4)", "[Tamrix].[Researcher ID] = 4"},
+        {"INSERT INTO [Tamrix] ([Last Place]) VALUES (4)", "[Tamrix].[Last Place] = 4"},
+        {"INSERT INTO [Source Contents] ([Source Ref]) VALUES (9)", "[Source Contents].[Source Ref] = 9"},
+        {"INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (0, 'X', 4)", "[List Links].[Ref] = 4"},
     };
     for (const Case& c : cases) {
         db->BeginTrans();

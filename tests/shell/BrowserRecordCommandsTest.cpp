@@ -122,6 +122,34 @@ TEST_F(BrowserRecordCommandsTest, DeletingEventsLeavesTheirPeople)
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
+TEST_F(BrowserRecordCommandsTest, EveryRecordCategoryDeletesItsSelectionWithItsLinks)
+{
+    const struct
+    {
+        int code;
+        const char* table;
+    } cases[] = {
+        {kKindFamily, "Families"},
+        {kKindPlace, "Places"},
+        {kKindSource, "Sources"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(browser->tree()->SelectCode(c.code)) << c.table;
+        const qlonglong before = count(QLatin1String(c.table));
+        const QList<int> shown = listed();
+        ASSERT_FALSE(shown.isEmpty()) << c.table;
+        selectIds({shown.first()});
+        messages().Clear();
+        messages().Script(IDOK);
+        EXPECT_EQ(list->DeleteRecords(true), 1) << c.table;
+        EXPECT_EQ(ids(c.table, shown.first()), 0) << c.table;
+        EXPECT_EQ(count(QLatin1String(c.table)), before - 1) << c.table;
+        EXPECT_FALSE(listed().contains(shown.first())) << c.table;
+        EXPECT_EQ(messages().LastText(), QStringLiteral("1 records deleted.")) << c.table;
+        EXPECT_TRUE(NoDanglingReferences(*db)) << c.table;
+    }
+}
+
 TEST_F(BrowserRecordCommandsTest, DeleteIsOfferedOnlyWhereRecordsCanGoWithTheirLinks)
 {
     const struct
@@ -131,10 +159,11 @@ TEST_F(BrowserRecordCommandsTest, DeleteIsOfferedOnlyWhereRecordsCanGoWithTheirL
     } cases[] = {
         {kKindIndividual, true},
         {kKindEvent, true},
-        // Kinds without a deletion of their own keep their records.
-        {kKindFamily, false},
-        {kKindPlace, false},
-        {kKindSource, false},
+        {kKindFamily, true},
+        {kKindPlace, true},
+        {kKindSource, true},
+        // Event tags are never deleted from the browser.
+        {kKindEventTag, false},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(browser->tree()->SelectCode(c.code)) << c.code;
@@ -146,11 +175,13 @@ TEST_F(BrowserRecordCommandsTest, DeleteIsOfferedOnlyWhereRecordsCanGoWithTheirL
     list->selectAll();
     EXPECT_FALSE(list->CanDeleteRecords()) << "read-only databases";
     options.Editing = 0;
-    browser->tree()->SelectCode(kKindFamily);
+    const qlonglong tags = count(QStringLiteral("Event Tags"));
+    ASSERT_GT(tags, 0);
+    browser->tree()->SelectCode(kKindEventTag);
     list->selectAll();
     messages().Script(IDOK);
     EXPECT_EQ(list->DeleteRecords(true), -1);
-    EXPECT_GT(count(QStringLiteral("Families")), 0);
+    EXPECT_EQ(count(QStringLiteral("Event Tags")), tags);
 }
 
 TEST_F(BrowserRecordCommandsTest, AFailedDeleteLeavesEveryRecordAndLink)
