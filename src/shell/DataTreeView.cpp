@@ -3,12 +3,16 @@
 #include "database/BrowserCategories.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/ListsSet.h"
 #include "model/RecordKinds.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/ListPropertiesDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/RecordViewNavigation.h"
+#include "shell/ViewKinds.h"
 #include "shell/PasteDialog.h"
 
 #include <QApplication>
@@ -16,75 +20,28 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
 
 namespace {
 
-constexpr int kStrRecords = 41601;
-constexpr int kStrFlagsGroup = 514;
-constexpr int kStrSpecialLists = 41600;
-constexpr int kStrBrowseLists = 41602;
-constexpr int kStrMarkedGroup = 654;
-constexpr int kStrLists = 41585;
 constexpr int kStrNewList = 2522;
-constexpr int kStrRoleKinds = 2829;
 constexpr int kStrDeleteList = 2521;
+constexpr int kStrDeleteCommand = 2713;
 constexpr int kStrQueryResults = 482;
 constexpr int kStrProblems = 557;
 constexpr int kStrDialogFailed = 632;
+constexpr int kStrRoleKinds = 2829;
+const QString kLastList = QStringLiteral("LastList");
 
 // A tree item dragged within the browser: its category code.
 const QString kDragFormat = QStringLiteral("application/x-tamrix-browser-code");
 
-// A type's name as a label: the strings are shared with running text, so
-// they may start in lower case.
-QString AsLabel(const QString& text)
+int CodeOf(const QTreeWidgetItem* item)
 {
-    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
-}
-
-QString NameOfTypeString(int id)
-{
-    return AsLabel(ResString(id));
-}
-
-// The label of a fixed code: the record type's name for the items standing
-// for one type, else the item's own string.
-QString NameOfFixedCode(int code)
-{
-    switch (code) {
-    case kCodeRecords: return ResString(kStrRecords);
-    case kCodeFlagsGroup: return ResString(kStrFlagsGroup);
-    case kCodeIndividualFlags:
-    case kCodePlaceFlags:
-    case kCodeMediaFlags:
-    case kCodeRoles: return NameOfTypeString(436 + code);
-    case kCodeSpecialLists: return ResString(kStrSpecialLists);
-    case kCodeOutputSelection: return ResString(41678);
-    case kCodeGraphFirst: return ResString(41580);
-    case kCodeGraphSecond: return ResString(41581);
-    case kCodeHistory: return ResString(41582);
-    case kCodeDuplicates: return ResString(558);
-    case kCodeProblems: return ResString(kStrProblems);
-    case kCodeQueryResults: return ResString(kStrQueryResults);
-    case kCodeReportSelection: return ResString(41583);
-    case kCodeReportIndividuals: return ResString(41584);
-    case kCodeBrowseLists: return ResString(kStrBrowseLists);
-    case kCodeMarkedGroup: return ResString(kStrMarkedGroup);
-    case kCodeLists: return ResString(kStrLists);
-    default: break;
-    }
-    if (code >= kKindIndividual && code <= kKindEventTag)
-        return NameOfTypeString(456 + code);
-    if (RefTypeGroup(code) == kGroupBrowse)
-        return NameOfTypeString(411 + code);
-    if (RefTypeGroup(code) == kGroupMarked)
-        return NameOfTypeString(396 + code);
-    if (RefTypeGroup(code) == kGroupFolder)
-        return NameOfTypeString(377 + code);
-    return QString::number(code);
+    return item ? item->data(0, CDataTreeView::kCodeRole).toInt() : 0;
 }
 
 QTreeWidgetItem* FindIn(QTreeWidgetItem* item, int code)
@@ -115,14 +72,13 @@ CDataTreeView::CDataTreeView(CTamrixDoc& document, QWidget* parent)
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setAutoScroll(true); // dragging past the top or bottom scrolls
+    // Only the rename command edits a label, never a click or a key.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_clipboard.SetReservedNames({ResString(kStrQueryResults), ResString(kStrProblems)});
     connect(&document, &CTamrixDoc::browseListChanged, this, &CDataTreeView::RefreshBrowseListItem);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (!item)
-            return;
-        const int code = item->data(0, kCodeRole).toInt();
-        Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastList"), code);
-        emit categorySelected(code);
+        if (item)
+            ShowCategory(CodeOf(item));
     });
 }
 
@@ -151,6 +107,7 @@ QTreeWidgetItem* CDataTreeView::AddItem(QTreeWidgetItem* parent, int code, const
     auto* item = new QTreeWidgetItem;
     item->setData(0, kCodeRole, code);
     item->setData(0, kNameRole, name);
+    item->setData(0, kImageRole, CListsSet::GetRefTypeImage(m_document, code));
     item->setText(0, LabelWithCount(name, count));
     if (parent)
         parent->addChild(item);
@@ -159,59 +116,106 @@ QTreeWidgetItem* CDataTreeView::AddItem(QTreeWidgetItem* parent, int code, const
     return item;
 }
 
-void CDataTreeView::SetItemCount(QTreeWidgetItem* item, int count)
+bool CDataTreeView::SetLabel(QTreeWidgetItem* item, const QString& name, int count)
 {
-    const QString label = LabelWithCount(item->data(0, kNameRole).toString(), count);
-    if (item->text(0) != label)
-        item->setText(0, label);
+    const QString label = LabelWithCount(name, count);
+    if (item->data(0, kNameRole).toString() != name)
+        item->setData(0, kNameRole, name);
+    if (item->text(0) == label)
+        return false;
+    item->setText(0, label);
+    return true;
+}
+
+void CDataTreeView::ShowCategory(int code)
+{
+    if (!m_document.GetDatabase())
+        return;
+    Profile::WriteProfileInt(QStringLiteral("Operation"), kLastList, code);
+    emit categorySelected(code);
+}
+
+QTreeWidgetItem* CDataTreeView::FindOrAddCodeItem(int code, QTreeWidgetItem* parent, int count)
+{
+    if (!parent)
+        return nullptr;
+    int after = -1;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* child = parent->child(i);
+        const int childCode = CodeOf(child);
+        if (childCode == code) {
+            if (count >= 0)
+                SetLabel(child, CListsSet::GetListName(m_document, code), count);
+            const int image = CListsSet::GetRefTypeImage(m_document, code);
+            if (child->data(0, kImageRole).toInt() != image)
+                child->setData(0, kImageRole, image);
+            return child;
+        }
+        if (childCode < code)
+            after = i;
+    }
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, kCodeRole, code);
+    item->setData(0, kNameRole, CListsSet::GetListName(m_document, code));
+    item->setData(0, kImageRole, CListsSet::GetRefTypeImage(m_document, code));
+    item->setText(0, LabelWithCount(item->data(0, kNameRole).toString(), count));
+    parent->insertChild(after + 1, item);
+    if (QTreeWidgetItem* special = FindItemByCode(kCodeSpecialLists))
+        special->setExpanded(true);
+    return item;
 }
 
 void CDataTreeView::Build()
 {
     QSignalBlocker blocker(this);
+    m_built = false;
     clear();
-    QTreeWidgetItem* root = AddItem(nullptr, kCodeRoot, m_document.GetTitle(), 0);
+    QTreeWidgetItem* root = AddItem(nullptr, kCodeRoot, CListsSet::GetListName(m_document, kCodeRoot), 0);
 
-    QTreeWidgetItem* special = AddItem(root, kCodeSpecialLists, NameOfFixedCode(kCodeSpecialLists), 0);
-    AddItem(special, kCodeHistory, NameOfFixedCode(kCodeHistory), CategoryMemberCount(m_document, kCodeHistory));
+    QTreeWidgetItem* special = AddItem(root, kCodeSpecialLists, CListsSet::GetListName(m_document, kCodeSpecialLists), 0);
+    AddItem(special, kCodeHistory, CListsSet::GetListName(m_document, kCodeHistory),
+        CListsSet::GetMemberCount(m_document, kCodeHistory));
+    // The tools' stored results only once they found something; the
+    // document's lists only once it holds them.
     for (int code : {kCodeDuplicates, kCodeProblems}) {
-        const int count = CategoryMemberCount(m_document, code);
+        const int count = CListsSet::GetMemberCount(m_document, code);
         if (count > 0)
-            AddItem(special, code, NameOfFixedCode(code), count);
+            AddItem(special, code, CListsSet::GetListName(m_document, code), count);
     }
     for (int code : {kCodeGraphFirst, kCodeOutputSelection, kCodeGraphSecond, kCodeReportSelection,
              kCodeReportIndividuals, kCodeQueryResults}) {
-        const int count = CategoryMemberCount(m_document, code);
+        const int count = CListsSet::GetMemberCount(m_document, code);
         if (count > 0)
-            AddItem(special, code, NameOfFixedCode(code), count);
+            FindOrAddCodeItem(code, special, count);
     }
-    QTreeWidgetItem* browse = AddItem(special, kCodeBrowseLists, NameOfFixedCode(kCodeBrowseLists), 0);
+    AddItem(special, kCodeBrowseLists, CListsSet::GetListName(m_document, kCodeBrowseLists), 0);
+    m_built = true; // the browse lists fill their group as they do later
     for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-        const int code = BrowseListCode(type);
-        if (type == kKindNote || type == kKindEvent)
-            continue;
-        const int count = CategoryMemberCount(m_document, code);
-        if (count > 0)
-            AddItem(browse, code, NameOfFixedCode(code), count);
+        // Notes and events have their browse list shown only once a record
+        // view stores one.
+        if (type != kKindNote && type != kKindEvent)
+            RefreshBrowseListItem(BrowseListCode(type));
     }
+    m_built = false;
 
-    AddItem(root, kCodeLists, NameOfFixedCode(kCodeLists), 0);
+    AddItem(root, kCodeLists, CListsSet::GetListName(m_document, kCodeLists), 0);
     RebuildLists();
 
-    QTreeWidgetItem* marked = AddItem(root, kCodeMarkedGroup, NameOfFixedCode(kCodeMarkedGroup), 0);
+    QTreeWidgetItem* marked = AddItem(root, kCodeMarkedGroup, CListsSet::GetListName(m_document, kCodeMarkedGroup), 0);
     for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
         if (type == kKindNote)
             continue;
         const int code = MarkedListCode(type);
-        AddItem(marked, code, NameOfFixedCode(code), CategoryMemberCount(m_document, code));
+        AddItem(marked, code, CListsSet::GetListName(m_document, code), CListsSet::GetMemberCount(m_document, code));
     }
 
-    AddItem(root, kCodeFlagsGroup, NameOfFixedCode(kCodeFlagsGroup), 0);
-    AddLookupItems();
+    AddItem(root, kCodeFlagsGroup, CListsSet::GetListName(m_document, kCodeFlagsGroup), 0);
+    RebuildLookupItems(0);
 
-    QTreeWidgetItem* records = AddItem(root, kCodeRecords, NameOfFixedCode(kCodeRecords), 0);
+    QTreeWidgetItem* records = AddItem(root, kCodeRecords, CListsSet::GetListName(m_document, kCodeRecords), 0);
     for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-        QTreeWidgetItem* item = AddItem(records, type, NameOfFixedCode(type), CategoryMemberCount(m_document, type));
+        QTreeWidgetItem* item = AddItem(
+            records, type, CListsSet::GetListName(m_document, type), CListsSet::GetMemberCount(m_document, type));
         if (type == kKindObjective)
             AddObjectives(item, 0, 0);
     }
@@ -221,7 +225,7 @@ void CDataTreeView::Build()
     records->setExpanded(true);
     m_built = true;
     blocker.unblock();
-    const int last = Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("LastList"), kKindIndividual);
+    const int last = Profile::GetProfileInt(QStringLiteral("Operation"), kLastList, kKindIndividual);
     if (!SelectCode(last))
         SelectCode(kKindIndividual);
 }
@@ -245,41 +249,64 @@ void CDataTreeView::AddObjectives(QTreeWidgetItem* parent, int parentId, int dep
     }
 }
 
-void CDataTreeView::AddLookupItems()
+void CDataTreeView::RebuildLookupItems(int kind)
 {
     QTreeWidgetItem* group = FindItemByCode(kCodeFlagsGroup);
     DbDatabase* db = m_document.GetDatabase();
     if (!group || !db)
         return;
-    qDeleteAll(group->takeChildren());
-    struct FlagGroup
+    struct LookupGroup
     {
         int code;
-        const char* names;
+        const char* names;  // the flag names cached for the record type
+        const char* flags;  // the flags carried by the records
         int subtype;
-        int nameFlags;
     } groups[] = {
-        {kCodeIndividualFlags, "Flag Names", kSubtypeIndividualFlag, 0},
-        {kCodePlaceFlags, "Place Flag Names", kSubtypePlaceFlag, 8},
-        {kCodeMediaFlags, "Media Flag Names", kSubtypeMediaFlag, 4},
+        {kCodeIndividualFlags, "Flag Names", "Individual Flags", kSubtypeIndividualFlag},
+        {kCodePlaceFlags, "Place Flag Names", "Place Flags", kSubtypePlaceFlag},
+        {kCodeMediaFlags, "Media Flag Names", "Media Flags", kSubtypeMediaFlag},
+        {kCodeRoles, nullptr, nullptr, kSubtypeRoleKind},
     };
-    for (const FlagGroup& flags : groups) {
-        QTreeWidgetItem* item = AddItem(group, flags.code, NameOfFixedCode(flags.code), 0);
-        const QList<QVariantList> ids
-            = db->Query(QStringLiteral("SELECT DISTINCT [Flag ID] FROM [%1] ORDER BY [Flag ID]").arg(QLatin1String(flags.names)));
-        for (const QVariantList& row : ids) {
-            const int flagId = row.value(0).toInt();
-            const int code = EncodeRefTypeCode(flagId, flags.subtype);
-            AddItem(item, code, m_document.GetFlagNames(flagId, flags.nameFlags), CategoryMemberCount(m_document, code));
+    const int selected = GetSelectedData();
+    bool reload = false;
+    for (const LookupGroup& lookup : groups) {
+        if (kind >= 1 && kind != lookup.code)
+            continue;
+        QTreeWidgetItem* item = FindOrAddCodeItem(lookup.code, group, -1);
+        QSet<QTreeWidgetItem*> stale;
+        for (int i = 0; i < item->childCount(); ++i)
+            stale.insert(item->child(i));
+        QList<QPair<int, int>> children; // code, count
+        if (lookup.names) {
+            // One grouped count for all the flags of the type.
+            QHash<int, int> counts;
+            for (const QVariantList& row : db->Query(
+                     QStringLiteral("SELECT [Flag ID], count(*) FROM [%1] GROUP BY [Flag ID]").arg(QLatin1String(lookup.flags))))
+                counts.insert(row.value(0).toInt(), row.value(1).toInt());
+            for (const QVariantList& row : db->Query(
+                     QStringLiteral("SELECT DISTINCT [Flag ID] FROM [%1] ORDER BY [Flag ID]").arg(QLatin1String(lookup.names)))) {
+                const int flagId = row.value(0).toInt();
+                children.append({EncodeRefTypeCode(flagId, lookup.subtype), counts.value(flagId)});
+            }
+        } else {
+            QStringList kinds;
+            LoadResStringList(kinds, kStrRoleKinds);
+            for (int roleKind = 1; roleKind <= kinds.size() && RoleKindFlag(roleKind) != 0; ++roleKind) {
+                const int code = EncodeRefTypeCode(roleKind, kSubtypeRoleKind);
+                children.append({code, CListsSet::GetMemberCount(m_document, code)});
+            }
         }
+        for (const auto& [code, count] : children) {
+            QTreeWidgetItem* child = FindOrAddCodeItem(code, item, qMax(0, count));
+            stale.remove(child);
+            if (code == selected)
+                reload = true;
+        }
+        for (QTreeWidgetItem* child : std::as_const(stale))
+            delete child; // a selected one hands the selection on
     }
-    QTreeWidgetItem* roles = AddItem(group, kCodeRoles, NameOfFixedCode(kCodeRoles), 0);
-    QStringList kinds;
-    LoadResStringList(kinds, kStrRoleKinds);
-    for (int kind = 1; kind <= kinds.size() && kind <= 11; ++kind) {
-        const int code = EncodeRefTypeCode(kind, kSubtypeRoleKind);
-        AddItem(roles, code, kinds.at(kind - 1), CategoryMemberCount(m_document, code));
-    }
+    if (reload && m_built)
+        ShowCategory(selected);
 }
 
 void CDataTreeView::RebuildLists()
@@ -291,16 +318,14 @@ void CDataTreeView::RebuildLists()
     const int selected = GetSelectedData();
     const QSignalBlocker blocker(this);
     // Folders stay once made (only their counts change).
-    QHash<int, QTreeWidgetItem*> folders;
     for (int i = 0; i < lists->childCount(); ++i) {
         QTreeWidgetItem* child = lists->child(i);
-        if (RefTypeGroup(child->data(0, kCodeRole).toInt()) == kGroupFolder) {
+        if (RefTypeGroup(CodeOf(child)) == kGroupFolder)
             qDeleteAll(child->takeChildren());
-            folders.insert(child->data(0, kCodeRole).toInt(), child);
-        } else {
+        else
             delete lists->takeChild(i--);
-        }
     }
+    // The members of every list in one count.
     QHash<int, int> counts;
     for (const QVariantList& row :
         db->Query(QStringLiteral("SELECT [List Ref], count(*) FROM [List Links] GROUP BY [List Ref]")))
@@ -309,45 +334,73 @@ void CDataTreeView::RebuildLists()
         QStringLiteral("SELECT [ID], [Name], [Ref Type] FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY [Name], [ID]"));
     for (const QVariantList& row : rows) {
         const int id = row.value(0).toInt();
-        const QString letter = row.value(2).toString();
-        const int type = letter.isEmpty() ? int(kKindIndividual) : RecordKindFromLetter(letter.at(0).toUpper());
+        const int type = RefTypeFromLetter(nullptr, row.value(2).toString());
         QTreeWidgetItem* parent = lists;
-        if (type >= kKindIndividual && type <= kKindEventTag) {
-            const int folderCode = FolderCode(type);
-            if (!folders.contains(folderCode)) {
-                // Folders in ascending code order.
-                QTreeWidgetItem* folder = new QTreeWidgetItem;
-                folder->setData(0, kCodeRole, folderCode);
-                folder->setData(0, kNameRole, NameOfFixedCode(folderCode));
-                int at = 0;
-                while (at < lists->childCount() && lists->child(at)->data(0, kCodeRole).toInt() < folderCode
-                    && RefTypeGroup(lists->child(at)->data(0, kCodeRole).toInt()) == kGroupFolder)
-                    ++at;
-                lists->insertChild(at, folder);
-                folders.insert(folderCode, folder);
-            }
-            parent = folders.value(folderCode);
-        }
+        if (type >= kKindIndividual && type <= kKindEventTag)
+            parent = FindOrAddCodeItem(FolderCode(type), lists, -1);
         AddItem(parent, EncodeRefTypeCode(id, kSubtypeUserList), row.value(1).toString(), counts.value(id));
     }
-    for (QTreeWidgetItem* folder : std::as_const(folders))
-        SetItemCount(folder, folder->childCount());
-    SetItemCount(lists, int(rows.size()));
+    RefreshListCounts();
     if (selected != 0) {
         if (QTreeWidgetItem* item = FindItemByCode(selected))
             setCurrentItem(item);
     }
 }
 
-void CDataTreeView::RefreshCounts()
+void CDataTreeView::RefreshListCounts()
 {
-    for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-        if (QTreeWidgetItem* item = FindItemByCode(type))
-            SetItemCount(item, CategoryMemberCount(m_document, type));
-        if (QTreeWidgetItem* item = FindItemByCode(MarkedListCode(type)))
-            SetItemCount(item, CategoryMemberCount(m_document, MarkedListCode(type)));
+    QTreeWidgetItem* lists = FindItemByCode(kCodeLists);
+    if (!lists)
+        return;
+    SetLabel(lists, lists->data(0, kNameRole).toString(), CListsSet::GetMemberCount(m_document, kCodeLists));
+    for (int i = 0; i < lists->childCount(); ++i) {
+        QTreeWidgetItem* child = lists->child(i);
+        if (RefTypeGroup(CodeOf(child)) == kGroupFolder)
+            SetLabel(child, child->data(0, kNameRole).toString(), CListsSet::GetMemberCount(m_document, CodeOf(child)));
     }
-    RebuildLists();
+}
+
+void CDataTreeView::RefreshCategoryCounts()
+{
+    QTreeWidgetItem* records = FindItemByCode(kCodeRecords);
+    if (!records)
+        return;
+    const int selected = GetSelectedData();
+    const int selectedType = RecordTypeOfCode(m_document, selected);
+    bool reload = false;
+    for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
+        QTreeWidgetItem* item = FindIn(records, type);
+        if (item && SetLabel(item, item->data(0, kNameRole).toString(), CListsSet::GetMemberCount(m_document, type))
+            && type == selectedType)
+            reload = true;
+    }
+    if (reload)
+        ShowCategory(selected);
+    RefreshListCounts();
+}
+
+void CDataTreeView::RefreshMarkedItems()
+{
+    QTreeWidgetItem* group = FindItemByCode(kCodeMarkedGroup);
+    if (!m_built || !group)
+        return;
+    const int selected = GetSelectedData();
+    for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
+        if (type == kKindNote || type == kKindEventTag)
+            continue;
+        const int code = MarkedListCode(type);
+        QTreeWidgetItem* item = FindIn(group, code);
+        const QString before = item ? item->text(0) : QString();
+        item = FindOrAddCodeItem(code, group, qMax(0, CListsSet::GetMemberCount(m_document, code)));
+        if (code == selected && item->text(0) != before)
+            ShowCategory(code);
+    }
+}
+
+void CDataTreeView::SetItemCount(int code, int count)
+{
+    if (QTreeWidgetItem* item = FindItemByCode(code))
+        SetLabel(item, item->data(0, kNameRole).toString(), count);
 }
 
 int CDataTreeView::GetSelectedData() const
@@ -371,11 +424,55 @@ bool CDataTreeView::SelectCode(int code)
     if (!item)
         return false;
     if (item == currentItem())
-        emit categorySelected(code);
+        ShowCategory(code);
     else
         setCurrentItem(item);
     scrollToItem(item);
     return true;
+}
+
+bool CDataTreeView::SelectItemByText(const QString& text)
+{
+    const QString wanted = LabelWithoutCount(text).trimmed();
+    const std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search = [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
+        if (!item)
+            return nullptr;
+        if (item->data(0, kNameRole).toString().compare(wanted, Qt::CaseInsensitive) == 0)
+            return item;
+        for (int i = 0; i < item->childCount(); ++i) {
+            if (QTreeWidgetItem* found = search(item->child(i)))
+                return found;
+        }
+        return nullptr;
+    };
+    // The user's own lists first, then the computed ones, then the records.
+    for (QTreeWidgetItem* start : {FindItemByCode(kCodeLists), FindItemByCode(kCodeSpecialLists),
+             FindItemByCode(kCodeRecords), topLevelItem(0)}) {
+        if (QTreeWidgetItem* found = search(start)) {
+            SelectCode(CodeOf(found));
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CDataTreeView::SelectedTypeLetter() const
+{
+    QString letter = CListsSet::GetRefTypeLetter(m_document, GetSelectedData(), -1, 1);
+    // The Lists item and items without a type stand for individuals here.
+    if (letter.isEmpty() || letter == QLatin1String("L") || letter == QLatin1String("?"))
+        letter = QStringLiteral("I");
+    return letter;
+}
+
+QString CDataTreeView::GetCommandText(int commandId) const
+{
+    switch (commandId) {
+    case kCmdNewList:
+        return QString(ResString(kStrNewList)).replace(QLatin1String("%s"), CListsSet::GetRefTypeLabel(SelectedTypeLetter()));
+    case kCmdDeleteList: return ResString(kStrDeleteCommand).section(QLatin1Char('\n'), 0, 0);
+    default: return QString();
+    }
 }
 
 bool CDataTreeView::SelectUserList(int listId)
@@ -417,11 +514,25 @@ bool CDataTreeView::CanPaste()
     return currentItem() && m_clipboard.CanPaste(GetSelectedData(), m_listCopies, m_listCopiesRemoved, IsReadOnly());
 }
 
+bool CDataTreeView::CanUndo() const
+{
+    return m_clipboard.LastOperation() > CBrowserClipboard::kOpNone && !IsReadOnly();
+}
+
+void CDataTreeView::CopyItem(QTreeWidgetItem* item)
+{
+    if (item)
+        m_clipboard.CopyItem(CodeOf(item), item->data(0, kNameRole).toString());
+}
+
 bool CDataTreeView::CopySelected()
 {
-    if (!CanCopy() || !m_clipboard.CommitPendingDelete())
+    if (!CanCopy())
         return false;
-    m_clipboard.CopyItem(GetSelectedData(), currentItem()->data(0, kNameRole).toString());
+    CommitPendingDelete();
+    if (m_clipboard.PendingCode() != 0)
+        return false; // the pending delete failed; nothing is copied over it
+    CopyItem(currentItem());
     return true;
 }
 
@@ -440,15 +551,16 @@ bool CDataTreeView::DeleteSelected()
 {
     const int code = GetSelectedData();
     if (RefTypeGroup(code) == kGroupBrowse) {
-        if (CMemorySet* list = m_document.GetMemorySet(code))
-            list->SetRowCount(0);
+        // Through the document, so that the record view of the type and this
+        // tree both hear of the empty list.
+        m_document.SetBrowseListSet(ViewKindOfRefType(code - BrowseListCode(0)), {});
         delete FindItemByCode(code);
         return true;
     }
     if (!CanCut())
         return false;
     const QString name = currentItem()->data(0, kNameRole).toString();
-    const int members = CategoryMemberCount(m_document, code);
+    const int members = CListsSet::GetMemberCount(m_document, code);
     if (members > 0) {
         int id = 0;
         int subtype = 0;
@@ -466,11 +578,14 @@ bool CDataTreeView::DeleteSelected()
 
 bool CDataTreeView::PasteOnSelected()
 {
-    return PasteOn(GetSelectedData());
+    return PasteOnItem(currentItem());
 }
 
-bool CDataTreeView::PasteOn(int targetCode)
+bool CDataTreeView::PasteOnItem(QTreeWidgetItem* target)
 {
+    if (!target)
+        return false;
+    const int targetCode = CodeOf(target);
     if (!m_clipboard.CanPaste(targetCode, m_listCopies, m_listCopiesRemoved, IsReadOnly()))
         return false;
     const CBrowserClipboard::PastePlan plan = m_clipboard.PlanPaste(targetCode, m_listCopies);
@@ -516,12 +631,7 @@ bool CDataTreeView::NewList()
 {
     if (IsReadOnly())
         return false;
-    QString letter = RefTypeLetterOfCode(m_document, GetSelectedData());
-    if (letter.isEmpty() || letter == QLatin1String("L") || letter == QLatin1String("?"))
-        letter = QStringLiteral("I");
-    const int type = RecordKindFromLetter(letter.at(0));
-    const QString base = QString::asprintf(qPrintable(ResString(kStrNewList)), qPrintable(ResString(456 + type)));
-    const int code = m_clipboard.CreateList(letter, base);
+    const int code = m_clipboard.CreateList(SelectedTypeLetter(), GetCommandText(kCmdNewList));
     if (code == 0)
         return false;
     AfterListChange(code);
@@ -539,13 +649,19 @@ bool CDataTreeView::RenameSelected(const QString& name)
             Report(ResString(message));
         return false;
     }
-    AfterListChange(code);
+    // The item keeps its place (it may be the one being edited); only its
+    // label changes.
+    SetLabel(currentItem(), name.trimmed(), CListsSet::GetMemberCount(m_document, code));
+    ShowCategory(code);
     return true;
 }
 
 void CDataTreeView::CommitPendingDelete()
 {
-    if (m_clipboard.PendingCode() != 0 && m_clipboard.CommitPendingDelete())
+    // Empties the clipboard in every case; the lists change only when a list
+    // was pending.
+    const bool pending = m_clipboard.PendingCode() != 0;
+    if (m_clipboard.CommitPendingDelete() && pending)
         RebuildLists();
 }
 
@@ -556,38 +672,27 @@ void CDataTreeView::RefreshBrowseListItem(int code)
     QTreeWidgetItem* group = FindItemByCode(kCodeBrowseLists);
     if (!group)
         return;
-    const int count = CategoryMemberCount(m_document, code);
-    QTreeWidgetItem* item = FindItemByCode(code);
+    const int count = CListsSet::GetMemberCount(m_document, code);
     if (count <= 0) {
-        delete item; // a selected item hands the selection on
+        delete FindIn(group, code); // a selected item hands the selection on
         return;
     }
-    if (!item)
-        item = AddItem(group, code, NameOfFixedCode(code), count);
-    else
-        SetItemCount(item, count);
+    QTreeWidgetItem* item = FindOrAddCodeItem(code, group, count);
     group->setExpanded(true);
     if (item == currentItem())
-        emit categorySelected(code);
+        ShowCategory(code);
 }
 
 void CDataTreeView::AfterListChange(int selectCode)
 {
-    RefreshCounts();
-    if (QTreeWidgetItem* browse = FindItemByCode(kCodeBrowseLists)) {
-        for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-            const int code = BrowseListCode(type);
-            const int count = CategoryMemberCount(m_document, code);
-            QTreeWidgetItem* item = FindItemByCode(code);
-            if (count > 0 && !item)
-                item = AddItem(browse, code, NameOfFixedCode(code), count);
-            else if (item)
-                SetItemCount(item, count);
-        }
-    }
+    RebuildLists();
+    RefreshMarkedItems();
+    RebuildLookupItems(0);
+    for (int type = kKindIndividual; type <= kKindEventTag; ++type)
+        RefreshBrowseListItem(BrowseListCode(type));
     if (selectCode != 0 && SelectCode(selectCode))
         return;
-    emit categorySelected(GetSelectedData());
+    ShowCategory(GetSelectedData());
 }
 
 void CDataTreeView::OnUpdate(QObject* sender, int hint, QObject*)
@@ -598,10 +703,13 @@ void CDataTreeView::OnUpdate(QObject* sender, int hint, QObject*)
         CommitPendingDelete();
         return;
     }
-    if (hint & (CTamrixDoc::kHintRecordCounts | CTamrixDoc::kHintMarkedLists))
-        RefreshCounts();
+    if (hint & CTamrixDoc::kHintRecordCounts)
+        RefreshCategoryCounts();
+    if (hint & CTamrixDoc::kHintMarkedLists)
+        RefreshMarkedItems();
+    // Flag names and role kinds come with the event-tag cache.
     if (hint & (CTamrixDoc::kHintEventTags | 0x2))
-        AddLookupItems();
+        RebuildLookupItems(0);
 }
 
 QTreeWidgetItem* CDataTreeView::RefreshCategoryItem(int code, bool select)
@@ -611,27 +719,9 @@ QTreeWidgetItem* CDataTreeView::RefreshCategoryItem(int code, bool select)
     QTreeWidgetItem* special = FindItemByCode(kCodeSpecialLists);
     if (!special)
         return nullptr;
-    const int count = CategoryMemberCount(m_document, code);
-    QTreeWidgetItem* item = nullptr;
-    int at = 0;
-    for (int i = 0; i < special->childCount(); ++i) {
-        const int childCode = special->child(i)->data(0, kCodeRole).toInt();
-        if (childCode == code)
-            item = special->child(i);
-        else if (childCode < code)
-            at = i + 1;
-    }
-    if (!item) {
-        // Kept in code order, before the browse lists group.
-        item = new QTreeWidgetItem;
-        item->setData(0, kCodeRole, code);
-        item->setData(0, kNameRole, NameOfFixedCode(code));
-        special->insertChild(at, item);
-        special->setExpanded(true);
-    }
-    SetItemCount(item, qMax(0, count));
+    QTreeWidgetItem* item = FindOrAddCodeItem(code, special, qMax(0, CListsSet::GetMemberCount(m_document, code)));
     if (item == currentItem())
-        emit categorySelected(code);
+        ShowCategory(code);
     else if (select)
         setCurrentItem(item);
     return item;
@@ -696,13 +786,23 @@ bool CDataTreeView::CanDropCode(int sourceCode, int targetCode)
     return m_clipboard.CanDropOn(targetCode, RecordTypeOfCode(m_document, sourceCode));
 }
 
+bool CDataTreeView::CanDropOn(int targetCode)
+{
+    if (m_dragCode != 0)
+        return CanDropCode(m_dragCode, targetCode);
+    return !IsReadOnly() && m_clipboard.CanPaste(targetCode, m_listCopies, m_listCopiesRemoved, false);
+}
+
 bool CDataTreeView::DropCode(int sourceCode, int targetCode)
 {
     QTreeWidgetItem* source = FindItemByCode(sourceCode);
-    if (!source || !CanDropCode(sourceCode, targetCode) || !m_clipboard.CommitPendingDelete())
+    if (!source || !CanDropCode(sourceCode, targetCode))
         return false;
-    m_clipboard.CopyItem(sourceCode, source->data(0, kNameRole).toString());
-    return PasteOn(targetCode);
+    CommitPendingDelete();
+    if (m_clipboard.PendingCode() != 0)
+        return false;
+    CopyItem(source);
+    return PasteOnItem(FindItemByCode(targetCode));
 }
 
 void CDataTreeView::startDrag(Qt::DropActions)
@@ -718,7 +818,9 @@ void CDataTreeView::startDrag(Qt::DropActions)
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
+    m_dragCode = code;
     drag->exec(Qt::CopyAction);
+    m_dragCode = 0;
 }
 
 namespace {
@@ -747,7 +849,7 @@ void CDataTreeView::dragMoveEvent(QDragMoveEvent* event)
     bool ok = false;
     const int source = DraggedCode(event->mimeData(), &ok);
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
-    if (ok && event->source() == this && target && CanDropCode(source, target->data(0, kCodeRole).toInt())) {
+    if (ok && event->source() == this && target && CanDropCode(source, CodeOf(target))) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -777,24 +879,70 @@ void CDataTreeView::dropEvent(QDropEvent* event)
 void CDataTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTreeWidget::mouseDoubleClickEvent(event);
-    if (IsUserList(GetSelectedData()))
+    const int code = GetSelectedData();
+    if (IsUserList(code)) {
         ShowListProperties();
+        return;
+    }
+    if (RefTypeGroup(code) == kGroupObjective) {
+        // An objective opens in the projects window.
+        int id = 0;
+        int subtype = 0;
+        DecodeRefTypeCode(code, &id, &subtype);
+        if (CMainFrame* frame = CMainFrame::instance()) {
+            if (QWidget* view = frame->OpenView(
+                    kViewProjects, &m_document, CMainFrame::kViewCreate | CMainFrame::kViewActivate))
+                GoToRecordInView(view, id);
+        }
+    }
+}
+
+bool CDataTreeView::EditSelectedLabel()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (!item || !IsUserList(CodeOf(item)) || IsReadOnly())
+        return false;
+    CommitPendingDelete();
+    setFocus();
+    // The edit starts from the name alone; the count is not part of it.
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    const QSignalBlocker blocker(this);
+    item->setText(0, item->data(0, kNameRole).toString());
+    editItem(item, 0);
+    return true;
+}
+
+void CDataTreeView::commitData(QWidget* editor)
+{
+    // The text renames the list rather than being written into the item: a
+    // refused name leaves the label as it was.
+    QTreeWidgetItem* item = currentItem();
+    const auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!item || !edit)
+        return;
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    const QString text = edit->text().trimmed();
+    if (!text.isEmpty() && text != item->data(0, kNameRole).toString() && RenameSelected(text))
+        return;
+    if (QTreeWidgetItem* kept = FindItemByCode(CodeOf(item)))
+        SetLabel(kept, kept->data(0, kNameRole).toString(), CListsSet::GetMemberCount(m_document, CodeOf(kept)));
 }
 
 void CDataTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (QTreeWidgetItem* item = itemAt(event->pos()))
         setCurrentItem(item);
+    const int code = GetSelectedData();
     QMenu menu(this);
     menu.addAction(tr("&Copy"), this, &CDataTreeView::CopySelected)->setEnabled(CanCopy());
     menu.addAction(tr("Cu&t"), this, &CDataTreeView::CutSelected)->setEnabled(CanCut());
     menu.addAction(tr("&Paste"), this, &CDataTreeView::PasteOnSelected)->setEnabled(CanPaste());
-    menu.addAction(tr("&Undo"), this, &CDataTreeView::UndoLast)
-        ->setEnabled(m_clipboard.LastOperation() > 0 && !IsReadOnly());
+    menu.addAction(tr("&Undo"), this, &CDataTreeView::UndoLast)->setEnabled(CanUndo());
     menu.addSeparator();
-    menu.addAction(tr("&New list"), this, &CDataTreeView::NewList)->setEnabled(!IsReadOnly());
-    menu.addAction(tr("&Delete list"), this, &CDataTreeView::DeleteSelected)
-        ->setEnabled(CanCut() || RefTypeGroup(GetSelectedData()) == kGroupBrowse);
-    menu.addAction(tr("P&roperties..."), this, &CDataTreeView::ShowListProperties)->setEnabled(IsUserList(GetSelectedData()));
+    menu.addAction(GetCommandText(kCmdNewList), this, &CDataTreeView::NewList)->setEnabled(!IsReadOnly());
+    menu.addAction(tr("Re&name"), this, &CDataTreeView::EditSelectedLabel)->setEnabled(CanCut());
+    menu.addAction(GetCommandText(kCmdDeleteList), this, &CDataTreeView::DeleteSelected)
+        ->setEnabled(CanCut() || RefTypeGroup(code) == kGroupBrowse);
+    menu.addAction(tr("P&roperties..."), this, &CDataTreeView::ShowListProperties)->setEnabled(IsUserList(code));
     menu.exec(event->globalPos());
 }

@@ -19,13 +19,19 @@ struct CopiedRecords;
 // item shows its members in the record list; the user-list commands and the
 // clipboard work on the selected item through CBrowserClipboard.
 //
+// The tree is built once and afterwards only patched: items are relabelled
+// with fresh counts, inserted in order or deleted by the refresh members and
+// the clipboard commands.
+//
 // The questions it asks (the paste dialog, confirmations, messages) go
 // through seams that tests replace.
 class CDataTreeView : public QTreeWidget, public CUpdatableView
 {
     Q_OBJECT
 public:
-    enum : int { kCodeRole = Qt::UserRole, kNameRole = Qt::UserRole + 1 };
+    enum : int { kCodeRole = Qt::UserRole, kNameRole = Qt::UserRole + 1, kImageRole = Qt::UserRole + 2 };
+    // Commands of the tree whose text depends on the selection.
+    enum : int { kCmdNewList = 32771, kCmdDeleteList = 32774 };
 
     // The paste dialog: given the plan, answers false for Cancel, else the
     // operation and the name.
@@ -46,11 +52,18 @@ public:
     QTreeWidgetItem* FindItemByCode(int code) const;
     bool SelectCode(int code);
     bool SelectUserList(int listId);
-    // Relabels the categories, the lists and the marked records with fresh
-    // counts.
-    void RefreshCounts();
-    // The user lists again, from [Lists].
-    void RebuildLists();
+    // Selects the first item whose label without its count equals the text
+    // (without case), looking under the Lists item, then the special lists,
+    // then the records, then everywhere; false when none does.
+    bool SelectItemByText(const QString& text);
+    // The code becomes "LastList" and the record list shows it.
+    void ShowCategory(int code);
+
+    // The child of parent with the code: relabelled with its name and the
+    // count when count is 0 or more (-1 leaves the label), or made after the
+    // last child whose code is below it, so that such children stay in
+    // ascending code order.
+    QTreeWidgetItem* FindOrAddCodeItem(int code, QTreeWidgetItem* parent, int count);
     // Finds or makes the item of a special list (41-49) under the special
     // lists, in code order, labelled with its count; shows the list again
     // when the item is the selected one, else selects it when asked. The
@@ -59,6 +72,28 @@ public:
     // The rows of a query become the document's query results (row numbers
     // from 1), shown and selected.
     void SetQueryResults(int recordType, const QList<CMemorySet::Row>& rows);
+    // A browse list (code 51 to 63) changed: its item under the browse lists
+    // shows the new count, is added when the list has rows and removed when
+    // it has none; a selected one shows its rows again.
+    void RefreshBrowseListItem(int code);
+    // The flag and role-kind items again: all four groups for kind below 1,
+    // else the group of that code (26, 28, 31 or 38).
+    void RebuildLookupItems(int kind);
+    // The thirteen record categories with fresh counts (the list shown again
+    // when its type's count changed), then the list counts.
+    void RefreshCategoryCounts();
+    // The Lists item and its folders with fresh counts.
+    void RefreshListCounts();
+    // The user lists again from [Lists], in folders by type, with counts.
+    void RebuildLists();
+    // The marked-records items with fresh counts (made when missing).
+    void RefreshMarkedItems();
+    // The item of the code shows the count (none when 0).
+    void SetItemCount(int code, int count);
+    // The text of a command that names the selection: new list (32771) and
+    // delete list (32774); empty for others.
+    QString GetCommandText(int commandId) const;
+
     // The properties of the selected user list (name, description); false
     // when none is selected or the dialog was cancelled.
     bool ShowListProperties();
@@ -69,6 +104,9 @@ public:
     // dropped, and the drop itself (a copy of the item pasted onto the
     // target, through the paste dialog).
     static bool CanDragCode(int code);
+    // Whether the dragged item (while a drag is on), else the paste source,
+    // may be dropped onto the target.
+    bool CanDropOn(int targetCode);
     bool CanDropCode(int sourceCode, int targetCode);
     bool DropCode(int sourceCode, int targetCode);
 
@@ -83,20 +121,23 @@ public:
     bool CanCopy() const;
     bool CanCut() const;
     bool CanPaste();
+    bool CanUndo() const;
+    void CopyItem(QTreeWidgetItem* item);
     bool CopySelected();
     bool CutSelected();
     bool DeleteSelected();
     bool PasteOnSelected();
-    bool PasteOn(int targetCode);
+    // The paste engine: the clipboard (else the record list's copies)
+    // combined with the target through the paste dialog.
+    bool PasteOnItem(QTreeWidgetItem* target);
     bool UndoLast();
     bool NewList();
     bool RenameSelected(const QString& name);
+    // Starts editing the selected user list's label (others refuse); the
+    // edited text renames the list.
+    bool EditSelectedLabel();
     // Deletes a cut or deleted list for good.
     void CommitPendingDelete();
-    // A browse list (code 51 to 63) changed: its item under the browse lists
-    // shows the new count, is added when the list has rows and removed when
-    // it has none; a selected one shows its rows again.
-    void RefreshBrowseListItem(int code);
 
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
 
@@ -110,14 +151,17 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void commitData(QWidget* editor) override;
 
 private:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, int code, const QString& name, int count);
-    void SetItemCount(QTreeWidgetItem* item, int count);
-    void AddLookupItems();
+    // Sets the label only when it differs; whether it did.
+    bool SetLabel(QTreeWidgetItem* item, const QString& name, int count);
     void AddObjectives(QTreeWidgetItem* parent, int parentId, int depth);
     bool IsReadOnly() const;
     bool IsUserList(int code) const;
+    // The record-type letter of the selection for a new list.
+    QString SelectedTypeLetter() const;
     void AfterListChange(int selectCode);
     void Report(const QString& text);
 
@@ -126,6 +170,7 @@ private:
     const CopiedRecords* m_listCopies = nullptr;
     bool m_listCopiesRemoved = false;
     bool m_built = false;
+    int m_dragCode = 0; // the dragged item's code while a drag is on
     PasteAsker m_pasteAsker;
     Confirmer m_confirmer;
     Messenger m_messenger;

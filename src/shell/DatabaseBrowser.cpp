@@ -3,11 +3,23 @@
 #include "database/BrowserCategories.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/ListsSet.h"
+#include "model/RecordKinds.h"
 #include "shell/DataListModel.h"
 #include "shell/DataListView.h"
 #include "shell/DataTreeView.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewKinds.h"
+
+#include <QPointer>
+
+namespace {
+
+// Update hints that make the window again: display preferences (0x04,
+// 0x08, 0x10, 0x80) and the user-interface language (0x8000).
+constexpr int kHintRecreate = 0x809C;
+
+} // namespace
 
 CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
     : QSplitter(Qt::Horizontal, parent), m_document(document)
@@ -27,9 +39,17 @@ CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
     connect(m_list, &CDataListView::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_list, &CDataListView::userListChosen, m_tree, &CDataTreeView::SelectUserList);
     connect(m_list, &CDataListView::copiesChanged, this, [this] { m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved()); });
-    connect(m_list, &CDataListView::categoryChanged, this, [this](int) {
+    connect(m_list, &CDataListView::categoryChanged, this, [this](int code) {
         m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved());
-        m_tree->RefreshCounts();
+        // The list changed its category (and, deleting records, their
+        // tables and the lists that held them): the tree's counts follow,
+        // without reading the list again under the user's selection.
+        m_tree->RebuildLists();
+        m_tree->SetItemCount(code, CListsSet::GetMemberCount(m_document, code));
+        for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
+            m_tree->SetItemCount(type, CListsSet::GetMemberCount(m_document, type));
+            m_tree->SetItemCount(MarkedListCode(type), CListsSet::GetMemberCount(m_document, MarkedListCode(type)));
+        }
         UpdateCaption();
     });
     m_tree->SetListCopies(&m_list->Copies(), false);
@@ -59,6 +79,23 @@ bool CDatabaseBrowser::OnCommand(int command)
 
 void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)
 {
+    // The display preferences and the language change the window's make-up:
+    // it is made again in its place (after the hint has passed, so that the
+    // window does not go while it is being told).
+    const bool forUs = !object || object == this || object->metaObject() == metaObject()
+        || qobject_cast<CDataTreeView*>(object) || qobject_cast<CDataListView*>(object);
+    if (hint > 0 && (hint & kHintRecreate) && !(hint & CTamrixDoc::kHintDatabaseClosing) && forUs) {
+        if (CMainFrame* frame = CMainFrame::instance()) {
+            QMetaObject::invokeMethod(
+                frame,
+                [frame, self = QPointer<CDatabaseBrowser>(this)] {
+                    if (self)
+                        frame->RecreateView(self, 0);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     m_tree->OnUpdate(sender, hint, object);
     m_list->OnUpdate(sender, hint, object);
     if (hint & (CTamrixDoc::kHintRecordCounts | CTamrixDoc::kHintMarkedLists))

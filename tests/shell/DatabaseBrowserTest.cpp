@@ -244,7 +244,7 @@ TEST_F(DatabaseBrowserTest, CopiedRowsPasteOntoTheMarkedRecordsAndANewList)
         *operation = CBrowserClipboard::kPasteAdd;
         return true;
     });
-    ASSERT_TRUE(b.tree()->PasteOn(kCodeMarkedGroup));
+    ASSERT_TRUE(b.tree()->PasteOnItem(b.tree()->FindItemByCode(kCodeMarkedGroup)));
     EXPECT_TRUE(doc->SetRecordMark(4, kTypeIndividual, 4)) << "Abbot, Ben";
     EXPECT_TRUE(doc->SetRecordMark(3, kTypeIndividual, 4)) << "Abbot, Zoe";
     EXPECT_FALSE(doc->SetRecordMark(1, kTypeIndividual, 4));
@@ -256,7 +256,7 @@ TEST_F(DatabaseBrowserTest, CopiedRowsPasteOntoTheMarkedRecordsAndANewList)
         *name = QStringLiteral("Abbots");
         return true;
     });
-    ASSERT_TRUE(b.tree()->PasteOn(kCodeLists));
+    ASSERT_TRUE(b.tree()->PasteOnItem(b.tree()->FindItemByCode(kCodeLists)));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] l JOIN [Lists] n ON n.[ID] = l.[List Ref]"
                                    " WHERE n.[Name] = 'Abbots'"))
                   .toInt(),
