@@ -10,11 +10,15 @@ namespace {
 // For a code page iconv lacks: Windows Western European.
 constexpr int kDefaultAnsiCodePage = 1252;
 
+} // namespace
+
 int SystemAnsiCodePage()
 {
     const int cp = GetAnsiCodePage(GetDefaultLanguage(false));
     return IsCodePageSupported(cp) ? cp : kDefaultAnsiCodePage;
 }
+
+namespace {
 
 struct CharsetCodePage {
     int charset;

@@ -50,6 +50,9 @@ void HtmlToPlainText(QString& text);
 // non-ASCII character is an HTML character reference.
 QString Utf8ToHtmlText(QByteArrayView bytes);
 
+// The code page of the system's default language (1252 where the system's
+// is one the converter lacks).
+int SystemAnsiCodePage();
 // Font character set <-> ANSI code page (0 when unknown).
 int CharsetToCodePage(int charset);
 int CodePageToCharset(int codePage);

@@ -5,6 +5,7 @@
 #include "platform/Profile.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,32 @@ void COptionsDoc::ResetDateDefaults()
     Burial = 0;
     SinceUntil = 1;
     LivingYears = 100;
+}
+
+namespace {
+
+COptionsDoc::TemplateMenuBuilder& MenuBuilder()
+{
+    static COptionsDoc::TemplateMenuBuilder builder;
+    return builder;
+}
+
+} // namespace
+
+void COptionsDoc::SaveLastPage(int viewKind, int pageIndex) const
+{
+    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastPage%1").arg(viewKind), pageIndex);
+}
+
+void COptionsDoc::BuildTemplateMenus()
+{
+    if (MenuBuilder())
+        MenuBuilder()();
+}
+
+COptionsDoc::TemplateMenuBuilder COptionsDoc::SetTemplateMenuBuilder(TemplateMenuBuilder builder)
+{
+    return std::exchange(MenuBuilder(), std::move(builder));
 }
 
 void COptionsDoc::LoadFromProfile()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "platform/LogFontEx.h"
 
 // The preferences document: every preference the program reads, as a public
@@ -19,6 +21,17 @@ public:
     // Reads the sections "Operation", "Dates", "Names" and "Style", and the
     // "Display" switch and colour above (the fonts keep their defaults).
     void LoadFromProfile();
+
+    // Writes a record view's active page as "Operation"/"LastPage%d" with the
+    // view's kind, so the view opens there next time.
+    void SaveLastPage(int viewKind, int pageIndex) const;
+    // Rebuilds the chart and report template menus of the main window from
+    // the saved option files, through what the main window installed
+    // (nothing without it: a program without menus, a test).
+    void BuildTemplateMenus();
+    using TemplateMenuBuilder = std::function<void()>;
+    // Installs how the menus are built; returns the previous way.
+    static TemplateMenuBuilder SetTemplateMenuBuilder(TemplateMenuBuilder builder);
 
     // "Operation"
     int Language = 0;           // user-interface language id; 0 is the user's default

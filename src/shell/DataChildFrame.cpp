@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
+#include "prefs/OptionsDoc.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/TamrixApp.h"
@@ -31,7 +32,7 @@ void PostCommand(int command)
 int OpenDatabaseCount()
 {
     const CTamrixApp* app = CTamrixApp::instance();
-    return app ? int(app->databases().size()) : 1;
+    return app ? app->GetDatabaseCount() : 1;
 }
 
 } // namespace
@@ -68,12 +69,21 @@ QList<int> CDataChildFrame::FirstActivationCommands(int openDatabases, bool relo
 QList<int> CDataChildFrame::OnActivateView(int openDatabases, bool reloading)
 {
     if (m_activatedBefore) {
-        if (m_document)
-            AppServices::setActiveDatabase(m_document);
+        if (m_document) {
+            if (CTamrixApp* app = CTamrixApp::instance())
+                app->SetActiveDatabase(m_document);
+            else
+                AppServices::setActiveDatabase(m_document);
+        }
+        GetOptionsDoc().BuildTemplateMenus();
         return {};
     }
     m_activatedBefore = true;
-    return FirstActivationCommands(openDatabases, reloading);
+    if (reloading)
+        return {}; // the database's windows stay as the reload left them
+    const QList<int> commands = FirstActivationCommands(openDatabases, reloading);
+    GetOptionsDoc().BuildTemplateMenus();
+    return commands;
 }
 
 void CDataChildFrame::PrepareSystemMenu()
@@ -93,7 +103,8 @@ void CDataChildFrame::PrepareSystemMenu()
 
 void CDataChildFrame::Activated()
 {
-    const bool reloading = false; // the document has no reload in progress to wait for
+    const CTamrixDoc* active = AppServices::activeDatabase();
+    const bool reloading = active && active->IsReloading();
     for (int command : OnActivateView(OpenDatabaseCount(), reloading))
         PostCommand(command);
 }

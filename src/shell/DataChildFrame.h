@@ -42,7 +42,9 @@ public:
     // opening the individuals; none while the database is reloaded.
     static QList<int> FirstActivationCommands(int openDatabases, bool reloading);
     // The activation rule: later activations make the database the active
-    // one; the first answers the commands to post.
+    // one; the first answers the commands to post (none while the active
+    // database is being reloaded). Both rebuild the template menus, except
+    // a first activation during a reload.
     QList<int> OnActivateView(int openDatabases, bool reloading);
     // The system menu: the database's title in place of Restore, then Close.
     void PrepareSystemMenu();

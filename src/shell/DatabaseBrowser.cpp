@@ -10,6 +10,7 @@
 #include "shell/DataTreeView.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewKinds.h"
+#include "ui/FrameCaption.h"
 
 #include <QPointer>
 
@@ -36,7 +37,10 @@ CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
         m_list->LoadCategory(code);
         UpdateCaption();
     });
-    connect(m_list, &CDataListView::captionChanged, this, &QWidget::setWindowTitle);
+    connect(m_list, &CDataListView::captionChanged, this, [this](const QString& caption) {
+        setWindowTitle(caption);
+        SetFrameCaption(FrameOfView(this), caption);
+    });
     connect(m_list, &CDataListView::userListChosen, m_tree, &CDataTreeView::SelectUserList);
     connect(m_list, &CDataListView::copiesChanged, this, [this] { m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved()); });
     connect(m_list, &CDataListView::categoryChanged, this, [this](int code) {

@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/FrameCaption.h"
 #include "ui/ProgramIcons.h"
 
 #include <QCloseEvent>
@@ -55,6 +56,7 @@ CDatabaseView::CDatabaseView(CTamrixDoc& document, QWidget* parent)
 void CDatabaseView::Refresh()
 {
     setWindowTitle(m_document.GetTitle());
+    SetFrameCaption(FrameOfView(this), m_document.GetTitle());
     m_path->setText(QDir::toNativeSeparators(m_document.GetPathName()));
     m_counts->clear();
     DbDatabase* database = m_document.GetDatabase();

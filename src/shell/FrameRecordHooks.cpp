@@ -80,10 +80,32 @@ bool ShowNotesForList(CMyListCtrl& list, bool newWindow)
     return notes && QMetaObject::invokeMethod(notes, "ShowNoteOfListRow", Q_ARG(QWidget*, &list));
 }
 
+void InstallRecordViewHost()
+{
+    RecordViewHost& host = TheRecordViewHost();
+    host.countChildFrames = [] {
+        CMainFrame* frame = CMainFrame::instance();
+        return frame ? frame->CountChildFrames(0) : 0;
+    };
+    host.showPageProperties = [](CMyPage* page) {
+        if (CMainFrame* frame = CMainFrame::instance())
+            frame->ShowPageProperties(page);
+    };
+    host.clearPropertiesPage = [](CMyPage* page) {
+        if (CMainFrame* frame = CMainFrame::instance())
+            frame->ClearPropertiesPage(page);
+    };
+    host.showHelpTopic = [](int topic) {
+        if (CMainFrameCommands* commands = CMainFrameCommands::of(CMainFrame::instance()))
+            commands->ShowHelpTopic(topic);
+    };
+}
+
 } // namespace
 
 void InstallFrameRecordHooks()
 {
+    InstallRecordViewHost();
     SetRecordOpener(OpenRecordInView);
     CMyListCtrl::SetNotesHandOver(ShowNotesForList);
     RecordViewServices& services = TheRecordViewServices();

@@ -12,7 +12,10 @@
 #include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
 #include "shell/ShellPrefs.h"
+#include "shell/SplitterFrame.h"
+#include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
+#include "ui/ActivationFlags.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"
 #include "ui/ProgramIcons.h"
@@ -870,6 +873,13 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_picking) {
+        // The browser's picker run ends first; the close is made again
+        // once the run has unwound.
+        event->ignore();
+        m_picking->EndModal(CSplitterFrame::kModalLoopEnded);
+        return;
+    }
     if (AppServices::progress().State().exists) {
         // A long operation is running: it is cancelled and closes its window
         // first; the close is asked again once it has unwound, so that the
@@ -902,4 +912,78 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
+}
+
+// --- Child frames, the browser as a picker, the properties window ---------------
+
+int CMainFrame::CountChildFrames(int flags) const
+{
+    int count = 0;
+    for (const QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        if (!((flags & 1) && window->isMinimized()))
+            ++count;
+    }
+    return count;
+}
+
+int CMainFrame::PickFromDataList(int mode, int mode2, const QString& caption)
+{
+    if (m_picking)
+        return CSplitterFrame::kModalCancelled;
+    CTamrixDoc* database = AppServices::activeDatabase();
+    if (!database)
+        return CSplitterFrame::kModalCancelled;
+    QPointer<QMdiSubWindow> previous = m_mdiArea->activeSubWindow();
+    ActivationFlags::setModal(true);
+    bool made = false;
+    QWidget* browser = OpenView(kViewDatabaseBrowser, database, 0);
+    if (!browser) {
+        browser = OpenView(kViewDatabaseBrowser, database, kViewCreate | kViewActivate);
+        made = browser != nullptr;
+    }
+    auto* frame = browser ? qobject_cast<CSplitterFrame*>(SubWindowOf(browser)) : nullptr;
+    if (!frame) {
+        ActivationFlags::setModal(false);
+        return CSplitterFrame::kModalCancelled;
+    }
+    // Only the browser and the menus of the pick itself stay usable.
+    const QList<QMdiSubWindow*> others = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* window : others)
+        window->setEnabled(window == frame);
+    frame->show();
+    m_mdiArea->setActiveSubWindow(frame);
+    const QList<QAction*> menus = menuBar()->actions();
+    auto enableMenus = [&menus](bool enable) {
+        for (int i = 0; i < 8 && i < menus.size(); ++i) {
+            if (i != 1)
+                menus.at(i)->setEnabled(enable);
+        }
+    };
+    enableMenus(false);
+    m_picking = frame;
+    const int result = frame->RunPropertiesModal(mode, mode2, caption);
+    m_picking = nullptr;
+    if (result == CSplitterFrame::kModalLoopEnded)
+        return result; // the program is closing
+    enableMenus(true);
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        window->setEnabled(true);
+    if (made)
+        frame->hide();
+    if (previous && previous != frame)
+        m_mdiArea->setActiveSubWindow(previous);
+    ActivationFlags::setModal(false);
+    return result;
+}
+
+void CMainFrame::ShowPageProperties(CMyPage* page)
+{
+    if (CToolWindows* tools = CToolWindows::Of(*this))
+        tools->ShowPageProperties(page);
+}
+
+void CMainFrame::ClearPropertiesPage(CMyPage* page)
+{
+    if (CToolWindows* tools = CToolWindows::Of(*this))
+        tools->ClearPropertiesPage(page);
 }

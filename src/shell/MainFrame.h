@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class CMyPage;
+class CSplitterFrame;
 class CTamrixDoc;
 class QActionGroup;
 class QComboBox;
@@ -131,6 +133,21 @@ public:
     // Closes every window of a document.
     void CloseViewsOf(QObject* document);
     QList<QWidget*> views() const;
+    // The child windows open; flag 1 leaves out the minimised ones.
+    int CountChildFrames(int flags) const;
+
+    // Runs the active database's browser as a modal picker (its properties
+    // pane with the modes and caption): the other windows and the menus are
+    // disabled meanwhile, and a browser made for the run is hidden after it.
+    // The pane's result (1 or 2 accepted, 0 cancelled); -1 when the main
+    // window was closed during the run (nothing is restored then); 0 when
+    // there is no database or no browser could be made.
+    int PickFromDataList(int mode, int mode2, const QString& caption);
+
+    // The page the properties window follows: set when a page shows its
+    // record, forgotten when that page goes away.
+    void ShowPageProperties(CMyPage* page);
+    void ClearPropertiesPage(CMyPage* page);
 
     // --- Language ---------------------------------------------------------------
     // Switches the user interface to a language: its string file is loaded
@@ -193,6 +210,7 @@ private:
     QMenu* m_helpMenu = nullptr;
     QMenu* m_languageMenu = nullptr;
 
+    QPointer<CSplitterFrame> m_picking; // the browser running as a picker
     bool m_creating = false;
     bool m_closePending = false; // a close waits for a long operation to end
     PlacementOverride m_override;

@@ -413,15 +413,31 @@ QUrl CMainFrameCommands::HelpUrl(int command, const QString& helpFile)
     return QUrl::fromLocalFile(QFileInfo(helpFile).dir().filePath(page));
 }
 
-bool CMainFrameCommands::ShowHelp(int command)
+bool CMainFrameCommands::OpenHelpPage(const QUrl& page)
 {
     const QString helpFile = HelpFile();
     if (!QFileInfo::exists(helpFile)) {
         InfoBox(LoadMessageString(kStrNoHelp), helpFile);
         return false;
     }
-    const QUrl url = HelpUrl(command, helpFile);
-    return url.isValid() && OpenUrl(url);
+    return page.isValid() && OpenUrl(page);
+}
+
+bool CMainFrameCommands::ShowHelp(int command)
+{
+    return OpenHelpPage(HelpUrl(command, HelpFile()));
+}
+
+QUrl CMainFrameCommands::HelpTopicUrl(int topic, const QString& helpFile)
+{
+    if (topic <= 0)
+        return QUrl();
+    return QUrl::fromLocalFile(QFileInfo(helpFile).dir().filePath(QStringLiteral("topic%1.html").arg(topic)));
+}
+
+bool CMainFrameCommands::ShowHelpTopic(int topic)
+{
+    return OpenHelpPage(HelpTopicUrl(topic, HelpFile()));
 }
 
 QString CMainFrameCommands::VersionHeading()

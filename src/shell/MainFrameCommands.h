@@ -75,6 +75,9 @@ public:
     static QUrl HelpUrl(int command, const QString& helpFile);
     // False (after saying so) when the help is not installed.
     bool ShowHelp(int command);
+    // A topic by its context number (a page's help): its own page.
+    static QUrl HelpTopicUrl(int topic, const QString& helpFile);
+    bool ShowHelpTopic(int topic);
     // The program's version heading and the maker's addresses.
     static QString VersionHeading();
     static QUrl WebSiteUrl();
@@ -124,6 +127,9 @@ private:
     void InstallMenus();
     void RunFindCommand(int command);
     static bool OpenUrl(const QUrl& url);
+    // Opens a page of the help; false (after saying so) when the help is
+    // not installed.
+    static bool OpenHelpPage(const QUrl& page);
 
     CMainFrame& m_frame;
     QPointer<QMenu> m_favoritesMenu;

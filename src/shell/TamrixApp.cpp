@@ -435,6 +435,15 @@ CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
     return database;
 }
 
+void CTamrixApp::SetActiveDatabase(CTamrixDoc* document)
+{
+    if (document == AppServices::activeDatabase())
+        return;
+    AppServices::setActiveDatabase(document);
+    if (m_mainFrame)
+        m_mainFrame->UpdateResearcherPane();
+}
+
 CTamrixDoc* CTamrixApp::NewDatabase(const QString& path)
 {
     CTamrixDoc* previous = AppServices::activeDatabase();

@@ -91,6 +91,10 @@ public:
     // Closes a database and its windows.
     void CloseDatabase(CTamrixDoc* document);
     const std::vector<std::unique_ptr<CTamrixDoc>>& databases() const { return m_databases; }
+    int GetDatabaseCount() const { return int(m_databases.size()); }
+    // Makes a database the active one (when it is not already); the main
+    // window's researcher pane follows it.
+    void SetActiveDatabase(CTamrixDoc* document);
     // Opens a file given on the command line or chosen by the user: a family
     // database is opened; false when the file cannot be opened.
     bool OpenFileFromPath(const QString& path);

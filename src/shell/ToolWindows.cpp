@@ -7,6 +7,9 @@
 #include "database/gui/BackupRestore.h"
 #include "database/gui/DatabaseInfoDlg.h"
 #include "database/gui/PropertiesDlg.h"
+#include "model/IDNameSet.h"
+#include "ui/MyDaoRecordView.h"
+#include "ui/MyPage.h"
 #include "database/gui/RelationshipDlg.h"
 #include "database/gui/RepairDatabaseDlg.h"
 #include "foundation/StringLoader.h"
@@ -202,20 +205,35 @@ void CToolWindows::ShowRelationship()
     }
 }
 
-void CToolWindows::ShowPageProperties(DbRecordset* recordset, int recordId)
+namespace {
+
+// What the properties window shows for a page: its view's table and record.
+void ShowPageIn(CPropertiesDlg& dialog, CMyPage* page)
 {
-    m_propertiesRecordset = recordset;
-    m_propertiesRecordId = recordId;
-    if (m_properties)
-        m_properties->ShowRecord(recordset, recordId);
+    CMyDaoRecordView* view = page ? page->ownerView() : nullptr;
+    CIDNameSet* recordset = view ? view->OnGetRecordset() : nullptr;
+    if (!recordset) {
+        dialog.ShowRecord(nullptr, NO_VALUE);
+        return;
+    }
+    const int id = view->GetShownID();
+    dialog.ShowRecord(recordset, id > 0 ? id : NO_VALUE);
 }
 
-void CToolWindows::ClearPageProperties(DbRecordset* recordset)
+} // namespace
+
+void CToolWindows::ShowPageProperties(CMyPage* page)
 {
-    if (recordset != m_propertiesRecordset)
+    m_propertiesPage = page;
+    if (m_properties)
+        ShowPageIn(*m_properties, page);
+}
+
+void CToolWindows::ClearPropertiesPage(CMyPage* page)
+{
+    if (!page || page != m_propertiesPage)
         return;
-    m_propertiesRecordset = nullptr;
-    m_propertiesRecordId = NO_VALUE;
+    m_propertiesPage = nullptr;
     if (m_properties)
         m_properties->ShowRecord(nullptr, NO_VALUE);
 }
@@ -225,7 +243,7 @@ void CToolWindows::ShowProperties()
     if (!m_properties)
         m_properties = new CPropertiesDlg(&m_frame);
     m_properties->Open(false, false);
-    m_properties->ShowRecord(m_propertiesRecordset, m_propertiesRecordset ? m_propertiesRecordId : NO_VALUE);
+    ShowPageIn(*m_properties, m_propertiesPage);
 }
 
 void CToolWindows::ClearCheckMarks()

@@ -12,6 +12,8 @@
 // - A relationship window belongs to one database and goes away with it.
 #pragma once
 
+#include "ui/MyPage.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -77,9 +79,13 @@ public:
     void RunFind();
     // The relationship window of the active database.
     void ShowRelationship();
-    // A record page shows a record: the properties window follows it.
-    void ShowPageProperties(DbRecordset* recordset, int recordId);
-    void ClearPageProperties(DbRecordset* recordset);
+    // A record page shows its record: the properties window follows it (the
+    // record its view shows, in the view's table).
+    void ShowPageProperties(CMyPage* page);
+    // The page goes away: when it is the one followed, the window shows
+    // nothing.
+    void ClearPropertiesPage(CMyPage* page);
+    CMyPage* propertiesPage() const { return m_propertiesPage; }
     void ShowProperties();
     void ClearCheckMarks();
     // The link check of the active database, written to the program log.
@@ -108,6 +114,5 @@ private:
     QPointer<CDateCalculatorDlg> m_dateCalculator;
     QPointer<CPropertiesDlg> m_properties;
     QHash<CTamrixDoc*, QPointer<CRelationshipDlg>> m_relationships;
-    DbRecordset* m_propertiesRecordset = nullptr;
-    int m_propertiesRecordId = 0;
+    QPointer<CMyPage> m_propertiesPage;
 };

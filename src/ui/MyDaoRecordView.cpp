@@ -5,10 +5,12 @@
 #include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Profile.h"
+#include "platform/AppServices.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/ActivationFlags.h"
 #include "ui/DialogFonts.h"
+#include "ui/FrameCaption.h"
 #include "ui/MyPage.h"
 #include "ui/MyRichEditCtrl.h"
 #include "ui/MySheet.h"
@@ -19,7 +21,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -40,7 +41,7 @@ enum : int {
 };
 
 // The caption word of a view kind; 0 for kinds that have none.
-int KindCaptionString(int viewKind)
+int CaptionStringOfKind(int viewKind)
 {
     switch (viewKind) {
     case 0: return 462;
@@ -48,7 +49,9 @@ int KindCaptionString(int viewKind)
     case 43: return 465;
     case 44: return 468;
     case 45: return 475;
+    case 46: return 567;
     case 47: return 41748;
+    case 48: return 41751;
     case 50: return 496;
     case 51: return 467;
     case 52: return 472;
@@ -63,6 +66,13 @@ int KindCaptionString(int viewKind)
     default: return 0;
     }
 }
+
+// The header band: distance of its controls from the view's edges.
+constexpr int kHeaderMargin = 10;
+constexpr int kHeaderTop = 6;
+// Controls of derived views that sit on the view's bottom edge.
+constexpr int kBottomRowControls[] = {1181, 1185, 1208, 1184, 1183, 1993, 2065, 2064, 1111, 1114, 1656, 1248, 1242,
+    1244, 1681};
 
 } // namespace
 
@@ -95,22 +105,18 @@ CMyDaoRecordView::~CMyDaoRecordView() = default;
 
 void CMyDaoRecordView::BuildHeader()
 {
+    // The band is placed by LayoutHeader, not by a layout: its rule keeps the
+    // button at the right edge and lets the name field take what is left.
     m_header = new QWidget(this);
     m_header->setObjectName(QStringLiteral("header"));
-    auto* row = new QHBoxLayout(m_header);
-    row->setContentsMargins(10, 6, 10, 6);
     m_numberField = new QLineEdit(m_header);
     m_numberField->setObjectName(QStringLiteral("field1235"));
     m_numberField->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_numberField));
-    m_numberField->setMaximumWidth(90);
     m_nameField = new QLineEdit(m_header);
     m_nameField->setObjectName(QStringLiteral("field1234"));
     m_nameField->setReadOnly(true);
     m_browseButton = new CViewButton(m_header);
     m_browseButton->setObjectName(QStringLiteral("button2048"));
-    row->addWidget(m_numberField);
-    row->addWidget(m_nameField, 1);
-    row->addWidget(m_browseButton);
     connect(m_numberField, &QLineEdit::returnPressed, this, [this] {
         bool ok = false;
         const int id = m_numberField->text().toInt(&ok);
@@ -125,6 +131,35 @@ void CMyDaoRecordView::BuildHeader()
         m_browseButton->SetCheck(m_browseActive);
         emit browseListRequested();
     });
+}
+
+void CMyDaoRecordView::LayoutHeader()
+{
+    // The fields take the height of the header font; the band holds them
+    // with a margin above and below.
+    const int fieldHeight = qMax(m_numberField->sizeHint().height(), m_nameField->sizeHint().height());
+    m_header->setFixedHeight(fieldHeight + 2 * kHeaderTop);
+    const int clientRight = width();
+    const int numberWidth = qMax(90, m_numberField->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    m_numberField->setGeometry(kHeaderMargin, kHeaderTop, numberWidth, fieldHeight);
+    int nameRight = clientRight - kHeaderMargin;
+    if (!m_browseButton->isHidden()) {
+        const QSize button = m_browseButton->sizeHint();
+        m_browseButton->setGeometry(clientRight - kHeaderMargin - button.width(), kHeaderTop, button.width(),
+            button.height());
+        nameRight = m_browseButton->x();
+    }
+    const int nameLeft = m_numberField->geometry().right() + 1 + kHeaderMargin;
+    m_nameField->setGeometry(nameLeft, kHeaderTop, qMax(0, nameRight - nameLeft), fieldHeight);
+    // Controls of the bottom row keep their place across the view and sit
+    // on its bottom edge.
+    for (const int id : kBottomRowControls) {
+        if (auto* control = findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly)) {
+            QRect at = control->geometry();
+            at.moveTop(height() - kHeaderMargin - at.height());
+            control->setGeometry(at);
+        }
+    }
 }
 
 void CMyDaoRecordView::SetKindStrings(int kindName, int newCommand, int deleteCommand)
@@ -149,6 +184,7 @@ void CMyDaoRecordView::OnInitialUpdate()
     SetDialogFont(m_header, MakePointFont(options.PrimaryFont), &labels, 0);
     RegisterLayout();
     m_sheet->OnInitDialog();
+    LayoutHeader();
     m_initialised = true;
     if (recordset && recordset->IsOpen() && !m_optionsView) {
         // An empty table opens on a new record ready to be typed into.
@@ -335,7 +371,14 @@ bool CMyDaoRecordView::CommitNewRecord()
     if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditAdd)
         return true;
     const long before = recordset->GetRecordCount();
-    recordset->Update();
+    try {
+        recordset->Update();
+    } catch (const DbException& error) {
+        // Every engine error fails the commit, "update without edit" too:
+        // the new record was not written, and its typed values stay.
+        ErrorBox("%s", error.GetDescription());
+        return false;
+    }
     // A save that did not end the add failed, whatever the engine called it.
     if (recordset->GetEditMode() != dbEditNone)
         return false;
@@ -369,7 +412,8 @@ void CMyDaoRecordView::OnRecordCancel()
 void CMyDaoRecordView::RefreshRecordset()
 {
     CIDNameSet* recordset = OnGetRecordset();
-    if (!m_recordShown || !recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditAdd)
+    if (!m_recordShown || ActivationFlags::pickerOpen() || !recordset || !recordset->IsOpen()
+        || recordset->GetEditMode() == dbEditAdd)
         return;
     if (recordset->GetEditMode() != dbEditNone)
         recordset->CancelUpdate(); // the shown record was saved before the view was left
@@ -523,8 +567,10 @@ bool CMyDaoRecordView::IsCommandEnabled(int command)
     case kCmdRecordCancel:
         return GetOptionsDoc().Editing != 1;
     case kCmdToggleMark: {
-        const CMyPage* page = m_sheet->GetActivePage();
-        return page && page->CanToggleMark();
+        CommandState state;
+        if (const CMyPage* page = m_sheet->GetActivePage())
+            page->OnUpdateToggleMark(state);
+        return state.enabled;
     }
     default:
         // The edit, formatting, citation and research commands.
@@ -560,6 +606,12 @@ bool CMyDaoRecordView::OnCommand(int command)
 
 QString CMyDaoRecordView::CommandText(int command) const
 {
+    if (command == kCmdToggleMark) {
+        CommandState state;
+        if (const CMyPage* page = m_sheet->GetActivePage())
+            page->OnUpdateToggleMark(state);
+        return state.text;
+    }
     int stringId = command;
     if (command == kCmdRecordNew && m_newCommandString)
         stringId = m_newCommandString;
@@ -807,10 +859,15 @@ int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& ru
 
 // ---- Caption ------------------------------------------------------------------
 
+int CMyDaoRecordView::KindCaptionString() const
+{
+    return CaptionStringOfKind(m_viewKind);
+}
+
 void CMyDaoRecordView::UpdateCaption(bool withCount)
 {
     QString title = m_database ? m_database->GetTitle() : QString();
-    if (const int kindString = KindCaptionString(m_viewKind)) {
+    if (const int kindString = KindCaptionString()) {
         const QString kind = ResString(kindString);
         if (!kind.isEmpty())
             title += (title.isEmpty() ? QString() : QStringLiteral(": ")) + kind;
@@ -835,14 +892,26 @@ void CMyDaoRecordView::SetFrameTitle(const QString& text)
 {
     m_frameTitle = text;
     setWindowTitle(text);
-    if (TheRecordViewHost().setFrameTitle)
-        TheRecordViewHost().setFrameTitle(this, text);
+    SetFrameCaption(FrameOfView(this), text);
 }
 
 // ---- Activation, hints, closing -------------------------------------------------
 
 void CMyDaoRecordView::OnActivateView(bool activating)
 {
+    if (activating && m_database)
+        AppServices::setActiveDatabase(m_database);
+    if (ActivationFlags::skipActivation()) {
+        // The activation that follows a pop-up choice: the pop-up's view
+        // keeps its state, and the flags are spent.
+        ActivationFlags::setSkipActivation(false);
+        ActivationFlags::setPickerOpen(false);
+        return;
+    }
+    // A picker or the font dialog moves the activation away and back: the
+    // record is neither saved nor reloaded under it.
+    if (ActivationFlags::fontDialogOpen() || ActivationFlags::pickerOpen())
+        return;
     if (activating) {
         RefreshRecordset();
         UpdateCaption(true);
@@ -933,10 +1002,12 @@ bool CMyDaoRecordView::PrepareClose()
 {
     if (!SaveRecord())
         return false;
-    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastPage%1").arg(m_viewKind),
-        m_sheet->GetActiveIndex());
+    GetOptionsDoc().SaveLastPage(m_viewKind, m_sheet->GetActiveIndex());
     for (CMyPage* page : m_sheet->allPages())
         page->OnViewClosing();
+    // The last window going leaves the main window's empty area to redraw.
+    if (const auto& count = TheRecordViewHost().countChildFrames; count && count() <= 1 && window() != this)
+        window()->update();
     return true;
 }
 
@@ -954,4 +1025,5 @@ void CMyDaoRecordView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_layout.Reposition(this);
+    LayoutHeader();
 }

@@ -33,12 +33,15 @@ struct RecordViewHost
     std::function<void(int viewKind)> setNewDeleteButtons;
     // A move from one record to another, for the navigation history.
     std::function<void(QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex)> addHistoryEntry;
-    // The frame's caption.
-    std::function<void(QWidget* view, const QString& title)> setFrameTitle;
     // Whether the view's frame is the active child window.
     std::function<bool(const QWidget* view)> isActiveChild;
     // How many child windows are open.
     std::function<int()> countChildFrames;
+    // The page whose record the properties window follows; a page going away.
+    std::function<void(CMyPage* page)> showPageProperties;
+    std::function<void(CMyPage* page)> clearPropertiesPage;
+    // Opens a help topic by its number.
+    std::function<void(int topic)> showHelpTopic;
 };
 RecordViewHost& TheRecordViewHost();
 
@@ -111,6 +114,10 @@ public:
     // the view's own controls.
     virtual bool TransferData(bool save);
     virtual void RegisterLayout() {}
+    // Places the header band: the browse-list button 10 pixels from the
+    // right edge, the name field up to it, and the derived view's bottom-row
+    // controls (by id) 10 pixels above the bottom edge.
+    void LayoutHeader();
     virtual void CancelRecord();
     virtual void OnTabIconChanged(int /*index*/) {}
     virtual void OnPageLeft(CMyPage* /*page*/) {}
@@ -118,6 +125,9 @@ public:
     virtual void OnPageChanged(int /*a*/, int /*b*/) {}
     virtual void ClearBrowseList();
     virtual void UpdateCaption(bool withCount);
+    // The string naming the view's kind in its caption; 0 for none. Views
+    // whose word depends on their document (export, import) answer here.
+    virtual int KindCaptionString() const;
     virtual void HighlightRecordNumber(bool on);
     virtual void SetFrameTitle(const QString& text);
 
@@ -160,6 +170,9 @@ public:
     int browseCursor() const { return m_browseCursor; }
 
     // --- Activation, hints, colours --------------------------------------------
+    // Activation makes the view's database the active one and, unless a
+    // picker or the font dialog is open, refreshes and shows the record;
+    // deactivation saves it (a refusal does not stop it).
     void OnActivateView(bool activating);
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
     void SetBackColor(const QColor& colour, int flags);

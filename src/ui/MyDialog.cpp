@@ -1,5 +1,8 @@
 #include "ui/MyDialog.h"
 
+#include "foundation/TextEncoding.h"
+#include "ui/DlgInit.h"
+
 #include <QMetaObject>
 #include <QShowEvent>
 
@@ -26,9 +29,18 @@ bool CMyDialog::Create()
 
 bool CMyDialog::OnInitDialog()
 {
-    // Controls are made in code, each with its items in the program's own
-    // text encoding, so there is no initialisation data to convert here.
-    return UpdateData(false);
+    return ExecuteDlgInit() && UpdateData(false);
+}
+
+bool CMyDialog::ExecuteDlgInit()
+{
+    const QByteArray data = m_dlgInitData.isEmpty() ? LoadDlgInitResource(m_templateId) : m_dlgInitData;
+    return data.isEmpty() || ExecuteDlgInit(data);
+}
+
+bool CMyDialog::ExecuteDlgInit(QByteArrayView data)
+{
+    return ExecuteDlgInitData(*this, data, {UserInterfaceCodePage(), SystemAnsiCodePage()});
 }
 
 bool CMyDialog::UpdateData(bool /*save*/)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 
 // The base of the program's dialogs. Widgets exist from construction in Qt,
@@ -21,9 +22,16 @@ public:
     bool Create();
     bool IsCreated() const { return m_created; }
 
-    // Initialisation of a new window: transfers the members to the controls.
-    // False when that failed.
+    // Initialisation of a new window: the initialisation data fills the
+    // lists, then the members are shown. False when either failed.
     virtual bool OnInitDialog();
+    // Applies initialisation data (in memory, else the one shipped for the
+    // template; none is fine): list and combo strings are in the code page
+    // of the user-interface language, extended combo items in the system's.
+    bool ExecuteDlgInit();
+    bool ExecuteDlgInit(QByteArrayView data);
+    // Initialisation data made in code, used in place of the shipped one.
+    void SetDlgInitData(const QByteArray& data) { m_dlgInitData = data; }
     // Moves data between the members and the controls: save reads the
     // controls into the members, otherwise the members are shown. False when
     // a value was refused.
@@ -39,4 +47,5 @@ protected:
 private:
     int m_templateId = 0;
     bool m_created = false;
+    QByteArray m_dlgInitData;
 };

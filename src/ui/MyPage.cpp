@@ -1,14 +1,23 @@
 #include "ui/MyPage.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"
+#include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/DataControlMenu.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogFonts.h"
+#include "ui/DlgInit.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
+#include "ui/RecordViewCommands.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QResizeEvent>
 
@@ -20,7 +29,51 @@ CMyPage::CMyPage(int templateId, const QString& caption, QWidget* parent)
     setAutoFillBackground(true);
 }
 
-CMyPage::~CMyPage() = default;
+namespace {
+
+enum : int { kStrToggleMark = 1812, kStrMarkWhat = 655 };
+
+} // namespace
+
+CMyPage::~CMyPage()
+{
+    // The properties window must not follow a page that is gone.
+    if (const auto& clear = TheRecordViewHost().clearPropertiesPage)
+        clear(this);
+}
+
+bool CMyPage::OnInitDialog()
+{
+    const bool applied = m_dlgInitData.isEmpty() ? ApplyDlgInitResource() : ExecuteDlgInit(m_dlgInitData);
+    return applied && UpdateData(false);
+}
+
+bool CMyPage::ApplyDlgInitResource()
+{
+    const QByteArray data = LoadDlgInitResource(m_templateId);
+    return data.isEmpty() || ExecuteDlgInit(data);
+}
+
+bool CMyPage::ExecuteDlgInit(QByteArrayView data)
+{
+    const int codePage = UserInterfaceCodePage();
+    return ExecuteDlgInitData(*this, data, {codePage, codePage});
+}
+
+void CMyPage::OnPageCommand34085()
+{
+    qDebug("Not Implemented Yet...");
+}
+
+void CMyPage::OnPageCommand34084()
+{
+    qDebug("Not Implemented Yet...");
+}
+
+void CMyPage::OnPageCommand34094()
+{
+    qDebug("Not Implemented Yet...");
+}
 
 CMySheet* CMyPage::sheet() const
 {
@@ -52,6 +105,12 @@ void CMyPage::SetupPage()
     const CMySheet* host = sheet();
     if (host && !host->isInitialised())
         return;
+    if (!m_initDone) {
+        m_initDone = true;
+        m_initFailed = !OnInitDialog();
+        if (m_initFailed)
+            setEnabled(false);
+    }
     const COptionsDoc& options = GetOptionsDoc();
     const QFont labels = MakePointFont(options.LabelsFont);
     SetDialogFont(this, MakePointFont(options.PrimaryFont), &labels, 0);
@@ -113,6 +172,10 @@ bool CMyPage::TransferData(bool save)
 {
     if (!m_holdsData)
         return true;
+    if (!save) {
+        if (const auto& show = TheRecordViewHost().showPageProperties)
+            show(this);
+    }
     return UpdateData(save);
 }
 
@@ -148,6 +211,12 @@ void CMyPage::SetBackColor(const QColor& colour)
     update();
 }
 
+void CMyPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = FormatMessage(ResString(kStrToggleMark), ResString(kStrMarkWhat));
+    state.enabled = CanToggleMark();
+}
+
 void CMyPage::ToggleMark()
 {
     if (m_markKind < 0 || !m_ownerView)
@@ -160,6 +229,48 @@ void CMyPage::ToggleMark()
         owner->SetRecordMark(recordset->m_ID, m_markKind, CRecordsetOwner::kMarkRefreshLists);
     m_ownerView->RefreshHeader();
     TransferData(false);
+}
+
+void CMyPage::OnContextHelp()
+{
+    if (const auto& show = TheRecordViewHost().showHelpTopic)
+        show(HelpTopic());
+}
+
+QWidget* CMyPage::ContextMenuTarget(const QPoint& pos)
+{
+    QWidget* child = childAt(pos);
+    // A label or a frame belongs to the control it names: the menu is for
+    // the controls that take the focus.
+    while (child && child != this && child->focusPolicy() == Qt::NoFocus)
+        child = child->parentWidget();
+    if (!child || child == this || !child->isVisible())
+        return this;
+    child->setFocus(Qt::MouseFocusReason);
+    return child;
+}
+
+void CMyPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint(-1, -1);
+    QWidget* target = ContextMenuTarget(at);
+    if (target != this) {
+        ShowDataControlMenu(target, event);
+    } else {
+        std::unique_ptr<QMenu> menu = MakeDataControlMenu(this);
+        menu->exec(mapToGlobal(QPoint(0, 0)));
+    }
+    event->accept();
+}
+
+void CMyPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnContextHelp();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CMyPage::resizeEvent(QResizeEvent* event)

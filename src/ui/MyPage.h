@@ -2,11 +2,13 @@
 
 #include "ui/ControlLayout.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 class CDataExchange;
+struct CommandState;
 class CMyDaoRecordView;
 class CMySheet;
 class DbRecordset;
@@ -37,6 +39,22 @@ public:
     int templateId() const { return m_templateId; }
     QString caption() const { return m_caption; }
 
+    // --- Initialisation data ----------------------------------------------
+    // Once, before the first set-up: the page's initialisation data (in
+    // memory, else the one shipped for its template) fills its lists, then
+    // the members are shown. False when either failed: the page is then
+    // disabled rather than shown with lists that disagree with its data.
+    virtual bool OnInitDialog();
+    // Looks up the data shipped for the page's template and applies it;
+    // true when there is none.
+    bool ApplyDlgInitResource();
+    // Applies initialisation data: list, combo and extended combo strings
+    // are all in the code page of the user-interface language.
+    bool ExecuteDlgInit(QByteArrayView data);
+    // Initialisation data made in code, used in place of the shipped one.
+    void SetDlgInitData(const QByteArray& data) { m_dlgInitData = data; }
+    bool initFailed() const { return m_initFailed; }
+
     // --- The load and save cycle ------------------------------------------
     // The sheet made this page active: set up on the first time, then load.
     virtual bool OnSetActive();
@@ -63,6 +81,10 @@ public:
     // given direction.
     virtual bool TransferData(bool save);
     virtual void OnRecordAction(int /*value*/) {}
+    // The view commands 34085, 34084 and 34094, for the pages that have them.
+    virtual void OnPageCommand34085();
+    virtual void OnPageCommand34084();
+    virtual void OnPageCommand34094();
     virtual void NewSubItem() {}
     virtual void CiteSource() {}
     // Whether the page can cite a source for its current item.
@@ -74,9 +96,11 @@ public:
     // without being left holding it.
     virtual bool RefreshControls();
     virtual void SetBackColor(const QColor& colour);
-    // The mark command: enabled when the page has a mark kind; toggles the
-    // mark of the owner view's record.
+    // The mark command (34113): enabled when the page has a mark kind, its
+    // text string 1812 naming string 655; toggles the mark of the owner
+    // view's record.
     bool CanToggleMark() const { return m_markKind >= 0; }
+    virtual void OnUpdateToggleMark(CommandState& state) const;
     virtual void ToggleMark();
 
     // The exchange between the controls and the members or fields; pages
@@ -84,6 +108,14 @@ public:
     virtual void DoDataExchange(CDataExchange& dx);
     // Runs DoDataExchange; false when a value was refused.
     bool UpdateData(bool save);
+
+    // Context help: the topic of the page (its template id + 0x20000),
+    // shown through the help the main window installed.
+    int HelpTopic() const { return m_templateId + kHelpTopicBase; }
+    void OnContextHelp();
+    // The context menu's target: the visible control under the point gets
+    // the focus and is the target; none there: the page itself.
+    QWidget* ContextMenuTarget(const QPoint& pos);
 
     // A control refuses its pending input while the page saves.
     void RefuseCommit() { m_commitAccepted = false; }
@@ -101,8 +133,12 @@ public:
     QColor backColor() const { return m_backColor; }
     CControlLayout& layoutManager() { return m_layout; }
 
+    static constexpr int kHelpTopicBase = 0x20000;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Run on every resize: the layout repositions its entries.
     virtual void OnResize(int width, int height);
 
@@ -120,5 +156,8 @@ private:
     bool m_holdsData = false;
     int m_tabMark = 0;
     bool m_commitAccepted = false;
+    bool m_initDone = false;
+    bool m_initFailed = false;
+    QByteArray m_dlgInitData;
     CControlLayout m_layout;
 };

@@ -17,11 +17,20 @@
 #include "shell/DatabaseView.h"
 #include "shell/MainFrame.h"
 #include "shell/SplitterFrame.h"
+#include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
+#include "database/gui/PropertiesDlg.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/ActivationFlags.h"
+#include "ui/FrameCaption.h"
 #include "ui/SplitterBar.h"
+#include "ui/ResearchersTestView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QPointer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -370,6 +379,157 @@ TEST_F(BrowserFramesTest, TheTreeShowsTheBrowseListsTheViewsHandOver)
     doc->SetBrowseListSet(kViewIndividuals, {});
     EXPECT_EQ(tree->FindItemByCode(individuals), nullptr);
     EXPECT_NE(tree->FindItemByCode(58), nullptr);
+}
+
+// Activating the database window rebuilds the template menus, except on a
+// first activation while the database is being reloaded, which opens
+// nothing either.
+TEST_F(BrowserFramesTest, ActivatingTheDatabaseWindowRebuildsTheTemplateMenus)
+{
+    int builds = 0;
+    const auto previous = COptionsDoc::SetTemplateMenuBuilder([&builds] { ++builds; });
+    CDataChildFrame reloading(new QWidget, doc.get());
+    EXPECT_TRUE(reloading.OnActivateView(1, true).isEmpty());
+    EXPECT_EQ(builds, 0);
+    AppServices::setActiveDatabase(nullptr);
+    EXPECT_TRUE(reloading.OnActivateView(1, false).isEmpty());
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(AppServices::activeDatabase(), doc.get());
+
+    CDataChildFrame first(new QWidget, doc.get());
+    EXPECT_EQ(first.OnActivateView(1, false), QList<int>({32827, 57649}));
+    EXPECT_EQ(builds, 2);
+    COptionsDoc::SetTemplateMenuBuilder(previous);
+}
+
+// Frames show their views' captions: the database window its database's
+// title, the browser its category line.
+TEST_F(BrowserFramesTest, FramesCarryTheCaptionsTheirViewsSet)
+{
+    QWidget* view = main->OpenView(kViewDatabaseWindow, doc.get(), CMainFrame::kViewCreate);
+    ASSERT_NE(view, nullptr);
+    QWidget* databaseFrame = FrameOfView(view);
+    ASSERT_NE(databaseFrame, view);
+    qobject_cast<CDatabaseView*>(view)->Refresh();
+    EXPECT_EQ(databaseFrame->windowTitle(), doc->GetTitle());
+
+    CSplitterFrame* frame = OpenBrowser();
+    ASSERT_NE(frame, nullptr);
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->widget());
+    browser->OnUpdate(nullptr, CTamrixDoc::kHintRecordCounts, nullptr);
+    EXPECT_FALSE(browser->Caption().isEmpty());
+    EXPECT_EQ(frame->windowTitle(), browser->Caption());
+
+    SetFrameCaption(frame, QStringLiteral("Elsewhere"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Elsewhere")) << "the view keeps its frame's title";
+    QLabel alone;
+    EXPECT_EQ(FrameOfView(&alone), &alone);
+    SetFrameCaption(&alone, QStringLiteral("Alone"));
+    EXPECT_EQ(alone.windowTitle(), QStringLiteral("Alone"));
+}
+
+TEST_F(BrowserFramesTest, CountsChildFramesWithAndWithoutTheIcons)
+{
+    EXPECT_EQ(main->CountChildFrames(0), 0);
+    ASSERT_NE(main->OpenView(kViewDatabaseWindow, doc.get(), CMainFrame::kViewCreate), nullptr);
+    ASSERT_NE(OpenBrowser(), nullptr);
+    Settle();
+    EXPECT_EQ(main->CountChildFrames(0), 2);
+    EXPECT_EQ(main->CountChildFrames(1), 1) << "the database window is an icon";
+}
+
+// The browser as a modal picker: made when missing and hidden again after,
+// the only window and the only menus usable meanwhile, the window active
+// before active again; closing the main window ends the run with -1.
+TEST_F(BrowserFramesTest, PickFromDataListRunsTheBrowserAsAModalPicker)
+{
+    AppServices::setActiveDatabase(doc.get());
+    QMdiSubWindow* other = main->mdiArea()->addSubWindow(new QLabel(QStringLiteral("other")));
+    other->show();
+    main->mdiArea()->setActiveSubWindow(other);
+    Settle();
+    const QList<QAction*> menus = main->menuBar()->actions();
+    ASSERT_GE(menus.size(), 3);
+
+    struct During {
+        bool modal = false;
+        bool otherEnabled = true;
+        bool browserActive = false;
+        QList<bool> menusEnabled;
+    } during;
+    QPointer<CSplitterFrame> picker;
+    auto watch = [&](int result) {
+        QTimer::singleShot(0, main.get(), [&, result] {
+            picker = nullptr;
+            for (QMdiSubWindow* window : main->mdiArea()->subWindowList()) {
+                if (auto* frame = qobject_cast<CSplitterFrame*>(window); frame && frame->isModal())
+                    picker = frame;
+            }
+            during.modal = ActivationFlags::modal();
+            during.otherEnabled = other->isEnabled();
+            during.browserActive = picker && main->mdiArea()->activeSubWindow() == picker;
+            during.menusEnabled.clear();
+            for (QAction* menu : menus)
+                during.menusEnabled.append(menu->isEnabled());
+            if (picker)
+                picker->EndModal(result);
+        });
+    };
+
+    watch(CSplitterFrame::kModalAcceptedOther);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("Choose")), CSplitterFrame::kModalAcceptedOther);
+    EXPECT_TRUE(during.modal);
+    EXPECT_TRUE(during.browserActive);
+    EXPECT_FALSE(during.otherEnabled);
+    for (int i = 0; i < during.menusEnabled.size(); ++i)
+        EXPECT_EQ(during.menusEnabled[i], i == 1 || i >= 8) << "menu " << i;
+    ASSERT_NE(picker, nullptr);
+    EXPECT_FALSE(picker->isVisible()) << "made for the pick, hidden after it";
+    EXPECT_TRUE(other->isEnabled());
+    for (QAction* menu : menus)
+        EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), other);
+    EXPECT_FALSE(ActivationFlags::modal());
+
+    // A browser that was open stays open; a cancel answers 0.
+    CSplitterFrame* open = OpenBrowser();
+    ASSERT_NE(open, nullptr);
+    main->mdiArea()->setActiveSubWindow(other);
+    watch(CSplitterFrame::kModalCancelled);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("Choose")), CSplitterFrame::kModalCancelled);
+    EXPECT_EQ(picker, open);
+    EXPECT_TRUE(open->isVisible());
+
+    // Closing the main window during the pick ends it with -1.
+    QTimer::singleShot(0, main.get(), [this] { main->close(); });
+    EXPECT_EQ(main->PickFromDataList(5, 5, QString()), CSplitterFrame::kModalLoopEnded);
+    ActivationFlags::setModal(false);
+
+    // Without an active database there is nothing to pick from.
+    AppServices::setActiveDatabase(nullptr);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QString()), CSplitterFrame::kModalCancelled);
+}
+
+// The properties window follows the page that last showed its record, and
+// shows nothing once that page is gone.
+TEST_F(BrowserFramesTest, ThePropertiesWindowFollowsThePageThatShowsARecord)
+{
+    AppServices::setActiveDatabase(doc.get());
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (7, 'Rhys')"));
+    CToolWindows* tools = CToolWindows::Install(*main);
+    auto view = std::make_unique<CResearchersTestView>(*doc);
+    view->OnInitialUpdate();
+    ASSERT_EQ(view->GetShownID(), 7);
+    EXPECT_EQ(tools->propertiesPage(), view->general);
+    tools->ShowProperties();
+    ASSERT_NE(tools->properties(), nullptr);
+    EXPECT_EQ(tools->properties()->value(2), QStringLiteral("Rhys"));
+    EXPECT_TRUE(tools->properties()->value(1).startsWith(QStringLiteral("Researchers"))) 
+        << tools->properties()->value(1).toStdString();
+    view.reset();
+    EXPECT_EQ(tools->propertiesPage(), nullptr);
+    EXPECT_NE(tools->properties()->value(2), QStringLiteral("Rhys"));
 }
 
 } // namespace

@@ -346,6 +346,12 @@ TEST_F(MainFrameToolsTest, HelpOpensItsPagesOrSaysItIsMissing)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMainFrameCommands::HelpUrl(c.command, file).toString(), QString::fromLatin1(c.page)) << c.command;
+    // A page's help is the topic of its context number.
+    EXPECT_EQ(CMainFrameCommands::HelpTopicUrl(0x20000 + 1707, file).toString(),
+        QStringLiteral("file:///opt/tamrix/help/topic132779.html"));
+    EXPECT_FALSE(CMainFrameCommands::HelpTopicUrl(0, file).isValid());
+    EXPECT_FALSE(CMainFrameCommands::of(frame.get())->ShowHelpTopic(0x20000 + 1707));
+    EXPECT_TRUE(opened.isEmpty()) << "no help installed: nothing opens";
     ASSERT_FALSE(QFileInfo::exists(CMainFrameCommands::HelpFile()));
     ASSERT_TRUE(frame->RunCommand(32814));
     EXPECT_TRUE(opened.isEmpty());

@@ -9,18 +9,29 @@
 
 #include "ResearchersTestView.h"
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
 #include "model/ResearchersSet.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
+#include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "model/MemorySet.h"
-#include "ui/PickDialog.h"
+#include "platform/Profile.h"
+#include "ui/ActivationFlags.h"
 #include "ui/ColorTabCtrl.h"
+#include "ui/PickDialog.h"
+#include "ui/RecordViewCommands.h"
 #include "ui/ViewButton.h"
+
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 
 namespace {
 
@@ -288,6 +299,7 @@ TEST_F(RecordViewTest, DeletesInsideTheBrowseListAndEndsItWithTheLastEntry)
     EXPECT_TRUE(v.browseIds().isEmpty());
     EXPECT_EQ(StoredCount(), 2);
     EXPECT_NE(v.GetShownID(), 0) << "the view shows a remaining record";
+    EXPECT_TRUE(NoDanglingReferences(*doc.GetDatabase()));
 }
 
 // The ids of the document's browse list of the researchers (list 58).
@@ -484,6 +496,243 @@ TEST_F(RecordViewTest, AViewThatDoesNotSaveNeverMoves)
     CMyDaoRecordView bare(&doc, 60);
     EXPECT_FALSE(bare.SaveRecord());
     EXPECT_FALSE(bare.GoToRecord(ids[0], true)) << "no recordset";
+}
+
+// Every engine error fails the commit of a new record, "update without
+// edit" (3020) included: nothing is written, the record is still being
+// added with its typed values, and the user is told.
+TEST_F(RecordViewTest, CommitNewRecordTakesNoEngineErrorAsSuccess)
+{
+    CResearchersTestView& v = Open();
+    for (const int code : {int(kDbErrUpdateWithoutEdit), int(kDbErrDuplicateKey), int(kDbErrGeneric)}) {
+        ASSERT_TRUE(v.OnRecordNew() || v.IsAddingRecord());
+        v.set()->m_Name = QStringLiteral("Ida");
+        v.set()->failUpdateCode = code;
+        messages().Clear();
+        EXPECT_FALSE(v.CommitNewRecord()) << "error " << code;
+        EXPECT_TRUE(v.IsAddingRecord()) << "error " << code;
+        EXPECT_EQ(v.set()->m_Name, QStringLiteral("Ida"));
+        EXPECT_EQ(StoredCount(), 4) << "error " << code;
+        ASSERT_EQ(messages().Messages().size(), 1) << "error " << code;
+        EXPECT_NE(messages().LastText().indexOf(QStringLiteral("refused")), -1);
+    }
+    v.set()->failUpdateCode = 0;
+    EXPECT_TRUE(v.CommitNewRecord());
+    EXPECT_EQ(StoredCount(), 5);
+}
+
+// The caption: the database's title, the kind's name, then the record count
+// or, while a browse list is in force, the number of browse entries. It is
+// the caption of the view's frame too.
+TEST_F(RecordViewTest, TheCaptionNamesTheDatabaseTheKindAndTheCount)
+{
+    QMdiArea area;
+    CResearchersTestView* v = new CResearchersTestView(doc);
+    QMdiSubWindow* frame = area.addSubWindow(v);
+    v->OnInitialUpdate();
+    const QString head = doc.GetTitle() + QStringLiteral(": ") + ResString(469) + QStringLiteral("  ");
+    ASSERT_FALSE(doc.GetTitle().isEmpty());
+    ASSERT_FALSE(ResString(469).isEmpty());
+    struct Case {
+        QList<int> browse;
+        QString count;
+    };
+    const Case cases[] = {
+        {{}, QStringLiteral("(4 ") + ResString(592, 0, 1) + QStringLiteral(")")},
+        {{ids[1], ids[2], ids[3]}, FormatMessage(ResString(2121), 3)},
+        {{ids[0]}, FormatMessage(ResString(2121), 1)},
+    };
+    for (const Case& c : cases) {
+        v->ClearBrowseList();
+        if (!c.browse.isEmpty())
+            v->SetBrowseIds(c.browse);
+        v->UpdateCaption(true);
+        EXPECT_EQ(v->frameTitle(), head + c.count);
+        EXPECT_EQ(frame->windowTitle(), head + c.count);
+    }
+    v->UpdateCaption(false);
+    EXPECT_EQ(frame->windowTitle(), doc.GetTitle() + QStringLiteral(": ") + ResString(469));
+    v->CancelRecord();
+}
+
+// While a picker or the font dialog moves the activation, the view neither
+// saves nor reloads; the activation after a pop-up choice only spends the
+// flags. Otherwise leaving the view saves what was typed.
+TEST_F(RecordViewTest, ActivationSavesAndReloadsOnlyWhenNoPickerOrFontDialogIsOpen)
+{
+    CResearchersTestView& v = Open();
+    struct Case {
+        const char* what;
+        bool picker;
+        bool fontDialog;
+        bool skip;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"picker open", true, false, false, false},
+        {"font dialog open", false, true, false, false},
+        {"after a pop-up choice", true, false, true, false},
+        {"nothing open", false, false, false, true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        ActivationFlags::setPickerOpen(c.picker);
+        ActivationFlags::setFontDialogOpen(c.fontDialog);
+        ActivationFlags::setSkipActivation(c.skip);
+        const QString typed = QStringLiteral("Ann %1").arg(++round);
+        v.general->name->setText(typed);
+        v.OnActivateView(false);
+        EXPECT_EQ(StoredName(ids[0]) == typed, c.saved) << c.what;
+        EXPECT_EQ(v.general->name->text(), typed) << c.what << ": the typed text stays";
+        if (c.skip) {
+            EXPECT_FALSE(ActivationFlags::skipActivation()) << c.what;
+            EXPECT_FALSE(ActivationFlags::pickerOpen()) << c.what;
+        }
+        ActivationFlags::setPickerOpen(false);
+        ActivationFlags::setFontDialogOpen(false);
+        ActivationFlags::setSkipActivation(false);
+        v.CancelRecord();
+        v.ShowRecord();
+    }
+
+    // Activation reloads the record (a change made elsewhere shows) unless
+    // a picker is open.
+    {
+        CResearchersSet other(doc.GetDatabase());
+        other.Open();
+        ASSERT_TRUE(other.FindByID(ids[0]));
+        other.Edit();
+        other.m_Name = QStringLiteral("Anja");
+        other.Update();
+    }
+    ActivationFlags::setPickerOpen(true);
+    v.OnActivateView(true);
+    EXPECT_NE(v.general->name->text(), QStringLiteral("Anja"));
+    ActivationFlags::setPickerOpen(false);
+    v.OnActivateView(true);
+    EXPECT_EQ(v.general->name->text(), QStringLiteral("Anja"));
+    EXPECT_EQ(AppServices::activeDatabase(), &doc) << "the view's database is the active one";
+}
+
+// Closing remembers the sheet's page under the view's kind, after saving.
+TEST_F(RecordViewTest, ClosingSavesAndRemembersTheActivePage)
+{
+    CResearchersTestView& v = Open();
+    const QString entry = QStringLiteral("LastPage60");
+    Profile::WriteProfileInt(QStringLiteral("Operation"), entry, -5);
+    ASSERT_TRUE(v.sheet()->SetActivePage(1));
+    v.details->languages->setText(QStringLiteral("Welsh"));
+    int counted = 0;
+    TheRecordViewHost().countChildFrames = [&counted] { ++counted; return 1; };
+    EXPECT_TRUE(v.PrepareClose());
+    TheRecordViewHost().countChildFrames = nullptr;
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), entry, -1), 1);
+    EXPECT_EQ(counted, 1);
+    CResearchersSet set(doc.GetDatabase());
+    set.Open();
+    ASSERT_TRUE(set.FindByID(ids[0]));
+    EXPECT_EQ(set.m_Languages, QStringLiteral("Welsh"));
+
+    // A refused save keeps the window and writes nothing.
+    Profile::WriteProfileInt(QStringLiteral("Operation"), entry, -5);
+    v.ShowRecord();
+    v.details->rfn->setText(QStringLiteral("x1"));
+    EXPECT_FALSE(v.PrepareClose());
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), entry, -1), -5);
+}
+
+// The header band: the browse-list button 10 pixels from the right edge,
+// the name field up to the button, controls of the bottom row 10 pixels
+// above the bottom edge, at every width.
+TEST_F(RecordViewTest, TheHeaderKeepsTheButtonRightAndTheBottomRowDown)
+{
+    CResearchersTestView& v = Open();
+    auto* bottom = new QPushButton(QStringLiteral("Apply"), &v);
+    bottom->setObjectName(QStringLiteral("1181"));
+    bottom->setGeometry(40, 50, 80, 24);
+    const QSize button = v.browseButton()->sizeHint();
+    for (const QSize size : {QSize(600, 400), QSize(820, 300), QSize(480, 520)}) {
+        v.resize(size);
+        v.LayoutHeader();
+        const QRect b = v.browseButton()->geometry();
+        const QRect name = v.nameField()->geometry();
+        EXPECT_EQ(b.x() + b.width(), size.width() - 10) << size.width();
+        EXPECT_EQ(b.size(), button);
+        EXPECT_EQ(name.x() + name.width(), b.x()) << size.width();
+        EXPECT_GT(name.x(), v.numberField()->geometry().right());
+        EXPECT_EQ(bottom->geometry(), QRect(40, size.height() - 10 - 24, 80, 24)) << size.height();
+    }
+    v.browseButton()->hide();
+    v.LayoutHeader();
+    const QRect name = v.nameField()->geometry();
+    EXPECT_EQ(name.x() + name.width(), v.width() - 10) << "without the button the field reaches the margin";
+}
+
+// The mark command is the page's: enabled with its text on a page that has
+// a mark kind, disabled on one without; toggling marks the shown record.
+TEST_F(RecordViewTest, TheMarkCommandFollowsTheActivePage)
+{
+    CResearchersTestView& v = Open();
+    const QString text = FormatMessage(ResString(1812), ResString(655));
+    ASSERT_FALSE(ResString(1812).isEmpty());
+    CommandState state;
+    v.general->OnUpdateToggleMark(state);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.text, text);
+    EXPECT_EQ(v.CommandText(CMyDaoRecordView::kCmdToggleMark), text);
+    EXPECT_TRUE(v.OnCommand(CMyDaoRecordView::kCmdToggleMark));
+    EXPECT_GT(doc.SetRecordMark(ids[0], 60, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_TRUE(v.OnCommand(CMyDaoRecordView::kCmdToggleMark));
+    EXPECT_EQ(doc.SetRecordMark(ids[0], 60, CRecordsetOwner::kMarkQuery), 0);
+
+    ASSERT_TRUE(v.sheet()->SetActivePage(1));
+    CommandState none;
+    v.details->OnUpdateToggleMark(none);
+    EXPECT_FALSE(none.enabled);
+    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdToggleMark));
+    EXPECT_FALSE(v.OnCommand(CMyDaoRecordView::kCmdToggleMark));
+}
+
+// Each page that shows its record points the properties window at itself;
+// a page going away has the window forget it.
+TEST_F(RecordViewTest, PagesTellThePropertiesWindowWhichPageShowsARecord)
+{
+    QList<CMyPage*> shown;
+    QList<CMyPage*> cleared;
+    TheRecordViewHost().showPageProperties = [&shown](CMyPage* page) { shown.append(page); };
+    TheRecordViewHost().clearPropertiesPage = [&cleared](CMyPage* page) { cleared.append(page); };
+    CResearchersTestView& v = Open();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), v.general);
+    ASSERT_TRUE(v.sheet()->SetActivePage(1));
+    EXPECT_EQ(shown.last(), v.details);
+    const QList<CMyPage*> pages = {v.general, v.details};
+    view.reset();
+    TheRecordViewHost().showPageProperties = nullptr;
+    TheRecordViewHost().clearPropertiesPage = nullptr;
+    for (CMyPage* page : pages)
+        EXPECT_TRUE(cleared.contains(page));
+}
+
+// F1 on a page asks for the page's help topic; the context menu is for the
+// control under the pointer, which takes the focus, or for the page.
+TEST_F(RecordViewTest, PagesGiveTheirHelpTopicAndTheirContextMenuTarget)
+{
+    QList<int> topics;
+    TheRecordViewHost().showHelpTopic = [&topics](int topic) { topics.append(topic); };
+    CResearchersTestView& v = Open();
+    v.show();
+    QApplication::processEvents();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(v.general->surname, &f1);
+    TheRecordViewHost().showHelpTopic = nullptr;
+    EXPECT_EQ(topics, QList<int>({v.general->templateId() + 0x20000}));
+
+    const QPoint onSurname = v.general->surname->geometry().center();
+    EXPECT_EQ(v.general->ContextMenuTarget(onSurname), v.general->surname);
+    EXPECT_EQ(v.general->focusWidget(), v.general->surname);
+    EXPECT_EQ(v.general->ContextMenuTarget(QPoint(v.general->width() - 2, v.general->height() - 2)), v.general);
+    EXPECT_EQ(v.general->ContextMenuTarget(QPoint(-1, -1)), v.general);
 }
 
 } // namespace

@@ -20,8 +20,8 @@
 
 class CResearchersTestView;
 
-// The researchers set, with a switch that makes putting a record into edit
-// mode fail as a locked record would.
+// The researchers set, with switches that make putting a record into edit
+// mode fail as a locked record would, and saving fail with an engine error.
 class CTestResearchersSet : public CResearchersSet
 {
 public:
@@ -32,7 +32,14 @@ public:
             throw DbException(kDbErrGeneric, QStringLiteral("The record is locked."));
         CResearchersSet::Edit();
     }
+    void Update() override
+    {
+        if (failUpdateCode)
+            throw DbException::WithDescription(failUpdateCode, QStringLiteral("The engine refused the save."));
+        CResearchersSet::Update();
+    }
     bool failEdit = false;
+    int failUpdateCode = 0;
 };
 
 class CResearcherGeneralPage : public CMyPage
