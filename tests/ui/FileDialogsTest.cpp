@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
 #include "ui/FileDialogRules.h"
 #include "ui/FolderDialog.h"
 #include "ui/MyFileDialog.h"
 #include "ui/PreviewFileDlg.h"
+#include "ui/WidgetInput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -116,6 +122,77 @@ TEST(MyFileDialog, SaveCorrectsTheExtensionAndAsksBeforeOverwriting)
     // Choosing another type moves the typed name's extension along.
     emit dialog.filterSelected(kFilters.at(1));
     EXPECT_EQ(dialog.typedName(), QStringLiteral("kept.ged"));
+}
+
+TEST(MyFileDialog, TheOverwriteQuestionNamesTheFileAndOnlyOKReplacesIt)
+{
+    ScopedAppServices services;
+    QTemporaryDir dir;
+    QFile existing(dir.filePath(QStringLiteral("kept.tdb")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    CMyFileDialog dialog(false, QStringLiteral("tdb"), dir.filePath(QStringLiteral("kept.tdb")), kFilters, kExtensions);
+    services.messages().Script(IDCANCEL);
+    EXPECT_FALSE(dialog.CheckFileName());
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    const QString asked = services.messages().LastText();
+    EXPECT_TRUE(asked.contains(dir.filePath(QStringLiteral("kept.tdb")))) << qPrintable(asked);
+    EXPECT_TRUE(asked.contains(QStringLiteral("already exists"))) << qPrintable(asked);
+    services.messages().Script(IDOK);
+    EXPECT_TRUE(dialog.CheckFileName());
+    // A name that is free is not asked about.
+    dialog.setTypedName(QStringLiteral("new.tdb"));
+    EXPECT_TRUE(dialog.CheckFileName());
+    EXPECT_EQ(services.messages().Messages().size(), 2);
+}
+
+TEST(FileDialogRules, TheOnlyFolderBeginningWithTheTypedPartCompletesIt)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Photos", "Papers", "Letters", "Letters/Old"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(name)));
+    QFile file(dir.filePath(QStringLiteral("Phone.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct
+    {
+        const char* typed;
+        const char* completed;
+    } cases[] = {
+        {"Ph", "Photos"},            // the file does not count
+        {"ph", "Photos"},            // the folder's own case
+        {"P", ""},                   // two folders begin with it
+        {"Pa", "Papers"},
+        {"Letters/o", "Letters/Old"},
+        {"Photos", ""},              // already whole
+        {"X", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompleteFolderPath(QString::fromLatin1(c.typed), dir.path()), QString::fromLatin1(c.completed))
+            << c.typed;
+    EXPECT_EQ(CompleteFolderPath(dir.filePath(QStringLiteral("Pho")), QStringLiteral("/")), dir.filePath(QStringLiteral("Photos")));
+}
+
+TEST(FolderDialog, TypingInThePathFieldCompletesTheOnlyMatchingFolder)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"Photos", "Papers"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(name)));
+    CFolderDialog dialog(dir.path());
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), ResString(41684));
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName), ResString(2295));
+    QLineEdit* path = dialog.PathEdit();
+    ASSERT_NE(path, nullptr);
+    path->clear();
+    Input::keyClicks(path, QStringLiteral("Ph"));
+    EXPECT_EQ(path->text(), QStringLiteral("Photos"));
+    EXPECT_EQ(path->selectedText(), QStringLiteral("otos")) << "typing on replaces the completion";
+    Input::keyClick(path, Qt::Key_Backspace);
+    EXPECT_EQ(path->text(), QStringLiteral("Ph")) << "no completion after a deletion";
+    // The backup tool's own texts.
+    dialog.SetLabelText(ResString(2463));
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName), ResString(2463));
 }
 
 TEST(FolderDialog, MissingFoldersAreCreatedOnlyWhenTheUserAgrees)

@@ -6,6 +6,7 @@
 #include "foundation/StringLoader.h"
 #include "support/WriteFaults.h"
 #include "ui/MediaPickDialog.h"
+#include "ui/MyEdit.h"
 #include "ui/PickerFlagList.h"
 #include "ui/WidgetInput.h"
 
@@ -164,6 +165,47 @@ TEST_F(MediaPickDialogTest, ALinkedKindOfAnotherTypeForgetsTheRecord)
     EXPECT_TRUE(picker->RecordIdEdit()->text().isEmpty()) << "a place is another record";
     EXPECT_EQ(picker->m_LinkedTypeCode, QStringLiteral("P"));
     picker->OnLinkedKindChanged(0);
+    EXPECT_FALSE(picker->RecordIdEdit()->isEnabled());
+}
+
+TEST_F(MediaPickDialogTest, TheRecordNameEditShowsAndPicksTheLinkedRecord)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Name]) VALUES (9, 'Parish register'), (10, 'Census')"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('S', 9, 3)"));
+    auto picker = Open();
+    CMyEdit* name = picker->RecordNameEdit();
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->isEnabled()) << "no kind chosen";
+    picker->LinkedKindCombo()->setCurrentIndex(8);
+    picker->OnLinkedKindChanged(8);
+    EXPECT_TRUE(name->isEnabled());
+    EXPECT_EQ(name->GetLinkFlags(), 0x8000080u) << "an existing source";
+    EXPECT_EQ(picker->m_LinkedTypeCode, QStringLiteral("S"));
+
+    // A source named in the edit: the ID edit shows it and the list follows.
+    name->BeginFocusPeriod();
+    name->setText(QStringLiteral("Parish"));
+    EXPECT_EQ(name->Commit(false), CMyEdit::kChanged);
+    EXPECT_EQ(name->text(), QStringLiteral("Parish register"));
+    EXPECT_EQ(picker->RecordIdEdit()->text(), QStringLiteral("9"));
+    EXPECT_TRUE(picker->ApplyButton()->isEnabled()) << "a filter change waits for Apply";
+    picker->OnApply();
+    EXPECT_EQ(Listed(*picker), QList<int>({3}));
+
+    // An ID typed shows that record's name.
+    picker->RecordIdEdit()->setText(QStringLiteral("10"));
+    picker->OnRecordIdChanged();
+    EXPECT_EQ(name->text(), QStringLiteral("Census"));
+    EXPECT_EQ(picker->m_LinkedRecordID, 10);
+
+    // A place is another kind of record: both edits are emptied; the place
+    // edit links places by their place ID.
+    picker->OnLinkedKindChanged(7);
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_TRUE(picker->RecordIdEdit()->text().isEmpty());
+    EXPECT_EQ(name->GetTypeCode(), 54);
+    picker->OnClear();
+    EXPECT_FALSE(name->isEnabled());
     EXPECT_FALSE(picker->RecordIdEdit()->isEnabled());
 }
 
