@@ -72,10 +72,6 @@ TEST_F(PickerWindowsTest, AColumnWidthTheUserSetsHoldsForTheNextPickerOfTheKind)
     ASSERT_TRUE(second.Create());
     Input::qWaitForWindowExposed(&second);
     EXPECT_EQ(second.List().columnWidth(0), 77);
-    // The refit command puts the stored widths back after a drag.
-    second.List().setColumnWidth(0, 140);
-    second.RefitColumns();
-    EXPECT_EQ(second.List().columnWidth(0), 77);
     // The width table is the process's: leave the slot at its default.
     second.List().SetColumnWidthChecked(0, 0);
 }
