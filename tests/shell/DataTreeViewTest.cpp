@@ -1,0 +1,496 @@
+#include "database/OpenDocumentFixture.h"
+
+#include "database/BrowserCategories.h"
+#include "model/ListsSet.h"
+#include "model/MemorySet.h"
+#include "model/RecordKinds.h"
+#include "model/RecordTypes.h"
+#include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
+#include "shell/DataListModel.h"
+#include "shell/DataListView.h"
+#include "shell/DataTreeView.h"
+#include "shell/DatabaseBrowser.h"
+#include "shell/MainFrame.h"
+#include "shell/ViewKinds.h"
+#include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kCousins = 5;
+
+// The tree of a browser over a small family: individuals 1 to 4, the list
+// "Cousins" {2, 3} and "Source" {2, 3}, "Target" {1, 2}, flag 9 on 1 and 2.
+class DataTreeViewTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        GetOptionsDoc().Editing = 0;
+        Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastList"), kKindIndividual);
+        for (int id = 1; id <= 4; ++id)
+            db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (?, ?, 'Test')"),
+                {id, QStringLiteral("Person %1").arg(id)});
+        addList(kCousins, QStringLiteral("Cousins"), {2, 3});
+        db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Name], [Ref Type], [Language]) VALUES (9, 'Emigrant', 'I', 1033)"));
+        db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 9), (2, 9)"));
+        ASSERT_TRUE(doc->ReloadLookupTables());
+    }
+    void TearDown() override
+    {
+        browser.reset();
+        GetOptionsDoc().Editing = 0;
+        OpenDocumentTest::TearDown();
+    }
+    int addList(int id, const QString& name, const QList<int>& refs, const QString& letter = QStringLiteral("I"))
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (?, ?, ?, 0)"),
+            {id, name, letter});
+        for (int ref : refs)
+            db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (?, ?, ?, 0)"),
+                {id, letter, ref});
+        return EncodeRefTypeCode(id, kSubtypeUserList);
+    }
+    CDataTreeView& open()
+    {
+        browser = std::make_unique<CDatabaseBrowser>(*doc);
+        CDataTreeView& tree = *browser->tree();
+        tree.SetMessenger([this](const QString& text) { reported << text; });
+        tree.SetConfirmer([this](const QString& text) {
+            asked << text;
+            return confirm;
+        });
+        return tree;
+    }
+    // The paste dialog answers with the operation (and a name).
+    void answer(int operation, const QString& name = QString())
+    {
+        browser->tree()->SetPasteAsker([operation, name](const CBrowserClipboard::PastePlan& plan, int* op, QString* typed) {
+            *op = operation;
+            *typed = name.isEmpty() ? plan.name : name;
+            return true;
+        });
+    }
+    QTreeWidgetItem* item(int code) { return browser->tree()->FindItemByCode(code); }
+    QString label(int code)
+    {
+        QTreeWidgetItem* found = item(code);
+        return found ? found->text(0) : QStringLiteral("<none>");
+    }
+    QList<int> listRefs(int listId)
+    {
+        QList<int> refs;
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = ? ORDER BY [Ref]"), {listId}))
+            refs << row.value(0).toInt();
+        return refs;
+    }
+    QList<int> flagged(int flag)
+    {
+        QList<int> ids;
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [Ind ID] FROM [Individual Flags] WHERE [Flag ID] = ? ORDER BY [Ind ID]"), {flag}))
+            ids << row.value(0).toInt();
+        return ids;
+    }
+    QList<int> marked()
+    {
+        QList<int> ids;
+        for (int id = 1; id <= 4; ++id) {
+            if (doc->SetRecordMark(id, kTypeIndividual, CRecordsetOwner::kMarkQuery))
+                ids << id;
+        }
+        return ids;
+    }
+    QList<int> browsed()
+    {
+        QList<int> ids;
+        for (qint32 id : doc->GetMemorySet(BrowseListCode(kKindIndividual))->GetIDs())
+            ids << id;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    int listFlags(int listId) { return value(QStringLiteral("SELECT [Flags] FROM [Lists] WHERE [ID] = ?"), {listId}).toInt(); }
+
+    std::unique_ptr<CDatabaseBrowser> browser;
+    QStringList reported;
+    QStringList asked;
+    bool confirm = true;
+};
+
+TEST_F(DataTreeViewTest, CountsFollowTheUpdateHints)
+{
+    CDataTreeView& tree = open();
+    EXPECT_EQ(label(kKindIndividual), QStringLiteral("Individuals (4)"));
+    EXPECT_EQ(browser->list()->listModel()->GetRowCount(), 4);
+
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (5, 'New', 'Test')"));
+    EXPECT_EQ(label(kKindIndividual), QStringLiteral("Individuals (4)")) << "only a hint refreshes";
+    tree.OnUpdate(nullptr, CTamrixDoc::kHintRecordCounts, nullptr);
+    EXPECT_EQ(label(kKindIndividual), QStringLiteral("Individuals (5)"));
+    EXPECT_EQ(browser->list()->listModel()->GetRowCount(), 5) << "the shown category of that type is read again";
+
+    // A list added behind the tree's back shows in the Lists count.
+    addList(8, QStringLiteral("Places seen"), {}, QStringLiteral("P"));
+    tree.OnUpdate(nullptr, CTamrixDoc::kHintRecordCounts, nullptr);
+    EXPECT_EQ(label(kCodeLists), QStringLiteral("Lists (2)"));
+
+    EXPECT_EQ(label(MarkedListCode(kKindIndividual)), QStringLiteral("Individuals"));
+    doc->SetRecordMark(3, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+    doc->SetRecordMark(4, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+    tree.OnUpdate(nullptr, CTamrixDoc::kHintMarkedLists, nullptr);
+    EXPECT_EQ(label(MarkedListCode(kKindIndividual)), QStringLiteral("Individuals (2)"));
+    EXPECT_EQ(label(MarkedListCode(kKindEventTag)), QStringLiteral("Event tags")) << "never counted";
+
+    const int emigrant = EncodeRefTypeCode(9, kSubtypeIndividualFlag);
+    EXPECT_EQ(label(emigrant), QStringLiteral("Emigrant (2)"));
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Name], [Ref Type], [Language]) VALUES (11, 'Soldier', 'I', 1033)"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (3, 9), (4, 11)"));
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    tree.OnUpdate(nullptr, CTamrixDoc::kHintEventTags, nullptr);
+    EXPECT_EQ(label(emigrant), QStringLiteral("Emigrant (3)"));
+    EXPECT_EQ(label(EncodeRefTypeCode(11, kSubtypeIndividualFlag)), QStringLiteral("Soldier (1)"));
+    db->Execute(QStringLiteral("DELETE FROM [Flag Names] WHERE [Flag ID] = 11"));
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    tree.RebuildLookupItems(kCodeIndividualFlags);
+    EXPECT_EQ(item(EncodeRefTypeCode(11, kSubtypeIndividualFlag)), nullptr) << "a flag without a name goes";
+    EXPECT_NE(item(emigrant), nullptr);
+
+    // The list view reports a changed category: its item follows.
+    db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ? AND [Ref] = 3"), {kCousins});
+    tree.SetItemCount(EncodeRefTypeCode(kCousins, kSubtypeUserList), 1);
+    EXPECT_EQ(label(EncodeRefTypeCode(kCousins, kSubtypeUserList)), QStringLiteral("Cousins (1)"));
+}
+
+TEST_F(DataTreeViewTest, SelectionIsRememberedAndFoundByText)
+{
+    CDataTreeView& tree = open();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    ASSERT_TRUE(tree.SelectItemByText(QStringLiteral("cousins (7)")));
+    EXPECT_EQ(tree.GetSelectedData(), cousins);
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("LastList"), 0), cousins);
+    EXPECT_EQ(browser->list()->listModel()->GetRowCount(), 2);
+    // "Individuals" is both a folder under Lists and a category: the Lists
+    // item is searched first.
+    ASSERT_TRUE(tree.SelectItemByText(QStringLiteral("Individuals")));
+    EXPECT_EQ(tree.GetSelectedData(), FolderCode(kKindIndividual));
+    ASSERT_TRUE(tree.SelectItemByText(QStringLiteral("Families")));
+    EXPECT_EQ(tree.GetSelectedData(), kKindFamily);
+    EXPECT_FALSE(tree.SelectItemByText(QStringLiteral("Nothing like it")));
+    EXPECT_EQ(tree.GetSelectedData(), kKindFamily);
+
+    // The next window opens on the category shown last.
+    browser.reset();
+    CDataTreeView& again = open();
+    EXPECT_EQ(again.GetSelectedData(), kKindFamily);
+}
+
+TEST_F(DataTreeViewTest, CommandTextsNameTheSelection)
+{
+    CDataTreeView& tree = open();
+    const struct
+    {
+        int code;
+        const char* text;
+    } cases[] = {
+        {kKindPlace, "New list of Places"},
+        {kKindSource, "New list of Sources"},
+        {FolderCode(kKindIndividual), "New list of Individuals"},
+        {kCodeLists, "New list of Individuals"},      // "L" counts as individuals
+        {kCodeSpecialLists, "New list of Individuals"}, // no type: individuals
+        {EncodeRefTypeCode(kCousins, kSubtypeUserList), "New list of Individuals"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tree.SelectCode(c.code));
+        EXPECT_EQ(tree.GetCommandText(CDataTreeView::kCmdNewList), QString::fromLatin1(c.text)) << c.code;
+    }
+    EXPECT_EQ(tree.GetCommandText(CDataTreeView::kCmdDeleteList), QStringLiteral("Deletes the marked records of the list"));
+    EXPECT_EQ(tree.GetCommandText(57634), QString());
+}
+
+TEST_F(DataTreeViewTest, DeletedListIsHiddenUntilCommittedAndUndoBringsItBack)
+{
+    CDataTreeView& tree = open();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    confirm = false;
+    EXPECT_FALSE(tree.DeleteSelected());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), QStringLiteral("Delete list 5, \"Cousins\", with its 2 records?"));
+    EXPECT_EQ(listFlags(kCousins), 0);
+    EXPECT_NE(item(cousins), nullptr);
+
+    confirm = true;
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.DeleteSelected());
+    EXPECT_EQ(item(cousins), nullptr);
+    EXPECT_EQ(listFlags(kCousins), 1);
+    EXPECT_EQ(label(kCodeLists), QStringLiteral("Lists"));
+    EXPECT_EQ(label(FolderCode(kKindIndividual)), QStringLiteral("Individuals")) << "the folder stays";
+    EXPECT_FALSE(tree.CanPaste()) << "a deleted list is no paste source";
+
+    ASSERT_TRUE(tree.UndoLast());
+    ASSERT_NE(item(cousins), nullptr);
+    EXPECT_EQ(label(cousins), QStringLiteral("Cousins (2)"));
+    EXPECT_EQ(tree.GetSelectedData(), cousins);
+    EXPECT_EQ(listRefs(kCousins), (QList<int>{2, 3}));
+
+    // Deleted again and committed by the database closing: gone for good.
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.DeleteSelected());
+    tree.OnUpdate(doc.get(), CTamrixDoc::kHintDatabaseClosing, doc.get());
+    EXPECT_EQ(count(QStringLiteral("Lists")), 0);
+    EXPECT_EQ(count(QStringLiteral("List Links")), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+    EXPECT_FALSE(tree.UndoLast());
+}
+
+TEST_F(DataTreeViewTest, ReadOnlyLeavesCopyPropertiesAndBrowsing)
+{
+    CDataTreeView& tree = open();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.CopySelected());
+    GetOptionsDoc().Editing = 1;
+    EXPECT_TRUE(tree.CanCopy());
+    EXPECT_FALSE(tree.CanCut());
+    EXPECT_FALSE(tree.CanPaste());
+    EXPECT_FALSE(tree.CanUndo());
+    EXPECT_FALSE(tree.NewList());
+    EXPECT_FALSE(tree.EditSelectedLabel());
+    EXPECT_FALSE(tree.DeleteSelected());
+    EXPECT_FALSE(tree.PasteOnItem(item(kCodeLists)));
+    EXPECT_EQ(count(QStringLiteral("Lists")), 1);
+    ASSERT_TRUE(tree.SelectCode(kKindFamily));
+    EXPECT_EQ(browser->list()->listModel()->Code(), kKindFamily);
+}
+
+// Target {1, 2} with the source {2, 3}.
+struct OperationCase
+{
+    int operation;
+    QList<int> result;
+};
+const OperationCase kOperations[] = {
+    {CBrowserClipboard::kPasteReplace, {2, 3}},
+    {CBrowserClipboard::kPasteAdd, {1, 2, 3}},
+    {CBrowserClipboard::kPasteKeepCommon, {2}},
+    {CBrowserClipboard::kPasteToggle, {1, 3}},
+    {CBrowserClipboard::kPasteRemove, {1}},
+};
+
+TEST_F(DataTreeViewTest, EachOperationPastesOntoAListAFlagTheMarksAndABrowseList)
+{
+    const int target = EncodeRefTypeCode(6, kSubtypeUserList);
+    const int source = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    const int flag = EncodeRefTypeCode(9, kSubtypeIndividualFlag);
+    addList(6, QStringLiteral("Target"), {1, 2});
+    enum Kind { List, Flag, Marks, Browse };
+    for (Kind kind : {List, Flag, Marks, Browse}) {
+        for (const OperationCase& c : kOperations) {
+            // The target holds {1, 2} again.
+            db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = 6"));
+            db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (6, 'I', 1, 0), (6, 'I', 2, 0)"));
+            db->Execute(QStringLiteral("DELETE FROM [Individual Flags]"));
+            db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 9), (2, 9)"));
+            doc->SetRecordMark(-1, kTypeIndividual, CRecordsetOwner::kMarkClear);
+            doc->SetRecordMark(1, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+            doc->SetRecordMark(2, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+            doc->SetBrowseListSet(kTypeIndividual, {1, 2});
+            CDataTreeView& tree = open();
+            answer(c.operation);
+            ASSERT_TRUE(tree.SelectCode(source));
+            ASSERT_TRUE(tree.CopySelected());
+            const int onto = kind == List ? target
+                : kind == Flag           ? flag
+                : kind == Marks          ? kCodeMarkedGroup
+                                         : kCodeBrowseLists;
+            ASSERT_TRUE(tree.SelectCode(onto));
+            ASSERT_TRUE(tree.CanPaste()) << kind << " " << c.operation;
+            ASSERT_TRUE(tree.PasteOnSelected()) << kind << " " << c.operation;
+            const auto now = [&] {
+                switch (kind) {
+                case List: return listRefs(6);
+                case Flag: return flagged(9);
+                case Marks: return marked();
+                case Browse: return browsed();
+                }
+                return QList<int>();
+            };
+            EXPECT_EQ(now(), c.result) << kind << " " << c.operation;
+            EXPECT_EQ(listRefs(kCousins), (QList<int>{2, 3})) << "the source stays";
+            // The target is selected, shown and counted.
+            const int shown = kind == Marks ? MarkedListCode(kKindIndividual)
+                : kind == Browse            ? BrowseListCode(kKindIndividual)
+                                            : onto;
+            EXPECT_EQ(tree.GetSelectedData(), shown) << kind << " " << c.operation;
+            EXPECT_EQ(browser->list()->listModel()->GetRowCount(), c.result.size()) << kind << " " << c.operation;
+            EXPECT_EQ(label(shown), LabelWithCount(LabelWithoutCount(label(shown)), int(c.result.size())));
+            // Undo puts the target's members back.
+            ASSERT_TRUE(tree.UndoLast()) << kind << " " << c.operation;
+            EXPECT_EQ(now(), (QList<int>{1, 2})) << kind << " " << c.operation;
+            browser.reset();
+        }
+    }
+}
+
+TEST_F(DataTreeViewTest, CutListPastedOntoListsMovesItUnderTheDialogsName)
+{
+    CDataTreeView& tree = open();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.CutSelected());
+    EXPECT_EQ(item(cousins), nullptr);
+    EXPECT_EQ(listFlags(kCousins), 1);
+    ASSERT_TRUE(tree.SelectCode(kCodeLists));
+    QString proposed;
+    tree.SetPasteAsker([&](const CBrowserClipboard::PastePlan& plan, int* op, QString* name) {
+        proposed = plan.name;
+        *op = CBrowserClipboard::kPasteReplace;
+        *name = QStringLiteral("Second cousins");
+        return true;
+    });
+    ASSERT_TRUE(tree.PasteOnSelected());
+    EXPECT_EQ(proposed, QStringLiteral("Cousins")) << "a cut list keeps its name";
+    EXPECT_EQ(tree.GetSelectedData(), cousins) << "the moved item carries the list's own code";
+    EXPECT_EQ(label(cousins), QStringLiteral("Second cousins (2)"));
+    EXPECT_EQ(listFlags(kCousins), 0);
+    EXPECT_EQ(count(QStringLiteral("Lists")), 1);
+    EXPECT_EQ(listRefs(kCousins), (QList<int>{2, 3}));
+}
+
+TEST_F(DataTreeViewTest, DropRulesFollowTheSourceType)
+{
+    addList(7, QStringLiteral("Towns"), {}, QStringLiteral("P"));
+    db->Execute(QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Name], [Parent ID]) VALUES (4, 'Find the ship', 0)"));
+    CDataTreeView& tree = open();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    const int towns = EncodeRefTypeCode(7, kSubtypeUserList);
+    const int objective = EncodeRefTypeCode(4, kSubtypeObjective);
+    const struct
+    {
+        int source; // copied, and dragged
+        int target;
+        bool allowed;
+    } cases[] = {
+        {cousins, kCodeRoot, true},
+        {cousins, kCodeLists, true},
+        {cousins, FolderCode(kKindIndividual), true},
+        {cousins, FolderCode(kKindPlace), false},
+        {cousins, towns, false},                       // a list of another type
+        {towns, FolderCode(kKindPlace), true},
+        {cousins, kKindIndividual, false},             // record categories never
+        {cousins, kCodeRecords, false},
+        {cousins, kCodeSpecialLists, false},
+        {cousins, kCodeHistory, false},
+        {cousins, kCodeFlagsGroup, false},
+        {cousins, EncodeRefTypeCode(9, kSubtypeIndividualFlag), true},
+        {towns, EncodeRefTypeCode(9, kSubtypeIndividualFlag), false},
+        {cousins, kCodeMarkedGroup, true},
+        {cousins, MarkedListCode(kKindIndividual), true},
+        {cousins, MarkedListCode(kKindPlace), false},
+        {cousins, kCodeBrowseLists, true},
+        {kKindFamily, kCodeBrowseLists, false},        // families have no browse list
+        {kKindEventTag, kCodeMarkedGroup, false},
+        {kKindEventTag, EncodeRefTypeCode(3, kSubtypeRoleKind), true},
+        {kKindEventTag, EncodeRefTypeCode(1, kSubtypeRoleKind), false},
+        {kKindObjective, objective, true},
+        {cousins, objective, false},
+        {kKindIndividual, kCodeQueryResults, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(tree.SelectCode(c.source)) << c.source;
+        ASSERT_TRUE(tree.CopySelected()) << c.source;
+        EXPECT_EQ(tree.CanDropOn(c.target), c.allowed) << c.source << " onto " << c.target;
+        EXPECT_EQ(tree.CanDropCode(c.source, c.target), c.allowed) << c.source << " dragged onto " << c.target;
+    }
+    EXPECT_FALSE(tree.CanDropCode(cousins, cousins)) << "not onto itself";
+    EXPECT_TRUE(tree.SelectCode(cousins) && tree.CopySelected() && tree.CanPaste()) << "but pasted onto itself: a copy";
+    const int lists = int(count(QStringLiteral("Lists")));
+    EXPECT_FALSE(tree.DropCode(cousins, kKindIndividual));
+    EXPECT_EQ(count(QStringLiteral("Lists")), lists) << "refused drops change nothing";
+}
+
+TEST_F(DataTreeViewTest, PastesThroughTheTreeAreAllOrNothing)
+{
+    addList(6, QStringLiteral("Target"), {1, 2, 3, 4});
+    const int target = EncodeRefTypeCode(6, kSubtypeUserList);
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    const struct
+    {
+        const char* what;
+        int onto;
+        int operation;
+    } cases[] = {
+        {"replace a list", target, CBrowserClipboard::kPasteReplace},
+        {"keep common in a list", target, CBrowserClipboard::kPasteKeepCommon},
+        {"toggle a list", target, CBrowserClipboard::kPasteToggle},
+        {"remove from a list", target, CBrowserClipboard::kPasteRemove},
+        {"a new list", kCodeLists, CBrowserClipboard::kPasteReplace},
+        {"replace a flag", EncodeRefTypeCode(9, kSubtypeIndividualFlag), CBrowserClipboard::kPasteReplace},
+        {"toggle a flag", EncodeRefTypeCode(9, kSubtypeIndividualFlag), CBrowserClipboard::kPasteToggle},
+    };
+    for (const auto& c : cases) {
+        CDataTreeView& tree = open();
+        answer(c.operation, QStringLiteral("Fresh list"));
+        ASSERT_TRUE(tree.SelectCode(cousins));
+        ASSERT_TRUE(tree.CopySelected());
+        const int writes = ExpectAllOrNothingAtEveryWrite(
+            *db, [&] { return tree.PasteOnItem(item(c.onto)); }, QString::fromLatin1(c.what));
+        EXPECT_GT(writes, 1) << c.what;
+        // Undo of the paste is all or nothing too (a new list is only
+        // hidden: one write).
+        if (c.onto != kCodeLists)
+            ExpectAllOrNothingAtEveryWrite(*db, [&] { return tree.UndoLast(); }, QStringLiteral("undo ") + QString::fromLatin1(c.what));
+        browser.reset();
+        db->Execute(QStringLiteral("DELETE FROM [Lists] WHERE [Name] = 'Fresh list'"));
+        db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] NOT IN (SELECT [ID] FROM [Lists])"));
+    }
+    // Committing a delete removes the list and all its links, or nothing.
+    CDataTreeView& tree = open();
+    ASSERT_TRUE(tree.SelectCode(target));
+    ASSERT_TRUE(tree.DeleteSelected());
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        tree.CommitPendingDelete();
+        return tree.clipboard().PendingCode() == 0;
+    }, QStringLiteral("commit"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 6")).toInt(), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(DataTreeViewTest, DisplayAndLanguageHintsMakeTheBrowserAgainInItsPlace)
+{
+    CMainFrame frame;
+    CDatabaseBrowser::RegisterView();
+    QPointer<QWidget> first = frame.OpenView(kViewDatabaseBrowser, doc.get(), CMainFrame::kViewCreate);
+    ASSERT_FALSE(first.isNull());
+    auto* browserWindow = qobject_cast<CDatabaseBrowser*>(first.data());
+    ASSERT_NE(browserWindow, nullptr);
+    QObject other;
+    browserWindow->OnUpdate(nullptr, 0x8000, &other);
+    QApplication::processEvents();
+    EXPECT_FALSE(first.isNull()) << "a hint meant for another kind of window";
+    browserWindow->OnUpdate(nullptr, CTamrixDoc::kHintRecordCounts, nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(first.isNull());
+    browserWindow->OnUpdate(nullptr, 0x10, nullptr);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    QWidget* second = frame.OpenView(kViewDatabaseBrowser, doc.get(), 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(qobject_cast<CDatabaseBrowser*>(second), nullptr);
+    CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
+}
+
+} // namespace
