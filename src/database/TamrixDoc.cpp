@@ -1205,3 +1205,39 @@ QString CTamrixDoc::ResolveFilePath(const QString& path)
     }
     return path;
 }
+
+// ---- The relationship calculator --------------------------------------------
+
+namespace {
+
+CTamrixDoc::RelationshipTool& InstalledRelationshipTool()
+{
+    static CTamrixDoc::RelationshipTool tool;
+    return tool;
+}
+
+} // namespace
+
+void CTamrixDoc::SetRelationshipTool(RelationshipTool tool)
+{
+    InstalledRelationshipTool() = std::move(tool);
+}
+
+void CTamrixDoc::ShowRelationshipDialog()
+{
+    if (InstalledRelationshipTool().show)
+        InstalledRelationshipTool().show(*this);
+}
+
+void CTamrixDoc::SetRelationshipPerson(CIndividualsSet* individual)
+{
+    if (!individual || !individual->IsOpen() || individual->IsEOF() || individual->IsBOF())
+        return;
+    SetRelationshipPersonId(individual->m_ID);
+}
+
+void CTamrixDoc::SetRelationshipPersonId(int individualId)
+{
+    if (individualId > 0 && InstalledRelationshipTool().setPerson)
+        InstalledRelationshipTool().setPerson(*this, individualId);
+}

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CChildtoFamSet;
@@ -317,6 +318,24 @@ public:
     // Clear bit 0x400 of every child link's and bit 4 of every family's [Flags].
     int ClearChildLinkFlag() { return m_RecordMerge.ClearChildLinkFlag(); }
     int ClearFamilyFlag() { return m_RecordMerge.ClearFamilyFlag(); }
+    int ClearChildLinkFlags() { return ClearChildLinkFlag(); }
+    int ClearFamilyFlags() { return ClearFamilyFlag(); }
+
+    // --- The relationship calculator of this database ------------------------
+    // The window lives above this layer: the windowed program installs how it
+    // is shown and how a person is handed to it (only while it exists).
+    struct RelationshipTool
+    {
+        std::function<void(CTamrixDoc& doc)> show;
+        std::function<void(CTamrixDoc& doc, int individualId)> setPerson;
+    };
+    static void SetRelationshipTool(RelationshipTool tool);
+    // Opens the window (made on first use), pinned.
+    void ShowRelationshipDialog();
+    // Hands the individual the recordset stands on, or an id above 0, to
+    // the open window; nothing without one.
+    void SetRelationshipPerson(CIndividualsSet* individual);
+    void SetRelationshipPersonId(int individualId);
 
     // --- Unknown parents of a transfer between databases (CTransferIds) ------
     void SetUnknownParentCounters(int nextFather, int nextMother)

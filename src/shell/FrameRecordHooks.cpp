@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kNotesViewKind = 52;
-
 CMyDaoRecordView* RecordViewOf(QWidget* widget)
 {
     for (QWidget* at = widget; at; at = at->parentWidget()) {
@@ -71,13 +69,7 @@ bool OpenRecordInView(CTamrixDoc* doc, int viewKind, int id)
 bool ShowNotesForList(CMyListCtrl& list, bool newWindow)
 {
     CMainFrame* frame = CMainFrame::instance();
-    if (!frame)
-        return false;
-    CTamrixDoc* doc = frame->GetCurrentDatabase();
-    QWidget* notes = newWindow ? frame->CreateView(kNotesViewKind, doc, CMainFrame::kViewActivate)
-                               : frame->OpenView(kNotesViewKind, doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
-    // The notes window shows the note of the list's current row.
-    return notes && QMetaObject::invokeMethod(notes, "ShowNoteOfListRow", Q_ARG(QWidget*, &list));
+    return frame && frame->ShowNotesForList(&list, newWindow);
 }
 
 void InstallRecordViewHost()

@@ -32,11 +32,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaObject>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -274,16 +276,50 @@ bool CMainFrame::RunCommand(int commandId)
     const auto handler = m_handlers.constFind(commandId);
     if (handler == m_handlers.cend() || !handler.value())
         return false;
-    if (QAction* a = action(commandId); a && !a->isEnabled())
+    QAction* a = action(commandId);
+    // A key may run a command whose state was last set before the windows
+    // changed: its rule is asked again, as a menu would.
+    if (const auto rule = m_updateRules.constFind(commandId); rule != m_updateRules.cend()) {
+        const bool enabled = rule.value()();
+        if (a)
+            a->setEnabled(enabled);
+        if (!enabled)
+            return false;
+    } else if (a && !a->isEnabled()) {
         return false;
-    handler.value()();
+    }
+    // The handler may replace itself (a favourites rebuild): run a copy.
+    const std::function<void()> run = handler.value();
+    run();
     return true;
+}
+
+void CMainFrame::SetCommandUpdate(int commandId, std::function<bool()> rule)
+{
+    QAction* a = MakeAction(commandId);
+    if (rule) {
+        a->setEnabled(m_handlers.value(commandId) && rule());
+        m_updateRules.insert(commandId, std::move(rule));
+    } else {
+        m_updateRules.remove(commandId);
+        a->setEnabled(static_cast<bool>(m_handlers.value(commandId)));
+    }
+}
+
+void CMainFrame::UpdateCommands()
+{
+    for (auto it = m_updateRules.cbegin(); it != m_updateRules.cend(); ++it) {
+        if (QAction* a = action(it.key()))
+            a->setEnabled(m_handlers.value(it.key()) && it.value()());
+    }
 }
 
 void CMainFrame::SetCommandHandler(int commandId, std::function<void()> handler)
 {
     QAction* a = MakeAction(commandId);
-    const bool enabled = static_cast<bool>(handler);
+    bool enabled = static_cast<bool>(handler);
+    if (const auto rule = m_updateRules.constFind(commandId); enabled && rule != m_updateRules.cend())
+        enabled = rule.value()();
     m_handlers.insert(commandId, std::move(handler));
     a->setEnabled(enabled);
 }
@@ -632,6 +668,42 @@ QWidget* CMainFrame::GetActiveChildView() const
     return window ? window->widget() : nullptr;
 }
 
+namespace {
+
+bool CountsAsChild(const QMdiSubWindow* window, int flags)
+{
+    return !(flags & CMainFrame::kSkipMinimised) || (!window->isMinimized() && !window->isHidden());
+}
+
+} // namespace
+
+QMdiSubWindow* CMainFrame::GetNextChildFrame(int flags)
+{
+    // Top of the stacking order first.
+    QList<QMdiSubWindow*> order = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    std::reverse(order.begin(), order.end());
+    qsizetype at = m_childCursor ? order.indexOf(m_childCursor.data()) + 1 : 0;
+    for (; at < order.size(); ++at) {
+        if (CountsAsChild(order.at(at), flags))
+            break;
+    }
+    m_childCursor = at < order.size() ? order.at(at) : nullptr;
+    return m_childCursor;
+}
+
+QMdiSubWindow* CMainFrame::GetPrevChildFrame(int flags)
+{
+    // Bottom of the stacking order first.
+    const QList<QMdiSubWindow*> order = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    qsizetype at = m_childCursor ? order.indexOf(m_childCursor.data()) + 1 : 0;
+    for (; at < order.size(); ++at) {
+        if (CountsAsChild(order.at(at), flags))
+            break;
+    }
+    m_childCursor = at < order.size() ? order.at(at) : nullptr;
+    return m_childCursor;
+}
+
 QWidget* CMainFrame::OpenView(int kind, QObject* document, int flags)
 {
     if (!document) {
@@ -789,6 +861,64 @@ void CMainFrame::CloseViewsOf(QObject* document)
                 delete window;
         }
     }
+}
+
+void CMainFrame::OnCloseActiveWindow()
+{
+    if (CMainFrameCommands* commands = CMainFrameCommands::of(this))
+        commands->CloseActiveWindow();
+}
+
+void CMainFrame::CloseView(QWidget* view)
+{
+    if (CMainFrameCommands* commands = CMainFrameCommands::of(this))
+        commands->CloseView(view);
+}
+
+bool CMainFrame::CloseOtherWindows(QWidget* view)
+{
+    CMainFrameCommands* commands = CMainFrameCommands::of(this);
+    return commands && commands->CloseOtherWindows(view);
+}
+
+void CMainFrame::DestroyToolDialogs()
+{
+    if (CToolWindows* tools = CToolWindows::Of(*this))
+        tools->DestroyToolDialogs();
+}
+
+bool CMainFrame::ShowNotesForEdit(QWidget* richEdit, bool newWindow)
+{
+    return ShowNotesOf(richEdit, "ShowNoteOfEdit", newWindow);
+}
+
+bool CMainFrame::ShowNotesForList(QWidget* list, bool newWindow)
+{
+    return ShowNotesOf(list, "ShowNoteOfListRow", newWindow);
+}
+
+bool CMainFrame::ShowNotesOf(QWidget* control, const char* method, bool newWindow)
+{
+    if (!control)
+        return false;
+    CTamrixDoc* doc = GetCurrentDatabase();
+    if (!doc)
+        return false;
+    QWidget* notes = newWindow ? CreateView(kViewNotes, doc, kViewCreate | kViewActivate)
+                               : OpenView(kViewNotes, doc, kViewCreate | kViewActivate);
+    return notes && QMetaObject::invokeMethod(notes, method, Q_ARG(QWidget*, control));
+}
+
+void CMainFrame::SetRelationshipPerson(CIndividualsSet* individual)
+{
+    if (CTamrixDoc* doc = AppServices::activeDatabase())
+        doc->SetRelationshipPerson(individual);
+}
+
+void CMainFrame::SetRelationshipPersonId(int individualId)
+{
+    if (CTamrixDoc* doc = AppServices::activeDatabase())
+        doc->SetRelationshipPersonId(individualId);
 }
 
 void CMainFrame::SavePlacement(QMdiSubWindow* window)

@@ -12,7 +12,9 @@
 
 class CMyPage;
 class CSplitterFrame;
+class CIndividualsSet;
 class CTamrixDoc;
+class DbRecordset;
 class QActionGroup;
 class QComboBox;
 class QLabel;
@@ -81,6 +83,12 @@ public:
     bool RunCommand(int commandId);
     // Installs what a command does and enables it.
     void SetCommandHandler(int commandId, std::function<void()> handler);
+    // A command's enable rule, asked before it runs and whenever the
+    // windows change or a menu opens; without one an installed handler
+    // enables the command.
+    void SetCommandUpdate(int commandId, std::function<bool()> rule);
+    // Brings the enabled state of every command with a rule up to date.
+    void UpdateCommands();
     // Overrides the prompt and tooltip of a command; an empty tooltip goes
     // back to the command's own string.
     void SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt = QString());
@@ -121,6 +129,15 @@ public:
     // active database.
     CTamrixDoc* GetCurrentDatabase();
     QWidget* GetActiveChildView() const;
+    // The child windows in stacking order through one cursor: next walks
+    // from the top down, previous from the bottom up, each from where the
+    // cursor stands (from the end when it stands nowhere); null at the end.
+    // kSkipMinimised leaves out minimised and hidden windows. Every walk
+    // starts by clearing the cursor.
+    enum : int { kSkipMinimised = 1 };
+    void ClearChildCursor() { m_childCursor.clear(); }
+    QMdiSubWindow* GetNextChildFrame(int flags);
+    QMdiSubWindow* GetPrevChildFrame(int flags);
     // Replaces a window by a new one of the same kind on the same document,
     // in its place; null for a notes window, which is only closed.
     QWidget* RecreateView(QWidget* view, int flags);
@@ -132,6 +149,23 @@ public:
     PlacementInput PlacementFor(int templateId) const;
     // Closes every window of a document.
     void CloseViewsOf(QObject* document);
+    // Closes the active window (command 33176).
+    void OnCloseActiveWindow();
+    // Closes the window showing the view.
+    void CloseView(QWidget* view);
+    // Closes every window but the view's and the database windows; with
+    // none, closes every window (command 33177). False when one refused.
+    bool CloseOtherWindows(QWidget* view);
+    // Deletes the tool windows the frame keeps (the date tools, the
+    // phonetic codes, the properties window).
+    void DestroyToolDialogs();
+    // The notes window (an open one, or a new one with newWindow) shows the
+    // note of a rich-text field, or of a report list's current row.
+    bool ShowNotesForEdit(QWidget* richEdit, bool newWindow);
+    bool ShowNotesForList(QWidget* list, bool newWindow);
+    // Hands an individual to the relationship window of the active database.
+    void SetRelationshipPerson(CIndividualsSet* individual);
+    void SetRelationshipPersonId(int individualId);
     QList<QWidget*> views() const;
     // The child windows open; flag 1 leaves out the minimised ones.
     int CountChildFrames(int flags) const;
@@ -190,6 +224,7 @@ private:
     void SavePlacement(QMdiSubWindow* window);
     void FillRecentMenu();
     void FillLanguageMenus();
+    bool ShowNotesOf(QWidget* control, const char* method, bool newWindow);
 
     QMdiArea* m_mdiArea = nullptr;
     Pane m_panes[kPaneCount];
@@ -198,6 +233,8 @@ private:
 
     QHash<int, QAction*> m_actions;
     QHash<int, std::function<void()>> m_handlers;
+    QHash<int, std::function<bool()>> m_updateRules;
+    QPointer<QMdiSubWindow> m_childCursor;
     QHash<int, QString> m_commandTexts; // overrides: prompt "\n" tooltip "\n"
     int m_newDeleteImage = 0;
     QToolBar* m_mainToolBar = nullptr;

@@ -17,6 +17,7 @@
 #include "shell/MainFrame.h"
 #include "shell/RecordViewNavigation.h"
 #include "shell/TamrixApp.h"
+#include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewKinds.h"
 #include "shell/WebFavorites.h"
@@ -31,6 +32,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,8 +42,10 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -52,6 +56,9 @@ constexpr int kCmdCascade = 57650;
 constexpr int kCmdTileColumns = 57651;
 constexpr int kCmdTileRows = 57652;
 constexpr int kCmdCloseAll = 33177;
+constexpr int kCmdCloseActive = 33176;
+constexpr int kCmdArrangeMinimised = 57649;
+constexpr int kCmdRelationship = 32812;
 constexpr int kCmdBack = 32869;
 constexpr int kCmdForward = 32870;
 constexpr int kCmdClearMarks = 34111;
@@ -74,6 +81,7 @@ constexpr int kCmdOrganizeFavorites = 32822;
 constexpr int kCmdFind = 33107;
 constexpr int kCmdFindNext = 33106;
 constexpr int kHomeIndividualCode = 76;
+constexpr int kCommandUpdateMs = 500;
 
 constexpr int kStrConfirmSaveLayout = 2090;
 constexpr int kStrHomeIndividual = 2104;
@@ -122,9 +130,11 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
     frame.SetCommandHandler(kCmdCascade, [this] { Cascade(); });
     frame.SetCommandHandler(kCmdTileColumns, [this] { Tile(false); });
     frame.SetCommandHandler(kCmdTileRows, [this] { Tile(true); });
-    frame.SetCommandHandler(kCmdNextWindow, [this] { m_frame.mdiArea()->activateNextSubWindow(); });
-    frame.SetCommandHandler(kCmdPreviousWindow, [this] { m_frame.mdiArea()->activatePreviousSubWindow(); });
-    frame.SetCommandHandler(kCmdCloseAll, [this] { CloseOtherWindows(nullptr); });
+    frame.SetCommandHandler(kCmdNextWindow, [this] { ActivateNextWindow(false); });
+    frame.SetCommandHandler(kCmdPreviousWindow, [this] { ActivateNextWindow(true); });
+    frame.SetCommandHandler(kCmdArrangeMinimised, [this] { ArrangeMinimised(); });
+    frame.SetCommandHandler(kCmdCloseActive, [this] { CloseActiveWindow(); });
+    frame.SetCommandHandler(kCmdCloseAll, [this] { CloseAllWindows(); });
     frame.SetCommandHandler(kCmdBack, [this] { m_history.Back(); });
     frame.SetCommandHandler(kCmdForward, [this] { m_history.Forward(); });
     frame.SetCommandHandler(kCmdHome, [this] { GoHome(); });
@@ -165,14 +175,71 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
     for (const int command : {kCmdFind, kCmdFindNext})
         frame.SetCommandHandler(command, [this, command] { RunFindCommand(command); });
     InstallMenus();
-    connect(frame.mdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateFindCommands(); });
+    InstallUpdateRules();
+}
+
+void CMainFrameCommands::InstallUpdateRules()
+{
+    for (const int command : {kCmdNextWindow, kCmdPreviousWindow, kCmdCloseActive, kCmdCloseAll, kCmdPicture,
+             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdRelationship, kCmdArrangeMinimised, kCmdHome, kCmdChooseHome,
+             kCmdFind, kCmdFindNext})
+        m_frame.SetCommandUpdate(command, [this, command] { return IsCommandEnabled(command); });
+    // The states follow the windows, the menus as they open, and, for the
+    // toolbar, the passing of time (a database can change without a window
+    // changing).
+    connect(m_frame.mdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateFindCommands(); });
+    connect(&m_frame, &CMainFrame::viewOpened, this, [this] { UpdateFindCommands(); });
+    for (QMenu* menu : m_frame.menuBar()->findChildren<QMenu*>())
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateFindCommands(); });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (m_frame.isVisible())
+            UpdateFindCommands();
+    });
+    timer->start(kCommandUpdateMs);
     UpdateFindCommands();
+}
+
+bool CMainFrameCommands::IsCommandEnabled(int command)
+{
+    QMdiArea* area = m_frame.mdiArea();
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
+    CTamrixDoc* active = AppServices::activeDatabase();
+    DbDatabase* db = active ? active->GetDatabase() : nullptr;
+    switch (command) {
+    case kCmdNextWindow:
+    case kCmdPreviousWindow:
+    case kCmdCloseActive:
+    case kCmdCloseAll:
+    case kCmdPicture:
+        return !windows.isEmpty();
+    case kCmdCloseAllOfDatabase:
+    case kCmdClearMarks:
+    case kCmdRelationship:
+        return db != nullptr;
+    case kCmdArrangeMinimised:
+        return std::any_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow* w) { return w->isMinimized(); });
+    case kCmdHome:
+        return db && db->QueryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [Individuals] WHERE [ID] > 0)")).toInt() != 0;
+    case kCmdChooseHome: {
+        if (!db)
+            return false;
+        QWidget* view = m_frame.OpenView(kViewIndividuals, active, 0);
+        return view && ShownRecordOfView(view) > 0;
+    }
+    case kCmdFind:
+    case kCmdFindNext:
+        return ViewEnablesCommand(m_frame.GetActiveChildView(), command);
+    default:
+        return true;
+    }
 }
 
 void CMainFrameCommands::InstallMenus()
 {
     // Texts of the commands made here: "prompt\ntooltip\nmenu text".
-    for (const int command : {kCmdTileRows, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll, kCmdSaveLayout,
+    for (const int command : {kCmdTileRows, kCmdArrangeMinimised, kCmdCloseAllOfDatabase, kCmdNextWindow,
+             kCmdPreviousWindow, kCmdCloseAll, kCmdSaveLayout,
              kCmdRestoreLayout, kCmdHelpContents, kCmdHelpIndex, kCmdHelpStart, kCmdHelpNews, kCmdVersion, kCmdWebSite,
              kCmdHome, kCmdChooseHome, kCmdClearMarks, kCmdFindNext, kCmdPicture, kCmdSystemInfo, kCmdCharacterMap,
              kCmdAddFavorite, kCmdOrganizeFavorites}) {
@@ -189,7 +256,7 @@ void CMainFrameCommands::InstallMenus()
     if (windowMenu) {
         const QList<QAction*> existing = windowMenu->actions();
         QAction* before = existing.size() > 3 ? existing.at(3) : nullptr;
-        for (const int command : {kCmdTileRows, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll})
+        for (const int command : {kCmdTileRows, kCmdArrangeMinimised, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll})
             windowMenu->insertAction(before, m_frame.action(command));
         windowMenu->insertSeparator(before);
         for (const int command : {kCmdSaveLayout, kCmdRestoreLayout})
@@ -237,25 +304,31 @@ CMainFrameCommands* CMainFrameCommands::of(const CMainFrame* frame)
     return frame ? qobject_cast<CMainFrameCommands*>(frame->property(kFrameProperty).value<QObject*>()) : nullptr;
 }
 
+QList<QMdiSubWindow*> CMainFrameCommands::ChildWindows(bool topFirst, int flags) const
+{
+    // Walked from the top of the stacking order (or from the bottom).
+    QList<QMdiSubWindow*> windows;
+    m_frame.ClearChildCursor();
+    const auto step = [&] { return topFirst ? m_frame.GetNextChildFrame(flags) : m_frame.GetPrevChildFrame(flags); };
+    for (QMdiSubWindow* window = step(); window; window = step())
+        windows.append(window);
+    return windows;
+}
+
 QList<QMdiSubWindow*> CMainFrameCommands::ArrangedWindows(bool topFirst) const
 {
-    // Bottom of the stacking order first.
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* window : m_frame.mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
-        if (!window->isMinimized() && window->isVisible())
-            windows.append(window);
-    }
-    if (topFirst)
-        std::reverse(windows.begin(), windows.end());
-    return windows;
+    // The windows that are neither minimised nor hidden.
+    return ChildWindows(topFirst, CMainFrame::kSkipMinimised);
 }
 
 void CMainFrameCommands::Cascade()
 {
     m_tileMode = kTileNone;
     const QList<QMdiSubWindow*> windows = ArrangedWindows(false);
-    const QSize fixed(Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("FixedWidth"), 640),
-        Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("FixedHeight"), 480));
+    // The remembered fixed size is a client size: the frame goes around it.
+    const PlacementPrefs prefs = ShellPrefs::LoadPlacementPrefs();
+    const QMargins frame = m_frame.PlacementFor(0).frame;
+    const QSize fixed(prefs.fixedWidth + frame.left() + frame.right(), prefs.fixedHeight + frame.top() + frame.bottom());
     const QList<QRect> rects = CascadeRects(m_frame.mdiArea()->viewport()->rect(), fixed, int(windows.size()));
     for (int i = 0; i < windows.size(); ++i) {
         windows.at(i)->showNormal();
@@ -281,18 +354,143 @@ void CMainFrameCommands::ReapplyTileMode()
         Tile(m_tileMode == kTileRows);
 }
 
-bool CMainFrameCommands::CloseOtherWindows(QWidget* keep)
+void CMainFrameCommands::ArrangeMinimised()
 {
-    bool closedAll = true;
-    for (QMdiSubWindow* window : m_frame.mdiArea()->subWindowList()) {
-        QWidget* view = window->widget();
-        if (view == keep || qobject_cast<CDatabaseView*>(view))
+    // Left to right along the bottom edge, a row higher when a row is full.
+    const QRect client = m_frame.mdiArea()->viewport()->rect();
+    QPoint at(client.left(), client.bottom() + 1);
+    int rowHeight = 0;
+    for (QMdiSubWindow* window : m_frame.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
             continue;
-        if (!window->close())
-            closedAll = false;
+        const QSize size = window->size();
+        if (at.x() > client.left() && at.x() + size.width() > client.right() + 1) {
+            at = QPoint(client.left(), at.y() - rowHeight);
+            rowHeight = 0;
+        }
+        rowHeight = qMax(rowHeight, size.height());
+        window->move(at.x(), qMax(client.top(), at.y() - size.height()));
+        at.rx() += size.width();
+    }
+}
+
+void CMainFrameCommands::ActivateNextWindow(bool backwards)
+{
+    QMdiArea* area = m_frame.mdiArea();
+    QMdiSubWindow* start = area->activeSubWindow();
+    if (!start)
+        return;
+    // A window without a view yet (still being made) is passed over.
+    do {
+        if (backwards)
+            area->activatePreviousSubWindow();
+        else
+            area->activateNextSubWindow();
+    } while (area->activeSubWindow() && area->activeSubWindow() != start && !area->activeSubWindow()->widget());
+}
+
+void CMainFrameCommands::CloseActiveWindow()
+{
+    QMdiSubWindow* window = m_frame.mdiArea()->activeSubWindow();
+    if (!window)
+        return;
+    CloseChild(window);
+    // Nothing left to reopen next time once no database is active.
+    CTamrixDoc* active = AppServices::activeDatabase();
+    if (!active || !active->GetDatabase())
+        ShellPrefs::AddLastDatabase(QString());
+    ReapplyTileMode();
+}
+
+void CMainFrameCommands::CloseView(QWidget* view)
+{
+    if (!view)
+        return;
+    if (view == m_frame.GetActiveChildView()) {
+        CloseActiveWindow();
+        return;
+    }
+    for (QMdiSubWindow* window : m_frame.mdiArea()->subWindowList()) {
+        if (window->widget() == view) {
+            window->close();
+            return;
+        }
+    }
+}
+
+bool CMainFrameCommands::CloseAllWindows()
+{
+    QMdiArea* area = m_frame.mdiArea();
+    bool closedAll = true;
+    QSet<QMdiSubWindow*> tried;
+    for (;;) {
+        // The active window first, else the top one.
+        QMdiSubWindow* window = area->activeSubWindow();
+        if (!window || tried.contains(window)) {
+            window = nullptr;
+            for (QMdiSubWindow* candidate : ChildWindows(true, 0)) {
+                if (!tried.contains(candidate)) {
+                    window = candidate;
+                    break;
+                }
+            }
+        }
+        if (!window)
+            break;
+        tried.insert(window);
+        if (!CloseChild(window)) {
+            closedAll = false; // it refused: the closing ends there
+            break;
+        }
+    }
+    ShellPrefs::AddLastDatabase(QString());
+    m_frame.DestroyToolDialogs();
+    return closedAll;
+}
+
+bool CMainFrameCommands::CloseOtherWindows(QWidget* view)
+{
+    if (!view)
+        return CloseAllWindows();
+    const bool closedAll = CloseWindowsButDatabaseWindows(view);
+    m_frame.DestroyToolDialogs();
+    return closedAll;
+}
+
+bool CMainFrameCommands::CloseWindowsButDatabaseWindows(QWidget* keep)
+{
+    // Passes from the top of the stacking order; each closed window starts
+    // the next pass, and a pass that closes nothing ends the work.
+    bool closedAll = true;
+    QSet<QMdiSubWindow*> tried;
+    for (bool closedOne = true; closedOne;) {
+        closedOne = false;
+        for (QMdiSubWindow* window : ChildWindows(true, 0)) {
+            QWidget* shown = window->widget();
+            if (!shown || shown == keep || qobject_cast<CDatabaseView*>(shown) || tried.contains(window))
+                continue;
+            tried.insert(window);
+            if (!CloseChild(window)) {
+                closedAll = false;
+                continue;
+            }
+            closedOne = true;
+            break;
+        }
     }
     ReapplyTileMode();
     return closedAll;
+}
+
+bool CMainFrameCommands::CloseChild(QMdiSubWindow* window)
+{
+    QPointer<QMdiSubWindow> closing = window;
+    const bool closed = window->close();
+    // The window goes now, so that the next pass does not meet it again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A database window closes its database, which takes the window away
+    // although the window itself said no.
+    return closed || !closing;
 }
 
 void CMainFrameCommands::GoHome()
@@ -358,7 +556,7 @@ void CMainFrameCommands::SaveWindowLayout()
 
 void CMainFrameCommands::RestoreWindowLayout()
 {
-    CloseOtherWindows(nullptr);
+    CloseWindowsButDatabaseWindows(nullptr);
     CTamrixDoc* doc = m_frame.GetCurrentDatabase();
     const SavedWindowLayout layout = SavedWindowLayout::Load();
     if (!layout.IsValid()) {
@@ -385,12 +583,7 @@ void CMainFrameCommands::RestoreWindowLayout()
         if (top)
             m_frame.OpenView(CMainFrame::GetViewKind(top), CMainFrame::GetViewDocument(top), CMainFrame::kViewActivate);
     }
-    for (CTamrixDoc* other : CTamrixDoc::OpenDocuments()) {
-        if (other == doc || !other->GetDatabase())
-            continue;
-        m_frame.OpenView(kViewDatabaseWindow, other, CMainFrame::kViewCreate);
-        m_frame.OpenView(kViewIndividuals, other, CMainFrame::kViewCreate);
-    }
+    CTamrixApp::OpenOtherDatabaseViews();
 }
 
 // ---- Help, version, web site ---------------------------------------------------
@@ -493,31 +686,33 @@ void CMainFrameCommands::RebuildFavoritesMenu()
     menu->addAction(m_frame.action(kCmdAddFavorite));
     menu->addAction(m_frame.action(kCmdOrganizeFavorites));
     menu->addSeparator();
-    int next = 0;
-    const std::function<void(QMenu*, const FavoriteFolder&)> fill = [&](QMenu* into, const FavoriteFolder& folder) {
-        // Sub-folders first, then the links, as the address list numbers them
-        // links first: each link keeps its own command.
-        const int firstLink = next;
-        next += int(folder.links.size());
-        for (const FavoriteFolder& sub : folder.folders) {
-            QMenu* subMenu = into->addMenu(QIcon::fromTheme(QStringLiteral("folder")), sub.name);
-            fill(subMenu, sub);
-        }
-        for (int i = 0; i < folder.links.size(); ++i) {
-            const int index = firstLink + i;
-            if (index >= m_favoriteUrls.size())
-                break;
-            const int command = WebFavorites::kFirstCommand + index;
-            m_frame.SetCommandHandler(command, [this, index] { OpenFavorite(index); });
-            // The menu item carries the link's title (the command has no
-            // string of its own) and runs the command.
-            into->addAction(folder.links.at(i).title, this, [this, command] { m_frame.RunCommand(command); });
-        }
-    };
-    fill(menu, root);
+    AddFavoritesFolder(root, 0, menu);
     const QList<QAction*> menus = m_frame.menuBar()->actions();
     m_frame.menuBar()->insertMenu(menus.size() > 4 ? menus.at(4) : nullptr, menu);
     m_favoritesMenu = menu;
+}
+
+int CMainFrameCommands::AddFavoritesFolder(const FavoriteFolder& folder, int first, QMenu* menu)
+{
+    // Sub-folders first, then the links; the address list numbers a
+    // folder's links before its sub-folders', so each link keeps its own
+    // command.
+    int next = first + int(folder.links.size());
+    for (const FavoriteFolder& sub : folder.folders) {
+        QMenu* subMenu = menu->addMenu(QIcon::fromTheme(QStringLiteral("folder")), sub.name);
+        next = AddFavoritesFolder(sub, next, subMenu);
+    }
+    for (int i = 0; i < folder.links.size(); ++i) {
+        const int index = first + i;
+        if (index >= m_favoriteUrls.size())
+            break;
+        const int command = WebFavorites::kFirstCommand + index;
+        m_frame.SetCommandHandler(command, [this, index] { OpenFavorite(index); });
+        // The menu item carries the link's title (the command has no
+        // string of its own) and runs the command.
+        menu->addAction(folder.links.at(i).title, this, [this, command] { m_frame.RunCommand(command); });
+    }
+    return next;
 }
 
 bool CMainFrameCommands::OpenFavorite(int index)
@@ -595,13 +790,9 @@ bool CMainFrameCommands::ViewEnablesCommand(QWidget* view, int command)
 
 void CMainFrameCommands::UpdateFindCommands()
 {
-    QWidget* view = m_frame.GetActiveChildView();
     // Replace also works on the notes of the whole database, without a
     // window: the tool windows keep it enabled.
-    for (const int command : {kCmdFind, kCmdFindNext}) {
-        if (QAction* action = m_frame.action(command))
-            action->setEnabled(ViewEnablesCommand(view, command));
-    }
+    m_frame.UpdateCommands();
 }
 
 void CMainFrameCommands::RunFindCommand(int command)
@@ -679,6 +870,16 @@ bool CMainFrameCommands::ReplayHistoryEntry(int index, bool activate)
     return m_history.ReplayHistoryEntry(index, activate);
 }
 
+QStringList CMainFrameCommands::OfferedPictureTypes(int depth)
+{
+    QStringList types = {QStringLiteral("bmp")};
+    if (depth == 8 || depth >= 24)
+        types.append(QStringLiteral("png"));
+    if (depth >= 24)
+        types.append(QStringLiteral("jpg"));
+    return types;
+}
+
 bool CMainFrameCommands::SaveWindowPicture(QWidget* window, const QString& path)
 {
     if (!window || path.isEmpty())
@@ -687,6 +888,11 @@ bool CMainFrameCommands::SaveWindowPicture(QWidget* window, const QString& path)
     if (image.isNull())
         return false;
     const QString ext = QFileInfo(path).suffix().toLower();
+    // A format that would lose the picture's colours writes nothing.
+    const QString offeredName = ext == QLatin1String("jpeg") ? QStringLiteral("jpg") : ext;
+    if ((offeredName == QLatin1String("jpg") || offeredName == QLatin1String("png"))
+        && !OfferedPictureTypes(image.depth()).contains(offeredName))
+        return false;
     const char* format = ext == QLatin1String("png") ? "PNG"
         : (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) ? "JPG"
                                                                         : "BMP";
@@ -698,11 +904,19 @@ void CMainFrameCommands::SavePicture()
     QMdiSubWindow* window = m_frame.mdiArea()->activeSubWindow();
     if (!window)
         return;
-    const QString last = Profile::GetProfileString(QStringLiteral("Operation"), QStringLiteral("LastImageFormat"), QStringLiteral("png"));
-    const QStringList extensions = {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")};
-    CMyFileDialog dialog(false, last, QString(),
-        {QObject::tr("Bitmap pictures (*.bmp)"), QObject::tr("PNG pictures (*.png)"), QObject::tr("JPEG pictures (*.jpg)")},
-        extensions, &m_frame);
+    QString last = Profile::GetProfileString(QStringLiteral("Operation"), QStringLiteral("LastImageFormat"), QStringLiteral("png"));
+    // Only the formats that keep the picture's colours are offered.
+    const QStringList extensions = OfferedPictureTypes(window->grab().toImage().depth());
+    if (last == QLatin1String("jpg") && !extensions.contains(last))
+        last = QStringLiteral("png");
+    if (last == QLatin1String("png") && !extensions.contains(last))
+        last = QStringLiteral("bmp");
+    const QHash<QString, QString> names = {{QStringLiteral("bmp"), QObject::tr("Bitmap pictures (*.bmp)")},
+        {QStringLiteral("png"), QObject::tr("PNG pictures (*.png)")}, {QStringLiteral("jpg"), QObject::tr("JPEG pictures (*.jpg)")}};
+    QStringList filters;
+    for (const QString& extension : extensions)
+        filters.append(names.value(extension));
+    CMyFileDialog dialog(false, last, QString(), filters, extensions, &m_frame);
     dialog.selectType(qMax(0, int(extensions.indexOf(last))));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/NavigationHistory.h"
+#include "shell/WebFavorites.h"
 #include "shell/WindowLayout.h"
 
 #include <QMenu>
@@ -45,13 +46,34 @@ public:
     // chosen) without moving the current position.
     bool ReplayHistoryEntry(int index, bool activate);
 
+    // Whether a command may run now, by the rule of its menu entry (a
+    // window open, a database active, ...); true for commands without one.
+    bool IsCommandEnabled(int command);
+
     void Cascade();
     void Tile(bool inRows);
     // Tiles again by the last tile command; nothing after a cascade.
     void ReapplyTileMode();
     int TileMode() const { return m_tileMode; }
-    // Closes every window but the database windows; false when one refused.
-    bool CloseOtherWindows(QWidget* keep);
+    // Lines the minimised windows up along the bottom of the window area.
+    void ArrangeMinimised();
+    // Activates the next (previous) window in the window area's order.
+    void ActivateNextWindow(bool backwards);
+    // Closes the active window (after activating the window a page-layout
+    // window was made from); the reopen list is emptied when no database
+    // is active any more; tiled windows are tiled again.
+    void CloseActiveWindow();
+    // Closes the window showing the view (the active one as above).
+    void CloseView(QWidget* view);
+    // Closes every window, the database windows too, until none is left or
+    // one refuses; empties the reopen list and deletes the tool windows.
+    // False when a window refused.
+    bool CloseAllWindows();
+    // With a view: closes every window but that view's and the database
+    // windows, then deletes the tool windows. With none: CloseAllWindows.
+    bool CloseOtherWindows(QWidget* view);
+    // Closes every window but keep's and the database windows.
+    bool CloseWindowsButDatabaseWindows(QWidget* keep);
     // Goes to the home individual in the individuals window; pressed again
     // while that window shows the home individual, asks for a new one.
     void GoHome();
@@ -87,6 +109,10 @@ public:
     // The favourites menu, rebuilt from the favourites folder; the URLs of
     // its links in command order (3584 + index).
     void RebuildFavoritesMenu();
+    // Fills a menu with a folder's favourites: its sub-folders' menus (none
+    // for a sub-folder without links), then its links, numbered from first;
+    // gives the next free number.
+    int AddFavoritesFolder(const FavoriteFolder& folder, int first, QMenu* menu);
     QMenu* favoritesMenu() const { return m_favoritesMenu; }
     const QStringList& favoriteUrls() const { return m_favoriteUrls; }
     bool OpenFavorite(int index);
@@ -108,6 +134,9 @@ public:
     // How addresses are handed to the desktop (tests record them).
     using UrlOpener = std::function<bool(const QUrl&)>;
     static UrlOpener SetUrlOpener(UrlOpener opener);
+    // The picture formats offered for a picture of that colour depth:
+    // JPEG needs 24 bits or more, PNG 8 or 24 and more; BMP always.
+    static QStringList OfferedPictureTypes(int depth);
     // The picture of a window written to path, the format by its extension
     // (png, jpg/jpeg, anything else bmp); false when it cannot be written.
     static bool SaveWindowPicture(QWidget* window, const QString& path);
@@ -120,7 +149,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<QMdiSubWindow*> ChildWindows(bool topFirst, int flags) const;
     QList<QMdiSubWindow*> ArrangedWindows(bool topFirst) const;
+    // Closes one window; false when it refused.
+    static bool CloseChild(QMdiSubWindow* window);
+    void InstallUpdateRules();
     bool Replay(const CHistoryEntry& entry, bool activate);
     void PublishHistory(const QList<CHistoryEntry>& entries);
     void SavePicture();

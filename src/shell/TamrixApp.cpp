@@ -472,8 +472,29 @@ void CTamrixApp::CloseDatabase(CTamrixDoc* document)
     m_databases.erase(it);
     closing->OnCloseDocument();
     closing.reset();
+    // The tool windows may hold what they showed of the database.
+    if (m_mainFrame)
+        m_mainFrame->DestroyToolDialogs();
     if (m_mainFrame && m_databases.empty())
         m_mainFrame->setWindowTitle(QApplication::applicationName());
+}
+
+void CTamrixApp::OpenOtherDatabaseViews()
+{
+    CMainFrame* frame = CMainFrame::instance();
+    if (!frame)
+        return;
+    // Opening a window may change the active database: the one to leave out
+    // is taken first.
+    CTamrixDoc* active = AppServices::activeDatabase();
+    const QList<CTamrixDoc*> open = AppServices::openDatabases();
+    for (CTamrixDoc* document : open) {
+        if (document == active || !document->GetDatabase())
+            continue;
+        frame->OpenView(kViewDatabaseWindow, document, CMainFrame::kViewCreate);
+        frame->OpenView(kViewIndividuals, document, CMainFrame::kViewCreate);
+    }
+    AppServices::setActiveDatabase(active);
 }
 
 bool CTamrixApp::OpenFileFromPath(const QString& path)

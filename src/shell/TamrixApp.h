@@ -95,6 +95,10 @@ public:
     // Makes a database the active one (when it is not already); the main
     // window's researcher pane follows it.
     void SetActiveDatabase(CTamrixDoc* document);
+    // Opens, without activating them, the database window and the
+    // individuals window of every open database but the active one, where
+    // they are missing (in the main window of the moment).
+    static void OpenOtherDatabaseViews();
     // Opens a file given on the command line or chosen by the user: a family
     // database is opened; false when the file cannot be opened.
     bool OpenFileFromPath(const QString& path);

@@ -13,18 +13,27 @@
 #include "database/gui/RelationshipDlg.h"
 #include "database/gui/RepairDatabaseDlg.h"
 #include "foundation/StringLoader.h"
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "model/RecordTransaction.h"
 #include "foundation/gui/DateCalculatorDlg.h"
 #include "foundation/gui/DateConverterDlg.h"
 #include "foundation/gui/ReplaceDlg.h"
 #include "queries/gui/FindDlg.h"
+#include "foundation/gui/SoundexDlg.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbFieldExchange.h"
+#include "queries/DataChecker.h"
 #include "queries/FindSettings.h"
+#include "queries/gui/ProblemOptionsDialog.h"
+#include "shell/DataTreeView.h"
+#include "shell/DatabaseBrowser.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
+#include "shell/ViewKinds.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -36,11 +45,21 @@ namespace {
 constexpr int kStrMenuTools = 35977;
 constexpr int kStrNoDatabase = 35983;
 constexpr int kStrCheckMarksCleared = 581;
+constexpr int kStrDatabaseUpdated = 41659;
 constexpr int kStrChooseDatabase = 41571;
 constexpr int kStrRecordsBroughtUpToDate = 2098;
 constexpr int kStrDerivedFieldsRebuilt = 2099;
 constexpr int kStrCheckFieldsTitle = 41861;
-constexpr int kStrFieldCodeProblems = 2704;
+constexpr int kStrFieldCodesChecked = 2706;
+constexpr int kStrNoDataProblems = 2330;
+constexpr int kCodeDataProblems = 46;
+constexpr int kStrFieldCodesMissing = 2707;
+constexpr int kStrFieldCodeProblems = 2708;
+constexpr int kStrNoProblems = 41780;
+constexpr int kStrVerifyLinksTitle = 2091;
+constexpr int kStrLinksChecked = 2093;
+constexpr int kStrLinkProblemsFound = 2094;
+constexpr int kStrLinkProblems = 2095;
 
 CToolWindows::DialogRunner& InstalledRunner()
 {
@@ -73,6 +92,22 @@ CTamrixDoc* ActiveDatabaseOrSay()
     return active;
 }
 
+// After a rollback the recordsets read the rows as they are again.
+void RequeryFlagSets(CTamrixDoc& document)
+{
+    if (document.m_pChildtoFamSet && document.m_pChildtoFamSet->IsOpen())
+        document.m_pChildtoFamSet->Requery();
+    if (document.m_pFamSet && document.m_pFamSet->IsOpen())
+        document.m_pFamSet->Requery();
+}
+
+// The relationship windows of the frame that installed the tools.
+QPointer<CToolWindows>& RelationshipOwner()
+{
+    static QPointer<CToolWindows> owner;
+    return owner;
+}
+
 } // namespace
 
 CToolWindows::CToolWindows(CMainFrame& frame)
@@ -94,6 +129,11 @@ CDateConverterDlg* CToolWindows::dateConverter() const
 CDateCalculatorDlg* CToolWindows::dateCalculator() const
 {
     return m_dateCalculator;
+}
+
+CSoundexDlg* CToolWindows::phoneticCodes() const
+{
+    return m_phoneticCodes;
 }
 
 CPropertiesDlg* CToolWindows::properties() const
@@ -127,8 +167,20 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     if (CToolWindows* existing = Of(frame))
         return existing;
     auto* tools = new CToolWindows(frame);
+    RelationshipOwner() = tools;
+    CTamrixDoc::RelationshipTool relationship;
+    relationship.show = [](CTamrixDoc& document) {
+        if (CToolWindows* owner = RelationshipOwner())
+            owner->OpenRelationship(&document);
+    };
+    relationship.setPerson = [](CTamrixDoc& document, int individualId) {
+        if (CToolWindows* owner = RelationshipOwner())
+            owner->PassRelationshipPerson(&document, individualId);
+    };
+    CTamrixDoc::SetRelationshipTool(std::move(relationship));
     tools->AddCommand(kCmdDateConverter, [tools] { tools->ShowDateConverter(); });
     tools->AddCommand(kCmdDateCalculator, [tools] { tools->ShowDateCalculator(); });
+    tools->AddCommand(kCmdPhoneticCodes, [tools] { tools->ShowPhoneticCodes(); });
     tools->AddCommand(kCmdReplace, [tools] { tools->RunReplace(); });
     tools->AddCommand(kCmdRelationship, [tools] { tools->ShowRelationship(); });
     tools->AddCommand(kCmdProperties, [tools] { tools->ShowProperties(); });
@@ -138,6 +190,7 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdVerifyLinks, [tools] { tools->RunVerifyLinks(); });
     tools->AddCommand(kCmdRebuildDerivedFields, [tools] { tools->RunRebuildDerivedFields(); });
     tools->AddCommand(kCmdCheckFields, [tools] { tools->RunCheckFields(); });
+    tools->AddCommand(kCmdDataProblems, [tools] { tools->RunDataCheck(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
     return tools;
@@ -154,18 +207,47 @@ void CToolWindows::AddCommand(int commandId, std::function<void()> handler)
     ToolsMenu(m_frame)->addAction(action);
 }
 
+template <class Dialog>
+Dialog* CToolWindows::Adopt(Dialog* dialog)
+{
+    // A tool window that closes with OK or by losing the activation is
+    // unpinned: the pin lasts until the window closes.
+    connect(dialog, &CPinnableDialog::toolClosed, this, [](int, CPinnableDialog* closed) {
+        if (closed)
+            closed->setPinned(false);
+    });
+    return dialog;
+}
+
+// The date tools and the phonetic codes open pinned, without the pin.
 void CToolWindows::ShowDateConverter()
 {
     if (!m_dateConverter)
-        m_dateConverter = new CDateConverterDlg(&m_frame);
-    m_dateConverter->Open(true, false);
+        m_dateConverter = Adopt(new CDateConverterDlg(&m_frame));
+    m_dateConverter->Open(true, true);
 }
 
 void CToolWindows::ShowDateCalculator()
 {
     if (!m_dateCalculator)
-        m_dateCalculator = new CDateCalculatorDlg(&m_frame);
-    m_dateCalculator->Open(true, false);
+        m_dateCalculator = Adopt(new CDateCalculatorDlg(&m_frame));
+    m_dateCalculator->Open(true, true);
+}
+
+void CToolWindows::ShowPhoneticCodes()
+{
+    if (!m_phoneticCodes)
+        m_phoneticCodes = Adopt(new CSoundexDlg(&m_frame));
+    m_phoneticCodes->Open(true, true);
+}
+
+void CToolWindows::DestroyToolDialogs()
+{
+    // Deleted at once: a later use in the same turn makes a fresh one.
+    delete m_dateConverter.data();
+    delete m_dateCalculator.data();
+    delete m_phoneticCodes.data();
+    delete m_properties.data();
 }
 
 void CToolWindows::RunReplace()
@@ -184,9 +266,12 @@ void CToolWindows::RunFind()
 
 void CToolWindows::ShowRelationship()
 {
-    CTamrixDoc* document = ActiveDatabaseOrSay();
-    if (!document)
-        return;
+    if (CTamrixDoc* document = ActiveDatabaseOrSay())
+        document->ShowRelationshipDialog();
+}
+
+void CToolWindows::OpenRelationship(CTamrixDoc* document)
+{
     QPointer<CRelationshipDlg>& window = m_relationships[document];
     if (!window) {
         window = new CRelationshipDlg(document, &m_frame);
@@ -203,6 +288,15 @@ void CToolWindows::ShowRelationship()
         window->deleteLater();
         m_relationships.remove(document);
     }
+}
+
+void CToolWindows::PassRelationshipPerson(CTamrixDoc* document, int individualId)
+{
+    const CTamrixApp* app = CTamrixApp::instance();
+    if (app && app->IsExiting())
+        return;
+    if (CRelationshipDlg* window = m_relationships.value(document))
+        window->SetPersonById(individualId);
 }
 
 namespace {
@@ -241,25 +335,45 @@ void CToolWindows::ClearPropertiesPage(CMyPage* page)
 void CToolWindows::ShowProperties()
 {
     if (!m_properties)
-        m_properties = new CPropertiesDlg(&m_frame);
+        m_properties = Adopt(new CPropertiesDlg(&m_frame));
     m_properties->Open(false, false);
     ShowPageIn(*m_properties, m_propertiesPage);
 }
 
-void CToolWindows::ClearCheckMarks()
+int CToolWindows::ClearCheckMarks()
 {
     CTamrixDoc* document = ActiveDatabaseOrSay();
     if (!document)
-        return;
-    const int cleared = document->ClearChildLinkFlag() + document->ClearFamilyFlag();
-    InfoBox(LoadMessageString(kStrCheckMarksCleared), cleared);
+        return -1;
+    int cleared = 0;
+    // Both tables or neither: a failed write takes back the rows cleared
+    // before it.
+    const bool kept = RunAllOrNothing(document->GetDatabase(), [&] {
+        cleared = document->ClearChildLinkFlags() + document->ClearFamilyFlags();
+        return true;
+    });
+    if (!kept) {
+        RequeryFlagSets(*document);
+        return -1;
+    }
+    ShowMessage(0, ResString(kStrDatabaseUpdated), FormatMessage(ResString(kStrCheckMarksCleared), cleared));
+    return cleared;
 }
 
 void CToolWindows::RunVerifyLinks()
 {
     if (!ActiveDatabaseOrSay())
         return;
-    VerifyLinks();
+    const int problems = VerifyLinks();
+    // No log could be made: the log has said why.
+    if (problems < 0)
+        return;
+    // The problems are in the log, a button away.
+    if (problems > 0)
+        ShowMessage(kMessageExtraButton, ResString(kStrLinkProblems),
+            FormatMessage(ResString(kStrLinkProblemsFound), problems), ResString(kStrVerifyLinksTitle));
+    else
+        ShowMessage(0, ResString(kStrLinksChecked), ResString(kStrNoProblems), ResString(kStrVerifyLinksTitle));
 }
 
 void CToolWindows::RunCheckFields()
@@ -270,8 +384,12 @@ void CToolWindows::RunCheckFields()
     // No log could be made: the log has said why.
     if (problems < 0)
         return;
-    ShowMessage(kMessageExtraButton, ResString(kStrCheckFieldsTitle),
-        QStringLiteral("%1: %2").arg(ResString(kStrFieldCodeProblems)).arg(problems));
+    if (problems > 0)
+        ShowMessage(kMessageExtraButton, ResString(kStrFieldCodeProblems),
+            FormatMessage(ResString(kStrFieldCodesMissing), problems), ResString(kStrCheckFieldsTitle));
+    else
+        ShowMessage(kMessageExtraButton, ResString(kStrFieldCodesChecked), ResString(kStrNoProblems),
+            ResString(kStrCheckFieldsTitle));
 }
 
 void CToolWindows::RunRebuildDerivedFields()
@@ -291,6 +409,28 @@ void CToolWindows::RunDatabaseInfo()
     CDatabaseInfoDlg dialog(&m_frame);
     dialog.Create();
     Run(dialog);
+}
+
+void CToolWindows::RunDataCheck()
+{
+    CTamrixDoc* document = ActiveDatabaseOrSay();
+    if (!document)
+        return;
+    CProblemOptionsDialog options(&m_frame);
+    options.Create();
+    if (Run(options) != QDialog::Accepted)
+        return;
+    CDataChecker checker(*document);
+    const int listed = checker.Run(options.Values());
+    // A failure was shown; a cancel leaves the list as far as it got.
+    if (listed < 0 || checker.wasCancelled())
+        return;
+    // The browser shows the list: opened for problems, refreshed when open.
+    const int flags = listed > 0 ? CMainFrame::kViewCreate | CMainFrame::kViewActivate : 0;
+    if (auto* browser = qobject_cast<CDatabaseBrowser*>(m_frame.OpenView(kViewDatabaseBrowser, document, flags)))
+        browser->tree()->RefreshCategoryItem(kCodeDataProblems, true);
+    if (listed == 0)
+        ShowMessage(0, ResString(kStrNoProblems), FormatMessage(ResString(kStrNoDataProblems), checker.checkedCount()));
 }
 
 void CToolWindows::RunCheckDatabase()

@@ -9,7 +9,9 @@
 //   Install; the tool windows are children of the frame and die with it.
 // - Every command works on the active database at the time it runs and
 //   says so (a message) when there is none and it needs one.
-// - A relationship window belongs to one database and goes away with it.
+// - A relationship window belongs to one database and goes away with it;
+//   a person is handed to it only while it exists and the program is not
+//   ending.
 #pragma once
 
 #include "ui/MyPage.h"
@@ -27,6 +29,7 @@ class CFindSettings;
 class CMainFrame;
 class CPropertiesDlg;
 class CRelationshipDlg;
+class CSoundexDlg;
 class CTamrixDoc;
 class CZipBackup;
 class DbRecordset;
@@ -41,6 +44,7 @@ public:
     enum : int {
         kCmdDateConverter = 34120,
         kCmdDateCalculator = 32811,
+        kCmdPhoneticCodes = 34045,
         kCmdReplace = 57641,
         kCmdRelationship = 32812,
         kCmdProperties = 32854,
@@ -52,6 +56,7 @@ public:
         kCmdVerifyLinks = 34121,
         kCmdRebuildDerivedFields = 34122,
         kCmdCheckFields = 34192,
+        kCmdDataProblems = 34046,
     };
 
     // Installs the commands on the frame (once; a second call returns the
@@ -68,12 +73,17 @@ public:
     // The tool windows made so far (none before first use).
     CDateConverterDlg* dateConverter() const;
     CDateCalculatorDlg* dateCalculator() const;
+    CSoundexDlg* phoneticCodes() const;
     CPropertiesDlg* properties() const;
     CRelationshipDlg* relationship(CTamrixDoc* document) const;
     CZipBackup& zipBackup();
 
     void ShowDateConverter();
     void ShowDateCalculator();
+    void ShowPhoneticCodes();
+    // Deletes the date tools, the phonetic codes and the properties window;
+    // the next use makes them again.
+    void DestroyToolDialogs();
     void RunReplace();
     // The find dialog on the same settings (command 33107).
     void RunFind();
@@ -86,8 +96,15 @@ public:
     // nothing.
     void ClearPropertiesPage(CMyPage* page);
     CMyPage* propertiesPage() const { return m_propertiesPage; }
+    // The relationship window of a database, made on first use, opened
+    // pinned; and an individual handed to it while it exists.
+    void OpenRelationship(CTamrixDoc* document);
+    void PassRelationshipPerson(CTamrixDoc* document, int individualId);
     void ShowProperties();
-    void ClearCheckMarks();
+    // Clears the check marks of the child links and the families in one
+    // transaction and says how many rows changed; nothing changes and the
+    // failure is shown when a write fails. The rows changed, -1 on failure.
+    int ClearCheckMarks();
     // The link check of the active database, written to the program log.
     void RunVerifyLinks();
     // The field-code report of the active database, written to the program
@@ -97,6 +114,10 @@ public:
     // many records were brought up to date.
     void RunRebuildDerivedFields();
     void RunDatabaseInfo();
+    // Asks for the limits and checks the active database for data problems;
+    // the browser then shows the individuals listed, or a message says that
+    // none were found.
+    void RunDataCheck();
     // The check and compaction tool on the active database's file (asked
     // for when none is open).
     void RunCheckDatabase();
@@ -105,6 +126,8 @@ private:
     explicit CToolWindows(CMainFrame& frame);
     ~CToolWindows() override;
     void AddCommand(int commandId, std::function<void()> handler);
+    template <class Dialog>
+    Dialog* Adopt(Dialog* dialog);
     int Run(QDialog& dialog);
 
     CMainFrame& m_frame;
@@ -112,6 +135,7 @@ private:
     std::unique_ptr<CZipBackup> m_zipBackup;
     QPointer<CDateConverterDlg> m_dateConverter;
     QPointer<CDateCalculatorDlg> m_dateCalculator;
+    QPointer<CSoundexDlg> m_phoneticCodes;
     QPointer<CPropertiesDlg> m_properties;
     QHash<CTamrixDoc*, QPointer<CRelationshipDlg>> m_relationships;
     QPointer<CMyPage> m_propertiesPage;

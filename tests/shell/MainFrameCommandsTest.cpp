@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -8,17 +10,29 @@
 #include <QTemporaryDir>
 
 #include "platform/Profile.h"
+#include "shell/ShellPrefs.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/WindowArrangement.h"
 
-// A record window stand-in that remembers where it was sent.
+// A record window stand-in that remembers where it was sent, and can
+// refuse to close.
 class HistoryViewDouble : public QLabel
 {
     Q_OBJECT
 public:
     Q_INVOKABLE void GoToRecord(int id, int) { shown.append(id); }
     QList<int> shown;
+    bool refuseClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuseClose)
+            event->ignore();
+        else
+            QLabel::closeEvent(event);
+    }
 };
 
 namespace {
@@ -142,6 +156,187 @@ TEST_F(MainFrameCommandsTest, WindowPictureIsWrittenInTheFormatOfItsExtension)
     }
     EXPECT_FALSE(CMainFrameCommands::SaveWindowPicture(nullptr, dir.filePath(QStringLiteral("none.png"))));
     EXPECT_TRUE(CMainFrameCommands::SystemInformationText().contains(QSysInfo::kernelType()));
+}
+
+QList<QWidget*> ViewsOf(const QList<QMdiSubWindow*>& windows)
+{
+    QList<QWidget*> shown;
+    for (QMdiSubWindow* window : windows)
+        shown.append(window ? window->widget() : nullptr);
+    return shown;
+}
+
+TEST_F(MainFrameCommandsTest, ChildWindowsAreWalkedFromEitherEndOfTheStackingOrder)
+{
+    open(4); // opened 56, 59, 60, 62: the last one is on top
+    frame.mdiArea()->subWindowList().at(1)->showMinimized(); // kind 59
+    QApplication::processEvents();
+    const auto walk = [this](bool next, int flags) {
+        QList<QMdiSubWindow*> order;
+        frame.ClearChildCursor();
+        while (QMdiSubWindow* window = next ? frame.GetNextChildFrame(flags) : frame.GetPrevChildFrame(flags))
+            order.append(window);
+        return ViewsOf(order);
+    };
+    QList<QWidget*> stack = ViewsOf(frame.mdiArea()->subWindowList(QMdiArea::StackingOrder));
+    QList<QWidget*> topFirst = stack;
+    std::reverse(topFirst.begin(), topFirst.end());
+    EXPECT_EQ(walk(true, 0), topFirst);
+    EXPECT_EQ(walk(false, 0), stack);
+    QWidget* minimised = frame.mdiArea()->subWindowList().at(1)->widget();
+    topFirst.removeOne(minimised);
+    stack.removeOne(minimised);
+    EXPECT_EQ(walk(true, CMainFrame::kSkipMinimised), topFirst);
+    EXPECT_EQ(walk(false, CMainFrame::kSkipMinimised), stack);
+    EXPECT_EQ(frame.CountChildFrames(0), 4);
+    EXPECT_EQ(frame.CountChildFrames(CMainFrame::kSkipMinimised), 3);
+    // Counting leaves the cursor where it stood.
+    frame.ClearChildCursor();
+    QMdiSubWindow* first = frame.GetNextChildFrame(0);
+    frame.CountChildFrames(0);
+    EXPECT_NE(frame.GetNextChildFrame(0), first);
+}
+
+TEST_F(MainFrameCommandsTest, WindowCommandsAreEnabledByTheWindowsThereAre)
+{
+    // Without a window: the commands that work on one are off, and running
+    // one does nothing.
+    const int childCommands[] = {32850, 34079, 33176, 33177, 34136};
+    frame.UpdateCommands();
+    for (const int command : childCommands) {
+        EXPECT_FALSE(frame.action(command)->isEnabled()) << command;
+        EXPECT_FALSE(frame.RunCommand(command)) << command;
+    }
+    EXPECT_TRUE(frame.action(57650)->isEnabled()) << "cascade is always offered";
+    open(2);
+    frame.UpdateCommands();
+    for (const int command : childCommands)
+        EXPECT_TRUE(frame.action(command)->isEnabled()) << command;
+    EXPECT_FALSE(frame.action(57649)->isEnabled()) << "no minimised window to arrange";
+    frame.mdiArea()->subWindowList().first()->showMinimized();
+    frame.UpdateCommands();
+    EXPECT_TRUE(frame.action(57649)->isEnabled());
+    // Without a database the database commands stay off.
+    for (const int command : {34137, 34111, 34155, 34156})
+        EXPECT_FALSE(commands->IsCommandEnabled(command)) << command;
+}
+
+TEST_F(MainFrameCommandsTest, NextAndPreviousWindowWalkRoundAllWindows)
+{
+    open(3);
+    QMdiArea* area = frame.mdiArea();
+    QList<QWidget*> seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(frame.RunCommand(32850));
+        seen.append(area->activeSubWindow()->widget());
+    }
+    EXPECT_EQ(QSet<QWidget*>(seen.cbegin(), seen.cend()).size(), 3) << "each window in turn";
+    QWidget* before = area->activeSubWindow()->widget();
+    ASSERT_TRUE(frame.RunCommand(32850));
+    ASSERT_TRUE(frame.RunCommand(34079));
+    EXPECT_EQ(area->activeSubWindow()->widget(), before) << "previous undoes next";
+}
+
+TEST_F(MainFrameCommandsTest, ClosingAllStopsAtAWindowThatRefusesAndForgetsTheDatabasesToReopen)
+{
+    ShellPrefs::SetLastDatabases({QStringLiteral("/tmp/a.tdb")});
+    open(3);
+    ASSERT_TRUE(frame.RunCommand(33177));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(ShellPrefs::LastDatabases().isEmpty()) << "nothing to reopen next time";
+
+    open(3);
+    views.at(4)->refuseClose = true; // the middle one of the three
+    frame.mdiArea()->setActiveSubWindow(frame.mdiArea()->subWindowList().at(1));
+    EXPECT_FALSE(commands->CloseAllWindows());
+    QApplication::processEvents();
+    ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 3) << "the refusing window was active: nothing closed";
+    views.at(4)->refuseClose = false;
+    views.at(5)->refuseClose = true;
+    QPointer<QWidget> closable = views.at(4);
+    EXPECT_FALSE(commands->CloseAllWindows());
+    QApplication::processEvents();
+    EXPECT_TRUE(closable.isNull());
+    EXPECT_TRUE(ViewsOf(frame.mdiArea()->subWindowList()).contains(views.at(5))) << "the refusing window stays";
+}
+
+TEST_F(MainFrameCommandsTest, CloseOtherWindowsKeepsTheGivenViewAndCloseViewClosesOnlyItsWindow)
+{
+    open(4);
+    QPointer<QWidget> keep = views.at(1);
+    QPointer<QWidget> active = frame.GetActiveChildView();
+    ASSERT_TRUE(frame.CloseOtherWindows(keep));
+    QApplication::processEvents();
+    ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(frame.mdiArea()->subWindowList().first()->widget(), keep.data());
+    EXPECT_TRUE(active.isNull());
+
+    frame.OpenView(kKinds[2], &document, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    frame.OpenView(kKinds[3], &document, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 3);
+    // Not the active window: only its own window goes.
+    frame.CloseView(keep);
+    QApplication::processEvents();
+    EXPECT_TRUE(keep.isNull());
+    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 2);
+    QPointer<QWidget> top = frame.GetActiveChildView();
+    frame.CloseView(top);
+    QApplication::processEvents();
+    EXPECT_TRUE(top.isNull());
+    EXPECT_EQ(frame.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainFrameCommandsTest, ClosingTheActiveWindowTilesTheRestAgain)
+{
+    ShellPrefs::SetLastDatabases({QStringLiteral("/tmp/a.tdb")});
+    open(3);
+    ASSERT_TRUE(frame.RunCommand(57652));
+    ASSERT_TRUE(frame.RunCommand(33176));
+    QApplication::processEvents();
+    ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 2);
+    const QList<QRect> expected = TileRects(frame.mdiArea()->viewport()->rect(), 2, true);
+    QList<QRect> placed;
+    for (QMdiSubWindow* window : frame.mdiArea()->subWindowList())
+        placed.append(window->geometry());
+    for (const QRect& rect : expected)
+        EXPECT_TRUE(placed.contains(rect)) << rect.x() << "," << rect.y();
+    EXPECT_TRUE(ShellPrefs::LastDatabases().isEmpty()) << "no database is active";
+}
+
+TEST_F(MainFrameCommandsTest, MinimisedWindowsAreLinedUpAlongTheBottom)
+{
+    open(3);
+    for (QMdiSubWindow* window : frame.mdiArea()->subWindowList()) {
+        window->showMinimized();
+        window->move(300, 40); // scattered
+    }
+    ASSERT_TRUE(frame.RunCommand(57649));
+    const QRect client = frame.mdiArea()->viewport()->rect();
+    int left = client.left();
+    for (QMdiSubWindow* window : frame.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        EXPECT_EQ(window->geometry().left(), left);
+        EXPECT_EQ(window->geometry().bottom(), client.bottom());
+        left += window->width();
+    }
+}
+
+TEST(WindowPicture, OnlyFormatsThatKeepTheColoursAreOffered)
+{
+    const struct
+    {
+        int depth;
+        QStringList types;
+    } cases[] = {
+        {1, {QStringLiteral("bmp")}},
+        {8, {QStringLiteral("bmp"), QStringLiteral("png")}},
+        {16, {QStringLiteral("bmp")}},
+        {24, {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")}},
+        {32, {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrameCommands::OfferedPictureTypes(c.depth), c.types) << c.depth;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
+#include "shell/TamrixApp.h"
 #include "shell/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowLayout.h"
@@ -43,6 +44,17 @@ public:
     int shown = 0;
     QList<int> enabled;
     QList<int> handled;
+};
+
+// A notes window stand-in: keeps the controls it was asked to show the
+// notes of.
+class NotesViewDouble : public QWidget
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void ShowNoteOfEdit(QWidget* edit) { shownFor.append(edit); }
+    Q_INVOKABLE void ShowNoteOfListRow(QWidget* list) { shownFor.append(list); }
+    QList<QWidget*> shownFor;
 };
 
 // A record window with nothing to save, so that it closes.
@@ -421,6 +433,110 @@ TEST_F(MainFrameToolsTest, FindIsOfferedAndHandledByTheActiveWindow)
     QApplication::processEvents();
     commands->UpdateFindCommands();
     EXPECT_FALSE(frame->action(33107)->isEnabled()) << "no window";
+}
+
+TEST_F(MainFrameToolsTest, DatabaseCommandsFollowTheActiveDatabaseAndItsIndividuals)
+{
+    EXPECT_TRUE(commands->IsCommandEnabled(34137));
+    EXPECT_TRUE(commands->IsCommandEnabled(34111));
+    EXPECT_TRUE(commands->IsCommandEnabled(34155)) << "the database has individuals";
+    EXPECT_FALSE(commands->IsCommandEnabled(34156)) << "no individuals window yet";
+    QWidget* view = openView(kViewIndividuals, QRect(0, 0, 300, 300));
+    EXPECT_FALSE(commands->IsCommandEnabled(34156)) << "the window shows no record";
+    qobject_cast<HomeViewDouble*>(view)->shown = 2;
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->action(34156)->isEnabled());
+
+    db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+    frame->UpdateCommands();
+    EXPECT_FALSE(frame->action(34155)->isEnabled()) << "no individual to go home to";
+    EXPECT_FALSE(frame->RunCommand(34155));
+    AppServices::setActiveDatabase(nullptr);
+    frame->UpdateCommands();
+    for (const int command : {34137, 34111, 34155})
+        EXPECT_FALSE(frame->action(command)->isEnabled()) << command;
+}
+
+TEST_F(MainFrameToolsTest, NotesAreShownInTheOpenNotesWindowOrANewOne)
+{
+    QList<NotesViewDouble*> notesViews;
+    CMainFrame::RegisterViewFactory(kViewNotes, [&notesViews](QObject*, int) {
+        auto* view = new NotesViewDouble;
+        notesViews.append(view);
+        return view;
+    });
+    QWidget edit;
+    QWidget list;
+    EXPECT_TRUE(frame->ShowNotesForEdit(&edit, false));
+    EXPECT_TRUE(frame->ShowNotesForList(&list, false));
+    ASSERT_EQ(notesViews.size(), 1) << "the open notes window is used again";
+    EXPECT_EQ(notesViews.first()->shownFor, QList<QWidget*>({&edit, &list}));
+    EXPECT_TRUE(frame->ShowNotesForEdit(&edit, true));
+    ASSERT_EQ(notesViews.size(), 2) << "a new window when asked";
+    EXPECT_EQ(notesViews.last()->shownFor, QList<QWidget*>({&edit}));
+    EXPECT_EQ(frame->GetActiveChildView(), notesViews.last());
+    EXPECT_FALSE(frame->ShowNotesForEdit(nullptr, false));
+    AppServices::setActiveDatabase(nullptr);
+    frame->CloseOtherWindows(nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->ShowNotesForList(&list, false)) << "no database";
+    CMainFrame::RegisterViewFactory(kViewNotes, nullptr);
+}
+
+TEST_F(MainFrameToolsTest, TheOtherDatabasesGetTheirWindowsWithoutTakingTheActivation)
+{
+    CMainFrame::RegisterViewFactory(kViewDatabaseWindow, [](QObject*, int) { return new QWidget; });
+    QWidget* mine = openView(kViewPlaces, QRect(0, 0, 300, 300));
+    auto database = std::make_unique<DbDatabase>();
+    database->Create(dir.filePath(QStringLiteral("Other.tdb")));
+    CFamilySchema::Builtin().CreateIn(*database);
+    auto other = std::make_unique<CTamrixDoc>();
+    other->SetDatabase(std::move(database));
+    AppServices::setActiveDatabase(doc.get());
+
+    CTamrixApp::OpenOtherDatabaseViews();
+    QApplication::processEvents();
+    EXPECT_NE(frame->OpenView(kViewDatabaseWindow, other.get(), 0), nullptr);
+    EXPECT_NE(frame->OpenView(kViewIndividuals, other.get(), 0), nullptr);
+    EXPECT_EQ(frame->OpenView(kViewDatabaseWindow, doc.get(), 0), nullptr) << "the active database is left alone";
+    EXPECT_EQ(frame->GetActiveChildView(), mine);
+    EXPECT_EQ(AppServices::activeDatabase(), doc.get());
+    const int windows = int(frame->mdiArea()->subWindowList().size());
+    CTamrixApp::OpenOtherDatabaseViews();
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), windows) << "only the missing ones are opened";
+
+    frame->CloseViewsOf(other.get());
+    other.reset();
+    CMainFrame::RegisterViewFactory(kViewDatabaseWindow, nullptr);
+}
+
+TEST_F(MainFrameToolsTest, FavouriteFoldersBecomeSubMenusWhoseLinksOpenTheirOwnAddresses)
+{
+    const QString folder = WebFavorites::Folder();
+    QDir(folder).removeRecursively();
+    ASSERT_FALSE(WebFavorites::Add(folder, QStringLiteral("Top"), QStringLiteral("https://top.example/")).isEmpty());
+    ASSERT_FALSE(WebFavorites::Add(folder + QStringLiteral("/Parishes"), QStringLiteral("Kirk"), QStringLiteral("https://kirk.example/")).isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Empty/Deeper")));
+    commands->RebuildFavoritesMenu();
+    QMenu* menu = commands->favoritesMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    QMenu* parishes = nullptr;
+    for (QAction* action : menu->actions().mid(3)) {
+        texts << action->text();
+        if (action->menu())
+            parishes = action->menu();
+    }
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Parishes"), QStringLiteral("Top")})) << "folders first; empty ones left out";
+    ASSERT_NE(parishes, nullptr);
+    ASSERT_EQ(parishes->actions().size(), 1);
+    EXPECT_EQ(parishes->actions().first()->text(), QStringLiteral("Kirk"));
+    parishes->actions().first()->trigger();
+    menu->actions().last()->trigger();
+    EXPECT_EQ(opened, QStringList({QStringLiteral("https://kirk.example/"), QStringLiteral("https://top.example/")}));
+    EXPECT_EQ(commands->favoriteUrls(), QStringList({QStringLiteral("https://top.example/"), QStringLiteral("https://kirk.example/")}))
+        << "a folder's own links are numbered before its sub-folders'";
+    QDir(folder).removeRecursively();
 }
 
 } // namespace

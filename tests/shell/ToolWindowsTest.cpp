@@ -31,6 +31,25 @@
 #include "platform/ScriptedMessageService.h"
 #include "shell/MainFrame.h"
 #include "shell/ToolWindows.h"
+#include "database/OpenDocumentFixture.h"
+#include "database/gui/PropertiesDlg.h"
+#include "database/gui/RelationshipDlg.h"
+#include "foundation/gui/SoundexDlg.h"
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "support/WriteFaults.h"
+#include "queries/gui/ProblemOptionsDialog.h"
+#include "shell/DatabaseBrowser.h"
+#include "shell/ViewKinds.h"
+
+#include <QLineEdit>
+
+#include <QPointer>
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <vector>
 
 TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
 {
@@ -89,7 +108,9 @@ TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
     EXPECT_EQ(ran, QStringList({QStringLiteral("CReplaceDlg"), QStringLiteral("CDatabaseInfoDlg")}));
     EXPECT_EQ(tools->findSettings().m_SearchText, QStringLiteral("kept"));
 
-    for (const int command : {int(CToolWindows::kCmdRelationship), int(CToolWindows::kCmdClearCheckMarks),
+    // The relationship calculator is offered only with a database.
+    EXPECT_FALSE(frame.RunCommand(CToolWindows::kCmdRelationship));
+    for (const int command : {int(CToolWindows::kCmdClearCheckMarks),
              int(CToolWindows::kCmdVerifyLinks), int(CToolWindows::kCmdRebuildDerivedFields),
              int(CToolWindows::kCmdCheckFields)}) {
         services.messages().Clear();
@@ -165,8 +186,8 @@ TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)
         ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdCheckFields));
         ASSERT_EQ(services.messages().Messages().size(), 1);
         const MessageRequest& shown = services.messages().Messages().last();
-        EXPECT_EQ(shown.heading, QStringLiteral("Check field codes"));
-        EXPECT_EQ(shown.text, QStringLiteral("Field code problems: 1"));
+        EXPECT_EQ(shown.heading, QStringLiteral("Field code problems"));
+        EXPECT_EQ(shown.text, QStringLiteral("1 field codes name a record that does not exist; the log lists them."));
         EXPECT_EQ(shown.buttons.last().id, IDEXTRA); // the log is a button away
         const QString log = QString::fromUtf8(ReadFile(dir.filePath(QStringLiteral("CheckFields.log"))));
         EXPECT_TRUE(log.contains(QStringLiteral("**\t[I2] individual not found **"))) << log.toStdString();
@@ -176,4 +197,175 @@ TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)
     }
     SetLogFolder(QString());
     SetOptionsDoc(nullptr);
+}
+
+TEST(ToolWindows, ToolDialogsOpenPinnedWithoutThePinAndGoWhenDestroyed)
+{
+    ScopedAppServices services;
+    CMainFrame frame;
+    frame.show();
+    CToolWindows* tools = CToolWindows::Install(frame);
+    for (const int command : {int(CToolWindows::kCmdDateConverter), int(CToolWindows::kCmdDateCalculator),
+             int(CToolWindows::kCmdPhoneticCodes), int(CToolWindows::kCmdProperties)})
+        ASSERT_TRUE(frame.RunCommand(command)) << command;
+    QPointer<CPinnableDialog> made[] = {tools->dateConverter(), tools->dateCalculator(), tools->phoneticCodes(),
+        tools->properties()};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_FALSE(made[i].isNull()) << i;
+        EXPECT_TRUE(made[i]->isVisible()) << i;
+        EXPECT_TRUE(made[i]->isPinned()) << i;
+        EXPECT_TRUE(made[i]->hasNoIcon()) << i;
+    }
+    EXPECT_FALSE(made[3]->isPinned()) << "the properties window opens unpinned";
+    EXPECT_FALSE(made[3]->hasNoIcon()) << "with its pin";
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdPhoneticCodes));
+    EXPECT_EQ(tools->phoneticCodes(), made[2].data()) << "kept between uses";
+    // Closed with OK the window is unpinned; Cancel tells the frame nothing.
+    tools->phoneticCodes()->OnOK();
+    EXPECT_FALSE(tools->phoneticCodes()->isPinned());
+    tools->dateConverter()->OnCancel();
+    EXPECT_TRUE(tools->dateConverter()->isPinned());
+
+    frame.DestroyToolDialogs();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(made[i].isNull()) << i;
+    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdPhoneticCodes));
+    EXPECT_NE(tools->phoneticCodes(), nullptr) << "made again on the next use";
+}
+
+class ToolWindowsDatabaseTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        AppServices::setActiveDatabase(doc.get());
+        frame = std::make_unique<CMainFrame>();
+        tools = CToolWindows::Install(*frame);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        AppServices::setActiveDatabase(nullptr);
+        OpenDocumentTest::TearDown();
+    }
+    std::unique_ptr<CMainFrame> frame;
+    CToolWindows* tools = nullptr;
+};
+
+TEST_F(ToolWindowsDatabaseTest, ClearingCheckMarksChangesBothTablesOrNeither)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
+                               "(1, 1, 1, 1025), (2, 2, 1, 1), (3, 3, 1, 1024)"));
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 1, 2, 5), (2, 3, 4, 4)"));
+    doc->m_pChildtoFamSet->Requery();
+    doc->m_pFamSet->Requery();
+    int writes = 0;
+    {
+        WriteFaultInjector faults(*db);
+        writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+            doc->m_pChildtoFamSet->Requery();
+            doc->m_pFamSet->Requery();
+            messages().Clear();
+            const int cleared = tools->ClearCheckMarks();
+            // A failure is told; success says how many rows changed.
+            EXPECT_EQ(messages().Messages().size(), 1);
+            return cleared >= 0;
+        }, QStringLiteral("clear check marks"));
+    }
+    EXPECT_EQ(writes, 4);
+    EXPECT_EQ(messages().LastText(), QStringLiteral("4 check marks were cleared from child links and families."));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Flags]) FROM (SELECT [Flags] FROM [Child to Family Links] ORDER BY [ID])")).toString(),
+        QStringLiteral("1,1,0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Flags]) FROM (SELECT [Flags] FROM [Families] ORDER BY [ID])")).toString(),
+        QStringLiteral("1,0"));
+}
+
+TEST_F(ToolWindowsDatabaseTest, TheRelationshipWindowTakesIndividualsOnlyWhileItIsOpen)
+{
+    for (const char* row : {"(1, 'Ada /Cole/')", "(2, 'Ben /Cole/')", "(3, 'Cid /Cole/')"})
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES %1").arg(QString::fromLatin1(row)));
+    doc->m_pIndividualsSet->Requery();
+    // Nothing is there to take the individual yet.
+    frame->SetRelationshipPersonId(2);
+    EXPECT_EQ(tools->relationship(doc.get()), nullptr);
+
+    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdRelationship));
+    CRelationshipDlg* window = tools->relationship(doc.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isPinned());
+    window->fillButton(CRelationshipDlg::kFillFirst)->setChecked(true);
+    frame->SetRelationshipPersonId(2);
+    EXPECT_EQ(window->firstPerson(), 2);
+    window->fillButton(CRelationshipDlg::kFillSecond)->setChecked(true);
+    ASSERT_TRUE(doc->m_pIndividualsSet->FindByID(3));
+    frame->SetRelationshipPerson(doc->m_pIndividualsSet.get());
+    EXPECT_EQ(window->secondPerson(), 3);
+    frame->SetRelationshipPersonId(0); // no individual: nothing changes
+    EXPECT_EQ(window->firstPerson(), 2);
+    EXPECT_EQ(window->secondPerson(), 3);
+}
+
+TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [From Date], [To Date]) VALUES "
+                               "(1, 'Ada /Cole/', 180001012, 192001012), (2, 'Ben /Cole/', 185001012, 190001012)"));
+    CDatabaseBrowser::RegisterView();
+    QString limitsShown;
+    int answer = QDialog::Rejected;
+    const auto previous = CToolWindows::SetDialogRunner([&](QDialog& dialog) {
+        auto* options = qobject_cast<CProblemOptionsDialog*>(&dialog);
+        if (!options)
+            return int(QDialog::Rejected);
+        limitsShown = options->limitEdit(CDataChecker::kMaxAge)->text();
+        options->limitEdit(CDataChecker::kMaxAge)->setText(QStringLiteral("200"));
+        options->limitEdit(CDataChecker::kMaxChildren)->clear();
+        options->UpdateData(true);
+        return answer;
+    });
+    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdDataProblems));
+    EXPECT_EQ(limitsShown, QStringLiteral("100")) << "the defaults are offered";
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links]")).toInt(), 0) << "cancelled: nothing checked";
+
+    answer = QDialog::Accepted;
+    messages().Clear();
+    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdDataProblems));
+    EXPECT_EQ(messages().LastText(), QStringLiteral("2 individuals were checked; no data problems were found."));
+    EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "nothing to show: no browser opened";
+
+    CToolWindows::SetDialogRunner([](QDialog& dialog) {
+        if (auto* options = qobject_cast<CProblemOptionsDialog*>(&dialog))
+            options->RestoreDefaults();
+        return int(QDialog::Accepted);
+    });
+    messages().Clear();
+    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdDataProblems));
+    EXPECT_TRUE(messages().Messages().isEmpty()) << messages().LastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = -1")).toInt(), 1);
+    EXPECT_NE(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "the browser shows the list";
+    CToolWindows::SetDialogRunner(previous);
+    CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
+}
+
+TEST(ProblemOptions, EmptyLimitsAreOffAndTextsGiveTheirLeadingNumber)
+{
+    CProblemOptionsDialog dialog;
+    const CDataChecker::Options defaults = dialog.Values();
+    EXPECT_EQ(std::vector<int>(defaults.begin(), defaults.end()), std::vector<int>({30, 100, 10, 50, 13, 13, 5, 1}));
+    const struct
+    {
+        const char* text;
+        int value;
+    } cases[] = {{"", -1}, {"   ", -1}, {"42", 42}, {" 7 days", 7}, {"none", 0}};
+    for (const auto& c : cases) {
+        dialog.limitEdit(CDataChecker::kMaxAge)->setText(QString::fromLatin1(c.text));
+        dialog.UpdateData(true);
+        EXPECT_EQ(dialog.Values()[CDataChecker::kMaxAge], c.value) << c.text;
+    }
+    dialog.ClearAll();
+    const CDataChecker::Options none = dialog.Values();
+    EXPECT_EQ(std::vector<int>(none.begin(), none.end()), std::vector<int>({-1, -1, -1, -1, -1, -1, -1, 0}));
+    dialog.RestoreDefaults();
+    EXPECT_EQ(dialog.limitEdit(CDataChecker::kBurialDays)->text(), QStringLiteral("30"));
+    EXPECT_TRUE(dialog.eventOrderBox()->isChecked());
 }

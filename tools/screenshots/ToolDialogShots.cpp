@@ -1,5 +1,6 @@
 // Pictures of the tool windows: date converter and calculator, replace,
-// database information, properties, relationship, backup and restore.
+// database information, properties, relationship, backup and restore, the
+// data-problem limits.
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
@@ -15,6 +16,7 @@
 #include "queries/gui/FindDlg.h"
 #include "model/IndividualsSet.h"
 #include "queries/FindSettings.h"
+#include "queries/gui/ProblemOptionsDialog.h"
 #include "shell/MainFrame.h"
 
 #include <QLineEdit>
@@ -60,6 +62,10 @@ const ShotRegistration kFind("tool-find", [](const ShotContext& context) {
     CFindDlg dlg(settings, context.frame);
     dlg.show();
     SaveShot(&dlg, "tool-find");
+const ShotRegistration kProblemOptions("tool-data-problems", [](const ShotContext& context) {
+    CProblemOptionsDialog dlg(context.frame);
+    dlg.show();
+    SaveShot(&dlg, "tool-data-problems");
 });
 
 const ShotRegistration kInfo("tool-database-info", [](const ShotContext& context) {
