@@ -241,6 +241,7 @@ protected:
         OpenDocumentTest::SetUp();
         AppServices::setActiveDatabase(doc.get());
         frame = std::make_unique<CMainFrame>();
+        frame->show();
         tools = CToolWindows::Install(*frame);
     }
     void TearDown() override
