@@ -677,11 +677,11 @@ bool CountsAsChild(const QMdiSubWindow* window, int flags)
 
 } // namespace
 
-QMdiSubWindow* CMainFrame::GetNextChildFrame(int flags)
+QMdiSubWindow* CMainFrame::StepChildCursor(bool topFirst, int flags)
 {
-    // Top of the stacking order first.
     QList<QMdiSubWindow*> order = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
-    std::reverse(order.begin(), order.end());
+    if (topFirst)
+        std::reverse(order.begin(), order.end());
     qsizetype at = m_childCursor ? order.indexOf(m_childCursor.data()) + 1 : 0;
     for (; at < order.size(); ++at) {
         if (CountsAsChild(order.at(at), flags))
@@ -691,17 +691,14 @@ QMdiSubWindow* CMainFrame::GetNextChildFrame(int flags)
     return m_childCursor;
 }
 
+QMdiSubWindow* CMainFrame::GetNextChildFrame(int flags)
+{
+    return StepChildCursor(true, flags);
+}
+
 QMdiSubWindow* CMainFrame::GetPrevChildFrame(int flags)
 {
-    // Bottom of the stacking order first.
-    const QList<QMdiSubWindow*> order = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
-    qsizetype at = m_childCursor ? order.indexOf(m_childCursor.data()) + 1 : 0;
-    for (; at < order.size(); ++at) {
-        if (CountsAsChild(order.at(at), flags))
-            break;
-    }
-    m_childCursor = at < order.size() ? order.at(at) : nullptr;
-    return m_childCursor;
+    return StepChildCursor(false, flags);
 }
 
 QWidget* CMainFrame::OpenView(int kind, QObject* document, int flags)

@@ -225,6 +225,7 @@ private:
     void FillRecentMenu();
     void FillLanguageMenus();
     bool ShowNotesOf(QWidget* control, const char* method, bool newWindow);
+    QMdiSubWindow* StepChildCursor(bool topFirst, int flags);
 
     QMdiArea* m_mdiArea = nullptr;
     Pane m_panes[kPaneCount];

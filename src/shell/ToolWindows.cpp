@@ -360,36 +360,46 @@ int CToolWindows::ClearCheckMarks()
     return cleared;
 }
 
+namespace {
+
+// The result of a report written to the log: problems found (the log a
+// button away) or none.
+struct ReportTexts
+{
+    int caption;
+    int problemsHeading;
+    int problemsText;
+    int noneHeading;
+    int noneFlags;
+};
+
+void ShowReportResult(int problems, const ReportTexts& texts)
+{
+    // No log could be made: the log has said why.
+    if (problems < 0)
+        return;
+    if (problems > 0)
+        ShowMessage(kMessageExtraButton, ResString(texts.problemsHeading),
+            FormatMessage(ResString(texts.problemsText), problems), ResString(texts.caption));
+    else
+        ShowMessage(texts.noneFlags, ResString(texts.noneHeading), ResString(kStrNoProblems), ResString(texts.caption));
+}
+
+} // namespace
+
 void CToolWindows::RunVerifyLinks()
 {
     if (!ActiveDatabaseOrSay())
         return;
-    const int problems = VerifyLinks();
-    // No log could be made: the log has said why.
-    if (problems < 0)
-        return;
-    // The problems are in the log, a button away.
-    if (problems > 0)
-        ShowMessage(kMessageExtraButton, ResString(kStrLinkProblems),
-            FormatMessage(ResString(kStrLinkProblemsFound), problems), ResString(kStrVerifyLinksTitle));
-    else
-        ShowMessage(0, ResString(kStrLinksChecked), ResString(kStrNoProblems), ResString(kStrVerifyLinksTitle));
+    ShowReportResult(VerifyLinks(), {kStrVerifyLinksTitle, kStrLinkProblems, kStrLinkProblemsFound, kStrLinksChecked, 0});
 }
 
 void CToolWindows::RunCheckFields()
 {
     if (!ActiveDatabaseOrSay())
         return;
-    const int problems = CheckFields();
-    // No log could be made: the log has said why.
-    if (problems < 0)
-        return;
-    if (problems > 0)
-        ShowMessage(kMessageExtraButton, ResString(kStrFieldCodeProblems),
-            FormatMessage(ResString(kStrFieldCodesMissing), problems), ResString(kStrCheckFieldsTitle));
-    else
-        ShowMessage(kMessageExtraButton, ResString(kStrFieldCodesChecked), ResString(kStrNoProblems),
-            ResString(kStrCheckFieldsTitle));
+    ShowReportResult(CheckFields(), {kStrCheckFieldsTitle, kStrFieldCodeProblems, kStrFieldCodesMissing,
+        kStrFieldCodesChecked, kMessageExtraButton});
 }
 
 void CToolWindows::RunRebuildDerivedFields()
