@@ -34,7 +34,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
@@ -487,6 +490,8 @@ void CTamrixApp::OpenOtherDatabaseViews()
     // Opening a window may change the active database: the one to leave out
     // is taken first.
     CTamrixDoc* active = AppServices::activeDatabase();
+    // A new window may take the activation when it is shown: it goes back.
+    QPointer<QMdiSubWindow> activeWindow = frame->mdiArea()->activeSubWindow();
     const QList<CTamrixDoc*> open = AppServices::openDatabases();
     for (CTamrixDoc* document : open) {
         if (document == active || !document->GetDatabase())
@@ -494,6 +499,8 @@ void CTamrixApp::OpenOtherDatabaseViews()
         frame->OpenView(kViewDatabaseWindow, document, CMainFrame::kViewCreate);
         frame->OpenView(kViewIndividuals, document, CMainFrame::kViewCreate);
     }
+    if (activeWindow)
+        frame->mdiArea()->setActiveSubWindow(activeWindow);
     AppServices::setActiveDatabase(active);
 }
 

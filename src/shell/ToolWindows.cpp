@@ -93,12 +93,20 @@ CTamrixDoc* ActiveDatabaseOrSay()
 }
 
 // After a rollback the recordsets read the rows as they are again.
+void RequeryFlagSet(DbRecordset* rows)
+{
+    if (!rows || !rows->IsOpen())
+        return;
+    // The write that failed may have left its row in edit.
+    if (rows->GetEditMode() != dbEditNone)
+        rows->CancelUpdate();
+    rows->Requery();
+}
+
 void RequeryFlagSets(CTamrixDoc& document)
 {
-    if (document.m_pChildtoFamSet && document.m_pChildtoFamSet->IsOpen())
-        document.m_pChildtoFamSet->Requery();
-    if (document.m_pFamSet && document.m_pFamSet->IsOpen())
-        document.m_pFamSet->Requery();
+    RequeryFlagSet(document.m_pChildtoFamSet.get());
+    RequeryFlagSet(document.m_pFamSet.get());
 }
 
 // The relationship windows of the frame that installed the tools.
