@@ -8,6 +8,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "model/IndNamesSet.h"
 #include "queries/FindSettings.h"
 #include "shell/AboutDlg.h"
@@ -220,7 +221,11 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
     case kCmdArrangeMinimised:
         return std::any_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow* w) { return w->isMinimized(); });
     case kCmdHome:
-        return db && db->QueryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [Individuals] WHERE [ID] > 0)")).toInt() != 0;
+        try {
+            return db && db->QueryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [Individuals] WHERE [ID] > 0)")).toInt() != 0;
+        } catch (const DbException&) {
+            return false; // a database that cannot be read has no home to go to
+        }
     case kCmdChooseHome: {
         if (!db)
             return false;
