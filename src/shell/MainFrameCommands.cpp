@@ -417,7 +417,7 @@ void CMainFrameCommands::CloseView(QWidget* view)
     }
     for (QMdiSubWindow* window : m_frame.mdiArea()->subWindowList()) {
         if (window->widget() == view) {
-            window->close();
+            CloseChild(window);
             return;
         }
     }

@@ -263,7 +263,6 @@ TEST_F(ToolWindowsDatabaseTest, ClearingCheckMarksChangesBothTablesOrNeither)
     doc->m_pFamSet->Requery();
     int writes = 0;
     {
-        WriteFaultInjector faults(*db);
         writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
             doc->m_pChildtoFamSet->Requery();
             doc->m_pFamSet->Requery();
