@@ -62,6 +62,8 @@ const ShotRegistration kFind("tool-find", [](const ShotContext& context) {
     CFindDlg dlg(settings, context.frame);
     dlg.show();
     SaveShot(&dlg, "tool-find");
+});
+
 const ShotRegistration kProblemOptions("tool-data-problems", [](const ShotContext& context) {
     CProblemOptionsDialog dlg(context.frame);
     dlg.show();
