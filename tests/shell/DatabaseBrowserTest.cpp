@@ -650,10 +650,10 @@ TEST_F(DatabaseBrowserTest, SelectedRowsAreCopiedIntoAReportListBeforeItsNewRow)
 
 TEST_F(DatabaseBrowserTest, ColumnsTakeTheirSavedWidthsAndKeepWhatIsDragged)
 {
-    const int* slots = CDataListView::kWidthSlots;
-    CMyListCtrl::SetSlotWidth(slots[0], 70);
-    CMyListCtrl::SetSlotWidth(slots[2], 81);
-    CMyListCtrl::SetSlotWidth(slots[3], 52);
+    const int* widthSlots = CDataListView::kWidthSlots;
+    CMyListCtrl::SetSlotWidth(widthSlots[0], 70);
+    CMyListCtrl::SetSlotWidth(widthSlots[2], 81);
+    CMyListCtrl::SetSlotWidth(widthSlots[3], 52);
     CDatabaseBrowser& b = open();
     CDataListView* list = b.list();
     list->resize(700, 300);
@@ -666,15 +666,15 @@ TEST_F(DatabaseBrowserTest, ColumnsTakeTheirSavedWidthsAndKeepWhatIsDragged)
     // A dragged event column is kept in the slot after its index.
     list->setColumnWidth(2, 64);
     list->OnColumnResized(2, 64);
-    EXPECT_EQ(CMyListCtrl::GetSlotWidth(slots[3]), 64);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(widthSlots[3]), 64);
     list->OnColumnResized(0, 90);
-    EXPECT_EQ(CMyListCtrl::GetSlotWidth(slots[0]), 90);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(widthSlots[0]), 90);
     list->OnColumnResized(0, 1);
-    EXPECT_EQ(CMyListCtrl::GetSlotWidth(slots[0]), 90) << "a column squeezed away is not kept";
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(widthSlots[0]), 90) << "a column squeezed away is not kept";
     ASSERT_TRUE(b.tree()->SelectCode(kKindIndividual));
     EXPECT_EQ(list->columnWidth(0), 90) << "the next category's columns take the saved width";
     for (int slot = 0; slot < 11; ++slot)
-        CMyListCtrl::SetSlotWidth(slots[slot], 0);
+        CMyListCtrl::SetSlotWidth(widthSlots[slot], 0);
 }
 
 } // namespace
