@@ -86,7 +86,6 @@ TEST_F(DataCheckerTest, TheFirstProblemOfEachIndividualIsListedByTheLimitsGiven)
 
 TEST_F(DataCheckerTest, AFailedWriteLeavesTheListAsItWas)
 {
-    WriteFaultInjector faults(*db);
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
         CDataChecker checker(*doc);
         return checker.Run(Limits(100, 2)) >= 0;

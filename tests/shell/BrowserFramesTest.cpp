@@ -408,6 +408,9 @@ TEST_F(BrowserFramesTest, FramesCarryTheCaptionsTheirViewsSet)
 {
     QWidget* view = main->OpenView(kViewDatabaseWindow, doc.get(), CMainFrame::kViewCreate);
     ASSERT_NE(view, nullptr);
+    // The database window's first activation restores the saved layout,
+    // which closes every other window: let it run before the browser opens.
+    Settle();
     QWidget* databaseFrame = FrameOfView(view);
     ASSERT_NE(databaseFrame, view);
     qobject_cast<CDatabaseView*>(view)->Refresh();
@@ -433,6 +436,7 @@ TEST_F(BrowserFramesTest, CountsChildFramesWithAndWithoutTheIcons)
 {
     EXPECT_EQ(main->CountChildFrames(0), 0);
     ASSERT_NE(main->OpenView(kViewDatabaseWindow, doc.get(), CMainFrame::kViewCreate), nullptr);
+    Settle();
     ASSERT_NE(OpenBrowser(), nullptr);
     Settle();
     EXPECT_EQ(main->CountChildFrames(0), 2);
