@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <functional>
+
 #include "database/gui/DatabaseInfoDlg.h"
 #include "database/TamrixDoc.h"
 #include "foundation/QStringPrinter.h"
@@ -91,20 +93,30 @@ TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
     EXPECT_TRUE(texts.contains(QStringLiteral("Check &field codes..."))) << texts.join(u'|').toStdString();
 }
 
-TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
+// The class names of the tool dialogs run while action runs; each is
+// answered with Cancel.
+static QStringList DialogsRunDuring(const std::function<void()>& action)
 {
-    ScopedAppServices services;
-    CMainFrame frame;
-    CToolWindows* tools = CToolWindows::Install(frame);
     QStringList ran;
     const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
         ran << QString::fromLatin1(dialog.metaObject()->className());
         return QDialog::Rejected;
     });
-    tools->findSettings().m_SearchText = QStringLiteral("kept");
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdReplace));
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDatabaseInfo));
+    action();
     CToolWindows::SetDialogRunner(previous);
+    return ran;
+}
+
+TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
+{
+    ScopedAppServices services;
+    CMainFrame frame;
+    CToolWindows* tools = CToolWindows::Install(frame);
+    tools->findSettings().m_SearchText = QStringLiteral("kept");
+    const QStringList ran = DialogsRunDuring([&] {
+        ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdReplace));
+        ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDatabaseInfo));
+    });
     EXPECT_EQ(ran, QStringList({QStringLiteral("CReplaceDlg"), QStringLiteral("CDatabaseInfoDlg")}));
     EXPECT_EQ(tools->findSettings().m_SearchText, QStringLiteral("kept"));
 
@@ -124,14 +136,7 @@ TEST(ToolWindows, FindRunsTheFindDialogWhichClosesOnlyOnAMatch)
     ScopedAppServices services;
     CMainFrame frame;
     CToolWindows* tools = CToolWindows::Install(frame);
-    QStringList ran;
-    const auto previous = CToolWindows::SetDialogRunner([&ran](QDialog& dialog) {
-        ran << QString::fromLatin1(dialog.metaObject()->className());
-        return QDialog::Rejected;
-    });
-    tools->RunFind();
-    CToolWindows::SetDialogRunner(previous);
-    EXPECT_EQ(ran, QStringList{QStringLiteral("CFindDlg")});
+    EXPECT_EQ(DialogsRunDuring([&] { tools->RunFind(); }), QStringList{QStringLiteral("CFindDlg")});
 
     QTextEdit edit;
     edit.setPlainText(QStringLiteral("The Johnson farm and the mill."));
