@@ -2,13 +2,28 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/CorrespondenceSet.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "model/ListMembersSet.h"
 #include "model/ListsSet.h"
+#include "model/MediaSet.h"
+#include "model/NotesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/ResearchSet.h"
+#include "model/ResearchersSet.h"
+#include "model/SourcesSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTypes.h"
 #include "foundation/NameText.h"
 #include "foundation/RtfPlainTextReader.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 
 #include <QRegularExpression>
 
@@ -351,11 +366,6 @@ int CListsSet::GetMemberCount(CTamrixDoc& doc, int idOrCode, int subtype)
     return -1;
 }
 
-int CategoryMemberCount(CTamrixDoc& doc, int code)
-{
-    return CListsSet::GetMemberCount(doc, code);
-}
-
 QString LabelWithoutCount(const QString& label)
 {
     QString text = label;
@@ -397,80 +407,114 @@ QString PersonDisplayName(const QString& fullName, const QString& surname, bool 
     return given.isEmpty() ? surname : surname + QStringLiteral(", ") + given;
 }
 
-// The two columns PersonDisplayName is made from.
-QString PersonNameSql(const QString& alias, bool)
-{
-    return QStringLiteral("%1.[Name], %1.[Surname]").arg(alias);
-}
+// A place's names from the smallest jurisdiction up, joined by commas.
+constexpr const char* kPlaceFullNameSql
+    = "(SELECT group_concat([Name], ', ') FROM (SELECT [Name] FROM [Place Names] WHERE [Place ID] = %1"
+      " ORDER BY [Level] DESC, [Sequence]))";
 
-QString ColumnSql(int recordType, int column, bool givenFirst)
+// The SQL reading the columns of one record of a type by its id (bound as
+// ?1); individuals' names come as pairs of [Name] and [Surname].
+QString RecordColumnsSql(int recordType)
 {
     switch (recordType) {
-    case kKindIndividual: return QStringLiteral("SELECT [ID], [Name], [Surname] FROM [Individuals]");
+    case kKindIndividual: return QStringLiteral("SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?1");
     case kKindFamily:
-        return QStringLiteral("SELECT f.[ID], %1 FROM [Families] f LEFT JOIN [Individuals] p ON p.[ID] = f.[%2]")
-            .arg(PersonNameSql(QStringLiteral("p"), givenFirst),
-                column == 2 ? QStringLiteral("Mother") : QStringLiteral("Father"));
+        return QStringLiteral("SELECT p.[Name], p.[Surname], m.[Name], m.[Surname] FROM [Families] f"
+                              " LEFT JOIN [Individuals] p ON p.[ID] = f.[Father]"
+                              " LEFT JOIN [Individuals] m ON m.[ID] = f.[Mother] WHERE f.[ID] = ?1");
     case kKindPlace:
-        return QStringLiteral("SELECT [Place ID], group_concat([Name], ', ') FROM"
-                              " (SELECT [Place ID], [Name] FROM [Place Names] ORDER BY [Place ID], [Level] DESC, [Sequence])"
-                              " GROUP BY [Place ID]");
+        return QStringLiteral("SELECT %1 FROM [Places] WHERE [ID] = ?1")
+            .arg(QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("?1")));
     case kKindCitation:
-        return QStringLiteral("SELECT c.[ID], COALESCE(s.[Name], '') || CASE WHEN c.[Where In Source] IS NULL THEN ''"
+        return QStringLiteral("SELECT COALESCE(s.[Name], '') || CASE WHEN c.[Where In Source] IS NULL THEN ''"
                               " ELSE ', ' || c.[Where In Source] END FROM [Citations] c"
-                              " LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref]");
+                              " LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] WHERE c.[ID] = ?1");
     case kKindSource:
     case kKindMedia:
     case kKindCorrespondence:
     case kKindResearcher:
     case kKindResearch:
     case kKindObjective:
-        return QStringLiteral("SELECT [ID], [Name] FROM [%1]").arg(TableOfRefType(recordType));
-    case kKindNote: return QStringLiteral("SELECT [ID], [Note] FROM [Notes]");
+        return QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?1").arg(TableOfRefType(recordType));
+    case kKindNote: return QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?1");
     case kKindEvent:
-        switch (column) {
-        case 1: return QStringLiteral("SELECT [ID], [Date] FROM [Events]");
-        case 2: return QStringLiteral("SELECT [ID], [Tag] FROM [Events]");
-        case 3:
-            return QStringLiteral("SELECT e.[ID], %1 FROM [Events] e LEFT JOIN [Individuals] p ON p.[ID] = e.[Primary]")
-                .arg(PersonNameSql(QStringLiteral("p"), givenFirst));
-        default:
-            return QStringLiteral("SELECT e.[ID], n.[Name] FROM [Events] e JOIN [Place Names] n ON n.[Place ID] = e.[Place]"
-                                  " GROUP BY e.[ID]");
-        }
+        return QStringLiteral("SELECT e.[Date], e.[Tag], p.[Name], p.[Surname], %1 FROM [Events] e"
+                              " LEFT JOIN [Individuals] p ON p.[ID] = e.[Primary] WHERE e.[ID] = ?1")
+            .arg(QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("e.[Place]")));
     case kKindEventTag:
-        switch (column) {
-        case 1: return QStringLiteral("SELECT [ID], [Tag] FROM [Event Tags]");
-        case 2: return QStringLiteral("SELECT [ID], [Name] FROM [Event Tags]");
-        default: return QStringLiteral("SELECT [ID], CAST([Language] AS TEXT) FROM [Event Tags]");
-        }
-    case kKindList: return QStringLiteral("SELECT [ID], [Name] FROM [Lists]");
+        return QStringLiteral("SELECT [Tag], [Name], CAST([Language] AS TEXT) FROM [Event Tags] WHERE [ID] = ?1");
+    case kKindList: return QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?1");
     default: return QString();
     }
 }
 
 } // namespace
 
-QHash<int, QString> ColumnTextsOfType(CTamrixDoc& doc, int recordType, int column, bool givenFirst)
+QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quiet)
 {
-    QHash<int, QString> texts;
-    DbDatabase* db = doc.GetDatabase();
-    const QString sql = ColumnSql(recordType, column, givenFirst);
-    if (!db || !db->IsOpen() || sql.isEmpty())
-        return texts;
-    const QList<QVariantList> rows = db->Query(sql);
-    texts.reserve(rows.size());
-    for (const QVariantList& row : rows) {
-        QString text = row.size() >= 3
-            ? PersonDisplayName(row.value(1).toString(), row.value(2).toString(), givenFirst)
-            : row.value(1).toString();
-        if (recordType == kKindNote && text.startsWith(QLatin1Char('{')))
-            text = CRtfPlainTextReader::ToPlainText(text);
-        if (recordType == kKindNote)
-            text = text.simplified();
-        texts.insert(row.value(0).toInt(), text);
+    *quiet = false;
+    if (column == 0)
+        return QStringLiteral("PrimaryKey");
+    switch (recordType) {
+    case 1:
+    case kKindIndividual:
+        if (column != 1)
+            return QString();
+        return givenFirst ? QStringLiteral("Name") : QStringLiteral("LastFirst");
+    case kKindCitation: return QString();
+    case kKindEvent:
+        switch (column) {
+        case 1: return QStringLiteral("DateKey");
+        case 2: return QStringLiteral("Tag");
+        case 4: return QStringLiteral("PlaceKey");
+        default: return QString();
+        }
+    case kKindEventTag:
+        switch (column) {
+        case 1: return QStringLiteral("Tag");
+        case 2: return QStringLiteral("Name");
+        case 3: return QStringLiteral("Language");
+        default: return QString();
+        }
+    default:
+        if (column != 1)
+            return QString();
+        *quiet = true; // most tables of names have the index, some have none
+        return QStringLiteral("Name");
     }
-    return texts;
+}
+
+QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool givenFirst)
+{
+    DbDatabase* db = doc.GetDatabase();
+    const QString sql = RecordColumnsSql(recordType == 1 ? int(kKindIndividual) : recordType);
+    if (!db || !db->IsOpen() || sql.isEmpty())
+        return {};
+    DbStatement& statement = db->CachedStatement(sql);
+    statement.BindAll({id});
+    if (!statement.Step())
+        return {};
+    QStringList texts;
+    for (int column = 0; column < statement.ColumnCount(); ++column)
+        texts << statement.Text(column);
+    statement.Reset();
+    switch (recordType) {
+    case 1:
+    case kKindIndividual: return {PersonDisplayName(texts.value(0), texts.value(1), givenFirst)};
+    case kKindFamily:
+        return {PersonDisplayName(texts.value(0), texts.value(1), givenFirst),
+            PersonDisplayName(texts.value(2), texts.value(3), givenFirst)};
+    case kKindEvent:
+        return {texts.value(0), texts.value(1), PersonDisplayName(texts.value(2), texts.value(3), givenFirst),
+            texts.value(4)};
+    case kKindNote: {
+        QString text = texts.value(0);
+        if (text.startsWith(QLatin1Char('{')))
+            text = CRtfPlainTextReader::ToPlainText(text);
+        return {text.simplified()};
+    }
+    default: return texts;
+    }
 }
 
 // ---- The browser's names of categories ---------------------------------------
@@ -599,8 +643,223 @@ int CListsSet::GetRefTypeImage(CTamrixDoc& doc, int code)
     return type >= kKindIndividual && type <= kKindEventTag ? type - kKindIndividual : 0;
 }
 
-CMemorySet* CListsSet::OpenMemberSet(
-    CTamrixDoc& doc, int idOrCode, int subtype, int* flags, std::unique_ptr<CMemorySet>* owned)
+// ---- The member sets of the categories ----------------------------------------
+
+namespace {
+
+// A new recordset of a record type's own class; none for types without one.
+std::unique_ptr<CIDNameSet> NewTableSet(DbDatabase* db, int recordType)
+{
+    switch (recordType) {
+    case kKindIndividual: return std::make_unique<CIndividualsSet>(db);
+    case kKindFamily: return std::make_unique<CFamSet>(db);
+    case kKindPlace: return std::make_unique<CPlacesSet>(db);
+    case kKindCitation: return std::make_unique<CCitationsSet>(db);
+    case kKindSource: return std::make_unique<CSourcesSet>(db);
+    case kKindMedia: return std::make_unique<CMediaSet>(db);
+    case kKindCorrespondence: return std::make_unique<CCorrespondenceSet>(db);
+    case kKindResearcher: return std::make_unique<CResearchersSet>(db);
+    case kKindResearch: return std::make_unique<CResearchSet>(db);
+    case kKindObjective: return std::make_unique<CProjectSet>(db);
+    case kKindNote: return std::make_unique<CNotesSet>(db);
+    case kKindEvent: return std::make_unique<CEventsSet>(db);
+    default: return nullptr;
+    }
+}
+
+// The ORDER BY terms that sort the members of a link table by a column of
+// the record list (r: the linked record, l: the link); empty for the link
+// order. Sort 2 on individuals is the name column with given names first.
+QString MemberOrder(int recordType, int sortColumn)
+{
+    const QString primaryName = QStringLiteral("(SELECT [Surname] FROM [Individuals] WHERE [ID] = r.[%1]),"
+                                               " (SELECT [Name] FROM [Individuals] WHERE [ID] = r.[%1])");
+    if (sortColumn <= 0)
+        return QString();
+    switch (recordType) {
+    case kKindIndividual:
+        if (sortColumn == 1)
+            return QStringLiteral("r.[Surname], r.[Name]");
+        return sortColumn == 2 ? QStringLiteral("r.[Name]") : QString();
+    case kKindFamily:
+        if (sortColumn == 1)
+            return primaryName.arg(QStringLiteral("Father")) + QStringLiteral(", ") + primaryName.arg(QStringLiteral("Mother"));
+        return sortColumn == 2
+            ? primaryName.arg(QStringLiteral("Mother")) + QStringLiteral(", ") + primaryName.arg(QStringLiteral("Father"))
+            : QString();
+    case kKindEvent:
+        switch (sortColumn) {
+        case 1: return QStringLiteral("r.[Sort Date]");
+        case 2: return QStringLiteral("r.[Tag]");
+        case 3: return primaryName.arg(QStringLiteral("Primary"));
+        case 4: return QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("r.[Place]"));
+        default: return QString();
+        }
+    case kKindEventTag:
+        switch (sortColumn) {
+        case 1: return QStringLiteral("r.[Tag], r.[Language]");
+        case 2: return QStringLiteral("r.[Name]");
+        case 3: return QStringLiteral("r.[Language], r.[Tag]");
+        default: return QString();
+        }
+    case kKindPlace: return sortColumn == 1 ? QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("r.[ID]")) : QString();
+    case kKindNote: return sortColumn == 1 ? QStringLiteral("substr(trim(r.[Note]), 1, 50)") : QString();
+    case kKindCitation: return QString();
+    default: return sortColumn == 1 && !TableOfRefType(recordType).isEmpty() ? QStringLiteral("r.[Name]") : QString();
+    }
+}
+
+// The name columns a linked record gives its member row.
+QString MemberNameColumns(int recordType)
+{
+    switch (recordType) {
+    case kKindIndividual:
+    case kKindResearcher: return QStringLiteral("r.[Name] AS [Name], r.[Surname] AS [Surname]");
+    case kKindSource:
+    case kKindMedia:
+    case kKindCorrespondence:
+    case kKindResearch:
+    case kKindObjective:
+    case kKindEventTag: return QStringLiteral("r.[Name] AS [Name], NULL AS [Surname]");
+    default: return QStringLiteral("NULL AS [Name], NULL AS [Surname]");
+    }
+}
+
+// The members of a link table: the links of a list (user list, or the
+// tools' lists -1 and -2) or the rows of a flag table, each joined to its
+// record, sorted by a column of the record list (ties in the order the
+// links were made).
+std::unique_ptr<CIDNameSet> OpenLinkMembers(DbDatabase* db, int recordType, const QString& linkTable,
+    const QString& refColumn, bool withListColumns, const QString& keyColumn, int key, int sortColumn)
+{
+    QString table = TableOfRefType(recordType);
+    if (table.isEmpty())
+        table = QStringLiteral("Individuals");
+    const QString listColumns = withListColumns
+        ? QStringLiteral("COALESCE(l.[Ref2], 0) AS [Ref2], l.[Description] AS [Description]")
+        : QStringLiteral("0 AS [Ref2], NULL AS [Description]");
+    QString order = MemberOrder(recordType, sortColumn);
+    if (!order.isEmpty())
+        order += QStringLiteral(", ");
+    order += QStringLiteral("l.[%1]").arg(refColumn);
+    if (withListColumns)
+        order += QStringLiteral(", COALESCE(l.[Ref2], 0)");
+    order += QStringLiteral(", l.rowid");
+    const QString sql = QStringLiteral("SELECT l.[%1] AS [ID], %2, %3 FROM [%4] l LEFT JOIN [%5] r ON r.[ID] = l.[%1]"
+                                       " WHERE l.[%6] = ? ORDER BY %7")
+                            .arg(refColumn, listColumns, MemberNameColumns(recordType), linkTable, table, keyColumn, order);
+    auto set = std::make_unique<CListMembersSet>(db);
+    set->Open(dbOpenDynaset, sql, {key});
+    set->m_RecordKind = recordType;
+    return set;
+}
+
+// The event tags of the database as rows of an in-memory list (the tag as
+// the surname, the language code as the description), so that the list's
+// own orders sort them by tag, name or language.
+std::unique_ptr<CIDNameSet> OpenEventTagRows(DbDatabase* db)
+{
+    auto set = std::make_unique<CMemorySet>(db);
+    const QList<QVariantList> rows
+        = db->Query(QStringLiteral("SELECT [ID], [Name], [Tag], CAST([Language] AS TEXT) FROM [Event Tags] ORDER BY [ID]"));
+    set->SetRowCount(int(rows.size()));
+    for (int n = 0; n < rows.size(); ++n) {
+        const QVariantList& row = rows.at(n);
+        set->SetRow(n + 1, row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), row.value(3).toString());
+    }
+    set->m_RecordKind = kKindEventTag;
+    set->m_UpdateOptions |= CMemorySet::kNamesLoaded;
+    return set;
+}
+
+// The objectives under a parent (0: the top level).
+std::unique_ptr<CIDNameSet> OpenObjectives(DbDatabase* db, int parent, int sortColumn)
+{
+    auto set = std::make_unique<CProjectSet>(db);
+    const QString order = sortColumn == 1 ? QStringLiteral("[Name], [ID]") : QStringLiteral("[ID]");
+    set->Open(dbOpenDynaset,
+        QStringLiteral("SELECT * FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) %1 ORDER BY %2")
+            .arg(parent > 0 ? QStringLiteral("= ?") : QStringLiteral("<= ?"), order),
+        {parent});
+    set->m_RecordKind = kKindObjective;
+    return set;
+}
+
+// The user lists, all or of one [Ref Type] letter.
+std::unique_ptr<CIDNameSet> OpenLists(DbDatabase* db, const QString& letter, int sortColumn)
+{
+    auto set = std::make_unique<CListsSet>(db);
+    const QString order = sortColumn == 1 ? QStringLiteral("[Name], [ID]") : QStringLiteral("[ID]");
+    if (letter.isEmpty())
+        set->Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY %1").arg(order));
+    else
+        set->Open(dbOpenDynaset,
+            QStringLiteral("SELECT * FROM [Lists] WHERE [Ref Type] = ? AND COALESCE([Flags], 0) = 0 ORDER BY %1").arg(order),
+            {letter});
+    set->m_RecordKind = kKindList;
+    return set;
+}
+
+std::unique_ptr<CIDNameSet> OpenOwnedMemberSet(CTamrixDoc& doc, DbDatabase* db, int code, int type, int sortColumn, int* flags)
+{
+    int id = 0;
+    int subtype = 0;
+    DecodeRefTypeCode(code, &id, &subtype);
+    if (IsPackedCode(code)) {
+        switch (subtype) {
+        case kSubtypeUserList: {
+            if (!db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [ID] = ?"), {id}).toInt())
+                return nullptr;
+            return OpenLinkMembers(db, type == 0 ? int(kKindIndividual) : type, QStringLiteral("List Links"),
+                QStringLiteral("Ref"), true, QStringLiteral("List Ref"), id, sortColumn);
+        }
+        case kSubtypeObjective: return OpenObjectives(db, id, sortColumn);
+        case kSubtypeRoleKind: {
+            auto roles = std::make_unique<CMemorySet>(db);
+            doc.FillRoleSet(*roles, RoleKindFlag(id));
+            roles->m_RecordKind = kKindEventTag;
+            roles->m_UpdateOptions |= CMemorySet::kNamesLoaded;
+            return roles;
+        }
+        default: {
+            const FlagTable* table = FlagTableOf(subtype);
+            if (!table)
+                return nullptr;
+            return OpenLinkMembers(db, table->recordType, QString::fromLatin1(table->table),
+                QString::fromLatin1(table->column), false, QStringLiteral("Flag ID"), id, sortColumn);
+        }
+        }
+    }
+    if (code == kCodeDuplicates || code == kCodeProblems) {
+        *flags |= code == kCodeProblems ? CListsSet::kMemberSetTwoRows : CListsSet::kMemberSetNamedBySecond;
+        return OpenLinkMembers(db, kKindIndividual, QStringLiteral("List Links"), QStringLiteral("Ref"), true,
+            QStringLiteral("List Ref"), code == kCodeDuplicates ? -2 : -1, sortColumn);
+    }
+    if (code == kKindObjective)
+        return OpenObjectives(db, 0, sortColumn);
+    if (code == kKindEventTag)
+        return OpenEventTagRows(db);
+    if (code >= kKindIndividual && code <= kKindEventTag) {
+        // The whole table in the order of an index: sorting switches the
+        // index, nothing is read before the rows are shown.
+        std::unique_ptr<CIDNameSet> set = NewTableSet(db, code);
+        if (set) {
+            set->Open(dbOpenTable);
+            set->m_RecordKind = code;
+        }
+        return set;
+    }
+    if (RefTypeGroup(code) == kGroupFolder)
+        return OpenLists(db, QString(RecordKindLetter(code - 79)), sortColumn);
+    if (code == kCodeLists)
+        return OpenLists(db, QString(), sortColumn);
+    return nullptr;
+}
+
+} // namespace
+
+CIDNameSet* CListsSet::OpenMemberSet(
+    CTamrixDoc& doc, int idOrCode, int subtype, int* flags, int sortColumn, std::unique_ptr<CIDNameSet>* owned)
 {
     const int code = subtype < 0 ? idOrCode : EncodeRefTypeCode(idOrCode, subtype);
     *flags = 0;
@@ -609,21 +868,23 @@ CMemorySet* CListsSet::OpenMemberSet(
     if (!db || !db->IsOpen())
         return nullptr;
     const int type = RecordTypeOfCode(doc, code);
-    if (CMemorySet* own = MemoryListOfCode(doc, code)) {
-        *flags |= kMemberSetOfDocument;
-        if (code != kCodeHistory && type != 0)
-            own->m_RecordKind = type;
-        return own;
-    }
-    const int group = RefTypeGroup(code);
-    if (group != kGroupRecords && group != kGroupComputedStored && !IsPackedCode(code))
+    try {
+        if (CMemorySet* own = MemoryListOfCode(doc, code)) {
+            *flags |= kMemberSetOfDocument;
+            if (code != kCodeHistory && type != 0)
+                own->m_RecordKind = type;
+            own->MoveFirst();
+            return own;
+        }
+        std::unique_ptr<CIDNameSet> set = OpenOwnedMemberSet(doc, db, code, type, sortColumn, flags);
+        if (!set)
+            return nullptr;
+        if (set->GetRecordCount() > 0)
+            set->MoveFirst();
+        *owned = std::move(set);
+        return owned->get();
+    } catch (const DbException&) {
+        *flags = 0;
         return nullptr;
-    const QList<ListMember> members = CategoryMembers(doc, code);
-    auto set = std::make_unique<CMemorySet>(db);
-    set->SetRowCount(int(members.size()));
-    for (int n = 0; n < members.size(); ++n)
-        set->SetRow(n + 1, members.at(n).ref, QString(), QString(), members.at(n).description);
-    set->m_RecordKind = type;
-    *owned = std::move(set);
-    return owned->get();
+    }
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CTamrixDoc;
 
@@ -101,9 +102,6 @@ QString RefTypeLetterOfCode(CTamrixDoc& doc, int code);
 // The members of a category, in the category's own order; an empty list for
 // codes that hold none.
 QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code);
-// The number of members; -1 when the code has no count
-// (CListsSet::GetMemberCount).
-int CategoryMemberCount(CTamrixDoc& doc, int code);
 
 // A label without a trailing " (n)" (the foundation's stripping).
 QString LabelWithoutCount(const QString& label);
@@ -113,8 +111,15 @@ QString LabelWithCount(const QString& name, int count);
 // The columns the record list shows for a record type after the id column:
 // their heading string ids (0: the type's own name heading).
 QList<int> ColumnHeadingsOfType(int recordType);
-// The text of one column (1 and up) for every record of the type, by id, in
-// one query: what the record list shows and sorts by. Individuals read
-// surname first unless givenFirst. Notes show their plain text; nothing is
-// changed or purged by reading them.
-QHash<int, QString> ColumnTextsOfType(CTamrixDoc& doc, int recordType, int column, bool givenFirst);
+// The index of its table that sorts a record type by a column of the record
+// list: "PrimaryKey" for the id column; for the individuals' name column
+// "LastFirst", or "Name" with given names first; events by "DateKey", "Tag"
+// and "PlaceKey" (not by their participants); event tags by "Tag", "Name"
+// and "Language"; any other type by "Name", quietly (*quiet) because some
+// tables have none. Empty where the order is kept (citations' column).
+QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quiet);
+// The texts the record list shows in the columns after the id for one
+// record of a type: individuals' and partners' names surname first unless
+// givenFirst, notes as plain text. Empty when there is no such record.
+// Only reads.
+QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool givenFirst);

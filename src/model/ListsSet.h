@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class CMemorySet;
 class CTamrixDoc;
 
 // The recordset on [Lists]: user lists of records.
@@ -41,15 +40,25 @@ public:
     // The display label of a record-type letter; empty for a letter that
     // names no record type.
     static QString GetRefTypeLabel(const QString& letter);
-    // The members of a category as a record list with its record type set.
-    // Bit 0 of *flags set: the list is the document's own (it is returned,
-    // *owned stays empty, the caller must not change its ownership); else
-    // the caller owns it through *owned. None for codes without members.
-    enum : int { kMemberSetOfDocument = 0x1 };
-    // The rows are in the category's own order; the record list sorts them
-    // by its columns itself.
-    static CMemorySet* OpenMemberSet(
-        CTamrixDoc& doc, int idOrCode, int subtype, int* flags, std::unique_ptr<CMemorySet>* owned);
+    // Opens the members of a category as a recordset with its record type
+    // set (m_RecordKind), on its first row; none for codes without members
+    // or when the database refuses. The whole-table categories are their
+    // table's own recordset opened as a table (the caller sorts them by
+    // switching the index); the lists kept in link tables, the lists of
+    // lists and the objectives are dynasets in the order of sortColumn (0 by
+    // id, 1 by name, 2 individuals by given names, further columns of the
+    // record list where the type has them), opened again to sort otherwise.
+    // *flags comes back with:
+    // - kMemberSetOfDocument: the set is the document's own in-memory list;
+    //   the caller never closes or deletes it (*owned stays empty);
+    // - kMemberSetTwoRows: each record is shown in two rows, the second
+    //   with the link's text (the data-problem list);
+    // - kMemberSetNamedBySecond: a row stands for the record its second
+    //   reference names (the possible-duplicates list).
+    // Otherwise the caller owns the set through *owned.
+    enum : int { kMemberSetOfDocument = 0x1, kMemberSetTwoRows = 0x2, kMemberSetNamedBySecond = 0x4 };
+    static CIDNameSet* OpenMemberSet(CTamrixDoc& doc, int idOrCode, int subtype, int* flags, int sortColumn,
+        std::unique_ptr<CIDNameSet>* owned);
 
     QString m_RefType; // [Ref Type]
     QString m_Description; // [Description]

@@ -3,24 +3,30 @@
 #include "database/BrowserCategories.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/ListMembersSet.h"
+#include "model/ListsSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbSchema.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DialogFonts.h"
 
-#include <QCollator>
 #include <QColor>
 #include <QFont>
-
-#include <algorithm>
-#include <numeric>
 
 namespace {
 
 constexpr int kStrIdHeading = 1796;
 constexpr int kStrGivenFirst = 41833;
 constexpr int kStrSurnameFirst = 41834;
+
+// Stepping back through a table is one query a row: further back than this
+// the set starts again from its first or last row and skips forward.
+constexpr int kStepBackLimit = 32;
+// The rows kept read; a screenful many times over.
+constexpr int kCachedRows = 2048;
 
 } // namespace
 
@@ -29,32 +35,35 @@ CDataListModel::CDataListModel(CTamrixDoc& document, QObject* parent)
 {
 }
 
+CDataListModel::~CDataListModel() = default;
+
+void CDataListModel::CloseRecordset()
+{
+    m_rows.clear();
+    m_position = -1;
+    m_recordCount = 0;
+    m_set = nullptr;
+    m_flags = 0;
+    m_openedSort = -1;
+    m_unkeyed.reset();
+    if (m_owned) {
+        try {
+            m_owned->Close();
+        } catch (const DbException&) {
+            // Closing only lets go of statements; nothing is left to undo.
+        }
+        m_owned.reset();
+    }
+}
+
 void CDataListModel::LoadCategory(int code)
 {
     beginResetModel();
+    CloseRecordset();
     m_code = code;
     m_recordType = RecordTypeOfCode(m_document, code);
     if (code == kCodeLists || RefTypeGroup(code) == kGroupFolder)
         m_recordType = kKindList;
-    const QList<ListMember> members = CategoryMembers(m_document, code);
-    m_ids.clear();
-    m_ref2.clear();
-    m_rowTexts.clear();
-    m_ids.reserve(members.size());
-    for (const ListMember& member : members) {
-        m_ids.append(member.ref);
-        m_ref2.append(member.ref2);
-        m_rowTexts.append(member.description);
-    }
-    // The history's rows carry their entry's description as the row's name.
-    if (code == kCodeHistory) {
-        if (const CMemorySet* history = m_document.GetMemorySet(kCodeHistory)) {
-            const int rows = int(history->GetIDs().size());
-            for (int n = 1; n <= m_rowTexts.size() && n <= rows; ++n)
-                m_rowTexts[n - 1] = history->GetRow(n).name;
-        }
-    }
-    m_columns.clear();
     m_storedNotes.clear();
     m_emptyNoteReported = false;
     m_headings = ColumnHeadingsOfType(m_recordType);
@@ -64,8 +73,26 @@ void CDataListModel::LoadCategory(int code)
     m_sortColumn = IsSortable(m_wantedColumn) ? m_wantedColumn : 0;
     if (m_recordType == kCodeHistory)
         m_descending = false;
-    ApplySort();
+    const int sort = OpenSortColumn();
+    m_set = CListsSet::OpenMemberSet(m_document, code, -1, &m_flags, sort, &m_owned);
+    m_openedSort = sort;
+    m_twoRows = (m_flags & CListsSet::kMemberSetTwoRows) != 0;
+    m_namedBySecond = (m_flags & CListsSet::kMemberSetNamedBySecond) != 0;
+    ApplyOrder();
     endResetModel();
+}
+
+void CDataListModel::ReleaseRecordset(CIDNameSet* recordset)
+{
+    if (!recordset || recordset != m_set)
+        return;
+    beginResetModel();
+    m_set = nullptr; // the document's own: it closes it itself
+    m_owned.reset();
+    m_recordCount = 0;
+    m_rows.clear();
+    endResetModel();
+    LoadCategory(m_code);
 }
 
 bool CDataListModel::IsSortable(int column) const
@@ -78,137 +105,219 @@ bool CDataListModel::IsSortable(int column) const
     return true;
 }
 
-const QHash<int, QString>& CDataListModel::Column(int column) const
+int CDataListModel::OpenSortColumn() const
 {
-    auto it = m_columns.find(column);
-    if (it == m_columns.end())
-        it = m_columns.insert(column, ColumnTextsOfType(m_document, m_recordType, column, m_givenFirst));
-    return it.value();
+    const bool individuals = m_recordType == kKindIndividual || m_recordType == 1 || m_twoRows;
+    return individuals && m_sortColumn == 1 && m_givenFirst ? 2 : m_sortColumn;
 }
 
-void CDataListModel::ApplySort()
+void CDataListModel::ApplyOrder()
 {
-    // Rows keep their category order for the history; else ascending by the
-    // sort column, ties by id. Descending is applied when rows are read.
-    if (m_recordType == kCodeHistory || m_namedBySecond)
+    m_rows.clear();
+    m_position = -1;
+    m_unkeyed.reset();
+    if (!m_set) {
+        m_recordCount = 0;
         return;
-    QList<int> order(m_ids.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (m_sortColumn == 0) {
-        std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return m_ids.at(a) < m_ids.at(b); });
-    } else {
-        QList<QString> keys(m_ids.size());
-        const QHash<int, QString>& texts = Column(m_sortColumn);
-        for (int i = 0; i < m_ids.size(); ++i)
-            keys[i] = texts.contains(m_ids.at(i)) ? texts.value(m_ids.at(i)) : m_rowTexts.at(i);
-        QCollator collator(QLocale::c());
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
-        collator.setNumericMode(true);
-        QList<QCollatorSortKey> sortKeys;
-        sortKeys.reserve(keys.size());
-        for (const QString& key : keys)
-            sortKeys.append(collator.sortKey(key));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const int c = sortKeys.at(a).compare(sortKeys.at(b));
-            return c != 0 ? c < 0 : m_ids.at(a) < m_ids.at(b);
-        });
     }
-    QList<int> ids;
-    QList<int> ref2;
-    QList<QString> texts;
-    ids.reserve(order.size());
-    for (int i : order) {
-        ids.append(m_ids.at(i));
-        ref2.append(m_ref2.at(i));
-        texts.append(m_rowTexts.at(i));
-    }
-    m_ids = ids;
-    m_ref2 = ref2;
-    m_rowTexts = texts;
-}
-
-void CDataListModel::SetSortOrder(int column, bool descending)
-{
-    beginResetModel();
-    m_wantedColumn = column;
-    m_sortColumn = m_code < 0 || IsSortable(column) ? column : 0;
-    m_descending = m_recordType != kCodeHistory && descending;
-    ApplySort();
-    endResetModel();
-}
-
-bool CDataListModel::SortByColumn(int column)
-{
-    if (!IsSortable(column))
-        return false;
-    beginResetModel();
-    if (column == m_sortColumn) {
-        m_descending = !m_descending;
-        if (!m_descending && m_recordType == kKindIndividual && column == 1) {
-            m_givenFirst = !m_givenFirst;
-            m_columns.remove(1);
-            ApplySort();
+    try {
+        if (m_recordType != kCodeHistory && !m_namedBySecond) {
+            if (m_set->GetType() != dbOpenTable && !dynamic_cast<CMemorySet*>(m_set)) {
+                // A query's rows keep the order they were read in: open it
+                // again in the new one.
+                const int sort = OpenSortColumn();
+                if (sort != m_openedSort && !(m_flags & CListsSet::kMemberSetOfDocument)) {
+                    CloseRecordset();
+                    m_set = CListsSet::OpenMemberSet(m_document, m_code, -1, &m_flags, sort, &m_owned);
+                    m_openedSort = sort;
+                }
+            } else {
+                bool quiet = false;
+                const QString index = BrowserSortIndex(m_recordType, m_sortColumn, m_givenFirst, &quiet);
+                if (!index.isEmpty())
+                    m_set->SetIndex(index, quiet);
+            }
         }
-    } else {
-        m_sortColumn = column;
-        m_wantedColumn = column;
-        m_descending = false;
-        m_givenFirst = false;
-        m_columns.remove(1);
-        ApplySort();
+        m_recordCount = m_set ? int(m_set->GetRecordCount()) : 0;
+        TakeRowsWithoutKey();
+    } catch (const DbException&) {
+        m_recordCount = 0;
+        m_unkeyed.reset();
     }
-    endResetModel();
-    return true;
 }
 
-int CDataListModel::MemberIndex(int row) const
+void CDataListModel::TakeRowsWithoutKey()
+{
+    if (!m_set || m_set->GetType() != dbOpenTable || m_recordCount == 0)
+        return;
+    DbDatabase* db = m_set->GetDatabase();
+    const QString table = m_set->CIDNameSet::GetTableName();
+    const DbIndexInfo index = db->GetIndex(table, m_set->GetIndexName());
+    if (!index.ignoreNulls || index.fields.isEmpty())
+        return;
+    const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [ID] FROM %1 WHERE %2 IS NULL ORDER BY [ID]")
+                                                   .arg(DbQuoteName(table), DbQuoteName(index.fields.first())));
+    if (rows.isEmpty())
+        return;
+    QList<int> ids;
+    ids.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        ids << row.value(0).toInt();
+    m_unkeyed = std::make_unique<CMemorySet>(db);
+    m_unkeyed->SetIDs(ids);
+    m_unkeyed->m_UpdateOptions |= CMemorySet::kNamesLoaded;
+    m_keyedCount = qMax(0, m_recordCount - int(ids.size()));
+}
+
+CIDNameSet* CDataListModel::PositionAt(int index) const
+{
+    if (!m_set || index < 0 || index >= m_recordCount)
+        return nullptr;
+    try {
+        if (m_unkeyed && index >= m_keyedCount)
+            return m_unkeyed->MoveToRow(index - m_keyedCount + 1) ? m_unkeyed.get() : nullptr;
+        if (auto* memory = dynamic_cast<CMemorySet*>(m_set)) {
+            // Rows in memory are reached directly; others may move the
+            // document's lists in between.
+            m_position = -1;
+            return memory->MoveToRow(index + 1) ? m_set : nullptr;
+        }
+        if (m_position < 0 || m_set->IsEOF() || m_set->IsBOF()) {
+            m_set->MoveFirst();
+            m_position = 0;
+        }
+        const int last = (m_unkeyed ? m_keyedCount : m_recordCount) - 1;
+        int delta = index - m_position;
+        if (delta < -kStepBackLimit || (delta > kStepBackLimit && last - index <= kStepBackLimit)) {
+            if (last - index <= kStepBackLimit) {
+                m_set->MoveLast();
+                m_position = last;
+            } else {
+                m_set->MoveFirst();
+                m_position = 0;
+            }
+            delta = index - m_position;
+        }
+        if (delta != 0)
+            m_set->Move(delta);
+        if (m_set->IsEOF() || m_set->IsBOF()) {
+            m_position = -1;
+            return nullptr;
+        }
+        m_position = index;
+        return m_set;
+    } catch (const DbException&) {
+        m_position = -1;
+        return nullptr;
+    }
+}
+
+const CDataListModel::RecordRow& CDataListModel::Record(int index) const
+{
+    auto found = m_rows.find(index);
+    if (found != m_rows.end())
+        return found.value();
+    if (m_rows.size() >= kCachedRows)
+        m_rows.clear();
+    RecordRow row;
+    if (CIDNameSet* set = PositionAt(index)) {
+        row.id = set->m_ID;
+        row.name = set->m_Name;
+        row.surname = set->m_Surname;
+        row.description = set->GetDescription();
+        if (auto* members = dynamic_cast<CListMembersSet*>(set))
+            row.ref2 = members->m_Ref2;
+    } else {
+        row.status = m_set && m_set->IsBOF() && !m_set->IsEOF() ? RecordRow::kAtStart : RecordRow::kAtEnd;
+    }
+    return m_rows.insert(index, row).value();
+}
+
+void CDataListModel::ReadTexts(RecordRow& row) const
+{
+    row.textsRead = true;
+    const int type = m_recordType == 1 ? int(kKindIndividual) : m_recordType;
+    if (m_twoRows || m_namedBySecond) {
+        row.texts = RecordColumnTexts(m_document, kKindIndividual, ShownId(row, m_namedBySecond), m_givenFirst);
+    } else if (type == kKindEventTag && dynamic_cast<CMemorySet*>(m_set)) {
+        // Tag, name and language code (or a role row's own text) are the row's.
+        row.texts = QStringList{row.surname, row.name, row.description};
+    } else if (type >= kKindIndividual && type <= kKindEventTag) {
+        row.texts = RecordColumnTexts(m_document, type, row.id, m_givenFirst);
+    }
+    if (row.texts.isEmpty() && !m_twoRows && !m_namedBySecond)
+        row.texts = QStringList{row.name}; // the set's own name
+}
+
+int CDataListModel::RecordIndex(int row) const
 {
     if (row < 0 || row >= GetRowCount())
         return -1;
     const int record = row / RowsPerRecord();
-    return m_descending ? int(m_ids.size()) - 1 - record : record;
+    return m_descending ? m_recordCount - 1 - record : record;
 }
 
-int CDataListModel::ShownId(int index) const
+int CDataListModel::ShownId(const RecordRow& row, bool namedBySecond)
 {
-    if (m_namedBySecond && m_ref2.at(index) > 0)
-        return m_ref2.at(index);
-    return m_ids.at(index);
+    if (namedBySecond && row.ref2 > 0)
+        return row.ref2;
+    return row.id;
 }
 
 int CDataListModel::RecordIdOfRow(int row) const
 {
-    const int index = MemberIndex(row);
-    return index < 0 ? -1 : ShownId(index);
+    const int index = RecordIndex(row);
+    if (index < 0)
+        return -1;
+    const RecordRow& record = Record(index);
+    return record.status == RecordRow::kRead ? ShownId(record, m_namedBySecond) : -1;
 }
 
 int CDataListModel::RefOfRow(int row) const
 {
-    const int index = MemberIndex(row);
-    return index < 0 ? -1 : m_ids.at(index);
+    const int index = RecordIndex(row);
+    if (index < 0)
+        return -1;
+    const RecordRow& record = Record(index);
+    return record.status == RecordRow::kRead ? record.id : -1;
+}
+
+int CDataListModel::Ref2OfRow(int row) const
+{
+    const int index = RecordIndex(row);
+    return index < 0 ? 0 : Record(index).ref2;
+}
+
+QString CDataListModel::DescriptionOfRow(int row) const
+{
+    const int index = RecordIndex(row);
+    return index < 0 ? QString() : Record(index).description;
 }
 
 bool CDataListModel::IsFirstRowOfRecord(int row) const
 {
-    return MemberIndex(row) >= 0 && row % RowsPerRecord() == 0;
+    return RecordIndex(row) >= 0 && row % RowsPerRecord() == 0;
 }
 
 QString CDataListModel::RowKind(int row) const
 {
-    const int index = MemberIndex(row);
+    const int index = RecordIndex(row);
     if (index < 0)
         return QString();
+    const RecordRow& record = Record(index);
+    if (record.status != RecordRow::kRead)
+        return QStringLiteral("F");
     const int type = m_recordType == 1 ? int(kKindIndividual) : m_recordType;
     bool marked = false;
     // Sets of two rows or named records only mark individuals, and only on
     // the first row of a record.
     if ((!m_twoRows && !m_namedBySecond) || (type == kKindIndividual && IsFirstRowOfRecord(row))) {
         const int viewKind = ViewKindOfRefType(type);
-        marked = viewKind >= 0 && m_document.SetRecordMark(ShownId(index), viewKind, 4);
+        marked = viewKind >= 0 && m_document.SetRecordMark(ShownId(record, m_namedBySecond), viewKind, 4);
     }
     QString kind = marked ? QStringLiteral("T") : QStringLiteral("F");
     if (m_namedBySecond)
-        kind += ShownId(index) == m_ids.at(index) ? QLatin1Char('D') : QLatin1Char('N');
+        kind += ShownId(record, true) == record.id ? QLatin1Char('D') : QLatin1Char('N');
     return kind;
 }
 
@@ -219,34 +328,64 @@ bool CDataListModel::HasDividerAbove(int row) const
     return m_namedBySecond && RowKind(row).endsWith(QLatin1Char('D'));
 }
 
-int CDataListModel::Ref2OfRow(int row) const
-{
-    const int index = MemberIndex(row);
-    return index < 0 ? 0 : m_ref2.at(index);
-}
-
 QString CDataListModel::TextOfRow(int row, int column) const
 {
-    const int index = MemberIndex(row);
-    if (index < 0)
+    const int index = RecordIndex(row);
+    if (index < 0 || column < 0 || column >= columnCount())
         return QString();
+    RecordRow& record = const_cast<RecordRow&>(Record(index));
+    if (record.status == RecordRow::kAtEnd)
+        return QStringLiteral("EOF");
+    if (record.status == RecordRow::kAtStart)
+        return QStringLiteral("BOF");
     if (m_twoRows && row % 2 == 1)
-        return column == 1 ? m_rowTexts.at(index) : QString(); // the problem found
-    const int id = ShownId(index);
+        return column == 1 ? record.description : QString(); // the problem found
     if (column == 0)
-        return QString::number(id);
-    const QHash<int, QString>& texts = Column(column);
-    const auto it = texts.constFind(id);
-    if (it != texts.constEnd())
-        return it.value();
-    return column == 1 && !m_twoRows ? m_rowTexts.at(index) : QString();
+        return QString::number(ShownId(record, m_namedBySecond));
+    if (!record.textsRead)
+        ReadTexts(record);
+    return record.texts.value(column - 1);
+}
+
+void CDataListModel::SetSortOrder(int column, bool descending)
+{
+    beginResetModel();
+    m_wantedColumn = column;
+    m_sortColumn = m_code < 0 || IsSortable(column) ? column : 0;
+    m_descending = m_recordType != kCodeHistory && descending;
+    if (m_code >= 0)
+        ApplyOrder();
+    endResetModel();
+}
+
+bool CDataListModel::SortByColumn(int column)
+{
+    if (!IsSortable(column))
+        return false;
+    beginResetModel();
+    if (column == m_sortColumn) {
+        // Only the direction: rows are read mirrored, the set stays as it is.
+        m_descending = !m_descending;
+        if (!m_descending && (m_recordType == kKindIndividual || m_recordType == 1) && column == 1) {
+            m_givenFirst = !m_givenFirst;
+            ApplyOrder();
+        }
+    } else {
+        m_sortColumn = column;
+        m_wantedColumn = column;
+        m_descending = false;
+        m_givenFirst = false;
+        ApplyOrder();
+    }
+    endResetModel();
+    return true;
 }
 
 int CDataListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_ids.isEmpty() ? 1 : GetRowCount();
+    return m_recordCount == 0 ? 1 : GetRowCount();
 }
 
 int CDataListModel::columnCount(const QModelIndex& parent) const
@@ -256,7 +395,7 @@ int CDataListModel::columnCount(const QModelIndex& parent) const
 
 QVariant CDataListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || m_ids.isEmpty())
+    if (!index.isValid() || m_recordCount == 0)
         return QVariant();
     if (role == Qt::DisplayRole)
         return TextOfRow(index.row(), index.column());

@@ -18,8 +18,14 @@
 #include "shell/RecordViewNavigation.h"
 #include "shell/TamrixApp.h"
 #include "shell/ViewKinds.h"
+#include "ui/ActivationFlags.h"
 #include "ui/MyListCtrl.h"
+#include "ui/RichMessageBox.h"
+#include "platform/AppServices.h"
+#include "model/ListsSet.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -93,6 +99,11 @@ CDataListView::CDataListView(CTamrixDoc& document, QWidget* parent)
         if (!m_layingOut && QGuiApplication::mouseButtons() != Qt::NoButton)
             OnColumnResized(column, width);
     });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const auto within = [this](QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
+        if (within(now) && !within(old))
+            OnActivateView(true, old);
+    });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OpenRecordOfRow(index.row(), false); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { OpenRecordOfRow(index.row(), true); });
 }
@@ -102,13 +113,27 @@ CDataListView::CDataListView(CTamrixDoc& document, QWidget* parent)
 void CDataListView::LoadCategory(int code)
 {
     const bool otherCategory = code != m_model->Code();
+    // The same category read again keeps its selected rows, as rows.
+    QList<int> selected;
+    int current = -1;
     if (otherCategory) {
         m_lastOperation = 0;
         clearSelection();
+    } else {
+        selected = SelectedRows();
+        current = currentIndex().isValid() ? currentIndex().row() : -1;
     }
     const int columns = m_model->columnCount();
     const int type = m_model->RecordType();
     m_model->LoadCategory(code);
+    if (!m_model->IsEmpty() && selectionModel()) {
+        for (int row : selected) {
+            if (row < m_model->GetRowCount())
+                selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        if (current >= 0 && current < m_model->GetRowCount())
+            selectionModel()->setCurrentIndex(m_model->index(current, 0), QItemSelectionModel::NoUpdate);
+    }
     // The header keeps the widths the user gave while the columns stay.
     if (columns != m_model->columnCount() || type != m_model->RecordType())
         ApplyColumnWidths();
@@ -147,7 +172,7 @@ QString CDataListView::GetRowKind(int row) const
 
 QString CDataListView::CategoryLetter() const
 {
-    return RefTypeLetterOfCode(m_document, m_model->Code());
+    return CListsSet::GetRefTypeLetter(m_document, m_model->Code());
 }
 
 void CDataListView::UpdateCaption(const QString& name)
@@ -210,11 +235,34 @@ void CDataListView::DeselectAllExcept(QAbstractItemView* list, int row)
 
 void CDataListView::ReleaseRecordset(CMemorySet* recordset)
 {
-    // The rows are copies: reading the category again is all it takes, and
-    // only the document's own lists can be replaced.
-    const int group = RefTypeGroup(m_model->Code());
-    if (recordset && (group == kGroupInMemory || group == kGroupMarked || group == kGroupBrowse))
-        m_model->LoadCategory(m_model->Code());
+    m_model->ReleaseRecordset(recordset);
+}
+
+void CDataListView::OnActivateView(bool activating, QWidget* deactivated)
+{
+    // A message box or a picker takes the activation away and gives it
+    // back: nothing changed that the list should show.
+    if (!activating || CRichMessageBox::IsModalRunning() || ActivationFlags::pickerOpen())
+        return;
+    if (CTamrixApp* app = CTamrixApp::instance())
+        app->SetActiveDatabase(&m_document);
+    else
+        AppServices::setActiveDatabase(&m_document);
+    // From the browser's tree the category was just chosen and loaded.
+    for (QWidget* widget = deactivated; widget; widget = widget->parentWidget()) {
+        if (widget->inherits("CDataTreeView"))
+            return;
+    }
+    if (m_model->Code() >= 0) {
+        LoadCategory(m_model->Code());
+        UpdateCaption(m_captionName);
+    }
+}
+
+void CDataListView::closeEvent(QCloseEvent* event)
+{
+    // The browser's frame closes the list with it; the list alone never.
+    event->ignore();
 }
 
 // ---- Opening records
@@ -395,11 +443,6 @@ bool CDataListView::CopySelection()
     m_copies.categoryName = m_captionName;
     // A list entry keeps its own description wherever it is pasted back or
     // copied to; the name shown in the row is not data of the entry.
-    QHash<QPair<int, int>, QString> descriptions;
-    if (RefTypeGroup(m_model->Code()) == kGroupUserList) {
-        for (const ListMember& member : CategoryMembers(m_document, m_model->Code()))
-            descriptions.insert({member.ref, member.ref2}, member.description);
-    }
     QSet<QPair<int, int>> taken;
     for (int row : rows) {
         // The stored key: a duplicates row keeps its group's head.
@@ -408,7 +451,9 @@ bool CDataListView::CopySelection()
         if (taken.contains({ref, ref2}))
             continue; // the second row of a record of two rows
         taken.insert({ref, ref2});
-        m_copies.members.append(ListMember{ref, ref2, descriptions.value({ref, ref2})});
+        const QString description
+            = RefTypeGroup(m_model->Code()) == kGroupUserList ? m_model->DescriptionOfRow(row) : QString();
+        m_copies.members.append(ListMember{ref, ref2, description});
     }
     m_lastOperation = 0;
     emit copiesChanged();

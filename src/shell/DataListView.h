@@ -85,9 +85,14 @@ public:
     // Clears the selected and focused state of every selected row of the
     // list but the given one.
     static void DeselectAllExcept(QAbstractItemView* list, int row);
-    // Forgets the category's rows when they came from this in-memory list
-    // (the document is about to replace it): the category is read again.
+    // Lets go of the category's recordset when it is this one (the
+    // document is about to replace its list): the category is read again.
     void ReleaseRecordset(CMemorySet* recordset);
+    // The list's view becomes active (or stops being so): unless a message
+    // box or a picker is running, its database becomes the active one and,
+    // unless the focus comes from the browser's tree (the view deactivated),
+    // the category is read again.
+    void OnActivateView(bool activating, QWidget* deactivated);
 
     // The view kind, record, page and sub-record a row opens; false when the
     // row opens nothing.
@@ -172,6 +177,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A close sent to the list alone is swallowed.
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // The category's contents changed (the tree's counts follow).

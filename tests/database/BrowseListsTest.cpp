@@ -3,6 +3,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "model/ListsSet.h"
 #include "model/MemorySet.h"
 
 
@@ -57,7 +58,7 @@ TEST_F(BrowseListsTest, TheIdsBecomeRowsWithEmptyTextsAndTheBrowserIsTold)
     EXPECT_EQ(RowsOf(*places), QStringLiteral("7,3,7,12")) << "in the view's order, duplicates kept, no old text";
     EXPECT_FALSE(places->m_UpdateOptions & CMemorySet::kNamesLoaded) << "names are read again when sorted";
     EXPECT_EQ(places->m_ID, 7) << "on its first row";
-    EXPECT_EQ(CategoryMemberCount(*doc, 53), 4);
+    EXPECT_EQ(CListsSet::GetMemberCount(*doc, 53), 4);
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.at(0), 53);
     EXPECT_EQ(RowsOf(*doc->GetMemorySet(51)), QString()) << "the other kinds' lists stay empty";
@@ -70,7 +71,7 @@ TEST_F(BrowseListsTest, TheIdsBecomeRowsWithEmptyTextsAndTheBrowserIsTold)
     // An empty list empties it.
     doc->SetBrowseListSet(54, {});
     EXPECT_EQ(places->GetRowCount(), 0);
-    EXPECT_EQ(CategoryMemberCount(*doc, 53), 0);
+    EXPECT_EQ(CListsSet::GetMemberCount(*doc, 53), 0);
     EXPECT_EQ(told.size(), 3);
     EXPECT_EQ(RowsOf(*doc->GetMemorySet(58)), QStringLiteral("5"));
 }

@@ -2,6 +2,7 @@
 
 #include "database/BrowserCategories.h"
 #include "database/BrowserClipboard.h"
+#include "model/ListsSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTypes.h"
@@ -368,7 +369,7 @@ TEST_F(BrowserClipboardTest, CutListMovesUnderTheNewNameAndUndoBringsItBack)
     const int cut = addList(QStringLiteral("Cousins"), {1, 4});
     ASSERT_TRUE(clipboard->CutList(cut, QStringLiteral("Cousins (2)")));
     EXPECT_EQ(listFlags(cut), 1);
-    EXPECT_EQ(CategoryMemberCount(*doc, kCodeLists), 0) << "a hidden list is not counted";
+    EXPECT_EQ(CListsSet::GetMemberCount(*doc, kCodeLists), 0) << "a hidden list is not counted";
     ASSERT_TRUE(clipboard->Undo());
     EXPECT_EQ(listFlags(cut), 0);
     EXPECT_EQ(refsOf(cut), (QList<int>{1, 4}));
