@@ -82,6 +82,13 @@ void CDataListModel::LoadCategory(int code)
     endResetModel();
 }
 
+void CDataListModel::CloseCategory()
+{
+    beginResetModel();
+    CloseRecordset();
+    endResetModel();
+}
+
 void CDataListModel::ReleaseRecordset(CIDNameSet* recordset)
 {
     if (!recordset || recordset != m_set)

@@ -50,6 +50,9 @@ public:
     // it; none for a category without members.
     CIDNameSet* Recordset() const { return m_set; }
     int MemberSetFlags() const { return m_flags; }
+    // Lets go of the category's recordset (its connection goes away); the
+    // list shows no rows until the category is loaded again.
+    void CloseCategory();
     // Forgets the recordset when it is this one (the document is about to
     // replace it) and opens the category again.
     void ReleaseRecordset(CIDNameSet* recordset);

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -989,6 +990,18 @@ void CDataListView::OnUpdate(QObject* sender, int hint, QObject*)
 {
     if (sender == this)
         return;
+    if (hint & CTamrixDoc::kHintDatabaseClosing) {
+        // The category's recordset lives on the connection that goes: it is
+        // let go now, and the category read again once the document has a
+        // database again (after a copy to another file it goes on there).
+        m_model->CloseCategory();
+        QTimer::singleShot(0, this, [this] {
+            DbDatabase* db = m_document.GetDatabase();
+            if (db && db->IsOpen() && m_model->Code() >= 0 && !m_model->Recordset())
+                LoadCategory(m_model->Code());
+        });
+        return;
+    }
     if (hint & (CTamrixDoc::kHintDatabaseClosing | CTamrixDoc::kHintRecordCounts | 0x1809c))
         return;
     viewport()->update();

@@ -4,6 +4,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "database/TamrixDoc.h"
 #include "model/IDNameSet.h"
 #include "model/RecordKinds.h"
 #include "platform/AppServices.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 
 #include <memory>
@@ -294,6 +297,23 @@ TEST_F(BrowserListOrderTest, ActivationMakesTheDatabaseActiveAndReloadsUnlessFro
     QCloseEvent close;
     QApplication::sendEvent(list, &close);
     EXPECT_FALSE(close.isAccepted()) << "a close sent to the list is swallowed";
+}
+
+TEST_F(BrowserListOrderTest, TheListLetsItsRecordsetGoWithTheConnectionAndReadsTheCopy)
+{
+    QObject::connect(doc.get(), &CTamrixDoc::updateHint, browser.get(),
+        [this](QObject* sender, int hint, QObject* object) { browser->OnUpdate(sender, hint, object); });
+    model->SetSortOrder(1, false);
+    ASSERT_EQ(model->TextOfRow(1, 1), QStringLiteral("Abbot, Ben"));
+    const QString copy = QFileInfo(db->GetName()).absolutePath() + QStringLiteral("/Copy.tdb");
+    ASSERT_TRUE(doc->DoSave(copy)) << allMessages().toStdString();
+    EXPECT_EQ(model->Recordset(), nullptr) << "let go before the connection closed";
+    for (int turn = 0; turn < 5 && !model->Recordset(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_NE(model->Recordset(), nullptr) << "read again from the copy";
+    EXPECT_EQ(model->Recordset()->GetDatabase(), doc->GetDatabase());
+    EXPECT_EQ(shownIds(), QList<int>({5, 4, 1, 2, 3}));
+    EXPECT_EQ(model->TextOfRow(1, 1), QStringLiteral("Abbot, Ben"));
 }
 
 TEST_F(BrowserListOrderTest, SortIndexesByTypeAndColumn)
