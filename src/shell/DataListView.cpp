@@ -100,9 +100,12 @@ CDataListView::CDataListView(CTamrixDoc& document, QWidget* parent)
         if (!m_layingOut && QGuiApplication::mouseButtons() != Qt::NoButton)
             OnColumnResized(column, width);
     });
+    // The list is activated when the focus comes to it from another view;
+    // a pop-up menu giving the focus back, or the program being switched
+    // to, activates nothing.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const auto within = [this](QWidget* widget) { return widget && (widget == this || isAncestorOf(widget)); };
-        if (within(now) && !within(old))
+        if (within(now) && old && !within(old) && old->window()->windowType() != Qt::Popup)
             OnActivateView(true, old);
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OpenRecordOfRow(index.row(), false); });

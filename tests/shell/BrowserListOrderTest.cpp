@@ -20,6 +20,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QItemSelectionModel>
 
 #include <memory>
@@ -297,6 +299,30 @@ TEST_F(BrowserListOrderTest, ActivationMakesTheDatabaseActiveAndReloadsUnlessFro
     QCloseEvent close;
     QApplication::sendEvent(list, &close);
     EXPECT_FALSE(close.isAccepted()) << "a close sent to the list is swallowed";
+}
+
+TEST_F(BrowserListOrderTest, TheFocusComingFromAnotherViewActivatesTheList)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(other);
+    browser->setParent(&window);
+    layout->addWidget(browser.get());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (int turn = 0; turn < 20 && !window.isActiveWindow(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isActiveWindow());
+    CDataListView* list = browser->list();
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (6, 'Eve', 'Ash')"));
+    browser->tree()->setFocus();
+    list->setFocus();
+    EXPECT_EQ(model->GetRowCount(), 5) << "from the tree";
+    other->setFocus();
+    list->setFocus();
+    EXPECT_EQ(model->GetRowCount(), 6) << "from another view";
+    browser->setParent(nullptr); // the fixture deletes it
 }
 
 TEST_F(BrowserListOrderTest, TheListLetsItsRecordsetGoWithTheConnectionAndReadsTheCopy)
