@@ -42,12 +42,16 @@ public:
     static QString GetRefTypeLabel(const QString& letter);
     // Opens the members of a category as a recordset with its record type
     // set (m_RecordKind), on its first row; none for codes without members
-    // or when the database refuses. The whole-table categories are their
-    // table's own recordset opened as a table (the caller sorts them by
-    // switching the index); the lists kept in link tables, the lists of
-    // lists and the objectives are dynasets in the order of sortColumn (0 by
-    // id, 1 by name, 2 individuals by given names, further columns of the
-    // record list where the type has them), opened again to sort otherwise.
+    // or when the database refuses.
+    // - Whole-table categories: the table's own recordset opened as a table;
+    //   the caller sorts it by switching the index.
+    // - Event tags and role kinds: in-memory lists whose orders sort by tag,
+    //   name or language.
+    // - The document's own lists: returned as they are.
+    // - Lists kept in link tables, the lists of lists and the objectives:
+    //   queries in the order of sortColumn (0 by id, 1 by name, 2
+    //   individuals by given names, further columns of the record list
+    //   where the type has them), opened again to sort otherwise.
     // *flags comes back with:
     // - kMemberSetOfDocument: the set is the document's own in-memory list;
     //   the caller never closes or deletes it (*owned stays empty);

@@ -244,13 +244,18 @@ void CDataListModel::ReadTexts(RecordRow& row) const
 {
     row.textsRead = true;
     const int type = m_recordType == 1 ? int(kKindIndividual) : m_recordType;
-    if (m_twoRows || m_namedBySecond) {
-        row.texts = RecordColumnTexts(m_document, kKindIndividual, ShownId(row, m_namedBySecond), m_givenFirst);
-    } else if (type == kKindEventTag && dynamic_cast<CMemorySet*>(m_set)) {
-        // Tag, name and language code (or a role row's own text) are the row's.
-        row.texts = QStringList{row.surname, row.name, row.description};
-    } else if (type >= kKindIndividual && type <= kKindEventTag) {
-        row.texts = RecordColumnTexts(m_document, type, row.id, m_givenFirst);
+    try {
+        if (m_twoRows || m_namedBySecond) {
+            row.texts = RecordColumnTexts(m_document, kKindIndividual, ShownId(row, m_namedBySecond), m_givenFirst);
+        } else if (type == kKindEventTag && dynamic_cast<CMemorySet*>(m_set)) {
+            // Tag, name and language code (or a role row's own text) are the row's.
+            row.texts = QStringList{row.surname, row.name, row.description};
+        } else if (type >= kKindIndividual && type <= kKindEventTag) {
+            row.texts = RecordColumnTexts(m_document, type, row.id, m_givenFirst);
+        }
+    } catch (const DbException&) {
+        // A cell the engine cannot read stays empty; the list goes on.
+        row.texts.clear();
     }
     if (row.texts.isEmpty() && !m_twoRows && !m_namedBySecond)
         row.texts = QStringList{row.name}; // the set's own name
