@@ -4,6 +4,9 @@
 
 #include "platform/Profile.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <memory>
 #include <utility>
 
@@ -88,6 +91,9 @@ void COptionsDoc::ResetAll()
     IDNumbersSuffix = QStringLiteral(")");
 
     NoColors = 0;
+    NoShade = 0;
+    ShadeAmount = 20;
+    TabShadeAmount = 10;
     Tools = kDefaultToolsColour;
     PrimaryFont = CLogFontEx();
     PrimaryFont.lfFaceName = QStringLiteral("Arial");
@@ -203,6 +209,9 @@ void COptionsDoc::LoadFromProfile()
     readString(kNames, "IDNumbersSuffix", IDNumbersSuffix, QStringLiteral(")"));
 
     readInt(kDisplay, "NoColors", NoColors, 0);
+    const bool onScreen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const QScreen* screen = onScreen ? QGuiApplication::primaryScreen() : nullptr;
+    NoShade = screen && screen->depth() <= 8 ? 1 : 0;
     Tools = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Tools"), int(kDefaultToolsColour)));
     Excluded = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Excluded"), int(kDefaultExcludedColour)));
     Preview = unsigned(Profile::GetProfileInt(kDisplay, QStringLiteral("Preview"), int(kDefaultPreviewColour)));

@@ -87,6 +87,13 @@ public:
 
     // "Display"
     int NoColors = 0;               // 1: windows use the system button-face colour, not the preference colours
+    // Not stored: the per-channel amounts a record colour is darkened by for
+    // view and sheet backgrounds and for the page tabs behind the current
+    // one, and whether the screen shows 256 colours or fewer (the colours
+    // are then used unshaded).
+    int ShadeAmount = 20;
+    int TabShadeAmount = 10;
+    int NoShade = 0;
     unsigned Tools = 0x02C4D2CB;    // background of tool dialogs, palette-relative 0x02bbggrr
     CLogFontEx PrimaryFont;         // main text of pages, lists and dialogs
     CLogFontEx LabelsFont;          // labels, buttons and drop-down lists; its colour is the text colour

@@ -14,9 +14,23 @@
 #include "ui/RecordViewCitations.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace {
+
+// Whether the view lies in the main window's active child window.
+bool IsActiveChild(const CMainFrame* frame, const QWidget* view)
+{
+    const QMdiSubWindow* active = frame->mdiArea()->activeSubWindow();
+    for (const QWidget* at = view; at && active; at = at->parentWidget()) {
+        if (at == active)
+            return true;
+    }
+    return false;
+}
 
 CMyDaoRecordView* RecordViewOf(QWidget* widget)
 {
@@ -72,9 +86,50 @@ bool ShowNotesForList(CMyListCtrl& list, bool newWindow)
     return frame && frame->ShowNotesForList(&list, newWindow);
 }
 
+// The focus control a history entry keeps: the one inside the view, and
+// only while the view is the active window (another window's focus says
+// nothing about where the user was in this one).
+QWidget* FocusInView(QWidget* view)
+{
+    CMainFrame* frame = CMainFrame::instance();
+    QWidget* focus = QApplication::focusWidget();
+    if (!frame || !focus || !view->isAncestorOf(focus))
+        return nullptr;
+    return IsActiveChild(frame, view) ? focus : nullptr;
+}
+
 void InstallRecordViewHost()
 {
     RecordViewHost& host = TheRecordViewHost();
+    host.recreateView = [](QWidget* view, int hint) {
+        CMainFrame* frame = CMainFrame::instance();
+        if (!frame)
+            return;
+        // Made again once the hint has passed: the view is still being told
+        // of it (and others after it) when it asks.
+        QMetaObject::invokeMethod(
+            frame,
+            [frame, self = QPointer<QWidget>(view), hint] {
+                if (self)
+                    frame->RecreateView(self, hint);
+            },
+            Qt::QueuedConnection);
+    };
+    host.setNewDeleteButtons = [](int viewKind) {
+        if (CMainFrame* frame = CMainFrame::instance())
+            frame->SetNewDeleteButtons(viewKind);
+    };
+    host.addHistoryEntry = [](QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex) {
+        QWidget* focus = FocusInView(view);
+        CHistoryEntry from = EntryOf(view, fromId, fromSubId, focus);
+        CHistoryEntry to = EntryOf(view, toId, toSubId, focus);
+        from.pageIndex = to.pageIndex = pageIndex;
+        AddJump(from, to);
+    };
+    host.isActiveChild = [](const QWidget* view) {
+        CMainFrame* frame = CMainFrame::instance();
+        return frame && IsActiveChild(frame, view);
+    };
     host.countChildFrames = [] {
         CMainFrame* frame = CMainFrame::instance();
         return frame ? frame->CountChildFrames(0) : 0;
@@ -111,6 +166,11 @@ void InstallFrameRecordHooks()
         AddJump(EntryOf(jump.fromView, jump.fromId, jump.fromSubId, jump.fromFocus),
                 EntryOf(jump.toView, jump.toId, 0, nullptr));
     };
+}
+
+void RemoveFrameRecordHooks()
+{
+    TheRecordViewHost() = RecordViewHost();
 }
 
 void InstallProgramPickers()

@@ -6,6 +6,9 @@
 #pragma once
 
 void InstallFrameRecordHooks();
+// Takes back what InstallFrameRecordHooks gave the record views, so that a
+// view made after the main window has gone works on its own again.
+void RemoveFrameRecordHooks();
 
 // Installs the record pickers of the running program: the pickers of the
 // linked fields and browse lists, and the place details dialog for F5 on a

@@ -18,6 +18,7 @@
 #include "ui/ActivationFlags.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"
+#include "ui/MyDaoRecordView.h"
 #include "ui/ProgramIcons.h"
 #include "ui/UpdatableView.h"
 
@@ -39,6 +40,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 #include <map>
 
 namespace {
@@ -207,15 +209,21 @@ CMainFrame::CMainFrame(QWidget* parent)
     SetNewDeleteButtons(-1);
     new CMainFrameCommands(*this);
     InstallFrameRecordHooks();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The windows going now are not left by the user: their views are not
+    // told of it.
+    disconnect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
     // The commands follow the window list; they go before the windows and
     // the actions they reach are taken down.
     delete CMainFrameCommands::of(this);
-    if (current() == this)
+    if (current() == this) {
+        RemoveFrameRecordHooks();
         current() = nullptr;
+    }
 }
 
 CMainFrame* CMainFrame::instance()
@@ -660,6 +668,42 @@ CTamrixDoc* CMainFrame::GetCurrentDatabase()
             AppServices::setActiveDatabase(database);
     }
     return AppServices::activeDatabase();
+}
+
+namespace {
+
+// The record view a window shows: its own widget, or one inside the frame
+// that some kinds put around their view.
+CMyDaoRecordView* RecordViewIn(QMdiSubWindow* window)
+{
+    QWidget* widget = window ? window->widget() : nullptr;
+    if (!widget)
+        return nullptr;
+    if (auto* view = qobject_cast<CMyDaoRecordView*>(widget))
+        return view;
+    return widget->findChild<CMyDaoRecordView*>();
+}
+
+} // namespace
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
+{
+    CMyDaoRecordView* entered = RecordViewIn(window);
+    if (entered == m_activeRecordView)
+        return;
+    // The view left first: it saves before the next one reloads, so that
+    // the one entered shows what was just written. Meanwhile no view is the
+    // active one.
+    const QPointer<CMyDaoRecordView> left = std::exchange(m_activeRecordView, nullptr);
+    if (left)
+        left->OnActivateView(false);
+    // A page that refused to save puts the focus on its field, which brings
+    // its window back; that activation has been handled on the way.
+    if (m_mdiArea->activeSubWindow() != window)
+        return;
+    m_activeRecordView = entered;
+    if (entered)
+        entered->OnActivateView(true);
 }
 
 QWidget* CMainFrame::GetActiveChildView() const

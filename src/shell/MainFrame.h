@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class CMyDaoRecordView;
 class CMyPage;
 class CSplitterFrame;
 class CIndividualsSet;
@@ -226,6 +227,9 @@ private:
     void FillLanguageMenus();
     bool ShowNotesOf(QWidget* control, const char* method, bool newWindow);
     QMdiSubWindow* StepChildCursor(bool topFirst, int flags);
+    // The record view of the window that became active is activated, the
+    // one of the window left deactivated (it saves its record).
+    void OnSubWindowActivated(QMdiSubWindow* window);
 
     QMdiArea* m_mdiArea = nullptr;
     Pane m_panes[kPaneCount];
@@ -249,6 +253,7 @@ private:
     QMenu* m_languageMenu = nullptr;
 
     QPointer<CSplitterFrame> m_picking; // the browser running as a picker
+    QPointer<CMyDaoRecordView> m_activeRecordView; // of the active window, if it is one
     bool m_creating = false;
     bool m_closePending = false; // a close waits for a long operation to end
     PlacementOverride m_override;

@@ -1,6 +1,7 @@
 #include "ui/ColorTabCtrl.h"
 
 #include "foundation/ColorHelpers.h"
+#include "prefs/OptionsDoc.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -106,11 +107,13 @@ bool CColorTabCtrl::SetTabText(int index, const QString& text)
     return true;
 }
 
-void CColorTabCtrl::SetColors(const QColor& face, bool shade, int tabShading, int stripShading)
+void CColorTabCtrl::SetColors(const QColor& face, bool shade)
 {
+    const COptionsDoc& options = GetOptionsDoc();
+    const bool shaded = !options.NoColors && !options.NoShade;
     m_face = face;
-    m_tabColour = Darker(face, tabShading);
-    m_stripColour = Darker(face, stripShading);
+    m_tabColour = shaded ? Darker(face, options.TabShadeAmount) : face;
+    m_stripColour = shaded ? Darker(face, options.ShadeAmount) : face;
     m_shade = shade;
     update();
 }

@@ -42,10 +42,12 @@ public:
     bool SetTabMark(int index, bool mark);
     bool IsTabMarked(int index) const;
     bool SetTabText(int index, const QString& text);
-    // The face colour of the current tab; the other tabs and the strip are
-    // drawn darker by the given shading amounts. The shade flag darkens the
-    // strip by a further 40 per channel.
-    void SetColors(const QColor& face, bool shade, int tabShading = 20, int stripShading = 0);
+    // The face colour of the current tab; the other tabs are drawn darker by
+    // the preferences' tab shading amount and the strip behind them by the
+    // background shading amount (both as the face with colours off or on a
+    // palette display). The shade flag darkens the strip by a further 40
+    // per channel.
+    void SetColors(const QColor& face, bool shade);
     QColor faceColor() const { return m_face; }
     QColor tabColor() const { return m_tabColour; }
     QColor stripColor() const;

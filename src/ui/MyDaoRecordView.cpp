@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // Strings of the view's messages and captions.
@@ -87,6 +89,7 @@ CMyDaoRecordView::CMyDaoRecordView(CTamrixDoc* document, int viewKind, QWidget* 
     , m_database(document)
     , m_viewKind(viewKind)
     , m_backColor(QApplication::palette().color(QPalette::Button))
+    , m_brushColor(m_backColor)
 {
     BuildHeader();
     m_sheet = new CMySheet(this, this);
@@ -901,6 +904,10 @@ void CMyDaoRecordView::OnActivateView(bool activating)
 {
     if (activating && m_database)
         AppServices::setActiveDatabase(m_database);
+    // A window that has closed (its record saved and let go) or whose view
+    // is not set up yet has nothing to save or show.
+    if (m_closed || !m_initialised)
+        return;
     if (ActivationFlags::skipActivation()) {
         // The activation that follows a pop-up choice: the pop-up's view
         // keeps its state, and the flags are spent.
@@ -913,17 +920,29 @@ void CMyDaoRecordView::OnActivateView(bool activating)
     if (ActivationFlags::fontDialogOpen() || ActivationFlags::pickerOpen())
         return;
     if (activating) {
-        RefreshRecordset();
+        // A record that could not be saved when the view was left comes
+        // back as the user left it, to be mended: reloading it would throw
+        // away what was typed.
+        // So does one activated again while it is being left: a page that
+        // refuses to save puts the focus back on its field, which brings
+        // its window back.
+        const bool keepTyped = std::exchange(m_leftUnsaved, false) || m_leaving;
+        if (!keepTyped)
+            RefreshRecordset();
         UpdateCaption(true);
         if (TheRecordViewHost().setNewDeleteButtons)
             TheRecordViewHost().setNewDeleteButtons(m_viewKind);
         if (CMyPage* page = m_sheet->GetActivePage())
             page->OnViewActivated(true);
-        ShowRecord();
+        if (!keepTyped)
+            ShowRecord();
     } else {
         if (CMyPage* page = m_sheet->GetActivePage())
             page->OnViewActivated(false);
-        SaveRecord(); // a refusal does not stop the deactivation
+        // A refusal does not stop the deactivation (the page has said why).
+        m_leaving = true;
+        m_leftUnsaved = !SaveRecord();
+        m_leaving = false;
     }
 }
 
@@ -959,19 +978,22 @@ void CMyDaoRecordView::OnUpdate(QObject* sender, int hint, QObject* object)
 void CMyDaoRecordView::SetBackColor(const QColor& colour, int flags)
 {
     const COptionsDoc& options = GetOptionsDoc();
-    const QColor use = options.NoColors ? QApplication::palette().color(QPalette::Button) : colour;
+    QColor use = colour;
+    if (options.NoColors)
+        use = QApplication::palette().color(QPalette::Button);
+    else if (!options.NoShade)
+        use = ToQColor(DarkenColor(FromQColor(colour), options.ShadeAmount));
     if (use != m_backColor || flags != m_colorFlags) {
         m_backColor = use;
         m_colorFlags = flags;
-        QColor brush = use;
-        if (flags & 1)
-            brush = ToQColor(DarkenColor(FromQColor(brush), 40));
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, brush);
-        setPalette(pal);
-        setAutoFillBackground(true);
-        update();
+        m_brushColor = (flags & 1) ? ToQColor(DarkenColor(FromQColor(use), 40)) : use;
     }
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, m_brushColor);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    update();
+    // The sheet shades the colour by its own rule.
     m_sheet->SetBackColor(colour, flags);
 }
 
@@ -1018,6 +1040,7 @@ void CMyDaoRecordView::closeEvent(QCloseEvent* event)
         return;
     }
     CancelRecord(); // saved: nothing pending is left behind
+    m_closed = true;
     QWidget::closeEvent(event);
 }
 

@@ -172,11 +172,20 @@ public:
     // --- Activation, hints, colours --------------------------------------------
     // Activation makes the view's database the active one and, unless a
     // picker or the font dialog is open, refreshes and shows the record;
-    // deactivation saves it (a refusal does not stop it).
+    // deactivation saves it (a refusal does not stop it; the record is then
+    // not reloaded on the next activation, so what was typed stays to be
+    // mended). A view that is not set up yet, or has closed, does neither.
     void OnActivateView(bool activating);
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
+    // The view's colour: the record kind's colour darkened by the
+    // preferences' shading amount (as it is on a palette display; the
+    // button face with colours off). Flag bit 0 darkens the background by a
+    // further 40 per channel. The sheet gets the colour as given.
     void SetBackColor(const QColor& colour, int flags);
     QColor backColor() const { return m_backColor; }
+    // What the background is painted with.
+    QColor brushColor() const { return m_brushColor; }
+    int colorFlags() const { return m_colorFlags; }
     CMyRichEditCtrl* GetActiveRichEdit() const { return m_activeRichEdit; }
     // The citation data-item code of the active rich edit; -1 when none.
     int citationItemCode() const { return m_citationItemCode; }
@@ -237,6 +246,7 @@ private:
     CTamrixDoc* m_database = nullptr;
     int m_viewKind = 0;
     QColor m_backColor;
+    QColor m_brushColor;
     int m_colorFlags = 0;
     CMySheet* m_sheet = nullptr;
     QWidget* m_header = nullptr;
@@ -256,6 +266,9 @@ private:
     int m_savedFieldChoice = 0;
     int m_savedListMode = 0;
     bool m_initialised = false;
+    bool m_closed = false;
+    bool m_leftUnsaved = false; // the last deactivation could not save the record
+    bool m_leaving = false;     // the deactivation is saving the record
     long m_knownRecordCount = 0;
     bool m_nextPossible = false;
     bool m_lastPossible = false;

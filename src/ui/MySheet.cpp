@@ -19,6 +19,7 @@ CMySheet::CMySheet(CMyDaoRecordView* view, QWidget* parent)
     , m_tabs(new CColorTabCtrl(this))
     , m_stack(new QStackedWidget(this))
     , m_backColor(QApplication::palette().color(QPalette::Button))
+    , m_brushColor(m_backColor)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -137,10 +138,18 @@ void CMySheet::SetBackColor(const QColor& colour, int flags)
 {
     const COptionsDoc& options = GetOptionsDoc();
     const QColor use = options.NoColors ? QApplication::palette().color(QPalette::Button) : colour;
-    if (use == m_backColor && flags == m_colorFlags)
-        return;
-    m_backColor = use;
-    m_colorFlags = flags;
+    if (use != m_backColor || flags != m_colorFlags) {
+        m_backColor = use;
+        m_colorFlags = flags;
+        ColorRef brush = FromQColor(use);
+        if (!options.NoColors && !options.NoShade)
+            brush = DarkenColor(brush, options.ShadeAmount);
+        if (flags)
+            brush = DarkenColor(brush, 40);
+        m_brushColor = ToQColor(brush);
+    }
+    // The tabs and pages follow even when the colour stayed: the shading
+    // preferences they derive their colours from may have changed.
     m_tabs->SetColors(use, flags != 0);
     for (CMyPage* page : std::as_const(m_pages))
         page->SetBackColor(use);
@@ -212,10 +221,7 @@ void CMySheet::ShowTabPicture(int flags)
 void CMySheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QColor fill = m_backColor;
-    if (m_colorFlags)
-        fill = ToQColor(DarkenColor(FromQColor(fill), 40));
-    painter.fillRect(rect(), fill);
+    painter.fillRect(rect(), m_brushColor);
 }
 
 void CMySheet::keyPressEvent(QKeyEvent* event)

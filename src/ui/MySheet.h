@@ -47,8 +47,14 @@ public:
     bool OnInitDialog();
     bool isInitialised() const { return m_initialised; }
 
+    // The sheet's colour (the button face with colours off) and flags: its
+    // background is the colour darkened by the preferences' shading amount
+    // (not with colours off or on a palette display), and by a further 40
+    // per channel with any flag; the tabs and the pages get the colour.
     void SetBackColor(const QColor& colour, int flags);
     QColor backColor() const { return m_backColor; }
+    // What the sheet's background is painted with.
+    QColor brushColor() const { return m_brushColor; }
     int colorFlags() const { return m_colorFlags; }
     // False for an index outside the pages.
     bool EnablePage(int index, bool enable);
@@ -75,6 +81,7 @@ private:
     QList<CMyPage*> m_pages;  // every page, in order
     QList<CMyPage*> m_shown;  // the pages with a tab, in tab order
     QColor m_backColor;
+    QColor m_brushColor;
     int m_colorFlags = 0;
     int m_tabPictureFlags = 0;
     bool m_initialised = false;

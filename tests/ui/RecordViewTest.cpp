@@ -614,6 +614,37 @@ TEST_F(RecordViewTest, ActivationSavesAndReloadsOnlyWhenNoPickerOrFontDialogIsOp
     EXPECT_EQ(AppServices::activeDatabase(), &doc) << "the view's database is the active one";
 }
 
+// A record that could not be saved when the view was left is not reloaded
+// over what was typed when the view is entered again; the next leave saves
+// it once it is mended.
+TEST_F(RecordViewTest, ARecordThatCouldNotBeSavedOnLeavingIsNotReloadedOnReturn)
+{
+    CResearchersTestView& v = Open();
+    ASSERT_TRUE(v.sheet()->SetActivePage(1));
+    v.details->rfn->setText(QStringLiteral("x1"));
+    v.details->languages->setText(QStringLiteral("Manx"));
+    v.OnActivateView(false);
+    EXPECT_EQ(StoredRfn(ids[0]), QString());
+    v.OnActivateView(true);
+    EXPECT_EQ(v.details->rfn->text(), QStringLiteral("x1"));
+    EXPECT_EQ(v.details->languages->text(), QStringLiteral("Manx"));
+    v.details->rfn->setText(QStringLiteral("11"));
+    v.OnActivateView(false);
+    EXPECT_EQ(StoredRfn(ids[0]), QStringLiteral("11"));
+    // A record saved on leaving is reloaded on return (a change made
+    // elsewhere shows).
+    {
+        CResearchersSet other(doc.GetDatabase());
+        other.Open();
+        ASSERT_TRUE(other.FindByID(ids[0]));
+        other.Edit();
+        other.m_RFN = QStringLiteral("12");
+        other.Update();
+    }
+    v.OnActivateView(true);
+    EXPECT_EQ(v.details->rfn->text(), QStringLiteral("12"));
+}
+
 // Closing remembers the sheet's page under the view's kind, after saving.
 TEST_F(RecordViewTest, ClosingSavesAndRemembersTheActivePage)
 {

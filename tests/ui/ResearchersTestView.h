@@ -113,12 +113,17 @@ private:
 class CResearchersTestView : public CMyDaoRecordView
 {
 public:
-    explicit CResearchersTestView(CTamrixDoc& document, QWidget* parent = nullptr)
-        : CMyDaoRecordView(&document, 60, parent)
+    // The view kind may be another's (research, 59), for tests that need
+    // two kinds of record window; its strings follow the kind.
+    explicit CResearchersTestView(CTamrixDoc& document, QWidget* parent = nullptr, int viewKind = 60)
+        : CMyDaoRecordView(&document, viewKind, parent)
         , m_set(std::make_unique<CTestResearchersSet>(document.GetDatabase()))
     {
         m_set->Open();
-        SetKindStrings(547, 2720, 2721);
+        if (viewKind == 59)
+            SetKindStrings(41498, 2720, 2721);
+        else
+            SetKindStrings(547, 2732, 2733);
         general = new CResearcherGeneralPage(m_set.get());
         details = new CResearcherDetailsPage(m_set.get());
         sheet()->AddPage(general);
