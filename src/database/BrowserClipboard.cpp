@@ -279,8 +279,12 @@ bool CBrowserClipboard::CanPaste(int targetCode, const CopiedRecords* copies, bo
 {
     if (readOnly)
         return false;
-    if (m_clipboardCode < 1 || m_lastOperation == kOpDeleted)
-        return copies && !copies->isEmpty() && !copiesRemoved && CanDropOn(targetCode, copies->recordType);
+    if (m_clipboardCode < 1 || m_lastOperation == kOpDeleted) {
+        // Rows of the list of lists are lists, not records: copying them
+        // copies the list in the tree instead.
+        return copies && !copies->isEmpty() && !copiesRemoved && copies->recordType != kKindList
+            && CanDropOn(targetCode, copies->recordType);
+    }
     return targetCode == m_clipboardCode || CanDropOn(targetCode, RecordTypeOfCode(m_doc, m_clipboardCode));
 }
 
@@ -379,8 +383,15 @@ QList<ListMember> CBrowserClipboard::TargetMembers(Target kind, int targetCode, 
     switch (kind) {
     case Target::ExistingList:
     case Target::NewList: return CategoryMembers(m_doc, targetCode);
+    case Target::Marked: {
+        QList<ListMember> marked;
+        if (const CMemorySet* marks = m_doc.GetMarkedListSet(targetCode)) {
+            for (qint32 id : marks->GetIDs())
+                marked.append(ListMember{id, 0, QString()});
+        }
+        return AsRecords(marked);
+    }
     case Target::Flag:
-    case Target::Marked:
     case Target::BrowseList: return AsRecords(CategoryMembers(m_doc, targetCode));
     }
     Q_UNUSED(sourceType);
@@ -723,6 +734,9 @@ bool CBrowserClipboard::RenameList(int code, const QString& name, int* messageId
     const QString newName = name.trimmed();
     if (!db || listId <= 0 || newName.isEmpty())
         return false;
+    // A list cut or deleted before goes for good first: its name is free.
+    if (!CommitPendingDelete())
+        return false;
     const int holder = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = ? AND [ID] <> ? LIMIT 1"),
                              {newName, listId})
                            .toInt();
@@ -731,8 +745,6 @@ bool CBrowserClipboard::RenameList(int code, const QString& name, int* messageId
             *messageId = kMsgNameTaken;
         return false;
     }
-    if (!CommitPendingDelete())
-        return false;
     const QString oldName = ListName(listId);
     const bool done = RunAllOrNothing(db, [&] {
         db->Execute(QStringLiteral("UPDATE [Lists] SET [Name] = ? WHERE [ID] = ?"), {newName, listId});

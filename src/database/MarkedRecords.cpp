@@ -3,6 +3,7 @@
 // other in-memory record lists.
 #include "database/TamrixDoc.h"
 
+#include "database/BrowserCategories.h"
 #include "database/SettingsRow.h"
 #include "model/EventTagsSet.h"
 #include "model/IndFlagsSet.h"
@@ -167,6 +168,18 @@ CMemorySet* CTamrixDoc::GetMarkedListForCategory(const QString& category)
         }
     }
     return nullptr;
+}
+
+CMemorySet* CTamrixDoc::GetMarkedListSet(int code)
+{
+    if (code < MarkedListCode(kKindIndividual) || code > MarkedListCode(kKindEvent))
+        return nullptr;
+    const int viewKind = ViewKindOfRefType(code - MarkedListCode(0));
+    const int kind = viewKind < 0 ? -1 : MarkKindOfRecordType(viewKind);
+    if (kind < 0)
+        return nullptr;
+    RefreshMarkedLists();
+    return GetMemorySet(kMarkedListFirst + kind);
 }
 
 CMemorySet* CTamrixDoc::GetMemorySet(int code)

@@ -258,6 +258,10 @@ public:
     // The marked list shown by a browser category "B" to "M"; none for any
     // other category.
     CMemorySet* GetMarkedListForCategory(const QString& category);
+    // The marked records of the record type code - 60 for a browser code 66
+    // to 77, the marked lists refreshed first; none for other codes and for
+    // types that cannot be marked.
+    CMemorySet* GetMarkedListSet(int code);
     // The document's list of a code (41 to 82), created on first use with the
     // category code - 45; none for a code outside that range.
     CMemorySet* GetMemorySet(int code);

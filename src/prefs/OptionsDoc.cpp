@@ -167,6 +167,16 @@ void COptionsDoc::SaveLastPage(int viewKind, int pageIndex) const
     Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastPage%1").arg(viewKind), pageIndex);
 }
 
+int COptionsDoc::GetOperationInt(const QString& name, int defaultValue) const
+{
+    return Profile::GetProfileInt(kOperation, name, defaultValue);
+}
+
+void COptionsDoc::WriteOperationInt(const QString& name, int value) const
+{
+    Profile::WriteProfileInt(kOperation, name, value);
+}
+
 void COptionsDoc::BuildTemplateMenus()
 {
     if (MenuBuilder())

@@ -138,6 +138,9 @@ public:
     // -v - 1. A stored value beyond 19 either way reads as 0.
     void SetLastSortColumn(int pageId, int value, int listIndex = 0) const;
     int GetLastSortColumn(int pageId, int listIndex = 0, int defaultValue = 0) const;
+    // One integer of "Operation" that has no field of its own ("LastList").
+    int GetOperationInt(const QString& name, int defaultValue) const;
+    void WriteOperationInt(const QString& name, int value) const;
 
 private:
     void LoadDates();

@@ -6,7 +6,6 @@
 #include "model/ListsSet.h"
 #include "model/RecordKinds.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/ListPropertiesDlg.h"
@@ -20,10 +19,13 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyle>
+
+#include <utility>
 
 namespace {
 
@@ -131,7 +133,7 @@ void CDataTreeView::ShowCategory(int code)
 {
     if (!m_document.GetDatabase())
         return;
-    Profile::WriteProfileInt(QStringLiteral("Operation"), kLastList, code);
+    GetOptionsDoc().WriteOperationInt(kLastList, code);
     emit categorySelected(code);
 }
 
@@ -206,7 +208,7 @@ void CDataTreeView::Build()
         if (type == kKindNote)
             continue;
         const int code = MarkedListCode(type);
-        AddItem(marked, code, CListsSet::GetListName(m_document, code), CListsSet::GetMemberCount(m_document, code));
+        AddItem(marked, code, CListsSet::GetListName(m_document, code), MarkedCount(code));
     }
 
     AddItem(root, kCodeFlagsGroup, CListsSet::GetListName(m_document, kCodeFlagsGroup), 0);
@@ -225,7 +227,7 @@ void CDataTreeView::Build()
     records->setExpanded(true);
     m_built = true;
     blocker.unblock();
-    const int last = Profile::GetProfileInt(QStringLiteral("Operation"), kLastList, kKindIndividual);
+    const int last = GetOptionsDoc().GetOperationInt(kLastList, kKindIndividual);
     if (!SelectCode(last))
         SelectCode(kKindIndividual);
 }
@@ -391,10 +393,16 @@ void CDataTreeView::RefreshMarkedItems()
         const int code = MarkedListCode(type);
         QTreeWidgetItem* item = FindIn(group, code);
         const QString before = item ? item->text(0) : QString();
-        item = FindOrAddCodeItem(code, group, qMax(0, CListsSet::GetMemberCount(m_document, code)));
+        item = FindOrAddCodeItem(code, group, MarkedCount(code));
         if (code == selected && item->text(0) != before)
             ShowCategory(code);
     }
+}
+
+int CDataTreeView::MarkedCount(int code) const
+{
+    const CMemorySet* marks = m_document.GetMarkedListSet(code);
+    return marks ? int(marks->GetIDs().size()) : 0;
 }
 
 void CDataTreeView::SetItemCount(int code, int count)
@@ -489,6 +497,14 @@ void CDataTreeView::SetListCopies(const CopiedRecords* copies, bool removed)
 {
     m_listCopies = copies;
     m_listCopiesRemoved = removed;
+}
+
+void CDataTreeView::OnListCopied(const CopiedRecords* copies, bool removed)
+{
+    CommitPendingDelete();
+    if (copies && copies->recordType == kKindList && !copies->isEmpty())
+        CopyItem(FindItemByCode(EncodeRefTypeCode(copies->members.first().ref, kSubtypeUserList)));
+    SetListCopies(copies, removed);
 }
 
 bool CDataTreeView::CanCopy() const
@@ -640,7 +656,11 @@ bool CDataTreeView::NewList()
 
 bool CDataTreeView::RenameSelected(const QString& name)
 {
-    const int code = GetSelectedData();
+    return RenameListItem(GetSelectedData(), name);
+}
+
+bool CDataTreeView::RenameListItem(int code, const QString& name)
+{
     if (!IsUserList(code) || IsReadOnly())
         return false;
     int message = 0;
@@ -649,9 +669,9 @@ bool CDataTreeView::RenameSelected(const QString& name)
             Report(ResString(message));
         return false;
     }
-    // The item keeps its place (it may be the one being edited); only its
-    // label changes.
-    SetLabel(currentItem(), name.trimmed(), CListsSet::GetMemberCount(m_document, code));
+    // The item keeps its place; only its label changes.
+    if (QTreeWidgetItem* item = FindItemByCode(code))
+        SetLabel(item, name.trimmed(), CListsSet::GetMemberCount(m_document, code));
     ShowCategory(code);
     return true;
 }
@@ -899,50 +919,134 @@ void CDataTreeView::mouseDoubleClickEvent(QMouseEvent* event)
 
 bool CDataTreeView::EditSelectedLabel()
 {
-    QTreeWidgetItem* item = currentItem();
-    if (!item || !IsUserList(CodeOf(item)) || IsReadOnly())
+    const int code = GetSelectedData();
+    if (!currentItem() || !IsUserList(code) || IsReadOnly() || state() == EditingState)
         return false;
+    // A pending delete goes for good first; that makes the lists again, so
+    // the item is looked up afresh.
     CommitPendingDelete();
+    QTreeWidgetItem* item = FindItemByCode(code);
+    if (!item)
+        return false;
+    setCurrentItem(item);
+    scrollToItem(item);
     setFocus();
     // The edit starts from the name alone; the count is not part of it.
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    const QSignalBlocker blocker(this);
-    item->setText(0, item->data(0, kNameRole).toString());
+    {
+        const QSignalBlocker blocker(this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setText(0, item->data(0, kNameRole).toString());
+    }
+    m_editCode = code;
     editItem(item, 0);
+    if (state() != EditingState) {
+        EndLabelEdit(std::exchange(m_editCode, 0));
+        return false;
+    }
     return true;
 }
 
 void CDataTreeView::commitData(QWidget* editor)
 {
-    // The text renames the list rather than being written into the item: a
-    // refused name leaves the label as it was.
-    QTreeWidgetItem* item = currentItem();
+    // The text renames the list rather than being written into the item,
+    // once per edit: a refusal's message takes the focus from the editor,
+    // which would commit it again.
+    const int code = std::exchange(m_editCode, 0);
     const auto* edit = qobject_cast<QLineEdit*>(editor);
-    if (!item || !edit)
+    if (code == 0 || !edit)
         return;
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    // The text is taken before the item changes: any change of the item
+    // while its editor is open writes the item's text back into the editor.
     const QString text = edit->text().trimmed();
-    if (!text.isEmpty() && text != item->data(0, kNameRole).toString() && RenameSelected(text))
+    QTreeWidgetItem* item = FindItemByCode(code);
+    // An empty or unchanged name changes nothing.
+    if (item && !text.isEmpty() && text != item->data(0, kNameRole).toString())
+        RenameListItem(code, text);
+    EndLabelEdit(code);
+}
+
+void CDataTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeWidget::closeEditor(editor, hint);
+    // Escape ends the edit without committing it.
+    if (const int code = std::exchange(m_editCode, 0))
+        EndLabelEdit(code);
+}
+
+void CDataTreeView::EndLabelEdit(int code)
+{
+    QTreeWidgetItem* item = FindItemByCode(code);
+    if (!item)
         return;
-    if (QTreeWidgetItem* kept = FindItemByCode(CodeOf(item)))
-        SetLabel(kept, kept->data(0, kNameRole).toString(), CListsSet::GetMemberCount(m_document, CodeOf(kept)));
+    const QSignalBlocker blocker(this);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    SetLabel(item, item->data(0, kNameRole).toString(), CListsSet::GetMemberCount(m_document, code));
+}
+
+void CDataTreeView::keyPressEvent(QKeyEvent* event)
+{
+    // F2 renames, as in the desktop's file views.
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && IsCommandEnabled(kCmdRename)) {
+        EditSelectedLabel();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+bool CDataTreeView::IsCommandEnabled(int command)
+{
+    const int code = GetSelectedData();
+    switch (command) {
+    case kCmdCopy: return CanCopy();
+    case kCmdCut:
+    case kCmdRename: return CanCut();
+    case kCmdPaste: return CanPaste();
+    case kCmdUndo: return CanUndo();
+    case kCmdDeleteList:
+    case kCmdDeleteListToo: return CanCut() || (currentItem() && RefTypeGroup(code) == kGroupBrowse);
+    case kCmdNewList:
+    case kCmdNewListToo: return !IsReadOnly();
+    case kCmdProperties: return IsUserList(code);
+    default: return false;
+    }
+}
+
+bool CDataTreeView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdCopy: return CopySelected();
+    case kCmdCut: return CutSelected();
+    case kCmdPaste: return PasteOnSelected();
+    case kCmdUndo: return UndoLast();
+    case kCmdDeleteList:
+    case kCmdDeleteListToo: return DeleteSelected();
+    case kCmdNewList:
+    case kCmdNewListToo: return NewList();
+    case kCmdRename: return EditSelectedLabel();
+    case kCmdProperties: return ShowListProperties();
+    default: return false;
+    }
 }
 
 void CDataTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (QTreeWidgetItem* item = itemAt(event->pos()))
         setCurrentItem(item);
-    const int code = GetSelectedData();
     QMenu menu(this);
-    menu.addAction(tr("&Copy"), this, &CDataTreeView::CopySelected)->setEnabled(CanCopy());
-    menu.addAction(tr("Cu&t"), this, &CDataTreeView::CutSelected)->setEnabled(CanCut());
-    menu.addAction(tr("&Paste"), this, &CDataTreeView::PasteOnSelected)->setEnabled(CanPaste());
-    menu.addAction(tr("&Undo"), this, &CDataTreeView::UndoLast)->setEnabled(CanUndo());
+    const auto add = [&](const QString& text, int command) {
+        menu.addAction(text, this, [this, command] { OnCommand(command); })->setEnabled(IsCommandEnabled(command));
+    };
+    add(tr("&Copy"), kCmdCopy);
+    add(tr("Cu&t"), kCmdCut);
+    add(tr("&Paste"), kCmdPaste);
+    add(tr("&Undo"), kCmdUndo);
     menu.addSeparator();
-    menu.addAction(GetCommandText(kCmdNewList), this, &CDataTreeView::NewList)->setEnabled(!IsReadOnly());
-    menu.addAction(tr("Re&name"), this, &CDataTreeView::EditSelectedLabel)->setEnabled(CanCut());
-    menu.addAction(GetCommandText(kCmdDeleteList), this, &CDataTreeView::DeleteSelected)
-        ->setEnabled(CanCut() || RefTypeGroup(code) == kGroupBrowse);
-    menu.addAction(tr("P&roperties..."), this, &CDataTreeView::ShowListProperties)->setEnabled(IsUserList(code));
+    add(GetCommandText(kCmdNewList), kCmdNewList);
+    add(tr("Re&name"), kCmdRename);
+    add(GetCommandText(kCmdDeleteList), kCmdDeleteList);
+    add(tr("P&roperties..."), kCmdProperties);
     menu.exec(event->globalPos());
 }

@@ -30,8 +30,19 @@ class CDataTreeView : public QTreeWidget, public CUpdatableView
     Q_OBJECT
 public:
     enum : int { kCodeRole = Qt::UserRole, kNameRole = Qt::UserRole + 1, kImageRole = Qt::UserRole + 2 };
-    // Commands of the tree whose text depends on the selection.
-    enum : int { kCmdNewList = 32771, kCmdDeleteList = 32774 };
+    // Commands of the tree.
+    enum : int {
+        kCmdCopy = 57634,
+        kCmdCut = 57635,
+        kCmdPaste = 57637,
+        kCmdUndo = 57643,
+        kCmdNewList = 32771,
+        kCmdNewListToo = 33165,
+        kCmdDeleteList = 32774,
+        kCmdDeleteListToo = 32876,
+        kCmdRename = 33167,
+        kCmdProperties = 32854,
+    };
 
     // The paste dialog: given the plan, answers false for Cancel, else the
     // operation and the name.
@@ -113,6 +124,10 @@ public:
     // The copies of the record list are the paste source when the tree's
     // clipboard is empty.
     void SetListCopies(const CopiedRecords* copies, bool removed);
+    // The record list copied rows: a list cut or deleted here goes for good
+    // and the tree's clipboard is emptied, so that a paste takes the rows;
+    // rows of the list of lists copy the first of their lists here instead.
+    void OnListCopied(const CopiedRecords* copies, bool removed);
     void SetPasteAsker(PasteAsker asker) { m_pasteAsker = std::move(asker); }
     void SetConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
     void SetMessenger(Messenger messenger) { m_messenger = std::move(messenger); }
@@ -134,10 +149,15 @@ public:
     bool NewList();
     bool RenameSelected(const QString& name);
     // Starts editing the selected user list's label (others refuse); the
-    // edited text renames the list.
+    // edited text renames the list when the editor commits it (Return, or
+    // leaving it), Escape leaves the list as it was.
     bool EditSelectedLabel();
     // Deletes a cut or deleted list for good.
     void CommitPendingDelete();
+
+    // The tree's commands (kCmd...) on the selected item.
+    Q_INVOKABLE bool IsCommandEnabled(int command);
+    Q_INVOKABLE bool OnCommand(int command);
 
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
 
@@ -151,7 +171,9 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, int code, const QString& name, int count);
@@ -164,6 +186,14 @@ private:
     QString SelectedTypeLetter() const;
     void AfterListChange(int selectCode);
     void Report(const QString& text);
+    // Renames the user list of the code and relabels its item; false with
+    // the refusal reported when the name is taken.
+    bool RenameListItem(int code, const QString& name);
+    // The item of a label edit that ended shows its name and count again
+    // and is no longer editable.
+    void EndLabelEdit(int code);
+    // The marked records of a marked-records code, 0 without a list.
+    int MarkedCount(int code) const;
 
     CTamrixDoc& m_document;
     CBrowserClipboard m_clipboard;
@@ -171,6 +201,7 @@ private:
     bool m_listCopiesRemoved = false;
     bool m_built = false;
     int m_dragCode = 0; // the dragged item's code while a drag is on
+    int m_editCode = 0; // the user list whose label is being edited
     PasteAsker m_pasteAsker;
     Confirmer m_confirmer;
     Messenger m_messenger;

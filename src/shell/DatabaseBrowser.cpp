@@ -42,7 +42,7 @@ CDatabaseBrowser::CDatabaseBrowser(CTamrixDoc& document, QWidget* parent)
         SetFrameCaption(FrameOfView(this), caption);
     });
     connect(m_list, &CDataListView::userListChosen, m_tree, &CDataTreeView::SelectUserList);
-    connect(m_list, &CDataListView::copiesChanged, this, [this] { m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved()); });
+    connect(m_list, &CDataListView::copiesChanged, this, [this] { m_tree->OnListCopied(&m_list->Copies(), m_list->CopiesRemoved()); });
     connect(m_list, &CDataListView::categoryChanged, this, [this](int code) {
         m_tree->SetListCopies(&m_list->Copies(), m_list->CopiesRemoved());
         // The list changed its category (and, deleting records, their

@@ -4,9 +4,15 @@
 
 #include "prefs/OptionsDoc.h"
 
+#include "database/BrowserCategories.h"
 #include "model/MemorySet.h"
+#include "model/RecordKinds.h"
+#include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -237,6 +243,38 @@ TEST_F(MarkedRecordsTest, ReloadingLookupTablesKeepsUnsavedMarks)
     doc->SetRecordMark(21, 0, CTamrixDoc::kMarkAdd);
     doc->ReloadLookupTables();
     EXPECT_EQ(doc->SetRecordMark(21, 0, CTamrixDoc::kMarkQuery), 1);
+}
+
+} // namespace
+
+namespace {
+
+QList<qint32> SortedIds(const CMemorySet* set)
+{
+    QList<qint32> ids = set ? set->GetIDs() : QList<qint32>();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(MarkedRecordsTest, TheBrowsersMarkedListsByCode)
+{
+    doc->SetRecordMark(9, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+    doc->SetRecordMark(2, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+    doc->SetRecordMark(7, kTypePlace, CRecordsetOwner::kMarkAdd);
+    // The lists are refreshed before they are handed out.
+    ASSERT_TRUE(doc->AreMarkedListsStale());
+    EXPECT_EQ(SortedIds(doc->GetMarkedListSet(MarkedListCode(kKindIndividual))), (QList<qint32>{2, 9}));
+    EXPECT_FALSE(doc->AreMarkedListsStale());
+    EXPECT_EQ(SortedIds(doc->GetMarkedListSet(MarkedListCode(kKindPlace))), (QList<qint32>{7}));
+    ASSERT_NE(doc->GetMarkedListSet(MarkedListCode(kKindSource)), nullptr);
+    EXPECT_TRUE(doc->GetMarkedListSet(MarkedListCode(kKindSource))->GetIDs().isEmpty());
+    doc->SetRecordMark(9, kTypeIndividual, CRecordsetOwner::kMarkRemove);
+    EXPECT_EQ(SortedIds(doc->GetMarkedListSet(MarkedListCode(kKindIndividual))), (QList<qint32>{2}));
+    // Codes that name no marked records of a type; notes have no marks of
+    // their own.
+    for (int code : {0, int(kCodeMarkedGroup), MarkedListCode(kKindNote), MarkedListCode(kKindEventTag), 79, 110,
+             EncodeRefTypeCode(3, kSubtypeUserList)})
+        EXPECT_EQ(doc->GetMarkedListSet(code), nullptr) << code;
 }
 
 } // namespace

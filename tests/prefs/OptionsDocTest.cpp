@@ -91,6 +91,20 @@ TEST_F(OptionsDocTest, ReadsStoredValues)
     EXPECT_EQ(doc.StatusBarProgramFlag, 0);
 }
 
+TEST_F(OptionsDocTest, OperationIntegersWithoutAFieldAreReadAndWrittenByName)
+{
+    COptionsDoc doc;
+    EXPECT_EQ(doc.GetOperationInt(QStringLiteral("LastList"), 6), 6) << "the default when none is stored";
+    doc.WriteOperationInt(QStringLiteral("LastList"), 1013);
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("LastList"), 0), 1013);
+    EXPECT_EQ(doc.GetOperationInt(QStringLiteral("LastList"), 6), 1013);
+    EXPECT_EQ(COptionsDoc().GetOperationInt(QStringLiteral("LastList"), 6), 1013) << "kept in the profile";
+    EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("LastList"), -5), -5)
+        << "only in its own section";
+    doc.WriteOperationInt(QStringLiteral("LastList"), -3);
+    EXPECT_EQ(doc.GetOperationInt(QStringLiteral("LastList"), 6), -3);
+}
+
 TEST_F(OptionsDocTest, ToolWindowColourAndFonts)
 {
     COptionsDoc doc;

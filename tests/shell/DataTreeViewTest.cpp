@@ -1,6 +1,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
@@ -15,6 +16,7 @@
 #include "shell/ViewKinds.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
+#include "ui/WidgetInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -466,6 +468,283 @@ TEST_F(DataTreeViewTest, PastesThroughTheTreeAreAllOrNothing)
     }, QStringLiteral("commit"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 6")).toInt(), 0);
     EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// The label editor the tree opened, when one is open.
+QLineEdit* LabelEditor(CDataTreeView& tree)
+{
+    for (QLineEdit* edit : tree.viewport()->findChildren<QLineEdit*>()) {
+        if (edit->isVisible())
+            return edit;
+    }
+    return nullptr;
+}
+
+QString ListName(DbDatabase& db, int listId)
+{
+    return db.QueryValue(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {listId}).toString();
+}
+
+TEST_F(DataTreeViewTest, ALabelTypedInTheTreesEditorRenamesTheListAndEscapeLeavesIt)
+{
+    CDataTreeView& tree = open();
+    ASSERT_TRUE(Input::qWaitForWindowExposed(browser.get()));
+    browser->activateWindow();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    // Only user lists are renamed.
+    for (int other : {int(kKindIndividual), int(kCodeLists), FolderCode(kKindIndividual)}) {
+        ASSERT_TRUE(tree.SelectCode(other));
+        EXPECT_FALSE(tree.IsCommandEnabled(CDataTreeView::kCmdRename)) << other;
+        EXPECT_FALSE(tree.OnCommand(CDataTreeView::kCmdRename)) << other;
+        EXPECT_FALSE(tree.EditSelectedLabel()) << other;
+        EXPECT_EQ(LabelEditor(tree), nullptr) << other;
+    }
+
+    // The command opens the editor on the name alone; Return commits it.
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+    QLineEdit* editor = LabelEditor(tree);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Cousins"));
+    editor->selectAll();
+    Input::keyClicks(editor, QStringLiteral("Second cousins"));
+    Input::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Second cousins"));
+    EXPECT_EQ(label(cousins), QStringLiteral("Second cousins (2)"));
+    EXPECT_EQ(LabelEditor(tree), nullptr) << "the editor is closed";
+    EXPECT_EQ(tree.GetSelectedData(), cousins);
+    EXPECT_EQ(tree.clipboard().LastOperation(), CBrowserClipboard::kOpRenamed);
+    EXPECT_FALSE(item(cousins)->flags() & Qt::ItemIsEditable) << "a click never edits it";
+
+    // Undo gives the list its name back; a second undo the newer one.
+    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdUndo));
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Cousins"));
+    EXPECT_EQ(label(cousins), QStringLiteral("Cousins (2)"));
+    EXPECT_EQ(tree.GetSelectedData(), cousins);
+    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdUndo));
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Second cousins"));
+    EXPECT_EQ(label(cousins), QStringLiteral("Second cousins (2)"));
+
+    // F2 opens it too; Escape leaves the list and its label as they were.
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    Input::keyClick(&tree, Qt::Key_F2);
+    editor = LabelEditor(tree);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Second cousins"));
+    editor->selectAll();
+    Input::keyClicks(editor, QStringLiteral("Nobody"));
+    Input::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Second cousins"));
+    EXPECT_EQ(label(cousins), QStringLiteral("Second cousins (2)")) << "the count comes back";
+    EXPECT_EQ(LabelEditor(tree), nullptr);
+    EXPECT_FALSE(tree.CanUndo()) << "starting a rename began a new clipboard";
+
+    // Leaving the editor for another widget commits it, as Return does.
+    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+    editor = LabelEditor(tree);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Kin"));
+    browser->list()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Kin"));
+    EXPECT_EQ(label(cousins), QStringLiteral("Kin (2)"));
+    EXPECT_EQ(LabelEditor(tree), nullptr);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(u'|').toStdString();
+}
+
+TEST_F(DataTreeViewTest, ARenameToATakenOrEmptyNameChangesNothing)
+{
+    addList(6, QStringLiteral("Target"), {1});
+    CDataTreeView& tree = open();
+    ASSERT_TRUE(Input::qWaitForWindowExposed(browser.get()));
+    browser->activateWindow();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    const struct
+    {
+        const char* typed;
+        bool refused; // message 41449
+    } cases[] = {
+        {"Target", true},
+        {"tARGET", true},      // names compare without case
+        {"  Target  ", true},  // nor the spaces around them
+        {"", false},
+        {"   ", false},
+        {"Cousins", false},    // unchanged
+    };
+    for (const auto& c : cases) {
+        reported.clear();
+        ASSERT_TRUE(tree.SelectCode(cousins));
+        ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+        QLineEdit* editor = LabelEditor(tree);
+        ASSERT_NE(editor, nullptr) << c.typed;
+        editor->setText(QString::fromLatin1(c.typed));
+        Input::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Cousins")) << c.typed;
+        EXPECT_EQ(ListName(*db, 6), QStringLiteral("Target")) << c.typed;
+        EXPECT_EQ(label(cousins), QStringLiteral("Cousins (2)")) << c.typed;
+        EXPECT_EQ(reported, c.refused ? QStringList{ResString(41449)} : QStringList()) << c.typed;
+        EXPECT_EQ(LabelEditor(tree), nullptr) << c.typed;
+    }
+    // An engine failure renames nothing and leaves the label.
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        const bool renamed = tree.RenameSelected(QStringLiteral("Kin"));
+        EXPECT_EQ(label(cousins), renamed ? QStringLiteral("Kin (2)") : QStringLiteral("Cousins (2)"));
+        return renamed;
+    }, QStringLiteral("rename"));
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Kin"));
+
+    // Read-only: no editor opens.
+    GetOptionsDoc().Editing = 1;
+    EXPECT_FALSE(tree.OnCommand(CDataTreeView::kCmdRename));
+    Input::keyClick(&tree, Qt::Key_F2);
+    EXPECT_EQ(LabelEditor(tree), nullptr);
+}
+
+TEST_F(DataTreeViewTest, RenamingWhileAListIsCutDeletesTheCutListFirst)
+{
+    addList(6, QStringLiteral("Target"), {1});
+    CDataTreeView& tree = open();
+    ASSERT_TRUE(Input::qWaitForWindowExposed(browser.get()));
+    browser->activateWindow();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    ASSERT_TRUE(tree.SelectCode(EncodeRefTypeCode(6, kSubtypeUserList)));
+    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdCut));
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    // The cut list goes for good and the lists are made again under the
+    // editor's feet: it still opens on the list chosen.
+    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [ID] = 6")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 6")).toInt(), 0);
+    QLineEdit* editor = LabelEditor(tree);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Cousins"));
+    // The cut list's name is free now.
+    editor->setText(QStringLiteral("Target"));
+    Input::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Target"));
+    EXPECT_EQ(label(cousins), QStringLiteral("Target (2)"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+// The row of the record list whose record is the id.
+int RowOfRecord(CDataListView& list, int id)
+{
+    for (int row = 0; row < list.model()->rowCount(); ++row) {
+        if (list.GetRecordIdOfRow(row) == id)
+            return row;
+    }
+    return -1;
+}
+
+TEST_F(DataTreeViewTest, CopyingInTheListOfListsCopiesTheListInTheTree)
+{
+    addList(6, QStringLiteral("Towns"), {}, QStringLiteral("P"));
+    CDataTreeView& tree = open();
+    answer(CBrowserClipboard::kPasteReplace);
+    CDataListView& list = *browser->list();
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    for (int shown : {int(kCodeLists), FolderCode(kKindIndividual)}) {
+        ASSERT_TRUE(tree.SelectCode(shown));
+        const int row = RowOfRecord(list, kCousins);
+        ASSERT_GE(row, 0) << shown;
+        list.clearSelection();
+        list.selectionModel()->select(list.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_TRUE(list.CopySelection()) << shown;
+        EXPECT_EQ(tree.clipboard().ClipboardCode(), cousins) << shown;
+        EXPECT_EQ(tree.clipboard().ClipboardLabel(), QStringLiteral("Cousins")) << shown;
+    }
+    // Pasted onto the Lists item: a copy of the list under a name of its
+    // own, with the list's members, all or nothing.
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return tree.PasteOnItem(item(kCodeLists)); },
+        QStringLiteral("paste a copied list"));
+    EXPECT_GT(writes, 1);
+    const int copy = value(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = 'Cousins1'")).toInt();
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [ID] = ?"), {copy}).toString(), QStringLiteral("I"));
+    EXPECT_EQ(listRefs(copy), (QList<int>{2, 3}));
+    EXPECT_EQ(listRefs(kCousins), (QList<int>{2, 3})) << "the source stays";
+    EXPECT_EQ(tree.GetSelectedData(), EncodeRefTypeCode(copy, kSubtypeUserList));
+    EXPECT_EQ(label(EncodeRefTypeCode(copy, kSubtypeUserList)), QStringLiteral("Cousins1 (2)"));
+
+    // Two lists copied: the first one chosen is the one copied.
+    ASSERT_TRUE(tree.SelectCode(kCodeLists));
+    list.clearSelection();
+    for (int id : {6, kCousins})
+        list.selectionModel()->select(list.model()->index(RowOfRecord(list, id), 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(list.CopySelection());
+    int firstRow = list.model()->rowCount();
+    for (const QModelIndex& index : list.selectionModel()->selectedRows())
+        firstRow = qMin(firstRow, index.row());
+    EXPECT_EQ(tree.clipboard().ClipboardCode(), EncodeRefTypeCode(list.GetRecordIdOfRow(firstRow), kSubtypeUserList));
+
+    // With the tree's clipboard emptied, rows of the list of lists are no
+    // paste source: they are lists, not records.
+    tree.CommitPendingDelete();
+    EXPECT_EQ(tree.clipboard().ClipboardCode(), 0);
+    for (int target : {int(kCodeLists), int(kCodeRoot), cousins, FolderCode(kKindIndividual)}) {
+        ASSERT_TRUE(tree.SelectCode(target));
+        EXPECT_FALSE(tree.CanPaste()) << target;
+        EXPECT_FALSE(tree.PasteOnSelected()) << target;
+    }
+    EXPECT_EQ(count(QStringLiteral("Lists")), 3);
+}
+
+TEST_F(DataTreeViewTest, ACopyInTheRecordListEndsTheTreesClipboard)
+{
+    addList(6, QStringLiteral("Target"), {1});
+    CDataTreeView& tree = open();
+    CDataListView& list = *browser->list();
+    const int target = EncodeRefTypeCode(6, kSubtypeUserList);
+    const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
+    // A list cut in the tree, then records copied in the list: the cut list
+    // goes for good, and a paste takes the records.
+    ASSERT_TRUE(tree.SelectCode(target));
+    ASSERT_TRUE(tree.CutSelected());
+    ASSERT_TRUE(tree.SelectCode(kKindIndividual));
+    list.clearSelection();
+    list.selectionModel()->select(list.model()->index(RowOfRecord(list, 4), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(list.CopySelection());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [ID] = 6")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 6")).toInt(), 0);
+    EXPECT_EQ(tree.clipboard().ClipboardCode(), 0);
+    EXPECT_FALSE(tree.UndoLast()) << "the cut is over";
+    EXPECT_TRUE(NoDanglingReferences(*db));
+
+    // A list copied in the tree, then records copied in the list: the paste
+    // takes the records.
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.CopySelected());
+    ASSERT_TRUE(tree.SelectCode(kKindIndividual));
+    list.clearSelection();
+    list.selectionModel()->select(list.model()->index(RowOfRecord(list, 1), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(list.CopySelection());
+    answer(CBrowserClipboard::kPasteAdd);
+    ASSERT_TRUE(tree.SelectCode(cousins));
+    ASSERT_TRUE(tree.PasteOnSelected());
+    EXPECT_EQ(listRefs(kCousins), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(DataTreeViewTest, MarkedItemsCountTheDocumentsMarkedLists)
+{
+    doc->SetRecordMark(2, kTypeIndividual, CRecordsetOwner::kMarkAdd);
+    CDataTreeView& tree = open();
+    EXPECT_EQ(label(MarkedListCode(kKindIndividual)), QStringLiteral("Individuals (1)"));
+    // Pasting onto the marked records works on the document's marked list.
+    answer(CBrowserClipboard::kPasteToggle);
+    ASSERT_TRUE(tree.SelectCode(EncodeRefTypeCode(kCousins, kSubtypeUserList)));
+    ASSERT_TRUE(tree.CopySelected());
+    ASSERT_TRUE(tree.PasteOnItem(item(MarkedListCode(kKindIndividual))));
+    EXPECT_EQ(marked(), (QList<int>{3}));
+    EXPECT_EQ(label(MarkedListCode(kKindIndividual)), QStringLiteral("Individuals (1)"));
+    const CMemorySet* list = doc->GetMarkedListSet(MarkedListCode(kKindIndividual));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetIDs(), (QList<qint32>{3}));
 }
 
 TEST_F(DataTreeViewTest, DisplayAndLanguageHintsMakeTheBrowserAgainInItsPlace)

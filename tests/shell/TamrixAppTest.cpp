@@ -23,6 +23,11 @@
 #include "shell/ShellPrefs.h"
 #include "shell/TamrixApp.h"
 #include "shell/ViewKinds.h"
+#include "ui/AddIndividual.h"
+#include "ui/LinkFlags.h"
+#include "ui/MyListCtrl.h"
+#include "ui/PickDialog.h"
+#include "ui/RecordPickers.h"
 #include "ui/RichMessageBox.h"
 
 namespace {
@@ -122,6 +127,44 @@ TEST_F(TamrixAppTest, TheFirstStartOffersTheSampleAndASecondStartReopensIt)
         EXPECT_EQ(app.databases().front()->GetPathName(), QFileInfo(samplePath).absoluteFilePath());
         EXPECT_NE(app.mainFrame()->OpenView(kViewDatabaseWindow, app.databases().front().get(), 0), nullptr);
     });
+}
+
+TEST_F(TamrixAppTest, StartUpInstallsTheRecordPickersAndExitRemovesThem)
+{
+    InstallRecordPickers({});
+    ASSERT_EQ(GetRecordPickers(), nullptr);
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        CRecordPickers* pickers = GetRecordPickers();
+        ASSERT_NE(pickers, nullptr);
+        ASSERT_EQ(app.databases().size(), 1u);
+        CTamrixDoc* doc = app.databases().front().get();
+        const int ada = AddIndividual(doc->GetDatabase(), QStringLiteral("Ada /Lovelace/"), "F");
+        AddIndividual(doc->GetDatabase(), QStringLiteral("Charles /Babbage/"), "M");
+        // A linked field's choice runs the individual picker; the user
+        // clicks Ada's row and Select.
+        QString shown;
+        pickers->SetRunner([&](CPickDialog& picker) {
+            shown = QString::fromLatin1(picker.metaObject()->className());
+            EXPECT_TRUE(picker.Create());
+            CMyListCtrl& list = picker.List();
+            for (int row = 0; row < list.GetItemCount(); ++row) {
+                if (list.GetItemText(row, 1).contains(QStringLiteral("Lovelace"))) {
+                    list.SetCurrentCell(row, 1, true, true);
+                    picker.SelectButton()->click();
+                    break;
+                }
+            }
+            return picker.result();
+        });
+        RecordPickRequest request;
+        request.doc = doc;
+        request.typeCode = LinkFlags::kCodeIndividuals;
+        int chosen = 0;
+        EXPECT_EQ(pickers->PickRecord(request, chosen), 1);
+        EXPECT_EQ(chosen, ada);
+        EXPECT_EQ(shown, QStringLiteral("CIndividualPickDialog"));
+    });
+    EXPECT_EQ(GetRecordPickers(), nullptr) << "no picker outlives the program";
 }
 
 TEST_F(TamrixAppTest, TheTipOfTheDayFollowsStartUpWhenTheSplashWasAllowedAndOnItsCommand)
