@@ -1,6 +1,6 @@
 #include "ui/AutoCompleteCombo.h"
 
-#include "ui/MyComboBox.h"
+#include "ui/AutoCompleteList.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -30,6 +30,8 @@ CAutoCompleteCombo::CAutoCompleteCombo(bool dropList, QWidget* parent)
     : QComboBox(parent)
 {
     setEditable(!dropList);
+    m_list = new CAutoCompleteList(this);
+    setView(m_list);
     setMaxVisibleItems(20);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (index >= 0) {
@@ -63,7 +65,7 @@ void CAutoCompleteCombo::Fill(int row, int column, const QStringList& choices, i
 
 int CAutoCompleteCombo::FindString(int start, const QString& text, bool exact) const
 {
-    return FindComboString(*this, start, text, exact);
+    return m_list->FindString(start, text, exact);
 }
 
 int CAutoCompleteCombo::SelectString(int start, const QString& text)

@@ -6,13 +6,15 @@
 // Guarantees:
 // - Tab, Enter and Esc end the edit exactly once; Esc reports no text, and
 //   the list then leaves the cell as it was.
-// - FindString searches wrap round from after the start index; a whole-text
-//   match wins over a prefix match.
+// - FindString searches its drop-down list (CAutoCompleteList): they wrap
+//   round from after the start index; a whole-text match wins over a prefix
+//   match.
 #pragma once
 
 #include <QComboBox>
 #include <QStringList>
 
+class CAutoCompleteList;
 class QTimer;
 
 class CAutoCompleteCombo : public QComboBox
@@ -30,6 +32,8 @@ public:
     // with prefix begins with it, letter case ignored; -1 when none.
     int FindString(int start, const QString& text, bool exact) const;
     int SelectString(int start, const QString& text);
+    // The drop-down list part.
+    CAutoCompleteList* ListPart() const { return m_list; }
 
     int row() const { return m_row; }
     int column() const { return m_column; }
@@ -50,6 +54,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    CAutoCompleteList* m_list = nullptr;
     int m_row = -1;
     int m_column = -1;
     int m_endKey = 0;

@@ -60,7 +60,7 @@ bool CContactPickDialog::OnInitDialog()
     if (IdFilterEdit())
         IdFilterEdit()->setValidator(new QIntValidator(0, 2147483647, IdFilterEdit()));
     CMyListCtrl& list = List();
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, ResString(41523), 200);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 200);
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, tr("Address"), 282);
     auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     list.SetColumnCompare(1, compare, kSortName);

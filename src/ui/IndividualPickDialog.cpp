@@ -180,9 +180,9 @@ bool CIndividualPickDialog::OnInitDialog()
     if (!CPickDialog::OnInitDialog())
         return false;
     CMyListCtrl& list = List();
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, ResString(41523), 270);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrBorn), 80);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrDied), 80);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 270);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrBorn, 80);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDied, 80);
     auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     list.SetColumnCompare(0, compare, 1);
     // The name column's header says which name order the rows are in.

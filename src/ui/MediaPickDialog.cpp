@@ -91,8 +91,10 @@ void CMediaPickDialog::BuildFilterControls()
         row->addWidget(caption);
         row->addWidget(field);
     };
-    auto combo = [this](const char* id, const QStringList& items) {
-        auto* box = new QComboBox(this);
+    // The type and linked-kind choices show pictures beside their entries.
+    auto combo = [this](const char* id, const QStringList& items, QComboBox* box = nullptr) {
+        if (!box)
+            box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(id));
         box->addItem(QStringLiteral("(") + ResString(41578).toLower() + QStringLiteral(")"));
         box->addItems(items);
@@ -100,10 +102,16 @@ void CMediaPickDialog::BuildFilterControls()
         return box;
     };
     auto* choiceRow = new QHBoxLayout;
-    m_TypeCombo = combo("1230", ResString(41539).split(QLatin1Char(';')));
-    // Entry n is media type n - 1; the unknown type has no picture.
+    m_TypeCombo = new CMyComboBox(this);
+    combo("1230", ResString(41539).split(QLatin1Char(';')), m_TypeCombo);
+    // Entry n is media type n - 1, whose picture is image n - 1; the unknown
+    // type (0) has none.
+    QList<QIcon> typeImages;
+    for (int type = 0; type < m_TypeCombo->count() - 1; ++type)
+        typeImages << MediaTypeIcon(type);
+    m_TypeCombo->SetImageList(typeImages);
     for (int entry = 1; entry < m_TypeCombo->count(); ++entry)
-        m_TypeCombo->setItemIcon(entry, MediaTypeIcon(entry - 1));
+        m_TypeCombo->SetItemImage(entry, entry - 1);
     m_SettingCombo = combo("1531", {tr("Not set"), tr("Indoors"), tr("Outdoors"), tr("Studio")});
     m_SubjectCombo = combo("1530", {tr("Not set"), tr("Person"), tr("Group"), tr("Place"), tr("Document"), tr("Object")});
     labelled(choiceRow, tr("T&ype:"), m_TypeCombo);
@@ -111,17 +119,25 @@ void CMediaPickDialog::BuildFilterControls()
     labelled(choiceRow, tr("Su&bject:"), m_SubjectCombo);
     choiceRow->addStretch(1);
     area->addLayout(choiceRow, 1, 0, 1, -1);
-    for (QComboBox* box : {m_TypeCombo, m_SettingCombo, m_SubjectCombo})
+    for (QComboBox* box : std::initializer_list<QComboBox*>{m_TypeCombo, m_SettingCombo, m_SubjectCombo})
         connect(box, qOverload<int>(&QComboBox::activated), this, [this] { OnFilterChanged(); });
 
     auto* linkRow = new QHBoxLayout;
-    m_KindCombo = combo("1532", {tr("Individual, families and events"), tr("Individual"), tr("Individual's families"),
-                                 tr("Individual's events"), tr("Family"), tr("Event"), tr("Place"), tr("Source"),
-                                 tr("Research")});
-    // Each kind wears the picture of the records it links.
+    m_KindCombo = new CMyComboBox(this);
+    combo("1532",
+          {tr("Individual, families and events"), tr("Individual"), tr("Individual's families"),
+           tr("Individual's events"), tr("Family"), tr("Event"), tr("Place"), tr("Source"), tr("Research")},
+          m_KindCombo);
+    // Each kind wears the picture of the records it links; the pictures are
+    // those of the record letters, in the order the browser numbers them.
+    const QString letters = QStringLiteral("IFPTSMZRKJOE");
+    QList<QIcon> recordImages;
+    for (const QChar letter : letters)
+        recordImages << RecordTypeIcon(letter);
+    m_KindCombo->SetImageList(recordImages);
     for (int kind = 1; kind < m_KindCombo->count(); ++kind) {
         const QChar shown = kind <= 2 ? QLatin1Char('I') : QLatin1Char(KindOf(kind).refType);
-        m_KindCombo->setItemIcon(kind, RecordTypeIcon(shown));
+        m_KindCombo->SetItemImage(kind, int(letters.indexOf(shown)));
     }
     m_RecordIdEdit = new QLineEdit(this);
     m_RecordIdEdit->setObjectName(QStringLiteral("1246"));
@@ -168,8 +184,8 @@ bool CMediaPickDialog::OnInitDialog()
         return false;
     CMyListCtrl& list = List();
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, tr("Type"), 60);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(2113), 80);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, ResString(41523), 225);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, 2113, 80);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 225);
     for (int column = 1; column <= 3; ++column)
         list.SetColumnCompare(column, [](int, int, int) { return 0; }, column);
     list.SetSortColumn(3);
@@ -415,7 +431,7 @@ void CMediaPickDialog::RestoreFilter()
 
 void CMediaPickDialog::ClearFilter()
 {
-    for (QComboBox* box : {m_TypeCombo, m_SettingCombo, m_SubjectCombo, m_KindCombo})
+    for (QComboBox* box : std::initializer_list<QComboBox*>{m_TypeCombo, m_SettingCombo, m_SubjectCombo, m_KindCombo})
         box->setCurrentIndex(-1);
     m_RecordIdEdit->clear();
     m_RecordNameEdit->SetLinkedRecord(0);

@@ -11,6 +11,7 @@
 //   or nothing.
 #pragma once
 
+#include "ui/MyComboBox.h"
 #include "ui/PickDialog.h"
 
 #include <QHash>
@@ -82,8 +83,8 @@ public:
 
     QComboBox* SettingCombo() const { return m_SettingCombo; }
     QComboBox* SubjectCombo() const { return m_SubjectCombo; }
-    QComboBox* MediaTypeCombo() const { return m_TypeCombo; }
-    QComboBox* LinkedKindCombo() const { return m_KindCombo; }
+    CMyComboBox* MediaTypeCombo() const { return m_TypeCombo; }
+    CMyComboBox* LinkedKindCombo() const { return m_KindCombo; }
     QLineEdit* RecordIdEdit() const { return m_RecordIdEdit; }
     CMyEdit* RecordNameEdit() const { return m_RecordNameEdit; }
     QLineEdit* LinksCountEdit() const { return m_LinksEdit; }
@@ -107,8 +108,8 @@ private:
 
     QComboBox* m_SettingCombo = nullptr;
     QComboBox* m_SubjectCombo = nullptr;
-    QComboBox* m_TypeCombo = nullptr;
-    QComboBox* m_KindCombo = nullptr;
+    CMyComboBox* m_TypeCombo = nullptr;
+    CMyComboBox* m_KindCombo = nullptr;
     QLineEdit* m_RecordIdEdit = nullptr;
     CMyEdit* m_RecordNameEdit = nullptr;
     QLineEdit* m_LinksEdit = nullptr;

@@ -278,15 +278,38 @@ void CMyComboBox::RequestOpen()
     emit notify(withData ? kNotifyOpen : kNotifyValueChanged);
 }
 
-int FindComboString(const QComboBox& combo, int start, const QString& text, bool exact)
+void CMyComboBox::SetImageList(const QList<QIcon>& images)
 {
-    const int n = combo.count();
+    m_images = images;
+    for (int index = 0; index < count(); ++index)
+        SetItemImage(index, GetItemImage(index));
+}
+
+bool CMyComboBox::SetItemImage(int index, int image)
+{
+    if (!IsValid(index))
+        return false;
+    const bool shown = image >= 0 && image < m_images.size();
+    setItemData(index, image >= 0 ? QVariant(image) : QVariant(), kImageRole);
+    setItemIcon(index, shown ? m_images.at(image) : QIcon());
+    return true;
+}
+
+int CMyComboBox::GetItemImage(int index) const
+{
+    const QVariant image = IsValid(index) ? itemData(index, kImageRole) : QVariant();
+    return image.isValid() ? image.toInt() : -1;
+}
+
+int FindComboString(const QAbstractItemModel& items, int start, const QString& text, bool exact)
+{
+    const int n = items.rowCount();
     if (n == 0 || text.isEmpty())
         return -1;
     int prefix = -1;
     for (int step = 1; step <= n; ++step) {
         const int i = ((start < 0 ? -1 : start) + step) % n;
-        const QString item = combo.itemText(i);
+        const QString item = items.index(i, 0).data(Qt::DisplayRole).toString();
         if (item.compare(text, Qt::CaseInsensitive) == 0)
             return i;
         if (!exact && prefix < 0 && item.startsWith(text, Qt::CaseInsensitive))
@@ -297,7 +320,7 @@ int FindComboString(const QComboBox& combo, int start, const QString& text, bool
 
 int CMyComboBox::FindString(int start, const QString& text, bool exact) const
 {
-    return FindComboString(*this, start, text, exact);
+    return FindComboString(*model(), start, text, exact);
 }
 
 void CMyComboBox::keyPressEvent(QKeyEvent* event)

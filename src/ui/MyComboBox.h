@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 
 class CMyEdit;
@@ -23,10 +24,11 @@ class CMyEdit;
 // - GetCurSel answers -1 while the default entry is shown.
 // - Keys never reach a disabled entry: any other key than movement is
 //   swallowed while the combo has disabled entries or is read-only.
-// The combo boxes' search: wraps round from the item after start (from the
-// first when start is negative); a whole-text match (case-insensitive) wins,
-// else the first item the text starts, unless exact; -1 when none.
-int FindComboString(const QComboBox& combo, int start, const QString& text, bool exact);
+// The combo boxes' search over the rows of their items: wraps round from
+// the item after start (from the first when start is negative); a
+// whole-text match (case-insensitive) wins, else the first item the text
+// starts, unless exact; -1 when none.
+int FindComboString(const QAbstractItemModel& items, int start, const QString& text, bool exact);
 
 class CMyComboBox : public QComboBox, public CComboBoxItems
 {
@@ -35,6 +37,8 @@ class CMyComboBox : public QComboBox, public CComboBoxItems
 public:
     // Set on marked entries beside their font and colour.
     static constexpr int kMarkedRole = Qt::UserRole + 1;
+    // An entry's picture: its index in the image list.
+    static constexpr int kImageRole = Qt::UserRole + 2;
 
     explicit CMyComboBox(QWidget* parent = nullptr);
 
@@ -84,6 +88,16 @@ public:
     QString OpenCommandText() const;
     void RequestOpen();
     void SetMenuTexts(const QString& open, const QString& choose, const QString& mark);
+    // ---- Item images
+    // The pictures the entries show; each entry shows the one its index was
+    // given (SetItemImage). Replacing the list redraws the entries with the
+    // new pictures; an empty list shows none.
+    void SetImageList(const QList<QIcon>& images);
+    // Gives an entry the picture of that index in the image list (negative:
+    // none); false for an entry out of range.
+    bool SetItemImage(int index, int image);
+    int GetItemImage(int index) const;
+
     // The first entry after start (wrapping round) whose text equals text,
     // or with prefix begins with it, letter case ignored; -1 when none.
     int FindString(int start, const QString& text, bool exact) const;
@@ -105,6 +119,7 @@ private:
     CMyEdit* m_editPart = nullptr;
     QList<int> m_disabled;
     QHash<int, int> m_itemStates;
+    QList<QIcon> m_images;
     int m_emptyValue = -1;
     int m_defaultItem = -1;
     QString m_openText, m_chooseText, m_markText;

@@ -160,6 +160,12 @@ int CMyListCtrl::InsertTypedColumn(int type, unsigned linkFlags, const QString& 
     return index;
 }
 
+int CMyListCtrl::InsertTypedColumnById(int type, unsigned linkFlags, int headerId, int width,
+                                       const QString& tooltip, Qt::Alignment alignment, const QStringList& choices)
+{
+    return InsertTypedColumn(type, linkFlags, ResString(headerId), width, tooltip, alignment, choices);
+}
+
 void CMyListCtrl::SetColumnInfo(int column, unsigned linkFlags, const QStringList* choices, int number)
 {
     if (!IsValidColumn(column))
@@ -178,6 +184,32 @@ void CMyListCtrl::SetColumnText(int column, const QString& header)
         return;
     m_columns[column].header = header;
     m_model->headerChanged();
+}
+
+void CMyListCtrl::SetColumnImage(int column, const QIcon& image)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].image = image;
+    m_columns[column].alignment = Qt::AlignLeft;
+    m_model->headerChanged();
+    RefreshAll();
+}
+
+QIcon CMyListCtrl::GetColumnImage(int column) const
+{
+    return IsValidColumn(column) ? m_columns[column].image : QIcon();
+}
+
+void CMyListCtrl::SetColumnOverflow(int column, bool on)
+{
+    if (!IsValidColumn(column))
+        return;
+    if (on)
+        m_columns[column].linkFlags |= kOverflow;
+    else
+        m_columns[column].linkFlags &= ~kOverflow;
+    RefreshAll();
 }
 
 void CMyListCtrl::SetColumnDefaultText(int column, const QString& text)

@@ -25,6 +25,7 @@
 #include "ui/MyEdit.h"
 #include "ui/PopupList.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -91,11 +92,23 @@ public:
     int InsertTypedColumn(int type, unsigned linkFlags, const QString& header, int width,
                           const QString& tooltip = {}, Qt::Alignment alignment = Qt::AlignLeft,
                           const QStringList& choices = {});
+    // The same with the header text given as a string id of the language
+    // file.
+    int InsertTypedColumnById(int type, unsigned linkFlags, int headerId, int width,
+                              const QString& tooltip = {}, Qt::Alignment alignment = Qt::AlignLeft,
+                              const QStringList& choices = {});
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     // Changes a column's flags (and choice list when given); the column's
     // per-column number (its last chosen value) unless it is -2.
     void SetColumnInfo(int column, unsigned linkFlags, const QStringList* choices = nullptr, int number = -2);
     void SetColumnText(int column, const QString& header);
+    // Gives the column's header a picture beside (or instead of) its text; a
+    // null icon removes it. Either way the column becomes left-aligned.
+    void SetColumnImage(int column, const QIcon& image);
+    QIcon GetColumnImage(int column) const;
+    // Lets the column's text run on over the next cell when that cell is
+    // empty and grid lines are off (see OverflowColumn).
+    void SetColumnOverflow(int column, bool on);
     void SetColumnDefaultText(int column, const QString& text);
     void SetColumnMenuTexts(int column, const QString& open, const QString& mark, const QString& notes);
     int GetColumnType(int column) const;
@@ -323,7 +336,7 @@ public:
     bool IsDragging() const { return m_dragRow >= 0; }
     // ---- Drawing
     // The column a cell's text runs on into: the next one, when the cell's
-    // column lets its text overflow (kOverflow, columns after the first),
+    // column lets its text overflow (SetColumnOverflow, columns after the first),
     // grid lines are off, the cell holds text and the next cell none; -1
     // otherwise.
     int OverflowColumn(int row, int column) const;
@@ -371,6 +384,7 @@ private:
         QString primaryCaption, secondaryCaption;
         QString openText, markText, notesText;
         QString tooltip;
+        QIcon image;
     };
     struct Row
     {

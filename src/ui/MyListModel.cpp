@@ -181,6 +181,8 @@ QVariant CMyListModel::headerData(int section, Qt::Orientation orientation, int 
     }
     if (role == Qt::ToolTipRole)
         return m_list->m_columns[section].tooltip.isEmpty() ? QVariant() : m_list->m_columns[section].tooltip;
+    if (role == Qt::DecorationRole)
+        return m_list->m_columns[section].image.isNull() ? QVariant() : m_list->m_columns[section].image;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_list->m_columns[section].alignment | Qt::AlignVCenter);
     return {};

@@ -118,7 +118,7 @@ bool CPlacePickDialog::OnInitDialog()
     AddButton()->setVisible(m_AllowNew);
     m_PlaceDetail.clear();
     CMyListCtrl& list = List();
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, ResString(41523), 365);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, 41523, 365);
     list.SetColumnCompare(1, [](int, int, int) { return 0; }, 2);
     list.SetSortColumn(1);
     // Rows come in the query's order; a header click queries again.

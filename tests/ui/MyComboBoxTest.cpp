@@ -12,6 +12,9 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 namespace {
 
@@ -66,6 +69,64 @@ TEST(MyComboBoxTest, MarkedEntriesAreDrawnItalicInAnotherColour)
     EXPECT_NE(brush.value<QBrush>().color(), combo.palette().color(QPalette::Text));
     EXPECT_FALSE(combo.itemData(0, Qt::FontRole).isValid());
     EXPECT_FALSE(combo.itemData(0, Qt::ForegroundRole).isValid());
+}
+
+// The colour at the centre of an entry's picture; 0 for none.
+QRgb PictureColour(const QComboBox& combo, int index)
+{
+    const QIcon icon = combo.itemIcon(index);
+    return icon.isNull() ? 0 : icon.pixmap(8, 8).toImage().pixel(4, 4);
+}
+
+QIcon Swatch(Qt::GlobalColor colour)
+{
+    QPixmap pixmap(8, 8);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+TEST(MyComboBoxTest, EntriesShowThePicturesTheirImageIndexesName)
+{
+    CMyComboBox combo;
+    for (const char* text : {"none", "red", "blue", "red again"})
+        combo.AddString(QString::fromLatin1(text));
+    EXPECT_TRUE(combo.SetItemImage(1, 0));
+    EXPECT_TRUE(combo.SetItemImage(2, 1));
+    EXPECT_TRUE(combo.SetItemImage(3, 0));
+    EXPECT_FALSE(combo.SetItemImage(4, 0)) << "no such entry";
+    EXPECT_FALSE(combo.SetItemImage(-1, 0));
+    EXPECT_EQ(PictureColour(combo, 1), 0u) << "no image list yet: no pictures";
+
+    combo.SetImageList({Swatch(Qt::red), Swatch(Qt::blue)});
+    const QRgb red = QColor(Qt::red).rgb();
+    const QRgb blue = QColor(Qt::blue).rgb();
+    EXPECT_EQ(PictureColour(combo, 0), 0u);
+    EXPECT_EQ(PictureColour(combo, 1), red);
+    EXPECT_EQ(PictureColour(combo, 2), blue);
+    EXPECT_EQ(PictureColour(combo, 3), red);
+
+    // The pictures follow their entries when others come and go.
+    combo.InsertString(0, QStringLiteral("first"));
+    EXPECT_EQ(combo.GetItemImage(3), 1);
+    EXPECT_EQ(PictureColour(combo, 3), blue);
+    combo.DeleteString(0);
+    EXPECT_EQ(PictureColour(combo, 2), blue);
+
+    // A picture beyond the list shows nothing until a longer list comes.
+    EXPECT_TRUE(combo.SetItemImage(0, 2));
+    EXPECT_EQ(PictureColour(combo, 0), 0u);
+    combo.SetImageList({Swatch(Qt::green), Swatch(Qt::red), Swatch(Qt::blue)});
+    EXPECT_EQ(PictureColour(combo, 0), blue);
+    EXPECT_EQ(PictureColour(combo, 1), QColor(Qt::green).rgb());
+
+    // Negative removes an entry's picture; an empty list removes them all.
+    EXPECT_TRUE(combo.SetItemImage(0, -1));
+    EXPECT_EQ(combo.GetItemImage(0), -1);
+    EXPECT_EQ(PictureColour(combo, 0), 0u);
+    combo.SetImageList({});
+    for (int index = 0; index < combo.GetCount(); ++index)
+        EXPECT_EQ(PictureColour(combo, index), 0u) << index;
+    EXPECT_EQ(combo.GetItemImage(1), 0) << "the entry keeps its index for the next list";
 }
 
 class MyComboBoxRoleListTest : public FamilyDbTest

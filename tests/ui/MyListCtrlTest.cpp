@@ -8,6 +8,7 @@
 #include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/AutoCompleteCombo.h"
+#include "ui/AutoCompleteList.h"
 #include "ui/LinkFlags.h"
 #include "ui/MyEdit.h"
 #include "ui/MyListCtrl.h"
@@ -15,7 +16,9 @@
 #include "ui/PopupList.h"
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include "ui/WidgetInput.h"
 #include <QTextEdit>
 
@@ -264,6 +267,13 @@ TEST_F(MyListCtrlTest, TypeAheadSelectsByPrefixUntilItsPauseEnds)
     EXPECT_EQ(combo.FindString(0, QStringLiteral("BETA"), true), 1);
     EXPECT_EQ(combo.FindString(2, QStringLiteral("b"), false), 1) << "wraps round from after the start";
     EXPECT_EQ(combo.FindString(-1, QString(), false), -1);
+    // The searches run in the drop-down list itself.
+    ASSERT_NE(combo.ListPart(), nullptr);
+    EXPECT_EQ(static_cast<QAbstractItemView*>(combo.ListPart()), combo.view());
+    combo.addItem(QStringLiteral("Br"));
+    EXPECT_EQ(combo.ListPart()->FindString(-1, QStringLiteral("BR"), false), 3) << "a whole-text match wins";
+    EXPECT_EQ(combo.ListPart()->FindString(-1, QStringLiteral("BRA"), false), 2);
+    EXPECT_EQ(combo.ListPart()->FindString(-1, QStringLiteral("BRA"), true), -1);
 }
 
 TEST_F(MyListCtrlTest, TheRichTextEditorCommitsStoredText)
@@ -675,10 +685,13 @@ TEST_F(MyListCtrlTest, TextOverflowsIntoAnEmptyNextCell)
 {
     CMyListCtrl small;
     small.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("ID"), 30);
-    small.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOverflow, QStringLiteral("Place"), 40);
+    small.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Place"), 40);
     small.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Date"), 160);
-    small.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOverflow, QStringLiteral("Last"), 60);
-    small.InsertTypedColumn(CMyListCtrl::kCellCheck, LinkFlags::kOverflow, QStringLiteral("Tick"), 30);
+    small.InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Last"), 60);
+    small.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("Tick"), 30);
+    for (const int column : {0, 1, 3, 4, 9})
+        small.SetColumnOverflow(column, true);
+    EXPECT_EQ(small.GetColumnFlags(1), LinkFlags::kOverflow);
     const QString longText = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
     small.InsertItems(-1, {{1, {QStringLiteral("1"), longText, QString(), QStringLiteral("x"), QString()}},
                            {2, {QStringLiteral("2"), longText, QStringLiteral("1900"), QString(), QStringLiteral("1")}},
@@ -726,11 +739,51 @@ TEST_F(MyListCtrlTest, TextOverflowsIntoAnEmptyNextCell)
     EXPECT_GT(inkIn(1), 0) << "the date itself";
     EXPECT_EQ(inkIn(2), 0);
     // Without the flag the text ends in its own cell.
-    small.SetColumnInfo(1, 0);
+    small.SetColumnOverflow(1, false);
+    EXPECT_EQ(small.GetColumnFlags(1), 0u);
+    EXPECT_EQ(small.OverflowColumn(0, 1), -1);
     image.fill(Qt::white);
     small.viewport()->render(&image);
     const int clipped = inkIn(0);
     EXPECT_EQ(clipped, 0) << "the date cell stays empty";
+}
+
+TEST_F(MyListCtrlTest, ColumnsTakeHeaderTextsByIdAndHeaderImages)
+{
+    CMyListCtrl columns;
+    EXPECT_EQ(columns.InsertTypedColumnById(CMyListCtrl::kCellText, 0, 1796, 40, QStringLiteral("Record id"),
+                                            Qt::AlignRight),
+              0);
+    EXPECT_EQ(columns.InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QString(), 22, QStringLiteral("Excluded"),
+                                        Qt::AlignCenter),
+              1);
+    QAbstractItemModel& model = *columns.model();
+    EXPECT_EQ(columns.GetColumnHeader(0), ResString(1796));
+    EXPECT_FALSE(columns.GetColumnHeader(0).isEmpty());
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Record id"));
+    EXPECT_FALSE(model.headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+
+    QPixmap picture(12, 12);
+    picture.fill(Qt::red);
+    columns.SetColumnImage(1, QIcon(picture));
+    columns.SetColumnImage(7, QIcon(picture)); // no such column: ignored
+    EXPECT_FALSE(columns.GetColumnImage(1).isNull());
+    EXPECT_TRUE(columns.GetColumnImage(0).isNull());
+    EXPECT_TRUE(columns.GetColumnImage(7).isNull());
+    const QIcon shown = model.headerData(1, Qt::Horizontal, Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixmap(12, 12).toImage().pixel(5, 5), QColor(Qt::red).rgb());
+    const auto alignment = [&](int column) {
+        return model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>()
+               & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(1), Qt::AlignLeft) << "a column with a picture is left-aligned";
+
+    // Removing the picture leaves the column plain and left-aligned.
+    columns.SetColumnImage(1, QIcon());
+    EXPECT_FALSE(model.headerData(1, Qt::Horizontal, Qt::DecorationRole).isValid());
+    EXPECT_EQ(alignment(1), Qt::AlignLeft);
+    EXPECT_EQ(alignment(0), Qt::AlignRight) << "other columns keep theirs";
 }
 
 TEST_F(MyListCtrlTest, AnOwnerDataListOfAHundredThousandRows)

@@ -103,11 +103,18 @@ TEST_F(PickerWindowsTest, TheMediaPickersCombosShowTheTypeAndRecordPictures)
     for (int entry = 2; entry < types->count(); ++entry)
         EXPECT_EQ(Picture(types->itemIcon(entry)), Picture(MediaTypeIcon(entry - 1))) << entry;
 
-    QComboBox* kinds = picker.LinkedKindCombo();
+    EXPECT_EQ(picker.MediaTypeCombo()->GetItemImage(1), -1);
+    EXPECT_EQ(picker.MediaTypeCombo()->GetItemImage(4), 3);
+
+    CMyComboBox* kinds = picker.LinkedKindCombo();
     ASSERT_EQ(kinds->count(), 10);
     const char kShown[] = {'I', 'I', 'F', 'E', 'F', 'E', 'P', 'S', 'R'};
-    for (int kind = 1; kind <= 9; ++kind)
+    // The pictures are numbered as the browser numbers the record letters.
+    const int kImages[] = {0, 0, 1, 11, 1, 11, 2, 4, 7};
+    for (int kind = 1; kind <= 9; ++kind) {
         EXPECT_EQ(Picture(kinds->itemIcon(kind)), Picture(RecordTypeIcon(QLatin1Char(kShown[kind - 1])))) << kind;
+        EXPECT_EQ(kinds->GetItemImage(kind), kImages[kind - 1]) << kind;
+    }
     EXPECT_NE(Picture(RecordTypeIcon(QLatin1Char('F'))), Picture(RecordTypeIcon(QLatin1Char('I'))));
 }
 

@@ -47,8 +47,8 @@ void CPrPgeSpellOptions_Common::Activate()
         return;
     // Each column half the list's width, less a margin.
     const int width = std::max(300, m_list->viewport()->width()) / 2 - 10;
-    m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrMisspelling), width);
-    m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrReplacement), width);
+    m_list->InsertTypedColumnById(CMyListCtrl::kCellText, 0, kStrMisspelling, width);
+    m_list->InsertTypedColumnById(CMyListCtrl::kCellText, 0, kStrReplacement, width);
     m_loaded = true;
     LoadList();
 }

@@ -41,7 +41,7 @@ CSpellWordsPage::CSpellWordsPage(bool userDictionary, QWidget* parent) : QWidget
 {
     m_list = new CMyListCtrl(this);
     m_list->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kEditingLock);
-    m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrWordColumn), m_user ? 185 : 180);
+    m_list->InsertTypedColumnById(CMyListCtrl::kCellText, 0, kStrWordColumn, m_user ? 185 : 180);
     m_list->SetOwnerData([this](int row, int) { return RowWord(row); });
     m_list->SetIDArray(&m_ids);
     m_list->installEventFilter(this);

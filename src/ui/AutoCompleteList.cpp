@@ -1,0 +1,13 @@
+#include "ui/AutoCompleteList.h"
+
+#include "ui/MyComboBox.h"
+
+CAutoCompleteList::CAutoCompleteList(QWidget* parent)
+    : QListView(parent)
+{
+}
+
+int CAutoCompleteList::FindString(int start, const QString& text, bool exact) const
+{
+    return model() ? FindComboString(*model(), start, text, exact) : -1;
+}
