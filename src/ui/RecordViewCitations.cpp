@@ -149,7 +149,7 @@ CommandState CRecordViewCitations::UpdateCiteSource(CMyDaoRecordView& view)
     return state;
 }
 
-bool CRecordViewCitations::CiteSource(CMyDaoRecordView& view)
+bool CRecordViewCitations::OnCiteSource(CMyDaoRecordView& view)
 {
     CMyRichEditCtrl* rich = view.GetActiveRichEdit();
     if (!rich) {

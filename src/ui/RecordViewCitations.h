@@ -71,7 +71,7 @@ public:
     static CommandState UpdateCiteSource(CMyDaoRecordView& view);
     // Cites a source at the caret of the active rich edit (without one the
     // active page cites); true when a citation was shown.
-    static bool CiteSource(CMyDaoRecordView& view);
+    static bool OnCiteSource(CMyDaoRecordView& view);
     // Cites a source for an item of the shown record; the citation's id,
     // 0 when none was made or chosen.
     static int AddCitation(CMyDaoRecordView& view, int code, int ind1, int ind2, int ind3, int item, bool force);

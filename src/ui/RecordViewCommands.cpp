@@ -167,7 +167,7 @@ bool CRecordViewCommands::RunForView(CMyDaoRecordView& view, int command)
         view.GetActiveRichEdit()->ToggleMergedView(true);
         return true;
     case CRecordViewCitations::kCiteSource:
-        CRecordViewCitations::CiteSource(view);
+        CRecordViewCitations::OnCiteSource(view);
         return true;
     case CRecordViewCitations::kQuery: {
         const auto& open = TheRecordViewServices().openView;

@@ -171,7 +171,7 @@ TEST_F(RecordViewCitationsTest, CitingWithTheCurrentSourceWritesTheCitationAndSh
     doc.SetSelectionMode(source);
     Type(QStringLiteral("Born in York"), 12);
     ASSERT_TRUE(CRecordViewCitations::UpdateCiteSource(*view).enabled);
-    EXPECT_TRUE(CRecordViewCitations::CiteSource(*view));
+    EXPECT_TRUE(CRecordViewCitations::OnCiteSource(*view));
     ASSERT_EQ(Count(QStringLiteral("Citations")), 1);
     const int id = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Citations]")).toInt();
     EXPECT_EQ(CitationRow(id), (QVariantList{kItemCode, 0, researcher, source, 0}));
@@ -211,7 +211,7 @@ TEST_F(RecordViewCitationsTest, TheSourceChoiceDecidesWhatIsKept)
         chosenSource = c.choice * source;
         citationsOpen = c.viewOpens;
         Type(QStringLiteral("Born in York, baptised"), 12);
-        EXPECT_EQ(CRecordViewCitations::CiteSource(*view), c.kept);
+        EXPECT_EQ(CRecordViewCitations::OnCiteSource(*view), c.kept);
         EXPECT_EQ(Count(QStringLiteral("Citations")), c.kept ? 1 : 0);
         if (c.kept) {
             const int id = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Citations]")).toInt();
@@ -229,7 +229,7 @@ TEST_F(RecordViewCitationsTest, TheSourceChoiceDecidesWhatIsKept)
 TEST_F(RecordViewCitationsTest, NoPlaceForACodeAndAnExistingCode)
 {
     Type(QStringLiteral("Born in York"), 0);
-    EXPECT_FALSE(CRecordViewCitations::CiteSource(*view));
+    EXPECT_FALSE(CRecordViewCitations::OnCiteSource(*view));
     EXPECT_EQ(messages().LastText(), ResString(2122));
     EXPECT_EQ(Count(QStringLiteral("Citations")), 0);
 
@@ -238,7 +238,7 @@ TEST_F(RecordViewCitationsTest, NoPlaceForACodeAndAnExistingCode)
     const int id = set.AddCitation(kItemCode, researcher, 0, 0, 0, 0, 0, 0, source);
     ASSERT_GT(id, 0);
     Type(QStringLiteral("Born in York[S%1]").arg(id), 14);
-    EXPECT_TRUE(CRecordViewCitations::CiteSource(*view));
+    EXPECT_TRUE(CRecordViewCitations::OnCiteSource(*view));
     EXPECT_EQ(Count(QStringLiteral("Citations")), 1);
     EXPECT_EQ(choices, 0);
     EXPECT_EQ(citations->GetShownID(), id);
@@ -252,7 +252,7 @@ TEST_F(RecordViewCitationsTest, ReadOnlyDatabaseOrTextMakesNoCitation)
     rich->SetEditFlags(CRecordViewCitations::kAcceptsCitations | CMyRichEditCtrl::kRecordData);
     options.Editing = 1;
     EXPECT_FALSE(CRecordViewCitations::UpdateCiteSource(*view).enabled);
-    EXPECT_FALSE(CRecordViewCitations::CiteSource(*view));
+    EXPECT_FALSE(CRecordViewCitations::OnCiteSource(*view));
     options.Editing = 0;
     rich->SetEditFlags(0);
     EXPECT_FALSE(CRecordViewCitations::UpdateCiteSource(*view).enabled) << "the text takes no citations";
@@ -267,7 +267,7 @@ TEST_F(RecordViewCitationsTest, AFailedWriteLeavesTextAndTablesAsTheyWere)
         *db,
         [&] {
             Type(QStringLiteral("Born in York"), 12);
-            const bool shown = CRecordViewCitations::CiteSource(*view);
+            const bool shown = CRecordViewCitations::OnCiteSource(*view);
             if (!shown) {
                 EXPECT_EQ(rich->toPlainText(), QStringLiteral("Born in York"));
             }
