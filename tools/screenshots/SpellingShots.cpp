@@ -15,7 +15,7 @@
 #include "ui/LineStyleDialog.h"
 #include "prefs/SpellChecker.h"
 #include "ui/CheckComboBox.h"
-#include "ui/SpellCheckDlg.h"
+#include "ui/SpellCheckDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -58,7 +58,7 @@ const ShotRegistration spellCheck("spell-check-dialog", [](const ShotContext& co
     bold.setFontWeight(QFont::Bold);
     cursor.insertText(QStringLiteral("Thier "), bold);
     cursor.insertText(QStringLiteral("eldest son was baptised in the parish church."), QTextCharFormat());
-    CSpellCheckDlg dialog(&ShotChecker(context), &target);
+    SpellCheckDialog dialog(&ShotChecker(context), &target);
     dialog.resize(460, 340);
     if (!dialog.Start()) {
         SaveShot(nullptr, "spell-check-dialog");

@@ -17,7 +17,7 @@
 #include "prefs/gui/PrPgeSpellOptions_User.h"
 #include "prefs/gui/PrShtSpellOptions.h"
 #include "ui/MyListCtrl.h"
-#include "ui/SpellCheckDlg.h"
+#include "ui/SpellCheckDialog.h"
 #include "ui/WidgetInput.h"
 
 #include "foundation/QStringPrinter.h"
@@ -369,7 +369,7 @@ TEST_F(SpellOptionsSheetTest, SpellCheckOptionsButtonRunsTheSheetAndSavesTheProf
     QTextEdit edit;
     edit.setPlainText(QStringLiteral("alpha teh bravo."));
     {
-        CSpellCheckDlg dialog(&m_checker, &edit);
+        SpellCheckDialog dialog(&m_checker, &edit);
         ASSERT_NE(OptionsButton(dialog), nullptr);
         EXPECT_FALSE(OptionsButton(dialog)->isEnabled()) << "no sheet installed";
     }
@@ -380,7 +380,7 @@ TEST_F(SpellOptionsSheetTest, SpellCheckOptionsButtonRunsTheSheetAndSavesTheProf
         m_options.IgnoreCaps = 1;
         return true;
     });
-    CSpellCheckDlg dialog(&m_checker, &edit);
+    SpellCheckDialog dialog(&m_checker, &edit);
     ASSERT_TRUE(dialog.Start());
     EXPECT_EQ(dialog.CurrentWord(), QStringLiteral("teh"));
     QPushButton* options = OptionsButton(dialog);

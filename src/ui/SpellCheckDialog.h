@@ -18,11 +18,11 @@ class QListWidget;
 class QPushButton;
 class QTextEdit;
 
-class CSpellCheckDlg : public QDialog
+class SpellCheckDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CSpellCheckDlg(CSpellChecker* checker, QTextEdit* target, QWidget* parent = nullptr);
+    SpellCheckDialog(CSpellChecker* checker, QTextEdit* target, QWidget* parent = nullptr);
 
     // Empties the session and looks for the first misspelt word; false when
     // the text has none (the dialog is then finished with Accepted).
@@ -66,6 +66,10 @@ private:
     void WriteBack();
     void SetCloseLabel();
     QString FindChangeAll(const QString& word) const;
+    // Every later occurrence of word is replaced without asking.
+    void AddChangeAll(const QString& word, const QString& replacement);
+    // A new session: from the first sentence, with no word ignored.
+    void ResetSession();
     bool TakeSelectedSuggestion(QString& suggestion);
     void ContinueAfterWord();
     void Finish();

@@ -1,4 +1,4 @@
-#include "ui/SpellCheckDlg.h"
+#include "ui/SpellCheckDialog.h"
 
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
@@ -52,7 +52,7 @@ QString PlainText(const QTextEdit* edit)
 
 } // namespace
 
-CSpellCheckDlg::CSpellCheckDlg(CSpellChecker* checker, QTextEdit* target, QWidget* parent)
+SpellCheckDialog::SpellCheckDialog(CSpellChecker* checker, QTextEdit* target, QWidget* parent)
     : QDialog(parent), m_checker(checker), m_target(target)
 {
     setWindowTitle(tr("Spelling"));
@@ -62,20 +62,20 @@ CSpellCheckDlg::CSpellCheckDlg(CSpellChecker* checker, QTextEdit* target, QWidge
     m_sentenceView->setMinimumHeight(80);
     m_suggestions = new QListWidget(this);
     auto* grid = new QGridLayout;
-    const auto addButton = [this, grid](const QString& text, int row, void (CSpellCheckDlg::*slot)()) {
+    const auto addButton = [this, grid](const QString& text, int row, void (SpellCheckDialog::*slot)()) {
         auto* button = new QPushButton(text, this);
         grid->addWidget(button, row, 1);
         connect(button, &QPushButton::clicked, this, slot);
         return button;
     };
     grid->addWidget(m_suggestions, 0, 0, 8, 1);
-    addButton(tr("&Ignore"), 0, &CSpellCheckDlg::OnIgnore);
-    addButton(tr("I&gnore All"), 1, &CSpellCheckDlg::OnIgnoreAll);
-    addButton(tr("&Add"), 2, &CSpellCheckDlg::OnAdd);
-    addButton(tr("&Change"), 3, &CSpellCheckDlg::OnChange);
-    addButton(tr("Change A&ll"), 4, &CSpellCheckDlg::OnChangeAll);
-    m_options = addButton(tr("&Options..."), 5, &CSpellCheckDlg::OnOptions);
-    m_undo = addButton(tr("&Undo"), 6, &CSpellCheckDlg::OnUndo);
+    addButton(tr("&Ignore"), 0, &SpellCheckDialog::OnIgnore);
+    addButton(tr("I&gnore All"), 1, &SpellCheckDialog::OnIgnoreAll);
+    addButton(tr("&Add"), 2, &SpellCheckDialog::OnAdd);
+    addButton(tr("&Change"), 3, &SpellCheckDialog::OnChange);
+    addButton(tr("Change A&ll"), 4, &SpellCheckDialog::OnChangeAll);
+    m_options = addButton(tr("&Options..."), 5, &SpellCheckDialog::OnOptions);
+    m_undo = addButton(tr("&Undo"), 6, &SpellCheckDialog::OnUndo);
     m_cancel = new QPushButton(tr("Cancel"), this);
     grid->addWidget(m_cancel, 7, 1);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -93,21 +93,26 @@ CSpellCheckDlg::CSpellCheckDlg(CSpellChecker* checker, QTextEdit* target, QWidge
     });
 }
 
-QString CSpellCheckDlg::CancelLabel() const { return m_cancel->text(); }
+QString SpellCheckDialog::CancelLabel() const { return m_cancel->text(); }
 
-QString CSpellCheckDlg::CurrentSentence() const { return PlainText(m_sentenceView); }
+QString SpellCheckDialog::CurrentSentence() const { return PlainText(m_sentenceView); }
 
-bool CSpellCheckDlg::Start()
+bool SpellCheckDialog::Start()
+{
+    ResetSession();
+    CheckFrom(-1);
+    return !m_finished;
+}
+
+void SpellCheckDialog::ResetSession()
 {
     m_sentenceStart = 0;
     m_sentenceLength = 0;
     if (m_checker)
         m_checker->ClearAcceptedWords();
-    CheckFrom(-1);
-    return !m_finished;
 }
 
-bool CSpellCheckDlg::NextSentence(const QString& text, int& start, int& length)
+bool SpellCheckDialog::NextSentence(const QString& text, int& start, int& length)
 {
     start += length;
     length = 0;
@@ -140,7 +145,7 @@ bool CSpellCheckDlg::NextSentence(const QString& text, int& start, int& length)
     return length >= 1;
 }
 
-bool CSpellCheckDlg::FindNextMisspeltWord(CSpellChecker& checker, const QString& sentence, int from, WordHit& hit)
+bool SpellCheckDialog::FindNextMisspeltWord(CSpellChecker& checker, const QString& sentence, int from, WordHit& hit)
 {
     const COptionsDoc& options = GetOptionsDoc();
     const bool lookUpNames = (options.IgnorePlaces || options.IgnoreIndNames) && !options.IgnoreCaps;
@@ -189,12 +194,12 @@ bool CSpellCheckDlg::FindNextMisspeltWord(CSpellChecker& checker, const QString&
     return false;
 }
 
-bool CSpellCheckDlg::GetNextSentence()
+bool SpellCheckDialog::GetNextSentence()
 {
     return NextSentence(PlainText(m_target), m_sentenceStart, m_sentenceLength);
 }
 
-void CSpellCheckDlg::LoadSentenceView()
+void SpellCheckDialog::LoadSentenceView()
 {
     QTextCursor source(m_target->document());
     source.setPosition(m_sentenceStart);
@@ -207,7 +212,7 @@ void CSpellCheckDlg::LoadSentenceView()
     m_loading = false;
 }
 
-void CSpellCheckDlg::ShowWord()
+void SpellCheckDialog::ShowWord()
 {
     // The mark is an extra selection: it never enters the text written back.
     QTextEdit::ExtraSelection mark;
@@ -224,7 +229,7 @@ void CSpellCheckDlg::ShowWord()
     m_wordLabel->setText(m_word);
 }
 
-void CSpellCheckDlg::FillSuggestions()
+void SpellCheckDialog::FillSuggestions()
 {
     QStringList list;
     if (m_checker) {
@@ -240,7 +245,7 @@ void CSpellCheckDlg::FillSuggestions()
     m_suggestions->setCurrentRow(0);
 }
 
-void CSpellCheckDlg::CheckFrom(int position)
+void SpellCheckDialog::CheckFrom(int position)
 {
     while (true) {
         if (position < 0) {
@@ -269,7 +274,7 @@ void CSpellCheckDlg::CheckFrom(int position)
     }
 }
 
-void CSpellCheckDlg::Finish()
+void SpellCheckDialog::Finish()
 {
     m_finished = true;
     m_sentenceView->setExtraSelections({});
@@ -277,7 +282,7 @@ void CSpellCheckDlg::Finish()
     done(QDialog::Accepted);
 }
 
-void CSpellCheckDlg::ReplaceWord(const QString& replacement)
+void SpellCheckDialog::ReplaceWord(const QString& replacement)
 {
     // The replacement takes the format of the word's first character.
     QTextCursor cursor(m_sentenceView->document());
@@ -290,7 +295,7 @@ void CSpellCheckDlg::ReplaceWord(const QString& replacement)
     WriteBack();
 }
 
-void CSpellCheckDlg::WriteBack()
+void SpellCheckDialog::WriteBack()
 {
     QTextCursor target(m_target->document());
     target.setPosition(m_sentenceStart);
@@ -311,12 +316,12 @@ void CSpellCheckDlg::WriteBack()
     SetCloseLabel();
 }
 
-void CSpellCheckDlg::SetCloseLabel()
+void SpellCheckDialog::SetCloseLabel()
 {
     m_cancel->setText(LoadMessageString(kStrClose));
 }
 
-QString CSpellCheckDlg::FindChangeAll(const QString& word) const
+QString SpellCheckDialog::FindChangeAll(const QString& word) const
 {
     const QString key = word.trimmed().toUpper();
     for (const auto& pair : m_changeAll)
@@ -325,19 +330,24 @@ QString CSpellCheckDlg::FindChangeAll(const QString& word) const
     return QString();
 }
 
-void CSpellCheckDlg::ContinueAfterWord()
+void SpellCheckDialog::AddChangeAll(const QString& word, const QString& replacement)
+{
+    m_changeAll.append({word, replacement});
+}
+
+void SpellCheckDialog::ContinueAfterWord()
 {
     m_sentenceView->setExtraSelections({});
     CheckFrom(m_hit.start + int(m_word.size()) + 1);
 }
 
-void CSpellCheckDlg::OnIgnore()
+void SpellCheckDialog::OnIgnore()
 {
     SetCloseLabel();
     ContinueAfterWord();
 }
 
-void CSpellCheckDlg::OnIgnoreAll()
+void SpellCheckDialog::OnIgnoreAll()
 {
     if (m_checker)
         m_checker->AcceptWord(m_word);
@@ -345,14 +355,14 @@ void CSpellCheckDlg::OnIgnoreAll()
     ContinueAfterWord();
 }
 
-void CSpellCheckDlg::OnAdd()
+void SpellCheckDialog::OnAdd()
 {
     if (m_checker && m_checker->GetUserDictionary())
         m_checker->GetUserDictionary()->AddWord(m_word);
     ContinueAfterWord();
 }
 
-bool CSpellCheckDlg::TakeSelectedSuggestion(QString& suggestion)
+bool SpellCheckDialog::TakeSelectedSuggestion(QString& suggestion)
 {
     const QListWidgetItem* item = m_suggestions->currentItem();
     if (!item) {
@@ -367,7 +377,7 @@ bool CSpellCheckDlg::TakeSelectedSuggestion(QString& suggestion)
     return true;
 }
 
-void CSpellCheckDlg::OnChange()
+void SpellCheckDialog::OnChange()
 {
     QString suggestion;
     if (!TakeSelectedSuggestion(suggestion))
@@ -378,17 +388,17 @@ void CSpellCheckDlg::OnChange()
     ContinueAfterWord();
 }
 
-void CSpellCheckDlg::OnChangeAll()
+void SpellCheckDialog::OnChangeAll()
 {
     QString suggestion;
     if (!TakeSelectedSuggestion(suggestion))
         return;
-    m_changeAll.append({m_word, suggestion});
+    AddChangeAll(m_word, suggestion);
     ReplaceWord(suggestion);
     ContinueAfterWord();
 }
 
-void CSpellCheckDlg::OnUndo()
+void SpellCheckDialog::OnUndo()
 {
     if (m_undoSteps.isEmpty())
         return;
@@ -405,7 +415,7 @@ void CSpellCheckDlg::OnUndo()
     CheckFrom(0);
 }
 
-void CSpellCheckDlg::OnOptions()
+void SpellCheckDialog::OnOptions()
 {
     if (!m_checker || !m_checker->ShowOptions())
         return;
@@ -424,7 +434,7 @@ void SpellCheckRichEdit(QTextEdit* edit, QWidget* parent)
         ModalTool() { CMyRichEditCtrl::SetModalTool(true); }
         ~ModalTool() { CMyRichEditCtrl::SetModalTool(false); }
     } modalTool;
-    CSpellCheckDlg dialog(g_pSpellChecker, edit, parent);
+    SpellCheckDialog dialog(g_pSpellChecker, edit, parent);
     if (dialog.Start())
         dialog.exec();
 }

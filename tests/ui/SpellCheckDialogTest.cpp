@@ -5,7 +5,7 @@
 #include "prefs/OptionsDoc.h"
 #include "prefs/SpellChecker.h"
 #include "prefs/SpellingOptions.h"
-#include "ui/SpellCheckDlg.h"
+#include "ui/SpellCheckDialog.h"
 
 #include "foundation/QStringPrinter.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-class SpellCheckDlgTest : public ::testing::Test
+class SpellCheckDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -65,7 +65,7 @@ protected:
     CSpellChecker m_checker;
 };
 
-TEST_F(SpellCheckDlgTest, SentencesEndAtPeriodsBeforeBlanksAndParagraphBreaks)
+TEST_F(SpellCheckDialogTest, SentencesEndAtPeriodsBeforeBlanksAndParagraphBreaks)
 {
     struct Case
     {
@@ -84,14 +84,14 @@ TEST_F(SpellCheckDlgTest, SentencesEndAtPeriodsBeforeBlanksAndParagraphBreaks)
         const QString text = QString::fromLatin1(c.text);
         int start = 0, length = 0;
         std::vector<std::string> found;
-        while (CSpellCheckDlg::NextSentence(text, start, length))
+        while (SpellCheckDialog::NextSentence(text, start, length))
             found.push_back(text.mid(start, length).toStdString());
         std::vector<std::string> expected(c.sentences.begin(), c.sentences.end());
         EXPECT_EQ(found, expected) << c.text;
     }
 }
 
-TEST_F(SpellCheckDlgTest, CapitalisedNamesAreSkippedWholeOnlyAsPhrases)
+TEST_F(SpellCheckDialogTest, CapitalisedNamesAreSkippedWholeOnlyAsPhrases)
 {
     m_options.IgnoreIndNames = 1;
     m_options.IgnoreCaps = 0;
@@ -100,25 +100,25 @@ TEST_F(SpellCheckDlgTest, CapitalisedNamesAreSkippedWholeOnlyAsPhrases)
         asked << phrase;
         return phrase == QLatin1String("Jonas Quennell");
     });
-    CSpellCheckDlg::WordHit hit;
-    EXPECT_FALSE(CSpellCheckDlg::FindNextMisspeltWord(m_checker, QStringLiteral("the Jonas Quennell farm"), 0, hit));
+    SpellCheckDialog::WordHit hit;
+    EXPECT_FALSE(SpellCheckDialog::FindNextMisspeltWord(m_checker, QStringLiteral("the Jonas Quennell farm"), 0, hit));
     EXPECT_TRUE(asked.contains(QStringLiteral("Jonas Quennell")));
     asked.clear();
-    ASSERT_TRUE(CSpellCheckDlg::FindNextMisspeltWord(m_checker, QStringLiteral("the Quennell farm"), 0, hit));
+    ASSERT_TRUE(SpellCheckDialog::FindNextMisspeltWord(m_checker, QStringLiteral("the Quennell farm"), 0, hit));
     EXPECT_EQ(hit.word, QStringLiteral("Quennell"));
     EXPECT_EQ(hit.start, 4);
     for (const QString& phrase : asked)
         EXPECT_FALSE(phrase.contains(QLatin1Char(' '))) << "a single capitalised word is no phrase: " << phrase.toStdString();
-    ASSERT_TRUE(CSpellCheckDlg::FindNextMisspeltWord(m_checker, QStringLiteral("the farm fam."), 0, hit));
+    ASSERT_TRUE(SpellCheckDialog::FindNextMisspeltWord(m_checker, QStringLiteral("the farm fam."), 0, hit));
     EXPECT_EQ(hit.word, QStringLiteral("fam"));
     EXPECT_TRUE(hit.beforePeriod);
 }
 
-TEST_F(SpellCheckDlgTest, ChangeIgnoreAllAndAddWriteBackAtOnceKeepingTheFormat)
+TEST_F(SpellCheckDialogTest, ChangeIgnoreAllAndAddWriteBackAtOnceKeepingTheFormat)
 {
     QTextEdit target;
     FillTarget(target);
-    CSpellCheckDlg dialog(&m_checker, &target);
+    SpellCheckDialog dialog(&m_checker, &target);
     ASSERT_TRUE(dialog.Start());
     EXPECT_EQ(dialog.CurrentWord(), QStringLiteral("famly"));
     EXPECT_EQ(dialog.CurrentSentence(), QStringLiteral("The famly lived in a house near the river."));
@@ -141,11 +141,11 @@ TEST_F(SpellCheckDlgTest, ChangeIgnoreAllAndAddWriteBackAtOnceKeepingTheFormat)
                                                    "children. The farm was large and Quennell sold it later."));
 }
 
-TEST_F(SpellCheckDlgTest, AddPutsTheWordInTheUserDictionaryAndChangeAllRepeats)
+TEST_F(SpellCheckDialogTest, AddPutsTheWordInTheUserDictionaryAndChangeAllRepeats)
 {
     QTextEdit target;
     target.setPlainText(QStringLiteral("The hous was old. Wallbridge sold the hous later."));
-    CSpellCheckDlg dialog(&m_checker, &target);
+    SpellCheckDialog dialog(&m_checker, &target);
     ASSERT_TRUE(dialog.Start());
     EXPECT_EQ(dialog.CurrentWord(), QStringLiteral("hous"));
     dialog.Suggestions()->setCurrentRow(0);
@@ -159,11 +159,11 @@ TEST_F(SpellCheckDlgTest, AddPutsTheWordInTheUserDictionaryAndChangeAllRepeats)
     EXPECT_EQ(m_services.messages().Messages().size(), 1) << "the end of the check is announced once";
 }
 
-TEST_F(SpellCheckDlgTest, ChangeWithoutASuggestionChangesNothing)
+TEST_F(SpellCheckDialogTest, ChangeWithoutASuggestionChangesNothing)
 {
     QTextEdit target;
     target.setPlainText(QStringLiteral("Zqxwv farm."));
-    CSpellCheckDlg dialog(&m_checker, &target);
+    SpellCheckDialog dialog(&m_checker, &target);
     ASSERT_TRUE(dialog.Start());
     EXPECT_EQ(dialog.Suggestions()->item(0)->text(), QStringLiteral("(no suggestions)"));
     dialog.OnChange();
@@ -176,11 +176,11 @@ TEST_F(SpellCheckDlgTest, ChangeWithoutASuggestionChangesNothing)
     EXPECT_EQ(m_services.messages().Messages().size(), 2);
 }
 
-TEST_F(SpellCheckDlgTest, UndoRestoresTheSentenceAndTypedEditsAreWrittenBack)
+TEST_F(SpellCheckDialogTest, UndoRestoresTheSentenceAndTypedEditsAreWrittenBack)
 {
     QTextEdit target;
     target.setPlainText(QStringLiteral("The hous was old."));
-    CSpellCheckDlg dialog(&m_checker, &target);
+    SpellCheckDialog dialog(&m_checker, &target);
     ASSERT_TRUE(dialog.Start());
     dialog.OnChange();
     EXPECT_EQ(target.toPlainText(), QStringLiteral("The house was old."));
