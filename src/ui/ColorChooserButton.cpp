@@ -46,14 +46,6 @@ QString MarkOf(int stringId, const QString& fallback)
     return newline >= 0 && newline + 1 < text.size() ? text.mid(newline + 1, 1) : fallback;
 }
 
-int RunColourPrompt(unsigned colour, QWidget* parent)
-{
-    if (ColourPromptHook())
-        return ColourPromptHook()(colour, parent);
-    CColorPickerDialog dialog(colour & 0xFFFFFF, parent);
-    return dialog.exec() == QDialog::Accepted ? int(dialog.colour()) : -1;
-}
-
 bool RunFontPrompt(CLogFontEx& entry, int dialogFlags, const QString& title, QWidget* parent)
 {
     if (FontPromptHook())
@@ -67,6 +59,15 @@ CColorChooserButton::CColorChooserButton(QWidget* parent)
     : QPushButton(parent)
 {
     setMinimumHeight(24);
+}
+
+int CColorChooserButton::ChooseColour(unsigned colour)
+{
+    // Over the window the button sits in, so the picker stays above the page.
+    if (ColourPromptHook())
+        return ColourPromptHook()(colour, window());
+    CColorPickerDialog dialog(colour & 0xFFFFFF, window());
+    return dialog.exec() == QDialog::Accepted ? int(dialog.colour()) : -1;
 }
 
 CColorChooserButton::ColourPrompt CColorChooserButton::SetColourPrompt(ColourPrompt prompt)
@@ -228,7 +229,7 @@ void CColorChooserButton::Click(bool shift)
             }
         }
     } else if (m_colour) {
-        const int chosen = RunColourPrompt(*m_colour, this);
+        const int chosen = ChooseColour(*m_colour);
         if (chosen != -1) {
             *m_colour = unsigned(chosen);
             NotifyChanged();

@@ -37,6 +37,9 @@ public:
     // The click as the user makes it; shift: the Shift key was held.
     void Click(bool shift);
 
+    // Runs the colour picker on colour: the colour chosen, -1 when cancelled.
+    int ChooseColour(unsigned colour);
+
     // The dialogs, replaceable by tests: the colour (-1 cancelled) and the font
     // (false cancelled).
     using ColourPrompt = std::function<int(unsigned colour, QWidget* parent)>;

@@ -77,6 +77,26 @@ TEST_F(ColorChooserButtonTest, ColourClicksStoreTheChoiceAndCancelChangesNothing
     EXPECT_EQ(button.ShownText(), QString()) << "a colour button shows a swatch";
 }
 
+TEST_F(ColorChooserButtonTest, ChooseColourAsksOverTheButtonsWindowAndChangesNothingItself)
+{
+    QWidget page;
+    unsigned colour = 0x0000FF;
+    auto* button = new CColorChooserButton(&page);
+    button->SetColorVariable(&colour);
+    QWidget* parentSeen = nullptr;
+    unsigned offered = 0;
+    CColorChooserButton::SetColourPrompt([&](unsigned current, QWidget* parent) {
+        offered = current;
+        parentSeen = parent;
+        return current == 0x123456 ? -1 : 0x00ABCDEF;
+    });
+    EXPECT_EQ(button->ChooseColour(0x00808080), 0x00ABCDEF);
+    EXPECT_EQ(offered, 0x00808080u);
+    EXPECT_EQ(parentSeen, &page);
+    EXPECT_EQ(button->ChooseColour(0x123456), -1) << "cancelled";
+    EXPECT_EQ(colour, 0x0000FFu) << "only the click stores the choice";
+}
+
 TEST_F(ColorChooserButtonTest, ARingEditsOnlyWhatTheDialogChanged)
 {
     CLogFontEx a, b, c;
