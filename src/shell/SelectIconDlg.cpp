@@ -1,6 +1,7 @@
 #include "shell/SelectIconDlg.h"
 
 #include "platform/MessageBoxes.h"
+#include "shell/IconListBox.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -17,7 +18,6 @@ constexpr int kStrTitle = 2425;
 constexpr int kStrNoIcons = 2426;
 constexpr int kStrAllFiles = 2546;
 constexpr int kStrIconFiles = 2662;
-constexpr int kItemSize = 42;
 
 } // namespace
 
@@ -47,13 +47,7 @@ CSelectIconDlg::CSelectIconDlg(const QString& path, int iconIndex, QWidget* pare
     setWindowTitle(LoadMessageString(kStrTitle));
     m_pathEdit = new QLineEdit(this);
     auto* browse = new QPushButton(tr("&Browse..."), this);
-    m_list = new QListWidget(this);
-    m_list->setViewMode(QListView::IconMode);
-    m_list->setFlow(QListView::LeftToRight);
-    m_list->setWrapping(true);
-    m_list->setIconSize(QSize(32, 32));
-    m_list->setGridSize(QSize(kItemSize + 3, kItemSize + 3));
-    m_list->setMovement(QListView::Static);
+    m_list = new CIconListBox(this);
     m_preview = new QLabel(this);
     m_preview->setMinimumSize(96, 96);
     m_preview->setAlignment(Qt::AlignCenter);
@@ -86,10 +80,8 @@ void CSelectIconDlg::SetFile(const QString& path)
     m_pathEdit->setText(path);
     m_nIconIndex = 0;
     m_list->clear();
-    for (const QPixmap& icon : ReadIcons(path)) {
-        auto* item = new QListWidgetItem(QIcon(icon), QString(), m_list);
-        item->setSizeHint(QSize(kItemSize, kItemSize));
-    }
+    for (const QPixmap& icon : ReadIcons(path))
+        m_list->AddIcon(QIcon(icon));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     ShowSelection();
@@ -98,8 +90,8 @@ void CSelectIconDlg::SetFile(const QString& path)
 void CSelectIconDlg::ShowSelection()
 {
     m_nIconIndex = std::max(0, m_list->currentRow());
-    const QListWidgetItem* item = m_list->currentItem();
-    m_preview->setPixmap(item ? item->icon().pixmap(64, 64) : QPixmap());
+    const QIcon icon = m_list->GetIcon(m_list->currentRow());
+    m_preview->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
 }
 
 void CSelectIconDlg::Browse()

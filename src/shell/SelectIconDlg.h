@@ -10,9 +10,9 @@
 #include <QPixmap>
 #include <QString>
 
+class CIconListBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 
 class CSelectIconDlg : public QDialog
 {
@@ -28,7 +28,7 @@ public:
     // Shows the icons of another file (the file box's selection changed).
     void SetFile(const QString& path);
     int IconCount() const;
-    QListWidget* IconList() const { return m_list; }
+    CIconListBox* IconList() const { return m_list; }
 
     void accept() override;
 
@@ -41,6 +41,6 @@ private:
 
     QString m_path;
     QLineEdit* m_pathEdit;
-    QListWidget* m_list;
+    CIconListBox* m_list;
     QLabel* m_preview;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
+#include "shell/IconListBox.h"
 #include "shell/SelectIconDlg.h"
 #include "support/TestFiles.h"
 
@@ -9,6 +10,7 @@
 
 #include <QImage>
 #include <QImageWriter>
+#include <QPixmap>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -40,6 +42,29 @@ TEST_F(SelectIconDlgTest, AnIconFileShowsItsIconPreselectedAndReturnsIndexZero)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.m_nIconIndex, 0);
     EXPECT_EQ(dialog.GetPathName(), icon);
+}
+
+TEST_F(SelectIconDlgTest, TheIconListHoldsOneIconPerItemInFileOrder)
+{
+    CIconListBox list;
+    const Qt::GlobalColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(colours[i]);
+        EXPECT_EQ(list.AddIcon(QIcon(pixmap)), i);
+    }
+    ASSERT_EQ(list.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QIcon icon = list.GetIcon(i);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16, 16).toImage().pixel(8, 8), QColor(colours[i]).rgb());
+        EXPECT_EQ(list.item(i)->text(), QString()) << "icons only";
+        EXPECT_EQ(list.item(i)->sizeHint(), QSize(CIconListBox::kItemSize, CIconListBox::kItemSize));
+    }
+    EXPECT_TRUE(list.GetIcon(3).isNull());
+    EXPECT_TRUE(list.GetIcon(-1).isNull());
+    EXPECT_EQ(list.viewMode(), QListView::IconMode) << "several icons side by side";
 }
 
 TEST_F(SelectIconDlgTest, AFileWithoutIconsIsRefused)
