@@ -380,13 +380,25 @@ int CMyEdit::ResolveText(const QString& typed)
             value.remove(0, 1);
         }
     }
-    // A place field hands an empty text, or one typed after a deletion that
-    // holds capitals (the user cut a name down to a part of it), to the
-    // place picker.
-    if ((m_typeCode == kCodePlaceNames || m_typeCode == kCodePlaces)
-        && (value.isEmpty() || (m_deleting && value != value.toLower()))) {
+    const bool place = m_typeCode == kCodePlaceNames || m_typeCode == kCodePlaces;
+    const int answer = place ? ResolvePlaceText(value) : ResolveRecordText(value);
+    // A criterion names its record negated exactly when "!" was typed,
+    // whichever way the record was found (kept, completed, picked).
+    if ((m_linkFlags & kCriteria) && answer == 1 && m_linkedId != 0) {
+        const int id = qAbs(m_linkedId);
+        m_linkedId = m_foundId = negated ? -id : id;
+        SetOwnText(negated ? QLatin1Char('!') + ShownText(id) : ShownText(id));
+    }
+    return answer;
+}
+
+int CMyEdit::ResolvePlaceText(const QString& text)
+{
+    // An empty text, or one typed after a deletion that holds capitals (the
+    // user cut a name down to a part of it), goes to the place picker.
+    if (text.isEmpty() || (m_deleting && text != text.toLower())) {
         int picked = 0;
-        const int answer = PickRecord(value, picked);
+        const int answer = PickRecord(text, picked);
         if (answer == 1) {
             m_linkedId = m_foundId = picked;
             SetOwnText(ShownText(picked));
@@ -400,8 +412,11 @@ int CMyEdit::ResolveText(const QString& typed)
     }
     // A place's leading detail ("near", a house number) is kept apart and
     // the rest names the place.
-    if (SplitsPlaceDetail())
-        value = SplitOffDetail(value, true);
+    return ResolveRecordText(SplitsPlaceDetail() ? SplitOffDetail(text, true) : text);
+}
+
+int CMyEdit::ResolveRecordText(const QString& value)
+{
     // The current record stays when its name is what was typed.
     if (m_linkedId != 0) {
         const QString current = GetLinkResolver().DisplayText(GetDocument(), m_typeCode, qAbs(m_linkedId));
@@ -424,11 +439,8 @@ int CMyEdit::ResolveText(const QString& typed)
         return -1;
     }
     if (answer == 1 && id != 0) {
-        m_linkedId = m_foundId = negated ? -qAbs(id) : qAbs(id);
-        QString shown = ShownText(qAbs(id));
-        if (negated)
-            shown.prepend(QLatin1Char('!'));
-        SetOwnText(shown);
+        m_linkedId = m_foundId = qAbs(id);
+        SetOwnText(ShownText(qAbs(id)));
         return 1;
     }
     // Nothing found.

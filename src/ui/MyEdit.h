@@ -80,6 +80,10 @@ public:
     int Commit(bool forced);
     // 1 resolved or left as typed, 0 failed, -1 cancelled.
     int ResolveText(const QString& text);
+    // The place part of ResolveText: the picker for an empty or cut-down
+    // text, the leading detail kept apart, the rest looked up (or made) as
+    // a place. Answers as ResolveText.
+    int ResolvePlaceText(const QString& text);
     void EndInPlaceEdit();
     bool HasPendingChange() const { return m_pending; }
     void SetInPlaceMode(bool on) { m_inPlace = on; }
@@ -122,6 +126,9 @@ private:
     void NormaliseDecimal();
     void ApplyLooks();
     QString ShownText(int id) const;
+    // Looks the text up as a record of the field's type (the current record
+    // and a completed one first); answers as ResolveText.
+    int ResolveRecordText(const QString& value);
     // Runs the installed picker of the field's records with the typed text:
     // 1 chosen (id), -1 cancelled, 0 no picker.
     int PickRecord(const QString& typed, int& id);

@@ -267,6 +267,28 @@ TEST_F(MyEditTest, CriteriaModeKeepsWildcardsAndNegation)
     EXPECT_EQ(edit.text(), QStringLiteral("!Baker, Cy"));
     edit.SetText(QStringLiteral("Baker, Cy"));
     EXPECT_EQ(edit.text(), QStringLiteral("!Baker, Cy"));
+
+    // The "!" alone decides, also when the record typed is the one the field
+    // already holds.
+    struct Case
+    {
+        const char* typed;
+        int linked;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Baker, Cy", 3, "Baker, Cy"},    // the negation typed away
+        {"!baker, cy", -3, "!Baker, Cy"}, // and typed again
+        {"!Baker, Cy", -3, "!Baker, Cy"}, // unchanged
+        {"Adams, Ann", 1, "Adams, Ann"},
+        {"!Adams, Ann", -1, "!Adams, Ann"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TypeAndCommit(QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.GetLinkedRecord(), c.linked);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+    }
 }
 
 } // namespace
@@ -333,6 +355,28 @@ TEST_F(MyEditTest, PlaceFieldsKeepATypedDetailApart)
         EXPECT_EQ(field.GetLinkedRecord(), c.answer == CMyEdit::kChanged ? 9 : 0);
         InstallLinkResolver(std::move(previous));
     }
+}
+
+TEST_F(MyEditTest, ResolvingPlaceTextSplitsTheDetailAndLooksUpTheRest)
+{
+    auto made = std::make_unique<PlaceResolver>();
+    PlaceResolver* resolver = made.get();
+    auto previous = InstallLinkResolver(std::move(made));
+    CMyEdit field;
+    field.SetLinkType(kLinkPlaceNames);
+    EXPECT_EQ(field.ResolvePlaceText(QStringLiteral("near York")), 1);
+    EXPECT_EQ(resolver->resolved, QStringList{QStringLiteral("York")});
+    EXPECT_EQ(field.GetDetailText(), QStringLiteral("near"));
+    EXPECT_EQ(field.GetLinkedRecord(), 9);
+    EXPECT_EQ(field.text(), QStringLiteral("near York, England"));
+    // The current place stays without a lookup when its name was typed.
+    EXPECT_EQ(field.ResolvePlaceText(QStringLiteral("York, England")), 1);
+    EXPECT_EQ(resolver->resolved.size(), 1);
+    EXPECT_EQ(field.GetDetailText(), QString());
+    // An unknown place is refused (the user corrects it).
+    EXPECT_EQ(field.ResolvePlaceText(QStringLiteral("Leeds")), 0);
+    EXPECT_EQ(resolver->resolved.last(), QStringLiteral("Leeds"));
+    InstallLinkResolver(std::move(previous));
 }
 
 TEST_F(MyEditTest, APlaceCompletesAfterItsDetail)
