@@ -104,14 +104,14 @@ void CMediaPickDialog::BuildFilterControls()
     auto* choiceRow = new QHBoxLayout;
     m_TypeCombo = new CMyComboBox(this);
     combo("1230", ResString(41539).split(QLatin1Char(';')), m_TypeCombo);
-    // Entry n is media type n - 1, whose picture is image n - 1; the unknown
-    // type (0) has none.
+    // Entry n is media type n - 1; the unknown type (0) has no picture, the
+    // others the picture of their type, image 0 being type 1's.
     QList<QIcon> typeImages;
-    for (int type = 0; type < m_TypeCombo->count() - 1; ++type)
+    for (int type = 1; type < m_TypeCombo->count() - 1; ++type)
         typeImages << MediaTypeIcon(type);
     m_TypeCombo->SetImageList(typeImages);
-    for (int entry = 1; entry < m_TypeCombo->count(); ++entry)
-        m_TypeCombo->SetItemImage(entry, entry - 1);
+    for (int entry = 2; entry < m_TypeCombo->count(); ++entry)
+        m_TypeCombo->SetItemImage(entry, entry - 2);
     m_SettingCombo = combo("1531", {tr("Not set"), tr("Indoors"), tr("Outdoors"), tr("Studio")});
     m_SubjectCombo = combo("1530", {tr("Not set"), tr("Person"), tr("Group"), tr("Place"), tr("Document"), tr("Object")});
     labelled(choiceRow, tr("T&ype:"), m_TypeCombo);

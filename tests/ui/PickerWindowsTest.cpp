@@ -104,7 +104,7 @@ TEST_F(PickerWindowsTest, TheMediaPickersCombosShowTheTypeAndRecordPictures)
         EXPECT_EQ(Picture(types->itemIcon(entry)), Picture(MediaTypeIcon(entry - 1))) << entry;
 
     EXPECT_EQ(picker.MediaTypeCombo()->GetItemImage(1), -1);
-    EXPECT_EQ(picker.MediaTypeCombo()->GetItemImage(4), 3);
+    EXPECT_EQ(picker.MediaTypeCombo()->GetItemImage(4), 2);
 
     CMyComboBox* kinds = picker.LinkedKindCombo();
     ASSERT_EQ(kinds->count(), 10);
