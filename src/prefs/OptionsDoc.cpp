@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtEndian>
 
 #include <memory>
 #include <utility>
@@ -175,6 +176,31 @@ int COptionsDoc::GetOperationInt(const QString& name, int defaultValue) const
 void COptionsDoc::WriteOperationInt(const QString& name, int value) const
 {
     Profile::WriteProfileInt(kOperation, name, value);
+}
+
+QSize COptionsDoc::RestoreDialogSize(const QSize& current, int dialogId) const
+{
+    if (Profile::GetProfileInt(kDisplay, QStringLiteral("DialogRememberSize"), 1) == 0) {
+        SaveDialogSize(current, dialogId);
+        return current;
+    }
+    const QByteArray bytes = Profile::GetProfileBinary(kDisplay, QStringLiteral("Dialog%1").arg(dialogId));
+    if (bytes.size() != 8)
+        return current;
+    const QSize saved(qFromLittleEndian<qint32>(bytes.constData()), qFromLittleEndian<qint32>(bytes.constData() + 4));
+    // Anything else was not written here (or by a screen of another age).
+    constexpr int kLargest = 0x4000;
+    if (saved.width() < 1 || saved.height() < 1 || saved.width() > kLargest || saved.height() > kLargest)
+        return current;
+    return saved;
+}
+
+void COptionsDoc::SaveDialogSize(const QSize& size, int dialogId) const
+{
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<qint32>(size.width(), bytes.data());
+    qToLittleEndian<qint32>(size.height(), bytes.data() + 4);
+    Profile::WriteProfileBinary(kDisplay, QStringLiteral("Dialog%1").arg(dialogId), bytes);
 }
 
 void COptionsDoc::BuildTemplateMenus()

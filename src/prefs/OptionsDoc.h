@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,12 @@ public:
     // Writes a record view's active page as "Operation"/"LastPage%d" with the
     // view's kind, so the view opens there next time.
     void SaveLastPage(int viewKind, int pageIndex) const;
+    // A dialog's size, kept as "Display"/"Dialog%d" with its id (width and
+    // height, 8 bytes). Restoring answers the saved size while
+    // "DialogRememberSize" is on; otherwise (or with nothing usable saved)
+    // the current size, which with the switch off is saved instead.
+    QSize RestoreDialogSize(const QSize& current, int dialogId) const;
+    void SaveDialogSize(const QSize& size, int dialogId) const;
     // Rebuilds the chart and report template menus of the main window from
     // the saved option files, through what the main window installed
     // (nothing without it: a program without menus, a test).

@@ -4,7 +4,6 @@
 #include "foundation/StringLoader.h"
 #include "model/MediaLinkSet.h"
 #include "platform/AppServices.h"
-#include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/LikePattern.h"
 #include "prefs/OptionsDoc.h"
@@ -217,8 +216,7 @@ bool CPickDialog::OnInitDialog()
     // Step 3: the id column; the variant adds its own.
     m_List->SetListFlags(CMyListCtrl::kFullRowSelect);
     if (m_List->GetColumnCount() == 0) {
-        m_List->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(1796), 50, {},
-                                  Qt::AlignRight);
+        m_List->InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, 1796, 50, {}, Qt::AlignRight);
         m_List->SetColumnCompare(
             0, [](int left, int right, int parameter) {
                 const int order = left < right ? -1 : (left > right ? 1 : 0);
@@ -259,7 +257,8 @@ bool CPickDialog::OnInitDialog()
     // Step 8.
     SetupLayout();
     m_Initialised = true;
-    RestoreSize();
+    if (templateId() != 0)
+        resize(GetOptionsDoc().RestoreDialogSize(size(), templateId()));
     return true;
 }
 
@@ -692,27 +691,8 @@ void CPickDialog::UpdatePreview()
 
 void CPickDialog::SaveSize()
 {
-    if (!m_Initialised || templateId() == 0)
-        return;
-    if (Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("DialogRememberSize"), 1) == 0)
-        return;
-    Profile::WriteProfileString(QStringLiteral("Display"), QStringLiteral("Dialog%1").arg(templateId()),
-                                QStringLiteral("%1,%2").arg(width()).arg(height()));
-}
-
-void CPickDialog::RestoreSize()
-{
-    if (templateId() == 0
-        || Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("DialogRememberSize"), 1) == 0)
-        return;
-    const QStringList parts = Profile::GetProfileString(QStringLiteral("Display"), QStringLiteral("Dialog%1").arg(templateId()))
-                                  .split(QLatin1Char(','));
-    if (parts.size() != 2)
-        return;
-    const int w = parts[0].toInt();
-    const int h = parts[1].toInt();
-    if (w > 100 && h > 100)
-        resize(w, h);
+    if (m_Initialised && templateId() != 0)
+        GetOptionsDoc().SaveDialogSize(size(), templateId());
 }
 
 void CPickDialog::showEvent(QShowEvent* event)

@@ -196,7 +196,6 @@ protected:
 private:
     void BuildControls(const Controls& controls);
     void SaveSize();
-    void RestoreSize();
 
     QPointer<CMyListCtrl> m_List;
     QLineEdit* m_NameEdit = nullptr;

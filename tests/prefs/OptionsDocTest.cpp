@@ -168,6 +168,42 @@ TEST_F(OptionsDocTest, ThePreviewColourAndTheTextExpansion)
     EXPECT_EQ(doc.TextExpansion, 0);
 }
 
+TEST_F(OptionsDocTest, DialogSizesAreKeptAsEightBytesPerDialog)
+{
+    const COptionsDoc doc;
+    const QSize opened(300, 200);
+    EXPECT_EQ(doc.RestoreDialogSize(opened, 1525), opened) << "nothing saved yet";
+
+    doc.SaveDialogSize(QSize(640, 480), 1525);
+    const QByteArray stored = Profile::GetProfileBinary(QStringLiteral("Display"), QStringLiteral("Dialog1525"));
+    EXPECT_EQ(stored, QByteArray::fromHex("80020000e0010000")) << "width then height, little-endian";
+    EXPECT_EQ(doc.RestoreDialogSize(opened, 1525), QSize(640, 480));
+    EXPECT_EQ(doc.RestoreDialogSize(opened, 1647), opened) << "each dialog has its own";
+
+    // Values this program did not write are not sizes.
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } unusable[] = {
+        {"too short", QByteArray::fromHex("80020000e001")},
+        {"a text", QByteArrayLiteral("1000,800")},
+        {"zero wide", QByteArray::fromHex("00000000e0010000")},
+        {"negative", QByteArray::fromHex("ffffffffe0010000")},
+    };
+    for (const auto& c : unusable) {
+        Profile::WriteProfileBinary(QStringLiteral("Display"), QStringLiteral("Dialog1525"), c.bytes);
+        EXPECT_EQ(doc.RestoreDialogSize(opened, 1525), opened) << c.what;
+    }
+
+    // With remembering off the current size is kept instead and answered.
+    doc.SaveDialogSize(QSize(640, 480), 1525);
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("DialogRememberSize"), 0);
+    EXPECT_EQ(doc.RestoreDialogSize(opened, 1525), opened);
+    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("DialogRememberSize"), 1);
+    EXPECT_EQ(doc.RestoreDialogSize(QSize(10, 10), 1525), opened) << "the size stored while off";
+}
+
 TEST_F(OptionsDocTest, InstalledDocumentReplacesTheLazyOne)
 {
     COptionsDoc mine;

@@ -5,6 +5,7 @@
 #include "model/FamilyDbFixture.h"
 
 #include "foundation/StringLoader.h"
+#include "platform/Profile.h"
 #include "ui/ActivationFlags.h"
 #include "ui/LinkFlags.h"
 #include "ui/PickDialog.h"
@@ -455,6 +456,7 @@ TEST_F(PickDialogTest, RemembersItsSizeUnderItsTemplate)
         QApplication::processEvents();
         picker->OnCancel();
     }
+    EXPECT_EQ(Profile::GetProfileBinary(QStringLiteral("Display"), QStringLiteral("Dialog1697")).size(), 8);
     auto again = Open();
     ASSERT_TRUE(again->Create());
     EXPECT_EQ(again->size(), QSize(640, 480));
