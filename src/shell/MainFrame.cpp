@@ -279,8 +279,43 @@ void CMainFrame::RetranslateActions()
         locks->Refresh();
 }
 
+CMyDaoRecordView* CMainFrame::RecordViewOf(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    if (auto* recordView = qobject_cast<CMyDaoRecordView*>(view))
+        return recordView;
+    return view->findChild<CMyDaoRecordView*>();
+}
+
+bool CMainFrame::ActiveViewEnablesCommand(int commandId) const
+{
+    QWidget* view = GetActiveChildView();
+    if (CMyDaoRecordView* recordView = RecordViewOf(view))
+        return recordView->IsCommandEnabled(commandId);
+    bool enabled = false;
+    if (view && view->metaObject()->indexOfMethod("IsCommandEnabled(int)") >= 0)
+        QMetaObject::invokeMethod(view, "IsCommandEnabled", Q_RETURN_ARG(bool, enabled), Q_ARG(int, commandId));
+    return enabled;
+}
+
+bool CMainFrame::RouteToActiveView(int commandId)
+{
+    if (!ActiveViewEnablesCommand(commandId))
+        return false;
+    QWidget* view = GetActiveChildView();
+    if (CMyDaoRecordView* recordView = RecordViewOf(view))
+        return recordView->OnCommand(commandId);
+    bool handled = false;
+    if (view && view->metaObject()->indexOfMethod("OnCommand(int)") >= 0)
+        QMetaObject::invokeMethod(view, "OnCommand", Q_RETURN_ARG(bool, handled), Q_ARG(int, commandId));
+    return handled;
+}
+
 bool CMainFrame::RunCommand(int commandId)
 {
+    if (RouteToActiveView(commandId))
+        return true;
     const auto handler = m_handlers.constFind(commandId);
     if (handler == m_handlers.cend() || !handler.value())
         return false;
@@ -316,9 +351,12 @@ void CMainFrame::SetCommandUpdate(int commandId, std::function<bool()> rule)
 
 void CMainFrame::UpdateCommands()
 {
-    for (auto it = m_updateRules.cbegin(); it != m_updateRules.cend(); ++it) {
-        if (QAction* a = action(it.key()))
-            a->setEnabled(m_handlers.value(it.key()) && it.value()());
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const int id = it.key();
+        bool enabled = static_cast<bool>(m_handlers.value(id));
+        if (const auto rule = m_updateRules.constFind(id); enabled && rule != m_updateRules.cend())
+            enabled = rule.value()();
+        it.value()->setEnabled(enabled || ActiveViewEnablesCommand(id));
     }
 }
 
@@ -672,16 +710,9 @@ CTamrixDoc* CMainFrame::GetCurrentDatabase()
 
 namespace {
 
-// The record view a window shows: its own widget, or one inside the frame
-// that some kinds put around their view.
 CMyDaoRecordView* RecordViewIn(QMdiSubWindow* window)
 {
-    QWidget* widget = window ? window->widget() : nullptr;
-    if (!widget)
-        return nullptr;
-    if (auto* view = qobject_cast<CMyDaoRecordView*>(widget))
-        return view;
-    return widget->findChild<CMyDaoRecordView*>();
+    return CMainFrame::RecordViewOf(window ? window->widget() : nullptr);
 }
 
 } // namespace
@@ -992,6 +1023,8 @@ bool CMainFrame::SwitchUiLanguage(int languageId)
     const int current = Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), 0);
     if (languageId == current && languageId != 0)
         return true;
+    // The record shown is saved before the texts around it change.
+    SaveActiveRecord();
     QString code;
     GetLanguageAbbrev(code, languageId);
     const QString path = code.isEmpty() ? QString() : LanguageFilePath(code);
@@ -1040,6 +1073,29 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
             SavePlacement(window);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool CMainFrame::SaveActiveRecord()
+{
+    // A refusal shows a message, which may deactivate this window again.
+    static bool saving = false;
+    if (saving || !m_activeRecordView)
+        return true;
+    saving = true;
+    const bool saved = m_activeRecordView->SaveRecord();
+    saving = false;
+    return saved;
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The user going to another program leaves nothing unsaved; a dialog of
+    // our own taking the activation (a message, a picker, the browser run as
+    // a picker) is part of the work on the record and saves nothing.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !QApplication::activeModalWidget()
+        && !ActivationFlags::modal() && !ActivationFlags::pickerOpen())
+        SaveActiveRecord();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

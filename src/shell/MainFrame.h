@@ -80,15 +80,21 @@ public:
     // --- Commands -------------------------------------------------------------
     QAction* action(int commandId) const { return m_actions.value(commandId); }
     // Runs a command as the menus and keys do; false when it is unknown or
-    // disabled.
+    // disabled. The view of the active window answers first (its records,
+    // clipboard and marks are its own); the main window's handler then.
     bool RunCommand(int commandId);
+    // Whether the view of the active window enables a command; and that
+    // view running it (false when it does not enable or handle it).
+    bool ActiveViewEnablesCommand(int commandId) const;
+    bool RouteToActiveView(int commandId);
     // Installs what a command does and enables it.
     void SetCommandHandler(int commandId, std::function<void()> handler);
     // A command's enable rule, asked before it runs and whenever the
     // windows change or a menu opens; without one an installed handler
     // enables the command.
     void SetCommandUpdate(int commandId, std::function<bool()> rule);
-    // Brings the enabled state of every command with a rule up to date.
+    // Brings the enabled state of every command up to date: its rule, or
+    // its handler, or the active window's view enabling it.
     void UpdateCommands();
     // Overrides the prompt and tooltip of a command; an empty tooltip goes
     // back to the command's own string.
@@ -125,6 +131,9 @@ public:
     QWidget* CreateView(int kind, QObject* document, int flags);
     // The kind a window was created as; -1 for anything else.
     static int GetViewKind(const QWidget* view);
+    // The record view a window shows: the window's own widget, or one inside
+    // the frame some kinds put around their view.
+    static CMyDaoRecordView* RecordViewOf(QWidget* view);
     static QObject* GetViewDocument(const QWidget* view);
     // The database of the active window, made the active database; else the
     // active database.
@@ -203,6 +212,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -230,6 +240,9 @@ private:
     // The record view of the window that became active is activated, the
     // one of the window left deactivated (it saves its record).
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // The record view of the active window saves its record, as it does
+    // when its window is left; false when it refused.
+    bool SaveActiveRecord();
 
     QMdiArea* m_mdiArea = nullptr;
     Pane m_panes[kPaneCount];

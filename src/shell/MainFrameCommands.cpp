@@ -107,17 +107,6 @@ CMainFrameCommands::UrlOpener& InstalledOpener()
     return opener;
 }
 
-// The record window a child window holds: the window itself, or the view
-// inside the frame that hosts it.
-CMyDaoRecordView* RecordViewIn(QWidget* view)
-{
-    if (!view)
-        return nullptr;
-    if (auto* recordView = qobject_cast<CMyDaoRecordView*>(view))
-        return recordView;
-    return view->findChild<CMyDaoRecordView*>();
-}
-
 const char* const kFrameProperty = "tamrixFrameCommands";
 
 } // namespace
@@ -234,7 +223,7 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
     }
     case kCmdFind:
     case kCmdFindNext:
-        return ViewEnablesCommand(m_frame.GetActiveChildView(), command);
+        return m_frame.ActiveViewEnablesCommand(command);
     default:
         return true;
     }
@@ -547,7 +536,7 @@ SavedWindowLayout CMainFrameCommands::CurrentLayout() const
         const int kind = CMainFrame::GetViewKind(view);
         // The browser and the record windows; reports, charts and the
         // database windows come back by other ways.
-        if (kind < 0 || (kind != kViewDatabaseBrowser && !RecordViewIn(view)))
+        if (kind < 0 || (kind != kViewDatabaseBrowser && !CMainFrame::RecordViewOf(view)))
             continue;
         entries.append({kind, window->geometry()});
     }
@@ -783,16 +772,6 @@ bool CMainFrameCommands::eventFilter(QObject* watched, QEvent* event)
 
 // ---- Find ------------------------------------------------------------------------
 
-bool CMainFrameCommands::ViewEnablesCommand(QWidget* view, int command)
-{
-    if (CMyDaoRecordView* recordView = RecordViewIn(view))
-        return recordView->IsCommandEnabled(command);
-    bool enabled = false;
-    if (view && view->metaObject()->indexOfMethod("IsCommandEnabled(int)") >= 0)
-        QMetaObject::invokeMethod(view, "IsCommandEnabled", Q_RETURN_ARG(bool, enabled), Q_ARG(int, command));
-    return enabled;
-}
-
 void CMainFrameCommands::UpdateFindCommands()
 {
     // Replace also works on the notes of the whole database, without a
@@ -802,16 +781,8 @@ void CMainFrameCommands::UpdateFindCommands()
 
 void CMainFrameCommands::RunFindCommand(int command)
 {
-    QWidget* view = m_frame.GetActiveChildView();
-    if (CMyDaoRecordView* recordView = RecordViewIn(view)) {
-        if (recordView->OnCommand(command))
-            return;
-    } else if (view && view->metaObject()->indexOfMethod("OnCommand(int)") >= 0) {
-        bool handled = false;
-        QMetaObject::invokeMethod(view, "OnCommand", Q_RETURN_ARG(bool, handled), Q_ARG(int, command));
-        if (handled)
-            return;
-    }
+    if (m_frame.RouteToActiveView(command))
+        return;
     CToolWindows* tools = CToolWindows::Of(m_frame);
     if (!tools)
         return;

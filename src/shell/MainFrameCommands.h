@@ -129,7 +129,6 @@ public:
     // Find (33107) and find next (33106) are enabled only while the active
     // window enables them; it handles them first.
     void UpdateFindCommands();
-    static bool ViewEnablesCommand(QWidget* view, int command);
 
     // How addresses are handed to the desktop (tests record them).
     using UrlOpener = std::function<bool(const QUrl&)>;

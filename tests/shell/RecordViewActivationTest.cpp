@@ -332,3 +332,76 @@ TEST_F(RecordViewActivationTest, TheHooksGoWithTheMainWindow)
     EXPECT_FALSE(TheRecordViewHost().addHistoryEntry);
     EXPECT_FALSE(TheRecordViewHost().countChildFrames);
 }
+
+// Going to another program saves the record shown; a dialog of the program's
+// own taking the activation, or the picker and modal flags, save nothing.
+TEST_F(RecordViewActivationTest, LeavingTheMainWindowSavesTheActiveRecordUnlessADialogOfOursTakesOver)
+{
+    CResearchersTestView* view = Open(kViewResearchers);
+    ASSERT_TRUE(view);
+    main->activateWindow();
+    Settle();
+    ASSERT_TRUE(main->isActiveWindow());
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    auto leaveAndComeBack = [&](const QString& typed) {
+        view->general->name->setText(typed);
+        other.activateWindow();
+        Settle();
+        EXPECT_FALSE(main->isActiveWindow());
+        main->activateWindow();
+        Settle();
+    };
+
+    ActivationFlags::setModal(true);
+    leaveAndComeBack(QStringLiteral("Held by the modal flag"));
+    ActivationFlags::setModal(false);
+    EXPECT_EQ(StoredName(1), QStringLiteral("Ann"));
+
+    ActivationFlags::setPickerOpen(true);
+    leaveAndComeBack(QStringLiteral("Held by the picker"));
+    ActivationFlags::setPickerOpen(false);
+    EXPECT_EQ(StoredName(1), QStringLiteral("Ann"));
+
+    leaveAndComeBack(QStringLiteral("Ann Ash"));
+    EXPECT_EQ(StoredName(1), QStringLiteral("Ann Ash")) << "leaving for another program saved";
+    EXPECT_EQ(view->GetShownID(), 1);
+}
+
+// The menus, keys and toolbar reach the active window's view: the record
+// commands move its record (saving first) and are enabled only while a
+// window that answers them is active.
+TEST_F(RecordViewActivationTest, TheMainWindowsCommandsReachTheActiveView)
+{
+    QAction* next = main->action(CMyDaoRecordView::kCmdRecordNext);
+    QAction* last = main->action(CMyDaoRecordView::kCmdRecordLast);
+    ASSERT_TRUE(next && last);
+    main->UpdateCommands();
+    EXPECT_FALSE(next->isEnabled()) << "no window answers it";
+    EXPECT_FALSE(main->RunCommand(CMyDaoRecordView::kCmdRecordNext));
+
+    CResearchersTestView* view = Open(kViewResearchers);
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->GetShownID(), 1);
+    main->UpdateCommands();
+    EXPECT_TRUE(next->isEnabled());
+    view->general->name->setText(QStringLiteral("Ann Ash"));
+    next->trigger();
+    Settle();
+    EXPECT_EQ(view->GetShownID(), 2);
+    EXPECT_EQ(StoredName(1), QStringLiteral("Ann Ash")) << "the record left was saved";
+
+    EXPECT_TRUE(main->RunCommand(CMyDaoRecordView::kCmdRecordLast));
+    EXPECT_EQ(view->GetShownID(), 3);
+    main->UpdateCommands();
+    EXPECT_FALSE(next->isEnabled()) << "the last record has no next";
+    EXPECT_FALSE(main->RunCommand(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_EQ(view->GetShownID(), 3);
+
+    main->mdiArea()->closeAllSubWindows();
+    Settle();
+    main->UpdateCommands();
+    EXPECT_FALSE(last->isEnabled());
+}
