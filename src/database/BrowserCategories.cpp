@@ -119,14 +119,8 @@ QList<ListMember> MembersOfMemorySet(const CMemorySet* set)
 // The document's in-memory list behind a code, or none.
 CMemorySet* MemoryListOfCode(CTamrixDoc& doc, int code)
 {
-    if (code >= MarkedListCode(kKindIndividual) && code <= MarkedListCode(kKindEventTag)) {
-        const int viewKind = ViewKindOfRefType(code - MarkedListCode(0));
-        const int kind = CTamrixDoc::MarkKindOfRecordType(viewKind);
-        if (viewKind < 0 || kind < 0)
-            return nullptr;
-        doc.RefreshMarkedLists();
-        return doc.GetMemorySet(CTamrixDoc::kMarkedListFirst + kind);
-    }
+    if (code >= MarkedListCode(kKindIndividual) && code <= MarkedListCode(kKindEventTag))
+        return doc.GetMarkedListSet(code);
     if ((code >= kCodeOutputSelection && code <= kCodeReportIndividuals && code != kCodeDuplicates
             && code != kCodeProblems)
         || (code > kCodeBrowseLists && code <= BrowseListCode(kKindEventTag)))

@@ -143,6 +143,9 @@ void CDataListView::LoadCategory(int code)
         ApplyColumnWidths();
     horizontalHeader()->setSortIndicator(
         m_model->SortColumn(), m_model->IsDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The other windows repaint what depends on the category shown.
+    if (CMainFrame* frame = CMainFrame::instance())
+        frame->BroadcastUpdate(this, 0, nullptr);
 }
 
 int CDataListView::GetRowCount() const
