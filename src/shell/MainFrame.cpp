@@ -288,15 +288,26 @@ CMyDaoRecordView* CMainFrame::RecordViewOf(QWidget* view)
     return view->findChild<CMyDaoRecordView*>();
 }
 
+namespace {
+
+// Asks a view that is not a record view about a command through its
+// invokable method of that name; false when it has none.
+bool AskViewAboutCommand(QWidget* view, const char* method, int commandId)
+{
+    bool answer = false;
+    if (view && view->metaObject()->indexOfMethod(QByteArray(method) + "(int)") >= 0)
+        QMetaObject::invokeMethod(view, method, Q_RETURN_ARG(bool, answer), Q_ARG(int, commandId));
+    return answer;
+}
+
+} // namespace
+
 bool CMainFrame::ActiveViewEnablesCommand(int commandId) const
 {
     QWidget* view = GetActiveChildView();
     if (CMyDaoRecordView* recordView = RecordViewOf(view))
         return recordView->IsCommandEnabled(commandId);
-    bool enabled = false;
-    if (view && view->metaObject()->indexOfMethod("IsCommandEnabled(int)") >= 0)
-        QMetaObject::invokeMethod(view, "IsCommandEnabled", Q_RETURN_ARG(bool, enabled), Q_ARG(int, commandId));
-    return enabled;
+    return AskViewAboutCommand(view, "IsCommandEnabled", commandId);
 }
 
 bool CMainFrame::RouteToActiveView(int commandId)
@@ -306,10 +317,7 @@ bool CMainFrame::RouteToActiveView(int commandId)
     QWidget* view = GetActiveChildView();
     if (CMyDaoRecordView* recordView = RecordViewOf(view))
         return recordView->OnCommand(commandId);
-    bool handled = false;
-    if (view && view->metaObject()->indexOfMethod("OnCommand(int)") >= 0)
-        QMetaObject::invokeMethod(view, "OnCommand", Q_RETURN_ARG(bool, handled), Q_ARG(int, commandId));
-    return handled;
+    return AskViewAboutCommand(view, "OnCommand", commandId);
 }
 
 bool CMainFrame::RunCommand(int commandId)
