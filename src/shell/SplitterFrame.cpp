@@ -1,6 +1,8 @@
 #include "shell/SplitterFrame.h"
 
 #include "shell/DataTreeView.h"
+#include "shell/DatabaseBrowser.h"
+#include "shell/ListPropertiesView.h"
 #include "shell/MainFrame.h"
 #include "shell/ViewKinds.h"
 #include "ui/SplitterBar.h"
@@ -175,7 +177,8 @@ void CSplitterFrame::Register()
         if (!browser || browser->count() < 2)
             return nullptr;
         auto* frame = new CSplitterFrame;
-        frame->OnCreateClient(browser, nullptr);
+        auto* databaseBrowser = qobject_cast<CDatabaseBrowser*>(browser);
+        frame->OnCreateClient(browser, databaseBrowser ? new CListPropertiesView(*databaseBrowser) : nullptr);
         return frame;
     });
     if (CMainFrame* main = CMainFrame::instance()) {

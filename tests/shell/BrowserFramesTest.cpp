@@ -5,6 +5,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "model/ListsSet.h"
 #include "model/RecordKinds.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
@@ -15,6 +16,7 @@
 #include "shell/DataTreeView.h"
 #include "shell/DatabaseBrowser.h"
 #include "shell/DatabaseView.h"
+#include "shell/ListPropertiesView.h"
 #include "shell/MainFrame.h"
 #include "shell/SplitterFrame.h"
 #include "shell/ToolWindows.h"
@@ -31,6 +33,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
@@ -537,3 +540,67 @@ TEST_F(BrowserFramesTest, ThePropertiesWindowFollowsThePageThatShowsARecord)
 }
 
 } // namespace
+
+// The pane below the browser ends a pick as the user chooses: the entry
+// chosen in the tree (1), the selected records (2) or nothing (0); it says
+// what is asked and which entry is chosen, and offers only what the caller
+// allows.
+TEST_F(BrowserFramesTest, ThePanesButtonsEndThePickWithTheUsersChoice)
+{
+    AppServices::setActiveDatabase(doc.get());
+    struct Seen {
+        QString caption;
+        QString entry;
+        bool useEntry = false;
+        bool useRows = false;
+        bool paneShown = false;
+    } seen;
+    auto clickDuringPick = [&](const char* button, int code) {
+        QTimer::singleShot(0, main.get(), [&, button, code] {
+            CListPropertiesView* pane = nullptr;
+            for (QMdiSubWindow* window : main->mdiArea()->subWindowList()) {
+                if (auto* frame = qobject_cast<CSplitterFrame*>(window); frame && frame->isModal())
+                    pane = frame->findChild<CListPropertiesView*>();
+            }
+            ASSERT_NE(pane, nullptr);
+            if (auto* browser = pane->parentWidget()->findChild<CDatabaseBrowser*>())
+                browser->tree()->SelectCode(code);
+            seen.caption = pane->captionLabel()->text();
+            seen.entry = pane->entryLabel()->text();
+            seen.useEntry = pane->useEntryButton()->isEnabled();
+            seen.useRows = pane->useRowsButton()->isEnabled();
+            seen.paneShown = pane->isVisible();
+            // A disabled button is not pressed by a click; cancel then ends it.
+            QPushButton* pressed = pane->findChild<QPushButton*>(QString::fromLatin1(button));
+            if (pressed->isEnabled())
+                pressed->click();
+            else
+                pane->cancelButton()->click();
+        });
+    };
+    const QString individuals = LabelWithCount(CListsSet::GetListName(*doc, kKindIndividual),
+        CListsSet::GetMemberCount(*doc, kKindIndividual));
+
+    clickDuringPick("useEntry", kKindIndividual);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("Choose a list")), CSplitterFrame::kModalAccepted);
+    EXPECT_EQ(seen.caption, QStringLiteral("Choose a list"));
+    EXPECT_EQ(seen.entry, individuals);
+    EXPECT_TRUE(seen.useEntry && seen.useRows && seen.paneShown);
+
+    clickDuringPick("useRows", kKindPlace);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("Rows")), CSplitterFrame::kModalAcceptedOther);
+    EXPECT_EQ(seen.entry, LabelWithCount(CListsSet::GetListName(*doc, kKindPlace), CListsSet::GetMemberCount(*doc, kKindPlace)));
+
+    clickDuringPick("cancelPick", kKindIndividual);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QString()), CSplitterFrame::kModalCancelled);
+
+    // A mode other than 5 keeps its button disabled.
+    clickDuringPick("useEntry", kKindIndividual);
+    EXPECT_EQ(main->PickFromDataList(0, 5, QString()), CSplitterFrame::kModalCancelled);
+    EXPECT_FALSE(seen.useEntry);
+    EXPECT_TRUE(seen.useRows);
+    clickDuringPick("useRows", kKindIndividual);
+    EXPECT_EQ(main->PickFromDataList(5, 0, QString()), CSplitterFrame::kModalCancelled);
+    EXPECT_TRUE(seen.useEntry);
+    EXPECT_FALSE(seen.useRows);
+}

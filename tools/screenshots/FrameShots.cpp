@@ -9,11 +9,9 @@
 #include "shell/ViewKinds.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,17 +30,12 @@ const ShotRegistration browserFrameShot("browser-frame", [](const ShotContext& c
     frame->showNormal();
     frame->setGeometry(10, 10, 900, 600);
     frame->raise();
-    // The pane the list properties will fill; here a caption stands in.
-    if (QWidget* pane = frame->GetPane(1, 0); pane && !pane->layout()) {
-        auto* layout = new QVBoxLayout(pane);
-        layout->addWidget(new QLabel(QStringLiteral("Choose the records to use, then OK"), pane));
-    }
     QTimer::singleShot(0, frame, [frame, &context] {
         QApplication::processEvents();
         SaveShot(context.frame, "browser-frame-picker");
         frame->EndModal(CSplitterFrame::kModalCancelled);
     });
-    frame->RunPropertiesModal(1, 0, QString());
+    frame->RunPropertiesModal(5, 5, QStringLiteral("Choose the individuals to show in the chart"));
 });
 
 } // namespace
