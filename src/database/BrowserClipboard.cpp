@@ -78,11 +78,6 @@ void CombineIntoList(DbDatabase& db, int listId, const QString& letter, const QL
         links.DeleteLinks(listId, CListLinksSet::kDeleteExcluded);
 }
 
-bool IsAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // The flag subtype of a flag target's code that records of the type take:
 // 2 individuals, 3 places, 4 media, 5 event tags (role kinds).
 int FlagSubtypeOfType(int recordType)
@@ -296,7 +291,7 @@ QList<ListMember> CBrowserClipboard::SourceMembers(
             return {};
         *sourceType = copies->recordType;
         *letter = copies->letter.isEmpty() ? QString(RecordKindLetter(copies->recordType)) : copies->letter;
-        *name = LabelWithoutCount(copies->categoryName);
+        *name = copies->categoryName;
         return WithoutRepeats(copies->members);
     }
     *sourceType = RecordTypeOfCode(m_doc, m_clipboardCode);
@@ -317,7 +312,7 @@ CBrowserClipboard::PastePlan CBrowserClipboard::PlanPaste(int targetCode, const 
     if (fromCopies) {
         plan.sourceType = copies ? copies->recordType : 0;
         plan.sourceLetter = copies ? copies->letter : QString();
-        sourceName = copies ? LabelWithoutCount(copies->categoryName) : QString();
+        sourceName = copies ? copies->categoryName : QString();
     } else {
         plan.sourceType = RecordTypeOfCode(m_doc, m_clipboardCode);
         plan.sourceLetter = RefTypeLetterOfCode(m_doc, m_clipboardCode);
@@ -760,33 +755,20 @@ bool CBrowserClipboard::RenameList(int code, const QString& name, int* messageId
 
 QString CBrowserClipboard::MakeUniqueListName(const QString& name)
 {
-    QString candidate = name.trimmed();
-    for (const QString& reserved : m_reservedNames) {
-        if (candidate.compare(reserved, Qt::CaseInsensitive) == 0) {
-            candidate += QLatin1Char('1');
-            break;
-        }
-    }
+    const QString base = name.trimmed();
     DbDatabase* db = m_doc.GetDatabase();
-    if (!db)
-        return candidate;
-    const auto taken = [db](const QString& text) {
-        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {text}).toInt() > 0;
+    const auto taken = [this, db](const QString& text) {
+        // The names of the computed lists are kept for them.
+        for (const QString& reserved : m_reservedNames) {
+            if (text.compare(reserved, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return db && db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {text}).toInt() > 0;
     };
-    // A trailing number counts on ("Cousins", "Cousins1", "Cousins2", ...;
-    // "Tree 9" becomes "Tree 10"). Only the last one or two digits are read,
-    // so the names can come round again ("Tree 99", "Tree 100", "Tree 11",
-    // ...): a name met before gets a further digit, which ends the round.
-    QSet<QString> tried;
-    while (taken(candidate)) {
-        if (tried.contains(candidate.toCaseFolded()))
-            candidate += QLatin1Char('1');
-        tried.insert(candidate.toCaseFolded());
-        int digits = 0;
-        while (digits < 2 && digits < candidate.size() && IsAsciiDigit(candidate.at(candidate.size() - 1 - digits)))
-            ++digits;
-        const int number = digits > 0 ? candidate.right(digits).toInt() : 0;
-        candidate = candidate.left(candidate.size() - digits) + QString::number(number + 1);
-    }
+    // A number in brackets is appended; what the user typed stays as typed
+    // ("Census 1881" never becomes "Census 1882", another census).
+    QString candidate = base;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = QStringLiteral("%1 (%2)").arg(base).arg(n);
     return candidate;
 }

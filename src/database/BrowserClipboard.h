@@ -125,9 +125,9 @@ public:
     // Renames a user list: false with message 41449 when another list has
     // the name, false without one for an empty name.
     bool RenameList(int code, const QString& name, int* messageId);
-    // The name, or, while a [Lists] row holds it, the name with its last one
-    // or two digits (none: 0) counted on by one; the reserved names get "1"
-    // appended first.
+    // The name, or, while a [Lists] row or a reserved name has it, the name
+    // followed by " (1)", " (2)" and so on; the typed name itself is never
+    // changed.
     QString MakeUniqueListName(const QString& name);
     // Names a new list may not take besides those in use.
     void SetReservedNames(const QStringList& names) { m_reservedNames = names; }

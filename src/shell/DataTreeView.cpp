@@ -441,7 +441,9 @@ bool CDataTreeView::SelectCode(int code)
 
 bool CDataTreeView::SelectItemByText(const QString& text)
 {
-    const QString wanted = LabelWithoutCount(text).trimmed();
+    // The text may be a name ("Cousins (1)") or a label with its count
+    // ("Cousins (1) (4)"): the whole text is tried as a name first.
+    QString wanted = text.trimmed();
     const std::function<QTreeWidgetItem*(QTreeWidgetItem*)> search = [&](QTreeWidgetItem* item) -> QTreeWidgetItem* {
         if (!item)
             return nullptr;
@@ -454,11 +456,14 @@ bool CDataTreeView::SelectItemByText(const QString& text)
         return nullptr;
     };
     // The user's own lists first, then the computed ones, then the records.
-    for (QTreeWidgetItem* start : {FindItemByCode(kCodeLists), FindItemByCode(kCodeSpecialLists),
-             FindItemByCode(kCodeRecords), topLevelItem(0)}) {
-        if (QTreeWidgetItem* found = search(start)) {
-            SelectCode(CodeOf(found));
-            return true;
+    for (const QString& form : {wanted, LabelWithoutCount(wanted).trimmed()}) {
+        wanted = form;
+        for (QTreeWidgetItem* start : {FindItemByCode(kCodeLists), FindItemByCode(kCodeSpecialLists),
+                 FindItemByCode(kCodeRecords), topLevelItem(0)}) {
+            if (QTreeWidgetItem* found = search(start)) {
+                SelectCode(CodeOf(found));
+                return true;
+            }
         }
     }
     return false;

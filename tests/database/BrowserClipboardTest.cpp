@@ -307,14 +307,14 @@ TEST_F(BrowserClipboardTest, PastingAListOntoItselfMakesANamedCopy)
     clipboard->CopyItem(source, QStringLiteral("Cousins (2)"));
     const CBrowserClipboard::PastePlan plan = clipboard->PlanPaste(source, nullptr);
     ASSERT_EQ(plan.kind, CBrowserClipboard::Target::NewList);
-    EXPECT_EQ(plan.name, QStringLiteral("Cousins1"));
+    EXPECT_EQ(plan.name, QStringLiteral("Cousins (1)"));
     const CBrowserClipboard::PasteResult result = clipboard->Paste(plan, 0, plan.name, nullptr);
     ASSERT_TRUE(result.ok);
     EXPECT_NE(result.targetCode, source);
     EXPECT_EQ(refsOf(result.targetCode), (QList<int>{1, 2}));
-    EXPECT_EQ(value(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [Name] = 'Cousins1'")).toString(),
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [Name] = 'Cousins (1)'")).toString(),
         QStringLiteral("I"));
-    EXPECT_EQ(clipboard->PlanPaste(source, nullptr).name, QStringLiteral("Cousins2"));
+    EXPECT_EQ(clipboard->PlanPaste(source, nullptr).name, QStringLiteral("Cousins (2)"));
     // A taken name is refused and nothing is written.
     const CBrowserClipboard::PasteResult refused = clipboard->Paste(plan, 0, QStringLiteral("Cousins"), nullptr);
     EXPECT_FALSE(refused.ok);
@@ -329,23 +329,24 @@ TEST_F(BrowserClipboardTest, PastingAListOntoItselfMakesANamedCopy)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] <> ?"), {(source - kCodeLists) / 8}).toInt(), 0);
 }
 
-TEST_F(BrowserClipboardTest, UniqueNamesCountOnTheTrailingNumberAndAvoidReservedNames)
+TEST_F(BrowserClipboardTest, UniqueNamesAppendANumberAndKeepWhatWasTyped)
 {
     clipboard->SetReservedNames({QStringLiteral("Query results")});
-    for (const char* taken : {"Cousins", "Cousins1", "Tree 9", "Run 99", "Run 100", "Census 1881", "Query results1"})
+    for (const char* taken : {"Cousins", "Cousins (1)", "Tree 9", "Census 1881", "Run (1)", "Query results (1)"})
         addList(QString::fromLatin1(taken), {});
     const struct
     {
         const char* name;
         const char* unique;
     } cases[] = {
-        {"Cousins", "Cousins2"},          // no digits: 1, then on from the last one or two digits
-        {"Neighbours", "Neighbours"},     // free names stay
-        {"Tree 9", "Tree 10"},
-        {"Run 99", "Run 11"},             // "Run 100" is taken; its last two digits "00" count on to 1
-        {"Census 1881", "Census 1882"},   // only the last two digits are read
-        {"Query results", "Query results2"}, // reserved: "1" appended, then counted on
-        {"query RESULTS", "query RESULTS2"},
+        {"Cousins", "Cousins (2)"},            // " (1)" is taken too
+        {"Neighbours", "Neighbours"},          // free names stay
+        {"  Neighbours ", "Neighbours"},
+        {"Tree 9", "Tree 9 (1)"},              // typed digits are never counted on
+        {"Census 1881", "Census 1881 (1)"},
+        {"Run (1)", "Run (1) (1)"},
+        {"Query results", "Query results (2)"}, // reserved, and " (1)" taken
+        {"query RESULTS", "query RESULTS (2)"},  // names compare without case
     };
     for (const auto& c : cases)
         EXPECT_EQ(clipboard->MakeUniqueListName(QString::fromLatin1(c.name)), QString::fromLatin1(c.unique)) << c.name;
@@ -353,15 +354,12 @@ TEST_F(BrowserClipboardTest, UniqueNamesCountOnTheTrailingNumberAndAvoidReserved
     EXPECT_EQ(clipboard->CheckNewListName(QStringLiteral("Census 1891")), 0);
 }
 
-TEST_F(BrowserClipboardTest, UniqueNamesEndEvenWhenTheNumbersComeRound)
+TEST_F(BrowserClipboardTest, UniqueNamesEndWhenManyAreTaken)
 {
-    // "X99" counts on to "X100", whose last two digits count on to "X1" + "1":
-    // with every name of that round taken, the search must still end.
+    addList(QStringLiteral("X"), {});
     for (int n = 1; n <= 100; ++n)
-        addList(QStringLiteral("X%1").arg(n), {});
-    const QString unique = clipboard->MakeUniqueListName(QStringLiteral("X99"));
-    EXPECT_FALSE(unique.isEmpty());
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ?"), {unique}).toInt(), 0) << unique.toStdString();
+        addList(QStringLiteral("X (%1)").arg(n), {});
+    EXPECT_EQ(clipboard->MakeUniqueListName(QStringLiteral("X")), QStringLiteral("X (101)"));
 }
 
 TEST_F(BrowserClipboardTest, CutListMovesUnderTheNewNameAndUndoBringsItBack)
@@ -422,7 +420,7 @@ TEST_F(BrowserClipboardTest, NewListAndRenameWithUndo)
     EXPECT_EQ(RecordTypeOfCode(*doc, code), kKindIndividual);
     const int second = clipboard->CreateList(QStringLiteral("P"), QStringLiteral("New list of individuals"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {(second - kCodeLists) / 8}).toString(),
-        QStringLiteral("New list of individuals1"));
+        QStringLiteral("New list of individuals (1)"));
     EXPECT_EQ(RecordTypeOfCode(*doc, second), kKindPlace);
     int message = 0;
     EXPECT_FALSE(clipboard->RenameList(second, QStringLiteral("new LIST of individuals"), &message));
@@ -432,7 +430,7 @@ TEST_F(BrowserClipboardTest, NewListAndRenameWithUndo)
     ASSERT_TRUE(clipboard->RenameList(second, QStringLiteral("Towns"), &message));
     ASSERT_TRUE(clipboard->Undo());
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?"), {(second - kCodeLists) / 8}).toString(),
-        QStringLiteral("New list of individuals1"));
+        QStringLiteral("New list of individuals (1)"));
 }
 
 TEST_F(BrowserClipboardTest, FailedPasteLeavesEverythingAsItWas)

@@ -663,13 +663,13 @@ TEST_F(DataTreeViewTest, CopyingInTheListOfListsCopiesTheListInTheTree)
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return tree.PasteOnItem(item(kCodeLists)); },
         QStringLiteral("paste a copied list"));
     EXPECT_GT(writes, 1);
-    const int copy = value(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = 'Cousins1'")).toInt();
+    const int copy = value(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = 'Cousins (1)'")).toInt();
     ASSERT_GT(copy, 0);
     EXPECT_EQ(value(QStringLiteral("SELECT [Ref Type] FROM [Lists] WHERE [ID] = ?"), {copy}).toString(), QStringLiteral("I"));
     EXPECT_EQ(listRefs(copy), (QList<int>{2, 3}));
     EXPECT_EQ(listRefs(kCousins), (QList<int>{2, 3})) << "the source stays";
     EXPECT_EQ(tree.GetSelectedData(), EncodeRefTypeCode(copy, kSubtypeUserList));
-    EXPECT_EQ(label(EncodeRefTypeCode(copy, kSubtypeUserList)), QStringLiteral("Cousins1 (2)"));
+    EXPECT_EQ(label(EncodeRefTypeCode(copy, kSubtypeUserList)), QStringLiteral("Cousins (1) (2)"));
 
     // Two lists copied: the first one chosen is the one copied.
     ASSERT_TRUE(tree.SelectCode(kCodeLists));

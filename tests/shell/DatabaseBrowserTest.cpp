@@ -345,7 +345,7 @@ TEST_F(DatabaseBrowserTest, DraggingAnItemPastesACopyOntoTheTarget)
         return true;
     });
     ASSERT_TRUE(tree->DropCode(cousins, kCodeLists));
-    EXPECT_EQ(asked, QStringLiteral("Cousins1")) << "a unique name is proposed";
+    EXPECT_EQ(asked, QStringLiteral("Cousins (1)")) << "a unique name is proposed";
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] l JOIN [Lists] n ON n.[ID] = l.[List Ref]"
                                    " WHERE n.[Name] = 'Cousins again'"))
                   .toInt(),
