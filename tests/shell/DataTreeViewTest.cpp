@@ -191,6 +191,21 @@ TEST_F(DataTreeViewTest, SelectionIsRememberedAndFoundByText)
     EXPECT_FALSE(tree.SelectItemByText(QStringLiteral("Nothing like it")));
     EXPECT_EQ(tree.GetSelectedData(), kKindFamily);
 
+    // A name that ends in a number in brackets is found by its name and by
+    // its label with the count.
+    db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (40, 'Cousins (1)', 'I', 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (40, 'I', 1, 0)"));
+    tree.RebuildLists();
+    const int copy = EncodeRefTypeCode(40, kSubtypeUserList);
+    for (const char* text : {"Cousins (1)", "Cousins (1) (1)"}) {
+        tree.SelectCode(kKindFamily);
+        ASSERT_TRUE(tree.SelectItemByText(QString::fromLatin1(text))) << text;
+        EXPECT_EQ(tree.GetSelectedData(), copy) << text;
+    }
+    ASSERT_TRUE(tree.SelectItemByText(QStringLiteral("Cousins")));
+    EXPECT_EQ(tree.GetSelectedData(), cousins);
+    ASSERT_TRUE(tree.SelectItemByText(QStringLiteral("Families")));
+
     // The next window opens on the category shown last.
     browser.reset();
     CDataTreeView& again = open();
