@@ -172,6 +172,14 @@ TEST(MemorySetTest, FindingAnID)
     list.MoveToRow(2);
     EXPECT_TRUE(list.FindID(5));
     EXPECT_EQ(list.m_Description, QStringLiteral("b"));
+
+    // Rows left empty by a fill hold ID 0, and still 0 is never found.
+    CMemorySet gaps(nullptr);
+    gaps.SetRow(3, 30, {}, {}, {});
+    gaps.MoveToRow(3);
+    EXPECT_FALSE(gaps.FindID(0));
+    EXPECT_EQ(gaps.GetCurrentRow(), 3);
+    EXPECT_EQ(gaps.m_ID, 30);
 }
 
 TEST(MemorySetTest, FillingRows)
@@ -252,10 +260,10 @@ TEST(MemorySetTest, SortOrders)
         {2, QStringLiteral("carl"), QStringLiteral("Jones"), QStringLiteral("2 apples")},
         {4, QStringLiteral("Dave"), QStringLiteral("jones"), QStringLiteral("x")},
     };
-    // Numbered descriptions: equal names and IDs fall to the number a
-    // description begins with.
+    // Numbered descriptions: equal names fall to the ID, equal IDs to the
+    // number a description begins with (row 7's number is below row 3's).
     const QList<Row> numbered = {
-        {7, QStringLiteral("same"), QStringLiteral("S"), QStringLiteral("12")},
+        {7, QStringLiteral("same"), QStringLiteral("S"), QStringLiteral("1")},
         {3, QStringLiteral("same"), QStringLiteral("S"), QStringLiteral("x")},
         {3, QStringLiteral("same"), QStringLiteral("S"), QStringLiteral("2")},
         {3, QStringLiteral("Earlier"), QStringLiteral("T"), QStringLiteral("-1")},
@@ -274,9 +282,9 @@ TEST(MemorySetTest, SortOrders)
         {"Language", false, "3:10 2:2 apples 1:9 4:x"},
         {"Name", false, "1:9 3:10 2:2 apples 4:x"},
         {"Anything", false, "1:9 3:10 2:2 apples 4:x"},
-        {"PrimaryKey", true, "3:-1 3:x 3:2 7:12"},
-        {"LastFirst", true, "3:x 3:2 7:12 3:-1"},
-        {"Name", true, "3:-1 3:x 3:2 7:12"},
+        {"PrimaryKey", true, "3:-1 3:x 3:2 7:1"},
+        {"LastFirst", true, "3:x 3:2 7:1 3:-1"},
+        {"Name", true, "3:-1 3:x 3:2 7:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.order)).arg(c.numberedDescriptions).toStdString());
@@ -506,6 +514,52 @@ TEST_F(MemorySetDbTest, CopyingATableRecordsetAndAProblemQuery)
     none.Open();
     list.CopyFrom(&none);
     EXPECT_EQ(list.GetRowCount(), 0);
+}
+
+// A table recordset that reports a row count of its own choosing, like one
+// not yet read to its end.
+class MiscountedSources : public CSourcesSet
+{
+public:
+    MiscountedSources(DbDatabase* database, long reported)
+        : CSourcesSet(database)
+        , m_Reported(reported)
+    {
+    }
+    long GetRowCount() override { return m_Reported; }
+
+private:
+    long m_Reported;
+};
+
+TEST_F(MemorySetDbTest, CopyingASourceWhoseCountIsWrongTakesTheRowsItGives)
+{
+    const int a = addSource(QStringLiteral("Alpha"));
+    const int b = addSource(QStringLiteral("Beta"));
+    const int c = addSource(QStringLiteral("Gamma"));
+    struct Case
+    {
+        const char* what;
+        long reported;
+    };
+    const Case cases[] = {
+        {"fewer than it gives: the list grows to take them all", 1},
+        {"none though it gives rows", 0},
+        {"more than it gives: no empty rows are left", 7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        MiscountedSources sources(db, k.reported);
+        sources.Open();
+        CMemorySet list(db);
+        fill(list, threeRows()); // rows of an earlier fill are all replaced
+        list.SetRow(9, 99, {}, {}, {});
+        list.CopyFrom(&sources);
+        EXPECT_EQ(list.GetIDs(), (QList<qint32>{a, b, c}));
+        EXPECT_EQ(list.GetRow(3).name, QStringLiteral("Gamma"));
+        EXPECT_EQ(list.GetCurrentRow(), 1);
+        EXPECT_EQ(list.m_ID, a);
+    }
 }
 
 TEST_F(MemorySetDbTest, TheRoleListKeepsItsOrderAndPlaceWhenFilledAgain)
