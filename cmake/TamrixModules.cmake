@@ -60,6 +60,8 @@ function(tamrix_test_module name)
   endif()
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${TAMRIX_PCH_HEADERS})
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    # A test that hangs (a modal loop nobody ends) fails alone instead of
+    # holding the whole run.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
     DISCOVERY_TIMEOUT 120)
 endfunction()
