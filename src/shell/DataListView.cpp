@@ -41,7 +41,6 @@ constexpr int kStrRemoveOne = 2518;
 constexpr int kStrRemoveMany = 2519;
 constexpr int kStrAlreadyPresent = 2520;
 constexpr int kStrDeleteRecords = 2941;
-constexpr int kStrDeleteAllRecords = 1923;
 constexpr int kStrRecordsDeleted = 41835;
 constexpr int kStrDatabaseUpdated = 41659;
 constexpr int kStrBrowser = 540;
@@ -732,14 +731,10 @@ QString CDataListView::DeleteRecordsCommandText() const
     return FormatText(ResString(kStrDeleteRecords), ResString(456 + type).toLower());
 }
 
-QString CDataListView::DeleteRecordsQuestion(bool listFocused) const
+QString CDataListView::DeleteRecordsQuestion() const
 {
     const QString label = ResString(456 + RecordTypeOfCode(m_document, m_model->Code())).toLower();
-    const int count = listFocused ? int(SelectedRows().size()) : m_model->RecordCount();
-    // Without the focus the whole category is meant: a record category
-    // then says that every record of the type goes.
-    const int question = !listFocused && RefTypeGroup(m_model->Code()) == kGroupRecords ? kStrDeleteAllRecords : kStrDeleteRecords;
-    return FormatText(ResString(question) + QStringLiteral(" (%d)?"), label, count);
+    return FormatText(ResString(kStrDeleteRecords) + QStringLiteral(" (%d)?"), label, int(SelectedRows().size()));
 }
 
 int CDataListView::DeleteRecordByType(const QString& letter, const QList<int>& ids)
@@ -747,23 +742,19 @@ int CDataListView::DeleteRecordByType(const QString& letter, const QList<int>& i
     return DeleteRecordsByType(m_document, letter, ids);
 }
 
-int CDataListView::DeleteRecords(bool listFocused)
+int CDataListView::DeleteRecords()
 {
     if (!CanDeleteRecords())
         return -1;
+    // Only the selected records go, whether or not the list has the focus:
+    // a command from the menu or toolbar never widens to the whole category.
     QList<int> ids;
-    if (listFocused) {
-        for (int row : SelectedRows())
-            if (m_model->IsFirstRowOfRecord(row) && !ids.contains(m_model->RecordIdOfRow(row)))
-                ids.append(m_model->RecordIdOfRow(row));
-    } else {
-        for (int row = 0; row < m_model->GetRowCount(); row += m_model->RowsPerRecord())
-            if (!ids.contains(m_model->RecordIdOfRow(row)))
-                ids.append(m_model->RecordIdOfRow(row));
-    }
+    for (int row : SelectedRows())
+        if (m_model->IsFirstRowOfRecord(row) && !ids.contains(m_model->RecordIdOfRow(row)))
+            ids.append(m_model->RecordIdOfRow(row));
     if (ids.isEmpty())
         return -1;
-    if (!Confirm(DeleteRecordsQuestion(listFocused), true))
+    if (!Confirm(DeleteRecordsQuestion(), true))
         return -1;
     const int deleted = DeleteRecordByType(CategoryLetter(), ids);
     if (deleted < 0)
@@ -836,7 +827,7 @@ bool CDataListView::IsCommandEnabled(int command) const
     case kCmdToggleMark: return HasRows() && (type == 1 || type == kKindIndividual) && currentIndex().isValid();
     case kCmdMarkAll:
     case kCmdUnmarkAll: return HasRows();
-    case kCmdDeleteRecords: return CanDeleteRecords();
+    case kCmdDeleteRecords: return CanDeleteRecords() && !SelectedRows().isEmpty();
     default: return false;
     }
 }
@@ -865,7 +856,7 @@ bool CDataListView::OnCommand(int command)
     case kCmdToggleMark: return ToggleMark();
     case kCmdMarkAll: MarkAll(CRecordsetOwner::kMarkAdd); return true;
     case kCmdUnmarkAll: MarkAll(CRecordsetOwner::kMarkRemove); return true;
-    case kCmdDeleteRecords: return DeleteRecords(hasFocus()) >= 0;
+    case kCmdDeleteRecords: return DeleteRecords() >= 0;
     case kCmdQueryWindow:
         return CTamrixApp::OpenRecordView(kViewQuery, &m_document, CMainFrame::kViewCreate | CMainFrame::kViewActivate)
             != nullptr;

@@ -146,16 +146,16 @@ public:
     // Marks (mode 1) or unmarks (mode 2) every record of the category.
     int MarkAll(int mode);
     // Deletes records from the database with all that hangs on them, after
-    // a warning: the selected rows' records when the list has the focus,
-    // else every record of the category. The number deleted; -1 when
-    // refused or failed (nothing deleted).
+    // a warning: the selected rows' records, with or without the focus;
+    // nothing without a selection. The number deleted; -1 when refused,
+    // failed or nothing was selected (nothing deleted).
     bool CanDeleteRecords() const;
-    int DeleteRecords(bool listFocused);
+    int DeleteRecords();
     // Deletes the records of a [Ref Type] letter from the database; the
     // number deleted, -1 when the deletion failed and nothing was deleted.
     int DeleteRecordByType(const QString& letter, const QList<int>& ids);
     // The question DeleteRecords asks, and the menu text of the command.
-    QString DeleteRecordsQuestion(bool listFocused) const;
+    QString DeleteRecordsQuestion() const;
     QString DeleteRecordsCommandText() const;
     // Appends the selected rows (all when none is selected) to a report list
     // of another window, before its new-record row; records it holds

@@ -70,16 +70,16 @@ TEST_F(BrowserRecordCommandsTest, DeletingIndividualsTakesTheSelectionWithEveryt
 {
     ASSERT_TRUE(browser->tree()->SelectCode(kKindIndividual));
     ASSERT_EQ(list->listModel()->GetRowCount(), 12);
-    EXPECT_EQ(list->DeleteRecords(true), -1) << "the focused list without a selection deletes nothing";
+    EXPECT_EQ(list->DeleteRecords(), -1) << "the focused list without a selection deletes nothing";
     EXPECT_EQ(count(QStringLiteral("Individuals")), 12);
     selectIds({3, 8});
-    EXPECT_EQ(list->DeleteRecordsQuestion(true), QStringLiteral("Delete the selected individuals from the database (2)?"));
+    EXPECT_EQ(list->DeleteRecordsQuestion(), QStringLiteral("Delete the selected individuals from the database (2)?"));
     messages().Script(IDCANCEL);
-    EXPECT_EQ(list->DeleteRecords(true), -1) << "declined";
+    EXPECT_EQ(list->DeleteRecords(), -1) << "declined";
     EXPECT_EQ(count(QStringLiteral("Individuals")), 12);
     messages().Clear();
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(true), 2);
+    EXPECT_EQ(list->DeleteRecords(), 2);
     EXPECT_EQ(ids("Individuals", 3) + ids("Individuals", 8), 0);
     EXPECT_EQ(count(QStringLiteral("Individuals")), 10) << "the others stay";
     EXPECT_TRUE(NoDanglingReferences(*db));
@@ -99,7 +99,7 @@ TEST_F(BrowserRecordCommandsTest, DeletingFromAUserListDeletesTheRecordsNotJustT
     ASSERT_TRUE(browser->tree()->SelectUserList(7));
     selectIds({6});
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(true), 1);
+    EXPECT_EQ(list->DeleteRecords(), 1);
     EXPECT_EQ(ids("Individuals", 6), 0);
     EXPECT_EQ(ids("Individuals", 5), 1);
     EXPECT_EQ(listed(), QList<int>{5});
@@ -114,7 +114,7 @@ TEST_F(BrowserRecordCommandsTest, DeletingEventsLeavesTheirPeople)
     const QList<int> before = listed();
     selectIds({before.at(0), before.at(2)});
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(true), 2);
+    EXPECT_EQ(list->DeleteRecords(), 2);
     EXPECT_EQ(count(QStringLiteral("Events")), events - 2);
     EXPECT_EQ(ids("Events", before.at(0)) + ids("Events", before.at(2)), 0);
     EXPECT_EQ(ids("Events", before.at(1)), 1);
@@ -141,7 +141,7 @@ TEST_F(BrowserRecordCommandsTest, EveryRecordCategoryDeletesItsSelectionWithItsL
         selectIds({shown.first()});
         messages().Clear();
         messages().Script(IDOK);
-        EXPECT_EQ(list->DeleteRecords(true), 1) << c.table;
+        EXPECT_EQ(list->DeleteRecords(), 1) << c.table;
         EXPECT_EQ(ids(c.table, shown.first()), 0) << c.table;
         EXPECT_EQ(count(QLatin1String(c.table)), before - 1) << c.table;
         EXPECT_FALSE(listed().contains(shown.first())) << c.table;
@@ -180,7 +180,7 @@ TEST_F(BrowserRecordCommandsTest, DeleteIsOfferedOnlyWhereRecordsCanGoWithTheirL
     browser->tree()->SelectCode(kKindEventTag);
     list->selectAll();
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(true), -1);
+    EXPECT_EQ(list->DeleteRecords(), -1);
     EXPECT_EQ(count(QStringLiteral("Event Tags")), tags);
 }
 
@@ -190,7 +190,7 @@ TEST_F(BrowserRecordCommandsTest, AFailedDeleteLeavesEveryRecordAndLink)
         browser->tree()->SelectCode(kKindIndividual);
         selectIds({2, 5, 9});
         messages().Script(IDOK);
-        return list->DeleteRecords(true) == 3;
+        return list->DeleteRecords() == 3;
     }, QStringLiteral("deleting three individuals"));
     EXPECT_EQ(ids("Individuals", 2) + ids("Individuals", 5) + ids("Individuals", 9), 0);
     EXPECT_TRUE(NoDanglingReferences(*db));
@@ -289,23 +289,36 @@ TEST_F(BrowserRecordCommandsTest, AFailedListPasteAddsNothing)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 8")).toInt(), 4);
 }
 
-TEST_F(BrowserRecordCommandsTest, WithoutTheFocusTheWholeCategoryIsMeant)
+// The delete command, from the list's own menu or the main window while the
+// focus is elsewhere, takes the selected records only: without a selection
+// it deletes nothing and asks nothing.
+TEST_F(BrowserRecordCommandsTest, DeleteNeverWidensBeyondTheSelection)
 {
-    ASSERT_TRUE(browser->tree()->SelectCode(kKindIndividual));
-    EXPECT_EQ(list->DeleteRecordsQuestion(false), QStringLiteral("Delete ALL individuals from the database (12)?"));
     db->Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (7, 'Few', 'I', 0)"));
     db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (7, 'I', 5, 0), (7, 'I', 6, 0)"));
     browser->tree()->RebuildLists();
-    ASSERT_TRUE(browser->tree()->SelectUserList(7));
-    EXPECT_EQ(list->DeleteRecordsQuestion(false), QStringLiteral("Delete the selected individuals from the database (2)?"));
-    messages().Script(IDCANCEL);
-    EXPECT_EQ(list->DeleteRecords(false), -1);
-    EXPECT_EQ(count(QStringLiteral("Individuals")), 12) << "declined: nothing goes";
+    for (const int code : {int(kKindIndividual), EncodeRefTypeCode(7, kSubtypeUserList)}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(browser->tree()->SelectCode(code));
+        browser->tree()->setFocus(); // the list has lost the focus
+        list->clearSelection();
+        messages().Clear();
+        EXPECT_FALSE(list->IsCommandEnabled(CDataListView::kCmdDeleteRecords));
+        EXPECT_FALSE(list->OnCommand(CDataListView::kCmdDeleteRecords));
+        EXPECT_EQ(list->DeleteRecords(), -1);
+        EXPECT_EQ(count(QStringLiteral("Individuals")), 12) << "nothing goes without a selection";
+        EXPECT_TRUE(messages().Messages().isEmpty()) << "and nothing is asked";
+    }
+    // With a selection and the focus elsewhere, the selected record alone.
+    selectIds({6});
+    browser->tree()->setFocus();
+    EXPECT_EQ(list->DeleteRecordsQuestion(), QStringLiteral("Delete the selected individuals from the database (1)?"));
+    EXPECT_TRUE(list->IsCommandEnabled(CDataListView::kCmdDeleteRecords));
     messages().Script(IDOK);
-    EXPECT_EQ(list->DeleteRecords(false), 2) << "every record of the list, none selected";
-    EXPECT_EQ(ids("Individuals", 5) + ids("Individuals", 6), 0);
-    EXPECT_EQ(count(QStringLiteral("Individuals")), 10);
-    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(list->OnCommand(CDataListView::kCmdDeleteRecords));
+    EXPECT_EQ(ids("Individuals", 6), 0);
+    EXPECT_EQ(ids("Individuals", 5), 1) << "the other member of the list stays";
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 11);
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
