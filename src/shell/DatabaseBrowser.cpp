@@ -12,7 +12,6 @@
 #include "shell/ViewKinds.h"
 #include "ui/FrameCaption.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -90,13 +89,7 @@ void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)
         || qobject_cast<CDataTreeView*>(object) || qobject_cast<CDataListView*>(object);
     if (hint > 0 && (hint & kHintRecreate) && !(hint & CTamrixDoc::kHintDatabaseClosing) && forUs) {
         if (CMainFrame* frame = CMainFrame::instance()) {
-            QMetaObject::invokeMethod(
-                frame,
-                [frame, self = QPointer<CDatabaseBrowser>(this)] {
-                    if (self)
-                        frame->RecreateView(self, 0);
-                },
-                Qt::QueuedConnection);
+            frame->RecreateViewLater(this, 0);
             return;
         }
     }

@@ -16,8 +16,6 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace {
 
@@ -25,11 +23,7 @@ namespace {
 bool IsActiveChild(const CMainFrame* frame, const QWidget* view)
 {
     const QMdiSubWindow* active = frame->mdiArea()->activeSubWindow();
-    for (const QWidget* at = view; at && active; at = at->parentWidget()) {
-        if (at == active)
-            return true;
-    }
-    return false;
+    return active && view && (view == active || active->isAncestorOf(view));
 }
 
 CMyDaoRecordView* RecordViewOf(QWidget* widget)
@@ -102,18 +96,10 @@ void InstallRecordViewHost()
 {
     RecordViewHost& host = TheRecordViewHost();
     host.recreateView = [](QWidget* view, int hint) {
-        CMainFrame* frame = CMainFrame::instance();
-        if (!frame)
-            return;
         // Made again once the hint has passed: the view is still being told
         // of it (and others after it) when it asks.
-        QMetaObject::invokeMethod(
-            frame,
-            [frame, self = QPointer<QWidget>(view), hint] {
-                if (self)
-                    frame->RecreateView(self, hint);
-            },
-            Qt::QueuedConnection);
+        if (CMainFrame* frame = CMainFrame::instance())
+            frame->RecreateViewLater(view, hint);
     };
     host.setNewDeleteButtons = [](int viewKind) {
         if (CMainFrame* frame = CMainFrame::instance())

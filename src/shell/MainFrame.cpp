@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -882,6 +883,17 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     m_creating = false;
     emit viewOpened(view);
     return view;
+}
+
+void CMainFrame::RecreateViewLater(QWidget* view, int flags)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, self = QPointer<QWidget>(view), flags] {
+            if (self)
+                RecreateView(self, flags);
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget* CMainFrame::RecreateView(QWidget* view, int flags)

@@ -151,6 +151,9 @@ public:
     // Replaces a window by a new one of the same kind on the same document,
     // in its place; null for a notes window, which is only closed.
     QWidget* RecreateView(QWidget* view, int flags);
+    // RecreateView once the current event has passed, for a view that asks
+    // while it is being told of a change (nothing when it has gone by then).
+    void RecreateViewLater(QWidget* view, int flags);
     // Passes an update hint to every window but the sender's, last to first.
     void BroadcastUpdate(QObject* sender, int hint, QObject* object);
     // The next window created is placed so (then the override is cleared).
