@@ -462,7 +462,6 @@ void DbDatabase::BeginTrans()
     else
         ExecRaw(("SAVEPOINT " + savepointName(m_transactionLevel)).toUtf8().constData());
     ++m_transactionLevel;
-    Q_ASSERT(!sqlite3_get_autocommit(m_db));
 }
 
 void DbDatabase::CommitTrans()
