@@ -66,6 +66,16 @@ bool IsWatchedPath(const char* path)
     return state.live && path != nullptr && std::strncmp(path, state.folder.constData(), size_t(state.folder.size())) == 0;
 }
 
+// Only under the lock; one fault armed at a time.
+void RestartCounts(FaultState& state)
+{
+    state.writes = 0;
+    state.syncs = 0;
+    state.fired = false;
+    state.writeFailAt = 0;
+    state.syncFailAt = 0;
+}
+
 bool Strikes(int count, int failAt, bool persists)
 {
     return failAt > 0 && (count == failAt || (persists && count > failAt));
@@ -396,25 +406,19 @@ void FileFaults::ArmWrite(int failAt, Fault fault, bool persist)
 {
     FaultState& state = State();
     std::lock_guard lock(state.mutex);
-    state.writes = 0;
-    state.syncs = 0;
-    state.fired = false;
+    RestartCounts(state);
     state.writeFailAt = failAt;
     state.writeFault = fault;
     state.writePersists = persist;
-    state.syncFailAt = 0;
 }
 
 void FileFaults::ArmSync(int failAt, bool persist)
 {
     FaultState& state = State();
     std::lock_guard lock(state.mutex);
-    state.writes = 0;
-    state.syncs = 0;
-    state.fired = false;
+    RestartCounts(state);
     state.syncFailAt = failAt;
     state.syncPersists = persist;
-    state.writeFailAt = 0;
 }
 
 void FileFaults::Disarm()

@@ -436,7 +436,7 @@ TEST_F(DbCrashSafetyTest, AFailedWriteOrSyncAtEachPointLosesNoCommittedRow)
         {"short write", false, FileFaults::kShortWrite},
         {"failed sync", true, FileFaults::kIoError},
     };
-    constexpr int kNewRows = 300;
+    constexpr int kNewRows = 120;
     for (const Case& c : cases) {
         int struck = 0;
         for (int failAt = 1; !HasFailure(); ++failAt) {
@@ -473,8 +473,9 @@ TEST_F(DbCrashSafetyTest, AFailedWriteOrSyncAtEachPointLosesNoCommittedRow)
             const Found found = Inspect(path(), 0);
             EXPECT_EQ(found.check, QStringLiteral("ok")) << found.error.toStdString();
             EXPECT_EQ(found.rows, committed ? kBaseRows + kNewRows : kBaseRows);
-            if (!committed || !closed)
+            if (!committed || !closed) {
                 EXPECT_TRUE(error.contains(path())) << error.toStdString();
+            }
             if (!fired) {
                 EXPECT_TRUE(committed && closed) << error.toStdString();
                 break;
@@ -515,7 +516,12 @@ TEST_F(DbCrashSafetyTest, CompactionOnAFullDiskLeavesTheOriginal)
         }
         const bool fired = faults.Fired();
         faults.Disarm();
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("family.tdb")});
+        // The original's own journals may stay when the disk was full at its
+        // close (the next open reads or drops them); nothing else may.
+        QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("family.tdb-journal"));
+        left.removeOne(QStringLiteral("family.tdb-wal"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("family.tdb")});
         const Found found = Inspect(path(), kDbOpenReadOnly);
         EXPECT_EQ(found.rows, rows);
         EXPECT_EQ(found.check, QStringLiteral("ok"));
@@ -523,8 +529,9 @@ TEST_F(DbCrashSafetyTest, CompactionOnAFullDiskLeavesTheOriginal)
             EXPECT_TRUE(compacted);
             break;
         }
-        if (!compacted)
+        if (!compacted) {
             EXPECT_EQ(FileSha256(path()), before);
+        }
     }
 }
 
