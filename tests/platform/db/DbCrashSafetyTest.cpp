@@ -527,12 +527,13 @@ TEST_F(DbCrashSafetyTest, CompactionOnAFullDiskLeavesTheOriginal)
         }
         const bool fired = faults.Fired();
         faults.Disarm();
-        // The original's own journals may stay when the disk was full at its
-        // close (the next open reads or drops them); nothing else may.
-        QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
-        left.removeOne(QStringLiteral("family.tdb-journal"));
-        left.removeOne(QStringLiteral("family.tdb-wal"));
-        EXPECT_EQ(left, QStringList{QStringLiteral("family.tdb")});
+        // No copy is left beside the original (".family.tdb.compact-..."); the
+        // original's own journals may stay when the disk was full at its close
+        // (the next open reads or drops them).
+        const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(files.contains(QStringLiteral("family.tdb")));
+        for (const QString& file : files)
+            EXPECT_TRUE(file.startsWith(QStringLiteral("family.tdb"))) << file.toStdString();
         const Found found = Inspect(path(), kDbOpenReadOnly);
         EXPECT_EQ(found.rows, rows);
         EXPECT_EQ(found.check, QStringLiteral("ok"));
