@@ -501,8 +501,9 @@ TEST_F(DbCrashSafetyTest, AFailedWriteOrSyncAtEachPointLosesNoCommittedRow)
 // the original in WAL mode, as any close on a full disk does; its rows are
 // the same.)
 // Disabled while open: after compactions that met a disk staying full from
-// a late write on (the 43rd here), the original reads with every row but a
-// writable open fails with 3051 (cannot open) once the disk has room again.
+// a late write on (the 43rd here), a writable open reads every row of the
+// original, but a read-only open of it fails with "cannot open" once the
+// disk has room again (the original is left in WAL mode).
 TEST_F(DbCrashSafetyTest, DISABLED_CompactionOnAFullDiskLeavesTheOriginal)
 {
     CreateFamily(path());
