@@ -7,6 +7,29 @@ set(TAMRIX_PCH_HEADERS
   <QObject> <QVariant> <QDateTime> <QFile> <QDir>
   <vector> <string> <memory> <functional> <algorithm> <optional>)
 
+# One precompiled header serves every target of a kind (the core libraries,
+# the core tests, the GUI tests) instead of one made per target: making one
+# costs as much as compiling several small sources. The owner is an object
+# library of one empty source, compiled with the same flags and definitions
+# as its users (GCC refuses, with a warning under -Winvalid-pch, a header
+# made with other definitions). Usage: tamrix_shared_pch(<kind> <users'
+# libraries>... HEADERS <headers>...).
+function(tamrix_shared_pch kind)
+  cmake_parse_arguments(ARG "" "" "LIBS;HEADERS" ${ARGN})
+  set(owner tamrix_pch_${kind})
+  if(TARGET ${owner})
+    return()
+  endif()
+  set(src ${PROJECT_BINARY_DIR}/pch/${kind}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// The owner of the shared precompiled header.\n")
+  endif()
+  add_library(${owner} OBJECT ${src})
+  set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
+endfunction()
+
 function(tamrix_core_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -28,7 +51,8 @@ function(tamrix_core_module name)
     add_library(${target} STATIC ${srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui ${ARG_DEPENDS})
-    target_precompile_headers(${target} PRIVATE ${TAMRIX_PCH_HEADERS})
+    tamrix_shared_pch(core LIBS Qt6::Core Qt6::Gui HEADERS ${TAMRIX_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM tamrix_pch_core)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -54,11 +78,17 @@ function(tamrix_test_module name)
   add_executable(${target} ${srcs})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   if(ARG_GUI)
-    target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tamrix_testsupport_gui)
+    set(support tamrix_testsupport_gui)
+    set(pch test_gui)
+    set(pch_headers <QtWidgets>)
   else()
-    target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} tamrix_testsupport)
+    set(support tamrix_testsupport)
+    set(pch test_core)
+    set(pch_headers)
   endif()
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> ${TAMRIX_PCH_HEADERS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${support})
+  tamrix_shared_pch(${pch} LIBS ${ARG_DEPENDS} ${support} HEADERS <gtest/gtest.h> ${pch_headers} ${TAMRIX_PCH_HEADERS})
+  target_precompile_headers(${target} REUSE_FROM tamrix_pch_${pch})
   gtest_discover_tests(${target}
     # A test that hangs (a modal loop nobody ends) fails alone instead of
     # holding the whole run.

@@ -135,16 +135,19 @@ void CMemorySet::Move(int rows)
 
 bool CMemorySet::IsAtBOF() const
 {
+    AssertRowInRange();
     return m_nCurrent < 1;
 }
 
 bool CMemorySet::IsAtEOF() const
 {
+    AssertRowInRange();
     return m_Rows.isEmpty() || m_nCurrent > m_Rows.size();
 }
 
 DbBookmark CMemorySet::GetBookmark() const
 {
+    AssertRowInRange();
     return (m_nCurrent >= 1 && m_nCurrent <= m_Rows.size()) ? DbBookmark(m_nCurrent) : 0;
 }
 

@@ -133,6 +133,9 @@ public:
 
 private:
     void SortRows(const QString& order);
+    // Rows are added and removed behind the current row; every change of
+    // the list must bring it back into range.
+    void AssertRowInRange() const { Q_ASSERT(m_nCurrent >= 0 && m_nCurrent <= m_Rows.size() + 1); }
 
     int m_nGrowBy = 0;
     QList<Row> m_Rows;

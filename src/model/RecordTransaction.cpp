@@ -8,6 +8,7 @@ CRecordTransaction::CRecordTransaction(DbDatabase* database)
     if (m_pDatabase && m_pDatabase->IsOpen() && !m_pDatabase->IsReadOnly()) {
         m_pDatabase->BeginTrans();
         m_bOpen = true;
+        m_nLevel = m_pDatabase->GetTransactionLevel();
     }
 }
 
@@ -15,6 +16,7 @@ CRecordTransaction::~CRecordTransaction()
 {
     if (!m_bOpen)
         return;
+    Q_ASSERT(!m_pDatabase->IsOpen() || m_pDatabase->GetTransactionLevel() == m_nLevel);
     try {
         m_pDatabase->Rollback();
     } catch (const DbException&) {
@@ -26,6 +28,7 @@ void CRecordTransaction::Commit()
 {
     if (!m_bOpen)
         return;
+    Q_ASSERT(m_pDatabase->GetTransactionLevel() == m_nLevel);
     m_pDatabase->CommitTrans();
     m_bOpen = false;
 }

@@ -23,6 +23,9 @@ public:
 private:
     DbDatabase* m_pDatabase = nullptr;
     bool m_bOpen = false;
+    // The database's transaction level this one opened: levels close in the
+    // order they opened, or the commit or rollback would end another's.
+    int m_nLevel = 0;
 };
 
 // Shows an engine error at the boundary of the operation it ended.

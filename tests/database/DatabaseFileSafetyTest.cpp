@@ -22,7 +22,7 @@
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "support/DocumentFileFixture.h"
-#include "support/PrivateFileSystem.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -37,6 +37,85 @@ protected:
     {
         CTamrixDoc doc;
         return doc.OnNewDocument(file) ? QString() : QStringLiteral("could not create ") + file;
+    }
+
+    // A file that cannot be written opens for reading, with one message, and
+    // stays byte for byte as it was.
+    QString ReadOnlyCase(const QString& file)
+    {
+        const QString before = FileSha256(file);
+        {
+            CTamrixDoc doc;
+            if (!doc.OnOpenDocument(file))
+                return QStringLiteral("not opened: ") + allMessages();
+            if (!doc.GetDatabase()->IsReadOnly())
+                return QStringLiteral("opened writable");
+            if (messages().Messages().size() != 1 || messages().LastText() != FormatText(ResString(41940), file))
+                return QStringLiteral("messages: ") + allMessages();
+            if (options.Editing != 0)
+                return QStringLiteral("the editing preference changed");
+        }
+        return FileSha256(file) == before ? QString() : QStringLiteral("the file changed");
+    }
+
+    QString ReadOnlyMedium(SmallDisk& disk)
+    {
+        const QString file = disk.Folder() + QStringLiteral("/Family.tdb");
+        if (!QFile::copy(path(), file) || !disk.MakeReadOnly())
+            return QStringLiteral("no read-only medium");
+        messages().Clear();
+        return ReadOnlyCase(file);
+    }
+
+    // The copy does not fit on the small disk.
+    QString FailedSaveAs(SmallDisk& disk)
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(path()))
+            return QStringLiteral("not opened: ") + allMessages();
+        messages().Clear();
+        if (doc.DoSave(disk.Folder() + QStringLiteral("/Copy.tdb")))
+            return QStringLiteral("save-as reported success");
+        if (!FilesIn(disk.Folder()).isEmpty())
+            return QStringLiteral("left behind: ") + FilesIn(disk.Folder()).join(QLatin1Char(' '));
+        if (!messages().LastText().contains(QStringLiteral("full")))
+            return QStringLiteral("message: ") + allMessages();
+        if (doc.GetDatabase() == nullptr || doc.GetDatabase()->GetName() != path())
+            return QStringLiteral("the original is no longer open");
+        return QString();
+    }
+
+    QString FullDiskAtClose(SmallDisk& disk)
+    {
+        const QString file = disk.Folder() + QStringLiteral("/Family.tdb");
+        const QString filler = QStringLiteral("filler");
+        if (QString made = MakeDatabase(file); !made.isEmpty())
+            return made + allMessages();
+        {
+            CTamrixDoc doc;
+            if (!doc.OnOpenDocument(file))
+                return QStringLiteral("not opened: ") + allMessages();
+            DbDatabase* db = doc.GetDatabase();
+            db->BeginTrans();
+            for (int i = 0; i < 3000; ++i)
+                db->Execute(QStringLiteral("INSERT INTO [Notes] ([Note]) VALUES (?)"), {QString(300, QLatin1Char('n'))});
+            db->CommitTrans();
+            if (!disk.Take(filler))
+                return QStringLiteral("could not fill the disk");
+            messages().Clear();
+            doc.OnCloseDocument();
+            if (!messages().LastText().contains(file) || !messages().LastText().contains(QStringLiteral("full")))
+                return QStringLiteral("close message: ") + allMessages();
+        }
+        disk.Release(filler);
+        messages().Clear();
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(file))
+            return QStringLiteral("not opened again: ") + allMessages();
+        const int notes = doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Notes]")).toInt();
+        if (notes != 3000)
+            return QStringLiteral("%1 notes after the reopen").arg(notes);
+        return QString();
     }
 };
 
@@ -80,98 +159,50 @@ TEST_F(DatabaseFileSafetyTest, AFifoIsRefusedAtOnce)
 TEST_F(DatabaseFileSafetyTest, AReadOnlyFileOpensForReadingWithAMessage)
 {
     ASSERT_EQ(MakeDatabase(path()), QString());
-    const auto readOnlyCase = [this](const QString& file) -> QString {
-        const QString before = FileSha256(file);
-        {
-            CTamrixDoc doc;
-            if (!doc.OnOpenDocument(file))
-                return QStringLiteral("not opened: ") + allMessages();
-            if (!doc.GetDatabase()->IsReadOnly())
-                return QStringLiteral("opened writable");
-            if (messages().Messages().size() != 1 || messages().LastText() != FormatText(ResString(41940), file))
-                return QStringLiteral("messages: ") + allMessages();
-            if (options.Editing != 0)
-                return QStringLiteral("the editing preference changed");
-        }
-        return FileSha256(file) == before ? QString() : QStringLiteral("the file changed");
-    };
     if (::geteuid() != 0) {
         // Permissions hold for this user.
         QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::ReadUser);
-        EXPECT_EQ(readOnlyCase(path()), QString());
+        EXPECT_EQ(ReadOnlyCase(path()), QString());
         return;
     }
-    const PrivateFileSystemResult result = RunWithPrivateFileSystem(8 << 20, [&](const QString& mount) -> QString {
-        const QString file = mount + QStringLiteral("/Family.tdb");
-        if (!QFile::copy(path(), file) || !RemountReadOnly(mount))
-            return QStringLiteral("no read-only medium");
-        messages().Clear();
-        return readOnlyCase(file);
-    });
+    const PrivateFileSystemResult result = RunOnTmpfs(8 << 20, [&](SmallDisk& disk) { return ReadOnlyMedium(disk); });
     if (!result.available)
         GTEST_SKIP() << "no private file system can be mounted here";
     EXPECT_EQ(result.failure, QString());
+}
+
+TEST_F(DatabaseFileSafetyTest, AReadOnlyMediumOpensForReadingWithAMessageOnASimulatedDisk)
+{
+    ASSERT_EQ(MakeDatabase(path()), QString());
+    EXPECT_EQ(RunOnSimulatedDisk(8 << 20, [&](SmallDisk& disk) { return ReadOnlyMedium(disk); }), QString());
 }
 
 TEST_F(DatabaseFileSafetyTest, AFailedSaveAsLeavesNothingBehind)
 {
     ASSERT_EQ(MakeDatabase(path()), QString());
-    const PrivateFileSystemResult result = RunWithPrivateFileSystem(64 << 10, [&](const QString& mount) -> QString {
-        CTamrixDoc doc;
-        if (!doc.OnOpenDocument(path()))
-            return QStringLiteral("not opened: ") + allMessages();
-        messages().Clear();
-        // The copy does not fit on the small disk.
-        if (doc.DoSave(mount + QStringLiteral("/Copy.tdb")))
-            return QStringLiteral("save-as reported success");
-        if (!FilesIn(mount).isEmpty())
-            return QStringLiteral("left behind: ") + FilesIn(mount).join(QLatin1Char(' '));
-        if (!messages().LastText().contains(QStringLiteral("full")))
-            return QStringLiteral("message: ") + allMessages();
-        if (doc.GetDatabase() == nullptr || doc.GetDatabase()->GetName() != path())
-            return QStringLiteral("the original is no longer open");
-        return QString();
-    });
+    const PrivateFileSystemResult result = RunOnTmpfs(64 << 10, [&](SmallDisk& disk) { return FailedSaveAs(disk); });
     if (!result.available)
         GTEST_SKIP() << "no private file system can be mounted here";
     EXPECT_EQ(result.failure, QString());
 }
 
+TEST_F(DatabaseFileSafetyTest, AFailedSaveAsLeavesNothingBehindOnASimulatedDisk)
+{
+    ASSERT_EQ(MakeDatabase(path()), QString());
+    EXPECT_EQ(RunOnSimulatedDisk(64 << 10, [&](SmallDisk& disk) { return FailedSaveAs(disk); }), QString());
+}
+
 TEST_F(DatabaseFileSafetyTest, AFullDiskAtCloseIsSaidAndTheRowsSurvive)
 {
-    const PrivateFileSystemResult result = RunWithPrivateFileSystem(6 << 20, [&](const QString& mount) -> QString {
-        const QString file = mount + QStringLiteral("/Family.tdb");
-        if (QString made = MakeDatabase(file); !made.isEmpty())
-            return made + allMessages();
-        {
-            CTamrixDoc doc;
-            if (!doc.OnOpenDocument(file))
-                return QStringLiteral("not opened: ") + allMessages();
-            DbDatabase* db = doc.GetDatabase();
-            db->BeginTrans();
-            for (int i = 0; i < 3000; ++i)
-                db->Execute(QStringLiteral("INSERT INTO [Notes] ([Note]) VALUES (?)"), {QString(300, QLatin1Char('n'))});
-            db->CommitTrans();
-            if (!FillFileSystem(mount + QStringLiteral("/filler")))
-                return QStringLiteral("could not fill the disk");
-            messages().Clear();
-            doc.OnCloseDocument();
-            if (!messages().LastText().contains(file) || !messages().LastText().contains(QStringLiteral("full")))
-                return QStringLiteral("close message: ") + allMessages();
-        }
-        QFile::remove(mount + QStringLiteral("/filler"));
-        messages().Clear();
-        CTamrixDoc doc;
-        if (!doc.OnOpenDocument(file))
-            return QStringLiteral("not opened again: ") + allMessages();
-        const int notes = doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Notes]")).toInt();
-        if (notes != 3000)
-            return QStringLiteral("%1 notes after the reopen").arg(notes);
-        return QString();
-    });
+    const PrivateFileSystemResult result = RunOnTmpfs(6 << 20, [&](SmallDisk& disk) { return FullDiskAtClose(disk); });
     if (!result.available)
         GTEST_SKIP() << "no private file system can be mounted here";
     EXPECT_EQ(result.failure, QString());
+}
+
+TEST_F(DatabaseFileSafetyTest, AFullDiskAtCloseIsSaidAndTheRowsSurviveOnASimulatedDisk)
+{
+    EXPECT_EQ(RunOnSimulatedDisk(6 << 20, [&](SmallDisk& disk) { return FullDiskAtClose(disk); }), QString());
 }
 
 TEST_F(DatabaseFileSafetyTest, ANewDatabaseInAMissingFolderAsksFirst)

@@ -360,6 +360,7 @@ quint32 DbDatabase::GetApplicationId()
 
 void DbDatabase::Attach(DbRecordset* recordset)
 {
+    Q_ASSERT(recordset != nullptr && recordset->GetDatabase() == this);
     if (!m_recordsets.contains(recordset))
         m_recordsets.append(recordset);
 }
@@ -473,6 +474,9 @@ void DbDatabase::CommitTrans()
     else
         ExecRaw(("RELEASE " + savepointName(m_transactionLevel - 1)).toUtf8().constData());
     --m_transactionLevel;
+    // The levels count SQLite's own: none open exactly when it is in
+    // autocommit.
+    Q_ASSERT((m_transactionLevel == 0) == (sqlite3_get_autocommit(m_db) != 0));
 }
 
 void DbDatabase::Rollback()
@@ -490,6 +494,7 @@ void DbDatabase::Rollback()
         ExecRaw(("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData());
     }
     --m_transactionLevel;
+    Q_ASSERT((m_transactionLevel == 0) == (sqlite3_get_autocommit(m_db) != 0));
 }
 
 // ---- Schema ---------------------------------------------------------------

@@ -728,6 +728,7 @@ void DbRecordset::LoadFromValues(const QVariantList& values)
 
 void DbRecordset::RowLoaded()
 {
+    Q_ASSERT(m_open);
     SnapshotLoaded();
     m_hasRow = true;
     m_deleted = false;
@@ -1244,6 +1245,7 @@ int DbRecordset::SetSize() const
 
 bool DbRecordset::SetLoad(int pos)
 {
+    Q_ASSERT(pos >= 0 && pos < SetSize());
     if (m_mode == ModeSnapshot)
         LoadFromValues(m_rows[pos]);
     else if (!KeysetLoad(pos))

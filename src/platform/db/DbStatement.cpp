@@ -150,12 +150,14 @@ QString DbStatement::ColumnName(int i) const
 
 QString DbStatement::Text(int i) const
 {
+    AssertColumn(i);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i)) : QString();
 }
 
 QByteArray DbStatement::Blob(int i) const
 {
+    AssertColumn(i);
     const void* data = sqlite3_column_blob(m_stmt, i);
     const int size = sqlite3_column_bytes(m_stmt, i);
     return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
@@ -163,6 +165,7 @@ QByteArray DbStatement::Blob(int i) const
 
 QVariant DbStatement::Value(int i) const
 {
+    AssertColumn(i);
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(Int64(i)));

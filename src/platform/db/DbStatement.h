@@ -8,6 +8,8 @@
 //     REAL day numbers (null or invalid dates to NULL).
 //   * Every failing call throws DbException; Step() returns true for a row
 //     and false when done, and the statement is reset before the next Bind().
+//   * Columns are read only while Step() stands on a row, and only those the
+//     row has (asserted: SQLite would answer NULL and hide the slip).
 #pragma once
 
 #include <QString>
@@ -45,15 +47,33 @@ public:
 
     int ColumnCount() const { return sqlite3_column_count(m_stmt); }
     QString ColumnName(int i) const;
-    bool IsNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
-    qint64 Int64(int i) const { return sqlite3_column_int64(m_stmt, i); }
-    double Double(int i) const { return sqlite3_column_double(m_stmt, i); }
+    bool IsNull(int i) const
+    {
+        AssertColumn(i);
+        return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+    }
+    qint64 Int64(int i) const
+    {
+        AssertColumn(i);
+        return sqlite3_column_int64(m_stmt, i);
+    }
+    double Double(int i) const
+    {
+        AssertColumn(i);
+        return sqlite3_column_double(m_stmt, i);
+    }
     QString Text(int i) const;
     QByteArray Blob(int i) const;
     // The column's value by its storage class (INTEGER as qlonglong).
     QVariant Value(int i) const;
 
 private:
+    void AssertColumn(int i) const
+    {
+        Q_ASSERT_X(i >= 0 && i < sqlite3_data_count(m_stmt), "DbStatement", "a column read without a row or past its end");
+        Q_UNUSED(i);
+    }
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
 };
