@@ -1,13 +1,13 @@
 #include "ui/RecordPickers.h"
 
 #include "foundation/StringLoader.h"
-#include "ui/ContactPickDialog.h"
-#include "ui/IndividualPickDialog.h"
-#include "ui/IndividualPickService.h"
-#include "ui/LinkFlags.h"
-#include "ui/MediaPickDialog.h"
+#include "views/research/ContactPickDialog.h"
+#include "views/individuals/IndividualPickDialog.h"
+#include "views/individuals/IndividualPickService.h"
+#include "ui/controls/LinkFlags.h"
+#include "views/places/MediaPickDialog.h"
 #include "ui/MyDaoRecordView.h"
-#include "ui/PlacePickDialog.h"
+#include "views/places/PlacePickDialog.h"
 
 #include <QObject>
 

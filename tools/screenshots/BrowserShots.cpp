@@ -5,17 +5,17 @@
 #include "database/TamrixDoc.h"
 #include "model/RecordKinds.h"
 #include "platform/db/DbDatabase.h"
-#include "shell/DataListView.h"
-#include "shell/DataTreeView.h"
-#include "shell/DatabaseBrowser.h"
-#include "shell/ListPropertiesDlg.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/ListPropertiesDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "shell/PasteDialog.h"
+#include "views/database/PasteDialog.h"
 #include "shell/ViewKinds.h"
 #include "ui/FolderDialog.h"
 #include "ui/MyFileDialog.h"
-#include "ui/PreviewFileDlg.h"
+#include "views/places/PreviewFileDlg.h"
 
 #include <QApplication>
 #include <QDir>

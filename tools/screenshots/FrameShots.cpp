@@ -5,7 +5,7 @@
 
 #include "database/TamrixDoc.h"
 #include "shell/MainFrame.h"
-#include "shell/SplitterFrame.h"
+#include "views/database/SplitterFrame.h"
 #include "shell/ViewKinds.h"
 
 #include <QApplication>

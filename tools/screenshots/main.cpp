@@ -7,7 +7,7 @@
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
-#include "database/gui/StartupDlg.h"
+#include "views/database/StartupDlg.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
