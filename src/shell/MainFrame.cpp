@@ -14,7 +14,7 @@
 #include "shell/ShellPrefs.h"
 #include "views/database/SplitterFrame.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"

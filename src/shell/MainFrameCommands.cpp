@@ -20,7 +20,7 @@
 #include "shell/TamrixApp.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowArrangement.h"
 #include "ui/MyDaoRecordView.h"

@@ -23,7 +23,7 @@
 #include "views/database/SplitterFrame.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "views/individuals/IndividualPickService.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"

@@ -33,7 +33,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include <QAction>
 #include <QFileInfo>

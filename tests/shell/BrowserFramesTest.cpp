@@ -20,7 +20,7 @@
 #include "shell/MainFrame.h"
 #include "views/database/SplitterFrame.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "views/database/PropertiesDlg.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/ActivationFlags.h"

@@ -22,7 +22,7 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellPrefs.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/AddIndividual.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"

@@ -43,7 +43,7 @@
 #include "support/WriteFaults.h"
 #include "views/queries/ProblemOptionsDialog.h"
 #include "views/database/DatabaseBrowser.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include <QLineEdit>
 

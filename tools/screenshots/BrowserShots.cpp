@@ -12,7 +12,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "views/database/PasteDialog.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/FolderDialog.h"
 #include "ui/MyFileDialog.h"
 #include "views/places/PreviewFileDlg.h"

@@ -6,7 +6,7 @@
 #include "database/TamrixDoc.h"
 #include "shell/MainFrame.h"
 #include "views/database/SplitterFrame.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include <QApplication>
 #include <QMdiArea>

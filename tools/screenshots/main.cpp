@@ -14,7 +14,7 @@
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/ProgressWindow.h"
 #include "ui/RichMessageBox.h"
 

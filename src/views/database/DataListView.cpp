@@ -17,7 +17,7 @@
 #include "views/database/NoteCellDelegate.h"
 #include "ui/RecordViewNavigation.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "ui/RichMessageBox.h"

@@ -11,7 +11,7 @@
 #include "views/database/ListPropertiesDlg.h"
 #include "shell/MainFrame.h"
 #include "ui/RecordViewNavigation.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "views/database/PasteDialog.h"
 
 #include <QApplication>

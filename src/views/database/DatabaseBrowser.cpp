@@ -9,7 +9,7 @@
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
 #include "shell/MainFrame.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/FrameCaption.h"
 
 

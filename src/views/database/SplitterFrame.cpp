@@ -4,7 +4,7 @@
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/ListPropertiesView.h"
 #include "shell/MainFrame.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/SplitterBar.h"
 
 #include <QCloseEvent>

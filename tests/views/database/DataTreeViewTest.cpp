@@ -13,7 +13,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "shell/MainFrame.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "ui/WidgetInput.h"

@@ -9,7 +9,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "shell/MainFrame.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include "views/database/ListPropertiesDlg.h"
 #include "shell/MainFrameCommands.h"

@@ -1,4 +1,4 @@
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 namespace {
 

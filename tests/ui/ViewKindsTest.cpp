@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 TEST(ViewKinds, RegistersThirtyOneTemplatesWithDistinctCodes)
 {
