@@ -10,7 +10,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/RecordViewCitations.h"
 
 #include <QApplication>

@@ -27,7 +27,7 @@
 #include "views/individuals/IndividualPickService.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/RichMessageService.h"
 
 #include <QApplication>

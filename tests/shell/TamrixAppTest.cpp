@@ -27,7 +27,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/RichMessageBox.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/LinkResolver.h"
 #include "ui/list/MyListModel.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 
 #include "foundation/StringLoader.h"
 #include "views/research/ContactPickDialog.h"

@@ -22,7 +22,7 @@
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
 #include "views/places/PlacePickDialog.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/controls/ViewButton.h"
 #include "ui/WidgetInput.h"
 
