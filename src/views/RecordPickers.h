@@ -18,6 +18,8 @@
 //   media record, a group contact.
 #pragma once
 
+#include "ui/RecordPickService.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -34,23 +36,7 @@ struct IndividualPickFilter;
 struct MediaPickFilter;
 struct PlacePickFilter;
 
-// What a control asks of a picker.
-struct RecordPickRequest
-{
-    CTamrixDoc* doc = nullptr;
-    int typeCode = -1;      // the view-kind code of the linked table
-    unsigned linkFlags = 0; // the field's link flags: kNoCreate and kMustExist forbid adding
-    QString caption;        // empty: the type's own
-    QString text;           // the typed text: the picker's name filter
-    int chosenId = 0;       // the record preselected
-    // Places: the levels the field holds and the name they lie under.
-    int highestLevel = 6;
-    int lowestLevel = 1;
-    int parentFilter = 0;
-    QWidget* parent = nullptr;
-};
-
-class CRecordPickers
+class CRecordPickers : public CRecordPickService
 {
 public:
     // Runs a picker and answers its result (CPickDialog::kPick...).
@@ -61,10 +47,11 @@ public:
         std::function<bool(CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent)>;
 
     CRecordPickers();
-    ~CRecordPickers();
+    ~CRecordPickers() override;
 
     // Whether a picker serves records of the type.
     static bool HasPicker(int typeCode);
+    bool PicksType(int typeCode) const override { return HasPicker(typeCode); }
     // The picker of the request's type set up as a linked field sets it up
     // (caption, typed text, preselection, levels, adding where the field
     // may create); null for types without a picker.
@@ -75,12 +62,12 @@ public:
 
     // Runs the picker of the request's type: 1 chosen (id set), 0 no picker
     // for the type, -1 cancelled (id 0).
-    int PickRecord(const RecordPickRequest& request, int& id);
+    int PickRecord(const RecordPickRequest& request, int& id) override;
     // Runs the contact group picker: the chosen group contact, 0 for none.
     int PickContactGroup(CTamrixDoc* doc, QWidget* parent);
     // F5 on a place field: false when there is no dialog or the user
     // cancelled.
-    bool EditPlaceParts(CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent);
+    bool EditPlaceParts(CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent) override;
 
     // The browse-list button of a record view runs the picker of its kind.
     // Does nothing for widgets that are not record views.
@@ -109,6 +96,10 @@ private:
 
 // The installed pickers; null until the program installs them.
 CRecordPickers* GetRecordPickers();
-// Installs pickers and returns the ones installed before; an empty pointer
-// removes them.
+// Installs pickers (for the controls too) and returns the ones installed
+// before; an empty pointer removes them.
 std::unique_ptr<CRecordPickers> InstallRecordPickers(std::unique_ptr<CRecordPickers> pickers);
+// Installs the record pickers of the running program: the pickers of the
+// linked fields and browse lists, and the place details dialog for F5 on a
+// place field.
+void InstallProgramPickers();

@@ -12,7 +12,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/LinkResolver.h"
 #include "ui/list/MyListModel.h"
-#include "views/RecordPickers.h"
+#include "ui/RecordPickService.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -638,7 +638,7 @@ void CMyEdit::ClearValue()
 
 void CMyEdit::RunF5()
 {
-    CRecordPickers* pickers = GetRecordPickers();
+    CRecordPickService* pickers = GetRecordPickService();
     if (m_typeCode != kCodePlaceNames || !pickers) {
         emit notify(kNotifyNotes, m_lastKey);
         return;
@@ -661,8 +661,8 @@ void CMyEdit::RunF5()
 int CMyEdit::PickRecord(const QString& typed, int& id)
 {
     id = 0;
-    CRecordPickers* pickers = GetRecordPickers();
-    if (!pickers || !CRecordPickers::HasPicker(m_typeCode))
+    CRecordPickService* pickers = GetRecordPickService();
+    if (!pickers || !pickers->PicksType(m_typeCode))
         return 0;
     RecordPickRequest request;
     request.doc = GetDocument();
