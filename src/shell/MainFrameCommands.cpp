@@ -577,7 +577,7 @@ void CMainFrameCommands::RestoreWindowLayout()
         if (top)
             m_frame.OpenView(CMainFrame::GetViewKind(top), CMainFrame::GetViewDocument(top), CMainFrame::kViewActivate);
     }
-    CTamrixApp::OpenOtherDatabaseViews();
+    CTamrixApp::OpenOtherDatabaseViews(m_frame);
 }
 
 // ---- Help, version, web site ---------------------------------------------------

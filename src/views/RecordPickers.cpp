@@ -1,12 +1,14 @@
 #include "views/RecordPickers.h"
 
 #include "foundation/StringLoader.h"
+#include "places/PlaceParts.h"
 #include "views/research/ContactPickDialog.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualPickService.h"
 #include "ui/controls/LinkFlags.h"
 #include "views/places/MediaPickDialog.h"
 #include "ui/MyDaoRecordView.h"
+#include "views/places/PlacePartsDialog.h"
 #include "views/places/PlacePickDialog.h"
 
 #include <QObject>
@@ -57,6 +59,7 @@ std::unique_ptr<CRecordPickers> InstallRecordPickers(std::unique_ptr<CRecordPick
 {
     std::unique_ptr<CRecordPickers> previous = std::move(Installed());
     Installed() = std::move(pickers);
+    SetRecordPickService(Installed().get());
     return previous;
 }
 
@@ -211,4 +214,21 @@ int CRecordPickers::EditBrowseList(CMyDaoRecordView& view)
     else if (auto* media = qobject_cast<CMediaPickDialog*>(picker.get()))
         media->m_SavedExtraFilter = &saved.media;
     return view.EditBrowseList(*picker, [this](CPickDialog& run) { return Run(run); });
+}
+
+void InstallProgramPickers()
+{
+    auto pickers = std::make_unique<CRecordPickers>();
+    pickers->SetPlacePartsEditor([](CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent) {
+        CPlacePartsDialog dialog(doc, parent);
+        if (nameId > 0)
+            dialog.LoadPlace(nameId);
+        dialog.SetPart(CPlaceParts::kUnassigned, detail);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosenName = dialog.m_nResultID;
+        detail = dialog.GetPart(CPlaceParts::kUnassigned);
+        return chosenName > 0;
+    });
+    InstallRecordPickers(std::move(pickers));
 }

@@ -12,11 +12,9 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/DataListModel.h"
-#include "shell/MainFrame.h"
-#include "shell/MainFrameCommands.h"
 #include "views/database/NoteCellDelegate.h"
+#include "ui/FrameHost.h"
 #include "ui/RecordViewNavigation.h"
-#include "shell/TamrixApp.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/list/MyListCtrl.h"
@@ -143,7 +141,7 @@ void CDataListView::LoadCategory(int code)
     horizontalHeader()->setSortIndicator(
         m_model->SortColumn(), m_model->IsDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
     // The other windows repaint what depends on the category shown.
-    if (CMainFrame* frame = CMainFrame::instance())
+    if (CFrameHost* frame = CFrameHost::Main())
         frame->BroadcastUpdate(this, 0, nullptr);
 }
 
@@ -250,8 +248,8 @@ void CDataListView::OnActivateView(bool activating, QWidget* deactivated)
     // back: nothing changed that the list should show.
     if (!activating || CRichMessageBox::IsModalRunning() || ActivationFlags::pickerOpen())
         return;
-    if (CTamrixApp* app = CTamrixApp::instance())
-        app->SetActiveDatabase(&m_document);
+    if (CFrameHost* frame = CFrameHost::Main())
+        frame->SetActiveDatabase(&m_document);
     else
         AppServices::setActiveDatabase(&m_document);
     // From the browser's tree the category was just chosen and loaded.
@@ -344,8 +342,8 @@ QWidget* CDataListView::OpenRecordOfRow(int row, bool doubleClick)
         return nullptr;
     if (m_model->RecordType() == kCodeHistory) {
         // The history's rows are its entries, in order.
-        if (CMainFrameCommands* commands = CMainFrameCommands::of(CMainFrame::instance()))
-            commands->ReplayHistoryEntry(row, doubleClick);
+        if (CFrameHost* frame = CFrameHost::Main())
+            frame->ReplayHistoryEntry(row, doubleClick);
         if (!doubleClick)
             setFocus();
         return nullptr;
@@ -362,8 +360,10 @@ QWidget* CDataListView::OpenRecordOfRow(int row, bool doubleClick)
     int subRecord = 0;
     if (!TargetOfRow(row, &viewKind, &recordId, &page, &subRecord))
         return nullptr;
-    QWidget* view = CTamrixApp::OpenRecordView(viewKind, &m_document,
-        doubleClick ? CMainFrame::kViewCreate | CMainFrame::kViewActivate : 0);
+    CFrameHost* frame = CFrameHost::Main();
+    QWidget* view = frame ? frame->OpenView(viewKind, &m_document,
+                                doubleClick ? CFrameHost::kViewCreate | CFrameHost::kViewActivate : 0)
+                          : nullptr;
     if (!view)
         return nullptr;
     GoToRecordInView(view, recordId);
@@ -858,7 +858,8 @@ bool CDataListView::OnCommand(int command)
     case kCmdUnmarkAll: MarkAll(CRecordsetOwner::kMarkRemove); return true;
     case kCmdDeleteRecords: return DeleteRecords() >= 0;
     case kCmdQueryWindow:
-        return CTamrixApp::OpenRecordView(kViewQuery, &m_document, CMainFrame::kViewCreate | CMainFrame::kViewActivate)
+        return CFrameHost::Main()
+            && CFrameHost::Main()->OpenView(kViewQuery, &m_document, CFrameHost::kViewCreate | CFrameHost::kViewActivate)
             != nullptr;
     default: return false;
     }

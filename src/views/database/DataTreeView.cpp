@@ -9,7 +9,7 @@
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/ListPropertiesDlg.h"
-#include "shell/MainFrame.h"
+#include "ui/FrameHost.h"
 #include "ui/RecordViewNavigation.h"
 #include "ui/ViewKinds.h"
 #include "views/database/PasteDialog.h"
@@ -914,9 +914,9 @@ void CDataTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         int id = 0;
         int subtype = 0;
         DecodeRefTypeCode(code, &id, &subtype);
-        if (CMainFrame* frame = CMainFrame::instance()) {
+        if (CFrameHost* frame = CFrameHost::Main()) {
             if (QWidget* view = frame->OpenView(
-                    kViewProjects, &m_document, CMainFrame::kViewCreate | CMainFrame::kViewActivate))
+                    kViewProjects, &m_document, CFrameHost::kViewCreate | CFrameHost::kViewActivate))
                 GoToRecordInView(view, id);
         }
     }

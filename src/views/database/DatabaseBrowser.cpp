@@ -8,7 +8,7 @@
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
-#include "shell/MainFrame.h"
+#include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
 #include "ui/FrameCaption.h"
 
@@ -88,7 +88,7 @@ void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)
     const bool forUs = !object || object == this || object->metaObject() == metaObject()
         || qobject_cast<CDataTreeView*>(object) || qobject_cast<CDataListView*>(object);
     if (hint > 0 && (hint & kHintRecreate) && !(hint & CTamrixDoc::kHintDatabaseClosing) && forUs) {
-        if (CMainFrame* frame = CMainFrame::instance()) {
+        if (CFrameHost* frame = CFrameHost::Main()) {
             frame->RecreateViewLater(this, 0);
             return;
         }
@@ -101,7 +101,7 @@ void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)
 
 void CDatabaseBrowser::RegisterView()
 {
-    CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, [](QObject* document, int) -> QWidget* {
+    CFrameHost::RegisterViewFactory(kViewDatabaseBrowser, [](QObject* document, int) -> QWidget* {
         auto* database = qobject_cast<CTamrixDoc*>(document);
         if (!database || !database->GetDatabase())
             return nullptr;

@@ -3,7 +3,7 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/ListPropertiesView.h"
-#include "shell/MainFrame.h"
+#include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
 #include "ui/SplitterBar.h"
 
@@ -59,8 +59,8 @@ bool CSplitterFrame::OnCreateClient(QSplitter* browser, QWidget* propertiesPane)
 
     m_inner->setSizes({StoredTreeWidth(), kInitialListWidth});
     LetTreeTakeWidth(false);
-    if (CMainFrame* frame = CMainFrame::instance())
-        connect(frame, &CMainFrame::closing, this, [this] { EndModal(kModalLoopEnded); });
+    if (CFrameHost* frame = CFrameHost::Main())
+        frame->WhenClosing(this, [this] { EndModal(kModalLoopEnded); });
     m_splittersCreated = true;
     return true;
 }
@@ -107,8 +107,8 @@ int CSplitterFrame::RunPropertiesModal(int mode, int mode2, const QString& capti
     if (result == kModalLoopEnded) {
         // The main window was being closed: it is closed again now that the
         // run is over.
-        if (CMainFrame* frame = CMainFrame::instance())
-            QTimer::singleShot(0, frame, [frame] { frame->close(); });
+        if (CFrameHost* frame = CFrameHost::Main())
+            frame->CloseLater();
     }
     return result;
 }
@@ -172,7 +172,7 @@ void CSplitterFrame::mousePressEvent(QMouseEvent* event)
 
 void CSplitterFrame::Register()
 {
-    CMainFrame::RegisterFrameFactory(kViewDatabaseBrowser, [](QWidget* view) -> QMdiSubWindow* {
+    CFrameHost::RegisterFrameFactory(kViewDatabaseBrowser, [](QWidget* view) -> QMdiSubWindow* {
         auto* browser = qobject_cast<QSplitter*>(view);
         if (!browser || browser->count() < 2)
             return nullptr;
@@ -181,9 +181,9 @@ void CSplitterFrame::Register()
         frame->OnCreateClient(browser, databaseBrowser ? new CListPropertiesView(*databaseBrowser) : nullptr);
         return frame;
     });
-    if (CMainFrame* main = CMainFrame::instance()) {
+    if (CFrameHost* main = CFrameHost::Main()) {
         main->SetCommandHandler(kCmdResetTreeWidth, [main] {
-            if (auto* frame = qobject_cast<CSplitterFrame*>(main->mdiArea()->activeSubWindow()))
+            if (auto* frame = qobject_cast<CSplitterFrame*>(main->ActiveChildFrame()))
                 frame->ResetTreeWidth();
         });
     }

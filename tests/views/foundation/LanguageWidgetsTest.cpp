@@ -278,7 +278,7 @@ TEST_F(LanguageWidgetsTest, StatusBarShowsBothLanguagesWithTheirFlags)
     options.Language = 1031;
     options.LanguageOutput = 1036;
     CMainFrame frame;  // shows the languages as it starts
-    EXPECT_EQ(CMainFrame::instance(), &frame);
+    EXPECT_EQ(CFrameHost::Main(), &frame);
     EXPECT_EQ(frame.GetPaneText(2), QStringLiteral(" DEU "));
     EXPECT_EQ(frame.GetPaneText(3), QStringLiteral(" FRA "));
     EXPECT_EQ(frame.GetPaneIcon(2).cacheKey(), GetLanguageFlagIcon(1031).cacheKey());
