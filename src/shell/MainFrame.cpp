@@ -42,7 +42,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <map>
 
 namespace {
 
@@ -203,7 +202,7 @@ CMainFrame::~CMainFrame()
     // The commands follow the window list; they go before the windows and
     // the actions they reach are taken down.
     delete CMainFrameCommands::of(this);
-    if (Main() == this) {
+    if (CFrameHost::Main() == this) {
         RemoveFrameRecordHooks();
         ResignMain();
     }
