@@ -7,10 +7,11 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -21,12 +22,17 @@ constexpr int kStrCloseDatabase = 41604;
 
 // Runs a main-window command once the current event is done, as a posted
 // command would.
-void PostCommand(int command)
+void PostCommand(CMainFrame* frame, int command)
 {
-    CMainFrame* frame = CMainFrame::instance();
     if (!frame)
         return;
     QTimer::singleShot(0, frame, [frame, command] { frame->RunCommand(command); });
+}
+
+// The main window around an MDI child window; none outside one.
+CMainFrame* MainFrameOf(const QMdiSubWindow& window)
+{
+    return window.mdiArea() ? qobject_cast<CMainFrame*>(window.mdiArea()->window()) : nullptr;
 }
 
 int OpenDatabaseCount()
@@ -106,7 +112,7 @@ void CDataChildFrame::Activated()
     const CTamrixDoc* active = AppServices::activeDatabase();
     const bool reloading = active && active->IsReloading();
     for (int command : OnActivateView(OpenDatabaseCount(), reloading))
-        PostCommand(command);
+        PostCommand(MainFrameOf(*this), command);
 }
 
 void CDataChildFrame::changeEvent(QEvent* event)
@@ -127,11 +133,13 @@ void CDataChildFrame::closeEvent(QCloseEvent* event)
     // The database closes, and with it all its windows, this one included;
     // the frame does not close on its own.
     event->ignore();
+    // Taken first: closing the database may take this window with it.
+    CMainFrame* frame = MainFrameOf(*this);
     if (QWidget* view = widget()) {
         QCloseEvent viewClose;
         QApplication::sendEvent(view, &viewClose);
     }
-    if (CMainFrame* frame = CMainFrame::instance()) {
+    if (frame) {
         QTimer::singleShot(0, frame, [frame] {
             if (CMainFrameCommands* commands = CMainFrameCommands::of(frame))
                 commands->ReapplyTileMode();

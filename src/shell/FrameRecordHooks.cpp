@@ -1,21 +1,19 @@
 #include "shell/FrameRecordHooks.h"
 
 #include "database/TamrixDoc.h"
-#include "places/PlaceParts.h"
-#include "places/gui/PlacePartsDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "ui/LinkResolver.h"
+#include "ui/controls/LinkResolver.h"
 #include "ui/MyDaoRecordView.h"
-#include "ui/MyListCtrl.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
-#include "ui/RecordPickers.h"
 #include "ui/RecordViewCitations.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -45,15 +43,18 @@ CHistoryEntry EntryOf(QWidget* widget, int recordId, int subRecordId, QWidget* f
                          view->kindNameString() ? view->kindNameString() : -1);
 }
 
-void AddJump(const CHistoryEntry& from, const CHistoryEntry& to)
+// The hooks work on the main window they were installed for; once it is gone
+// the pointer is null and they do nothing.
+using Frame = QPointer<CMainFrame>;
+
+void AddJump(CMainFrame* frame, const CHistoryEntry& from, const CHistoryEntry& to)
 {
-    if (CMainFrameCommands* commands = CMainFrameCommands::of(CMainFrame::instance()))
+    if (CMainFrameCommands* commands = frame ? CMainFrameCommands::of(frame) : nullptr)
         commands->AddHistoryEntry(from, to);
 }
 
-bool OpenRecordInView(CTamrixDoc* doc, int viewKind, int id)
+bool OpenRecordInView(CMainFrame* frame, CTamrixDoc* doc, int viewKind, int id)
 {
-    CMainFrame* frame = CMainFrame::instance();
     if (!frame)
         return false;
     // Where the user was: the record view holding the focus.
@@ -70,86 +71,74 @@ bool OpenRecordInView(CTamrixDoc* doc, int viewKind, int id)
         return false;
     view->raise();
     if (from)
-        AddJump(fromEntry, EntryOf(view, id, 0, nullptr));
+        AddJump(frame, fromEntry, EntryOf(view, id, 0, nullptr));
     return true;
-}
-
-bool ShowNotesForList(CMyListCtrl& list, bool newWindow)
-{
-    CMainFrame* frame = CMainFrame::instance();
-    return frame && frame->ShowNotesForList(&list, newWindow);
 }
 
 // The focus control a history entry keeps: the one inside the view, and
 // only while the view is the active window (another window's focus says
 // nothing about where the user was in this one).
-QWidget* FocusInView(QWidget* view)
+QWidget* FocusInView(const CMainFrame* frame, QWidget* view)
 {
-    CMainFrame* frame = CMainFrame::instance();
     QWidget* focus = QApplication::focusWidget();
     if (!frame || !focus || !view->isAncestorOf(focus))
         return nullptr;
     return IsActiveChild(frame, view) ? focus : nullptr;
 }
 
-void InstallRecordViewHost()
+void InstallRecordViewHost(const Frame& frame)
 {
     RecordViewHost& host = TheRecordViewHost();
-    host.recreateView = [](QWidget* view, int hint) {
+    host.recreateView = [frame](QWidget* view, int hint) {
         // Made again once the hint has passed: the view is still being told
         // of it (and others after it) when it asks.
-        if (CMainFrame* frame = CMainFrame::instance())
+        if (frame)
             frame->RecreateViewLater(view, hint);
     };
-    host.setNewDeleteButtons = [](int viewKind) {
-        if (CMainFrame* frame = CMainFrame::instance())
+    host.setNewDeleteButtons = [frame](int viewKind) {
+        if (frame)
             frame->SetNewDeleteButtons(viewKind);
     };
-    host.addHistoryEntry = [](QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex) {
-        QWidget* focus = FocusInView(view);
+    host.addHistoryEntry = [frame](QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex) {
+        QWidget* focus = FocusInView(frame, view);
         CHistoryEntry from = EntryOf(view, fromId, fromSubId, focus);
         CHistoryEntry to = EntryOf(view, toId, toSubId, focus);
         from.pageIndex = to.pageIndex = pageIndex;
-        AddJump(from, to);
+        AddJump(frame, from, to);
     };
-    host.isActiveChild = [](const QWidget* view) {
-        CMainFrame* frame = CMainFrame::instance();
-        return frame && IsActiveChild(frame, view);
-    };
-    host.countChildFrames = [] {
-        CMainFrame* frame = CMainFrame::instance();
-        return frame ? frame->CountChildFrames(0) : 0;
-    };
-    host.showPageProperties = [](CMyPage* page) {
-        if (CMainFrame* frame = CMainFrame::instance())
+    host.isActiveChild = [frame](const QWidget* view) { return frame && IsActiveChild(frame, view); };
+    host.countChildFrames = [frame] { return frame ? frame->CountChildFrames(0) : 0; };
+    host.showPageProperties = [frame](CMyPage* page) {
+        if (frame)
             frame->ShowPageProperties(page);
     };
-    host.clearPropertiesPage = [](CMyPage* page) {
-        if (CMainFrame* frame = CMainFrame::instance())
+    host.clearPropertiesPage = [frame](CMyPage* page) {
+        if (frame)
             frame->ClearPropertiesPage(page);
     };
-    host.showHelpTopic = [](int topic) {
-        if (CMainFrameCommands* commands = CMainFrameCommands::of(CMainFrame::instance()))
+    host.showHelpTopic = [frame](int topic) {
+        if (CMainFrameCommands* commands = frame ? CMainFrameCommands::of(frame) : nullptr)
             commands->ShowHelpTopic(topic);
     };
 }
 
 } // namespace
 
-void InstallFrameRecordHooks()
+void InstallFrameRecordHooks(CMainFrame& mainFrame)
 {
-    InstallRecordViewHost();
-    SetRecordOpener(OpenRecordInView);
-    CMyListCtrl::SetNotesHandOver(ShowNotesForList);
+    const Frame frame(&mainFrame);
+    InstallRecordViewHost(frame);
+    SetRecordOpener([frame](CTamrixDoc* doc, int viewKind, int id) { return OpenRecordInView(frame, doc, viewKind, id); });
+    CMyListCtrl::SetNotesHandOver(
+        [frame](CMyListCtrl& list, bool newWindow) { return frame && frame->ShowNotesForList(&list, newWindow); });
     RecordViewServices& services = TheRecordViewServices();
-    services.openView = [](CTamrixDoc* doc, int viewKind, bool create) -> QWidget* {
-        CMainFrame* frame = CMainFrame::instance();
+    services.openView = [frame](CTamrixDoc* doc, int viewKind, bool create) -> QWidget* {
         if (!frame)
             return nullptr;
         return frame->OpenView(viewKind, doc, (create ? CMainFrame::kViewCreate : 0) | CMainFrame::kViewActivate);
     };
-    services.addHistoryJump = [](const RecordJump& jump) {
-        AddJump(EntryOf(jump.fromView, jump.fromId, jump.fromSubId, jump.fromFocus),
+    services.addHistoryJump = [frame](const RecordJump& jump) {
+        AddJump(frame, EntryOf(jump.fromView, jump.fromId, jump.fromSubId, jump.fromFocus),
                 EntryOf(jump.toView, jump.toId, 0, nullptr));
     };
 }
@@ -157,21 +146,4 @@ void InstallFrameRecordHooks()
 void RemoveFrameRecordHooks()
 {
     TheRecordViewHost() = RecordViewHost();
-}
-
-void InstallProgramPickers()
-{
-    auto pickers = std::make_unique<CRecordPickers>();
-    pickers->SetPlacePartsEditor([](CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent) {
-        CPlacePartsDialog dialog(doc, parent);
-        if (nameId > 0)
-            dialog.LoadPlace(nameId);
-        dialog.SetPart(CPlaceParts::kUnassigned, detail);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        chosenName = dialog.m_nResultID;
-        detail = dialog.GetPart(CPlaceParts::kUnassigned);
-        return chosenName > 0;
-    });
-    InstallRecordPickers(std::move(pickers));
 }

@@ -5,16 +5,16 @@
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
-#include "foundation/gui/LanguageWidgets.h"
+#include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
 #include "shell/ShellPrefs.h"
-#include "shell/SplitterFrame.h"
+#include "views/database/SplitterFrame.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"
@@ -42,27 +42,8 @@
 
 #include <algorithm>
 #include <utility>
-#include <map>
 
 namespace {
-
-CMainFrame*& current()
-{
-    static CMainFrame* frame = nullptr;
-    return frame;
-}
-
-std::map<int, CMainFrame::ViewFactory>& Factories()
-{
-    static std::map<int, CMainFrame::ViewFactory> factories;
-    return factories;
-}
-
-std::map<int, CMainFrame::FrameFactory>& FrameFactories()
-{
-    static std::map<int, CMainFrame::FrameFactory> factories;
-    return factories;
-}
 
 const char* const kViewKindProperty = "tamrixViewKind";
 const char* const kViewDocumentProperty = "tamrixViewDocument";
@@ -205,11 +186,11 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateToolBars();
     CreateMenus();
     CreateStatusBar();
-    current() = this;
+    BecomeMain();
     UpdateLanguageIndicators();
     SetNewDeleteButtons(-1);
     new CMainFrameCommands(*this);
-    InstallFrameRecordHooks();
+    InstallFrameRecordHooks(*this);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
 }
 
@@ -221,15 +202,10 @@ CMainFrame::~CMainFrame()
     // The commands follow the window list; they go before the windows and
     // the actions they reach are taken down.
     delete CMainFrameCommands::of(this);
-    if (current() == this) {
+    if (CFrameHost::Main() == this) {
         RemoveFrameRecordHooks();
-        current() = nullptr;
+        ResignMain();
     }
-}
-
-CMainFrame* CMainFrame::instance()
-{
-    return current();
 }
 
 // --- Commands ---------------------------------------------------------------
@@ -653,27 +629,6 @@ void CMainFrame::UpdateResearcherPane()
 
 // --- Windows by view kind ----------------------------------------------------
 
-void CMainFrame::RegisterViewFactory(int kind, ViewFactory factory)
-{
-    if (factory)
-        Factories()[kind] = std::move(factory);
-    else
-        Factories().erase(kind);
-}
-
-void CMainFrame::RegisterFrameFactory(int kind, FrameFactory factory)
-{
-    if (factory)
-        FrameFactories()[kind] = std::move(factory);
-    else
-        FrameFactories().erase(kind);
-}
-
-bool CMainFrame::HasViewFactory(int kind)
-{
-    return Factories().count(kind) != 0;
-}
-
 int CMainFrame::GetViewKind(const QWidget* view)
 {
     if (!view)
@@ -844,13 +799,13 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     if (m_creating)
         return nullptr; // a nested request creates nothing
     const ViewKindInfo* info = FindViewKind(kind);
-    const auto factory = Factories().find(kind);
-    if (!info || factory == Factories().end()) {
+    const ViewFactory factory = ViewFactoryOf(kind);
+    if (!info || !factory) {
         m_override = {};
         return nullptr;
     }
     m_creating = true;
-    QWidget* view = factory->second(document, kind);
+    QWidget* view = factory(document, kind);
     if (!view) {
         m_override = {};
         m_creating = false;
@@ -860,8 +815,8 @@ QWidget* CMainFrame::CreateView(int kind, QObject* document, int flags)
     view->setProperty(kViewDocumentProperty, QVariant::fromValue<QObject*>(document));
     if (view->windowIcon().isNull() || view->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey())
         view->setWindowIcon(ViewKindIcon(kind));
-    const auto frameFactory = FrameFactories().find(kind);
-    QWidget* framed = frameFactory == FrameFactories().end() ? view : frameFactory->second(view);
+    const FrameFactory frameFactory = FrameFactoryOf(kind);
+    QWidget* framed = frameFactory ? frameFactory(view) : view;
     if (!framed) {
         delete view;
         m_override = {};
@@ -943,6 +898,35 @@ void CMainFrame::BroadcastUpdate(QObject* sender, int hint, QObject* object)
         if (auto* updatable = dynamic_cast<CUpdatableView*>(view))
             updatable->OnUpdate(sender, hint, object);
     }
+}
+
+QMdiSubWindow* CMainFrame::ActiveChildFrame() const
+{
+    return m_mdiArea->activeSubWindow();
+}
+
+void CMainFrame::ReplayHistoryEntry(int index, bool activate)
+{
+    if (CMainFrameCommands* commands = CMainFrameCommands::of(this))
+        commands->ReplayHistoryEntry(index, activate);
+}
+
+void CMainFrame::SetActiveDatabase(CTamrixDoc* document)
+{
+    if (document == AppServices::activeDatabase())
+        return;
+    AppServices::setActiveDatabase(document);
+    UpdateResearcherPane();
+}
+
+void CMainFrame::WhenClosing(QObject* context, std::function<void()> callback)
+{
+    connect(this, &CMainFrame::closing, context, std::move(callback));
+}
+
+void CMainFrame::CloseLater()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 void CMainFrame::CloseViewsOf(QObject* document)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ChildPlacement.h"
+#include "ui/FrameHost.h"
 #include "ui/StatusPanes.h"
 
 #include <QHash>
@@ -40,24 +41,20 @@ class QToolBar;
 // command without a handler yet stays disabled. Their status-bar prompt and
 // tooltip come from the command's string ("prompt\ntooltip\nmenu text"),
 // unless an override is set (SetCommandTexts).
-class CMainFrame : public QMainWindow, public CStatusPanes
+class CMainFrame : public QMainWindow, public CStatusPanes, public CFrameHost
 {
     Q_OBJECT
 public:
     static constexpr int kPaneCount = 4;
 
-    // Bits of OpenView and CreateView.
-    enum : int { kViewCreate = 1, kViewActivate = 2 };
-    // Bits of RecreateView.
+    // Bits of OpenView and CreateView: CFrameHost's kViewCreate and
+    // kViewActivate. Bits of RecreateView.
     enum : int { kRecreateKeepPositionOnly = 0x10, kRecreateApplyMaxPrefs = 0x80 };
 
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
-
-    // The application's main window (the newest frame); none once it is gone.
-    static CMainFrame* instance();
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
 
@@ -82,13 +79,13 @@ public:
     // Runs a command as the menus and keys do; false when it is unknown or
     // disabled. The view of the active window answers first (its records,
     // clipboard and marks are its own); the main window's handler then.
-    bool RunCommand(int commandId);
+    bool RunCommand(int commandId) override;
     // Whether the view of the active window enables a command; and that
     // view running it (false when it does not enable or handle it).
     bool ActiveViewEnablesCommand(int commandId) const;
     bool RouteToActiveView(int commandId);
     // Installs what a command does and enables it.
-    void SetCommandHandler(int commandId, std::function<void()> handler);
+    void SetCommandHandler(int commandId, std::function<void()> handler) override;
     // A command's enable rule, asked before it runs and whenever the
     // windows change or a menu opens; without one an installed handler
     // enables the command.
@@ -112,20 +109,13 @@ public:
     void ShowBand(int band, bool show);
 
     // --- Windows by view kind ---------------------------------------------------
-    // Makes the window of a kind; the document is the window's document.
-    using ViewFactory = std::function<QWidget*(QObject* document, int kind)>;
-    static void RegisterViewFactory(int kind, ViewFactory factory);
-    static bool HasViewFactory(int kind);
-    // The frame of a kind's windows where it is not the plain one: made
-    // around the new view (null when it cannot be made: no window then).
-    using FrameFactory = std::function<QMdiSubWindow*(QWidget* view)>;
-    static void RegisterFrameFactory(int kind, FrameFactory factory);
+    // The factories are CFrameHost's, registered by the views folders.
 
     // The window of that kind on that document (a negative kind: any kind),
     // from the top of the stacking order; with kViewCreate one is created when
     // none is open, with kViewActivate it is activated. Without a document the
     // current database is taken (kinds 41 and 57 need one).
-    QWidget* OpenView(int kind, QObject* document, int flags);
+    QWidget* OpenView(int kind, QObject* document, int flags) override;
     // Always a new window; null when the kind has no factory or a creation is
     // already under way.
     QWidget* CreateView(int kind, QObject* document, int flags);
@@ -153,9 +143,15 @@ public:
     QWidget* RecreateView(QWidget* view, int flags);
     // RecreateView once the current event has passed, for a view that asks
     // while it is being told of a change (nothing when it has gone by then).
-    void RecreateViewLater(QWidget* view, int flags);
+    void RecreateViewLater(QWidget* view, int flags) override;
     // Passes an update hint to every window but the sender's, last to first.
-    void BroadcastUpdate(QObject* sender, int hint, QObject* object);
+    void BroadcastUpdate(QObject* sender, int hint, QObject* object) override;
+    QMdiSubWindow* ActiveChildFrame() const override;
+    void ReplayHistoryEntry(int index, bool activate) override;
+    // Makes the database active and shows its researcher.
+    void SetActiveDatabase(CTamrixDoc* document) override;
+    void WhenClosing(QObject* context, std::function<void()> callback) override;
+    void CloseLater() override;
     // The next window created is placed so (then the override is cleared).
     void SetPlacementOverride(const PlacementOverride& placement) { m_override = placement; }
     // What PlaceChildFrame is given for a new window of that template.

@@ -12,20 +12,20 @@
 #include "model/IndNamesSet.h"
 #include "queries/FindSettings.h"
 #include "shell/AboutDlg.h"
-#include "shell/DataTreeView.h"
-#include "shell/DatabaseBrowser.h"
-#include "shell/DatabaseView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/DatabaseView.h"
 #include "shell/MainFrame.h"
-#include "shell/RecordViewNavigation.h"
+#include "ui/RecordViewNavigation.h"
 #include "shell/TamrixApp.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowArrangement.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyFileDialog.h"
-#include "ui/MyListCtrl.h"
+#include "ui/list/MyListCtrl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -577,7 +577,7 @@ void CMainFrameCommands::RestoreWindowLayout()
         if (top)
             m_frame.OpenView(CMainFrame::GetViewKind(top), CMainFrame::GetViewDocument(top), CMainFrame::kViewActivate);
     }
-    CTamrixApp::OpenOtherDatabaseViews();
+    CTamrixApp::OpenOtherDatabaseViews(m_frame);
 }
 
 // ---- Help, version, web site ---------------------------------------------------

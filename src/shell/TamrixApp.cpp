@@ -1,12 +1,12 @@
 #include "shell/TamrixApp.h"
 
 #include "database/TamrixDoc.h"
-#include "database/gui/StartupDlg.h"
+#include "views/database/StartupDlg.h"
 #include "foundation/LanguageResources.h"
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
-#include "foundation/gui/LanguageWidgets.h"
+#include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -15,19 +15,17 @@
 #include "prefs/OptionsDoc.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
-#include "shell/DatabaseBrowser.h"
-#include "shell/DatabaseView.h"
+#include "views/database/DatabaseView.h"
 #include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "shell/SplitterFrame.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
-#include "shell/ViewKinds.h"
-#include "ui/IndividualPickService.h"
+#include "shell/ViewFolders.h"
+#include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/RichMessageService.h"
 
 #include <QApplication>
@@ -212,10 +210,6 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     QApplication::setWindowIcon(ProgramIcon());
     // Messages go through the program's own dialog from here on.
     AppServices::installMessageService(std::make_unique<RichMessageService>());
-    // Names the core cannot resolve alone are chosen in the picker.
-    InstallIndividualPicker(std::make_unique<CIndividualPickService>());
-    // Linked fields and browse lists choose their records in the pickers.
-    InstallProgramPickers();
     if (!LoadUiLanguage())
         return false;
     SetStringLoaderHook([](int id) { return ResString(id); });
@@ -321,9 +315,10 @@ void CTamrixApp::RegisterViews()
             [this](CTamrixDoc* closing) { QTimer::singleShot(0, this, [this, closing] { CloseDatabase(closing); }); });
         return view;
     });
-    CDatabaseBrowser::RegisterView();
     CDataChildFrame::Register();
-    CSplitterFrame::Register();
+    // Names the core cannot resolve alone, linked fields and browse lists
+    // are chosen in the pickers of the views folders.
+    RegisterViewFolders();
 }
 
 void CTamrixApp::ShowMainFrame()
@@ -440,11 +435,10 @@ CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
 
 void CTamrixApp::SetActiveDatabase(CTamrixDoc* document)
 {
-    if (document == AppServices::activeDatabase())
-        return;
-    AppServices::setActiveDatabase(document);
     if (m_mainFrame)
-        m_mainFrame->UpdateResearcherPane();
+        m_mainFrame->SetActiveDatabase(document);
+    else if (document != AppServices::activeDatabase())
+        AppServices::setActiveDatabase(document);
 }
 
 CTamrixDoc* CTamrixApp::NewDatabase(const QString& path)
@@ -482,11 +476,9 @@ void CTamrixApp::CloseDatabase(CTamrixDoc* document)
         m_mainFrame->setWindowTitle(QApplication::applicationName());
 }
 
-void CTamrixApp::OpenOtherDatabaseViews()
+void CTamrixApp::OpenOtherDatabaseViews(CMainFrame& mainFrame)
 {
-    CMainFrame* frame = CMainFrame::instance();
-    if (!frame)
-        return;
+    CMainFrame* frame = &mainFrame;
     // Opening a window may change the active database: the one to leave out
     // is taken first.
     CTamrixDoc* active = AppServices::activeDatabase();
@@ -676,10 +668,4 @@ int CTamrixApp::ExitInstance()
     UnloadOutputLanguageFile();
     Profile::Flush();
     return 0;
-}
-
-QWidget* CTamrixApp::OpenRecordView(int kind, QObject* document, int flags)
-{
-    CMainFrame* frame = CMainFrame::instance();
-    return frame ? frame->OpenView(kind, document, flags) : nullptr;
 }

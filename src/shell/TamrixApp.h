@@ -60,9 +60,6 @@ public:
     int failureCode() const { return m_failure; }
 
     CMainFrame* mainFrame() const { return m_mainFrame.data(); }
-    // The window of a view kind on a document, through the main frame's
-    // OpenView (flags 1 create, 2 activate); none without a main frame.
-    static QWidget* OpenRecordView(int kind, QObject* document, int flags);
 
     // --- Versions and the string files -----------------------------------------
     static QString FormatVersion(int major, int minor, int third, int build);
@@ -97,8 +94,8 @@ public:
     void SetActiveDatabase(CTamrixDoc* document);
     // Opens, without activating them, the database window and the
     // individuals window of every open database but the active one, where
-    // they are missing (in the main window of the moment).
-    static void OpenOtherDatabaseViews();
+    // they are missing, in the main window given.
+    static void OpenOtherDatabaseViews(CMainFrame& frame);
     // Opens a file given on the command line or chosen by the user: a family
     // database is opened; false when the file cannot be opened.
     bool OpenFileFromPath(const QString& path);

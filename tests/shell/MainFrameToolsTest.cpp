@@ -8,7 +8,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowLayout.h"
 #include "ui/MyDaoRecordView.h"
@@ -494,7 +494,7 @@ TEST_F(MainFrameToolsTest, TheOtherDatabasesGetTheirWindowsWithoutTakingTheActiv
     other->SetDatabase(std::move(database));
     AppServices::setActiveDatabase(doc.get());
 
-    CTamrixApp::OpenOtherDatabaseViews();
+    CTamrixApp::OpenOtherDatabaseViews(*frame);
     QApplication::processEvents();
     EXPECT_NE(frame->OpenView(kViewDatabaseWindow, other.get(), 0), nullptr);
     EXPECT_NE(frame->OpenView(kViewIndividuals, other.get(), 0), nullptr);
@@ -502,7 +502,7 @@ TEST_F(MainFrameToolsTest, TheOtherDatabasesGetTheirWindowsWithoutTakingTheActiv
     EXPECT_EQ(frame->GetActiveChildView(), mine);
     EXPECT_EQ(AppServices::activeDatabase(), doc.get());
     const int windows = int(frame->mdiArea()->subWindowList().size());
-    CTamrixApp::OpenOtherDatabaseViews();
+    CTamrixApp::OpenOtherDatabaseViews(*frame);
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), windows) << "only the missing ones are opened";
 
     frame->CloseViewsOf(other.get());

@@ -1,0 +1,13 @@
+#include "shell/ViewFolders.h"
+
+#include "views/RecordPickers.h"
+#include "views/database/RegisterViews.h"
+#include "views/individuals/RegisterViews.h"
+
+void RegisterViewFolders()
+{
+    // Linked fields and browse lists choose their records in the pickers.
+    InstallProgramPickers();
+    IndividualViews::RegisterViews();
+    DatabaseViews::RegisterViews();
+}

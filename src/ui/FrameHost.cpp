@@ -1,0 +1,87 @@
+#include "ui/FrameHost.h"
+
+#include <map>
+
+namespace {
+
+CFrameHost*& MainHost()
+{
+    static CFrameHost* host = nullptr;
+    return host;
+}
+
+std::map<int, CFrameHost::ViewFactory>& ViewFactories()
+{
+    static std::map<int, CFrameHost::ViewFactory> factories;
+    return factories;
+}
+
+std::map<int, CFrameHost::FrameFactory>& FrameFactories()
+{
+    static std::map<int, CFrameHost::FrameFactory> factories;
+    return factories;
+}
+
+template <class Factory>
+void Put(std::map<int, Factory>& factories, int kind, Factory factory)
+{
+    if (factory)
+        factories[kind] = std::move(factory);
+    else
+        factories.erase(kind);
+}
+
+template <class Factory>
+Factory Find(const std::map<int, Factory>& factories, int kind)
+{
+    const auto found = factories.find(kind);
+    return found == factories.end() ? Factory() : found->second;
+}
+
+} // namespace
+
+CFrameHost::~CFrameHost()
+{
+    ResignMain();
+}
+
+CFrameHost* CFrameHost::Main()
+{
+    return MainHost();
+}
+
+void CFrameHost::BecomeMain()
+{
+    MainHost() = this;
+}
+
+void CFrameHost::ResignMain()
+{
+    if (MainHost() == this)
+        MainHost() = nullptr;
+}
+
+void CFrameHost::RegisterViewFactory(int kind, ViewFactory factory)
+{
+    Put(ViewFactories(), kind, std::move(factory));
+}
+
+bool CFrameHost::HasViewFactory(int kind)
+{
+    return ViewFactories().count(kind) != 0;
+}
+
+CFrameHost::ViewFactory CFrameHost::ViewFactoryOf(int kind)
+{
+    return Find(ViewFactories(), kind);
+}
+
+void CFrameHost::RegisterFrameFactory(int kind, FrameFactory factory)
+{
+    Put(FrameFactories(), kind, std::move(factory));
+}
+
+CFrameHost::FrameFactory CFrameHost::FrameFactoryOf(int kind)
+{
+    return Find(FrameFactories(), kind);
+}

@@ -1,0 +1,84 @@
+// The main window as the windows below the shell see it: opening and making
+// again the windows of a kind, telling every window of a change, the active
+// child window, commands, the navigation history and the active database.
+// The shell's main window implements it, so a view needs no shell header and
+// the shell is linked above the views.
+//
+// The views folders register here, at start-up, the factories of the windows
+// of their kinds (view kind to factory) and of the frames some kinds put
+// around their view; the main window reads them when it opens a window.
+//
+// Guarantees:
+// - Main returns the main window once it is made and none once it is gone,
+//   so a view made without one (a test, a picture) works on its own.
+// - A registered factory stays until it is registered again; an empty one
+//   removes the kind.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CTamrixDoc;
+class QMdiSubWindow;
+class QObject;
+class QWidget;
+
+class CFrameHost
+{
+public:
+    // Bits of OpenView.
+    enum : int { kViewCreate = 1, kViewActivate = 2 };
+
+    // Makes the window of a kind; the document is the window's document.
+    using ViewFactory = std::function<QWidget*(QObject* document, int kind)>;
+    // The frame of a kind's windows where it is not the plain one: made
+    // around the new view (null when it cannot be made: no window then).
+    using FrameFactory = std::function<QMdiSubWindow*(QWidget* view)>;
+
+    CFrameHost() = default;
+    virtual ~CFrameHost();
+    CFrameHost(const CFrameHost&) = delete;
+    CFrameHost& operator=(const CFrameHost&) = delete;
+
+    static CFrameHost* Main();
+
+    static void RegisterViewFactory(int kind, ViewFactory factory);
+    static bool HasViewFactory(int kind);
+    // The factory of a kind; empty when none is registered.
+    static ViewFactory ViewFactoryOf(int kind);
+    static void RegisterFrameFactory(int kind, FrameFactory factory);
+    static FrameFactory FrameFactoryOf(int kind);
+
+    // The window of that kind on that document, found or (kViewCreate) made,
+    // and (kViewActivate) activated; null when there is none.
+    virtual QWidget* OpenView(int kind, QObject* document, int flags) = 0;
+    // Replaces a window by a new one of its kind, in its place, once the
+    // current event has passed.
+    virtual void RecreateViewLater(QWidget* view, int flags) = 0;
+    // Passes an update hint to every window but the sender's.
+    virtual void BroadcastUpdate(QObject* sender, int hint, QObject* object) = 0;
+    // The active child window; null when none is.
+    virtual QMdiSubWindow* ActiveChildFrame() const = 0;
+    // Installs what a command does and enables it.
+    virtual void SetCommandHandler(int commandId, std::function<void()> handler) = 0;
+    // Runs a command as the menus and keys do; false when it is unknown or
+    // disabled.
+    virtual bool RunCommand(int commandId) = 0;
+    // Goes to an entry of the navigation history (the browser's history
+    // list), activating its window when asked.
+    virtual void ReplayHistoryEntry(int index, bool activate) = 0;
+    // Makes a database the active one, as activating one of its windows does.
+    virtual void SetActiveDatabase(CTamrixDoc* document) = 0;
+    // Calls back (in the context's thread, while the context lives) when the
+    // main window begins to close.
+    virtual void WhenClosing(QObject* context, std::function<void()> callback) = 0;
+    // Closes the main window once the current event has passed.
+    virtual void CloseLater() = 0;
+
+protected:
+    // The implementation becomes the main window, once it is made.
+    void BecomeMain();
+    // The main window goes: Main answers none from here on.
+    void ResignMain();
+};

@@ -1,0 +1,14 @@
+#include "views/database/RegisterViews.h"
+
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/SplitterFrame.h"
+
+namespace DatabaseViews {
+
+void RegisterViews()
+{
+    CDatabaseBrowser::RegisterView();
+    CSplitterFrame::Register();
+}
+
+} // namespace DatabaseViews
