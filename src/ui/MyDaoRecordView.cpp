@@ -820,7 +820,7 @@ int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& ru
         m_browseActive = true;
         ClearBrowseList();
     } else if (result == CPickDialog::kPickList) {
-        m_savedFilter = picker.m_SavedFilter;
+        m_savedFilter = picker.m_Filter;
         m_savedFilterPresent = true;
         m_browseActive = true;
         if (m_listedIDs.size() != m_browseIDs.size())

@@ -10,7 +10,6 @@
 
 #include <QFont>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 
 #include <algorithm>
 
@@ -454,29 +453,29 @@ TEST_F(MyListModelTest, AnIdArraySortsInPlaceAndReversesOnTheSecondClick)
 
 TEST_F(MyListModelTest, ChangesReachViewsAsModelSignals)
 {
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
-    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+    QList<QPair<int, int>> inserted, removed, moved;
+    int layouts = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [&](const QModelIndex&, int first, int last) { removed.append({first, last}); });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                     [&](const QModelIndex&, int first, int, const QModelIndex&, int before) { moved.append({first, before}); });
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
     model.InsertItems(1, {{7, {"7"}}, {8, {"8"}}});
-    ASSERT_EQ(inserted.size(), 1);
-    EXPECT_EQ(inserted[0][1].toInt(), 1);
-    EXPECT_EQ(inserted[0][2].toInt(), 2);
+    EXPECT_EQ(inserted, (QList<QPair<int, int>>{{1, 2}}));
     ASSERT_TRUE(model.MoveRowTo(0, 3));
     EXPECT_EQ(Values(), (QList<int>{7, 8, 2, 1, 3, 0}));
-    ASSERT_EQ(moved.size(), 1);
-    EXPECT_EQ(moved[0][1].toInt(), 0);
-    EXPECT_EQ(moved[0][4].toInt(), 4) << "Qt names the row it goes before";
+    EXPECT_EQ(moved, (QList<QPair<int, int>>{{0, 4}})) << "Qt names the row it goes before";
     EXPECT_TRUE(model.MoveRowTo(3, 0));
     EXPECT_EQ(Values(), (QList<int>{1, 7, 8, 2, 3, 0}));
     EXPECT_FALSE(model.MoveRowTo(2, 2));
     model.RemoveRow(2);
-    ASSERT_EQ(removed.size(), 1);
-    EXPECT_EQ(removed[0][1].toInt(), 2);
+    EXPECT_EQ(removed, (QList<QPair<int, int>>{{2, 2}}));
     model.SetColumnCompare(kId, [](int l, int r, int p) { return p < 0 ? r - l : l - r; }, 1);
     model.SortByColumn(kId);
     EXPECT_EQ(Values(), (QList<int>{0, 1, 2, 3, 7})) << "the new-record row's 0 sorts like any value";
-    EXPECT_EQ(layout.size(), 1);
+    EXPECT_EQ(layouts, 1);
 }
 
 // Fonts of the row states: the new-record row in the auto-text style, the
