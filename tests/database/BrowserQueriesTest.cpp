@@ -37,11 +37,14 @@ TEST_F(BrowserQueriesTest, ObjectivesNestInTheirOrder)
 
 TEST_F(BrowserQueriesTest, FlagsAndListsAreCountedPerId)
 {
-    for (int flag : {3, 3, 7})
-        db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Flag ID], [Ind ID]) VALUES (?, 1)"), {flag});
+    for (const auto& [flag, person] : {std::pair{3, 1}, std::pair{3, 2}, std::pair{7, 1}})
+        db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Flag ID], [Ind ID]) VALUES (?, ?)"), {flag, person});
     db->Execute(QStringLiteral("INSERT INTO [Place Flags] ([Flag ID], [Place ID]) VALUES (9, 1)"));
+    // A flag named in two languages is one flag.
+    int tag = 0;
     for (int flag : {7, 3, 3, 12})
-        db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Name]) VALUES (?, 'f')"), {flag});
+        db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Name]) VALUES (?, ?, 'f')"),
+                    {flag, QStringLiteral("T%1").arg(++tag)});
     EXPECT_EQ(FlagUseCounts(*db, QStringLiteral("Individual Flags")), (QHash<int, int>{{3, 2}, {7, 1}}));
     EXPECT_EQ(FlagUseCounts(*db, QStringLiteral("Place Flags")), (QHash<int, int>{{9, 1}}));
     EXPECT_EQ(NamedFlagIds(*db, QStringLiteral("Flag Names")), (QList<int>{3, 7, 12}));
