@@ -518,3 +518,104 @@ QList<QVariantList> QueryForIds(DbDatabase& db, const QString& sql, const QList<
     }
     return rows;
 }
+
+QHash<int, int> PersonsOfNameRows(DbDatabase& db, const QList<int>& nameRows)
+{
+    QHash<int, int> persons;
+    for (const QVariantList& row :
+         QueryForIds(db, QStringLiteral("SELECT [ID], [Ind ID] FROM [Individual Names] WHERE [ID] IN (%1)"), nameRows))
+        persons.insert(row.value(0).toInt(), row.value(1).toInt());
+    return persons;
+}
+
+QList<int> AllIndividuals(DbDatabase& db, IndividualOrder order, bool descending)
+{
+    QString columns = order == IndividualOrder::ById ? QStringLiteral("[ID]")
+        : order == IndividualOrder::ByGivenNames     ? QStringLiteral("[Name], [ID]")
+                                                     : QStringLiteral("[Surname], [Name], [ID]");
+    if (descending)
+        columns.replace(QStringLiteral("]"), QStringLiteral("] DESC"));
+    QList<int> ids;
+    for (const QVariantList& row : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] > 0 ORDER BY ") + columns))
+        ids.append(row.value(0).toInt());
+    return ids;
+}
+
+QHash<int, IndividualRowFacts> ReadIndividualRows(DbDatabase& db, const QList<int>& ids, bool byNameRow)
+{
+    const QString sql = byNameRow
+        ? QStringLiteral("SELECT n.[ID], n.[Ind ID], n.[Name], n.[Surname], COALESCE(n.[Principal], 0), n.[Type],"
+                         " COALESCE(i.[From Date], 0), COALESCE(i.[To Date], 0)"
+                         " FROM [Individual Names] n LEFT JOIN [Individuals] i ON i.[ID] = n.[Ind ID] WHERE n.[ID] IN (%1)")
+        : QStringLiteral("SELECT [ID], [ID], [Name], [Surname], 1, 0, COALESCE([From Date], 0), COALESCE([To Date], 0)"
+                         " FROM [Individuals] WHERE [ID] IN (%1)");
+    QHash<int, IndividualRowFacts> facts;
+    for (const QVariantList& row : QueryForIds(db, sql, ids)) {
+        IndividualRowFacts fact;
+        fact.individual = row.value(1).toInt();
+        fact.name = row.value(2).toString();
+        fact.surname = row.value(3).toString();
+        fact.principal = row.value(4).toInt() != 0;
+        fact.nameType = row.value(5).toInt();
+        fact.born = row.value(6).toInt();
+        fact.died = row.value(7).toInt();
+        facts.insert(row.value(0).toInt(), fact);
+    }
+    return facts;
+}
+
+MediaRowFacts ReadMediaRow(DbDatabase& db, int mediaId, int field)
+{
+    // The caption note is not a column: the caller reads it from the notes.
+    static const char* const kFieldColumns[] = {"[Name]", "[File Name]", "[Title]", "''", "[Description]", "[Location]"};
+    const QVariantList row
+        = db.Query(QStringLiteral("SELECT COALESCE([Media Type], 0), [Change Date], %1 FROM [Multimedia] WHERE [ID] = ?")
+                       .arg(QLatin1String(kFieldColumns[qBound(0, field, 5)])),
+                   {mediaId})
+              .value(0);
+    MediaRowFacts facts;
+    if (row.isEmpty())
+        return facts;
+    facts.found = true;
+    facts.type = row.value(0).toInt();
+    facts.changeDate = row.value(1);
+    facts.field = row.value(2).toString();
+    return facts;
+}
+
+PreviewFile MediaFileOf(DbDatabase& db, int mediaId)
+{
+    const QVariantList row
+        = db.Query(QStringLiteral("SELECT [Media Type], [File Name] FROM [Multimedia] WHERE [ID] = ?"), {mediaId}).value(0);
+    return {row.value(0).toInt(), row.value(1).toString()};
+}
+
+PreviewFile PrimaryMediaFileOf(DbDatabase& db, const QString& letter, int id)
+{
+    const QVariantList row = db.Query(QStringLiteral("SELECT m.[Media Type], m.[File Name] FROM [Multimedia Link] AS l "
+                                                     "JOIN [Multimedia] AS m ON m.[ID] = l.[Multimedia Ref] "
+                                                     "WHERE l.[Ref Type] = ? AND l.[Ref] = ? AND l.[Primary] <> 0 LIMIT 1"),
+                                      {letter, id})
+                                 .value(0);
+    return {row.value(0).toInt(), row.value(1).toString()};
+}
+
+bool NarrowsList(const IndividualPickFilter& filter)
+{
+    return filter.birthSortDate || !filter.birthText.isEmpty() || filter.deathSortDate || !filter.deathText.isEmpty()
+        || !filter.parentFamilies.isEmpty() || !filter.children.isEmpty() || !filter.spouseFamilies.isEmpty()
+        || filter.male || filter.female || filter.unknown || filter.other || !filter.flagIds.isEmpty();
+}
+
+bool NarrowsList(const PlacePickFilter& filter)
+{
+    return filter.withinId > 0 || filter.changedSortDate || !filter.usesCount.isEmpty() || !filter.namesCount.isEmpty()
+        || !filter.subPlacesCount.isEmpty() || filter.levelChoice != -1 || filter.typeChoice != -1
+        || !filter.flagIds.isEmpty();
+}
+
+bool NarrowsList(const MediaPickFilter& filter)
+{
+    return filter.setting != -1 || filter.subject != -1 || filter.mediaType != -1 || filter.linkedKind > 0
+        || !filter.linksCount.isEmpty() || filter.missingFiles || !filter.flagIds.isEmpty();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -123,3 +124,100 @@ QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& f
 // filled with bound placeholders chunk by chunk, so that any number of ids
 // can be asked; the rows come chunk after chunk.
 QList<QVariantList> QueryForIds(DbDatabase& db, const QString& sql, const QList<int>& ids);
+
+// ---- What the pickers' rows show
+
+// The person of each name row (name-row id -> individual id).
+QHash<int, int> PersonsOfNameRows(DbDatabase& db, const QList<int>& nameRows);
+// Every individual (id > 0), by id, by given names or by surname then given
+// names, each order ending with the id.
+enum class IndividualOrder { ById, ByGivenNames, BySurname };
+QList<int> AllIndividuals(DbDatabase& db, IndividualOrder order, bool descending);
+// The facts an individual picker shows and sorts a row by: for name rows
+// (byNameRow) the name row's own name, else the person's display name.
+struct IndividualRowFacts
+{
+    int individual = 0;
+    QString name;
+    QString surname;
+    bool principal = true;
+    int nameType = 0;
+    int born = 0; // sort dates, 0 when unknown
+    int died = 0;
+};
+QHash<int, IndividualRowFacts> ReadIndividualRows(DbDatabase& db, const QList<int>& ids, bool byNameRow);
+// The facts of a media picker's row: its type, change date (a day number,
+// null when never changed) and the text of the field searched in (field as
+// in MediaFilter; the caption note's text is left to the caller).
+struct MediaRowFacts
+{
+    bool found = false;
+    int type = 0;
+    QVariant changeDate;
+    QString field;
+};
+MediaRowFacts ReadMediaRow(DbDatabase& db, int mediaId, int field);
+// The picture a picker previews: a media record's own file, or the primary
+// media of another record (letter and id). Its media type and stored file
+// name; type 0 when there is none.
+struct PreviewFile
+{
+    int type = 0;
+    QString fileName;
+};
+PreviewFile MediaFileOf(DbDatabase& db, int mediaId);
+PreviewFile PrimaryMediaFileOf(DbDatabase& db, const QString& letter, int id);
+
+// ---- The filter state of the record pickers
+
+// The extra filters of each picker kind, as the user set them.
+struct IndividualPickFilter
+{
+    int birthSortDate = 0;
+    QString birthText;
+    int deathSortDate = 0;
+    QString deathText;
+    bool male = false, female = false, unknown = false, other = false;
+    bool soundsLike = false;
+    bool ignoreDiacritics = false;
+    QString parentFamilies, children, spouseFamilies;
+    QList<int> flagIds;
+};
+struct PlacePickFilter
+{
+    int withinId = 0;
+    int changedSortDate = 0;
+    QString changedText;
+    QString usesCount, namesCount, subPlacesCount;
+    int levelChoice = -1;
+    int typeChoice = -1;
+    QList<int> flagIds;
+};
+struct MediaPickFilter
+{
+    int setting = -1, subject = -1, mediaType = -1;
+    int linkedKind = 0;
+    QString recordIdText, recordNameText;
+    QString linksCount;
+    bool missingFiles = false;
+    QList<int> flagIds;
+};
+// Whether a kind's extra filters narrow the list at all (the sounds-like
+// and accent options alone do not).
+bool NarrowsList(const IndividualPickFilter& filter);
+bool NarrowsList(const PlacePickFilter& filter);
+bool NarrowsList(const MediaPickFilter& filter);
+
+// What the user set in a record picker's filter controls: the picker's one
+// filter state, and what a browse-list caller keeps between two runs of it.
+// Every picker uses the common part and the part of its own kind.
+struct PickFilter
+{
+    QString nameText;
+    QString idText;
+    int fieldChoice = 0;
+    int listMode = 0;
+    IndividualPickFilter individuals;
+    PlacePickFilter places;
+    MediaPickFilter media;
+};

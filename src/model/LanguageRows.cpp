@@ -2,6 +2,9 @@
 
 #include "model/IDNameSet.h"
 #include "platform/db/Collation.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+#include "platform/db/DbSchema.h"
 
 bool SameCode(QStringView a, QStringView b)
 {
@@ -31,4 +34,22 @@ bool SaveEditedRow(CIDNameSet& set)
         return false;
     }
     return true;
+}
+
+QHash<int, int> RowsPerLanguage(DbDatabase& db, const QString& table)
+{
+    QHash<int, int> counts;
+    try {
+        const QList<QVariantList> rows = db.Query(QStringLiteral("SELECT [Language], count(*) FROM %1"
+                                                                 " WHERE [Language] IS NOT NULL AND [Language] <> ?"
+                                                                 " GROUP BY [Language]")
+                                                      .arg(DbQuoteName(table)),
+                                                  {0});
+        for (const QVariantList& row : rows) {
+            if (row.size() >= 2 && !row.at(0).isNull())
+                counts[row.at(0).toInt()] += row.at(1).toInt();
+        }
+    } catch (const DbException&) {
+    }
+    return counts;
 }

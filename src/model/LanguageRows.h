@@ -6,9 +6,11 @@
 #include "foundation/NullValues.h"
 
 #include <QString>
+#include <QHash>
 #include <QStringView>
 
 class CIDNameSet;
+class DbDatabase;
 
 // Whether two codes are the same code as the indexes see them: letter case
 // ignored, accents counted.
@@ -21,3 +23,8 @@ bool SaveNewRow(CIDNameSet& set);
 // Saves the row being edited; false when the save failed (shown by the base
 // save), the edit then being cancelled.
 bool SaveEditedRow(CIDNameSet& set);
+
+// How many rows of a table (one with a [Language] column) carry each
+// language; rows without one (NULL or 0) are not counted. Empty when the
+// table is missing (an old file).
+QHash<int, int> RowsPerLanguage(DbDatabase& db, const QString& table);

@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/MemorySet.h"
+#include "model/RecordLookups.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
@@ -211,7 +212,7 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
         return std::any_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow* w) { return w->isMinimized(); });
     case kCmdHome:
         try {
-            return db && db->QueryValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [Individuals] WHERE [ID] > 0)")).toInt() != 0;
+            return db && HasIndividuals(*db);
         } catch (const DbException&) {
             return false; // a database that cannot be read has no home to go to
         }
@@ -500,7 +501,7 @@ void CMainFrameCommands::GoHome()
         return;
     int home = doc->GetLastRecordID(kHomeIndividualCode);
     if (home == 0)
-        home = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals] WHERE [ID] > 0")).toInt();
+        home = FirstIndividual(*db);
     if (home <= 0)
         return;
     if (ShownRecordOfView(view) != home)

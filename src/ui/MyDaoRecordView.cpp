@@ -787,10 +787,7 @@ void CMyDaoRecordView::ClearBrowseList()
         return;
     m_browseActive = false;
     m_savedFilterPresent = false;
-    m_savedIdFilter.clear();
-    m_savedNameFilter.clear();
-    m_savedListMode = 0;
-    m_savedFieldChoice = 0;
+    m_savedFilter = {};
     m_browseIDs.clear();
     m_listedIDs.clear();
     m_browseCursor = -1;
@@ -810,10 +807,7 @@ int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& ru
     picker.m_ResultIDs = &m_browseIDs;
     picker.m_ListedIDCopy = &m_listedIDs;
     if (m_savedFilterPresent) {
-        picker.m_SavedIdFilter = m_savedIdFilter;
-        picker.m_SavedNameFilter = m_savedNameFilter;
-        picker.m_SavedFieldChoice = m_savedFieldChoice;
-        picker.m_SavedListMode = m_savedListMode;
+        picker.m_SavedFilter = m_savedFilter;
         picker.m_SavedFilterPresent = true;
     }
     const int result = run ? run(picker) : picker.DoModal();
@@ -826,10 +820,7 @@ int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& ru
         m_browseActive = true;
         ClearBrowseList();
     } else if (result == CPickDialog::kPickList) {
-        m_savedIdFilter = picker.m_IdFilter;
-        m_savedNameFilter = picker.m_NameFilter;
-        m_savedFieldChoice = picker.m_FieldChoice;
-        m_savedListMode = picker.m_ListMode;
+        m_savedFilter = picker.m_Filter;
         m_savedFilterPresent = true;
         m_browseActive = true;
         if (m_listedIDs.size() != m_browseIDs.size())

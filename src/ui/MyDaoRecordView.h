@@ -1,8 +1,9 @@
 #pragma once
 
+#include "database/PickerFilters.h"
 #include "ui/ControlLayout.h"
-#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/UpdatableView.h"
+#include "ui/controls/MyRichEditCtrl.h"
 
 #include <QColor>
 #include <QList>
@@ -261,10 +262,7 @@ private:
     bool m_browseActive = false;
     int m_browseCursor = -1;
     bool m_savedFilterPresent = false;
-    QString m_savedIdFilter;
-    QString m_savedNameFilter;
-    int m_savedFieldChoice = 0;
-    int m_savedListMode = 0;
+    PickFilter m_savedFilter;
     bool m_initialised = false;
     bool m_closed = false;
     bool m_leftUnsaved = false; // the last deactivation could not save the record

@@ -1,5 +1,6 @@
 #include "ui/PickDialog.h"
 
+#include "database/PickerFilters.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/MediaLinkSet.h"
@@ -444,11 +445,11 @@ void CPickDialog::ClearFilter()
 
 bool CPickDialog::SaveFilter()
 {
-    m_SavedIdFilter = m_IdFilter;
-    m_SavedNameFilter = m_NameFilter;
-    m_SavedFieldChoice = m_FieldChoice;
-    m_SavedListMode = m_ListMode;
-    if (!m_SavedIdFilter.isEmpty() || !m_SavedNameFilter.isEmpty())
+    m_SavedFilter.idText = m_IdFilter;
+    m_SavedFilter.nameText = m_NameFilter;
+    m_SavedFilter.fieldChoice = m_FieldChoice;
+    m_SavedFilter.listMode = m_ListMode;
+    if (!m_SavedFilter.idText.isEmpty() || !m_SavedFilter.nameText.isEmpty())
         m_SavedFilterPresent = true;
     return true;
 }
@@ -457,14 +458,14 @@ void CPickDialog::RestoreFilter()
 {
     m_FilterActive = true;
     m_FilterRestored = true;
-    m_IdFilter = m_SavedIdFilter;
-    m_NameFilter = m_SavedNameFilter;
-    m_ListMode = m_SavedListMode;
+    m_IdFilter = m_SavedFilter.idText;
+    m_NameFilter = m_SavedFilter.nameText;
+    m_ListMode = m_SavedFilter.listMode;
     m_SettingControls = true;
     m_NameEdit->setText(m_NameFilter);
     if (m_IdEdit)
         m_IdEdit->setText(m_IdFilter);
-    m_FieldChoice = m_SavedFieldChoice;
+    m_FieldChoice = m_SavedFilter.fieldChoice;
     if (m_FieldCombo && m_FieldChoice < m_FieldCombo->count())
         m_FieldCombo->setCurrentIndex(m_FieldChoice);
     if (m_UseListButton)
@@ -663,23 +664,20 @@ void CPickDialog::UpdatePreview()
     DbDatabase* db = m_Document->GetDatabase();
     if (!db)
         return;
-    QList<QVariantList> rows;
+    PreviewFile file;
     if (m_RecordType == QStringLiteral("M")) {
-        rows = db->Query(QStringLiteral("SELECT [Media Type], [File Name] FROM [Multimedia] WHERE [ID] = ?"),
-                         {m_ChosenID});
+        file = MediaFileOf(*db, m_ChosenID);
     } else {
         CMediaLinkSet links(db);
         links.Open();
         if (!links.EnsurePrimary(m_RecordType, m_ChosenID))
             return;
-        rows = db->Query(QStringLiteral("SELECT m.[Media Type], m.[File Name] FROM [Multimedia Link] AS l "
-                                        "JOIN [Multimedia] AS m ON m.[ID] = l.[Multimedia Ref] "
-                                        "WHERE l.[Ref Type] = ? AND l.[Ref] = ? AND l.[Primary] <> 0 LIMIT 1"),
-                         {m_RecordType, m_ChosenID});
+        file = PrimaryMediaFileOf(*db, m_RecordType, m_ChosenID);
     }
-    if (rows.isEmpty() || rows.first().value(0).toInt() != 1)
+    // Pictures only.
+    if (file.type != 1)
         return;
-    const QString path = m_Document->ResolveFilePath(rows.first().value(1).toString());
+    const QString path = m_Document->ResolveFilePath(file.fileName);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage image = reader.read();

@@ -24,6 +24,7 @@
 // - At most one requery timer runs in the process.
 #pragma once
 
+#include "database/PickerFilters.h"
 #include "ui/MyDialog.h"
 #include "ui/list/MyListCtrl.h"
 
@@ -75,9 +76,12 @@ public:
     // ---- What the caller sets before DoModal and reads after it.
     QString m_Caption;
     QString m_InitialNameFilter;
-    QString m_NameFilter;
-    QString m_IdFilter;
-    int m_FieldChoice = 0;
+    // The filter the user sets: the dialog's one filter state. The members
+    // below name its common part as the variants and callers use it.
+    PickFilter m_Filter;
+    QString& m_NameFilter = m_Filter.nameText;
+    QString& m_IdFilter = m_Filter.idText;
+    int& m_FieldChoice = m_Filter.fieldChoice;
     int m_ChosenID = 0;
     QString m_RecordType;              // "I", "M", ...
     int m_ExcludedIDs[3] = {-1, -1, -1};
@@ -87,11 +91,10 @@ public:
     bool m_BrowseListMode = false;
     QList<int>* m_ResultIDs = nullptr;     // caller's array for the adopted list
     QList<int>* m_ListedIDCopy = nullptr;  // caller's parallel array
-    // The saved filter handed in and out with a record view's browse list.
-    QString m_SavedIdFilter;
-    QString m_SavedNameFilter;
-    int m_SavedFieldChoice = 0;
-    int m_SavedListMode = 0;
+    // The saved filter handed in and out with a record view's browse list:
+    // restored when present, written by SaveFilter (every part the variant
+    // has).
+    PickFilter m_SavedFilter;
     bool m_SavedFilterPresent = false;
     CTamrixDoc* m_Document = nullptr;
     // The column-width slots of the list's columns, in column order (none:
@@ -108,7 +111,7 @@ public:
     bool m_FilterRestored = false;
     bool m_FilterChanged = false;
     bool m_Empty = false;
-    int m_ListMode = kListTable;
+    int& m_ListMode = m_Filter.listMode;
     bool m_ShowPreview = false;
     bool m_Initialised = false;
     bool m_SettingControls = false;

@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/CitationMarkers.h"
 #include "model/CitationsSet.h"
+#include "model/RecordLookups.h"
 #include "model/RecordTransaction.h"
 #include "model/ResearchSet.h"
 #include "platform/MessageBoxes.h"
@@ -307,10 +308,7 @@ int CRecordViewCitations::ShowResearchTarget(QWidget* researchView, CTamrixDoc* 
     DbDatabase* db = DatabaseOf(doc);
     if (!view || !db || !view->SaveRecord())
         return 0;
-    int id = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Research] WHERE [Type] = ? AND [Main ID] = ? AND "
-                                           "[Sub ID] = ? ORDER BY [ID] LIMIT 1"),
-                            {kind, mainId, subId})
-                 .toInt();
+    int id = FirstResearchTarget(*db, kind, mainId, subId);
     if (id <= 0) {
         if (DatabaseLocked())
             return 0;

@@ -36,13 +36,6 @@ QString PlaceCaption(int highest, int lowest)
 
 } // namespace
 
-struct CRecordPickers::SavedFilters
-{
-    IndividualPickFilter individuals;
-    PlacePickFilter places;
-    MediaPickFilter media;
-};
-
 CRecordPickers::CRecordPickers()
     : m_context(std::make_unique<QObject>())
 {
@@ -175,17 +168,6 @@ bool CRecordPickers::EditPlaceParts(CTamrixDoc* doc, int nameId, QString& detail
     return true;
 }
 
-CRecordPickers::SavedFilters& CRecordPickers::FiltersOf(CMyDaoRecordView& view)
-{
-    std::shared_ptr<SavedFilters>& filters = m_saved[&view];
-    if (!filters) {
-        filters = std::make_shared<SavedFilters>();
-        const CMyDaoRecordView* key = &view;
-        QObject::connect(&view, &QObject::destroyed, m_context.get(), [this, key] { m_saved.remove(key); });
-    }
-    return *filters;
-}
-
 void CRecordPickers::ConnectBrowseList(QWidget* widget)
 {
     auto* view = qobject_cast<CMyDaoRecordView*>(widget);
@@ -205,14 +187,6 @@ int CRecordPickers::EditBrowseList(CMyDaoRecordView& view)
         return 0;
     if (view.database())
         picker->m_Document = view.database();
-    // The view's own extra filters travel in and out with its saved filter.
-    SavedFilters& saved = FiltersOf(view);
-    if (auto* individuals = qobject_cast<CIndividualPickDialog*>(picker.get()))
-        individuals->m_SavedExtraFilter = &saved.individuals;
-    else if (auto* places = qobject_cast<CPlacePickDialog*>(picker.get()))
-        places->m_SavedExtraFilter = &saved.places;
-    else if (auto* media = qobject_cast<CMediaPickDialog*>(picker.get()))
-        media->m_SavedExtraFilter = &saved.media;
     return view.EditBrowseList(*picker, [this](CPickDialog& run) { return Run(run); });
 }
 

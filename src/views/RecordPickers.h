@@ -32,9 +32,6 @@ class CPickDialog;
 class CTamrixDoc;
 class QObject;
 class QWidget;
-struct IndividualPickFilter;
-struct MediaPickFilter;
-struct PlacePickFilter;
 
 class CRecordPickers : public CRecordPickService
 {
@@ -82,16 +79,11 @@ public:
 
 private:
     int Run(CPickDialog& picker);
-    // The extra filters a view's browse list kept between two runs.
-    struct SavedFilters;
-    SavedFilters& FiltersOf(CMyDaoRecordView& view);
-
     // The receiver of the views' signals: gone with the pickers, so no
     // view reaches pickers that were replaced.
     std::unique_ptr<QObject> m_context;
     Runner m_run;
     PlacePartsEditor m_placeParts;
-    QHash<const CMyDaoRecordView*, std::shared_ptr<SavedFilters>> m_saved;
 };
 
 // The installed pickers; null until the program installs them.

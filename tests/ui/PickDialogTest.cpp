@@ -349,7 +349,7 @@ TEST_F(PickDialogTest, BrowseListModeSavesAndRestoresItsFilter)
         EXPECT_EQ(picker->result(), CPickDialog::kPickList);
         EXPECT_EQ(browse, (QList<int>{5, 1, 2}));
         EXPECT_TRUE(picker->m_SavedFilterPresent);
-        savedName = picker->m_SavedNameFilter;
+        savedName = picker->m_SavedFilter.nameText;
         savedChoice = picker->m_ChosenID;
     }
     EXPECT_EQ(savedName, QStringLiteral("ab"));
@@ -360,7 +360,7 @@ TEST_F(PickDialogTest, BrowseListModeSavesAndRestoresItsFilter)
         picker->m_BrowseListMode = true;
         picker->m_ResultIDs = &browse;
         picker->m_ListedIDCopy = &copy;
-        picker->m_SavedNameFilter = savedName;
+        picker->m_SavedFilter.nameText = savedName;
         picker->m_SavedFilterPresent = true;
         picker->m_ChosenID = 1;
         ASSERT_TRUE(picker->Create());

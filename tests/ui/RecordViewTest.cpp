@@ -374,7 +374,7 @@ TEST_F(RecordViewTest, AListHandedBackByThePickerIsBrowsedAndGivenToTheDocument)
     EXPECT_EQ(v.EditBrowseList(again, Answer({CPickDialog::kPickCancel, ids[0], {}, {}, 0}, &seen)),
         CPickDialog::kPickCancel);
     EXPECT_TRUE(again.m_SavedFilterPresent);
-    EXPECT_EQ(again.m_SavedNameFilter, QStringLiteral("C"));
+    EXPECT_EQ(again.m_SavedFilter.nameText, QStringLiteral("C"));
     EXPECT_EQ(again.m_ChosenID, ids[0]) << "what the run left";
     EXPECT_EQ(v.GetShownID(), ids[1]) << "Cancel shows the same record";
     EXPECT_EQ(v.browseIds(), QList<int>({ids[3], ids[2], ids[1]}));

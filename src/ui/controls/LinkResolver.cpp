@@ -9,10 +9,12 @@
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/ProjectSet.h"
+#include "model/RecordLookups.h"
 #include "model/ResearchSet.h"
 #include "model/ResearchersSet.h"
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
+#include "places/PlaceLookups.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/LikePattern.h"
 #include "ui/controls/LinkFlags.h"
@@ -121,7 +123,7 @@ QString CDbLinkResolver::DisplayText(CTamrixDoc* doc, int typeCode, int id)
         const QString table = TableOf(typeCode);
         if (table.isEmpty())
             return {};
-        return db->QueryValue(QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?").arg(table), {id}).toString();
+        return RecordName(*db, table, id);
     }
     }
 }
@@ -175,39 +177,27 @@ LinkCompletion CDbLinkResolver::Complete(CTamrixDoc* doc, int typeCode, unsigned
     DbDatabase* db = DatabaseOf(doc);
     if (!db || prefix.isEmpty())
         return {};
-    const QString pattern = EscapeLikeLiteral(prefix) + QLatin1Char('%');
-    const QString like = QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscapeClause);
     LinkCompletion completion;
     if (typeCode == kCodeIndividuals) {
-        const QList<QVariantList> rows = db->Query(
-            QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name]") + like
-                + QStringLiteral(" ORDER BY [Name], [Ind ID] LIMIT 1"),
-            {pattern});
-        if (rows.isEmpty())
+        completion.id = FirstIndividualNamed(*db, prefix).id;
+        if (completion.id <= 0)
             return {};
-        completion.id = rows.first().value(0).toInt();
         completion.text = IndividualName(db, completion.id);
     } else if (typeCode == kCodePlaceNames || typeCode == kCodePlaces) {
-        const QList<QVariantList> rows = db->Query(
-            QStringLiteral("SELECT [ID], [Place ID] FROM [Place Names] WHERE [Name]") + like
-                + QStringLiteral(" ORDER BY [Name], [ID] LIMIT 1"),
-            {pattern});
-        if (rows.isEmpty())
+        const PlaceNameMatch match = FirstPlaceNamed(*db, prefix);
+        if (match.nameId <= 0)
             return {};
-        completion.id = rows.first().value(typeCode == kCodePlaces ? 1 : 0).toInt();
+        completion.id = typeCode == kCodePlaces ? match.placeId : match.nameId;
         completion.text = DisplayText(doc, typeCode, completion.id);
     } else {
         const QString table = TableOf(typeCode);
         if (table.isEmpty())
             return {};
-        const QList<QVariantList> rows = db->Query(
-            QStringLiteral("SELECT [ID], [Name] FROM [%1] WHERE [Name]").arg(table) + like
-                + QStringLiteral(" ORDER BY [Name], [ID] LIMIT 1"),
-            {pattern});
-        if (rows.isEmpty())
+        const NameMatch match = FirstRecordNamed(*db, table, prefix);
+        if (match.id <= 0)
             return {};
-        completion.id = rows.first().value(0).toInt();
-        completion.text = rows.first().value(1).toString();
+        completion.id = match.id;
+        completion.text = match.name;
     }
     if (!completion.text.startsWith(prefix, Qt::CaseInsensitive))
         return {};
@@ -221,7 +211,7 @@ bool CDbLinkResolver::OpenRecord(CTamrixDoc* doc, int typeCode, int id)
     if (!open || !db || id <= 0 || typeCode < 0 || typeCode == kCodeUnknown)
         return false;
     if (typeCode == kCodePlaceNames) {
-        id = db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {id}).toInt();
+        id = PlaceOfName(*db, id);
         typeCode = kCodePlaces;
         if (id <= 0)
             return false;

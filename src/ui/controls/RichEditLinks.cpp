@@ -6,6 +6,7 @@
 #include "model/IndividualsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "places/PlaceLookups.h"
 #include "places/PlaceParts.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -116,7 +117,7 @@ int AddTypedPlace(DbDatabase* db, const QString& text)
     const int nameId = place.Store(*db, CPlaceParts::AskBeforeAdding());
     if (nameId == 0)
         return 0;
-    return db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
+    return PlaceOfName(*db, nameId);
 }
 
 } // namespace

@@ -8,15 +8,14 @@
 #include "platform/WaitCursor.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/ActivationFlags.h"
-#include "ui/controls/AutoCompleteCombo.h"
 #include "ui/DialogFonts.h"
+#include "ui/controls/AutoCompleteCombo.h"
 #include "ui/controls/DataControlMenu.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
-#include "ui/list/MyListDelegate.h"
-#include "ui/list/MyListModel.h"
 #include "ui/controls/Popup.h"
 #include "ui/controls/PopupList.h"
+#include "ui/list/MyListDelegate.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -29,13 +28,10 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <iterator>
 
 using namespace LinkFlags;
 
 namespace {
-
-constexpr int kNoProtectedRow = 0x7fffffff;
 
 // ---- The preferences' column-width table, shared by every list: a slot's
 // width holds for every list column bound to it.
@@ -71,31 +67,18 @@ void StoreSlotWidth(int slot, int width)
     Profile::WriteProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths"), texts.join(QLatin1Char(',')));
 }
 
-// The letter keys of multi-state cells.
-int StateForLetter(int type, QChar letter)
+// A row number after rows first..last were inserted (shift) or removed
+// (-1 for a removed row).
+int AfterInsert(int row, int first, int count)
 {
-    const QChar upper = letter.toUpper();
-    if (type == CMyListCtrl::kCellContactKind) {
-        static const QString letters = QStringLiteral("CEFLTV");
-        return letters.indexOf(upper);
-    }
-    if (type == CMyListCtrl::kCellGauge) {
-        static const QString letters = QStringLiteral("?VHMLW");
-        const int state = letters.indexOf(upper);
-        return state > 0 ? state : -1;
-    }
-    if (type == CMyListCtrl::kCellDirection) {
-        if (upper == QLatin1Char('F') || upper == QLatin1Char('R'))
-            return 1;
-        if (upper == QLatin1Char('S') || upper == QLatin1Char('T'))
-            return 0;
-    }
-    return -1;
+    return row >= first ? row + count : row;
 }
 
-bool IsImageType(int type)
+int AfterRemove(int row, int first, int last)
 {
-    return (type >= CMyListCtrl::kCellImage && type <= CMyListCtrl::kCellGauge && type != CMyListCtrl::kCellHidden);
+    if (row < first)
+        return row;
+    return row > last ? row - (last - first + 1) : -1;
 }
 
 } // namespace
@@ -104,7 +87,6 @@ CMyListCtrl::CMyListCtrl(QWidget* parent)
     : QTableView(parent)
     , m_model(new CMyListModel(this))
 {
-    m_protectedValue = kNoProtectedRow;
     setModel(m_model);
     setItemDelegate(new CMyListDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -127,35 +109,76 @@ CMyListCtrl::CMyListCtrl(QWidget* parent)
         if (!ResizeColumnByUser(column, newSize))
             ApplyHeaderWidth(column);
     });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { OnRowsInserted(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { OnRowsRemoved(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int before) {
+                OnRowMoved(from, before > from ? before - 1 : before);
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectedRows.clear(); });
 }
 
 CMyListCtrl::~CMyListCtrl() = default;
+
+// ---------------------------------------------------------------- Following the model
+
+void CMyListCtrl::OnRowsInserted(int first, int last)
+{
+    const int count = last - first + 1;
+    QSet<int> shifted;
+    for (int selected : std::as_const(m_selectedRows))
+        shifted.insert(AfterInsert(selected, first, count));
+    m_selectedRows = shifted;
+    if (m_currentRow >= 0)
+        m_currentRow = AfterInsert(m_currentRow, first, count);
+}
+
+void CMyListCtrl::OnRowsRemoved(int first, int last)
+{
+    QSet<int> shifted;
+    for (int selected : std::as_const(m_selectedRows)) {
+        const int now = AfterRemove(selected, first, last);
+        if (now >= 0)
+            shifted.insert(now);
+    }
+    m_selectedRows = shifted;
+    if (m_currentRow >= 0)
+        m_currentRow = AfterRemove(m_currentRow, first, last);
+}
+
+void CMyListCtrl::OnRowMoved(int from, int to)
+{
+    auto moved = [from, to](int row) {
+        if (row == from)
+            return to;
+        if (from < to && row > from && row <= to)
+            return row - 1;
+        if (to < from && row >= to && row < from)
+            return row + 1;
+        return row;
+    };
+    QSet<int> shifted;
+    for (int selected : std::as_const(m_selectedRows))
+        shifted.insert(moved(selected));
+    m_selectedRows = shifted;
+    if (m_currentRow >= 0)
+        m_currentRow = moved(m_currentRow);
+}
 
 // ---------------------------------------------------------------- Columns
 
 int CMyListCtrl::InsertTypedColumn(int type, unsigned linkFlags, const QString& header, int width,
                                    const QString& tooltip, Qt::Alignment alignment, const QStringList& choices)
 {
-    if (GetColumnCount() >= kMaxColumns)
+    const int index = m_model->InsertColumn(type, linkFlags, header, tooltip, alignment, choices);
+    if (index < 0)
         return -1;
-    Column column;
-    column.type = type;
-    column.linkFlags = linkFlags;
-    if (IsImageType(type) && type != kCellText)
-        column.linkFlags |= kImageColumn;
-    column.header = header;
-    column.typeCode = LinkTypeCode(linkFlags);
-    column.alignment = alignment;
-    column.width = type == kCellHidden ? 0 : width;
-    column.defaultWidth = column.width;
-    column.choices = choices;
-    column.tooltip = tooltip;
-    const int index = GetColumnCount();
-    m_model->beginInsertColumn(index);
-    m_columns.push_back(column);
-    for (Row& row : m_rows)
-        row.texts.append(QString());
-    m_model->endInsertColumn();
+    ColumnWidth widths;
+    widths.width = type == kCellHidden ? 0 : width;
+    widths.defaultWidth = widths.width;
+    m_widths.push_back(widths);
     ApplyHeaderWidth(index);
     return index;
 }
@@ -166,96 +189,24 @@ int CMyListCtrl::InsertTypedColumnById(int type, unsigned linkFlags, int headerI
     return InsertTypedColumn(type, linkFlags, ResString(headerId), width, tooltip, alignment, choices);
 }
 
-void CMyListCtrl::SetColumnInfo(int column, unsigned linkFlags, const QStringList* choices, int number)
-{
-    if (!IsValidColumn(column))
-        return;
-    m_columns[column].linkFlags = linkFlags;
-    m_columns[column].typeCode = LinkTypeCode(linkFlags);
-    if (choices)
-        m_columns[column].choices = *choices;
-    if (number != -2)
-        m_columns[column].lastChosen = number;
-}
-
-void CMyListCtrl::SetColumnText(int column, const QString& header)
-{
-    if (!IsValidColumn(column))
-        return;
-    m_columns[column].header = header;
-    m_model->headerChanged();
-}
-
-void CMyListCtrl::SetColumnImage(int column, const QIcon& image)
-{
-    if (!IsValidColumn(column))
-        return;
-    m_columns[column].image = image;
-    m_columns[column].alignment = Qt::AlignLeft;
-    m_model->headerChanged();
-    RefreshAll();
-}
-
 QIcon CMyListCtrl::GetColumnImage(int column) const
 {
-    return IsValidColumn(column) ? m_columns[column].image : QIcon();
+    return IsValidColumn(column) ? ColumnAt(column).image : QIcon();
 }
 
-void CMyListCtrl::SetColumnOverflow(int column, bool on)
+QString CMyListCtrl::GetColumnHeader(int column) const
 {
-    if (!IsValidColumn(column))
-        return;
-    if (on)
-        m_columns[column].linkFlags |= kOverflow;
-    else
-        m_columns[column].linkFlags &= ~kOverflow;
-    RefreshAll();
+    return IsValidColumn(column) ? ColumnAt(column).header : QString();
 }
 
-void CMyListCtrl::SetColumnDefaultText(int column, const QString& text)
+QStringList CMyListCtrl::GetColumnChoices(int column) const
 {
-    if (IsValidColumn(column))
-        m_columns[column].defaultText = text;
-}
-
-void CMyListCtrl::SetColumnMenuTexts(int column, const QString& open, const QString& mark, const QString& notes)
-{
-    if (!IsValidColumn(column))
-        return;
-    m_columns[column].openText = open;
-    m_columns[column].markText = mark;
-    m_columns[column].notesText = notes;
-}
-
-int CMyListCtrl::GetColumnType(int column) const { return IsValidColumn(column) ? m_columns[column].type : -1; }
-unsigned CMyListCtrl::GetColumnFlags(int column) const { return IsValidColumn(column) ? m_columns[column].linkFlags : 0; }
-QString CMyListCtrl::GetColumnHeader(int column) const { return IsValidColumn(column) ? m_columns[column].header : QString(); }
-QStringList CMyListCtrl::GetColumnChoices(int column) const { return IsValidColumn(column) ? m_columns[column].choices : QStringList(); }
-int CMyListCtrl::GetColumnTypeCode(int column) const { return IsValidColumn(column) ? m_columns[column].typeCode : -1; }
-int CMyListCtrl::GetLastChosenValue(int column) const { return IsValidColumn(column) ? m_columns[column].lastChosen : -1; }
-
-void CMyListCtrl::SetLinkedIdForDrawing(int column, int id)
-{
-    if (IsValidColumn(column))
-        m_columns[column].linkedIdForDrawing = id;
-}
-
-int CMyListCtrl::GetLinkedIdForDrawing(int column) const
-{
-    return IsValidColumn(column) ? m_columns[column].linkedIdForDrawing : -1;
-}
-
-void CMyListCtrl::SetIDArray(QList<int>* ids)
-{
-    m_model->beginReset();
-    m_idArray = ids;
-    m_selectedRows.clear();
-    m_model->endReset();
+    return IsValidColumn(column) ? ColumnAt(column).choices : QStringList();
 }
 
 void CMyListCtrl::SetDataList(bool on)
 {
-    m_dataList = on;
+    m_model->SetDataList(on);
     const COptionsDoc& options = GetOptionsDoc();
     verticalHeader()->setDefaultSectionSize(
         QFontMetrics(MakePointFont(on ? options.PrimaryFont : options.ListsFont)).height() + 3);
@@ -276,208 +227,37 @@ void CMyListCtrl::SetListTexts(const QString& open, const QString& mark, const Q
 
 void CMyListCtrl::SetOwnerData(TextProvider provider)
 {
-    m_model->beginReset();
-    m_provider = std::move(provider);
-    m_rows.clear();
-    m_ownerCount = 0;
-    m_selectedRows.clear();
+    m_model->SetOwnerData(std::move(provider));
     m_currentRow = -1;
-    m_model->endReset();
 }
 
 void CMyListCtrl::SetItemCount(int count)
 {
     EndCapture();
-    m_model->beginReset();
-    // A list over an array shows every row the array holds, whatever count
-    // its owner reported.
-    m_ownerCount = m_idArray ? static_cast<int>(m_idArray->size()) : qMax(0, count);
-    m_selectedRows.clear();
+    m_model->SetItemCount(count);
     // New rows: none of them is current yet.
     m_currentRow = -1;
-    m_model->endReset();
 }
 
 // ---------------------------------------------------------------- Rows
 
-int CMyListCtrl::GetItemCount() const
-{
-    if (m_provider)
-        return m_idArray ? static_cast<int>(m_idArray->size()) : m_ownerCount;
-    return static_cast<int>(m_rows.size());
-}
-
-int CMyListCtrl::InsertItem(int row, const QString& text, int value)
-{
-    std::vector<Row> made(1);
-    made[0].value = value;
-    made[0].texts.append(text);
-    return InsertRows(row, std::move(made));
-}
-
-int CMyListCtrl::InsertItems(int row, QList<ItemRow> rows)
-{
-    std::vector<Row> made(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        made[i].value = rows[i].value;
-        made[i].texts = std::move(rows[i].texts);
-    }
-    return InsertRows(row, std::move(made));
-}
-
-int CMyListCtrl::InsertRows(int row, std::vector<Row>&& made)
-{
-    if (m_provider || made.empty())
-        return -1;
-    // One text per column: column 0 at most 250 characters, missing ones
-    // the columns' default texts.
-    const int columns = GetColumnCount();
-    for (Row& target : made) {
-        if (columns == 0) {
-            target.texts.resize(qMin<qsizetype>(target.texts.size(), 1));
-            continue;
-        }
-        if (target.texts.size() > columns)
-            target.texts.resize(columns);
-        for (int column = int(target.texts.size()); column < columns; ++column)
-            target.texts.append(m_columns[column].defaultText);
-        if (target.texts[0].size() > 250)
-            target.texts[0].truncate(250);
-    }
-    const int at = (row < 0 || row > GetItemCount()) ? GetItemCount() : row;
-    const int count = int(made.size());
-    m_model->beginInsert(at, count);
-    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
-    if (!m_selectedRows.isEmpty()) {
-        QSet<int> shifted;
-        for (int selected : std::as_const(m_selectedRows))
-            shifted.insert(selected >= at ? selected + count : selected);
-        m_selectedRows = shifted;
-    }
-    if (m_currentRow >= at)
-        m_currentRow += count;
-    m_model->endInsert();
-    return at;
-}
-
-bool CMyListCtrl::SetItemText(int row, int column, const QString& text)
-{
-    if (m_provider || !IsValidRow(row) || column < 0 || column >= m_rows[row].texts.size())
-        return false;
-    m_rows[row].texts[column] = text;
-    m_model->rowChanged(row);
-    return true;
-}
-
-QString CMyListCtrl::GetItemText(int row, int column) const
-{
-    if (!IsValidRow(row) || !IsValidColumn(column))
-        return {};
-    if (m_provider)
-        return m_provider(row, column);
-    return m_rows[row].texts.value(column);
-}
-
-int CMyListCtrl::GetRowData(int row) const
-{
-    if (!IsValidRow(row))
-        return 0;
-    if (m_idArray)
-        return m_idArray->at(row);
-    if (m_provider)
-        return m_provider(row, 0).toInt();
-    return m_rows[row].value;
-}
-
-void CMyListCtrl::SetRowData(int row, int value)
-{
-    if (!IsValidRow(row) || m_provider)
-        return;
-    m_rows[row].value = value;
-    if ((m_listFlags & kAutoNewRow) && value != 0 && row == GetItemCount() - 1)
-        AddNewRow(NewRowValue(), false);
-    m_model->rowChanged(row);
-}
-
-bool CMyListCtrl::IsNewRecordRow(int row) const
-{
-    return (m_listFlags & kNewRecordRow) && IsValidRow(row) && row == GetItemCount() - 1;
-}
-
-int CMyListCtrl::AddNewRow(int value, bool reuse)
-{
-    if (m_provider)
-        return -1;
-    if (reuse && !m_rows.empty()) {
-        const int last = GetItemCount() - 1;
-        const bool reused = m_rows[last].value == 0;
-        if (reused) {
-            for (int column = 0; column < GetColumnCount(); ++column)
-                m_rows[last].texts[column] = m_columns[column].defaultText;
-            m_model->rowChanged(last);
-        }
-        for (int row = last - 1; row >= 0; --row) {
-            if (m_rows[row].value == 0) {
-                m_model->beginRemove(row);
-                m_rows.erase(m_rows.begin() + row);
-                m_selectedRows.remove(row);
-                m_model->endRemove();
-            }
-        }
-        if (reused)
-            return GetItemCount() - 1;
-    }
-    const QString first = GetColumnCount() > 0 ? m_columns[0].defaultText : QString();
-    return InsertItem(GetItemCount(), first, value);
-}
-
 int CMyListCtrl::SetRowRecord(int row, int id, const QString& text)
 {
-    if (!IsValidRow(row))
-        return 0;
-    const int other = id != 0 ? FindItemByData(id) : -1;
-    if (id == 0 || (other >= 0 && other != row)) {
-        if (other >= 0) {
-            SelectItem(other, true);
-            MakeVisible(other);
-        }
-        if (row == GetItemCount() - 1) {
-            for (int column = 0; column < GetColumnCount(); ++column)
-                m_rows[row].texts[column] = (m_listFlags & kNewRecordRow) ? m_columns[column].defaultText : QString();
-            m_rows[row].value = 0;
-            m_model->rowChanged(row);
-        } else {
-            m_model->beginRemove(row);
-            m_rows.erase(m_rows.begin() + row);
-            m_model->endRemove();
-            QSet<int> shifted;
-            for (int selected : std::as_const(m_selectedRows)) {
-                if (selected != row)
-                    shifted.insert(selected > row ? selected - 1 : selected);
-            }
-            m_selectedRows = shifted;
-            if (m_currentRow > row)
-                --m_currentRow;
-            else if (m_currentRow == row)
-                m_currentRow = other >= 0 ? (other > row ? other - 1 : other) : -1;
-        }
-        return 0;
+    int listed = -1;
+    const int placed = m_model->SetRowRecord(row, id, text, &listed);
+    if (placed == 0 && listed >= 0) {
+        SelectItem(listed, true);
+        MakeVisible(listed);
     }
-    SetItemText(row, 0, text);
-    SetRowData(row, id);
-    return 1;
+    return placed;
 }
 
 int CMyListCtrl::DeleteRow(int row)
 {
-    if (!IsValidRow(row) || m_provider)
-        return 0;
-    if ((m_listFlags & kNewRecordRow) && row == GetItemCount() - 1)
+    if (!IsValidRow(row) || IsOwnerData() || IsNewRecordRow(row))
         return 0;
     EndCapture();
-    m_model->beginRemove(row);
-    m_rows.erase(m_rows.begin() + row);
-    m_model->endRemove();
+    m_model->RemoveRow(row);
     m_selectedRows.clear();
     m_currentRow = -1;
     const int count = GetItemCount();
@@ -487,7 +267,7 @@ int CMyListCtrl::DeleteRow(int row)
     if (target >= count)
         target = count - 1;
     // The row now at that place, or the last one before the new-record row.
-    if ((m_listFlags & kNewRecordRow) && target == count - 1 && count > 1 && row >= count - 1)
+    if ((GetListFlags() & kNewRecordRow) && target == count - 1 && count > 1 && row >= count - 1)
         target = count - 2;
     target = NextEnabledRow(target, false);
     if (target >= 0)
@@ -502,70 +282,22 @@ void CMyListCtrl::DeleteAll()
         m_textEditorActive = false;
     }
     EndCapture();
-    m_model->beginReset();
-    m_rows.clear();
-    m_ownerCount = 0;
-    m_disabledValues.clear();
-    m_markedValues.clear();
-    m_highlightedValues.clear();
-    m_flaggedCells.clear();
+    m_model->Clear();
     m_selectedRows.clear();
     m_currentRow = -1;
     m_currentColumn = -1;
     m_multiSelection = false;
-    m_model->endReset();
-}
-
-int CMyListCtrl::FindItemByData(int value) const
-{
-    if (m_idArray) {
-        const qsizetype at = m_idArray->indexOf(value);
-        return at < 0 ? -1 : static_cast<int>(at);
-    }
-    if (m_provider) {
-        for (int row = 0; row < GetItemCount(); ++row) {
-            if (GetRowData(row) == value)
-                return row;
-        }
-        return -1;
-    }
-    for (int row = 0; row < GetItemCount(); ++row) {
-        if (m_rows[row].value == value)
-            return row;
-    }
-    return -1;
 }
 
 void CMyListCtrl::SortRowsByText(int textColumn, int numberColumn)
 {
-    if (m_provider || !IsValidColumn(textColumn) || !IsValidColumn(numberColumn))
-        return;
-    m_model->beginReset();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
-        const int byText = QString::compare(a.texts[textColumn], b.texts[textColumn], Qt::CaseSensitive);
-        if (byText != 0)
-            return byText < 0;
-        return a.texts[numberColumn].toInt() < b.texts[numberColumn].toInt();
-    });
-    m_selectedRows.clear();
+    m_model->SortRowsByText(textColumn, numberColumn);
     m_currentRow = -1;
-    m_model->endReset();
-}
-
-void CMyListCtrl::CopyRow(int from, int to)
-{
-    if (m_provider || !IsValidRow(from))
-        return;
-    const Row copy = m_rows[from];
-    const int at = (to < 0 || to > GetItemCount()) ? GetItemCount() : to;
-    m_model->beginInsert(at);
-    m_rows.insert(m_rows.begin() + at, copy);
-    m_model->endInsert();
 }
 
 void CMyListCtrl::MoveRow(int from, int to)
 {
-    if (m_provider || !IsValidRow(from) || from == to)
+    if (IsOwnerData() || !IsValidRow(from) || from == to)
         return;
     CopyRow(from, to);
     DeleteRow(to <= from ? from + 1 : from);
@@ -573,117 +305,9 @@ void CMyListCtrl::MoveRow(int from, int to)
 
 // ---------------------------------------------------------------- States
 
-bool CMyListCtrl::IsRowDisabled(int row) const
+bool CMyListCtrl::HasSelectedLook(int row) const
 {
-    if (!IsValidRow(row))
-        return true;
-    return m_disabledValues.contains(GetRowData(row));
-}
-
-void CMyListCtrl::SetValueMarked(int value, bool on)
-{
-    m_markedValues.removeAll(value);
-    if (on)
-        m_markedValues.append(value);
-    RefreshRow(FindItemByData(value));
-}
-
-bool CMyListCtrl::IsRowMarked(int row) const
-{
-    return IsValidRow(row) && m_markedValues.contains(GetRowData(row));
-}
-
-void CMyListCtrl::SetValueHighlighted(int value, bool on)
-{
-    m_highlightedValues.removeAll(value);
-    if (on)
-        m_highlightedValues.append(value);
-    RefreshRow(FindItemByData(value));
-}
-
-bool CMyListCtrl::IsRowHighlighted(int row) const
-{
-    return IsValidRow(row) && m_highlightedValues.contains(GetRowData(row));
-}
-
-void CMyListCtrl::SetCellFlagged(int value, int column, bool on)
-{
-    const QPair<int, int> cell(value, column);
-    m_flaggedCells.removeAll(cell);
-    if (on)
-        m_flaggedCells.append(cell);
-    RefreshRow(FindItemByData(value));
-}
-
-void CMyListCtrl::ClearFlaggedCells()
-{
-    m_flaggedCells.clear();
-    RefreshAll();
-}
-
-bool CMyListCtrl::IsCellFlagged(int row, int column) const
-{
-    if (!IsValidRow(row) || m_flaggedCells.isEmpty())
-        return false;
-    const int value = GetRowData(row);
-    return m_flaggedCells.contains(QPair<int, int>(value, column)) || m_flaggedCells.contains(QPair<int, int>(value, -1));
-}
-
-bool CMyListCtrl::EditingLocked() const
-{
-    return GetOptionsDoc().Editing == 1;
-}
-
-bool CMyListCtrl::IsCellReadOnly(int column, int row) const
-{
-    bool readOnly = false;
-    if (IsValidColumn(column) && IsValidRow(row)) {
-        const Column& info = m_columns[column];
-        if ((info.linkFlags & kReadOnlyBits) && (info.linkFlags & ReadOnlyBitFor(GetRowData(row))))
-            readOnly = true;
-        if ((info.linkFlags & kReadOnlyOnceChosen) && info.lastChosen > 0)
-            readOnly = true;
-    }
-    if ((m_listFlags & kDefaultsReadOnly) && IsRowMarked(row))
-        readOnly = true;
-    if (!(m_listFlags & kEditInPlace))
-        readOnly = true;
-    if ((m_listFlags & kEditingLock) && EditingLocked())
-        readOnly = true;
-    return readOnly;
-}
-
-bool CMyListCtrl::IsUntouchedNewRowCell(int row, int column) const
-{
-    if (!(m_listFlags & kNewRecordRow) || !IsValidColumn(column) || row != GetItemCount() - 1 || m_provider)
-        return false;
-    return GetRowData(row) == NewRowValue() && GetItemText(row, column) == m_columns[column].defaultText;
-}
-
-bool CMyListCtrl::CanOpenLinkedRecord() const
-{
-    if (!IsValidRow(m_currentRow) || !IsValidColumn(m_currentColumn))
-        return false;
-    const unsigned flags = m_columns[m_currentColumn].linkFlags;
-    if (!(flags & kOpenBits))
-        return false;
-    const int value = GetRowData(m_currentRow);
-    if (value == m_protectedValue)
-        return false;
-    if (value < 0 && m_noOpenForPseudoRows)
-        return false;
-    return (flags & (value > 0 ? kOpenPositive : kOpenNonPositive)) != 0;
-}
-
-bool CMyListCtrl::IsRowRecordMarked(int row) const
-{
-    if (m_rowRecordKind < 0 || !IsValidRow(row))
-        return false;
-    CTamrixDoc* doc = AppServices::activeDatabase();
-    if (!doc || doc->IsClosing())
-        return false;
-    const int id = GetRowData(row);
-    return id > 0 && doc->SetRecordMark(id, m_rowRecordKind, CRecordsetOwner::kMarkQuery) > 0;
+    return m_selectedRows.contains(row) && !IsRowDisabled(row) && !IsEditing();
 }
 
 // ---------------------------------------------------------------- Current cell
@@ -693,7 +317,7 @@ int CMyListCtrl::NextEnabledRow(int row, bool forward) const
     const int count = GetItemCount();
     if (count == 0)
         return -1;
-    if (m_disabledValues.isEmpty())
+    if (m_model->DisabledValues().isEmpty())
         return (row >= 0 && row < count) ? row : -1;
     for (int at = row; at >= 0 && at < count; at += forward ? 1 : -1) {
         if (!IsRowDisabled(at))
@@ -730,7 +354,7 @@ void CMyListCtrl::MakeVisible(int row)
 void CMyListCtrl::RefreshRow(int row)
 {
     if (IsValidRow(row))
-        m_model->rowChanged(row);
+        m_model->RowChanged(row);
 }
 
 void CMyListCtrl::RefreshAll()
@@ -755,26 +379,25 @@ int CMyListCtrl::SelectItem(int row, bool forward)
 
 void CMyListCtrl::SetCurrentCell(int row, int column, bool forward, bool clicked)
 {
-    // Step 1: past disabled rows.
+    // Past disabled rows.
     row = NextEnabledRow(row, forward);
     if (row < 0 || !IsValidColumn(column))
         return;
-    // Step 2: this row alone, the column current.
+    // This row alone, the column current.
     m_multiSelection = false;
     for (int selected : m_selectedRows.values()) {
         if (selected != row)
             SetRowSelected(selected, false);
     }
     MakeVisible(row);
-    const int previousColumn = m_currentColumn;
     m_currentColumn = column;
-    const int type = m_columns[column].type;
-    const bool inPlace = (m_listFlags & kEditInPlace) != 0;
-    // Step 3: a new row is reported.
+    const int type = ColumnAt(column).type;
+    const bool inPlace = (GetListFlags() & kEditInPlace) != 0;
+    // A new row is reported.
     bool selectedNow = false;
     if (row != m_currentRow) {
         m_currentRow = row;
-        if ((m_listFlags & kFullRowSelect) || (m_columns[column].linkFlags & kSelectRowOnCell)) {
+        if ((GetListFlags() & kFullRowSelect) || (ColumnAt(column).linkFlags & kSelectRowOnCell)) {
             selectedNow = !m_selectedRows.contains(row);
             SetRowSelected(row, true);
         }
@@ -783,23 +406,23 @@ void CMyListCtrl::SetCurrentCell(int row, int column, bool forward, bool clicked
     // A row selected by this very step only becomes current; its editors
     // open on the next click or key.
     const bool justSelected = selectedNow && !IsUntouchedNewRowCell(row, column);
-    // Step 4: the editors of an in-place list.
+    // The editors of an in-place list.
     if (!justSelected && inPlace
         && (type == kCellEdit || type == kCellCombo || type == kCellDropList || type == kCellRichText)) {
         if (!IsCellReadOnly(column, row)) {
-            if (type == kCellEdit || (type == kCellCombo && m_columns[column].choices.isEmpty()))
+            if (type == kCellEdit || (type == kCellCombo && ColumnAt(column).choices.isEmpty()))
                 EditCell(row, column, false);
             else if (type == kCellCombo)
-                EditComboCell(row, column, m_columns[column].choices, false);
+                EditComboCell(row, column, ColumnAt(column).choices, false);
             else if (type == kCellDropList)
-                EditComboCell(row, column, m_columns[column].choices, true);
+                EditComboCell(row, column, ColumnAt(column).choices, true);
             else
                 EditRichCell(row, column);
         }
         RefreshRow(row);
         return;
     }
-    // Step 5: what a click does on the cell.
+    // What a click does on the cell.
     if (clicked) {
         switch (type) {
         case kCellText:
@@ -816,7 +439,7 @@ void CMyListCtrl::SetCurrentCell(int row, int column, bool forward, bool clicked
         case kCellImage:
         case kCellDocument:
         case kCellStatus:
-            if (GetRowData(row) != m_protectedValue)
+            if (GetRowData(row) != GetProtectedRowData())
                 NotifyOwner(row, column, kNotifyValueChanged);
             break;
         case kCellContactKind:
@@ -836,8 +459,6 @@ void CMyListCtrl::SetCurrentCell(int row, int column, bool forward, bool clicked
             break;
         }
     }
-    Q_UNUSED(previousColumn);
-    // Step 6.
     RefreshRow(row);
 }
 
@@ -908,75 +529,18 @@ void CMyListCtrl::ShiftSelect(int row)
 
 // ---------------------------------------------------------------- Image cells
 
-int CMyListCtrl::ImageStateCount(int type)
-{
-    switch (type) {
-    case kCellImage:
-    case kCellContactKind:
-    case kCellResult:
-    case kCellStatus:
-    case kCellGauge:
-        return 6;
-    case kCellBits:
-        return 32;
-    case kCellRadio:
-    case kCellCheck:
-    case kCellArrow:
-    case kCellDocument:
-    case kCellDirection:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 bool CMyListCtrl::StepImageCell(int row, int column, bool forward)
 {
-    if (!IsValidRow(row) || !IsValidColumn(column) || m_provider)
+    if (!m_model->StepImageCell(row, column, forward))
         return false;
-    const int type = m_columns[column].type;
-    const QString before = GetItemText(row, column);
-    bool numeric = false;
-    int state = before.toInt(&numeric);
-    if (!numeric || state < 0)
-        state = 0;
-    if (type == kCellRadio) {
-        if (forward) {
-            if (state != 0)
-                return false;
-            // Exclusive: the one row with 1 in the column.
-            for (int other = 0; other < GetItemCount(); ++other) {
-                if (other != row && GetItemText(other, column) != QStringLiteral("0"))
-                    SetItemText(other, column, QStringLiteral("0"));
-            }
-            state = 1;
-        } else {
-            state = 0;
-        }
-    } else if (type == kCellCheck || type == kCellArrow || type == kCellDirection) {
-        state = state == 0 ? 1 : 0;
-    } else if (type == kCellContactKind || type == kCellResult || type == kCellGauge) {
-        const int last = ImageStateCount(type) - 1;
-        state = forward ? (state >= last ? 0 : state + 1) : (state <= 0 ? last : state - 1);
-    } else {
-        return false;
-    }
-    const QString after = QString::number(state);
-    if (after == before)
-        return false;
-    SetItemText(row, column, after);
     NotifyOwner(row, column, kNotifyValueChanged);
     return true;
 }
 
 bool CMyListCtrl::SetImageCellByLetter(int row, int column, QChar letter)
 {
-    if (!IsValidRow(row) || !IsValidColumn(column) || IsCellReadOnly(column, row))
+    if (!m_model->SetImageCellByLetter(row, column, letter))
         return false;
-    const int state = StateForLetter(m_columns[column].type, letter);
-    if (state < 0)
-        return false;
-    SetItemText(row, column, QString::number(state));
     NotifyOwner(row, column, kNotifyValueChanged);
     MoveByKey(9);
     return true;
@@ -984,180 +548,49 @@ bool CMyListCtrl::SetImageCellByLetter(int row, int column, QChar letter)
 
 // ---------------------------------------------------------------- Sorting
 
-void CMyListCtrl::SetColumnCompare(int column, CompareFunc compare, int parameter)
+void CMyListCtrl::ShowSortIndicator()
 {
-    if (!IsValidColumn(column))
-        return;
-    m_columns[column].compare = std::move(compare);
-    m_columns[column].sortParameter = parameter;
-    m_columns[column].secondarySortParameter = 0;
-}
-
-void CMyListCtrl::SetColumnSort(int column, CompareFunc compare, int parameter, int secondary,
-                                const QString& primaryCaption, const QString& secondaryCaption)
-{
-    if (!IsValidColumn(column))
-        return;
-    m_columns[column].compare = std::move(compare);
-    m_columns[column].sortParameter = parameter;
-    m_columns[column].secondarySortParameter = secondary;
-    m_columns[column].primaryCaption = primaryCaption;
-    m_columns[column].secondaryCaption = secondaryCaption;
-}
-
-QString CMyListCtrl::GetSortCaption() const
-{
-    if (!IsValidColumn(m_sortColumn))
-        return {};
-    const Column& column = m_columns[m_sortColumn];
-    if (column.secondarySortParameter > 0 && qAbs(m_sortParameter) == column.secondarySortParameter)
-        return column.secondaryCaption;
-    return column.primaryCaption;
-}
-
-void CMyListCtrl::SortRows(const CompareFunc& compare, int parameter, bool reverseOnly)
-{
-    if (!compare)
-        return;
-    EndCapture();
-    m_model->beginReset();
-    if (m_idArray) {
-        if (reverseOnly) {
-            std::reverse(m_idArray->begin(), m_idArray->end());
-        } else {
-            // A heap sort in place: the array may hold the whole table.
-            auto less = [&](int a, int b) { return compare(a, b, parameter) < 0; };
-            std::make_heap(m_idArray->begin(), m_idArray->end(), less);
-            std::sort_heap(m_idArray->begin(), m_idArray->end(), less);
-        }
-    } else if (!m_provider) {
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [&](const Row& a, const Row& b) { return compare(a.value, b.value, parameter) < 0; });
-    }
-    m_selectedRows.clear();
-    m_model->endReset();
+    bool descending = false;
+    const int column = GetSortColumn(&descending);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void CMyListCtrl::SortByColumn(int column, int parameter)
 {
-    if (column == -1000) {
-        column = m_sortColumn;
-        parameter = qAbs(m_sortParameter);
-    } else if (column < 0) {
-        column = ~column;
-        m_sortDescending = true;
-    }
-    if (column >= GetColumnCount())
-        column = 0;
-    if (!IsValidColumn(column))
-        return;
-    if (parameter == 0)
-        parameter = m_columns[column].sortParameter;
-    m_sortColumn = column;
-    m_sortParameter = parameter;
     CWaitCursor wait;
-    SortRows(m_columns[column].compare, m_sortDescending ? -parameter : parameter, false);
-    horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_model->headerChanged();
-}
-
-void CMyListCtrl::SetSortColumn(int column)
-{
-    m_sortDescending = column < 0;
-    if (column < 0)
-        column = ~column;
-    if (column >= GetColumnCount())
-        column = 0;
-    m_sortColumn = column;
-    m_sortParameter = IsValidColumn(column) ? m_columns[column].sortParameter : 0;
-}
-
-int CMyListCtrl::GetSortColumn(bool* descending, int* parameter) const
-{
-    if (descending)
-        *descending = m_sortDescending;
-    if (parameter)
-        *parameter = m_sortParameter;
-    return m_sortColumn;
-}
-
-int CMyListCtrl::SaveSortColumn(int pageId) const
-{
-    const int value = m_sortDescending ? ~m_sortColumn : m_sortColumn;
-    GetOptionsDoc().SetLastSortColumn(pageId, value, 0);
-    return value;
-}
-
-int CMyListCtrl::LoadSortColumn(int pageId, int defaultColumn)
-{
-    return GetOptionsDoc().GetLastSortColumn(pageId, 0, defaultColumn);
-}
-
-void CMyListCtrl::ReverseIDArray()
-{
-    if (!m_idArray)
+    EndCapture();
+    if (!m_model->SortByColumn(column, parameter))
         return;
-    m_model->beginReset();
-    std::reverse(m_idArray->begin(), m_idArray->end());
-    m_model->endReset();
+    m_selectedRows.clear();
+    ShowSortIndicator();
 }
 
 void CMyListCtrl::OnHeaderClick(int column)
 {
-    if (!IsValidColumn(column) || !m_columns[column].compare)
+    if (!IsValidColumn(column) || !ColumnAt(column).compare)
         return;
     CWaitCursor wait;
     const int first = GetFirstSelected();
     const int rememberedValue = GetRowData(first);
     const int count = GetItemCount();
-    const Column& info = m_columns[column];
-    bool reverseOnly = false;
-    if (column == m_sortColumn) {
-        if (info.secondarySortParameter > 0) {
-            // Primary ascending, primary descending, secondary ascending,
-            // secondary descending, and round again.
-            if (!m_sortDescending) {
-                m_sortDescending = true;
-                reverseOnly = true;
-            } else {
-                m_sortDescending = false;
-                m_sortParameter = qAbs(m_sortParameter) == info.secondarySortParameter ? info.sortParameter
-                                                                                       : info.secondarySortParameter;
-            }
-        } else {
-            m_sortDescending = !m_sortDescending;
-            reverseOnly = true;
-            if (m_sortParameter == 0)
-                m_sortParameter = info.sortParameter;
-        }
-    } else {
-        m_sortColumn = column;
-        m_sortDescending = false;
-        m_sortParameter = info.sortParameter;
-    }
-    const int signedParameter = m_sortDescending ? -m_sortParameter : m_sortParameter;
-    if (reverseOnly && m_idArray)
-        SortRows(info.compare, signedParameter, true);
-    else if (reverseOnly || !m_noSort)
-        SortRows(info.compare, signedParameter, false);
-    horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    m_model->headerChanged();
-    NotifyOwner(column, m_sortDescending ? 1 : 0, kNotifySorted);
-    if (first >= 0) {
-        int again = -1;
-        if (rememberedValue > 0)
-            again = FindItemByData(rememberedValue);
-        else if (reverseOnly && m_idArray)
-            again = count - 1 - first;
-        else
-            again = first;
-        if (again >= 0) {
-            m_currentRow = again;
-            SetRowSelected(again, true);
-            MakeVisible(again);
-        }
+    EndCapture();
+    const CMyListModel::HeaderClick done = m_model->ClickHeader(column);
+    m_selectedRows.clear();
+    ShowSortIndicator();
+    NotifyOwner(column, m_model->IsSortDescending() ? 1 : 0, kNotifySorted);
+    if (first < 0)
+        return;
+    // The selected record stays selected, wherever the sort took it.
+    int again = first;
+    if (rememberedValue > 0)
+        again = FindItemByData(rememberedValue);
+    else if (done == CMyListModel::HeaderClick::ArrayReversed)
+        again = count - 1 - first;
+    if (again >= 0) {
+        m_currentRow = again;
+        SetRowSelected(again, true);
+        MakeVisible(again);
     }
 }
 
@@ -1168,24 +601,24 @@ void CMyListCtrl::ApplyHeaderWidth(int column)
     if (!IsValidColumn(column))
         return;
     m_applyingWidths = true;
-    horizontalHeader()->resizeSection(column, m_columns[column].type == kCellHidden ? 0 : m_columns[column].width);
+    horizontalHeader()->resizeSection(column, ColumnAt(column).type == kCellHidden ? 0 : m_widths[column].width);
     m_applyingWidths = false;
 }
 
 int CMyListCtrl::GetColumnWidthSlot(int column) const
 {
-    return IsValidColumn(column) ? m_columns[column].widthSlot : -1;
+    return IsValidColumn(column) ? m_widths[column].slot : -1;
 }
 
 void CMyListCtrl::ApplyColumnWidthSlots(const QList<int>& slotList)
 {
     for (int column = 0; column < GetColumnCount(); ++column) {
-        Column& info = m_columns[column];
-        info.widthSlot = column < slotList.size() ? slotList[column] : -1;
-        info.defaultWidth = info.width;
-        if (info.widthSlot >= 0 && info.widthSlot < kWidthSlots && WidthTable()[info.widthSlot] > 0
-            && info.type != kCellHidden)
-            info.width = WidthTable()[info.widthSlot];
+        ColumnWidth& widths = m_widths[column];
+        widths.slot = column < slotList.size() ? slotList[column] : -1;
+        widths.defaultWidth = widths.width;
+        if (widths.slot >= 0 && widths.slot < kWidthSlots && WidthTable()[widths.slot] > 0
+            && ColumnAt(column).type != kCellHidden)
+            widths.width = WidthTable()[widths.slot];
         ApplyHeaderWidth(column);
     }
     m_clientWidthAtSlots = qMax(1, viewport()->width());
@@ -1211,11 +644,11 @@ void CMyListCtrl::ReloadColumnWidths()
         if (!list || !list->AreWidthSlotsApplied())
             continue;
         for (int column = 0; column < list->GetColumnCount(); ++column) {
-            Column& info = list->m_columns[column];
-            if (info.type == kCellHidden || info.widthSlot < 0)
+            ColumnWidth& widths = list->m_widths[column];
+            if (list->ColumnAt(column).type == kCellHidden || widths.slot < 0)
                 continue;
-            const int width = GetSlotWidth(info.widthSlot);
-            info.width = width > 0 ? width : info.defaultWidth;
+            const int width = GetSlotWidth(widths.slot);
+            widths.width = width > 0 ? width : widths.defaultWidth;
             list->ApplyHeaderWidth(column);
         }
         list->StretchColumns();
@@ -1224,20 +657,20 @@ void CMyListCtrl::ReloadColumnWidths()
 
 void CMyListCtrl::SaveColumnWidth(int column)
 {
-    if (IsValidColumn(column) && m_columns[column].widthSlot >= 0)
-        StoreSlotWidth(m_columns[column].widthSlot, m_columns[column].width);
+    if (IsValidColumn(column) && m_widths[column].slot >= 0)
+        StoreSlotWidth(m_widths[column].slot, m_widths[column].width);
 }
 
 void CMyListCtrl::SetColumnWidthChecked(int column, int width)
 {
     if (!IsValidColumn(column))
         return;
-    Column& info = m_columns[column];
-    if (info.type == kCellHidden)
+    ColumnWidth& widths = m_widths[column];
+    if (ColumnAt(column).type == kCellHidden)
         width = 0;
     else if (width <= 0)
-        width = info.defaultWidth;
-    info.width = width;
+        width = widths.defaultWidth;
+    widths.width = width;
     ApplyHeaderWidth(column);
     SaveColumnWidth(column);
 }
@@ -1245,7 +678,7 @@ void CMyListCtrl::SetColumnWidthChecked(int column, int width)
 void CMyListCtrl::ApplyColumnWidths()
 {
     for (int column = 0; column < GetColumnCount(); ++column)
-        SetColumnWidthChecked(column, m_columns[column].defaultWidth);
+        SetColumnWidthChecked(column, m_widths[column].defaultWidth);
     StretchColumns();
 }
 
@@ -1253,23 +686,23 @@ void CMyListCtrl::StretchColumns()
 {
     int total = 0;
     int stretchable = 0;
-    for (Column& info : m_columns) {
-        if (info.type == kCellHidden)
-            info.width = 0;
-        total += info.width;
-        if (info.linkFlags & kStretch)
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        if (ColumnAt(column).type == kCellHidden)
+            m_widths[column].width = 0;
+        total += m_widths[column].width;
+        if (ColumnAt(column).linkFlags & kStretch)
             ++stretchable;
     }
     if (stretchable > 0) {
         const int spare = (viewport()->width() - total) / stretchable;
         for (int column = 0; column < GetColumnCount(); ++column) {
-            Column& info = m_columns[column];
-            if (!(info.linkFlags & kStretch))
+            if (!(ColumnAt(column).linkFlags & kStretch))
                 continue;
-            int width = info.width + spare;
+            ColumnWidth& widths = m_widths[column];
+            int width = widths.width + spare;
             if (width <= 0)
-                width = info.defaultWidth;
-            info.width = width;
+                width = widths.defaultWidth;
+            widths.width = width;
             SaveColumnWidth(column);
         }
     }
@@ -1279,10 +712,10 @@ void CMyListCtrl::StretchColumns()
 
 bool CMyListCtrl::CanResizeColumn(int column) const
 {
-    if (!IsValidColumn(column) || (m_columns[column].linkFlags & kImageColumn))
+    if (!IsValidColumn(column) || (ColumnAt(column).linkFlags & kImageColumn))
         return false;
     for (int right = column + 1; right < GetColumnCount(); ++right) {
-        if (!(m_columns[right].linkFlags & kImageColumn) && m_columns[right].type != kCellHidden)
+        if (!(ColumnAt(right).linkFlags & kImageColumn) && ColumnAt(right).type != kCellHidden)
             return true;
     }
     return false;
@@ -1292,14 +725,14 @@ bool CMyListCtrl::ResizeColumnByUser(int column, int newWidth)
 {
     if (!CanResizeColumn(column))
         return false;
-    Column& info = m_columns[column];
+    ColumnWidth& info = m_widths[column];
     const int start = info.width;
     newWidth = qMax(1, newWidth);
     int room = 0;
     for (int left = 0; left < column; ++left)
-        room += m_columns[left].width;
+        room += m_widths[left].width;
     for (int right = column + 1; right < GetColumnCount(); ++right)
-        room += (m_columns[right].linkFlags & kImageColumn) ? m_columns[right].width : 1;
+        room += (ColumnAt(right).linkFlags & kImageColumn) ? m_widths[right].width : 1;
     const int client = viewport()->width();
     int change = 0;
     bool squeeze = false;
@@ -1315,9 +748,8 @@ bool CMyListCtrl::ResizeColumnByUser(int column, int newWidth)
     SaveColumnWidth(column);
     if (squeeze) {
         for (int right = column + 1; right < GetColumnCount(); ++right) {
-            Column& other = m_columns[right];
-            if (!(other.linkFlags & kImageColumn) && other.type != kCellHidden) {
-                other.width = 1;
+            if (!(ColumnAt(right).linkFlags & kImageColumn) && ColumnAt(right).type != kCellHidden) {
+                m_widths[right].width = 1;
                 SaveColumnWidth(right);
             }
         }
@@ -1326,10 +758,11 @@ bool CMyListCtrl::ResizeColumnByUser(int column, int newWidth)
         // ones first, then the others.
         for (int pass = 0; pass < 2 && change != 0; ++pass) {
             for (int right = column + 1; right < GetColumnCount() && change != 0; ++right) {
-                Column& other = m_columns[right];
-                const bool stretch = (other.linkFlags & kStretch) != 0;
-                if ((pass == 0) != stretch || (other.linkFlags & kImageColumn) || other.type == kCellHidden)
+                const CMyListModel::Column& info = ColumnAt(right);
+                const bool stretch = (info.linkFlags & kStretch) != 0;
+                if ((pass == 0) != stretch || (info.linkFlags & kImageColumn) || info.type == kCellHidden)
                     continue;
+                ColumnWidth& other = m_widths[right];
                 if (other.width - change > 0) {
                     other.width -= change;
                     change = 0;
@@ -1357,7 +790,7 @@ bool CMyListCtrl::IsEditing() const
 QRect CMyListCtrl::CellEditorRect(int row, int column) const
 {
     QRect cell = visualRect(m_model->index(row, column));
-    if (IsValidColumn(column + 1) && (m_columns[column].linkFlags & kOverflow) && !showGrid()
+    if (IsValidColumn(column + 1) && (ColumnAt(column).linkFlags & kOverflow) && !showGrid()
         && GetItemText(row, column + 1).isEmpty())
         cell.setRight(cell.right() + columnWidth(column + 1));
     cell = cell.intersected(viewport()->rect());
@@ -1389,13 +822,13 @@ CMyEdit* CMyListCtrl::EditCell(int row, int column, bool clearFirst)
         connect(m_textEditor, &CMyEdit::notify, this, [this](int code, int) { HandleTextEditorNotify(code); });
     }
     CMyEdit* editor = m_textEditor;
-    const Column& info = m_columns[column];
+    const CMyListModel::Column& info = ColumnAt(column);
     editor->SetInPlaceMode(true);
     editor->SetLastKey(0);
     editor->SetTypeCode(-1);
     editor->SetLinkType(0);
     editor->setAlignment(info.alignment);
-    editor->setFont(MakePointFont(m_dataList ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
+    editor->setFont(MakePointFont(IsDataList() ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
     if (info.linkFlags & kTypeMask) {
         editor->SetLinkType((info.linkFlags & ~(kOverflow | kReadOnlyBits)) | kOpenBits);
         editor->SetResolvePrompt(m_resolvePrompt);
@@ -1428,16 +861,8 @@ CMyEdit* CMyListCtrl::EditCell(int row, int column, bool clearFirst)
 
 void CMyListCtrl::CommitValue(int row, int column, const QString& text)
 {
-    if (!IsValidRow(row) || !IsValidColumn(column))
-        return;
-    if (IsUntouchedNewRowCell(row, column) && text.isEmpty())
-        return;
-    if (text != GetItemText(row, column) || IsCellFlagged(row, column)) {
-        SetItemText(row, column, text);
-        if (!text.isEmpty() && (m_listFlags & kNewRecordRow) && row == GetItemCount() - 1)
-            AddNewRow(NewRowValue(), false);
+    if (m_model->CommitText(row, column, text))
         NotifyOwner(row, column, kNotifyValueChanged);
-    }
 }
 
 bool CMyListCtrl::EndEdit(bool forced)
@@ -1456,11 +881,10 @@ bool CMyListCtrl::EndEdit(bool forced)
     }
     m_textEditor->hide();
     m_textEditorActive = false;
-    Column& info = m_columns[m_editColumn];
-    if (info.linkFlags & kTypeMask) {
-        info.lastChosen = m_textEditor->GetLinkedRecord();
+    if (ColumnAt(m_editColumn).linkFlags & kTypeMask) {
+        m_model->SetLastChosenValue(m_editColumn, m_textEditor->GetLinkedRecord());
         if (m_textEditor->GetTypeCode() >= 0)
-            info.typeCode = m_textEditor->GetTypeCode();
+            m_model->SetColumnTypeCode(m_editColumn, m_textEditor->GetTypeCode());
     }
     m_endKey = m_textEditor->GetLastKey();
     const int row = m_editRow;
@@ -1511,7 +935,7 @@ bool CMyListCtrl::EditComboCell(int row, int column, const QStringList& choices,
         m_comboEditor->deleteLater();
     m_comboEditor = new CAutoCompleteCombo(dropList, viewport());
     m_comboEditor->setObjectName(QStringLiteral("999"));
-    m_comboEditor->setFont(MakePointFont(m_dataList ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
+    m_comboEditor->setFont(MakePointFont(IsDataList() ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
     connect(m_comboEditor, &CAutoCompleteCombo::editEnded, this,
             [this](int, int, const QString& text, int index, int key) { EndComboEdit(text, index, key); });
     QRect cell = visualRect(m_model->index(row, column));
@@ -1550,12 +974,10 @@ void CMyListCtrl::EndComboEdit(const QString& text, int index, int endKey)
     if (!IsValidRow(row) || !IsValidColumn(column))
         return;
     SetItemText(row, column, text);
-    m_columns[column].lastChosen = index;
+    m_model->SetLastChosenValue(column, index);
     m_endKey = endKey;
-    if ((m_listFlags & kNewRecordRow) && row == GetItemCount() - 1) {
-        AddNewRow(NewRowValue(), false);
+    if (m_model->ExtendNewRecordRow(row))
         m_endKey = 9;
-    }
     NotifyOwner(row, column, kNotifyValueChanged);
     setFocus();
     if (m_endKey != 0)
@@ -1578,7 +1000,7 @@ bool CMyListCtrl::EditRichCell(int row, int column)
     cell.setLeft(cell.left() + 4);
     cell.setWidth(qMin(cell.width() - 3, viewport()->width() - cell.left()));
     m_richEditor->setGeometry(cell);
-    m_richEditor->setFont(MakePointFont(m_dataList ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
+    m_richEditor->setFont(MakePointFont(IsDataList() ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
     m_editRow = row;
     m_editColumn = column;
     const QString text = IsUntouchedNewRowCell(row, column) ? QString() : GetItemText(row, column);
@@ -1609,7 +1031,7 @@ bool CMyListCtrl::ShowImageChoices(int row, int column)
 {
     if (!IsValidRow(row) || !IsValidColumn(column) || columnWidth(column) <= 9)
         return false;
-    const int type = m_columns[column].type;
+    const int type = ColumnAt(column).type;
     QStringList labels;
     if (type == kCellContactKind) {
         labels = ResString(41632).split(QLatin1Char(';'));
@@ -1695,10 +1117,10 @@ int CMyListCtrl::MoveByKey(int key)
     EndRichEdit(true);
     if (!hasFocus() && isVisible())
         setFocus();
-    const bool inPlace = (m_listFlags & kEditInPlace) != 0;
+    const bool inPlace = (GetListFlags() & kEditInPlace) != 0;
     const int row = m_currentRow;
     auto editable = [this](int column) {
-        return m_columns[column].type != kCellText && m_columns[column].type != kCellHidden && columnWidth(column) > 1;
+        return ColumnAt(column).type != kCellText && ColumnAt(column).type != kCellHidden && columnWidth(column) > 1;
     };
     if (key == 0) {
         if (!IsValidRow(row))
@@ -1761,7 +1183,7 @@ QString CMyListCtrl::OpenCommandText() const
 {
     if (!CanOpenLinkedRecord())
         return {};
-    const QString& own = m_columns[m_currentColumn].openText;
+    const QString& own = ColumnAt(m_currentColumn).openText;
     return own.isEmpty() ? (m_openText.isEmpty() ? ResString(1788) : m_openText) : own;
 }
 
@@ -1776,13 +1198,13 @@ QString CMyListCtrl::MarkCommandText() const
 {
     if (!CanOpenLinkedRecord())
         return {};
-    const QString& own = m_columns[m_currentColumn].markText;
+    const QString& own = ColumnAt(m_currentColumn).markText;
     return own.isEmpty() ? m_markText : own;
 }
 
 QString CMyListCtrl::NotesCommandText() const
 {
-    const QString own = IsValidColumn(m_currentColumn) ? m_columns[m_currentColumn].notesText : QString();
+    const QString own = IsValidColumn(m_currentColumn) ? ColumnAt(m_currentColumn).notesText : QString();
     return own.isEmpty() ? m_notesText : own;
 }
 
@@ -1816,8 +1238,8 @@ int CMyListCtrl::OverflowColumn(int row, int column) const
     const int next = column + 1;
     if (column < 1 || !IsValidColumn(next) || !IsValidRow(row) || showGrid())
         return -1;
-    if (!(m_columns[column].linkFlags & kOverflow) || IsImageType(m_columns[column].type)
-        || m_columns[column].type == kCellRichText)
+    if (!(ColumnAt(column).linkFlags & kOverflow) || CMyListModel::IsImageType(ColumnAt(column).type)
+        || ColumnAt(column).type == kCellRichText)
         return -1;
     if (GetItemText(row, column).isEmpty() || !GetItemText(row, next).isEmpty())
         return -1;
@@ -1842,16 +1264,9 @@ void CMyListCtrl::ToggleMark()
 {
     if (!IsValidRow(m_currentRow))
         return;
-    CTamrixDoc* doc = AppServices::activeDatabase();
-    const bool ownText = IsValidColumn(m_currentColumn) && !m_columns[m_currentColumn].markText.isEmpty();
-    if (ownText || m_rowRecordKind < 0 || !doc) {
+    const bool ownText = IsValidColumn(m_currentColumn) && !ColumnAt(m_currentColumn).markText.isEmpty();
+    if (ownText || !m_model->ToggleRecordMark(m_currentRow))
         NotifyOwner(m_currentRow, m_currentColumn, kNotifyMark);
-        return;
-    }
-    const int id = GetRowData(m_currentRow);
-    if (id > 0)
-        doc->SetRecordMark(id, m_rowRecordKind, CRecordsetOwner::kMarkRefreshLists);
-    RefreshRow(m_currentRow);
 }
 
 void CMyListCtrl::NotifyOwner(int row, int column, int code)
@@ -1879,7 +1294,7 @@ void CMyListCtrl::StartEditingByKey(QKeyEvent* event)
     const int from = row == m_currentRow ? qMax(0, m_currentColumn) : 0;
     int column = -1;
     for (int at = from; at < GetColumnCount(); ++at) {
-        if (m_columns[at].type != kCellText && m_columns[at].type != kCellHidden) {
+        if (ColumnAt(at).type != kCellText && ColumnAt(at).type != kCellHidden) {
             column = at;
             break;
         }
@@ -1889,17 +1304,17 @@ void CMyListCtrl::StartEditingByKey(QKeyEvent* event)
     m_currentRow = row;
     m_currentColumn = column;
     SetRowSelected(row, true);
-    const int type = m_columns[column].type;
+    const int type = ColumnAt(column).type;
     const QString text = event->text();
     const QChar letter = text.isEmpty() ? QChar() : text.at(0);
     if (event->key() == Qt::Key_Space) {
         if (type == kCellImage || type == kCellDocument || type == kCellStatus) {
-            if (GetRowData(row) != m_protectedValue)
+            if (GetRowData(row) != GetProtectedRowData())
                 NotifyOwner(row, column, kNotifyValueChanged);
             return;
         }
     }
-    if (IsImageType(type)) {
+    if (CMyListModel::IsImageType(type)) {
         if (IsCellReadOnly(column, row))
             return;
         if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Backspace) {
@@ -1934,7 +1349,7 @@ void CMyListCtrl::keyPressEvent(QKeyEvent* event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (key == Qt::Key_Delete) {
-        if ((m_listFlags & kEditInPlace) && IsValidRow(m_currentRow))
+        if ((GetListFlags() & kEditInPlace) && IsValidRow(m_currentRow))
             RequestDelete();
         return;
     }
@@ -1993,7 +1408,7 @@ void CMyListCtrl::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     const bool typing = !text.isEmpty() && !ctrl && (text.at(0).isLetterOrNumber() || text.at(0).isPrint());
-    if ((m_listFlags & kEditInPlace) && (typing || key == Qt::Key_Backspace || key == Qt::Key_Space)) {
+    if ((GetListFlags() & kEditInPlace) && (typing || key == Qt::Key_Backspace || key == Qt::Key_Space)) {
         StartEditingByKey(event);
         return;
     }
@@ -2135,13 +1550,13 @@ void CMyListCtrl::SetNoteReference(int key, int value, const QString& text1, con
 
 bool CMyListCtrl::BeginDrag(int row)
 {
-    if (!(m_listFlags & kDragRows) || !IsValidRow(row) || m_provider)
+    if (!(GetListFlags() & kDragRows) || !IsValidRow(row) || IsOwnerData())
         return false;
     if (IsEditing()) {
         setFocus();
         return false;
     }
-    if (GetRowData(row) == m_protectedValue)
+    if (GetRowData(row) == GetProtectedRowData())
         return false;
     m_dragRow = row;
     setCursor(Qt::SizeVerCursor);
@@ -2157,16 +1572,14 @@ void CMyListCtrl::DragOver(int row)
         verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
         return;
     }
-    if (row == m_dragRow || !IsValidRow(row) || GetRowData(row) == m_protectedValue)
+    if (row == m_dragRow || !IsValidRow(row) || GetRowData(row) == GetProtectedRowData())
         return;
-    const Row moved = m_rows[m_dragRow];
-    m_model->beginReset();
-    m_rows.erase(m_rows.begin() + m_dragRow);
-    m_rows.insert(m_rows.begin() + row, moved);
+    if (!m_model->MoveRowTo(m_dragRow, row))
+        return;
     m_selectedRows.clear();
     m_selectedRows.insert(row);
     m_currentRow = row;
-    m_model->endReset();
+    RefreshAll();
     m_dragRow = row;
     MakeVisible(row);
 }
@@ -2183,20 +1596,15 @@ void CMyListCtrl::EndDrag()
 
 void CMyListCtrl::PrepareLinkedIds(int row)
 {
-    if (row == m_linkedIdsRow)
+    if (row == m_linkedIdsRow || !m_model->HasLinkedColumns())
         return;
-    for (const Column& column : m_columns) {
-        if (column.typeCode >= 0) {
-            m_linkedIdsRow = row;
-            NotifyOwner(row, 0, kNotifyLinkedIds);
-            return;
-        }
-    }
+    m_linkedIdsRow = row;
+    NotifyOwner(row, 0, kNotifyLinkedIds);
 }
 
 void CMyListCtrl::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !(m_listFlags & kDragRows)) {
+    if (!(event->buttons() & Qt::LeftButton) || !(GetListFlags() & kDragRows)) {
         QTableView::mouseMoveEvent(event);
         return;
     }

@@ -1,29 +1,24 @@
-// The report list of pages, pickers and tool dialogs: typed columns, rows
-// that each carry a value (a record id, 0 or -1 for the trailing new-record
-// row, other negatives for the owner's pseudo rows), cells edited in place,
-// and an owner that is told about every user action through notify().
-//
-// The rules (read-only cells, the current cell, new-record rows, row records,
-// deletion, the sort cycle, column widths) are plain members that tests call
-// without focus or timers; the widget parts only route keys and clicks to
-// them.
+// The report list of pages, pickers and tool dialogs: the view of a
+// CMyListModel, which owns the rows, columns, per-row states, sort and row
+// rules. The control keeps what belongs to the view (the current cell, the
+// selection, the in-place editors, the column widths and drags) and tells its
+// owner about every user action through notify(); its MFC-style members are
+// the protocol its callers use, and those about rows and states route to the
+// model.
 //
 // Guarantees:
-// - Out-of-range rows and columns are ignored: operations answer -1, 0 or
-//   false, IsRowDisabled answers true, GetRowData answers 0.
-// - With kNewRecordRow the last row is never deleted, and a non-empty value
-//   committed into it appends a fresh new-record row first.
-// - An owner-data list (SetOwnerData) holds no rows of its own: its row count
-//   is the count it was given, its texts come from the provider when drawn,
-//   so 100,000 rows cost one integer each in the owner's array.
+// - Out-of-range rows and columns are ignored (see CMyListModel).
 // - At most one in-place editor is active; every move, click, scroll, sort
 //   and EndCapture commits or ends it first.
+// - The current row and the selection follow rows inserted, removed or
+//   moved in the model; a reset of the model clears the selection.
 #pragma once
 
 #include "ui/controls/AutoCompleteCombo.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/PopupList.h"
+#include "ui/list/MyListModel.h"
 
 #include <QIcon>
 #include <QList>
@@ -36,53 +31,19 @@
 #include <functional>
 #include <vector>
 
-class CMyListModel;
 
 class CMyListCtrl : public QTableView
 {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxColumns = 20;
-
-    // List flags (SetListFlags).
-    enum : unsigned {
-        kFullRowSelect = 0x1,
-        kNewRecordRow = 0x2,       // a trailing new-record row that is never deleted
-        kEditInPlace = 0x4,        // clicks and keys open the cell editors
-        kDragRows = 0x8,
-        kNewRowMinusOne = 0x10,    // the new-record row's value is -1, not 0
-        kAutoNewRow = 0x20,        // a non-zero value on the last row appends a new-record row
-        kEditingLock = 0x40,       // read-only while the "Editing" preference is 1
-        kDefaultsReadOnly = 0x80,  // defaults-style rows are read-only
-    };
-
-    // Cell types.
-    enum CellType : int {
-        kCellText = 0,        // shown, not editable
-        kCellEdit = 1,        // text editor (the linked-record edit)
-        kCellCombo = 2,       // combo editor with the choice list, else the text editor
-        kCellDropList = 3,    // drop-down list editor
-        kCellImage = 4,       // owner-handled image (6 states)
-        kCellRadio = 5,       // exclusive choice down the column
-        kCellCheck = 6,
-        kCellHidden = 7,      // always 0 wide
-        kCellArrow = 8,
-        kCellDocument = 9,    // owner-handled image (2 states)
-        kCellDirection = 10,  // toggled; F or R for 1, S or T for 0
-        kCellContactKind = 11, // several states through the pop-up
-        kCellResult = 12,
-        kCellStatus = 13,     // owner-handled image (6 states)
-        kCellBits = 14,       // five small squares, not editable
-        kCellGauge = 15,
-        kCellRichText = 16,
-    };
-
-    // Compares two row values under a sort parameter whose sign is the
-    // direction (negative: descending) and whose magnitude is the key.
-    using CompareFunc = std::function<int(int left, int right, int parameter)>;
-    // The text of a cell of an owner-data list.
-    using TextProvider = std::function<QString(int row, int column)>;
+    static constexpr int kMaxColumns = CMyListModel::kMaxColumns;
+    using enum CMyListModel::ListFlag;
+    using enum CMyListModel::CellType;
+    using CellType = CMyListModel::CellType;
+    using CompareFunc = CMyListModel::CompareFunc;
+    using TextProvider = CMyListModel::TextProvider;
+    using ItemRow = CMyListModel::ItemRow;
 
     explicit CMyListCtrl(QWidget* parent = nullptr);
     ~CMyListCtrl() override;
@@ -97,111 +58,114 @@ public:
     int InsertTypedColumnById(int type, unsigned linkFlags, int headerId, int width,
                               const QString& tooltip = {}, Qt::Alignment alignment = Qt::AlignLeft,
                               const QStringList& choices = {});
-    int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
+    int GetColumnCount() const { return m_model->GetColumnCount(); }
     // Changes a column's flags (and choice list when given); the column's
     // per-column number (its last chosen value) unless it is -2.
-    void SetColumnInfo(int column, unsigned linkFlags, const QStringList* choices = nullptr, int number = -2);
-    void SetColumnText(int column, const QString& header);
+    void SetColumnInfo(int column, unsigned linkFlags, const QStringList* choices = nullptr, int number = -2)
+    {
+        m_model->SetColumnInfo(column, linkFlags, choices, number);
+    }
+    void SetColumnText(int column, const QString& header) { m_model->SetColumnText(column, header); }
     // Gives the column's header a picture beside (or instead of) its text; a
     // null icon removes it. Either way the column becomes left-aligned.
-    void SetColumnImage(int column, const QIcon& image);
+    void SetColumnImage(int column, const QIcon& image) { m_model->SetColumnImage(column, image); }
     QIcon GetColumnImage(int column) const;
     // Lets the column's text run on over the next cell when that cell is
     // empty and grid lines are off (see OverflowColumn).
-    void SetColumnOverflow(int column, bool on);
-    void SetColumnDefaultText(int column, const QString& text);
-    void SetColumnMenuTexts(int column, const QString& open, const QString& mark, const QString& notes);
-    int GetColumnType(int column) const;
-    unsigned GetColumnFlags(int column) const;
+    void SetColumnOverflow(int column, bool on) { m_model->SetColumnOverflow(column, on); }
+    void SetColumnDefaultText(int column, const QString& text) { m_model->SetColumnDefaultText(column, text); }
+    void SetColumnMenuTexts(int column, const QString& open, const QString& mark, const QString& notes)
+    {
+        m_model->SetColumnMenuTexts(column, open, mark, notes);
+    }
+    int GetColumnType(int column) const { return m_model->GetColumnType(column); }
+    unsigned GetColumnFlags(int column) const { return m_model->GetColumnFlags(column); }
     QString GetColumnHeader(int column) const;
     QStringList GetColumnChoices(int column) const;
-    int GetColumnTypeCode(int column) const;
-    int GetLastChosenValue(int column) const;
-    void SetLinkedIdForDrawing(int column, int id);
-    int GetLinkedIdForDrawing(int column) const;
+    int GetColumnTypeCode(int column) const { return m_model->GetColumnTypeCode(column); }
+    int GetLastChosenValue(int column) const { return m_model->GetLastChosenValue(column); }
+    void SetLinkedIdForDrawing(int column, int id) { m_model->SetLinkedIdForDrawing(column, id); }
+    int GetLinkedIdForDrawing(int column) const { return m_model->GetLinkedIdForDrawing(column); }
 
-    void SetListFlags(unsigned flags) { m_listFlags = flags; }
-    unsigned GetListFlags() const { return m_listFlags; }
+    void SetListFlags(unsigned flags) { m_model->SetListFlags(flags); }
+    unsigned GetListFlags() const { return m_model->GetListFlags(); }
     // Rows take their values from the array (record-id-array mode); null
     // goes back to the rows' own values.
-    void SetIDArray(QList<int>* ids);
-    QList<int>* GetIDArray() const { return m_idArray; }
-    void SetProtectedRowData(int value) { m_protectedValue = value; }
-    int GetProtectedRowData() const { return m_protectedValue; }
-    void SetNoOpenForPseudoRows(bool on) { m_noOpenForPseudoRows = on; }
-    void SetNoSort(bool on) { m_noSort = on; }
+    void SetIDArray(QList<int>* ids) { m_model->SetIDArray(ids); }
+    QList<int>* GetIDArray() const { return m_model->GetIDArray(); }
+    void SetProtectedRowData(int value) { m_model->SetProtectedRowData(value); }
+    int GetProtectedRowData() const { return m_model->GetProtectedRowData(); }
+    void SetNoOpenForPseudoRows(bool on) { m_model->SetNoOpenForPseudoRows(on); }
+    void SetNoSort(bool on) { m_model->SetNoSort(on); }
     // The record kind of the rows for document marks (-1: none).
-    void SetRowRecordKind(int kind) { m_rowRecordKind = kind; }
-    int GetRowRecordKind() const { return m_rowRecordKind; }
+    void SetRowRecordKind(int kind) { m_model->SetRowRecordKind(kind); }
+    int GetRowRecordKind() const { return m_model->GetRowRecordKind(); }
     // Data lists use the Primary font and the data grid-line preference.
     void SetDataList(bool on);
-    bool IsDataList() const { return m_dataList; }
+    bool IsDataList() const { return m_model->IsDataList(); }
     void SetListTexts(const QString& open, const QString& mark, const QString& notes,
                       const QString& deleteText, const QString& choose, const QString& resolvePrompt);
+
+    // The model that owns the rows.
+    CMyListModel& listModel() const { return *m_model; }
 
     // ---- Owner data
     // Makes this an owner-data list whose texts come from the provider; the
     // rows are counted, never stored (SetItemCount).
     void SetOwnerData(TextProvider provider);
-    bool IsOwnerData() const { return static_cast<bool>(m_provider); }
+    bool IsOwnerData() const { return m_model->IsOwnerData(); }
     void SetItemCount(int count);
 
     // ---- Rows
-    int GetItemCount() const;
+    int GetItemCount() const { return m_model->GetItemCount(); }
     // Inserts a row (at the end for a row past it) with column 0's text and
     // the other columns' default texts; its index.
-    int InsertItem(int row, const QString& text, int value);
-    // One row of a bulk fill: its value and its texts by column (columns
-    // beyond the texts get their default texts).
-    struct ItemRow
-    {
-        int value = 0;
-        QStringList texts;
-    };
-    // Inserts many rows at once (at the end for a row past it), as one
-    // change of the list: a page that lists thousands of records pays for
-    // one layout, not one per row, and the texts are moved in, not copied.
-    // The index of the first row inserted; -1 for an owner-data list or no
-    // rows.
-    int InsertItems(int row, QList<ItemRow> rows);
-    bool SetItemText(int row, int column, const QString& text);
-    QString GetItemText(int row, int column) const;
-    int GetRowData(int row) const;
-    virtual void SetRowData(int row, int value);
+    int InsertItem(int row, const QString& text, int value) { return m_model->InsertItem(row, text, value); }
+    // Inserts many rows at once (see CMyListModel::InsertItems); the current
+    // row stays on its record.
+    int InsertItems(int row, QList<ItemRow> rows) { return m_model->InsertItems(row, std::move(rows)); }
+    bool SetItemText(int row, int column, const QString& text) { return m_model->SetItemText(row, column, text); }
+    QString GetItemText(int row, int column) const { return m_model->GetItemText(row, column); }
+    int GetRowData(int row) const { return m_model->GetRowData(row); }
+    void SetRowData(int row, int value) { m_model->SetRowData(row, value); }
     // Appends a new-record row, or with reuse resets a trailing row of value
     // 0 and removes every other row of value 0; the row's index.
-    int AddNewRow(int value, bool reuse);
+    int AddNewRow(int value, bool reuse) { return m_model->AddNewRow(value, reuse); }
     // Puts a chosen record into a row: 1, or 0 when the record was already
     // listed (that row is selected, the edited one removed or emptied) or
     // the id is 0.
     int SetRowRecord(int row, int id, const QString& text);
-    // 1, or 0 when refused (the new-record row, a row out of range).
+    // 1, or 0 when refused (the new-record row, a row out of range). The row
+    // now at that place becomes current.
     int DeleteRow(int row);
     void DeleteAll();
-    int FindItemByData(int value) const;
-    bool IsNewRecordRow(int row) const;
+    int FindItemByData(int value) const { return m_model->FindItemByData(value); }
+    bool IsNewRecordRow(int row) const { return m_model->IsNewRecordRow(row); }
     // Reorders all rows by one column's text (exact), ties by another
     // column's number.
     void SortRowsByText(int textColumn, int numberColumn);
     void MoveRow(int from, int to);
-    void CopyRow(int from, int to);
+    void CopyRow(int from, int to) { m_model->CopyRow(from, to); }
 
     // ---- Row and cell states
-    QList<int>& DisabledValues() { return m_disabledValues; }
-    bool IsRowDisabled(int row) const;
-    void SetValueMarked(int value, bool on);
-    bool IsRowMarked(int row) const;
-    void SetValueHighlighted(int value, bool on);
-    bool IsRowHighlighted(int row) const;
-    void SetCellFlagged(int value, int column, bool on);
-    void ClearFlaggedCells();
-    bool IsCellFlagged(int row, int column) const;
-    bool IsCellReadOnly(int column, int row) const;
-    bool IsUntouchedNewRowCell(int row, int column) const;
-    bool CanOpenLinkedRecord() const;
+    QList<int>& DisabledValues() { return m_model->DisabledValues(); }
+    bool IsRowDisabled(int row) const { return m_model->IsRowDisabled(row); }
+    void SetValueMarked(int value, bool on) { m_model->SetValueMarked(value, on); }
+    bool IsRowMarked(int row) const { return m_model->IsRowMarked(row); }
+    void SetValueHighlighted(int value, bool on) { m_model->SetValueHighlighted(value, on); }
+    bool IsRowHighlighted(int row) const { return m_model->IsRowHighlighted(row); }
+    void SetCellFlagged(int value, int column, bool on) { m_model->SetCellFlagged(value, column, on); }
+    void ClearFlaggedCells() { m_model->ClearFlaggedCells(); }
+    bool IsCellFlagged(int row, int column) const { return m_model->IsCellFlagged(row, column); }
+    bool IsCellReadOnly(int column, int row) const { return m_model->IsCellReadOnly(column, row); }
+    bool IsUntouchedNewRowCell(int row, int column) const { return m_model->IsUntouchedNewRowCell(row, column); }
+    // Whether the current cell's linked record may be opened.
+    bool CanOpenLinkedRecord() const { return m_model->CanOpenCell(m_currentRow, m_currentColumn); }
     // Whether the row's record is marked in the document (rows of a record
     // kind only).
-    bool IsRowRecordMarked(int row) const;
+    bool IsRowRecordMarked(int row) const { return m_model->IsRowRecordMarked(row); }
+    // Whether a row is drawn selected: selected, enabled and no editor open.
+    bool HasSelectedLook(int row) const;
 
     // ---- Current cell and selection
     int GetCurrentRow() const { return m_currentRow; }
@@ -222,27 +186,39 @@ public:
     // Sets a multi-state cell from a letter key; true when the letter names
     // a state of the cell's type.
     bool SetImageCellByLetter(int row, int column, QChar letter);
-    static int ImageStateCount(int type);
+    static int ImageStateCount(int type) { return CMyListModel::ImageStateCount(type); }
 
     // ---- Sorting
-    void SetColumnCompare(int column, CompareFunc compare, int parameter);
+    void SetColumnCompare(int column, CompareFunc compare, int parameter)
+    {
+        m_model->SetColumnCompare(column, std::move(compare), parameter);
+    }
     void SetColumnSort(int column, CompareFunc compare, int parameter, int secondary,
-                       const QString& primaryCaption, const QString& secondaryCaption);
-    // Sorts now; see the class comment of the header-click cycle for how the
-    // column and parameter are read (-1000 re-sorts with the stored ones).
+                       const QString& primaryCaption, const QString& secondaryCaption)
+    {
+        m_model->SetColumnSort(column, std::move(compare), parameter, secondary, primaryCaption, secondaryCaption);
+    }
+    // Sorts now (see CMyListModel::SortByColumn; -1000 re-sorts with the
+    // stored column and key).
     void SortByColumn(int column, int parameter = 0);
-    void SetSortColumn(int column);
-    int GetSortColumn(bool* descending = nullptr, int* parameter = nullptr) const;
+    void SetSortColumn(int column) { m_model->SetSortColumn(column); }
+    int GetSortColumn(bool* descending = nullptr, int* parameter = nullptr) const
+    {
+        return m_model->GetSortColumn(descending, parameter);
+    }
     // The sort column, complemented when descending, in the profile under
     // the page id; the value written.
-    int SaveSortColumn(int pageId) const;
-    static int LoadSortColumn(int pageId, int defaultColumn = 0);
+    int SaveSortColumn(int pageId) const { return m_model->SaveSortColumn(pageId); }
+    static int LoadSortColumn(int pageId, int defaultColumn = 0)
+    {
+        return CMyListModel::LoadSortColumn(pageId, defaultColumn);
+    }
     // The header click: flips or cycles the order, sorts unless no-sort is
     // set, tells the owner kNotifySorted and keeps the selected row.
     void OnHeaderClick(int column);
-    void ReverseIDArray();
+    void ReverseIDArray() { m_model->ReverseIDArray(); }
     // The caption the header shows for the order in use.
-    QString GetSortCaption() const;
+    QString GetSortCaption() const { return m_model->GetSortCaption(); }
 
     // ---- Column widths
     void ApplyColumnWidthSlots(const QList<int>& slotList);
@@ -361,84 +337,46 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class CMyListModel;
-    friend class CMyListDelegate;
-
-    struct Column
+    // The widths of a column: shown, as added (or reset to), and its slot in
+    // the preferences' width table (-1: none).
+    struct ColumnWidth
     {
-        int type = 0;
-        unsigned linkFlags = 0;
-        QString header;
-        int typeCode = -1;
-        Qt::Alignment alignment = Qt::AlignLeft;
         int width = 0;
         int defaultWidth = 0;
-        int widthSlot = -1;
-        QString defaultText;
-        QStringList choices;
-        int lastChosen = -1;
-        int linkedIdForDrawing = -1;
-        CompareFunc compare;
-        int sortParameter = 0;
-        int secondarySortParameter = 0;
-        QString primaryCaption, secondaryCaption;
-        QString openText, markText, notesText;
-        QString tooltip;
-        QIcon image;
-    };
-    struct Row
-    {
-        QStringList texts;
-        int value = 0;
+        int slot = -1;
     };
 
-    bool IsValidRow(int row) const { return row >= 0 && row < GetItemCount(); }
-    bool IsValidColumn(int column) const { return column >= 0 && column < GetColumnCount(); }
-    int NewRowValue() const { return (m_listFlags & kNewRowMinusOne) ? -1 : 0; }
+    bool IsValidRow(int row) const { return m_model->IsValidRow(row); }
+    bool IsValidColumn(int column) const { return m_model->IsValidColumn(column); }
+    const CMyListModel::Column& ColumnAt(int column) const { return m_model->ColumnAt(column); }
     int NextEnabledRow(int row, bool forward) const;
     void SetRowSelected(int row, bool on);
     void ClearSelection();
     void MakeVisible(int row);
     void RefreshRow(int row);
     void RefreshAll();
-    bool EditingLocked() const;
     void ApplyHeaderWidth(int column);
-    // Gives each row one text per column and inserts them as one change.
-    int InsertRows(int row, std::vector<Row>&& made);
     void CommitValue(int row, int column, const QString& text);
     void HandleTextEditorNotify(int code);
     void StartEditingByKey(QKeyEvent* event);
     QRect CellEditorRect(int row, int column) const;
-    void SortRows(const CompareFunc& compare, int parameter, bool reverseOnly);
+    void ShowSortIndicator();
     void ShiftSelect(int row);
+    // The view's row numbers follow the model's changes.
+    void OnRowsInserted(int first, int last);
+    void OnRowsRemoved(int first, int last);
+    void OnRowMoved(int from, int to);
 
     CMyListModel* m_model = nullptr;
-    std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
-    TextProvider m_provider;
-    int m_ownerCount = 0;
-    QList<int>* m_idArray = nullptr;
+    std::vector<ColumnWidth> m_widths;
 
-    unsigned m_listFlags = 0;
     int m_currentRow = -1;
     int m_currentColumn = -1;
-    int m_protectedValue = 0x7fffffff;
-    bool m_noOpenForPseudoRows = false;
-    bool m_noSort = false;
     bool m_multiSelection = false;
-    int m_rowRecordKind = -1;
-    bool m_dataList = false;
-    QList<int> m_disabledValues;
-    QList<int> m_markedValues;
-    QList<int> m_highlightedValues;
-    QList<QPair<int, int>> m_flaggedCells;
     QSet<int> m_selectedRows;
 
     QString m_openText, m_markText, m_notesText, m_deleteText, m_chooseText, m_resolvePrompt;
 
-    int m_sortColumn = 0;
-    int m_sortParameter = 0;
-    bool m_sortDescending = false;
     int m_clientWidthAtSlots = 0;
     bool m_trackingDivider = false;
     bool m_applyingWidths = false;

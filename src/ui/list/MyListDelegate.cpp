@@ -161,12 +161,18 @@ void CMyListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QRect rect = option.rect;
     if (const int next = m_list->OverflowColumn(row, column); next >= 0)
         rect.setRight(rect.right() + m_list->columnWidth(next));
-    const QVariant background = index.data(Qt::BackgroundRole);
+    // The selection is the view's: its look is drawn over the row's own.
+    const bool selectedLook = m_list->HasSelectedLook(row);
+    const QVariant background = selectedLook
+        ? QVariant(QApplication::palette().color(m_list->hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                                 QPalette::Highlight))
+        : index.data(Qt::BackgroundRole);
     if (background.isValid())
         painter->fillRect(rect, background.value<QColor>());
     const QString text = index.data(Qt::DisplayRole).toString();
     const QFont font = index.data(Qt::FontRole).value<QFont>();
-    const QColor colour = index.data(Qt::ForegroundRole).value<QColor>();
+    const QColor colour = selectedLook ? QApplication::palette().color(QPalette::HighlightedText)
+                                       : index.data(Qt::ForegroundRole).value<QColor>();
 
     if (type >= CMyListCtrl::kCellImage && type <= CMyListCtrl::kCellGauge && type != CMyListCtrl::kCellHidden
         && type != CMyListCtrl::kCellCombo && type != CMyListCtrl::kCellDropList) {
@@ -192,7 +198,7 @@ void CMyListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                           metrics.elidedText(text, Qt::ElideRight, textRect.width()));
         painter->restore();
     }
-    if (index.data(CMyListModel::kCurrentCellRole).toBool() && m_list->hasFocus()
+    if (row == m_list->GetCurrentRow() && column == m_list->GetCurrentColumn() && m_list->hasFocus()
         && ((m_list->GetListFlags() & CMyListCtrl::kEditInPlace) || !(m_list->GetListFlags() & CMyListCtrl::kFullRowSelect))) {
         painter->save();
         painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));

@@ -1,6 +1,7 @@
 #include "views/database/DataListModel.h"
 
 #include "database/BrowserCategories.h"
+#include "database/BrowserQueries.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ListMembersSet.h"
@@ -162,14 +163,9 @@ void CDataListModel::TakeRowsWithoutKey()
     const DbIndexInfo index = db->GetIndex(table, m_set->GetIndexName());
     if (!index.ignoreNulls || index.fields.isEmpty())
         return;
-    const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [ID] FROM %1 WHERE %2 IS NULL ORDER BY [ID]")
-                                                   .arg(DbQuoteName(table), DbQuoteName(index.fields.first())));
-    if (rows.isEmpty())
+    const QList<int> ids = IdsWithEmptyField(*db, table, index.fields.first());
+    if (ids.isEmpty())
         return;
-    QList<int> ids;
-    ids.reserve(rows.size());
-    for (const QVariantList& row : rows)
-        ids << row.value(0).toInt();
     m_unkeyed = std::make_unique<CMemorySet>(db);
     m_unkeyed->SetIDs(ids);
     m_unkeyed->m_UpdateOptions |= CMemorySet::kNamesLoaded;
@@ -421,7 +417,7 @@ QVariant CDataListModel::data(const QModelIndex& index, int role) const
             // document is told once, and its idle pass asks the user.
             DbDatabase* db = m_document.GetDatabase();
             const QString stored
-                = db ? db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?"), {id}).toString() : QString();
+                = db ? StoredNoteText(*db, id) : QString();
             if (stored.trimmed().isEmpty() && !m_emptyNoteReported) {
                 m_emptyNoteReported = true;
                 m_document.SetEmptyNotesCleanupPending();

@@ -1,6 +1,7 @@
 #include "views/database/DataListView.h"
 
 #include "database/BrowserCategories.h"
+#include "database/BrowserQueries.h"
 #include "database/BrowserRecordDeletion.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -285,26 +286,14 @@ bool CDataListView::TargetOfRow(int row, int* viewKind, int* recordId, int* page
     case 1:
     case kKindIndividual: *viewKind = kViewIndividuals; return true;
     case kKindFamily: {
-        const QVariantList parents = db ? db->Query(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {id}).value(0)
-                                        : QVariantList();
-        const int father = parents.value(0).toInt();
-        const int mother = parents.value(1).toInt();
-        *recordId = father > 0 ? father : mother;
+        *recordId = db ? FamilyShownPerson(*db, id) : 0;
         *viewKind = kViewIndividuals;
         *page = 5;
         *subRecord = id;
         return *recordId > 0;
     }
     case kKindEvent: {
-        const QVariantList people = db ? db->Query(QStringLiteral("SELECT [Other], [Primary], [Spouse] FROM [Events] WHERE [ID] = ?"), {id}).value(0)
-                                       : QVariantList();
-        *recordId = 0;
-        for (const QVariant& person : people) {
-            if (person.toInt() > 0) {
-                *recordId = person.toInt();
-                break;
-            }
-        }
+        *recordId = db ? EventShownPerson(*db, id) : 0;
         *viewKind = kViewIndividuals;
         *page = 6;
         *subRecord = id;
@@ -641,11 +630,7 @@ int CDataListView::RemoveDuplicateRows()
         try {
             db->BeginTrans();
             for (const ListMember& key : keys) {
-                removed += db->Execute(
-                    QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = ?1 AND [Ref Type] = ?2 AND [Ref] = ?3"
-                                   " AND COALESCE([Ref2], 0) = ?4 AND rowid <> (SELECT MIN(rowid) FROM [List Links]"
-                                   " WHERE [List Ref] = ?1 AND [Ref Type] = ?2 AND [Ref] = ?3 AND COALESCE([Ref2], 0) = ?4)"),
-                    {listId, letter, key.ref, key.ref2});
+                removed += RemoveRepeatedListLinks(*db, listId, letter, key.ref, key.ref2);
             }
             db->CommitTrans();
         } catch (const DbException& error) {

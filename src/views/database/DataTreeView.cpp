@@ -1,6 +1,7 @@
 #include "views/database/DataTreeView.h"
 
 #include "database/BrowserCategories.h"
+#include "database/BrowserQueries.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
@@ -239,15 +240,9 @@ void CDataTreeView::AddObjectives(QTreeWidgetItem* parent, int parentId, int dep
     // cycle from recursing without end.
     if (!db || depth > 64)
         return;
-    const QList<QVariantList> rows = db->Query(
-        parentId > 0 ? QStringLiteral("SELECT [ID], [Name] FROM [Project Objectives] WHERE [Parent ID] = ? ORDER BY [Sequence], [ID]")
-                     : QStringLiteral("SELECT [ID], [Name] FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) <= 0"
-                                      " ORDER BY [Sequence], [ID]"),
-        parentId > 0 ? QVariantList{parentId} : QVariantList{});
-    for (const QVariantList& row : rows) {
-        QTreeWidgetItem* item
-            = AddItem(parent, EncodeRefTypeCode(row.value(0).toInt(), kSubtypeObjective), row.value(1).toString(), 0);
-        AddObjectives(item, row.value(0).toInt(), depth + 1);
+    for (const IdAndName& objective : ObjectivesUnder(*db, parentId)) {
+        QTreeWidgetItem* item = AddItem(parent, EncodeRefTypeCode(objective.id, kSubtypeObjective), objective.name, 0);
+        AddObjectives(item, objective.id, depth + 1);
     }
 }
 
@@ -281,15 +276,9 @@ void CDataTreeView::RebuildLookupItems(int kind)
         QList<QPair<int, int>> children; // code, count
         if (lookup.names) {
             // One grouped count for all the flags of the type.
-            QHash<int, int> counts;
-            for (const QVariantList& row : db->Query(
-                     QStringLiteral("SELECT [Flag ID], count(*) FROM [%1] GROUP BY [Flag ID]").arg(QLatin1String(lookup.flags))))
-                counts.insert(row.value(0).toInt(), row.value(1).toInt());
-            for (const QVariantList& row : db->Query(
-                     QStringLiteral("SELECT DISTINCT [Flag ID] FROM [%1] ORDER BY [Flag ID]").arg(QLatin1String(lookup.names)))) {
-                const int flagId = row.value(0).toInt();
+            const QHash<int, int> counts = FlagUseCounts(*db, QLatin1String(lookup.flags));
+            for (const int flagId : NamedFlagIds(*db, QLatin1String(lookup.names)))
                 children.append({EncodeRefTypeCode(flagId, lookup.subtype), counts.value(flagId)});
-            }
         } else {
             QStringList kinds;
             LoadResStringList(kinds, kStrRoleKinds);
@@ -328,19 +317,13 @@ void CDataTreeView::RebuildLists()
             delete lists->takeChild(i--);
     }
     // The members of every list in one count.
-    QHash<int, int> counts;
-    for (const QVariantList& row :
-        db->Query(QStringLiteral("SELECT [List Ref], count(*) FROM [List Links] GROUP BY [List Ref]")))
-        counts.insert(row.value(0).toInt(), row.value(1).toInt());
-    const QList<QVariantList> rows = db->Query(
-        QStringLiteral("SELECT [ID], [Name], [Ref Type] FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY [Name], [ID]"));
-    for (const QVariantList& row : rows) {
-        const int id = row.value(0).toInt();
-        const int type = RefTypeFromLetter(nullptr, row.value(2).toString());
+    const QHash<int, int> counts = ListMemberCounts(*db);
+    for (const UserListRow& list : UserLists(*db)) {
+        const int type = RefTypeFromLetter(nullptr, list.refType);
         QTreeWidgetItem* parent = lists;
         if (type >= kKindIndividual && type <= kKindEventTag)
             parent = FindOrAddCodeItem(FolderCode(type), lists, -1);
-        AddItem(parent, EncodeRefTypeCode(id, kSubtypeUserList), row.value(1).toString(), counts.value(id));
+        AddItem(parent, EncodeRefTypeCode(list.id, kSubtypeUserList), list.name, counts.value(list.id));
     }
     RefreshListCounts();
     if (selected != 0) {

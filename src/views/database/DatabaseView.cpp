@@ -1,5 +1,6 @@
 #include "views/database/DatabaseView.h"
 
+#include "database/BrowserQueries.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/db/DbDatabase.h"
@@ -61,15 +62,8 @@ void CDatabaseView::Refresh()
     m_counts->clear();
     DbDatabase* database = m_document.GetDatabase();
     for (const CountedTable& table : kTables) {
-        qint64 count = 0;
-        if (database) {
-            try {
-                count = database->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(QLatin1String(table.table)))
-                            .toLongLong();
-            } catch (...) {
-                count = -1; // a table the engine cannot read shows no number
-            }
-        }
+        // A table the engine cannot read shows no number (-1).
+        const qint64 count = database ? TableRowCount(*database, QLatin1String(table.table)) : 0;
         auto* item = new QTreeWidgetItem(m_counts,
             {ResString(table.captionId), count < 0 ? QStringLiteral("?") : QString::number(count)});
         item->setIcon(0, ViewKindIcon(table.viewKind));

@@ -1,5 +1,6 @@
 #include "views/database/ListPropertiesDlg.h"
 
+#include "database/BrowserQueries.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordKinds.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kStrNameTaken = 41449;
 constexpr int kStrCaption = 41603;
 constexpr int kMaxNameLength = 255;
-
-QString TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QString() : text;
-}
 
 } // namespace
 
@@ -54,23 +50,19 @@ CListPropertiesDlg::CListPropertiesDlg(CTamrixDoc& document, int listId, QWidget
     layout->addWidget(buttons);
 
     DbDatabase* db = m_document.GetDatabase();
-    const QVariantList row = db ? db->Query(QStringLiteral("SELECT [Name], [Ref Type], [Description], [Change Date]"
-                                                           " FROM [Lists] WHERE [ID] = ?"),
-                                      {listId})
-                                      .value(0)
-                                : QVariantList();
-    m_loaded = !row.isEmpty();
-    m_loadedName = row.value(0).toString();
-    QString letter = row.value(1).toString();
+    const ListProperties row = db ? ReadListProperties(*db, listId) : ListProperties();
+    m_loaded = row.found;
+    m_loadedName = row.name;
+    QString letter = row.refType;
     if (letter.isEmpty() || letter == QLatin1String("L") || letter == QLatin1String("?"))
         letter = QStringLiteral("I");
     const int type = RecordKindFromLetter(letter.at(0).toUpper());
     m_type->setText(type >= kKindIndividual && type <= kKindEventTag ? ResString(456 + type) : letter);
     m_id->setText(QString::number(listId));
     m_name->setText(m_loadedName);
-    m_description->setPlainText(row.value(2).toString());
+    m_description->setPlainText(row.description);
     // A list never changed shows the time the dialog opened.
-    const QVariant stamp = row.value(3);
+    const QVariant stamp = row.changeDate;
     const QDateTime changed = stamp.isNull() ? QDateTime::currentDateTime() : DbDateTime(stamp.toDouble()).ToDateTime();
     m_changed->setText(QLocale().toString(changed, QLocale::ShortFormat));
 }
@@ -92,18 +84,13 @@ bool CListPropertiesDlg::Save(int* messageId)
     const QString name = m_name->text().trimmed();
     if (!db || !m_loaded || name.isEmpty())
         return false;
-    const bool taken = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Name] = ? AND [ID] <> ?"),
-                                {name, m_listId})
-                           .toInt()
-        > 0;
-    if (taken) {
+    if (ListNameTaken(*db, name, m_listId)) {
         *messageId = kStrNameTaken;
         return false;
     }
     const bool done = RunAllOrNothing(db, [&] {
-        return db->Execute(QStringLiteral("UPDATE [Lists] SET [Name] = ?, [Description] = ?, [Change Date] = ? WHERE [ID] = ?"),
-                   {name, TextOrNull(m_description->toPlainText()), DbDateTime::CurrentDateTime().GetDays(), m_listId})
-            == 1;
+        return WriteListProperties(*db, m_listId, name, m_description->toPlainText(),
+                                   DbDateTime::CurrentDateTime().GetDays());
     });
     if (done)
         m_nameChanged = name != m_loadedName;

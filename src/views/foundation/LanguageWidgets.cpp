@@ -4,6 +4,7 @@
 #include "foundation/Languages.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/LanguageRows.h"
 #include "platform/AppServices.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -139,27 +140,17 @@ const FlagImages& flagImages()
 
 // --- Usage counts ------------------------------------------------------------
 
-// Fixed statements only: nothing the user typed reaches them.
+// The tables whose languages each flag counts.
 struct CountSource {
     unsigned flag;
-    const char* sql;
+    const char* table;
 };
 constexpr CountSource kCountSources[] = {
-    {kLangComboEventTags,
-     "SELECT [Language], count(*) FROM [Event Tags] WHERE [Language] IS NOT NULL AND [Language] <> ? "
-     "GROUP BY [Language]"},
-    {kLangComboIdentTypes,
-     "SELECT [Language], count(*) FROM [Identifier Types] WHERE [Language] IS NOT NULL AND [Language] <> ? "
-     "GROUP BY [Language]"},
-    {kLangComboFlagNames,
-     "SELECT [Language], count(*) FROM [Flag Names] WHERE [Language] IS NOT NULL AND [Language] <> ? "
-     "GROUP BY [Language]"},
-    {kLangComboMediaFlags,
-     "SELECT [Language], count(*) FROM [Media Flag Names] WHERE [Language] IS NOT NULL AND [Language] <> ? "
-     "GROUP BY [Language]"},
-    {kLangComboPlaceFlags,
-     "SELECT [Language], count(*) FROM [Place Flag Names] WHERE [Language] IS NOT NULL AND [Language] <> ? "
-     "GROUP BY [Language]"},
+    {kLangComboEventTags, "Event Tags"},
+    {kLangComboIdentTypes, "Identifier Types"},
+    {kLangComboFlagNames, "Flag Names"},
+    {kLangComboMediaFlags, "Media Flag Names"},
+    {kLangComboPlaceFlags, "Place Flag Names"},
 };
 
 DbDatabase* activeConnection()
@@ -175,19 +166,14 @@ void gatherCounts(DbDatabase& db, unsigned flags, bool neutralAsDefault, QHash<i
     for (const CountSource& source : kCountSources) {
         if (!(flags & source.flag))
             continue;
-        try {
-            const QList<QVariantList> rows = db.Query(QString::fromLatin1(source.sql), {0});
-            for (const QVariantList& row : rows) {
-                if (row.size() < 2 || row.at(0).isNull())
-                    continue;
-                int language = row.at(0).toInt();
-                if (language == NO_VALUE)
-                    continue;
-                if (neutralAsDefault && language > 0 && language < 1024)
-                    language += 1024;
-                counts[language] += row.at(1).toInt();
-            }
-        } catch (const DbException&) {
+        const QHash<int, int> rows = RowsPerLanguage(db, QLatin1String(source.table));
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row) {
+            int language = row.key();
+            if (language == NO_VALUE)
+                continue;
+            if (neutralAsDefault && language > 0 && language < 1024)
+                language += 1024;
+            counts[language] += row.value();
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "model/DataItems.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordLookups.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
@@ -270,9 +271,7 @@ void CIndividualPickDialog::RunQuery()
         // A list handed back by the caller: name rows again in list mode 2.
         m_NameRowPerson.clear();
         if (m_ListMode == kListNames) {
-            for (const QVariantList& row : QueryForIds(*m_Document->GetDatabase(),
-                     QStringLiteral("SELECT [ID], [Ind ID] FROM [Individual Names] WHERE [ID] IN (%1)"), m_ListedIDs))
-                m_NameRowPerson.insert(row.value(0).toInt(), row.value(1).toInt());
+            m_NameRowPerson = PersonsOfNameRows(*m_Document->GetDatabase(), m_ListedIDs);
             // The restored choice was turned into its name row: the person again.
             if (m_ChosenIsNameRow && m_NameRowPerson.contains(m_ChosenID))
                 m_ChosenID = m_NameRowPerson.value(m_ChosenID);
@@ -319,12 +318,8 @@ void CIndividualPickDialog::RunQuery()
         for (const IndividualMatch& match : FindIndividuals(db, filter)) {
             // A person found by the ID typed as a name: the principal name row.
             int nameRow = match.nameRow;
-            if (nameRow == 0) {
-                nameRow = db.QueryValue(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"
-                                                       " ORDER BY [Principal] DESC, [Sequence], [ID] LIMIT 1"),
-                                        {match.individual})
-                              .toInt();
-            }
+            if (nameRow == 0)
+                nameRow = PrincipalNameRow(db, match.individual);
             if (nameRow <= 0)
                 continue;
             m_ListedIDs.append(nameRow);
@@ -339,13 +334,10 @@ void CIndividualPickDialog::RunQuery()
             m_ListedIDs.clear();
     } else {
         m_FilterActive = false;
-        QString order = sortColumn == 0 ? QStringLiteral("[ID]")
-            : qAbs(parameter) == kSortGivenFirst ? QStringLiteral("[Name], [ID]")
-                                                 : QStringLiteral("[Surname], [Name], [ID]");
-        if (descending)
-            order.replace(QStringLiteral("]"), QStringLiteral("] DESC"));
-        for (const QVariantList& row : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [ID] > 0 ORDER BY ") + order))
-            m_ListedIDs.append(row.value(0).toInt());
+        const IndividualOrder order = sortColumn == 0         ? IndividualOrder::ById
+            : qAbs(parameter) == kSortGivenFirst ? IndividualOrder::ByGivenNames
+                                                 : IndividualOrder::BySurname;
+        m_ListedIDs = AllIndividuals(db, order, descending);
         return;
     }
     SortListed();
@@ -360,23 +352,19 @@ void CIndividualPickDialog::LoadInfo(const QList<int>& ids)
     }
     if (missing.isEmpty())
         return;
-    const QString sql = m_ListMode == kListNames
-        ? QStringLiteral("SELECT n.[ID], n.[Ind ID], n.[Name], n.[Surname], COALESCE(n.[Principal], 0), n.[Type],"
-                         " COALESCE(i.[From Date], 0), COALESCE(i.[To Date], 0)"
-                         " FROM [Individual Names] n LEFT JOIN [Individuals] i ON i.[ID] = n.[Ind ID] WHERE n.[ID] IN (%1)")
-        : QStringLiteral("SELECT [ID], [ID], [Name], [Surname], 1, 0, COALESCE([From Date], 0), COALESCE([To Date], 0)"
-                         " FROM [Individuals] WHERE [ID] IN (%1)");
-    for (const QVariantList& row : QueryForIds(*m_Document->GetDatabase(), sql, missing)) {
+    const QHash<int, IndividualRowFacts> facts
+        = ReadIndividualRows(*m_Document->GetDatabase(), missing, m_ListMode == kListNames);
+    for (auto fact = facts.cbegin(); fact != facts.cend(); ++fact) {
         RowInfo info;
-        info.individual = row.value(1).toInt();
-        info.rowName = row.value(2).toString();
-        info.surname = row.value(3).toString();
+        info.individual = fact->individual;
+        info.rowName = fact->name;
+        info.surname = fact->surname;
         info.given = GivenPart(info.rowName);
-        info.principal = row.value(4).toInt() != 0;
-        info.nameType = row.value(5).toInt();
-        info.born = row.value(6).toInt();
-        info.died = row.value(7).toInt();
-        m_Info.insert(row.value(0).toInt(), info);
+        info.principal = fact->principal;
+        info.nameType = fact->nameType;
+        info.born = fact->born;
+        info.died = fact->died;
+        m_Info.insert(fact.key(), info);
     }
 }
 
@@ -544,35 +532,15 @@ bool CIndividualPickDialog::HasExtraFilter()
 
 bool CIndividualPickDialog::SaveFilter()
 {
-    if (m_SavedExtraFilter) {
-        m_SavedFilterPresent = false;
-        IndividualPickFilter& saved = *m_SavedExtraFilter;
-        saved.birthSortDate = m_BirthSortDate;
-        saved.birthText = m_BirthStored;
-        saved.deathSortDate = m_DeathSortDate;
-        saved.deathText = m_DeathStored;
-        saved.male = m_Male;
-        saved.female = m_Female;
-        saved.unknown = m_Unknown;
-        saved.other = m_Other;
-        saved.soundsLike = m_SoundsLike;
-        saved.ignoreDiacritics = m_IgnoreDiacritics;
-        saved.parentFamilies = m_ParentFamilyCount;
-        saved.children = m_ChildrenCount;
-        saved.spouseFamilies = m_SpouseFamilyCount;
-        saved.flagIds = m_CheckedFlags;
-        if (saved.birthSortDate || !saved.birthText.isEmpty() || saved.deathSortDate || !saved.deathText.isEmpty()
-            || !saved.parentFamilies.isEmpty() || !saved.children.isEmpty() || !saved.spouseFamilies.isEmpty()
-            || saved.male || saved.female || saved.unknown || saved.other || !saved.flagIds.isEmpty())
-            m_SavedFilterPresent = true;
-    }
+    m_SavedFilter.individuals = m_Extra;
+    m_SavedFilterPresent = NarrowsList(m_Extra);
     return CPickDialog::SaveFilter();
 }
 
 void CIndividualPickDialog::RestoreFilter()
 {
-    if (m_SavedExtraFilter) {
-        const IndividualPickFilter& saved = *m_SavedExtraFilter;
+    {
+        const IndividualPickFilter& saved = m_SavedFilter.individuals;
         m_BirthSortDate = saved.birthSortDate;
         m_BirthStored = saved.birthText;
         m_DeathSortDate = saved.deathSortDate;

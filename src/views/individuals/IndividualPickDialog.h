@@ -32,20 +32,6 @@ class QCheckBox;
 class QLineEdit;
 class CPickerFlagList;
 
-// The extra filters a browse-list caller keeps between two runs.
-struct IndividualPickFilter
-{
-    int birthSortDate = 0;
-    QString birthText;
-    int deathSortDate = 0;
-    QString deathText;
-    bool male = false, female = false, unknown = false, other = false;
-    bool soundsLike = false;
-    bool ignoreDiacritics = false;
-    QString parentFamilies, children, spouseFamilies;
-    QList<int> flagIds;
-};
-
 class CIndividualPickDialog : public CPickDialog
 {
     Q_OBJECT
@@ -63,17 +49,25 @@ public:
     // ---- Inputs (besides the base's)
     QString m_NewSex = QStringLiteral("U"); // sex of a person added
     bool m_PartnersOnly = false;            // partners of m_ExcludedIDs[0]
-    IndividualPickFilter* m_SavedExtraFilter = nullptr;
 
-    // ---- The extra filters as read from the controls
-    bool m_SoundsLike = false;
-    bool m_IgnoreDiacritics = false;
-    QString m_BirthText, m_DeathText;
-    int m_BirthSortDate = 0, m_DeathSortDate = 0;
-    QString m_BirthStored, m_DeathStored;
-    bool m_Female = false, m_Male = false, m_Unknown = false, m_Other = false;
-    QString m_ChildrenCount, m_ParentFamilyCount, m_SpouseFamilyCount;
-    QList<int> m_CheckedFlags;
+    // ---- The extra filters as read from the controls: the individuals'
+    // part of the filter, by the names the picker uses
+    IndividualPickFilter& m_Extra = m_Filter.individuals;
+    bool& m_SoundsLike = m_Extra.soundsLike;
+    bool& m_IgnoreDiacritics = m_Extra.ignoreDiacritics;
+    QString m_BirthText, m_DeathText; // as typed
+    int& m_BirthSortDate = m_Extra.birthSortDate;
+    int& m_DeathSortDate = m_Extra.deathSortDate;
+    QString& m_BirthStored = m_Extra.birthText;
+    QString& m_DeathStored = m_Extra.deathText;
+    bool& m_Female = m_Extra.female;
+    bool& m_Male = m_Extra.male;
+    bool& m_Unknown = m_Extra.unknown;
+    bool& m_Other = m_Extra.other;
+    QString& m_ChildrenCount = m_Extra.children;
+    QString& m_ParentFamilyCount = m_Extra.parentFamilies;
+    QString& m_SpouseFamilyCount = m_Extra.spouseFamilies;
+    QList<int>& m_CheckedFlags = m_Extra.flagIds;
 
     bool OnInitDialog() override;
     void RefreshList(bool read) override;

@@ -327,22 +327,16 @@ const CMediaPickDialog::RowInfo& CMediaPickDialog::Info(int id)
     auto it = m_Info.constFind(id);
     if (it != m_Info.constEnd())
         return it.value();
-    static const char* const kFieldColumns[] = {"[Name]", "[File Name]", "[Title]", "''", "[Description]", "[Location]"};
-    const QVariantList row = m_Document->GetDatabase()
-                                 ->Query(QStringLiteral("SELECT COALESCE([Media Type], 0), [Change Date], %1 FROM [Multimedia]"
-                                                        " WHERE [ID] = ?")
-                                             .arg(QLatin1String(kFieldColumns[qBound(0, m_FieldChoice, 5)])),
-                                         {id})
-                                 .value(0);
-    if (row.isEmpty())
+    const MediaRowFacts row = ReadMediaRow(*m_Document->GetDatabase(), id, m_FieldChoice);
+    if (!row.found)
         return m_NoInfo;
     RowInfo info;
-    info.type = row.value(0).toInt();
-    if (!row.value(1).isNull()) {
+    info.type = row.type;
+    if (!row.changeDate.isNull()) {
         QString text;
-        info.changed = FormatDateTime(text, DbDateTime(row.value(1).toDouble()).ToDateTime(), false);
+        info.changed = FormatDateTime(text, DbDateTime(row.changeDate.toDouble()).ToDateTime(), false);
     }
-    info.field = row.value(2).toString();
+    info.field = row.field;
     if (m_FieldChoice == kFieldNotes) {
         CNotesSet notes(m_Document->GetDatabase());
         notes.GetNoteText(QStringLiteral("M"), id, QStringLiteral("C"), info.field);
@@ -387,9 +381,8 @@ bool CMediaPickDialog::HasExtraFilter()
 
 bool CMediaPickDialog::SaveFilter()
 {
-    if (m_SavedExtraFilter) {
-        m_SavedFilterPresent = false;
-        MediaPickFilter& saved = *m_SavedExtraFilter;
+    {
+        MediaPickFilter& saved = m_SavedFilter.media;
         saved.setting = m_SettingCombo->currentIndex() > 0 ? m_SettingCombo->currentIndex() : -1;
         saved.subject = m_SubjectCombo->currentIndex() > 0 ? m_SubjectCombo->currentIndex() : -1;
         saved.mediaType = m_TypeCombo->currentIndex() > 0 ? m_TypeCombo->currentIndex() : -1;
@@ -399,17 +392,15 @@ bool CMediaPickDialog::SaveFilter()
         saved.linksCount = m_LinksCount;
         saved.missingFiles = m_MissingFilesOnly;
         saved.flagIds = m_CheckedFlags;
-        if (saved.setting != -1 || saved.subject != -1 || saved.mediaType != -1 || saved.linkedKind > 0
-            || !saved.linksCount.isEmpty() || saved.missingFiles || !saved.flagIds.isEmpty())
-            m_SavedFilterPresent = true;
+        m_SavedFilterPresent = NarrowsList(saved);
     }
     return CPickDialog::SaveFilter();
 }
 
 void CMediaPickDialog::RestoreFilter()
 {
-    if (m_SavedExtraFilter) {
-        const MediaPickFilter& saved = *m_SavedExtraFilter;
+    {
+        const MediaPickFilter& saved = m_SavedFilter.media;
         m_SettingCombo->setCurrentIndex(saved.setting);
         m_SubjectCombo->setCurrentIndex(saved.subject);
         m_TypeCombo->setCurrentIndex(saved.mediaType);

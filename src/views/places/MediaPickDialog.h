@@ -25,17 +25,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// The extra filters a browse-list caller keeps between two runs.
-struct MediaPickFilter
-{
-    int setting = -1, subject = -1, mediaType = -1;
-    int linkedKind = 0;
-    QString recordIdText, recordNameText;
-    QString linksCount;
-    bool missingFiles = false;
-    QList<int> flagIds;
-};
-
 class CMediaPickDialog : public CPickDialog
 {
     Q_OBJECT
@@ -48,16 +37,18 @@ public:
 
     explicit CMediaPickDialog(QWidget* parent = nullptr);
 
-    MediaPickFilter* m_SavedExtraFilter = nullptr;
-
-    // ---- The extra filters as read from the controls (-1: any)
-    int m_Setting = -1, m_Subject = -1, m_MediaType = -1;
-    int m_LinkedKind = 0;
-    int m_LinkedRecordID = 0;
+    // ---- The extra filters as read from the controls (-1: any): the
+    // media's part of the filter, by the names the picker uses
+    MediaPickFilter& m_Extra = m_Filter.media;
+    int& m_Setting = m_Extra.setting;
+    int& m_Subject = m_Extra.subject;
+    int& m_MediaType = m_Extra.mediaType;
+    int& m_LinkedKind = m_Extra.linkedKind;
+    int m_LinkedRecordID = 0; // from the record's id or name as typed
     QString m_LinkedTypeCode = QStringLiteral("I");
-    QString m_LinksCount;
-    bool m_MissingFilesOnly = false;
-    QList<int> m_CheckedFlags;
+    QString& m_LinksCount = m_Extra.linksCount;
+    bool& m_MissingFilesOnly = m_Extra.missingFiles;
+    QList<int>& m_CheckedFlags = m_Extra.flagIds;
 
     bool OnInitDialog() override;
     void RefreshList(bool read) override;

@@ -7,6 +7,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/StringLoader.h"
 #include "places/PlaceDetail.h"
+#include "places/PlaceLookups.h"
 #include "places/PlaceParts.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
@@ -150,9 +151,7 @@ int CPlacePickDialog::PlaceOfName(int nameId) const
     auto it = m_NamePlaces.constFind(nameId);
     if (it != m_NamePlaces.constEnd())
         return it.value();
-    const int place = m_Document->GetDatabase()
-                          ->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId})
-                          .toInt();
+    const int place = ::PlaceOfName(*m_Document->GetDatabase(), nameId);
     m_NamePlaces.insert(nameId, place);
     return place;
 }
@@ -165,11 +164,7 @@ int CPlacePickDialog::RowName(int row)
     if (m_ListMode != kListIds)
         return id;
     // A place: its first standard name, else its first name.
-    return m_Document->GetDatabase()
-        ->QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ?"
-                                    " ORDER BY COALESCE([Flags], 0) % 2 DESC, [Sequence], [ID] LIMIT 1"),
-                     {id})
-        .toInt();
+    return ShownNameOfPlace(*m_Document->GetDatabase(), id);
 }
 
 int CPlacePickDialog::RowPlace(int row)
@@ -318,30 +313,15 @@ bool CPlacePickDialog::HasExtraFilter()
 
 bool CPlacePickDialog::SaveFilter()
 {
-    if (m_SavedExtraFilter) {
-        m_SavedFilterPresent = false;
-        PlacePickFilter& saved = *m_SavedExtraFilter;
-        saved.withinId = m_WithinID;
-        saved.changedSortDate = m_ChangedSortDate;
-        saved.changedText = m_ChangedStored;
-        saved.usesCount = m_UsesCount;
-        saved.namesCount = m_NamesCount;
-        saved.subPlacesCount = m_SubPlacesCount;
-        saved.levelChoice = m_LevelChoice;
-        saved.typeChoice = m_TypeChoice;
-        saved.flagIds = m_CheckedFlags;
-        if (saved.withinId > 0 || saved.changedSortDate || !saved.usesCount.isEmpty() || !saved.namesCount.isEmpty()
-            || !saved.subPlacesCount.isEmpty() || saved.levelChoice != -1 || saved.typeChoice != -1
-            || !saved.flagIds.isEmpty())
-            m_SavedFilterPresent = true;
-    }
+    m_SavedFilter.places = m_Extra;
+    m_SavedFilterPresent = NarrowsList(m_Extra);
     return CPickDialog::SaveFilter();
 }
 
 void CPlacePickDialog::RestoreFilter()
 {
-    if (m_SavedExtraFilter) {
-        const PlacePickFilter& saved = *m_SavedExtraFilter;
+    {
+        const PlacePickFilter& saved = m_SavedFilter.places;
         m_WithinID = saved.withinId;
         m_ChangedSortDate = saved.changedSortDate;
         m_ChangedStored = saved.changedText;

@@ -25,18 +25,6 @@ class QComboBox;
 class QLineEdit;
 class CPickerFlagList;
 
-// The extra filters a browse-list caller keeps between two runs.
-struct PlacePickFilter
-{
-    int withinId = 0;
-    int changedSortDate = 0;
-    QString changedText;
-    QString usesCount, namesCount, subPlacesCount;
-    int levelChoice = -1;
-    int typeChoice = -1;
-    QList<int> flagIds;
-};
-
 class CPlacePickDialog : public CPickDialog
 {
     Q_OBJECT
@@ -52,18 +40,21 @@ public:
     int m_LowestLevel = 1;
     int m_ParentFilter = 0;        // only names below this name
     bool m_ReturnNameRows = false; // answer name rows instead of places
-    PlacePickFilter* m_SavedExtraFilter = nullptr;
     // ---- Outputs
     QString m_PlaceDetail; // split off the text by Add
 
-    // ---- The extra filters as read from the controls
-    int m_WithinID = 0;
-    int m_ChangedSortDate = 0;
-    QString m_ChangedStored;
-    QString m_NamesCount, m_UsesCount, m_SubPlacesCount;
-    int m_LevelChoice = -1;
-    int m_TypeChoice = -1;
-    QList<int> m_CheckedFlags;
+    // ---- The extra filters as read from the controls: the places' part of
+    // the filter, by the names the picker uses
+    PlacePickFilter& m_Extra = m_Filter.places;
+    int& m_WithinID = m_Extra.withinId;
+    int& m_ChangedSortDate = m_Extra.changedSortDate;
+    QString& m_ChangedStored = m_Extra.changedText;
+    QString& m_NamesCount = m_Extra.namesCount;
+    QString& m_UsesCount = m_Extra.usesCount;
+    QString& m_SubPlacesCount = m_Extra.subPlacesCount;
+    int& m_LevelChoice = m_Extra.levelChoice;
+    int& m_TypeChoice = m_Extra.typeChoice;
+    QList<int>& m_CheckedFlags = m_Extra.flagIds;
 
     bool OnInitDialog() override;
     void RefreshList(bool read) override;

@@ -312,13 +312,12 @@ TEST_F(IndividualPickDialogTest, AddIsAllOrNothingUnderAFailingWrite)
 TEST_F(IndividualPickDialogTest, BrowseListAdoptsEachPersonWithItsNameRowAndKeepsTheFilter)
 {
     QList<int> result, copy;
-    IndividualPickFilter saved;
+    PickFilter saved;
     {
         auto picker = Open([&](CIndividualPickDialog& p) {
             p.m_BrowseListMode = true;
             p.m_ResultIDs = &result;
             p.m_ListedIDCopy = &copy;
-            p.m_SavedExtraFilter = &saved;
         });
         picker->SexCheck(QLatin1Char('F'))->click();
         TypeName(*picker, QStringLiteral("hart"));
@@ -328,19 +327,19 @@ TEST_F(IndividualPickDialogTest, BrowseListAdoptsEachPersonWithItsNameRowAndKeep
         EXPECT_EQ(copy.size(), 2);
         EXPECT_EQ(copy.value(1), annOther) << "the copy keeps the name rows";
         EXPECT_EQ(picker->m_ChosenID, mary) << "nothing chosen: the first of the list";
-        EXPECT_TRUE(saved.female);
-        EXPECT_FALSE(saved.male);
-        EXPECT_EQ(picker->m_SavedNameFilter, QStringLiteral("hart"));
-        EXPECT_EQ(picker->m_SavedListMode, CPickDialog::kListNames);
+        // The whole filter is saved, its individuals' part with the rest.
+        saved = picker->m_SavedFilter;
+        EXPECT_TRUE(saved.individuals.female);
+        EXPECT_FALSE(saved.individuals.male);
+        EXPECT_EQ(saved.nameText, QStringLiteral("hart"));
+        EXPECT_EQ(saved.listMode, CPickDialog::kListNames);
     }
     // Opened again: the controls and the list as they were.
     auto picker = Open([&](CIndividualPickDialog& p) {
         p.m_BrowseListMode = true;
         p.m_ResultIDs = &result;
         p.m_ListedIDCopy = &copy;
-        p.m_SavedExtraFilter = &saved;
-        p.m_SavedNameFilter = QStringLiteral("hart");
-        p.m_SavedListMode = CPickDialog::kListNames;
+        p.m_SavedFilter = saved;
         p.m_SavedFilterPresent = true;
         p.m_ChosenID = ann;
     });

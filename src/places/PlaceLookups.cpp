@@ -1,0 +1,30 @@
+#include "places/PlaceLookups.h"
+
+#include "platform/db/DbDatabase.h"
+#include "platform/db/LikePattern.h"
+
+int PlaceOfName(DbDatabase& db, int nameId)
+{
+    return db.QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
+}
+
+int ShownNameOfPlace(DbDatabase& db, int placeId)
+{
+    return db
+        .QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ?"
+                                   " ORDER BY COALESCE([Flags], 0) % 2 DESC, [Sequence], [ID] LIMIT 1"),
+                    {placeId})
+        .toInt();
+}
+
+PlaceNameMatch FirstPlaceNamed(DbDatabase& db, const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return {};
+    const QVariantList row = db.Query(QStringLiteral("SELECT [ID], [Place ID] FROM [Place Names] WHERE [Name] LIKE ?%1"
+                                                     " ORDER BY [Name], [ID] LIMIT 1")
+                                          .arg(QLatin1String(kLikeEscapeClause)),
+                                      {EscapeLikeLiteral(prefix) + QLatin1Char('%')})
+                                 .value(0);
+    return row.isEmpty() ? PlaceNameMatch{} : PlaceNameMatch{row.value(0).toInt(), row.value(1).toInt()};
+}
