@@ -3,9 +3,9 @@
 #include "model/IDNameSet.h"
 #include "platform/db/Collation.h"
 
-bool SameCode(QStringView a, QStringView b)
+bool SameCode(QStringView left, QStringView right)
 {
-    return CompareTextIgnoringCase(a, b) == 0;
+    return CompareTextIgnoringCase(left, right) == 0;
 }
 
 bool SaveNewRow(CIDNameSet& set)
