@@ -8,10 +8,10 @@
 #include "GeneratedDocument.h"
 
 #include "platform/db/DbDatabase.h"
-#include "shell/DataListModel.h"
-#include "shell/DataListView.h"
-#include "shell/DataTreeView.h"
-#include "shell/DatabaseBrowser.h"
+#include "views/database/DataListModel.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
 
 #include <benchmark/benchmark.h>
 

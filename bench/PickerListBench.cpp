@@ -7,8 +7,8 @@
 #include "GeneratedDocument.h"
 
 #include "platform/db/DbDatabase.h"
-#include "ui/LinkFlags.h"
-#include "ui/MyListCtrl.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
 
 #include <benchmark/benchmark.h>

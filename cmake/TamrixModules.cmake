@@ -1,6 +1,6 @@
-# Each folder under src/ is one static library; its non-GUI sources form the
-# core part, its gui/ folder (and the GUI-only folders ui/ and shell/) go into
-# tamrix_gui. Sources are globbed so that adding a file needs no edit here.
+# Each core folder under src/ is one static library; the windows (ui/,
+# views/ and shell/) go into tamrix_gui. Sources are globbed so that adding a
+# file needs no edit here.
 
 set(TAMRIX_PCH_HEADERS
   <QString> <QStringList> <QByteArray> <QVector> <QList> <QHash> <QMap>
@@ -12,7 +12,6 @@ function(tamrix_core_module name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.qrc)
-  list(FILTER srcs EXCLUDE REGEX "/gui/")
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
@@ -37,8 +36,8 @@ function(tamrix_core_module name)
   set_property(GLOBAL APPEND PROPERTY TAMRIX_CORE_MODULES ${target})
 endfunction()
 
-# One GoogleTest executable per folder under tests/ (its gui/ subfolder makes a
-# second executable that links the widgets).
+# One GoogleTest executable per folder under tests/; the window folders (ui/,
+# views/<subsystem>/, shell/) link the widgets.
 function(tamrix_test_module name)
   cmake_parse_arguments(ARG "GUI" "SUFFIX" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS

@@ -1,13 +1,13 @@
 #include <QApplication>
 
 #include "database/SpellingLookups.h"
-#include "eventtags/gui/SentenceFieldCodeDlg.h"
+#include "views/eventtags/SentenceFieldCodeDlg.h"
 #include "prefs/SpellChecker.h"
-#include "prefs/gui/PrShtSpellOptions.h"
+#include "views/prefs/PrShtSpellOptions.h"
 #include "platform/Profile.h"
 #include "shell/TamrixApp.h"
 #include "shell/TipDlg.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 
 int main(int argc, char* argv[])
 {

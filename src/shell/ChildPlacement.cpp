@@ -1,7 +1,7 @@
 #include "shell/ChildPlacement.h"
 
 #include "platform/Profile.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include <QtEndian>
 

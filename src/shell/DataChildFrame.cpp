@@ -7,7 +7,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,15 +2,15 @@
 
 #include "database/TamrixDoc.h"
 #include "places/PlaceParts.h"
-#include "places/gui/PlacePartsDialog.h"
+#include "views/places/PlacePartsDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "ui/LinkResolver.h"
+#include "ui/controls/LinkResolver.h"
 #include "ui/MyDaoRecordView.h"
-#include "ui/MyListCtrl.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/RecordViewCitations.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "foundation/RtfConverter.h"
 #include "platform/db/DbRecordset.h"
 #include "prefs/OptionsDoc.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -12,12 +12,12 @@
 #include "ui/DialogFonts.h"
 #include "ui/FrameCaption.h"
 #include "ui/MyPage.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
 #include "ui/RecordViewCitations.h"
 #include "ui/RecordViewCommands.h"
-#include "ui/ViewButton.h"
+#include "ui/controls/ViewButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>

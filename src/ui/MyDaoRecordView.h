@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/ControlLayout.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/UpdatableView.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "model/IDNameSet.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
-#include "ui/DataControlMenu.h"
+#include "ui/controls/DataControlMenu.h"
 #include "ui/DataExchange.h"
 #include "ui/DialogFonts.h"
 #include "ui/DlgInit.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/ColorHelpers.h"
 #include "prefs/OptionsDoc.h"
-#include "ui/ColorTabCtrl.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "ui/DialogFonts.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"

@@ -8,7 +8,7 @@
 #include "platform/db/LikePattern.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/ActivationFlags.h"
-#include "ui/LinkFlags.h"
+#include "ui/controls/LinkFlags.h"
 
 #include <algorithm>
 

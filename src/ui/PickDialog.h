@@ -25,7 +25,7 @@
 #pragma once
 
 #include "ui/MyDialog.h"
-#include "ui/MyListCtrl.h"
+#include "ui/list/MyListCtrl.h"
 
 #include <QList>
 #include <QPointer>

@@ -11,7 +11,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/MySheet.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/MyDaoRecordView.h"
-#include "ui/MyEdit.h"
-#include "ui/MyListCtrl.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/list/MyListCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/RecordViewCitations.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
 #include "shell/MainFrame.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/StatusPanes.h"
 #include "ui/UpdatableView.h"
 

@@ -8,7 +8,7 @@
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowLayout.h"
 #include "ui/MyDaoRecordView.h"

@@ -12,7 +12,7 @@
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
 #include "ui/ResearchersTestView.h"
 

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 
 #include "database/TamrixDoc.h"
-#include "database/gui/StartupDlg.h"
+#include "views/database/StartupDlg.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
@@ -22,12 +22,12 @@
 #include "shell/MainFrame.h"
 #include "shell/ShellPrefs.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/AddIndividual.h"
-#include "ui/LinkFlags.h"
-#include "ui/MyListCtrl.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
-#include "ui/RecordPickers.h"
+#include "views/RecordPickers.h"
 #include "ui/RichMessageBox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ui/FileDialogRules.h"
 #include "ui/FolderDialog.h"
 #include "ui/MyFileDialog.h"
-#include "ui/PreviewFileDlg.h"
+#include "views/places/PreviewFileDlg.h"
 #include "ui/WidgetInput.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "foundation/StringLoader.h"
 #include "platform/Profile.h"
 #include "ui/ActivationFlags.h"
-#include "ui/LinkFlags.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/PickDialog.h"
 
 #include <QCheckBox>

@@ -20,7 +20,7 @@
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "support/WriteFaults.h"
-#include "ui/MyRichEditCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
 #include "ui/RecordViewCitations.h"
 #include "ui/RecordViewCommands.h"
 

@@ -10,7 +10,7 @@
 #include "database/TamrixDoc.h"
 #include "platform/ScopedAppServices.h"
 #include "prefs/OptionsDoc.h"
-#include "ui/ColorTabCtrl.h"
+#include "ui/controls/ColorTabCtrl.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // paste without touching the user's clipboard; formatting of the active
 // rich edit.
 #include "foundation/StringLoader.h"
-#include "ui/LinkFlags.h"
-#include "ui/MyEdit.h"
-#include "ui/MyListCtrl.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/RecordViewCommands.h"
 
 #include <QApplication>

@@ -23,10 +23,10 @@
 #include "model/MemorySet.h"
 #include "platform/Profile.h"
 #include "ui/ActivationFlags.h"
-#include "ui/ColorTabCtrl.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "ui/PickDialog.h"
 #include "ui/RecordViewCommands.h"
-#include "ui/ViewButton.h"
+#include "ui/controls/ViewButton.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>

@@ -3,8 +3,8 @@
 #include "Shots.h"
 
 #include "platform/LogFontEx.h"
-#include "ui/FontChoice.h"
-#include "ui/FontDialog.h"
+#include "ui/controls/FontChoice.h"
+#include "ui/controls/FontDialog.h"
 
 #include <QApplication>
 

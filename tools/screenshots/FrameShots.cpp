@@ -5,8 +5,8 @@
 
 #include "database/TamrixDoc.h"
 #include "shell/MainFrame.h"
-#include "shell/SplitterFrame.h"
-#include "shell/ViewKinds.h"
+#include "views/database/SplitterFrame.h"
+#include "ui/ViewKinds.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -6,10 +6,10 @@
 
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
-#include "ui/ContactPickDialog.h"
-#include "ui/IndividualPickDialog.h"
-#include "ui/MediaPickDialog.h"
-#include "ui/PlacePickDialog.h"
+#include "views/research/ContactPickDialog.h"
+#include "views/individuals/IndividualPickDialog.h"
+#include "views/places/MediaPickDialog.h"
+#include "views/places/PlacePickDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

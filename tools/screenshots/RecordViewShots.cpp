@@ -4,7 +4,7 @@
 #include "Shots.h"
 
 #include "../../tests/ui/ResearchersTestView.h"
-#include "ui/ColorPickerDialog.h"
+#include "ui/controls/ColorPickerDialog.h"
 #include "ui/MyPreviewView.h"
 #include "ui/MySheet.h"
 

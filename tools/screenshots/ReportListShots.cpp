@@ -6,12 +6,12 @@
 
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
-#include "ui/LinkFlags.h"
-#include "ui/MyListCtrl.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
 
-#include "ui/DataControlMenu.h"
-#include "ui/MyEdit.h"
+#include "ui/controls/DataControlMenu.h"
+#include "ui/controls/MyEdit.h"
 
 #include <QHash>
 #include <QLineEdit>

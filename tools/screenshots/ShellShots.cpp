@@ -4,8 +4,8 @@
 
 #include "shell/AboutDlg.h"
 #include "shell/MainFrame.h"
-#include "ui/ColorButton.h"
-#include "ui/HexColorPicker.h"
+#include "ui/controls/ColorButton.h"
+#include "ui/controls/HexColorPicker.h"
 #include "ui/RichMessageBox.h"
 
 #include <QApplication>

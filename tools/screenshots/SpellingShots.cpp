@@ -1,21 +1,21 @@
 // Pictures of the spelling windows and the small controls.
 #include "Shots.h"
 
-#include "eventtags/gui/SentenceFieldCodeDlg.h"
+#include "views/eventtags/SentenceFieldCodeDlg.h"
 #include "layout/GenDoc.h"
-#include "prefs/gui/PrShtSpellOptions.h"
-#include "ui/FindObjectDialog.h"
+#include "views/prefs/PrShtSpellOptions.h"
+#include "views/layout/FindObjectDialog.h"
 
-#include "places/gui/PlacePartsDialog.h"
+#include "views/places/PlacePartsDialog.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/MainFrame.h"
-#include "shell/SelectIconDlg.h"
+#include "ui/controls/SelectIconDlg.h"
 #include "shell/TipDlg.h"
-#include "ui/ColorChooserButton.h"
-#include "ui/LineStyleDialog.h"
+#include "ui/controls/ColorChooserButton.h"
+#include "views/layout/LineStyleDialog.h"
 #include "prefs/SpellChecker.h"
-#include "ui/CheckComboBox.h"
-#include "ui/SpellCheckDialog.h"
+#include "ui/controls/CheckComboBox.h"
+#include "views/prefs/SpellCheckDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -7,14 +7,14 @@
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
-#include "database/gui/StartupDlg.h"
+#include "views/database/StartupDlg.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
-#include "shell/ViewKinds.h"
+#include "ui/ViewKinds.h"
 #include "ui/ProgressWindow.h"
 #include "ui/RichMessageBox.h"
 

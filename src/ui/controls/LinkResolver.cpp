@@ -1,0 +1,230 @@
+#include "ui/controls/LinkResolver.h"
+
+#include "database/TamrixDoc.h"
+#include "model/CorrespondenceSet.h"
+#include "model/EventTagsSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/MediaSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/ResearchSet.h"
+#include "model/ResearchersSet.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/LikePattern.h"
+#include "ui/controls/LinkFlags.h"
+
+using namespace LinkFlags;
+
+namespace {
+
+std::unique_ptr<CLinkResolver>& Installed()
+{
+    static std::unique_ptr<CLinkResolver> resolver = std::make_unique<CDbLinkResolver>();
+    return resolver;
+}
+
+// The table recordset of a main-set type; none for individuals and places,
+// which resolve through their name tables.
+std::unique_ptr<CIDNameSet> MakeMainSet(int typeCode, DbDatabase* db)
+{
+    switch (typeCode) {
+    case kCodeObjectives: return std::make_unique<CProjectSet>(db);
+    case kCodeEventTags: return std::make_unique<CEventTagsSet>(db);
+    case kCodeSources: return std::make_unique<CSourcesSet>(db);
+    case kCodeSourceTemplates: return std::make_unique<CSourceTemplateSet>(db);
+    case kCodeResearchers: return std::make_unique<CResearchersSet>(db);
+    case kCodeMedia: return std::make_unique<CMediaSet>(db);
+    case kCodeResearch: return std::make_unique<CResearchSet>(db);
+    case kCodeCorrespondence: return std::make_unique<CCorrespondenceSet>(db);
+    default: return {};
+    }
+}
+
+DbDatabase* DatabaseOf(CTamrixDoc* doc)
+{
+    return doc ? doc->GetDatabase() : nullptr;
+}
+
+QString IndividualName(DbDatabase* db, int id)
+{
+    CIndividualsSet individuals(db);
+    if (!individuals.OpenChecked() || !individuals.FindByID(id))
+        return {};
+    return individuals.GetDisplayName();
+}
+
+RecordOpener& InstalledOpener()
+{
+    static RecordOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void SetRecordOpener(RecordOpener opener)
+{
+    InstalledOpener() = std::move(opener);
+}
+
+CLinkResolver& GetLinkResolver()
+{
+    return *Installed();
+}
+
+std::unique_ptr<CLinkResolver> InstallLinkResolver(std::unique_ptr<CLinkResolver> resolver)
+{
+    std::unique_ptr<CLinkResolver> previous = std::move(Installed());
+    Installed() = resolver ? std::move(resolver) : std::make_unique<CDbLinkResolver>();
+    return previous;
+}
+
+QString CDbLinkResolver::TableOf(int typeCode)
+{
+    switch (typeCode) {
+    case kCodeIndividuals: return QStringLiteral("Individuals");
+    case kCodePlaceNames: return QStringLiteral("Place Names");
+    case kCodePlaces: return QStringLiteral("Places");
+    case kCodeObjectives: return QStringLiteral("Project Objectives");
+    case kCodeEventTags: return QStringLiteral("Event Tags");
+    case kCodeSources: return QStringLiteral("Sources");
+    case kCodeSourceTemplates: return QStringLiteral("Source Templates");
+    case kCodeResearchers: return QStringLiteral("Researchers");
+    case kCodeMedia: return QStringLiteral("Multimedia");
+    case kCodeResearch: return QStringLiteral("Research");
+    case kCodeCorrespondence: return QStringLiteral("Correspondence");
+    default: return {};
+    }
+}
+
+QString CDbLinkResolver::DisplayText(CTamrixDoc* doc, int typeCode, int id)
+{
+    DbDatabase* db = DatabaseOf(doc);
+    if (!db || id <= 0)
+        return {};
+    switch (typeCode) {
+    case kCodeIndividuals: return IndividualName(db, id);
+    case kCodePlaceNames: {
+        CPlacesNamesSet names(db);
+        return names.OpenChecked() ? names.GetFullName(id, 0, 32) : QString();
+    }
+    case kCodePlaces: {
+        CPlacesSet places(db);
+        if (!places.OpenChecked() || !places.FindByID(id))
+            return {};
+        return places.GetDisplayName();
+    }
+    default: {
+        const QString table = TableOf(typeCode);
+        if (table.isEmpty())
+            return {};
+        return db->QueryValue(QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?").arg(table), {id}).toString();
+    }
+    }
+}
+
+int CDbLinkResolver::Resolve(CTamrixDoc* doc, int typeCode, unsigned linkFlags, const QString& text,
+                             const QString& prompt, int& id)
+{
+    id = 0;
+    DbDatabase* db = DatabaseOf(doc);
+    if (!db)
+        return 0;
+    const bool mayCreate = !(linkFlags & (kNoCreate | kMustExist));
+    switch (typeCode) {
+    case kCodeIndividuals: {
+        CIndividualsSet individuals(db);
+        CIndNamesSet names(db);
+        if (!individuals.OpenChecked() || !names.OpenChecked())
+            return 0;
+        int options = 0;
+        if (!mayCreate)
+            options |= CIndNamesSet::kFindNeverAdd;
+        const int found = names.FindIndividual(text, -1, -1, -1, prompt, &individuals, QString(), options);
+        if (found < 0)
+            return -1;
+        id = found;
+        return found > 0 ? 1 : 0;
+    }
+    case kCodePlaceNames:
+    case kCodePlaces: {
+        CPlacesNamesSet names(db);
+        if (!names.OpenChecked() || text.isEmpty() || !names.LookupPlaceText(text))
+            return 0;
+        id = typeCode == kCodePlaces ? names.m_PlaceID : names.m_ID;
+        return 1;
+    }
+    default: {
+        std::unique_ptr<CIDNameSet> set = MakeMainSet(typeCode, db);
+        if (!set || !set->OpenChecked() || text.isEmpty())
+            return 0;
+        id = set->FindByName(text, !mayCreate);
+        if (id == 0 && mayCreate)
+            id = set->FindOrAddByName(text, 0);
+        return id > 0 ? 1 : 0;
+    }
+    }
+}
+
+LinkCompletion CDbLinkResolver::Complete(CTamrixDoc* doc, int typeCode, unsigned /*linkFlags*/,
+                                         const QString& prefix)
+{
+    DbDatabase* db = DatabaseOf(doc);
+    if (!db || prefix.isEmpty())
+        return {};
+    const QString pattern = EscapeLikeLiteral(prefix) + QLatin1Char('%');
+    const QString like = QStringLiteral(" LIKE ?") + QLatin1String(kLikeEscapeClause);
+    LinkCompletion completion;
+    if (typeCode == kCodeIndividuals) {
+        const QList<QVariantList> rows = db->Query(
+            QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name]") + like
+                + QStringLiteral(" ORDER BY [Name], [Ind ID] LIMIT 1"),
+            {pattern});
+        if (rows.isEmpty())
+            return {};
+        completion.id = rows.first().value(0).toInt();
+        completion.text = IndividualName(db, completion.id);
+    } else if (typeCode == kCodePlaceNames || typeCode == kCodePlaces) {
+        const QList<QVariantList> rows = db->Query(
+            QStringLiteral("SELECT [ID], [Place ID] FROM [Place Names] WHERE [Name]") + like
+                + QStringLiteral(" ORDER BY [Name], [ID] LIMIT 1"),
+            {pattern});
+        if (rows.isEmpty())
+            return {};
+        completion.id = rows.first().value(typeCode == kCodePlaces ? 1 : 0).toInt();
+        completion.text = DisplayText(doc, typeCode, completion.id);
+    } else {
+        const QString table = TableOf(typeCode);
+        if (table.isEmpty())
+            return {};
+        const QList<QVariantList> rows = db->Query(
+            QStringLiteral("SELECT [ID], [Name] FROM [%1] WHERE [Name]").arg(table) + like
+                + QStringLiteral(" ORDER BY [Name], [ID] LIMIT 1"),
+            {pattern});
+        if (rows.isEmpty())
+            return {};
+        completion.id = rows.first().value(0).toInt();
+        completion.text = rows.first().value(1).toString();
+    }
+    if (!completion.text.startsWith(prefix, Qt::CaseInsensitive))
+        return {};
+    return completion;
+}
+
+bool CDbLinkResolver::OpenRecord(CTamrixDoc* doc, int typeCode, int id)
+{
+    const RecordOpener& open = InstalledOpener();
+    DbDatabase* db = DatabaseOf(doc);
+    if (!open || !db || id <= 0 || typeCode < 0 || typeCode == kCodeUnknown)
+        return false;
+    if (typeCode == kCodePlaceNames) {
+        id = db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {id}).toInt();
+        typeCode = kCodePlaces;
+        if (id <= 0)
+            return false;
+    }
+    return open(doc, typeCode, id);
+}

@@ -1,0 +1,2226 @@
+#include "ui/list/MyListCtrl.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/RtfTextDocument.h"
+#include "foundation/StringLoader.h"
+#include "platform/AppServices.h"
+#include "platform/Profile.h"
+#include "platform/WaitCursor.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/ActivationFlags.h"
+#include "ui/controls/AutoCompleteCombo.h"
+#include "ui/DialogFonts.h"
+#include "ui/controls/DataControlMenu.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/list/MyListDelegate.h"
+#include "ui/list/MyListModel.h"
+#include "ui/controls/Popup.h"
+#include "ui/controls/PopupList.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace LinkFlags;
+
+namespace {
+
+constexpr int kNoProtectedRow = 0x7fffffff;
+
+// ---- The preferences' column-width table, shared by every list: a slot's
+// width holds for every list column bound to it.
+constexpr int kWidthSlots = 243;
+
+QList<int> StoredWidthTable()
+{
+    QList<int> widths(kWidthSlots, 0);
+    const QStringList stored = Profile::GetProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths"))
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (int i = 0; i < stored.size() && i < kWidthSlots; ++i)
+        widths[i] = stored[i].trimmed().toInt();
+    return widths;
+}
+
+QList<int>& WidthTable()
+{
+    static QList<int> table = StoredWidthTable();
+    return table;
+}
+
+void StoreSlotWidth(int slot, int width)
+{
+    if (slot < 0 || slot >= kWidthSlots)
+        return;
+    QList<int>& table = WidthTable();
+    if (table[slot] == width)
+        return;
+    table[slot] = width;
+    QStringList texts;
+    for (int value : table)
+        texts << QString::number(value);
+    Profile::WriteProfileString(QStringLiteral("Display"), QStringLiteral("ColumnWidths"), texts.join(QLatin1Char(',')));
+}
+
+// The letter keys of multi-state cells.
+int StateForLetter(int type, QChar letter)
+{
+    const QChar upper = letter.toUpper();
+    if (type == CMyListCtrl::kCellContactKind) {
+        static const QString letters = QStringLiteral("CEFLTV");
+        return letters.indexOf(upper);
+    }
+    if (type == CMyListCtrl::kCellGauge) {
+        static const QString letters = QStringLiteral("?VHMLW");
+        const int state = letters.indexOf(upper);
+        return state > 0 ? state : -1;
+    }
+    if (type == CMyListCtrl::kCellDirection) {
+        if (upper == QLatin1Char('F') || upper == QLatin1Char('R'))
+            return 1;
+        if (upper == QLatin1Char('S') || upper == QLatin1Char('T'))
+            return 0;
+    }
+    return -1;
+}
+
+bool IsImageType(int type)
+{
+    return (type >= CMyListCtrl::kCellImage && type <= CMyListCtrl::kCellGauge && type != CMyListCtrl::kCellHidden);
+}
+
+} // namespace
+
+CMyListCtrl::CMyListCtrl(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new CMyListModel(this))
+{
+    m_protectedValue = kNoProtectedRow;
+    setModel(m_model);
+    setItemDelegate(new CMyListDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(MakePointFont(GetOptionsDoc().ListsFont)).height() + 3);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CMyListCtrl::OnHeaderClick);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int newSize) {
+        if (m_applyingWidths || !IsValidColumn(column))
+            return;
+        if (!ResizeColumnByUser(column, newSize))
+            ApplyHeaderWidth(column);
+    });
+}
+
+CMyListCtrl::~CMyListCtrl() = default;
+
+// ---------------------------------------------------------------- Columns
+
+int CMyListCtrl::InsertTypedColumn(int type, unsigned linkFlags, const QString& header, int width,
+                                   const QString& tooltip, Qt::Alignment alignment, const QStringList& choices)
+{
+    if (GetColumnCount() >= kMaxColumns)
+        return -1;
+    Column column;
+    column.type = type;
+    column.linkFlags = linkFlags;
+    if (IsImageType(type) && type != kCellText)
+        column.linkFlags |= kImageColumn;
+    column.header = header;
+    column.typeCode = LinkTypeCode(linkFlags);
+    column.alignment = alignment;
+    column.width = type == kCellHidden ? 0 : width;
+    column.defaultWidth = column.width;
+    column.choices = choices;
+    column.tooltip = tooltip;
+    const int index = GetColumnCount();
+    m_model->beginInsertColumn(index);
+    m_columns.push_back(column);
+    for (Row& row : m_rows)
+        row.texts.append(QString());
+    m_model->endInsertColumn();
+    ApplyHeaderWidth(index);
+    return index;
+}
+
+int CMyListCtrl::InsertTypedColumnById(int type, unsigned linkFlags, int headerId, int width,
+                                       const QString& tooltip, Qt::Alignment alignment, const QStringList& choices)
+{
+    return InsertTypedColumn(type, linkFlags, ResString(headerId), width, tooltip, alignment, choices);
+}
+
+void CMyListCtrl::SetColumnInfo(int column, unsigned linkFlags, const QStringList* choices, int number)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].linkFlags = linkFlags;
+    m_columns[column].typeCode = LinkTypeCode(linkFlags);
+    if (choices)
+        m_columns[column].choices = *choices;
+    if (number != -2)
+        m_columns[column].lastChosen = number;
+}
+
+void CMyListCtrl::SetColumnText(int column, const QString& header)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].header = header;
+    m_model->headerChanged();
+}
+
+void CMyListCtrl::SetColumnImage(int column, const QIcon& image)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].image = image;
+    m_columns[column].alignment = Qt::AlignLeft;
+    m_model->headerChanged();
+    RefreshAll();
+}
+
+QIcon CMyListCtrl::GetColumnImage(int column) const
+{
+    return IsValidColumn(column) ? m_columns[column].image : QIcon();
+}
+
+void CMyListCtrl::SetColumnOverflow(int column, bool on)
+{
+    if (!IsValidColumn(column))
+        return;
+    if (on)
+        m_columns[column].linkFlags |= kOverflow;
+    else
+        m_columns[column].linkFlags &= ~kOverflow;
+    RefreshAll();
+}
+
+void CMyListCtrl::SetColumnDefaultText(int column, const QString& text)
+{
+    if (IsValidColumn(column))
+        m_columns[column].defaultText = text;
+}
+
+void CMyListCtrl::SetColumnMenuTexts(int column, const QString& open, const QString& mark, const QString& notes)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].openText = open;
+    m_columns[column].markText = mark;
+    m_columns[column].notesText = notes;
+}
+
+int CMyListCtrl::GetColumnType(int column) const { return IsValidColumn(column) ? m_columns[column].type : -1; }
+unsigned CMyListCtrl::GetColumnFlags(int column) const { return IsValidColumn(column) ? m_columns[column].linkFlags : 0; }
+QString CMyListCtrl::GetColumnHeader(int column) const { return IsValidColumn(column) ? m_columns[column].header : QString(); }
+QStringList CMyListCtrl::GetColumnChoices(int column) const { return IsValidColumn(column) ? m_columns[column].choices : QStringList(); }
+int CMyListCtrl::GetColumnTypeCode(int column) const { return IsValidColumn(column) ? m_columns[column].typeCode : -1; }
+int CMyListCtrl::GetLastChosenValue(int column) const { return IsValidColumn(column) ? m_columns[column].lastChosen : -1; }
+
+void CMyListCtrl::SetLinkedIdForDrawing(int column, int id)
+{
+    if (IsValidColumn(column))
+        m_columns[column].linkedIdForDrawing = id;
+}
+
+int CMyListCtrl::GetLinkedIdForDrawing(int column) const
+{
+    return IsValidColumn(column) ? m_columns[column].linkedIdForDrawing : -1;
+}
+
+void CMyListCtrl::SetIDArray(QList<int>* ids)
+{
+    m_model->beginReset();
+    m_idArray = ids;
+    m_selectedRows.clear();
+    m_model->endReset();
+}
+
+void CMyListCtrl::SetDataList(bool on)
+{
+    m_dataList = on;
+    const COptionsDoc& options = GetOptionsDoc();
+    verticalHeader()->setDefaultSectionSize(
+        QFontMetrics(MakePointFont(on ? options.PrimaryFont : options.ListsFont)).height() + 3);
+}
+
+void CMyListCtrl::SetListTexts(const QString& open, const QString& mark, const QString& notes,
+                               const QString& deleteText, const QString& choose, const QString& resolvePrompt)
+{
+    m_openText = open;
+    m_markText = mark;
+    m_notesText = notes;
+    m_deleteText = deleteText;
+    m_chooseText = choose;
+    m_resolvePrompt = resolvePrompt;
+}
+
+// ---------------------------------------------------------------- Owner data
+
+void CMyListCtrl::SetOwnerData(TextProvider provider)
+{
+    m_model->beginReset();
+    m_provider = std::move(provider);
+    m_rows.clear();
+    m_ownerCount = 0;
+    m_selectedRows.clear();
+    m_currentRow = -1;
+    m_model->endReset();
+}
+
+void CMyListCtrl::SetItemCount(int count)
+{
+    EndCapture();
+    m_model->beginReset();
+    // A list over an array shows every row the array holds, whatever count
+    // its owner reported.
+    m_ownerCount = m_idArray ? static_cast<int>(m_idArray->size()) : qMax(0, count);
+    m_selectedRows.clear();
+    // New rows: none of them is current yet.
+    m_currentRow = -1;
+    m_model->endReset();
+}
+
+// ---------------------------------------------------------------- Rows
+
+int CMyListCtrl::GetItemCount() const
+{
+    if (m_provider)
+        return m_idArray ? static_cast<int>(m_idArray->size()) : m_ownerCount;
+    return static_cast<int>(m_rows.size());
+}
+
+int CMyListCtrl::InsertItem(int row, const QString& text, int value)
+{
+    std::vector<Row> made(1);
+    made[0].value = value;
+    made[0].texts.append(text);
+    return InsertRows(row, std::move(made));
+}
+
+int CMyListCtrl::InsertItems(int row, QList<ItemRow> rows)
+{
+    std::vector<Row> made(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        made[i].value = rows[i].value;
+        made[i].texts = std::move(rows[i].texts);
+    }
+    return InsertRows(row, std::move(made));
+}
+
+int CMyListCtrl::InsertRows(int row, std::vector<Row>&& made)
+{
+    if (m_provider || made.empty())
+        return -1;
+    // One text per column: column 0 at most 250 characters, missing ones
+    // the columns' default texts.
+    const int columns = GetColumnCount();
+    for (Row& target : made) {
+        if (columns == 0) {
+            target.texts.resize(qMin<qsizetype>(target.texts.size(), 1));
+            continue;
+        }
+        if (target.texts.size() > columns)
+            target.texts.resize(columns);
+        for (int column = int(target.texts.size()); column < columns; ++column)
+            target.texts.append(m_columns[column].defaultText);
+        if (target.texts[0].size() > 250)
+            target.texts[0].truncate(250);
+    }
+    const int at = (row < 0 || row > GetItemCount()) ? GetItemCount() : row;
+    const int count = int(made.size());
+    m_model->beginInsert(at, count);
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    if (!m_selectedRows.isEmpty()) {
+        QSet<int> shifted;
+        for (int selected : std::as_const(m_selectedRows))
+            shifted.insert(selected >= at ? selected + count : selected);
+        m_selectedRows = shifted;
+    }
+    if (m_currentRow >= at)
+        m_currentRow += count;
+    m_model->endInsert();
+    return at;
+}
+
+bool CMyListCtrl::SetItemText(int row, int column, const QString& text)
+{
+    if (m_provider || !IsValidRow(row) || column < 0 || column >= m_rows[row].texts.size())
+        return false;
+    m_rows[row].texts[column] = text;
+    m_model->rowChanged(row);
+    return true;
+}
+
+QString CMyListCtrl::GetItemText(int row, int column) const
+{
+    if (!IsValidRow(row) || !IsValidColumn(column))
+        return {};
+    if (m_provider)
+        return m_provider(row, column);
+    return m_rows[row].texts.value(column);
+}
+
+int CMyListCtrl::GetRowData(int row) const
+{
+    if (!IsValidRow(row))
+        return 0;
+    if (m_idArray)
+        return m_idArray->at(row);
+    if (m_provider)
+        return m_provider(row, 0).toInt();
+    return m_rows[row].value;
+}
+
+void CMyListCtrl::SetRowData(int row, int value)
+{
+    if (!IsValidRow(row) || m_provider)
+        return;
+    m_rows[row].value = value;
+    if ((m_listFlags & kAutoNewRow) && value != 0 && row == GetItemCount() - 1)
+        AddNewRow(NewRowValue(), false);
+    m_model->rowChanged(row);
+}
+
+bool CMyListCtrl::IsNewRecordRow(int row) const
+{
+    return (m_listFlags & kNewRecordRow) && IsValidRow(row) && row == GetItemCount() - 1;
+}
+
+int CMyListCtrl::AddNewRow(int value, bool reuse)
+{
+    if (m_provider)
+        return -1;
+    if (reuse && !m_rows.empty()) {
+        const int last = GetItemCount() - 1;
+        const bool reused = m_rows[last].value == 0;
+        if (reused) {
+            for (int column = 0; column < GetColumnCount(); ++column)
+                m_rows[last].texts[column] = m_columns[column].defaultText;
+            m_model->rowChanged(last);
+        }
+        for (int row = last - 1; row >= 0; --row) {
+            if (m_rows[row].value == 0) {
+                m_model->beginRemove(row);
+                m_rows.erase(m_rows.begin() + row);
+                m_selectedRows.remove(row);
+                m_model->endRemove();
+            }
+        }
+        if (reused)
+            return GetItemCount() - 1;
+    }
+    const QString first = GetColumnCount() > 0 ? m_columns[0].defaultText : QString();
+    return InsertItem(GetItemCount(), first, value);
+}
+
+int CMyListCtrl::SetRowRecord(int row, int id, const QString& text)
+{
+    if (!IsValidRow(row))
+        return 0;
+    const int other = id != 0 ? FindItemByData(id) : -1;
+    if (id == 0 || (other >= 0 && other != row)) {
+        if (other >= 0) {
+            SelectItem(other, true);
+            MakeVisible(other);
+        }
+        if (row == GetItemCount() - 1) {
+            for (int column = 0; column < GetColumnCount(); ++column)
+                m_rows[row].texts[column] = (m_listFlags & kNewRecordRow) ? m_columns[column].defaultText : QString();
+            m_rows[row].value = 0;
+            m_model->rowChanged(row);
+        } else {
+            m_model->beginRemove(row);
+            m_rows.erase(m_rows.begin() + row);
+            m_model->endRemove();
+            QSet<int> shifted;
+            for (int selected : std::as_const(m_selectedRows)) {
+                if (selected != row)
+                    shifted.insert(selected > row ? selected - 1 : selected);
+            }
+            m_selectedRows = shifted;
+            if (m_currentRow > row)
+                --m_currentRow;
+            else if (m_currentRow == row)
+                m_currentRow = other >= 0 ? (other > row ? other - 1 : other) : -1;
+        }
+        return 0;
+    }
+    SetItemText(row, 0, text);
+    SetRowData(row, id);
+    return 1;
+}
+
+int CMyListCtrl::DeleteRow(int row)
+{
+    if (!IsValidRow(row) || m_provider)
+        return 0;
+    if ((m_listFlags & kNewRecordRow) && row == GetItemCount() - 1)
+        return 0;
+    EndCapture();
+    m_model->beginRemove(row);
+    m_rows.erase(m_rows.begin() + row);
+    m_model->endRemove();
+    m_selectedRows.clear();
+    m_currentRow = -1;
+    const int count = GetItemCount();
+    if (count == 0)
+        return 1;
+    int target = row;
+    if (target >= count)
+        target = count - 1;
+    // The row now at that place, or the last one before the new-record row.
+    if ((m_listFlags & kNewRecordRow) && target == count - 1 && count > 1 && row >= count - 1)
+        target = count - 2;
+    target = NextEnabledRow(target, false);
+    if (target >= 0)
+        SetCurrentCell(target, 0, false, false);
+    return 1;
+}
+
+void CMyListCtrl::DeleteAll()
+{
+    if (m_textEditorActive && m_textEditor) {
+        m_textEditor->EndInPlaceEdit();
+        m_textEditorActive = false;
+    }
+    EndCapture();
+    m_model->beginReset();
+    m_rows.clear();
+    m_ownerCount = 0;
+    m_disabledValues.clear();
+    m_markedValues.clear();
+    m_highlightedValues.clear();
+    m_flaggedCells.clear();
+    m_selectedRows.clear();
+    m_currentRow = -1;
+    m_currentColumn = -1;
+    m_multiSelection = false;
+    m_model->endReset();
+}
+
+int CMyListCtrl::FindItemByData(int value) const
+{
+    if (m_idArray) {
+        const qsizetype at = m_idArray->indexOf(value);
+        return at < 0 ? -1 : static_cast<int>(at);
+    }
+    if (m_provider) {
+        for (int row = 0; row < GetItemCount(); ++row) {
+            if (GetRowData(row) == value)
+                return row;
+        }
+        return -1;
+    }
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (m_rows[row].value == value)
+            return row;
+    }
+    return -1;
+}
+
+void CMyListCtrl::SortRowsByText(int textColumn, int numberColumn)
+{
+    if (m_provider || !IsValidColumn(textColumn) || !IsValidColumn(numberColumn))
+        return;
+    m_model->beginReset();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+        const int byText = QString::compare(a.texts[textColumn], b.texts[textColumn], Qt::CaseSensitive);
+        if (byText != 0)
+            return byText < 0;
+        return a.texts[numberColumn].toInt() < b.texts[numberColumn].toInt();
+    });
+    m_selectedRows.clear();
+    m_currentRow = -1;
+    m_model->endReset();
+}
+
+void CMyListCtrl::CopyRow(int from, int to)
+{
+    if (m_provider || !IsValidRow(from))
+        return;
+    const Row copy = m_rows[from];
+    const int at = (to < 0 || to > GetItemCount()) ? GetItemCount() : to;
+    m_model->beginInsert(at);
+    m_rows.insert(m_rows.begin() + at, copy);
+    m_model->endInsert();
+}
+
+void CMyListCtrl::MoveRow(int from, int to)
+{
+    if (m_provider || !IsValidRow(from) || from == to)
+        return;
+    CopyRow(from, to);
+    DeleteRow(to <= from ? from + 1 : from);
+}
+
+// ---------------------------------------------------------------- States
+
+bool CMyListCtrl::IsRowDisabled(int row) const
+{
+    if (!IsValidRow(row))
+        return true;
+    return m_disabledValues.contains(GetRowData(row));
+}
+
+void CMyListCtrl::SetValueMarked(int value, bool on)
+{
+    m_markedValues.removeAll(value);
+    if (on)
+        m_markedValues.append(value);
+    RefreshRow(FindItemByData(value));
+}
+
+bool CMyListCtrl::IsRowMarked(int row) const
+{
+    return IsValidRow(row) && m_markedValues.contains(GetRowData(row));
+}
+
+void CMyListCtrl::SetValueHighlighted(int value, bool on)
+{
+    m_highlightedValues.removeAll(value);
+    if (on)
+        m_highlightedValues.append(value);
+    RefreshRow(FindItemByData(value));
+}
+
+bool CMyListCtrl::IsRowHighlighted(int row) const
+{
+    return IsValidRow(row) && m_highlightedValues.contains(GetRowData(row));
+}
+
+void CMyListCtrl::SetCellFlagged(int value, int column, bool on)
+{
+    const QPair<int, int> cell(value, column);
+    m_flaggedCells.removeAll(cell);
+    if (on)
+        m_flaggedCells.append(cell);
+    RefreshRow(FindItemByData(value));
+}
+
+void CMyListCtrl::ClearFlaggedCells()
+{
+    m_flaggedCells.clear();
+    RefreshAll();
+}
+
+bool CMyListCtrl::IsCellFlagged(int row, int column) const
+{
+    if (!IsValidRow(row) || m_flaggedCells.isEmpty())
+        return false;
+    const int value = GetRowData(row);
+    return m_flaggedCells.contains(QPair<int, int>(value, column)) || m_flaggedCells.contains(QPair<int, int>(value, -1));
+}
+
+bool CMyListCtrl::EditingLocked() const
+{
+    return GetOptionsDoc().Editing == 1;
+}
+
+bool CMyListCtrl::IsCellReadOnly(int column, int row) const
+{
+    bool readOnly = false;
+    if (IsValidColumn(column) && IsValidRow(row)) {
+        const Column& info = m_columns[column];
+        if ((info.linkFlags & kReadOnlyBits) && (info.linkFlags & ReadOnlyBitFor(GetRowData(row))))
+            readOnly = true;
+        if ((info.linkFlags & kReadOnlyOnceChosen) && info.lastChosen > 0)
+            readOnly = true;
+    }
+    if ((m_listFlags & kDefaultsReadOnly) && IsRowMarked(row))
+        readOnly = true;
+    if (!(m_listFlags & kEditInPlace))
+        readOnly = true;
+    if ((m_listFlags & kEditingLock) && EditingLocked())
+        readOnly = true;
+    return readOnly;
+}
+
+bool CMyListCtrl::IsUntouchedNewRowCell(int row, int column) const
+{
+    if (!(m_listFlags & kNewRecordRow) || !IsValidColumn(column) || row != GetItemCount() - 1 || m_provider)
+        return false;
+    return GetRowData(row) == NewRowValue() && GetItemText(row, column) == m_columns[column].defaultText;
+}
+
+bool CMyListCtrl::CanOpenLinkedRecord() const
+{
+    if (!IsValidRow(m_currentRow) || !IsValidColumn(m_currentColumn))
+        return false;
+    const unsigned flags = m_columns[m_currentColumn].linkFlags;
+    if (!(flags & kOpenBits))
+        return false;
+    const int value = GetRowData(m_currentRow);
+    if (value == m_protectedValue)
+        return false;
+    if (value < 0 && m_noOpenForPseudoRows)
+        return false;
+    return (flags & (value > 0 ? kOpenPositive : kOpenNonPositive)) != 0;
+}
+
+bool CMyListCtrl::IsRowRecordMarked(int row) const
+{
+    if (m_rowRecordKind < 0 || !IsValidRow(row))
+        return false;
+    CTamrixDoc* doc = AppServices::activeDatabase();
+    if (!doc || doc->IsClosing())
+        return false;
+    const int id = GetRowData(row);
+    return id > 0 && doc->SetRecordMark(id, m_rowRecordKind, CRecordsetOwner::kMarkQuery) > 0;
+}
+
+// ---------------------------------------------------------------- Current cell
+
+int CMyListCtrl::NextEnabledRow(int row, bool forward) const
+{
+    const int count = GetItemCount();
+    if (count == 0)
+        return -1;
+    if (m_disabledValues.isEmpty())
+        return (row >= 0 && row < count) ? row : -1;
+    for (int at = row; at >= 0 && at < count; at += forward ? 1 : -1) {
+        if (!IsRowDisabled(at))
+            return at;
+    }
+    return -1;
+}
+
+void CMyListCtrl::SetRowSelected(int row, bool on)
+{
+    if (!IsValidRow(row))
+        return;
+    if (on)
+        m_selectedRows.insert(row);
+    else
+        m_selectedRows.remove(row);
+    RefreshRow(row);
+}
+
+void CMyListCtrl::ClearSelection()
+{
+    const QSet<int> previous = m_selectedRows;
+    m_selectedRows.clear();
+    for (int row : previous)
+        RefreshRow(row);
+}
+
+void CMyListCtrl::MakeVisible(int row)
+{
+    if (IsValidRow(row) && GetColumnCount() > 0)
+        scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CMyListCtrl::RefreshRow(int row)
+{
+    if (IsValidRow(row))
+        m_model->rowChanged(row);
+}
+
+void CMyListCtrl::RefreshAll()
+{
+    viewport()->update();
+}
+
+int CMyListCtrl::SelectItem(int row, bool forward)
+{
+    const int target = NextEnabledRow(row, forward);
+    if (target < 0)
+        return -1;
+    MakeVisible(target);
+    if (target != m_currentRow) {
+        m_currentRow = target;
+        m_currentColumn = 0;
+    }
+    ClearSelection();
+    SetRowSelected(target, true);
+    return target;
+}
+
+void CMyListCtrl::SetCurrentCell(int row, int column, bool forward, bool clicked)
+{
+    // Step 1: past disabled rows.
+    row = NextEnabledRow(row, forward);
+    if (row < 0 || !IsValidColumn(column))
+        return;
+    // Step 2: this row alone, the column current.
+    m_multiSelection = false;
+    for (int selected : m_selectedRows.values()) {
+        if (selected != row)
+            SetRowSelected(selected, false);
+    }
+    MakeVisible(row);
+    const int previousColumn = m_currentColumn;
+    m_currentColumn = column;
+    const int type = m_columns[column].type;
+    const bool inPlace = (m_listFlags & kEditInPlace) != 0;
+    // Step 3: a new row is reported.
+    bool selectedNow = false;
+    if (row != m_currentRow) {
+        m_currentRow = row;
+        if ((m_listFlags & kFullRowSelect) || (m_columns[column].linkFlags & kSelectRowOnCell)) {
+            selectedNow = !m_selectedRows.contains(row);
+            SetRowSelected(row, true);
+        }
+        NotifyOwner(row, column, kNotifyCurrentChanged);
+    }
+    // A row selected by this very step only becomes current; its editors
+    // open on the next click or key.
+    const bool justSelected = selectedNow && !IsUntouchedNewRowCell(row, column);
+    // Step 4: the editors of an in-place list.
+    if (!justSelected && inPlace
+        && (type == kCellEdit || type == kCellCombo || type == kCellDropList || type == kCellRichText)) {
+        if (!IsCellReadOnly(column, row)) {
+            if (type == kCellEdit || (type == kCellCombo && m_columns[column].choices.isEmpty()))
+                EditCell(row, column, false);
+            else if (type == kCellCombo)
+                EditComboCell(row, column, m_columns[column].choices, false);
+            else if (type == kCellDropList)
+                EditComboCell(row, column, m_columns[column].choices, true);
+            else
+                EditRichCell(row, column);
+        }
+        RefreshRow(row);
+        return;
+    }
+    // Step 5: what a click does on the cell.
+    if (clicked) {
+        switch (type) {
+        case kCellText:
+        case kCellHidden:
+            NotifyOwner(row, column, kNotifyCurrentChanged);
+            break;
+        case kCellEdit:
+        case kCellCombo:
+        case kCellDropList:
+        case kCellRichText:
+            if (!inPlace)
+                NotifyOwner(row, column, kNotifyCurrentChanged);
+            break;
+        case kCellImage:
+        case kCellDocument:
+        case kCellStatus:
+            if (GetRowData(row) != m_protectedValue)
+                NotifyOwner(row, column, kNotifyValueChanged);
+            break;
+        case kCellContactKind:
+        case kCellResult:
+        case kCellGauge:
+            if (!IsCellReadOnly(column, row))
+                ShowImageChoices(row, column);
+            break;
+        case kCellRadio:
+        case kCellCheck:
+        case kCellArrow:
+        case kCellDirection:
+            if (!IsCellReadOnly(column, row))
+                StepImageCell(row, column, true);
+            break;
+        default:
+            break;
+        }
+    }
+    Q_UNUSED(previousColumn);
+    // Step 6.
+    RefreshRow(row);
+}
+
+int CMyListCtrl::GetFirstSelected() const
+{
+    if (m_selectedRows.isEmpty())
+        return -1;
+    return *std::min_element(m_selectedRows.begin(), m_selectedRows.end());
+}
+
+QList<int> CMyListCtrl::GetSelectedRows() const
+{
+    QList<int> rows = m_selectedRows.values();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool CMyListCtrl::IsRowSelected(int row) const
+{
+    return m_selectedRows.contains(row);
+}
+
+void CMyListCtrl::SelectAllRows()
+{
+    int selected = 0;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        if (!IsRowDisabled(row)) {
+            m_selectedRows.insert(row);
+            ++selected;
+        }
+    }
+    RefreshAll();
+    if (selected > 0) {
+        m_multiSelection = true;
+        NotifyOwner(0, 0, kNotifyMultiSelect);
+    }
+}
+
+int CMyListCtrl::HitTestCell(const QPoint& point, int* column) const
+{
+    const QModelIndex index = indexAt(point);
+    if (column)
+        *column = index.isValid() ? index.column() : -1;
+    return index.isValid() ? index.row() : rowAt(point.y());
+}
+
+void CMyListCtrl::ShiftSelect(int row)
+{
+    const int from = m_currentRow < 0 ? row : m_currentRow;
+    const int low = qMin(from, row);
+    const int high = qMax(from, row);
+    ClearSelection();
+    int selected = 0;
+    for (int at = low; at <= high; ++at) {
+        if (!IsRowDisabled(at)) {
+            m_selectedRows.insert(at);
+            ++selected;
+        }
+    }
+    RefreshAll();
+    if (selected > 1) {
+        m_multiSelection = true;
+        NotifyOwner(row, 0, kNotifyMultiSelect);
+    } else {
+        m_multiSelection = false;
+    }
+}
+
+// ---------------------------------------------------------------- Image cells
+
+int CMyListCtrl::ImageStateCount(int type)
+{
+    switch (type) {
+    case kCellImage:
+    case kCellContactKind:
+    case kCellResult:
+    case kCellStatus:
+    case kCellGauge:
+        return 6;
+    case kCellBits:
+        return 32;
+    case kCellRadio:
+    case kCellCheck:
+    case kCellArrow:
+    case kCellDocument:
+    case kCellDirection:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool CMyListCtrl::StepImageCell(int row, int column, bool forward)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column) || m_provider)
+        return false;
+    const int type = m_columns[column].type;
+    const QString before = GetItemText(row, column);
+    bool numeric = false;
+    int state = before.toInt(&numeric);
+    if (!numeric || state < 0)
+        state = 0;
+    if (type == kCellRadio) {
+        if (forward) {
+            if (state != 0)
+                return false;
+            // Exclusive: the one row with 1 in the column.
+            for (int other = 0; other < GetItemCount(); ++other) {
+                if (other != row && GetItemText(other, column) != QStringLiteral("0"))
+                    SetItemText(other, column, QStringLiteral("0"));
+            }
+            state = 1;
+        } else {
+            state = 0;
+        }
+    } else if (type == kCellCheck || type == kCellArrow || type == kCellDirection) {
+        state = state == 0 ? 1 : 0;
+    } else if (type == kCellContactKind || type == kCellResult || type == kCellGauge) {
+        const int last = ImageStateCount(type) - 1;
+        state = forward ? (state >= last ? 0 : state + 1) : (state <= 0 ? last : state - 1);
+    } else {
+        return false;
+    }
+    const QString after = QString::number(state);
+    if (after == before)
+        return false;
+    SetItemText(row, column, after);
+    NotifyOwner(row, column, kNotifyValueChanged);
+    return true;
+}
+
+bool CMyListCtrl::SetImageCellByLetter(int row, int column, QChar letter)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column) || IsCellReadOnly(column, row))
+        return false;
+    const int state = StateForLetter(m_columns[column].type, letter);
+    if (state < 0)
+        return false;
+    SetItemText(row, column, QString::number(state));
+    NotifyOwner(row, column, kNotifyValueChanged);
+    MoveByKey(9);
+    return true;
+}
+
+// ---------------------------------------------------------------- Sorting
+
+void CMyListCtrl::SetColumnCompare(int column, CompareFunc compare, int parameter)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].compare = std::move(compare);
+    m_columns[column].sortParameter = parameter;
+    m_columns[column].secondarySortParameter = 0;
+}
+
+void CMyListCtrl::SetColumnSort(int column, CompareFunc compare, int parameter, int secondary,
+                                const QString& primaryCaption, const QString& secondaryCaption)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_columns[column].compare = std::move(compare);
+    m_columns[column].sortParameter = parameter;
+    m_columns[column].secondarySortParameter = secondary;
+    m_columns[column].primaryCaption = primaryCaption;
+    m_columns[column].secondaryCaption = secondaryCaption;
+}
+
+QString CMyListCtrl::GetSortCaption() const
+{
+    if (!IsValidColumn(m_sortColumn))
+        return {};
+    const Column& column = m_columns[m_sortColumn];
+    if (column.secondarySortParameter > 0 && qAbs(m_sortParameter) == column.secondarySortParameter)
+        return column.secondaryCaption;
+    return column.primaryCaption;
+}
+
+void CMyListCtrl::SortRows(const CompareFunc& compare, int parameter, bool reverseOnly)
+{
+    if (!compare)
+        return;
+    EndCapture();
+    m_model->beginReset();
+    if (m_idArray) {
+        if (reverseOnly) {
+            std::reverse(m_idArray->begin(), m_idArray->end());
+        } else {
+            // A heap sort in place: the array may hold the whole table.
+            auto less = [&](int a, int b) { return compare(a, b, parameter) < 0; };
+            std::make_heap(m_idArray->begin(), m_idArray->end(), less);
+            std::sort_heap(m_idArray->begin(), m_idArray->end(), less);
+        }
+    } else if (!m_provider) {
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [&](const Row& a, const Row& b) { return compare(a.value, b.value, parameter) < 0; });
+    }
+    m_selectedRows.clear();
+    m_model->endReset();
+}
+
+void CMyListCtrl::SortByColumn(int column, int parameter)
+{
+    if (column == -1000) {
+        column = m_sortColumn;
+        parameter = qAbs(m_sortParameter);
+    } else if (column < 0) {
+        column = ~column;
+        m_sortDescending = true;
+    }
+    if (column >= GetColumnCount())
+        column = 0;
+    if (!IsValidColumn(column))
+        return;
+    if (parameter == 0)
+        parameter = m_columns[column].sortParameter;
+    m_sortColumn = column;
+    m_sortParameter = parameter;
+    CWaitCursor wait;
+    SortRows(m_columns[column].compare, m_sortDescending ? -parameter : parameter, false);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_model->headerChanged();
+}
+
+void CMyListCtrl::SetSortColumn(int column)
+{
+    m_sortDescending = column < 0;
+    if (column < 0)
+        column = ~column;
+    if (column >= GetColumnCount())
+        column = 0;
+    m_sortColumn = column;
+    m_sortParameter = IsValidColumn(column) ? m_columns[column].sortParameter : 0;
+}
+
+int CMyListCtrl::GetSortColumn(bool* descending, int* parameter) const
+{
+    if (descending)
+        *descending = m_sortDescending;
+    if (parameter)
+        *parameter = m_sortParameter;
+    return m_sortColumn;
+}
+
+int CMyListCtrl::SaveSortColumn(int pageId) const
+{
+    const int value = m_sortDescending ? ~m_sortColumn : m_sortColumn;
+    GetOptionsDoc().SetLastSortColumn(pageId, value, 0);
+    return value;
+}
+
+int CMyListCtrl::LoadSortColumn(int pageId, int defaultColumn)
+{
+    return GetOptionsDoc().GetLastSortColumn(pageId, 0, defaultColumn);
+}
+
+void CMyListCtrl::ReverseIDArray()
+{
+    if (!m_idArray)
+        return;
+    m_model->beginReset();
+    std::reverse(m_idArray->begin(), m_idArray->end());
+    m_model->endReset();
+}
+
+void CMyListCtrl::OnHeaderClick(int column)
+{
+    if (!IsValidColumn(column) || !m_columns[column].compare)
+        return;
+    CWaitCursor wait;
+    const int first = GetFirstSelected();
+    const int rememberedValue = GetRowData(first);
+    const int count = GetItemCount();
+    const Column& info = m_columns[column];
+    bool reverseOnly = false;
+    if (column == m_sortColumn) {
+        if (info.secondarySortParameter > 0) {
+            // Primary ascending, primary descending, secondary ascending,
+            // secondary descending, and round again.
+            if (!m_sortDescending) {
+                m_sortDescending = true;
+                reverseOnly = true;
+            } else {
+                m_sortDescending = false;
+                m_sortParameter = qAbs(m_sortParameter) == info.secondarySortParameter ? info.sortParameter
+                                                                                       : info.secondarySortParameter;
+            }
+        } else {
+            m_sortDescending = !m_sortDescending;
+            reverseOnly = true;
+            if (m_sortParameter == 0)
+                m_sortParameter = info.sortParameter;
+        }
+    } else {
+        m_sortColumn = column;
+        m_sortDescending = false;
+        m_sortParameter = info.sortParameter;
+    }
+    const int signedParameter = m_sortDescending ? -m_sortParameter : m_sortParameter;
+    if (reverseOnly && m_idArray)
+        SortRows(info.compare, signedParameter, true);
+    else if (reverseOnly || !m_noSort)
+        SortRows(info.compare, signedParameter, false);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, m_sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_model->headerChanged();
+    NotifyOwner(column, m_sortDescending ? 1 : 0, kNotifySorted);
+    if (first >= 0) {
+        int again = -1;
+        if (rememberedValue > 0)
+            again = FindItemByData(rememberedValue);
+        else if (reverseOnly && m_idArray)
+            again = count - 1 - first;
+        else
+            again = first;
+        if (again >= 0) {
+            m_currentRow = again;
+            SetRowSelected(again, true);
+            MakeVisible(again);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- Widths
+
+void CMyListCtrl::ApplyHeaderWidth(int column)
+{
+    if (!IsValidColumn(column))
+        return;
+    m_applyingWidths = true;
+    horizontalHeader()->resizeSection(column, m_columns[column].type == kCellHidden ? 0 : m_columns[column].width);
+    m_applyingWidths = false;
+}
+
+int CMyListCtrl::GetColumnWidthSlot(int column) const
+{
+    return IsValidColumn(column) ? m_columns[column].widthSlot : -1;
+}
+
+void CMyListCtrl::ApplyColumnWidthSlots(const QList<int>& slotList)
+{
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        Column& info = m_columns[column];
+        info.widthSlot = column < slotList.size() ? slotList[column] : -1;
+        info.defaultWidth = info.width;
+        if (info.widthSlot >= 0 && info.widthSlot < kWidthSlots && WidthTable()[info.widthSlot] > 0
+            && info.type != kCellHidden)
+            info.width = WidthTable()[info.widthSlot];
+        ApplyHeaderWidth(column);
+    }
+    m_clientWidthAtSlots = qMax(1, viewport()->width());
+    StretchColumns();
+}
+
+int CMyListCtrl::GetSlotWidth(int slot)
+{
+    return slot >= 0 && slot < kWidthSlots ? WidthTable()[slot] : 0;
+}
+
+void CMyListCtrl::SetSlotWidth(int slot, int width)
+{
+    StoreSlotWidth(slot, width);
+}
+
+void CMyListCtrl::ReloadColumnWidths()
+{
+    WidthTable() = StoredWidthTable();
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        auto* list = qobject_cast<CMyListCtrl*>(widget);
+        if (!list || !list->AreWidthSlotsApplied())
+            continue;
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            Column& info = list->m_columns[column];
+            if (info.type == kCellHidden || info.widthSlot < 0)
+                continue;
+            const int width = GetSlotWidth(info.widthSlot);
+            info.width = width > 0 ? width : info.defaultWidth;
+            list->ApplyHeaderWidth(column);
+        }
+        list->StretchColumns();
+    }
+}
+
+void CMyListCtrl::SaveColumnWidth(int column)
+{
+    if (IsValidColumn(column) && m_columns[column].widthSlot >= 0)
+        StoreSlotWidth(m_columns[column].widthSlot, m_columns[column].width);
+}
+
+void CMyListCtrl::SetColumnWidthChecked(int column, int width)
+{
+    if (!IsValidColumn(column))
+        return;
+    Column& info = m_columns[column];
+    if (info.type == kCellHidden)
+        width = 0;
+    else if (width <= 0)
+        width = info.defaultWidth;
+    info.width = width;
+    ApplyHeaderWidth(column);
+    SaveColumnWidth(column);
+}
+
+void CMyListCtrl::ApplyColumnWidths()
+{
+    for (int column = 0; column < GetColumnCount(); ++column)
+        SetColumnWidthChecked(column, m_columns[column].defaultWidth);
+    StretchColumns();
+}
+
+void CMyListCtrl::StretchColumns()
+{
+    int total = 0;
+    int stretchable = 0;
+    for (Column& info : m_columns) {
+        if (info.type == kCellHidden)
+            info.width = 0;
+        total += info.width;
+        if (info.linkFlags & kStretch)
+            ++stretchable;
+    }
+    if (stretchable > 0) {
+        const int spare = (viewport()->width() - total) / stretchable;
+        for (int column = 0; column < GetColumnCount(); ++column) {
+            Column& info = m_columns[column];
+            if (!(info.linkFlags & kStretch))
+                continue;
+            int width = info.width + spare;
+            if (width <= 0)
+                width = info.defaultWidth;
+            info.width = width;
+            SaveColumnWidth(column);
+        }
+    }
+    for (int column = 0; column < GetColumnCount(); ++column)
+        ApplyHeaderWidth(column);
+}
+
+bool CMyListCtrl::CanResizeColumn(int column) const
+{
+    if (!IsValidColumn(column) || (m_columns[column].linkFlags & kImageColumn))
+        return false;
+    for (int right = column + 1; right < GetColumnCount(); ++right) {
+        if (!(m_columns[right].linkFlags & kImageColumn) && m_columns[right].type != kCellHidden)
+            return true;
+    }
+    return false;
+}
+
+bool CMyListCtrl::ResizeColumnByUser(int column, int newWidth)
+{
+    if (!CanResizeColumn(column))
+        return false;
+    Column& info = m_columns[column];
+    const int start = info.width;
+    newWidth = qMax(1, newWidth);
+    int room = 0;
+    for (int left = 0; left < column; ++left)
+        room += m_columns[left].width;
+    for (int right = column + 1; right < GetColumnCount(); ++right)
+        room += (m_columns[right].linkFlags & kImageColumn) ? m_columns[right].width : 1;
+    const int client = viewport()->width();
+    int change = 0;
+    bool squeeze = false;
+    if (newWidth > client - room) {
+        // It gets what is left; every following resizable column shrinks
+        // to one pixel.
+        info.width = qMax(1, client - room);
+        squeeze = true;
+    } else {
+        change = newWidth - start;
+        info.width = newWidth;
+    }
+    SaveColumnWidth(column);
+    if (squeeze) {
+        for (int right = column + 1; right < GetColumnCount(); ++right) {
+            Column& other = m_columns[right];
+            if (!(other.linkFlags & kImageColumn) && other.type != kCellHidden) {
+                other.width = 1;
+                SaveColumnWidth(right);
+            }
+        }
+    } else {
+        // Taken from (or given to) the columns to the right: stretchable
+        // ones first, then the others.
+        for (int pass = 0; pass < 2 && change != 0; ++pass) {
+            for (int right = column + 1; right < GetColumnCount() && change != 0; ++right) {
+                Column& other = m_columns[right];
+                const bool stretch = (other.linkFlags & kStretch) != 0;
+                if ((pass == 0) != stretch || (other.linkFlags & kImageColumn) || other.type == kCellHidden)
+                    continue;
+                if (other.width - change > 0) {
+                    other.width -= change;
+                    change = 0;
+                } else {
+                    change -= other.width - 1;
+                    other.width = 1;
+                }
+                SaveColumnWidth(right);
+            }
+        }
+    }
+    for (int at = 0; at < GetColumnCount(); ++at)
+        ApplyHeaderWidth(at);
+    RefreshAll();
+    return true;
+}
+
+// ---------------------------------------------------------------- Editors
+
+bool CMyListCtrl::IsEditing() const
+{
+    return m_textEditorActive || m_richEditorActive || m_comboActive || (m_statePopup && m_statePopup->isVisible());
+}
+
+QRect CMyListCtrl::CellEditorRect(int row, int column) const
+{
+    QRect cell = visualRect(m_model->index(row, column));
+    if (IsValidColumn(column + 1) && (m_columns[column].linkFlags & kOverflow) && !showGrid()
+        && GetItemText(row, column + 1).isEmpty())
+        cell.setRight(cell.right() + columnWidth(column + 1));
+    cell = cell.intersected(viewport()->rect());
+    return cell.adjusted(-1, -2, 1, 2);
+}
+
+CMyEdit* CMyListCtrl::EditCell(int row, int column, bool clearFirst)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column) || columnWidth(column) <= 4)
+        return nullptr;
+    MakeVisible(row);
+    scrollTo(m_model->index(row, column));
+    m_editRow = row;
+    m_editColumn = column;
+    const bool untouched = IsUntouchedNewRowCell(row, column);
+    QString start = untouched ? QString() : GetItemText(row, column);
+    // A trailing "(...)" is the list's addition, not part of the value.
+    if (start.endsWith(QLatin1Char(')'))) {
+        const int open = start.lastIndexOf(QStringLiteral(" ("));
+        if (open > 0)
+            start = start.left(open);
+    }
+    m_editStartText = GetItemText(row, column);
+    if (!m_textEditor) {
+        m_textEditor = new CMyEdit(viewport());
+        m_textEditor->setObjectName(QStringLiteral("998"));
+        m_textEditor->setFrame(true);
+        m_textEditor->installEventFilter(this);
+        connect(m_textEditor, &CMyEdit::notify, this, [this](int code, int) { HandleTextEditorNotify(code); });
+    }
+    CMyEdit* editor = m_textEditor;
+    const Column& info = m_columns[column];
+    editor->SetInPlaceMode(true);
+    editor->SetLastKey(0);
+    editor->SetTypeCode(-1);
+    editor->SetLinkType(0);
+    editor->setAlignment(info.alignment);
+    editor->setFont(MakePointFont(m_dataList ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
+    if (info.linkFlags & kTypeMask) {
+        editor->SetLinkType((info.linkFlags & ~(kOverflow | kReadOnlyBits)) | kOpenBits);
+        editor->SetResolvePrompt(m_resolvePrompt);
+        if (info.typeCode >= 0)
+            editor->SetTypeCode(info.typeCode);
+        editor->SetLinkedRecord(info.lastChosen > 0 ? info.lastChosen : 0);
+        if ((info.linkFlags & kTypeMask) == kLinkPersonResearcherPlace)
+            editor->SetF5Text(QString());
+    } else if (info.linkFlags & kOpenBits) {
+        editor->SetLinkType(info.linkFlags & ~(kOverflow | kReadOnlyBits));
+        editor->SetMenuTexts(m_openText, m_chooseText);
+    }
+    editor->SetText(start);
+    editor->setGeometry(CellEditorRect(row, column));
+    editor->show();
+    editor->SetTextAtFocus(start);
+    editor->BeginFocusPeriod();
+    if (clearFirst) {
+        editor->SetText(QString());
+        m_endKey = 46;
+    } else {
+        editor->deselect();
+        editor->setCursorPosition(editor->text().size());
+    }
+    editor->setFocus();
+    m_textEditorActive = true;
+    RefreshRow(row);
+    return editor;
+}
+
+void CMyListCtrl::CommitValue(int row, int column, const QString& text)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column))
+        return;
+    if (IsUntouchedNewRowCell(row, column) && text.isEmpty())
+        return;
+    if (text != GetItemText(row, column) || IsCellFlagged(row, column)) {
+        SetItemText(row, column, text);
+        if (!text.isEmpty() && (m_listFlags & kNewRecordRow) && row == GetItemCount() - 1)
+            AddNewRow(NewRowValue(), false);
+        NotifyOwner(row, column, kNotifyValueChanged);
+    }
+}
+
+bool CMyListCtrl::EndEdit(bool forced)
+{
+    if (!m_textEditorActive || !m_textEditor)
+        return true;
+    m_endingEdit = true;
+    // The list takes the focus first: a focused editor that hides would
+    // pass the focus on as a Tab would.
+    if (m_textEditor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    const int answer = m_textEditor->Commit(forced);
+    if (!forced && answer == CMyEdit::kRefused) {
+        m_endingEdit = false;
+        return false;
+    }
+    m_textEditor->hide();
+    m_textEditorActive = false;
+    Column& info = m_columns[m_editColumn];
+    if (info.linkFlags & kTypeMask) {
+        info.lastChosen = m_textEditor->GetLinkedRecord();
+        if (m_textEditor->GetTypeCode() >= 0)
+            info.typeCode = m_textEditor->GetTypeCode();
+    }
+    m_endKey = m_textEditor->GetLastKey();
+    const int row = m_editRow;
+    const int column = m_editColumn;
+    const QString previous = GetItemText(row, column);
+    const QString text = m_textEditor->text();
+    if (!(IsUntouchedNewRowCell(row, column) && text.isEmpty())) {
+        CommitValue(row, column, text);
+        // No key in the editor: a picker supplied the value, or a cancelled
+        // resolution emptied it; the owner has been told, the cell shows
+        // what it showed.
+        if (m_endKey == 0 && IsValidRow(row) && GetItemText(row, column) != previous)
+            SetItemText(row, column, previous);
+    }
+    m_endingEdit = false;
+    RefreshRow(row);
+    return true;
+}
+
+void CMyListCtrl::HandleTextEditorNotify(int code)
+{
+    if (code == kNotifyValueChanged) {
+        if (m_textEditorActive && !m_endingEdit) {
+            EndEdit(false);
+            if (hasFocus() && m_endKey != 0)
+                MoveByKey(m_endKey == 13 ? 9 : m_endKey);
+        }
+        return;
+    }
+    if (code == kNotifyMark)
+        ToggleMark();
+    if (code == kNotifyOpen)
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyOpen);
+    m_endingEdit = true;
+    if (m_textEditor && m_textEditor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    m_endingEdit = false;
+    if (m_textEditor)
+        m_textEditor->EndInPlaceEdit();
+    m_textEditorActive = false;
+}
+
+bool CMyListCtrl::EditComboCell(int row, int column, const QStringList& choices, bool dropList)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column) || columnWidth(column) <= 9)
+        return false;
+    if (m_comboEditor)
+        m_comboEditor->deleteLater();
+    m_comboEditor = new CAutoCompleteCombo(dropList, viewport());
+    m_comboEditor->setObjectName(QStringLiteral("999"));
+    m_comboEditor->setFont(MakePointFont(m_dataList ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
+    connect(m_comboEditor, &CAutoCompleteCombo::editEnded, this,
+            [this](int, int, const QString& text, int index, int key) { EndComboEdit(text, index, key); });
+    QRect cell = visualRect(m_model->index(row, column));
+    cell.setLeft(cell.left() + 4);
+    cell.setWidth(qMin(cell.width() - 3, viewport()->width() - cell.left()));
+    m_comboEditor->setGeometry(cell);
+    m_editRow = row;
+    m_editColumn = column;
+    const QString current = GetItemText(row, column);
+    m_comboEditor->Fill(row, column, choices, -1);
+    if (dropList)
+        m_comboEditor->setCurrentIndex(choices.indexOf(current));
+    else
+        m_comboEditor->setEditText(current);
+    m_comboEditor->show();
+    m_comboEditor->setFocus();
+    m_comboActive = true;
+    if (dropList && isVisible())
+        m_comboEditor->showPopup();
+    return true;
+}
+
+void CMyListCtrl::EndComboEdit(const QString& text, int index, int endKey)
+{
+    if (!m_comboActive)
+        return;
+    m_comboActive = false;
+    setFocus(Qt::OtherFocusReason);
+    if (text.isEmpty()) {
+        // Esc: the cell stays as it was.
+        setFocus();
+        return;
+    }
+    const int row = m_editRow;
+    const int column = m_editColumn;
+    if (!IsValidRow(row) || !IsValidColumn(column))
+        return;
+    SetItemText(row, column, text);
+    m_columns[column].lastChosen = index;
+    m_endKey = endKey;
+    if ((m_listFlags & kNewRecordRow) && row == GetItemCount() - 1) {
+        AddNewRow(NewRowValue(), false);
+        m_endKey = 9;
+    }
+    NotifyOwner(row, column, kNotifyValueChanged);
+    setFocus();
+    if (m_endKey != 0)
+        MoveByKey(m_endKey == 13 ? 9 : (m_endKey == -13 ? -9 : m_endKey));
+}
+
+bool CMyListCtrl::EditRichCell(int row, int column)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column) || columnWidth(column) <= 4)
+        return false;
+    MakeVisible(row);
+    if (!m_richEditor) {
+        m_richEditor = new QTextEdit(viewport());
+        m_richEditor->setObjectName(QStringLiteral("997"));
+        m_richEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_richEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_richEditor->installEventFilter(this);
+    }
+    QRect cell = visualRect(m_model->index(row, column));
+    cell.setLeft(cell.left() + 4);
+    cell.setWidth(qMin(cell.width() - 3, viewport()->width() - cell.left()));
+    m_richEditor->setGeometry(cell);
+    m_richEditor->setFont(MakePointFont(m_dataList ? GetOptionsDoc().PrimaryFont : GetOptionsDoc().ListsFont));
+    m_editRow = row;
+    m_editColumn = column;
+    const QString text = IsUntouchedNewRowCell(row, column) ? QString() : GetItemText(row, column);
+    RichTextToDocument(text, *m_richEditor->document());
+    m_richEditor->document()->setUndoRedoEnabled(false);
+    m_richEditor->document()->setUndoRedoEnabled(true);
+    m_richEditor->moveCursor(QTextCursor::Start);
+    m_richEditor->show();
+    m_richEditor->setFocus();
+    m_richEditorActive = true;
+    return true;
+}
+
+bool CMyListCtrl::EndRichEdit(bool)
+{
+    if (!m_richEditorActive || !m_richEditor)
+        return true;
+    m_richEditorActive = false;
+    if (m_richEditor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    const QString text = m_richEditor->document()->isEmpty() ? QString() : DocumentToStoredText(*m_richEditor->document());
+    m_richEditor->hide();
+    CommitValue(m_editRow, m_editColumn, text);
+    return true;
+}
+
+bool CMyListCtrl::ShowImageChoices(int row, int column)
+{
+    if (!IsValidRow(row) || !IsValidColumn(column) || columnWidth(column) <= 9)
+        return false;
+    const int type = m_columns[column].type;
+    QStringList labels;
+    if (type == kCellContactKind) {
+        labels = ResString(41632).split(QLatin1Char(';'));
+    } else if (type == kCellResult) {
+        labels = ResString(1910).split(QLatin1Char(';'));
+        if (!labels.isEmpty())
+            labels[0] = ResString(1798) + QLatin1Char(':');
+    } else if (type == kCellGauge) {
+        labels = ResString(41494).split(QLatin1Char(';'));
+        if (!labels.isEmpty())
+            labels[0] = ResString(1832) + QLatin1Char(':');
+    } else {
+        return false;
+    }
+    const int states = ImageStateCount(type);
+    auto* list = new CPopupList(this);
+    list->setObjectName(QStringLiteral("999"));
+    list->setIconSize(QSize(16, 16));
+    int widest = 0;
+    for (int state = 0; state < states; ++state) {
+        QPixmap image(16, 16);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CMyListDelegate::PaintCellImage(painter, image.rect(), type, state);
+        painter.end();
+        const QString label = state < labels.size() ? labels[state] : QString::number(state);
+        list->addItem(new QListWidgetItem(QIcon(image), label));
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(label));
+    }
+    const int current = GetItemText(row, column).toInt();
+    if (current >= 0 && current < states)
+        list->item(current)->setSelected(true);
+    list->resize(widest + 32 + 16, states * (list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 18) + 18);
+    m_editRow = row;
+    m_editColumn = column;
+    m_statePopup = list;
+    connect(list, &CPopupList::chosen, this, [this](int state) { SetChoiceValue(state); });
+    ActivationFlags::setPickerOpen(true);
+    const QRect cell = visualRect(m_model->index(row, column));
+    const QRect anchor(viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    auto* popup = new CPopup;
+    if (!popup->Display(list, this, anchor, list)) {
+        ActivationFlags::setPickerOpen(false);
+        return false;
+    }
+    return true;
+}
+
+void CMyListCtrl::SetChoiceValue(int state)
+{
+    if (state < 0 || !IsValidRow(m_editRow) || !IsValidColumn(m_editColumn)) {
+        ActivationFlags::setPickerOpen(false);
+        return;
+    }
+    SetItemText(m_editRow, m_editColumn, QString::number(state));
+    NotifyOwner(m_editRow, m_editColumn, kNotifyValueChanged);
+    m_editRow = -1;
+    ActivationFlags::setSkipActivation(true);
+}
+
+void CMyListCtrl::EndCapture()
+{
+    // Ending without committing: the focus change must not commit either.
+    m_endingEdit = true;
+    if ((m_textEditor && m_textEditor->hasFocus()) || (m_comboEditor && m_comboEditor->hasFocus()))
+        setFocus(Qt::OtherFocusReason);
+    m_endingEdit = false;
+    if (m_textEditorActive && m_textEditor) {
+        m_textEditor->EndInPlaceEdit();
+        m_textEditorActive = false;
+    }
+    if (m_richEditorActive)
+        EndRichEdit(true);
+    if (m_comboActive && m_comboEditor) {
+        m_comboActive = false;
+        m_comboEditor->hide();
+    }
+}
+
+int CMyListCtrl::MoveByKey(int key)
+{
+    EndEdit(true);
+    EndRichEdit(true);
+    if (!hasFocus() && isVisible())
+        setFocus();
+    const bool inPlace = (m_listFlags & kEditInPlace) != 0;
+    const int row = m_currentRow;
+    auto editable = [this](int column) {
+        return m_columns[column].type != kCellText && m_columns[column].type != kCellHidden && columnWidth(column) > 1;
+    };
+    if (key == 0) {
+        if (!IsValidRow(row))
+            return 0;
+        const int column = m_currentColumn;
+        m_currentRow = -1;
+        SetCurrentCell(row, column < 0 ? 0 : column);
+        return 1;
+    }
+    if (!IsValidRow(row))
+        return 0;
+    if (key == 9 && inPlace) {
+        for (int column = m_currentColumn + 1; column < GetColumnCount(); ++column) {
+            if (editable(column)) {
+                SetCurrentCell(row, column, true);
+                return 1;
+            }
+        }
+    }
+    if (key == 9 || key == 13) {
+        const int next = NextEnabledRow(row + 1, true);
+        if (next < 0)
+            return 0;
+        SetCurrentCell(next, 0, true);
+        return 1;
+    }
+    if (key == -9) {
+        if (!inPlace) {
+            const int previous = NextEnabledRow(row - 1, false);
+            if (previous < 0)
+                return 0;
+            SetCurrentCell(previous, 0, false);
+            return 1;
+        }
+        for (int column = m_currentColumn - 1; column >= 0; --column) {
+            if (editable(column)) {
+                SetCurrentCell(row, column, false);
+                return 1;
+            }
+        }
+        // The previous row, searched from its second-to-last column.
+        for (int up = row - 1; up >= 0; --up) {
+            if (IsRowDisabled(up))
+                continue;
+            for (int column = GetColumnCount() - 2; column >= 0; --column) {
+                if (editable(column)) {
+                    SetCurrentCell(up, column, false);
+                    return 1;
+                }
+            }
+        }
+        return 0;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- Commands
+
+QString CMyListCtrl::OpenCommandText() const
+{
+    if (!CanOpenLinkedRecord())
+        return {};
+    const QString& own = m_columns[m_currentColumn].openText;
+    return own.isEmpty() ? (m_openText.isEmpty() ? ResString(1788) : m_openText) : own;
+}
+
+QString CMyListCtrl::DeleteCommandText() const
+{
+    if (!IsValidRow(m_currentRow))
+        return {};
+    return m_deleteText.isEmpty() ? ResString(1924) : m_deleteText;
+}
+
+QString CMyListCtrl::MarkCommandText() const
+{
+    if (!CanOpenLinkedRecord())
+        return {};
+    const QString& own = m_columns[m_currentColumn].markText;
+    return own.isEmpty() ? m_markText : own;
+}
+
+QString CMyListCtrl::NotesCommandText() const
+{
+    const QString own = IsValidColumn(m_currentColumn) ? m_columns[m_currentColumn].notesText : QString();
+    return own.isEmpty() ? m_notesText : own;
+}
+
+namespace {
+
+CMyListCtrl::NotesHandOver& InstalledNotesHandOver()
+{
+    static CMyListCtrl::NotesHandOver handOver;
+    return handOver;
+}
+
+} // namespace
+
+void CMyListCtrl::SetNotesHandOver(NotesHandOver handOver)
+{
+    InstalledNotesHandOver() = std::move(handOver);
+}
+
+void CMyListCtrl::ShowNotes(bool newWindow)
+{
+    if (!newWindow && m_noteReferences.isEmpty()) {
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyNotes);
+        return;
+    }
+    if (const NotesHandOver& handOver = InstalledNotesHandOver())
+        handOver(*this, newWindow);
+}
+
+int CMyListCtrl::OverflowColumn(int row, int column) const
+{
+    const int next = column + 1;
+    if (column < 1 || !IsValidColumn(next) || !IsValidRow(row) || showGrid())
+        return -1;
+    if (!(m_columns[column].linkFlags & kOverflow) || IsImageType(m_columns[column].type)
+        || m_columns[column].type == kCellRichText)
+        return -1;
+    if (GetItemText(row, column).isEmpty() || !GetItemText(row, next).isEmpty())
+        return -1;
+    return next;
+}
+
+void CMyListCtrl::OpenLinkedRecord()
+{
+    if (CanOpenLinkedRecord())
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyOpen);
+}
+
+void CMyListCtrl::RequestDelete()
+{
+    if (!IsValidRow(m_currentRow))
+        return;
+    m_endKey = 46;
+    NotifyOwner(m_currentRow, m_currentColumn, kNotifyDelete);
+}
+
+void CMyListCtrl::ToggleMark()
+{
+    if (!IsValidRow(m_currentRow))
+        return;
+    CTamrixDoc* doc = AppServices::activeDatabase();
+    const bool ownText = IsValidColumn(m_currentColumn) && !m_columns[m_currentColumn].markText.isEmpty();
+    if (ownText || m_rowRecordKind < 0 || !doc) {
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyMark);
+        return;
+    }
+    const int id = GetRowData(m_currentRow);
+    if (id > 0)
+        doc->SetRecordMark(id, m_rowRecordKind, CRecordsetOwner::kMarkRefreshLists);
+    RefreshRow(m_currentRow);
+}
+
+void CMyListCtrl::NotifyOwner(int row, int column, int code)
+{
+    ListNotification note;
+    note.code = code;
+    note.row = row;
+    note.column = column;
+    if (code != kNotifySorted && code != kNotifyFocusGained) {
+        if (column >= 0)
+            note.text = GetItemText(row, column);
+        if (row >= 0)
+            note.value = GetRowData(row);
+    }
+    emit notify(note);
+}
+
+// ---------------------------------------------------------------- Events
+
+void CMyListCtrl::StartEditingByKey(QKeyEvent* event)
+{
+    const int row = m_currentRow >= 0 ? m_currentRow : NextEnabledRow(0, true);
+    if (!IsValidRow(row))
+        return;
+    const int from = row == m_currentRow ? qMax(0, m_currentColumn) : 0;
+    int column = -1;
+    for (int at = from; at < GetColumnCount(); ++at) {
+        if (m_columns[at].type != kCellText && m_columns[at].type != kCellHidden) {
+            column = at;
+            break;
+        }
+    }
+    if (column < 0)
+        return;
+    m_currentRow = row;
+    m_currentColumn = column;
+    SetRowSelected(row, true);
+    const int type = m_columns[column].type;
+    const QString text = event->text();
+    const QChar letter = text.isEmpty() ? QChar() : text.at(0);
+    if (event->key() == Qt::Key_Space) {
+        if (type == kCellImage || type == kCellDocument || type == kCellStatus) {
+            if (GetRowData(row) != m_protectedValue)
+                NotifyOwner(row, column, kNotifyValueChanged);
+            return;
+        }
+    }
+    if (IsImageType(type)) {
+        if (IsCellReadOnly(column, row))
+            return;
+        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Backspace) {
+            StepImageCell(row, column, event->key() == Qt::Key_Space);
+            return;
+        }
+        if (!letter.isNull() && letter.isLetter())
+            SetImageCellByLetter(row, column, letter);
+        return;
+    }
+    if ((type == kCellEdit || type == kCellCombo) && !IsCellReadOnly(column, row)) {
+        if (CMyEdit* editor = EditCell(row, column, false)) {
+            if (!letter.isNull() && letter.isPrint()) {
+                editor->SetText(QString());
+                QKeyEvent again(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+                QCoreApplication::sendEvent(editor, &again);
+            }
+        }
+        return;
+    }
+    if (type == kCellRichText && !IsCellReadOnly(column, row)) {
+        if (EditRichCell(row, column) && !letter.isNull() && letter.isPrint()) {
+            m_richEditor->clear();
+            m_richEditor->insertPlainText(text);
+        }
+    }
+}
+
+void CMyListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (key == Qt::Key_Delete) {
+        if ((m_listFlags & kEditInPlace) && IsValidRow(m_currentRow))
+            RequestDelete();
+        return;
+    }
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // Not moved: the focus goes on to the next control.
+        if (!MoveByKey((shift || key == Qt::Key_Backtab) ? -9 : 9))
+            event->ignore();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!MoveByKey(shift ? -13 : 13))
+            event->ignore();
+        return;
+    }
+    if (ctrl && key == Qt::Key_M) {
+        ToggleMark();
+        return;
+    }
+    if (key == Qt::Key_F5) {
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyNotes);
+        return;
+    }
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+        const bool forward = key == Qt::Key_Down;
+        const int from = m_currentRow < 0 ? (forward ? -1 : GetItemCount()) : m_currentRow;
+        const int target = NextEnabledRow(from + (forward ? 1 : -1), forward);
+        if (target < 0)
+            return;
+        if (shift) {
+            if (m_selectedRows.contains(target))
+                SetRowSelected(m_currentRow, false);
+            else
+                SetRowSelected(target, true);
+            m_currentRow = target;
+            m_multiSelection = true;
+            MakeVisible(target);
+            NotifyOwner(target, 0, kNotifyMultiSelect);
+        } else {
+            EndEdit(true);
+            SetCurrentCell(target, 0, forward);
+        }
+        return;
+    }
+    if (key == Qt::Key_Home || key == Qt::Key_End) {
+        EndEdit(true);
+        const int target = key == Qt::Key_Home ? NextEnabledRow(0, true) : NextEnabledRow(GetItemCount() - 1, false);
+        if (target >= 0)
+            SetCurrentCell(target, 0, key == Qt::Key_Home);
+        return;
+    }
+    if (key == Qt::Key_Right || key == Qt::Key_Left) {
+        const int code = key == Qt::Key_Right ? (shift ? kNotifyShiftRight : kNotifyRight)
+                                              : (shift ? kNotifyShiftLeft : kNotifyLeft);
+        NotifyOwner(m_currentRow, m_currentColumn, code);
+        return;
+    }
+    const QString text = event->text();
+    const bool typing = !text.isEmpty() && !ctrl && (text.at(0).isLetterOrNumber() || text.at(0).isPrint());
+    if ((m_listFlags & kEditInPlace) && (typing || key == Qt::Key_Backspace || key == Qt::Key_Space)) {
+        StartEditingByKey(event);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CMyListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    int column = -1;
+    const int row = HitTestCell(event->position().toPoint(), &column);
+    if (event->button() == Qt::RightButton) {
+        if (IsValidRow(row) && !IsRowDisabled(row)) {
+            setFocus();
+            if (row != m_currentRow && column >= 0)
+                SetCurrentCell(row, column);
+        }
+        return;
+    }
+    if (IsValidRow(row) && IsRowDisabled(row))
+        return;
+    setFocus();
+    if (!EndEdit(false))
+        return;
+    EndRichEdit(true);
+    if (!IsValidRow(row) || column < 0)
+        return;
+    if (event->modifiers() & Qt::ShiftModifier) {
+        ShiftSelect(row);
+        if (m_multiSelection)
+            return;
+    }
+    SetCurrentCell(row, column, true, true);
+}
+
+void CMyListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    int column = -1;
+    const int row = HitTestCell(event->position().toPoint(), &column);
+    if (IsValidRow(row) && IsRowDisabled(row))
+        return;
+    if (CanOpenLinkedRecord() && row == m_currentRow) {
+        NotifyOwner(m_currentRow, m_currentColumn, kNotifyOpen);
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void CMyListCtrl::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    if (m_clientWidthAtSlots == 0 || m_trackingDivider)
+        return;
+    StretchColumns();
+    m_clientWidthAtSlots = viewport()->width();
+}
+
+void CMyListCtrl::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    const bool fromChild = event->reason() == Qt::OtherFocusReason && IsEditing();
+    if (!fromChild && !IsEditing())
+        NotifyOwner(-1, -1, kNotifyFocusGained);
+    viewport()->update();
+}
+
+void CMyListCtrl::scrollContentsBy(int dx, int dy)
+{
+    if (m_textEditorActive && (dx != 0 || dy != 0))
+        EndEdit(true);
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+bool CMyListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_textEditor && m_textEditorActive) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
+            const bool shift = keyEvent->modifiers() & Qt::ShiftModifier;
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const int code = (key == Qt::Key_Return || key == Qt::Key_Enter) ? 13 : 9;
+                const bool back = shift || key == Qt::Key_Backtab;
+                m_textEditor->SetLastKey(back ? -code : code);
+                if (EndEdit(false))
+                    MoveByKey(back ? -code : code);
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                m_endingEdit = true;
+                setFocus(Qt::OtherFocusReason);
+                m_endingEdit = false;
+                m_textEditor->EndInPlaceEdit();
+                m_textEditorActive = false;
+                setFocus();
+                RefreshRow(m_editRow);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            auto* focus = static_cast<QFocusEvent*>(event);
+            // The user left the field for another window than the list.
+            if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason
+                && !m_endingEdit && !ActivationFlags::pickerOpen()) {
+                QWidget* next = QApplication::focusWidget();
+                if (next != this)
+                    EndEdit(false);
+            }
+        }
+    }
+    if (watched == m_richEditor && m_richEditorActive) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            if (keyEvent->key() == Qt::Key_Tab || keyEvent->key() == Qt::Key_Backtab) {
+                EndRichEdit(false);
+                MoveByKey(keyEvent->key() == Qt::Key_Backtab ? -9 : 9);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            auto* focus = static_cast<QFocusEvent*>(event);
+            if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason)
+                EndRichEdit(false);
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- Notes and drags
+
+void CMyListCtrl::SetNoteReference(int key, int value, const QString& text1, const QString& text2,
+                                   const QString& text3)
+{
+    for (NoteReference& entry : m_noteReferences) {
+        if (entry.key == key) {
+            entry = {key, value, text1, text2, text3};
+            return;
+        }
+    }
+    m_noteReferences.append({key, value, text1, text2, text3});
+}
+
+bool CMyListCtrl::BeginDrag(int row)
+{
+    if (!(m_listFlags & kDragRows) || !IsValidRow(row) || m_provider)
+        return false;
+    if (IsEditing()) {
+        setFocus();
+        return false;
+    }
+    if (GetRowData(row) == m_protectedValue)
+        return false;
+    m_dragRow = row;
+    setCursor(Qt::SizeVerCursor);
+    return true;
+}
+
+void CMyListCtrl::DragOver(int row)
+{
+    if (m_dragRow < 0)
+        return;
+    // Above or below the rows: scroll by one row.
+    if (row < 0) {
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + 1);
+        return;
+    }
+    if (row == m_dragRow || !IsValidRow(row) || GetRowData(row) == m_protectedValue)
+        return;
+    const Row moved = m_rows[m_dragRow];
+    m_model->beginReset();
+    m_rows.erase(m_rows.begin() + m_dragRow);
+    m_rows.insert(m_rows.begin() + row, moved);
+    m_selectedRows.clear();
+    m_selectedRows.insert(row);
+    m_currentRow = row;
+    m_model->endReset();
+    m_dragRow = row;
+    MakeVisible(row);
+}
+
+void CMyListCtrl::EndDrag()
+{
+    if (m_dragRow < 0)
+        return;
+    const int row = m_dragRow;
+    m_dragRow = -1;
+    unsetCursor();
+    NotifyOwner(row, 0, kNotifyRowDropped);
+}
+
+void CMyListCtrl::PrepareLinkedIds(int row)
+{
+    if (row == m_linkedIdsRow)
+        return;
+    for (const Column& column : m_columns) {
+        if (column.typeCode >= 0) {
+            m_linkedIdsRow = row;
+            NotifyOwner(row, 0, kNotifyLinkedIds);
+            return;
+        }
+    }
+}
+
+void CMyListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !(m_listFlags & kDragRows)) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    const int row = rowAt(event->position().toPoint().y());
+    if (m_dragRow < 0) {
+        if (m_currentRow >= 0 && row != m_currentRow)
+            BeginDrag(m_currentRow);
+    }
+    if (m_dragRow >= 0)
+        DragOver(row);
+}
+
+void CMyListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragRow >= 0) {
+        EndDrag();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void CMyListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The data controls' own menu, in place of the table's.
+    ShowDataControlMenu(this, event);
+    event->accept();
+}

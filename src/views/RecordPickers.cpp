@@ -1,0 +1,214 @@
+#include "views/RecordPickers.h"
+
+#include "foundation/StringLoader.h"
+#include "views/research/ContactPickDialog.h"
+#include "views/individuals/IndividualPickDialog.h"
+#include "views/individuals/IndividualPickService.h"
+#include "ui/controls/LinkFlags.h"
+#include "views/places/MediaPickDialog.h"
+#include "ui/MyDaoRecordView.h"
+#include "views/places/PlacePickDialog.h"
+
+#include <QObject>
+
+using namespace LinkFlags;
+
+namespace {
+
+constexpr int kStrPickIndividual = 1851;
+constexpr int kStrPickPlace = 1861;
+constexpr int kStrPickPlaceLevel = 1862;
+constexpr int kStrMedia = 467;
+constexpr int kStrPickGroup = 1809;
+
+std::unique_ptr<CRecordPickers>& Installed()
+{
+    static std::unique_ptr<CRecordPickers> pickers;
+    return pickers;
+}
+
+QString PlaceCaption(int highest, int lowest)
+{
+    return highest == lowest ? ResString(kStrPickPlaceLevel) : ResString(kStrPickPlace) + QLatin1Char(':');
+}
+
+} // namespace
+
+struct CRecordPickers::SavedFilters
+{
+    IndividualPickFilter individuals;
+    PlacePickFilter places;
+    MediaPickFilter media;
+};
+
+CRecordPickers::CRecordPickers()
+    : m_context(std::make_unique<QObject>())
+{
+}
+
+CRecordPickers::~CRecordPickers() = default;
+
+CRecordPickers* GetRecordPickers()
+{
+    return Installed().get();
+}
+
+std::unique_ptr<CRecordPickers> InstallRecordPickers(std::unique_ptr<CRecordPickers> pickers)
+{
+    std::unique_ptr<CRecordPickers> previous = std::move(Installed());
+    Installed() = std::move(pickers);
+    return previous;
+}
+
+bool CRecordPickers::HasPicker(int typeCode)
+{
+    return typeCode == kCodeIndividuals || typeCode == kCodePlaceNames || typeCode == kCodePlaces
+        || typeCode == kCodeMedia;
+}
+
+std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest& request)
+{
+    const bool mayCreate = !(request.linkFlags & (kNoCreate | kMustExist));
+    const QString typed = request.text.trimmed();
+    std::unique_ptr<CPickDialog> picker;
+    switch (request.typeCode) {
+    case kCodeIndividuals: {
+        auto individuals = std::make_unique<CIndividualPickDialog>(request.parent);
+        IndividualPickRequest ask;
+        ask.title = request.caption.isEmpty() ? ResString(kStrPickIndividual) : request.caption;
+        ask.filter = typed;
+        ask.mayAdd = mayCreate;
+        ask.preselected = request.chosenId;
+        CIndividualPickService::Configure(*individuals, ask);
+        picker = std::move(individuals);
+        break;
+    }
+    case kCodePlaceNames:
+    case kCodePlaces: {
+        auto places = std::make_unique<CPlacePickDialog>(request.parent);
+        places->m_Caption =
+            request.caption.isEmpty() ? PlaceCaption(request.highestLevel, request.lowestLevel) : request.caption;
+        places->m_HighestLevel = request.highestLevel;
+        places->m_LowestLevel = request.lowestLevel;
+        places->m_ParentFilter = request.parentFilter;
+        // A place-names field links the name chosen, a places field its place.
+        places->m_ReturnNameRows = request.typeCode == kCodePlaceNames;
+        places->m_AllowNew = mayCreate;
+        picker = std::move(places);
+        break;
+    }
+    case kCodeMedia: {
+        auto media = std::make_unique<CMediaPickDialog>(request.parent);
+        media->m_Caption = request.caption.isEmpty() ? ResString(kStrMedia) : request.caption;
+        media->m_AllowNew = mayCreate;
+        picker = std::move(media);
+        break;
+    }
+    default:
+        return {};
+    }
+    picker->m_InitialNameFilter = typed;
+    picker->m_NameFilter = typed;
+    picker->m_UseListAllowed = false;
+    picker->m_ChosenID = request.chosenId;
+    if (request.doc)
+        picker->m_Document = request.doc;
+    return picker;
+}
+
+std::unique_ptr<CPickDialog> CRecordPickers::MakeBrowseListPicker(int viewKind, QWidget* parent)
+{
+    RecordPickRequest request;
+    request.parent = parent;
+    request.typeCode = viewKind;
+    // The places view browses places, whatever name the list shows.
+    if (viewKind != kCodeIndividuals && viewKind != kCodePlaces && viewKind != kCodeMedia)
+        return {};
+    // A browse list only chooses among records; nothing is added from it.
+    request.linkFlags = kNoCreate;
+    return MakePicker(request);
+}
+
+int CRecordPickers::Run(CPickDialog& picker)
+{
+    return m_run ? m_run(picker) : picker.DoModal();
+}
+
+int CRecordPickers::PickRecord(const RecordPickRequest& request, int& id)
+{
+    id = 0;
+    std::unique_ptr<CPickDialog> picker = MakePicker(request);
+    if (!picker)
+        return 0;
+    const int result = Run(*picker);
+    if (result != CPickDialog::kPickOne || picker->m_ChosenID <= 0)
+        return -1;
+    id = picker->m_ChosenID;
+    return 1;
+}
+
+int CRecordPickers::PickContactGroup(CTamrixDoc* doc, QWidget* parent)
+{
+    CContactPickDialog picker(parent);
+    picker.m_Caption = ResString(kStrPickGroup);
+    picker.m_UseListAllowed = false;
+    if (doc)
+        picker.m_Document = doc;
+    const int result = Run(picker);
+    return result == CPickDialog::kPickOne && picker.m_ChosenID > 0 ? picker.m_ChosenID : 0;
+}
+
+bool CRecordPickers::EditPlaceParts(CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent)
+{
+    chosenName = 0;
+    if (!m_placeParts)
+        return false;
+    QString edited = detail;
+    int chosen = 0;
+    if (!m_placeParts(doc, nameId, edited, chosen, parent) || chosen <= 0)
+        return false;
+    detail = edited;
+    chosenName = chosen;
+    return true;
+}
+
+CRecordPickers::SavedFilters& CRecordPickers::FiltersOf(CMyDaoRecordView& view)
+{
+    std::shared_ptr<SavedFilters>& filters = m_saved[&view];
+    if (!filters) {
+        filters = std::make_shared<SavedFilters>();
+        const CMyDaoRecordView* key = &view;
+        QObject::connect(&view, &QObject::destroyed, m_context.get(), [this, key] { m_saved.remove(key); });
+    }
+    return *filters;
+}
+
+void CRecordPickers::ConnectBrowseList(QWidget* widget)
+{
+    auto* view = qobject_cast<CMyDaoRecordView*>(widget);
+    if (!view)
+        return;
+    QPointer<CMyDaoRecordView> guarded(view);
+    QObject::connect(view, &CMyDaoRecordView::browseListRequested, m_context.get(), [this, guarded] {
+        if (guarded)
+            EditBrowseList(*guarded);
+    });
+}
+
+int CRecordPickers::EditBrowseList(CMyDaoRecordView& view)
+{
+    std::unique_ptr<CPickDialog> picker = MakeBrowseListPicker(view.viewKind(), &view);
+    if (!picker)
+        return 0;
+    if (view.database())
+        picker->m_Document = view.database();
+    // The view's own extra filters travel in and out with its saved filter.
+    SavedFilters& saved = FiltersOf(view);
+    if (auto* individuals = qobject_cast<CIndividualPickDialog*>(picker.get()))
+        individuals->m_SavedExtraFilter = &saved.individuals;
+    else if (auto* places = qobject_cast<CPlacePickDialog*>(picker.get()))
+        places->m_SavedExtraFilter = &saved.places;
+    else if (auto* media = qobject_cast<CMediaPickDialog*>(picker.get()))
+        media->m_SavedExtraFilter = &saved.media;
+    return view.EditBrowseList(*picker, [this](CPickDialog& run) { return Run(run); });
+}

@@ -1,0 +1,22 @@
+// The find dialog: the main window's find settings (scope, search pattern,
+// options) edited as in the replace dialog, without a replacement. OK
+// searches and closes the dialog only on a match, so that a search that
+// finds nothing can be corrected in place.
+#pragma once
+
+#include "views/foundation/ReplaceDlg.h"
+
+class CFindDlg : public CReplaceDlg
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 491;
+
+    explicit CFindDlg(CFindSettings& settings, QWidget* parent = nullptr);
+
+    // Stores the controls into the settings (a changed scope, option or
+    // search text starts the search afresh) and runs the search; true, and
+    // the dialog ends with OK, when a match was selected.
+    bool OnOK();
+};

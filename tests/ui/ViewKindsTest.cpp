@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "ui/ViewKinds.h"
+
+TEST(ViewKinds, RegistersThirtyOneTemplatesWithDistinctCodes)
+{
+    const QList<ViewKindInfo>& table = ViewKindTable();
+    ASSERT_EQ(table.size(), 31);
+    QSet<int> kinds;
+    QSet<int> templates;
+    for (int i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].order, i + 1);
+        kinds.insert(table[i].kind);
+        templates.insert(table[i].templateId);
+    }
+    EXPECT_EQ(kinds.size(), 31);
+    EXPECT_EQ(templates.size(), 31);
+    // The database window comes first: a family database file finds it.
+    EXPECT_EQ(table.first().kind, 71);
+    EXPECT_EQ(table.first().frame, ViewFrame::DataChild);
+}
+
+TEST(ViewKinds, FindsKindsAndTheirTemplates)
+{
+    struct Case
+    {
+        int kind;
+        int templateId;
+        ViewDocument document;
+    };
+    const Case cases[] = {
+        {0, 129, ViewDocument::Database}, {50, 139, ViewDocument::Database}, {55, 133, ViewDocument::Preferences},
+        {41, 132, ViewDocument::ChartOptions}, {57, 140, ViewDocument::ReportOptions},
+        {58, 131, ViewDocument::ReportDocument}, {61, 144, ViewDocument::ReportDocument},
+        {64, 156, ViewDocument::ReportDocument}, {69, 158, ViewDocument::WebDocument},
+        {70, 159, ViewDocument::WebDocument}, {67, 154, ViewDocument::ImportOptions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const ViewKindInfo* info = FindViewKind(c.kind);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->templateId, c.templateId);
+        EXPECT_EQ(info->document, c.document);
+        EXPECT_EQ(FindViewTemplate(c.templateId), info);
+    }
+    for (int none : {42, 53, 72, -1, 1, 39})
+        EXPECT_EQ(FindViewKind(none), nullptr) << none;
+    EXPECT_EQ(FindViewTemplate(128), nullptr);
+}
+
+TEST(ViewKinds, GivesPlacementSlotsAndDefaultSizes)
+{
+    const int slotCases[][2] = {{129, 0}, {146, 1}, {142, 2}, {135, 4}, {139, 9}, {152, 17}, {153, 17}, {160, 22},
+        {155, 23}, {134, -1}, {144, -1}, {154, -1}, {0, -1}};
+    for (const auto& s : slotCases)
+        EXPECT_EQ(GetWindowRectIndex(s[0]), s[1]) << s[0];
+    EXPECT_EQ(DefaultClientSize(0), QSize(626, 463));
+    EXPECT_EQ(DefaultClientSize(9), QSize(500, 363));
+    EXPECT_EQ(DefaultClientSize(10), QSize(726, 363));
+    EXPECT_EQ(DefaultClientSize(16), QSize(726, 363));
+    EXPECT_EQ(DefaultClientSize(13), QSize(626, 479));
+    EXPECT_EQ(DefaultClientSize(1), QSize(626, 363));
+    EXPECT_EQ(DefaultClientSize(-1), QSize(626, 363));
+}
+
+TEST(ViewKinds, DecodesTemplateMenuCommands)
+{
+    struct Case
+    {
+        int command;
+        int index;
+        int type;
+        int kind;
+    };
+    const Case cases[] = {
+        {32900, 0, 1, 41}, {32919, 19, 1, 41}, {32920, 0, 2, 41}, {32945, 5, 4, 41}, {32999, 19, 5, 41},
+        {33000, 0, 1, 57}, {34005, 5, 2, 57}, {33085, 5, 19, 57}, {42199, 19, 17, 57},
+        {33040, -1, 0, 0}, {32899, -1, 0, 0}, {42200, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const TemplateCommand decoded = DecodeTemplateCommand(c.command);
+        EXPECT_EQ(decoded.index, c.index);
+        EXPECT_EQ(decoded.type, c.type);
+        EXPECT_EQ(decoded.kind, c.kind);
+        if (c.index >= 0) {
+            EXPECT_EQ(TemplateCommandId(c.kind, c.type, c.index), c.command);
+        }
+    }
+    EXPECT_EQ(TemplateCommandId(57, 18, 0), 0); // there is no report type 18
+    EXPECT_EQ(TemplateCommandId(41, 1, 20), 0);
+}
