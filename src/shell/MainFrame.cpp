@@ -200,7 +200,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateStatusBar();
     current() = this;
     UpdateLanguageIndicators();
-    SetNewDeleteButtons(-1);
+    SetNewDeleteButtons(kViewNone);
     new CMainFrameCommands(*this);
     InstallFrameRecordHooks();
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
@@ -581,7 +581,7 @@ void CMainFrame::CreateStatusBar()
         bar->addPermanentWidget(box);
     }
     bar->addPermanentWidget(new CLockKeyPanes(bar));
-    m_panes[1].icon->setPixmap(ViewKindIcon(60).pixmap(16, 16));
+    m_panes[1].icon->setPixmap(ViewKindIcon(kViewResearchers).pixmap(16, 16));
 }
 
 const CMainFrame::Pane* CMainFrame::pane(int index) const
