@@ -531,13 +531,3 @@ void CDatabaseTransfer::DescribeForImport(CTamrixDoc& source, CImportOptionsDoc*
     asctime_r(&local, buffer);
     o.m_strFileTime = QString::fromLatin1(buffer).left(24);
 }
-
-// ---------------------------------------------------------------------------
-// The document's members
-
-CDatabaseTransfer& CTamrixDoc::Transfer()
-{
-    if (!d->m_pTransfer)
-        d->m_pTransfer = std::make_unique<CDatabaseTransfer>(*this);
-    return *d->m_pTransfer;
-}

@@ -469,6 +469,13 @@ const CPendingChanges& CTamrixDoc::PendingChanges() const { return d->m_PendingC
 CIdleWork& CTamrixDoc::IdleWork() { return d->m_IdleWork; }
 CTransferIds& CTamrixDoc::TransferIds() { return d->m_TransferIds; }
 
+CDatabaseTransfer& CTamrixDoc::Transfer()
+{
+    if (!d->m_pTransfer)
+        d->m_pTransfer = std::make_unique<CDatabaseTransfer>(*this);
+    return *d->m_pTransfer;
+}
+
 // ---- What the recordsets ask of their owner -----------------------------------
 
 int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
