@@ -9,6 +9,7 @@
 #include "model/EventsSet.h"
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
+#include "model/MemorySet.h"
 #include "prefs/OptionsDoc.h"
 
 namespace {
