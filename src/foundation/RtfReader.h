@@ -100,6 +100,11 @@ public:
     void SetPropagateMark(bool on);
 
 protected:
+    // For readers that run alternatives of their own: a failed alternative
+    // stops skipping and takes back the last character of its start.
+    void RestoreDestination(int destination) { m_destination = destination; }
+    void RestoreLastChar(QChar character) { m_lastChar = character; }
+    void ClearSkipDepth() { m_skipDepth = 0; }
     // Properties beyond the character state; the base has none.
     virtual int ApplySpecialProperty(int property, int value);
     QString& MutableOutput() { return m_output; }

@@ -1,6 +1,7 @@
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/Collation.h"
+#include "foundation/Languages.h"
 
 CPlacesNamesSet::CPlacesNamesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -49,6 +50,90 @@ QString CPlacesNamesSet::GetFullName(int id, int /*level*/, int /*flags*/)
         current = rows.first().value(1).toInt();
     }
     return parts.join(QStringLiteral(", "));
+}
+
+namespace {
+
+struct PlaceNameRow
+{
+    QString name;
+    int level = 0;
+    int parent = 0;
+};
+
+bool ReadPlaceNameRow(DbDatabase* database, int id, PlaceNameRow& row)
+{
+    if (id <= 0)
+        return false;
+    const QList<QVariantList> rows = database->Query(
+        QStringLiteral("SELECT [Name], [Level], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id});
+    if (rows.isEmpty())
+        return false;
+    row.name = rows.first().value(0).toString();
+    row.level = rows.first().value(1).toInt();
+    row.parent = rows.first().value(2).toInt();
+    return true;
+}
+
+// Parent chains are data; a loop in one must not hang a sentence.
+constexpr int kMaxChain = 64;
+
+} // namespace
+
+QString CPlacesNamesSet::GetLevelName(int id, int level, int /*flags*/)
+{
+    PlaceNameRow row;
+    for (int depth = 0; depth < kMaxChain && ReadPlaceNameRow(GetDatabase(), id, row); ++depth) {
+        if (row.level < level)
+            return QString();
+        if (row.level == level) {
+            if (level != 6 || row.parent == id)
+                return row.name;
+            const QString higherSite = GetLevelName(row.parent, 6, 0);
+            return higherSite.isEmpty() ? row.name : row.name + QStringLiteral(", ") + higherSite;
+        }
+        if (row.parent == id)
+            break;
+        id = row.parent;
+    }
+    return QString();
+}
+
+QString CPlacesNamesSet::FormatPlacePhrase(int id, PlacePhraseContext* context, int flags, int deepestLevel)
+{
+    const int language = context ? context->language : 0;
+    QString there;
+    if ((flags & kPhraseAlwaysThere) || ((flags & kPhraseThereWhenLast) && context && context->lastPlace == id)) {
+        if (context)
+            context->lastPlace = id;
+        return GetSentenceWord(there, SW_THERE, language);
+    }
+    if (context)
+        context->lastPlace = id;
+    QString result;
+    PlaceNameRow row;
+    const int start = id;
+    for (int depth = 0; depth < kMaxChain && ReadPlaceNameRow(GetDatabase(), id, row); ++depth) {
+        if (row.level <= deepestLevel && !row.name.isEmpty()) {
+            if (result.isEmpty() && (flags & kPhrasePrepositions)) {
+                QString preposition;
+                GetSentenceWord(preposition, row.level == 6 ? SW_AT : SW_IN, language);
+                if (!preposition.isEmpty())
+                    result = preposition + QLatin1Char(' ');
+            } else if (!result.isEmpty()) {
+                result += QStringLiteral(", ");
+            }
+            result += row.name;
+            if (flags & kPhraseThisNameOnly)
+                break;
+        }
+        if (row.level <= 1 || row.parent == id)
+            break;
+        id = row.parent;
+    }
+    if (context && !result.isEmpty())
+        context->shown.insert(start, result);
+    return result;
 }
 
 bool CPlacesNamesSet::LookupPlaceText(const QString& text)
