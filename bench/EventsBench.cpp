@@ -3,6 +3,7 @@
 // of 100,000 individuals and 50,000 families, with and without the bulk-load
 // flag that a GEDCOM import sets. One transaction per run, as imports do.
 #include "database/TamrixDoc.h"
+#include "database/PendingChanges.h"
 #include "model/EventsSet.h"
 #include "model/FamilySchema.h"
 #include "platform/ScopedAppServices.h"
@@ -62,7 +63,7 @@ void SaveEvents(benchmark::State& state, bool bulk)
         auto fixture = std::make_unique<Fixture>();
         CEventsSet events(fixture->db);
         events.OpenChecked();
-        fixture->doc->SetBulkLoad(bulk);
+        fixture->doc->PendingChanges().SetBulkLoad(bulk);
         state.ResumeTiming();
 
         fixture->db->BeginTrans();
@@ -106,9 +107,9 @@ void SaveEvents(benchmark::State& state, bool bulk)
         fixture->db->CommitTrans();
 
         state.PauseTiming();
-        state.counters["queued individuals"] = double(fixture->doc->GetPendingIndividuals().size());
-        state.counters["queued families"] = double(fixture->doc->GetPendingFamilies().size());
-        fixture->doc->SetBulkLoad(true); // the flush on close is not part of the figure
+        state.counters["queued individuals"] = double(fixture->doc->PendingChanges().Individuals().size());
+        state.counters["queued families"] = double(fixture->doc->PendingChanges().Families().size());
+        fixture->doc->PendingChanges().SetBulkLoad(true); // the flush on close is not part of the figure
         events.Close();
         fixture.reset();
         state.ResumeTiming();

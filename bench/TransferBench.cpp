@@ -104,7 +104,7 @@ void BM_ExportWholeDatabase(benchmark::State& state)
 {
     Source& source = Shared();
     TimeTransfers(state, QStringLiteral("export"), [&](CTamrixDoc& target) {
-        return target.ExportToDatabase(&source.exportOptions, source.doc.get());
+        return target.Transfer().ExportToDatabase(&source.exportOptions, source.doc.get());
     });
 }
 BENCHMARK(BM_ExportWholeDatabase)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -113,13 +113,13 @@ void BM_ImportIntoEmptyDatabase(benchmark::State& state)
 {
     Source& source = Shared();
     std::unique_ptr<CTamrixDoc> exported = NewDatabase(source.dir.filePath(QStringLiteral("whole.tdb")));
-    if (!exported->ExportToDatabase(&source.exportOptions, source.doc.get())) {
+    if (!exported->Transfer().ExportToDatabase(&source.exportOptions, source.doc.get())) {
         state.SkipWithError("the export failed");
         return;
     }
     TimeTransfers(state, QStringLiteral("import"), [&](CTamrixDoc& target) {
         CImportOptionsDoc options;
-        return target.ImportFromDatabase(&options, exported.get(), true);
+        return target.Transfer().ImportFromDatabase(&options, exported.get(), true);
     });
 }
 BENCHMARK(BM_ImportIntoEmptyDatabase)->Unit(benchmark::kMillisecond)->Iterations(2);

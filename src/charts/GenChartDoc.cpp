@@ -3,6 +3,7 @@
 #include "charts/GenChartDoc.h"
 
 #include "charts/ChartOptionsDoc.h"
+#include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
 #include "database/OutputRun.h"
 #include "database/TamrixDoc.h"
@@ -263,7 +264,7 @@ QString CGenChartDoc::Name(const Node* node, bool* found) const
 {
     if (found)
         *found = false;
-    CIndividualsSet* people = m_pDatabaseDoc ? m_pDatabaseDoc->m_pIndividualsSet.get() : nullptr;
+    CIndividualsSet* people = m_pDatabaseDoc ? m_pDatabaseDoc->Tables().m_pIndividualsSet.get() : nullptr;
     if (!node || !people || node->m_ID <= 0)
         return QString();
     try {

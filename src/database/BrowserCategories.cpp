@@ -1,6 +1,10 @@
 #include "database/BrowserCategories.h"
 
+#include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
+#include "foundation/NameText.h"
+#include "foundation/RtfPlainTextReader.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
 #include "model/CorrespondenceSet.h"
@@ -10,17 +14,13 @@
 #include "model/ListMembersSet.h"
 #include "model/ListsSet.h"
 #include "model/MediaSet.h"
+#include "model/MemorySet.h"
 #include "model/NotesSet.h"
 #include "model/PlacesSet.h"
 #include "model/ProjectSet.h"
 #include "model/ResearchSet.h"
 #include "model/ResearchersSet.h"
 #include "model/SourcesSet.h"
-#include "model/MemorySet.h"
-#include "model/RecordKinds.h"
-#include "model/RecordTypes.h"
-#include "foundation/NameText.h"
-#include "foundation/RtfPlainTextReader.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
@@ -30,38 +30,6 @@
 #include <iterator>
 
 namespace {
-
-struct TypeEntry
-{
-    int recordType;
-    int viewKind;
-    const char* table;
-};
-
-// Record types 6 to 18 in order.
-constexpr TypeEntry kTypes[] = {
-    {kKindIndividual, kTypeIndividual, "Individuals"},
-    {kKindFamily, kTypeFamily, "Families"},
-    {kKindPlace, kTypePlace, "Places"},
-    {kKindCitation, kTypeCitation, "Citations"},
-    {kKindSource, kTypeSource, "Sources"},
-    {kKindMedia, kTypeMedia, "Multimedia"},
-    {kKindCorrespondence, kTypeCorrespondence, "Correspondence"},
-    {kKindResearcher, kTypeResearcher, "Researchers"},
-    {kKindResearch, kTypeResearchTarget, "Research"},
-    {kKindObjective, kTypeObjective, "Project Objectives"},
-    {kKindNote, -1, "Notes"},
-    {kKindEvent, kTypeEvent, "Events"},
-    {kKindEventTag, kTypeEventTag, "Event Tags"},
-};
-static_assert(std::size(kTypes) == kKindEventTag - kKindIndividual + 1);
-
-const TypeEntry* EntryOf(int recordType)
-{
-    if (recordType < kKindIndividual || recordType > kKindEventTag)
-        return nullptr;
-    return &kTypes[recordType - kKindIndividual];
-}
 
 // The flag table and its record column of a flag subtype.
 struct FlagTable
@@ -120,11 +88,11 @@ QList<ListMember> MembersOfMemorySet(const CMemorySet* set)
 CMemorySet* MemoryListOfCode(CTamrixDoc& doc, int code)
 {
     if (code >= MarkedListCode(kKindIndividual) && code <= MarkedListCode(kKindEventTag))
-        return doc.GetMarkedListSet(code);
+        return doc.Marks().GetMarkedListSet(code);
     if ((code >= kCodeOutputSelection && code <= kCodeReportIndividuals && code != kCodeDuplicates
             && code != kCodeProblems)
         || (code > kCodeBrowseLists && code <= BrowseListCode(kKindEventTag)))
-        return doc.GetMemorySet(code);
+        return doc.Marks().GetMemorySet(code);
     return nullptr;
 }
 
@@ -164,27 +132,6 @@ int RefTypeGroup(int code)
     if (code == kCodeDuplicates || code == kCodeProblems)
         return kGroupComputedStored;
     return kGroupInMemory;
-}
-
-int ViewKindOfRefType(int recordType)
-{
-    const TypeEntry* entry = EntryOf(recordType);
-    return entry ? entry->viewKind : -1;
-}
-
-int RefTypeOfViewKind(int viewKind)
-{
-    for (const TypeEntry& entry : kTypes) {
-        if (entry.viewKind == viewKind)
-            return entry.recordType;
-    }
-    return 0;
-}
-
-QString TableOfRefType(int recordType)
-{
-    const TypeEntry* entry = EntryOf(recordType);
-    return entry ? QString::fromLatin1(entry->table) : QString();
 }
 
 int RoleKindFlag(int kind)
@@ -239,9 +186,9 @@ int RecordTypeOfCode(CTamrixDoc& doc, int code)
     }
     switch (RefTypeGroup(code)) {
     case kGroupRecords: return code;
-    case kGroupBrowse: return code - 45;
-    case kGroupMarked: return code - 60;
-    case kGroupFolder: return code - 79;
+    case kGroupBrowse: return code - BrowseListCode(0);
+    case kGroupMarked: return code - MarkedListCode(0);
+    case kGroupFolder: return code - FolderCode(0);
     case kGroupComputedStored: return kKindIndividual;
     default: break;
     }
@@ -281,7 +228,7 @@ QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code)
                 QStringLiteral("SELECT [ID] FROM [Project Objectives] WHERE [Parent ID] = ? ORDER BY [ID]"), {id});
         if (subtype == kSubtypeRoleKind) {
             CMemorySet roles(db);
-            doc.FillRoleSet(roles, RoleKindFlag(id));
+            doc.Lookups().FillRoleSet(roles, RoleKindFlag(id));
             return MembersOfMemorySet(&roles);
         }
         if (const FlagTable* table = FlagTableOf(subtype))
@@ -296,20 +243,14 @@ QList<ListMember> CategoryMembers(CTamrixDoc& doc, int code)
             QStringLiteral("SELECT [Ref], COALESCE([Ref2], 0), [Description] FROM [List Links]"
                            " WHERE [List Ref] = ? ORDER BY [Ref], [Ref2]"),
             {code == kCodeDuplicates ? -2 : -1});
-    if (code == kKindObjective)
-        return MembersOfQuery(*db,
-            QStringLiteral("SELECT [ID] FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) <= 0 ORDER BY [ID]"),
-            {});
     if (code >= kKindIndividual && code <= kKindEventTag)
-        return MembersOfQuery(
-            *db, QStringLiteral("SELECT [ID] FROM [%1] ORDER BY [ID]").arg(TableOfRefType(code)), {});
+        return MembersOfQuery(*db, QString::fromLatin1(FindRecordKind(code)->defaultQuery), {});
     if (RefTypeGroup(code) == kGroupFolder)
         return MembersOfQuery(*db,
             QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Ref Type] = ? AND COALESCE([Flags], 0) = 0 ORDER BY [Name]"),
-            {QString(RecordKindLetter(code - 79))});
+            {QString(RecordKindLetter(code - FolderCode(0)))});
     if (code == kCodeLists)
-        return MembersOfQuery(
-            *db, QStringLiteral("SELECT [ID] FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY [Name]"), {});
+        return MembersOfQuery(*db, QString::fromLatin1(FindRecordKind(kKindList)->defaultQuery), {});
     return MembersOfMemorySet(MemoryListOfCode(doc, code));
 }
 
@@ -338,22 +279,21 @@ int CListsSet::GetMemberCount(CTamrixDoc& doc, int idOrCode, int subtype)
             ->QueryValue(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = ?"),
                 {code == kCodeDuplicates ? -2 : -1})
             .toInt();
-    if (code == kKindEventTag)
-        return 0;
-    if (code == kKindObjective)
+    if (code >= kKindIndividual && code <= kKindEventTag) {
+        if (!KindShows(code, kBrowserCounted))
+            return 0;
         return db
-            ->QueryValue(QStringLiteral("SELECT count(*) FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) <= 0"))
+            ->QueryValue(QStringLiteral("SELECT count(*) FROM (%1)").arg(QLatin1String(FindRecordKind(code)->defaultQuery)))
             .toInt();
-    if (code >= kKindIndividual && code < kKindEventTag)
-        return db->QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(TableOfRefType(code))).toInt();
+    }
     if (RefTypeGroup(code) == kGroupFolder)
         return db
             ->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [Ref Type] = ? AND COALESCE([Flags], 0) = 0"),
-                {QString(RecordKindLetter(code - 79))})
+                {QString(RecordKindLetter(code - FolderCode(0)))})
             .toInt();
     if (code == kCodeLists)
         return db->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists] WHERE COALESCE([Flags], 0) = 0")).toInt();
-    if (code == MarkedListCode(kKindEventTag))
+    if (RefTypeGroup(code) == kGroupMarked && !KindShows(code - MarkedListCode(0), kBrowserMarkedCount))
         return -1;
     if (CMemorySet* set = MemoryListOfCode(doc, code))
         return int(set->GetIDs().size());
@@ -429,7 +369,7 @@ QString RecordColumnsSql(int recordType)
     case kKindResearcher:
     case kKindResearch:
     case kKindObjective:
-        return QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?1").arg(TableOfRefType(recordType));
+        return QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?1").arg(TableOfRecordKind(recordType));
     case kKindNote: return QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?1");
     case kKindEvent:
         return QStringLiteral("SELECT e.[Date], e.[Tag], p.[Name], p.[Surname], %1 FROM [Events] e"
@@ -450,7 +390,7 @@ QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quie
     if (column == 0)
         return QStringLiteral("PrimaryKey");
     switch (recordType) {
-    case 1:
+    case kKindResultRow:
     case kKindIndividual:
         if (column != 1)
             return QString();
@@ -481,7 +421,7 @@ QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quie
 QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool givenFirst)
 {
     DbDatabase* db = doc.GetDatabase();
-    const QString sql = RecordColumnsSql(recordType == 1 ? int(kKindIndividual) : recordType);
+    const QString sql = RecordColumnsSql(recordType == kKindResultRow ? int(kKindIndividual) : recordType);
     if (!db || !db->IsOpen() || sql.isEmpty())
         return {};
     DbStatement& statement = db->CachedStatement(sql);
@@ -493,7 +433,7 @@ QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool give
         texts << statement.Text(column);
     statement.Reset();
     switch (recordType) {
-    case 1:
+    case kKindResultRow:
     case kKindIndividual: return {PersonDisplayName(texts.value(0), texts.value(1), givenFirst)};
     case kKindFamily:
         return {PersonDisplayName(texts.value(0), texts.value(1), givenFirst),
@@ -551,14 +491,12 @@ QString NameOfFixedCode(int code)
     case kCodeLists: return ResString(41585);
     default: break;
     }
-    if (code >= kKindIndividual && code <= kKindEventTag)
-        return AsLabel(ResString(456 + code));
-    if (RefTypeGroup(code) == kGroupBrowse)
-        return AsLabel(ResString(411 + code));
-    if (RefTypeGroup(code) == kGroupMarked)
-        return AsLabel(ResString(396 + code));
-    if (RefTypeGroup(code) == kGroupFolder)
-        return AsLabel(ResString(377 + code));
+    const int kind = RefTypeGroup(code) == kGroupMarked ? code - MarkedListCode(0)
+        : RefTypeGroup(code) == kGroupBrowse        ? code - BrowseListCode(0)
+        : RefTypeGroup(code) == kGroupFolder        ? code - FolderCode(0)
+                                                    : code;
+    if (kind >= kKindIndividual && kind <= kKindEventTag)
+        return AsLabel(ResString(FindRecordKind(kind)->nameId));
     return QString::number(code);
 }
 
@@ -595,7 +533,7 @@ QString CListsSet::GetListName(CTamrixDoc& doc, int idOrCode, int subtype)
         LoadResStringList(kinds, kStrRoleKinds);
         return id >= 1 && id <= kinds.size() ? kinds.at(id - 1) : QString();
     }
-    default: return doc.GetFlagNames(id, FlagNameFlagsOfSubtype(subtype));
+    default: return doc.Lookups().GetFlagNames(id, FlagNameFlagsOfSubtype(subtype));
     }
 }
 
@@ -699,7 +637,7 @@ QString MemberOrder(int recordType, int sortColumn)
     case kKindPlace: return sortColumn == 1 ? QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("r.[ID]")) : QString();
     case kKindNote: return sortColumn == 1 ? QStringLiteral("substr(trim(r.[Note]), 1, 50)") : QString();
     case kKindCitation: return QString();
-    default: return sortColumn == 1 && !TableOfRefType(recordType).isEmpty() ? QStringLiteral("r.[Name]") : QString();
+    default: return sortColumn == 1 && !TableOfRecordKind(recordType).isEmpty() ? QStringLiteral("r.[Name]") : QString();
     }
 }
 
@@ -726,7 +664,7 @@ QString MemberNameColumns(int recordType)
 std::unique_ptr<CIDNameSet> OpenLinkMembers(DbDatabase* db, int recordType, const QString& linkTable,
     const QString& refColumn, bool withListColumns, const QString& keyColumn, int key, int sortColumn)
 {
-    QString table = TableOfRefType(recordType);
+    QString table = TableOfRecordKind(recordType);
     if (table.isEmpty())
         table = QStringLiteral("Individuals");
     const QString listColumns = withListColumns
@@ -810,7 +748,7 @@ std::unique_ptr<CIDNameSet> OpenOwnedMemberSet(CTamrixDoc& doc, DbDatabase* db, 
         case kSubtypeObjective: return OpenObjectives(db, id, sortColumn);
         case kSubtypeRoleKind: {
             auto roles = std::make_unique<CMemorySet>(db);
-            doc.FillRoleSet(*roles, RoleKindFlag(id));
+            doc.Lookups().FillRoleSet(*roles, RoleKindFlag(id));
             roles->m_RecordKind = kKindEventTag;
             roles->m_UpdateOptions |= CMemorySet::kNamesLoaded;
             return roles;
@@ -844,7 +782,7 @@ std::unique_ptr<CIDNameSet> OpenOwnedMemberSet(CTamrixDoc& doc, DbDatabase* db, 
         return set;
     }
     if (RefTypeGroup(code) == kGroupFolder)
-        return OpenLists(db, QString(RecordKindLetter(code - 79)), sortColumn);
+        return OpenLists(db, QString(RecordKindLetter(code - FolderCode(0))), sortColumn);
     if (code == kCodeLists)
         return OpenLists(db, QString(), sortColumn);
     return nullptr;

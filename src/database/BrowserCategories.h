@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/RecordKindRegistry.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -69,7 +71,10 @@ struct ListMember
     int ref = 0;
     int ref2 = 0;
     QString description;
-    friend bool operator==(const ListMember& a, const ListMember& b) { return a.ref == b.ref && a.ref2 == b.ref2; }
+    friend bool operator==(const ListMember& left, const ListMember& right)
+    {
+        return left.ref == right.ref && left.ref2 == right.ref2;
+    }
 };
 
 constexpr int EncodeRefTypeCode(int id, int subtype) { return id * 8 + kCodeLists + subtype; }
@@ -78,17 +83,6 @@ constexpr bool IsPackedCode(int code) { return code > kCodeLists; }
 void DecodeRefTypeCode(int code, int* id, int* subtype);
 int RefTypeGroup(int code);
 
-// The browse-list, marked-records and folder codes of a record type 6-18.
-constexpr int BrowseListCode(int recordType) { return recordType + 45; }
-constexpr int MarkedListCode(int recordType) { return recordType + 60; }
-constexpr int FolderCode(int recordType) { return recordType + 79; }
-
-// The view kind (and mark record type) of a record type 6-18; -1 when none.
-int ViewKindOfRefType(int recordType);
-// The record type 6-18 of a view kind; 0 when none.
-int RefTypeOfViewKind(int viewKind);
-// The table holding the records of a record type; empty when none.
-QString TableOfRefType(int recordType);
 // The role-kind flag word of role kind k (1-11); 0 outside.
 int RoleKindFlag(int kind);
 

@@ -1,9 +1,10 @@
 #include "database/BrowserClipboard.h"
 
+#include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
 #include "model/ListLinksSet.h"
 #include "model/MemorySet.h"
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "platform/db/DbDatabase.h"
@@ -244,16 +245,18 @@ bool CBrowserClipboard::CanDropOn(int targetCode, int type)
         if (RefTypeGroup(code) == kGroupFolder)
             return code == FolderCode(type);
         if (RefTypeGroup(code) == kGroupMarked)
-            return code == MarkedListCode(type) && type != kKindNote && type != kKindEventTag;
+            return code == MarkedListCode(type) && KindShows(type, kBrowserMarkedCount);
         if (RefTypeGroup(code) == kGroupBrowse)
-            return code == BrowseListCode(type) && type != kKindFamily && type != kKindNote && type != kKindEvent;
+            return code == BrowseListCode(type) && KindShows(type, kBrowserBrowseDrop);
         if (code == kCodeRecords || (code >= kCodeFlagsGroup && code <= kCodeRoles) || code == kCodeSpecialLists
             || code == kCodeHistory)
             return false;
+        // The groups refuse the record kinds whose items they lack.
+        const bool tableKind = type >= kKindIndividual && type <= kKindEventTag;
         if (code == kCodeBrowseLists)
-            return type != kKindFamily && type != kKindNote && type != kKindEvent && type != kKindEventTag;
+            return !tableKind || (KindShows(type, kBrowserBrowseDrop) && FindRecordKind(type)->browseList);
         if (code == kCodeMarkedGroup)
-            return type != kKindNote && type != kKindEventTag;
+            return !tableKind || KindShows(type, kBrowserMarkedCount);
         return true;
     }
     int id = 0;
@@ -380,7 +383,7 @@ QList<ListMember> CBrowserClipboard::TargetMembers(Target kind, int targetCode, 
     case Target::NewList: return CategoryMembers(m_doc, targetCode);
     case Target::Marked: {
         QList<ListMember> marked;
-        if (const CMemorySet* marks = m_doc.GetMarkedListSet(targetCode)) {
+        if (const CMemorySet* marks = m_doc.Marks().GetMarkedListSet(targetCode)) {
             for (qint32 id : marks->GetIDs())
                 marked.append(ListMember{id, 0, QString()});
         }
@@ -426,16 +429,16 @@ bool CBrowserClipboard::ApplyChange(Target kind, int targetCode, int sourceType,
         return done;
     }
     case Target::Marked: {
-        const int viewKind = ViewKindOfRefType(sourceType);
+        const int recordType = RecordTypeOfKind(sourceType);
         for (const ListMember& member : remove)
-            m_doc.SetRecordMark(member.ref, viewKind, CRecordsetOwner::kMarkRemove);
+            m_doc.SetRecordMark(member.ref, recordType, CRecordsetOwner::kMarkRemove);
         for (const ListMember& member : add)
-            m_doc.SetRecordMark(member.ref, viewKind, CRecordsetOwner::kMarkAdd);
-        m_doc.RefreshMarkedLists();
+            m_doc.SetRecordMark(member.ref, recordType, CRecordsetOwner::kMarkAdd);
+        m_doc.Marks().RefreshMarkedLists();
         return true;
     }
     case Target::BrowseList: {
-        CMemorySet* list = m_doc.GetMemorySet(targetCode);
+        CMemorySet* list = m_doc.Marks().GetMemorySet(targetCode);
         if (!list)
             return false;
         QSet<int> dropped;
@@ -640,7 +643,7 @@ bool CBrowserClipboard::KindOfCategory(int code, Target* kind)
     case kGroupMarked: *kind = Target::Marked; return true;
     case kGroupBrowse:
     case kGroupInMemory:
-        if (code == kCodeHistory || !m_doc.GetMemorySet(code))
+        if (code == kCodeHistory || !m_doc.Marks().GetMemorySet(code))
             return false;
         *kind = Target::BrowseList;
         return true;

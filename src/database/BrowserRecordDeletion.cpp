@@ -1,5 +1,6 @@
 #include "database/BrowserRecordDeletion.h"
 
+#include "database/IdleWork.h"
 #include "database/TamrixDoc.h"
 #include "model/CitationsSet.h"
 #include "model/ContactsSet.h"
@@ -147,6 +148,6 @@ int DeleteRecordsByType(CTamrixDoc& document, const QString& letter, const QList
     if (currentResearcherGone)
         document.SetCurrentResearcher(-1);
     if (deleted > 0)
-        document.FlushCountsChanged();
+        document.IdleWork().FlushCountsChanged();
     return deleted;
 }

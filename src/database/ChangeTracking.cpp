@@ -2,6 +2,8 @@
 // whose derived columns wait for a refresh after events were saved, and the
 // source focus that collects saved records and cites them from one source.
 #include "database/TamrixDoc.h"
+#include "database/DocumentTables.h"
+#include "database/TamrixDocPrivate.h"
 
 #include "database/FamilyGraph.h"
 
@@ -52,12 +54,12 @@ bool RefreshMarriageDate(CFamSet& families, CEventsSet& events)
 
 int CTamrixDoc::UpdateIndividualSummaries(int flags)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen() || d->m_pDatabase->IsReadOnly())
         return 0;
     int count = 0;
-    CEventsSet events(m_pDatabase.get());
-    CFamSet families(m_pDatabase.get());
-    CIndividualsSet individuals(m_pDatabase.get());
+    CEventsSet events(d->m_pDatabase.get());
+    CFamSet families(d->m_pDatabase.get());
+    CIndividualsSet individuals(d->m_pDatabase.get());
     if (!events.OpenChecked() || !families.OpenChecked() || !individuals.OpenChecked())
         return 0;
     const bool interactive = flags & kSummaryInteractive;
@@ -79,44 +81,44 @@ int CTamrixDoc::UpdateIndividualSummaries(int flags)
                 return count;
             individuals.MoveNext();
         }
-    } else if (!m_PendingChanges.Individuals().isEmpty()) {
-        const QList<int> ids = DistinctIds(m_PendingChanges.Individuals(), flags & kSummarySorted);
+    } else if (!d->m_PendingChanges.Individuals().isEmpty()) {
+        const QList<int> ids = DistinctIds(d->m_PendingChanges.Individuals(), flags & kSummarySorted);
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const int changes = individuals.FindByID(ids[i]) ? individuals.UpdateVitalSummary(&events) : 0;
             count += changes;
-            if (changes > 0 && m_pFamilyGraph)
-                m_pFamilyGraph->BuildFamilyGraph(ids[i], true);
+            if (changes > 0 && d->m_pFamilyGraph)
+                d->m_pFamilyGraph->BuildFamilyGraph(ids[i], true);
             if (cancelled()) {
                 // Keep what was not walked yet for a later run.
-                m_PendingChanges.KeepIndividuals(ids.mid(i + 1));
+                d->m_PendingChanges.KeepIndividuals(ids.mid(i + 1));
                 return 0;
             }
         }
     }
-    m_PendingChanges.ClearIndividuals();
+    d->m_PendingChanges.ClearIndividuals();
     if (flags & kSummaryAll) {
         families.MoveFirst();
         while (!families.IsEOF()) {
             count += RefreshMarriageDate(families, events) ? 1 : 0;
             families.MoveNext();
         }
-    } else if (!m_PendingChanges.Families().isEmpty()) {
-        const QList<int> ids = DistinctIds(m_PendingChanges.Families(), flags & kSummarySorted);
+    } else if (!d->m_PendingChanges.Families().isEmpty()) {
+        const QList<int> ids = DistinctIds(d->m_PendingChanges.Families(), flags & kSummarySorted);
         for (const int id : ids) {
             if (families.FindByID(id) && RefreshMarriageDate(families, events)) {
                 ++count;
-                if (m_pFamilyGraph)
-                    m_pFamilyGraph->RefreshFamily(id);
+                if (d->m_pFamilyGraph)
+                    d->m_pFamilyGraph->RefreshFamily(id);
             }
         }
     }
-    m_PendingChanges.ClearFamilies();
+    d->m_PendingChanges.ClearFamilies();
     return count;
 }
 
 void CTamrixDoc::FlushPendingChanges()
 {
-    if (m_PendingChanges.IsEmpty())
+    if (d->m_PendingChanges.IsEmpty())
         return;
     try {
         UpdateIndividualSummaries(0);
@@ -129,21 +131,21 @@ void CTamrixDoc::FlushPendingChanges()
 
 void CTamrixDoc::AddToSelection(int id, int recordType, int individualId)
 {
-    if (m_SourceFocus.Add(id, recordType, individualId))
+    if (d->m_SourceFocus.Add(id, recordType, individualId))
         emit individualCollected(individualId);
 }
 
 int CTamrixDoc::UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item)
 {
-    if (m_SourceFocus.Mode() == 0 || !m_pDatabase || !m_pDatabase->IsOpen())
+    if (d->m_SourceFocus.Mode() == 0 || !d->m_pDatabase || !d->m_pDatabase->IsOpen())
         return 0;
     std::unique_ptr<CCitationsSet> own;
-    CCitationsSet* citations = m_pCitationsSet.get();
+    CCitationsSet* citations = d->m_Tables.m_pCitationsSet.get();
     if (!citations) {
-        own = std::make_unique<CCitationsSet>(m_pDatabase.get());
+        own = std::make_unique<CCitationsSet>(d->m_pDatabase.get());
         citations = own.get();
     }
-    const bool found = citations->FindSourceCitation(code, item, m_SourceFocus.Source());
+    const bool found = citations->FindSourceCitation(code, item, d->m_SourceFocus.Source());
     AddToSelection(item, code, ind1);
 
     // Each individual's collected name (its last one) goes with it into the citation.
@@ -151,12 +153,12 @@ int CTamrixDoc::UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int
     int names[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         if (individuals[i] > 0)
-            names[i] = m_SourceFocus.CollectedNameOf(individuals[i]);
+            names[i] = d->m_SourceFocus.CollectedNameOf(individuals[i]);
     }
 
     if (!found) {
         const int added = citations->AddCitation(
-            code, ind1, ind2, ind3, names[0], names[1], names[2], item, m_SourceFocus.Source());
+            code, ind1, ind2, ind3, names[0], names[1], names[2], item, d->m_SourceFocus.Source());
         return added != 0 ? 1 : 0;
     }
     qint32* const individualRefs[3] = {&citations->m_IndRef, &citations->m_IndRef2, &citations->m_IndRef3};

@@ -1,5 +1,6 @@
 #include "database/DatabaseMaintenance.h"
 
+#include "database/DocumentTables.h"
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/NullValues.h"
@@ -330,8 +331,8 @@ int RebuildDerivedFields(SummaryPass pass)
 {
     CTamrixDoc* doc = AppServices::activeDatabase();
     DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
-    CIndNamesSet* names = doc ? doc->m_pIndNamesSet.get() : nullptr;
-    CIndividualsSet* individuals = doc ? doc->m_pIndividualsSet.get() : nullptr;
+    CIndNamesSet* names = doc ? doc->Tables().m_pIndNamesSet.get() : nullptr;
+    CIndividualsSet* individuals = doc ? doc->Tables().m_pIndividualsSet.get() : nullptr;
     if (!db || !names || !individuals || !names->IsOpen() || !individuals->IsOpen() || !names->CanUpdate())
         return 0;
     CWaitCursor wait;
@@ -349,7 +350,7 @@ int RebuildDerivedFields(SummaryPass pass)
 
         CProgressWnd& progress = AppServices::progress();
         progress.Reset();
-        progress.SetRange(int(doc->m_pFamSet ? doc->m_pFamSet->GetRecordCount() : 0)
+        progress.SetRange(int(doc->Tables().m_pFamSet ? doc->Tables().m_pFamSet->GetRecordCount() : 0)
             + int(individuals->GetRecordCount()));
         progress.SetMessage(ResString(kStrUpdatingSummaries, kResEllipsis));
         progress.Show();

@@ -70,9 +70,9 @@ QString NormalizedQueryText(QString text)
     return text;
 }
 
-bool SameName(const QString& a, const QString& b)
+bool SameName(const QString& left, const QString& right)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return left.compare(right, Qt::CaseInsensitive) == 0;
 }
 
 // A step failed: the run ends with this message as its report.

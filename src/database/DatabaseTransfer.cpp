@@ -4,7 +4,9 @@
 #include "database/FamilyGraph.h"
 #include "database/ImportOptionsDoc.h"
 #include "database/OutputRun.h"
+#include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
+#include "database/TransferIds.h"
 #include "database/TransferTable.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordTransaction.h"
@@ -47,7 +49,7 @@ int RowCount(DbDatabase& db, const QString& table)
 } // namespace
 
 CDatabaseTransfer::CDatabaseTransfer(CTamrixDoc& target)
-    : m_IndividualMap(target.m_TransferIndividualMap), m_Target(target)
+    : m_IndividualMap(target.TransferIds().m_IndividualMap), m_Target(target)
 {
 }
 
@@ -95,7 +97,7 @@ int CDatabaseTransfer::MapIndividual(int id)
     if (id == 0 || id == -1)
         return id;
     if (id < -1)
-        return m_Target.MapUnknownParentID(id);
+        return m_Target.TransferIds().MapUnknownParentID(id);
     return m_IndividualMap.value(id, 0);
 }
 
@@ -255,7 +257,7 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
     m_bShowProgress = true;
     m_Copied.clear();
     m_IndividualMap.clear();
-    m_Target.SetUnknownParentCounters(-2, -3);
+    m_Target.TransferIds().SetUnknownParentCounters(-2, -3);
     m_nSelectedIndividuals = 0;
     m_nSelectedFamilies = 0;
 
@@ -268,8 +270,8 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
     progress.Show();
 
     const QString targetPath = m_Target.GetPathName();
-    bool ok = (source->OpenRecordsetCount() > 0 || source->OpenRecordsets(1))
-        && (m_Target.OpenRecordsetCount() > 0 || m_Target.OpenRecordsets(1));
+    bool ok = (source->OpenRecordsetCount() > 0 || source->OpenRecordsets())
+        && (m_Target.OpenRecordsetCount() > 0 || m_Target.OpenRecordsets());
     if (ok && !options->m_Lineage.m_Members.isEmpty()) {
         CFamilyGraph& graph = source->FamilyGraph();
         COutputRun& run = graph.Run();
@@ -372,11 +374,11 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
     m_bShowProgress = !silent;
     m_Copied.clear();
     m_IndividualMap.clear();
-    if (!source->GetDatabase() || (source->OpenRecordsetCount() == 0 && !source->OpenRecordsets(1))) {
+    if (!source->GetDatabase() || (source->OpenRecordsetCount() == 0 && !source->OpenRecordsets())) {
         MessageBoxRes(kMessageStop, 2261, QString(), ResString(41679));
         return false;
     }
-    m_Target.SetUnknownParentCounters(m_Target.GetParentRoleOrder(true), m_Target.GetParentRoleOrder(false));
+    m_Target.TransferIds().SetUnknownParentCounters(m_Target.Merging().GetParentRoleOrder(true), m_Target.Merging().GetParentRoleOrder(false));
 
     CProgressWnd& progress = AppServices::progress();
     if (!silent) {
@@ -528,29 +530,4 @@ void CDatabaseTransfer::DescribeForImport(CTamrixDoc& source, CImportOptionsDoc*
     localtime_r(&seconds, &local);
     asctime_r(&local, buffer);
     o.m_strFileTime = QString::fromLatin1(buffer).left(24);
-}
-
-// ---------------------------------------------------------------------------
-// The document's members
-
-CDatabaseTransfer& CTamrixDoc::Transfer()
-{
-    if (!m_pTransfer)
-        m_pTransfer = std::make_unique<CDatabaseTransfer>(*this);
-    return *m_pTransfer;
-}
-
-bool CTamrixDoc::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc* source)
-{
-    return Transfer().ExportToDatabase(options, source);
-}
-
-bool CTamrixDoc::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDoc* source, bool silent)
-{
-    return Transfer().ImportFromDatabase(options, source, silent);
-}
-
-void CTamrixDoc::DescribeForImport(CImportOptionsDoc* options)
-{
-    CDatabaseTransfer::DescribeForImport(*this, options);
 }

@@ -2,8 +2,11 @@
 // nodes, freeing what walks made, the birth estimate and the mark helpers.
 #include "database/FamilyGraph.h"
 
+#include "database/DocumentTables.h"
 #include "database/OutputRun.h"
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
+#include "database/TamrixDocPrivate.h"
 #include "foundation/Calendars.h"
 #include "foundation/NameText.h"
 #include "foundation/NullValues.h"
@@ -162,8 +165,8 @@ public:
         m_graph.Free(true);
         m_graph.m_IndividualStore.reserve(size_t(individuals + unknownParents));
         m_graph.m_FamilyStore.reserve(size_t(families));
-        const int focusedIndividuals = m_doc.GetSelectionCount(kSelectIndividuals);
-        const int focusedFamilies = m_doc.GetSelectionCount(kSelectFamilies);
+        const int focusedIndividuals = m_doc.SourceFocus().Count(kSelectIndividuals);
+        const int focusedFamilies = m_doc.SourceFocus().Count(kSelectFamilies);
         // The maps are sized for their entries (and the placeholders) once.
         m_graph.m_IndividualMap.reserve(qsizetype(focusedIndividuals >= 0 ? focusedIndividuals : individuals)
             + qsizetype(unknownParents));
@@ -209,7 +212,7 @@ private:
             QStringLiteral("SELECT [ID], [Sex], [From Date], [To Date], rowid FROM [Individuals]"));
         while (rows.Step()) {
             const int id = int(rows.Int64(0));
-            if (m_doc.IsInSelection(id, kSelectIndividuals)) {
+            if (m_doc.SourceFocus().Contains(id, kSelectIndividuals)) {
                 CIndividualNode* node = m_graph.NewStoreIndividual();
                 const int from = IntOrZero(rows, 2);
                 const int to = IntOrZero(rows, 3);
@@ -248,7 +251,7 @@ private:
             "SELECT [ID], [Flags], [Father], [Mother], [Surety], [Marriage Date], rowid FROM [Families]"));
         while (rows.Step()) {
             const int id = int(rows.Int64(0));
-            if (m_doc.IsInSelection(id, kSelectFamilies) && m_graph.m_FamilyStore.size() < m_graph.m_FamilyStore.capacity()) {
+            if (m_doc.SourceFocus().Contains(id, kSelectFamilies) && m_graph.m_FamilyStore.size() < m_graph.m_FamilyStore.capacity()) {
                 m_graph.m_FamilyStore.emplace_back();
                 CFamilyNode* family = &m_graph.m_FamilyStore.back();
                 family->Fill(id, IntOrZero(rows, 1), IntOrZero(rows, 4), IntOrZero(rows, 5), rows.Int64(6));
@@ -286,7 +289,7 @@ private:
             const int familyId = IntOrZero(rows, 1);
             CFamilyNode* family = familyId > 0 ? m_graph.FindFamily(familyId) : nullptr;
             CIndividualNode* child = family ? m_graph.FindIndividual(IntOrNoValue(rows, 2)) : nullptr;
-            if (child && m_doc.IsInSelection(id, kSelectChildLinks)) {
+            if (child && m_doc.SourceFocus().Contains(id, kSelectChildLinks)) {
                 const int surety = IntOrZero(rows, 4);
                 CParentLink link;
                 link.family = family;
@@ -369,12 +372,12 @@ CFamilyGraph::~CFamilyGraph() = default;
 
 bool CFamilyGraph::IsBuilt() const
 {
-    return m_Document.m_bGraphBuilt;
+    return m_Document.d->m_bGraphBuilt;
 }
 
 void CFamilyGraph::SetBuilt(bool built)
 {
-    m_Document.m_bGraphBuilt = built;
+    m_Document.d->m_bGraphBuilt = built;
 }
 
 void CFamilyGraph::ClearGraphBuilt()
@@ -403,7 +406,7 @@ bool CFamilyGraph::BuildFamilyGraph(int individualId, bool silent)
         return false; // re-entered through the pump: the graph is not ready
     DbDatabase* db = m_Document.GetDatabase();
     if (individualId > 0) {
-        CIndividualsSet* people = m_Document.m_pIndividualsSet.get();
+        CIndividualsSet* people = m_Document.Tables().m_pIndividualsSet.get();
         if (!people || !db || !db->IsOpen())
             return true;
         try {
@@ -453,7 +456,7 @@ bool CFamilyGraph::BuildFamilyGraph(int individualId, bool silent)
 void CFamilyGraph::RefreshFamily(int familyId)
 {
     CFamilyNode* family = FindFamily(familyId);
-    CFamSet* families = m_Document.m_pFamSet.get();
+    CFamSet* families = m_Document.Tables().m_pFamSet.get();
     if (m_bLoading || !family || !families)
         return;
     try {

@@ -3,6 +3,9 @@
 // notes, change stamps of user lists, record counts).
 #include "database/IdleWork.h"
 
+#include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
+#include "database/PendingChanges.h"
 #include "database/TamrixDoc.h"
 
 #include "foundation/RtfPlainTextReader.h"
@@ -58,9 +61,9 @@ void CIdleWork::Run()
     DbDatabase* database = m_document.GetDatabase();
     if (!database || !database->IsOpen() || m_document.IsClosing())
         return;
-    m_document.RefreshMarkedLists();
+    m_document.Marks().RefreshMarkedLists();
     RefreshEventTagsIfStale();
-    CPendingChanges& pending = m_document.m_PendingChanges;
+    CPendingChanges& pending = m_document.PendingChanges();
     if (pending.IsEmptyNotesCleanupPending()) {
         // Cleared first: a declined question is not asked again at every pause.
         pending.SetEmptyNotesCleanupPending(false);
@@ -73,10 +76,10 @@ void CIdleWork::Run()
 
 void CIdleWork::RefreshEventTagsIfStale()
 {
-    if (!m_document.AreEventTagsStale())
+    if (!m_document.Lookups().AreEventTagsStale())
         return;
     m_document.SetEventTagsStale(false);
-    m_document.LoadEventTags(0, kCacheBestLanguage);
+    m_document.Lookups().LoadEventTags(0, kCacheBestLanguage);
     emit m_document.updateHint(nullptr, CTamrixDoc::kHintEventTags, nullptr);
 }
 
@@ -90,7 +93,7 @@ void CIdleWork::FlushCountsChanged()
 
 void CIdleWork::StampTouchedLists()
 {
-    CPendingChanges& pending = m_document.m_PendingChanges;
+    CPendingChanges& pending = m_document.PendingChanges();
     if (pending.TouchedLists().isEmpty())
         return;
     // Emptied up front: a list that cannot be stamped now is not retried at

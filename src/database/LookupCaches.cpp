@@ -10,6 +10,7 @@
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
 #include "model/LanguageRows.h"
+#include "model/RecordsetOwner.h"
 #include "model/MemorySet.h"
 #include "model/MediaFlagNamesSet.h"
 #include "model/PlaceFlagNamesSet.h"
@@ -270,8 +271,9 @@ bool LoadFlagTable(DbDatabase* database, int language, int flags, QList<CFlagNam
 
 // ---- Loading --------------------------------------------------------------------
 
-bool CLookupCaches::LoadEventTags(DbDatabase* database, int language, int flags)
+bool CLookupCaches::LoadEventTags(int language, int flags)
 {
+    DbDatabase* database = m_owner.GetDatabase();
     if (!database)
         return false;
     const bool output = flags & kCacheOutput;
@@ -384,8 +386,9 @@ bool CLookupCaches::LoadEventTags(DbDatabase* database, int language, int flags)
     return true;
 }
 
-bool CLookupCaches::LoadIdentifierTypes(DbDatabase* database, int language, int flags, QList<CIdentTypeEntry>* target)
+bool CLookupCaches::LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEntry>* target)
 {
+    DbDatabase* database = m_owner.GetDatabase();
     if (!database)
         return false;
     language = ResolveLanguage(language, flags);
@@ -426,8 +429,9 @@ bool CLookupCaches::LoadIdentifierTypes(DbDatabase* database, int language, int 
     return true;
 }
 
-bool CLookupCaches::LoadFlagNames(DbDatabase* database, int language, int flags, QList<CFlagNameEntry>* target)
+bool CLookupCaches::LoadFlagNames(int language, int flags, QList<CFlagNameEntry>* target)
 {
+    DbDatabase* database = m_owner.GetDatabase();
     if (!database)
         return false;
     language = ResolveLanguage(language, flags);
@@ -441,8 +445,9 @@ bool CLookupCaches::LoadFlagNames(DbDatabase* database, int language, int flags,
     return LoadFlagTable<CFlagNamesSet>(database, language, flags, *target);
 }
 
-void CLookupCaches::LoadNameTypeSlots(DbDatabase* database)
+void CLookupCaches::LoadNameTypeSlots()
 {
+    DbDatabase* database = m_owner.GetDatabase();
     int slotIds[kNameTypeSlotCount] = {};
     int scores[kNameTypeSlotCount] = {};
     const auto compete = [&](int slot, int typeId, int score) {
@@ -503,16 +508,16 @@ void CLookupCaches::LoadNameTypeSlots(DbDatabase* database)
     std::copy(std::begin(slotIds), std::end(slotIds), std::begin(m_NameTypeSlots));
 }
 
-void CLookupCaches::LoadLookupCaches(DbDatabase* database)
+void CLookupCaches::LoadLookupCaches()
 {
-    LoadEventTags(database, 0, kCacheBestLanguage);
-    LoadEventTags(database, 0, kCacheBestLanguage | kCacheOutput);
-    LoadNameTypeSlots(database);
-    LoadIdentifierTypes(database, 0, kCacheBestLanguage);
-    LoadIdentifierTypes(database, 0, kCacheBestLanguage | kCacheOutput);
+    LoadEventTags(0, kCacheBestLanguage);
+    LoadEventTags(0, kCacheBestLanguage | kCacheOutput);
+    LoadNameTypeSlots();
+    LoadIdentifierTypes(0, kCacheBestLanguage);
+    LoadIdentifierTypes(0, kCacheBestLanguage | kCacheOutput);
     for (int table : {0, int(kCacheMediaFlags), int(kCachePlaceFlags)}) {
-        LoadFlagNames(database, 0, table | kCacheBestLanguage);
-        LoadFlagNames(database, 0, table | kCacheBestLanguage | kCacheOutput);
+        LoadFlagNames(0, table | kCacheBestLanguage);
+        LoadFlagNames(0, table | kCacheBestLanguage | kCacheOutput);
     }
     m_bEventTagsStale = false;
 }
@@ -685,8 +690,9 @@ void CLookupCaches::MarkUsedEventTags(int individualId, CEventsSet& events)
     events.SetBookmarkSafe(here);
 }
 
-void CLookupCaches::PropagateEventTagValues(DbDatabase* database, const CEventTagsSet& tagRecord)
+void CLookupCaches::PropagateEventTagValues(const CEventTagsSet& tagRecord)
 {
+    DbDatabase* database = m_owner.GetDatabase();
     if (!database)
         return;
     try {

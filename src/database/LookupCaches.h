@@ -12,6 +12,7 @@ class CComboBoxItems;
 class CEventTagsSet;
 class CEventsSet;
 class CMemorySet;
+class CRecordsetOwner;
 class DbDatabase;
 
 // Row selection of the cache loaders (one flag word).
@@ -121,8 +122,8 @@ inline constexpr int kNameTypeSlotCount = 17;
 
 // The lookup caches a database document keeps: event tags, identifier types
 // and flag names in the user-interface and the output language, the event
-// templates and the name-type slots. The document owns one and answers its
-// callers' lookups through it.
+// templates and the name-type slots. The document owns one and hands it out
+// as its Lookups().
 //
 // Guarantees:
 // - The loaders only read, except where a row lacks a tag or a tag lacks its
@@ -134,14 +135,19 @@ inline constexpr int kNameTypeSlotCount = 17;
 class CLookupCaches
 {
 public:
+    // The loaders read the owner's connection of the moment.
+    explicit CLookupCaches(const CRecordsetOwner& owner) : m_owner(owner) {}
+    CLookupCaches(const CLookupCaches&) = delete;
+    CLookupCaches& operator=(const CLookupCaches&) = delete;
+
     // Loaders take the row selection kCache... above; a language of 0 means
     // the preference's. False without a database or on a database error.
-    bool LoadEventTags(DbDatabase* database, int language, int flags);
-    bool LoadIdentifierTypes(DbDatabase* database, int language, int flags, QList<CIdentTypeEntry>* target = nullptr);
-    bool LoadFlagNames(DbDatabase* database, int language, int flags, QList<CFlagNameEntry>* target = nullptr);
-    void LoadNameTypeSlots(DbDatabase* database);
+    bool LoadEventTags(int language, int flags);
+    bool LoadIdentifierTypes(int language, int flags, QList<CIdentTypeEntry>* target = nullptr);
+    bool LoadFlagNames(int language, int flags, QList<CFlagNameEntry>* target = nullptr);
+    void LoadNameTypeSlots();
     // Every cache, in the order the lookup tables are reloaded.
-    void LoadLookupCaches(DbDatabase* database);
+    void LoadLookupCaches();
 
     int GetEventTagType(int typeId) const;
     QString GetEventTagAbbrev(int typeId) const;
@@ -154,7 +160,9 @@ public:
     bool ResolveEventRole(int individualId, const CEventsSet& events, int* index) const;
     bool ResolveFamilyRole(int individualId, const CEventsSet& events, int* index) const;
     void MarkUsedEventTags(int individualId, CEventsSet& events);
-    void PropagateEventTagValues(DbDatabase* database, const CEventTagsSet& tagRecord);
+    // Copies the language-independent values of the row to the tag's other
+    // language rows.
+    void PropagateEventTagValues(const CEventTagsSet& tagRecord);
     void FillRoleSet(CMemorySet& set, int flag) const;
     void SetEventTagsStale(bool stale) { m_bEventTagsStale = stale; }
     bool AreEventTagsStale() const { return m_bEventTagsStale; }
@@ -167,6 +175,7 @@ public:
     int GetNameTypeSlot(int slot) const;
 
 private:
+    const CRecordsetOwner& m_owner;
     CEventTagCache m_EventTagCaches[2];       // user-interface, output language
     QList<CEventTemplateEntry> m_EventTemplates; // output language
     QHash<QString, int> m_EventTemplatePositions; // upper-case tag + "+" + name

@@ -1,7 +1,6 @@
 #include "database/MarkSet.h"
 
-#include "model/MarkKinds.h"
-#include "model/RecordTypes.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordsetOwner.h"
 
 #include <QtEndian>
@@ -9,32 +8,6 @@
 #include <iterator>
 
 namespace {
-
-struct MarkKindEntry
-{
-    int recordType;
-    int kind;
-};
-
-constexpr MarkKindEntry kMarkKinds[] = {
-    {kTypeIndividual, kMarkKindIndividual},
-    {kTypeName, kMarkKindName},
-    {kTypeChildLink, kMarkKindChildLink},
-    {kTypeFamily, kMarkKindFamily},
-    {kTypeEvent, kMarkKindEvent},
-    {kTypeContact, kMarkKindContact},
-    {kTypePlace, kMarkKindPlace},
-    {kTypePlaceName, kMarkKindPlaceName},
-    {kTypeCitation, kMarkKindCitation},
-    {kTypeSource, kMarkKindSource},
-    {kTypeMedia, kMarkKindMedia},
-    {kTypeCorrespondence, kMarkKindCorrespondence},
-    {kTypeObjective, kMarkKindObjective},
-    {kTypeResearchTarget, kMarkKindResearchTarget},
-    {kTypeResearcher, kMarkKindResearcher},
-    {kTypeEventTag, kMarkKindEventTag},
-};
-static_assert(std::size(kMarkKinds) == kMarkKindCount);
 
 // Clearing a kind clears its group: the individuals' kind takes everything
 // that belongs to people, the places' kind the place names too.
@@ -48,15 +21,6 @@ bool InClearGroup(int kind, int clearedKind)
 }
 
 } // namespace
-
-int CMarkSet::KindOfRecordType(int recordType)
-{
-    for (const MarkKindEntry& entry : kMarkKinds) {
-        if (entry.recordType == recordType)
-            return entry.kind;
-    }
-    return -1;
-}
 
 void CMarkSet::Changed()
 {
@@ -72,7 +36,7 @@ CMarkSet::Outcome CMarkSet::Apply(int id, int recordType, int flags)
         m_Marks.clear();
         return {1, false};
     }
-    const int kind = KindOfRecordType(recordType);
+    const int kind = MarkKindOfRecordType(recordType);
     if (kind < 0)
         return {0, false};
     Q_ASSERT(kind < kMarkKindCount);

@@ -20,10 +20,6 @@ public:
     // Signature that opens a well-formed [Marks] value.
     static constexpr quint32 kSignature = 0x0131CBA3;
 
-    // The mark kind (0-15) of a record-type code; -1 when the type cannot be
-    // marked.
-    static int KindOfRecordType(int recordType);
-
     // What SetRecordMark answers, and whether the marked lists are to be
     // rebuilt now (the caller asked for it and a mark was added or removed).
     struct Outcome

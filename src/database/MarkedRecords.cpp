@@ -1,61 +1,31 @@
 // Marked records of the database document: the set of marks, its [Marks]
 // value in the settings row, the per-kind marked lists and the document's
-// other in-memory record lists.
-#include "database/TamrixDoc.h"
+// other in-memory record lists; and the document's flags of single records.
+#include "database/MarkedRecords.h"
 
-#include "database/BrowserCategories.h"
+#include "database/DocumentTables.h"
 #include "database/SettingsRow.h"
+#include "database/TamrixDoc.h"
+#include "database/TamrixDocPrivate.h"
 #include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
 #include "model/IndFlagsSet.h"
 #include "model/IndividualsSet.h"
-#include "model/MarkKinds.h"
-#include "model/RecordKinds.h"
-#include "model/EventsSet.h"
+#include "model/MemorySet.h"
+#include "model/RecordKindRegistry.h"
 #include "model/TamrixSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
 namespace {
 
-struct CategoryEntry
-{
-    char category;
-    int kind;
-    int categoryNumber;
-};
-
-constexpr CategoryEntry kMarkedCategories[] = {
-    {'B', 0, 6}, {'C', 3, 7}, {'D', 6, 8}, {'E', 8, 9}, {'F', 9, 10}, {'G', 10, 11},
-    {'H', 11, 12}, {'I', 14, 13}, {'J', 13, 14}, {'K', 12, 15}, {'L', 15, 16}, {'M', 4, 17},
-};
-
 // The record kind whose names a list shown as a browser category holds: the
-// category numbers 6 to 17 are the record kinds, except 16, which shows event
-// tags; other categories hold no records of a table.
+// category numbers of the marked lists; other categories hold no records of
+// a table.
 int RecordKindOfCategory(int category)
 {
-    if (category == 16)
-        return kKindEventTag;
-    if (category >= kKindIndividual && category <= kKindEvent)
-        return category;
-    return kKindMemoryRow;
-}
-
-// The result list of a record type.
-int ResultListOfRecordType(int recordType)
-{
-    switch (recordType) {
-    case 16: return 62;
-    case 43: return 54;
-    case 44: return 57;
-    case 51: return 56;
-    case 54: return 53;
-    case 56: return 60;
-    case 59: return 59;
-    case 60: return 58;
-    case 62: return 55;
-    default: return 51;
-    }
+    const RecordKindInfo* row = FindCategoryNumber(category);
+    return row ? int(row->kind) : int(kKindMemoryRow);
 }
 
 long RecordCountOf(DbRecordset* set)
@@ -86,12 +56,14 @@ void SetRecordFlag(DbDatabase& db, const QString& table, const QString& column, 
 
 } // namespace
 
-int CTamrixDoc::MarkKindOfRecordType(int recordType)
+CMarkedRecords::CMarkedRecords(CTamrixDoc& document)
+    : m_document(document)
 {
-    return CMarkSet::KindOfRecordType(recordType);
 }
 
-int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
+CMarkedRecords::~CMarkedRecords() = default;
+
+int CMarkedRecords::SetRecordMark(int id, int recordType, int flags)
 {
     const CMarkSet::Outcome outcome = m_MarkSet.Apply(id, recordType, flags);
     if (outcome.refreshLists)
@@ -99,35 +71,37 @@ int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
     return outcome.result;
 }
 
-void CTamrixDoc::LoadMarks()
+void CMarkedRecords::LoadMarks()
 {
     // A reload of the lookup tables (a change of language) loads the marks
     // again; marks made since the last save belong to this same file and
     // are written first, so that they are not lost.
-    if (m_MarkSet.HasChanged() && m_pDatabase && m_pDatabase->IsOpen()
-        && m_pDatabase->GetName() == m_MarkSet.File())
+    DbDatabase* db = m_document.GetDatabase();
+    if (m_MarkSet.HasChanged() && db && db->IsOpen() && db->GetName() == m_MarkSet.File())
         SaveMarks();
     m_MarkSet.Reset();
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
+    if (!db || !db->IsOpen())
         return;
-    m_MarkSet.SetFile(m_pDatabase->GetName());
-    const qsizetype expected
-        = qMax<qsizetype>(100, RecordCountOf(m_pIndividualsSet.get()) + RecordCountOf(m_pEventsSet.get()));
+    m_MarkSet.SetFile(db->GetName());
+    const CDocumentTables& tables = m_document.Tables();
+    const qsizetype expected = qMax<qsizetype>(
+        100, RecordCountOf(tables.m_pIndividualsSet.get()) + RecordCountOf(tables.m_pEventsSet.get()));
 
     QByteArray value;
-    CSettingsRow(*m_pDatabase).ReadMarks(value);
+    CSettingsRow(*db).ReadMarks(value);
     m_MarkSet.Load(value, expected);
 }
 
-void CTamrixDoc::SaveMarks()
+void CMarkedRecords::SaveMarks()
 {
-    if (!m_MarkSet.HasChanged() || !m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+    DbDatabase* db = m_document.GetDatabase();
+    if (!m_MarkSet.HasChanged() || !db || !db->IsOpen() || db->IsReadOnly())
         return;
     m_MarkSet.SetChanged(false);
-    CSettingsRow(*m_pDatabase).WriteMarks(m_MarkSet.ToValue());
+    CSettingsRow(*db).WriteMarks(m_MarkSet.ToValue());
 }
 
-void CTamrixDoc::RefreshMarkedLists()
+void CMarkedRecords::RefreshMarkedLists()
 {
     if (!m_MarkSet.AreListsStale())
         return;
@@ -141,61 +115,57 @@ void CTamrixDoc::RefreshMarkedLists()
         lists[kind] = GetMemorySet(kMarkedListFirst + kind);
         lists[kind]->SetRowCount(counts[kind]);
         lists[kind]->m_UpdateOptions &= ~CMemorySet::kNamesLoaded;
-        for (const CategoryEntry& entry : kMarkedCategories) {
-            if (entry.kind == kind)
-                lists[kind]->m_RecordKind = RecordKindOfCategory(entry.categoryNumber);
-        }
+        // The lists shown as categories hold their kind's records; the
+        // others keep the kind they were made with.
+        if (const RecordKindInfo* row = FindMarkKind(kind); row->markedCategory)
+            lists[kind]->m_RecordKind = row->kind;
     }
     for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
         const int kind = int(it.key() % 16);
         lists[kind]->SetRow(++next[kind], int(it.key() / 16), QString(), QString(), QString());
     }
     m_MarkSet.SetListsStale(false);
-    emit updateHint(nullptr, kHintMarkedLists, nullptr);
+    emit m_document.updateHint(nullptr, CTamrixDoc::kHintMarkedLists, nullptr);
 }
 
-CMemorySet* CTamrixDoc::GetMarkedListForCategory(const QString& category)
+CMemorySet* CMarkedRecords::GetMarkedListForCategory(const QString& category)
 {
     RefreshMarkedLists();
-    if (category.size() != 1)
+    const RecordKindInfo* row = category.size() == 1 ? FindMarkedCategory(category.at(0)) : nullptr;
+    if (!row)
         return nullptr;
-    for (const CategoryEntry& entry : kMarkedCategories) {
-        if (category.at(0) == QLatin1Char(entry.category)) {
-            CMemorySet* list = GetMemorySet(kMarkedListFirst + entry.kind);
-            list->m_nCategory = entry.categoryNumber;
-            list->m_RecordKind = RecordKindOfCategory(entry.categoryNumber);
-            return list;
-        }
-    }
-    return nullptr;
+    CMemorySet* list = GetMemorySet(kMarkedListFirst + row->markKind);
+    list->m_nCategory = MarkedCategoryNumber(row->markedCategory);
+    list->m_RecordKind = row->kind;
+    return list;
 }
 
-CMemorySet* CTamrixDoc::GetMarkedListSet(int code)
+CMemorySet* CMarkedRecords::GetMarkedListSet(int code)
 {
     if (code < MarkedListCode(kKindIndividual) || code > MarkedListCode(kKindEvent))
         return nullptr;
-    const int viewKind = ViewKindOfRefType(code - MarkedListCode(0));
-    const int kind = viewKind < 0 ? -1 : MarkKindOfRecordType(viewKind);
+    const RecordKindInfo* row = FindRecordKind(code - MarkedListCode(0));
+    const int kind = row ? row->markKind : -1;
     if (kind < 0)
         return nullptr;
     RefreshMarkedLists();
     return GetMemorySet(kMarkedListFirst + kind);
 }
 
-CMemorySet* CTamrixDoc::GetMemorySet(int code)
+CMemorySet* CMarkedRecords::GetMemorySet(int code)
 {
     if (code < kMemorySetFirst || code > kMemorySetLast)
         return nullptr;
     std::unique_ptr<CMemorySet>& list = m_MemorySets[code - kMemorySetFirst];
     if (!list) {
-        list = std::make_unique<CMemorySet>(m_pDatabase.get());
-        list->m_nCategory = code - 45;
+        list = std::make_unique<CMemorySet>(m_document.GetDatabase());
+        list->m_nCategory = code - BrowseListCode(0);
         list->m_RecordKind = RecordKindOfCategory(list->m_nCategory);
     }
     return list.get();
 }
 
-CMemorySet* CTamrixDoc::ShowIdList(int recordType, const QList<int>& ids)
+CMemorySet* CMarkedRecords::ShowIdList(int recordType, const QList<int>& ids)
 {
     CMemorySet* list = GetMemorySet(ResultListOfRecordType(recordType));
     list->SetIDs(ids);
@@ -204,37 +174,37 @@ CMemorySet* CTamrixDoc::ShowIdList(int recordType, const QList<int>& ids)
 
 int CTamrixDoc::FlagRecord(int id, int kind, int flagId, int mode)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen())
         return 0;
-    const bool query = mode & 4;
-    const bool set = mode & 1;
+    const bool query = mode & kFlagQuery;
+    const bool set = mode & kFlagSet;
     switch (kind) {
-    case 6: {
-        if (!m_pIndFlagsSet)
+    case kKindIndividual: {
+        if (!d->m_Tables.m_pIndFlagsSet)
             return 0;
         if (query)
-            return m_pIndFlagsSet->HasFlag(id, flagId) ? 1 : 0;
-        m_pIndFlagsSet->SetFlag(id, flagId, set);
+            return d->m_Tables.m_pIndFlagsSet->HasFlag(id, flagId) ? 1 : 0;
+        d->m_Tables.m_pIndFlagsSet->SetFlag(id, flagId, set);
         return 1;
     }
-    case 8:
-    case 11: {
-        const QString table = kind == 8 ? QStringLiteral("Place Flags") : QStringLiteral("Media Flags");
-        const QString column = kind == 8 ? QStringLiteral("Place ID") : QStringLiteral("Media ID");
+    case kKindPlace:
+    case kKindMedia: {
+        const QString table = kind == kKindPlace ? QStringLiteral("Place Flags") : QStringLiteral("Media Flags");
+        const QString column = kind == kKindPlace ? QStringLiteral("Place ID") : QStringLiteral("Media ID");
         if (query)
-            return HasRecordFlag(*m_pDatabase, table, column, id, flagId) ? 1 : 0;
-        const bool had = HasRecordFlag(*m_pDatabase, table, column, id, flagId);
-        SetRecordFlag(*m_pDatabase, table, column, id, flagId, set);
+            return HasRecordFlag(*d->m_pDatabase, table, column, id, flagId) ? 1 : 0;
+        const bool had = HasRecordFlag(*d->m_pDatabase, table, column, id, flagId);
+        SetRecordFlag(*d->m_pDatabase, table, column, id, flagId, set);
         if (had != set)
             SetEventTagsStale();
         return 1;
     }
-    case 18: {
-        if (!m_pEventTagsSet)
+    case kKindEventTag: {
+        if (!d->m_Tables.m_pEventTagsSet)
             return 0;
         if (query)
-            return m_pEventTagsSet->HasTagFlag(id, flagId) ? 1 : 0;
-        m_pEventTagsSet->SetTagFlag(id, flagId, set);
+            return d->m_Tables.m_pEventTagsSet->HasTagFlag(id, flagId) ? 1 : 0;
+        d->m_Tables.m_pEventTagsSet->SetTagFlag(id, flagId, set);
         return 1;
     }
     default:

@@ -1,8 +1,11 @@
 // The output run and the walks over the family graph.
 #include "database/OutputRun.h"
 
+#include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
+#include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
 #include "database/SelectionSource.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -84,11 +87,11 @@ public:
     bool ListMembers(CTamrixDoc& document, int listCode, QList<int>& ids) override
     {
         if (listCode >= kDocumentListFirst && listCode <= kDocumentListLast) {
-            CMemorySet* list = document.GetMemorySet(listCode);
+            CMemorySet* list = document.Marks().GetMemorySet(listCode);
             if (!list)
                 return false;
-            if (listCode >= CTamrixDoc::kMarkedListFirst)
-                document.RefreshMarkedLists();
+            if (listCode >= CMarkedRecords::kMarkedListFirst)
+                document.Marks().RefreshMarkedLists();
             ids += list->GetIDs();
             return true;
         }
@@ -181,7 +184,7 @@ bool COutputRun::CollectSelection(
     if (useLinkRelations)
         m_LinkMask &= ~0x200u;
     // The counters that sentences and citations keep per run.
-    doc.ResetLookupRunCounters();
+    doc.Lookups().ResetLookupRunCounters();
     m_nHighestGeneration = 0;
     m_nGenerationCap = Node::kNoGeneration;
     m_nLowestGeneration = 0;
@@ -264,7 +267,7 @@ CMemorySet* COutputRun::GetList(int code)
 void COutputRun::FillList(int code, const QList<Node*>& nodes)
 {
     CMemorySet* list = GetList(code);
-    CIndividualsSet* people = m_Graph.Document().m_pIndividualsSet.get();
+    CIndividualsSet* people = m_Graph.Document().Tables().m_pIndividualsSet.get();
     list->SetRowCount(0);
     int row = 0;
     if (people) {
@@ -408,7 +411,7 @@ CIndividualNode* COutputRun::CopyIndividualNode(Node* node, quint32 mark)
     if (!node)
         return nullptr;
     Node* copy = m_Graph.NewWalkIndividual();
-    CIndividualsSet* people = m_Graph.Document().m_pIndividualsSet.get();
+    CIndividualsSet* people = m_Graph.Document().Tables().m_pIndividualsSet.get();
     bool found = false;
     if (people && node->m_ID > 0) {
         try {

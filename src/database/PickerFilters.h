@@ -113,9 +113,9 @@ struct IndividualMatch
 {
     int individual = 0;
     int nameRow = 0; // the name row that matched; 0 without a name search
-    friend bool operator==(const IndividualMatch& a, const IndividualMatch& b)
+    friend bool operator==(const IndividualMatch& left, const IndividualMatch& right)
     {
-        return a.individual == b.individual && a.nameRow == b.nameRow;
+        return left.individual == right.individual && left.nameRow == right.nameRow;
     }
 };
 QList<IndividualMatch> FindIndividuals(DbDatabase& db, const IndividualFilter& filter);

@@ -3,7 +3,10 @@
 // bulk clearing of two flag bits.
 #include "database/RecordMerge.h"
 
+#include "database/DocumentTables.h"
+#include "database/PendingChanges.h"
 #include "database/TamrixDoc.h"
+#include "database/TamrixDocPrivate.h"
 
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
@@ -47,6 +50,8 @@ const char* const kResearcherTables[] = {
 
 constexpr int kCorrespondentIndividual = 0;
 constexpr int kCorrespondentResearcher = 60;
+
+constexpr int kStrSplitOffIndividual = 2349; // "New individual (split off)"
 
 
 int ReplaceColumn(DbDatabase& db, const QString& table, const QString& column, int oldId, int newId,
@@ -94,7 +99,7 @@ int DeleteImpossibleChildLinks(DbDatabase& db, int individual)
 bool CanMoveEvents(const CTamrixDoc& doc)
 {
     const DbDatabase* db = doc.GetDatabase();
-    return db && db->IsOpen() && doc.m_pEventsSet && doc.m_pEventsSet->IsOpen() && doc.m_pEventsSet->CanUpdate();
+    return db && db->IsOpen() && doc.Tables().m_pEventsSet && doc.Tables().m_pEventsSet->IsOpen() && doc.Tables().m_pEventsSet->CanUpdate();
 }
 
 // The database is open and not read-only.
@@ -123,93 +128,161 @@ int ClearFlagBit(Recordset* rows, qint32 bit)
     return count;
 }
 
+// ---- The steps of merging two individuals ---------------------------------
+// Each moves one group of references from the old individual to the new one
+// inside the merge's transaction and answers the number of rows changed.
+
+// Names and events follow their own rules: empty names go, saves stamp.
+int MoveNamesAndEvents(CDocumentTables& tables, DbDatabase& db, int oldId, int newId)
+{
+    int count = 0;
+    if (tables.m_pIndNamesSet)
+        count += tables.m_pIndNamesSet->MoveNamesTo(oldId, newId);
+    count += tables.m_pEventsSet->ReplaceIndividual(oldId, newId, 0);
+    // Whatever event the individual's event query did not reach.
+    for (const char* column : {"Primary", "Spouse", "Other"})
+        count += ReplaceColumn(db, QStringLiteral("Events"), QString::fromLatin1(column), oldId, newId);
+    return count;
+}
+
+// Child links, parents of families, spouse links.
+int MoveFamilyLinks(DbDatabase& db, int oldId, int newId)
+{
+    int count = ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), oldId, newId);
+    CFamSet families(&db);
+    count += families.ReplaceParent(oldId, newId, false);
+    CSpousetoFamSet spouseLinks(&db);
+    count += spouseLinks.ReplaceSpouse(oldId, newId, false);
+    return count;
+}
+
+// Contact links, flags and research targets about the individual.
+int MoveContactsFlagsAndResearch(CDocumentTables& tables, DbDatabase& db, int oldId, int newId)
+{
+    CContactLinksSet contactLinks(&db);
+    int count = contactLinks.ReplaceRef(QStringLiteral("I"), oldId, newId, false);
+    if (tables.m_pIndFlagsSet)
+        count += tables.m_pIndFlagsSet->MoveFlags(oldId, newId);
+    CResearchSet research(&db);
+    count += research.ReplaceRef(0, oldId, newId);
+    return count;
+}
+
+// Media, citations, notes with their field codes, list entries, witnesses.
+int MoveAttachments(CDocumentTables& tables, DbDatabase& db, int oldId, int newId)
+{
+    int count = 0;
+    if (tables.m_pMediaLinkSet)
+        count += tables.m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
+    {
+        CCitationsSet citations(&db);
+        count += citations.ReplaceIndividualRef(oldId, newId);
+    }
+    if (tables.m_pNotesSet)
+        count += tables.m_pNotesSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
+    if (tables.m_pFieldCodesLinkSet)
+        count += tables.m_pFieldCodesLinkSet->RepointFieldCodes(QStringLiteral("I"), oldId, newId);
+    // The texts that hold field codes moved with the notes.
+    db.Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Note Ref] = ?1 "
+                              "WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?2"),
+        {newId, oldId});
+    {
+        CListLinksSet listLinks(&db);
+        count += listLinks.RepointLinks(QStringLiteral("I"), oldId, newId);
+    }
+    CWitnessesSet witnesses(&db);
+    count += witnesses.ReplaceIndividual(oldId, newId);
+    return count;
+}
+
+// References outside the family records: a correspondent, a researcher who
+// is this person, the settings row's people.
+int MoveOutsideReferences(DbDatabase& db, int oldId, int newId)
+{
+    int count = ReplaceColumn(db, QStringLiteral("Correspondence"), QStringLiteral("Correspondent"), oldId, newId,
+        QStringLiteral("[Correspondent Type] = %1").arg(kCorrespondentIndividual));
+    count += ReplaceColumn(db, QStringLiteral("Researchers"), QStringLiteral("Ind ID"), oldId, newId);
+    count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Home Individual"), oldId, newId);
+    count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Individual"), oldId, newId);
+    return count;
+}
+
+// The old row goes; its id is never issued again.
+int DeleteMergedIndividual(CDocumentTables& tables, int oldId)
+{
+    tables.m_pIndividualsSet->RememberIssuedID(oldId);
+    if (!tables.m_pIndividualsSet->FindByID(oldId))
+        return 0;
+    tables.m_pIndividualsSet->Delete();
+    return 1;
+}
+
+// Two families of the survivor with the same spouse become one, and child
+// links the merge made impossible go; the survivor's name and life dates now
+// come from more rows.
+int TidySurvivor(CDocumentTables& tables, DbDatabase& db, int newId, QList<int>* familiesMergedAway)
+{
+    CSpousetoFamSet spouseLinks(&db);
+    int count = spouseLinks.MergeDuplicateFamilies(newId, familiesMergedAway);
+    count += DeleteImpossibleChildLinks(db, newId);
+    if (tables.m_pIndividualsSet->FindByID(newId)) {
+        tables.m_pIndividualsSet->UpdateSearchFields();
+        if (tables.m_pIndividualsSet->FindByID(newId))
+            tables.m_pIndividualsSet->UpdateVitalSummary(tables.m_pEventsSet.get());
+    }
+    return count;
+}
+
+// ---- The steps of splitting marked records off an individual -------------
+
+// The new person, under a name that says where it came from; its id, or 0
+// when it was not saved.
+int AddSplitOffIndividual(CDocumentTables& tables)
+{
+    QString name;
+    LoadResString(name, kStrSplitOffIndividual);
+    tables.m_pIndividualsSet->AddNew();
+    tables.m_pIndividualsSet->m_Name = name;
+    tables.m_pIndividualsSet->Update();
+    // The row just saved, never whoever holds the highest id: a save that
+    // did not happen has thrown before this point.
+    const int newId = tables.m_pIndividualsSet->m_ID;
+    return newId > 0 && tables.m_pIndividualsSet->FindByID(newId) ? newId : 0;
+}
+
+// Both people's names and search fields follow the names they now have.
+void RefreshSearchFieldsOfBoth(CDocumentTables& tables, DbDatabase& db, int individual, int newId)
+{
+    for (const int person : {individual, newId}) {
+        const bool named
+            = db.QueryValue(QStringLiteral("SELECT 1 FROM [Individual Names] WHERE [Ind ID] = ?"), {person}).isValid();
+        if (named && tables.m_pIndividualsSet->FindByID(person))
+            tables.m_pIndividualsSet->UpdateSearchFields();
+    }
+}
+
 } // namespace
 
 int CRecordMerge::MergeIndividual(int newId, int oldId)
 {
     CTamrixDoc& doc = m_document;
+    CDocumentTables& tables = doc.Tables();
     if (!CanMoveEvents(doc))
         return 0;
-    if (newId == oldId || newId <= 0 || oldId <= 0 || !doc.m_pIndividualsSet || !doc.m_pIndividualsSet->FindByID(newId))
+    if (newId == oldId || newId <= 0 || oldId <= 0 || !tables.m_pIndividualsSet
+        || !tables.m_pIndividualsSet->FindByID(newId))
         return 0;
     DbDatabase& db = *doc.GetDatabase();
     int count = 0;
     QList<int> familiesMergedAway;
     const bool merged = RunAllOrNothing(&db, [&] {
-        // 1-2. Names and events (their own rules: empty names go, saves stamp).
-        if (doc.m_pIndNamesSet)
-            count += doc.m_pIndNamesSet->MoveNamesTo(oldId, newId);
-        count += doc.m_pEventsSet->ReplaceIndividual(oldId, newId, 0);
-        // Whatever event the individual's event query did not reach.
-        for (const char* column : {"Primary", "Spouse", "Other"})
-            count += ReplaceColumn(db, QStringLiteral("Events"), QString::fromLatin1(column), oldId, newId);
-        // 3-5. Child links, parents of families, spouse links.
-        count += ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), oldId, newId);
-        {
-            CFamSet families(&db);
-            count += families.ReplaceParent(oldId, newId, false);
-            CSpousetoFamSet spouseLinks(&db);
-            count += spouseLinks.ReplaceSpouse(oldId, newId, false);
-        }
-        // 6-8. Contact links, flags, research targets about the individual.
-        {
-            CContactLinksSet contactLinks(&db);
-            count += contactLinks.ReplaceRef(QStringLiteral("I"), oldId, newId, false);
-        }
-        if (doc.m_pIndFlagsSet)
-            count += doc.m_pIndFlagsSet->MoveFlags(oldId, newId);
-        {
-            CResearchSet research(&db);
-            count += research.ReplaceRef(0, oldId, newId);
-        }
-        // 9-14. Media, citations, notes, field codes, list entries, witnesses.
-        if (doc.m_pMediaLinkSet)
-            count += doc.m_pMediaLinkSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
-        {
-            CCitationsSet citations(&db);
-            count += citations.ReplaceIndividualRef(oldId, newId);
-        }
-        if (doc.m_pNotesSet)
-            count += doc.m_pNotesSet->ReplaceRef(QStringLiteral("I"), oldId, newId);
-        if (doc.m_pFieldCodesLinkSet)
-            count += doc.m_pFieldCodesLinkSet->RepointFieldCodes(QStringLiteral("I"), oldId, newId);
-        // The texts that hold field codes moved with the notes.
-        db.Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Note Ref] = ?1 "
-                                  "WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?2"),
-            {newId, oldId});
-        {
-            CListLinksSet listLinks(&db);
-            count += listLinks.RepointLinks(QStringLiteral("I"), oldId, newId);
-        }
-        {
-            CWitnessesSet witnesses(&db);
-            count += witnesses.ReplaceIndividual(oldId, newId);
-        }
-        // References outside the family records: a correspondent, a
-        // researcher who is this person, the settings row's people.
-        count += ReplaceColumn(db, QStringLiteral("Correspondence"), QStringLiteral("Correspondent"), oldId, newId,
-            QStringLiteral("[Correspondent Type] = %1").arg(kCorrespondentIndividual));
-        count += ReplaceColumn(db, QStringLiteral("Researchers"), QStringLiteral("Ind ID"), oldId, newId);
-        count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Home Individual"), oldId, newId);
-        count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Individual"), oldId, newId);
-        // 15. The old row; its id is never issued again.
-        doc.m_pIndividualsSet->RememberIssuedID(oldId);
-        if (doc.m_pIndividualsSet->FindByID(oldId)) {
-            doc.m_pIndividualsSet->Delete();
-            ++count;
-        }
-        // 16. Two families with the same spouse are one.
-        {
-            CSpousetoFamSet spouseLinks(&db);
-            count += spouseLinks.MergeDuplicateFamilies(newId, &familiesMergedAway);
-        }
-        count += DeleteImpossibleChildLinks(db, newId);
-        // The survivor's name and life dates now come from more rows.
-        if (doc.m_pIndividualsSet->FindByID(newId)) {
-            doc.m_pIndividualsSet->UpdateSearchFields();
-            if (doc.m_pIndividualsSet->FindByID(newId))
-                doc.m_pIndividualsSet->UpdateVitalSummary(doc.m_pEventsSet.get());
-        }
+        count += MoveNamesAndEvents(tables, db, oldId, newId);
+        count += MoveFamilyLinks(db, oldId, newId);
+        count += MoveContactsFlagsAndResearch(tables, db, oldId, newId);
+        count += MoveAttachments(tables, db, oldId, newId);
+        count += MoveOutsideReferences(db, oldId, newId);
+        count += DeleteMergedIndividual(tables, oldId);
+        count += TidySurvivor(tables, db, newId, &familiesMergedAway);
         return true;
     });
     if (!merged)
@@ -223,8 +296,8 @@ int CRecordMerge::MergeIndividual(int newId, int oldId)
     }
     for (const int family : std::as_const(familiesMergedAway))
         doc.SetRecordMark(family, kTypeFamily, CRecordsetOwner::kMarkRemove);
-    doc.m_PendingChanges.RenumberIndividual(oldId, newId);
-    doc.m_PendingChanges.DropFamilies(familiesMergedAway);
+    doc.PendingChanges().RenumberIndividual(oldId, newId);
+    doc.PendingChanges().DropFamilies(familiesMergedAway);
     QueueCoupleRefreshOf(m_document, db, newId);
     doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph | CRecordsetOwner::kInvalidateListCounts);
     return count;
@@ -233,8 +306,9 @@ int CRecordMerge::MergeIndividual(int newId, int oldId)
 int CRecordMerge::SplitMarkedRecords(int individual)
 {
     CTamrixDoc& doc = m_document;
-    if (!CanMoveEvents(doc) || !doc.m_pIndividualsSet || individual <= 0
-        || !doc.m_pIndividualsSet->FindByID(individual))
+    CDocumentTables& tables = doc.Tables();
+    if (!CanMoveEvents(doc) || !tables.m_pIndividualsSet || individual <= 0
+        || !tables.m_pIndividualsSet->FindByID(individual))
         return 0;
     DbDatabase& db = *doc.GetDatabase();
     const auto marked = [&doc](int id, int recordType) {
@@ -253,30 +327,20 @@ int CRecordMerge::SplitMarkedRecords(int individual)
     int count = 0;
     int newId = 0;
     const bool split = RunAllOrNothing(&db, [&] {
-        // 1. The new person, under a name that says where it came from.
-        QString name;
-        LoadResString(name, 2349);
-        doc.m_pIndividualsSet->AddNew();
-        doc.m_pIndividualsSet->m_Name = name;
-        doc.m_pIndividualsSet->Update();
-        // The row just saved, never whoever holds the highest id: a save that
-        // did not happen has thrown before this point.
-        newId = doc.m_pIndividualsSet->m_ID;
-        if (newId <= 0 || !doc.m_pIndividualsSet->FindByID(newId))
+        newId = AddSplitOffIndividual(tables);
+        if (newId <= 0)
             return false;
-
-        // 2. Marked names move without taking the principal place.
-        if (doc.m_pIndNamesSet)
-            count += doc.m_pIndNamesSet->MoveNamesTo(individual, newId, true);
-        // 3. Marked events: each role the individual has in them.
-        count += doc.m_pEventsSet->ReplaceIndividual(individual, newId, CEventsSet::kReplaceMarkedOnly);
-        // 4. Marked child links.
+        // Marked names move without taking the principal place.
+        if (tables.m_pIndNamesSet)
+            count += tables.m_pIndNamesSet->MoveNamesTo(individual, newId, true);
+        // Marked events: each role the individual has in them.
+        count += tables.m_pEventsSet->ReplaceIndividual(individual, newId, CEventsSet::kReplaceMarkedOnly);
         const QString childLinksSql = QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?");
         for (const int id : markedRows(childLinksSql, kTypeChildLink)) {
             count += db.Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Child Ref] = ?1 WHERE [ID] = ?2"),
                 {newId, id});
         }
-        // 5. Marked families: the parent and the spouse link to the family.
+        // Marked families: the parent and the spouse link to the family.
         {
             CFamSet families(&db);
             count += families.ReplaceParent(individual, newId, true);
@@ -288,13 +352,7 @@ int CRecordMerge::SplitMarkedRecords(int individual)
             CContactLinksSet contactLinks(&db);
             count += contactLinks.ReplaceRef(QStringLiteral("I"), individual, newId, true);
         }
-        // Both people's names and search fields follow the names they now have.
-        for (const int person : {individual, newId}) {
-            const bool named = db.QueryValue(QStringLiteral("SELECT 1 FROM [Individual Names] WHERE [Ind ID] = ?"), {person})
-                                   .isValid();
-            if (named && doc.m_pIndividualsSet->FindByID(person))
-                doc.m_pIndividualsSet->UpdateSearchFields();
-        }
+        RefreshSearchFieldsOfBoth(tables, db, individual, newId);
         return true;
     });
     if (!split)
@@ -307,6 +365,7 @@ int CRecordMerge::SplitMarkedRecords(int individual)
     doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph | CRecordsetOwner::kInvalidateListCounts);
     return count;
 }
+
 
 int CRecordMerge::MergePlace(int oldId, int newId)
 {
@@ -331,7 +390,7 @@ int CRecordMerge::MergePlace(int oldId, int newId)
     const bool haveNew = newId > 0;
     int count = 0;
     const bool moved = RunAllOrNothing(&db, [&] {
-        if (doc.m_pEventsSet && doc.m_pEventsSet->IsOpen() && doc.m_pEventsSet->CanUpdate()) {
+        if (doc.Tables().m_pEventsSet && doc.Tables().m_pEventsSet->IsOpen() && doc.Tables().m_pEventsSet->CanUpdate()) {
             // Columns that hold the place name; without a survivor they are cleared.
             const int byIndex = ReplaceColumn(db, QStringLiteral("Events"), QStringLiteral("Place"), oldId, newId)
                 + ReplaceColumn(db, QStringLiteral("Place Names"), QStringLiteral("Parent ID"), oldId, newId)
@@ -382,8 +441,8 @@ int CRecordMerge::MergePlace(int oldId, int newId)
             // Media and list entries of the place name would otherwise point
             // at a deleted row.
             if (haveNew) {
-                if (doc.m_pMediaLinkSet)
-                    count += doc.m_pMediaLinkSet->ReplaceRef(QStringLiteral("A"), oldId, newId);
+                if (doc.Tables().m_pMediaLinkSet)
+                    count += doc.Tables().m_pMediaLinkSet->ReplaceRef(QStringLiteral("A"), oldId, newId);
                 CListLinksSet listLinks(&db);
                 count += listLinks.RepointLinks(QStringLiteral("A"), oldId, newId);
             } else {
@@ -422,14 +481,14 @@ int CRecordMerge::MergeResearcher(int newId, int oldId)
     int count = 0;
     const bool merged = RunAllOrNothing(&db, [&] {
         count += RenumberResearcherEverywhere(oldId, newId);
-        if (doc.m_pNotesSet)
-            count += doc.m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
+        if (doc.Tables().m_pNotesSet)
+            count += doc.Tables().m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
         {
             CContactLinksSet contactLinks(&db);
             count += contactLinks.ReplaceRef(QStringLiteral("R"), oldId, newId, false);
         }
-        if (doc.m_pMediaLinkSet)
-            count += doc.m_pMediaLinkSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
+        if (doc.Tables().m_pMediaLinkSet)
+            count += doc.Tables().m_pMediaLinkSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
         {
             CListLinksSet listLinks(&db);
             count += listLinks.RepointLinks(QStringLiteral("R"), oldId, newId);
@@ -447,8 +506,8 @@ int CRecordMerge::MergeResearcher(int newId, int oldId)
     if (!merged)
         return 0;
     doc.SetRecordMark(oldId, kTypeResearcher, CRecordsetOwner::kMarkRemove);
-    if (doc.m_nCurrentResearcher == oldId)
-        doc.m_nCurrentResearcher = newId;
+    if (doc.d->m_nCurrentResearcher == oldId)
+        doc.d->m_nCurrentResearcher = newId;
     return count;
 }
 
@@ -487,19 +546,19 @@ int CRecordMerge::GetParentRoleOrder(bool father)
 {
     CTamrixDoc& doc = m_document;
     int a = 0;
-    if (doc.m_pEventsSet) {
-        a = doc.m_pEventsSet->GetMinValue(QStringLiteral("Primary"));
-        a = std::min(a, doc.m_pEventsSet->GetMinValue(QStringLiteral("Spouse")));
+    if (doc.Tables().m_pEventsSet) {
+        a = doc.Tables().m_pEventsSet->GetMinValue(QStringLiteral("Primary"));
+        a = std::min(a, doc.Tables().m_pEventsSet->GetMinValue(QStringLiteral("Spouse")));
     }
     if (father) {
-        if (doc.m_pFamSet)
-            a = std::min(a, doc.m_pFamSet->GetMinValue(QStringLiteral("Father")));
+        if (doc.Tables().m_pFamSet)
+            a = std::min(a, doc.Tables().m_pFamSet->GetMinValue(QStringLiteral("Father")));
         if (a > -2)
             return -2;
         return (a % 2 != 0) ? a - 3 : a - 2;
     }
-    if (doc.m_pFamSet)
-        a = std::min(a, doc.m_pFamSet->GetMinValue(QStringLiteral("Mother")));
+    if (doc.Tables().m_pFamSet)
+        a = std::min(a, doc.Tables().m_pFamSet->GetMinValue(QStringLiteral("Mother")));
     if (a > -3)
         return -3;
     return (a % 2 == 0) ? a - 3 : a - 2;
@@ -507,10 +566,10 @@ int CRecordMerge::GetParentRoleOrder(bool father)
 
 int CRecordMerge::ClearChildLinkFlag()
 {
-    return ClearFlagBit(m_document.m_pChildtoFamSet.get(), 0x400);
+    return ClearFlagBit(m_document.Tables().m_pChildtoFamSet.get(), 0x400);
 }
 
 int CRecordMerge::ClearFamilyFlag()
 {
-    return ClearFlagBit(m_document.m_pFamSet.get(), 4);
+    return ClearFlagBit(m_document.Tables().m_pFamSet.get(), 4);
 }

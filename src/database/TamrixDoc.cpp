@@ -1,4 +1,7 @@
 #include "database/TamrixDoc.h"
+#include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
+#include "database/TamrixDocPrivate.h"
 
 #include "database/FamilyGraph.h"
 
@@ -7,6 +10,7 @@
 #include "database/DatabaseRepair.h"
 #include "database/IndexSuspension.h"
 #include "database/DocSortRecordSource.h"
+#include "database/DocumentTables.h"
 #include "database/FamilyFile.h"
 #include "database/SettingsRow.h"
 #include "database/ZipBackup.h"
@@ -137,9 +141,9 @@ QString CanonicalOrClean(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
 }
 
-bool SamePath(const QString& a, const QString& b)
+bool SamePath(const QString& left, const QString& right)
 {
-    return CanonicalOrClean(a) == CanonicalOrClean(b);
+    return CanonicalOrClean(left) == CanonicalOrClean(right);
 }
 
 // The open document that holds the file, if any.
@@ -265,7 +269,7 @@ struct DocumentRecordset
 template <auto Member>
 DbRecordset* CreateMember(CTamrixDoc& document, DbDatabase* database)
 {
-    auto& pointer = document.*Member;
+    auto& pointer = document.Tables().*Member;
     if (!pointer)
         pointer = std::make_unique<typename std::remove_reference_t<decltype(pointer)>::element_type>(database);
     return pointer.get();
@@ -274,13 +278,13 @@ DbRecordset* CreateMember(CTamrixDoc& document, DbDatabase* database)
 template <auto Member>
 DbRecordset* GetMember(const CTamrixDoc& document)
 {
-    return (document.*Member).get();
+    return (document.Tables().*Member).get();
 }
 
 template <auto Member>
 void ResetMember(CTamrixDoc& document)
 {
-    (document.*Member).reset();
+    (document.Tables().*Member).reset();
 }
 
 template <auto Member>
@@ -292,54 +296,54 @@ constexpr DocumentRecordset Entry(const char* table, OpenStep open, IndexStep in
 }
 
 constexpr const char* kPk = "PrimaryKey";
-using Doc = CTamrixDoc;
+using Tables = CDocumentTables;
 
 // In the order they open; a set that fails ends the open there.
 constexpr DocumentRecordset kDocumentRecordsets[] = {
-    Entry<&Doc::m_pIndividualsSet>("Individuals", OpenStep::Checked, IndexStep::Guarded, kPk, 1),
-    Entry<&Doc::m_pIndNamesSet>("Individual Names", OpenStep::Checked, IndexStep::Guarded, kPk, 8),
-    Entry<&Doc::m_pIdentTypesSet>("Identifier Types", OpenStep::Checked, IndexStep::Guarded, kPk, 9),
-    Entry<&Doc::m_pFamSet>("Families", OpenStep::Checked, IndexStep::Guarded, kPk, 6),
-    Entry<&Doc::m_pFamSet2>("Families", OpenStep::Checked, IndexStep::Guarded, kPk, 0),
-    Entry<&Doc::m_pChildtoFamSet>("Child to Family Links",
+    Entry<&Tables::m_pIndividualsSet>("Individuals", OpenStep::Checked, IndexStep::Guarded, kPk, 1),
+    Entry<&Tables::m_pIndNamesSet>("Individual Names", OpenStep::Checked, IndexStep::Guarded, kPk, 8),
+    Entry<&Tables::m_pIdentTypesSet>("Identifier Types", OpenStep::Checked, IndexStep::Guarded, kPk, 9),
+    Entry<&Tables::m_pFamSet>("Families", OpenStep::Checked, IndexStep::Guarded, kPk, 6),
+    Entry<&Tables::m_pFamSet2>("Families", OpenStep::Checked, IndexStep::Guarded, kPk, 0),
+    Entry<&Tables::m_pChildtoFamSet>("Child to Family Links",
         OpenStep::Checked, IndexStep::Guarded, kPk, 4, "ChildKey", 2),
-    Entry<&Doc::m_pSpousetoFamSet>("Spouse to Family Links",
+    Entry<&Tables::m_pSpousetoFamSet>("Spouse to Family Links",
         OpenStep::Checked, IndexStep::Guarded, kPk, 5, "SpouseKey", 1),
-    Entry<&Doc::m_pMediaSet>("Multimedia", OpenStep::Plain, IndexStep::Guarded, kPk, 26),
-    Entry<&Doc::m_pMediaLinkSet>("Multimedia Link", OpenStep::Plain, IndexStep::Reported, kPk, 29),
-    Entry<&Doc::m_pFieldCodesLinkSet>("Field Codes Link", OpenStep::Reported, IndexStep::Reported, kPk, 30),
-    Entry<&Doc::m_pContactsSet>("Contacts", OpenStep::Plain, IndexStep::Guarded, kPk, 13),
-    Entry<&Doc::m_pContactLinksSet>("Contact Links", OpenStep::Plain, IndexStep::Plain, kPk, 19),
-    Entry<&Doc::m_pEventsSet>("Events", OpenStep::Checked, IndexStep::Guarded, kPk, 7, nullptr, 1),
-    Entry<&Doc::m_pPlacesSet>("Places", OpenStep::Checked, IndexStep::Guarded, kPk, 2),
-    Entry<&Doc::m_pPlacesNamesSet>("Place Names", OpenStep::Checked, IndexStep::Guarded, kPk, 3),
-    Entry<&Doc::m_pSourcesSet>("Sources", OpenStep::Checked, IndexStep::Guarded, kPk, 10),
-    Entry<&Doc::m_pSourcesSet2>("Sources", OpenStep::Checked, IndexStep::Guarded, kPk, 0),
-    Entry<&Doc::m_pSrcContentsSet>("Source Contents", OpenStep::Checked, IndexStep::Guarded, kPk, 11),
-    Entry<&Doc::m_pSourceTemplateSet>("Source Templates", OpenStep::Checked, IndexStep::Guarded, kPk, 36),
-    Entry<&Doc::m_pNotesSet>("Notes", OpenStep::Checked, IndexStep::Guarded, kPk, 31),
-    Entry<&Doc::m_pResearchSet>("Research", OpenStep::Checked, IndexStep::Guarded, kPk, 16),
-    Entry<&Doc::m_pResearchersSet>("Researchers", OpenStep::Checked, IndexStep::Guarded, kPk, 17),
-    Entry<&Doc::m_pPlaceFlagsSet>("Place Flags", OpenStep::Plain, IndexStep::Plain, kPk, 32),
-    Entry<&Doc::m_pPlaceFlagNamesSet>("Place Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 33),
-    Entry<&Doc::m_pIndFlagsSet>("Individual Flags", OpenStep::Plain, IndexStep::Plain, kPk, 25),
-    Entry<&Doc::m_pFlagNamesSet>("Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 24),
-    Entry<&Doc::m_pEventTagsSet>("Event Tags", OpenStep::Plain, IndexStep::Guarded, kPk, 18),
-    Entry<&Doc::m_pEventTemplatesSet>("Event Templates", OpenStep::Plain, IndexStep::Guarded, kPk, 21),
-    Entry<&Doc::m_pEventRoleSet>("Event Roles", OpenStep::Plain, IndexStep::Guarded, kPk, 22),
-    Entry<&Doc::m_pCitationsSet>("Citations", OpenStep::Plain, IndexStep::None, nullptr, 12),
-    Entry<&Doc::m_pProjectSet>("Project Objectives", OpenStep::Checked, IndexStep::Guarded, kPk, 14),
-    Entry<&Doc::m_pCorrespondenceSet>("Correspondence", OpenStep::Checked, IndexStep::Guarded, kPk, 20),
-    Entry<&Doc::m_pWitnessesSet>("Witnesses", OpenStep::Plain, IndexStep::Guarded, "Individual", 37),
-    Entry<&Doc::m_pMediaFlagsSet>("Media Flags", OpenStep::Plain, IndexStep::Plain, kPk, 27),
-    Entry<&Doc::m_pProjecttoResearchSet>("Project to Research Links", OpenStep::Plain, IndexStep::Plain, kPk, 34),
-    Entry<&Doc::m_pProjecttoCorrespondenceSet>("Project to Correspondence Links",
+    Entry<&Tables::m_pMediaSet>("Multimedia", OpenStep::Plain, IndexStep::Guarded, kPk, 26),
+    Entry<&Tables::m_pMediaLinkSet>("Multimedia Link", OpenStep::Plain, IndexStep::Reported, kPk, 29),
+    Entry<&Tables::m_pFieldCodesLinkSet>("Field Codes Link", OpenStep::Reported, IndexStep::Reported, kPk, 30),
+    Entry<&Tables::m_pContactsSet>("Contacts", OpenStep::Plain, IndexStep::Guarded, kPk, 13),
+    Entry<&Tables::m_pContactLinksSet>("Contact Links", OpenStep::Plain, IndexStep::Plain, kPk, 19),
+    Entry<&Tables::m_pEventsSet>("Events", OpenStep::Checked, IndexStep::Guarded, kPk, 7, nullptr, 1),
+    Entry<&Tables::m_pPlacesSet>("Places", OpenStep::Checked, IndexStep::Guarded, kPk, 2),
+    Entry<&Tables::m_pPlacesNamesSet>("Place Names", OpenStep::Checked, IndexStep::Guarded, kPk, 3),
+    Entry<&Tables::m_pSourcesSet>("Sources", OpenStep::Checked, IndexStep::Guarded, kPk, 10),
+    Entry<&Tables::m_pSourcesSet2>("Sources", OpenStep::Checked, IndexStep::Guarded, kPk, 0),
+    Entry<&Tables::m_pSrcContentsSet>("Source Contents", OpenStep::Checked, IndexStep::Guarded, kPk, 11),
+    Entry<&Tables::m_pSourceTemplateSet>("Source Templates", OpenStep::Checked, IndexStep::Guarded, kPk, 36),
+    Entry<&Tables::m_pNotesSet>("Notes", OpenStep::Checked, IndexStep::Guarded, kPk, 31),
+    Entry<&Tables::m_pResearchSet>("Research", OpenStep::Checked, IndexStep::Guarded, kPk, 16),
+    Entry<&Tables::m_pResearchersSet>("Researchers", OpenStep::Checked, IndexStep::Guarded, kPk, 17),
+    Entry<&Tables::m_pPlaceFlagsSet>("Place Flags", OpenStep::Plain, IndexStep::Plain, kPk, 32),
+    Entry<&Tables::m_pPlaceFlagNamesSet>("Place Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 33),
+    Entry<&Tables::m_pIndFlagsSet>("Individual Flags", OpenStep::Plain, IndexStep::Plain, kPk, 25),
+    Entry<&Tables::m_pFlagNamesSet>("Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 24),
+    Entry<&Tables::m_pEventTagsSet>("Event Tags", OpenStep::Plain, IndexStep::Guarded, kPk, 18),
+    Entry<&Tables::m_pEventTemplatesSet>("Event Templates", OpenStep::Plain, IndexStep::Guarded, kPk, 21),
+    Entry<&Tables::m_pEventRoleSet>("Event Roles", OpenStep::Plain, IndexStep::Guarded, kPk, 22),
+    Entry<&Tables::m_pCitationsSet>("Citations", OpenStep::Plain, IndexStep::None, nullptr, 12),
+    Entry<&Tables::m_pProjectSet>("Project Objectives", OpenStep::Checked, IndexStep::Guarded, kPk, 14),
+    Entry<&Tables::m_pCorrespondenceSet>("Correspondence", OpenStep::Checked, IndexStep::Guarded, kPk, 20),
+    Entry<&Tables::m_pWitnessesSet>("Witnesses", OpenStep::Plain, IndexStep::Guarded, "Individual", 37),
+    Entry<&Tables::m_pMediaFlagsSet>("Media Flags", OpenStep::Plain, IndexStep::Plain, kPk, 27),
+    Entry<&Tables::m_pProjecttoResearchSet>("Project to Research Links", OpenStep::Plain, IndexStep::Plain, kPk, 34),
+    Entry<&Tables::m_pProjecttoCorrespondenceSet>("Project to Correspondence Links",
         OpenStep::Plain, IndexStep::Plain, kPk, 35),
-    Entry<&Doc::m_pSearchesSet>("Searches", OpenStep::Checked, IndexStep::Guarded, kPk, 15),
-    Entry<&Doc::m_pMediaFlagNamesSet>("Media Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 28),
-    Entry<&Doc::m_pExcerptsSet>("Excerpts", OpenStep::Plain, IndexStep::Plain, kPk, 23),
-    Entry<&Doc::m_pListsSet>("Lists", OpenStep::Plain, IndexStep::None, nullptr, 38),
-    Entry<&Doc::m_pListLinksSet>("List Links", OpenStep::Plain, IndexStep::None, nullptr, 39),
+    Entry<&Tables::m_pSearchesSet>("Searches", OpenStep::Checked, IndexStep::Guarded, kPk, 15),
+    Entry<&Tables::m_pMediaFlagNamesSet>("Media Flag Names", OpenStep::Checked, IndexStep::Guarded, kPk, 28),
+    Entry<&Tables::m_pExcerptsSet>("Excerpts", OpenStep::Plain, IndexStep::Plain, kPk, 23),
+    Entry<&Tables::m_pListsSet>("Lists", OpenStep::Plain, IndexStep::None, nullptr, 38),
+    Entry<&Tables::m_pListLinksSet>("List Links", OpenStep::Plain, IndexStep::None, nullptr, 39),
 };
 
 constexpr int kCheckedRecordsets = 39;
@@ -413,8 +417,19 @@ bool OpenDocumentRecordset(const DocumentRecordset& entry, CTamrixDoc& document,
 
 } // namespace
 
-CTamrixDoc::CTamrixDoc()
+CTamrixDoc::Private::Private(CTamrixDoc& document)
     : m_strTemplateFile(TemplateFileBesideProgram())
+    , m_Marks(document)
+    , m_LookupCaches(document)
+    , m_IdleWork(document)
+    , m_RecordMerge(document)
+{
+}
+
+CTamrixDoc::Private::~Private() = default;
+
+CTamrixDoc::CTamrixDoc()
+    : d(std::make_unique<Private>(*this))
 {
     AppServices::registerDatabase(this, true);
     InstallDocumentSortSource();
@@ -429,32 +444,79 @@ CTamrixDoc::~CTamrixDoc()
     OnCloseDocument();
 }
 
+// ---- The parts and the state the header only names --------------------------
+
+DbDatabase* CTamrixDoc::GetDatabase() const { return d->m_pDatabase.get(); }
+int CTamrixDoc::GetCurrentResearcher() const { return d->m_nCurrentResearcher; }
+bool CTamrixDoc::IsVersionTested() const { return d->m_bVersionTested; }
+bool CTamrixDoc::IsGraphBuilt() const { return d->m_bGraphBuilt; }
+QString CTamrixDoc::GetPathName() const { return d->m_strPathName; }
+bool CTamrixDoc::IsClosing() const { return d->m_bClosing; }
+int CTamrixDoc::GetDataVersion() const { return d->m_nDataVersion; }
+bool CTamrixDoc::IsReloading() const { return d->m_bReloading; }
+void CTamrixDoc::SetTemplateFile(const QString& path) { d->m_strTemplateFile = path; }
+
+CDocumentTables& CTamrixDoc::Tables() { return d->m_Tables; }
+const CDocumentTables& CTamrixDoc::Tables() const { return d->m_Tables; }
+CMarkedRecords& CTamrixDoc::Marks() { return d->m_Marks; }
+CLookupCaches& CTamrixDoc::Lookups() { return d->m_LookupCaches; }
+const CLookupCaches& CTamrixDoc::Lookups() const { return d->m_LookupCaches; }
+CRecordMerge& CTamrixDoc::Merging() { return d->m_RecordMerge; }
+CSourceFocus& CTamrixDoc::SourceFocus() { return d->m_SourceFocus; }
+const CSourceFocus& CTamrixDoc::SourceFocus() const { return d->m_SourceFocus; }
+CPendingChanges& CTamrixDoc::PendingChanges() { return d->m_PendingChanges; }
+const CPendingChanges& CTamrixDoc::PendingChanges() const { return d->m_PendingChanges; }
+CIdleWork& CTamrixDoc::IdleWork() { return d->m_IdleWork; }
+CTransferIds& CTamrixDoc::TransferIds() { return d->m_TransferIds; }
+
+CDatabaseTransfer& CTamrixDoc::Transfer()
+{
+    if (!d->m_pTransfer)
+        d->m_pTransfer = std::make_unique<CDatabaseTransfer>(*this);
+    return *d->m_pTransfer;
+}
+
+// ---- What the recordsets ask of their owner -----------------------------------
+
+int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
+{
+    return d->m_Marks.SetRecordMark(id, recordType, flags);
+}
+
+CIndividualsSet* CTamrixDoc::GetIndividualsSet() const { return d->m_Tables.m_pIndividualsSet.get(); }
+void CTamrixDoc::QueueSummaryRefresh(int individualId) { d->m_PendingChanges.QueueIndividual(individualId); }
+void CTamrixDoc::QueueMarriageDateRefresh(int familyId) { d->m_PendingChanges.QueueFamily(familyId); }
+bool CTamrixDoc::IsBulkLoad() const { return d->m_PendingChanges.IsBulkLoad(); }
+int CTamrixDoc::GetSelectionMode() const { return d->m_SourceFocus.Mode(); }
+void CTamrixDoc::SetEventTagsStale(bool stale) { d->m_LookupCaches.SetEventTagsStale(stale); }
+int CTamrixDoc::GetNameTypeSlot(int slot) const { return d->m_LookupCaches.GetNameTypeSlot(slot); }
+
 void CTamrixDoc::SetDatabase(std::unique_ptr<DbDatabase> database)
 {
     FlushPendingChanges();
     CloseRecordsets();
-    if (m_pDatabase && m_pDatabase->IsOpen())
-        m_pDatabase->Close();
-    m_pDatabase = std::move(database);
-    m_bVersionTested = false;
-    m_bGraphBuilt = false;
-    m_bClosed = false;
-    m_bClosing = false;
-    if (m_pDatabase)
+    if (d->m_pDatabase && d->m_pDatabase->IsOpen())
+        d->m_pDatabase->Close();
+    d->m_pDatabase = std::move(database);
+    d->m_bVersionTested = false;
+    d->m_bGraphBuilt = false;
+    d->m_bClosed = false;
+    d->m_bClosing = false;
+    if (d->m_pDatabase)
         AppServices::registerDatabase(this, true);
 }
 
 void CTamrixDoc::InvalidateCaches(int flags)
 {
     if (flags & kInvalidateVersion)
-        m_bVersionTested = false;
+        d->m_bVersionTested = false;
     if (flags & kInvalidateGraph) {
-        m_bGraphBuilt = false;
-        if (m_pFamilyGraph)
-            m_pFamilyGraph->ClearGraphBuilt();
+        d->m_bGraphBuilt = false;
+        if (d->m_pFamilyGraph)
+            d->m_pFamilyGraph->ClearGraphBuilt();
     }
     if (flags & kInvalidateListCounts)
-        m_IdleWork.SetListCountsChanged();
+        d->m_IdleWork.SetListCountsChanged();
 }
 
 CTamrixDoc* CTamrixDoc::FindDatabaseDoc(const DbDatabase* database)
@@ -480,12 +542,12 @@ const QList<CTamrixDoc*>& CTamrixDoc::OpenDocuments()
 
 QString CTamrixDoc::GetTitle() const
 {
-    return GetFileNameFromPath(m_strPathName);
+    return GetFileNameFromPath(d->m_strPathName);
 }
 
 void CTamrixDoc::SetPathName(const QString& path)
 {
-    m_strPathName = path;
+    d->m_strPathName = path;
 }
 
 bool CTamrixDoc::IsQuiet() const
@@ -503,9 +565,9 @@ void CTamrixDoc::CloseConnection()
 {
     // A close that could not fold the file back together (a full disk) is
     // said, never passed over: the saved rows wait in the WAL beside it.
-    if (m_pDatabase && m_pDatabase->IsOpen() && !m_pDatabase->Close())
-        ErrorBox(QStringLiteral("%s"), m_pDatabase->CloseError());
-    m_pDatabase.reset();
+    if (d->m_pDatabase && d->m_pDatabase->IsOpen() && !d->m_pDatabase->Close())
+        ErrorBox(QStringLiteral("%s"), d->m_pDatabase->CloseError());
+    d->m_pDatabase.reset();
 }
 
 std::unique_ptr<DbDatabase> CTamrixDoc::OpenConnection(const QString& path, bool quiet)
@@ -546,8 +608,8 @@ bool CTamrixDoc::OnNewDocument()
 
 bool CTamrixDoc::OnNewDocument(const QString& path)
 {
-    m_bVersionTested = false;
-    m_bGraphBuilt = false;
+    d->m_bVersionTested = false;
+    d->m_bGraphBuilt = false;
     // The core has no file dialog: the name comes from the caller.
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return false;
@@ -579,7 +641,7 @@ bool CTamrixDoc::OnNewDocument(const QString& path)
     if (!CreateDatabaseFile(target))
         return false;
     SetPathName(target);
-    m_bJustCreated = true;
+    d->m_bJustCreated = true;
     return OnOpenDocument(target);
 }
 
@@ -603,9 +665,9 @@ bool CTamrixDoc::CreateDatabaseFile(const QString& target)
     // it is complete, so a failure leaves whatever was there.
     ScopedTempFile work(SiblingWorkFile(target));
     bool made = false;
-    if (m_bUseTemplateFile && QFileInfo::exists(m_strTemplateFile)) {
-        made = ExtractTemplate(m_strTemplateFile, work.Path());
-        if (!made && !YesNoBox(ResString(kStrTemplateFailed), GetFileNameFromPath(m_strTemplateFile)))
+    if (d->m_bUseTemplateFile && QFileInfo::exists(d->m_strTemplateFile)) {
+        made = ExtractTemplate(d->m_strTemplateFile, work.Path());
+        if (!made && !YesNoBox(ResString(kStrTemplateFailed), GetFileNameFromPath(d->m_strTemplateFile)))
             return false;
     }
     if (!made) {
@@ -633,7 +695,7 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     // Every family database uses the one built-in text order, so a new
     // database needs no compaction to another collating order; it only needs
     // its built-in event tags once it is open.
-    const bool justCreated = std::exchange(m_bJustCreated, false);
+    const bool justCreated = std::exchange(d->m_bJustCreated, false);
     const bool quiet = IsQuiet();
     switch (ProbeFamilyFile(path)) {
     case FamilyFileKind::Family:
@@ -659,7 +721,7 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     if (!ProbeSettingsRow(path, quiet))
         return false;
     // The file this document holds must be let go before it can be opened again.
-    if (m_pDatabase && m_pDatabase->IsOpen() && SamePath(m_pDatabase->GetName(), path)) {
+    if (d->m_pDatabase && d->m_pDatabase->IsOpen() && SamePath(d->m_pDatabase->GetName(), path)) {
         FlushPendingChanges();
         CloseRecordsets();
         CloseConnection();
@@ -669,14 +731,14 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         return false;
     SetDatabase(std::move(connection));
     SetPathName(path);
-    m_bMaintenanceAllowed = true;
+    d->m_bMaintenanceAllowed = true;
     if (!CheckDatabaseVersion()) {
         CloseRecordsets();
         CloseConnection();
         return false;
     }
-    if (justCreated && !m_pDatabase->IsReadOnly() && m_pEventTagsSet) {
-        m_pEventTagsSet->AddDefaultTags(ResolveUiLanguage());
+    if (justCreated && !d->m_pDatabase->IsReadOnly() && d->m_Tables.m_pEventTagsSet) {
+        d->m_Tables.m_pEventTagsSet->AddDefaultTags(ResolveUiLanguage());
         ReloadLookupTables();
     }
     return true;
@@ -714,7 +776,7 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
     if (stamp.isEmpty() || stamp == QLatin1String(CTamrixSet::kCurrentDataVersion)
         || version == kOldestConvertedVersion)
         return true;
-    m_nDataVersion = version;
+    d->m_nDataVersion = version;
     if (version > CTamrixSet::kCurrentDataVersionNumber) {
         ShowStop(kStrNewerVersion, path);
         return false;
@@ -722,22 +784,22 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
     SetPathName(path);
     // The open goes on with the upgraded file; declined or failed, the file
     // stays as it was and is not opened.
-    return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && m_bUpgraded;
+    return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && d->m_bUpgraded;
 }
 
 bool CTamrixDoc::CheckDatabaseVersion()
 {
-    if (m_bVersionTested)
+    if (d->m_bVersionTested)
         return true;
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen())
         return false;
     if (!CheckVersionSteps())
         return false;
-    RestoreIndexesOfInterruptedImport(*m_pDatabase, IsQuiet());
+    RestoreIndexesOfInterruptedImport(*d->m_pDatabase, IsQuiet());
 
     if (!OpenRecordsets()) {
         if (OfferDatabaseMaintenance(true, kMaintainRepair, QString()))
-            return m_pDatabase && m_pDatabase->IsOpen() && CheckDatabaseVersion();
+            return d->m_pDatabase && d->m_pDatabase->IsOpen() && CheckDatabaseVersion();
         return false;
     }
     QString table;
@@ -750,18 +812,18 @@ bool CTamrixDoc::CheckDatabaseVersion()
         return false;
     }
     if (!table.isEmpty() && OfferDatabaseMaintenance(true, kMaintainCompact, table))
-        return m_pDatabase && m_pDatabase->IsOpen() && CheckDatabaseVersion();
+        return d->m_pDatabase && d->m_pDatabase->IsOpen() && CheckDatabaseVersion();
 
     try {
         // Accepted: from here on the file may be written.
-        m_pDatabase->CompleteOpen();
+        d->m_pDatabase->CompleteOpen();
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
     ReloadLookupTables();
-    m_bVersionTested = true;
+    d->m_bVersionTested = true;
     return true;
 }
 
@@ -769,7 +831,7 @@ bool CTamrixDoc::CheckDatabaseVersion()
 // format stamp; false when the database must not be used.
 bool CTamrixDoc::CheckVersionSteps()
 {
-    DbDatabase* db = m_pDatabase.get();
+    DbDatabase* db = d->m_pDatabase.get();
     const QString settingsTable = QStringLiteral("Tamrix");
     CTamrixSet settings(db);
     auto damaged = [&](const DbException& e) {
@@ -798,7 +860,7 @@ bool CTamrixDoc::CheckVersionSteps()
     try {
         if (settings.IsEOF()) {
             if (!settings.CanUpdate()) {
-                m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
+                d->m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
                 return true;
             }
             settings.AddNew();
@@ -806,13 +868,13 @@ bool CTamrixDoc::CheckVersionSteps()
             settings.MoveFirst();
         }
         if (settings.IsEOF()) {
-            m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
+            d->m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
             return true;
         }
-        m_nDataVersion = settings.m_DataVersion.toInt();
+        d->m_nDataVersion = settings.m_DataVersion.toInt();
         if (settings.m_DataVersion == QLatin1String(CTamrixSet::kCurrentDataVersion))
             return true;
-        if (m_nDataVersion == kOldestConvertedVersion && settings.CanUpdate()
+        if (d->m_nDataVersion == kOldestConvertedVersion && settings.CanUpdate()
             && settings.GetFieldIndex(QStringLiteral("Data Version")) >= 0) {
             // The place levels and types of the oldest format, renumbered as
             // one change: statements and stamp commit together or not at all.
@@ -836,17 +898,17 @@ bool CTamrixDoc::CheckVersionSteps()
                 db->Rollback();
                 throw;
             }
-            m_nDataVersion = kConvertedVersion;
+            d->m_nDataVersion = kConvertedVersion;
         }
         settings.Close();
     } catch (const DbException& e) {
         return damaged(e);
     }
-    if (m_nDataVersion < CTamrixSet::kCurrentDataVersionNumber) {
+    if (d->m_nDataVersion < CTamrixSet::kCurrentDataVersionNumber) {
         // An old database is used only after an upgrade has brought it up
         // to date.
-        return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && m_bUpgraded && m_pDatabase
-            && m_pDatabase->IsOpen() && CheckVersionSteps();
+        return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && d->m_bUpgraded && d->m_pDatabase
+            && d->m_pDatabase->IsOpen() && CheckVersionSteps();
     }
     ShowStop(kStrNewerVersion, db->GetName());
     return false;
@@ -854,7 +916,7 @@ bool CTamrixDoc::CheckVersionSteps()
 
 bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QString& message)
 {
-    if (!m_bMaintenanceAllowed || IsQuiet())
+    if (!d->m_bMaintenanceAllowed || IsQuiet())
         return false;
     const QString title = ResString(action == kMaintainUpgrade ? kStrUpgradeTitle : kStrMaintenanceTitle);
     QString text = message.isEmpty() ? QString() : message + QStringLiteral("\r\n");
@@ -867,21 +929,21 @@ bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QSt
         break;
     default:
         text += FormatText(ResString(kStrUpgradeOld), GetTitle()) + QLatin1Char(' ')
-            + FormatText(ResString(kStrUpgradeVersions, kResBlankAfter), m_nDataVersion,
+            + FormatText(ResString(kStrUpgradeVersions, kResBlankAfter), d->m_nDataVersion,
                 QString::fromLatin1(CTamrixSet::kCurrentDataVersion))
             + ResString(kStrUpgradeNeeded, kResBlankAfter) + ResString(kStrUpgradeBackup) + QStringLiteral("\r\n");
         break;
     }
     if (!ShowMessage(kMessageStop | kMessageYesNo, title, text)) {
-        m_bMaintenanceAllowed = false;
+        d->m_bMaintenanceAllowed = false;
         return false;
     }
     // One run per document: a database that is still inconsistent after it
     // opens as it is.
-    m_bMaintenanceAllowed = false;
+    d->m_bMaintenanceAllowed = false;
     // The upgrade offered before the file is opened works on the file alone.
-    const bool wasOpen = m_pDatabase && m_pDatabase->IsOpen();
-    const QString path = wasOpen ? m_pDatabase->GetName() : GetPathName();
+    const bool wasOpen = d->m_pDatabase && d->m_pDatabase->IsOpen();
+    const QString path = wasOpen ? d->m_pDatabase->GetName() : GetPathName();
     if (path.isEmpty())
         return false;
     Q_UNUSED(closeFirst); // the maintenance always works on the closed file
@@ -903,20 +965,20 @@ bool CTamrixDoc::OfferDatabaseMaintenance(bool closeFirst, int action, const QSt
         RepairDatabase(path, 0);
         break;
     default:
-        m_bUpgraded = RepairDatabase(path, m_nDataVersion);
+        d->m_bUpgraded = RepairDatabase(path, d->m_nDataVersion);
         break;
     }
     if (!wasOpen)
         return true;
-    m_pDatabase = OpenConnection(path, false);
-    m_bVersionTested = false;
-    m_bGraphBuilt = false;
+    d->m_pDatabase = OpenConnection(path, false);
+    d->m_bVersionTested = false;
+    d->m_bGraphBuilt = false;
     return true;
 }
 
-bool CTamrixDoc::OpenRecordsets(int)
+bool CTamrixDoc::OpenRecordsets()
 {
-    DbDatabase* db = m_pDatabase.get();
+    DbDatabase* db = d->m_pDatabase.get();
     if (!db || !db->IsOpen())
         return false;
     try {
@@ -962,33 +1024,33 @@ QString CTamrixDoc::CheckRecordCounts()
 
 bool CTamrixDoc::ReloadLookupTables()
 {
-    LoadLookupCaches();
+    d->m_LookupCaches.LoadLookupCaches();
     LoadCurrentResearcher();
-    LoadMarks();
+    d->m_Marks.LoadMarks();
     return true;
 }
 
 bool CTamrixDoc::ReopenDatabase()
 {
-    const QString path = m_pDatabase ? m_pDatabase->GetName() : m_strPathName;
+    const QString path = d->m_pDatabase ? d->m_pDatabase->GetName() : d->m_strPathName;
     FlushPendingChanges();
     CloseRecordsets();
     CloseConnection();
-    m_bVersionTested = false;
-    m_bGraphBuilt = false;
+    d->m_bVersionTested = false;
+    d->m_bGraphBuilt = false;
     int options = kDbOpenRequireFamilyId;
     if (GetOptionsDoc().Editing == 1)
         options |= kDbOpenReadOnly;
     auto database = std::make_unique<DbDatabase>();
     database->Open(path, options);
-    m_pDatabase = std::move(database);
+    d->m_pDatabase = std::move(database);
     return true;
 }
 
 bool CTamrixDoc::ReloadDatabase(bool rebuildMenus)
 {
     Q_UNUSED(rebuildMenus); // the template menus belong to the main window
-    m_bReloading = true;
+    d->m_bReloading = true;
     bool ok = false;
     try {
         ReopenDatabase();
@@ -996,20 +1058,20 @@ bool CTamrixDoc::ReloadDatabase(bool rebuildMenus)
     } catch (const DbException& e) {
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
     }
-    m_bReloading = false;
+    d->m_bReloading = false;
     return ok;
 }
 
 int CTamrixDoc::ExecuteSQL(const QString& sql)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
-        throw DbException(kDbErrCannotOpen, m_strPathName);
-    return m_pDatabase->Execute(sql);
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen())
+        throw DbException(kDbErrCannotOpen, d->m_strPathName);
+    return d->m_pDatabase->Execute(sql);
 }
 
 int CTamrixDoc::GetCollatingOrder() const
 {
-    return m_pDatabase && m_pDatabase->IsOpen() ? kCollatingOrderGeneral : -1;
+    return d->m_pDatabase && d->m_pDatabase->IsOpen() ? kCollatingOrderGeneral : -1;
 }
 
 bool CTamrixDoc::DoSave(const QString& path, bool replace)
@@ -1022,9 +1084,9 @@ bool CTamrixDoc::DoSave(const QString& path, bool replace)
 
 bool CTamrixDoc::OnSaveDocument(const QString& path)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || path.isEmpty())
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen() || path.isEmpty())
         return false;
-    const QString current = m_pDatabase->GetName();
+    const QString current = d->m_pDatabase->GetName();
     if (SamePath(path, current)) {
         try {
             ReopenDatabase();
@@ -1040,12 +1102,12 @@ bool CTamrixDoc::OnSaveDocument(const QString& path)
         return false;
     }
     FlushPendingChanges();
-    SaveMarks();
+    d->m_Marks.SaveMarks();
     // The copy is made from the open database and checked before anything
     // else changes: on any failure the database stays open as it was.
     ScopedTempFile work(SiblingWorkFile(target));
     try {
-        m_pDatabase->Execute(QStringLiteral("VACUUM INTO ?"), {work.Path()});
+        d->m_pDatabase->Execute(QStringLiteral("VACUUM INTO ?"), {work.Path()});
         DbDatabase check;
         check.Open(work.Path(), kDbOpenReadOnly | kDbOpenRequireFamilyId);
         check.Close();
@@ -1066,33 +1128,33 @@ bool CTamrixDoc::OnSaveDocument(const QString& path)
     emit updateHint(nullptr, kHintDatabaseClosing, this);
     CloseRecordsets();
     CloseConnection();
-    m_bVersionTested = false;
-    m_bGraphBuilt = false;
+    d->m_bVersionTested = false;
+    d->m_bGraphBuilt = false;
     std::unique_ptr<DbDatabase> copy = OpenConnection(target, false);
     if (!copy) {
-        m_pDatabase = OpenConnection(current, false);
-        if (m_pDatabase)
+        d->m_pDatabase = OpenConnection(current, false);
+        if (d->m_pDatabase)
             CheckDatabaseVersion();
         return false;
     }
-    m_pDatabase = std::move(copy);
+    d->m_pDatabase = std::move(copy);
     SetPathName(target);
     return CheckDatabaseVersion();
 }
 
 void CTamrixDoc::OnCloseDocument()
 {
-    if (m_bClosed)
+    if (d->m_bClosed)
         return;
-    m_bClosed = true;
+    d->m_bClosed = true;
     // The list sorter's recordsets may sit on this connection.
     ReleaseSortRecordsets();
-    SaveMarks();
-    m_bClosing = true;
+    d->m_Marks.SaveMarks();
+    d->m_bClosing = true;
     emit updateHint(nullptr, kHintDatabaseClosing, this);
     FlushPendingChanges();
-    if (m_pFamilyGraph)
-        m_pFamilyGraph->FreeFamilyGraph(true);
+    if (d->m_pFamilyGraph)
+        d->m_pFamilyGraph->FreeFamilyGraph(true);
     CloseRecordsets();
     CloseConnection();
     AppServices::registerDatabase(this, false);
@@ -1100,55 +1162,55 @@ void CTamrixDoc::OnCloseDocument()
 
 CFamilyGraph& CTamrixDoc::FamilyGraph()
 {
-    if (!m_pFamilyGraph)
-        m_pFamilyGraph = std::make_unique<CFamilyGraph>(*this);
-    return *m_pFamilyGraph;
+    if (!d->m_pFamilyGraph)
+        d->m_pFamilyGraph = std::make_unique<CFamilyGraph>(*this);
+    return *d->m_pFamilyGraph;
 }
 
 // ---- Settings row --------------------------------------------------------------
 
 int CTamrixDoc::GetLastRecordID(int code)
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen())
         return 0;
-    return CSettingsRow(*m_pDatabase).GetLastRecordID(code);
+    return CSettingsRow(*d->m_pDatabase).GetLastRecordID(code);
 }
 
 void CTamrixDoc::SetLastRecordID(int code, int id)
 {
-    if (m_pDatabase && m_pDatabase->IsOpen())
-        CSettingsRow(*m_pDatabase).SetLastRecordID(code, id);
+    if (d->m_pDatabase && d->m_pDatabase->IsOpen())
+        CSettingsRow(*d->m_pDatabase).SetLastRecordID(code, id);
 }
 
 int CTamrixDoc::LoadCurrentResearcher()
 {
-    m_nCurrentResearcher = -1;
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
-        return m_nCurrentResearcher;
-    const int id = CSettingsRow(*m_pDatabase).StoredResearcher();
+    d->m_nCurrentResearcher = -1;
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen())
+        return d->m_nCurrentResearcher;
+    const int id = CSettingsRow(*d->m_pDatabase).StoredResearcher();
     if (id <= 0)
-        return m_nCurrentResearcher;
+        return d->m_nCurrentResearcher;
     std::unique_ptr<CResearchersSet> own;
-    CResearchersSet* researchers = m_pResearchersSet.get();
+    CResearchersSet* researchers = d->m_Tables.m_pResearchersSet.get();
     if (!researchers || !researchers->IsOpen()) {
-        own = std::make_unique<CResearchersSet>(m_pDatabase.get());
+        own = std::make_unique<CResearchersSet>(d->m_pDatabase.get());
         if (!own->OpenChecked())
-            return m_nCurrentResearcher;
+            return d->m_nCurrentResearcher;
         researchers = own.get();
     }
     if (researchers->FindByID(id))
-        m_nCurrentResearcher = id;
-    return m_nCurrentResearcher;
+        d->m_nCurrentResearcher = id;
+    return d->m_nCurrentResearcher;
 }
 
 void CTamrixDoc::SetCurrentResearcher(int researcherId)
 {
-    m_nCurrentResearcher = researcherId;
-    if (!m_pDatabase || !m_pDatabase->IsOpen() || m_pDatabase->IsReadOnly())
+    d->m_nCurrentResearcher = researcherId;
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen() || d->m_pDatabase->IsReadOnly())
         return;
     try {
         // The column means "none" by 0.
-        CSettingsRow(*m_pDatabase).StoreResearcher(researcherId > 0 ? researcherId : 0);
+        CSettingsRow(*d->m_pDatabase).StoreResearcher(researcherId > 0 ? researcherId : 0);
     } catch (const DbException&) {
         ErrorBoxRes(kStrResearcherNotSaved);
     }
@@ -1156,9 +1218,9 @@ void CTamrixDoc::SetCurrentResearcher(int researcherId)
 
 QString CTamrixDoc::GetDataFolder()
 {
-    if (!m_pDatabase || !m_pDatabase->IsOpen())
+    if (!d->m_pDatabase || !d->m_pDatabase->IsOpen())
         return QString();
-    return CSettingsRow(*m_pDatabase).DataFolder();
+    return CSettingsRow(*d->m_pDatabase).DataFolder();
 }
 
 QString CTamrixDoc::ResolveFilePath(const QString& path)
@@ -1169,7 +1231,7 @@ QString CTamrixDoc::ResolveFilePath(const QString& path)
     if (path.startsWith(QLatin1Char('\\')) || path.startsWith(QLatin1Char('/'))
         || (path.size() > 1 && path.at(1) == QLatin1Char(':')))
         return path;
-    const QString databaseFolder = m_pDatabase && m_pDatabase->IsOpen() ? GetFileDirectory(m_pDatabase->GetName())
+    const QString databaseFolder = d->m_pDatabase && d->m_pDatabase->IsOpen() ? GetFileDirectory(d->m_pDatabase->GetName())
                                                                          : QString();
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (path.startsWith(QLatin1Char('"'))) {

@@ -2,10 +2,12 @@
 // families, their links and flags, events with witnesses, names and notes.
 #include "database/DatabaseTransfer.h"
 
+#include "database/DocumentTables.h"
 #include "database/ExportOptionsDoc.h"
 #include "database/FamilyGraph.h"
 #include "database/ImportOptionsDoc.h"
 #include "database/TamrixDoc.h"
+#include "database/TransferIds.h"
 #include "database/TransferTable.h"
 #include "model/EventTagsSet.h"
 #include "model/IndividualsSet.h"
@@ -76,7 +78,7 @@ void CDatabaseTransfer::ExportIndividuals()
         if (!NextRow())
             return;
         if (node->m_ID < -1) {
-            m_Target.MapUnknownParentID(node->m_ID);
+            m_Target.TransferIds().MapUnknownParentID(node->m_ID);
             continue;
         }
         if (node->m_ID <= 0 || m_IndividualMap.contains(node->m_ID))
@@ -94,8 +96,8 @@ void CDatabaseTransfer::ExportIndividuals()
             table.Insert(row, true);
         } else {
             // A private copy: the individuals set knows what such a copy keeps.
-            CIndividualsSet& from = *m_pSource->m_pIndividualsSet;
-            if (!from.FindByID(node->m_ID) || !m_Target.m_pIndividualsSet->CopyFrom(from, newId, m_ResearcherMap, mode))
+            CIndividualsSet& from = *m_pSource->Tables().m_pIndividualsSet;
+            if (!from.FindByID(node->m_ID) || !m_Target.Tables().m_pIndividualsSet->CopyFrom(from, newId, m_ResearcherMap, mode))
                 throw DbException(3021, table.Name());
         }
         m_IndividualMap.insert(node->m_ID, newId);
@@ -398,7 +400,7 @@ void CDatabaseTransfer::CopyEvents()
                 mapped[i] = found.value();
                 privateOne = privateOne || m_PrivacyMap.value(id, 1) != 1;
             } else {
-                mapped[i] = id == -1 ? -1 : (id < -1 ? m_Target.MapUnknownParentID(id) : 0);
+                mapped[i] = id == -1 ? -1 : (id < -1 ? m_Target.TransferIds().MapUnknownParentID(id) : 0);
             }
         }
         if (!anyone)

@@ -44,12 +44,12 @@ constexpr int kFileCopyAnimation = 336;
 // Refused entries listed in one message at most; the rest are counted.
 constexpr int kMaxListedRefusals = 20;
 
-bool SameFile(const QString& a, const QString& b)
+bool SameFile(const QString& left, const QString& right)
 {
-    if (a.isEmpty() || b.isEmpty())
+    if (left.isEmpty() || right.isEmpty())
         return false;
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    const QString ca = QFileInfo(left).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(right).canonicalFilePath();
 }
 
 QString DateTimeText(const QDateTime& time)

@@ -3,6 +3,7 @@
 #include "model/RecordsetOwner.h"
 #include "model/IDNameSet.h"
 #include "platform/db/DbDatabase.h"
+#include "model/RecordTypes.h"
 
 CContactLinksSet::CContactLinksSet(DbDatabase* database)
     : DbRecordset(database)
@@ -38,7 +39,7 @@ int CContactLinksSet::ReplaceRef(const QString& refType, int oldRef, int newRef,
         QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = ?1 AND [Ref] = ?2"), {refType, oldRef});
     for (const QVariantList& row : rows) {
         const int contact = row.at(0).toInt();
-        if (marksOnly && document->SetRecordMark(contact, 42, CRecordsetOwner::kMarkQuery) != 1)
+        if (marksOnly && document->SetRecordMark(contact, kTypeContact, CRecordsetOwner::kMarkQuery) != 1)
             continue;
         moved += db->Execute(QStringLiteral("UPDATE OR IGNORE [Contact Links] SET [Ref] = ?1 "
                                             "WHERE [Ref Type] = ?2 AND [Ref] = ?3 AND [Contact Ref] = ?4"),

@@ -28,6 +28,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "model/RecordTypes.h"
 
 namespace {
 
@@ -685,7 +686,7 @@ int CEventsSet::ReplaceIndividual(int oldId, int newId, int flags)
     OpenIndividualEvents(oldId, 1, 0, -1);
     int count = 0;
     while (IsOpen() && !IsEOF()) {
-        if ((flags & kReplaceMarkedOnly) && document->SetRecordMark(m_ID, 16, CRecordsetOwner::kMarkQuery) != 1) {
+        if ((flags & kReplaceMarkedOnly) && document->SetRecordMark(m_ID, kTypeEvent, CRecordsetOwner::kMarkQuery) != 1) {
             MoveNext();
             continue;
         }

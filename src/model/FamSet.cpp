@@ -3,6 +3,7 @@
 #include "model/RecordsetOwner.h"
 #include "model/RecordKinds.h"
 #include "platform/db/DbDatabase.h"
+#include "model/RecordTypes.h"
 
 CFamSet::CFamSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -64,7 +65,7 @@ int CFamSet::ReplaceParent(int oldId, int newId, bool marksOnly)
         db->Query(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {oldId});
     for (const QVariantList& row : rows) {
         const int family = row.at(0).toInt();
-        if (marksOnly && document->SetRecordMark(family, 12, CRecordsetOwner::kMarkQuery) != 1)
+        if (marksOnly && document->SetRecordMark(family, kTypeFamily, CRecordsetOwner::kMarkQuery) != 1)
             continue;
         count += db->Execute(QStringLiteral("UPDATE [Families] SET "
                                             "[Father] = CASE WHEN [Father] = ?1 THEN ?2 ELSE [Father] END, "

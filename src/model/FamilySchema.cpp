@@ -8,9 +8,9 @@
 
 namespace {
 
-bool sameName(const QString& a, const QString& b)
+bool sameName(const QString& left, const QString& right)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return left.compare(right, Qt::CaseInsensitive) == 0;
 }
 
 // Reads "[Name]" at the start of text; returns the name and leaves the rest

@@ -20,6 +20,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
+#include "model/RecordTypes.h"
 
 
 #include <algorithm>
@@ -678,7 +679,7 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMa
                 empty.append(id);
                 continue;
             }
-            if (checkMarks && document->SetRecordMark(id, 3, CRecordsetOwner::kMarkQuery) != 1)
+            if (checkMarks && document->SetRecordMark(id, kTypeName, CRecordsetOwner::kMarkQuery) != 1)
                 continue;
             Edit();
             SetFieldLong(m_IndID, toIndividual);

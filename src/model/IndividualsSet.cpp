@@ -539,30 +539,30 @@ void CIndividualsSet::AddNamePreferences(int& nameOptions, int& styleOptions)
     }
 }
 
-QString CIndividualsSet::FormatName(int a, int b, const QString& text, int nameType)
+QString CIndividualsSet::FormatName(int nameOptions, int styleOptions, const QString& text, int nameType)
 {
     bool own = false;
-    QString name = NameToFormat(a, text, nameType, own);
-    if (b & kStyleRtfEscape)
+    QString name = NameToFormat(nameOptions, text, nameType, own);
+    if (styleOptions & kStyleRtfEscape)
         EscapeRtfSpecials(name);
-    AddNamePreferences(a, b);
+    AddNamePreferences(nameOptions, styleOptions);
     EscapeNameSlashes(name);
     // Marks kept as stored need no rebuilding: no capitals, initials or reordering.
-    const bool keep = (b & kStyleSurnameMarks) && (b & kStyleCaseMask) != kStyleSurnameCapitals && !(a & 0x7C);
+    const bool keep = (styleOptions & kStyleSurnameMarks) && (styleOptions & kStyleCaseMask) != kStyleSurnameCapitals && !(nameOptions & 0x7C);
     if (!keep)
-        name = RebuildName(name, own, a, b);
+        name = RebuildName(name, own, nameOptions, styleOptions);
     name = name.trimmed();
     UnescapeNameSlashes(name);
-    if ((b & kStyleCaseMask) == kStyleAllCapitals)
+    if ((styleOptions & kStyleCaseMask) == kStyleAllCapitals)
         name = name.toUpper();
-    else if ((b & kStyleCaseMask) == kStyleAllSmall)
+    else if ((styleOptions & kStyleCaseMask) == kStyleAllSmall)
         name = name.toLower();
-    if ((b & kStyleWithId) && GetEditMode() != dbEditAdd) {
+    if ((styleOptions & kStyleWithId) && GetEditMode() != dbEditAdd) {
         const COptionsDoc& prefs = GetOptionsDoc();
         name += QLatin1Char(' ') + prefs.IDNumbersPrefix + QString::number(m_ID) + prefs.IDNumbersSuffix;
     }
-    if (a & (kNameLifeDates | kNameYearRange))
-        name += FormatLifeDates(a, 0);
+    if (nameOptions & (kNameLifeDates | kNameYearRange))
+        name += FormatLifeDates(nameOptions, 0);
     CollapseBlanks(name);
     return name;
 }

@@ -6,9 +6,9 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbSchema.h"
 
-bool SameCode(QStringView a, QStringView b)
+bool SameCode(QStringView left, QStringView right)
 {
-    return CompareTextIgnoringCase(a, b) == 0;
+    return CompareTextIgnoringCase(left, right) == 0;
 }
 
 bool SaveNewRow(CIDNameSet& set)

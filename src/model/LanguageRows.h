@@ -14,7 +14,7 @@ class DbDatabase;
 
 // Whether two codes are the same code as the indexes see them: letter case
 // ignored, accents counted.
-bool SameCode(QStringView a, QStringView b);
+bool SameCode(QStringView left, QStringView right);
 
 // Saves the row being added and makes it the current row. False when the
 // save failed (the base save has shown why); the add is then cancelled.

@@ -1,6 +1,6 @@
 #include "model/ListsSet.h"
 
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
 #include "foundation/StringLoader.h"
 
 CListsSet::CListsSet(DbDatabase* database)
@@ -42,6 +42,6 @@ QString CListsSet::GetRefTypeLabel(const QString& letter)
         return QString();
     // The type names are shared with running text, so they may start in
     // lower case.
-    const QString text = ResString(456 + type);
+    const QString text = ResString(FindRecordKind(type)->nameId);
     return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
 }

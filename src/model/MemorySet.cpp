@@ -48,14 +48,14 @@ qint64 LeadingNumber(const QString& text)
 }
 
 template <class T>
-int CompareValues(T a, T b)
+int CompareValues(T left, T right)
 {
-    return a < b ? -1 : (a > b ? 1 : 0);
+    return left < right ? -1 : (left > right ? 1 : 0);
 }
 
-int CompareTexts(const QString& a, const QString& b)
+int CompareTexts(const QString& left, const QString& right)
 {
-    return CompareTextIgnoringCase(a, b);
+    return CompareTextIgnoringCase(left, right);
 }
 
 // Looks the rows up in a fresh recordset of the kind and lets fill take the

@@ -9,6 +9,7 @@
 // - The values are those stored with marks and passed between views; they
 //   never change.
 enum RecordType : int {
+    kTypeAll = -1, // clearing marks: every type at once
     kTypeIndividual = 0,
     kTypeName = 3,
     kTypeChildLink = 6,

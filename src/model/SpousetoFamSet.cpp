@@ -4,6 +4,7 @@
 #include "model/NotesSet.h"
 #include "model/ChildtoFamSet.h"
 
+#include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/NullValues.h"
 #include "model/ContactLinksSet.h"
@@ -39,7 +40,7 @@ int CSpousetoFamSet::ReplaceSpouse(int oldId, int newId, bool marksOnly)
     const QList<QVariantList> rows =
         db->Query(QStringLiteral("SELECT [ID], [Family Ref] FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"), {oldId});
     for (const QVariantList& row : rows) {
-        if (marksOnly && document->SetRecordMark(row.at(1).toInt(), 12, CRecordsetOwner::kMarkQuery) != 1)
+        if (marksOnly && document->SetRecordMark(row.at(1).toInt(), kTypeFamily, CRecordsetOwner::kMarkQuery) != 1)
             continue;
         count += db->Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Spouse Ref] = ?1 WHERE [ID] = ?2"),
             {newId, row.at(0)});

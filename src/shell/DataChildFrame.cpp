@@ -1,5 +1,6 @@
 #include "shell/DataChildFrame.h"
 
+#include "ui/Commands.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/AppServices.h"

@@ -23,8 +23,6 @@ class CDataChildFrame : public QMdiSubWindow
 public:
     // Size types as the frame sees them.
     enum : int { kSizeRestored = 0, kSizeMinimised = 1, kSizeMaximised = 2 };
-    // The commands of the first activation.
-    enum : int { kCmdRestoreLayout = 32827, kCmdArrangeIcons = 57649, kCmdOpenIndividuals = 32826 };
     // The system menu's item in place of Restore.
     static constexpr int kTitleItemCommand = 1;
 

@@ -1,16 +1,18 @@
 #include "shell/MainFrame.h"
-#include "shell/MainFrameCommands.h"
 #include "shell/FrameRecordHooks.h"
+#include "shell/MainFrameCommands.h"
+#include "ui/Commands.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordKindRegistry.h"
 #include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
+#include "platform/ProgressWnd.h"
 #include "shell/ShellPrefs.h"
 #include "views/database/SplitterFrame.h"
 #include "shell/ToolWindows.h"
@@ -58,51 +60,57 @@ struct CommandInfo
 
 // Every command with a picture or a key, the toolbars' first.
 constexpr CommandInfo kCommands[] = {
-    {57600, "document-new", QStyle::SP_FileIcon},
-    {57601, "document-open", QStyle::SP_DialogOpenButton},
-    {57603, "document-save", QStyle::SP_DialogSaveButton},
-    {33176, "window-close", QStyle::SP_TitleBarCloseButton},
-    {57635, "edit-cut", QStyle::SP_CustomBase},
-    {57634, "edit-copy", QStyle::SP_CustomBase},
-    {57637, "edit-paste", QStyle::SP_CustomBase},
-    {57607, "document-print", QStyle::SP_CustomBase},
-    {34155, "go-home", QStyle::SP_DirHomeIcon},
-    {59648, "go-first", QStyle::SP_MediaSkipBackward},
-    {59651, "go-up", QStyle::SP_ArrowUp},
-    {59650, "go-down", QStyle::SP_ArrowDown},
-    {59649, "go-last", QStyle::SP_MediaSkipForward},
-    {32771, "list-add", QStyle::SP_FileDialogNewFolder},
-    {32774, "list-remove", QStyle::SP_TrashIcon},
-    {32869, "go-previous", QStyle::SP_ArrowBack},
-    {32870, "go-next", QStyle::SP_ArrowForward},
-    {33107, "edit-find", QStyle::SP_FileDialogContentsView},
-    {32858, "system-search", QStyle::SP_FileDialogDetailedView},
-    {32860, "format-text-bold", QStyle::SP_CustomBase},
-    {32861, "format-text-italic", QStyle::SP_CustomBase},
-    {32862, "format-text-underline", QStyle::SP_CustomBase},
-    {34175, "document-properties", QStyle::SP_FileDialogInfoView},
-    {34177, "insert-text", QStyle::SP_CustomBase},
-    {33180, "insert-link", QStyle::SP_CustomBase},
+    {kCmdFileNew, "document-new", QStyle::SP_FileIcon},
+    {kCmdFileOpen, "document-open", QStyle::SP_DialogOpenButton},
+    {kCmdFileSaveAs, "document-save", QStyle::SP_DialogSaveButton},
+    {kCmdCloseActive, "window-close", QStyle::SP_TitleBarCloseButton},
+    {kCmdCut, "edit-cut", QStyle::SP_CustomBase},
+    {kCmdCopy, "edit-copy", QStyle::SP_CustomBase},
+    {kCmdPaste, "edit-paste", QStyle::SP_CustomBase},
+    {kCmdPrint, "document-print", QStyle::SP_CustomBase},
+    {kCmdHome, "go-home", QStyle::SP_DirHomeIcon},
+    {kCmdFirstRecord, "go-first", QStyle::SP_MediaSkipBackward},
+    {kCmdPreviousRecord, "go-up", QStyle::SP_ArrowUp},
+    {kCmdNextRecord, "go-down", QStyle::SP_ArrowDown},
+    {kCmdLastRecord, "go-last", QStyle::SP_MediaSkipForward},
+    {kCmdNewRecord, "list-add", QStyle::SP_FileDialogNewFolder},
+    {kCmdDeleteRecord, "list-remove", QStyle::SP_TrashIcon},
+    {kCmdBack, "go-previous", QStyle::SP_ArrowBack},
+    {kCmdForward, "go-next", QStyle::SP_ArrowForward},
+    {kCmdFind, "edit-find", QStyle::SP_FileDialogContentsView},
+    {kCmdQuery, "system-search", QStyle::SP_FileDialogDetailedView},
+    {kCmdBold, "format-text-bold", QStyle::SP_CustomBase},
+    {kCmdItalic, "format-text-italic", QStyle::SP_CustomBase},
+    {kCmdUnderline, "format-text-underline", QStyle::SP_CustomBase},
+    {kCmdMergedView, "document-properties", QStyle::SP_FileDialogInfoView},
+    {kCmdInsertFieldCode, "insert-text", QStyle::SP_CustomBase},
+    {kCmdCiteSource, "insert-link", QStyle::SP_CustomBase},
     // The chart and report toolbar.
-    {32838, "zoom-in", QStyle::SP_CustomBase},
-    {32835, "zoom-out", QStyle::SP_CustomBase},
-    {32837, "zoom-best-fit", QStyle::SP_CustomBase},
-    {32846, "view-fullscreen", QStyle::SP_TitleBarMaxButton},
-    {32842, "document-print-preview", QStyle::SP_CustomBase},
+    {kCmdZoomIn, "zoom-in", QStyle::SP_CustomBase},
+    {kCmdZoomOut, "zoom-out", QStyle::SP_CustomBase},
+    {kCmdFitPage, "zoom-best-fit", QStyle::SP_CustomBase},
+    {kCmdRealSize, "view-fullscreen", QStyle::SP_TitleBarMaxButton},
+    {kCmdPrintPreview, "document-print-preview", QStyle::SP_CustomBase},
     // Menus only.
-    {57665, "application-exit", QStyle::SP_DialogCloseButton},
-    {57670, "help-browser", QStyle::SP_DialogHelpButton},
-    {57664, "help-about", QStyle::SP_MessageBoxInformation},
-    {32859, "", QStyle::SP_CustomBase},
-    {32826, "", QStyle::SP_CustomBase},
-    {57648, "window-new", QStyle::SP_CustomBase},
-    {57650, "", QStyle::SP_CustomBase},
-    {57651, "", QStyle::SP_CustomBase},
+    {kCmdExit, "application-exit", QStyle::SP_DialogCloseButton},
+    {kCmdHelp, "help-browser", QStyle::SP_DialogHelpButton},
+    {kCmdAbout, "help-about", QStyle::SP_MessageBoxInformation},
+    {kCmdDatabaseBrowser, "", QStyle::SP_CustomBase},
+    {kCmdOpenIndividuals, "", QStyle::SP_CustomBase},
+    {kCmdNewWindow, "window-new", QStyle::SP_CustomBase},
+    {kCmdCascade, "", QStyle::SP_CustomBase},
+    {kCmdTileColumns, "", QStyle::SP_CustomBase},
 };
 
-constexpr int kMainToolBar[] = {57601, 57603, 33176, 0, 57635, 57634, 57637, 0, 57607, 0, 34155, 59648, 59651, 59650,
-    59649, 32771, 32774, 0, 32869, 32870, 0, 33107, 32858, 0, 32860, 32861, 32862, 34175, 34177, 33180};
-constexpr int kChartToolBar[] = {32838, 32835, 0, 34087, 0, 32837, 32846, 32842};
+constexpr int kMainToolBar[] = {
+    kCmdFileOpen, kCmdFileSaveAs, kCmdCloseActive, 0, kCmdCut, kCmdCopy, kCmdPaste, 0, kCmdPrint, 0, kCmdHome,
+    kCmdFirstRecord, kCmdPreviousRecord, kCmdNextRecord, kCmdLastRecord, kCmdNewRecord, kCmdDeleteRecord, 0,
+    kCmdBack, kCmdForward, 0, kCmdFind, kCmdQuery, 0, kCmdBold, kCmdItalic, kCmdUnderline, kCmdMergedView,
+    kCmdInsertFieldCode, kCmdCiteSource
+};
+constexpr int kChartToolBar[] = {
+    kCmdZoomIn, kCmdZoomOut, 0, kCmdZoomBox, 0, kCmdFitPage, kCmdRealSize, kCmdPrintPreview
+};
 
 // The keyboard accelerators of the main window.
 struct Accelerator
@@ -112,45 +120,30 @@ struct Accelerator
 };
 
 const Accelerator kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_A, 32852}, {Qt::CTRL | Qt::Key_B, 32860}, {Qt::CTRL | Qt::Key_C, 57634},
-    {Qt::CTRL | Qt::Key_D, 34177}, {Qt::CTRL | Qt::Key_F, 33107}, {Qt::CTRL | Qt::Key_G, 34143},
-    {Qt::CTRL | Qt::Key_H, 57641}, {Qt::CTRL | Qt::Key_I, 32861}, {Qt::CTRL | Qt::Key_L, 34084},
-    {Qt::CTRL | Qt::Key_M, 34113}, {Qt::CTRL | Qt::Key_N, 32771}, {Qt::CTRL | Qt::Key_O, 57601},
-    {Qt::CTRL | Qt::Key_P, 57607}, {Qt::CTRL | Qt::Key_R, 33167}, {Qt::CTRL | Qt::Key_S, 57603},
-    {Qt::CTRL | Qt::Key_U, 32862}, {Qt::CTRL | Qt::Key_V, 57637}, {Qt::ALT | Qt::Key_Backspace, 57643},
-    {QKeyCombination(Qt::Key_Delete), 32876}, {Qt::SHIFT | Qt::Key_Delete, 57635}, {Qt::ALT | Qt::Key_Down, 34144},
-    {Qt::ALT | Qt::Key_End, 59649}, {QKeyCombination(Qt::Key_Escape), 32853}, {Qt::CTRL | Qt::Key_Escape, 32773},
-    {QKeyCombination(Qt::Key_F1), 57670}, {QKeyCombination(Qt::Key_F2), 34175}, {QKeyCombination(Qt::Key_F3), 33106},
-    {Qt::SHIFT | Qt::Key_F3, 33108}, {QKeyCombination(Qt::Key_F4), 33180}, {QKeyCombination(Qt::Key_F5), 34150},
-    {Qt::CTRL | Qt::Key_F6, 34136}, {QKeyCombination(Qt::Key_F8), 32850}, {Qt::SHIFT | Qt::Key_F8, 34079},
-    {Qt::ALT | Qt::Key_Home, 59648}, {Qt::SHIFT | Qt::Key_Insert, 57637}, {Qt::ALT | Qt::Key_Left, 32869},
-    {Qt::ALT | Qt::Key_PageDown, 59650}, {Qt::ALT | Qt::Key_PageUp, 59651}, {Qt::ALT | Qt::Key_Return, 32854},
-    {Qt::ALT | Qt::Key_Right, 32870}, {Qt::ALT | Qt::Key_Up, 32858}, {Qt::CTRL | Qt::Key_W, 33176},
-    {Qt::CTRL | Qt::Key_X, 57635}, {Qt::CTRL | Qt::Key_Z, 57643},
+    {Qt::CTRL | Qt::Key_A, kCmdSelectAll}, {Qt::CTRL | Qt::Key_B, kCmdBold}, {Qt::CTRL | Qt::Key_C, kCmdCopy},
+    {Qt::CTRL | Qt::Key_D, kCmdInsertFieldCode}, {Qt::CTRL | Qt::Key_F, kCmdFind},
+    {Qt::CTRL | Qt::Key_G, kCmdReportCtrlG}, {Qt::CTRL | Qt::Key_H, kCmdReplace}, {Qt::CTRL | Qt::Key_I, kCmdItalic},
+    {Qt::CTRL | Qt::Key_L, kCmdAddItem}, {Qt::CTRL | Qt::Key_M, kCmdToggleMark},
+    {Qt::CTRL | Qt::Key_N, kCmdNewRecord}, {Qt::CTRL | Qt::Key_O, kCmdFileOpen}, {Qt::CTRL | Qt::Key_P, kCmdPrint},
+    {Qt::CTRL | Qt::Key_R, kCmdRename}, {Qt::CTRL | Qt::Key_S, kCmdFileSaveAs},
+    {Qt::CTRL | Qt::Key_U, kCmdUnderline}, {Qt::CTRL | Qt::Key_V, kCmdPaste},
+    {Qt::ALT | Qt::Key_Backspace, kCmdUndo}, {QKeyCombination(Qt::Key_Delete), kCmdDelete},
+    {Qt::SHIFT | Qt::Key_Delete, kCmdCut}, {Qt::ALT | Qt::Key_Down, kCmdBrowseList},
+    {Qt::ALT | Qt::Key_End, kCmdLastRecord}, {QKeyCombination(Qt::Key_Escape), kCmdCancel},
+    {Qt::CTRL | Qt::Key_Escape, kCmdCancelRecord}, {QKeyCombination(Qt::Key_F1), kCmdHelp},
+    {QKeyCombination(Qt::Key_F2), kCmdMergedView}, {QKeyCombination(Qt::Key_F3), kCmdFindNext},
+    {Qt::SHIFT | Qt::Key_F3, kCmdFindPrevious}, {QKeyCombination(Qt::Key_F4), kCmdCiteSource},
+    {QKeyCombination(Qt::Key_F5), kCmdNotes}, {Qt::CTRL | Qt::Key_F6, kCmdPicture},
+    {QKeyCombination(Qt::Key_F8), kCmdNextWindow}, {Qt::SHIFT | Qt::Key_F8, kCmdPreviousWindow},
+    {Qt::ALT | Qt::Key_Home, kCmdFirstRecord}, {Qt::SHIFT | Qt::Key_Insert, kCmdPaste},
+    {Qt::ALT | Qt::Key_Left, kCmdBack}, {Qt::ALT | Qt::Key_PageDown, kCmdNextRecord},
+    {Qt::ALT | Qt::Key_PageUp, kCmdPreviousRecord}, {Qt::ALT | Qt::Key_Return, kCmdProperties},
+    {Qt::ALT | Qt::Key_Right, kCmdForward}, {Qt::ALT | Qt::Key_Up, kCmdQuery},
+    {Qt::CTRL | Qt::Key_W, kCmdCloseActive}, {Qt::CTRL | Qt::Key_X, kCmdCut}, {Qt::CTRL | Qt::Key_Z, kCmdUndo},
 };
 
-// The New and Delete buttons by the kind of the active record window:
-// picture number, New string, Delete string.
-struct NewDeleteTexts
-{
-    int kind;
-    int image;
-    int newString;
-    int deleteString;
-};
-constexpr NewDeleteTexts kNewDelete[] = {
-    {0, 1, 2717, 2716}, {50, 2, 2715, 2713}, {54, 3, 2718, 2719}, {59, 4, 2720, 2721}, {43, 5, 2722, 2723},
-    {62, 6, 2724, 2725}, {44, 7, 2728, 2729}, {51, 8, 2726, 2727}, {60, 9, 2732, 2733}, {56, 10, 2730, 2731},
-    {47, 11, 2734, 2735}, {63, 12, 2736, 2737},
-};
-
-constexpr int kCmdNewRecord = 32771;
-constexpr int kCmdDeleteRecord = 32774;
-constexpr int kZoomBoxCommand = 34087;
 constexpr int kStrLanguageMissing = 2107;
 constexpr int kHintLanguageReloaded = 0x8000;
-constexpr int kFirstUiLanguageCommand = 42200;
-constexpr int kFirstRecentCommand = 34159;
 
 // Menu titles.
 constexpr int kStrMenuFile = 35820;
@@ -188,7 +181,7 @@ CMainFrame::CMainFrame(QWidget* parent)
     CreateStatusBar();
     BecomeMain();
     UpdateLanguageIndicators();
-    SetNewDeleteButtons(-1);
+    SetNewDeleteButtons(kViewNone);
     new CMainFrameCommands(*this);
     InstallFrameRecordHooks(*this);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &CMainFrame::OnSubWindowActivated);
@@ -394,16 +387,11 @@ void CMainFrame::ShowCommandPrompt(int commandId)
 
 void CMainFrame::SetNewDeleteButtons(int viewKind)
 {
-    m_newDeleteImage = 0;
-    int newString = 0;
-    int deleteString = 0;
-    for (const NewDeleteTexts& entry : kNewDelete) {
-        if (entry.kind == viewKind) {
-            m_newDeleteImage = entry.image;
-            newString = entry.newString;
-            deleteString = entry.deleteString;
-        }
-    }
+    // The New and Delete buttons name the kind of the active record window.
+    const RecordKindInfo* row = FindKindOfView(viewKind);
+    m_newDeleteImage = row ? row->buttonImage : 0;
+    const int newString = m_newDeleteImage ? row->newId : 0;
+    const int deleteString = m_newDeleteImage ? row->deleteId : 0;
     const auto setTexts = [this](int command, int stringId) {
         if (stringId == 0) {
             SetCommandTexts(command, QString());
@@ -440,7 +428,7 @@ void CMainFrame::CreateToolBars()
     for (int id : kChartToolBar) {
         if (id == 0) {
             m_chartToolBar->addSeparator();
-        } else if (id == kZoomBoxCommand) {
+        } else if (id == kCmdZoomBox) {
             m_zoomBox = new QComboBox(m_chartToolBar);
             m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
             m_zoomBox->setEditable(true);
@@ -470,22 +458,22 @@ void CMainFrame::CreateMenus()
     QMenuBar* bar = menuBar();
     m_fileMenu = bar->addMenu(ResString(kStrMenuFile));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    m_fileMenu->addAction(MakeAction(57600));
-    m_fileMenu->addAction(MakeAction(57601));
-    m_fileMenu->addAction(MakeAction(33176));
+    m_fileMenu->addAction(MakeAction(kCmdFileNew));
+    m_fileMenu->addAction(MakeAction(kCmdFileOpen));
+    m_fileMenu->addAction(MakeAction(kCmdCloseActive));
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(MakeAction(57607));
+    m_fileMenu->addAction(MakeAction(kCmdPrint));
     m_fileMenu->addSeparator();
     m_recentMenu = m_fileMenu->addMenu(ResString(kStrMenuRecent));
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentMenu);
     m_fileMenu->addSeparator();
-    m_fileMenu->addAction(MakeAction(57665));
+    m_fileMenu->addAction(MakeAction(kCmdExit));
 
     m_viewMenu = bar->addMenu(ResString(kStrMenuView));
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    m_viewMenu->addAction(MakeAction(32859));
-    m_viewMenu->addAction(MakeAction(32826));
+    m_viewMenu->addAction(MakeAction(kCmdDatabaseBrowser));
+    m_viewMenu->addAction(MakeAction(kCmdOpenIndividuals));
     m_viewMenu->addSeparator();
     m_languageMenu = m_viewMenu->addMenu(ResString(kStrMenuLanguage));
     m_languageMenu->setObjectName(QStringLiteral("languageMenu"));
@@ -493,19 +481,19 @@ void CMainFrame::CreateMenus()
 
     m_windowMenu = bar->addMenu(ResString(kStrMenuWindow));
     m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
-    m_windowMenu->addAction(MakeAction(57648));
-    m_windowMenu->addAction(MakeAction(57650));
-    m_windowMenu->addAction(MakeAction(57651));
+    m_windowMenu->addAction(MakeAction(kCmdNewWindow));
+    m_windowMenu->addAction(MakeAction(kCmdCascade));
+    m_windowMenu->addAction(MakeAction(kCmdTileColumns));
     connect(m_windowMenu, &QMenu::aboutToShow, this, [this] {
         FillWindowList(m_windowMenu, m_mdiArea->subWindowList(QMdiArea::CreationOrder), m_mdiArea->activeSubWindow());
     });
 
     m_helpMenu = bar->addMenu(ResString(kStrMenuHelp));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    m_helpMenu->addAction(MakeAction(57670));
-    m_helpMenu->addAction(MakeAction(57664));
+    m_helpMenu->addAction(MakeAction(kCmdHelp));
+    m_helpMenu->addAction(MakeAction(kCmdAbout));
 
-    SetCommandHandler(57648, [this] {
+    SetCommandHandler(kCmdNewWindow, [this] {
         QWidget* view = GetActiveChildView();
         if (!view)
             return;
@@ -515,13 +503,13 @@ void CMainFrame::CreateMenus()
         SetPlacementOverride(once);
         CreateView(GetViewKind(view), GetViewDocument(view), kViewCreate | kViewActivate);
     });
-    SetCommandHandler(57650, [this] { m_mdiArea->cascadeSubWindows(); });
-    SetCommandHandler(57651, [this] { m_mdiArea->tileSubWindows(); });
-    SetCommandHandler(33176, [this] {
+    SetCommandHandler(kCmdCascade, [this] { m_mdiArea->cascadeSubWindows(); });
+    SetCommandHandler(kCmdTileColumns, [this] { m_mdiArea->tileSubWindows(); });
+    SetCommandHandler(kCmdCloseActive, [this] {
         if (QMdiSubWindow* window = m_mdiArea->activeSubWindow())
             window->close();
     });
-    SetCommandHandler(57665, [this] { close(); });
+    SetCommandHandler(kCmdExit, [this] { close(); });
 }
 
 void CMainFrame::FillRecentMenu()
@@ -531,7 +519,7 @@ void CMainFrame::FillRecentMenu()
     for (int i = 0; i < recent.size(); ++i) {
         // The full path, never cut: it is the user's own name for the file.
         QAction* entry = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(recent[i]));
-        const int command = kFirstRecentCommand + i;
+        const int command = kCmdFirstRecentDatabase + i;
         entry->setEnabled(m_handlers.contains(command));
         connect(entry, &QAction::triggered, this, [this, command] { RunCommand(command); });
     }
@@ -540,7 +528,7 @@ void CMainFrame::FillRecentMenu()
 
 void CMainFrame::FillLanguageMenus()
 {
-    FillLanguageMenu(m_languageMenu, kFirstUiLanguageCommand, 6);
+    FillLanguageMenu(m_languageMenu, kCmdFirstUiLanguage, 6);
     for (QAction* entry : m_languageMenu->actions()) {
         const int language = entry->data().toInt();
         connect(entry, &QAction::triggered, this, [this, language] { SwitchUiLanguage(language); },
@@ -569,7 +557,7 @@ void CMainFrame::CreateStatusBar()
         bar->addPermanentWidget(box);
     }
     bar->addPermanentWidget(new CLockKeyPanes(bar));
-    m_panes[1].icon->setPixmap(ViewKindIcon(60).pixmap(16, 16));
+    m_panes[1].icon->setPixmap(ViewKindIcon(kViewResearchers).pixmap(16, 16));
 }
 
 const CMainFrame::Pane* CMainFrame::pane(int index) const

@@ -1,8 +1,10 @@
 #include "shell/MainFrameCommands.h"
 
 #include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/IndNamesSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordLookups.h"
 #include "platform/AppServices.h"
@@ -10,23 +12,24 @@
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
-#include "model/IndNamesSet.h"
 #include "queries/FindSettings.h"
 #include "shell/AboutDlg.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/DatabaseView.h"
 #include "shell/MainFrame.h"
-#include "ui/RecordViewNavigation.h"
 #include "shell/TamrixApp.h"
+#include "ui/RecordViewNavigation.h"
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowArrangement.h"
+#include "ui/Commands.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyFileDialog.h"
 #include "ui/list/MyListCtrl.h"
+#include "model/RecordTypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,36 +55,6 @@
 
 namespace {
 
-constexpr int kCmdNextWindow = 32850;
-constexpr int kCmdPreviousWindow = 34079;
-constexpr int kCmdCascade = 57650;
-constexpr int kCmdTileColumns = 57651;
-constexpr int kCmdTileRows = 57652;
-constexpr int kCmdCloseAll = 33177;
-constexpr int kCmdCloseActive = 33176;
-constexpr int kCmdArrangeMinimised = 57649;
-constexpr int kCmdRelationship = 32812;
-constexpr int kCmdBack = 32869;
-constexpr int kCmdForward = 32870;
-constexpr int kCmdClearMarks = 34111;
-constexpr int kCmdHome = 34155;
-constexpr int kCmdCharacterMap = 34153;
-constexpr int kCmdSystemInfo = 32816;
-constexpr int kCmdPicture = 34136;
-constexpr int kCmdChooseHome = 34156;
-constexpr int kCmdRestoreLayout = 32827;
-constexpr int kCmdSaveLayout = 34141;
-constexpr int kCmdCloseAllOfDatabase = 34137;
-constexpr int kCmdHelpContents = 32814;
-constexpr int kCmdHelpIndex = 57666;
-constexpr int kCmdHelpStart = 34146;
-constexpr int kCmdHelpNews = 34147;
-constexpr int kCmdVersion = 34145;
-constexpr int kCmdWebSite = 34135;
-constexpr int kCmdAddFavorite = 32821;
-constexpr int kCmdOrganizeFavorites = 32822;
-constexpr int kCmdFind = 33107;
-constexpr int kCmdFindNext = 33106;
 constexpr int kHomeIndividualCode = 76;
 constexpr int kCommandUpdateMs = 500;
 
@@ -123,7 +96,7 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
     frame.SetCommandHandler(kCmdTileRows, [this] { Tile(true); });
     frame.SetCommandHandler(kCmdNextWindow, [this] { ActivateNextWindow(false); });
     frame.SetCommandHandler(kCmdPreviousWindow, [this] { ActivateNextWindow(true); });
-    frame.SetCommandHandler(kCmdArrangeMinimised, [this] { ArrangeMinimised(); });
+    frame.SetCommandHandler(kCmdArrangeIcons, [this] { ArrangeMinimised(); });
     frame.SetCommandHandler(kCmdCloseActive, [this] { CloseActiveWindow(); });
     frame.SetCommandHandler(kCmdCloseAll, [this] { CloseAllWindows(); });
     frame.SetCommandHandler(kCmdBack, [this] { m_history.Back(); });
@@ -131,7 +104,7 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
     frame.SetCommandHandler(kCmdHome, [this] { GoHome(); });
     frame.SetCommandHandler(kCmdClearMarks, [this] {
         if (CTamrixDoc* doc = m_frame.GetCurrentDatabase())
-            doc->SetRecordMark(-1, -1, CRecordsetOwner::kMarkClear);
+            doc->SetRecordMark(-1, kTypeAll, CRecordsetOwner::kMarkClear);
     });
     frame.SetCommandHandler(kCmdPicture, [this] { SavePicture(); });
     frame.SetCommandHandler(kCmdSystemInfo, [] { ShowInfoText(SystemInformationText()); });
@@ -172,7 +145,7 @@ CMainFrameCommands::CMainFrameCommands(CMainFrame& frame)
 void CMainFrameCommands::InstallUpdateRules()
 {
     for (const int command : {kCmdNextWindow, kCmdPreviousWindow, kCmdCloseActive, kCmdCloseAll, kCmdPicture,
-             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdRelationship, kCmdArrangeMinimised, kCmdHome, kCmdChooseHome,
+             kCmdCloseAllOfDatabase, kCmdClearMarks, kCmdRelationship, kCmdArrangeIcons, kCmdHome, kCmdChooseHome,
              kCmdFind, kCmdFindNext})
         m_frame.SetCommandUpdate(command, [this, command] { return IsCommandEnabled(command); });
     // The states follow the windows, the menus as they open, and, for the
@@ -208,7 +181,7 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
     case kCmdClearMarks:
     case kCmdRelationship:
         return db != nullptr;
-    case kCmdArrangeMinimised:
+    case kCmdArrangeIcons:
         return std::any_of(windows.cbegin(), windows.cend(), [](const QMdiSubWindow* w) { return w->isMinimized(); });
     case kCmdHome:
         try {
@@ -233,7 +206,7 @@ bool CMainFrameCommands::IsCommandEnabled(int command)
 void CMainFrameCommands::InstallMenus()
 {
     // Texts of the commands made here: "prompt\ntooltip\nmenu text".
-    for (const int command : {kCmdTileRows, kCmdArrangeMinimised, kCmdCloseAllOfDatabase, kCmdNextWindow,
+    for (const int command : {kCmdTileRows, kCmdArrangeIcons, kCmdCloseAllOfDatabase, kCmdNextWindow,
              kCmdPreviousWindow, kCmdCloseAll, kCmdSaveLayout,
              kCmdRestoreLayout, kCmdHelpContents, kCmdHelpIndex, kCmdHelpStart, kCmdHelpNews, kCmdVersion, kCmdWebSite,
              kCmdHome, kCmdChooseHome, kCmdClearMarks, kCmdFindNext, kCmdPicture, kCmdSystemInfo, kCmdCharacterMap,
@@ -251,7 +224,7 @@ void CMainFrameCommands::InstallMenus()
     if (windowMenu) {
         const QList<QAction*> existing = windowMenu->actions();
         QAction* before = existing.size() > 3 ? existing.at(3) : nullptr;
-        for (const int command : {kCmdTileRows, kCmdArrangeMinimised, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll})
+        for (const int command : {kCmdTileRows, kCmdArrangeIcons, kCmdNextWindow, kCmdPreviousWindow, kCmdCloseAll})
             windowMenu->insertAction(before, m_frame.action(command));
         windowMenu->insertSeparator(before);
         for (const int command : {kCmdSaveLayout, kCmdRestoreLayout})
@@ -827,7 +800,7 @@ bool CMainFrameCommands::Replay(const CHistoryEntry& entry, bool activate)
 void CMainFrameCommands::PublishHistory(const QList<CHistoryEntry>& entries)
 {
     CTamrixDoc* doc = AppServices::activeDatabase();
-    CMemorySet* list = doc ? doc->GetMemorySet(kCodeHistory) : nullptr;
+    CMemorySet* list = doc ? doc->Marks().GetMemorySet(kCodeHistory) : nullptr;
     if (!list)
         return;
     list->SetRowCount(int(entries.size()));

@@ -1,5 +1,6 @@
 #include "shell/NavigationHistory.h"
 
+#include "database/DocumentTables.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
@@ -9,6 +10,7 @@
 #include "model/MediaSet.h"
 #include "model/PlacesSet.h"
 #include "model/ProjectSet.h"
+#include "model/RecordKindRegistry.h"
 #include "model/ResearchSet.h"
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
@@ -19,23 +21,38 @@
 
 namespace {
 
-struct RecordTypeView
+// The windows that show no kind of record but still enter the history, by
+// the string id that names them.
+struct WindowOfName
 {
-    int recordTypeId;
+    int nameId;
     int viewKind;
 };
 
-constexpr RecordTypeView kRecordTypeViews[] = {
-    {483, 0}, {570, 54}, {41495, 43}, {538, 62}, {467, 51}, {468, 44}, {571, 56}, {41498, 59}, {41748, 47},
-    {41749, 63}, {547, 60}, {540, 50}, {400, 55}, {401, 41}, {417, 57}, {666, 46}, {667, 48},
+constexpr WindowOfName kOtherWindows[] = {
+    {540, kViewDatabaseBrowser}, {400, kViewPreferences}, {401, kViewChartOptions}, {417, kViewReportOptions},
+    {666, kViewExportOptions}, {667, kViewImportOptions},
 };
+
+// The kind of record whose one-record name this string id is; none for
+// other ids.
+const RecordKindInfo* KindNamed(int recordTypeId)
+{
+    for (const RecordKindInfo& row : RecordKindRows()) {
+        if (row.singularId == recordTypeId && row.viewKind != kViewNone)
+            return &row;
+    }
+    return nullptr;
+}
 
 } // namespace
 
 int CHistoryEntry::ViewKindOfRecordTypeId(int recordTypeId)
 {
-    for (const RecordTypeView& entry : kRecordTypeViews) {
-        if (entry.recordTypeId == recordTypeId)
+    if (const RecordKindInfo* row = KindNamed(recordTypeId))
+        return row->viewKind;
+    for (const WindowOfName& entry : kOtherWindows) {
+        if (entry.nameId == recordTypeId)
             return entry.viewKind;
     }
     return -1;
@@ -44,23 +61,27 @@ int CHistoryEntry::ViewKindOfRecordTypeId(int recordTypeId)
 namespace {
 
 constexpr int kStrNoRecordType = 2127;
-constexpr int kTypeIndividuals = 483;
 
 // The document's table recordset that names records of a record-type name
 // id; none for the types whose entries show no record name.
 CIDNameSet* NamingSetOfRecordTypeId(CTamrixDoc& doc, int recordTypeId)
 {
-    switch (recordTypeId) {
-    case kTypeIndividuals: return doc.m_pIndividualsSet.get();
-    case 570: return doc.m_pPlacesSet.get();
-    case 41495: return doc.m_pCitationsSet.get();
-    case 538: return doc.m_pSourcesSet.get();
-    case 467: return doc.m_pMediaSet.get();
-    case 468: return doc.m_pCorrespondenceSet.get();
-    case 571: return doc.m_pProjectSet.get();
-    case 41498: return doc.m_pResearchSet.get();
-    case 41748: return doc.m_pEventTagsSet.get();
-    case 41749: return doc.m_pSourceTemplateSet.get();
+    const RecordKindInfo* row = KindNamed(recordTypeId);
+    if (!row)
+        return nullptr;
+    CDocumentTables& tables = doc.Tables();
+    if (row->viewKind == kViewSourceTemplates)
+        return tables.m_pSourceTemplateSet.get();
+    switch (row->kind) {
+    case kKindIndividual: return tables.m_pIndividualsSet.get();
+    case kKindPlace: return tables.m_pPlacesSet.get();
+    case kKindCitation: return tables.m_pCitationsSet.get();
+    case kKindSource: return tables.m_pSourcesSet.get();
+    case kKindMedia: return tables.m_pMediaSet.get();
+    case kKindCorrespondence: return tables.m_pCorrespondenceSet.get();
+    case kKindObjective: return tables.m_pProjectSet.get();
+    case kKindResearch: return tables.m_pResearchSet.get();
+    case kKindEventTag: return tables.m_pEventTagsSet.get();
     default: return nullptr;
     }
 }
@@ -95,7 +116,7 @@ QString CHistoryEntry::GetDescription() const
     try {
         if (!set->FindByID(recordId))
             return text;
-        if (recordTypeId == kTypeIndividuals)
+        if (set == doc->Tables().m_pIndividualsSet.get())
             return text + set->FormatDisplayName(6, 1, QString()) + IndividualPageSuffix(pageIndex, subRecordId);
         return text + set->GetDisplayName();
     } catch (const DbException&) {

@@ -1,5 +1,6 @@
 #include "shell/TamrixApp.h"
 
+#include "database/IdleWork.h"
 #include "database/TamrixDoc.h"
 #include "views/database/StartupDlg.h"
 #include "foundation/LanguageResources.h"
@@ -10,8 +11,8 @@
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
+#include "platform/ProgressWnd.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
@@ -22,6 +23,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
+#include "ui/Commands.h"
 #include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
@@ -72,7 +74,6 @@ CTamrixApp::TipRunner& InstalledTipRunner()
 }
 
 constexpr int kEnglish = 1033;
-constexpr int kTipOfTheDayCommand = 34086;
 constexpr int kStrInitFailed = 41775;
 constexpr int kStrVersionMisfit = 2828;
 constexpr int kStrNewDatabaseTitle = 47639;
@@ -81,7 +82,6 @@ constexpr int kStrAllFiles = 2546;
 constexpr int kStrDatabaseFiles = 35842;
 constexpr int kStrNoGedcomImport = 35840;
 constexpr int kStrNotADatabase = 35841;
-constexpr int kFirstRecentCommand = 34159;
 constexpr int kRecentCommands = 16;
 
 const QString kOperation = QStringLiteral("Operation");
@@ -336,22 +336,22 @@ void CTamrixApp::ShowMainFrame()
 void CTamrixApp::InstallCommands()
 {
     CMainFrame& frame = *m_mainFrame;
-    frame.SetCommandHandler(57600, [this] { OnFileNew(); });
-    frame.SetCommandHandler(57601, [this] { OnFileOpen(); });
-    frame.SetCommandHandler(57670, [this] { ShowHelp(); });
-    frame.SetCommandHandler(57664, [this] { ShowAbout(); });
-    frame.SetCommandHandler(kTipOfTheDayCommand, [this] {
+    frame.SetCommandHandler(kCmdFileNew, [this] { OnFileNew(); });
+    frame.SetCommandHandler(kCmdFileOpen, [this] { OnFileOpen(); });
+    frame.SetCommandHandler(kCmdHelp, [this] { ShowHelp(); });
+    frame.SetCommandHandler(kCmdAbout, [this] { ShowAbout(); });
+    frame.SetCommandHandler(kCmdTipOfTheDay, [this] {
         if (InstalledTipRunner())
             InstalledTipRunner()(m_mainFrame, false);
     });
     for (int i = 0; i < kRecentCommands; ++i) {
-        frame.SetCommandHandler(kFirstRecentCommand + i, [this, i] {
+        frame.SetCommandHandler(kCmdFirstRecentDatabase + i, [this, i] {
             const QStringList recent = ShellPrefs::RecentDatabases();
             if (i < recent.size())
                 OpenDatabase(recent[i]);
         });
     }
-    frame.SetCommandHandler(32859, [this] {
+    frame.SetCommandHandler(kCmdDatabaseBrowser, [this] {
         if (CTamrixDoc* database = m_mainFrame->GetCurrentDatabase())
             m_mainFrame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
     });
@@ -625,13 +625,13 @@ void CTamrixApp::OnIdle()
     if (AppServices::progress().State().exists)
         return; // a long operation is running
     if (CTamrixDoc* database = AppServices::activeDatabase())
-        database->OnIdleWork();
+        database->IdleWork().Run();
 }
 
 void CTamrixApp::ShowHelp()
 {
     if (CMainFrameCommands* commands = CMainFrameCommands::of(m_mainFrame))
-        commands->ShowHelp(32814);
+        commands->ShowHelp(kCmdHelpContents);
 }
 
 void CTamrixApp::ShowAbout()

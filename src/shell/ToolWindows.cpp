@@ -1,26 +1,29 @@
 #include "shell/ToolWindows.h"
 
+#include "ui/Commands.h"
 #include "database/DatabaseMaintenance.h"
 #include "database/DatabaseReports.h"
+#include "database/DocumentTables.h"
+#include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
 #include "database/ZipBackup.h"
-#include "views/database/BackupRestore.h"
-#include "views/database/DatabaseInfoDlg.h"
-#include "views/database/PropertiesDlg.h"
-#include "model/IDNameSet.h"
-#include "ui/MyDaoRecordView.h"
-#include "ui/MyPage.h"
-#include "views/database/RelationshipDlg.h"
-#include "views/database/RepairDatabaseDlg.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/FamSet.h"
+#include "model/IDNameSet.h"
 #include "model/RecordTransaction.h"
+#include "ui/MyDaoRecordView.h"
+#include "ui/MyPage.h"
+#include "views/database/BackupRestore.h"
+#include "views/database/DatabaseInfoDlg.h"
+#include "views/database/PropertiesDlg.h"
+#include "views/database/RelationshipDlg.h"
+#include "views/database/RepairDatabaseDlg.h"
 #include "views/foundation/DateCalculatorDlg.h"
 #include "views/foundation/DateConverterDlg.h"
 #include "views/foundation/ReplaceDlg.h"
-#include "views/queries/FindDlg.h"
 #include "views/foundation/SoundexDlg.h"
+#include "views/queries/FindDlg.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
 #include "platform/MessageBoxes.h"
@@ -28,12 +31,12 @@
 #include "platform/db/DbFieldExchange.h"
 #include "queries/DataChecker.h"
 #include "queries/FindSettings.h"
-#include "views/queries/ProblemOptionsDialog.h"
-#include "views/database/DataTreeView.h"
-#include "views/database/DatabaseBrowser.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
 #include "ui/ViewKinds.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/queries/ProblemOptionsDialog.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -105,8 +108,8 @@ void RequeryFlagSet(DbRecordset* rows)
 
 void RequeryFlagSets(CTamrixDoc& document)
 {
-    RequeryFlagSet(document.m_pChildtoFamSet.get());
-    RequeryFlagSet(document.m_pFamSet.get());
+    RequeryFlagSet(document.Tables().m_pChildtoFamSet.get());
+    RequeryFlagSet(document.Tables().m_pFamSet.get());
 }
 
 // The relationship windows of the frame that installed the tools.
@@ -357,7 +360,7 @@ int CToolWindows::ClearCheckMarks()
     // Both tables or neither: a failed write takes back the rows cleared
     // before it.
     const bool kept = RunAllOrNothing(document->GetDatabase(), [&] {
-        cleared = document->ClearChildLinkFlags() + document->ClearFamilyFlags();
+        cleared = document->Merging().ClearChildLinkFlag() + document->Merging().ClearFamilyFlag();
         return true;
     });
     if (!kept) {

@@ -40,24 +40,6 @@ class CToolWindows : public QObject
     Q_OBJECT
 
 public:
-    // Command ids.
-    enum : int {
-        kCmdDateConverter = 34120,
-        kCmdDateCalculator = 32811,
-        kCmdPhoneticCodes = 34045,
-        kCmdReplace = 57641,
-        kCmdRelationship = 32812,
-        kCmdProperties = 32854,
-        kCmdClearCheckMarks = 34138,
-        kCmdBackup = 34042,
-        kCmdRestore = 34043,
-        kCmdDatabaseInfo = 32815,
-        kCmdCheckDatabase = 34091,
-        kCmdVerifyLinks = 34121,
-        kCmdRebuildDerivedFields = 34122,
-        kCmdCheckFields = 34192,
-        kCmdDataProblems = 34046,
-    };
 
     // Installs the commands on the frame (once; a second call returns the
     // instance made by the first).

@@ -1,5 +1,6 @@
 #include "shell/WindowLayout.h"
 
+#include "model/ViewKind.h"
 #include "platform/Profile.h"
 
 #include <QStringList>
@@ -19,7 +20,8 @@ constexpr int kRectBytes = 16;
 
 bool IsNeverRestored(int kind)
 {
-    return kind == 41 || kind == 46 || kind == 48 || kind == 57;
+    return kind == kViewChartOptions || kind == kViewExportOptions || kind == kViewImportOptions
+        || kind == kViewReportOptions;
 }
 
 // A width list of exactly the slots given: missing slots are 0, extra ones

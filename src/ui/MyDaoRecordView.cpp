@@ -1,14 +1,17 @@
 #include "ui/MyDaoRecordView.h"
 
+#include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
 #include "foundation/ColorHelpers.h"
 #include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"
-#include "platform/MessageBoxes.h"
+#include "model/RecordKindRegistry.h"
 #include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/ActivationFlags.h"
+#include "ui/Commands.h"
 #include "ui/DialogFonts.h"
 #include "ui/FrameCaption.h"
 #include "ui/MyPage.h"
@@ -42,29 +45,19 @@ enum : int {
     kStrRecordLocked = 41573,     // the record cannot be edited: shown read-only
 };
 
-// The caption word of a view kind; 0 for kinds that have none.
+// The caption word of a view kind: a record kind's from the registry, the
+// other windows' their own; 0 for kinds that have none.
 int CaptionStringOfKind(int viewKind)
 {
+    if (const RecordKindInfo* row = FindKindOfView(viewKind))
+        return row->captionId;
     switch (viewKind) {
-    case 0: return 462;
-    case 41: return 401;
-    case 43: return 465;
-    case 44: return 468;
-    case 45: return 475;
-    case 46: return 567;
-    case 47: return 41748;
-    case 48: return 41751;
-    case 50: return 496;
-    case 51: return 467;
-    case 52: return 472;
-    case 54: return 464;
-    case 55: return 400;
-    case 56: return 471;
-    case 57: return 417;
-    case 59: return 41750;
-    case 60: return 469;
-    case 62: return 466;
-    case 63: return 41749;
+    case kViewChartOptions: return 401;
+    case kViewDatabaseSetup: return 475;
+    case kViewExportOptions: return 567;
+    case kViewImportOptions: return 41751;
+    case kViewPreferences: return 400;
+    case kViewReportOptions: return 417;
     default: return 0;
     }
 }
@@ -302,8 +295,11 @@ void CMyDaoRecordView::RefreshHeader()
         m_nameField->clear();
     } else {
         m_numberField->setText(QString::number(recordset->m_ID));
+        // A record window's code is its records' type (RecordKindRegistry.h).
         if (m_database)
-            marked = m_database->SetRecordMark(recordset->m_ID, m_viewKind, CRecordsetOwner::kMarkQuery) > 0;
+            marked = m_database->SetRecordMark(
+                         recordset->m_ID, RecordTypeOfView(m_viewKind), CRecordsetOwner::kMarkQuery)
+                > 0;
         m_nameField->setText(recordset->FormatDisplayName(0, 1, QString()));
     }
     const bool enabled = hasRow && !adding;
@@ -491,10 +487,10 @@ bool CMyDaoRecordView::OnMove(int command)
     if (m_browseActive && n > 0) {
         int target = -1;
         switch (command) {
-        case kCmdRecordFirst: target = 0; break;
-        case kCmdRecordLast: target = int(n - 1); break;
-        case kCmdRecordNext: target = int(qMin<qsizetype>(m_browseCursor + 1, n - 1)); break;
-        case kCmdRecordPrev: target = qMax(m_browseCursor - 1, 0); break;
+        case kCmdFirstRecord: target = 0; break;
+        case kCmdLastRecord: target = int(n - 1); break;
+        case kCmdNextRecord: target = int(qMin<qsizetype>(m_browseCursor + 1, n - 1)); break;
+        case kCmdPreviousRecord: target = qMax(m_browseCursor - 1, 0); break;
         default: return false;
         }
         const int before = m_browseCursor;
@@ -520,14 +516,14 @@ bool CMyDaoRecordView::MoveRecordset(int command)
         recordset->CancelUpdate();
     try {
         switch (command) {
-        case kCmdRecordFirst: recordset->MoveFirst(); break;
-        case kCmdRecordLast: recordset->MoveLast(); break;
-        case kCmdRecordNext:
+        case kCmdFirstRecord: recordset->MoveFirst(); break;
+        case kCmdLastRecord: recordset->MoveLast(); break;
+        case kCmdNextRecord:
             recordset->MoveNext();
             if (recordset->IsEOF())
                 recordset->MoveLast();
             break;
-        case kCmdRecordPrev:
+        case kCmdPreviousRecord:
             recordset->MovePrev();
             if (recordset->IsBOF())
                 recordset->MoveFirst();
@@ -547,7 +543,7 @@ bool CMyDaoRecordView::IsCommandEnabled(int command)
     const qsizetype n = m_browseIDs.size();
     const bool browsing = m_browseActive && n > 0;
     switch (command) {
-    case kCmdRecordNext:
+    case kCmdNextRecord:
         if (browsing)
             return m_browseCursor + 1 < n;
         if (recordset && recordset->IsOpen()) {
@@ -559,15 +555,15 @@ bool CMyDaoRecordView::IsCommandEnabled(int command)
                 m_knownRecordCount = count;
         }
         return m_nextPossible;
-    case kCmdRecordLast:
+    case kCmdLastRecord:
         return browsing ? m_browseCursor + 1 < n : m_lastPossible;
-    case kCmdRecordFirst:
-    case kCmdRecordPrev:
+    case kCmdFirstRecord:
+    case kCmdPreviousRecord:
         return browsing ? m_browseCursor > 0 : m_backwardPossible;
-    case kCmdRecordNew:
-    case kCmdRecordDelete:
+    case kCmdNewRecord:
+    case kCmdDeleteRecord:
         return GetOptionsDoc().Editing != 1 && recordset != nullptr;
-    case kCmdRecordCancel:
+    case kCmdCancelRecord:
         return GetOptionsDoc().Editing != 1;
     case kCmdToggleMark: {
         CommandState state;
@@ -586,17 +582,17 @@ bool CMyDaoRecordView::OnCommand(int command)
     if (!IsCommandEnabled(command))
         return false;
     switch (command) {
-    case kCmdRecordFirst:
-    case kCmdRecordLast:
-    case kCmdRecordNext:
-    case kCmdRecordPrev:
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdNextRecord:
+    case kCmdPreviousRecord:
         return OnMove(command);
-    case kCmdRecordNew:
+    case kCmdNewRecord:
         return OnRecordNew();
-    case kCmdRecordDelete:
+    case kCmdDeleteRecord:
         OnRecordDelete();
         return true;
-    case kCmdRecordCancel:
+    case kCmdCancelRecord:
         OnRecordCancel();
         return true;
     case kCmdToggleMark:
@@ -616,9 +612,9 @@ QString CMyDaoRecordView::CommandText(int command) const
         return state.text;
     }
     int stringId = command;
-    if (command == kCmdRecordNew && m_newCommandString)
+    if (command == kCmdNewRecord && m_newCommandString)
         stringId = m_newCommandString;
-    else if (command == kCmdRecordDelete && m_deleteCommandString)
+    else if (command == kCmdDeleteRecord && m_deleteCommandString)
         stringId = m_deleteCommandString;
     // "prompt\ncommand text": the part after the line feed names the command.
     return ResString(stringId).section(QLatin1Char('\n'), 1, 1);
@@ -794,7 +790,7 @@ void CMyDaoRecordView::ClearBrowseList()
     m_browseButton->SetCheck(false);
     UpdateCaption(true);
     if (m_database)
-        m_database->SetBrowseListSet(m_viewKind, m_browseIDs);
+        m_database->Marks().SetBrowseListSet(m_viewKind, m_browseIDs);
 }
 
 int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& run)
@@ -836,7 +832,7 @@ int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& ru
         }
         UpdateCaption(true);
         if (m_database)
-            m_database->SetBrowseListSet(m_viewKind, m_browseIDs);
+            m_database->Marks().SetBrowseListSet(m_viewKind, m_browseIDs);
     } else if (result == CPickDialog::kPickClear) {
         ClearBrowseList();
     }

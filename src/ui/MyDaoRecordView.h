@@ -70,18 +70,6 @@ class CMyDaoRecordView : public QWidget, public CUpdatableView
     Q_OBJECT
 
 public:
-    // Commands the view answers.
-    enum : int {
-        kCmdRecordFirst = 59648,
-        kCmdRecordLast = 59649,
-        kCmdRecordNext = 59650,
-        kCmdRecordPrev = 59651,
-        kCmdRecordNew = 32771,
-        kCmdRecordCancel = 32773,
-        kCmdRecordDelete = 32774,
-        kCmdToggleMark = 34113,
-        kCmdBrowseList = 2048,
-    };
     // Update hint bits the base handles.
     enum : int {
         kHintRecreate = 0x809C,

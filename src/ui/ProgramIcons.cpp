@@ -1,5 +1,7 @@
 #include "ui/ProgramIcons.h"
 
+#include "model/RecordKindRegistry.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLinearGradient>
@@ -111,30 +113,36 @@ QIcon ViewKindIcon(int viewKind)
         QRgb colour;
         char letter;
     };
-    static const Kind kinds[] = {
-        {0, 0x3465A4, 'I'}, {43, 0x75507B, 'C'}, {44, 0x8F5902, 'L'}, {45, 0x555753, 'D'}, {47, 0xCE5C00, 'E'},
-        {50, 0x2E7D6B, 'B'}, {51, 0x4E9A06, 'M'}, {52, 0xC4A000, 'N'}, {54, 0x204A87, 'P'}, {55, 0x555753, 'O'},
-        {56, 0x5C3566, 'J'}, {59, 0xA40000, 'R'}, {60, 0x729FCF, 'W'}, {62, 0x8F5902, 'S'}, {63, 0xAD7FA8, 'T'},
-        {40, 0x4E9A06, 'G'}, {58, 0x204A87, 'R'}, {65, 0x2E3436, 'Q'},
+    // The windows that show no kind of record; the record kinds' badges are
+    // in the registry.
+    static const Kind otherWindows[] = {
+        {kViewDatabaseSetup, 0x555753, 'D'}, {kViewPreferences, 0x555753, 'O'}, {kViewChart, 0x4E9A06, 'G'},
+        {kViewReport, 0x204A87, 'R'}, {kViewQuery, 0x2E3436, 'Q'},
     };
-    for (const Kind& k : kinds) {
-        if (k.kind == viewKind) {
-            QIcon icon;
-            for (int size : {16, 24, 32})
-                icon.addPixmap(Badge(size, QColor::fromRgb(k.colour), QLatin1Char(k.letter)));
-            return icon;
+    RecordBadge badge;
+    if (const RecordKindInfo* row = FindKindOfView(viewKind)) {
+        badge = row->badge;
+    } else {
+        for (const Kind& k : otherWindows) {
+            if (k.kind == viewKind)
+                badge = {unsigned(k.colour), k.letter};
         }
     }
-    return ProgramIcon();
+    if (!badge.letter)
+        return ProgramIcon();
+    QIcon icon;
+    for (int size : {16, 24, 32})
+        icon.addPixmap(Badge(size, QColor::fromRgb(badge.colour), QLatin1Char(badge.letter)));
+    return icon;
 }
 
 QIcon PickerIcon(int iconId)
 {
     // The pickers wear the badge of the window kind whose records they list.
     switch (iconId) {
-    case 426: return ViewKindIcon(0);
-    case 427: return ViewKindIcon(51);
-    case 428: return ViewKindIcon(54);
+    case 426: return ViewKindIcon(kViewIndividuals);
+    case 427: return ViewKindIcon(kViewMedia);
+    case 428: return ViewKindIcon(kViewPlaces);
     default: return ProgramIcon();
     }
 }
@@ -142,12 +150,12 @@ QIcon PickerIcon(int iconId)
 QIcon RecordTypeIcon(QChar typeCode)
 {
     switch (typeCode.unicode()) {
-    case 'I': return ViewKindIcon(0);
-    case 'E': return ViewKindIcon(47);
-    case 'M': return ViewKindIcon(51);
-    case 'P': return ViewKindIcon(54);
-    case 'R': return ViewKindIcon(59);
-    case 'S': return ViewKindIcon(62);
+    case 'I': return ViewKindIcon(kViewIndividuals);
+    case 'E': return ViewKindIcon(kViewEventTags);
+    case 'M': return ViewKindIcon(kViewMedia);
+    case 'P': return ViewKindIcon(kViewPlaces);
+    case 'R': return ViewKindIcon(kViewResearch);
+    case 'S': return ViewKindIcon(kViewSources);
     case 'F': {
         // Families live in the individuals' windows and have no window kind.
         static const QIcon family = [] {

@@ -1,5 +1,6 @@
 #include "ui/RecordViewCitations.h"
 
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "foundation/CitationMarkers.h"
 #include "model/CitationsSet.h"
@@ -169,7 +170,7 @@ bool CRecordViewCitations::OnCiteSource(CMyDaoRecordView& view)
 
     // A new citation, its code put at the end of the selection.
     QString madeCode;
-    const int source = doc ? doc->GetSelectionSource() : 0;
+    const int source = doc ? doc->SourceFocus().Source() : 0;
     if (citationId == 0) {
         CMyPage* page = view.sheet()->GetActivePage();
         if (!db || DatabaseLocked() || !page)
@@ -227,7 +228,7 @@ int CRecordViewCitations::AddCitation(CMyDaoRecordView& view, int code, int ind1
         CCitationsSet citations(db);
         cite = !citations.SeekDataItem(code, item);
     }
-    int source = doc->GetSelectionSource();
+    int source = doc->SourceFocus().Source();
     if (cite && DatabaseLocked())
         return 0;
     if (cite && source > 0) {

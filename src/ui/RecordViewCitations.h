@@ -54,13 +54,6 @@ RecordViewServices& TheRecordViewServices();
 class CRecordViewCitations
 {
 public:
-    enum Command : int {
-        kCiteSource = 33180,
-        kQuery = 32858,
-        kPageCommand1 = 34084,
-        kPageCommand2 = 34085,
-        kPageResearch = 34094,
-    };
     // View kinds the commands open.
     enum : int { kCitationsView = 43, kResearchView = 59, kSourcesView = 62, kQueryView = 65 };
     // The rich edit's flag that lets it take citation codes.

@@ -4,6 +4,7 @@
 #include "foundation/TextEncoding.h"
 #include "platform/MessageBoxes.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
@@ -78,7 +79,7 @@ bool OnFocused(First* first, Second* second, Action action)
 
 bool IsFormatCommand(int command)
 {
-    return command >= CRecordViewCommands::kBold && command <= CRecordViewCommands::kAlignRight;
+    return command >= kCmdBold && command <= kCmdAlignRight;
 }
 
 // The active rich edit may not be formatted: its text is record data while
@@ -97,9 +98,9 @@ bool RichEditLocked(const CMyRichEditCtrl* rich)
 int PageCommandString(int command)
 {
     switch (command) {
-    case CRecordViewCitations::kPageCommand1: return 2057;
-    case CRecordViewCitations::kPageCommand2: return 1986;
-    case CRecordViewCitations::kPageResearch: return 2126;
+    case kCmdAddItem: return 2057;
+    case kCmdDeleteItem: return 1986;
+    case kCmdResearchForItem: return 2126;
     default: return 0;
     }
 }
@@ -112,13 +113,13 @@ CommandState UpdateFieldCodeCommand(CMyDaoRecordView& view, int command)
 {
     CommandState state;
     const CMyRichEditCtrl* rich = view.GetActiveRichEdit();
-    if (command == CRecordViewCommands::kMergedView)
+    if (command == kCmdMergedView)
         state.checked = rich && rich->IsMergedViewShown() ? 1 : 0;
     if (!rich || RichEditLocked(rich))
         return state;
     const bool takesCodes = rich->GetEditFlags() & (CMyRichEditCtrl::kSentence | CMyRichEditCtrl::kSourceTemplate);
     state.enabled = takesCodes
-        && (command == CRecordViewCommands::kInsertFieldCode ? !rich->isReadOnly() : view.citationItemCode() >= 0);
+        && (command == kCmdInsertFieldCode ? !rich->isReadOnly() : view.citationItemCode() >= 0);
     return state;
 }
 
@@ -131,18 +132,18 @@ CommandState CRecordViewCommands::UpdateForView(CMyDaoRecordView& view, int comm
         return UpdateFormat(command, view.GetActiveRichEdit(), RichEditLocked(view.GetActiveRichEdit()));
     if (const int text = PageCommandString(command)) {
         CommandState state;
-        state.text = command == CRecordViewCitations::kPageResearch
+        state.text = command == kCmdResearchForItem
             ? FormatMessage(ResString(text), view.kindNameString() ? ResString(view.kindNameString()) : QString())
             : ResString(text);
         return state;
     }
     switch (command) {
-    case kInsertFieldCode:
-    case kMergedView:
+    case kCmdInsertFieldCode:
+    case kCmdMergedView:
         return UpdateFieldCodeCommand(view, command);
-    case CRecordViewCitations::kCiteSource:
+    case kCmdCiteSource:
         return CRecordViewCitations::UpdateCiteSource(view);
-    case CRecordViewCitations::kQuery: {
+    case kCmdQuery: {
         CommandState state;
         state.enabled = true;
         return state;
@@ -160,16 +161,16 @@ bool CRecordViewCommands::RunForView(CMyDaoRecordView& view, int command)
     if (IsFormatCommand(command))
         return RunFormat(command, view.GetActiveRichEdit(), RichEditLocked(view.GetActiveRichEdit()));
     switch (command) {
-    case kInsertFieldCode:
+    case kCmdInsertFieldCode:
         view.GetActiveRichEdit()->InsertFieldCode();
         return true;
-    case kMergedView:
+    case kCmdMergedView:
         view.GetActiveRichEdit()->ToggleMergedView(true);
         return true;
-    case CRecordViewCitations::kCiteSource:
+    case kCmdCiteSource:
         CRecordViewCitations::OnCiteSource(view);
         return true;
-    case CRecordViewCitations::kQuery: {
+    case kCmdQuery: {
         const auto& open = TheRecordViewServices().openView;
         return open && open(view.database(), CRecordViewCitations::kQueryView, true);
     }
@@ -225,21 +226,21 @@ CommandState CRecordViewCommands::Update(int command, QWidget* focused, bool rea
     auto* edit = qobject_cast<CMyEdit*>(focused);
     CMyListCtrl* list = AsList(focused);
     switch (command) {
-    case kCopy:
+    case kCmdCopy:
         return (line && line->hasSelectedText()) || (rich && rich->textCursor().hasSelection()) ? Enabled() : Disabled();
-    case kCut:
+    case kCmdCut:
         if (readOnly || RefusesTyping(focused))
             return Disabled();
         return (line && line->hasSelectedText()) || (rich && rich->textCursor().hasSelection()) ? Enabled() : Disabled();
-    case kPaste: {
+    case kCmdPaste: {
         if (readOnly || !(line || rich) || RefusesTyping(focused))
             return Disabled();
         const QMimeData* data = QApplication::clipboard()->mimeData();
         return data && (data->hasText() || data->hasHtml()) ? Enabled() : Disabled();
     }
-    case kUndo:
+    case kCmdUndo:
         return (line && line->isUndoAvailable()) || (rich && rich->document()->isUndoAvailable()) ? Enabled() : Disabled();
-    case kDelete: {
+    case kCmdDelete: {
         const QString fallback = ResString(2128);
         if (readOnly || !focused)
             return Disabled(fallback);
@@ -253,9 +254,9 @@ CommandState CRecordViewCommands::Update(int command, QWidget* focused, bool rea
             return rich->textCursor().hasSelection() ? Enabled(fallback) : Disabled(fallback);
         return Disabled(fallback);
     }
-    case kSelectAll:
+    case kCmdSelectAll:
         return line || rich || list ? Enabled() : Disabled();
-    case kOpenLinked: {
+    case kCmdOpen: {
         QString text;
         if (edit)
             text = edit->OpenCommandText();
@@ -265,7 +266,7 @@ CommandState CRecordViewCommands::Update(int command, QWidget* focused, bool rea
             text = links->GetLinkText();
         return text.isEmpty() ? Disabled(ResString(2127)) : Enabled(text);
     }
-    case kMark: {
+    case kCmdMark: {
         QString text;
         if (edit && edit->GetLinkedRecord() > 0)
             text = edit->GetMarkText();
@@ -273,17 +274,17 @@ CommandState CRecordViewCommands::Update(int command, QWidget* focused, bool rea
             text = list->MarkCommandText();
         return text.isEmpty() ? Disabled(ResString(2220)) : Enabled(text);
     }
-    case kNotes:
-    case kNotesNewWindow: {
+    case kCmdNotes:
+    case kCmdNotesNewWindow: {
         QString text;
         if (edit)
             text = edit->GetF5Text();
         else if (list)
             text = list->NotesCommandText();
-        const int fallback = command == kNotes ? 2129 : 2130;
+        const int fallback = command == kCmdNotes ? 2129 : 2130;
         return text.isEmpty() ? Disabled(ResString(fallback)) : Enabled(text);
     }
-    case kResetColumnWidths:
+    case kCmdResetColumnWidths:
         return list ? Enabled() : Disabled();
     default:
         return Disabled();
@@ -299,11 +300,11 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
     auto* edit = qobject_cast<CMyEdit*>(focused);
     CMyListCtrl* list = AsList(focused);
     switch (command) {
-    case kCopy:
+    case kCmdCopy:
         return OnFocused(line, rich, [](auto* control) { control->copy(); });
-    case kCut:
+    case kCmdCut:
         return OnFocused(line, rich, [](auto* control) { control->cut(); });
-    case kPaste: {
+    case kCmdPaste: {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         if (data && data->hasHtml()) {
             // Inserted here as plain text; the clipboard stays the user's.
@@ -316,9 +317,9 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
         }
         return OnFocused(line, rich, [](auto* control) { control->paste(); });
     }
-    case kUndo:
+    case kCmdUndo:
         return OnFocused(line, rich, [](auto* control) { control->undo(); });
-    case kDelete:
+    case kCmdDelete:
         if (list) {
             list->RequestDelete();
             return true;
@@ -335,7 +336,7 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
         }
         rich->textCursor().removeSelectedText();
         return true;
-    case kSelectAll:
+    case kCmdSelectAll:
         if (list) {
             list->SelectAllRows();
         } else if (line) {
@@ -349,20 +350,20 @@ bool CRecordViewCommands::Run(int command, QWidget* focused, bool readOnly)
             }
         }
         return true;
-    case kOpenLinked:
+    case kCmdOpen:
         if (auto* links = qobject_cast<CMyRichEditCtrl*>(focused))
             return links->GoToLink();
         return OnFocused(edit, list, [](auto* control) { control->OpenLinkedRecord(); });
-    case kMark:
+    case kCmdMark:
         return OnFocused(edit, list, [](auto* control) { control->ToggleMark(); });
-    case kNotes:
-    case kNotesNewWindow:
+    case kCmdNotes:
+    case kCmdNotesNewWindow:
         if (edit)
             edit->RunF5();
         else
-            list->ShowNotes(command == kNotesNewWindow);
+            list->ShowNotes(command == kCmdNotesNewWindow);
         return true;
-    case kResetColumnWidths:
+    case kCmdResetColumnWidths:
         list->ApplyColumnWidths();
         return true;
     default:
@@ -378,12 +379,12 @@ CommandState CRecordViewCommands::UpdateFormat(int command, QTextEdit* active, b
     const QTextCursor cursor = active->textCursor();
     const QTextCharFormat format = cursor.charFormat();
     switch (command) {
-    case kBold: state.checked = format.fontWeight() >= QFont::Bold ? 1 : 0; break;
-    case kItalic: state.checked = format.fontItalic() ? 1 : 0; break;
-    case kUnderline: state.checked = format.fontUnderline() ? 1 : 0; break;
-    case kAlignLeft: state.checked = (active->alignment() & Qt::AlignLeft) ? 1 : 0; break;
-    case kAlignCentre: state.checked = (active->alignment() & Qt::AlignHCenter) ? 1 : 0; break;
-    case kAlignRight: state.checked = (active->alignment() & Qt::AlignRight) ? 1 : 0; break;
+    case kCmdBold: state.checked = format.fontWeight() >= QFont::Bold ? 1 : 0; break;
+    case kCmdItalic: state.checked = format.fontItalic() ? 1 : 0; break;
+    case kCmdUnderline: state.checked = format.fontUnderline() ? 1 : 0; break;
+    case kCmdAlignLeft: state.checked = (active->alignment() & Qt::AlignLeft) ? 1 : 0; break;
+    case kCmdAlignCentre: state.checked = (active->alignment() & Qt::AlignHCenter) ? 1 : 0; break;
+    case kCmdAlignRight: state.checked = (active->alignment() & Qt::AlignRight) ? 1 : 0; break;
     default: return Disabled();
     }
     return state;
@@ -396,12 +397,12 @@ bool CRecordViewCommands::RunFormat(int command, QTextEdit* active, bool readOnl
         return false;
     QTextCharFormat change;
     switch (command) {
-    case kBold: change.setFontWeight(state.checked == 1 ? QFont::Normal : QFont::Bold); break;
-    case kItalic: change.setFontItalic(state.checked != 1); break;
-    case kUnderline: change.setFontUnderline(state.checked != 1); break;
-    case kAlignLeft: active->setAlignment(Qt::AlignLeft); return true;
-    case kAlignCentre: active->setAlignment(Qt::AlignHCenter); return true;
-    case kAlignRight: active->setAlignment(Qt::AlignRight); return true;
+    case kCmdBold: change.setFontWeight(state.checked == 1 ? QFont::Normal : QFont::Bold); break;
+    case kCmdItalic: change.setFontItalic(state.checked != 1); break;
+    case kCmdUnderline: change.setFontUnderline(state.checked != 1); break;
+    case kCmdAlignLeft: active->setAlignment(Qt::AlignLeft); return true;
+    case kCmdAlignCentre: active->setAlignment(Qt::AlignHCenter); return true;
+    case kCmdAlignRight: active->setAlignment(Qt::AlignRight); return true;
     default: return false;
     }
     active->mergeCurrentCharFormat(change);

@@ -32,27 +32,6 @@ struct CommandState
 class CRecordViewCommands
 {
 public:
-    enum Command : int {
-        kCopy = 57634,
-        kCut = 57635,
-        kPaste = 57637,
-        kUndo = 57643,
-        kDelete = 32876,
-        kSelectAll = 32852,
-        kOpenLinked = 32878,
-        kMark = 34116,
-        kNotes = 34150,
-        kNotesNewWindow = 34152,
-        kResetColumnWidths = 34149,
-        kBold = 32860,
-        kItalic = 32861,
-        kUnderline = 32862,
-        kAlignLeft = 32863,
-        kAlignCentre = 32864,
-        kAlignRight = 32865,
-        kMergedView = 34175,
-        kInsertFieldCode = 34177,
-    };
 
     // The menu state of an edit command for the focused control.
     // readOnly: the database is read-only.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ViewKind.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -37,34 +39,6 @@ struct ViewKindInfo
     ViewDocument document = ViewDocument::Database;
     ViewFrame frame = ViewFrame::Child;
     const char* viewClass = "";
-};
-
-// Well-known codes.
-enum ViewKind : int {
-    kViewIndividuals = 0,
-    kViewChart = 40,
-    kViewChartOptions = 41,
-    kViewCitations = 43,
-    kViewCorrespondence = 44,
-    kViewDatabaseSetup = 45,
-    kViewExportOptions = 46,
-    kViewEventTags = 47,
-    kViewImportOptions = 48,
-    kViewDatabaseBrowser = 50,
-    kViewMedia = 51,
-    kViewNotes = 52,
-    kViewPlaces = 54,
-    kViewPreferences = 55,
-    kViewProjects = 56,
-    kViewReportOptions = 57,
-    kViewReport = 58,
-    kViewResearch = 59,
-    kViewResearchers = 60,
-    kViewSources = 62,
-    kViewSourceTemplates = 63,
-    kViewQuery = 65,
-    kViewWebPage = 66,
-    kViewDatabaseWindow = 71,
 };
 
 // The whole table, in registration order.

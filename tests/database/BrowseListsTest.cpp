@@ -3,6 +3,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
 #include "model/ListsSet.h"
 #include "model/MemorySet.h"
 
@@ -39,7 +40,7 @@ TEST_F(BrowseListsTest, EachViewKindFillsItsOwnList)
         {60, 58}, {62, 55}, {47, 51}, {-1, 51}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewKind);
-        EXPECT_EQ(CTamrixDoc::BrowseListCodeOfViewKind(c.viewKind), c.code);
+        EXPECT_EQ(BrowseListOfViewKind(c.viewKind), c.code);
         EXPECT_EQ(RefTypeGroup(c.code), kGroupBrowse);
     }
 }
@@ -48,32 +49,32 @@ TEST_F(BrowseListsTest, TheIdsBecomeRowsWithEmptyTextsAndTheBrowserIsTold)
 {
     QList<int> told;
     QObject::connect(doc.get(), &CTamrixDoc::browseListChanged, [&told](int code) { told.append(code); });
-    CMemorySet* places = doc->GetMemorySet(53);
+    CMemorySet* places = doc->Marks().GetMemorySet(53);
     ASSERT_NE(places, nullptr);
     places->SetRow(1, 99, QStringLiteral("Old"), QStringLiteral("Rows"), QStringLiteral("Gone"));
     places->SetRow(2, 98, {}, {}, {});
     places->m_UpdateOptions |= CMemorySet::kNamesLoaded;
 
-    doc->SetBrowseListSet(54, {7, 3, 7, 12});
+    doc->Marks().SetBrowseListSet(54, {7, 3, 7, 12});
     EXPECT_EQ(RowsOf(*places), QStringLiteral("7,3,7,12")) << "in the view's order, duplicates kept, no old text";
     EXPECT_FALSE(places->m_UpdateOptions & CMemorySet::kNamesLoaded) << "names are read again when sorted";
     EXPECT_EQ(places->m_ID, 7) << "on its first row";
     EXPECT_EQ(CListsSet::GetMemberCount(*doc, 53), 4);
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told.at(0), 53);
-    EXPECT_EQ(RowsOf(*doc->GetMemorySet(51)), QString()) << "the other kinds' lists stay empty";
+    EXPECT_EQ(RowsOf(*doc->Marks().GetMemorySet(51)), QString()) << "the other kinds' lists stay empty";
 
     // The other name of the operation does the same.
-    doc->FillBrowseListSet(60, {5});
-    EXPECT_EQ(RowsOf(*doc->GetMemorySet(58)), QStringLiteral("5"));
+    doc->Marks().SetBrowseListSet(60, {5});
+    EXPECT_EQ(RowsOf(*doc->Marks().GetMemorySet(58)), QStringLiteral("5"));
     EXPECT_EQ(told.at(1), 58);
 
     // An empty list empties it.
-    doc->SetBrowseListSet(54, {});
+    doc->Marks().SetBrowseListSet(54, {});
     EXPECT_EQ(places->GetRowCount(), 0);
     EXPECT_EQ(CListsSet::GetMemberCount(*doc, 53), 0);
     EXPECT_EQ(told.size(), 3);
-    EXPECT_EQ(RowsOf(*doc->GetMemorySet(58)), QStringLiteral("5"));
+    EXPECT_EQ(RowsOf(*doc->Marks().GetMemorySet(58)), QStringLiteral("5"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/BrowserCategories.h"
 #include "database/BrowserClipboard.h"
+#include "database/MarkedRecords.h"
 #include "model/ListsSet.h"
 #include "model/MemorySet.h"
 #include "model/RecordKinds.h"
@@ -241,7 +242,7 @@ TEST_F(BrowserClipboardTest, EachOperationOntoTheMarkedRecordsAndItsUndo)
 TEST_F(BrowserClipboardTest, EachOperationOntoABrowseListFromCopiedRows)
 {
     for (const OperationCase& c : kOperations) {
-        CMemorySet* browse = doc->GetMemorySet(BrowseListCode(kKindIndividual));
+        CMemorySet* browse = doc->Marks().GetMemorySet(BrowseListCode(kKindIndividual));
         browse->SetRowCount(3);
         for (int n = 1; n <= 3; ++n)
             browse->SetRow(n, n, QString(), QString(), QString());

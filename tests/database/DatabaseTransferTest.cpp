@@ -163,7 +163,7 @@ TEST_F(DatabaseTransferTest, ExportNumbersTheSelectionAfreshInIdOrder)
     buildFamily();
     CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
     CExportOptionsDoc options = exportOf({12, 40, 7});
-    ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
 
     EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")),
         (Rows {{1, QStringLiteral("John /Smith/")}, {2, QStringLiteral("Mary /Jones/")}, {3, QStringLiteral("Child /Smith/")}}));
@@ -180,7 +180,7 @@ TEST_F(DatabaseTransferTest, ExportedBranchHoldsTheSelectionWithWhatBelongsToItA
     buildFamily();
     CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
     CExportOptionsDoc options = exportOf({12, 40, 7});
-    ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
 
     EXPECT_TRUE(NoDanglingReferences(odb()));
     const QStringList got = content(odb());
@@ -273,11 +273,11 @@ TEST_F(DatabaseTransferTest, ImportTwiceAddsPeopleAndMergesLookupTablesPlacesMed
             list.append(countIn(odb(), table));
         return list;
     };
-    ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
     // People, families, events, sources and citations are added; the tags,
     // the flag, the places, the portrait and the list are matched.
     EXPECT_EQ(counts(), (QList<qlonglong> {6, 4, 5, 3, 1, 2, 3, 3, 2, 2, 1, 2, 3, 2, 4}));
-    ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
     EXPECT_EQ(counts(), (QList<qlonglong> {10, 7, 10, 3, 1, 4, 3, 3, 2, 4, 1, 4, 6, 4, 8}));
 
     // Merged tag: A's name kept, its empty sentence filled from B.
@@ -306,7 +306,7 @@ TEST_F(DatabaseTransferTest, ImportWithReplaceTakesTheSourceValuesOfMatchedRows)
     seedImportTarget(odb());
     CImportOptionsDoc options;
     options.m_nDuplicateMode = CImportOptionsDoc::kDuplicateReplace;
-    ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), true));
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true));
     EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name], [Sentence], [Flags] FROM [Event Tags] WHERE [Tag] = 'BIRT'")),
         (Rows {{QStringLiteral("Birth"), QStringLiteral("[P] was born"), 128}}));
 }
@@ -321,7 +321,7 @@ TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
         odb().Execute(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] NOT IN (7, 100)"));
         CImportOptionsDoc options;
         options.m_bKeepIds = keep;
-        ASSERT_TRUE(a.ImportFromDatabase(&options, doc.get(), true));
+        ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true));
         const Rows expected = keep ? Rows {{7, QStringLiteral("Ann /Other/")}, {12, QStringLiteral("Mary /Jones/")},
                                           {40, QStringLiteral("Child /Smith/")}, {50, QStringLiteral("Stranger /Brown/")},
                                           {100, QStringLiteral("Bob /Other/")}, {101, QStringLiteral("John /Smith/")}}
@@ -342,7 +342,7 @@ TEST_F(DatabaseTransferTest, CancelledImportLeavesTheDatabaseAsItWas)
         SCOPED_TRACE(pumps);
         AppServices::cancelAfterPumps(pumps);
         CImportOptionsDoc options;
-        EXPECT_FALSE(a.ImportFromDatabase(&options, doc.get(), false));
+        EXPECT_FALSE(a.Transfer().ImportFromDatabase(&options, doc.get(), false));
         AppServices::cancelAfterPumps(-1);
         EXPECT_EQ(SortedDump(odb()).join(QLatin1Char('\n')), before.join(QLatin1Char('\n')));
         EXPECT_TRUE(allMessages().contains(ResString(2343))) << allMessages().toStdString();
@@ -355,7 +355,7 @@ TEST_F(DatabaseTransferTest, ImportFailingAtAnyWriteLeavesTheDatabaseAsItWas)
     CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
     seedImportTarget(odb());
     CImportOptionsDoc options;
-    const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] { return a.ImportFromDatabase(&options, doc.get(), true); },
+    const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] { return a.Transfer().ImportFromDatabase(&options, doc.get(), true); },
         QStringLiteral("import"));
     EXPECT_GT(writes, 30);
 }
@@ -367,7 +367,7 @@ TEST_F(DatabaseTransferTest, CancelledExportDeletesTheNewFile)
     ASSERT_TRUE(QFile::exists(otherPath));
     CExportOptionsDoc options = exportOf({7, 12, 40});
     AppServices::cancelAfterPumps(12);
-    EXPECT_FALSE(target.ExportToDatabase(&options, doc.get()));
+    EXPECT_FALSE(target.Transfer().ExportToDatabase(&options, doc.get()));
     AppServices::cancelAfterPumps(-1);
     EXPECT_FALSE(QFile::exists(otherPath));
     EXPECT_EQ(target.GetDatabase(), nullptr);
@@ -383,11 +383,11 @@ TEST_F(DatabaseTransferTest, ExportThenImportIntoAnEmptyDatabaseGivesBackTheSame
     CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
     CExportOptionsDoc options = exportOf({7, 12, 40, 50});
     options.m_bOnlyCitedSources = false;
-    ASSERT_TRUE(branch.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
     std::unique_ptr<CTamrixDoc> exported = std::move(other);
     CTamrixDoc& empty = openOther(QStringLiteral("Empty.tdb"));
     CImportOptionsDoc import;
-    ASSERT_TRUE(empty.ImportFromDatabase(&import, exported.get(), true)) << allMessages().toStdString();
+    ASSERT_TRUE(empty.Transfer().ImportFromDatabase(&import, exported.get(), true)) << allMessages().toStdString();
     EXPECT_EQ(content(odb()).join(QLatin1Char('\n')), content(*db).join(QLatin1Char('\n')));
     EXPECT_TRUE(NoDanglingReferences(odb()));
     exported->disconnect();
@@ -400,7 +400,7 @@ TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheS
     CImportOptionsDoc options;
     options.m_strLog = QStringLiteral("old");
     doc->SetPathName(dir.filePath(QStringLiteral("Family.tdb")));
-    doc->DescribeForImport(&options);
+    CDatabaseTransfer::DescribeForImport(*doc, &options);
     EXPECT_EQ(options.m_nIndividuals, 4);
     EXPECT_EQ(options.m_nFamilies, 3);
     EXPECT_EQ(options.m_nIndividualFlags, 2);
@@ -443,7 +443,7 @@ TEST_F(DatabaseTransferTest, ExportFiltersEventsByTheirTags)
         CExportOptionsDoc options = exportOf({7, 12, 40});
         options.m_nEventFilter = c.filter;
         options.m_bIncludeFlagged = c.includeFlagged;
-        ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
         QStringList tags;
         for (const QVariantList& row : rows(odb(), QStringLiteral("SELECT [Tag] FROM [Events] ORDER BY [Tag]")))
             tags.append(row.first().toString());
@@ -463,7 +463,7 @@ TEST_F(DatabaseTransferTest, ExportLeavesOutOrHidesLivingPeopleByTheLivingMode)
         CTamrixDoc& target = openOther(QStringLiteral("LeftOut.tdb"));
         CExportOptionsDoc options = exportOf({7, 12, 40});
         options.m_nLivingMode = CExportOptionsDoc::kLivingLeaveOut;
-        ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")),
             (Rows {{1, QStringLiteral("John /Smith/")}, {2, QStringLiteral("Mary /Jones/")}}));
         EXPECT_EQ(countIn(odb(), QStringLiteral("Child to Family Links")), 0);
@@ -477,7 +477,7 @@ TEST_F(DatabaseTransferTest, ExportLeavesOutOrHidesLivingPeopleByTheLivingMode)
         CTamrixDoc& target = openOther(QStringLiteral("Private.tdb"));
         CExportOptionsDoc options = exportOf({7, 12, 40});
         options.m_nLivingMode = 3;
-        ASSERT_TRUE(target.ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
         const Rows people = rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]"));
         ASSERT_EQ(people.size(), 3);
         EXPECT_NE(people[2][1].toString(), QStringLiteral("Child /Smith/"));

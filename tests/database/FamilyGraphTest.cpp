@@ -3,6 +3,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/FamilyGraph.h"
+#include "database/SourceFocus.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 
@@ -480,7 +481,7 @@ TEST_F(FamilyGraphTest, MarkHelpers)
 TEST_F(FamilyGraphTest, TheSourceFocusLoadsOnlyWhatItCollected)
 {
     smallFamily();
-    doc->SetSelectionMode(3);
+    doc->SourceFocus().SetSource(3);
     doc->AddToSelection(10, 12, 0);
     doc->AddToSelection(1, 6, 0);
     doc->AddToSelection(1, 3, 1); // a name of 1 collects 1
@@ -494,7 +495,7 @@ TEST_F(FamilyGraphTest, TheSourceFocusLoadsOnlyWhatItCollected)
     EXPECT_TRUE(family(10));
     EXPECT_FALSE(family(11));
     EXPECT_EQ(ids(family(10)->m_Children), std::vector<int>({4}));
-    doc->SetSelectionMode(0);
+    doc->SourceFocus().SetSource(0);
 }
 
 TEST_F(FamilyGraphTest, ClosingTheDocumentEmptiesTheGraph)

@@ -3,12 +3,17 @@
 // record counts, and the pending refreshes when the database closes.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/IdleWork.h"
+#include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
+#include "database/PendingChanges.h"
 #include "prefs/OptionsDoc.h"
 
 #include "model/MemorySet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDateTime.h"
+#include "model/RecordTypes.h"
 
 
 namespace {
@@ -35,39 +40,39 @@ protected:
 
 TEST_F(IdleWorkTest, NothingPendingSendsNothing)
 {
-    doc->OnIdleWork(); // the lists are stale after the open: rebuilt once
+    doc->IdleWork().Run(); // the lists are stale after the open: rebuilt once
     sent.clear();
-    doc->OnIdleWork();
+    doc->IdleWork().Run();
     EXPECT_TRUE(hints().isEmpty());
 }
 
 TEST_F(IdleWorkTest, StepsRunInOrderWithTheirHints)
 {
-    doc->OnIdleWork();
+    doc->IdleWork().Run();
     sent.clear();
 
-    doc->SetRecordMark(12, 0, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(4, 12, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(12, kTypeIndividual, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(4, kTypeFamily, CTamrixDoc::kMarkAdd);
     db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('ZZTAG', 1033, 'Zz event')"));
-    const int tagsBefore = int(doc->GetEventTagCache(false).entries.size());
+    const int tagsBefore = int(doc->Lookups().GetEventTagCache(false).entries.size());
     doc->SetEventTagsStale();
     doc->InvalidateCaches(CTamrixDoc::kInvalidateListCounts);
 
-    doc->OnIdleWork();
+    doc->IdleWork().Run();
 
     EXPECT_EQ(hints(), (QList<int>{CTamrixDoc::kHintMarkedLists, CTamrixDoc::kHintEventTags, CTamrixDoc::kHintRecordCounts}));
     // Marked lists rebuilt.
-    EXPECT_EQ(doc->GetMemorySet(64)->GetIDs(), QList<qint32>{12});
-    EXPECT_EQ(doc->GetMemorySet(67)->GetIDs(), QList<qint32>{4});
-    EXPECT_FALSE(doc->AreMarkedListsStale());
+    EXPECT_EQ(doc->Marks().GetMemorySet(64)->GetIDs(), QList<qint32>{12});
+    EXPECT_EQ(doc->Marks().GetMemorySet(67)->GetIDs(), QList<qint32>{4});
+    EXPECT_FALSE(doc->Marks().AreMarkedListsStale());
     // Event-tag cache reloaded with the new tag.
-    EXPECT_FALSE(doc->AreEventTagsStale());
-    EXPECT_GT(int(doc->GetEventTagCache(false).entries.size()), tagsBefore);
+    EXPECT_FALSE(doc->Lookups().AreEventTagsStale());
+    EXPECT_GT(int(doc->Lookups().GetEventTagCache(false).entries.size()), tagsBefore);
     // Counts reported once.
-    EXPECT_FALSE(doc->HaveListCountsChanged());
+    EXPECT_FALSE(doc->IdleWork().HaveListCountsChanged());
 
     sent.clear();
-    doc->OnIdleWork();
+    doc->IdleWork().Run();
     EXPECT_TRUE(hints().isEmpty());
 }
 
@@ -75,12 +80,12 @@ TEST_F(IdleWorkTest, TouchedListsGetAFreshStamp)
 {
     const int old = addList(QStringLiteral("Cousins"), 36526.0); // 1 January 2000
     const int other = addList(QStringLiteral("Untouched"), 36526.0);
-    doc->TouchList(old);
-    doc->TouchList(old);
-    doc->TouchList(987654); // deleted meanwhile: skipped
-    doc->OnIdleWork();
+    doc->PendingChanges().TouchList(old);
+    doc->PendingChanges().TouchList(old);
+    doc->PendingChanges().TouchList(987654); // deleted meanwhile: skipped
+    doc->IdleWork().Run();
 
-    EXPECT_TRUE(doc->GetTouchedLists().isEmpty());
+    EXPECT_TRUE(doc->PendingChanges().TouchedLists().isEmpty());
     const double stamped = value(QStringLiteral("SELECT [Change Date] FROM [Lists] WHERE [ID] = ?"), {old}).toDouble();
     EXPECT_GT(stamped, 40000.0);
     EXPECT_NEAR(stamped, DbDateTime::CurrentDateTime().GetDays(), 1.0);
@@ -94,21 +99,21 @@ TEST_F(IdleWorkTest, EmptyNotesCleanupAsksFirst)
     db->Execute(insert, {QStringLiteral("   ")});
     db->Execute(insert, {QStringLiteral("{\\rtf1\\ansi Born at sea.\\par }")});
     db->Execute(insert, {QStringLiteral("Plain words")});
-    doc->OnIdleWork();
+    doc->IdleWork().Run();
     sent.clear();
 
     // Declined: nothing deleted, and the question is not asked again.
     messages().Script(IDNO);
-    doc->SetEmptyNotesCleanupPending();
-    doc->OnIdleWork();
+    doc->PendingChanges().SetEmptyNotesCleanupPending(true);
+    doc->IdleWork().Run();
     EXPECT_EQ(count(QStringLiteral("Notes")), 4);
-    EXPECT_FALSE(doc->IsEmptyNotesCleanupPending());
+    EXPECT_FALSE(doc->PendingChanges().IsEmptyNotesCleanupPending());
     EXPECT_TRUE(hints().isEmpty());
     EXPECT_EQ(messages().PendingAnswers(), 0);
 
     messages().Script(IDYES);
-    doc->SetEmptyNotesCleanupPending();
-    doc->OnIdleWork();
+    doc->PendingChanges().SetEmptyNotesCleanupPending(true);
+    doc->IdleWork().Run();
     EXPECT_EQ(count(QStringLiteral("Notes")), 2);
     EXPECT_EQ(hints(), QList<int>{CTamrixDoc::kHintRecordCounts});
 }

@@ -9,6 +9,7 @@
 #include "model/EventsSet.h"
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
+#include "model/MemorySet.h"
 #include "prefs/OptionsDoc.h"
 
 namespace {
@@ -47,7 +48,7 @@ protected:
     QStringList cachedTags(bool output)
     {
         QStringList out;
-        for (const CEventTagEntry& entry : doc->GetEventTagCache(output).entries)
+        for (const CEventTagEntry& entry : doc->Lookups().GetEventTagCache(output).entries)
             out << QStringLiteral("%1/%2").arg(entry.tag).arg(entry.language);
         return out;
     }
@@ -78,7 +79,7 @@ TEST_F(LookupCachesTest, SelectionKeepsEveryRowTheLanguagesRowsOrTheBestRowPerTa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.language).arg(c.flags).toStdString());
-        ASSERT_TRUE(doc->LoadEventTags(c.language, c.flags));
+        ASSERT_TRUE(doc->Lookups().LoadEventTags(c.language, c.flags));
         EXPECT_EQ(cachedTags(c.flags & kCacheOutput).join(QLatin1Char(' ')), QLatin1String(c.tags));
     }
 }
@@ -89,13 +90,13 @@ TEST_F(LookupCachesTest, TheFirstLoadMarksTheBuiltInTagsBasicWithBirthFirstInThe
     tags.Open();
     tags.AddDefaultTags(9);
     db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Flags] = [Flags] & ~128"));
-    ASSERT_TRUE(doc->LoadEventTags(0, kCacheBestLanguage | kCacheOutput));
+    ASSERT_TRUE(doc->Lookups().LoadEventTags(0, kCacheBestLanguage | kCacheOutput));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Flags] & 128")).toInt(), 4);
-    EXPECT_EQ(doc->GetEventTagCache(true).basicTags,
+    EXPECT_EQ(doc->Lookups().GetEventTagCache(true).basicTags,
         QStringList({QStringLiteral("BIRT"), QStringLiteral("MARR"), QStringLiteral("DEAT"), QStringLiteral("BURI")}));
 
     // The reverse form of BIRT sits beside it in the cache and knows its way back.
-    const CEventTagCache& cache = doc->GetEventTagCache(true);
+    const CEventTagCache& cache = doc->Lookups().GetEventTagCache(true);
     const int birth = cache.Find(QStringLiteral("birt"));
     ASSERT_GE(birth, 0);
     ASSERT_GE(cache.entries[birth].reverseIndex, 0);
@@ -115,7 +116,7 @@ TEST_F(LookupCachesTest, BasicTagsTheSelectionLeavesOutAreWrittenOnceAndTheLoadE
     // marks written there never reach this cache, and the load must still end.
     addTag(QStringLiteral("BIRT"), 9, QStringLiteral("Birth"));
     addTag(QStringLiteral("CENS"), kFrench, QStringLiteral("Recensement"));
-    ASSERT_TRUE(doc->LoadEventTags(kFrench, kCacheLanguageOnly));
+    ASSERT_TRUE(doc->Lookups().LoadEventTags(kFrench, kCacheLanguageOnly));
     EXPECT_EQ(cachedTags(false), QStringList({QStringLiteral("CENS/1036")}));
     EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Event Tags] WHERE [Tag] = 'BIRT'")).toInt(), kTagBasic);
 }
@@ -131,11 +132,11 @@ TEST_F(LookupCachesTest, AReadOnlyDatabaseIsNeverWrittenByALoad)
     doc->SetDatabase(std::move(readOnly));
     db = doc->GetDatabase();
 
-    ASSERT_TRUE(doc->LoadEventTags(9, kCacheBestLanguage));
-    ASSERT_TRUE(doc->LoadFlagNames(9, kCacheBestLanguage));
+    ASSERT_TRUE(doc->Lookups().LoadEventTags(9, kCacheBestLanguage));
+    ASSERT_TRUE(doc->Lookups().LoadFlagNames(9, kCacheBestLanguage));
     EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Event Tags] WHERE [Tag] = 'BIRT'")).toInt(), 0);
     EXPECT_TRUE(value(QStringLiteral("SELECT [Tag] FROM [Flag Names] WHERE [ID] = 7")).isNull());
-    EXPECT_EQ(doc->GetFlagName(7, 0), QStringLiteral("NEEDSREVIEW")); // made for the cache only
+    EXPECT_EQ(doc->Lookups().GetFlagName(7, 0), QStringLiteral("NEEDSREVIEW")); // made for the cache only
 }
 
 TEST_F(LookupCachesTest, FlagsWithoutTagsGetOneFromTheirNameOrTheirNumber)
@@ -144,16 +145,16 @@ TEST_F(LookupCachesTest, FlagsWithoutTagsGetOneFromTheirNameOrTheirNumber)
                                "(3, 3, 'Needs review', 9), (7, 7, NULL, 9), (9, 9, 'Living', 9)"));
     db->Execute(QStringLiteral("UPDATE [Flag Names] SET [Tag] = 'LIVING' WHERE [ID] = 9"));
     db->Execute(QStringLiteral("INSERT INTO [Place Flag Names] ([ID], [Flag ID], [Name], [Language]) VALUES (4, 4, 'Big city', 9)"));
-    ASSERT_TRUE(doc->LoadFlagNames(0, kCacheBestLanguage));
-    ASSERT_TRUE(doc->LoadFlagNames(0, kCacheBestLanguage | kCachePlaceFlags));
+    ASSERT_TRUE(doc->Lookups().LoadFlagNames(0, kCacheBestLanguage));
+    ASSERT_TRUE(doc->Lookups().LoadFlagNames(0, kCacheBestLanguage | kCachePlaceFlags));
     EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Flag Names] WHERE [ID] = 3")).toString(), QStringLiteral("NEEDSREVIEW"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Flag Names] WHERE [ID] = 7")).toString(), QStringLiteral("FLAG7"));
-    EXPECT_EQ(doc->GetFlagName(9, 0), QStringLiteral("LIVING"));
-    EXPECT_EQ(doc->GetFlagNames(3, 0), QStringLiteral("Needs review"));
-    EXPECT_EQ(doc->GetFlagNames(4, 8), QStringLiteral("Big city"));
-    EXPECT_EQ(doc->GetFlagName(4, 8), QStringLiteral("BIGCITY"));
-    EXPECT_EQ(doc->GetFlagNames(99, 0), QStringLiteral("?"));
-    EXPECT_EQ(doc->GetFlagName(99, 0), QString());
+    EXPECT_EQ(doc->Lookups().GetFlagName(9, 0), QStringLiteral("LIVING"));
+    EXPECT_EQ(doc->Lookups().GetFlagNames(3, 0), QStringLiteral("Needs review"));
+    EXPECT_EQ(doc->Lookups().GetFlagNames(4, 8), QStringLiteral("Big city"));
+    EXPECT_EQ(doc->Lookups().GetFlagName(4, 8), QStringLiteral("BIGCITY"));
+    EXPECT_EQ(doc->Lookups().GetFlagNames(99, 0), QStringLiteral("?"));
+    EXPECT_EQ(doc->Lookups().GetFlagName(99, 0), QString());
 }
 
 TEST_F(LookupCachesTest, NameTypeSlotsGoToTheBestScoringTypes)
@@ -164,7 +165,7 @@ TEST_F(LookupCachesTest, NameTypeSlotsGoToTheBestScoringTypes)
     addType(4, QStringLiteral("ALIAS"), 9, QStringLiteral("Alias"), 2, 0, 4);
     addType(5, QStringLiteral("BRACKET"), 9, QStringLiteral("In brackets"), 6, 0, 5);
     addType(6, QStringLiteral("NAME_VAR"), 9, QStringLiteral("Variant"), 2, 0, 6);
-    doc->LoadNameTypeSlots();
+    doc->Lookups().LoadNameTypeSlots();
     struct Case
     {
         int slot;
@@ -186,7 +187,7 @@ TEST_F(LookupCachesTest, CachesAnswerAsTheTablesDoAfterAnEditAndAReload)
     addType(11, QStringLiteral("SSN"), 9, QStringLiteral("Social security number"), 7, 0x1, 2);
     addType(11, QStringLiteral("SSN"), kFrench, QStringLiteral("Numéro de sécurité sociale"), 7, 0x1, 2);
     addType(12, QStringLiteral("NICK"), 9, QStringLiteral("Nickname"), 3, 0, 1);
-    doc->LoadLookupCaches();
+    doc->Lookups().LoadLookupCaches();
 
     struct Case
     {
@@ -197,7 +198,7 @@ TEST_F(LookupCachesTest, CachesAnswerAsTheTablesDoAfterAnEditAndAReload)
     const auto check = [&](const Case* cases, int n) {
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(cases[i].typeId);
-            EXPECT_EQ(doc->GetEventTagName(cases[i].typeId, cases[i].flags), QString::fromUtf8(cases[i].name));
+            EXPECT_EQ(doc->Lookups().GetEventTagName(cases[i].typeId, cases[i].flags), QString::fromUtf8(cases[i].name));
         }
     };
     const Case before[] = {
@@ -207,10 +208,10 @@ TEST_F(LookupCachesTest, CachesAnswerAsTheTablesDoAfterAnEditAndAReload)
         {99, 0, "?"},
     };
     check(before, 4);
-    EXPECT_EQ(doc->GetEventTagType(12), 3);
-    EXPECT_EQ(doc->GetEventTagAbbrev(11), QStringLiteral("SSN"));
-    EXPECT_EQ(doc->FindEventTagByName(QStringLiteral("nick")), 12);
-    EXPECT_EQ(doc->FindIdentTypeIndex(12), 0); // [Sequence] 1 comes first
+    EXPECT_EQ(doc->Lookups().GetEventTagType(12), 3);
+    EXPECT_EQ(doc->Lookups().GetEventTagAbbrev(11), QStringLiteral("SSN"));
+    EXPECT_EQ(doc->Lookups().FindEventTagByName(QStringLiteral("nick")), 12);
+    EXPECT_EQ(doc->Lookups().FindIdentTypeIndex(12), 0); // [Sequence] 1 comes first
 
     // Edited through the recordset: the caches follow after a reload.
     CIdentTypesSet types(db);
@@ -222,29 +223,29 @@ TEST_F(LookupCachesTest, CachesAnswerAsTheTablesDoAfterAnEditAndAReload)
     types.m_Sequence = 0;
     types.Update();
     types.SyncLanguageVersions();
-    doc->LoadLookupCaches();
+    doc->Lookups().LoadLookupCaches();
     const Case after[] = {
         {11, 0, "National insurance number"},
         {11, 2, "Numéro de sécurité sociale"},
     };
     check(after, 2);
-    EXPECT_EQ(doc->FindIdentTypeIndex(11), 0); // the new sequence, in both languages
+    EXPECT_EQ(doc->Lookups().FindIdentTypeIndex(11), 0); // the new sequence, in both languages
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Identifier Types] WHERE [Type ID] = 11 AND [Sequence] = 0")).toInt(), 2);
 
     // Event tags: an edit of a category is seen in the cache after a reload.
     addTag(QStringLiteral("GRAD"), kEnglishUK, QStringLiteral("Graduation"), kTagBasic, 5);
-    doc->LoadLookupCaches();
-    const CEventTagCache& ui = doc->GetEventTagCache(false);
+    doc->Lookups().LoadLookupCaches();
+    const CEventTagCache& ui = doc->Lookups().GetEventTagCache(false);
     ASSERT_GE(ui.Find(QStringLiteral("GRAD")), 0);
     EXPECT_EQ(ui.entries[ui.Find(QStringLiteral("GRAD"))].name, QStringLiteral("Graduation"));
     CEventTagsSet tags(db);
     tags.Open();
     ASSERT_TRUE(tags.SeekTag(QStringLiteral("GRAD"), kEnglishUK, kSeekExact));
     tags.SetTagFlag(tags.m_ID, 7, true); // UNIQUE
-    EXPECT_TRUE(doc->AreEventTagsStale());
-    doc->LoadLookupCaches();
-    EXPECT_FALSE(doc->AreEventTagsStale());
-    const CEventTagEntry& grad = doc->GetEventTagCache(false).entries[doc->GetEventTagCache(false).Find(QStringLiteral("GRAD"))];
+    EXPECT_TRUE(doc->Lookups().AreEventTagsStale());
+    doc->Lookups().LoadLookupCaches();
+    EXPECT_FALSE(doc->Lookups().AreEventTagsStale());
+    const CEventTagEntry& grad = doc->Lookups().GetEventTagCache(false).entries[doc->Lookups().GetEventTagCache(false).Find(QStringLiteral("GRAD"))];
     EXPECT_TRUE(grad.unique);
     EXPECT_EQ(grad.eventClass, 5);
 }
@@ -254,7 +255,7 @@ TEST_F(LookupCachesTest, EventRolesResolveToTheReverseFormForTheSecondParty)
     CEventTagsSet tags(db);
     tags.Open();
     tags.AddDefaultTags(9);
-    doc->LoadLookupCaches();
+    doc->Lookups().LoadLookupCaches();
     db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES (1, 'BIRT', 10, 11, 12), "
                                "(2, 'DEAT', 12, 0, 0), (3, 'XXXX', 12, 0, 0)"));
     CEventsSet events(db);
@@ -277,13 +278,13 @@ TEST_F(LookupCachesTest, EventRolesResolveToTheReverseFormForTheSecondParty)
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.eventId).arg(c.individual).toStdString());
         ASSERT_TRUE(events.FindByID(c.eventId));
         int index = -1;
-        EXPECT_EQ(doc->ResolveEventRole(c.individual, events, &index), c.known);
+        EXPECT_EQ(doc->Lookups().ResolveEventRole(c.individual, events, &index), c.known);
         if (c.known) {
-            EXPECT_EQ(doc->GetEventTagCache(false).entries[index].tag, QLatin1String(c.tag));
+            EXPECT_EQ(doc->Lookups().GetEventTagCache(false).entries[index].tag, QLatin1String(c.tag));
         }
     }
-    doc->MarkUsedEventTags(10, events);
-    const CEventTagCache& ui = doc->GetEventTagCache(false);
+    doc->Lookups().MarkUsedEventTags(10, events);
+    const CEventTagCache& ui = doc->Lookups().GetEventTagCache(false);
     EXPECT_TRUE(ui.entries[ui.Find(QStringLiteral("!BIRT"))].used);
     EXPECT_TRUE(ui.entries[ui.Find(QStringLiteral("DEAT"))].used);
     EXPECT_FALSE(ui.entries[ui.Find(QStringLiteral("BIRT"))].used);
@@ -302,7 +303,7 @@ TEST_F(LookupCachesTest, PropagatedValuesReachTheTagsOtherLanguageRowsOnly)
     tags.m_Flags = kTagGroupB;
     tags.Update();
     ASSERT_TRUE(tags.SeekTag(QStringLiteral("GRAD"), 9, kSeekExact));
-    doc->PropagateEventTagValues(tags);
+    doc->Lookups().PropagateEventTagValues(tags);
     EXPECT_EQ(value(QStringLiteral("SELECT [Class] FROM [Event Tags] WHERE [Tag] = 'GRAD' AND [Language] = ?"), {kFrench}).toInt(), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Event Tags] WHERE [Tag] = 'GRAD' AND [Language] = ?"), {kFrench}).toInt(),
         kTagGroupB);
@@ -315,7 +316,7 @@ TEST_F(LookupCachesTest, TheRoleListTakesTheTagsOfTheAskedKind)
     tags.Open();
     tags.AddDefaultTags(9);
     addTag(QStringLiteral("GRAD"), kEnglishUK, QStringLiteral("Graduation"), kTagGroupA, 5);
-    doc->LoadLookupCaches();
+    doc->Lookups().LoadLookupCaches();
     struct Case
     {
         int flag;
@@ -331,7 +332,7 @@ TEST_F(LookupCachesTest, TheRoleListTakesTheTagsOfTheAskedKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
         CMemorySet list(db);
-        doc->FillRoleSet(list, c.flag);
+        doc->Lookups().FillRoleSet(list, c.flag);
         QStringList shown;
         for (int row = 1; row <= list.GetRowCount(); ++row)
             shown << list.GetRow(row).surname;
@@ -339,7 +340,7 @@ TEST_F(LookupCachesTest, TheRoleListTakesTheTagsOfTheAskedKind)
         EXPECT_EQ(list.m_RecordKind, 18);
     }
     CMemorySet list(db);
-    doc->FillRoleSet(list, 256);
+    doc->Lookups().FillRoleSet(list, 256);
     EXPECT_EQ(list.GetRow(1).name, QStringLiteral("Graduation"));
     EXPECT_EQ(list.GetRow(1).description, QStringLiteral("ENG"));
 }

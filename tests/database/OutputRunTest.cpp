@@ -5,10 +5,12 @@
 
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
+#include "database/LookupCaches.h"
 #include "database/OutputRun.h"
 #include "model/MemorySet.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
+#include "model/RecordTypes.h"
 
 #include <algorithm>
 #include <vector>
@@ -87,7 +89,7 @@ TEST_F(OutputRunTest, TheSelectionJoinsStartPersonsFromIdsAndLists)
     // and the marked individuals (list 64).
     lineage.m_Members = {7, 55, -1, -7, -1 - 64};
     lineage.m_MemberNames = {dir.filePath(QStringLiteral("gone.tqy"))};
-    doc->SetRecordMark(5, 0, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(5, kTypeIndividual, CTamrixDoc::kMarkAdd);
     ASSERT_TRUE(run().CollectSelection(&lineage, false, false, COutputRun::kSelectionList, true));
     EXPECT_EQ(ids(run().Selection()), std::vector<int>({7, 3, 1, 5}));
     EXPECT_EQ(marked(Node::kSelected), std::vector<int>({1, 3, 5, 7}));
@@ -134,8 +136,8 @@ TEST_F(OutputRunTest, ARunStartsFromCleanMarksAndCounters)
     exec(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class]) VALUES ('BIRT', 0, 'Birth', 1)"));
     exec(QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Name], [Language]) VALUES ('BIRT', 'Plain', 0)"));
     ASSERT_TRUE(doc->ReloadLookupTables());
-    auto& tags = const_cast<CEventTagCache&>(doc->GetEventTagCache(true));
-    auto& templates = const_cast<QList<CEventTemplateEntry>&>(doc->GetEventTemplates());
+    auto& tags = const_cast<CEventTagCache&>(doc->Lookups().GetEventTagCache(true));
+    auto& templates = const_cast<QList<CEventTemplateEntry>&>(doc->Lookups().GetEventTemplates());
     ASSERT_FALSE(tags.entries.isEmpty());
     ASSERT_FALSE(templates.isEmpty());
     tags.entries[0].runCounter = 3;

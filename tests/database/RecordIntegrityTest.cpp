@@ -4,6 +4,9 @@
 // every row write.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/DocumentTables.h"
+#include "database/PendingChanges.h"
+#include "database/RecordMerge.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTagsSet.h"
@@ -16,6 +19,7 @@
 #include "platform/MessageBoxes.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
+#include "model/RecordTypes.h"
 
 namespace {
 
@@ -85,8 +89,8 @@ protected:
 TEST_F(RecordIntegrityTest, DeletingAnEventDeletesItsWitnessesCitationsByWitnessId)
 {
     buildPeople();
-    ASSERT_TRUE(doc->m_pEventsSet->FindByID(1));
-    EXPECT_GT(doc->m_pEventsSet->DeleteEvent(0, 0), 0);
+    ASSERT_TRUE(doc->Tables().m_pEventsSet->FindByID(1));
+    EXPECT_GT(doc->Tables().m_pEventsSet->DeleteEvent(0, 0), 0);
 
     const struct
     {
@@ -111,14 +115,14 @@ TEST_F(RecordIntegrityTest, DeletingAnEventDeletesItsWitnessesCitationsByWitness
         EXPECT_EQ(column(c.sql), QString::fromLatin1(c.expected)) << c.sql;
     EXPECT_TRUE(NoDanglingReferences(*db));
     // The couple's marriage date is queued: their birth event went.
-    EXPECT_TRUE(doc->GetPendingFamilies().contains(1));
+    EXPECT_TRUE(doc->PendingChanges().Families().contains(1));
 }
 
 TEST_F(RecordIntegrityTest, DeletingADefiningEventClearsBothDefiningColumns)
 {
     buildPeople();
-    ASSERT_TRUE(doc->m_pEventsSet->FindByID(2));
-    EXPECT_GT(doc->m_pEventsSet->DeleteEvent(0, 0), 0);
+    ASSERT_TRUE(doc->Tables().m_pEventsSet->FindByID(2));
+    EXPECT_GT(doc->Tables().m_pEventsSet->DeleteEvent(0, 0), 0);
     EXPECT_EQ(number("SELECT [Defining Event] FROM [Individual Names] WHERE [ID] = 2"), 0);
     EXPECT_EQ(number("SELECT [Defining Event] FROM [Child to Family Links] WHERE [ID] = 1"), 1);
     // Witness 1 of event 2 went with its citation 5; event 1's witness stays.
@@ -136,11 +140,11 @@ TEST_F(RecordIntegrityTest, MergingEventsMovesDefiningEventsAndKeepsTemplatesWit
     // Event 6: a death of 1 with a template of its own tag.
     exec("INSERT INTO [Events] ([ID], [Tag], [Type], [Primary]) VALUES (6, 'DEAT', 'Drowned', 1), (7, 'DEAT', NULL, 1)");
     exec("UPDATE [Child to Family Links] SET [Defining Event] = 6 WHERE [ID] = 3");
-    ASSERT_TRUE(doc->m_pEventsSet->MergeEvents(7, 6));
+    ASSERT_TRUE(doc->Tables().m_pEventsSet->MergeEvents(7, 6));
     EXPECT_EQ(column("SELECT [Type] FROM [Events] WHERE [ID] = 7"), QStringLiteral("Drowned"));
     EXPECT_EQ(number("SELECT [Defining Event] FROM [Child to Family Links] WHERE [ID] = 3"), 7);
     // Another tag's template name never crosses over.
-    ASSERT_TRUE(doc->m_pEventsSet->MergeEvents(5, 3));
+    ASSERT_TRUE(doc->Tables().m_pEventsSet->MergeEvents(5, 3));
     EXPECT_EQ(column("SELECT [Type] FROM [Events] WHERE [ID] = 5"), QString());
     EXPECT_EQ(number("SELECT count(*) FROM [Events] WHERE [ID] IN (3, 6)"), 0);
     EXPECT_TRUE(NoDanglingReferences(*db));
@@ -166,7 +170,7 @@ TEST_F(RecordIntegrityTest, MergingAPlaceNameMovesItsNoteCitationsAndNeverMakesI
     };
     for (const auto& c : cases) {
         db->BeginTrans();
-        EXPECT_GT(doc->MergePlace(10, c.newId), 0);
+        EXPECT_GT(doc->Merging().MergePlace(10, c.newId), 0);
         EXPECT_EQ(column("SELECT group_concat([Data Item Code] || ':' || [Data Item Ref]) FROM "
                          "(SELECT * FROM [Citations] ORDER BY [ID])"),
             QString::fromLatin1(c.citations));
@@ -187,7 +191,7 @@ TEST_F(RecordIntegrityTest, MergingIndividualsLeavesPlaceCitationsAndMakesOneLin
     buildPeople();
     // Citation 12 cites place name 20 of place 4: its [Ind Ref] holds the
     // place, which has person 4's number.
-    EXPECT_GT(doc->MergeIndividual(1, 4), 0);
+    EXPECT_GT(doc->Merging().MergeIndividual(1, 4), 0);
 
     const struct
     {
@@ -216,7 +220,7 @@ TEST_F(RecordIntegrityTest, MergingAPersonWithHisFatherNeverMakesHimHisOwnChild)
 {
     buildPeople();
     // Tom (3) is John (1) entered twice by mistake.
-    EXPECT_GT(doc->MergeIndividual(1, 3), 0);
+    EXPECT_GT(doc->Merging().MergeIndividual(1, 3), 0);
     EXPECT_EQ(number("SELECT count(*) FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] "
                      "WHERE c.[Child Ref] = f.[Father] OR c.[Child Ref] = f.[Mother]"),
         0);
@@ -234,17 +238,17 @@ TEST_F(RecordIntegrityTest, SplitComposesBothPeoplesNamesAndTakesTheNewRow)
     buildPeople();
     // A person with a higher id than the new one would get, if ids were
     // reused, and the marked name 7 of John.
-    doc->SetRecordMark(7, 3, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(2, 16, CTamrixDoc::kMarkAdd);
-    EXPECT_GT(doc->SplitMarkedRecords(1), 0);
+    doc->SetRecordMark(7, kTypeName, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
+    EXPECT_GT(doc->Merging().SplitMarkedRecords(1), 0);
     const int newId = number("SELECT max([ID]) FROM [Individuals]");
     EXPECT_EQ(newId, 7);
     EXPECT_EQ(number("SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = 7"), newId);
     EXPECT_EQ(column("SELECT [Surname] FROM [Individuals] WHERE [ID] = 7"), QStringLiteral("Smyth"));
     EXPECT_EQ(column("SELECT [Surname] FROM [Individuals] WHERE [ID] = 1"), QStringLiteral("Smith"));
     EXPECT_EQ(number("SELECT [Primary] FROM [Events] WHERE [ID] = 2"), newId);
-    EXPECT_TRUE(doc->GetPendingIndividuals().contains(1));
-    EXPECT_TRUE(doc->GetPendingIndividuals().contains(newId));
+    EXPECT_TRUE(doc->PendingChanges().Individuals().contains(1));
+    EXPECT_TRUE(doc->PendingChanges().Individuals().contains(newId));
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
@@ -278,7 +282,7 @@ TEST_F(RecordIntegrityTest, DeletingAPersonCascadesThroughEachKindsOwnDelete)
     exec("INSERT INTO [Correspondence] ([ID], [SR], [Type], [Correspondent Type], [Correspondent], [Name]) VALUES "
          "(1, '1', 0, 0, 4, 'Letter'), (2, '1', 0, 60, 4, 'To researcher 4')");
     exec("INSERT INTO [Researchers] ([ID], [Name]) VALUES (4, 'Four')");
-    doc->SetRecordMark(4, 0, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(4, kTypeIndividual, CTamrixDoc::kMarkAdd);
     CIndividualsSet people(db);
     people.Open();
     EXPECT_GT(people.DeleteWithLinks(4, 0), 0);
@@ -302,7 +306,7 @@ TEST_F(RecordIntegrityTest, DeletingAPersonCascadesThroughEachKindsOwnDelete)
     };
     for (const auto& c : cases)
         EXPECT_EQ(column(c.sql), QString::fromLatin1(c.expected)) << c.sql;
-    EXPECT_EQ(doc->SetRecordMark(4, 0, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(4, kTypeIndividual, CTamrixDoc::kMarkQuery), 0);
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
@@ -363,9 +367,9 @@ protected:
         exec("UPDATE [Individual Names] SET [Type] = 5 WHERE [ID] IN (5, 7)");
         exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
              "(8, 4, 2, 0, 'Jon /Smith/', 'Smith', 0)");
-        doc->SetRecordMark(7, 3, CTamrixDoc::kMarkAdd);
-        doc->SetRecordMark(2, 16, CTamrixDoc::kMarkAdd);
-        doc->SetRecordMark(1, 6, CTamrixDoc::kMarkAdd);
+        doc->SetRecordMark(7, kTypeName, CTamrixDoc::kMarkAdd);
+        doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
+        doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkAdd);
     }
     // The operation's result, positive when it did its work.
     int operate(const QString& name)
@@ -373,19 +377,19 @@ protected:
         messages().Clear();
         messages().Script({IDOK, IDOK, IDOK});
         if (name == QLatin1String("MergeIndividual"))
-            return doc->MergeIndividual(1, 4);
+            return doc->Merging().MergeIndividual(1, 4);
         if (name == QLatin1String("SplitMarkedRecords"))
-            return doc->SplitMarkedRecords(1);
+            return doc->Merging().SplitMarkedRecords(1);
         if (name == QLatin1String("MergeEvents"))
-            return doc->m_pEventsSet->MergeEvents(2, 4) ? 1 : 0;
+            return doc->Tables().m_pEventsSet->MergeEvents(2, 4) ? 1 : 0;
         if (name == QLatin1String("MergePlace"))
-            return doc->MergePlace(10, 20);
+            return doc->Merging().MergePlace(10, 20);
         if (name == QLatin1String("DeleteEvent"))
-            return doc->m_pEventsSet->FindByID(1) ? doc->m_pEventsSet->DeleteEvent(0, 0) : 0;
+            return doc->Tables().m_pEventsSet->FindByID(1) ? doc->Tables().m_pEventsSet->DeleteEvent(0, 0) : 0;
         if (name == QLatin1String("DeleteWithLinks"))
-            return doc->m_pIndividualsSet->DeleteWithLinks(4, 0);
+            return doc->Tables().m_pIndividualsSet->DeleteWithLinks(4, 0);
         if (name == QLatin1String("MoveNamesTo"))
-            return doc->m_pIndNamesSet->MoveNamesTo(4, 1);
+            return doc->Tables().m_pIndNamesSet->MoveNamesTo(4, 1);
         if (name == QLatin1String("MoveChildren"))
             return CChildtoFamSet(db).MoveChildren(2, 1);
         if (name == QLatin1String("DeleteTypeWithRefs")) {
@@ -419,7 +423,7 @@ protected:
             return renamed > 0 && events > 0 ? renamed : 0;
         }
         if (name == QLatin1String("DeleteTag")) {
-            CEventTagsSet& tags = *doc->m_pEventTagsSet;
+            CEventTagsSet& tags = *doc->Tables().m_pEventTagsSet;
             if (!tags.IsOpen())
                 tags.Open();
             for (tags.MoveFirst(); !tags.IsEOF(); tags.MoveNext()) {

@@ -3,12 +3,18 @@
 // bulk flag clearing.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/DocumentTables.h"
+#include "database/MarkedRecords.h"
+#include "database/PendingChanges.h"
+#include "database/RecordMerge.h"
+#include "database/TransferIds.h"
 #include "prefs/OptionsDoc.h"
 
 #include "model/ChildtoFamSet.h"
 #include "model/FamSet.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbSchema.h"
+#include "model/RecordTypes.h"
 
 #include <QtEndian>
 
@@ -78,13 +84,13 @@ protected:
 TEST_F(RecordMergeTest, MergedIndividualLeavesNoTrace)
 {
     buildFamily();
-    doc->SetRecordMark(9, 0, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(2, 12, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(9, kTypeIndividual, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, kTypeFamily, CTamrixDoc::kMarkAdd);
     // Before: 9 is everywhere (also as ids of unrelated rows, none of which
     // the fixture numbers 9 but the event that must keep its id).
     EXPECT_GT(placesHolding(9).size(), 15);
 
-    EXPECT_GT(doc->MergeIndividual(4, 9), 0);
+    EXPECT_GT(doc->Merging().MergeIndividual(4, 9), 0);
 
     EXPECT_EQ(placesHolding(9), QStringList{QStringLiteral("Events.ID")});
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = 9")).toInt(), 0);
@@ -95,9 +101,9 @@ TEST_F(RecordMergeTest, MergedIndividualLeavesNoTrace)
     // Names moved without taking the principal place; 4 is marked instead of 9.
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = 4")).toInt(), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT [Principal] FROM [Individual Names] WHERE [ID] = 2")).toInt(), 0);
-    EXPECT_EQ(doc->SetRecordMark(4, 0, CTamrixDoc::kMarkQuery), 1);
-    EXPECT_EQ(doc->SetRecordMark(9, 0, CTamrixDoc::kMarkQuery), 0);
-    EXPECT_EQ(doc->SetRecordMark(2, 12, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(4, kTypeIndividual, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(9, kTypeIndividual, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(2, kTypeFamily, CTamrixDoc::kMarkQuery), 0);
     // A contact both had is linked once.
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 4")).toInt(), 2);
     // The survivor's summary was recomputed.
@@ -108,7 +114,7 @@ TEST_F(RecordMergeTest, MergedIndividualLeavesNoTrace)
     EXPECT_EQ(doc->GetLastRecordID(76), 4);
 
     // After saving, the stored marks do not name 9 either.
-    doc->SaveMarks();
+    doc->Marks().SaveMarks();
     const QByteArray blob = value(QStringLiteral("SELECT [Marks] FROM [Tamrix]")).toByteArray();
     ASSERT_EQ(blob.size(), 8);
     EXPECT_EQ(qFromLittleEndian<quint32>(blob.constData() + 4), 64u);
@@ -120,7 +126,7 @@ TEST_F(RecordMergeTest, FailingMergeChangesNothing)
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Witnesses] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QStringList before = placesHolding(9);
     // The failure is reported once, at the merge, and the merge says it failed.
-    EXPECT_EQ(doc->MergeIndividual(4, 9), 0);
+    EXPECT_EQ(doc->Merging().MergeIndividual(4, 9), 0);
     ASSERT_EQ(messages().Messages().size(), 1);
     EXPECT_TRUE(messages().LastText().contains(QLatin1String("refused"))) << messages().LastText().toStdString();
     EXPECT_EQ(placesHolding(9), before);
@@ -132,8 +138,8 @@ TEST_F(RecordMergeTest, FailingMergeChangesNothing)
 TEST_F(RecordMergeTest, MergeRefusesWhatCannotBeMerged)
 {
     buildFamily();
-    EXPECT_EQ(doc->MergeIndividual(9, 9), 0);
-    EXPECT_EQ(doc->MergeIndividual(77, 9), 0); // no such survivor
+    EXPECT_EQ(doc->Merging().MergeIndividual(9, 9), 0);
+    EXPECT_EQ(doc->Merging().MergeIndividual(77, 9), 0); // no such survivor
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = 9")).toInt(), 1);
 }
 
@@ -202,12 +208,12 @@ protected:
 TEST_F(PlaceMergeTest, MergedPlaceNameLeavesNoReference)
 {
     buildPlaces();
-    doc->SetRecordMark(10, 34, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(10, kTypePlaceName, CTamrixDoc::kMarkAdd);
     // The last place shown is a place, not a place name: it stays.
     exec(QStringLiteral("UPDATE [Tamrix] SET [Last Place] = 10"));
     ASSERT_EQ(placeRefsTo(10).size(), 16);
 
-    EXPECT_GT(doc->MergePlace(10, 20), 0);
+    EXPECT_GT(doc->Merging().MergePlace(10, 20), 0);
 
     EXPECT_EQ(placeRefsTo(10), QStringList{});
     // Each reference went to the survivor, nothing else moved.
@@ -226,8 +232,8 @@ TEST_F(PlaceMergeTest, MergedPlaceNameLeavesNoReference)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 34 AND [Data Item Ref] = 20")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [Notes] WHERE [ID] = 1")).toInt(), 20);
     EXPECT_EQ(count(QStringLiteral("Place Names")), 2);
-    EXPECT_EQ(doc->SetRecordMark(10, 34, CTamrixDoc::kMarkQuery), 0);
-    EXPECT_EQ(doc->SetRecordMark(20, 34, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(10, kTypePlaceName, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(20, kTypePlaceName, CTamrixDoc::kMarkQuery), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT [Last Place] FROM [Tamrix]")).toInt(), 10);
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
@@ -236,7 +242,7 @@ TEST_F(PlaceMergeTest, PlaceNameWithoutSurvivorIsClearedEverywhere)
 {
     buildPlaces();
 
-    EXPECT_GT(doc->MergePlace(10, 0), 0);
+    EXPECT_GT(doc->Merging().MergePlace(10, 0), 0);
 
     EXPECT_EQ(placeRefsTo(10), QStringList{});
     EXPECT_EQ(value(QStringLiteral("SELECT [Place] FROM [Events] WHERE [ID] = 1")).toInt(), 0);
@@ -255,13 +261,13 @@ TEST_F(PlaceMergeTest, PlaceNameWithoutSurvivorIsClearedEverywhere)
 TEST_F(PlaceMergeTest, PlaceMergeRefusedOrRolledBack)
 {
     buildPlaces();
-    EXPECT_EQ(doc->MergePlace(10, 10), 0);
-    EXPECT_EQ(doc->MergePlace(99, 20), 0); // no such old name
-    EXPECT_EQ(doc->MergePlace(10, 99), 0); // no such survivor
+    EXPECT_EQ(doc->Merging().MergePlace(10, 10), 0);
+    EXPECT_EQ(doc->Merging().MergePlace(99, 20), 0); // no such old name
+    EXPECT_EQ(doc->Merging().MergePlace(10, 99), 0); // no such survivor
     EXPECT_EQ(placeRefsTo(10).size(), 16);
 
     exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON [Source Contents] BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_EQ(doc->MergePlace(10, 20), 0);
+    EXPECT_EQ(doc->Merging().MergePlace(10, 20), 0);
     EXPECT_TRUE(messages().LastText().contains(QLatin1String("refused"))) << messages().LastText().toStdString();
     EXPECT_EQ(placeRefsTo(10).size(), 16);
     EXPECT_EQ(count(QStringLiteral("Place Names")), 3);
@@ -278,18 +284,18 @@ TEST_F(RecordMergeTest, MarkedRecordsSplitOffToANewIndividual)
                         "(5, 9, 2, 0, 'Jack /Smith/', 'Smith', 0)"));
     // Marked: name 5, events 2 (the marriage with 5) and 9, child link 2,
     // family 2 and contact 2 of individual 9; also records of other people.
-    doc->SetRecordMark(5, 3, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(3, 3, CTamrixDoc::kMarkAdd); // Mary's name
-    doc->SetRecordMark(2, 16, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(9, 16, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(3, 16, CTamrixDoc::kMarkAdd); // John's event
-    doc->SetRecordMark(2, 6, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(2, 12, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(2, 42, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(5, kTypeName, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(3, kTypeName, CTamrixDoc::kMarkAdd); // Mary's name
+    doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(9, kTypeEvent, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(3, kTypeEvent, CTamrixDoc::kMarkAdd); // John's event
+    doc->SetRecordMark(2, kTypeChildLink, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, kTypeFamily, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(2, kTypeContact, CTamrixDoc::kMarkAdd);
     const int before = count(QStringLiteral("Individuals"));
 
     // Name 5, events 2 and 9, child link 2, family 2 and its spouse link, contact link 2.
-    EXPECT_EQ(doc->SplitMarkedRecords(9), 7);
+    EXPECT_EQ(doc->Merging().SplitMarkedRecords(9), 7);
 
     ASSERT_EQ(count(QStringLiteral("Individuals")), before + 1);
     const int split = value(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
@@ -318,7 +324,7 @@ TEST_F(RecordMergeTest, MarkedRecordsSplitOffToANewIndividual)
     EXPECT_EQ(value(QStringLiteral("SELECT [Mother] FROM [Families] WHERE [ID] = 3")).toInt(), 9);
     EXPECT_EQ(value(QStringLiteral("SELECT [Spouse Ref] FROM [Spouse to Family Links] WHERE [ID] = 5")).toInt(), 9);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = 9")).toInt(), 1);
-    EXPECT_TRUE(doc->GetPendingIndividuals().contains(split));
+    EXPECT_TRUE(doc->PendingChanges().Individuals().contains(split));
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }
 
@@ -326,8 +332,8 @@ TEST_F(RecordMergeTest, SplitNeedsAnExistingIndividual)
 {
     buildFamily();
     const int before = count(QStringLiteral("Individuals"));
-    EXPECT_EQ(doc->SplitMarkedRecords(77), 0);
-    EXPECT_EQ(doc->SplitMarkedRecords(0), 0);
+    EXPECT_EQ(doc->Merging().SplitMarkedRecords(77), 0);
+    EXPECT_EQ(doc->Merging().SplitMarkedRecords(0), 0);
     EXPECT_EQ(count(QStringLiteral("Individuals")), before);
 }
 
@@ -339,9 +345,9 @@ TEST_F(RecordMergeTest, ResearcherRenumberedEverywhere)
     exec(QStringLiteral("INSERT INTO [Correspondence] ([ID], [Corresponding Researcher], [Correspondent Type], [Correspondent], [Researcher]) VALUES "
                         "(1, 3, 60, 3, 3), (2, 1, 0, 3, 1)"));
     exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES (1, 'R', 3, 'G', 'x')"));
-    doc->SetRecordMark(3, 60, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(3, kTypeResearcher, CTamrixDoc::kMarkAdd);
 
-    EXPECT_GT(doc->MergeResearcher(7, 3), 0);
+    EXPECT_GT(doc->Merging().MergeResearcher(7, 3), 0);
 
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Researchers] WHERE [ID] = 3")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT [Researcher] FROM [Individuals] WHERE [ID] = 1")).toInt(), 7);
@@ -351,32 +357,32 @@ TEST_F(RecordMergeTest, ResearcherRenumberedEverywhere)
     // A correspondent who is an individual keeps its number.
     EXPECT_EQ(value(QStringLiteral("SELECT [Correspondent] FROM [Correspondence] WHERE [ID] = 2")).toInt(), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [Notes] WHERE [ID] = 1")).toInt(), 7);
-    EXPECT_EQ(doc->SetRecordMark(3, 60, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(3, kTypeResearcher, CTamrixDoc::kMarkQuery), 0);
 
     // Renumbering to -1 (a deleted researcher) leaves no 7 in a researcher column.
-    doc->RenumberResearcherEverywhere(7, -1);
+    doc->Merging().RenumberResearcherEverywhere(7, -1);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Researchers] WHERE [Researcher] = 7")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Correspondence] WHERE [Corresponding Researcher] = 7 "
                                    "OR ([Correspondent] = 7 AND [Correspondent Type] = 60)")).toInt(), 0);
-    EXPECT_EQ(doc->RenumberResearcher(QStringLiteral("Events] SET [Tag"), 1, 2), 0);
+    EXPECT_EQ(doc->Merging().RenumberResearcher(QStringLiteral("Events] SET [Tag"), 1, 2), 0);
 }
 
 TEST_F(RecordMergeTest, UnknownParentIds)
 {
-    EXPECT_EQ(doc->GetParentRoleOrder(true), -2);
-    EXPECT_EQ(doc->GetParentRoleOrder(false), -3);
+    EXPECT_EQ(doc->Merging().GetParentRoleOrder(true), -2);
+    EXPECT_EQ(doc->Merging().GetParentRoleOrder(false), -3);
     exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse]) VALUES (1, 'MARR', -4, -7)"));
-    EXPECT_EQ(doc->GetParentRoleOrder(true), -10);
-    EXPECT_EQ(doc->GetParentRoleOrder(false), -9);
+    EXPECT_EQ(doc->Merging().GetParentRoleOrder(true), -10);
+    EXPECT_EQ(doc->Merging().GetParentRoleOrder(false), -9);
     exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, -12, -13)"));
-    EXPECT_EQ(doc->GetParentRoleOrder(true), -14);
-    EXPECT_EQ(doc->GetParentRoleOrder(false), -15);
+    EXPECT_EQ(doc->Merging().GetParentRoleOrder(true), -14);
+    EXPECT_EQ(doc->Merging().GetParentRoleOrder(false), -15);
 }
 
 TEST_F(RecordMergeTest, UnknownParentIdsOfAnotherDatabaseMapped)
 {
-    doc->SetUnknownParentCounters(-10, -9);
-    doc->m_TransferIndividualMap.insert(7, 1);
+    doc->TransferIds().SetUnknownParentCounters(-10, -9);
+    doc->TransferIds().m_IndividualMap.insert(7, 1);
     // Source id -> target id, in call order: each shared unknown parent gets
     // one id of its parity, and keeps it when it comes again.
     const struct { int source; int target; } cases[] = {
@@ -384,9 +390,9 @@ TEST_F(RecordMergeTest, UnknownParentIdsOfAnotherDatabaseMapped)
         {-2, -10}, {-3, -9}, {-4, -12}, {-2, -10}, {-5, -11}, {-3, -9}, {-100, -14},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(doc->MapUnknownParentID(c.source), c.target) << c.source;
-    EXPECT_EQ(doc->m_TransferIndividualMap.value(-4), -12);
-    EXPECT_FALSE(doc->m_TransferIndividualMap.contains(-1));
+        EXPECT_EQ(doc->TransferIds().MapUnknownParentID(c.source), c.target) << c.source;
+    EXPECT_EQ(doc->TransferIds().m_IndividualMap.value(-4), -12);
+    EXPECT_FALSE(doc->TransferIds().m_IndividualMap.contains(-1));
 }
 
 TEST_F(RecordMergeTest, FlagBitsClearedInBulk)
@@ -394,10 +400,10 @@ TEST_F(RecordMergeTest, FlagBitsClearedInBulk)
     exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
                         "(1, 1, 1, 1025), (2, 2, 1, 1), (3, 3, 1, 1024)"));
     exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 1, 2, 5), (2, 3, 4, 1)"));
-    doc->m_pChildtoFamSet->Requery();
-    doc->m_pFamSet->Requery();
-    EXPECT_EQ(doc->ClearChildLinkFlag(), 2);
-    EXPECT_EQ(doc->ClearFamilyFlag(), 1);
+    doc->Tables().m_pChildtoFamSet->Requery();
+    doc->Tables().m_pFamSet->Requery();
+    EXPECT_EQ(doc->Merging().ClearChildLinkFlag(), 2);
+    EXPECT_EQ(doc->Merging().ClearFamilyFlag(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Flags]) FROM (SELECT [Flags] FROM [Child to Family Links] ORDER BY [ID])")).toString(),
         QStringLiteral("1,1,0"));
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Flags]) FROM (SELECT [Flags] FROM [Families] ORDER BY [ID])")).toString(),

@@ -2,6 +2,8 @@
 // current researcher, in the document and in the settings row.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/RecordMerge.h"
+
 namespace {
 
 class ResearcherMergeTest : public OpenDocumentTest
@@ -22,7 +24,7 @@ TEST_F(ResearcherMergeTest, TheSurvivorBecomesCurrentWhenTheMergedResearcherWas)
 {
     doc->SetCurrentResearcher(3);
     ASSERT_EQ(stored("Researcher ID"), 3);
-    EXPECT_GT(doc->MergeResearcher(7, 3), 0);
+    EXPECT_GT(doc->Merging().MergeResearcher(7, 3), 0);
     EXPECT_EQ(doc->GetCurrentResearcher(), 7);
     EXPECT_EQ(stored("Researcher ID"), 7);
     EXPECT_EQ(doc->LoadCurrentResearcher(), 7); // what the next open reads
@@ -32,7 +34,7 @@ TEST_F(ResearcherMergeTest, TheSurvivorBecomesCurrentWhenTheMergedResearcherWas)
 TEST_F(ResearcherMergeTest, AnotherCurrentResearcherStaysCurrent)
 {
     doc->SetCurrentResearcher(8);
-    EXPECT_GT(doc->MergeResearcher(7, 3), 0);
+    EXPECT_GT(doc->Merging().MergeResearcher(7, 3), 0);
     EXPECT_EQ(doc->GetCurrentResearcher(), 8);
     EXPECT_EQ(stored("Researcher ID"), 8);
     EXPECT_EQ(doc->LoadCurrentResearcher(), 8);

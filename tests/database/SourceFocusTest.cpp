@@ -2,6 +2,9 @@
 // focused are collected and cited from that source exactly once.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/DocumentTables.h"
+#include "database/LookupCaches.h"
+#include "database/SourceFocus.h"
 #include "model/ChildtoFamSet.h"
 #include "model/CitationsSet.h"
 #include "model/IndNamesSet.h"
@@ -34,7 +37,7 @@ protected:
                                    "(?, '_MARNM', 1033, 2, 'Married', 33, 2)"),
             {int(kBirth), int(kMarried)});
         db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Title]) VALUES (?, 'Parish register')"), {kSource});
-        doc->LoadNameTypeSlots();
+        doc->Lookups().LoadNameTypeSlots();
     }
 
     // A person saved through the recordsets with a primary name; its ID.
@@ -76,11 +79,11 @@ const int kTypes[] = {0, 3, 6, 12, 16};
 TEST_F(SourceFocusTest, WithTheFocusOffNothingIsCollectedOrCited)
 {
     for (const int type : kTypes) {
-        EXPECT_EQ(doc->GetSelectionCount(type), -1) << type;
-        EXPECT_TRUE(doc->IsInSelection(12345, type)) << type;
+        EXPECT_EQ(doc->SourceFocus().Count(type), -1) << type;
+        EXPECT_TRUE(doc->SourceFocus().Contains(12345, type)) << type;
     }
-    EXPECT_EQ(doc->GetSelectionCount(5), -1);
-    EXPECT_TRUE(doc->IsInSelection(1, 5));
+    EXPECT_EQ(doc->SourceFocus().Count(5), -1);
+    EXPECT_TRUE(doc->SourceFocus().Contains(1, 5));
     doc->AddToSelection(9, 3, 7);
     EXPECT_EQ(doc->UpdateSelectionEntry(16, 7, 0, 0, 3), 0);
 
@@ -91,19 +94,19 @@ TEST_F(SourceFocusTest, WithTheFocusOffNothingIsCollectedOrCited)
     const int child = addPerson(QStringLiteral("Tom /Smith/"));
     EXPECT_GT(links.FindOrAddLink(child, family, true, 1), 0);
     EXPECT_EQ(count(QStringLiteral("Citations")), 0);
-    doc->SetSelectionMode(kSource);
-    EXPECT_EQ(doc->GetSelectionCount(3), 0); // nothing was collected while off
+    doc->SourceFocus().SetSource(kSource);
+    EXPECT_EQ(doc->SourceFocus().Count(3), 0); // nothing was collected while off
 }
 
 TEST_F(SourceFocusTest, CollectedIdsByTypeWhileTheFocusIsOn)
 {
     QObject::connect(doc.get(), &CTamrixDoc::individualCollected, [this](int id) { collectedSignals << id; });
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     EXPECT_EQ(doc->GetSelectionMode(), kSource);
-    EXPECT_EQ(doc->GetSelectionSource(), kSource);
+    EXPECT_EQ(doc->SourceFocus().Source(), kSource);
     for (const int type : kTypes)
-        EXPECT_EQ(doc->GetSelectionCount(type), 0) << type;
-    EXPECT_EQ(doc->GetSelectionCount(5), -1);
+        EXPECT_EQ(doc->SourceFocus().Count(type), 0) << type;
+    EXPECT_EQ(doc->SourceFocus().Count(5), -1);
 
     struct Add
     {
@@ -131,30 +134,30 @@ TEST_F(SourceFocusTest, CollectedIdsByTypeWhileTheFocusIsOn)
         {16, 2, {41, 42}, {31}},
     };
     for (const Expect& e : expects) {
-        EXPECT_EQ(doc->GetSelectionCount(e.type), e.count) << e.type;
+        EXPECT_EQ(doc->SourceFocus().Count(e.type), e.count) << e.type;
         for (int id : e.in)
-            EXPECT_TRUE(doc->IsInSelection(id, e.type)) << e.type << " " << id;
+            EXPECT_TRUE(doc->SourceFocus().Contains(id, e.type)) << e.type << " " << id;
         for (int id : e.out)
-            EXPECT_FALSE(doc->IsInSelection(id, e.type)) << e.type << " " << id;
+            EXPECT_FALSE(doc->SourceFocus().Contains(id, e.type)) << e.type << " " << id;
     }
-    EXPECT_FALSE(doc->IsInSelection(51, 5)); // a type that is never collected
+    EXPECT_FALSE(doc->SourceFocus().Contains(51, 5)); // a type that is never collected
     // Each individual reaches the individuals view's browse list once.
     EXPECT_EQ(collectedSignals, (QList<int> {7, 8}));
 
     // Turning the focus off, or onto another source, empties the collection.
-    doc->SetSelectionMode(0);
-    EXPECT_EQ(doc->GetSelectionCount(3), -1);
-    EXPECT_TRUE(doc->IsInSelection(11, 3));
-    doc->SetSelectionMode(kSource + 1);
+    doc->SourceFocus().SetSource(0);
+    EXPECT_EQ(doc->SourceFocus().Count(3), -1);
+    EXPECT_TRUE(doc->SourceFocus().Contains(11, 3));
+    doc->SourceFocus().SetSource(kSource + 1);
     for (const int type : kTypes)
-        EXPECT_EQ(doc->GetSelectionCount(type), 0) << type;
-    EXPECT_FALSE(doc->IsInSelection(11, 3));
-    EXPECT_FALSE(doc->IsInSelection(7, 0));
+        EXPECT_EQ(doc->SourceFocus().Count(type), 0) << type;
+    EXPECT_FALSE(doc->SourceFocus().Contains(11, 3));
+    EXPECT_FALSE(doc->SourceFocus().Contains(7, 0));
 }
 
 TEST_F(SourceFocusTest, EachSavedItemIsCitedOnceWithTheCollectedNames)
 {
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     doc->AddToSelection(11, 3, 7); // names of 7, 8 and 9 collected earlier
     doc->AddToSelection(12, 3, 7); // the later name of 7 is the one cited
     doc->AddToSelection(13, 3, 8);
@@ -184,7 +187,7 @@ TEST_F(SourceFocusTest, EachSavedItemIsCitedOnceWithTheCollectedNames)
         EXPECT_EQ(doc->UpdateSelectionEntry(c.code, c.ind1, c.ind2, c.ind3, c.item), 0);
         EXPECT_EQ(citations(), expected);
         if (c.collectedType >= 0) {
-            EXPECT_TRUE(doc->IsInSelection(c.item, c.collectedType));
+            EXPECT_TRUE(doc->SourceFocus().Contains(c.item, c.collectedType));
         }
     }
     EXPECT_EQ(count(QStringLiteral("Citations")), 6);
@@ -206,7 +209,7 @@ TEST_F(SourceFocusTest, EachSavedItemIsCitedOnceWithTheCollectedNames)
 
 TEST_F(SourceFocusTest, AChangedIndividualUpdatesTheExistingCitation)
 {
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     doc->AddToSelection(11, 3, 7);
     doc->AddToSelection(13, 3, 8);
     doc->AddToSelection(14, 3, 9);
@@ -228,21 +231,21 @@ TEST_F(SourceFocusTest, AChangedIndividualUpdatesTheExistingCitation)
 
 TEST_F(SourceFocusTest, ANameCollectedAgainKeepsItsPlaceAndTakesItsNewOwner)
 {
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     doc->AddToSelection(11, 3, 7);
     doc->AddToSelection(11, 3, 7); // saved twice
     doc->AddToSelection(12, 3, 7);
     doc->AddToSelection(11, 3, 8); // moved to individual 8
-    EXPECT_EQ(doc->GetSelectionCount(3), 2);
-    EXPECT_EQ(doc->GetSelectionCount(0), 2);
+    EXPECT_EQ(doc->SourceFocus().Count(3), 2);
+    EXPECT_EQ(doc->SourceFocus().Count(0), 2);
     ASSERT_EQ(doc->UpdateSelectionEntry(12, 7, 8, 0, 31), 1);
     EXPECT_EQ(citations(), QStringList {QStringLiteral("12:31:7/8/0:12/11/0")});
 }
 
 TEST_F(SourceFocusTest, CitingWithoutTheDocumentsCitationsSet)
 {
-    doc->m_pCitationsSet.reset();
-    doc->SetSelectionMode(kSource);
+    doc->Tables().m_pCitationsSet.reset();
+    doc->SourceFocus().SetSource(kSource);
     EXPECT_EQ(doc->UpdateSelectionEntry(12, 7, 8, 0, 31), 1);
     EXPECT_EQ(doc->UpdateSelectionEntry(12, 7, 8, 0, 31), 0);
     EXPECT_EQ(citations(), QStringList {QStringLiteral("12:31:7/8/0:0/0/0")});
@@ -281,14 +284,14 @@ TEST_F(SourceFocusTest, AnEngineErrorWhileAddingShowsItsTextAndGivesZero)
     EXPECT_EQ(set.GetEditMode(), dbEditNone);
     EXPECT_EQ(count(QStringLiteral("Citations")), 0);
     // Under the focus a refused citation is not reported as added.
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     EXPECT_EQ(doc->UpdateSelectionEntry(3, 7, 0, 0, 5), 0);
 }
 
 TEST_F(SourceFocusTest, NamesAddedAsPrimaryNamesAreCitedWithTheirEmbeddedNames)
 {
     const int before = addPerson(QStringLiteral("Ann /Lee/"), QStringLiteral("F")); // before the focus
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     const int john = addPerson(QStringLiteral("John (aka Jack) /Smith/"));
     const QList<QVariantList> names = db->Query(
         QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ? ORDER BY [ID]"), {john});
@@ -298,10 +301,10 @@ TEST_F(SourceFocusTest, NamesAddedAsPrimaryNamesAreCitedWithTheirEmbeddedNames)
     EXPECT_EQ(citations(),
         (QStringList {QStringLiteral("3:%1:%2/0/0:%1/0/0").arg(main).arg(john),
             QStringLiteral("3:%1:%2/0/0:%1/0/0").arg(alias).arg(john)}));
-    EXPECT_EQ(doc->GetSelectionCount(3), 2);
-    EXPECT_EQ(doc->GetSelectionCount(0), 1);
-    EXPECT_TRUE(doc->IsInSelection(john, 0));
-    EXPECT_FALSE(doc->IsInSelection(before, 0));
+    EXPECT_EQ(doc->SourceFocus().Count(3), 2);
+    EXPECT_EQ(doc->SourceFocus().Count(0), 1);
+    EXPECT_TRUE(doc->SourceFocus().Contains(john, 0));
+    EXPECT_FALSE(doc->SourceFocus().Contains(before, 0));
 
     // A plain save of a name (a rename) is not cited.
     CIndNamesSet set(db);
@@ -320,7 +323,7 @@ TEST_F(SourceFocusTest, ANewChildLinkIsCitedForTheChildAndTheParents)
     const int other = addFamily(father, 0);
     CChildtoFamSet links(db);
     ASSERT_GT(links.FindOrAddLink(child, other, true, 1), 0); // before the focus
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     const int link = links.FindOrAddLink(child, family, true, 1);
     ASSERT_GT(link, 0);
     EXPECT_EQ(links.m_ID, link);
@@ -329,14 +332,14 @@ TEST_F(SourceFocusTest, ANewChildLinkIsCitedForTheChildAndTheParents)
     EXPECT_EQ(links.FindOrAddLink(child, family, true, 1), link);
     EXPECT_GT(links.FindOrAddLink(child, other, true, 1), 0);
     EXPECT_EQ(citations().size(), 1);
-    EXPECT_EQ(doc->GetSelectionCount(6), 1);
-    EXPECT_TRUE(doc->IsInSelection(link, 6));
+    EXPECT_EQ(doc->SourceFocus().Count(6), 1);
+    EXPECT_TRUE(doc->SourceFocus().Contains(link, 6));
 }
 
 TEST_F(SourceFocusTest, ANewPersonFromTheNameLookupIsAddedWithoutAQuestionAndCited)
 {
     options.ConfirmNewInds = 1;
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     CIndNamesSet names(db);
     CIndividualsSet people(db);
     people.Open();
@@ -348,10 +351,10 @@ TEST_F(SourceFocusTest, ANewPersonFromTheNameLookupIsAddedWithoutAQuestionAndCit
     EXPECT_EQ(citations(),
         (QStringList {QStringLiteral("3:%1:%2/0/0:%1/0/0").arg(name).arg(anna),
             QStringLiteral("0:%1:%1/0/0:%2/0/0").arg(anna).arg(name)}));
-    EXPECT_TRUE(doc->IsInSelection(anna, 0));
+    EXPECT_TRUE(doc->SourceFocus().Contains(anna, 0));
 
     // Without the focus the question is asked again.
-    doc->SetSelectionMode(0);
+    doc->SourceFocus().SetSource(0);
     messages().Script(IDCANCEL);
     EXPECT_EQ(names.FindIndividual(QStringLiteral("Otto Krull"), 0, 0, 0, QString(), &people, QString(), 0), -1);
     EXPECT_EQ(messages().PendingAnswers(), 0);
@@ -363,7 +366,7 @@ TEST_F(SourceFocusTest, ABirthDateSetUnderTheFocusCitesTheBirth)
     const int mother = addPerson(QStringLiteral("Mary /Jones/"), QStringLiteral("F"));
     const int child = addPerson(QStringLiteral("Tom /Smith/"));
     const int family = addFamily(father, mother);
-    doc->SetSelectionMode(kSource);
+    doc->SourceFocus().SetSource(kSource);
     CIndividualsSet people(db);
     people.Open();
     ASSERT_TRUE(people.FindByID(child));
@@ -372,7 +375,7 @@ TEST_F(SourceFocusTest, ABirthDateSetUnderTheFocusCitesTheBirth)
                           .toInt();
     ASSERT_GT(birth, 0);
     EXPECT_EQ(citations(), QStringList {QStringLiteral("16:%1:%2/%3/%4:0/0/0").arg(birth).arg(child).arg(father).arg(mother)});
-    EXPECT_TRUE(doc->IsInSelection(birth, 16));
+    EXPECT_TRUE(doc->SourceFocus().Contains(birth, 16));
     // Setting it again keeps the one citation.
     ASSERT_TRUE(people.SetBirthDate(QStringLiteral("13 Mar 1901"), family, false));
     EXPECT_EQ(citations().size(), 1);
@@ -409,7 +412,7 @@ TEST_F(SourceFocusTest, UnderTheFocusPeopleAreShownByTheirEarlierName)
         {kSource, 90, QString(), "No /Names/"},                          // no name rows: the own name
     };
     for (const Case& c : cases) {
-        doc->SetSelectionMode(c.source);
+        doc->SourceFocus().SetSource(c.source);
         ASSERT_TRUE(people.FindByID(c.person));
         EXPECT_EQ(people.FormatName(0, 0, c.text, 0), QString::fromLatin1(c.shown)) << c.shown;
     }

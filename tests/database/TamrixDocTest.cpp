@@ -14,6 +14,7 @@
 #include "foundation/QStringPrinter.h"
 
 #include "database/DatabaseMaintenance.h"
+#include "database/DocumentTables.h"
 #include "database/FamilyFile.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -23,9 +24,9 @@
 #include "model/WitnessesSet.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ZipArchive.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
+#include "platform/ZipArchive.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -210,15 +211,15 @@ TEST_F(TamrixDocTest, AClosedDatabaseOpensAgainAndReopens)
     ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
     EXPECT_TRUE(messages().Messages().isEmpty());
     EXPECT_EQ(doc.OpenRecordsetCount(), 41);
-    ASSERT_TRUE(doc.m_pIndividualsSet->FindByID(1));
-    EXPECT_EQ(doc.m_pIndividualsSet->m_Name, QStringLiteral("Ada /Lovelace/"));
+    ASSERT_TRUE(doc.Tables().m_pIndividualsSet->FindByID(1));
+    EXPECT_EQ(doc.Tables().m_pIndividualsSet->m_Name, QStringLiteral("Ada /Lovelace/"));
 
     ASSERT_TRUE(doc.ReopenDatabase());
     EXPECT_FALSE(doc.IsVersionTested());
     EXPECT_EQ(doc.OpenRecordsetCount(), 0);
     ASSERT_TRUE(doc.CheckDatabaseVersion());
     EXPECT_EQ(doc.OpenRecordsetCount(), 41);
-    EXPECT_TRUE(doc.m_pIndividualsSet->FindByID(1));
+    EXPECT_TRUE(doc.Tables().m_pIndividualsSet->FindByID(1));
 
     EXPECT_TRUE(doc.ReloadDatabase(false));
     EXPECT_TRUE(doc.IsVersionTested());
@@ -420,7 +421,7 @@ TEST_F(TamrixDocTest, EditingOneOpensReadOnlyAndAnEmptySettingsTableGetsAFreshRo
         EXPECT_TRUE(doc.GetDatabase()->IsReadOnly());
         EXPECT_EQ(doc.GetDataVersion(), 20060601);
         EXPECT_EQ(doc.OpenRecordsetCount(), 41);
-        EXPECT_FALSE(doc.m_pIndividualsSet->CanUpdate());
+        EXPECT_FALSE(doc.Tables().m_pIndividualsSet->CanUpdate());
         doc.SetCurrentResearcher(3); // the document only
         EXPECT_EQ(doc.GetCurrentResearcher(), 3);
     }
@@ -537,7 +538,7 @@ TEST_F(TamrixDocTest, TheApplicationListRegistersOnceAndFindsTheDocumentOfAConne
     EXPECT_EQ(AppServices::activeDatabase(), &second);
     EXPECT_EQ(CTamrixDoc::FindDatabaseDoc(nullptr), &second);
     EXPECT_EQ(CTamrixDoc::FindDatabaseDoc(first.GetDatabase()), &first);
-    EXPECT_EQ(GetRecordsetDocument(first.m_pIndividualsSet.get()), &first);
+    EXPECT_EQ(GetRecordsetDocument(first.Tables().m_pIndividualsSet.get()), &first);
     EXPECT_EQ(AppServices::registerDatabase(&second, false), 1);
     EXPECT_EQ(AppServices::registerDatabase(&second, false), 0);
     EXPECT_EQ(AppServices::activeDatabase(), nullptr);
@@ -549,16 +550,16 @@ TEST_F(TamrixDocTest, TheFortyOneRecordsetsOpenWithTheirIndexesAndClose)
     CTamrixDoc doc;
     ASSERT_TRUE(doc.OnNewDocument(path()));
     EXPECT_EQ(doc.OpenRecordsetCount(), 41);
-    EXPECT_EQ(doc.m_pWitnessesSet->GetCurrentIndex(), QStringLiteral("Individual"));
-    EXPECT_EQ(doc.m_pChildtoFamSet->GetCurrentIndex(), QStringLiteral("PrimaryKey"));
-    EXPECT_EQ(doc.m_pIndividualsSet->GetCurrentIndex(), QStringLiteral("PrimaryKey"));
-    for (DbRecordset* set : {static_cast<DbRecordset*>(doc.m_pIndividualsSet.get()),
-             static_cast<DbRecordset*>(doc.m_pWitnessesSet.get())})
+    EXPECT_EQ(doc.Tables().m_pWitnessesSet->GetCurrentIndex(), QStringLiteral("Individual"));
+    EXPECT_EQ(doc.Tables().m_pChildtoFamSet->GetCurrentIndex(), QStringLiteral("PrimaryKey"));
+    EXPECT_EQ(doc.Tables().m_pIndividualsSet->GetCurrentIndex(), QStringLiteral("PrimaryKey"));
+    for (DbRecordset* set : {static_cast<DbRecordset*>(doc.Tables().m_pIndividualsSet.get()),
+             static_cast<DbRecordset*>(doc.Tables().m_pWitnessesSet.get())})
         EXPECT_EQ(set->GetDatabase(), doc.GetDatabase());
     EXPECT_TRUE(doc.CheckRecordCounts().isEmpty());
     doc.CloseRecordsets();
     EXPECT_EQ(doc.OpenRecordsetCount(), 0);
-    EXPECT_EQ(doc.m_pIndividualsSet, nullptr);
+    EXPECT_EQ(doc.Tables().m_pIndividualsSet, nullptr);
     EXPECT_TRUE(doc.OpenRecordsets());
     EXPECT_EQ(doc.OpenRecordsetCount(), 41);
     EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
@@ -592,13 +593,13 @@ TEST_F(TamrixDocTest, TheRecordCountTestPassesEmptyAndFilledTables)
 {
     CTamrixDoc doc;
     ASSERT_TRUE(doc.OnNewDocument(path()));
-    EXPECT_TRUE(VerifyRecordCount(*doc.m_pIndividualsSet));
+    EXPECT_TRUE(VerifyRecordCount(*doc.Tables().m_pIndividualsSet));
     doc.GetDatabase()->Execute(
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
                        "INSERT INTO [Individuals] ([Name]) SELECT 'P' || i FROM n"));
-    EXPECT_TRUE(VerifyRecordCount(*doc.m_pIndividualsSet));
-    EXPECT_TRUE(VerifyRecordCount(*doc.m_pWitnessesSet));
-    EXPECT_EQ(doc.m_pWitnessesSet->GetCurrentIndex(), QStringLiteral("Individual"));
+    EXPECT_TRUE(VerifyRecordCount(*doc.Tables().m_pIndividualsSet));
+    EXPECT_TRUE(VerifyRecordCount(*doc.Tables().m_pWitnessesSet));
+    EXPECT_EQ(doc.Tables().m_pWitnessesSet->GetCurrentIndex(), QStringLiteral("Individual"));
     EXPECT_TRUE(doc.CheckRecordCounts().isEmpty());
 }
 

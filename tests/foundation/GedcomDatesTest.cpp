@@ -125,7 +125,7 @@ TEST_F(GedcomDatesTest, ValuesReadBackTheSameFromTheirGedcomForm)
         // A status word and a short number are no date.
         {"CLEARED 11/88", 0, "(CLEARED 11/88)", "(CLEARED 11/88)"},
         {"CLEARED 11", 0, "(CLEARED 11)", "(CLEARED 11)"},
-        // The Part's own GEDCOM examples.
+        // The date forms GEDCOM files write most often.
         {"BET 1850 AND 1860", 185000007, "186000000 ", "BET 1850 AND 1860"},
         {"FROM 1850 TO 1860", 185000008, "186000000 ", "FROM 1850 TO 1860"},
         {"ABT 5 MAR 1850", 185003055, "", "ABT 5 MAR 1850"},

@@ -5,6 +5,7 @@
 // the entry (and the sentence) that the witness or event uses.
 #include "FamilyDbFixture.h"
 
+#include "database/LookupCaches.h"
 #include "foundation/StringLoader.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTagsSet.h"
@@ -383,7 +384,7 @@ TEST_F(ComboFillsTest, IdentifierTypeListLeadsWithNoneAndPreferredAndHidesFlagge
     addType(11, "NICK", "Nickname", 0, 1);
     addType(12, "AFN", "Ancestral file number", 0x2, 2);
     addType(13, "ALIAS", "Alias", 0x1, 3);
-    ASSERT_TRUE(doc->LoadIdentifierTypes(kEnglishUS, kCacheBestLanguage));
+    ASSERT_TRUE(doc->Lookups().LoadIdentifierTypes(kEnglishUS, kCacheBestLanguage));
 
     const QString none = ResString(41578);
     const QString preferred = ResString(41579);
@@ -409,7 +410,7 @@ TEST_F(ComboFillsTest, IdentifierTypeListLeadsWithNoneAndPreferredAndHidesFlagge
     combo.AddString(QStringLiteral("left over"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        doc->FillEventTagCombo(combo, c.flags);
+        doc->Lookups().FillEventTagCombo(combo, c.flags);
         EXPECT_EQ(Texts(combo), c.texts);
         EXPECT_EQ(Data(combo), c.data);
     }

@@ -3,6 +3,7 @@
 // deletes (tags with quotes included), and the saves that keep stamps.
 #include "FamilyDbFixture.h"
 
+#include "database/LookupCaches.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
@@ -483,7 +484,7 @@ TEST_F(EventTagsSetTest, CategoryFlagsChangeEveryLanguageRowAndMarkTheCacheStale
     EXPECT_TRUE(tags.HasTagFlag(english, 2)); // not basic
     tags.SetTagFlag(english, 3, true);        // GROUPA
     EXPECT_EQ(rowsOf("Event Tags", QStringLiteral("[Tag] = 'GRAD' AND [Flags] = 2"), {}), 2);
-    EXPECT_TRUE(doc->AreEventTagsStale());
+    EXPECT_TRUE(doc->Lookups().AreEventTagsStale());
     tags.SetTagFlag(english, 2, false); // "not basic" cleared: BASIC set
     EXPECT_TRUE(tags.HasTagFlag(english, 1));
     EXPECT_EQ(rowsOf("Event Tags", QStringLiteral("[Flags] = ?"), {0x82}), 2);

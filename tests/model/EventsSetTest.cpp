@@ -4,6 +4,7 @@
 // the consistency check.
 #include "FamilyDbFixture.h"
 
+#include "database/PendingChanges.h"
 #include "foundation/RtfDocumentReader.h"
 #include "foundation/RtfPlainTextReader.h"
 #include "foundation/SortDate.h"
@@ -160,21 +161,21 @@ TEST_F(EventsSetTest, SavesQueueSummariesAndMarriageDatesExceptDuringABulkLoad)
     saveEvent(QStringLiteral("DEAT"), 8, 0, 0);
     saveEvent(QStringLiteral("OCCU"), 9, 0, 0);
     saveEvent(QStringLiteral("MARR"), 6, 5, 0); // stored the other way round: not that family
-    EXPECT_EQ(doc->GetPendingIndividuals(), (QList<int>{7, 7, 8}));
-    EXPECT_EQ(doc->GetPendingFamilies(), QList<int>{family});
+    EXPECT_EQ(doc->PendingChanges().Individuals(), (QList<int>{7, 7, 8}));
+    EXPECT_EQ(doc->PendingChanges().Families(), QList<int>{family});
     // FindByParents made sure both spouse links exist.
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 2);
 
-    doc->SetBulkLoad(true);
+    doc->PendingChanges().SetBulkLoad(true);
     saveEvent(QStringLiteral("BIRT"), 5, 6, 11, QStringLiteral("1901"));
-    doc->SetBulkLoad(false);
-    EXPECT_EQ(doc->GetPendingIndividuals().size(), 3);
-    EXPECT_EQ(doc->GetPendingFamilies().size(), 1);
+    doc->PendingChanges().SetBulkLoad(false);
+    EXPECT_EQ(doc->PendingChanges().Individuals().size(), 3);
+    EXPECT_EQ(doc->PendingChanges().Families().size(), 1);
 
     // The flush writes the couple's first dated event as marriage date.
     EXPECT_EQ(doc->UpdateIndividualSummaries(0), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT [Marriage Date] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), 190000002);
-    EXPECT_TRUE(doc->GetPendingFamilies().isEmpty());
+    EXPECT_TRUE(doc->PendingChanges().Families().isEmpty());
 }
 
 TEST_F(EventsSetTest, RefreshOfQueuedIndividualsWritesTheirLifeDates)
@@ -183,12 +184,12 @@ TEST_F(EventsSetTest, RefreshOfQueuedIndividualsWritesTheirLifeDates)
     saveEvent(QStringLiteral("BIRT"), 5, 6, 7, QStringLiteral("1900"));
     saveEvent(QStringLiteral("DEAT"), 8, 0, 0, QStringLiteral("5 May 1950"));
     saveEvent(QStringLiteral("BIRT"), 5, 6, 7, QStringLiteral("1900")); // a repeat is refreshed once
-    ASSERT_EQ(doc->GetPendingIndividuals().size(), 3);
+    ASSERT_EQ(doc->PendingChanges().Individuals().size(), 3);
 
     EXPECT_EQ(doc->UpdateIndividualSummaries(0), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT [From Date] FROM [Individuals] WHERE [ID] = 7")).toInt(), 190000002);
     EXPECT_EQ(value(QStringLiteral("SELECT [To Date] FROM [Individuals] WHERE [ID] = 8")).toInt(), 195005052);
-    EXPECT_TRUE(doc->GetPendingIndividuals().isEmpty());
+    EXPECT_TRUE(doc->PendingChanges().Individuals().isEmpty());
     // Nothing changed since: a second run rewrites nothing.
     doc->QueueSummaryRefresh(7);
     EXPECT_EQ(doc->UpdateIndividualSummaries(0), 0);
@@ -477,7 +478,7 @@ TEST_F(EventDeleteTest, DeleteEventRemovesTheRowAndEverythingThatHangsOnIt)
     EXPECT_EQ(events.DeleteEvent(1, 0), 7);
     EXPECT_EQ(count(QStringLiteral("Events")), 1);
     expectRowsPerTable(1); // the other event's rows stay
-    EXPECT_EQ(doc->GetPendingIndividuals(), QList<int>{}); // an occupation queues nothing
+    EXPECT_EQ(doc->PendingChanges().Individuals(), QList<int>{}); // an occupation queues nothing
 }
 
 TEST_F(EventDeleteTest, DeleteEventAsksAndRespectsTheLockAndTheAnswer)

@@ -3,6 +3,7 @@
 // in step across languages, and deleted with its uses.
 #include "FamilyDbFixture.h"
 
+#include "database/LookupCaches.h"
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
 #include "model/IndFlagsSet.h"
@@ -160,7 +161,7 @@ TEST_F(FlagNamesSetTest, DeletingAFlagRemovesItFromEveryIndividualAndEveryLangua
     EXPECT_EQ(flags.DeleteFlagWithRefs(), 4);
     EXPECT_EQ(count(QStringLiteral("Flag Names")), 1);
     EXPECT_EQ(count(QStringLiteral("Individual Flags")), 1);
-    EXPECT_TRUE(doc->AreEventTagsStale());
+    EXPECT_TRUE(doc->Lookups().AreEventTagsStale());
 }
 
 TEST_F(FlagNamesSetTest, IndividualFlagsAreSetOnceMovedCopiedAndChecked)
@@ -173,11 +174,11 @@ TEST_F(FlagNamesSetTest, IndividualFlagsAreSetOnceMovedCopiedAndChecked)
     indFlags.SetFlag(10, 1, true);
     EXPECT_EQ(count(QStringLiteral("Individual Flags")), 1);
     EXPECT_TRUE(indFlags.HasFlag(10, 1));
-    EXPECT_TRUE(doc->AreEventTagsStale());
+    EXPECT_TRUE(doc->Lookups().AreEventTagsStale());
 
     doc->SetEventTagsStale(false);
     indFlags.SetFlag(11, 1, false); // absent: nothing changes
-    EXPECT_FALSE(doc->AreEventTagsStale());
+    EXPECT_FALSE(doc->Lookups().AreEventTagsStale());
 
     indFlags.SetFlag(10, 2, true);
     EXPECT_EQ(indFlags.MoveFlags(10, 11), 2);

@@ -3,6 +3,7 @@
 // switching, bookmarks and the owning document.
 #include "FamilyDbFixture.h"
 
+#include "database/IdleWork.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
 #include "model/EventTemplatesSet.h"
@@ -63,7 +64,7 @@ TEST_F(IDNameSetTest, ANewRowIsStampedWithTheTimeAndTheCurrentResearcher)
     const int id = int(value(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt());
     EXPECT_EQ(sourceColumn(id, "Researcher").toInt(), 7);
     EXPECT_TRUE(isRecent(sourceColumn(id, "Change Date")));
-    EXPECT_TRUE(doc->HaveListCountsChanged()); // a new row changes the list counts
+    EXPECT_TRUE(doc->IdleWork().HaveListCountsChanged()); // a new row changes the list counts
     EXPECT_TRUE(messages().Messages().isEmpty());
 }
 
@@ -244,12 +245,12 @@ TEST_F(IDNameSetTest, DeleteTellsTheDocumentAndCancelUpdateWithoutEditIsHarmless
     const int id = addSource(QStringLiteral("Gone"));
     CSourcesSet sources(db);
     ASSERT_TRUE(sources.OpenChecked());
-    EXPECT_FALSE(doc->HaveListCountsChanged());
+    EXPECT_FALSE(doc->IdleWork().HaveListCountsChanged());
     sources.CancelUpdate(); // nothing in progress
     ASSERT_TRUE(sources.FindByID(id));
     sources.Delete();
     EXPECT_EQ(count(QStringLiteral("Sources")), 0);
-    EXPECT_TRUE(doc->HaveListCountsChanged());
+    EXPECT_TRUE(doc->IdleWork().HaveListCountsChanged());
     EXPECT_FALSE(doc->IsGraphBuilt());
 }
 

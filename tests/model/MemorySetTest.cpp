@@ -6,10 +6,12 @@
 #include "PeopleFixture.h"
 
 #include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
 #include "model/MemorySet.h"
 #include "model/ProblemSet.h"
 #include "model/RecordKinds.h"
 #include "model/SourcesSet.h"
+#include "model/RecordTypes.h"
 
 #include <functional>
 
@@ -400,9 +402,9 @@ TEST_F(MemorySetDbTest, TheDocumentsMarkedPeopleShowTheirNamesWhenSorted)
 {
     const int young = addPerson(QStringLiteral("Anna /Young/"), QStringLiteral("F"));
     const int adams = addPerson(QStringLiteral("Bob /Adams/"));
-    doc->SetRecordMark(young, 0, CTamrixDoc::kMarkAdd);
-    doc->SetRecordMark(adams, 0, CTamrixDoc::kMarkAdd);
-    CMemorySet* marked = doc->GetMarkedListForCategory(QStringLiteral("B"));
+    doc->SetRecordMark(young, kTypeIndividual, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(adams, kTypeIndividual, CTamrixDoc::kMarkAdd);
+    CMemorySet* marked = doc->Marks().GetMarkedListForCategory(QStringLiteral("B"));
     ASSERT_NE(marked, nullptr);
     EXPECT_EQ(marked->m_RecordKind, int(kKindIndividual));
     marked->SetIndex(QStringLiteral("LastFirst"));
@@ -412,7 +414,7 @@ TEST_F(MemorySetDbTest, TheDocumentsMarkedPeopleShowTheirNamesWhenSorted)
 
     // A new mark rebuilds the list with empty texts: sorting reads the names again.
     const int clark = addPerson(QStringLiteral("Carl /Clark/"));
-    doc->SetRecordMark(clark, 0, CTamrixDoc::kMarkAdd | CTamrixDoc::kMarkRefreshLists);
+    doc->SetRecordMark(clark, kTypeIndividual, CTamrixDoc::kMarkAdd | CTamrixDoc::kMarkRefreshLists);
     EXPECT_EQ(marked->GetIndexName(), QStringLiteral("UNSORTED"));
     marked->SetIndex(QStringLiteral("LastFirst"));
     EXPECT_EQ(marked->GetIDs(), (QList<qint32>{adams, clark, young}));
@@ -574,7 +576,7 @@ TEST_F(MemorySetDbTest, TheRoleListKeepsItsOrderAndPlaceWhenFilledAgain)
     addTag("AAA", "Zulu");
     addTag("BBB", "Alpha");
     addTag("CCC", "Mike");
-    doc->LoadLookupCaches();
+    doc->Lookups().LoadLookupCaches();
     auto names = [](const CMemorySet& list) {
         QStringList out;
         for (int n = 1; n <= int(list.GetIDs().size()); ++n)
@@ -583,7 +585,7 @@ TEST_F(MemorySetDbTest, TheRoleListKeepsItsOrderAndPlaceWhenFilledAgain)
     };
 
     CMemorySet roles(db);
-    doc->FillRoleSet(roles, 0);
+    doc->Lookups().FillRoleSet(roles, 0);
     ASSERT_EQ(roles.GetRowCount(), 3);
     EXPECT_NE(names(roles), QStringLiteral("Alpha Mike Zulu")); // the cache's order is not the names'
     roles.SetIndex(QStringLiteral("Name"));
@@ -592,15 +594,15 @@ TEST_F(MemorySetDbTest, TheRoleListKeepsItsOrderAndPlaceWhenFilledAgain)
     const int mike = roles.m_ID;
 
     addTag("DDD", "Bravo");
-    doc->LoadLookupCaches();
-    doc->FillRoleSet(roles, 0);
+    doc->Lookups().LoadLookupCaches();
+    doc->Lookups().FillRoleSet(roles, 0);
     EXPECT_EQ(names(roles), QStringLiteral("Alpha Bravo Mike Zulu"));
     EXPECT_EQ(roles.m_ID, mike);
     EXPECT_EQ(roles.m_Name, QStringLiteral("Mike"));
     EXPECT_EQ(roles.GetIndexName(), QStringLiteral("Name"));
 
     // Fewer roles: the count is cut to the rows written.
-    doc->FillRoleSet(roles, 2048);
+    doc->Lookups().FillRoleSet(roles, 2048);
     EXPECT_EQ(roles.GetRowCount(), 0);
     SetOptionsDoc(&prefs);
 }

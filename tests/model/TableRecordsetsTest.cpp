@@ -36,7 +36,7 @@
 #include "model/ProjectSet.h"
 #include "model/ProjecttoCorrespondenceSet.h"
 #include "model/ProjecttoResearchSet.h"
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
 #include "model/ResearchSet.h"
 #include "model/ResearchersSet.h"
 #include "model/ResultSet.h"

@@ -5,12 +5,14 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
+#include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
 #include "model/RecordKinds.h"
-#include "foundation/StringLoader.h"
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
+#include "prefs/OptionsDoc.h"
 #include "shell/DataChildFrame.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
@@ -22,11 +24,11 @@
 #include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "views/database/PropertiesDlg.h"
-#include "prefs/OptionsDoc.h"
 #include "ui/ActivationFlags.h"
+#include "ui/Commands.h"
 #include "ui/FrameCaption.h"
-#include "ui/SplitterBar.h"
 #include "ui/ResearchersTestView.h"
+#include "ui/SplitterBar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -174,7 +176,7 @@ TEST_F(BrowserFramesTest, ClosingKeepsTheTreeWidthAndTheResetCommandRestores180)
     EXPECT_EQ(frame->treeWidth(), 260);
     const int total = frame->innerSplitter()->sizes().value(0) + frame->innerSplitter()->sizes().value(1);
     main->mdiArea()->setActiveSubWindow(frame);
-    ASSERT_TRUE(main->RunCommand(CSplitterFrame::kCmdResetTreeWidth));
+    ASSERT_TRUE(main->RunCommand(kCmdResetTreeWidth));
     EXPECT_EQ(frame->treeWidth(), 180);
     EXPECT_EQ(frame->innerSplitter()->sizes().value(1), total - 180) << "the list takes the rest";
     EXPECT_EQ(StoredWidth(), 180);
@@ -361,7 +363,7 @@ TEST_F(BrowserFramesTest, TheTreeShowsTheBrowseListsTheViewsHandOver)
     const int individuals = BrowseListCode(kKindIndividual);
     EXPECT_EQ(tree->FindItemByCode(individuals), nullptr) << "no item for an empty list";
 
-    doc->SetBrowseListSet(kViewIndividuals, {3, 1});
+    doc->Marks().SetBrowseListSet(kViewIndividuals, {3, 1});
     QTreeWidgetItem* item = tree->FindItemByCode(individuals);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->parent(), tree->FindItemByCode(kCodeBrowseLists));
@@ -372,14 +374,14 @@ TEST_F(BrowserFramesTest, TheTreeShowsTheBrowseListsTheViewsHandOver)
     ASSERT_TRUE(tree->SelectCode(individuals));
     auto* browser = qobject_cast<CDatabaseBrowser*>(frame->widget());
     EXPECT_EQ(browser->list()->model()->rowCount(), 2);
-    doc->SetBrowseListSet(kViewIndividuals, {3, 1, 2});
+    doc->Marks().SetBrowseListSet(kViewIndividuals, {3, 1, 2});
     EXPECT_TRUE(item->text(0).contains(QStringLiteral("3"))) << item->text(0).toStdString();
     EXPECT_EQ(browser->list()->model()->rowCount(), 3);
 
     // Other kinds get their own item; an emptied list loses its item.
-    doc->SetBrowseListSet(60, {4});
+    doc->Marks().SetBrowseListSet(60, {4});
     EXPECT_NE(tree->FindItemByCode(58), nullptr);
-    doc->SetBrowseListSet(kViewIndividuals, {});
+    doc->Marks().SetBrowseListSet(kViewIndividuals, {});
     EXPECT_EQ(tree->FindItemByCode(individuals), nullptr);
     EXPECT_NE(tree->FindItemByCode(58), nullptr);
 }

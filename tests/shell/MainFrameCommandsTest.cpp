@@ -10,10 +10,11 @@
 #include <QTemporaryDir>
 
 #include "platform/Profile.h"
-#include "shell/ShellPrefs.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
+#include "shell/ShellPrefs.h"
 #include "shell/WindowArrangement.h"
+#include "ui/Commands.h"
 
 // A record window stand-in that remembers where it was sent, and can
 // refuse to close.
@@ -92,7 +93,7 @@ TEST_F(MainFrameCommandsTest, TileAndCascadePlaceTheWindowsByTheirRules)
             EXPECT_EQ(stack.at(i)->geometry(), expected.at(i)) << (inRows ? "rows " : "columns ") << i;
         EXPECT_EQ(commands->TileMode(), inRows ? CMainFrameCommands::kTileRows : CMainFrameCommands::kTileColumns);
     }
-    ASSERT_TRUE(frame.RunCommand(57650));
+    ASSERT_TRUE(frame.RunCommand(kCmdCascade));
     EXPECT_EQ(commands->TileMode(), CMainFrameCommands::kTileNone);
     QList<QPoint> corners;
     for (QMdiSubWindow* window : frame.mdiArea()->subWindowList(QMdiArea::StackingOrder))
@@ -104,7 +105,7 @@ TEST_F(MainFrameCommandsTest, TileAndCascadePlaceTheWindowsByTheirRules)
 TEST_F(MainFrameCommandsTest, ClosingATiledWindowTilesTheRestAgain)
 {
     open(3);
-    frame.RunCommand(57651);
+    frame.RunCommand(kCmdTileColumns);
     ASSERT_TRUE(commands->CloseOtherWindows(frame.mdiArea()->subWindowList().first()->widget()));
     QApplication::processEvents();
     const QList<QMdiSubWindow*> left = frame.mdiArea()->subWindowList();
@@ -120,16 +121,16 @@ TEST_F(MainFrameCommandsTest, BackAndForwardReplayRecordsInTheirWindows)
     // Project objectives (record-type name 571, view kind 56).
     commands->AddHistoryEntry(CHistoryEntry(1, 0, view, -1, nullptr, 571), CHistoryEntry(2, 0, view, -1, nullptr, 571));
     commands->AddHistoryEntry(CHistoryEntry(2, 0, view, -1, nullptr, 571), CHistoryEntry(3, 0, view, -1, nullptr, 571));
-    ASSERT_TRUE(frame.action(32869)->isEnabled());
-    ASSERT_TRUE(frame.RunCommand(32869));
-    ASSERT_TRUE(frame.RunCommand(32869));
+    ASSERT_TRUE(frame.action(kCmdBack)->isEnabled());
+    ASSERT_TRUE(frame.RunCommand(kCmdBack));
+    ASSERT_TRUE(frame.RunCommand(kCmdBack));
     EXPECT_EQ(views.first()->shown, (QList<int>{2, 1}));
     EXPECT_EQ(history.CurrentIndex(), 0);
-    ASSERT_TRUE(frame.RunCommand(32870));
+    ASSERT_TRUE(frame.RunCommand(kCmdForward));
     EXPECT_EQ(views.first()->shown, (QList<int>{2, 1, 2}));
     // An entry of a record type without a window is skipped.
     commands->AddHistoryEntry(CHistoryEntry(2, 0, view, -1, nullptr, 571), CHistoryEntry(9, 0, nullptr, -1, nullptr, 12345));
-    frame.RunCommand(32869);
+    frame.RunCommand(kCmdBack);
     EXPECT_EQ(views.first()->shown.last(), 2);
 }
 
@@ -207,15 +208,15 @@ TEST_F(MainFrameCommandsTest, WindowCommandsAreEnabledByTheWindowsThereAre)
         EXPECT_FALSE(frame.action(command)->isEnabled()) << command;
         EXPECT_FALSE(frame.RunCommand(command)) << command;
     }
-    EXPECT_TRUE(frame.action(57650)->isEnabled()) << "cascade is always offered";
+    EXPECT_TRUE(frame.action(kCmdCascade)->isEnabled()) << "cascade is always offered";
     open(2);
     frame.UpdateCommands();
     for (const int command : childCommands)
         EXPECT_TRUE(frame.action(command)->isEnabled()) << command;
-    EXPECT_FALSE(frame.action(57649)->isEnabled()) << "no minimised window to arrange";
+    EXPECT_FALSE(frame.action(kCmdArrangeIcons)->isEnabled()) << "no minimised window to arrange";
     frame.mdiArea()->subWindowList().first()->showMinimized();
     frame.UpdateCommands();
-    EXPECT_TRUE(frame.action(57649)->isEnabled());
+    EXPECT_TRUE(frame.action(kCmdArrangeIcons)->isEnabled());
     // Without a database the database commands stay off.
     for (const int command : {34137, 34111, 34155, 34156})
         EXPECT_FALSE(commands->IsCommandEnabled(command)) << command;
@@ -227,13 +228,13 @@ TEST_F(MainFrameCommandsTest, NextAndPreviousWindowWalkRoundAllWindows)
     QMdiArea* area = frame.mdiArea();
     QList<QWidget*> seen;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(frame.RunCommand(32850));
+        ASSERT_TRUE(frame.RunCommand(kCmdNextWindow));
         seen.append(area->activeSubWindow()->widget());
     }
     EXPECT_EQ(QSet<QWidget*>(seen.cbegin(), seen.cend()).size(), 3) << "each window in turn";
     QWidget* before = area->activeSubWindow()->widget();
-    ASSERT_TRUE(frame.RunCommand(32850));
-    ASSERT_TRUE(frame.RunCommand(34079));
+    ASSERT_TRUE(frame.RunCommand(kCmdNextWindow));
+    ASSERT_TRUE(frame.RunCommand(kCmdPreviousWindow));
     EXPECT_EQ(area->activeSubWindow()->widget(), before) << "previous undoes next";
 }
 
@@ -241,7 +242,7 @@ TEST_F(MainFrameCommandsTest, ClosingAllStopsAtAWindowThatRefusesAndForgetsTheDa
 {
     ShellPrefs::SetLastDatabases({QStringLiteral("/tmp/a.tdb")});
     open(3);
-    ASSERT_TRUE(frame.RunCommand(33177));
+    ASSERT_TRUE(frame.RunCommand(kCmdCloseAll));
     QApplication::processEvents();
     EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(ShellPrefs::LastDatabases().isEmpty()) << "nothing to reopen next time";
@@ -292,8 +293,8 @@ TEST_F(MainFrameCommandsTest, ClosingTheActiveWindowTilesTheRestAgain)
 {
     ShellPrefs::SetLastDatabases({QStringLiteral("/tmp/a.tdb")});
     open(3);
-    ASSERT_TRUE(frame.RunCommand(57652));
-    ASSERT_TRUE(frame.RunCommand(33176));
+    ASSERT_TRUE(frame.RunCommand(kCmdTileRows));
+    ASSERT_TRUE(frame.RunCommand(kCmdCloseActive));
     QApplication::processEvents();
     ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 2);
     const QList<QRect> expected = TileRects(frame.mdiArea()->viewport()->rect(), 2, true);
@@ -312,7 +313,7 @@ TEST_F(MainFrameCommandsTest, MinimisedWindowsAreLinedUpAlongTheBottom)
         window->showMinimized();
         window->move(300, 40); // scattered
     }
-    ASSERT_TRUE(frame.RunCommand(57649));
+    ASSERT_TRUE(frame.RunCommand(kCmdArrangeIcons));
     const QRect client = frame.mdiArea()->viewport()->rect();
     int left = client.left();
     for (QMdiSubWindow* window : frame.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {

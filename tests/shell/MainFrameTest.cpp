@@ -11,10 +11,11 @@
 #include <QToolBar>
 
 #include "platform/AppServices.h"
-#include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
+#include "platform/ProgressWnd.h"
 #include "platform/ScopedAppServices.h"
 #include "shell/MainFrame.h"
+#include "ui/Commands.h"
 #include "ui/ViewKinds.h"
 #include "ui/StatusPanes.h"
 #include "ui/UpdatableView.h"
@@ -107,26 +108,26 @@ TEST(MainFrame, ShowsItsBarsAndAnEmptyMdiArea)
 TEST(MainFrame, CommandsCarryTheirKeysTextsAndHandlers)
 {
     CMainFrame frame;
-    EXPECT_EQ(frame.action(57601)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    EXPECT_EQ(frame.action(59648)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Home));
-    EXPECT_TRUE(frame.action(57637)->shortcuts().contains(QKeySequence(Qt::SHIFT | Qt::Key_Insert)));
-    EXPECT_TRUE(frame.action(57637)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_V)));
+    EXPECT_EQ(frame.action(kCmdFileOpen)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(frame.action(kCmdFirstRecord)->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Home));
+    EXPECT_TRUE(frame.action(kCmdPaste)->shortcuts().contains(QKeySequence(Qt::SHIFT | Qt::Key_Insert)));
+    EXPECT_TRUE(frame.action(kCmdPaste)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_V)));
     EXPECT_EQ(frame.CommandTooltip(57601), QStringLiteral("Open"));
     EXPECT_EQ(frame.CommandPrompt(57601), QStringLiteral("Opens a family database"));
-    EXPECT_EQ(frame.action(57601)->toolTip(), QStringLiteral("Open"));
+    EXPECT_EQ(frame.action(kCmdFileOpen)->toolTip(), QStringLiteral("Open"));
     // Without a handler a command is disabled and does nothing.
-    EXPECT_FALSE(frame.action(57635)->isEnabled());
-    EXPECT_FALSE(frame.RunCommand(57635));
+    EXPECT_FALSE(frame.action(kCmdCut)->isEnabled());
+    EXPECT_FALSE(frame.RunCommand(kCmdCut));
     int ran = 0;
-    frame.SetCommandHandler(57635, [&ran] { ++ran; });
-    EXPECT_TRUE(frame.action(57635)->isEnabled());
-    frame.action(57635)->trigger();
+    frame.SetCommandHandler(kCmdCut, [&ran] { ++ran; });
+    EXPECT_TRUE(frame.action(kCmdCut)->isEnabled());
+    frame.action(kCmdCut)->trigger();
     EXPECT_EQ(ran, 1);
     // An override replaces prompt and tooltip until it is taken back.
-    frame.SetCommandTexts(57635, QStringLiteral("Cut the list"), QStringLiteral("Cuts the marked rows"));
+    frame.SetCommandTexts(kCmdCut, QStringLiteral("Cut the list"), QStringLiteral("Cuts the marked rows"));
     EXPECT_EQ(frame.CommandTooltip(57635), QStringLiteral("Cut the list"));
     EXPECT_EQ(frame.CommandPrompt(57635), QStringLiteral("Cuts the marked rows"));
-    frame.SetCommandTexts(57635, QString());
+    frame.SetCommandTexts(kCmdCut, QString());
     EXPECT_EQ(frame.CommandTooltip(57635), QStringLiteral("Cut"));
 }
 

@@ -11,6 +11,7 @@
 #include "ui/ViewKinds.h"
 #include "shell/WebFavorites.h"
 #include "shell/WindowLayout.h"
+#include "ui/Commands.h"
 #include "ui/MyDaoRecordView.h"
 
 #include <QApplication>
@@ -266,17 +267,17 @@ TEST_F(MainFrameToolsTest, TheSavedLayoutReopensTheRecordWindowsWhereTheyWere)
     openView(kViewReport, QRect(0, 0, 200, 200));
     openView(kViewSources, sources);
     messages().Script(IDOK);
-    ASSERT_TRUE(frame->RunCommand(34141));
+    ASSERT_TRUE(frame->RunCommand(kCmdSaveLayout));
     EXPECT_EQ(messages().Messages().size(), 1) << "saving asks first";
     const SavedWindowLayout saved = SavedWindowLayout::Load();
     EXPECT_EQ(saved.kinds, QList<int>({78, kViewSources, kViewPlaces})) << "the report window is not a record window";
     EXPECT_EQ(saved.rects.value(1), sources);
     EXPECT_EQ(saved.rects.value(2), places);
 
-    frame->RunCommand(33177);
+    frame->RunCommand(kCmdCloseAll);
     QApplication::processEvents();
     openView(kViewIndividuals, QRect(0, 0, 300, 300));
-    ASSERT_TRUE(frame->RunCommand(32827));
+    ASSERT_TRUE(frame->RunCommand(kCmdRestoreLayout));
     EXPECT_EQ(openKinds(), QList<int>({kViewSources, kViewPlaces})) << "top first; the others were closed";
     for (QMdiSubWindow* window : frame->mdiArea()->subWindowList()) {
         if (!window->isVisible())
@@ -290,13 +291,13 @@ TEST_F(MainFrameToolsTest, DecliningOrHavingNothingToSaveLeavesNoLayout)
 {
     openView(kViewPlaces, QRect(10, 10, 400, 300));
     messages().Script(IDCANCEL);
-    frame->RunCommand(34141);
+    frame->RunCommand(kCmdSaveLayout);
     EXPECT_FALSE(SavedWindowLayout::Load().IsValid()) << "declined";
     frame->mdiArea()->subWindowList().first()->showMinimized();
     messages().Script(IDOK);
-    frame->RunCommand(34141);
+    frame->RunCommand(kCmdSaveLayout);
     EXPECT_TRUE(SavedWindowLayout::Load().kinds.isEmpty()) << "only minimised windows: empty lists";
-    ASSERT_TRUE(frame->RunCommand(32827));
+    ASSERT_TRUE(frame->RunCommand(kCmdRestoreLayout));
     EXPECT_EQ(openKinds(), QList<int>({kViewIndividuals})) << "no valid layout: the individuals window";
 }
 
@@ -323,16 +324,16 @@ TEST_F(MainFrameToolsTest, HomeGoesToTheStoredIndividualAndAPressAgainAsksForANe
         picker = scripted.get();
         auto previous = InstallIndividualPicker(std::move(scripted));
     }
-    ASSERT_TRUE(frame->RunCommand(34155));
+    ASSERT_TRUE(frame->RunCommand(kCmdHome));
     ASSERT_EQ(homeViews.size(), 1);
     EXPECT_EQ(homeViews.first()->shown, 1) << "no home individual yet: the first of the table";
     EXPECT_EQ(picker->m_Calls, 0);
 
-    ASSERT_TRUE(frame->RunCommand(34155));
+    ASSERT_TRUE(frame->RunCommand(kCmdHome));
     EXPECT_EQ(picker->m_Calls, 1) << "pressed again where the home individual is shown";
     EXPECT_EQ(picker->m_LastRequest.preselected, 1) << "the individual shown is proposed";
     EXPECT_EQ(doc->GetLastRecordID(76), 3);
-    ASSERT_TRUE(frame->RunCommand(34155));
+    ASSERT_TRUE(frame->RunCommand(kCmdHome));
     EXPECT_EQ(homeViews.first()->shown, 3);
     EXPECT_EQ(homeViews.size(), 1) << "the same window";
 
@@ -350,11 +351,11 @@ TEST_F(MainFrameToolsTest, HelpOpensItsPagesOrSaysItIsMissing)
         int command;
         const char* page;
     } cases[] = {
-        {32814, "file:///opt/tamrix/help/index.html"},
-        {57666, "file:///opt/tamrix/help/helpindex.html"},
-        {34146, "file:///opt/tamrix/help/topic123203.html"},
-        {34147, "file:///opt/tamrix/help/topic123204.html"},
-        {32816, ""},
+        {kCmdHelpContents, "file:///opt/tamrix/help/index.html"},
+        {kCmdHelpIndex, "file:///opt/tamrix/help/helpindex.html"},
+        {kCmdHelpStart, "file:///opt/tamrix/help/topic123203.html"},
+        {kCmdHelpNews, "file:///opt/tamrix/help/topic123204.html"},
+        {kCmdSystemInfo, ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMainFrameCommands::HelpUrl(c.command, file).toString(), QString::fromLatin1(c.page)) << c.command;
@@ -365,7 +366,7 @@ TEST_F(MainFrameToolsTest, HelpOpensItsPagesOrSaysItIsMissing)
     EXPECT_FALSE(CMainFrameCommands::of(frame.get())->ShowHelpTopic(0x20000 + 1707));
     EXPECT_TRUE(opened.isEmpty()) << "no help installed: nothing opens";
     ASSERT_FALSE(QFileInfo::exists(CMainFrameCommands::HelpFile()));
-    ASSERT_TRUE(frame->RunCommand(32814));
+    ASSERT_TRUE(frame->RunCommand(kCmdHelpContents));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(messages().LastText(), QStringLiteral("No help is installed with this program (the help file %1 does not exist).")
                                          .arg(CMainFrameCommands::HelpFile()));
@@ -376,11 +377,11 @@ TEST_F(MainFrameToolsTest, VersionOffersTheDownloadPageAndTheSiteOpens)
     EXPECT_TRUE(CMainFrameCommands::VersionHeading().startsWith(QStringLiteral("Tamrix Family History: ")))
         << CMainFrameCommands::VersionHeading().toStdString();
     messages().Script(IDCANCEL);
-    frame->RunCommand(34145);
+    frame->RunCommand(kCmdVersion);
     EXPECT_TRUE(opened.isEmpty()) << "declined";
     messages().Script(IDYES);
-    frame->RunCommand(34145);
-    frame->RunCommand(34135);
+    frame->RunCommand(kCmdVersion);
+    frame->RunCommand(kCmdWebSite);
     EXPECT_EQ(opened, QStringList({CMainFrameCommands::DownloadUrl().toString(), CMainFrameCommands::WebSiteUrl().toString()}));
 }
 
@@ -422,35 +423,35 @@ TEST_F(MainFrameToolsTest, FindIsOfferedAndHandledByTheActiveWindow)
     QWidget* view = openView(kViewIndividuals, QRect(0, 0, 300, 300));
     auto* home = qobject_cast<HomeViewDouble*>(view);
     ASSERT_NE(home, nullptr);
-    EXPECT_FALSE(frame->action(33107)->isEnabled()) << "the window does not offer find";
+    EXPECT_FALSE(frame->action(kCmdFind)->isEnabled()) << "the window does not offer find";
     home->enabled = {33107};
     commands->UpdateFindCommands();
-    EXPECT_TRUE(frame->action(33107)->isEnabled());
-    EXPECT_FALSE(frame->action(33106)->isEnabled());
-    ASSERT_TRUE(frame->RunCommand(33107));
+    EXPECT_TRUE(frame->action(kCmdFind)->isEnabled());
+    EXPECT_FALSE(frame->action(kCmdFindNext)->isEnabled());
+    ASSERT_TRUE(frame->RunCommand(kCmdFind));
     EXPECT_EQ(home->handled, QList<int>({33107}));
-    frame->RunCommand(33177);
+    frame->RunCommand(kCmdCloseAll);
     QApplication::processEvents();
     commands->UpdateFindCommands();
-    EXPECT_FALSE(frame->action(33107)->isEnabled()) << "no window";
+    EXPECT_FALSE(frame->action(kCmdFind)->isEnabled()) << "no window";
 }
 
 TEST_F(MainFrameToolsTest, DatabaseCommandsFollowTheActiveDatabaseAndItsIndividuals)
 {
-    EXPECT_TRUE(commands->IsCommandEnabled(34137));
-    EXPECT_TRUE(commands->IsCommandEnabled(34111));
-    EXPECT_TRUE(commands->IsCommandEnabled(34155)) << "the database has individuals";
-    EXPECT_FALSE(commands->IsCommandEnabled(34156)) << "no individuals window yet";
+    EXPECT_TRUE(commands->IsCommandEnabled(kCmdCloseAllOfDatabase));
+    EXPECT_TRUE(commands->IsCommandEnabled(kCmdClearMarks));
+    EXPECT_TRUE(commands->IsCommandEnabled(kCmdHome)) << "the database has individuals";
+    EXPECT_FALSE(commands->IsCommandEnabled(kCmdChooseHome)) << "no individuals window yet";
     QWidget* view = openView(kViewIndividuals, QRect(0, 0, 300, 300));
-    EXPECT_FALSE(commands->IsCommandEnabled(34156)) << "the window shows no record";
+    EXPECT_FALSE(commands->IsCommandEnabled(kCmdChooseHome)) << "the window shows no record";
     qobject_cast<HomeViewDouble*>(view)->shown = 2;
     frame->UpdateCommands();
-    EXPECT_TRUE(frame->action(34156)->isEnabled());
+    EXPECT_TRUE(frame->action(kCmdChooseHome)->isEnabled());
 
     db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
     frame->UpdateCommands();
-    EXPECT_FALSE(frame->action(34155)->isEnabled()) << "no individual to go home to";
-    EXPECT_FALSE(frame->RunCommand(34155));
+    EXPECT_FALSE(frame->action(kCmdHome)->isEnabled()) << "no individual to go home to";
+    EXPECT_FALSE(frame->RunCommand(kCmdHome));
     AppServices::setActiveDatabase(nullptr);
     frame->UpdateCommands();
     for (const int command : {34137, 34111, 34155})

@@ -7,6 +7,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
 #include "model/MemorySet.h"
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
@@ -14,6 +15,7 @@
 #include "shell/MainFrameCommands.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
+#include "ui/Commands.h"
 #include "ui/ResearchersTestView.h"
 
 #include <QApplication>
@@ -232,7 +234,7 @@ TEST_F(RecordViewActivationTest, TheNewAndDeleteCommandsFollowTheActiveWindowsKi
         EXPECT_EQ(main->CommandTooltip(32771), QString::fromLatin1(c.newTip));
         EXPECT_EQ(main->CommandPrompt(32771), QString::fromLatin1(c.newPrompt));
         EXPECT_EQ(main->CommandTooltip(32774), QString::fromLatin1(c.deleteTip));
-        EXPECT_EQ(main->action(32771)->toolTip(), QString::fromLatin1(c.newTip));
+        EXPECT_EQ(main->action(kCmdNewRecord)->toolTip(), QString::fromLatin1(c.newTip));
         EXPECT_EQ(main->newDeleteImage(), c.image);
     }
 }
@@ -256,7 +258,7 @@ TEST_F(RecordViewActivationTest, MovesBetweenRecordsFillTheNavigationHistory)
         EXPECT_EQ(entry.pageIndex, 0) << i;
     }
     EXPECT_EQ(history().CurrentIndex(), 2);
-    CMemorySet* list = doc->GetMemorySet(kCodeHistory);
+    CMemorySet* list = doc->Marks().GetMemorySet(kCodeHistory);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetIDs(), QList<qint32>({1, 2, 3}));
     EXPECT_EQ(list->GetRow(2).name, QStringLiteral("(researcher) ")) << "researchers' entries carry no name";
@@ -267,7 +269,7 @@ TEST_F(RecordViewActivationTest, MovesBetweenRecordsFillTheNavigationHistory)
     EXPECT_EQ(history().Count(), 3);
 
     // Back replays entry 1 without recording the move it makes.
-    ASSERT_TRUE(main->RunCommand(32869));
+    ASSERT_TRUE(main->RunCommand(kCmdBack));
     EXPECT_EQ(view->GetShownID(), 2);
     EXPECT_EQ(history().Count(), 3);
     EXPECT_EQ(history().CurrentIndex(), 1);
@@ -375,12 +377,12 @@ TEST_F(RecordViewActivationTest, LeavingTheMainWindowSavesTheActiveRecordUnlessA
 // window that answers them is active.
 TEST_F(RecordViewActivationTest, TheMainWindowsCommandsReachTheActiveView)
 {
-    QAction* next = main->action(CMyDaoRecordView::kCmdRecordNext);
-    QAction* last = main->action(CMyDaoRecordView::kCmdRecordLast);
+    QAction* next = main->action(kCmdNextRecord);
+    QAction* last = main->action(kCmdLastRecord);
     ASSERT_TRUE(next && last);
     main->UpdateCommands();
     EXPECT_FALSE(next->isEnabled()) << "no window answers it";
-    EXPECT_FALSE(main->RunCommand(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_FALSE(main->RunCommand(kCmdNextRecord));
 
     CResearchersTestView* view = Open(kViewResearchers);
     ASSERT_TRUE(view);
@@ -393,11 +395,11 @@ TEST_F(RecordViewActivationTest, TheMainWindowsCommandsReachTheActiveView)
     EXPECT_EQ(view->GetShownID(), 2);
     EXPECT_EQ(StoredName(1), QStringLiteral("Ann Ash")) << "the record left was saved";
 
-    EXPECT_TRUE(main->RunCommand(CMyDaoRecordView::kCmdRecordLast));
+    EXPECT_TRUE(main->RunCommand(kCmdLastRecord));
     EXPECT_EQ(view->GetShownID(), 3);
     main->UpdateCommands();
     EXPECT_FALSE(next->isEnabled()) << "the last record has no next";
-    EXPECT_FALSE(main->RunCommand(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_FALSE(main->RunCommand(kCmdNextRecord));
     EXPECT_EQ(view->GetShownID(), 3);
 
     main->mdiArea()->closeAllSubWindows();

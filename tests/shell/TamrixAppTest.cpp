@@ -24,6 +24,7 @@
 #include "shell/TamrixApp.h"
 #include "ui/ViewKinds.h"
 #include "ui/AddIndividual.h"
+#include "ui/Commands.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
@@ -177,7 +178,7 @@ TEST_F(TamrixAppTest, TheTipOfTheDayFollowsStartUpWhenTheSplashWasAllowedAndOnIt
           });
     Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
         EXPECT_TRUE(tips.isEmpty()); // started without a splash: no tip either
-        EXPECT_TRUE(app.mainFrame()->RunCommand(34086));
+        EXPECT_TRUE(app.mainFrame()->RunCommand(kCmdTipOfTheDay));
         EXPECT_EQ(tips, QList<bool>{false});
     });
     tips.clear();

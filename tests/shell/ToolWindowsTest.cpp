@@ -14,36 +14,38 @@
 
 #include <functional>
 
+#include "database/DocumentTables.h"
 #include "views/database/DatabaseInfoDlg.h"
 #include "database/TamrixDoc.h"
 #include "foundation/QStringPrinter.h"
-#include "platform/AppServices.h"
-#include "platform/MessageBoxes.h"
-#include "platform/ProgramLog.h"
-#include "platform/db/DbDatabase.h"
-#include "prefs/OptionsDoc.h"
-#include "support/TestFiles.h"
-#include "views/foundation/DateCalculatorDlg.h"
-#include "views/foundation/DateConverterDlg.h"
-#include "views/foundation/ReplaceDlg.h"
-#include "views/queries/FindDlg.h"
-#include "views/queries/TextEditFindField.h"
-#include "queries/FindSettings.h"
-#include "platform/ScopedAppServices.h"
-#include "platform/ScriptedMessageService.h"
-#include "shell/MainFrame.h"
-#include "shell/ToolWindows.h"
 #include "database/OpenDocumentFixture.h"
-#include "views/database/PropertiesDlg.h"
-#include "views/database/RelationshipDlg.h"
-#include "views/foundation/SoundexDlg.h"
 #include "model/ChildtoFamSet.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramLog.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "queries/FindSettings.h"
+#include "shell/MainFrame.h"
+#include "shell/ToolWindows.h"
+#include "support/TestFiles.h"
 #include "support/WriteFaults.h"
-#include "views/queries/ProblemOptionsDialog.h"
-#include "views/database/DatabaseBrowser.h"
+#include "ui/Commands.h"
 #include "ui/ViewKinds.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/database/PropertiesDlg.h"
+#include "views/database/RelationshipDlg.h"
+#include "views/foundation/DateCalculatorDlg.h"
+#include "views/foundation/DateConverterDlg.h"
+#include "views/foundation/ReplaceDlg.h"
+#include "views/foundation/SoundexDlg.h"
+#include "views/queries/FindDlg.h"
+#include "views/queries/ProblemOptionsDialog.h"
+#include "views/queries/TextEditFindField.h"
 
 #include <QLineEdit>
 
@@ -62,7 +64,7 @@ TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
     EXPECT_EQ(CToolWindows::Install(frame), tools);
     EXPECT_EQ(tools->dateConverter(), nullptr);
 
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDateConverter));
+    ASSERT_TRUE(frame.RunCommand(kCmdDateConverter));
     CDateConverterDlg* converter = tools->dateConverter();
     ASSERT_NE(converter, nullptr);
     EXPECT_TRUE(converter->isVisible());
@@ -71,12 +73,12 @@ TEST(ToolWindows, DateToolsAreMadeOnceAndOpenPinned)
     converter->SetCurrentDate(1850, 3, 15);
     converter->OnCancel();
     EXPECT_FALSE(converter->isVisible());
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDateConverter));
+    ASSERT_TRUE(frame.RunCommand(kCmdDateConverter));
     EXPECT_EQ(tools->dateConverter(), converter); // the same window, with its date
     EXPECT_TRUE(converter->isVisible());
     EXPECT_EQ(converter->year(), 1850);
 
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDateCalculator));
+    ASSERT_TRUE(frame.RunCommand(kCmdDateCalculator));
     ASSERT_NE(tools->dateCalculator(), nullptr);
     EXPECT_TRUE(tools->dateCalculator()->isPinned());
 
@@ -114,17 +116,17 @@ TEST(ToolWindows, ModalToolsRunOnTheFrameAndDatabaseToolsNeedADatabase)
     CToolWindows* tools = CToolWindows::Install(frame);
     tools->findSettings().m_SearchText = QStringLiteral("kept");
     const QStringList ran = DialogsRunDuring([&] {
-        ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdReplace));
-        ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdDatabaseInfo));
+        ASSERT_TRUE(frame.RunCommand(kCmdReplace));
+        ASSERT_TRUE(frame.RunCommand(kCmdDatabaseInfo));
     });
     EXPECT_EQ(ran, QStringList({QStringLiteral("CReplaceDlg"), QStringLiteral("CDatabaseInfoDlg")}));
     EXPECT_EQ(tools->findSettings().m_SearchText, QStringLiteral("kept"));
 
     // The relationship calculator is offered only with a database.
-    EXPECT_FALSE(frame.RunCommand(CToolWindows::kCmdRelationship));
-    for (const int command : {int(CToolWindows::kCmdClearCheckMarks),
-             int(CToolWindows::kCmdVerifyLinks), int(CToolWindows::kCmdRebuildDerivedFields),
-             int(CToolWindows::kCmdCheckFields)}) {
+    EXPECT_FALSE(frame.RunCommand(kCmdRelationship));
+    for (const int command : {int(kCmdClearCheckMarks),
+             int(kCmdVerifyLinks), int(kCmdRebuildDerivedFields),
+             int(kCmdCheckFields)}) {
         services.messages().Clear();
         ASSERT_TRUE(frame.RunCommand(command));
         EXPECT_EQ(services.messages().LastText(), QStringLiteral("No database is open.")) << command;
@@ -188,7 +190,7 @@ TEST(ToolWindows, CheckingFieldCodesWritesTheLogAndSaysHowManyNameNoRecord)
         CMainFrame frame;
         CToolWindows::Install(frame);
         services.messages().Clear();
-        ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdCheckFields));
+        ASSERT_TRUE(frame.RunCommand(kCmdCheckFields));
         ASSERT_EQ(services.messages().Messages().size(), 1);
         const MessageRequest& shown = services.messages().Messages().last();
         EXPECT_EQ(shown.heading, QStringLiteral("Field code problems"));
@@ -210,8 +212,8 @@ TEST(ToolWindows, ToolDialogsOpenPinnedWithoutThePinAndGoWhenDestroyed)
     CMainFrame frame;
     frame.show();
     CToolWindows* tools = CToolWindows::Install(frame);
-    for (const int command : {int(CToolWindows::kCmdDateConverter), int(CToolWindows::kCmdDateCalculator),
-             int(CToolWindows::kCmdPhoneticCodes), int(CToolWindows::kCmdProperties)})
+    for (const int command : {int(kCmdDateConverter), int(kCmdDateCalculator),
+             int(kCmdPhoneticCodes), int(kCmdProperties)})
         ASSERT_TRUE(frame.RunCommand(command)) << command;
     QPointer<CPinnableDialog> made[] = {tools->dateConverter(), tools->dateCalculator(), tools->phoneticCodes(),
         tools->properties()};
@@ -223,7 +225,7 @@ TEST(ToolWindows, ToolDialogsOpenPinnedWithoutThePinAndGoWhenDestroyed)
     }
     EXPECT_FALSE(made[3]->isPinned()) << "the properties window opens unpinned";
     EXPECT_FALSE(made[3]->hasNoIcon()) << "with its pin";
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdPhoneticCodes));
+    ASSERT_TRUE(frame.RunCommand(kCmdPhoneticCodes));
     EXPECT_EQ(tools->phoneticCodes(), made[2].data()) << "kept between uses";
     // Closed with OK the window is unpinned; Cancel tells the frame nothing.
     tools->phoneticCodes()->OnOK();
@@ -234,7 +236,7 @@ TEST(ToolWindows, ToolDialogsOpenPinnedWithoutThePinAndGoWhenDestroyed)
     frame.DestroyToolDialogs();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(made[i].isNull()) << i;
-    ASSERT_TRUE(frame.RunCommand(CToolWindows::kCmdPhoneticCodes));
+    ASSERT_TRUE(frame.RunCommand(kCmdPhoneticCodes));
     EXPECT_NE(tools->phoneticCodes(), nullptr) << "made again on the next use";
 }
 
@@ -264,13 +266,13 @@ TEST_F(ToolWindowsDatabaseTest, ClearingCheckMarksChangesBothTablesOrNeither)
     db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES "
                                "(1, 1, 1, 1025), (2, 2, 1, 1), (3, 3, 1, 1024)"));
     db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (1, 1, 2, 5), (2, 3, 4, 4)"));
-    doc->m_pChildtoFamSet->Requery();
-    doc->m_pFamSet->Requery();
+    doc->Tables().m_pChildtoFamSet->Requery();
+    doc->Tables().m_pFamSet->Requery();
     int writes = 0;
     {
         writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
-            doc->m_pChildtoFamSet->Requery();
-            doc->m_pFamSet->Requery();
+            doc->Tables().m_pChildtoFamSet->Requery();
+            doc->Tables().m_pFamSet->Requery();
             messages().Clear();
             const int cleared = tools->ClearCheckMarks();
             // A failure is told; success says how many rows changed.
@@ -290,12 +292,12 @@ TEST_F(ToolWindowsDatabaseTest, TheRelationshipWindowTakesIndividualsOnlyWhileIt
 {
     for (const char* row : {"(1, 'Ada /Cole/')", "(2, 'Ben /Cole/')", "(3, 'Cid /Cole/')"})
         db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES %1").arg(QString::fromLatin1(row)));
-    doc->m_pIndividualsSet->Requery();
+    doc->Tables().m_pIndividualsSet->Requery();
     // Nothing is there to take the individual yet.
     frame->SetRelationshipPersonId(2);
     EXPECT_EQ(tools->relationship(doc.get()), nullptr);
 
-    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdRelationship));
+    ASSERT_TRUE(frame->RunCommand(kCmdRelationship));
     CRelationshipDlg* window = tools->relationship(doc.get());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isPinned());
@@ -303,8 +305,8 @@ TEST_F(ToolWindowsDatabaseTest, TheRelationshipWindowTakesIndividualsOnlyWhileIt
     frame->SetRelationshipPersonId(2);
     EXPECT_EQ(window->firstPerson(), 2);
     window->fillButton(CRelationshipDlg::kFillSecond)->setChecked(true);
-    ASSERT_TRUE(doc->m_pIndividualsSet->FindByID(3));
-    frame->SetRelationshipPerson(doc->m_pIndividualsSet.get());
+    ASSERT_TRUE(doc->Tables().m_pIndividualsSet->FindByID(3));
+    frame->SetRelationshipPerson(doc->Tables().m_pIndividualsSet.get());
     EXPECT_EQ(window->secondPerson(), 3);
     frame->SetRelationshipPersonId(0); // no individual: nothing changes
     EXPECT_EQ(window->firstPerson(), 2);
@@ -328,13 +330,13 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
         options->UpdateData(true);
         return answer;
     });
-    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdDataProblems));
+    ASSERT_TRUE(frame->RunCommand(kCmdDataProblems));
     EXPECT_EQ(limitsShown, QStringLiteral("100")) << "the defaults are offered";
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links]")).toInt(), 0) << "cancelled: nothing checked";
 
     answer = QDialog::Accepted;
     messages().Clear();
-    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdDataProblems));
+    ASSERT_TRUE(frame->RunCommand(kCmdDataProblems));
     EXPECT_EQ(messages().LastText(), QStringLiteral("2 individuals were checked; no data problems were found."));
     EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "nothing to show: no browser opened";
 
@@ -344,7 +346,7 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
         return int(QDialog::Accepted);
     });
     messages().Clear();
-    ASSERT_TRUE(frame->RunCommand(CToolWindows::kCmdDataProblems));
+    ASSERT_TRUE(frame->RunCommand(kCmdDataProblems));
     EXPECT_TRUE(messages().Messages().isEmpty()) << messages().LastText().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = -1")).toInt(), 1);
     EXPECT_NE(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "the browser shows the list";

@@ -6,12 +6,15 @@
 // the benchmark program under bench/ share it.
 #pragma once
 
+#include "database/DocumentTables.h"
+#include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventRoleSet.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordTypes.h"
 #include "model/ReferenceCatalogue.h"
 #include "platform/db/DbDatabase.h"
 
@@ -171,7 +174,7 @@ public:
             what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
             m_allowedGone.insert(QStringLiteral("Individuals"), {merged});
             AllowFamiliesOf(kept);
-            m_doc.MergeIndividual(kept, merged);
+            m_doc.Merging().MergeIndividual(kept, merged);
             break;
         }
         case kSplit: {
@@ -181,24 +184,24 @@ public:
             for (const QVariantList& row :
                 m_db.Query(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {person})) {
                 if (Chance(2))
-                    m_doc.SetRecordMark(row.value(0).toInt(), 3, CTamrixDoc::kMarkAdd);
+                    m_doc.SetRecordMark(row.value(0).toInt(), kTypeName, CTamrixDoc::kMarkAdd);
             }
             for (const QVariantList& row : m_db.Query(
                      QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Other] = ?1"), {person})) {
                 if (Chance(2))
-                    m_doc.SetRecordMark(row.value(0).toInt(), 16, CTamrixDoc::kMarkAdd);
+                    m_doc.SetRecordMark(row.value(0).toInt(), kTypeEvent, CTamrixDoc::kMarkAdd);
             }
             what += QStringLiteral(" %1").arg(person);
-            m_doc.SplitMarkedRecords(person);
+            m_doc.Merging().SplitMarkedRecords(person);
             break;
         }
         case kDeleteEvent: {
             const int event = AnyId("Events");
-            if (event == 0 || !m_doc.m_pEventsSet->FindByID(event))
+            if (event == 0 || !m_doc.Tables().m_pEventsSet->FindByID(event))
                 break;
             what += QStringLiteral(" %1").arg(event);
             m_allowedGone.insert(QStringLiteral("Events"), {event});
-            m_doc.m_pEventsSet->DeleteEvent(0, 0);
+            m_doc.Tables().m_pEventsSet->DeleteEvent(0, 0);
             break;
         }
         case kMergeEvents: {
@@ -211,7 +214,7 @@ public:
             const int merged = pair.first().value(1).toInt();
             what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
             m_allowedGone.insert(QStringLiteral("Events"), {merged});
-            m_doc.m_pEventsSet->MergeEvents(kept, merged);
+            m_doc.Tables().m_pEventsSet->MergeEvents(kept, merged);
             break;
         }
         case kMergePlace: {
@@ -221,7 +224,7 @@ public:
                 break;
             what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
             m_allowedGone.insert(QStringLiteral("Place Names"), {merged});
-            m_doc.MergePlace(merged, kept);
+            m_doc.Merging().MergePlace(merged, kept);
             break;
         }
         case kMoveNames: {
@@ -230,7 +233,7 @@ public:
             if (from == 0 || from == to)
                 break;
             what += QStringLiteral(" %1 to %2").arg(from).arg(to);
-            m_doc.m_pIndNamesSet->MoveNamesTo(from, to);
+            m_doc.Tables().m_pIndNamesSet->MoveNamesTo(from, to);
             break;
         }
         case kMoveChildren: {
@@ -255,10 +258,10 @@ public:
         }
         case kDeleteName: {
             const int name = AnyId("Individual Names");
-            if (name == 0 || !m_doc.m_pIndNamesSet->FindByID(name))
+            if (name == 0 || !m_doc.Tables().m_pIndNamesSet->FindByID(name))
                 break;
             what += QStringLiteral(" %1").arg(name);
-            m_doc.m_pIndNamesSet->DeleteName(0);
+            m_doc.Tables().m_pIndNamesSet->DeleteName(0);
             break;
         }
         case kRenameRole: {

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include "ResearchersTestView.h"
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
@@ -20,9 +21,11 @@
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "support/WriteFaults.h"
+#include "ui/Commands.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/RecordViewCitations.h"
 #include "ui/RecordViewCommands.h"
+#include "model/RecordTypes.h"
 
 namespace {
 
@@ -168,7 +171,7 @@ TEST(FindCitationCodeTest, TheCodeAtOrJustBeforeTheCaret)
 
 TEST_F(RecordViewCitationsTest, CitingWithTheCurrentSourceWritesTheCitationAndShowsIt)
 {
-    doc.SetSelectionMode(source);
+    doc.SourceFocus().SetSource(source);
     Type(QStringLiteral("Born in York"), 12);
     ASSERT_TRUE(CRecordViewCitations::UpdateCiteSource(*view).enabled);
     EXPECT_TRUE(CRecordViewCitations::OnCiteSource(*view));
@@ -247,7 +250,7 @@ TEST_F(RecordViewCitationsTest, NoPlaceForACodeAndAnExistingCode)
 
 TEST_F(RecordViewCitationsTest, ReadOnlyDatabaseOrTextMakesNoCitation)
 {
-    doc.SetSelectionMode(source);
+    doc.SourceFocus().SetSource(source);
     Type(QStringLiteral("Born in York"), 12);
     rich->SetEditFlags(CRecordViewCitations::kAcceptsCitations | CMyRichEditCtrl::kRecordData);
     options.Editing = 1;
@@ -303,7 +306,7 @@ TEST_F(RecordViewCitationsTest, AddCitationForAPageItem)
     EXPECT_EQ(Count(QStringLiteral("Citations")), 2);
 
     // With a current source it is cited at once, without a choice.
-    doc.SetSelectionMode(source);
+    doc.SourceFocus().SetSource(source);
     choices = 0;
     const int quick = view->AddCitation(3, researcher, 5, 0, 90, false);
     ASSERT_GT(quick, 0);
@@ -343,24 +346,24 @@ TEST_F(RecordViewCitationsTest, TheViewRoutesItsCommands)
     name->setText(QStringLiteral("Annie"));
     name->setSelection(0, 3);
     ASSERT_EQ(view->focusWidget(), name);
-    EXPECT_TRUE(view->IsCommandEnabled(CRecordViewCommands::kCut));
-    EXPECT_TRUE(view->OnCommand(CRecordViewCommands::kDelete));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdCut));
+    EXPECT_TRUE(view->OnCommand(kCmdDelete));
     EXPECT_EQ(name->text(), QStringLiteral("ie"));
     options.Editing = 1;
-    EXPECT_FALSE(view->IsCommandEnabled(CRecordViewCommands::kDelete)) << "read-only database";
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdDelete)) << "read-only database";
     options.Editing = 0;
 
     // Formatting goes to the active rich edit.
     Type(QStringLiteral("plain"), 0);
     rich->selectAll();
-    EXPECT_TRUE(view->OnCommand(CRecordViewCommands::kBold));
+    EXPECT_TRUE(view->OnCommand(kCmdBold));
     EXPECT_EQ(rich->textCursor().charFormat().fontWeight(), int(QFont::Bold));
     rich->SetEditFlags(CMyRichEditCtrl::kReadOnlyFlag);
-    EXPECT_FALSE(view->IsCommandEnabled(CRecordViewCommands::kItalic));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdItalic));
 
     // The query window; the page commands are disabled in the base.
-    EXPECT_TRUE(view->IsCommandEnabled(CRecordViewCitations::kQuery));
-    view->OnCommand(CRecordViewCitations::kQuery);
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdQuery));
+    view->OnCommand(kCmdQuery);
     EXPECT_TRUE(opened.contains(65));
     for (int command : {34084, 34085, 34094}) {
         const CommandState state = CRecordViewCommands::UpdateForView(*view, command);
@@ -370,16 +373,16 @@ TEST_F(RecordViewCitationsTest, TheViewRoutesItsCommands)
     EXPECT_TRUE(CRecordViewCommands::UpdateForView(*view, 34094).text.contains(ResString(547)));
 
     // Mark record: the page's mark toggle marks the shown researcher.
-    EXPECT_EQ(doc.SetRecordMark(researcher, 60, CRecordsetOwner::kMarkQuery), 0);
-    EXPECT_TRUE(view->OnCommand(CMyDaoRecordView::kCmdToggleMark));
-    EXPECT_NE(doc.SetRecordMark(researcher, 60, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_EQ(doc.SetRecordMark(researcher, kTypeResearcher, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_TRUE(view->OnCommand(kCmdToggleMark));
+    EXPECT_NE(doc.SetRecordMark(researcher, kTypeResearcher, CRecordsetOwner::kMarkQuery), 0);
     EXPECT_TRUE(view->nameField()->font().underline());
 }
 
 TEST_F(RecordViewCitationsTest, FieldCodeCommandsActOnAnActiveRichEditThatTakesCodes)
 {
-    constexpr int kMergedView = CRecordViewCommands::kMergedView;
-    constexpr int kInsertFieldCode = CRecordViewCommands::kInsertFieldCode;
+    constexpr int kMergedView = kCmdMergedView;
+    constexpr int kInsertFieldCode = kCmdInsertFieldCode;
     QStringList asked;
     CMyRichEditCtrl::SetFieldCodeDialog([&](int, QString& code, QWidget*) {
         asked << code;

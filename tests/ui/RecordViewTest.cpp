@@ -8,11 +8,14 @@
 #include <QTemporaryDir>
 
 #include "ResearchersTestView.h"
+#include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/MemorySet.h"
 #include "model/ResearchersSet.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
@@ -20,13 +23,13 @@
 #include "prefs/OptionsDoc.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
-#include "model/MemorySet.h"
-#include "platform/Profile.h"
 #include "ui/ActivationFlags.h"
+#include "ui/Commands.h"
 #include "ui/controls/ColorTabCtrl.h"
 #include "ui/PickDialog.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ViewButton.h"
+#include "model/RecordTypes.h"
 
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -108,8 +111,8 @@ TEST_F(RecordViewTest, OpensOnTheFirstRecordWithItsNumberNameAndPage)
     EXPECT_EQ(v.nameField()->text(), QStringLiteral("Ann"));
     EXPECT_TRUE(v.general->holdsData());
     EXPECT_FALSE(v.details->holdsData()) << "a page never activated holds nothing";
-    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordPrev));
-    EXPECT_TRUE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_FALSE(v.IsCommandEnabled(kCmdPreviousRecord));
+    EXPECT_TRUE(v.IsCommandEnabled(kCmdNextRecord));
 }
 
 // Each row: the command and the browse cursor and shown name it leads to,
@@ -130,22 +133,22 @@ TEST_F(RecordViewTest, WalksTheBrowseListAndStopsAtItsEnds)
         bool prevEnabled;
     };
     const Step steps[] = {
-        {CMyDaoRecordView::kCmdRecordFirst, 0, "Dee", true, false},
-        {CMyDaoRecordView::kCmdRecordPrev, 0, "Dee", true, false},
-        {CMyDaoRecordView::kCmdRecordNext, 1, "Ann", true, true},
-        {CMyDaoRecordView::kCmdRecordNext, 2, "Cai", false, true},
-        {CMyDaoRecordView::kCmdRecordNext, 2, "Cai", false, true},
-        {CMyDaoRecordView::kCmdRecordPrev, 1, "Ann", true, true},
-        {CMyDaoRecordView::kCmdRecordLast, 2, "Cai", false, true},
+        {kCmdFirstRecord, 0, "Dee", true, false},
+        {kCmdPreviousRecord, 0, "Dee", true, false},
+        {kCmdNextRecord, 1, "Ann", true, true},
+        {kCmdNextRecord, 2, "Cai", false, true},
+        {kCmdNextRecord, 2, "Cai", false, true},
+        {kCmdPreviousRecord, 1, "Ann", true, true},
+        {kCmdLastRecord, 2, "Cai", false, true},
     };
     for (const Step& step : steps) {
         v.OnMove(step.command);
         EXPECT_EQ(v.browseCursor(), step.cursor) << "after command " << step.command;
         EXPECT_EQ(v.general->name->text(), QString::fromLatin1(step.name));
-        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext), step.nextEnabled);
-        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordLast), step.nextEnabled);
-        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordPrev), step.prevEnabled);
-        EXPECT_EQ(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordFirst), step.prevEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(kCmdNextRecord), step.nextEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(kCmdLastRecord), step.nextEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(kCmdPreviousRecord), step.prevEnabled);
+        EXPECT_EQ(v.IsCommandEnabled(kCmdFirstRecord), step.prevEnabled);
     }
     EXPECT_NE(v.frameTitle().indexOf(QStringLiteral("3")), -1) << v.frameTitle().toStdString();
     v.ClearBrowseList();
@@ -158,13 +161,13 @@ TEST_F(RecordViewTest, WalksTheTableWithoutABrowseList)
     CResearchersTestView& v = Open();
     const char* expected[] = {"Bea", "Cai", "Dee", "Dee"};
     for (const char* name : expected) {
-        v.OnMove(CMyDaoRecordView::kCmdRecordNext);
+        v.OnMove(kCmdNextRecord);
         EXPECT_EQ(v.general->name->text(), QString::fromLatin1(name));
     }
-    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext));
-    v.OnMove(CMyDaoRecordView::kCmdRecordFirst);
+    EXPECT_FALSE(v.IsCommandEnabled(kCmdNextRecord));
+    v.OnMove(kCmdFirstRecord);
     EXPECT_EQ(v.GetShownID(), ids[0]);
-    v.OnMove(CMyDaoRecordView::kCmdRecordLast);
+    v.OnMove(kCmdLastRecord);
     EXPECT_EQ(v.GetShownID(), ids[3]);
 }
 
@@ -173,7 +176,7 @@ TEST_F(RecordViewTest, SavesTheTypedTextBeforeEveryMove)
     CResearchersTestView& v = Open();
     v.SetBrowseIds({ids[0], ids[1]});
     v.general->name->setText(QStringLiteral("Annie"));
-    ASSERT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    ASSERT_TRUE(v.OnMove(kCmdNextRecord));
     EXPECT_EQ(StoredName(ids[0]), QStringLiteral("Annie"));
     EXPECT_EQ(StoredName(ids[1]), QStringLiteral("Bea")) << "the record moved to is untouched";
     v.general->name->setText(QStringLiteral("Beatrix"));
@@ -189,7 +192,7 @@ TEST_F(RecordViewTest, AnInvalidPageStopsEveryMoveAndKeepsWhatWasTyped)
     v.SetBrowseIds({ids[0], ids[1]});
     ASSERT_TRUE(v.sheet()->SetActivePage(1));
     v.details->rfn->setText(QStringLiteral("12x"));
-    EXPECT_FALSE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_FALSE(v.OnMove(kCmdNextRecord));
     EXPECT_FALSE(v.GoToRecord(ids[2], false));
     EXPECT_FALSE(v.OnRecordNew());
     EXPECT_FALSE(v.PrepareClose());
@@ -203,7 +206,7 @@ TEST_F(RecordViewTest, AnInvalidPageStopsEveryMoveAndKeepsWhatWasTyped)
     EXPECT_EQ(StoredRfn(ids[0]), QString());
 
     v.details->rfn->setText(QStringLiteral("123"));
-    EXPECT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_TRUE(v.OnMove(kCmdNextRecord));
     EXPECT_EQ(StoredRfn(ids[0]), QStringLiteral("123"));
     EXPECT_EQ(v.GetShownID(), ids[1]);
 }
@@ -231,7 +234,7 @@ TEST_F(RecordViewTest, StartsAndCommitsANewRecordAndDropsAnUntouchedOne)
     EXPECT_TRUE(v.general->name->text().isEmpty());
     EXPECT_FALSE(v.nameField()->isEnabled());
     // Nothing typed: moving away writes nothing.
-    v.OnMove(CMyDaoRecordView::kCmdRecordFirst);
+    v.OnMove(kCmdFirstRecord);
     EXPECT_EQ(StoredCount(), 4);
 
     ASSERT_TRUE(v.OnRecordNew());
@@ -306,7 +309,7 @@ TEST_F(RecordViewTest, DeletesInsideTheBrowseListAndEndsItWithTheLastEntry)
 QList<int> DocumentBrowseList(CTamrixDoc& doc)
 {
     QList<int> ids;
-    for (qint32 id : doc.GetMemorySet(58)->GetIDs())
+    for (qint32 id : doc.Marks().GetMemorySet(58)->GetIDs())
         ids.append(id);
     return ids;
 }
@@ -365,9 +368,9 @@ TEST_F(RecordViewTest, AListHandedBackByThePickerIsBrowsedAndGivenToTheDocument)
     EXPECT_EQ(told, QList<int>({58}));
 
     // The list is walked as any browse list.
-    EXPECT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_TRUE(v.OnMove(kCmdNextRecord));
     EXPECT_EQ(v.GetShownID(), ids[1]);
-    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdRecordNext));
+    EXPECT_FALSE(v.IsCommandEnabled(kCmdNextRecord));
 
     // The next run gets the saved filter back; a Cancel changes nothing.
     CPickDialog again(1697);
@@ -423,7 +426,7 @@ TEST_F(RecordViewTest, ThePickerIsNotRunWhileTheRecordCannotBeSaved)
     EXPECT_FALSE(ran);
     EXPECT_FALSE(v.isBrowseActive());
     EXPECT_EQ(v.details->rfn->text(), QStringLiteral("12x"));
-    EXPECT_EQ(doc.GetMemorySet(58)->GetRowCount(), 0);
+    EXPECT_EQ(doc.Marks().GetMemorySet(58)->GetRowCount(), 0);
 }
 
 TEST_F(RecordViewTest, CancellingTheDeleteQuestionKeepsTheRecord)
@@ -450,7 +453,7 @@ TEST_F(RecordViewTest, FollowsMarkAndCountHintsFromOtherViews)
 {
     CResearchersTestView& v = Open();
     EXPECT_FALSE(v.nameField()->font().underline());
-    doc.SetRecordMark(ids[0], 60, CRecordsetOwner::kMarkAdd);
+    doc.SetRecordMark(ids[0], kTypeResearcher, CRecordsetOwner::kMarkAdd);
     emit doc.updateHint(nullptr, CMyDaoRecordView::kHintMarks, nullptr);
     EXPECT_TRUE(v.nameField()->font().underline()) << "marked records show underlined";
 
@@ -485,7 +488,7 @@ TEST_F(RecordViewTest, ARecordThatCannotBeEditedIsShownReadOnlyInPlace)
     EXPECT_EQ(StoredCount(), 4);
 
     v.set()->failEdit = false;
-    ASSERT_TRUE(v.OnMove(CMyDaoRecordView::kCmdRecordNext)) << "a read-only record can be left";
+    ASSERT_TRUE(v.OnMove(kCmdNextRecord)) << "a read-only record can be left";
     EXPECT_FALSE(v.isRecordReadOnly());
     EXPECT_TRUE(v.general->isEnabled());
     EXPECT_EQ(StoredName(ids[1]), QStringLiteral("Bea"));
@@ -710,18 +713,18 @@ TEST_F(RecordViewTest, TheMarkCommandFollowsTheActivePage)
     v.general->OnUpdateToggleMark(state);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.text, text);
-    EXPECT_EQ(v.CommandText(CMyDaoRecordView::kCmdToggleMark), text);
-    EXPECT_TRUE(v.OnCommand(CMyDaoRecordView::kCmdToggleMark));
-    EXPECT_GT(doc.SetRecordMark(ids[0], 60, CRecordsetOwner::kMarkQuery), 0);
-    EXPECT_TRUE(v.OnCommand(CMyDaoRecordView::kCmdToggleMark));
-    EXPECT_EQ(doc.SetRecordMark(ids[0], 60, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_EQ(v.CommandText(kCmdToggleMark), text);
+    EXPECT_TRUE(v.OnCommand(kCmdToggleMark));
+    EXPECT_GT(doc.SetRecordMark(ids[0], kTypeResearcher, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_TRUE(v.OnCommand(kCmdToggleMark));
+    EXPECT_EQ(doc.SetRecordMark(ids[0], kTypeResearcher, CRecordsetOwner::kMarkQuery), 0);
 
     ASSERT_TRUE(v.sheet()->SetActivePage(1));
     CommandState none;
     v.details->OnUpdateToggleMark(none);
     EXPECT_FALSE(none.enabled);
-    EXPECT_FALSE(v.IsCommandEnabled(CMyDaoRecordView::kCmdToggleMark));
-    EXPECT_FALSE(v.OnCommand(CMyDaoRecordView::kCmdToggleMark));
+    EXPECT_FALSE(v.IsCommandEnabled(kCmdToggleMark));
+    EXPECT_FALSE(v.OnCommand(kCmdToggleMark));
 }
 
 // Each page that shows its record points the properties window at itself;

@@ -2,6 +2,7 @@
 
 #include "foundation/StringLoader.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
 #include "ui/RecordViewCommands.h"
 
 #include <QAction>
@@ -18,16 +19,16 @@ struct Entry
 };
 
 constexpr Entry kEntries[] = {
-    {CRecordViewCommands::kCut, "edit-cut"},
-    {CRecordViewCommands::kCopy, "edit-copy"},
-    {CRecordViewCommands::kPaste, "edit-paste"},
-    {CRecordViewCommands::kDelete, "edit-delete"},
+    {kCmdCut, "edit-cut"},
+    {kCmdCopy, "edit-copy"},
+    {kCmdPaste, "edit-paste"},
+    {kCmdDelete, "edit-delete"},
     {0, ""},
-    {CRecordViewCommands::kSelectAll, "edit-select-all"},
+    {kCmdSelectAll, "edit-select-all"},
     {0, ""},
-    {CRecordViewCommands::kOpenLinked, "document-open"},
-    {CRecordViewCommands::kMark, ""},
-    {CRecordViewCommands::kNotes, ""},
+    {kCmdOpen, "document-open"},
+    {kCmdMark, ""},
+    {kCmdNotes, ""},
 };
 
 // A command's menu text: the control's own, else the command string's.

@@ -20,7 +20,7 @@ void CPickerFlagList::Fill(CTamrixDoc* document, int cacheFlags)
     if (!document)
         return;
     QList<CFlagNameEntry> flags;
-    document->LoadFlagNames(0, kCacheBestLanguage | cacheFlags, &flags);
+    document->Lookups().LoadFlagNames(0, kCacheBestLanguage | cacheFlags, &flags);
     for (const CFlagNameEntry& flag : std::as_const(flags)) {
         auto* item = new QListWidgetItem(flag.name.isEmpty() ? flag.tag : flag.name, this);
         item->setData(Qt::UserRole, flag.flagId);

@@ -2,12 +2,13 @@
 
 #include "database/BrowserCategories.h"
 #include "database/BrowserQueries.h"
+#include "database/PendingChanges.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ListMembersSet.h"
 #include "model/ListsSet.h"
 #include "model/MemorySet.h"
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbSchema.h"
@@ -115,7 +116,7 @@ bool CDataListModel::IsSortable(int column) const
 
 int CDataListModel::OpenSortColumn() const
 {
-    const bool individuals = m_recordType == kKindIndividual || m_recordType == 1 || m_twoRows;
+    const bool individuals = m_recordType == kKindIndividual || m_recordType == kKindResultRow || m_twoRows;
     return individuals && m_sortColumn == 1 && m_givenFirst ? 2 : m_sortColumn;
 }
 
@@ -239,7 +240,7 @@ const CDataListModel::RecordRow& CDataListModel::Record(int index) const
 void CDataListModel::ReadTexts(RecordRow& row) const
 {
     row.textsRead = true;
-    const int type = m_recordType == 1 ? int(kKindIndividual) : m_recordType;
+    const int type = m_recordType == kKindResultRow ? int(kKindIndividual) : m_recordType;
     try {
         if (m_twoRows || m_namedBySecond) {
             row.texts = RecordColumnTexts(m_document, kKindIndividual, ShownId(row, m_namedBySecond), m_givenFirst);
@@ -315,13 +316,14 @@ QString CDataListModel::RowKind(int row) const
     const RecordRow& record = Record(index);
     if (record.status != RecordRow::kRead)
         return QStringLiteral("F");
-    const int type = m_recordType == 1 ? int(kKindIndividual) : m_recordType;
+    const int type = m_recordType == kKindResultRow ? int(kKindIndividual) : m_recordType;
     bool marked = false;
     // Sets of two rows or named records only mark individuals, and only on
     // the first row of a record.
     if ((!m_twoRows && !m_namedBySecond) || (type == kKindIndividual && IsFirstRowOfRecord(row))) {
-        const int viewKind = ViewKindOfRefType(type);
-        marked = viewKind >= 0 && m_document.SetRecordMark(ShownId(record, m_namedBySecond), viewKind, 4);
+        const int recordType = RecordTypeOfKind(type);
+        marked = recordType >= 0
+            && m_document.SetRecordMark(ShownId(record, m_namedBySecond), recordType, CRecordsetOwner::kMarkQuery);
     }
     QString kind = marked ? QStringLiteral("T") : QStringLiteral("F");
     if (m_namedBySecond)
@@ -374,7 +376,7 @@ bool CDataListModel::SortByColumn(int column)
     if (column == m_sortColumn) {
         // Only the direction: rows are read mirrored, the set stays as it is.
         m_descending = !m_descending;
-        if (!m_descending && (m_recordType == kKindIndividual || m_recordType == 1) && column == 1) {
+        if (!m_descending && (m_recordType == kKindIndividual || m_recordType == kKindResultRow) && column == 1) {
             m_givenFirst = !m_givenFirst;
             ApplyOrder();
         }
@@ -420,7 +422,7 @@ QVariant CDataListModel::data(const QModelIndex& index, int role) const
                 = db ? StoredNoteText(*db, id) : QString();
             if (stored.trimmed().isEmpty() && !m_emptyNoteReported) {
                 m_emptyNoteReported = true;
-                m_document.SetEmptyNotesCleanupPending();
+                m_document.PendingChanges().SetEmptyNotesCleanupPending(true);
             }
             found = m_storedNotes.insert(id, stored);
         }

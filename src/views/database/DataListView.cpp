@@ -3,11 +3,15 @@
 #include "database/BrowserCategories.h"
 #include "database/BrowserQueries.h"
 #include "database/BrowserRecordDeletion.h"
+#include "database/MarkedRecords.h"
+#include "database/PendingChanges.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/ListsSet.h"
 #include "model/MemorySet.h"
 #include "model/NotesSet.h"
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
+#include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -18,10 +22,9 @@
 #include "ui/RecordViewNavigation.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
+#include "ui/Commands.h"
 #include "ui/list/MyListCtrl.h"
 #include "ui/RichMessageBox.h"
-#include "platform/AppServices.h"
-#include "model/ListsSet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -283,7 +286,7 @@ bool CDataListView::TargetOfRow(int row, int* viewKind, int* recordId, int* page
     DbDatabase* db = m_document.GetDatabase();
     const int type = m_model->RecordType();
     switch (type) {
-    case 1:
+    case kKindResultRow:
     case kKindIndividual: *viewKind = kViewIndividuals; return true;
     case kKindFamily: {
         *recordId = db ? FamilyShownPerson(*db, id) : 0;
@@ -312,10 +315,10 @@ bool CDataListView::TargetOfRow(int row, int* viewKind, int* recordId, int* page
         return true;
     }
     default: {
-        const int kind = ViewKindOfRefType(type);
-        if (kind < 0)
+        const RecordKindInfo* row = FindRecordKind(type);
+        if (!row || row->recordType < 0 || row->viewKind == kViewNone)
             return false;
-        *viewKind = kind;
+        *viewKind = row->viewKind;
         return true;
     }
     }
@@ -386,10 +389,10 @@ void CDataListView::MoveToRow(int command, bool extend)
     const int from = currentIndex().isValid() ? currentIndex().row() : -1;
     int to = from;
     switch (command) {
-    case kCmdFirst: to = 0; break;
-    case kCmdLast: to = rows - 1; break;
-    case kCmdNext: to = from + 1; break;
-    case kCmdPrevious: to = from - 1; break;
+    case kCmdFirstRecord: to = 0; break;
+    case kCmdLastRecord: to = rows - 1; break;
+    case kCmdNextRecord: to = from + 1; break;
+    case kCmdPreviousRecord: to = from - 1; break;
     default: return;
     }
     to = qBound(0, to, rows - 1);
@@ -411,10 +414,10 @@ void CDataListView::keyPressEvent(QKeyEvent* event)
 {
     const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
     switch (event->key()) {
-    case Qt::Key_Down: MoveToRow(kCmdNext, extend); return;
-    case Qt::Key_Up: MoveToRow(kCmdPrevious, extend); return;
-    case Qt::Key_Home: MoveToRow(kCmdFirst, extend); return;
-    case Qt::Key_End: MoveToRow(kCmdLast, extend); return;
+    case Qt::Key_Down: MoveToRow(kCmdNextRecord, extend); return;
+    case Qt::Key_Up: MoveToRow(kCmdPreviousRecord, extend); return;
+    case Qt::Key_Home: MoveToRow(kCmdFirstRecord, extend); return;
+    case Qt::Key_End: MoveToRow(kCmdLastRecord, extend); return;
     default: QTableView::keyPressEvent(event);
     }
 }
@@ -485,8 +488,8 @@ bool CDataListView::CanPaste() const
     if (m_copies.isEmpty() || m_lastOperation == 3 || group == kGroupRecords || group == kGroupFolder
         || GetOptionsDoc().Editing == 1)
         return false;
-    const int type = m_model->RecordType() == 1 ? int(kKindIndividual) : m_model->RecordType();
-    const int copied = m_copies.recordType == 1 ? int(kKindIndividual) : m_copies.recordType;
+    const int type = m_model->RecordType() == kKindResultRow ? int(kKindIndividual) : m_model->RecordType();
+    const int copied = m_copies.recordType == kKindResultRow ? int(kKindIndividual) : m_copies.recordType;
     // An empty category has no set to give its type: the category's own.
     const int categoryType = type != 0 ? type : RecordTypeOfCode(m_document, m_model->Code());
     return categoryType == copied;
@@ -639,8 +642,8 @@ int CDataListView::RemoveDuplicateRows()
             return -1;
         }
         if (removed > 0)
-            m_document.TouchList(listId);
-    } else if (CMemorySet* list = (group == kGroupInMemory || group == kGroupBrowse) ? m_document.GetMemorySet(code) : nullptr) {
+            m_document.PendingChanges().TouchList(listId);
+    } else if (CMemorySet* list = (group == kGroupInMemory || group == kGroupBrowse) ? m_document.Marks().GetMemorySet(code) : nullptr) {
         QSet<int> wanted;
         for (const ListMember& key : keys)
             wanted.insert(key.ref);
@@ -672,27 +675,28 @@ int CDataListView::RemoveDuplicateRows()
 bool CDataListView::ToggleMark()
 {
     const int type = m_model->RecordType();
-    if (m_model->IsEmpty() || (type != 1 && type != kKindIndividual) || !currentIndex().isValid())
+    if (m_model->IsEmpty() || (type != kKindResultRow && type != kKindIndividual) || !currentIndex().isValid())
         return false;
     const int id = GetRecordIdOfRow(-1);
     if (id <= 0)
         return false;
-    m_document.SetRecordMark(id, kViewIndividuals, CRecordsetOwner::kMarkRefreshLists);
+    m_document.SetRecordMark(id, kTypeIndividual, CRecordsetOwner::kMarkRefreshLists);
     viewport()->update();
     return true;
 }
 
 int CDataListView::MarkAll(int mode)
 {
-    const int viewKind = ViewKindOfRefType(m_model->RecordType() == 1 ? int(kKindIndividual) : m_model->RecordType());
-    if (viewKind < 0 || m_model->IsEmpty())
+    const int recordType
+        = RecordTypeOfKind(m_model->RecordType() == kKindResultRow ? int(kKindIndividual) : m_model->RecordType());
+    if (recordType < 0 || m_model->IsEmpty())
         return 0;
     int changed = 0;
     for (int row = 0; row < m_model->GetRowCount(); row += m_model->RowsPerRecord()) {
-        m_document.SetRecordMark(m_model->RecordIdOfRow(row), viewKind, mode);
+        m_document.SetRecordMark(m_model->RecordIdOfRow(row), recordType, mode);
         ++changed;
     }
-    m_document.RefreshMarkedLists();
+    m_document.Marks().RefreshMarkedLists();
     scrollToTop();
     viewport()->update();
     return changed;
@@ -797,19 +801,19 @@ bool CDataListView::IsCommandEnabled(int command) const
     switch (command) {
     case kCmdOpen:
     case kCmdSelectAll: return HasRows();
-    case kCmdFirst:
-    case kCmdLast:
-    case kCmdNext:
-    case kCmdPrevious:
-    case kCmdQueryWindow: return true;
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdNextRecord:
+    case kCmdPreviousRecord:
+    case kCmdQuery: return true;
     case kCmdCopy: return CanCopy();
     case kCmdCut: return CanCut();
     case kCmdPaste: return CanPaste();
     case kCmdUndo: return CanUndo();
-    case kCmdRemove:
-    case kCmdRemoveTool:
+    case kCmdDelete:
+    case kCmdDeleteRecord:
     case kCmdRemoveDuplicates: return CanRemove();
-    case kCmdToggleMark: return HasRows() && (type == 1 || type == kKindIndividual) && currentIndex().isValid();
+    case kCmdToggleMark: return HasRows() && (type == kKindResultRow || type == kKindIndividual) && currentIndex().isValid();
     case kCmdMarkAll:
     case kCmdUnmarkAll: return HasRows();
     case kCmdDeleteRecords: return CanDeleteRecords() && !SelectedRows().isEmpty();
@@ -823,16 +827,16 @@ bool CDataListView::OnCommand(int command)
         return false;
     switch (command) {
     case kCmdOpen: OpenRecordOfRow(-1, true); return true;
-    case kCmdFirst:
-    case kCmdLast:
-    case kCmdNext:
-    case kCmdPrevious: MoveToRow(command, false); return true;
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdNextRecord:
+    case kCmdPreviousRecord: MoveToRow(command, false); return true;
     case kCmdCopy: return CopySelection();
     case kCmdCut: return CutSelection();
     case kCmdPaste: return PasteCopies();
     case kCmdUndo: return UndoLast();
-    case kCmdRemove:
-    case kCmdRemoveTool: return RemoveSelection();
+    case kCmdDelete:
+    case kCmdDeleteRecord: return RemoveSelection();
     case kCmdRemoveDuplicates: return RemoveDuplicateRows() >= 0;
     case kCmdSelectAll:
         selectAll();
@@ -842,7 +846,7 @@ bool CDataListView::OnCommand(int command)
     case kCmdMarkAll: MarkAll(CRecordsetOwner::kMarkAdd); return true;
     case kCmdUnmarkAll: MarkAll(CRecordsetOwner::kMarkRemove); return true;
     case kCmdDeleteRecords: return DeleteRecords() >= 0;
-    case kCmdQueryWindow:
+    case kCmdQuery:
         return CFrameHost::Main()
             && CFrameHost::Main()->OpenView(kViewQuery, &m_document, CFrameHost::kViewCreate | CFrameHost::kViewActivate)
             != nullptr;
@@ -864,7 +868,7 @@ void CDataListView::contextMenuEvent(QContextMenuEvent* event)
     add(tr("&Paste"), kCmdPaste);
     add(tr("&Undo"), kCmdUndo);
     menu.addSeparator();
-    add(ResString(2714).section(QLatin1Char('\n'), 1, 1), kCmdRemove);
+    add(ResString(2714).section(QLatin1Char('\n'), 1, 1), kCmdDelete);
     add(tr("Remove &duplicate rows"), kCmdRemoveDuplicates);
     add(tr("Select &all"), kCmdSelectAll);
     menu.addSeparator();

@@ -3,6 +3,7 @@
 #include "database/BrowserCategories.h"
 #include "database/BrowserClipboard.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
 #include "ui/UpdatableView.h"
 
 #include <QTableView>
@@ -37,27 +38,6 @@ class CDataListView : public QTableView, public CUpdatableView
 public:
     using Confirmer = std::function<bool(const QString& text)>;
 
-    // The commands of the list (ids of the program's menus and toolbars).
-    enum Command : int {
-        kCmdOpen = 32878,
-        kCmdFirst = 59648,
-        kCmdLast = 59649,
-        kCmdNext = 59650,
-        kCmdPrevious = 59651,
-        kCmdCopy = 57634,
-        kCmdCut = 57635,
-        kCmdPaste = 57637,
-        kCmdUndo = 57643,
-        kCmdRemove = 32876,
-        kCmdRemoveTool = 32774,
-        kCmdSelectAll = 32852,
-        kCmdRemoveDuplicates = 33171,
-        kCmdToggleMark = 34113,
-        kCmdMarkAll = 34114,
-        kCmdUnmarkAll = 34115,
-        kCmdDeleteRecords = 34237,
-        kCmdQueryWindow = 32858,
-    };
     // The first of the eleven column-width slots of the list in the
     // preferences' column-width table ("ColumnWidths").
     static constexpr int kWidthSlots[11] = {223, 224, 225, 226, 227, 228, 229, 230, 234, 235, 236};
@@ -106,7 +86,7 @@ public:
     // The selected rows, in row order (none while the list is empty).
     QList<int> SelectedRows() const;
 
-    // First, last, next or previous row (kCmdFirst ... kCmdPrevious): the
+    // First, last, next or previous row (kCmdFirstRecord ... kCmdPreviousRecord): the
     // new row is selected, focused and previewed; without extend every
     // other row is deselected, with it the selection grows, or shrinks when
     // the new row was already selected.

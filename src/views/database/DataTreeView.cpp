@@ -2,15 +2,17 @@
 
 #include "database/BrowserCategories.h"
 #include "database/BrowserQueries.h"
+#include "database/MarkedRecords.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "views/database/ListPropertiesDlg.h"
 #include "ui/FrameHost.h"
+#include "ui/Commands.h"
 #include "ui/RecordViewNavigation.h"
 #include "ui/ViewKinds.h"
 #include "views/database/PasteDialog.h"
@@ -194,9 +196,9 @@ void CDataTreeView::Build()
     AddItem(special, kCodeBrowseLists, CListsSet::GetListName(m_document, kCodeBrowseLists), 0);
     m_built = true; // the browse lists fill their group as they do later
     for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-        // Notes and events have their browse list shown only once a record
-        // view stores one.
-        if (type != kKindNote && type != kKindEvent)
+        // The others have their browse list shown only once a record view
+        // stores one.
+        if (KindShows(type, kBrowserBrowseItem))
             RefreshBrowseListItem(BrowseListCode(type));
     }
     m_built = false;
@@ -206,7 +208,7 @@ void CDataTreeView::Build()
 
     QTreeWidgetItem* marked = AddItem(root, kCodeMarkedGroup, CListsSet::GetListName(m_document, kCodeMarkedGroup), 0);
     for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-        if (type == kKindNote)
+        if (!KindShows(type, kBrowserMarkedItem))
             continue;
         const int code = MarkedListCode(type);
         AddItem(marked, code, CListsSet::GetListName(m_document, code), MarkedCount(code));
@@ -371,7 +373,7 @@ void CDataTreeView::RefreshMarkedItems()
         return;
     const int selected = GetSelectedData();
     for (int type = kKindIndividual; type <= kKindEventTag; ++type) {
-        if (type == kKindNote || type == kKindEventTag)
+        if (!KindShows(type, kBrowserMarkedItem | kBrowserMarkedCount))
             continue;
         const int code = MarkedListCode(type);
         QTreeWidgetItem* item = FindIn(group, code);
@@ -384,7 +386,7 @@ void CDataTreeView::RefreshMarkedItems()
 
 int CDataTreeView::MarkedCount(int code) const
 {
-    const CMemorySet* marks = m_document.GetMarkedListSet(code);
+    const CMemorySet* marks = m_document.Marks().GetMarkedListSet(code);
     return marks ? int(marks->GetIDs().size()) : 0;
 }
 
@@ -464,9 +466,9 @@ QString CDataTreeView::SelectedTypeLetter() const
 QString CDataTreeView::GetCommandText(int commandId) const
 {
     switch (commandId) {
-    case kCmdNewList:
+    case kCmdNewRecord:
         return QString(ResString(kStrNewList)).replace(QLatin1String("%s"), CListsSet::GetRefTypeLabel(SelectedTypeLetter()));
-    case kCmdDeleteList: return ResString(kStrDeleteCommand).section(QLatin1Char('\n'), 0, 0);
+    case kCmdDeleteRecord: return ResString(kStrDeleteCommand).section(QLatin1Char('\n'), 0, 0);
     default: return QString();
     }
 }
@@ -557,7 +559,7 @@ bool CDataTreeView::DeleteSelected()
     if (RefTypeGroup(code) == kGroupBrowse) {
         // Through the document, so that the record view of the type and this
         // tree both hear of the empty list.
-        m_document.SetBrowseListSet(ViewKindOfRefType(code - BrowseListCode(0)), {});
+        m_document.Marks().SetBrowseListSet(RecordTypeOfKind(code - BrowseListCode(0)), {});
         delete FindItemByCode(code);
         return true;
     }
@@ -635,7 +637,7 @@ bool CDataTreeView::NewList()
 {
     if (IsReadOnly())
         return false;
-    const int code = m_clipboard.CreateList(SelectedTypeLetter(), GetCommandText(kCmdNewList));
+    const int code = m_clipboard.CreateList(SelectedTypeLetter(), GetCommandText(kCmdNewRecord));
     if (code == 0)
         return false;
     AfterListChange(code);
@@ -737,7 +739,7 @@ QTreeWidgetItem* CDataTreeView::RefreshCategoryItem(int code, bool select)
 
 void CDataTreeView::SetQueryResults(int recordType, const QList<CMemorySet::Row>& rows)
 {
-    CMemorySet* list = m_document.GetMemorySet(kCodeQueryResults);
+    CMemorySet* list = m_document.Marks().GetMemorySet(kCodeQueryResults);
     if (!list)
         return;
     list->SetRowCount(int(rows.size()));
@@ -991,10 +993,10 @@ bool CDataTreeView::IsCommandEnabled(int command)
     case kCmdRename: return CanCut();
     case kCmdPaste: return CanPaste();
     case kCmdUndo: return CanUndo();
-    case kCmdDeleteList:
-    case kCmdDeleteListToo: return CanCut() || (currentItem() && RefTypeGroup(code) == kGroupBrowse);
-    case kCmdNewList:
-    case kCmdNewListToo: return !IsReadOnly();
+    case kCmdDeleteRecord:
+    case kCmdDelete: return CanCut() || (currentItem() && RefTypeGroup(code) == kGroupBrowse);
+    case kCmdNewRecord:
+    case kCmdNewList: return !IsReadOnly();
     case kCmdProperties: return IsUserList(code);
     default: return false;
     }
@@ -1009,10 +1011,10 @@ bool CDataTreeView::OnCommand(int command)
     case kCmdCut: return CutSelected();
     case kCmdPaste: return PasteOnSelected();
     case kCmdUndo: return UndoLast();
-    case kCmdDeleteList:
-    case kCmdDeleteListToo: return DeleteSelected();
-    case kCmdNewList:
-    case kCmdNewListToo: return NewList();
+    case kCmdDeleteRecord:
+    case kCmdDelete: return DeleteSelected();
+    case kCmdNewRecord:
+    case kCmdNewList: return NewList();
     case kCmdRename: return EditSelectedLabel();
     case kCmdProperties: return ShowListProperties();
     default: return false;
@@ -1032,9 +1034,9 @@ void CDataTreeView::contextMenuEvent(QContextMenuEvent* event)
     add(tr("&Paste"), kCmdPaste);
     add(tr("&Undo"), kCmdUndo);
     menu.addSeparator();
-    add(GetCommandText(kCmdNewList), kCmdNewList);
+    add(GetCommandText(kCmdNewRecord), kCmdNewRecord);
     add(tr("Re&name"), kCmdRename);
-    add(GetCommandText(kCmdDeleteList), kCmdDeleteList);
+    add(GetCommandText(kCmdDeleteRecord), kCmdDeleteRecord);
     add(tr("P&roperties..."), kCmdProperties);
     menu.exec(event->globalPos());
 }

@@ -2,6 +2,7 @@
 
 #include "database/BrowserClipboard.h"
 #include "model/MemorySet.h"
+#include "ui/Commands.h"
 #include "ui/UpdatableView.h"
 
 #include <QTreeWidget>
@@ -30,19 +31,6 @@ class CDataTreeView : public QTreeWidget, public CUpdatableView
     Q_OBJECT
 public:
     enum : int { kCodeRole = Qt::UserRole, kNameRole = Qt::UserRole + 1, kImageRole = Qt::UserRole + 2 };
-    // Commands of the tree.
-    enum : int {
-        kCmdCopy = 57634,
-        kCmdCut = 57635,
-        kCmdPaste = 57637,
-        kCmdUndo = 57643,
-        kCmdNewList = 32771,
-        kCmdNewListToo = 33165,
-        kCmdDeleteList = 32774,
-        kCmdDeleteListToo = 32876,
-        kCmdRename = 33167,
-        kCmdProperties = 32854,
-    };
 
     // The paste dialog: given the plan, answers false for Cancel, else the
     // operation and the name.

@@ -4,6 +4,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordKinds.h"
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"

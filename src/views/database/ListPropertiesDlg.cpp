@@ -3,7 +3,7 @@
 #include "database/BrowserQueries.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
-#include "model/RecordKinds.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordTransaction.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -57,7 +57,7 @@ CListPropertiesDlg::CListPropertiesDlg(CTamrixDoc& document, int listId, QWidget
     if (letter.isEmpty() || letter == QLatin1String("L") || letter == QLatin1String("?"))
         letter = QStringLiteral("I");
     const int type = RecordKindFromLetter(letter.at(0).toUpper());
-    m_type->setText(type >= kKindIndividual && type <= kKindEventTag ? ResString(456 + type) : letter);
+    m_type->setText(type >= kKindIndividual && type <= kKindEventTag ? ResString(FindRecordKind(type)->nameId) : letter);
     m_id->setText(QString::number(listId));
     m_name->setText(m_loadedName);
     m_description->setPlainText(row.description);

@@ -1,5 +1,6 @@
 #include "views/database/SplitterFrame.h"
 
+#include "ui/Commands.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/ListPropertiesView.h"

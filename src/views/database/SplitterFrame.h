@@ -41,7 +41,6 @@ public:
     static constexpr int kDefaultTreeWidth = 180;
     static constexpr int kInitialListWidth = 300;
     static constexpr int kModalPaneHeight = 145;
-    enum : int { kCmdResetTreeWidth = 34148 };
     // Results of RunPropertiesModal.
     enum : int { kModalCancelled = 0, kModalAccepted = 1, kModalAcceptedOther = 2, kModalLoopEnded = -1 };
 

@@ -1,5 +1,6 @@
 #include "views/individuals/IndividualPickDialog.h"
 
+#include "database/LookupCaches.h"
 #include "database/PickerFilters.h"
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
@@ -465,8 +466,8 @@ QString CIndividualPickDialog::GetItemText(int row, int column)
         display = m_People->GetDisplayName();
     if (m_ListMode == kListNames && !row_.principal && m_People->IsOpen()) {
         QString own = m_People->FormatDisplayName(0, 0, row_.rowName);
-        const int nameClass = m_Document->GetEventTagType(row_.nameType);
-        QString label = m_Document->GetEventTagName(row_.nameType, IsLabelledClass(nameClass) ? 0 : 1);
+        const int nameClass = m_Document->Lookups().GetEventTagType(row_.nameType);
+        QString label = m_Document->Lookups().GetEventTagName(row_.nameType, IsLabelledClass(nameClass) ? 0 : 1);
         if (label == QStringLiteral("?"))
             label.clear();
         if (nameClass == 6)

@@ -6,6 +6,7 @@
 #include "model/FamilyDbFixture.h"
 
 #include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/DataControlMenu.h"
 #include "ui/controls/LinkFlags.h"
@@ -447,25 +448,25 @@ TEST_F(MyEditTest, TheContextMenuOffersTheFieldsCommands)
     ASSERT_EQ(edit.text(), QStringLiteral("Baker, Cy"));
     std::unique_ptr<QMenu> menu = MakeDataControlMenu(&edit);
     const auto action = [&](int command) { return menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(command)); };
-    ASSERT_TRUE(action(57635));
-    EXPECT_FALSE(action(57635)->isEnabled()) << "nothing selected to cut";
-    EXPECT_TRUE(action(32852)->isEnabled());
-    EXPECT_EQ(action(32878)->text(), edit.GetOpenText());
-    EXPECT_EQ(action(34116)->text(), edit.GetMarkText());
-    EXPECT_FALSE(action(34150)->isEnabled()) << "a researcher field has no F5 action";
+    ASSERT_TRUE(action(kCmdCut));
+    EXPECT_FALSE(action(kCmdCut)->isEnabled()) << "nothing selected to cut";
+    EXPECT_TRUE(action(kCmdSelectAll)->isEnabled());
+    EXPECT_EQ(action(kCmdOpen)->text(), edit.GetOpenText());
+    EXPECT_EQ(action(kCmdMark)->text(), edit.GetMarkText());
+    EXPECT_FALSE(action(kCmdNotes)->isEnabled()) << "a researcher field has no F5 action";
     // Choosing runs the command on the field.
-    action(34116)->trigger();
+    action(kCmdMark)->trigger();
     EXPECT_NE(doc->SetRecordMark(3, kCodeResearchers, CRecordsetOwner::kMarkQuery), 0);
-    action(32852)->trigger();
+    action(kCmdSelectAll)->trigger();
     EXPECT_EQ(edit.selectedText(), QStringLiteral("Baker, Cy"));
     // Read-only: nothing that changes the text.
     COptionsDoc locked;
     locked.Editing = 1;
     SetOptionsDoc(&locked);
     menu = MakeDataControlMenu(&edit);
-    EXPECT_FALSE(action(57637)->isEnabled());
-    EXPECT_FALSE(action(32876)->isEnabled());
-    EXPECT_TRUE(action(57634)->isEnabled()) << "copying the selection stays";
+    EXPECT_FALSE(action(kCmdPaste)->isEnabled());
+    EXPECT_FALSE(action(kCmdDelete)->isEnabled());
+    EXPECT_TRUE(action(kCmdCopy)->isEnabled()) << "copying the selection stays";
     SetOptionsDoc(nullptr);
 }
 

@@ -6,6 +6,7 @@
 // back the text and selection it stood in for.
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
+#include "ui/Commands.h"
 
 #include "places/PlaceParts.h"
 #include "platform/AppServices.h"
@@ -167,7 +168,7 @@ TEST_F(RichEditLinksTest, NameInANoteOpensItsIndividual)
 
 TEST_F(RichEditLinksTest, OpenLinkedCommandOnAFocusedNoteOpensWhatTheSelectionNames)
 {
-    constexpr int kOpen = CRecordViewCommands::kOpenLinked;
+    constexpr int kOpen = kCmdOpen;
     edit.setPlainText(QStringLiteral("Witness: Mary Ashby."));
     EXPECT_FALSE(CRecordViewCommands::Update(kOpen, &edit, false).enabled) << "nothing selected";
     SelectInNote(QStringLiteral("Witness: Mary Ashby."), QStringLiteral("Mary Ashby"));

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPixmap>
 #include "ui/WidgetInput.h"
+#include "model/RecordTypes.h"
 #include <QTextEdit>
 
 namespace {
@@ -406,7 +407,7 @@ TEST_F(MyListCtrlTest, MarksFollowTheDocument)
     list->SetRowRecordKind(60);
     list->SetCurrentCell(1, kId);
     Input::keyClick(list.get(), Qt::Key_M, Qt::ControlModifier);
-    EXPECT_GT(doc->SetRecordMark(2, 60, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_GT(doc->SetRecordMark(2, kTypeResearcher, CRecordsetOwner::kMarkQuery), 0);
     EXPECT_TRUE(list->IsRowRecordMarked(1));
     EXPECT_FALSE(list->IsRowRecordMarked(0));
     EXPECT_TRUE(list->model()->index(1, kName).data(Qt::FontRole).value<QFont>().bold());
@@ -624,7 +625,7 @@ TEST_F(MyListCtrlTest, TheOwnerFillsLinkedIdsOncePerDrawnRow)
     EXPECT_EQ(links.GetLinkedIdForDrawing(1), 0);
     // A linked record marked in the document is drawn in the mark style.
     links.PrepareLinkedIds(0);
-    doc->SetRecordMark(3, 60, CRecordsetOwner::kMarkAdd);
+    doc->SetRecordMark(3, kTypeResearcher, CRecordsetOwner::kMarkAdd);
     EXPECT_TRUE(links.model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
     // A list without record-type columns never asks.
     asked.clear();

@@ -12,6 +12,7 @@
 #include "support/RecordStress.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
+#include "ui/Commands.h"
 
 #include <QItemSelectionModel>
 
@@ -303,8 +304,8 @@ TEST_F(BrowserRecordCommandsTest, DeleteNeverWidensBeyondTheSelection)
         browser->tree()->setFocus(); // the list has lost the focus
         list->clearSelection();
         messages().Clear();
-        EXPECT_FALSE(list->IsCommandEnabled(CDataListView::kCmdDeleteRecords));
-        EXPECT_FALSE(list->OnCommand(CDataListView::kCmdDeleteRecords));
+        EXPECT_FALSE(list->IsCommandEnabled(kCmdDeleteRecords));
+        EXPECT_FALSE(list->OnCommand(kCmdDeleteRecords));
         EXPECT_EQ(list->DeleteRecords(), -1);
         EXPECT_EQ(count(QStringLiteral("Individuals")), 12) << "nothing goes without a selection";
         EXPECT_TRUE(messages().Messages().isEmpty()) << "and nothing is asked";
@@ -313,9 +314,9 @@ TEST_F(BrowserRecordCommandsTest, DeleteNeverWidensBeyondTheSelection)
     selectIds({6});
     browser->tree()->setFocus();
     EXPECT_EQ(list->DeleteRecordsQuestion(), QStringLiteral("Delete the selected individuals from the database (1)?"));
-    EXPECT_TRUE(list->IsCommandEnabled(CDataListView::kCmdDeleteRecords));
+    EXPECT_TRUE(list->IsCommandEnabled(kCmdDeleteRecords));
     messages().Script(IDOK);
-    EXPECT_TRUE(list->OnCommand(CDataListView::kCmdDeleteRecords));
+    EXPECT_TRUE(list->OnCommand(kCmdDeleteRecords));
     EXPECT_EQ(ids("Individuals", 6), 0);
     EXPECT_EQ(ids("Individuals", 5), 1) << "the other member of the list stays";
     EXPECT_EQ(count(QStringLiteral("Individuals")), 11);
@@ -339,7 +340,7 @@ TEST_F(BrowserRecordCommandsTest, DuplicateRowsOfTheSelectedRecordsAreRemovedOnc
     fill();
     browser->tree()->RebuildLists();
     ASSERT_TRUE(browser->tree()->SelectUserList(7));
-    EXPECT_FALSE(list->IsCommandEnabled(CDataListView::kCmdRemoveDuplicates)) << "needs a selection";
+    EXPECT_FALSE(list->IsCommandEnabled(kCmdRemoveDuplicates)) << "needs a selection";
     // Rows of 5 and of 6 without Ref2: 8 is not selected and keeps its copy.
     list->clearSelection();
     for (int row = 0; row < list->listModel()->GetRowCount(); ++row) {
@@ -347,7 +348,7 @@ TEST_F(BrowserRecordCommandsTest, DuplicateRowsOfTheSelectedRecordsAreRemovedOnc
         if (id == 5 || (id == 6 && list->listModel()->Ref2OfRow(row) == 0))
             list->selectionModel()->select(list->listModel()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    ASSERT_TRUE(list->IsCommandEnabled(CDataListView::kCmdRemoveDuplicates));
+    ASSERT_TRUE(list->IsCommandEnabled(kCmdRemoveDuplicates));
     EXPECT_EQ(list->RemoveDuplicateRows(), 3);
     EXPECT_EQ(links(), QStringLiteral("5/0 6/0 6/2 8/0 8/0"));
     EXPECT_EQ(list->listModel()->GetRowCount(), 5);

@@ -1,6 +1,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
 #include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
 #include "model/MemorySet.h"
@@ -16,6 +17,7 @@
 #include "ui/ViewKinds.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
+#include "ui/Commands.h"
 #include "ui/WidgetInput.h"
 
 #include <QApplication>
@@ -117,7 +119,7 @@ protected:
     QList<int> browsed()
     {
         QList<int> ids;
-        for (qint32 id : doc->GetMemorySet(BrowseListCode(kKindIndividual))->GetIDs())
+        for (qint32 id : doc->Marks().GetMemorySet(BrowseListCode(kKindIndividual))->GetIDs())
             ids << id;
         std::sort(ids.begin(), ids.end());
         return ids;
@@ -229,9 +231,9 @@ TEST_F(DataTreeViewTest, CommandTextsNameTheSelection)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(tree.SelectCode(c.code));
-        EXPECT_EQ(tree.GetCommandText(CDataTreeView::kCmdNewList), QString::fromLatin1(c.text)) << c.code;
+        EXPECT_EQ(tree.GetCommandText(kCmdNewRecord), QString::fromLatin1(c.text)) << c.code;
     }
-    EXPECT_EQ(tree.GetCommandText(CDataTreeView::kCmdDeleteList), QStringLiteral("Deletes the marked records of the list"));
+    EXPECT_EQ(tree.GetCommandText(kCmdDeleteRecord), QStringLiteral("Deletes the marked records of the list"));
     EXPECT_EQ(tree.GetCommandText(57634), QString());
 }
 
@@ -323,7 +325,7 @@ TEST_F(DataTreeViewTest, EachOperationPastesOntoAListAFlagTheMarksAndABrowseList
             doc->SetRecordMark(-1, kTypeIndividual, CRecordsetOwner::kMarkClear);
             doc->SetRecordMark(1, kTypeIndividual, CRecordsetOwner::kMarkAdd);
             doc->SetRecordMark(2, kTypeIndividual, CRecordsetOwner::kMarkAdd);
-            doc->SetBrowseListSet(kTypeIndividual, {1, 2});
+            doc->Marks().SetBrowseListSet(kTypeIndividual, {1, 2});
             CDataTreeView& tree = open();
             answer(c.operation);
             ASSERT_TRUE(tree.SelectCode(source));
@@ -509,15 +511,15 @@ TEST_F(DataTreeViewTest, ALabelTypedInTheTreesEditorRenamesTheListAndEscapeLeave
     // Only user lists are renamed.
     for (int other : {int(kKindIndividual), int(kCodeLists), FolderCode(kKindIndividual)}) {
         ASSERT_TRUE(tree.SelectCode(other));
-        EXPECT_FALSE(tree.IsCommandEnabled(CDataTreeView::kCmdRename)) << other;
-        EXPECT_FALSE(tree.OnCommand(CDataTreeView::kCmdRename)) << other;
+        EXPECT_FALSE(tree.IsCommandEnabled(kCmdRename)) << other;
+        EXPECT_FALSE(tree.OnCommand(kCmdRename)) << other;
         EXPECT_FALSE(tree.EditSelectedLabel()) << other;
         EXPECT_EQ(LabelEditor(tree), nullptr) << other;
     }
 
     // The command opens the editor on the name alone; Return commits it.
     ASSERT_TRUE(tree.SelectCode(cousins));
-    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+    ASSERT_TRUE(tree.OnCommand(kCmdRename));
     QLineEdit* editor = LabelEditor(tree);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("Cousins"));
@@ -533,11 +535,11 @@ TEST_F(DataTreeViewTest, ALabelTypedInTheTreesEditorRenamesTheListAndEscapeLeave
     EXPECT_FALSE(item(cousins)->flags() & Qt::ItemIsEditable) << "a click never edits it";
 
     // Undo gives the list its name back; a second undo the newer one.
-    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdUndo));
+    ASSERT_TRUE(tree.OnCommand(kCmdUndo));
     EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Cousins"));
     EXPECT_EQ(label(cousins), QStringLiteral("Cousins (2)"));
     EXPECT_EQ(tree.GetSelectedData(), cousins);
-    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdUndo));
+    ASSERT_TRUE(tree.OnCommand(kCmdUndo));
     EXPECT_EQ(ListName(*db, kCousins), QStringLiteral("Second cousins"));
     EXPECT_EQ(label(cousins), QStringLiteral("Second cousins (2)"));
 
@@ -557,7 +559,7 @@ TEST_F(DataTreeViewTest, ALabelTypedInTheTreesEditorRenamesTheListAndEscapeLeave
     EXPECT_FALSE(tree.CanUndo()) << "starting a rename began a new clipboard";
 
     // Leaving the editor for another widget commits it, as Return does.
-    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+    ASSERT_TRUE(tree.OnCommand(kCmdRename));
     editor = LabelEditor(tree);
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Kin"));
@@ -591,7 +593,7 @@ TEST_F(DataTreeViewTest, ARenameToATakenOrEmptyNameChangesNothing)
     for (const auto& c : cases) {
         reported.clear();
         ASSERT_TRUE(tree.SelectCode(cousins));
-        ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+        ASSERT_TRUE(tree.OnCommand(kCmdRename));
         QLineEdit* editor = LabelEditor(tree);
         ASSERT_NE(editor, nullptr) << c.typed;
         editor->setText(QString::fromLatin1(c.typed));
@@ -614,7 +616,7 @@ TEST_F(DataTreeViewTest, ARenameToATakenOrEmptyNameChangesNothing)
 
     // Read-only: no editor opens.
     GetOptionsDoc().Editing = 1;
-    EXPECT_FALSE(tree.OnCommand(CDataTreeView::kCmdRename));
+    EXPECT_FALSE(tree.OnCommand(kCmdRename));
     Input::keyClick(&tree, Qt::Key_F2);
     EXPECT_EQ(LabelEditor(tree), nullptr);
 }
@@ -627,11 +629,11 @@ TEST_F(DataTreeViewTest, RenamingWhileAListIsCutDeletesTheCutListFirst)
     browser->activateWindow();
     const int cousins = EncodeRefTypeCode(kCousins, kSubtypeUserList);
     ASSERT_TRUE(tree.SelectCode(EncodeRefTypeCode(6, kSubtypeUserList)));
-    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdCut));
+    ASSERT_TRUE(tree.OnCommand(kCmdCut));
     ASSERT_TRUE(tree.SelectCode(cousins));
     // The cut list goes for good and the lists are made again under the
     // editor's feet: it still opens on the list chosen.
-    ASSERT_TRUE(tree.OnCommand(CDataTreeView::kCmdRename));
+    ASSERT_TRUE(tree.OnCommand(kCmdRename));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Lists] WHERE [ID] = 6")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = 6")).toInt(), 0);
     QLineEdit* editor = LabelEditor(tree);
@@ -757,7 +759,7 @@ TEST_F(DataTreeViewTest, MarkedItemsCountTheDocumentsMarkedLists)
     ASSERT_TRUE(tree.PasteOnItem(item(MarkedListCode(kKindIndividual))));
     EXPECT_EQ(marked(), (QList<int>{3}));
     EXPECT_EQ(label(MarkedListCode(kKindIndividual)), QStringLiteral("Individuals (1)"));
-    const CMemorySet* list = doc->GetMarkedListSet(MarkedListCode(kKindIndividual));
+    const CMemorySet* list = doc->Marks().GetMarkedListSet(MarkedListCode(kKindIndividual));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetIDs(), (QList<qint32>{3}));
 }

@@ -1,6 +1,8 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserCategories.h"
+#include "database/MarkedRecords.h"
+#include "database/PendingChanges.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTypes.h"
 #include "platform/Profile.h"
@@ -9,15 +11,15 @@
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "shell/MainFrame.h"
-#include "ui/ViewKinds.h"
-
-#include "views/database/ListPropertiesDlg.h"
-#include "shell/MainFrameCommands.h"
-#include "shell/NavigationHistory.h"
-#include "views/database/NoteCellDelegate.h"
 #include "foundation/StringLoader.h"
 #include "model/MemorySet.h"
+#include "shell/MainFrameCommands.h"
+#include "shell/NavigationHistory.h"
+#include "ui/Commands.h"
+#include "ui/ViewKinds.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/database/ListPropertiesDlg.h"
+#include "views/database/NoteCellDelegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -279,7 +281,7 @@ TEST_F(DatabaseBrowserTest, SpecialListsAppearInCodeOrderWhenTheirToolsFillThem)
     EXPECT_EQ(b.list()->listModel()->GetRowCount(), 2);
     // Another special list goes before it (codes ascending), without taking
     // the selection; the selected item shows its new rows.
-    CMemorySet* selection = doc->GetMemorySet(kCodeReportSelection);
+    CMemorySet* selection = doc->Marks().GetMemorySet(kCodeReportSelection);
     ASSERT_NE(selection, nullptr);
     selection->SetRowCount(1);
     selection->SetRow(1, 1, QString(), QString(), QString());
@@ -301,7 +303,7 @@ TEST_F(DatabaseBrowserTest, BrowseListItemsComeAndGoWithTheirRows)
 {
     CDatabaseBrowser& b = open();
     const int code = BrowseListCode(kKindIndividual);
-    CMemorySet* list = doc->GetMemorySet(code);
+    CMemorySet* list = doc->Marks().GetMemorySet(code);
     ASSERT_NE(list, nullptr);
     list->SetRowCount(2);
     list->SetRow(1, 1, QString(), QString(), QString());
@@ -415,7 +417,7 @@ TEST_F(DatabaseBrowserTest, NoteCellsDrawTheirFirstParagraphAsRichTextAndPurgeNo
     b.list()->resize(600, 300);
     b.list()->grab();
     EXPECT_EQ(count(QStringLiteral("Notes")), 3) << "drawing an empty note never purges it";
-    EXPECT_TRUE(doc->IsEmptyNotesCleanupPending()) << "the idle pass is asked to offer the cleanup";
+    EXPECT_TRUE(doc->PendingChanges().IsEmptyNotesCleanupPending()) << "the idle pass is asked to offer the cleanup";
 
     QTextDocument document;
     const QColor white(Qt::white);
@@ -494,7 +496,7 @@ TEST_F(DatabaseBrowserTest, ArrowKeysMoveTheSelectionAndShiftExtendsOrShrinksIt)
     }
     CDataListView::DeselectAllExcept(list, 0);
     EXPECT_TRUE(list->SelectedRows().isEmpty()) << "row 0 was not selected and stays so";
-    ASSERT_TRUE(list->OnCommand(CDataListView::kCmdLast));
+    ASSERT_TRUE(list->OnCommand(kCmdLastRecord));
     EXPECT_EQ(list->SelectedRows(), QList<int>{3});
 }
 
@@ -544,7 +546,7 @@ TEST_F(DatabaseBrowserTest, HistoryIsListedAndAChosenRowIsShownAgain)
     EXPECT_TRUE(first.startsWith(QStringLiteral("(individual) "))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Walter")) && first.endsWith(QStringLiteral(": Pedigree"))) << first.toStdString();
     EXPECT_TRUE(second.contains(QStringLiteral("Ada")) && second.endsWith(QStringLiteral(": Event 12"))) << second.toStdString();
-    EXPECT_FALSE(list->IsCommandEnabled(CDataListView::kCmdCopy)) << "the history is not copied";
+    EXPECT_FALSE(list->IsCommandEnabled(kCmdCopy)) << "the history is not copied";
     EXPECT_FALSE(list->listModel()->SortByColumn(1)) << "nor sorted";
     EXPECT_EQ(CHistoryEntry(5, 0, nullptr, -1, nullptr, -1).GetDescription(), ResString(2127));
 

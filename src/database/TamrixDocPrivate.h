@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/DocumentTables.h"
+#include "database/IdleWork.h"
+#include "database/LookupCaches.h"
+#include "database/MarkedRecords.h"
+#include "database/PendingChanges.h"
+#include "database/RecordMerge.h"
+#include "database/SourceFocus.h"
+#include "database/TamrixDoc.h"
+#include "database/TransferIds.h"
+
+#include <QString>
+
+#include <memory>
+
+class CDatabaseTransfer;
+class CFamilyGraph;
+class DbDatabase;
+
+// The private part of the database document: its connection, its state and
+// its parts. Only the document's own sources and the parts it befriends
+// include this header, so a change here recompiles those alone.
+struct CTamrixDoc::Private
+{
+    explicit Private(CTamrixDoc& document);
+    ~Private();
+
+    std::unique_ptr<DbDatabase> m_pDatabase;
+    // Declared after the connection, so destroyed before it.
+    CDocumentTables m_Tables;
+    std::unique_ptr<CFamilyGraph> m_pFamilyGraph;
+    int m_nCurrentResearcher = -1;
+    bool m_bVersionTested = false;
+    bool m_bGraphBuilt = false;
+    // Life cycle
+    QString m_strPathName;
+    QString m_strTemplateFile;
+    int m_nDataVersion = 0;
+    bool m_bJustCreated = false;       // set by OnNewDocument for the open that follows
+    bool m_bClosing = false;
+    bool m_bClosed = false;            // OnCloseDocument ran
+    bool m_bMaintenanceAllowed = true; // cleared when the user declines an offer
+    bool m_bUpgraded = false;          // the last upgrade offered went through
+    bool m_bUseTemplateFile = true;
+    bool m_bReloading = false;
+    // The parts
+    CMarkedRecords m_Marks;
+    CPendingChanges m_PendingChanges;
+    CSourceFocus m_SourceFocus;
+    CLookupCaches m_LookupCaches;
+    CIdleWork m_IdleWork;
+    CRecordMerge m_RecordMerge;
+    CTransferIds m_TransferIds;
+    std::unique_ptr<CDatabaseTransfer> m_pTransfer;
+};
