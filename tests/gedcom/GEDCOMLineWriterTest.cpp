@@ -370,7 +370,9 @@ TEST_F(GEDCOMLineWriter, AnyTextRoundTripsThroughLongTextLines)
         if (expected.endsWith(QLatin1String("\r\n")))
             expected.chop(2);
         ASSERT_EQ(joined.Finish(), expected) << round;
-        EXPECT_TRUE(r.reports.isEmpty());
+        // A first line deeper than 1 is a level jump for the reader; nothing
+        // else may be reported.
+        EXPECT_EQ(r.reports.size(), level > 1 ? 1 : 0);
     }
 }
 
