@@ -184,9 +184,10 @@ bool AnselToUnicode(QByteArrayView in, QString& out, int* invalidCount)
     return AnselToUnicode(QStringView(QString::fromLatin1(in)), out, invalidCount);
 }
 
-bool UnicodeToAnsel(QStringView in, QByteArray& out)
+bool UnicodeToAnsel(QStringView in, QByteArray& out, int* unmappable)
 {
     out.clear();
+    int lost = 0;
     out.reserve(in.size());
     bool converted = false;
     const qsizetype n = in.size();
@@ -227,10 +228,12 @@ bool UnicodeToAnsel(QStringView in, QByteArray& out)
             case 'o': stroked = char(0xB2); break;
             default: break;
             }
-            if (stroked != 0)
+            if (stroked != 0) {
                 out.back() = stroked;
-            else
+            } else {
                 out.append('/');
+                ++lost;
+            }
         } else if (c == kCombiningHorn) {
             // ANSEL has the horn only inside its four letters.
             const char last = out.isEmpty() ? '\0' : out.back();
@@ -247,10 +250,14 @@ bool UnicodeToAnsel(QStringView in, QByteArray& out)
                 converted = true;
             } else {
                 out.append('?');
+                ++lost;
             }
         } else {
             out.append('?');
+            ++lost;
         }
     }
+    if (unmappable)
+        *unmappable = lost;
     return converted;
 }

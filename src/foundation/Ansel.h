@@ -27,4 +27,6 @@ bool AnselToUnicode(QByteArrayView in, QString& out, int* invalidCount = nullptr
 // D with stroke and eth are written as 0xA3, the right cedilla and the
 // palatalized hook as 0xF8, sharp s as 0xCF.
 // Returns true when at least one character was converted through the table.
-bool UnicodeToAnsel(QStringView in, QByteArray& out);
+// Characters ANSEL cannot hold (each written as "?" or "/") are counted in
+// *unmappable when given.
+bool UnicodeToAnsel(QStringView in, QByteArray& out, int* unmappable = nullptr);

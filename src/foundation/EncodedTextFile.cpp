@@ -69,6 +69,24 @@ QString DecomposeForAnsel(QStringView text)
     return result;
 }
 
+// The characters of a text that the code page cannot hold; asked only for a
+// text that lost something, so the one-by-one conversion stays rare.
+int CountUnmappable(int codePage, QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            len = 2;
+        bool lossy = false;
+        CodePageFromUnicode(codePage, text.mid(i, len), &lossy);
+        if (lossy)
+            ++count;
+        i += len - 1;
+    }
+    return count;
+}
+
 // UTF-16 without a byte-order mark, from the zero bytes of the header line:
 // every character of a GEDCOM header ("0 HEAD", "0 @...") is below 256, so
 // one byte of each pair is zero (the high byte: the second in little-endian
@@ -139,6 +157,7 @@ void CEncodedTextFile::Close()
     m_bufferPos = 0;
     m_atEnd = false;
     m_invalidLines = 0;
+    m_unmappable = 0;
 }
 
 void CEncodedTextFile::DetectEncoding(const QString& path, unsigned& flags)
@@ -162,28 +181,40 @@ bool CEncodedTextFile::SniffEncoding(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = f.read(kSniffLength);
-    const auto starts = [&head](const char* bytes, qsizetype len) {
-        return head.size() >= len && head.startsWith(QByteArrayView(bytes, len));
+    const EncodingMarks marks = SniffBytes(f.read(kSniffLength));
+    m_isUtf16 = marks.utf16;
+    m_isBigEndian = marks.bigEndian;
+    m_isUtf8 = marks.utf8;
+    m_crOnly = marks.crOnly;
+    m_bomLength = marks.bomLength;
+    return m_isUtf16;
+}
+
+CEncodedTextFile::EncodingMarks CEncodedTextFile::SniffBytes(QByteArrayView bytes)
+{
+    EncodingMarks marks;
+    const QByteArray head = bytes.first(qMin<qsizetype>(bytes.size(), kSniffLength)).toByteArray();
+    const auto starts = [&head](const char* lead, qsizetype len) {
+        return head.size() >= len && head.startsWith(QByteArrayView(lead, len));
     };
     // Marks are recognised in files of any length: a short UTF-8 file read as
     // ANSI would show its mark as three odd characters.
     if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
-        m_isUtf16 = true;
-        m_isBigEndian = head.at(0) == '\xFE';
-        m_bomLength = 2;
+        marks.utf16 = true;
+        marks.bigEndian = head.at(0) == '\xFE';
+        marks.bomLength = 2;
     } else if (starts("\xEF\xBB\xBF", 3)) {
-        m_isUtf8 = true;
-        m_bomLength = 3;
+        marks.utf8 = true;
+        marks.bomLength = 3;
     } else if (LooksLikeUtf16(head, false)) {
-        m_isUtf16 = true;
+        marks.utf16 = true;
     } else if (LooksLikeUtf16(head, true)) {
-        m_isUtf16 = true;
-        m_isBigEndian = true;
+        marks.utf16 = true;
+        marks.bigEndian = true;
     } else if (starts("0 HEAD", 6) && !head.contains('\n')) {
-        m_crOnly = true;
+        marks.crOnly = true;
     }
-    return m_isUtf16;
+    return marks;
 }
 
 qint64 CEncodedTextFile::GetPosition() const
@@ -384,12 +415,17 @@ bool CEncodedTextFile::WriteString(QStringView text)
         // Straight from Unicode: going through the ANSI code page first
         // would lose letters that ANSEL has and the code page lacks (Ł, ő).
         QByteArray ansel;
-        UnicodeToAnsel(DecomposeForAnsel(text), ansel);
+        int lost = 0;
+        UnicodeToAnsel(DecomposeForAnsel(text), ansel, &lost);
+        m_unmappable += lost;
         bytes = ansel;
     } else {
         const QString composed = text.toString().normalized(QString::NormalizationForm_C);
         const int cp = IsCodePageSupported(m_codePage) ? m_codePage : kDefaultAnsiCodePage;
-        bytes = CodePageFromUnicode(cp, composed);
+        bool lossy = false;
+        bytes = CodePageFromUnicode(cp, composed, &lossy);
+        if (lossy)
+            m_unmappable += CountUnmappable(cp, composed);
     }
     return WriteBytes(bytes);
 }

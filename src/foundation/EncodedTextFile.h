@@ -53,6 +53,18 @@ public:
     // returns whether the file is UTF-16.
     bool SniffEncoding(const QString& path);
 
+    // What the first bytes of a file say about it (SniffEncoding reads the
+    // first 12); readers that hold the bytes themselves ask here.
+    struct EncodingMarks
+    {
+        bool utf16 = false;
+        bool bigEndian = false;
+        bool utf8 = false;
+        bool crOnly = false; // 8-bit "0 HEAD" lines ended by CR alone
+        int bomLength = 0;
+    };
+    static EncodingMarks SniffBytes(QByteArrayView head);
+
     // Reads the next line without its line end; false at the end of the file.
     // UTF-8 and carriage-return-only files skip blank lines.
     bool ReadString(QString& line);
@@ -87,6 +99,9 @@ public:
     unsigned OpenFlags() const { return m_openFlags; }
     // Lines read so far that held bytes invalid in the file's encoding.
     int InvalidLineCount() const { return m_invalidLines; }
+    // Characters written so far that the file's encoding cannot hold (each
+    // written as a replacement character).
+    int UnmappableCount() const { return m_unmappable; }
 
 private:
     bool FillBuffer();
@@ -110,4 +125,5 @@ private:
     unsigned m_openFlags = 0;
     int m_bomLength = 0;
     int m_invalidLines = 0;
+    int m_unmappable = 0;
 };
