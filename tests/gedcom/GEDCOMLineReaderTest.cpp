@@ -240,6 +240,19 @@ TEST(GEDCOMLineReader, ALevelJumpIsReportedAndClearsTheSkippedLevels)
     EXPECT_FALSE(r.reader.LevelJumped());
 }
 
+// One level skipped is already a jump; a step of one is not.
+TEST(GEDCOMLineReader, AJumpOfTwoLevelsIsReported)
+{
+    CollectingReader r("0 @I1@ INDI\r\n1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n3 NOTE x\r\n");
+    ASSERT_EQ(r.ReadAll(4), 1);
+    EXPECT_FALSE(r.reader.LevelJumped());
+    ASSERT_EQ(r.reader.ReadGEDCOMLine(), 1);
+    EXPECT_TRUE(r.reader.LevelJumped());
+    EXPECT_EQ(r.reader.GetTagCodeAt(2), 0);
+    ASSERT_EQ(r.reports.size(), 1);
+    EXPECT_TRUE(r.reports.front().contains(ResString(kMsgLevelJump).arg(1)));
+}
+
 TEST(GEDCOMLineReader, PreviousTagCodesKeepWhatTheClosedLevelsHeld)
 {
     CollectingReader r("0 @I1@ INDI\r\n1 BIRT\r\n2 DATE x\r\n1 DEAT\r\n");

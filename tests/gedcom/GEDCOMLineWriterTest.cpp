@@ -333,6 +333,20 @@ TEST_F(GEDCOMLineWriter, TextThatLooksLikeAMarkerIsWrittenAsText)
     const QByteArray bytes = Bytes();
     EXPECT_EQ(QString::fromUtf8(bytes), QStringLiteral("1 NOTE\r\n2 CONC ") + text + QStringLiteral("\r\n"));
     EXPECT_EQ(ReadBackText(bytes), text);
+
+    // A whole code marker with no end marker after it is text too.
+    for (const QString& lone : {QStringLiteral("x [TDBC] y"), QStringLiteral("[TDBV] v [TDBC] c")}) {
+        SCOPED_TRACE(lone.toStdString());
+        Reopen();
+        W().TextOptions().form = 0;
+        W().SetFieldCodeExpander([](const QString& text, int, int, unsigned) { return text; });
+        W().WriteLongText(1, u"NOTE", lone, 1, 5, CGEDCOMLineWriter::kTextFieldCodes);
+        const QByteArray loneBytes = Bytes();
+        EXPECT_FALSE(loneBytes.contains("_CODE"));
+        EXPECT_FALSE(loneBytes.contains("_VALU"));
+        EXPECT_TRUE(QString::fromUtf8(loneBytes).contains(lone));
+        EXPECT_EQ(ReadBackText(loneBytes), lone);
+    }
 }
 
 // Texts of every shape, at every width and in both split modes: the writer

@@ -6,6 +6,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
+#include "ui/Commands.h"
 #include "ui/RecordViewCommands.h"
 
 #include <QApplication>
@@ -35,52 +36,52 @@ TEST(RecordViewCommandsTest, CommandsReachTheFocusedKindOfControl)
     QObject::connect(&list, &CMyListCtrl::notify, [&](const ListNotification& note) { codes << note.code; });
 
     // Copy needs a selection.
-    EXPECT_FALSE(Commands::Update(Commands::kCopy, &plain, false).enabled);
+    EXPECT_FALSE(Commands::Update(kCmdCopy, &plain, false).enabled);
     plain.setSelection(0, 2);
-    EXPECT_TRUE(Commands::Update(Commands::kCopy, &plain, false).enabled);
-    EXPECT_FALSE(Commands::Update(Commands::kCut, &plain, true).enabled) << "read-only database";
+    EXPECT_TRUE(Commands::Update(kCmdCopy, &plain, false).enabled);
+    EXPECT_FALSE(Commands::Update(kCmdCut, &plain, true).enabled) << "read-only database";
     // Delete in a plain edit with no selection takes the next character.
     plain.deselect();
     plain.setCursorPosition(1);
-    EXPECT_TRUE(Commands::Run(Commands::kDelete, &plain, false));
+    EXPECT_TRUE(Commands::Run(kCmdDelete, &plain, false));
     EXPECT_EQ(plain.text(), QStringLiteral("ac"));
     plain.setCursorPosition(2);
-    EXPECT_FALSE(Commands::Update(Commands::kDelete, &plain, false).enabled) << "nothing after the caret";
+    EXPECT_FALSE(Commands::Update(kCmdDelete, &plain, false).enabled) << "nothing after the caret";
 
     // Select all in a rich edit leaves out the last character.
-    EXPECT_TRUE(Commands::Run(Commands::kSelectAll, &rich, false));
+    EXPECT_TRUE(Commands::Run(kCmdSelectAll, &rich, false));
     EXPECT_EQ(rich.textCursor().selectedText(), QStringLiteral("rich tex"));
 
     // The list: nothing current, nothing to delete; then its own texts.
-    CommandState state = Commands::Update(Commands::kDelete, &list, false);
+    CommandState state = Commands::Update(kCmdDelete, &list, false);
     EXPECT_FALSE(state.enabled);
     EXPECT_EQ(state.text, ResString(2128));
     list.SetCurrentCell(1, 0);
-    state = Commands::Update(Commands::kDelete, &list, false);
+    state = Commands::Update(kCmdDelete, &list, false);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.text, ResString(1924));
     codes.clear();
-    EXPECT_TRUE(Commands::Run(Commands::kDelete, &list, false));
-    EXPECT_TRUE(Commands::Run(Commands::kOpenLinked, &list, false));
-    EXPECT_TRUE(Commands::Run(Commands::kSelectAll, &list, false));
+    EXPECT_TRUE(Commands::Run(kCmdDelete, &list, false));
+    EXPECT_TRUE(Commands::Run(kCmdOpen, &list, false));
+    EXPECT_TRUE(Commands::Run(kCmdSelectAll, &list, false));
     EXPECT_EQ(codes, (QList<int>{kNotifyDelete, kNotifyOpen, kNotifyMultiSelect}));
     EXPECT_EQ(list.GetSelectedRows(), (QList<int>{0, 1}));
-    EXPECT_FALSE(Commands::Update(Commands::kOpenLinked, &plain, false).enabled);
-    EXPECT_EQ(Commands::Update(Commands::kOpenLinked, &plain, false).text, ResString(2127));
-    EXPECT_TRUE(Commands::Update(Commands::kResetColumnWidths, &list, false).enabled);
-    EXPECT_FALSE(Commands::Update(Commands::kResetColumnWidths, &plain, false).enabled);
+    EXPECT_FALSE(Commands::Update(kCmdOpen, &plain, false).enabled);
+    EXPECT_EQ(Commands::Update(kCmdOpen, &plain, false).text, ResString(2127));
+    EXPECT_TRUE(Commands::Update(kCmdResetColumnWidths, &list, false).enabled);
+    EXPECT_FALSE(Commands::Update(kCmdResetColumnWidths, &plain, false).enabled);
 }
 
 TEST(RecordViewCommandsTest, LinkedEditAnswersOpenMarkAndDelete)
 {
     CMyEdit edit;
-    EXPECT_FALSE(Commands::Update(Commands::kOpenLinked, &edit, false).enabled);
+    EXPECT_FALSE(Commands::Update(kCmdOpen, &edit, false).enabled);
     edit.SetLinkType(LinkFlags::kLinkSources | LinkFlags::kOpenBits | LinkFlags::kReadOnlyPositive);
-    const CommandState choose = Commands::Update(Commands::kOpenLinked, &edit, false);
+    const CommandState choose = Commands::Update(kCmdOpen, &edit, false);
     EXPECT_TRUE(choose.enabled);
     EXPECT_EQ(choose.text, edit.GetChooseText()) << "no record yet: choose one";
-    EXPECT_FALSE(Commands::Update(Commands::kMark, &edit, false).enabled);
-    EXPECT_FALSE(Commands::Update(Commands::kPaste, &edit, false).enabled && edit.IsFieldReadOnly());
+    EXPECT_FALSE(Commands::Update(kCmdMark, &edit, false).enabled);
+    EXPECT_FALSE(Commands::Update(kCmdPaste, &edit, false).enabled && edit.IsFieldReadOnly());
 }
 
 TEST(RecordViewCommandsTest, HtmlPasteInsertsPlainTextAndLeavesTheClipboard)
@@ -98,7 +99,7 @@ TEST(RecordViewCommandsTest, HtmlPasteInsertsPlainTextAndLeavesTheClipboard)
     EXPECT_EQ(Commands::HtmlPasteText(held).trimmed(), QStringLiteral("Born in K\u00f6ln\r\n\r\n1 & 2"));
 
     QTextEdit rich;
-    ASSERT_TRUE(Commands::Run(Commands::kPaste, &rich, false));
+    ASSERT_TRUE(Commands::Run(kCmdPaste, &rich, false));
     EXPECT_EQ(rich.toPlainText().trimmed(), QStringLiteral("Born in K\u00f6ln\n\n1 & 2"));
     // The clipboard still holds the HTML and only that.
     EXPECT_TRUE(clipboard->mimeData()->hasHtml());
@@ -110,7 +111,7 @@ TEST(RecordViewCommandsTest, HtmlPasteInsertsPlainTextAndLeavesTheClipboard)
     both->setText(QStringLiteral("plain"));
     clipboard->setMimeData(both);
     QLineEdit line;
-    ASSERT_TRUE(Commands::Run(Commands::kPaste, &line, false));
+    ASSERT_TRUE(Commands::Run(kCmdPaste, &line, false));
     EXPECT_EQ(line.text(), QStringLiteral("plain"));
     EXPECT_TRUE(clipboard->mimeData()->hasHtml());
 }
@@ -127,17 +128,17 @@ TEST(RecordViewCommandsTest, FormattingAppliesToTheActiveRichEdit)
     QTextEdit rich;
     rich.setPlainText(QStringLiteral("word"));
     rich.selectAll();
-    EXPECT_FALSE(Commands::UpdateFormat(Commands::kBold, nullptr, false).enabled);
-    EXPECT_EQ(Commands::UpdateFormat(Commands::kBold, &rich, false).checked, 0);
-    ASSERT_TRUE(Commands::RunFormat(Commands::kBold, &rich, false));
-    EXPECT_EQ(Commands::UpdateFormat(Commands::kBold, &rich, false).checked, 1);
-    ASSERT_TRUE(Commands::RunFormat(Commands::kBold, &rich, false));
-    EXPECT_EQ(Commands::UpdateFormat(Commands::kBold, &rich, false).checked, 0);
-    ASSERT_TRUE(Commands::RunFormat(Commands::kAlignRight, &rich, false));
-    EXPECT_EQ(Commands::UpdateFormat(Commands::kAlignRight, &rich, false).checked, 1);
-    EXPECT_FALSE(Commands::RunFormat(Commands::kItalic, &rich, true)) << "read-only database";
+    EXPECT_FALSE(Commands::UpdateFormat(kCmdBold, nullptr, false).enabled);
+    EXPECT_EQ(Commands::UpdateFormat(kCmdBold, &rich, false).checked, 0);
+    ASSERT_TRUE(Commands::RunFormat(kCmdBold, &rich, false));
+    EXPECT_EQ(Commands::UpdateFormat(kCmdBold, &rich, false).checked, 1);
+    ASSERT_TRUE(Commands::RunFormat(kCmdBold, &rich, false));
+    EXPECT_EQ(Commands::UpdateFormat(kCmdBold, &rich, false).checked, 0);
+    ASSERT_TRUE(Commands::RunFormat(kCmdAlignRight, &rich, false));
+    EXPECT_EQ(Commands::UpdateFormat(kCmdAlignRight, &rich, false).checked, 1);
+    EXPECT_FALSE(Commands::RunFormat(kCmdItalic, &rich, true)) << "read-only database";
     rich.setReadOnly(true);
-    EXPECT_FALSE(Commands::UpdateFormat(Commands::kItalic, &rich, false).enabled);
+    EXPECT_FALSE(Commands::UpdateFormat(kCmdItalic, &rich, false).enabled);
 }
 
 } // namespace
@@ -168,10 +169,10 @@ TEST(RecordViewCommandsTest, NotesCommandsHandTheListToTheNotesWindow)
         QList<QPair<CMyListCtrl*, bool>> expectedHanded;
     };
     const Case cases[] = {
-        {"no references: the owner answers", false, Commands::kNotes, {kNotifyNotes}, {}},
-        {"a new window is always the notes window's", false, Commands::kNotesNewWindow, {}, {{&list, true}}},
-        {"references: the open notes window", true, Commands::kNotes, {}, {{&list, false}}},
-        {"references, a new window", true, Commands::kNotesNewWindow, {}, {{&list, true}}},
+        {"no references: the owner answers", false, kCmdNotes, {kNotifyNotes}, {}},
+        {"a new window is always the notes window's", false, kCmdNotesNewWindow, {}, {{&list, true}}},
+        {"references: the open notes window", true, kCmdNotes, {}, {{&list, false}}},
+        {"references, a new window", true, kCmdNotesNewWindow, {}, {{&list, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

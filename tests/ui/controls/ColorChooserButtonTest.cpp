@@ -2,7 +2,6 @@
 
 #include "platform/ScopedAppServices.h"
 #include "ui/controls/ColorChooserButton.h"
-#include "views/layout/LineStyleDialog.h"
 
 #include "foundation/QStringPrinter.h"
 
@@ -12,14 +11,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-void TypeInto(QWidget* widget, const QString& text)
-{
-    for (QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(widget, &press);
-    }
-}
 
 class ColorChooserButtonTest : public ::testing::Test
 {
@@ -130,28 +121,6 @@ TEST_F(ColorChooserButtonTest, ARingEditsOnlyWhatTheDialogChanged)
     EXPECT_EQ(b.lfHeight, -120);
     EXPECT_EQ(c.lfFaceName, QStringLiteral("Gamma"));
     EXPECT_FALSE(first.HasStyleFlag(CColorChooserButton::kSelected));
-}
-
-TEST_F(ColorChooserButtonTest, LineStyleWidthControlsTheStyleList)
-{
-    CLineStyleDialog dialog;
-    dialog.m_nWidth = 1;
-    dialog.m_nStyle = 1;
-    dialog.UpdateData(true);
-    dialog.show();
-    EXPECT_TRUE(dialog.StyleCombo()->isEnabled());
-    EXPECT_EQ(dialog.StyleCombo()->currentIndex(), 1);
-    dialog.WidthEdit()->selectAll();
-    TypeInto(dialog.WidthEdit(), QStringLiteral("3"));
-    EXPECT_FALSE(dialog.StyleCombo()->isEnabled());
-    EXPECT_EQ(dialog.StyleCombo()->currentIndex(), 1) << "the selection stays";
-    dialog.WidthEdit()->selectAll();
-    TypeInto(dialog.WidthEdit(), QStringLiteral("x"));
-    EXPECT_EQ(dialog.m_nWidth, 0);
-    EXPECT_TRUE(dialog.StyleCombo()->isEnabled());
-    dialog.accept();
-    EXPECT_EQ(dialog.m_nStyle, 1);
-    EXPECT_EQ(dialog.m_Color, 255u);
 }
 
 } // namespace

@@ -179,10 +179,12 @@ TEST_F(MyListModelTest, EachRecordIsListedOnce)
         EXPECT_EQ(model.SetRowRecord(c.row, c.id, QStringLiteral("chosen"), &listed), c.placed);
         EXPECT_EQ(Values(), c.values);
         EXPECT_EQ(listed, c.listedRow);
-        if (c.placed == 0 && c.row == 3)
+        if (c.placed == 0 && c.row == 3) {
             EXPECT_EQ(model.GetItemText(3, kName), QStringLiteral("<new>")) << "the emptied new row shows its default";
-        if (c.placed == 1)
+        }
+        if (c.placed == 1) {
             EXPECT_EQ(model.GetItemText(c.row, kId), QStringLiteral("chosen"));
+        }
     }
 }
 
