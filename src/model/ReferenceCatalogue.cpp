@@ -186,6 +186,13 @@ QList<RecordReference> BuildCatalogue()
         {"Searches", "Source ID", "Sources", "ID", "", kCleared},
         {"Sources", "Source Ref", "Sources", "ID", "", kCleared},
         {"Excerpts", "Citation Ref", "Citations", "ID", "", kOwned},
+        {"Sources", "Repository Ref", "Individuals", "ID", "[Repository Type] = 0", kCleared},
+        {"Sources", "Repository Ref", "Researchers", "ID", "[Repository Type] = 60", kCleared},
+        // Source templates.
+        {"Sources", "Type", "Source Templates", "ID", "", kCleared},
+        {"Source Templates", "Higher Source Default", "Source Templates", "ID", "", kCleared},
+        {"Event Tags", "Default Source Template", "Source Templates", "ID", "", kCleared},
+        {"Tamrix", "Last Source Template", "Source Templates", "ID", "", kCleared},
         // Media.
         {"Citations", "Data Item Ref", "Multimedia", "ID", kMediaCited.text, kOwned},
         {"Media Flags", "Media ID", "Multimedia", "ID", "", kOwned},
