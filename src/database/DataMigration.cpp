@@ -278,7 +278,12 @@ const QList<MigrationStep>& MigrationSteps()
         {20060524, DerivedNameColumns},
         // The built-in source templates, found by key, come with the upgrade
         // as with a new database.
-        {20060601, [](DbDatabase& db) { return CaptionsBecomeNotes(db) + CSourceTemplateSet::AddBuiltInTemplates(&db); }},
+        {20060601,
+            [](DbDatabase& db) {
+                const int converted = CaptionsBecomeNotes(db);
+                CSourceTemplateSet::AddBuiltInTemplates(&db);
+                return converted;
+            }},
     };
     return steps;
 }

@@ -396,6 +396,8 @@ int CSourceTemplateSet::AddBuiltInTemplates(DbDatabase* db)
     int added = 0;
     CSourceTemplateSet set(db);
     set.Open();
+    // The same rows in every database: no date or researcher of their own.
+    set.m_UpdateOptions |= kUpdateKeepStamps;
     for (const BuiltInDefinition& definition : kBuiltIns) {
         if (FindBuiltInTemplate(db, definition.which) > 0)
             continue;
@@ -412,6 +414,7 @@ int CSourceTemplateSet::AddBuiltInTemplates(DbDatabase* db)
         set.m_Secondary = QString::fromUtf8(definition.secondary);
         set.m_Bibliography = QString::fromUtf8(definition.bibliography);
         set.m_DefaultName = QString::fromUtf8(definition.defaultName);
+        set.m_ChangeDate = DbDateTime();
         set.Update();
         if (set.GetEditMode() != dbEditNone) {
             set.CancelUpdate();

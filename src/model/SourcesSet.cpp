@@ -280,7 +280,8 @@ int CSourcesSet::FindOrAddByName(const QString& text, int options, int templateI
         return 0;
     const QString key = typed.left(255);
     Seek(QStringLiteral(">="), {key});
-    for (; !IsEOF() && m_Name.startsWith(key); MoveNext()) {
+    // The walk follows the index, which ignores case; a match is exact.
+    for (; !IsEOF() && m_Name.startsWith(key, Qt::CaseInsensitive); MoveNext()) {
         if (TrimEnd(m_Name, u" ") != typed)
             continue;
         const DbBookmark match = GetBookmarkSafe();
@@ -291,8 +292,11 @@ int CSourcesSet::FindOrAddByName(const QString& text, int options, int templateI
         SetBookmarkSafe(match);
         return (options & kFindAlwaysPick) ? pick() : id;
     }
-    if (options & kFindPickOnly)
+    // A set that cannot add only offers what exists.
+    if ((options & kFindPickOnly) || !CanUpdate()) {
+        options |= kFindPickOnly;
         return pick();
+    }
     const int answer = YesNoCancelBox(ResString(kStrAddSource), typed);
     if (answer == IDCANCEL)
         return 0;
@@ -520,14 +524,16 @@ int CSourcesSet::DeleteRecord(int id, int flags)
     DbDatabase* db = GetDatabase();
     int count = 0;
     const bool done = RunAllOrNothing(db, [&] {
-        // Each citation goes through the citation delete, which also takes
-        // back the level it gave the cited item.
-        CCitationsSet citations(db);
-        citations.Open();
+        // The citations go through the citations' own delete, which also
+        // takes back what they gave the cited items.
+        QList<int> cited;
         for (const QVariantList& row :
-            db->Query(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Source Ref] = ? ORDER BY [ID]"), {id})) {
-            const int deleted = citations.DeleteWithLinks(row.value(0).toInt(), 0);
-            if (deleted <= 0)
+            db->Query(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Source Ref] = ? ORDER BY [ID]"), {id}))
+            cited.append(row.value(0).toInt());
+        if (!cited.isEmpty()) {
+            CCitationsSet citations(db);
+            const int deleted = citations.DeleteCitationRows(cited);
+            if (deleted < 0)
                 return false;
             count += deleted;
         }

@@ -6,6 +6,7 @@
 #include "foundation/DateParser.h"
 #include "model/PlacesNamesSet.h"
 #include "model/SourceTemplateSet.h"
+#include "model/SrcContentsSet.h"
 
 class SourcesSetTest : public SourcesTest
 {
@@ -174,4 +175,36 @@ TEST_F(SourcesSetTest, PublicationFactsForms)
         date(s, s.m_SortDate, s.m_Date, "1850");
     }),
         QStringLiteral("Boston: 1850"));
+}
+
+TEST_F(SourcesSetTest, ContentsRowsTakeParsedDatesAndCopyWithMappedIds)
+{
+    const int source = addSource([](CSourcesSet& s) { s.m_Name = QStringLiteral("Register"); });
+    CSrcContentsSet contents(db);
+    contents.Open();
+    contents.AddNew();
+    contents.m_SourceRef = source;
+    contents.m_Event = QStringLiteral("BIRT");
+    QString typed = QStringLiteral("from 1800 to 1850");
+    const int sortDate = contents.SetDate(typed);
+    contents.Update();
+    EXPECT_NE(sortDate, 0);
+    const QList<QVariantList> row = db->Query(QStringLiteral("SELECT [Sort Date], [Date], [Source Ref] FROM [Source Contents]"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.first().at(0).toInt(), sortDate);
+    EXPECT_EQ(row.first().at(1).toString(), typed);
+    contents.MoveFirst();
+    contents.Edit();
+    QString none;
+    EXPECT_EQ(contents.SetDate(none), 0);
+    contents.Update();
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Date] FROM [Source Contents]")).isNull());
+    // A copy names the mapped source; an unmapped jurisdiction is none.
+    CSrcContentsSet copy(db);
+    copy.Open();
+    contents.MoveFirst();
+    const int id = copy.CopyFromOtherDatabase(contents, {}, {{source, 77}});
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Source Ref] FROM [Source Contents] WHERE [ID] = ?"), {id}).toInt(), 77);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Event] FROM [Source Contents] WHERE [ID] = ?"), {id}).toString(), QStringLiteral("BIRT"));
 }
