@@ -16,6 +16,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -47,8 +48,8 @@ struct CitationData
         for (int i = 1; i <= kSources; ++i) {
             const bool isBook = i % 2 == 0;
             db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title], [Author], [Publisher], [Place], "
-                                       "[Date], [Sort Date], [Type], [Level], [Source Ref], [Repository Type], "
-                                       "[Repository Ref]) VALUES (?, ?, ?, ?, ?, 2, '1850', 185000002, ?, ?, 0, 34, 2)"),
+                                       "[Sort Date], [Type], [Level], [Source Ref], [Repository Type], [Repository Ref]) "
+                                       "VALUES (?, ?, ?, ?, ?, 2, 185000002, ?, ?, 0, 34, 2)"),
                 {i, QStringLiteral("Source %1").arg(i), QStringLiteral("History of Parish %1: With Genealogies").arg(i),
                     isBook ? QStringLiteral("John Smith%1").arg(i) : QString(), QStringLiteral("Quill Press"),
                     isBook ? book : record, isBook ? 1 : 3});
@@ -85,8 +86,10 @@ void BM_FormatCitations(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(characters);
+    std::fprintf(stderr, "%lld characters formatted\n", static_cast<long long>(characters));
     state.SetItemsProcessed(state.iterations() * kCitations);
-    state.counters["chars/citation"] = double(characters) / double(state.iterations() * kCitations);
+    state.counters["chars/citation"] =
+        benchmark::Counter(double(characters) / kCitations, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FormatCitations)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -51,10 +51,16 @@ void CCitationEntry::OpenAuxiliarySets(DbDatabase* db)
     m_pContacts = std::make_unique<CContactsSet>(db);
     m_pIndividuals = std::make_unique<CIndividualsSet>(db);
     m_pResearchers = std::make_unique<CResearchersSet>(db);
+    m_pNotes = std::make_unique<CNotesSet>(db);
     for (CIDNameSet* set : std::initializer_list<CIDNameSet*>{m_pHigherSources.get(), m_pCitedSources.get(),
              m_pPlaces.get(), m_pRepositoryPlaces.get(), m_pContacts.get(), m_pIndividuals.get(),
              m_pResearchers.get()})
         set->OpenChecked();
+    // The "Style" preferences are read once per database opened: the
+    // profile is not read for every citation of a report.
+    m_formatter.SetFallbackTexts(Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPublisher")),
+        Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPubDate")),
+        Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPubPlace")));
 }
 
 CIDNameSet* CCitationEntry::FindRepository(int type, int id)
@@ -82,8 +88,7 @@ QString CCitationEntry::Fallback(CCitationsSet& citation)
 {
     QString text = citation.m_LeadText;
     QString note;
-    CNotesSet notes(citation.GetDatabase());
-    notes.GetNoteText(QStringLiteral("T"), citation.m_ID, QStringLiteral("G"), note);
+    m_pNotes->GetNoteText(QStringLiteral("T"), citation.m_ID, QStringLiteral("G"), note);
     if (!note.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + note;
     return text;
@@ -199,9 +204,6 @@ QString CCitationEntry::FormatCitation(CSourceTemplateSet& templates, unsigned f
     }
     if (style != CSourceTemplateSet::kStyleDefaultName)
         CurlQuotes(text);
-    m_formatter.SetFallbackTexts(Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPublisher")),
-        Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPubDate")),
-        Profile::GetProfileString(QStringLiteral("Style"), QStringLiteral("NoPubPlace")));
     QString out;
     m_formatter.Format(out, flags, text, wrapper, detail, records);
     if (substituted) {

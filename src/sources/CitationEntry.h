@@ -7,6 +7,7 @@
 
 class CContactsSet;
 class CIndividualsSet;
+class CNotesSet;
 class CPlacesNamesSet;
 class CResearchersSet;
 
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<CContactsSet> m_pContacts;
     std::unique_ptr<CIndividualsSet> m_pIndividuals;
     std::unique_ptr<CResearchersSet> m_pResearchers;
+    std::unique_ptr<CNotesSet> m_pNotes;
 };
 
 // Installs one citation entry (and so one formatter) as the program's

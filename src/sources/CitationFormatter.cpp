@@ -978,10 +978,12 @@ QString CCitationFormatter::FormatAuthor(const QString& author, int authorType, 
         if (open >= 8 && text.size() - open > 4)
             text = TrimTrailing(text.left(open));
     }
-    QString andWord;
-    GetSentenceWord(andWord, kSentenceWordAnd, 0, 2);
-    if (andWord.trimmed().isEmpty())
-        andWord = QStringLiteral(" and ");
+    if (m_andWord.isEmpty()) {
+        GetSentenceWord(m_andWord, kSentenceWordAnd, 0, 2);
+        if (m_andWord.trimmed().isEmpty())
+            m_andWord = QStringLiteral(" and ");
+    }
+    const QString& andWord = m_andWord;
     const qsizetype andAt = text.indexOf(andWord, 1, Qt::CaseInsensitive);
     QString first = text;
     QString second;

@@ -158,6 +158,7 @@ private:
     QStringList m_authorTypes;
     QStringList m_pluralAuthorTypes;
     QStringList m_nameSuffixes;
+    QString m_andWord; // the data language's " and ", loaded on first use
     std::array<quint32, kCitationFieldCount> m_fieldFlags{};
     std::vector<Group> m_groups;
     int m_style = kStyleFootnote;
