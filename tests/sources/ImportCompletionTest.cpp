@@ -3,6 +3,8 @@
 // date and a publisher that only repeats the place.
 #include "SourcesFixture.h"
 
+#include "database/DatabaseRepair.h"
+
 class ImportCompletionTest : public SourcesTest
 {
 protected:
@@ -155,4 +157,32 @@ TEST_F(ImportCompletionTest, PublisherRepeatingThePlaceIsEmptied)
         s.m_Publisher = QStringLiteral("Quill Press");
     });
     EXPECT_EQ(column(differs, "Publisher").toString(), QStringLiteral("Quill Press"));
+}
+
+// A new database and an upgraded one both hold the built-in templates.
+TEST(BuiltInTemplatesTest, NewAndUpgradedDatabasesHoldThem)
+{
+    QTemporaryDir dir;
+    ScopedAppServices services;
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument(dir.filePath(QStringLiteral("New.tdb"))));
+        for (BuiltInTemplate which :
+            {BuiltInTemplate::Bible, BuiltInTemplate::Interview, BuiltInTemplate::Authored, BuiltInTemplate::Document})
+            EXPECT_GT(CSourceTemplateSet::FindBuiltInTemplate(doc.GetDatabase(), which), 0);
+    }
+    const QString old = dir.filePath(QStringLiteral("Old.tdb"));
+    {
+        DbDatabase db;
+        db.Create(old);
+        CFamilySchema::Builtin().CreateIn(db);
+        db.Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Version]) VALUES ('20060524')"));
+        db.Close();
+    }
+    ASSERT_TRUE(RepairDatabase(old, 20060524)) << services.messages().LastText().toStdString();
+    DbDatabase db;
+    db.Open(old);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Source Templates] WHERE [Template Key] IS NOT NULL")).toInt(), 4);
+    EXPECT_GT(CSourceTemplateSet::FindBuiltInTemplate(&db, BuiltInTemplate::Interview), 0);
+    db.Close();
 }
