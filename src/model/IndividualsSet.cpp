@@ -20,6 +20,7 @@
 #include "model/NameTypes.h"
 #include "model/NotesSet.h"
 #include "model/RecordKinds.h"
+#include "model/SpousetoFamSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
@@ -915,9 +916,16 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         count += CChildtoFamSet(db).DeleteLinks(id, 0);
         // The person leaves the families as a spouse: the family keeps its
         // other spouse and its children, with "no such person" in the slot.
+        // A family left without a real parent goes.
+        count += CSpousetoFamSet(db).RemoveSpouseFromAll(id, nullptr);
         run("DELETE FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?", me);
-        run("UPDATE [Families] SET [Father] = -1 WHERE [Father] = ?", me);
-        run("UPDATE [Families] SET [Mother] = -1 WHERE [Mother] = ?", me);
+        for (const char* parent : {"Father", "Mother"}) {
+            // A family the person heads without a link of their own.
+            for (const QVariantList& f : db->Query(
+                     QStringLiteral("SELECT [ID] FROM [Families] WHERE [%1] = ?").arg(QLatin1String(parent)), me))
+                db->Execute(QStringLiteral("UPDATE [Families] SET [%1] = ? WHERE [ID] = ?").arg(QLatin1String(parent)),
+                    {NewUnknownParentID(*db, qstrcmp(parent, "Father") == 0), f.value(0)});
+        }
         // Events: the person's own are deleted with all that hangs on them; in
         // events of others (a marriage with a known spouse, a child's birth)
         // the person's slot becomes "no such person" (-1), or "no one" (0)
