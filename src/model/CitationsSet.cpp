@@ -57,6 +57,7 @@ void CCitationsSet::Update()
             SetFieldLong(m_EventRef, m_DataItemRef);
     }
     CIDNameSet::Update();
+    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("TL"), m_LeadText}, {QStringLiteral("TR"), m_Rationale}});
 }
 
 QString CCitationsSet::GetDefaultSQL() const

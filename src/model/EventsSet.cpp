@@ -273,6 +273,7 @@ void CEventsSet::Update()
     if (m_SortDate != 0)
         m_Estimate = MergeSortDates(m_Estimate, m_SortDate, eventClass);
     CIDNameSet::Update();
+    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("E1"), m_Sentence}, {QStringLiteral("E2"), m_Reverse}});
 }
 
 void CEventsSet::QueueLifeDateRefresh(bool needsDate)

@@ -169,7 +169,23 @@ void CFieldCodesLinkSet::WriteText(DbDatabase& db, const QString& textKind, int 
         {text.isEmpty() ? QVariant() : QVariant(text), ownerId});
 }
 
-int CFieldCodesLinkSet::RenumberReferences(QString& text, const std::function<int(QChar, int)>& map)
+void CFieldCodesLinkSet::SyncSavedTexts(CIDNameSet& set, const QList<QPair<QString, QString>>& texts)
+{
+    DbDatabase* db = set.GetDatabase();
+    if (!db || set.GetEditMode() != dbEditNone || set.GetLastModifiedBookmark() == 0)
+        return;
+    // A new row has its id only in the table.
+    const QVariant id = db->QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(set.GetTableName()),
+        {set.GetLastModifiedBookmark()});
+    if (!id.isValid())
+        return;
+    CFieldCodesLinkSet links(db);
+    for (const auto& [kind, text] : texts)
+        links.SyncLinksForText(kind, id.toInt(), text, kRepair);
+}
+
+int CFieldCodesLinkSet::RenumberReferences(QString& text, const std::function<int(QChar, int)>& map,
+    const std::function<QString(QChar, int)>& expand)
 {
     int changed = 0;
     QString out;
@@ -186,15 +202,19 @@ int CFieldCodesLinkSet::RenumberReferences(QString& text, const std::function<in
         qint64 key = 0;
         if (!ParseNumberedFieldCode(bracketed, name, number, key))
             continue;
-        const int renumbered = map(QLatin1Char(kFieldCodeRefLetters[key % 8]), number);
-        if (renumbered <= 0 || renumbered == number)
+        const QChar letter = QLatin1Char(kFieldCodeRefLetters[key % 8]);
+        const int renumbered = map(letter, number);
+        if (renumbered == 0 || renumbered == number)
             continue;
         const QString digits = QString::number(number);
         const qsizetype at = bracketed.lastIndexOf(digits);
         if (at < 0)
             continue;
         out += QStringView(text).mid(copied, open - copied);
-        out += bracketed.left(at) + QString::number(renumbered) + bracketed.mid(at + digits.size());
+        if (renumbered > 0)
+            out += bracketed.left(at) + QString::number(renumbered) + bracketed.mid(at + digits.size());
+        else if (expand)
+            out += expand(letter, number).trimmed();
         copied = close + 1;
         open = close;
         ++changed;
@@ -215,38 +235,40 @@ int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, c
         return 0;
     QMap<qint64, int> references;
     MarkUsedFieldCodes(text, references);
-    int discrepancies = 0;
-    const bool repair = flags & kRepair;
-    const bool done = RunAllOrNothing(db, [&] {
-        const QList<QVariantList> rows = db->Query(
-            QStringLiteral("SELECT rowid, [Ref Type], [Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = ? AND [Note Ref] = ? "
-                           "ORDER BY rowid"),
-            {textKind, ownerId});
-        for (const QVariantList& row : rows) {
-            const QString letter = row.value(1).toString();
-            const qsizetype position = letter.size() == 1 ? QLatin1String(kFieldCodeRefLetters).indexOf(letter.at(0)) : -1;
-            if (!letter.isEmpty() && position < 0)
-                continue; // a kind of reference this program does not know
-            if (position >= 0) {
-                const auto it = references.find(qint64(position) + 8 * qint64(row.value(2).toInt()));
-                if (it != references.end() && it.value() == 0) {
-                    it.value() = 1;
-                    continue;
-                }
-            }
-            ++discrepancies;
-            if (repair)
-                db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE rowid = ?"), {row.value(0)});
-        }
-        for (auto it = references.cbegin(); it != references.cend(); ++it) {
-            if (it.value() != 0)
+    // First what is wrong (reads only), then, when repairing, the writes.
+    QList<QVariant> extraRows;
+    QList<qint64> missing;
+    const QList<QVariantList> rows = db->Query(
+        QStringLiteral("SELECT rowid, [Ref Type], [Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = ? AND [Note Ref] = ? "
+                       "ORDER BY rowid"),
+        {textKind, ownerId});
+    for (const QVariantList& row : rows) {
+        const QString letter = row.value(1).toString();
+        const qsizetype position = letter.size() == 1 ? QLatin1String(kFieldCodeRefLetters).indexOf(letter.at(0)) : -1;
+        if (!letter.isEmpty() && position < 0)
+            continue; // a kind of reference this program does not know
+        if (position >= 0) {
+            const auto it = references.find(qint64(position) + 8 * qint64(row.value(2).toInt()));
+            if (it != references.end() && it.value() == 0) {
+                it.value() = 1;
                 continue;
-            ++discrepancies;
-            if (repair) {
-                db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref], [Note Ref Type]) "
-                                           "VALUES (?, ?, ?, ?)"),
-                    {QString(QLatin1Char(kFieldCodeRefLetters[it.key() % 8])), int(it.key() / 8), ownerId, textKind});
             }
+        }
+        extraRows.append(row.value(0));
+    }
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        if (it.value() == 0)
+            missing.append(it.key());
+    }
+    const int discrepancies = int(extraRows.size() + missing.size());
+    const bool repair = flags & kRepair;
+    const bool done = !repair || discrepancies == 0 || RunAllOrNothing(db, [&] {
+        for (const QVariant& rowid : std::as_const(extraRows))
+            db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE rowid = ?"), {rowid});
+        for (const qint64 key : std::as_const(missing)) {
+            db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref], [Note Ref Type]) "
+                                       "VALUES (?, ?, ?, ?)"),
+                {QString(QLatin1Char(kFieldCodeRefLetters[key % 8])), int(key / 8), ownerId, textKind});
         }
         return true;
     });

@@ -2,6 +2,9 @@
 
 #include "platform/db/DbRecordset.h"
 
+#include <QList>
+#include <QPair>
+
 #include <QString>
 
 #include <functional>
@@ -20,6 +23,8 @@
 //   * SyncLinksForText and RepointFieldCodes are all-or-nothing.
 //   * The log operations only read the database; they write whole lines to
 //     the open program log (nothing when no log is open).
+class CIDNameSet;
+
 class CFieldCodesLinkSet : public DbRecordset
 {
 public:
@@ -42,15 +47,20 @@ public:
     // record is going). A row whose text no longer holds the code goes. The
     // number of codes rewritten; -1 when the engine failed.
     int RepointFieldCodes(const QString& refType, int oldRef, int newRef);
-    // Every record reference of the text given a new id by map(letter, id)
-    // (0: left as it is); the number of codes renumbered. Ids are renumbered
-    // all at once, so that a chain of new ids never moves a code twice.
-    static int RenumberReferences(QString& text, const std::function<int(QChar letter, int id)>& map);
+    // Every record reference of the text rewritten in one pass by
+    // map(letter, id): a positive id renumbers the code, 0 leaves it, a
+    // negative one puts expand(letter, id) in its place. One pass, so that a
+    // chain of new ids never moves a code twice. The number of codes changed.
+    static int RenumberReferences(QString& text, const std::function<int(QChar letter, int id)>& map,
+        const std::function<QString(QChar letter, int id)>& expand);
 
     // The stored text of a kind and owner; false when the kind holds no
     // stored text or the owner is missing.
     static bool ReadText(DbDatabase& db, const QString& textKind, int ownerId, QString& text);
     static void WriteText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text);
+    // After a save of the set's row: the links of each (kind, text) of the
+    // row brought in line with its codes. Nothing when the save failed.
+    static void SyncSavedTexts(CIDNameSet& set, const QList<QPair<QString, QString>>& texts);
 
     // Writes the references of one text to the program log: a heading line
     // naming the text, then one line per referenced record, those that do not

@@ -16,6 +16,7 @@
 #include "model/EventsSet.h"
 #include "model/ResearchSet.h"
 #include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
 #include "model/NotesSet.h"
@@ -907,8 +908,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
                  QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), me))
             couples.append(row.value(0).toInt());
         // Field codes in texts that point at the person are taken out of the links.
-        run("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
-        run("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?", me);
+        // Field codes in texts that point at the person give way to the name.
+        count += CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("I"), id, -1);
         count += NamesSet().DeleteNamesOfIndividual(id);
         run("DELETE FROM [Individual Flags] WHERE [Ind ID] = ?", me);
         run("DELETE FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
