@@ -638,6 +638,9 @@ int CEventsSet::DeleteEvent(int individual, int flags)
         Delete();
         count = 1;
         CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, id, -1);
+        // The links of the event's own sentences go with them.
+        db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] IN ('E1', 'E2') AND [Note Ref] = ?"),
+            {id});
 
         // The witnesses go with their citations: those name the witness row
         // (codes 31 and 32), not the event.

@@ -991,6 +991,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         const QVariantList mineAsOthers{id, kPersonItems.first, kPersonItems.last};
         run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ? AND [Data Item Code] BETWEEN ? AND ?", mineAsOthers);
         run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ? AND [Data Item Code] BETWEEN ? AND ?", mineAsOthers);
+        run("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'N' AND [Note Ref] IN "
+            "(SELECT [ID] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?)", me);
         run("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         run("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         count += CResearchSet(db).DeleteTargetsWhere(QStringLiteral("([Type] & 255) = 0 AND [Main ID] = ?1"), me);
