@@ -8,6 +8,10 @@
 #include "database/PendingChanges.h"
 #include "database/RecordMerge.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/WitnessesSet.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
@@ -367,6 +371,10 @@ protected:
         exec("UPDATE [Individual Names] SET [Type] = 5 WHERE [ID] IN (5, 7)");
         exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
              "(8, 4, 2, 0, 'Jon /Smith/', 'Smith', 0)");
+        // Texts that point at person 1 and at citation 4.
+        exec("UPDATE [Notes] SET [Note] = 'Born [I1], wed [I1] [S4]' WHERE [ID] IN (1, 3)");
+        exec("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
+             "('I', 1, 'N', 1), ('I', 1, 'N', 3), ('S', 4, 'N', 1), ('S', 4, 'N', 3)");
         doc->SetRecordMark(7, kTypeName, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkAdd);
@@ -436,6 +444,24 @@ protected:
             }
             return 0;
         }
+        if (name == QLatin1String("DeleteFamily")) {
+            CFamSet families(db);
+            families.Open();
+            return families.DeleteFamily(1, 0);
+        }
+        if (name == QLatin1String("RemoveSpouseFromAll"))
+            return CSpousetoFamSet(db).RemoveSpouseFromAll(2, nullptr);
+        if (name == QLatin1String("ReplaceParent")) {
+            CFamSet families(db);
+            families.Open();
+            return families.FindByID(1) ? families.ReplaceParent(1, 4) : 0;
+        }
+        if (name == QLatin1String("DeleteCitations"))
+            return CCitationsSet(db).DeleteCitations(kWitnessItems.first, kWitnessItems.last, 2);
+        if (name == QLatin1String("DeleteWitnesses"))
+            return CWitnessesSet(db).DeleteForIndividual(6);
+        if (name == QLatin1String("RepointFieldCodes"))
+            return CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("I"), 1, 4);
         ADD_FAILURE() << "no operation " << name.toStdString();
         return 0;
     }
@@ -453,7 +479,8 @@ TEST_P(AllOrNothingTest, FailsWholeAtEveryWrite)
 INSTANTIATE_TEST_SUITE_P(Operations, AllOrNothingTest,
     ::testing::Values("MergeIndividual", "SplitMarkedRecords", "MergeEvents", "MergePlace", "DeleteEvent",
         "DeleteWithLinks", "MoveNamesTo", "MoveChildren", "DeleteTypeWithRefs", "DeleteRole", "RenameRole",
-        "DeleteTemplate", "RenameTemplate", "DeleteTag"),
+        "DeleteTemplate", "RenameTemplate", "DeleteTag", "DeleteFamily", "RemoveSpouseFromAll", "ReplaceParent",
+        "DeleteCitations", "DeleteWitnesses", "RepointFieldCodes"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
