@@ -3,6 +3,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CopiedRow.h"
 #include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
@@ -17,7 +18,6 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
-#include "platform/db/DbException.h"
 
 #include <memory>
 
@@ -388,12 +388,9 @@ bool CFamSet::SetNumberOfChildren(const QString& text)
 
 int CFamSet::AddCopyOf(CFamSet& source, const QHash<qint32, qint32>& individualMap)
 {
-    if (!IsOpen() && !OpenChecked())
-        return 0;
     // Placeholders are numbered per database: the copy gets its own.
     const auto mapped = [&](qint32 id) { return id >= 1 ? individualMap.value(id, 0) : 0; };
-    try {
-        DbRecordset::AddNew();
+    return AddCopiedRow(*this, [&] {
         m_Father = mapped(LongOrZero(source.m_Father));
         m_Mother = mapped(LongOrZero(source.m_Mother));
         AssignUnknownParents();
@@ -403,17 +400,7 @@ int CFamSet::AddCopyOf(CFamSet& source, const QHash<qint32, qint32>& individualM
         m_AlternateID = source.m_AlternateID;
         m_Surety = source.m_Surety;
         m_RefType = QStringLiteral("F");
-        DbRecordset::Update();
-    } catch (const DbException& e) {
-        if (GetEditMode() != dbEditNone)
-            DbRecordset::CancelUpdate();
-        if (InsideTransaction())
-            throw;
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return 0;
-    }
-    SetBookmarkSafe(GetLastModifiedBookmark());
-    return m_ID;
+    });
 }
 
 // ---- The links check ------------------------------------------------------------

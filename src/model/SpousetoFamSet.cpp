@@ -4,6 +4,7 @@
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/ContactLinksSet.h"
+#include "model/CopiedRow.h"
 #include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
@@ -13,13 +14,12 @@
 #include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
 #include "platform/FormatText.h"
-#include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
-#include "platform/db/DbException.h"
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -253,26 +253,13 @@ int CSpousetoFamSet::AddSpouseToFamily(int father, int mother, CFamSet* given, b
 
 int CSpousetoFamSet::AddCopyOf(CSpousetoFamSet& source, int spouse, int family, int researcher)
 {
-    if (!IsOpen() && !OpenChecked())
-        return 0;
-    try {
-        DbRecordset::AddNew();
+    return AddCopiedRow(*this, [&] {
         m_SpouseRef = spouse < 0 ? source.m_SpouseRef : spouse;
         m_FamilyRef = family < 0 ? source.m_FamilyRef : family;
         m_Researcher = researcher < 0 ? source.m_Researcher : researcher;
         m_Flags = source.m_Flags;
         m_ChangeDate = source.m_ChangeDate;
-        DbRecordset::Update();
-    } catch (const DbException& e) {
-        if (GetEditMode() != dbEditNone)
-            DbRecordset::CancelUpdate();
-        if (InsideTransaction())
-            throw;
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return 0;
-    }
-    SetBookmarkSafe(GetLastModifiedBookmark());
-    return m_ID;
+    });
 }
 
 // ---- Changing ------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "model/WitnessesSet.h"
 
 #include "model/CitationsSet.h"
+#include "model/CopiedRow.h"
 #include "model/DataItems.h"
 #include "model/RecordTransaction.h"
-#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -117,10 +117,7 @@ bool CWitnessesSet::SetMark(quint8 mark, bool value, int witness)
 int CWitnessesSet::AddCopyOf(CWitnessesSet& source, const QHash<qint32, qint32>& individualMap,
     const QHash<qint32, qint32>& researcherMap, const QHash<qint32, qint32>& eventMap)
 {
-    if (!IsOpen() && !OpenChecked())
-        return 0;
-    try {
-        DbRecordset::AddNew();
+    return AddCopiedRow(*this, [&] {
         m_Sequence = source.m_Sequence;
         m_Role = source.m_Role;
         m_Template = source.m_Template;
@@ -129,17 +126,7 @@ int CWitnessesSet::AddCopyOf(CWitnessesSet& source, const QHash<qint32, qint32>&
         m_IndID = individualMap.value(source.m_IndID, 0);
         m_EventID = eventMap.value(source.m_EventID, 0);
         m_Researcher = researcherMap.value(source.m_Researcher, 0);
-        Update();
-    } catch (const DbException& e) {
-        if (GetEditMode() != dbEditNone)
-            DbRecordset::CancelUpdate();
-        if (InsideTransaction())
-            throw;
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return 0;
-    }
-    SetBookmarkSafe(GetLastModifiedBookmark());
-    return m_ID;
+    });
 }
 
 int CWitnessesSet::DeleteForIndividual(int individual)
