@@ -645,7 +645,7 @@ int CCitationsSet::FindByName(const QString& text, bool /*allowPrefix*/)
     DbDatabase* db = GetDatabase();
     CIndNamesSet names(db);
     names.Open(kDbOpenDefault);
-    const int nameRow = names.LookupName(personPart, 0, 0, 0, 0, 0);
+    const int nameRow = names.LookupName(personPart, 0, 0, 0, CIndNamesSet::kLookupNames, -1);
     if (nameRow == 0)
         return 0;
     const int individual = names.m_IndID;

@@ -3,6 +3,7 @@
 #include "PeopleFixture.h"
 
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "support/ReferenceSweep.h"
@@ -16,13 +17,14 @@ protected:
     void SetUp() override
     {
         PeopleDbTest::SetUp();
-        citations.Open();
+        citations = std::make_unique<CCitationsSet>(db);
+        citations->Open();
         db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Title]) VALUES (1, 'Parish register')"));
     }
     // A citation added as the editors add it: level 1 raised on the item.
     int cite(int code, int ref, int ind = 0)
     {
-        return citations.AddCitation(code, ind, 0, 0, 0, 0, 0, ref, 1);
+        return citations->AddCitation(code, ind, 0, 0, 0, 0, 0, ref, 1);
     }
     int surety(const char* table, int id)
     {
@@ -30,12 +32,12 @@ protected:
     }
     int mark(int citation, int level, bool raiseOnly)
     {
-        if (!citations.FindByID(citation))
+        if (!citations->FindByID(citation))
             return -1;
-        return citations.MarkDataItemCited(level, 0, raiseOnly);
+        return citations->MarkDataItemCited(level, 0, raiseOnly);
     }
 
-    CCitationsSet citations{db};
+    std::unique_ptr<CCitationsSet> citations;
 };
 
 } // namespace
@@ -50,8 +52,8 @@ TEST_F(CitationsTest, TwoDateCitationsShareTheEventsOneLevel)
     EXPECT_EQ(surety("Events", birth), 1 << 3);
     EXPECT_EQ(mark(second, 4, false), 1);
     EXPECT_EQ(surety("Events", birth), 4 << 3);
-    ASSERT_TRUE(citations.FindByID(first));
-    EXPECT_EQ(citations.GetDataItemLevel(), 4);
+    ASSERT_TRUE(citations->FindByID(first));
+    EXPECT_EQ(citations->GetDataItemLevel(), 4);
     // Raise only never lowers; without it the level is written.
     EXPECT_EQ(mark(first, 2, true), 1);
     EXPECT_EQ(surety("Events", birth), 4 << 3);
@@ -79,8 +81,8 @@ TEST_F(CitationsTest, TheContactItemKeepsItsOwnLevelApartFromTheDetail)
     db->Execute(QStringLiteral("UPDATE [Events] SET [Surety] = ? WHERE [ID] = ?"), {3 << 12, event});
     const int detail = cite(kItemDetail, event);
     const int contact = cite(kItemContact, event);
-    ASSERT_TRUE(citations.FindByID(contact));
-    EXPECT_EQ(citations.GetDataItemLevel(), 3); // read from the old place once
+    ASSERT_TRUE(citations->FindByID(contact));
+    EXPECT_EQ(citations->GetDataItemLevel(), 3); // read from the old place once
     EXPECT_EQ(mark(contact, 5, false), 1);
     EXPECT_EQ(mark(detail, 2, false), 1);
     CEventsSet events(db);
@@ -177,7 +179,7 @@ TEST_F(CitationsTest, ATypedNameFindsThePersonsOwnCitation)
         {QStringLiteral("Nobody Known:"), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(citations.FindByName(c.text, false), c.expected) << c.text.toStdString();
+        EXPECT_EQ(citations->FindByName(c.text, false), c.expected) << c.text.toStdString();
 }
 
 TEST_F(CitationsTest, DescribingTextsNameThePersonAndTheItem)
@@ -187,42 +189,42 @@ TEST_F(CitationsTest, DescribingTextsNameThePersonAndTheItem)
     const int own = cite(kItemIndividualNoteG, john, john);
     const int ofFamily = cite(kItemFamilyChildren, family);
     const int missing = cite(kItemFamily, 999);
-    ASSERT_TRUE(citations.FindByID(own));
-    EXPECT_TRUE(citations.GetDisplayName().endsWith(QStringLiteral(": General"))) << citations.GetDisplayName().toStdString();
-    EXPECT_TRUE(citations.GetDisplayName().contains(QStringLiteral("Jones")));
-    ASSERT_TRUE(citations.FindByID(ofFamily));
-    EXPECT_TRUE(citations.GetDisplayName().contains(QStringLiteral("(no mother)"))) << citations.GetDisplayName().toStdString();
-    EXPECT_TRUE(citations.GetDisplayName().endsWith(QStringLiteral("child: 0"))) << citations.GetDisplayName().toStdString();
-    ASSERT_TRUE(citations.FindByID(missing));
-    EXPECT_TRUE(citations.GetDisplayName().isEmpty());
+    ASSERT_TRUE(citations->FindByID(own));
+    EXPECT_TRUE(citations->GetDisplayName().endsWith(QStringLiteral(": General"))) << citations->GetDisplayName().toStdString();
+    EXPECT_TRUE(citations->GetDisplayName().contains(QStringLiteral("Jones")));
+    ASSERT_TRUE(citations->FindByID(ofFamily));
+    EXPECT_TRUE(citations->GetDisplayName().contains(QStringLiteral("(no mother)"))) << citations->GetDisplayName().toStdString();
+    EXPECT_TRUE(citations->GetDisplayName().endsWith(QStringLiteral("child: 0"))) << citations->GetDisplayName().toStdString();
+    ASSERT_TRUE(citations->FindByID(missing));
+    EXPECT_TRUE(citations->GetDisplayName().isEmpty());
 }
 
 TEST_F(CitationsTest, ExcerptsJoinWithEllipsesAndSplitFromImportedText)
 {
     db->Execute(QStringLiteral("UPDATE [Sources] SET [Source Text] = 'Alpha words. Beta words. gamma end' WHERE [ID] = 1"));
     const int c = cite(kItemIndividual, 1);
-    ASSERT_TRUE(citations.FindByID(c));
-    const int afterAlpha = citations.AddExcerptText(QStringLiteral("Alpha words."), 0);
-    citations.AddExcerptText(QStringLiteral("Beta words."), afterAlpha);
-    ASSERT_TRUE(citations.FindByID(c));
-    EXPECT_EQ(citations.GetExcerptText(false), QStringLiteral("Alpha words. . . . Beta words."));
-    EXPECT_EQ(citations.GetExcerptText(true), QStringLiteral("\"Alpha words.\\~ .\\~ .\\~ . Beta words.\" "));
+    ASSERT_TRUE(citations->FindByID(c));
+    const int afterAlpha = citations->AddExcerptText(QStringLiteral("Alpha words."), 0);
+    citations->AddExcerptText(QStringLiteral("Beta words."), afterAlpha);
+    ASSERT_TRUE(citations->FindByID(c));
+    EXPECT_EQ(citations->GetExcerptText(false), QStringLiteral("Alpha words. . . . Beta words."));
+    EXPECT_EQ(citations->GetExcerptText(true), QStringLiteral("\"Alpha words.\\~ .\\~ .\\~ . Beta words.\" "));
 
     // A single excerpt beginning in lower case follows the ellipsis.
     const int lower = cite(kItemIndividual, 2);
-    ASSERT_TRUE(citations.FindByID(lower));
-    citations.AddExcerptText(QStringLiteral("gamma end"), 0);
-    ASSERT_TRUE(citations.FindByID(lower));
-    EXPECT_EQ(citations.GetExcerptText(false), QStringLiteral(" . . . gamma end"));
+    ASSERT_TRUE(citations->FindByID(lower));
+    citations->AddExcerptText(QStringLiteral("gamma end"), 0);
+    ASSERT_TRUE(citations->FindByID(lower));
+    EXPECT_EQ(citations->GetExcerptText(false), QStringLiteral(" . . . gamma end"));
 
     // Imported excerpt text becomes records; the column empties.
     const int imported = cite(kItemIndividual, 3);
     db->Execute(QStringLiteral("UPDATE [Citations] SET [Excerpt Text] = 'Beta words.\\~ .\\~ .\\~ . gamma end' WHERE [ID] = ?"),
         {imported});
-    ASSERT_TRUE(citations.FindByID(imported));
-    EXPECT_TRUE(citations.SplitExcerptText());
+    ASSERT_TRUE(citations->FindByID(imported));
+    EXPECT_TRUE(citations->SplitExcerptText());
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Excerpts] WHERE [Citation Ref] = ?"), {imported}).toInt(), 2);
     EXPECT_TRUE(value(QStringLiteral("SELECT [Excerpt Text] FROM [Citations] WHERE [ID] = ?"), {imported}).isNull());
-    ASSERT_TRUE(citations.FindByID(imported));
-    EXPECT_EQ(citations.GetExcerptText(false), QStringLiteral("Beta words. . . . gamma end"));
+    ASSERT_TRUE(citations->FindByID(imported));
+    EXPECT_EQ(citations->GetExcerptText(false), QStringLiteral("Beta words. . . . gamma end"));
 }

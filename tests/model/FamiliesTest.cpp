@@ -4,6 +4,7 @@
 #include "PeopleFixture.h"
 
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/FamSet.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/MessageBoxes.h"
@@ -19,19 +20,25 @@ protected:
     void SetUp() override
     {
         PeopleDbTest::SetUp();
-        families.Open();
-        links.Open();
+        // A child's birth keeps placeholders for its parents; so does a
+        // marriage (a standard pair event).
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary], [Flags]) VALUES "
+                                   "('BIRT', 1033, 'Birth', 1, 0), ('MARR', 1033, 'Marriage', 2, 8)"));
+        families = std::make_unique<CFamSet>(db);
+        links = std::make_unique<CSpousetoFamSet>(db);
+        families->Open();
+        links->Open();
     }
 
     // A family saved through the recordset, as the editors save it.
     int saveFamily(int father, int mother)
     {
-        families.AddNew();
-        families.m_Father = father;
-        families.m_Mother = mother;
-        families.Update();
-        families.SetBookmarkSafe(families.GetLastModifiedBookmark());
-        return families.m_ID;
+        families->AddNew();
+        families->m_Father = father;
+        families->m_Mother = mother;
+        families->Update();
+        families->SetBookmarkSafe(families->GetLastModifiedBookmark());
+        return families->m_ID;
     }
     QPair<int, int> parentsOf(int family)
     {
@@ -66,8 +73,8 @@ protected:
         return {rows[0][0].toInt(), rows[0][1].toInt(), rows[0][2].toInt()};
     }
 
-    CFamSet families{db};
-    CSpousetoFamSet links{db};
+    std::unique_ptr<CFamSet> families;
+    std::unique_ptr<CSpousetoFamSet> links;
 };
 
 } // namespace
@@ -117,14 +124,14 @@ TEST_F(FamiliesTest, FindByParentsFindsTheCoupleInEitherRoleOrderAndLinksBoth)
     const int seven = addPerson(QStringLiteral("Bob /Lee/"));
     const int family = addFamily(seven, five);
     const int other = addFamily(seven, -3);
-    EXPECT_EQ(families.FindByParents(five, seven), family);
-    EXPECT_EQ(families.m_ID, family);
-    EXPECT_EQ(families.FindByParents(seven, five), family);
+    EXPECT_EQ(families->FindByParents(five, seven), family);
+    EXPECT_EQ(families->m_ID, family);
+    EXPECT_EQ(families->FindByParents(seven, five), family);
     EXPECT_EQ(linksOf(five, family), 1);
     EXPECT_EQ(linksOf(seven, family), 1);
     // No couple, no row, no link; the placeholder never gets one.
-    EXPECT_EQ(families.FindByParents(five, 99), 0);
-    EXPECT_EQ(families.FindByParents(seven, -3), other);
+    EXPECT_EQ(families->FindByParents(five, 99), 0);
+    EXPECT_EQ(families->FindByParents(seven, -3), other);
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 3);
 }
 
@@ -161,11 +168,11 @@ TEST_F(FamiliesTest, FamilyNamesTakeTheCoupleFormUnlessTheFlagsSayOtherwise)
     };
     for (const auto& c : cases) {
         db->Execute(QStringLiteral("UPDATE [Families] SET [Flags] = ? WHERE [ID] = ?"), {c.familyFlags, c.id});
-        ASSERT_TRUE(families.FindByID(c.id));
-        EXPECT_EQ(families.FormatFamilyName(c.flags, 0), c.expected) << c.familyFlags << " " << c.flags;
+        ASSERT_TRUE(families->FindByID(c.id));
+        EXPECT_EQ(families->FormatFamilyName(c.flags, 0), c.expected) << c.familyFlags << " " << c.flags;
     }
-    ASSERT_TRUE(families.FindByID(family));
-    EXPECT_EQ(families.GetDisplayName(), plain);
+    ASSERT_TRUE(families->FindByID(family));
+    EXPECT_EQ(families->GetDisplayName(), plain);
 }
 
 // ---- Replacing a parent ---------------------------------------------------------------------
@@ -179,15 +186,15 @@ TEST_F(FamiliesTest, ReplacingAPlaceholderMovesOnlyTheCouplesEventsToThePerson)
     const int johnsBirth = addEvent(QStringLiteral("BIRT"), -4, -5, john);
     const int johnCited = addCitation(kItemIndividual, john, john);
     const int weddingCited = addCitation(kItemEvent, wedding, -2);
-    ASSERT_TRUE(families.FindByID(family));
-    EXPECT_EQ(families.ReplaceParent(-2, john), 1);
+    ASSERT_TRUE(families->FindByID(family));
+    EXPECT_EQ(families->ReplaceParent(-2, john), 1);
     EXPECT_EQ(parentsOf(family), qMakePair(john, mary));
     EXPECT_EQ(participants(wedding), (QList<int>{john, mary, 0}));
     EXPECT_EQ(participants(johnsBirth), (QList<int>{-4, -5, john}));
     EXPECT_EQ(value(QStringLiteral("SELECT [Ind Ref] FROM [Citations] WHERE [ID] = ?"), {weddingCited}).toInt(), john);
     EXPECT_EQ(value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [ID] = ?"), {johnCited}).toInt(), john);
     EXPECT_EQ(linksOf(john, family), 1);
-    EXPECT_EQ(families.ReplaceParent(12345, 1), 0);
+    EXPECT_EQ(families->ReplaceParent(12345, 1), 0);
 }
 
 TEST_F(FamiliesTest, CorrectingAWronglyEnteredFatherLeavesHisOwnLifeAlone)
@@ -205,8 +212,8 @@ TEST_F(FamiliesTest, CorrectingAWronglyEnteredFatherLeavesHisOwnLifeAlone)
     const int ownWedding = addEvent(QStringLiteral("MARR"), wrong, wife, 0);
     const int ownBirth = addEvent(QStringLiteral("BIRT"), -2, -3, wrong);
     const int ownCitation = addCitation(kItemIndividual, wrong, wrong);
-    ASSERT_TRUE(families.FindByID(family));
-    EXPECT_EQ(families.ReplaceParent(wrong, right), 1);
+    ASSERT_TRUE(families->FindByID(family));
+    EXPECT_EQ(families->ReplaceParent(wrong, right), 1);
     EXPECT_EQ(parentsOf(family), qMakePair(right, mother));
     EXPECT_EQ(participants(wedding), (QList<int>{mother, right, 0}));
     EXPECT_EQ(participants(ownWedding), (QList<int>{wrong, wife, 0}));
@@ -231,9 +238,9 @@ TEST_F(FamiliesTest, ReplacingAParentIntoAnExistingCoupleMergesTheFamilies)
     db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"),
         {child, placeholderFamily});
     addCitation(kItemFamily, placeholderFamily);
-    ASSERT_TRUE(families.FindByID(placeholderFamily));
-    EXPECT_EQ(families.ReplaceParent(-2, ben), 1);
-    EXPECT_EQ(families.m_ID, couple);
+    ASSERT_TRUE(families->FindByID(placeholderFamily));
+    EXPECT_EQ(families->ReplaceParent(-2, ben), 1);
+    EXPECT_EQ(families->m_ID, couple);
     EXPECT_EQ(count(QStringLiteral("Families")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT [Family Ref] FROM [Child to Family Links] WHERE [Child Ref] = ?"), {child}).toInt(), couple);
     EXPECT_EQ(value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations]")).toInt(), couple);
@@ -269,8 +276,9 @@ TEST_F(FamiliesTest, AWomanStandingAsFatherIsOfferedTheSwap)
     const int wrong = addFamily(ann, bob);
     const int declined = addFamily(ann, -3);
     const int twoWomen = addFamily(ann, sue);
-    messages().Script({IDYES, IDNO});
-    families.CheckParentSexes(ann);
+    // Asked in FatherKey order: the unknown mother first, then Bob.
+    messages().Script({IDNO, IDYES});
+    families->CheckParentSexes(ann);
     EXPECT_EQ(parentsOf(wrong), qMakePair(bob, ann));
     EXPECT_EQ(parentsOf(declined), qMakePair(ann, -3));
     EXPECT_EQ(parentsOf(twoWomen), qMakePair(ann, sue));
@@ -280,20 +288,20 @@ TEST_F(FamiliesTest, AWomanStandingAsFatherIsOfferedTheSwap)
 TEST_F(FamiliesTest, FamilyLevelsCountOnlyWhileTheItemIsCited)
 {
     const int family = addFamily(-2, -3);
-    ASSERT_TRUE(families.FindByID(family));
-    families.Edit();
-    ASSERT_TRUE(families.SetItemSurety(kItemFamily, 0, 3));
-    ASSERT_TRUE(families.SetItemSurety(kItemFamilyChildren, 0, 4));
-    families.Update();
+    ASSERT_TRUE(families->FindByID(family));
+    families->Edit();
+    ASSERT_TRUE(families->SetItemSurety(kItemFamily, 0, 3));
+    ASSERT_TRUE(families->SetItemSurety(kItemFamilyChildren, 0, 4));
+    families->Update();
     EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), 0x43);
-    ASSERT_TRUE(families.FindByID(family));
-    EXPECT_EQ(families.GetItemSurety(kItemFamily, 0), 0);
+    ASSERT_TRUE(families->FindByID(family));
+    EXPECT_EQ(families->GetItemSurety(kItemFamily, 0), 0);
     addCitation(kItemFamily, family);
-    ASSERT_TRUE(families.FindByID(family));
-    EXPECT_EQ(families.GetItemSurety(kItemFamily, 0), 3);
-    EXPECT_EQ(families.GetItemSurety(kItemFamilyChildren, 0), 0);
+    ASSERT_TRUE(families->FindByID(family));
+    EXPECT_EQ(families->GetItemSurety(kItemFamily, 0), 3);
+    EXPECT_EQ(families->GetItemSurety(kItemFamilyChildren, 0), 0);
     addCitation(kItemFamilyChildren, family);
-    EXPECT_EQ(families.GetItemSurety(kItemFamilyChildren, 0), 4);
+    EXPECT_EQ(families->GetItemSurety(kItemFamilyChildren, 0), 4);
 }
 
 TEST_F(FamiliesTest, TheNumberOfChildrenIsRangeCheckedNeverWrapped)
@@ -307,10 +315,10 @@ TEST_F(FamiliesTest, TheNumberOfChildrenIsRangeCheckedNeverWrapped)
         {"-1", false, 7}, {"two", false, 7}, {"0", true, 0}};
     for (const auto& c : cases) {
         db->Execute(QStringLiteral("UPDATE [Families] SET [Number of Children] = 7 WHERE [ID] = ?"), {family});
-        ASSERT_TRUE(families.FindByID(family));
-        families.Edit();
-        EXPECT_EQ(families.SetNumberOfChildren(QString::fromUtf8(c.text)), c.accepted) << c.text;
-        families.Update();
+        ASSERT_TRUE(families->FindByID(family));
+        families->Edit();
+        EXPECT_EQ(families->SetNumberOfChildren(QString::fromUtf8(c.text)), c.accepted) << c.text;
+        families->Update();
         EXPECT_EQ(value(QStringLiteral("SELECT [Number of Children] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), c.stored)
             << c.text;
     }
@@ -337,14 +345,14 @@ TEST_F(FamiliesTest, ASpousesFamiliesAreListedByDateUndatedLastAndListingNeverWr
     addLink(john, 999);
     const QStringList before = SortedDump(*db);
     QList<SpouseFamilyEntry> entries;
-    ASSERT_EQ(links.GetFamiliesOfSpouse(john, entries, false), 3);
+    ASSERT_EQ(links->GetFamiliesOfSpouse(john, entries, false), 3);
     EXPECT_EQ(entries[0].family, f1840);
     EXPECT_EQ(entries[1].family, f1850);
     EXPECT_EQ(entries[2].family, undated);
     EXPECT_EQ(entries[2].sortKey, undated + CSpousetoFamSet::kUndatedSortBase);
     EXPECT_EQ(entries[0].partner, c);
     EXPECT_EQ(SortedDump(*db), before);
-    EXPECT_EQ(links.GetFamiliesOfSpouse(john, entries, true), 4);
+    EXPECT_EQ(links->GetFamiliesOfSpouse(john, entries, true), 4);
     EXPECT_EQ(entries[3].family, hidden);
     EXPECT_EQ(entries[3].partner, -3);
 }
@@ -365,34 +373,34 @@ TEST_F(FamiliesTest, FindFamilyOfSpouseByMode)
     } cases[] = {{CSpousetoFamSet::kFirst, unknown}, {CSpousetoFamSet::kPreferred, real},
         {CSpousetoFamSet::kUnknownPartner, unknown}, {3, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(links.FindFamilyOfSpouse(john, nullptr, c.mode), c.expected) << c.mode;
+        EXPECT_EQ(links->FindFamilyOfSpouse(john, nullptr, c.mode), c.expected) << c.mode;
     db->Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Flags] = 2 WHERE [Family Ref] = ?"), {unknown});
-    EXPECT_EQ(links.FindFamilyOfSpouse(john, nullptr, CSpousetoFamSet::kPreferred), unknown);
+    EXPECT_EQ(links->FindFamilyOfSpouse(john, nullptr, CSpousetoFamSet::kPreferred), unknown);
 }
 
 TEST_F(FamiliesTest, EnsureLinkAddsOneLinkForRealIdsOnly)
 {
     const int family = addFamily(5, -3);
-    EXPECT_EQ(links.EnsureLink(5, 0), 0);
-    EXPECT_EQ(links.EnsureLink(-2, 9), 0);
+    EXPECT_EQ(links->EnsureLink(5, 0), 0);
+    EXPECT_EQ(links->EnsureLink(-2, 9), 0);
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 0);
-    const int link = links.EnsureLink(5, family);
+    const int link = links->EnsureLink(5, family);
     EXPECT_GT(link, 0);
-    EXPECT_EQ(links.EnsureLink(5, family), link);
+    EXPECT_EQ(links->EnsureLink(5, family), link);
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 1);
 }
 
 TEST_F(FamiliesTest, AddingAMotherWithoutAFatherMakesAFamilyWithAPlaceholder)
 {
     const int seven = addPerson(QStringLiteral("Eve /Lee/"), QStringLiteral("F"));
-    const int family = links.AddSpouseToFamily(0, seven, nullptr, true);
+    const int family = links->AddSpouseToFamily(0, seven, nullptr, true);
     ASSERT_GT(family, 0);
     EXPECT_EQ(parentsOf(family), qMakePair(-2, seven));
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 1);
     EXPECT_EQ(linksOf(seven, family), 1);
     // Without create nothing is added; the couple is found again by its placeholder.
-    EXPECT_EQ(links.AddSpouseToFamily(0, 99, nullptr, false), 0);
-    EXPECT_EQ(links.AddSpouseToFamily(-2, seven, nullptr, false), family);
+    EXPECT_EQ(links->AddSpouseToFamily(0, 99, nullptr, false), 0);
+    EXPECT_EQ(links->AddSpouseToFamily(-2, seven, nullptr, false), family);
     EXPECT_EQ(count(QStringLiteral("Families")), 1);
 }
 
@@ -407,7 +415,7 @@ TEST_F(FamiliesTest, RemovingASpouseLeavesAPlaceholderOrDeletesAFamilyWithoutRea
     addLink(john, alone);
     const int wedding = addEvent(QStringLiteral("MARR"), john, mary, 0);
     const int lonely = addEvent(QStringLiteral("MARR"), john, -3, 0);
-    EXPECT_EQ(links.RemoveSpouseFromAll(john, nullptr), 1 + 1 + 2);
+    EXPECT_EQ(links->RemoveSpouseFromAll(john, nullptr), 1 + 1 + 2);
     EXPECT_EQ(parentsOf(couple).second, mary);
     const int placeholder = parentsOf(couple).first;
     EXPECT_TRUE(IsUnknownParentID(placeholder, true)) << placeholder;
@@ -433,12 +441,12 @@ protected:
         int lastMother = 0;
         int lastFamily = 0;
         for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Families] ORDER BY [Father], [Mother], [ID]"))) {
-            if (families.FindByID(row[0].toInt()))
-                found += families.CheckFamily(repair, lastFather, lastMother, lastFamily);
+            if (families->FindByID(row[0].toInt()))
+                found += families->CheckFamily(repair, lastFather, lastMother, lastFamily);
         }
         for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Spouse to Family Links] ORDER BY [ID]"))) {
-            if (links.FindByID(row[0].toInt()))
-                found += links.CheckLink(repair);
+            if (links->FindByID(row[0].toInt()))
+                found += links->CheckLink(repair);
         }
         OpenLogFile(QString(), QString());
         if (problems)
@@ -453,8 +461,8 @@ TEST_F(FamilyCheckTest, ASoundDatabaseHasNoProblems)
 {
     const int john = addPerson(QStringLiteral("John /Jones/"));
     const int mary = addPerson(QStringLiteral("Mary /Smith/"), QStringLiteral("F"));
-    links.AddSpouseToFamily(john, mary, nullptr, true);
-    links.AddSpouseToFamily(john, 0, nullptr, true);
+    links->AddSpouseToFamily(john, mary, nullptr, true);
+    links->AddSpouseToFamily(john, 0, nullptr, true);
     int problems = -1;
     EXPECT_TRUE(check(true, &problems).isEmpty());
     EXPECT_EQ(problems, 0);
@@ -562,15 +570,15 @@ TEST_F(FamiliesTest, DeletingAFamilyKeepsEventsWithAThirdPersonAndTakesTheRest)
     const int john = addPerson(QStringLiteral("John /Jones/"));
     const int mary = addPerson(QStringLiteral("Mary /Smith/"), QStringLiteral("F"));
     const int child = addPerson(QStringLiteral("Carl /Jones/"));
-    const int family = links.AddSpouseToFamily(john, mary, nullptr, true);
-    const int other = links.AddSpouseToFamily(john, 0, nullptr, true);
+    const int family = links->AddSpouseToFamily(john, mary, nullptr, true);
+    const int other = links->AddSpouseToFamily(john, 0, nullptr, true);
     const int wedding = addEvent(QStringLiteral("MARR"), john, mary, 0);
     const int birth = addEvent(QStringLiteral("BIRT"), john, mary, child);
     db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"), {child, family});
     addCitation(kItemFamily, family);
     addCitation(kItemEvent, wedding, john);
     db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('F', ?, 'G', 'x')"), {family});
-    const int deleted = families.DeleteFamily(family, 0);
+    const int deleted = families->DeleteFamily(family, 0);
     EXPECT_GE(deleted, 6);
     EXPECT_EQ(count(QStringLiteral("Families")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT [ID] FROM [Families]")).toInt(), other);
@@ -585,7 +593,7 @@ TEST_F(FamiliesTest, DeletingAFamilyKeepsEventsWithAThirdPersonAndTakesTheRest)
     EXPECT_EQ(count(QStringLiteral("Notes")), 0);
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 1);
     EXPECT_TRUE(NoDanglingReferences(*db));
-    EXPECT_EQ(families.DeleteFamily(family, 0), 0);
+    EXPECT_EQ(families->DeleteFamily(family, 0), 0);
 }
 
 TEST_F(FamiliesTest, DeletingAFamilyAsksFirstAndIsAllOrNothing)
@@ -593,13 +601,13 @@ TEST_F(FamiliesTest, DeletingAFamilyAsksFirstAndIsAllOrNothing)
     const int john = addPerson(QStringLiteral("John /Jones/"));
     const int mary = addPerson(QStringLiteral("Mary /Smith/"), QStringLiteral("F"));
     const int child = addPerson(QStringLiteral("Carl /Jones/"));
-    const int family = links.AddSpouseToFamily(john, mary, nullptr, true);
+    const int family = links->AddSpouseToFamily(john, mary, nullptr, true);
     addEvent(QStringLiteral("MARR"), john, mary, 0);
     addEvent(QStringLiteral("BIRT"), john, mary, child);
     db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref]) VALUES (?, ?)"), {child, family});
     addCitation(kItemFamily, family);
     messages().Script(IDCANCEL);
-    EXPECT_EQ(families.DeleteFamily(family, CFamSet::kAskFirst), 0);
+    EXPECT_EQ(families->DeleteFamily(family, CFamSet::kAskFirst), 0);
     EXPECT_EQ(count(QStringLiteral("Families")), 1);
     ASSERT_FALSE(messages().Messages().isEmpty());
     EXPECT_TRUE(messages().Messages().first().text.contains(QStringLiteral("1 children"))) << messages().Messages().first().text.toStdString();

@@ -11,6 +11,11 @@ namespace {
 class FieldCodeLinksTest : public PeopleDbTest
 {
 protected:
+    void SetUp() override
+    {
+        PeopleDbTest::SetUp();
+        links = std::make_unique<CFieldCodesLinkSet>(db);
+    }
     int addNote(const QString& text, int owner = 1)
     {
         db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', ?)"),
@@ -32,10 +37,10 @@ protected:
     }
     void sync(int note)
     {
-        links.SyncLinksForText(QStringLiteral("N"), note, noteText(note), CFieldCodesLinkSet::kRepair);
+        links->SyncLinksForText(QStringLiteral("N"), note, noteText(note), CFieldCodesLinkSet::kRepair);
     }
 
-    CFieldCodesLinkSet links{db};
+    std::unique_ptr<CFieldCodesLinkSet> links;
 };
 
 } // namespace
@@ -44,11 +49,11 @@ TEST_F(FieldCodeLinksTest, ATextsCodesBecomeOneRowEach)
 {
     const QString text = QStringLiteral("[I12] met [I12] at [E5]");
     const int note = addNote(text);
-    EXPECT_EQ(links.SyncLinksForText(QStringLiteral("N"), note, text, 0), 2);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, 0), 2);
     EXPECT_TRUE(linksOf(note).isEmpty());
-    EXPECT_EQ(links.SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 2);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 2);
     EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("E5"), QStringLiteral("I12")}));
-    EXPECT_EQ(links.SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 0);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 0);
 }
 
 TEST_F(FieldCodeLinksTest, StrayRowsAreCountedAndUnknownKindsLeftAlone)
@@ -61,7 +66,7 @@ TEST_F(FieldCodeLinksTest, StrayRowsAreCountedAndUnknownKindsLeftAlone)
     db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
                                "VALUES ('E', 7, 'N', ?)"),
         {note});
-    EXPECT_EQ(links.SyncLinksForText(QStringLiteral("N"), note, noteText(note), CFieldCodesLinkSet::kRepair), 2);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, noteText(note), CFieldCodesLinkSet::kRepair), 2);
     EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("I12"), QStringLiteral("X12")}));
 }
 
@@ -77,7 +82,7 @@ TEST_F(FieldCodeLinksTest, APlaceNameCodeIsRepointed)
     const int note = addNote(QStringLiteral("Born at [LN7]."));
     sync(note);
     EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("A7")});
-    EXPECT_EQ(links.RepointFieldCodes(QStringLiteral("A"), 7, 9), 1);
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("A"), 7, 9), 1);
     EXPECT_EQ(noteText(note), QStringLiteral("Born at [LN9]."));
     EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("A9")});
 }
@@ -90,14 +95,14 @@ TEST_F(FieldCodeLinksTest, MergingAndDeletingAPersonRewriteEveryLinkedText)
     const int two = addNote(QStringLiteral("See [I%1].").arg(twelve));
     sync(one);
     sync(two);
-    EXPECT_EQ(links.RepointFieldCodes(QStringLiteral("I"), twelve, thirty), 3);
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("I"), twelve, thirty), 3);
     EXPECT_EQ(noteText(one), QStringLiteral("[I%1] and [I%1], not [I%1]").arg(thirty));
     EXPECT_EQ(noteText(two), QStringLiteral("See [I%1].").arg(thirty));
     EXPECT_EQ(linksOf(one), QStringList{QStringLiteral("I%1").arg(thirty)});
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Field Codes Link] WHERE [Ref] = ?"), {twelve}).toInt(), 0);
 
     // The person goes: the codes give way to the name, the rows go.
-    EXPECT_EQ(links.RepointFieldCodes(QStringLiteral("I"), thirty, -1), 4);
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("I"), thirty, -1), 4);
     EXPECT_FALSE(noteText(two).contains(QStringLiteral("[I")));
     EXPECT_TRUE(noteText(two).contains(QStringLiteral("Bob"))) << noteText(two).toStdString();
     EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
@@ -108,7 +113,7 @@ TEST_F(FieldCodeLinksTest, ARowWhoseTextLostTheCodeGoesAndRepointingIsAllOrNothi
     const int note = addNote(QStringLiteral("[I3] [I4]"));
     sync(note);
     db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = '[I4]' WHERE [ID] = ?"), {note});
-    EXPECT_EQ(links.RepointFieldCodes(QStringLiteral("I"), 3, 8), 0);
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("I"), 3, 8), 0);
     EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("I4")});
     const int other = addNote(QStringLiteral("[I4] again"));
     sync(other);

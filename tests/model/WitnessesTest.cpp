@@ -3,6 +3,7 @@
 #include "PeopleFixture.h"
 
 #include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/WitnessesSet.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
@@ -15,7 +16,10 @@ protected:
     void SetUp() override
     {
         PeopleDbTest::SetUp();
-        witnesses.Open();
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary], [Flags]) VALUES "
+                                   "('MARR', 1033, 'Marriage', 2, 8)"));
+        witnesses = std::make_unique<CWitnessesSet>(db);
+        witnesses->Open();
     }
     int addWitness(int individual, int event, const QString& role = QString(), int surety = 0)
     {
@@ -31,19 +35,19 @@ protected:
         return int(db->GetLastInsertRowId());
     }
 
-    CWitnessesSet witnesses{db};
+    std::unique_ptr<CWitnessesSet> witnesses;
 };
 
 } // namespace
 
 TEST_F(WitnessesTest, EmptyRoleAndTemplateAreStoredAsNull)
 {
-    witnesses.AddNew();
-    witnesses.m_IndID = 1;
-    witnesses.m_EventID = 2;
-    witnesses.m_Role = QString();
-    witnesses.m_Template = QString();
-    witnesses.Update();
+    witnesses->AddNew();
+    witnesses->m_IndID = 1;
+    witnesses->m_EventID = 2;
+    witnesses->m_Role = QString();
+    witnesses->m_Template = QString();
+    witnesses->Update();
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Role] IS NULL AND [Template] IS NULL")).toInt(), 1);
 }
 
@@ -65,20 +69,20 @@ TEST_F(WitnessesTest, TheSuretyByteReadsALevelOnlyWhileCited)
         const int witness = addWitness(1, 2, QString(), c.stored);
         if (c.cited)
             addCitation(kItemWitness, witness);
-        ASSERT_TRUE(witnesses.FindByID(witness));
-        EXPECT_EQ(witnesses.GetSurety(kItemWitness), c.level) << c.stored;
-        EXPECT_EQ(witnesses.IsPrivate(), c.isPrivate) << c.stored;
-        EXPECT_EQ(witnesses.IsExcluded(), c.excluded) << c.stored;
+        ASSERT_TRUE(witnesses->FindByID(witness));
+        EXPECT_EQ(witnesses->GetSurety(kItemWitness), c.level) << c.stored;
+        EXPECT_EQ(witnesses->IsPrivate(), c.isPrivate) << c.stored;
+        EXPECT_EQ(witnesses->IsExcluded(), c.excluded) << c.stored;
     }
 }
 
 TEST_F(WitnessesTest, SettingTheLevelKeepsTheMarks)
 {
     const int witness = addWitness(1, 2, QString(), 0xE0 | 0x08 | 5);
-    ASSERT_TRUE(witnesses.FindByID(witness));
-    witnesses.Edit();
-    witnesses.SetSurety(kItemWitness, 2);
-    witnesses.Update();
+    ASSERT_TRUE(witnesses->FindByID(witness));
+    witnesses->Edit();
+    witnesses->SetSurety(kItemWitness, 2);
+    witnesses->Update();
     EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Witnesses]")).toInt(), 0xE0 | 0x08 | 2);
 }
 
@@ -87,12 +91,12 @@ TEST_F(WitnessesTest, AMarkAlreadySetIsNotWrittenAndAMissingRowFails)
     const int witness = addWitness(1, 2, QString(), 0x08);
     WriteFaultInjector writes(*db);
     writes.Arm(0);
-    EXPECT_TRUE(witnesses.SetPrivate(true, witness));
+    EXPECT_TRUE(witnesses->SetPrivate(true, witness));
     EXPECT_EQ(writes.Writes(), 0);
-    EXPECT_FALSE(witnesses.SetPrivate(true, 999));
-    EXPECT_TRUE(witnesses.SetExcluded(true, witness));
+    EXPECT_FALSE(witnesses->SetPrivate(true, 999));
+    EXPECT_TRUE(witnesses->SetExcluded(true, witness));
     EXPECT_EQ(writes.Writes(), 1);
-    EXPECT_TRUE(witnesses.SetPrivate(false, witness));
+    EXPECT_TRUE(witnesses->SetPrivate(false, witness));
     EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Witnesses]")).toInt(), 0x10);
 }
 
@@ -124,10 +128,10 @@ TEST_F(WitnessesTest, ReplacingAPersonMovesEveryRowAndRolesAreBoundValues)
     for (int event = 1; event <= 3; ++event)
         addWitness(5, event, QStringLiteral("O'Brien's godparent"));
     addWitness(6, 4, QStringLiteral("godparent"));
-    EXPECT_EQ(witnesses.ReplaceIndividual(5, 9), 3);
+    EXPECT_EQ(witnesses->ReplaceIndividual(5, 9), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Ind ID] = 5")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Ind ID] = 9")).toInt(), 3);
-    EXPECT_EQ(witnesses.OpenByRole(QStringLiteral("O'Brien's godparent")), 3);
-    EXPECT_EQ(witnesses.OpenByRole(QStringLiteral("x') OR ('1' = '1")), 0);
-    EXPECT_EQ(witnesses.OpenByRole(QStringLiteral("godparent")), 1);
+    EXPECT_EQ(witnesses->OpenByRole(QStringLiteral("O'Brien's godparent")), 3);
+    EXPECT_EQ(witnesses->OpenByRole(QStringLiteral("x') OR ('1' = '1")), 0);
+    EXPECT_EQ(witnesses->OpenByRole(QStringLiteral("godparent")), 1);
 }
