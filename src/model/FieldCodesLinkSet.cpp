@@ -310,8 +310,17 @@ int CFieldCodesLinkSet::RepointFieldCodes(const QString& refType, int oldRef, in
             const QString kind = row.value(1).toString();
             const int owner = row.value(2).toInt();
             QString text;
-            if (!ReadText(*db, kind, owner, text))
-                continue; // an owner that is missing keeps its row for the check
+            if (!ReadText(*db, kind, owner, text)) {
+                // A text that cannot be read is not rewritten; its row still
+                // follows the record, or goes with it, so that it never
+                // names a record that is gone.
+                if (newRef > 0)
+                    db->Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Ref] = ? WHERE rowid = ?"),
+                        {newRef, row.value(0)});
+                else
+                    db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE rowid = ?"), {row.value(0)});
+                continue;
+            }
             const int changed = RenumberFieldCode(text, prefix, oldRef, newRef,
                 [&](const QString&) { return name; });
             if (changed > 0) {
