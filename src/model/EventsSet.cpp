@@ -781,6 +781,9 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         }
         Update();
         merged.Delete();
+        // The merged event's own sentences went with it, and their links.
+        db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] IN ('E1', 'E2') AND [Note Ref] = ?"),
+            {mergedId});
 
         db->Execute(QStringLiteral("UPDATE [Events] SET [Alternate ID] = ? WHERE [Alternate ID] = ?"), {keptId, mergedId});
         db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Event ID] = ? WHERE [Event ID] = ?"), {keptId, mergedId});

@@ -143,8 +143,16 @@ void CFamSet::DoFieldExchange(DbFieldExchange& fx)
 
 void CFamSet::Update()
 {
-    if (GetEditMode() != dbEditNone)
+    if (GetEditMode() == dbEditAdd) {
         AssignUnknownParents();
+    } else if (GetEditMode() != dbEditNone) {
+        // A save that leaves the parents as stored (a marriage date
+        // refreshed) keeps them: an old row is the links check's to mend.
+        const QList<QVariantList> stored = GetDatabase()->Query(
+            QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {m_ID});
+        if (stored.isEmpty() || stored[0][0].toInt() != m_Father || stored[0][1].toInt() != m_Mother)
+            AssignUnknownParents();
+    }
     CIDNameSet::Update();
     if (CRecordsetOwner* document = GetRecordsetDocument(this))
         document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);

@@ -9,10 +9,11 @@
 // each an individual or an unknown-parent placeholder.
 //
 // Guarantees:
-//   * Every row written through Update has a [Father] and a [Mother] other
-//     than 0 and -1: those become new placeholders (NewUnknownParentID), an
-//     even one of -2 or below for a father, an odd one of -3 or below for a
-//     mother, below every such id in use.
+//   * Every row added, or whose parents change, through Update has a
+//     [Father] and a [Mother] other than 0 and -1: those become new
+//     placeholders (NewUnknownParentID), an even one of -2 or below for a
+//     father, an odd one of -3 or below for a mother, below every such id in
+//     use.
 //   * The operations that write several rows (ReplaceParent, DeleteFamily)
 //     are all-or-nothing: an engine error leaves the database as it was.
 //   * Reads never write: FindByParents adds a missing spouse link only

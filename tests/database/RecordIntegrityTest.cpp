@@ -295,11 +295,12 @@ TEST_F(RecordIntegrityTest, DeletingAPersonCascadesThroughEachKindsOwnDelete)
         const char* sql;
         const char* expected;
     } cases[] = {
-        // His own events (the death) went with their citations; the marriage
-        // with a known wife stays with "no such person".
+        // His own events (the death) went with their citations; the family
+        // with a known wife stays with an unknown father in his place, and
+        // the marriage without him (the pair tag keeps no unknown person).
         {"SELECT group_concat([ID] || ':' || [Primary]) FROM (SELECT * FROM [Events] ORDER BY [ID])",
-            "1:1,2:1,3:1,4:-1"},
-        {"SELECT [Father] FROM [Families] WHERE [ID] = 2", "-1"},
+            "1:1,2:1,3:1,4:0"},
+        {"SELECT [Father] FROM [Families] WHERE [ID] = 2", "-2"},
         {"SELECT group_concat([Correspondent]) FROM (SELECT * FROM [Correspondence] ORDER BY [ID])", "0,4"},
         {"SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'I'", "0"},
         {"SELECT count(*) FROM [List Links] WHERE [Ref Type] = 'I'", "0"},
@@ -372,9 +373,10 @@ protected:
         exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
              "(8, 4, 2, 0, 'Jon /Smith/', 'Smith', 0)");
         // Texts that point at person 1 and at citation 4.
-        exec("UPDATE [Notes] SET [Note] = 'Born [I1], wed [I1] [S4]' WHERE [ID] IN (1, 3)");
+        exec("UPDATE [Events] SET [Sentence] = '[P] wed [I1] [S4]' WHERE [ID] = 2");
+        exec("UPDATE [Citations] SET [Lead Text] = 'Said by [I1]' WHERE [ID] = 7");
         exec("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
-             "('I', 1, 'N', 1), ('I', 1, 'N', 3), ('S', 4, 'N', 1), ('S', 4, 'N', 3)");
+             "('I', 1, 'E1', 2), ('S', 4, 'E1', 2), ('I', 1, 'TL', 7)");
         doc->SetRecordMark(7, kTypeName, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkAdd);
