@@ -113,6 +113,16 @@ std::unique_ptr<CIDNameSet> OpenReferencedSet(DbDatabase& db, QChar refType)
     return set;
 }
 
+// Whether the record a reference names exists.
+bool RecordExists(DbDatabase& db, QChar letter, int id)
+{
+    static const char* const kTables[] = {"Places", "Individuals", "Individual Names", "Events", "Citations", "Place Names"};
+    static_assert(std::size(kTables) == std::size(kFieldCodeRefLetters) - 1);
+    const qsizetype position = QLatin1String(kFieldCodeRefLetters).indexOf(letter);
+    return position >= 0
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kTables[position])), {id}).isValid();
+}
+
 // One line of the log: a text may hold line breaks of its own.
 QString OneLine(QString text)
 {
@@ -256,8 +266,10 @@ int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, c
         }
         extraRows.append(row.value(0));
     }
+    // A code whose record does not exist gets no row: a link names records
+    // that are there (the check reports such codes, LogTextLinks).
     for (auto it = references.cbegin(); it != references.cend(); ++it) {
-        if (it.value() == 0)
+        if (it.value() == 0 && RecordExists(*db, QLatin1Char(kFieldCodeRefLetters[it.key() % 8]), int(it.key() / 8)))
             missing.append(it.key());
     }
     const int discrepancies = int(extraRows.size() + missing.size());

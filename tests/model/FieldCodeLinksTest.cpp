@@ -15,6 +15,11 @@ protected:
     {
         PeopleDbTest::SetUp();
         links = std::make_unique<CFieldCodesLinkSet>(db);
+        // The records the codes below name.
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (3, 'C'), (4, 'D'), (12, 'Twelve')"));
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag]) VALUES (5, 'OCCU')"));
+        db->Execute(QStringLiteral("INSERT INTO [Places] ([ID]) VALUES (268435460)"));
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Name]) VALUES (7, 1, 'Here'), (9, 1, 'There')"));
     }
     int addNote(const QString& text, int owner = 1)
     {
@@ -56,6 +61,15 @@ TEST_F(FieldCodeLinksTest, ATextsCodesBecomeOneRowEach)
     EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 0);
 }
 
+TEST_F(FieldCodeLinksTest, ACodeOfAMissingRecordGetsNoRow)
+{
+    const QString text = QStringLiteral("[I99] and [I12]");
+    const int note = addNote(text);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 1);
+    EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("I12")});
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 0);
+}
+
 TEST_F(FieldCodeLinksTest, StrayRowsAreCountedAndUnknownKindsLeftAlone)
 {
     const int note = addNote(QStringLiteral("[I12]"));
@@ -72,6 +86,7 @@ TEST_F(FieldCodeLinksTest, StrayRowsAreCountedAndUnknownKindsLeftAlone)
 
 TEST_F(FieldCodeLinksTest, LargeIdsPackWithoutOverflow)
 {
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (2147483647, 'Last')"));
     const int note = addNote(QStringLiteral("[I2147483647] and [L268435460]"));
     sync(note);
     EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("I2147483647"), QStringLiteral("L268435460")}));
