@@ -287,7 +287,20 @@ int CCitationsSet::ReplaceIndividualRef(int oldId, int newId)
 
 int CCitationsSet::DeleteWithLinks(int id, int options)
 {
-    return DeleteWithCatalogue(*this, id, options, {0, kTypeCitation});
+    if (id == 0)
+        id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
+    DbDatabase* db = GetDatabase();
+    if (id <= 0 || !db)
+        return 0;
+    // The citation's markers leave the texts while their links still say
+    // where they are; a declined question undoes that.
+    int count = 0;
+    RunAllOrNothing(db, [&] {
+        CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("S"), id, 0);
+        count = DeleteWithCatalogue(*this, id, options, {0, kTypeCitation});
+        return count > 0;
+    });
+    return count;
 }
 
 // ---- Levels on the cited records --------------------------------------------------
@@ -375,30 +388,21 @@ int LevelOnPlaceOrMedia(DbDatabase& db, int record, int code, int citation, int 
 int CitedLevel(DbDatabase* db, int code, int dataItemRef, int indRef, int citation, int level, int researcher, bool write,
     bool raiseOnly)
 {
-    if (kIndividualItems.Contains(code)) {
-        CIndividualsSet set(db);
-        return LevelOn(set, indRef, code, citation, level, researcher, write, raiseOnly);
-    }
-    if (kNameItems.Contains(code)) {
-        CIndNamesSet set(db);
-        return LevelOn(set, dataItemRef, code, citation, level, researcher, write, raiseOnly);
-    }
-    if (kChildLinkItems.Contains(code)) {
-        CChildtoFamSet set(db);
-        return LevelOn(set, dataItemRef, code, citation, level, researcher, write, raiseOnly);
-    }
-    if (kFamilyItems.Contains(code)) {
-        CFamSet set(db);
-        return LevelOn(set, dataItemRef, code, citation, level, researcher, write, raiseOnly);
-    }
-    if (kEventItems.Contains(code)) {
-        CEventsSet set(db);
-        return LevelOn(set, dataItemRef, code, citation, level, researcher, write, raiseOnly);
-    }
-    if (kWitnessItems.Contains(code)) {
-        CWitnessesSet set(db);
-        return LevelOn(set, dataItemRef, code, citation, level, researcher, write, raiseOnly);
-    }
+    const auto on = [&](auto&& set, int record) {
+        return LevelOn(set, record, code, citation, level, researcher, write, raiseOnly);
+    };
+    if (kIndividualItems.Contains(code))
+        return on(CIndividualsSet(db), indRef);
+    if (kNameItems.Contains(code))
+        return on(CIndNamesSet(db), dataItemRef);
+    if (kChildLinkItems.Contains(code))
+        return on(CChildtoFamSet(db), dataItemRef);
+    if (kFamilyItems.Contains(code))
+        return on(CFamSet(db), dataItemRef);
+    if (kEventItems.Contains(code))
+        return on(CEventsSet(db), dataItemRef);
+    if (kWitnessItems.Contains(code))
+        return on(CWitnessesSet(db), dataItemRef);
     const int record = kPlaceItems.Contains(code) ? indRef : dataItemRef;
     return LevelOnPlaceOrMedia(*db, record, code, citation, level, researcher, write, raiseOnly);
 }

@@ -16,8 +16,9 @@
 //     use.
 //   * The operations that write several rows (ReplaceParent, DeleteFamily)
 //     are all-or-nothing: an engine error leaves the database as it was.
-//   * Reads never write: FindByParents adds a missing spouse link only
-//     through EnsureLink, which is the one writer of links.
+//   * FindByParents makes sure the couple's real parents have their spouse
+//     links, through EnsureLink (the one writer of links); no other lookup
+//     writes.
 class CFamSet : public CIDNameSet
 {
 public:

@@ -6,6 +6,7 @@
 #include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
+#include "platform/MessageBoxes.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 
@@ -227,4 +228,25 @@ TEST_F(CitationsTest, ExcerptsJoinWithEllipsesAndSplitFromImportedText)
     EXPECT_TRUE(value(QStringLiteral("SELECT [Excerpt Text] FROM [Citations] WHERE [ID] = ?"), {imported}).isNull());
     ASSERT_TRUE(citations->FindByID(imported));
     EXPECT_EQ(citations->GetExcerptText(false), QStringLiteral("Beta words. . . . gamma end"));
+}
+
+TEST_F(CitationsTest, DeletingOneCitationTakesItsMarkersOutOfTexts)
+{
+    const int john = addPerson(QStringLiteral("John /Jones/"));
+    const int cited = cite(kItemIndividual, john, john);
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) "
+                               "VALUES (50, 'I', ?, 'G', 'Seen [S%1*] once')")
+                    .arg(cited),
+        {john});
+    db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
+                               "VALUES ('S', ?, 'N', 50)"),
+        {cited});
+    messages().Script(IDCANCEL);
+    EXPECT_EQ(citations->DeleteWithLinks(cited, 0x01), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = 50")).toString(), QStringLiteral("Seen [S%1*] once").arg(cited));
+    EXPECT_GT(citations->DeleteWithLinks(cited, 0), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = 50")).toString(), QStringLiteral("Seen  once"));
+    EXPECT_EQ(count(QStringLiteral("Citations")), 0);
+    EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
 }
