@@ -8,6 +8,7 @@
 #include "platform/AppServices.h"
 #include "platform/db/LikePattern.h"
 #include "queries/QueryDoc.h"
+#include "queries/QuerySelectionSource.h"
 #include "support/WriteFaults.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST_F(QueryEngineTest, JetPatternsMatchAsJetDidWithoutRegardToCase)
         {"Smith*", "smithson", true},
         {"*/Smith*", "John /Smith/", true},
         {"*/Smith*", "John Smith", false},
-        {"M?ller", "MÜLLER", false},
+        {"M?ller", "MÜLLER", true},
         {"m?ller", "MÜLLER", true},
         {"müller", "MÜLLER", true},
         {"muller", "müller", false}, // accents count
@@ -439,6 +440,32 @@ TEST_F(QueryEngineTest, ContemporariesListsAndThreeGroups)
     three.m_Links.append(Link(1, CQueryLinkSet::kFather, 0));
     three.m_Links.append(Link(2, CQueryLinkSet::kMother, 0));
     EXPECT_EQ(Run(three), QList<int>{5}) << three.m_strSQL.toStdString();
+}
+
+TEST_F(QueryEngineTest, OutputRunsSelectPeopleBySavedQueriesAndLists)
+{
+    CQueryDoc saved = OneGroup();
+    saved.m_Groups[0].m_strName = QStringLiteral("Smith");
+    const QString path = dir.filePath(QStringLiteral("smiths.tqy"));
+    ASSERT_TRUE(saved.OnSaveDocument(path));
+    CQuerySelectionSource source;
+    QList<int> ids;
+    QString error;
+    EXPECT_TRUE(source.QueryMembers(*doc, path, ids, error)) << error.toStdString();
+    EXPECT_EQ(ids, (QList<int>{4, 9, 1, 5, 3}));
+    // A query that cannot run says why, and shows nothing itself.
+    saved.m_Groups[0].m_strID = QStringLiteral("one");
+    ASSERT_TRUE(saved.OnSaveDocument(path));
+    EXPECT_FALSE(source.QueryMembers(*doc, path, ids, error));
+    EXPECT_TRUE(error.contains(QLatin1String("\"one\""))) << error.toStdString();
+    EXPECT_FALSE(source.QueryMembers(*doc, dir.filePath(QStringLiteral("missing.tqy")), ids, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(messages().Messages().isEmpty());
+    // Lists are the document's.
+    db->Execute(QStringLiteral("INSERT INTO Lists (ID, Name, [Ref Type]) VALUES (7, 'Kept', 'I')"));
+    ids.clear();
+    EXPECT_TRUE(source.ListMembers(*doc, 7, ids));
+    EXPECT_EQ(ids, (QList<int>{2, 4}));
 }
 
 } // namespace
