@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "platform/AppServices.h"
 #include "platform/Archive.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -223,10 +224,18 @@ bool CQueryDoc::ReadFile(const QString& path, QString& error)
 bool CQueryDoc::OnOpenDocument(const QString& path)
 {
     QString error;
-    if (ReadFile(path, error))
-        return true;
-    ErrorBox(QStringLiteral("%s"), error);
-    return false;
+    if (!ReadFile(path, error)) {
+        ErrorBox(QStringLiteral("%s"), error);
+        return false;
+    }
+    // A query runs on the database it was opened for, else the active one.
+    if (!m_pDatabaseDoc)
+        m_pDatabaseDoc = AppServices::activeDatabase();
+    if (!m_pDatabaseDoc) {
+        InfoBoxRes(kStrNoDatabase);
+        return false;
+    }
+    return true;
 }
 
 bool CQueryDoc::OnSaveDocument(const QString& path)

@@ -144,6 +144,9 @@ private:
     void ApplyLinks(int pass, int level, bool& generationJoin);
     void ApplyLink(const CQueryLinkSet& link, bool mustHold, int generations);
     QString RelationChain(const CQueryLinkSet& link, int generations, QString& from);
+    QString Relatives(const QString& anchor, bool up, int first, int last);
+    // The generations argument for "1 to kGenerations at once".
+    static constexpr int kAllGenerations = -1;
     void JoinContemporary(const CQueryLinkSet& link);
     void AddListCriterion(int group, int listId, bool mustNotHold);
     void AddIndividualsToFrom(int group);

@@ -98,6 +98,16 @@ bool CQueryDoc::BuildStatement(int level, bool& generationJoin)
 
 void CQueryDoc::ApplyLinks(int pass, int level, bool& generationJoin)
 {
+    // Links of any generation are one condition each, unless two or more
+    // must hold: those share their generation, so the statement is built
+    // once per generation and the statements are united.
+    int generationLinks = 0;
+    for (const CQueryLinkSet& link : std::as_const(m_Links)) {
+        if (IsGenerationRelation(link.m_nRelation) && !link.m_bNot && link.m_nGroup >= 0 && link.m_nGroup < kGroupCount
+            && link.m_nOtherGroup >= 0 && link.m_nOtherGroup < kGroupCount && m_bGroupUsed[link.m_nGroup]
+            && m_bGroupUsed[link.m_nOtherGroup])
+            ++generationLinks;
+    }
     for (const CQueryLinkSet& link : std::as_const(m_Links)) {
         const int left = link.m_nGroup;
         const int right = link.m_nOtherGroup;
@@ -122,17 +132,18 @@ void CQueryDoc::ApplyLinks(int pass, int level, bool& generationJoin)
                 m_Groups[left == m_nResultGroup ? right : left].m_bSubQuery = 1;
             } else {
                 m_Groups[left].m_bSubQuery = 0;
-                if (IsGenerationRelation(link.m_nRelation)) {
+                if (IsGenerationRelation(link.m_nRelation) && generationLinks > 1) {
                     generationJoin = true;
                     ApplyLink(link, true, level);
+                } else if (IsGenerationRelation(link.m_nRelation)) {
+                    ApplyLink(link, true, kAllGenerations);
                 } else {
                     ApplyLink(link, true, FixedGenerations(link.m_nRelation));
                 }
             }
         } else if (link.m_bNot) {
             if (IsGenerationRelation(link.m_nRelation)) {
-                for (int generations = 0; generations < kGenerations; ++generations)
-                    ApplyLink(link, false, generations);
+                ApplyLink(link, false, kAllGenerations);
             } else {
                 ApplyLink(link, false, FixedGenerations(link.m_nRelation));
             }
@@ -200,45 +211,46 @@ QString CQueryDoc::RelationChain(const CQueryLinkSet& link, int generations, QSt
         // generations carries must hold (1) or must not (0).
         farEnd = right + (generations ? QStringLiteral(".ID = ") : QStringLiteral(".ID <> ")) + left + QStringLiteral(".ID");
         break;
-    case CQueryLinkSet::kFather:
-    case CQueryLinkSet::kMother:
-    case CQueryLinkSet::kParent:
     case CQueryLinkSet::kGrandparent:
-    case CQueryLinkSet::kAncestor: {
-        // Up through the families in which each person is a child.
-        QString person = right + QStringLiteral(".ID");
-        QString lastFamily;
-        for (int i = 0; i <= generations; ++i) {
-            const QString c = childLink();
-            const QString f = family();
-            join(childLinks, c, (i == 0 ? c + QStringLiteral(".[Child Ref] = ") + person
-                                        : c + QStringLiteral(".[Child Ref] IN ") + person));
-            join(families, f, f + QStringLiteral(".ID = ") + c + QStringLiteral(".[Family Ref]"));
-            person = QStringLiteral("(%1.Father, %1.Mother)").arg(f);
-            lastFamily = f;
-        }
-        if (link.m_nRelation == CQueryLinkSet::kFather)
-            farEnd = lastFamily + QStringLiteral(".Father = ") + left + QStringLiteral(".ID");
-        else if (link.m_nRelation == CQueryLinkSet::kMother)
-            farEnd = lastFamily + QStringLiteral(".Mother = ") + left + QStringLiteral(".ID");
-        else
-            farEnd = left + QStringLiteral(".ID IN ") + person;
-        break;
-    }
-    case CQueryLinkSet::kChild:
+    case CQueryLinkSet::kAncestor:
     case CQueryLinkSet::kGrandchild:
     case CQueryLinkSet::kDescendant: {
-        // Down through the families in which each person is a parent.
-        QString person = right + QStringLiteral(".ID");
-        const int depth = link.m_nRelation == CQueryLinkSet::kChild ? 0 : generations;
-        for (int i = 0; i <= depth; ++i) {
-            const QString f = family();
-            const QString c = childLink();
-            join(families, f, QStringLiteral("(%1.Father = %2 OR %1.Mother = %2)").arg(f, person));
-            join(childLinks, c, c + QStringLiteral(".[Family Ref] = ") + f + QStringLiteral(".ID"));
-            person = c + QStringLiteral(".[Child Ref]");
-        }
-        farEnd = left + QStringLiteral(".ID = ") + person;
+        // A chain of joins per generation misleads the planner on a large
+        // database (it cannot tell how few rows each step gives); the
+        // relatives of one side are walked instead, from the side that has
+        // conditions, a fixed number of generations deep.
+        const bool up = link.m_nRelation == CQueryLinkSet::kGrandparent || link.m_nRelation == CQueryLinkSet::kAncestor;
+        const int first = generations == kAllGenerations ? 1 : generations + 1;
+        const int last = generations == kAllGenerations ? kGenerations : generations + 1;
+        ensure(left);
+        const bool fromLeft = m_Groups[link.m_nOtherGroup].IsEmpty() && !m_Groups[link.m_nGroup].IsEmpty();
+        if (fromLeft)
+            return right + QStringLiteral(".ID IN (") + Relatives(left + QStringLiteral(".ID"), !up, first, last) + QLatin1Char(')');
+        return left + QStringLiteral(".ID IN (") + Relatives(right + QStringLiteral(".ID"), up, first, last) + QLatin1Char(')');
+    }
+    case CQueryLinkSet::kFather:
+    case CQueryLinkSet::kMother:
+    case CQueryLinkSet::kParent: {
+        // Up through a family in which the person is a child.
+        const QString c = childLink();
+        const QString f = family();
+        join(childLinks, c, c + QStringLiteral(".[Child Ref] = ") + right + QStringLiteral(".ID"));
+        join(families, f, f + QStringLiteral(".ID = ") + c + QStringLiteral(".[Family Ref]"));
+        if (link.m_nRelation == CQueryLinkSet::kFather)
+            farEnd = f + QStringLiteral(".Father = ") + left + QStringLiteral(".ID");
+        else if (link.m_nRelation == CQueryLinkSet::kMother)
+            farEnd = f + QStringLiteral(".Mother = ") + left + QStringLiteral(".ID");
+        else
+            farEnd = left + QStringLiteral(".ID IN (") + f + QStringLiteral(".Father, ") + f + QStringLiteral(".Mother)");
+        break;
+    }
+    case CQueryLinkSet::kChild: {
+        // Down through a family in which the person is a parent.
+        const QString f = family();
+        const QString c = childLink();
+        join(families, f, QStringLiteral("(%1.Father = %2.ID OR %1.Mother = %2.ID)").arg(f, right));
+        join(childLinks, c, c + QStringLiteral(".[Family Ref] = ") + f + QStringLiteral(".ID"));
+        farEnd = left + QStringLiteral(".ID = ") + c + QStringLiteral(".[Child Ref]");
         break;
     }
     case CQueryLinkSet::kSpouse: {
@@ -268,6 +280,24 @@ QString CQueryDoc::RelationChain(const CQueryLinkSet& link, int generations, QSt
     from.chop(1);
     from += QStringLiteral(" AND ") + farEnd + QLatin1Char(' ');
     return QString();
+}
+
+// The IDs of the ancestors (up) or descendants of the person whose ID is
+// anchor, first to last generations away. Parents that loop end at the
+// last generation.
+QString CQueryDoc::Relatives(const QString& anchor, bool up, int first, int last)
+{
+    const QString step = up ? QStringLiteral("JOIN [Child to Family Links] AS kc ON kc.[Child Ref] = k.ID "
+                                             "JOIN Families AS kf ON kf.ID = kc.[Family Ref] "
+                                             "JOIN Individuals AS kp ON kp.ID IN (kf.Father, kf.Mother)")
+                            : QStringLiteral("JOIN Families AS kf ON (kf.Father = k.ID OR kf.Mother = k.ID) "
+                                             "JOIN [Child to Family Links] AS kc ON kc.[Family Ref] = kf.ID "
+                                             "JOIN Individuals AS kp ON kp.ID = kc.[Child Ref]");
+    return QStringLiteral("WITH RECURSIVE Kin(ID, Depth) AS (SELECT %1, 0 UNION SELECT kp.ID, k.Depth + 1 FROM Kin AS k %2 "
+                          "WHERE k.Depth < %3) SELECT ID FROM Kin WHERE Depth BETWEEN %4 AND %3")
+        .arg(anchor, step)
+        .arg(last)
+        .arg(first);
 }
 
 // Life spans that overlap (or, must not hold, do not); 0 is no date.

@@ -387,6 +387,26 @@ TEST_F(QueryEngineTest, RelationsThatMustHoldJoinTheGroups)
     }
 }
 
+TEST_F(QueryEngineTest, TwoAncestorLinksThatMustHoldShareTheirGeneration)
+{
+    // Ancestors of Ella (group 2) in the generation of an ancestor named
+    // John (group 3): John's generation, the third.
+    CQueryDoc query(doc.get());
+    query.m_bGroupUsed = {1, 1, 1, 0};
+    query.m_Groups[1].m_strID = QStringLiteral("9");
+    query.m_Groups[2].m_nNameType = -1;
+    query.m_Groups[2].m_strName = QStringLiteral("John");
+    query.m_Links.append(Link(0, CQueryLinkSet::kAncestor, 1));
+    query.m_Links.append(Link(2, CQueryLinkSet::kAncestor, 1));
+    EXPECT_EQ(Run(query), (QList<int>{2, 1})) << query.m_strSQL.toStdString();
+    EXPECT_EQ(query.m_strSQL.count(QLatin1String(" UNION SELECT DISTINCT")), CQueryDoc::kGenerations - 1);
+    // One such link alone is one statement.
+    query.m_Links.removeLast();
+    query.m_bGroupUsed = {1, 1, 0, 0};
+    EXPECT_EQ(Run(query), (QList<int>{6, 2, 1, 5, 3, 8}));
+    EXPECT_FALSE(query.m_strSQL.contains(QLatin1String(" UNION SELECT DISTINCT")));
+}
+
 TEST_F(QueryEngineTest, RelationsThatMustNotHoldKeepTheOtherGroupsConditionsInTheirSubQuery)
 {
     using L = CQueryLinkSet;
@@ -408,7 +428,7 @@ TEST_F(QueryEngineTest, RelationsThatMustNotHoldKeepTheOtherGroupsConditionsInTh
         query.m_Groups[1].m_strName = QString::fromUtf8(c.name);
         query.m_Links.append(Link(0, c.relation, 1, true));
         EXPECT_EQ(Run(query), c.ids) << c.relation << "\n" << query.m_strSQL.toStdString();
-        EXPECT_FALSE(query.m_strSQL.contains(QLatin1String(" UNION "))) << c.relation;
+        EXPECT_FALSE(query.m_strSQL.contains(QLatin1String(" UNION SELECT DISTINCT"))) << c.relation;
     }
 }
 

@@ -231,6 +231,20 @@ TEST_F(QueryFileTest, RefusedFilesLeaveTheDefinitionAsItWas)
     }
 }
 
+TEST_F(QueryFileTest, AFileOpenedWithoutADatabaseTakesTheActiveOneOrFails)
+{
+    CQueryDoc saved(doc.get());
+    const QString path = dir.filePath(QStringLiteral("q.tqy"));
+    ASSERT_TRUE(saved.OnSaveDocument(path));
+    CQueryDoc query;
+    EXPECT_TRUE(query.OnOpenDocument(path));
+    EXPECT_EQ(query.m_pDatabaseDoc, doc.get());
+    AppServices::setActiveDatabase(nullptr);
+    CQueryDoc orphan;
+    EXPECT_FALSE(orphan.OnOpenDocument(path));
+    EXPECT_EQ(messages().Messages().size(), 1);
+}
+
 TEST_F(QueryFileTest, AnEmptyFileOpensAndKeepsTheDefinition)
 {
     CQueryDoc query(doc.get());
