@@ -22,7 +22,7 @@ int Born(int year)
 //   1 John /Smith/ (M, 1820-1890) and 2 Mary /Jones/ (F, 1825-1900), family 10,
 //     children 3 William /Smith/ (M, 1850) and 4 Ann /Smith/ (F, 1852)
 //   3 and 6 Sarah /Brown/ (F, 1855), family 11, child 5 Thomas /Smith/ (M, 1880)
-//   5 and 8, family 12, child 9 Ella /Smith/ (F, 1925)
+//   5 and 8, family 12, child 9 Ella /Smith/ (F, 15 June 1925)
 //   7 Patrick /O'Brien/ (M, 1900), 8 100% Pure /Test_Name/ (F, 1901)
 class QueryEngineTest : public FamilyDbTest
 {
@@ -47,7 +47,7 @@ protected:
             {6, "Sarah /Brown/", "Brown", "F", Born(1855), 0},
             {7, "Patrick /O'Brien/", "O'Brien", "M", Born(1900), 0},
             {8, "100% Pure /Test_Name/", "Test_Name", "F", Born(1901), 0},
-            {9, "Ella /Smith/", "Smith", "F", Born(1925), 0},
+            {9, "Ella /Smith/", "Smith", "F", MakeSortDate(1925, 6, 15, DQ_EXACT), 0},
         };
         for (const auto& p : people)
             db->Execute(QStringLiteral("INSERT INTO Individuals (ID, Name, Surname, Sex, [From Date], [To Date]) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -186,6 +186,9 @@ TEST_F(QueryEngineTest, EachCriterionSelectsItsIndividuals)
         {&CQuerySet::m_strFromDate, "1900-", {7, 9, 8}},
         {&CQuerySet::m_strFromDate, "<1825", {1}},
         {&CQuerySet::m_strFromDate, "1852", {4}},
+        {&CQuerySet::m_strFromDate, "1925", {9}},
+        {&CQuerySet::m_strFromDate, "1901-1925", {9, 8}},
+        {&CQuerySet::m_strFromDate, "1925-", {9}},
         {&CQuerySet::m_strToDate, "*", {2, 1}},
         {&CQuerySet::m_strToDate, "!*", {6, 7, 4, 9, 5, 3, 8}},
         {&CQuerySet::m_strAge, ">=150", {2, 1, 3}},
