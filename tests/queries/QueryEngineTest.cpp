@@ -403,6 +403,15 @@ TEST_F(QueryEngineTest, TwoAncestorLinksThatMustHoldShareTheirGeneration)
     query.m_Links.append(Link(2, CQueryLinkSet::kAncestor, 1));
     EXPECT_EQ(Run(query), (QList<int>{2, 1})) << query.m_strSQL.toStdString();
     EXPECT_EQ(query.m_strSQL.count(QLatin1String(" UNION SELECT DISTINCT")), CQueryDoc::kGenerations - 1);
+    // Walked from the side with conditions: the descendants of John as the
+    // people John is an ancestor of.
+    CQueryDoc descendants(doc.get());
+    descendants.m_bGroupUsed = {1, 1, 0, 0};
+    descendants.m_nResultGroup = 1;
+    descendants.m_Groups[0].m_strID = QStringLiteral("1");
+    descendants.m_Links.append(Link(0, CQueryLinkSet::kAncestor, 1));
+    EXPECT_EQ(Run(descendants), (QList<int>{4, 9, 5, 3})) << descendants.m_strSQL.toStdString();
+    EXPECT_TRUE(descendants.m_strSQL.contains(QLatin1String("I2.ID IN (WITH RECURSIVE Kin"))) << descendants.m_strSQL.toStdString();
     // One such link alone is one statement.
     query.m_Links.removeLast();
     query.m_bGroupUsed = {1, 1, 0, 0};
