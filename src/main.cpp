@@ -1,8 +1,10 @@
 #include <QApplication>
 
+#include "database/OutputRun.h"
 #include "database/SpellingLookups.h"
 #include "views/eventtags/SentenceFieldCodeDlg.h"
 #include "prefs/SpellChecker.h"
+#include "queries/QuerySelectionSource.h"
 #include "views/prefs/PrShtSpellOptions.h"
 #include "platform/Profile.h"
 #include "shell/TamrixApp.h"
@@ -31,6 +33,10 @@ int main(int argc, char* argv[])
     CMyRichEditCtrl::SetFieldCodeDialog([](int editFlags, QString& code, QWidget* parent) {
         return (editFlags & CMyRichEditCtrl::kSentence) && CSentenceFieldCodeDlg::Run(code, parent);
     });
+
+    // Output runs select people by saved queries too.
+    CQuerySelectionSource querySelection;
+    COutputRun::InstallSelectionSource(&querySelection);
 
     CTamrixApp theApp;
     if (!theApp.InitInstance(QApplication::arguments().mid(1))) {

@@ -122,9 +122,8 @@ CSelectionSource*& InstalledSource()
 
 CSelectionSource& Source()
 {
-    static CDocumentSelectionSource own;
     CSelectionSource* installed = InstalledSource();
-    return installed ? *installed : own;
+    return installed ? *installed : COutputRun::DocumentSelectionSource();
 }
 
 // The partner of a family seen from a node, and the side bit of the node.
@@ -143,6 +142,12 @@ void DropPath(Node* node)
 COutputRun::COutputRun(CFamilyGraph& graph) : m_Graph(graph) {}
 
 COutputRun::~COutputRun() = default;
+
+CSelectionSource& COutputRun::DocumentSelectionSource()
+{
+    static CDocumentSelectionSource own;
+    return own;
+}
 
 CSelectionSource* COutputRun::InstallSelectionSource(CSelectionSource* source)
 {

@@ -116,6 +116,9 @@ public:
     // The source of list and query members; the document's own until one is
     // installed. Returns the previous one (none for the document's).
     static CSelectionSource* InstallSelectionSource(CSelectionSource* source);
+    // The document's own source (its lists, no saved queries), for sources
+    // that add to it.
+    static CSelectionSource& DocumentSelectionSource();
     // The graph was emptied: the run lets go of every node.
     void Forget();
 

@@ -3,6 +3,7 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/LikePattern.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,9 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 0);
-        const int rc = RegisterTextCollation(m_db);
+        int rc = RegisterTextCollation(m_db);
+        if (rc == SQLITE_OK)
+            rc = RegisterJetLike(m_db);
         if (rc != SQLITE_OK)
             throw DbException::FromSqlite(m_db, rc, path);
         if (!readOnly && sqlite3_db_readonly(m_db, "main") == 1)
