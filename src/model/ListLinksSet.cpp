@@ -24,7 +24,10 @@ void CListLinksSet::DoFieldExchange(DbFieldExchange& fx)
 
 int CListLinksSet::DeleteLinksOfRecord(const QString& refType, int ref)
 {
-    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = ? AND [Ref] = ?"),
+    // The record's exclusions (its negated id) go with its entries.
+    if (ref <= 0)
+        return 0;
+    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = ? AND [Ref] IN (?2, -?2)"),
         {refType, ref});
 }
 
@@ -70,9 +73,10 @@ int CListLinksSet::ChangeLink(
     switch (operation) {
     case kPasteReplace:
     case kPasteAdd:
-        if (excluded)
-            return include();
-        return present ? 0 : add();
+        // A present member is never included a second time.
+        if (present)
+            return 0;
+        return excluded ? include() : add();
     case kPasteKeepCommon: return excluded ? include() : 0;
     case kPasteToggle:
         if (present)
