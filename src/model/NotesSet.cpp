@@ -324,7 +324,8 @@ bool CNotesSet::SetCitationMarkerSuffix(const QString& refType, int ref, const Q
     if (changed == text)
         return true;
     try {
-        return SetNoteText(refType, ref, noteType, changed, QString(), 0) > 0;
+        SetNoteText(refType, ref, noteType, changed, QString(), 0);
+        return true;
     } catch (const DbException&) {
         return false;
     }

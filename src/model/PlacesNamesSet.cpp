@@ -454,10 +454,13 @@ QString CPlacesNamesSet::BuildFullName(int id, int level, int flags)
     text = prefix + text;
     if (chainEnds || (!(flags & kPlaceShowWellknown) && row.level == 5 && (row.placeFlags & kPlaceWellknown)))
         return TrimTrailingCommas(text);
-    if (row.parent > 0 && row.parent != row.id && climbLevel > 1) {
+    // A row without a level (written by an older tool) still shows its
+    // parents; the level rules then have nothing to go by.
+    const bool levelKnown = row.level >= 1 && row.level <= kSiteLevel;
+    if (row.parent > 0 && row.parent != row.id && (climbLevel > 1 || !levelKnown)) {
         ++m_buildDepth;
-        const QString parentText
-            = BuildFullName(row.parent, row.level == kSiteLevel ? kSiteLevel : row.level - 1, flags);
+        const int parentLevel = !levelKnown ? -1 : row.level == kSiteLevel ? kSiteLevel : row.level - 1;
+        const QString parentText = BuildFullName(row.parent, parentLevel, flags);
         --m_buildDepth;
         if (!parentText.isEmpty())
             text += (ownText ? QStringLiteral(", ") : QString()) + parentText;
@@ -540,7 +543,7 @@ QString CPlacesNamesSet::GetParentNames()
                 names += QStringLiteral(", ");
         }
         names += QStringLiteral(", ") + parent.name;
-        if (parent.level <= 1)
+        if (parent.level == 1)
             break;
         expected = parent.level - 1;
         row = parent;
@@ -585,7 +588,7 @@ QString CPlacesNamesSet::FormatPlacePhrase(int id, PlacePhraseContext* context, 
             if (!first && !text.isEmpty())
                 result += QStringLiteral(", ");
             result += text;
-            if (row.level <= 1 || !filterGoesOn)
+            if (row.level == 1 || !filterGoesOn)
                 break;
             if (mentioned) {
                 // A repeated mention names the place down to its settlement

@@ -23,25 +23,23 @@ constexpr int kStrTempleCodes = 34178;
 constexpr int kMaxChain = 64;
 constexpr int kPlainFlags = kPlacePlain | kPlaceShowWellknown;
 
+// A word list of the language module, upper case, each item between blanks.
+QStringList UpperWordList(int stringId)
+{
+    QStringList list;
+    SplitToArray(list, ResString(stringId).toUpper(), QStringLiteral(";"), QStringLiteral(" "), QStringLiteral(" "));
+    return list;
+}
+
 const QStringList& SiteTypeNames()
 {
-    static const QStringList names = [] {
-        QStringList list;
-        SplitToArray(list, ResString(kStrSiteTypes).toUpper(), QStringLiteral(";"), QStringLiteral(" "),
-            QStringLiteral(" "));
-        return list;
-    }();
+    static const QStringList names = UpperWordList(kStrSiteTypes);
     return names;
 }
 
 const QStringList& SiteWords()
 {
-    static const QStringList words = [] {
-        QStringList list;
-        SplitToArray(list, ResString(kStrSiteWords).toUpper(), QStringLiteral(";"), QStringLiteral(" "),
-            QStringLiteral(" "));
-        return list;
-    }();
+    static const QStringList words = UpperWordList(kStrSiteWords);
     return words;
 }
 

@@ -62,11 +62,13 @@ TEST(RefTypeCodesTest, GroupsViewKindsAndNames)
     const struct {
         int code;
         int view;
-    } views[] = {{6, 0}, {7, 12}, {8, 54}, {9, 43}, {10, 62}, {11, 51}, {12, 44}, {13, 60}, {14, 59}, {15, 56},
-        {16, 52}, {17, 16}, {18, 47}, {53, 54}, {19, 3}, {20, 6}, {21, 34}, {22, 42}, {110, -1}, {23, -1}, {5, -1}};
+    } views[] = {{6, 0}, {7, -1}, {8, 54}, {9, 43}, {10, 62}, {11, 51}, {12, 44}, {13, 60}, {14, 59}, {15, 56},
+        {16, 52}, {17, -1}, {18, 47}, {53, 54}, {19, 3}, {20, 6}, {21, 34}, {22, 42}, {110, -1}, {23, -1}, {5, -1}};
     for (const auto& v : views)
         EXPECT_EQ(CRefTypeCodes::ViewKindOfRefType(v.code), v.view) << v.code;
 
+    // Families and events open in the individual's window: they have no
+    // view kind of their own (the registry's word).
     EXPECT_EQ(CRefTypeCodes::GetSpecialListName(0), QString());
     EXPECT_EQ(CRefTypeCodes::GetSpecialListName(8), ResString(464));
     EXPECT_EQ(CRefTypeCodes::GetSpecialListName(45), ResString(558));
