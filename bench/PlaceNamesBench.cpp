@@ -83,6 +83,24 @@ void AssembleFullNames(benchmark::State& state)
 }
 BENCHMARK(AssembleFullNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same inside one transaction, as a report or an export reads: the
+// engine then takes its read lock once instead of once per row.
+void AssembleFullNamesInOneTransaction(benchmark::State& state)
+{
+    Hierarchy& h = SharedHierarchy();
+    CPlacesNamesSet names(h.db.get());
+    qint64 characters = 0;
+    for (auto _ : state) {
+        h.db->BeginTrans();
+        for (int id : std::as_const(h.sites))
+            characters += names.GetFullName(id, -1, kPlaceShowWellknown).size();
+        h.db->Rollback();
+    }
+    benchmark::DoNotOptimize(characters);
+    state.SetItemsProcessed(state.iterations() * h.sites.size());
+}
+BENCHMARK(AssembleFullNamesInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void ParseTypedPlaceTexts(benchmark::State& state)
 {
     Hierarchy& h = SharedHierarchy();

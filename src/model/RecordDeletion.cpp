@@ -81,7 +81,7 @@ public:
                     continue;
                 const QString table = QLatin1String(entry->table);
                 // An excluded list entry holds the negated id; it goes too.
-                if (table == QLatin1String("List Links"))
+                if (table == QLatin1String("List Links") && qstrcmp(entry->column, "Ref") == 0)
                     m_excluded += m_db.Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref] = -?1 AND (%1)")
                                                    .arg(QLatin1String(entry->condition)),
                         {target});
