@@ -76,4 +76,20 @@ TEST_F(UserListsTest, DuplicateGroupsAreStoredOnce)
     EXPECT_EQ(Rows("[List Ref] = -2 AND [Ref] = 2"), QStringLiteral("-2:2:0,-2:2:3,-2:2:4"));
 }
 
+TEST_F(UserListsTest, DescriptionsAreMemosAndAreNeverCut)
+{
+    const QString longText = QString(300, QLatin1Char('d'));
+    CListsSet lists(db);
+    lists.Open();
+    lists.AddNew();
+    lists.SetFieldText(lists.m_Name, QString(300, QLatin1Char('n')));
+    lists.SetFieldText(lists.m_Description, longText);
+    lists.Update();
+    EXPECT_EQ(value(QStringLiteral("SELECT length([Name]) || '/' || length([Description]) FROM [Lists] WHERE [ID] = 3"))
+                  .toString(),
+        QStringLiteral("255/300")) << "only the name has the limit";
+    links->ChangeLink(3, 5, QStringLiteral("I"), longText, 0, CListLinksSet::kPasteAdd);
+    EXPECT_EQ(value(QStringLiteral("SELECT length([Description]) FROM [List Links] WHERE [List Ref] = 3")).toInt(), 300);
+}
+
 } // namespace
