@@ -410,7 +410,8 @@ QString CPlacesNamesSet::BuildFullName(int id, int level, int flags)
     if (flags & kPlaceThisNameOnly)
         return TrimTrailingCommas(text);
     QString prefix;
-    if (level != -1) {
+    // No level is -1; callers that pass 0 mean none as well.
+    if (level > 0) {
         if (row.level > level)
             return TrimTrailingCommas(text);
         for (int skipped = qMin(level, 5); skipped > row.level; --skipped) {
