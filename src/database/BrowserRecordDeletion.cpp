@@ -54,40 +54,11 @@ std::unique_ptr<CIDNameSet> RecordsetOfLetter(DbDatabase* db, char letter)
     }
 }
 
-// A family takes the couple's own events (a marriage: those without a
-// third party) with it, unless another family of the same couple still
-// needs them. Events with a third party stay with the couple. The rows
-// deleted or changed.
+// A family goes with all that hangs on it; the couple's events with a
+// third party (a child's birth) stay without the couple.
 int DeleteFamily(CIDNameSet& families, int id)
 {
-    DbDatabase* db = families.GetDatabase();
-    const QList<QVariantList> couple
-        = db->Query(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {id});
-    if (couple.isEmpty())
-        return 0;
-    const int father = couple.first().value(0).toInt();
-    const int mother = couple.first().value(1).toInt();
-    int count = 0;
-    const bool shared = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Families] WHERE [ID] <> ?3 AND "
-                                                      "(([Father] = ?1 AND [Mother] = ?2) OR ([Father] = ?2 AND [Mother] = ?1))"),
-                              {father, mother, id})
-                            .toInt()
-        > 0;
-    if (father != 0 && mother != 0 && !shared) {
-        QList<int> coupleEvents;
-        CEventsSet found(db);
-        found.OpenCoupleEvents(father, mother, true);
-        for (; found.IsOpen() && !found.IsEOF(); found.MoveNext())
-            coupleEvents.append(found.m_ID);
-        CEventsSet events(db);
-        if (!events.OpenChecked())
-            return 0;
-        for (const int event : std::as_const(coupleEvents)) {
-            if (events.FindByID(event))
-                count += events.DeleteEvent(0, 0);
-        }
-    }
-    return count + DeleteWithCatalogue(families, id, 0, {0, kTypeFamily});
+    return static_cast<CFamSet&>(families).DeleteFamily(id, 0);
 }
 
 // Deletes one record without asking; the rows deleted or changed, 0 when

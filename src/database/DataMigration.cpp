@@ -5,6 +5,7 @@
 #include "foundation/StringLoader.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/SourceTemplateSet.h"
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -275,7 +276,14 @@ const QList<MigrationStep>& MigrationSteps()
         {20051028, EstimateColumnAndDateFlags},
         {20060101, AgencyBecomesPlaceAndEnglishDefinitions},
         {20060524, DerivedNameColumns},
-        {20060601, CaptionsBecomeNotes},
+        // The built-in source templates, found by key, come with the upgrade
+        // as with a new database.
+        {20060601,
+            [](DbDatabase& db) {
+                const int converted = CaptionsBecomeNotes(db);
+                CSourceTemplateSet::AddBuiltInTemplates(&db);
+                return converted;
+            }},
     };
     return steps;
 }

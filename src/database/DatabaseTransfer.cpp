@@ -242,6 +242,7 @@ void CDatabaseTransfer::RunExportCopiers()
     CopyProjectResearchLinks();
     CopyProjectCorrespondenceLinks();
     CopyLists();
+    CarryFieldCodes();
 }
 
 bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc* source)
@@ -360,6 +361,7 @@ void CDatabaseTransfer::RunImportCopiers()
     CopyProjectResearchLinks();
     CopyProjectCorrespondenceLinks();
     CopyLists();
+    CarryFieldCodes();
 }
 
 bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDoc* source, bool silent)

@@ -99,6 +99,9 @@ public:
     void CopyProjectResearchLinks();
     void CopyProjectCorrespondenceLinks();
     void CopyLists();
+    // The field codes inside the copied texts renumbered to the copied
+    // records, and the texts' links made, once everything is copied.
+    void CarryFieldCodes();
 
     // The maps, source id -> target id.
     IdMap& m_IndividualMap; // the document's (MapUnknownParentID fills it too)
@@ -120,6 +123,7 @@ public:
     IdMap m_ResearcherMap;
     IdMap m_MediaMap;
     IdMap m_CitationMap;
+    IdMap m_NoteMap;
     IdMap m_CorrespondenceMap;
     IdMap m_IdentTypeMap;
     IdMap m_IndFlagMap;

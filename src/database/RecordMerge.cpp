@@ -150,7 +150,7 @@ int MoveFamilyLinks(DbDatabase& db, int oldId, int newId)
 {
     int count = ReplaceColumn(db, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), oldId, newId);
     CFamSet families(&db);
-    count += families.ReplaceParent(oldId, newId, false);
+    count += families.ReplaceParentInAll(oldId, newId, false);
     CSpousetoFamSet spouseLinks(&db);
     count += spouseLinks.ReplaceSpouse(oldId, newId, false);
     return count;
@@ -343,7 +343,7 @@ int CRecordMerge::SplitMarkedRecords(int individual)
         // Marked families: the parent and the spouse link to the family.
         {
             CFamSet families(&db);
-            count += families.ReplaceParent(individual, newId, true);
+            count += families.ReplaceParentInAll(individual, newId, true);
             CSpousetoFamSet spouseLinks(&db);
             count += spouseLinks.ReplaceSpouse(individual, newId, true);
         }

@@ -739,6 +739,7 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     }
     if (justCreated && !d->m_pDatabase->IsReadOnly() && d->m_Tables.m_pEventTagsSet) {
         d->m_Tables.m_pEventTagsSet->AddDefaultTags(ResolveUiLanguage());
+        CSourceTemplateSet::AddBuiltInTemplates(d->m_pDatabase.get());
         ReloadLookupTables();
     }
     return true;

@@ -2,6 +2,8 @@
 // families, their links and flags, events with witnesses, names and notes.
 #include "database/DatabaseTransfer.h"
 
+#include "model/FieldCodesLinkSet.h"
+
 #include "database/DocumentTables.h"
 #include "database/ExportOptionsDoc.h"
 #include "database/FamilyGraph.h"
@@ -10,9 +12,12 @@
 #include "database/TransferIds.h"
 #include "database/TransferTable.h"
 #include "model/EventTagsSet.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/IndividualsSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+
+#include <QSet>
 
 #include <QSet>
 
@@ -581,8 +586,73 @@ void CDatabaseTransfer::CopyNotesOf(const QString& letters, bool except)
             return true;
         row.Set(QStringLiteral("Ref"), ref);
         row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        table.Insert(row, false);
+        const int source = row.Int(kID);
+        m_NoteMap.insert(source, int(table.Insert(row, false)));
         Count(table.Name());
         return true;
     });
+}
+
+void CDatabaseTransfer::CarryFieldCodes()
+{
+    if (m_bCancelled)
+        return;
+    DbDatabase& target = *m_Target.GetDatabase();
+    DbDatabase& source = *m_pSource->GetDatabase();
+    const auto ownerMap = [&](const QString& kind) -> const IdMap* {
+        if (kind == QLatin1String("N"))
+            return &m_NoteMap;
+        if (kind == QLatin1String("E1") || kind == QLatin1String("E2"))
+            return &m_EventMap;
+        if (kind == QLatin1String("MD"))
+            return &m_MediaMap;
+        if (kind == QLatin1String("J"))
+            return &m_ProjectMap;
+        if (kind == QLatin1String("TL") || kind == QLatin1String("TR"))
+            return &m_CitationMap;
+        return nullptr;
+    };
+    const auto recordMap = [&](QChar letter) -> const IdMap* {
+        switch (letter.unicode()) {
+        case 'L': return &m_PlaceMap;
+        case 'I': return &m_IndividualMap;
+        case 'N': return &m_NameMap;
+        case 'E': return &m_EventMap;
+        case 'S': return &m_CitationMap;
+        case 'A': return &m_PlaceNameMap;
+        default: return nullptr;
+        }
+    };
+    // Each copied text once: its codes follow the copied records; a code
+    // whose record stayed behind gives way to the record's name, so that it
+    // never points at an unrelated record of this database.
+    QSet<QPair<QString, int>> done;
+    CFieldCodesLinkSet links(&target);
+    const QList<QVariantList> rows
+        = source.Query(QStringLiteral("SELECT DISTINCT [Note Ref Type], [Note Ref] FROM [Field Codes Link]"));
+    for (const QVariantList& row : rows) {
+        const QString kind = row.value(0).toString();
+        const IdMap* owners = ownerMap(kind);
+        const int owner = owners ? Map(*owners, row.value(1).toInt()) : 0;
+        QString text;
+        if (owner <= 0 || done.contains({kind, owner}) || !CFieldCodesLinkSet::ReadText(target, kind, owner, text))
+            continue;
+        done.insert({kind, owner});
+        const int renumbered = CFieldCodesLinkSet::RenumberReferences(text,
+            [&](QChar letter, int id) {
+                const IdMap* map = recordMap(letter);
+                const int mapped = map ? Map(*map, id) : 0;
+                return mapped > 0 ? mapped : -1;
+            },
+            [&](QChar letter, int id) {
+                QString label;
+                QString idText;
+                QString name;
+                CFieldCodesLinkSet::DescribeReferencedRecord(source, letter, id, label, idText, name);
+                return name;
+            });
+        if (renumbered > 0)
+            CFieldCodesLinkSet::WriteText(target, kind, owner, text);
+        links.SyncLinksForText(kind, owner, text, CFieldCodesLinkSet::kRepair);
+    }
 }

@@ -9,6 +9,7 @@
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
 #include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
@@ -314,7 +315,7 @@ int CSentenceFormatter::NameReference(const Code& code, int number, QString& val
     if (!database)
         return kStatusUnresolved;
     const QList<QVariantList> rows = database->Query(
-        QStringLiteral("SELECT n.[Ind ID], n.[Name], i.[Sex], i.[Name] FROM [Individual Names] n "
+        QStringLiteral("SELECT n.[Ind ID], n.[Name], i.[Sex], i.[Name], n.[Type] FROM [Individual Names] n "
                        "LEFT JOIN [Individuals] i ON i.[ID] = n.[Ind ID] WHERE n.[ID] = ?"),
         {number});
     if (rows.isEmpty())
@@ -323,7 +324,13 @@ int CSentenceFormatter::NameReference(const Code& code, int number, QString& val
     const NarrativePerson person =
         MakeNarrativePerson(row.value(0).toInt(), row.value(3).toString(), row.value(2).toString());
     QString text = row.value(1).toString();
-    text.remove(QLatin1Char('/'));
+    CIndividualsSet people(database);
+    people.Open(kDbOpenDefault);
+    if (people.FindByID(row.value(0).toInt())) {
+        text = people.FormatName(m_options->NameOptions(), m_options->NameStyle(), text, row.value(4).toInt());
+    } else {
+        text.remove(QLatin1Char('/'));
+    }
     const int index = m_narrative->MarkPerson(CNarrativeRefs::kKindNamed, person, -1);
     NarrativePerson* entry = m_narrative->Person(index);
     entry->nameText = Escaped(text.simplified());

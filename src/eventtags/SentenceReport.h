@@ -25,6 +25,12 @@ public:
     virtual int CitationNotes() const { return 0; }
     virtual bool IsHtml() const { return false; }
     virtual int BracedTextFilter() const { return 0; }
+    // How a name record's name is formatted ([N n]): the name options and
+    // the style of the individuals set's name formatter. Outside a report
+    // the name is shown as stored, without the user's name preferences, as
+    // the person codes show it.
+    virtual int NameOptions() const { return 0; }
+    virtual int NameStyle() const { return 0x03; }
 };
 
 // Record kinds of the report's record-number translation maps.

@@ -320,7 +320,7 @@ bool splitTrailingNumber(QString& code, int& number)
     bool ok = false;
     const qlonglong value = QStringView(code).mid(start).toLongLong(&ok);
     code.truncate(start);
-    if (!ok || value <= 0 || value > 0x7FFFFFF)
+    if (!ok || value <= 0 || value > 0x7FFFFFFF)
         return false;
     number = int(value);
     return !code.isEmpty();
@@ -333,7 +333,7 @@ bool isDigitOrAGR(QChar c)
 
 } // namespace
 
-bool ParseNumberedFieldCode(const QString& codeText, QString& outCode, int& number, int& slot)
+bool ParseNumberedFieldCode(const QString& codeText, QString& outCode, int& number, qint64& slot)
 {
     QString code = codeText;
     trimLeft(code, u" [(!?");
@@ -362,7 +362,7 @@ bool ParseNumberedFieldCode(const QString& codeText, QString& outCode, int& numb
         return false;
     outCode = code;
     number = n;
-    slot = int(letter) + 8 * n;
+    slot = qint64(letter) + 8 * qint64(n);
     return true;
 }
 

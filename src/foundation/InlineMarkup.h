@@ -68,7 +68,7 @@ bool StripLeadingMarker(QString& text, bool required);
 // letter(s) go to outCode, the number (above 0) to number and
 // "LINESA".indexOf(code) + 8 * number to slot. False when the text is not a
 // numbered field code.
-bool ParseNumberedFieldCode(const QString& codeText, QString& outCode, int& number, int& slot);
+bool ParseNumberedFieldCode(const QString& codeText, QString& outCode, int& number, qint64& slot);
 
 // Option bit of IsKnownFieldCode: the citation-template vocabulary instead of
 // the sentence vocabulary.

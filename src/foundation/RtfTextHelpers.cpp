@@ -203,13 +203,13 @@ void MarkupToColouredRtf(QString& text, unsigned flags)
     text = out;
 }
 
-int MarkUsedFieldCodes(const QString& text, QMap<int, int>& used)
+int MarkUsedFieldCodes(const QString& text, QMap<qint64, int>& used)
 {
     int found = 0;
     for (const Code& code : FindCodes(text)) {
         QString name;
         int number = 0;
-        int slot = 0;
+        qint64 slot = 0;
         if (ParseNumberedFieldCode(text.mid(code.open, code.close - code.open + 1), name, number, slot)) {
             used[slot] = 0;
             found = 1;
@@ -231,7 +231,7 @@ int RenumberFieldCode(QString& text, const QString& code, int oldNumber, int new
         const QString bracketed = text.mid(it->open, it->close - it->open + 1);
         QString name;
         int number = 0;
-        int slot = 0;
+        qint64 slot = 0;
         if (!ParseNumberedFieldCode(bracketed, name, number, slot) || name != wanted || number != oldNumber)
             continue;
         ++handled;

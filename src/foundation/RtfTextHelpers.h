@@ -36,7 +36,7 @@ void MarkupToColouredRtf(QString& text, unsigned flags = 0);
 enum : unsigned { kColourSkipFormatCodes = 0x4 };
 // Sets map[index] = 0 for every numbered field code of the text; 1 when at
 // least one was found.
-int MarkUsedFieldCodes(const QString& text, QMap<int, int>& used);
+int MarkUsedFieldCodes(const QString& text, QMap<qint64, int>& used);
 // Rewrites every field code "code" + oldNumber: newNumber 0 removes the
 // bracketed code, a negative number replaces it by expand(code) (trimmed on
 // the right; removed without an expander), any other the number. Returns the

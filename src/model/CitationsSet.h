@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class CExcerptsSet;
+
 // The recordset on [Citations]: citations of sources for data items.
 // It binds every column of the table in the table's order; [ID], [Name],
 // [Surname], [Researcher] and [Change Date] go to the members of the base.
@@ -12,22 +16,62 @@ class CCitationsSet : public CIDNameSet
 public:
     explicit CCitationsSet(DbDatabase* database);
 
+    ~CCitationsSet() override;
+
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Empty texts become null; an event item's [Event Ref] defaults to the event.
+    void Update() override;
     // Deletes the record with what it owns and clears the references to it.
     int DeleteWithLinks(int id, int options) override;
+    // The describing text of the current citation: the cited person and item.
+    QString GetDisplayName() override;
+    // The citation that a typed "person: item" text names: the person's own
+    // citation for an empty item, a name ("Name ..."), or an event of the
+    // person; its ID or 0.
+    int FindByName(const QString& text, bool allowPrefix) override;
 
+    // The data-item code as read everywhere (the older 54 as 37); -1 for a
+    // code outside 0 to 38.
+    static int ReadDataItemCode(int code);
+    // Stores the level on the cited record (raise only: never lowers it),
+    // stamping the record's [Researcher]. 1 when stored or already so; 0
+    // when the code is unknown, the record is missing, or it cannot be
+    // written (read-only).
+    int MarkDataItemCited(int level, int researcher, bool raiseOnly);
+    // The level the cited record reports for this citation; 0 (researcher
+    // untouched) when the code is unknown or the record missing.
+    int GetDataItemLevel(int* researcher = nullptr);
+    // The citation's excerpts joined in source order: " . . . " between them
+    // (and before one that starts in lower case); quoted, in double quotes
+    // with non-breaking separators.
+    QString GetExcerptText(bool quoted);
+    // The imported [Excerpt Text] becomes excerpt records; the column is
+    // emptied. False when the engine failed (nothing changed).
+    bool SplitExcerptText();
+    // Adds one excerpt of the citation's source placed from searchStart; its
+    // [Stop] (searchStart for an empty text).
+    int AddExcerptText(const QString& text, int searchStart);
     // Positions on the first citation of that data item (index DataItem);
     // true when it has exactly that code and ref.
     bool SeekDataItem(int code, int ref);
     // The record's citations whose code lies in [codeFrom, codeTo]; 0 for ref 0.
     int CountDataItemCitations(int codeFrom, int codeTo, int ref);
     // Deletes the record's citations whose code lies in [codeFrom, codeTo],
-    // with their excerpts, notes and list links; the number of citations.
+    // each through the citations' cascade (DeleteCitationRows). The number
+    // of citations; -1 when the engine failed (nothing deleted, the error
+    // shown, or passed on inside an enclosing transaction).
     int DeleteCitations(int codeFrom, int codeTo, int ref);
-    // Deletes the citations of the ids with their excerpts, notes and list
-    // links; the number of citations.
+    // Deletes the citations of the ids in one all-or-nothing step, each with
+    // what it owns (excerpts, notes, list, contact and field-code links),
+    // its markers taken out of the texts that hold them and its mark
+    // removed. The number of citations; -1 as DeleteCitations. The one
+    // delete of citations in bulk: a source's delete calls it too.
     int DeleteCitationRows(const QList<int>& ids);
+    // One citation (0: the current row) with its links; with kAskFirst asks
+    // first and reports. The rows deleted; 0 when missing or declined.
+    int DeleteRecord(int id, int flags);
+    static constexpr int kAskFirst = 0x01;
     // Deletes every citation of one data item; the number deleted.
     int DeleteDataItemCitations(int code, int ref);
     // Positions on the data item's citation of the source (index DataItem);
@@ -66,4 +110,9 @@ public:
     bool m_Exclude = false; // [Exclude]
     quint8 m_Support = 0; // [Support]
     quint8 m_Credibility = 0; // [Credibility]
+
+private:
+    CExcerptsSet& Excerpts();
+
+    std::unique_ptr<CExcerptsSet> m_pExcerpts;
 };

@@ -87,9 +87,14 @@ bool IsFamilyPartner(int id)
     return id > 0 || id < -1;
 }
 
-// Where a data item's surety is packed. Items 25 (detail) and 29 (contact)
-// share bits 12-14 of [Surety]: stored files were written with that layout,
-// so both items read and write the same three bits.
+// Where a data item's surety is packed. Item 29 (contact) was once kept in
+// bits 12-14 of [Surety] together with item 25 (detail), so that citing one
+// changed the other; it has bits 11-13 of [Flags] of its own, and until
+// they are first written (kContactSuretyOwn) the old shared bits are read.
+constexpr int kContactSuretyShift = 11;
+constexpr qint32 kContactSuretyOwn = 0x4000;
+constexpr int kSharedDetailShift = 12;
+
 struct SuretySlot
 {
     bool valid = false;
@@ -107,11 +112,11 @@ SuretySlot SlotOfItem(int item)
     case kItemDate: return {true, false, 3};
     case kItemPlace: return {true, false, 6};
     case kItemLocalSite: return {true, false, 9};
-    case kItemDetail: return {true, false, 12};   // shared with kItemContact
+    case kItemDetail: return {true, false, 12};
     case kItemPrimary: return {true, false, 24};
     case kItemSpouse: return {true, false, 18};
     case kItemOther: return {true, false, 21};
-    case kItemContact: return {true, false, 12};  // shared with kItemDetail
+    case kItemContact: return {true, true, kContactSuretyShift};
     case kItemNameVariation: return {true, true, 8};
     default: return {};
     }
@@ -268,6 +273,7 @@ void CEventsSet::Update()
     if (m_SortDate != 0)
         m_Estimate = MergeSortDates(m_Estimate, m_SortDate, eventClass);
     CIDNameSet::Update();
+    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("E1"), m_Sentence}, {QStringLiteral("E2"), m_Reverse}});
 }
 
 void CEventsSet::QueueLifeDateRefresh(bool needsDate)
@@ -317,9 +323,11 @@ QString CEventsSet::NoteTypeOfItem(int item) const
 
 int CEventsSet::StoredSurety(int item) const
 {
-    const SuretySlot slot = SlotOfItem(item);
+    SuretySlot slot = SlotOfItem(item);
     if (!slot.valid)
         return 0;
+    if (item == kItemContact && !(GetFlags() & kContactSuretyOwn))
+        slot = {true, false, kSharedDetailShift};
     const qint32 word = slot.inFlags ? GetFlags() : LongOrZero(m_Surety);
     const int value = (quint32(word) >> slot.shift) & 7;
     return value > 5 ? 5 : value;
@@ -356,12 +364,15 @@ bool CEventsSet::SetItemSurety(int item, int citation, int value)
     // the neighbouring item's surety.
     const quint32 bits = quint32(value & 7) << slot.shift;
     const quint32 mask = 7u << slot.shift;
+    const int previous = StoredSurety(item);
     qint32& word = slot.inFlags ? m_Flags : m_Surety;
     const qint32 before = LongOrZero(word);
-    const qint32 after = qint32((quint32(before) & ~mask) | bits);
+    qint32 after = qint32((quint32(before) & ~mask) | bits);
+    if (item == kItemContact)
+        after |= kContactSuretyOwn;
     if (after != word)
         SetFieldLong(word, after);
-    if (value == 0 && after != before) {
+    if (value == 0 && previous != 0) {
         CCitationsSet citations(GetDatabase());
         citations.DeleteDataItemCitations(item, m_ID);
     }
@@ -627,6 +638,9 @@ int CEventsSet::DeleteEvent(int individual, int flags)
         Delete();
         count = 1;
         CFieldCodesLinkSet(db).RepointFieldCodes(kRefEvent, id, -1);
+        // The links of the event's own sentences go with them.
+        db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] IN ('E1', 'E2') AND [Note Ref] = ?"),
+            {id});
 
         // The witnesses go with their citations: those name the witness row
         // (codes 31 and 32), not the event.
@@ -767,6 +781,9 @@ bool CEventsSet::MergeEvents(int keptId, int mergedId)
         }
         Update();
         merged.Delete();
+        // The merged event's own sentences went with it, and their links.
+        db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] IN ('E1', 'E2') AND [Note Ref] = ?"),
+            {mergedId});
 
         db->Execute(QStringLiteral("UPDATE [Events] SET [Alternate ID] = ? WHERE [Alternate ID] = ?"), {keptId, mergedId});
         db->Execute(QStringLiteral("UPDATE [Witnesses] SET [Event ID] = ? WHERE [Event ID] = ?"), {keptId, mergedId});

@@ -1,8 +1,10 @@
 #include "model/FieldCodesLinkSet.h"
 
+#include "foundation/InlineMarkup.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/RtfTextHelpers.h"
 #include "foundation/StringLoader.h"
+#include "foundation/TextEncoding.h"
 #include "model/CitationsSet.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
@@ -11,6 +13,7 @@
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/ProjectSet.h"
+#include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
 #include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
@@ -32,21 +35,25 @@ constexpr int kStrCaption = 699;
 
 // The kinds of texts that hold field codes: [Note Ref Type], the table of
 // the owner, and the label (0: a note labels itself).
+// The column that holds the text; none for a kind that is only described.
 struct TextKind {
     const char* code;
     const char* table;
     int label;
+    const char* column;
 };
 constexpr TextKind kTextKinds[] = {
-    {"N", "Notes", 0},
-    {"E1", "Events", 2698},
-    {"E2", "Events", 2699},
-    {"MD", "Multimedia", 700},
-    {"MC", "Multimedia", kStrCaption},
-    {"J", "Project Objectives", 701},
-    {"TL", "Citations", 2922},
-    {"TR", "Citations", 2923},
+    {"N", "Notes", 0, "Note"},
+    {"E1", "Events", 2698, "Sentence"},
+    {"E2", "Events", 2699, "Reverse"},
+    {"MD", "Multimedia", 700, "Description"},
+    {"MC", "Multimedia", kStrCaption, nullptr},
+    {"J", "Project Objectives", 701, "Description"},
+    {"TL", "Citations", 2922, "Lead Text"},
+    {"TR", "Citations", 2923, "Rationale"},
 };
+constexpr int kStrDiscrepancies = 2700;
+constexpr int kStrRepaired = 41807;
 
 const TextKind* FindTextKind(const QString& code)
 {
@@ -106,6 +113,16 @@ std::unique_ptr<CIDNameSet> OpenReferencedSet(DbDatabase& db, QChar refType)
     return set;
 }
 
+// Whether the record a reference names exists.
+bool RecordExists(DbDatabase& db, QChar letter, int id)
+{
+    static const char* const kTables[] = {"Places", "Individuals", "Individual Names", "Events", "Citations", "Place Names"};
+    static_assert(std::size(kTables) == std::size(kFieldCodeRefLetters) - 1);
+    const qsizetype position = QLatin1String(kFieldCodeRefLetters).indexOf(letter);
+    return position >= 0
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kTables[position])), {id}).isValid();
+}
+
 // One line of the log: a text may hold line breaks of its own.
 QString OneLine(QString text)
 {
@@ -136,17 +153,203 @@ void CFieldCodesLinkSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Note Ref]"), m_NoteRef);
 }
 
+// ---- Texts -------------------------------------------------------------------
+
+bool CFieldCodesLinkSet::ReadText(DbDatabase& db, const QString& textKind, int ownerId, QString& text)
+{
+    const TextKind* kind = FindTextKind(textKind);
+    if (!kind || !kind->column)
+        return false;
+    // Table and column come from the fixed table above, never from the caller.
+    const QList<QVariantList> rows
+        = db.Query(QStringLiteral("SELECT [%1] FROM [%2] WHERE [ID] = ?").arg(QLatin1String(kind->column), QLatin1String(kind->table)),
+            {ownerId});
+    if (rows.isEmpty())
+        return false;
+    text = rows.first().value(0).toString();
+    return true;
+}
+
+void CFieldCodesLinkSet::WriteText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text)
+{
+    const TextKind* kind = FindTextKind(textKind);
+    if (!kind || !kind->column)
+        return;
+    db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [ID] = ?").arg(QLatin1String(kind->table), QLatin1String(kind->column)),
+        {text.isEmpty() ? QVariant() : QVariant(text), ownerId});
+}
+
+void CFieldCodesLinkSet::SyncSavedTexts(CIDNameSet& set, const QList<QPair<QString, QString>>& texts)
+{
+    DbDatabase* db = set.GetDatabase();
+    if (!db || set.GetEditMode() != dbEditNone || set.GetLastModifiedBookmark() == 0)
+        return;
+    // A new row has its id only in the table.
+    const QVariant id = db->QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(set.GetTableName()),
+        {set.GetLastModifiedBookmark()});
+    if (!id.isValid())
+        return;
+    CFieldCodesLinkSet links(db);
+    for (const auto& [kind, text] : texts)
+        links.SyncLinksForText(kind, id.toInt(), text, kRepair);
+}
+
+int CFieldCodesLinkSet::RenumberReferences(QString& text, const std::function<int(QChar, int)>& map,
+    const std::function<QString(QChar, int)>& expand)
+{
+    int changed = 0;
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype open = text.indexOf(QLatin1Char('[')); open >= 0; open = text.indexOf(QLatin1Char('['), open + 1)) {
+        if (IsBackslashEscaped(text, open))
+            continue;
+        const qsizetype close = text.indexOf(QLatin1Char(']'), open);
+        if (close < 0)
+            break;
+        const QString bracketed = text.mid(open, close - open + 1);
+        QString name;
+        int number = 0;
+        qint64 key = 0;
+        if (!ParseNumberedFieldCode(bracketed, name, number, key))
+            continue;
+        const QChar letter = QLatin1Char(kFieldCodeRefLetters[key % 8]);
+        const int renumbered = map(letter, number);
+        if (renumbered == 0 || renumbered == number)
+            continue;
+        const QString digits = QString::number(number);
+        const qsizetype at = bracketed.lastIndexOf(digits);
+        if (at < 0)
+            continue;
+        out += QStringView(text).mid(copied, open - copied);
+        if (renumbered > 0)
+            out += bracketed.left(at) + QString::number(renumbered) + bracketed.mid(at + digits.size());
+        else if (expand)
+            out += expand(letter, number).trimmed();
+        copied = close + 1;
+        open = close;
+        ++changed;
+    }
+    if (changed > 0) {
+        out += QStringView(text).mid(copied);
+        text = out;
+    }
+    return changed;
+}
+
+// ---- Links of a text --------------------------------------------------------------
+
+int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, const QString& text, int flags)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db)
+        return 0;
+    QMap<qint64, int> references;
+    MarkUsedFieldCodes(text, references);
+    // First what is wrong (reads only), then, when repairing, the writes.
+    QList<QVariant> extraRows;
+    QList<qint64> missing;
+    const QList<QVariantList> rows = db->Query(
+        QStringLiteral("SELECT rowid, [Ref Type], [Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = ? AND [Note Ref] = ? "
+                       "ORDER BY rowid"),
+        {textKind, ownerId});
+    for (const QVariantList& row : rows) {
+        const QString letter = row.value(1).toString();
+        const qsizetype position = letter.size() == 1 ? QLatin1String(kFieldCodeRefLetters).indexOf(letter.at(0)) : -1;
+        if (!letter.isEmpty() && position < 0)
+            continue; // a kind of reference this program does not know
+        if (position >= 0) {
+            const auto it = references.find(qint64(position) + 8 * qint64(row.value(2).toInt()));
+            if (it != references.end() && it.value() == 0) {
+                it.value() = 1;
+                continue;
+            }
+        }
+        extraRows.append(row.value(0));
+    }
+    // A code whose record does not exist gets no row: a link names records
+    // that are there (the check reports such codes, LogTextLinks).
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        if (it.value() == 0 && RecordExists(*db, QLatin1Char(kFieldCodeRefLetters[it.key() % 8]), int(it.key() / 8)))
+            missing.append(it.key());
+    }
+    const int discrepancies = int(extraRows.size() + missing.size());
+    const bool repair = flags & kRepair;
+    const bool done = !repair || discrepancies == 0 || RunAllOrNothing(db, [&] {
+        for (const QVariant& rowid : std::as_const(extraRows))
+            db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE rowid = ?"), {rowid});
+        for (const qint64 key : std::as_const(missing)) {
+            db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref], [Note Ref Type]) "
+                                       "VALUES (?, ?, ?, ?)"),
+                {QString(QLatin1Char(kFieldCodeRefLetters[key % 8])), int(key / 8), ownerId, textKind});
+        }
+        return true;
+    });
+    if (!done)
+        return -1;
+    if (discrepancies > 0 && (flags & kLogDiscrepancies)) {
+        QString label;
+        QString idText;
+        QString shown;
+        DescribeText(*db, textKind, ownerId, text, label, idText, shown);
+        WriteLogLine(label + QLatin1Char(' ') + idText + QStringLiteral(" \"") + shown + QStringLiteral("\": ")
+            + FormatText(ResString(kStrDiscrepancies), discrepancies)
+            + (repair ? QStringLiteral(": ") + ResString(kStrRepaired) : QString()));
+    }
+    return discrepancies;
+}
+
 // ---- Links of a record ----------------------------------------------------
 
 int CFieldCodesLinkSet::RepointFieldCodes(const QString& refType, int oldRef, int newRef)
 {
     DbDatabase* db = GetDatabase();
-    if (newRef == -1)
-        return db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = ? AND [Ref] = ?"),
+    if (!db || refType.size() != 1 || QLatin1String(kFieldCodeRefLetters).indexOf(refType.at(0)) < 0 || oldRef == newRef)
+        return 0;
+    const QString prefix = refType == QLatin1String("A") ? QStringLiteral("LN") : refType;
+    // A record that goes leaves its name where its codes were.
+    QString name;
+    if (newRef < 0) {
+        QString label;
+        QString idText;
+        DescribeReferencedRecord(*db, refType.at(0), oldRef, label, idText, name);
+    }
+    int total = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        const QList<QVariantList> rows = db->Query(
+            QStringLiteral("SELECT rowid, [Note Ref Type], [Note Ref] FROM [Field Codes Link] WHERE [Ref Type] = ? AND [Ref] = ?"),
             {refType, oldRef});
-    // A text that already links to the new record keeps one row.
-    return db->Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
-        {newRef, refType, oldRef});
+        for (const QVariantList& row : rows) {
+            const QString kind = row.value(1).toString();
+            const int owner = row.value(2).toInt();
+            QString text;
+            if (!ReadText(*db, kind, owner, text)) {
+                // A text that cannot be read is not rewritten; its row still
+                // follows the record, or goes with it, so that it never
+                // names a record that is gone.
+                if (newRef > 0)
+                    db->Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Ref] = ? WHERE rowid = ?"),
+                        {newRef, row.value(0)});
+                else
+                    db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE rowid = ?"), {row.value(0)});
+                continue;
+            }
+            const int changed = RenumberFieldCode(text, prefix, oldRef, newRef,
+                [&](const QString&) { return name; });
+            if (changed > 0) {
+                WriteText(*db, kind, owner, text);
+                total += changed;
+            }
+            if (changed > 0 && newRef > 0) {
+                // A text that links to the new record already keeps one row.
+                db->Execute(QStringLiteral("UPDATE OR REPLACE [Field Codes Link] SET [Ref] = ? WHERE rowid = ?"),
+                    {newRef, row.value(0)});
+            } else {
+                db->Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE rowid = ?"), {row.value(0)});
+            }
+        }
+        return true;
+    });
+    return done ? total : -1;
 }
 
 // ---- The log ------------------------------------------------------------------
@@ -193,7 +396,7 @@ bool CFieldCodesLinkSet::DescribeText(DbDatabase& db, const QString& textKind, i
 
 int CFieldCodesLinkSet::LogTextLinks(const QString& textKind, int ownerId, const QString& text)
 {
-    QMap<int, int> references;
+    QMap<qint64, int> references;
     if (MarkUsedFieldCodes(text, references) == 0)
         return 0;
     DbDatabase& db = *GetDatabase();
@@ -205,8 +408,8 @@ int CFieldCodesLinkSet::LogTextLinks(const QString& textKind, int ownerId, const
 
     int missing = 0;
     for (auto it = references.cbegin(); it != references.cend(); ++it) {
-        const int position = it.key() % 8;
-        const int id = it.key() / 8;
+        const int position = int(it.key() % 8);
+        const int id = int(it.key() / 8);
         const QChar refType = QLatin1Char(kFieldCodeRefLetters[position]);
         const QString code = refType == QLatin1Char('A') ? FormatText(QStringLiteral("[LN%d] "), id)
                                                           : FormatText(QStringLiteral("[%c%d] "), refType, id);

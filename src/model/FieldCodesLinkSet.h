@@ -2,7 +2,12 @@
 
 #include "platform/db/DbRecordset.h"
 
+#include <QList>
+#include <QPair>
+
 #include <QString>
+
+#include <functional>
 
 // The recordset on [Field Codes Link]: one row says that a text (a note, an
 // event sentence, a media description, an objective description, a citation's
@@ -12,9 +17,14 @@
 // Guarantees:
 //   * The field codes of a text are read by one collector (MarkUsedFieldCodes
 //     with ParseNumberedFieldCode), so the check, the links and the rewriting
-//     of codes agree on which codes refer to records.
+//     of codes agree on which codes refer to records. A reference packs into
+//     a 64-bit key (position in kFieldCodeRefLetters + 8 * id): no id
+//     overflows it.
+//   * SyncLinksForText and RepointFieldCodes are all-or-nothing.
 //   * The log operations only read the database; they write whole lines to
 //     the open program log (nothing when no log is open).
+class CIDNameSet;
+
 class CFieldCodesLinkSet : public DbRecordset
 {
 public:
@@ -23,9 +33,34 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
-    // Points the record's link rows at newRef, or deletes them when newRef
-    // is -1 (the record is gone); the number of link rows changed.
+    // Brings the link rows of one text (kind and owner) into line with the
+    // references the text holds: rows for references it lacks, and second
+    // rows, count as discrepancies; so do references without a row. kRepair
+    // adds and deletes rows; kLogDiscrepancies writes one line to the
+    // program log when there were any. The number of discrepancies; -1 when
+    // the engine failed (nothing changed).
+    enum : int { kRepair = 0x1, kLogDiscrepancies = 0x2 };
+    int SyncLinksForText(const QString& textKind, int ownerId, const QString& text, int flags);
+    // Rewrites the codes that point at one record in every text that links
+    // to it: a positive newRef renumbers them (and moves the rows), 0 takes
+    // them out, a negative one puts the record's name in their place (the
+    // record is going). A row whose text no longer holds the code goes. The
+    // number of codes rewritten; -1 when the engine failed.
     int RepointFieldCodes(const QString& refType, int oldRef, int newRef);
+    // Every record reference of the text rewritten in one pass by
+    // map(letter, id): a positive id renumbers the code, 0 leaves it, a
+    // negative one puts expand(letter, id) in its place. One pass, so that a
+    // chain of new ids never moves a code twice. The number of codes changed.
+    static int RenumberReferences(QString& text, const std::function<int(QChar letter, int id)>& map,
+        const std::function<QString(QChar letter, int id)>& expand);
+
+    // The stored text of a kind and owner; false when the kind holds no
+    // stored text or the owner is missing.
+    static bool ReadText(DbDatabase& db, const QString& textKind, int ownerId, QString& text);
+    static void WriteText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text);
+    // After a save of the set's row: the links of each (kind, text) of the
+    // row brought in line with its codes. Nothing when the save failed.
+    static void SyncSavedTexts(CIDNameSet& set, const QList<QPair<QString, QString>>& texts);
 
     // Writes the references of one text to the program log: a heading line
     // naming the text, then one line per referenced record, those that do not

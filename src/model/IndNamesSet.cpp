@@ -1,5 +1,6 @@
 #include "model/DataItems.h"
 #include "model/IndNamesSet.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/ResearchSet.h"
 #include "model/CitationsSet.h"
 
@@ -601,8 +602,7 @@ int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref] = NULL WHERE [Name Ref] = ?"), {id});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref2] = NULL WHERE [Name Ref2] = ?"), {id});
         db->Execute(QStringLiteral("UPDATE [Citations] SET [Name Ref3] = NULL WHERE [Name Ref3] = ?"), {id});
-        count += db->Execute(
-            QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {id});
+        count += CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("N"), id, -1);
         // Research targets of a name: an individual as main record, the
         // name as sub record (type 0x100).
         count += CResearchSet(db).DeleteTargetsWhere(QStringLiteral("[Type] = 256 AND [Sub ID] = ?1 AND [Main ID] = "

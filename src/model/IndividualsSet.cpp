@@ -16,10 +16,12 @@
 #include "model/EventsSet.h"
 #include "model/ResearchSet.h"
 #include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
 #include "model/NotesSet.h"
 #include "model/RecordKinds.h"
+#include "model/SpousetoFamSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
@@ -906,8 +908,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
                  QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), me))
             couples.append(row.value(0).toInt());
         // Field codes in texts that point at the person are taken out of the links.
-        run("DELETE FROM [Field Codes Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
-        run("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'I' AND [Note Ref] = ?", me);
+        // Field codes in texts that point at the person give way to the name.
+        count += CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("I"), id, -1);
         count += NamesSet().DeleteNamesOfIndividual(id);
         run("DELETE FROM [Individual Flags] WHERE [Ind ID] = ?", me);
         run("DELETE FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
@@ -915,9 +917,16 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         count += CChildtoFamSet(db).DeleteLinks(id, 0);
         // The person leaves the families as a spouse: the family keeps its
         // other spouse and its children, with "no such person" in the slot.
+        // A family left without a real parent goes.
+        count += CSpousetoFamSet(db).RemoveSpouseFromAll(id, nullptr);
         run("DELETE FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?", me);
-        run("UPDATE [Families] SET [Father] = -1 WHERE [Father] = ?", me);
-        run("UPDATE [Families] SET [Mother] = -1 WHERE [Mother] = ?", me);
+        for (const char* parent : {"Father", "Mother"}) {
+            // A family the person heads without a link of their own.
+            for (const QVariantList& f : db->Query(
+                     QStringLiteral("SELECT [ID] FROM [Families] WHERE [%1] = ?").arg(QLatin1String(parent)), me))
+                db->Execute(QStringLiteral("UPDATE [Families] SET [%1] = ? WHERE [ID] = ?").arg(QLatin1String(parent)),
+                    {NewUnknownParentID(*db, qstrcmp(parent, "Father") == 0), f.value(0)});
+        }
         // Events: the person's own are deleted with all that hangs on them; in
         // events of others (a marriage with a known spouse, a child's birth)
         // the person's slot becomes "no such person" (-1), or "no one" (0)
@@ -982,6 +991,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         const QVariantList mineAsOthers{id, kPersonItems.first, kPersonItems.last};
         run("UPDATE [Citations] SET [Ind Ref2] = 0 WHERE [Ind Ref2] = ? AND [Data Item Code] BETWEEN ? AND ?", mineAsOthers);
         run("UPDATE [Citations] SET [Ind Ref3] = 0 WHERE [Ind Ref3] = ? AND [Data Item Code] BETWEEN ? AND ?", mineAsOthers);
+        run("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'N' AND [Note Ref] IN "
+            "(SELECT [ID] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?)", me);
         run("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         run("DELETE FROM [Multimedia Link] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
         count += CResearchSet(db).DeleteTargetsWhere(QStringLiteral("([Type] & 255) = 0 AND [Main ID] = ?1"), me);

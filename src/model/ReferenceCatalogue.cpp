@@ -83,49 +83,62 @@ constexpr ItemCondition kMediaCited = ItemIs(kItemMedia);
 // that carry notes, citations and list entries of their own.
 struct LetterTarget {
     const char* condition; // "[Ref Type] = 'X'"
-    const char* noteCondition; // "[Note Ref Type] = 'X'"
     const char* table;
 };
 
 const LetterTarget kLetterTargets[] = {
-    {"[Ref Type] = 'I'", "[Note Ref Type] = 'I'", "Individuals"},
-    {"[Ref Type] = 'F'", "[Note Ref Type] = 'F'", "Families"},
-    {"[Ref Type] = 'P'", "[Note Ref Type] = 'P'", "Places"},
-    {"[Ref Type] = 'T'", "[Note Ref Type] = 'T'", "Citations"},
-    {"[Ref Type] = 'S'", "[Note Ref Type] = 'S'", "Sources"},
-    {"[Ref Type] = 'M'", "[Note Ref Type] = 'M'", "Multimedia"},
-    {"[Ref Type] = 'Z'", "[Note Ref Type] = 'Z'", "Correspondence"},
-    {"[Ref Type] = 'R'", "[Note Ref Type] = 'R'", "Researchers"},
-    {"[Ref Type] = 'K'", "[Note Ref Type] = 'K'", "Research"},
-    {"[Ref Type] = 'J'", "[Note Ref Type] = 'J'", "Project Objectives"},
-    {"[Ref Type] = 'O'", "[Note Ref Type] = 'O'", "Notes"},
-    {"[Ref Type] = 'E'", "[Note Ref Type] = 'E'", "Events"},
-    {"[Ref Type] = 'Y'", "[Note Ref Type] = 'Y'", "Event Tags"},
-    {"[Ref Type] = 'L'", "[Note Ref Type] = 'L'", "Lists"},
-    {"[Ref Type] = 'A'", "[Note Ref Type] = 'A'", "Place Names"},
-    {"[Ref Type] = 'N'", "[Note Ref Type] = 'N'", "Individual Names"},
-    {"[Ref Type] = 'C'", "[Note Ref Type] = 'C'", "Child to Family Links"},
+    {"[Ref Type] = 'I'", "Individuals"},
+    {"[Ref Type] = 'F'", "Families"},
+    {"[Ref Type] = 'P'", "Places"},
+    {"[Ref Type] = 'T'", "Citations"},
+    {"[Ref Type] = 'S'", "Sources"},
+    {"[Ref Type] = 'M'", "Multimedia"},
+    {"[Ref Type] = 'Z'", "Correspondence"},
+    {"[Ref Type] = 'R'", "Researchers"},
+    {"[Ref Type] = 'K'", "Research"},
+    {"[Ref Type] = 'J'", "Project Objectives"},
+    {"[Ref Type] = 'O'", "Notes"},
+    {"[Ref Type] = 'E'", "Events"},
+    {"[Ref Type] = 'Y'", "Event Tags"},
+    {"[Ref Type] = 'L'", "Lists"},
+    {"[Ref Type] = 'A'", "Place Names"},
+    {"[Ref Type] = 'N'", "Individual Names"},
+    {"[Ref Type] = 'C'", "Child to Family Links"},
     // Contacts carry notes and list entries of their own.
-    {"[Ref Type] = 'X'", "[Note Ref Type] = 'X'", "Contacts"},
+    {"[Ref Type] = 'X'", "Contacts"},
 };
 
 // The tables whose rows name a record by [Ref Type] and [Ref].
-const char* const kLetterLinkTables[] = {"Multimedia Link", "List Links", "Contact Links", "Field Codes Link"};
+const char* const kLetterLinkTables[] = {"Multimedia Link", "List Links", "Contact Links"};
 
 // Notes name their owner by letters of their own: K is correspondence and H
 // research, V, Y and Z are event tags, templates and roles (a template's or
 // role's negative owner, an event tag, is never a reference), and they add
 // searches and source templates.
 const LetterTarget kNoteOwners[] = {
-    {"[Ref Type] = 'I'", "", "Individuals"}, {"[Ref Type] = 'N'", "", "Individual Names"},
-    {"[Ref Type] = 'C'", "", "Child to Family Links"}, {"[Ref Type] = 'F'", "", "Families"},
-    {"[Ref Type] = 'E'", "", "Events"}, {"[Ref Type] = 'A'", "", "Place Names"}, {"[Ref Type] = 'P'", "", "Places"},
-    {"[Ref Type] = 'X'", "", "Contacts"}, {"[Ref Type] = 'T'", "", "Citations"}, {"[Ref Type] = 'S'", "", "Sources"},
-    {"[Ref Type] = 'M'", "", "Multimedia"}, {"[Ref Type] = 'R'", "", "Researchers"},
-    {"[Ref Type] = 'K'", "", "Correspondence"}, {"[Ref Type] = 'H'", "", "Research"},
-    {"[Ref Type] = 'Q'", "", "Searches"}, {"[Ref Type] = 'J'", "", "Project Objectives"},
-    {"[Ref Type] = 'U'", "", "Source Templates"}, {"[Ref Type] = 'V'", "", "Event Tags"},
-    {"[Ref Type] = 'Y'", "", "Event Templates"}, {"[Ref Type] = 'Z'", "", "Event Roles"},
+    {"[Ref Type] = 'I'", "Individuals"}, {"[Ref Type] = 'N'", "Individual Names"},
+    {"[Ref Type] = 'C'", "Child to Family Links"}, {"[Ref Type] = 'F'", "Families"}, {"[Ref Type] = 'E'", "Events"},
+    {"[Ref Type] = 'A'", "Place Names"}, {"[Ref Type] = 'P'", "Places"}, {"[Ref Type] = 'X'", "Contacts"},
+    {"[Ref Type] = 'T'", "Citations"}, {"[Ref Type] = 'S'", "Sources"}, {"[Ref Type] = 'M'", "Multimedia"},
+    {"[Ref Type] = 'R'", "Researchers"}, {"[Ref Type] = 'K'", "Correspondence"}, {"[Ref Type] = 'H'", "Research"},
+    {"[Ref Type] = 'Q'", "Searches"}, {"[Ref Type] = 'J'", "Project Objectives"},
+    {"[Ref Type] = 'U'", "Source Templates"}, {"[Ref Type] = 'V'", "Event Tags"},
+    {"[Ref Type] = 'Y'", "Event Templates"}, {"[Ref Type] = 'Z'", "Event Roles"},
+};
+
+// A field-code link has letters of its own: [Ref Type] names the record a
+// code points at (the letters of kFieldCodeRefLetters), [Note Ref Type] the
+// kind of text that holds the code.
+const LetterTarget kFieldCodeRecords[] = {
+    {"[Ref Type] = 'L'", "Places"}, {"[Ref Type] = 'I'", "Individuals"}, {"[Ref Type] = 'N'", "Individual Names"},
+    {"[Ref Type] = 'E'", "Events"}, {"[Ref Type] = 'S'", "Citations"}, {"[Ref Type] = 'A'", "Place Names"},
+};
+const LetterTarget kFieldCodeTexts[] = {
+    {"[Note Ref Type] = 'N'", "Notes"},
+    {"[Note Ref Type] IN ('E1', 'E2')", "Events"},
+    {"[Note Ref Type] IN ('MD', 'MC')", "Multimedia"},
+    {"[Note Ref Type] = 'J'", "Project Objectives"},
+    {"[Note Ref Type] IN ('TL', 'TR')", "Citations"},
 };
 
 QList<RecordReference> BuildCatalogue()
@@ -202,6 +215,13 @@ QList<RecordReference> BuildCatalogue()
         {"Searches", "Source ID", "Sources", "ID", "", kCleared},
         {"Sources", "Source Ref", "Sources", "ID", "", kCleared},
         {"Excerpts", "Citation Ref", "Citations", "ID", "", kOwned},
+        {"Sources", "Repository Ref", "Individuals", "ID", "[Repository Type] = 0", kCleared},
+        {"Sources", "Repository Ref", "Researchers", "ID", "[Repository Type] = 60", kCleared},
+        // Source templates.
+        {"Sources", "Type", "Source Templates", "ID", "", kCleared},
+        {"Source Templates", "Higher Source Default", "Source Templates", "ID", "", kCleared},
+        {"Event Tags", "Default Source Template", "Source Templates", "ID", "", kCleared},
+        {"Tamrix", "Last Source Template", "Source Templates", "ID", "", kCleared},
         // Media.
         {"Citations", "Data Item Ref", "Multimedia", "ID", kMediaCited.text, kOwned},
         {"Media Flags", "Media ID", "Multimedia", "ID", "", kOwned},
@@ -244,9 +264,12 @@ QList<RecordReference> BuildCatalogue()
         for (const LetterTarget& letter : kLetterTargets)
             c.append({table, "Ref", letter.table, "ID", letter.condition, kOwned});
     }
-    // A field-code link also belongs to the record whose text holds the code.
-    for (const LetterTarget& letter : kLetterTargets)
-        c.append({"Field Codes Link", "Note Ref", letter.table, "ID", letter.noteCondition, kOwned});
+    // A field-code link belongs to the record a code points at and to the
+    // record whose text holds the code.
+    for (const LetterTarget& record : kFieldCodeRecords)
+        c.append({"Field Codes Link", "Ref", record.table, "ID", record.condition, kOwned});
+    for (const LetterTarget& text : kFieldCodeTexts)
+        c.append({"Field Codes Link", "Note Ref", text.table, "ID", text.condition, kOwned});
     return c;
 }
 

@@ -1,5 +1,9 @@
 #include "model/SrcContentsSet.h"
 
+#include "foundation/DateParser.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+
 CSrcContentsSet::CSrcContentsSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -21,4 +25,39 @@ void CSrcContentsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Jurisdiction]"), m_Jurisdiction);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CSrcContentsSet::SetDate(QString& text)
+{
+    const int sortDate = ParseDate(text, 0);
+    SetFieldLong(m_SortDate, sortDate);
+    SetFieldText(m_Date, text);
+    return sortDate;
+}
+
+int CSrcContentsSet::CopyFromOtherDatabase(CSrcContentsSet& other, const QHash<int, int>& placeMap,
+    const QHash<int, int>& sourceMap)
+{
+    if (!IsOpen() && !OpenChecked())
+        return 0;
+    try {
+        DbRecordset::AddNew();
+        m_Sequence = other.m_Sequence;
+        m_Event = other.m_Event;
+        m_SortDate = other.m_SortDate;
+        m_Date = other.m_Date;
+        m_ChangeDate = other.m_ChangeDate;
+        m_Jurisdiction = placeMap.value(other.m_Jurisdiction, 0);
+        m_SourceRef = sourceMap.value(other.m_SourceRef, 0);
+        DbRecordset::Update();
+    } catch (const DbException& e) {
+        if (GetEditMode() != dbEditNone)
+            DbRecordset::CancelUpdate();
+        if (InsideTransaction())
+            throw;
+        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return 0;
+    }
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return m_ID;
 }

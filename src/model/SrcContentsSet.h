@@ -2,6 +2,7 @@
 
 #include "model/IDNameSet.h"
 
+#include <QHash>
 #include <QString>
 
 // The recordset on [Source Contents]: what a source covers.
@@ -14,6 +15,13 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+
+    // [Sort Date] from the typed text, which becomes the stored date text
+    // kept in [Date] (null when empty); the sort date.
+    int SetDate(QString& text);
+    // Adds a copy of the other database's current row with its source and
+    // jurisdiction mapped (unmapped ids become 0); the new ID, 0 on an error.
+    int CopyFromOtherDatabase(CSrcContentsSet& other, const QHash<int, int>& placeMap, const QHash<int, int>& sourceMap);
 
     qint32 m_SourceRef = 0; // [Source Ref]
     qint32 m_Sequence = 0; // [Sequence]

@@ -18,6 +18,7 @@ struct Services
     CRtfConverter* rtfConverter = nullptr;
     QList<CTamrixDoc*> databases;
     QString newDatabasePath;
+    std::function<CTamrixDoc*(const QString&)> databaseOpener;
 };
 
 Services& State()
@@ -117,6 +118,19 @@ const QList<CTamrixDoc*>& AppServices::openDatabases()
     return State().databases;
 }
 
+CTamrixDoc* AppServices::openDatabaseFile(const QString& path)
+{
+    // Copied first: the opener may install another while it runs.
+    const auto opener = State().databaseOpener;
+    return opener ? opener(path) : nullptr;
+}
+
+std::function<CTamrixDoc*(const QString&)> AppServices::installDatabaseOpener(
+    std::function<CTamrixDoc*(const QString&)> opener)
+{
+    return std::exchange(State().databaseOpener, std::move(opener));
+}
+
 QString AppServices::newDatabasePath()
 {
     return State().newDatabasePath;
@@ -157,6 +171,7 @@ AppServices::Snapshot AppServices::takeSnapshot()
     snapshot.pumps = std::exchange(services.pumps, 0);
     snapshot.activeDatabase = std::exchange(services.activeDatabase, nullptr);
     snapshot.options = std::exchange(services.options, nullptr);
+    snapshot.databaseOpener = std::exchange(services.databaseOpener, {});
     return snapshot;
 }
 
@@ -169,4 +184,5 @@ void AppServices::restoreSnapshot(Snapshot snapshot)
     services.pumps = snapshot.pumps;
     services.activeDatabase = snapshot.activeDatabase;
     services.options = snapshot.options;
+    services.databaseOpener = std::move(snapshot.databaseOpener);
 }

@@ -54,6 +54,15 @@ public:
     static CTamrixDoc* activeDatabase();
     static void setActiveDatabase(CTamrixDoc* document);
 
+    // Opens a family database file through the application (with its
+    // window) and makes it the active database; none when it cannot be
+    // opened or no opener is installed (headless code has none unless a test
+    // installs one). The GUI installs its own at start-up.
+    static CTamrixDoc* openDatabaseFile(const QString& path);
+    // Replaces the opener; an empty function removes it. Returns the old one.
+    static std::function<CTamrixDoc*(const QString&)> installDatabaseOpener(
+        std::function<CTamrixDoc*(const QString&)> opener);
+
     // The application's list of open database documents, in the order they
     // were opened. Adding appends the document and makes it the active
     // database; removing takes it out and clears the active database when it
@@ -86,6 +95,7 @@ public:
         int pumps = 0;
         CTamrixDoc* activeDatabase = nullptr;
         COptionsDoc* options = nullptr;
+        std::function<CTamrixDoc*(const QString&)> databaseOpener;
     };
     // Takes out the current services (leaving fresh headless ones in place).
     static Snapshot takeSnapshot();

@@ -210,6 +210,9 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     QApplication::setWindowIcon(ProgramIcon());
     // Messages go through the program's own dialog from here on.
     AppServices::installMessageService(std::make_unique<RichMessageService>());
+    // Core code that finds a database path in a file (export options) opens
+    // it the way the Open command does, window and all.
+    AppServices::installDatabaseOpener([this](const QString& path) { return OpenDatabase(path); });
     if (!LoadUiLanguage())
         return false;
     SetStringLoaderHook([](int id) { return ResString(id); });
@@ -659,6 +662,7 @@ int CTamrixApp::ExitInstance()
     AppServices::progress().SetView({});
     m_optionsDocuments.Clear();
     AppServices::installMessageService({});
+    AppServices::installDatabaseOpener({});
     AppServices::setOptions(nullptr);
     AppServices::setRtfConverter(nullptr);
     m_rtfConverter.reset();

@@ -299,6 +299,50 @@ TEST_F(DatabaseTransferTest, ImportTwiceAddsPeopleAndMergesLookupTablesPlacesMed
     EXPECT_TRUE(NoDanglingReferences(odb()));
 }
 
+TEST_F(DatabaseTransferTest, FieldCodesInCopiedTextsPointAtTheCopiedRecords)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Notes] SET [Note] = 'Son of [I12], near [I50] in [LN2] [I50]' WHERE [ID] = 1"));
+    exec(QStringLiteral("UPDATE [Events] SET [Sentence] = '[P] met [I50]' WHERE [ID] = 2"));
+    exec(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
+                        "('I', 12, 'N', 1), ('I', 50, 'N', 1), ('A', 2, 'N', 1), ('I', 50, 'E1', 2)"));
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    const auto idOf = [&](const QString& sql) { return odb().QueryValue(sql).toInt(); };
+    const int mary = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'"));
+    const int stranger = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Stranger /Brown/'"));
+    const int springfield = idOf(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"));
+    const int note = idOf(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Note] LIKE 'Son of%'"));
+    const int marriage = idOf(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Sentence] LIKE '%met%'"));
+    ASSERT_NE(stranger, 50);
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?"), {note}).toString(),
+        QStringLiteral("Son of [I%1], near [I%2] in [LN%3] [I%2]").arg(mary).arg(stranger).arg(springfield));
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT [Sentence] FROM [Events] WHERE [ID] = ?"), {marriage}).toString(),
+        QStringLiteral("[P] met [I%1]").arg(stranger));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note Ref Type], [Note Ref] FROM [Field Codes Link] "
+                                         "ORDER BY [Note Ref Type], [Ref Type], [Ref]")),
+        (Rows {{QStringLiteral("I"), stranger, QStringLiteral("E1"), marriage}, {QStringLiteral("A"), springfield, QStringLiteral("N"), note},
+            {QStringLiteral("I"), mary, QStringLiteral("N"), note}, {QStringLiteral("I"), stranger, QStringLiteral("N"), note}}));
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
+TEST_F(DatabaseTransferTest, AFieldCodeWhoseRecordStaysBehindGivesWayToItsName)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Notes] SET [Note] = 'Worked for [I50]' WHERE [ID] = 1"));
+    exec(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES ('I', 50, 'N', 1)"));
+    CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({7});
+    ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    const QString text = odb().QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Note] LIKE 'Worked%'")).toString();
+    EXPECT_FALSE(text.contains(QStringLiteral("[I"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Stranger"))) << text.toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Field Codes Link")), 0);
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
 TEST_F(DatabaseTransferTest, ImportWithReplaceTakesTheSourceValuesOfMatchedRows)
 {
     buildFamily();

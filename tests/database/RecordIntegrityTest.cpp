@@ -8,6 +8,10 @@
 #include "database/PendingChanges.h"
 #include "database/RecordMerge.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/WitnessesSet.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
@@ -291,11 +295,12 @@ TEST_F(RecordIntegrityTest, DeletingAPersonCascadesThroughEachKindsOwnDelete)
         const char* sql;
         const char* expected;
     } cases[] = {
-        // His own events (the death) went with their citations; the marriage
-        // with a known wife stays with "no such person".
+        // His own events (the death) went with their citations; the family
+        // with a known wife stays with an unknown father in his place, and
+        // the marriage without him (the pair tag keeps no unknown person).
         {"SELECT group_concat([ID] || ':' || [Primary]) FROM (SELECT * FROM [Events] ORDER BY [ID])",
-            "1:1,2:1,3:1,4:-1"},
-        {"SELECT [Father] FROM [Families] WHERE [ID] = 2", "-1"},
+            "1:1,2:1,3:1,4:0"},
+        {"SELECT [Father] FROM [Families] WHERE [ID] = 2", "-2"},
         {"SELECT group_concat([Correspondent]) FROM (SELECT * FROM [Correspondence] ORDER BY [ID])", "0,4"},
         {"SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'I'", "0"},
         {"SELECT count(*) FROM [List Links] WHERE [Ref Type] = 'I'", "0"},
@@ -367,6 +372,11 @@ protected:
         exec("UPDATE [Individual Names] SET [Type] = 5 WHERE [ID] IN (5, 7)");
         exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
              "(8, 4, 2, 0, 'Jon /Smith/', 'Smith', 0)");
+        // Texts that point at person 1 and at citation 4.
+        exec("UPDATE [Events] SET [Sentence] = '[P] wed [I1] [S4]' WHERE [ID] = 2");
+        exec("UPDATE [Citations] SET [Lead Text] = 'Said by [I1]' WHERE [ID] = 7");
+        exec("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
+             "('I', 1, 'E1', 2), ('S', 4, 'E1', 2), ('I', 1, 'TL', 7)");
         doc->SetRecordMark(7, kTypeName, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkAdd);
@@ -436,6 +446,24 @@ protected:
             }
             return 0;
         }
+        if (name == QLatin1String("DeleteFamily")) {
+            CFamSet families(db);
+            families.Open();
+            return families.DeleteFamily(1, 0);
+        }
+        if (name == QLatin1String("RemoveSpouseFromAll"))
+            return CSpousetoFamSet(db).RemoveSpouseFromAll(2, nullptr);
+        if (name == QLatin1String("ReplaceParent")) {
+            CFamSet families(db);
+            families.Open();
+            return families.FindByID(1) ? families.ReplaceParent(1, 4) : 0;
+        }
+        if (name == QLatin1String("DeleteCitations"))
+            return CCitationsSet(db).DeleteCitations(kWitnessItems.first, kWitnessItems.last, 2);
+        if (name == QLatin1String("DeleteWitnesses"))
+            return CWitnessesSet(db).DeleteForIndividual(6);
+        if (name == QLatin1String("RepointFieldCodes"))
+            return CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("I"), 1, 4);
         ADD_FAILURE() << "no operation " << name.toStdString();
         return 0;
     }
@@ -453,7 +481,8 @@ TEST_P(AllOrNothingTest, FailsWholeAtEveryWrite)
 INSTANTIATE_TEST_SUITE_P(Operations, AllOrNothingTest,
     ::testing::Values("MergeIndividual", "SplitMarkedRecords", "MergeEvents", "MergePlace", "DeleteEvent",
         "DeleteWithLinks", "MoveNamesTo", "MoveChildren", "DeleteTypeWithRefs", "DeleteRole", "RenameRole",
-        "DeleteTemplate", "RenameTemplate", "DeleteTag"),
+        "DeleteTemplate", "RenameTemplate", "DeleteTag", "DeleteFamily", "RemoveSpouseFromAll", "ReplaceParent",
+        "DeleteCitations", "DeleteWitnesses", "RepointFieldCodes"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -367,3 +367,39 @@ TEST_F(SentenceDbTest, LaterMentionsUsePronounsUnlessAvoided)
     EXPECT_EQ(format(QStringLiteral("[P] was born. [P] grew up. [PP] home; with [P] and [P+] and [P=]")),
         QStringLiteral("Anne Smith was born[TMRf] She grew up[TMRf] Her home; with Anne and Anne and she"));
 }
+
+// A name record's code shows that name (not the person's principal one),
+// formatted with the report's name options and style.
+TEST_F(SentenceDbTest, ANameCodeFormatsItsNameWithTheReportsNameOptions)
+{
+    class ReportNames : public SentenceReportOptions
+    {
+    public:
+        int options = 0;
+        int style = 0x03;
+        int NameOptions() const override { return options; }
+        int NameStyle() const override { return style; }
+    } report;
+    const int alias = addName(john, QStringLiteral("Jack /Smythe/"), 0, false);
+    prepare(birth, anne);
+    const QString sentence = QStringLiteral("[N%1] was her father.").arg(alias);
+    EXPECT_EQ(format(sentence), QStringLiteral("Jack Smythe was her father[TMRf]"));
+    context.reportOptions = &report;
+    const struct {
+        int options;
+        int style;
+        const char* expected;
+    } cases[] = {
+        {0, 0x03, "Jack Smythe was her father[TMRf]"},
+        {0, 0x03 | CIndividualsSet::kStyleSurnameCapitals, "Jack SMYTHE was her father[TMRf]"},
+        {0, 0x03 | CIndividualsSet::kStyleAllCapitals, "JACK SMYTHE was her father[TMRf]"},
+        {CIndividualsSet::kNameSurnameOnly, 0x03, "Smythe was her father[TMRf]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        report.options = c.options;
+        report.style = c.style;
+        EXPECT_EQ(format(sentence), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(format(QStringLiteral("[N99999] was her father.")).left(13), QStringLiteral("**UNKNOWN COD"));
+}

@@ -174,9 +174,11 @@ TEST(StripLeadingMarker, KeepsOrDropsByTheMarker)
 
 TEST(ParseNumberedFieldCode, ReadsCodeNumberAndSlot)
 {
-    struct Case { const char* text; bool ok; const char* code; int number; int slot; };
+    struct Case { const char* text; bool ok; const char* code; int number; qint64 slot; };
     const Case cases[] = {
         {"[L2]", true, "L", 2, 16},
+        // The largest id packs beyond 32 bits.
+        {"[I2147483647]", true, "I", 2147483647, 17179869177LL},
         {"[N12f]", true, "N", 12, 98},
         {"[I3P]", true, "I", 3, 25},
         {"[E1%]", true, "E", 1, 11},
@@ -191,7 +193,8 @@ TEST(ParseNumberedFieldCode, ReadsCodeNumberAndSlot)
     };
     for (const Case& c : cases) {
         QString code;
-        int number = -1, slot = -1;
+        int number = -1;
+        qint64 slot = -1;
         const bool ok = ParseNumberedFieldCode(QString::fromUtf8(c.text), code, number, slot);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (ok && c.ok) {

@@ -587,13 +587,13 @@ TEST_F(FieldCodeColours, MarkupToColouredRtfColoursKnownAndUnknownCodes)
 
 TEST(RtfTextHelpersTest2, MarkUsedFieldCodesCountsNumberedCodes)
 {
-    QMap<int, int> used{{8 * 2 + 0, 5}, {99, 7}};
+    QMap<qint64, int> used{{8 * 2 + 0, 5}, {99, 7}};
     EXPECT_EQ(MarkUsedFieldCodes(QStringLiteral("[L2] and [I3] and [P]"), used), 1);
     EXPECT_EQ(used.value(8 * 2 + 0), 0); // L2: letter 0 of "LINESA"
     EXPECT_EQ(used.value(8 * 3 + 1), 0); // I3
     EXPECT_EQ(used.value(99), 7);
     EXPECT_EQ(used.size(), 3);
-    QMap<int, int> none;
+    QMap<qint64, int> none;
     EXPECT_EQ(MarkUsedFieldCodes(QStringLiteral("[P] [D]"), none), 0);
     EXPECT_TRUE(none.isEmpty());
 }

@@ -3,6 +3,10 @@
 #include "foundation/StringLoader.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "gedcom/format/GEDCOMMessages.h"
+#include "database/TamrixDoc.h"
+#include "platform/AppServices.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -221,6 +225,72 @@ TEST(GEDCOMExportOptionsDoc, RefusedFilesChangeNothing)
         EXPECT_EQ(doc.m_strCopr, QStringLiteral("kept"));
         EXPECT_EQ(doc.m_nKind, 12);
         EXPECT_EQ(doc.m_bPlaces, 1);
+    }
+}
+
+// Opening a file for the user settles the database the options are for:
+// their own, the active one, or the file's own database path opened by the
+// application; with none of them the open fails with its message.
+TEST(GEDCOMExportOptionsDoc, OpeningAFileFindsItsDatabase)
+{
+    QTemporaryDir dir;
+    const QString withPath = dir.filePath(QStringLiteral("WithPath.txo"));
+    const QString refused = dir.filePath(QStringLiteral("Refused.txo"));
+    {
+        Doc doc;
+        doc.Initialize(Doc::kKindGedcom);
+        doc.m_strDatabasePath = QStringLiteral("/family/Smith.tdb");
+        ASSERT_TRUE(doc.SaveFile(withPath));
+        QFile bad(refused);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("TMRXXOPT3700");
+    }
+    CTamrixDoc own, active, opened;
+    enum Setup { kOwn, kActive, kOpenedByPath, kOpenerFails, kNoOpener, kRefusedFile };
+    const struct {
+        const char* name;
+        Setup setup;
+        bool ok;
+        CTamrixDoc* database;
+        QStringList opened; // the paths the application was asked to open
+        QString message;
+    } cases[] = {
+        {"its own database is kept", kOwn, true, &own, {}, {}},
+        {"the active database", kActive, true, &active, {}, {}},
+        {"the file's path opened", kOpenedByPath, true, &opened, {QStringLiteral("/family/Smith.tdb")}, {}},
+        {"the path cannot be opened", kOpenerFails, false, nullptr, {QStringLiteral("/family/Smith.tdb")},
+            ResString(kMsgOptionsNoDatabase)},
+        {"nothing can open it", kNoOpener, false, nullptr, {}, ResString(kMsgOptionsNoDatabase)},
+        {"a refused file", kRefusedFile, false, nullptr, {},
+            ResString(kMsgOptionsVersion).replace(QLatin1String("%d"), QStringLiteral("3700"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedAppServices services;
+        QStringList asked;
+        if (c.setup == kActive)
+            AppServices::setActiveDatabase(&active);
+        if (c.setup == kOpenedByPath || c.setup == kOpenerFails) {
+            AppServices::installDatabaseOpener([&](const QString& path) -> CTamrixDoc* {
+                asked.append(path);
+                if (c.setup == kOpenerFails)
+                    return nullptr;
+                AppServices::setActiveDatabase(&opened);
+                return &opened;
+            });
+        }
+        Doc doc;
+        doc.Initialize(Doc::kKindGedcom);
+        if (c.setup == kOwn)
+            doc.m_pDatabase = &own;
+        EXPECT_EQ(doc.OnOpenDocument(c.setup == kRefusedFile ? refused : withPath), c.ok);
+        EXPECT_EQ(doc.m_pDatabase, c.database);
+        EXPECT_EQ(asked, c.opened);
+        EXPECT_EQ(services.messages().LastText(), c.message);
+        EXPECT_EQ(services.messages().Messages().size(), c.message.isEmpty() ? 0 : 1);
+        if (c.setup != kRefusedFile) {
+            EXPECT_EQ(doc.m_strDatabasePath, QStringLiteral("/family/Smith.tdb"));
+        }
     }
 }
 

@@ -247,7 +247,7 @@ TEST_F(EmptyDatabaseTest, EveryTextColumnUsesTheTextCollation)
             EXPECT_STREQ(collation, "TMRTEXT") << table.toStdString() << "." << col[0].toString().toStdString();
         }
     }
-    EXPECT_EQ(textColumns, 186);
+    EXPECT_EQ(textColumns, 187);
 }
 
 TEST_F(EmptyDatabaseTest, IndexesWithTheirAttributes)

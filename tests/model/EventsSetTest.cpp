@@ -160,9 +160,9 @@ TEST_F(EventsSetTest, SavesQueueSummariesAndMarriageDatesExceptDuringABulkLoad)
     saveEvent(QStringLiteral("CHR"), 0, 0, 7);
     saveEvent(QStringLiteral("DEAT"), 8, 0, 0);
     saveEvent(QStringLiteral("OCCU"), 9, 0, 0);
-    saveEvent(QStringLiteral("MARR"), 6, 5, 0); // stored the other way round: not that family
+    saveEvent(QStringLiteral("MARR"), 6, 5, 0); // stored the other way round: still the couple's family
     EXPECT_EQ(doc->PendingChanges().Individuals(), (QList<int>{7, 7, 8}));
-    EXPECT_EQ(doc->PendingChanges().Families(), QList<int>{family});
+    EXPECT_EQ(doc->PendingChanges().Families(), (QList<int>{family, family}));
     // FindByParents made sure both spouse links exist.
     EXPECT_EQ(count(QStringLiteral("Spouse to Family Links")), 2);
 
@@ -170,7 +170,7 @@ TEST_F(EventsSetTest, SavesQueueSummariesAndMarriageDatesExceptDuringABulkLoad)
     saveEvent(QStringLiteral("BIRT"), 5, 6, 11, QStringLiteral("1901"));
     doc->PendingChanges().SetBulkLoad(false);
     EXPECT_EQ(doc->PendingChanges().Individuals().size(), 3);
-    EXPECT_EQ(doc->PendingChanges().Families().size(), 1);
+    EXPECT_EQ(doc->PendingChanges().Families().size(), 2);
 
     // The flush writes the couple's first dated event as marriage date.
     EXPECT_EQ(doc->UpdateIndividualSummaries(0), 1);
@@ -215,9 +215,10 @@ TEST_F(EventsSetTest, SuretiesRoundTripPerDataItem)
         int item;
         bool inFlags;
         int shift;
+        int ownBits = 0; // a mark written with the level
     } cases[] = {
         {16, false, 0}, {19, false, 15}, {20, false, 27}, {21, true, 0}, {22, false, 3}, {23, false, 6},
-        {24, false, 9}, {25, false, 12}, {26, false, 24}, {27, false, 18}, {28, false, 21}, {29, false, 12},
+        {24, false, 9}, {25, false, 12}, {26, false, 24}, {27, false, 18}, {28, false, 21}, {29, true, 11, 0x4000},
         {30, true, 8},
     };
     for (const Case& c : cases) {
@@ -232,7 +233,7 @@ TEST_F(EventsSetTest, SuretiesRoundTripPerDataItem)
         ASSERT_TRUE(events.FindByID(id));
         EXPECT_EQ(events.GetItemSurety(c.item, 0), 4) << c.item;
         const int word = eventColumn(id, c.inFlags ? "Flags" : "Surety").toInt();
-        EXPECT_EQ(word, 4 << c.shift) << c.item;
+        EXPECT_EQ(word, (4 << c.shift) | c.ownBits) << c.item;
     }
 }
 

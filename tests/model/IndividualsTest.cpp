@@ -217,21 +217,24 @@ TEST_F(IndividualsTest, DeletingAPersonCascadesAndLeavesNoDanglingReference)
     CIndividualsSet people(db);
     people.Open();
     messages().Script(IDOK);
-    // 1 name + 1 recent flag + 1 spouse link + 1 family slot + 2 own events + 1 witness of the death
-    // + 2 repointed events + 1 witness + 1 citation + 1 cited second party + 1 note + 1 media link
-    // + 1 research target + 1 list link + 1 contact link + 1 field-code link + the person.
+    // 1 name + 1 recent flag + 1 spouse link + 2 own events + 1 witness of the death
+    // + 1 witness + 1 citation + 1 cited second party + 1 note + 1 media link
+    // + 1 research target + 1 list link + 1 contact link + the person. The
+    // family and its couple's events take a placeholder for him.
     const int removed = people.DeleteWithLinks(father, 0x01);
-    EXPECT_EQ(removed, 19);
+    EXPECT_EQ(removed, 15);
     ASSERT_GE(messages().Messages().size(), 2);
     EXPECT_TRUE(messages().Messages().last().text.contains(QString::number(removed)));
 
-    // The marriage and the child's birth stay, naming "no such person".
-    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt(), -1);
+    // The family keeps the mother with an unknown father in his place, and
+    // so do the marriage and the child's birth.
+    const int unknown = value(QStringLiteral("SELECT [Father] FROM [Families] WHERE [ID] = ?"), {family}).toInt();
+    EXPECT_EQ(unknown, -2);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt(), unknown);
     EXPECT_EQ(value(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}).toInt(), mother);
-    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {childBirth}).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {childBirth}).toInt(), unknown);
     EXPECT_EQ(value(QStringLiteral("SELECT [Other] FROM [Events] WHERE [ID] = ?"), {childBirth}).toInt(), child);
     EXPECT_FALSE(value(QStringLiteral("SELECT 1 FROM [Events] WHERE [ID] IN (?, ?)"), {ownBirth, ownDeath}).isValid());
-    EXPECT_EQ(value(QStringLiteral("SELECT [Father] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), -1);
     EXPECT_EQ(value(QStringLiteral("SELECT [Mother] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), mother);
 
     // No table names the deleted person any more.

@@ -68,14 +68,18 @@ TEST(RecordKindRegistryTest, EveryCodeFindsItsOwnRowBack)
         }
         // A record view's window code is its record type where it has both:
         // the settings row and the marks take the one for the other.
-        if (row.viewKind != kViewNone && row.recordType >= 0)
+        if (row.viewKind != kViewNone && row.recordType >= 0) {
             EXPECT_EQ(row.viewKind, row.recordType);
-        if (row.browseList)
+        }
+        if (row.browseList) {
             EXPECT_EQ(row.browseList, BrowseListCode(row.kind));
-        if (row.browser & (kBrowserBrowseItem | kBrowserMarkedItem | kBrowserCounted))
+        }
+        if (row.browser & (kBrowserBrowseItem | kBrowserMarkedItem | kBrowserCounted)) {
             EXPECT_TRUE(row.kind >= kKindIndividual && row.kind <= kKindList) << "only record kinds are in the browser";
-        if (row.browser & kBrowserMarkedItem)
+        }
+        if (row.browser & kBrowserMarkedItem) {
             EXPECT_TRUE(row.markedCategory) << "a marked item is a marked category";
+        }
     }
 }
 
@@ -120,8 +124,9 @@ TEST(RecordKindRegistryTest, TheDataItemRunsDoNotOverlap)
                 << row.table << " and " << other->table;
         cited.append(&row);
         // The records citations address are named by their first item.
-        if (row.recordType >= 0 && row.recordType <= kItemPlaceName)
+        if (row.recordType >= 0 && row.recordType <= kItemPlaceName) {
             EXPECT_EQ(row.items.first, row.recordType) << row.table;
+        }
     }
     EXPECT_EQ(cited.size(), 8);
 }
@@ -161,12 +166,14 @@ TEST(RecordKindRegistryTest, EveryStringARowNamesIsInTheLanguageFile)
 {
     for (const RecordKindInfo& row : RecordKindRows()) {
         for (int id : {row.nameId, row.singularId, row.captionId, row.newId, row.deleteId}) {
-            if (id)
+            if (id) {
                 EXPECT_FALSE(ResString(id).isEmpty()) << row.table << " string " << id;
+            }
         }
         // A kind that can be added and deleted in a window says both.
-        if (row.viewKind != kViewNone && row.newId)
+        if (row.viewKind != kViewNone && row.newId) {
             EXPECT_NE(row.deleteId, 0) << row.table;
+        }
     }
     EXPECT_EQ(ResString(FindRecordKind(kKindIndividual)->nameId), QStringLiteral("Individuals"));
     EXPECT_EQ(ResString(FindRecordKind(kKindPlace)->newId).section(QLatin1Char('\n'), 1), QStringLiteral("New place"));

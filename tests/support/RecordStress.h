@@ -10,6 +10,11 @@
 #include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/SpousetoFamSet.h"
+#include "model/WitnessesSet.h"
 #include "model/EventRoleSet.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
@@ -31,10 +36,11 @@ class RecordStress
 {
 public:
     enum Kind { kDeletePerson, kMergePeople, kSplit, kDeleteEvent, kMergeEvents, kMergePlace, kMoveNames,
-        kMoveChildren, kDeleteChildLink, kDeleteName, kRenameRole, kKindCount };
+        kMoveChildren, kDeleteChildLink, kDeleteName, kRenameRole, kDeleteFamily, kRemoveSpouse, kDeleteCitations,
+        kDeleteWitnesses, kKindCount };
     static constexpr const char* kKindNames[kKindCount] = {"delete person", "merge people", "split",
         "delete event", "merge events", "merge place names", "move names", "move children", "delete child link",
-        "delete name", "rename role"};
+        "delete name", "rename role", "delete family", "remove spouse", "delete citations", "delete witnesses"};
 
     RecordStress(CTamrixDoc& document, quint32 seed)
         : m_doc(document)
@@ -142,6 +148,29 @@ public:
         Exec("INSERT INTO [Searches] ([Research ID], [Name]) SELECT [ID], 'Look' FROM [Research]");
         Exec("INSERT INTO [Excerpts] ([Citation Ref], [Start], [Stop], [Ref Type], [Ref]) "
              "SELECT [ID], 0, 1, 'S', [Source Ref] FROM [Citations] WHERE [ID] % 7 = 0");
+        // Texts with field codes pointing at people, places, names, events
+        // and citations, each with its links; levels on the cited records.
+        CFieldCodesLinkSet links(&m_db);
+        const auto codes = [&](const char* table, const char* column, const char* kind, int oneIn) {
+            for (const QVariantList& row : m_db.Query(QStringLiteral("SELECT [ID] FROM [%1]").arg(QLatin1String(table)))) {
+                if (!Chance(oneIn))
+                    continue;
+                const QString text = QStringLiteral("[I%1] at [L%2], [LN%3] [N%4] [E%5] [S%6]")
+                                         .arg(Pick(1, people)).arg(Pick(1, 20)).arg(Pick(1, 20))
+                                         .arg(AnyId("Individual Names")).arg(AnyId("Events")).arg(AnyId("Citations"));
+                m_db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [ID] = ?").arg(QLatin1String(table), QLatin1String(column)),
+                    {text, row.value(0)});
+                links.SyncLinksForText(QLatin1String(kind), row.value(0).toInt(), text, CFieldCodesLinkSet::kRepair);
+            }
+        };
+        codes("Events", "Sentence", "E1", 4);
+        codes("Citations", "Lead Text", "TL", 6);
+        CCitationsSet citations(&m_db);
+        citations.Open();
+        for (const QVariantList& row : m_db.Query(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [ID] % 3 = 0"))) {
+            if (citations.FindByID(row.value(0).toInt()))
+                citations.MarkDataItemCited(Pick(1, 5), 0, false);
+        }
         m_db.CommitTrans();
     }
 
@@ -161,6 +190,8 @@ public:
             what += QStringLiteral(" %1").arg(person);
             m_allowedGone.insert(QStringLiteral("Individuals"), {person});
             AllowEventsOf(person);
+            // A family left without a real parent goes.
+            AllowFamiliesOf(person);
             CIndividualsSet people(&m_db);
             people.Open();
             people.DeleteWithLinks(person, 0);
@@ -274,6 +305,50 @@ public:
             what += QLatin1Char(' ') + to;
             break;
         }
+        case kDeleteFamily: {
+            const int family = AnyId("Families");
+            if (family == 0)
+                break;
+            what += QStringLiteral(" %1").arg(family);
+            m_allowedGone.insert(QStringLiteral("Families"), {family});
+            AllowCoupleEventsOf(family);
+            CFamSet families(&m_db);
+            families.Open();
+            families.DeleteFamily(family, 0);
+            break;
+        }
+        case kRemoveSpouse: {
+            const int person = AnyId("Individuals");
+            if (person == 0)
+                break;
+            what += QStringLiteral(" %1").arg(person);
+            // A family left without a real parent goes, with its couple's events.
+            for (const QVariantList& row : m_db.Query(
+                     QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), {person})) {
+                m_allowedGone[QStringLiteral("Families")].insert(row.value(0).toInt());
+                AllowCoupleEventsOf(row.value(0).toInt());
+            }
+            CSpousetoFamSet(&m_db).RemoveSpouseFromAll(person, nullptr);
+            break;
+        }
+        case kDeleteCitations: {
+            const QList<QVariantList> item = m_db.Query(
+                QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] ORDER BY random() LIMIT 1"));
+            if (item.isEmpty())
+                break;
+            const int code = item.first().value(0).toInt();
+            what += QStringLiteral(" of item %1 %2").arg(code).arg(item.first().value(1).toInt());
+            CCitationsSet(&m_db).DeleteCitations(code, code, item.first().value(1).toInt());
+            break;
+        }
+        case kDeleteWitnesses: {
+            const int person = m_db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Witnesses] ORDER BY random() LIMIT 1")).toInt();
+            if (person == 0)
+                break;
+            what += QStringLiteral(" of %1").arg(person);
+            CWitnessesSet(&m_db).DeleteForIndividual(person);
+            break;
+        }
         case kKindCount:
             break;
         }
@@ -349,6 +424,17 @@ private:
         QSet<int>& events = m_allowedGone[QStringLiteral("Events")];
         for (const QVariantList& row : m_db.Query(
                  QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"), {person}))
+            events.insert(row.value(0).toInt());
+    }
+
+    // A family that goes takes its couple's events without a third person.
+    void AllowCoupleEventsOf(int family)
+    {
+        QSet<int>& events = m_allowedGone[QStringLiteral("Events")];
+        for (const QVariantList& row : m_db.Query(QStringLiteral(
+                 "SELECT e.[ID] FROM [Events] e JOIN [Families] f ON f.[ID] = ?1 WHERE "
+                 "(e.[Primary] = f.[Father] AND e.[Spouse] = f.[Mother]) OR (e.[Primary] = f.[Mother] AND e.[Spouse] = f.[Father])"),
+                 {family}))
             events.insert(row.value(0).toInt());
     }
 

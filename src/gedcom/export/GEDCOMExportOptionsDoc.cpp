@@ -3,6 +3,8 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/format/GEDCOMMessages.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 
 #include <QFile>
@@ -459,6 +461,27 @@ bool CGEDCOMExportOptionsDoc::OpenFile(const QString& path, QString* error)
     if (file.size() == 0)
         return true;
     return Read(file, error, path);
+}
+
+bool CGEDCOMExportOptionsDoc::OnOpenDocument(const QString& path)
+{
+    QString error;
+    if (!OpenFile(path, &error)) {
+        ShowErrorText(error);
+        return false;
+    }
+    if (m_pDatabase)
+        return true;
+    m_pDatabase = AppServices::activeDatabase();
+    if (!m_pDatabase && !m_strDatabasePath.isEmpty()) {
+        AppServices::openDatabaseFile(m_strDatabasePath);
+        m_pDatabase = AppServices::activeDatabase();
+    }
+    if (!m_pDatabase) {
+        InfoBoxRes(kMsgOptionsNoDatabase);
+        return false;
+    }
+    return true;
 }
 
 bool CGEDCOMExportOptionsDoc::SaveFile(const QString& path, QString* error, const QString& activeDatabasePath)

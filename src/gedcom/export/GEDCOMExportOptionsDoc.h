@@ -58,6 +58,12 @@ public:
     // Opens and reads a file: an empty file reads as nothing.
     bool OpenFile(const QString& path, QString* error = nullptr);
     bool SaveFile(const QString& path, QString* error = nullptr, const QString& activeDatabasePath = QString());
+    // Opens an option file for the user: reads it (a refusal is shown), then
+    // settles the database the options are for: their own, else the active
+    // one, else the file's database path opened by the application. False,
+    // with the message shown, when the file is refused or no database is
+    // found.
+    bool OnOpenDocument(const QString& path);
 
     CLineageStruct& GetSelection() { return *m_pSelection; }
 

@@ -1,0 +1,155 @@
+// Field-code links: the links of a text brought in line with its codes, and
+// the codes rewritten when the record they point at is merged or deleted.
+#include "PeopleFixture.h"
+
+#include "model/FieldCodesLinkSet.h"
+#include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
+
+namespace {
+
+class FieldCodeLinksTest : public PeopleDbTest
+{
+protected:
+    void SetUp() override
+    {
+        PeopleDbTest::SetUp();
+        links = std::make_unique<CFieldCodesLinkSet>(db);
+        // The records the codes below name.
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (3, 'C'), (4, 'D'), (12, 'Twelve')"));
+        db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag]) VALUES (5, 'OCCU')"));
+        db->Execute(QStringLiteral("INSERT INTO [Places] ([ID]) VALUES (268435460)"));
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Name]) VALUES (7, 1, 'Here'), (9, 1, 'There')"));
+    }
+    int addNote(const QString& text, int owner = 1)
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', ?)"),
+            {owner, text});
+        return int(db->GetLastInsertRowId());
+    }
+    QStringList linksOf(int note)
+    {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [Ref Type], [Ref] FROM [Field Codes Link] "
+                                                                "WHERE [Note Ref Type] = 'N' AND [Note Ref] = ? ORDER BY 1, 2"),
+                 {note}))
+            rows.append(row[0].toString() + row[1].toString());
+        return rows;
+    }
+    QString noteText(int note)
+    {
+        return value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?"), {note}).toString();
+    }
+    void sync(int note)
+    {
+        links->SyncLinksForText(QStringLiteral("N"), note, noteText(note), CFieldCodesLinkSet::kRepair);
+    }
+
+    std::unique_ptr<CFieldCodesLinkSet> links;
+};
+
+} // namespace
+
+TEST_F(FieldCodeLinksTest, ATextsCodesBecomeOneRowEach)
+{
+    const QString text = QStringLiteral("[I12] met [I12] at [E5]");
+    const int note = addNote(text);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, 0), 2);
+    EXPECT_TRUE(linksOf(note).isEmpty());
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 2);
+    EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("E5"), QStringLiteral("I12")}));
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 0);
+}
+
+TEST_F(FieldCodeLinksTest, ACodeOfAMissingRecordGetsNoRow)
+{
+    const QString text = QStringLiteral("[I99] and [I12]");
+    const int note = addNote(text);
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 1);
+    EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("I12")});
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, text, CFieldCodesLinkSet::kRepair), 0);
+}
+
+TEST_F(FieldCodeLinksTest, StrayRowsAreCountedAndUnknownKindsLeftAlone)
+{
+    const int note = addNote(QStringLiteral("[I12]"));
+    for (const char* kind : {"I", "", "X"})
+        db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
+                                   "VALUES (?, 12, 'N', ?)"),
+            {QString::fromLatin1(kind), note});
+    db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
+                               "VALUES ('E', 7, 'N', ?)"),
+        {note});
+    EXPECT_EQ(links->SyncLinksForText(QStringLiteral("N"), note, noteText(note), CFieldCodesLinkSet::kRepair), 2);
+    EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("I12"), QStringLiteral("X12")}));
+}
+
+TEST_F(FieldCodeLinksTest, LargeIdsPackWithoutOverflow)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (2147483647, 'Last')"));
+    const int note = addNote(QStringLiteral("[I2147483647] and [L268435460]"));
+    sync(note);
+    EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("I2147483647"), QStringLiteral("L268435460")}));
+}
+
+TEST_F(FieldCodeLinksTest, APlaceNameCodeIsRepointed)
+{
+    const int note = addNote(QStringLiteral("Born at [LN7]."));
+    sync(note);
+    EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("A7")});
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("A"), 7, 9), 1);
+    EXPECT_EQ(noteText(note), QStringLiteral("Born at [LN9]."));
+    EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("A9")});
+}
+
+TEST_F(FieldCodeLinksTest, MergingAndDeletingAPersonRewriteEveryLinkedText)
+{
+    const int twelve = addPerson(QStringLiteral("Ann /Lee/"), QStringLiteral("F"));
+    const int thirty = addPerson(QStringLiteral("Bob /Lee/"));
+    const int one = addNote(QStringLiteral("[I%1] and [I%1], not [I%2]").arg(twelve).arg(thirty));
+    const int two = addNote(QStringLiteral("See [I%1].").arg(twelve));
+    sync(one);
+    sync(two);
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("I"), twelve, thirty), 3);
+    EXPECT_EQ(noteText(one), QStringLiteral("[I%1] and [I%1], not [I%1]").arg(thirty));
+    EXPECT_EQ(noteText(two), QStringLiteral("See [I%1].").arg(thirty));
+    EXPECT_EQ(linksOf(one), QStringList{QStringLiteral("I%1").arg(thirty)});
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Field Codes Link] WHERE [Ref] = ?"), {twelve}).toInt(), 0);
+
+    // The person goes: the codes give way to the name, the rows go.
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("I"), thirty, -1), 4);
+    EXPECT_FALSE(noteText(two).contains(QStringLiteral("[I")));
+    EXPECT_TRUE(noteText(two).contains(QStringLiteral("Bob"))) << noteText(two).toStdString();
+    EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
+}
+
+TEST_F(FieldCodeLinksTest, ARowWhoseTextLostTheCodeGoesAndRepointingIsAllOrNothing)
+{
+    const int note = addNote(QStringLiteral("[I3] [I4]"));
+    sync(note);
+    db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = '[I4]' WHERE [ID] = ?"), {note});
+    EXPECT_EQ(links->RepointFieldCodes(QStringLiteral("I"), 3, 8), 0);
+    EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("I4")});
+    const int other = addNote(QStringLiteral("[I4] again"));
+    sync(other);
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        CFieldCodesLinkSet set(db);
+        return set.RepointFieldCodes(QStringLiteral("I"), 4, 9) == 2;
+    });
+    EXPECT_EQ(noteText(note), QStringLiteral("[I9]"));
+    EXPECT_EQ(noteText(other), QStringLiteral("[I9] again"));
+}
+
+TEST_F(FieldCodeLinksTest, RenumberingIsOnePassSoChainsNeverMoveACodeTwice)
+{
+    QString text = QStringLiteral("[I1] [I2] [LN2] [E1] \\[I1]");
+    const int changed = CFieldCodesLinkSet::RenumberReferences(text,
+        [](QChar letter, int id) {
+            if (letter == QLatin1Char('I'))
+                return id + 1;
+            return letter == QLatin1Char('E') ? -1 : 0;
+        },
+        [](QChar, int) { return QStringLiteral("the event"); });
+    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(text, QStringLiteral("[I2] [I3] [LN2] the event \\[I1]"));
+}
