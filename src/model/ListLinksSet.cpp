@@ -1,6 +1,8 @@
 #include "model/ListLinksSet.h"
 #include "platform/db/DbDatabase.h"
 
+#include <QHash>
+
 CListLinksSet::CListLinksSet(DbDatabase* database)
     : DbRecordset(database)
 {
@@ -24,12 +26,17 @@ void CListLinksSet::DoFieldExchange(DbFieldExchange& fx)
 
 int CListLinksSet::DeleteLinksOfRecord(const QString& refType, int ref)
 {
-    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = ? AND [Ref] = ?"),
+    // The record's exclusions (its negated id) go with its entries.
+    if (ref <= 0)
+        return 0;
+    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = ? AND [Ref] IN (?2, -?2)"),
         {refType, ref});
 }
 
 int CListLinksSet::RepointLinks(const QString& refType, int oldRef, int newRef)
 {
+    if (oldRef == newRef)
+        return 0;
     return GetDatabase()->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
         {newRef, refType, oldRef});
 }
@@ -70,9 +77,10 @@ int CListLinksSet::ChangeLink(
     switch (operation) {
     case kPasteReplace:
     case kPasteAdd:
-        if (excluded)
-            return include();
-        return present ? 0 : add();
+        // A present member is never included a second time.
+        if (present)
+            return 0;
+        return excluded ? include() : add();
     case kPasteKeepCommon: return excluded ? include() : 0;
     case kPasteToggle:
         if (present)
@@ -112,4 +120,52 @@ bool CListLinksSet::LinkExists(int listRef, int ref, const QString& refType, int
                                     " AND COALESCE([Ref2], 0) = ? LIMIT 1"),
             {listRef, refType, ref, ref2})
         .isValid();
+}
+
+bool CListLinksSet::IsListEmpty(int listRef)
+{
+    return !GetDatabase()->QueryValue(QStringLiteral("SELECT 1 FROM [List Links] WHERE [List Ref] = ? LIMIT 1"), {listRef}).isValid();
+}
+
+bool CListLinksSet::ListHasDescriptions(int listRef)
+{
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM [List Links] WHERE [List Ref] = ? AND COALESCE([Description], '') <> '' "
+                                    "LIMIT 1"),
+            {listRef})
+        .isValid();
+}
+
+bool CListLinksSet::ListHasSecondRefs(int listRef)
+{
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM [List Links] WHERE [List Ref] = ? AND [Ref2] > 0 LIMIT 1"), {listRef})
+        .isValid();
+}
+
+bool CListLinksSet::AddDuplicateGroup(const QList<int>& group)
+{
+    constexpr int kDuplicates = -2;
+    if (group.size() < 2)
+        return false;
+    DbDatabase* db = GetDatabase();
+    // A head that already lists every member covers the group.
+    QHash<int, int> heads;
+    for (int member : group) {
+        const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = ? "
+                                                                  "AND [Ref Type] = 'I' AND [Ref2] = ?"),
+            {kDuplicates, member});
+        if (rows.isEmpty())
+            break;
+        for (const QVariantList& row : rows) {
+            if (++heads[row.value(0).toInt()] >= group.size())
+                return false;
+        }
+    }
+    const int head = group.first();
+    const QString letter = QStringLiteral("I");
+    ChangeLink(kDuplicates, head, letter, QString(), 0, kPasteAdd);
+    for (qsizetype i = 1; i < group.size(); ++i)
+        ChangeLink(kDuplicates, head, letter, QString(), group.at(i), kPasteAdd);
+    return true;
 }

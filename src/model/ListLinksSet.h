@@ -21,6 +21,17 @@ public:
     // Whether the list holds the record with this letter and second
     // reference (a null Ref2 counts as 0).
     bool LinkExists(int listRef, int ref, const QString& refType, int ref2);
+    // Whether no row has the list.
+    bool IsListEmpty(int listRef);
+    // Whether a row of the list has a description.
+    bool ListHasDescriptions(int listRef);
+    // Whether a row of the list has a second reference above 0.
+    bool ListHasSecondRefs(int listRef);
+    // Stores a group of possible duplicates (individual ids, the first the
+    // head) in list -2: a head row and a row per other member, each unless
+    // present. False for fewer than two ids, and when a head already lists
+    // every member of the group.
+    bool AddDuplicateGroup(const QList<int>& group);
 
     // ---- Combining lists ----
     // A link is excluded while its [Ref] is negated: the set operations of a

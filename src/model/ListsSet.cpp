@@ -1,5 +1,6 @@
 #include "model/ListsSet.h"
 
+#include "model/RecordDeletion.h"
 #include "model/RecordKindRegistry.h"
 #include "foundation/StringLoader.h"
 
@@ -23,6 +24,12 @@ void CListsSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Description]"), m_Description);
     fx.Long(QStringLiteral("[Flags]"), m_Flags);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CListsSet::DeleteWithLinks(int id, int options)
+{
+    constexpr int kStrListLabel = 540;
+    return DeleteWithCatalogue(*this, id, options, {kStrListLabel, -1});
 }
 
 int RefTypeFromLetter(const CListsSet* lists, const QString& letter)

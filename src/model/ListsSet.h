@@ -18,6 +18,9 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Deletes the list (0: the current row) with its entries, all or
+    // nothing; option 0x01 asks first and reports. The rows deleted.
+    int DeleteWithLinks(int id, int options) override;
 
     // ---- Categories of the database browser ----
     // Every item of the browser's tree names a set of records by its

@@ -8,7 +8,12 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/MessageBoxes.h"
+#include "model/CitationsSet.h"
+#include "model/ListLinksSet.h"
 #include "model/RecordKinds.h"
+#include "model/RecordTransaction.h"
+#include "model/ViewKind.h"
+#include "foundation/RichText.h"
 #include <QObject>
 
 namespace {
@@ -102,51 +107,202 @@ void CNotesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
 }
 
+// ---- Notes kept in the owner row --------------------------------------------
+
+namespace {
+
+// A note type that its owner keeps in a column of its own row.
+struct OwnerColumn
+{
+    char refType;
+    char noteType;
+    const char* table;
+    const char* column; // empty: claimed, but no column (reads and writes do nothing)
+    bool onlyWhenRowExists;
+};
+
+// Event tags, templates and roles claim their letters only when the row
+// exists; the others whether or not it does. Y and Z with a negative owner
+// name the event tag of the absolute value (table "Event Tags" below).
+const OwnerColumn kOwnerColumns[] = {
+    {'E', 'S', "Events", "Sentence", false}, {'E', 'V', "Events", "Reverse", false},
+    {'H', 'G', "Research", "Description", false},
+    {'J', 'D', "Project Objectives", "Description", false},
+    {'K', 'G', "Correspondence", "Description", false},
+    {'M', 'D', "Multimedia", "Description", false},
+    {'Q', 'G', "Searches", "Description", false}, {'Q', 'F', "Searches", "Findings", false},
+    {'S', 'F', "Sources", "Citation Text", false}, {'S', 'S', "Sources", "Secondary Citation Text", false},
+    {'S', 'B', "Sources", "Bibliography Text", false}, {'S', 'E', "Sources", "Source Text", false},
+    {'T', 'L', "Citations", "Lead Text", false}, {'T', 'X', "Citations", "", false},
+    {'T', 'R', "Citations", "Rationale", false},
+    {'U', 'G', "Source Templates", "Notes", false},
+    {'V', 'B', "Event Tags", "Brief Forward", true}, {'V', 'D', "Event Tags", "Witnessed", true},
+    {'V', 'F', "Event Tags", "Sentence", true}, {'V', 'G', "Event Tags", "Notes", true},
+    {'V', 'R', "Event Tags", "Reverse", true}, {'V', 'V', "Event Tags", "Brief Reverse", true},
+    {'V', 'W', "Event Tags", "Witness Event", true}, {'V', 'X', "Event Tags", "Definition", true},
+    {'Y', 'B', "Event Templates", "Brief Forward", true}, {'Y', 'F', "Event Templates", "Forward", true},
+    {'Y', 'R', "Event Templates", "Reverse", true}, {'Y', 'V', "Event Templates", "Brief Reverse", true},
+    {'Z', 'W', "Event Roles", "Template", true},
+};
+
+// The owner column of the note; none when the note belongs in [Notes].
+const OwnerColumn* FindOwnerColumn(DbDatabase* db, const QString& refType, int ref, const QString& noteType)
+{
+    if (refType.size() != 1 || noteType.size() != 1 || !db)
+        return nullptr;
+    char letter = refType.at(0).toLatin1();
+    // A template or role note of a negative owner is the event tag's.
+    if ((letter == 'Y' || letter == 'Z') && ref < 0)
+        letter = 'V';
+    const char type = noteType.at(0).toLatin1();
+    for (const OwnerColumn& owner : kOwnerColumns) {
+        if (owner.refType != letter || owner.noteType != type)
+            continue;
+        if (owner.onlyWhenRowExists
+            && !db->QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(owner.table)),
+                      {qAbs(ref)}).isValid())
+            return nullptr;
+        return &owner;
+    }
+    return nullptr;
+}
+
+// The first row of a note and the rows that continue it, in [ID] order.
+QList<QVariantList> NoteRows(DbDatabase* db, const QString& refType, int ref, const QString& noteType)
+{
+    DbStatement& stmt = db->CachedStatement(QStringLiteral(
+        "SELECT [ID], [Note] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? ORDER BY [ID]"));
+    stmt.Bind(1, refType);
+    stmt.BindInt64(2, ref);
+    stmt.Bind(3, noteType);
+    QList<QVariantList> rows;
+    while (stmt.Step())
+        rows.append({stmt.Int64(0), stmt.Text(1)});
+    stmt.Reset();
+    return rows;
+}
+
+} // namespace
+
 // ---- Notes of a record ----------------------------------------------------
 
 int CNotesSet::GetNoteText(const QString& refType, int ref, const QString& noteType, QString& out)
 {
-    out.clear();
-    const QList<QVariantList> rows = GetDatabase()->Query(
-        QStringLiteral("SELECT [ID], [Note] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? "
-                       "ORDER BY [ID]"),
-        {refType, ref, noteType});
-    for (const QVariantList& row : rows) {
-        if (!out.isEmpty())
-            out += QStringLiteral("\\line ");
-        out += row.value(1).toString();
+    DbDatabase* db = GetDatabase();
+    if (const OwnerColumn* owner = FindOwnerColumn(db, refType, ref, noteType)) {
+        if (*owner->column) {
+            const QList<QVariantList> row = db->Query(QStringLiteral("SELECT [%1] FROM [%2] WHERE [ID] = ?")
+                                                          .arg(QLatin1String(owner->column), QLatin1String(owner->table)),
+                {qAbs(ref)});
+            // A missing owner row leaves the text as the caller passed it.
+            if (!row.isEmpty())
+                out = row.first().value(0).toString();
+        }
+        return out.isEmpty() ? 0 : -1;
     }
-    return rows.isEmpty() ? 0 : rows.first().value(0).toInt();
+    out.clear();
+    const QList<QVariantList> rows = NoteRows(db, refType, ref, noteType);
+    for (const QVariantList& row : rows) {
+        const QString text = row.value(1).toString();
+        if (out.isEmpty()) {
+            out = text;
+            qsizetype blanks = 0;
+            while (blanks < out.size() && out.at(blanks) == QLatin1Char(' '))
+                ++blanks;
+            out.remove(0, blanks);
+        } else {
+            out += QStringLiteral("\\line ") + text;
+        }
+    }
+    out.remove(QStringLiteral("\\cf1"));
+    if (rows.isEmpty() || IsTextEmpty(out)) {
+        out.clear();
+        return 0;
+    }
+    return rows.first().value(0).toInt();
 }
 
 int CNotesSet::SetNoteText(const QString& refType, int ref, const QString& noteType, const QString& text,
-    const QString& /*secondText*/, int /*flags*/)
+    const QString& /*secondText*/, int flags)
 {
     DbDatabase* db = GetDatabase();
-    const QList<QVariantList> rows = db->Query(
-        QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? ORDER BY [ID]"),
-        {refType, ref, noteType});
-    if (CRtfPlainTextReader::ToPlainText(text).trimmed().isEmpty()) {
-        return db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ?"),
-            {refType, ref, noteType});
+    if (!db || ref == NO_VALUE)
+        return 0;
+    if (const OwnerColumn* owner = FindOwnerColumn(db, refType, ref, noteType)) {
+        if (*owner->column)
+            db->Execute(QStringLiteral("UPDATE [%2] SET [%1] = ? WHERE [ID] = ?")
+                            .arg(QLatin1String(owner->column), QLatin1String(owner->table)),
+                {text.isEmpty() ? QVariant() : QVariant(text), qAbs(ref)});
+        return 0;
     }
-    CRecordsetOwner* document = GetRecordsetDocument(this);
-    const int researcher = document ? document->GetCurrentResearcher() : -1;
-    const double now = DbDateTime::CurrentDateTime().GetDays();
+    if (!IsOpen())
+        Open();
+    if (!CanUpdate())
+        return 0;
+    const QList<QVariantList> rows = NoteRows(db, refType, ref, noteType);
+    const bool blank = IsTextEmpty(text);
     if (rows.isEmpty()) {
-        db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Flags], [Note], [Researcher], "
-                                   "[Change Date]) VALUES (?, ?, ?, 0, ?, ?, ?)"),
-            {refType, ref, noteType, text, researcher, now});
+        if (blank)
+            return 0;
+        AddNew();
+        if (GetEditMode() != dbEditAdd)
+            return 0;
+        SetFieldText(m_RefType, refType);
+        SetFieldLong(m_Ref, ref);
+        SetFieldText(m_NoteType, noteType);
+        SetFieldText(m_Note, text);
+        Update();
+        if (GetEditMode() != dbEditNone)
+            return 0;
+        SetBookmarkSafe(GetLastModifiedBookmark());
         return 1;
     }
-    // One row holds the whole text; rows that continued it go.
+    int count = 0;
     const int first = rows.first().value(0).toInt();
-    db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = ?, [Researcher] = ?, [Change Date] = ? WHERE [ID] = ?"),
-        {text, researcher, now, first});
-    int written = 1;
-    for (int i = 1; i < rows.size(); ++i)
-        written += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {rows[i].value(0)});
-    return written;
+    if (blank) {
+        count += DeleteNote(first);
+    } else if (rows.first().value(1).toString() != text && FindByID(first)) {
+        Edit();
+        SetFieldText(m_Note, text);
+        Update();
+    }
+    if (!(flags & kKeepFurtherRows)) {
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            count += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {rows.at(i).value(0)});
+    }
+    return count;
+}
+
+int CNotesSet::DeleteNote(int id)
+{
+    if (id == 0)
+        id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
+    if (id <= 0)
+        return 0;
+    if (!IsOpen())
+        Open();
+    // Position first: the kind and the owner are read from the note's own row.
+    if (!FindByID(id))
+        return 0;
+    DbDatabase* db = GetDatabase();
+    const int kind = GetNoteKind(m_RefType, m_NoteType);
+    const int owner = m_Ref;
+    int count = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        if (kind != 43 && kind > 0)
+            count += CCitationsSet(db).DeleteDataItemCitations(kind, owner);
+        count += CListLinksSet(db).DeleteLinksOfRecord(QStringLiteral("O"), id);
+        if (!FindByID(id))
+            return false;
+        Delete();
+        ++count;
+        return true;
+    });
+    if (!done)
+        return 0;
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->SetRecordMark(id, kViewNotes, CRecordsetOwner::kMarkRemove);
+    return count;
 }
 
 int CNotesSet::GetCitationMarkerSurety(const QString& refType, int ref, const QString& noteType, int citation)
@@ -168,7 +324,8 @@ bool CNotesSet::SetCitationMarkerSuffix(const QString& refType, int ref, const Q
     if (changed == text)
         return true;
     try {
-        return SetNoteText(refType, ref, noteType, changed, QString(), 0) > 0;
+        SetNoteText(refType, ref, noteType, changed, QString(), 0);
+        return true;
     } catch (const DbException&) {
         return false;
     }
@@ -177,8 +334,19 @@ bool CNotesSet::SetCitationMarkerSuffix(const QString& refType, int ref, const Q
 int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
 {
     DbDatabase* db = GetDatabase();
-    if (newRef < 1)
-        return db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ?"), {refType, oldRef});
+    if (newRef < 1) {
+        // Each note goes with its citations, list entries and mark.
+        int count = 0;
+        const QList<QVariantList> ids
+            = db->Query(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? ORDER BY [ID]"),
+                {refType, oldRef});
+        const bool done = RunAllOrNothing(db, [&] {
+            for (const QVariantList& row : ids)
+                count += DeleteNote(row.value(0).toInt()) > 0 ? 1 : 0;
+            return true;
+        });
+        return done ? count : 0;
+    }
     // A note type both records have becomes one note of the new record with
     // both texts; a record has one note of each type.
     int count = 0;
@@ -313,4 +481,84 @@ bool CNotesSet::LocateOwner(int* viewKind, int* recordId, int* pageIndex, int* s
             : QObject::tr("The record that note %1 (%2, %3) belongs to was not found: kind %4, window %5, page %6, record %7.")
                   .arg(m_ID).arg(m_RefType, m_NoteType).arg(kind).arg(*viewKind).arg(*pageIndex).arg(ref));
     return false;
+}
+
+bool CNotesSet::IsPersonNoteKind(int kind)
+{
+    for (int person : {1, 2, 4, 5, 9, 10, 13, 14, 17, 18, 33}) {
+        if (kind == person)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+const char* const kNoteTypeNames[] = {"None", "General", "Research", "Evidence", "Transcript", "Extract", "Abstract",
+    "Definition", "Comment", "Findings", "Caption", "Annotation", "Excerpt", "Leadtext", "Locater", "Content"};
+
+} // namespace
+
+int CNotesSet::GetNoteTypeIndex(const QString& name)
+{
+    for (int i = 0; i < int(std::size(kNoteTypeNames)); ++i) {
+        if (name.compare(QLatin1String(kNoteTypeNames[i]), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
+void CNotesSet::SetNoteTypeFromIndex(int index)
+{
+    if (index < 1 || index > 15)
+        index = 1;
+    SetFieldText(m_NoteType, index == 2 ? QStringLiteral("R") : (index == 10 || index == 15) ? QStringLiteral("C")
+                                                                                         : QStringLiteral("G"));
+}
+
+QString CNotesSet::GetDisplayName()
+{
+    QString text = IsRtf(m_Note) ? CRtfPlainTextReader::ToPlainText(m_Note) : m_Note;
+    if (text.size() > 250)
+        text = text.left(247) + QStringLiteral("...");
+    return text;
+}
+
+int CNotesSet::PurgeEmptyNotes()
+{
+    static bool running = false;
+    if (running)
+        return 0;
+    running = true;
+    int count = 0;
+    QList<int> blank;
+    for (const QVariantList& row : GetDatabase()->Query(QStringLiteral("SELECT [ID], [Note] FROM [Notes] ORDER BY [ID]"))) {
+        if (IsTextEmpty(row.value(1).toString()))
+            blank.append(row.value(0).toInt());
+    }
+    RunAllOrNothing(GetDatabase(), [&] {
+        for (int id : std::as_const(blank))
+            count += GetDatabase()->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {id});
+        return true;
+    });
+    running = false;
+    return count;
+}
+
+int CNotesSet::ConvertBracketMarkers()
+{
+    DbDatabase* db = GetDatabase();
+    int count = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [ID], [Note] FROM [Notes] WHERE instr([Note], '[[') > 0"))) {
+            QString text = row.value(1).toString();
+            text.replace(QStringLiteral("]]]"), QStringLiteral("]\\}"));
+            text.replace(QStringLiteral("[["), QStringLiteral("\\{"));
+            text.replace(QStringLiteral("]]"), QStringLiteral("\\}"));
+            count += db->Execute(QStringLiteral("UPDATE [Notes] SET [Note] = ? WHERE [ID] = ?"), {text, row.value(0)});
+        }
+        return true;
+    });
+    return done ? count : 0;
 }

@@ -16,12 +16,23 @@ public:
     void DoFieldExchange(DbFieldExchange& fx) override;
 
     // The text of the record's note of that type, its rows joined by
-    // "\\line"; the first row's ID, 0 when there is none.
+    // "\\line ", leading blanks and every "\\cf1" removed: the first row's
+    // ID; 0 when there is none or it is blank (the text is then empty). A
+    // note its owner keeps in a column of its row gives -1 when not empty
+    // (a missing owner row leaves out as passed).
     int GetNoteText(const QString& refType, int ref, const QString& noteType, QString& out);
-    // Writes the record's note of that type; a text without visible
-    // characters deletes it. The number of rows written or deleted.
+    // Writes the record's note of that type: 1 when a row was added, else
+    // the rows deleted (a blank text deletes the note with what hangs on it;
+    // further rows of the note go unless flags hold kKeepFurtherRows). A
+    // text equal to the stored one writes nothing. Nothing for a record not
+    // saved yet, nor in [Notes] for a note kept in its owner's row.
+    enum : int { kKeepFurtherRows = 1 };
     int SetNoteText(const QString& refType, int ref, const QString& noteType, const QString& text,
         const QString& secondText, int flags);
+    // Deletes the note row (0: the current row) with the citations of its
+    // data item, its list entries and its mark, all or nothing; the rows
+    // removed.
+    int DeleteNote(int id);
     // Sets (value above 0) or removes the surety suffix of that citation's
     // markers in the note and saves it when it changed; false when the note
     // or the marker is missing or the save fails.
@@ -46,6 +57,21 @@ public:
     // (-1: none). False, after telling the user, when its owner cannot be
     // found or no window shows notes of its kind.
     bool LocateOwner(int* viewKind, int* recordId, int* pageIndex, int* subRecordId);
+
+    // Notes of individuals, names, child links, families, events and media.
+    static bool IsPersonNoteKind(int kind);
+    // The GEDCOM note type names "None" ... "Content": the index of the
+    // name (letter case ignored), 0 when absent.
+    static int GetNoteTypeIndex(const QString& name);
+    // [Note Type] of an index: 2 "R", 10 and 15 "C", else "G".
+    void SetNoteTypeFromIndex(int index);
+    // The note as plain text, cut to 250 characters ending in "...".
+    QString GetDisplayName() override;
+    // Deletes every blank note; the number deleted (0 for a nested call).
+    int PurgeEmptyNotes();
+    // Older files marked private passages with "[[" "]]": converted to
+    // escaped braces. The notes changed.
+    int ConvertBracketMarkers();
 
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]

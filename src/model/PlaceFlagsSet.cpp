@@ -1,5 +1,13 @@
 #include "model/PlaceFlagsSet.h"
 
+#include "model/RecordTransaction.h"
+#include "model/RecordsetOwner.h"
+#include "model/IDNameSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QList>
+
 CPlaceFlagsSet::CPlaceFlagsSet(DbDatabase* database)
     : DbRecordset(database)
 {
@@ -14,4 +22,78 @@ void CPlaceFlagsSet::DoFieldExchange(DbFieldExchange& fx)
 {
     fx.Long(QStringLiteral("[Place ID]"), m_PlaceID);
     fx.Long(QStringLiteral("[Flag ID]"), m_FlagID);
+}
+
+void CPlaceFlagsSet::TellLookupsChanged()
+{
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->SetEventTagsStale(); // the lookup tables are reloaded with the tags
+}
+
+void CPlaceFlagsSet::SetFlag(int placeId, int flagId, bool set)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || placeId <= 0 || flagId <= 0)
+        return;
+    const bool present = HasFlag(placeId, flagId);
+    if (present == set)
+        return;
+    if (set)
+        db->Execute(QStringLiteral("INSERT INTO [Place Flags] ([Place ID], [Flag ID]) VALUES (?, ?)"), {placeId, flagId});
+    else
+        db->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE [Place ID] = ? AND [Flag ID] = ?"), {placeId, flagId});
+    TellLookupsChanged();
+}
+
+bool CPlaceFlagsSet::HasFlag(int placeId, int flagId)
+{
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM [Place Flags] WHERE [Place ID] = ? AND [Flag ID] = ? LIMIT 1"),
+            {placeId, flagId})
+        .isValid();
+}
+
+int CPlaceFlagsSet::DeletePlaceFlags(int placeId)
+{
+    const int deleted
+        = GetDatabase()->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE [Place ID] = ?"), {placeId});
+    if (deleted > 0)
+        TellLookupsChanged();
+    return deleted;
+}
+
+int CPlaceFlagsSet::ReplacePlace(int oldPlaceId, int newPlaceId)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || oldPlaceId == newPlaceId)
+        return 0;
+    int moved = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        QList<int> flags;
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [Flag ID] FROM [Place Flags] WHERE [Place ID] = ?"), {oldPlaceId}))
+            flags.append(row.value(0).toInt());
+        moved = DeletePlaceFlags(oldPlaceId);
+        for (int flag : std::as_const(flags))
+            SetFlag(newPlaceId, flag, true);
+        return true;
+    });
+    return done ? moved : 0;
+}
+
+bool CPlaceFlagsSet::AddCopyOf(const CPlaceFlagsSet& other, int placeId, int flagId)
+{
+    const int place = placeId == -1 ? other.m_PlaceID : placeId;
+    const int flag = flagId == -1 ? other.m_FlagID : flagId;
+    try {
+        GetDatabase()->Execute(
+            QStringLiteral("INSERT OR IGNORE INTO [Place Flags] ([Place ID], [Flag ID]) VALUES (?, ?)"), {place, flag});
+    } catch (const DbException& error) {
+        if (GetDatabase()->GetTransactionLevel() > 0)
+            throw;
+        ShowOperationError(error);
+        return false;
+    }
+    TellLookupsChanged();
+    return true;
 }

@@ -2,6 +2,11 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/Collation.h"
 #include "foundation/Languages.h"
+#include "foundation/NameText.h"
+#include "foundation/StringLoader.h"
+#include "foundation/WordLists.h"
+#include "model/FlagWords.h"
+#include "prefs/OptionsDoc.h"
 
 CPlacesNamesSet::CPlacesNamesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -32,71 +37,519 @@ void CPlacesNamesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
 }
 
-// ---- Full names -------------------------------------------------------------
-
-QString CPlacesNamesSet::GetFullName(int id, int /*level*/, int /*flags*/)
+void CPlacesNamesSet::AddNew()
 {
-    int current = id != 0 ? id : m_ID;
-    QStringList parts;
-    // The parent chain is data: a loop in it must not hang the caller.
-    for (int depth = 0; current > 0 && depth < 64; ++depth) {
-        const QList<QVariantList> rows =
-            GetDatabase()->Query(QStringLiteral("SELECT [Name], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {current});
-        if (rows.isEmpty())
-            break;
-        const QString name = rows.first().value(0).toString();
-        if (!name.isEmpty())
-            parts << name;
-        current = rows.first().value(1).toInt();
-    }
-    return parts.join(QStringLiteral(", "));
+    CIDNameSet::AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return;
+    SetFieldLong(m_FullID, 0);
+    SetFieldLong(m_ParentID, 0);
+    SetFieldLong(m_NameSortDate, 0);
+    SetFieldText(m_NameDate, QString());
 }
+
+QString CPlacesNamesSet::GetDisplayName()
+{
+    return m_Name;
+}
+
+// ---- Rows of the builders -------------------------------------------------
 
 namespace {
 
-struct PlaceNameRow
+// Parent chains are data; a loop in one must not hang a caller.
+constexpr int kMaxChain = 64;
+constexpr int kStrArticle = 41576;
+constexpr int kPostalWanted = 0x20;
+
+// One name row with the flags of its place, as the builders read it.
+struct NameRow
 {
+    int id = 0;
     QString name;
     int level = 0;
     int parent = 0;
+    int flags = 0;
+    int output = 0;
+    QString wording;
+    int fullId = 0;
+    int placeId = 0;
+    int placeFlags = 0;
 };
 
-bool ReadPlaceNameRow(DbDatabase* database, int id, PlaceNameRow& row)
+int ColumnLong(const DbStatement& stmt, int column)
 {
-    if (id <= 0)
+    if (stmt.IsNull(column))
+        return 0;
+    const qint64 value = stmt.Int64(column);
+    return value == NO_VALUE ? 0 : int(value);
+}
+
+bool ReadNameRow(DbDatabase* database, int id, NameRow& row)
+{
+    if (id <= 0 || !database)
         return false;
-    const QList<QVariantList> rows = database->Query(
-        QStringLiteral("SELECT [Name], [Level], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id});
-    if (rows.isEmpty())
+    DbStatement& stmt = database->CachedStatement(QStringLiteral(
+        "SELECT n.[Name], n.[Level], n.[Parent ID], n.[Flags], n.[Output], n.[Wording], n.[Full ID], n.[Place ID], "
+        "p.[Flags] FROM [Place Names] AS n LEFT JOIN [Places] AS p ON p.[ID] = n.[Place ID] WHERE n.[ID] = ?"));
+    stmt.BindInt64(1, id);
+    if (!stmt.Step())
         return false;
-    row.name = rows.first().value(0).toString();
-    row.level = rows.first().value(1).toInt();
-    row.parent = rows.first().value(2).toInt();
+    row.id = id;
+    row.name = stmt.Text(0);
+    row.level = ColumnLong(stmt, 1);
+    row.parent = ColumnLong(stmt, 2);
+    row.flags = ColumnLong(stmt, 3);
+    row.output = ColumnLong(stmt, 4);
+    row.wording = stmt.Text(5);
+    row.fullId = ColumnLong(stmt, 6);
+    row.placeId = ColumnLong(stmt, 7);
+    row.placeFlags = ColumnLong(stmt, 8);
+    stmt.Reset();
     return true;
 }
 
-// Parent chains are data; a loop in one must not hang a sentence.
-constexpr int kMaxChain = 64;
+bool IsDefaultCountry(const NameRow& row)
+{
+    return row.level == 1 && (row.placeFlags & kPlaceDefault);
+}
+
+// The short form of a row under kPlaceShortNames: the [Full ID] row when it
+// is Short, or the Short form of that row when it is the Standard name.
+NameRow ShortFormOf(DbDatabase* database, const NameRow& row, int flags)
+{
+    if (!(flags & kPlaceShortNames) || (row.flags & kNameShort) || row.fullId <= 0 || row.output != 0)
+        return row;
+    NameRow full;
+    if (!ReadNameRow(database, row.fullId, full))
+        return row;
+    if (full.flags & kNameShort)
+        return full;
+    NameRow shortForm;
+    if ((full.flags & kNameStandard) && ReadNameRow(database, full.fullId, shortForm) && (shortForm.flags & kNameShort))
+        return shortForm;
+    return row;
+}
+
+QString Article()
+{
+    return ResString(kStrArticle);
+}
+
+// The row's text under its output rule; *takesArticle tells whether the
+// name shown takes the article.
+QString NameTextOf(DbDatabase* database, const NameRow& row, int flags, bool* takesArticle)
+{
+    *takesArticle = (row.flags & kNameThePrefix) != 0;
+    NameRow standard;
+    if (!(flags & kPlaceOutputRules) || row.output == 0 || !ReadNameRow(database, row.fullId, standard))
+        return row.name;
+    const bool standardArticle = (standard.flags & kNameThePrefix) != 0;
+    if (row.output == 1) {
+        *takesArticle = standardArticle;
+        return standard.name;
+    }
+    if (row.name == standard.name)
+        return row.name;
+    const QString wording = row.wording.isEmpty() ? QString() : row.wording + QLatin1Char(' ');
+    const QString article = Article() + QLatin1Char(' ');
+    if (row.output == 2)
+        return row.name + QStringLiteral(" (") + wording + (standardArticle ? article : QString()) + standard.name
+            + QLatin1Char(')');
+    const bool ownArticle = (row.flags & kNameThePrefix) != 0;
+    *takesArticle = standardArticle;
+    return standard.name + QStringLiteral(" (") + wording + (ownArticle ? article : QString()) + row.name
+        + QLatin1Char(')');
+}
+
+// Applies the level filter to a row's text; false when the chain ends
+// after it.
+bool ApplyLevelFilter(int level, QString& text, int& flags)
+{
+    if (!(flags & kPlaceLevelFilter) || text.isEmpty() || level < 1 || level > kSiteLevel)
+        return true;
+    const int levelBit = kPlaceLevel1 << (level - 1);
+    if ((flags & kPlaceTopEnds) && level <= 2)
+        return false;
+    if (flags & levelBit)
+        return true;
+    if ((flags & kPlaceFirstDivision) && level >= 3 && level <= 5) {
+        flags = (flags & ~kPlaceFirstDivision) | levelBit;
+        return true;
+    }
+    text.clear();
+    return true;
+}
+
+QString TrimTrailingCommas(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == QLatin1Char(',') || text.at(end - 1) == QLatin1Char(' ')))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+// The word lists of the levels, loaded once: upper case, each word between
+// blanks.
+QStringList LoadWordList(int stringId)
+{
+    QStringList words;
+    SplitToArray(words, ResString(stringId).toUpper(), QStringLiteral(";"), QStringLiteral(" "), QStringLiteral(" "));
+    return words;
+}
 
 } // namespace
 
-QString CPlacesNamesSet::GetLevelName(int id, int level, int /*flags*/)
+// ---- Record operations -----------------------------------------------------
+
+bool CPlacesNamesSet::HasNameFlags(int placeId, int flags)
 {
-    PlaceNameRow row;
-    for (int depth = 0; depth < kMaxChain && ReadPlaceNameRow(GetDatabase(), id, row); ++depth) {
-        if (row.level < level)
-            return QString();
-        if (row.level == level) {
-            if (level != 6 || row.parent == id)
-                return row.name;
-            const QString higherSite = GetLevelName(row.parent, 6, 0);
-            return higherSite.isEmpty() ? row.name : row.name + QStringLiteral(", ") + higherSite;
-        }
-        if (row.parent == id)
-            break;
+    DbDatabase* db = GetDatabase();
+    QVariant found = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ?1 AND "
+                                                   "(COALESCE([Flags], 0) & ?2) = ?2 AND COALESCE([Name], '') <> '' "
+                                                   "ORDER BY [Sequence], [ID] LIMIT 1"),
+        {placeId, flags});
+    if (!found.isValid() && flags == kNameStandard)
+        found = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ? AND "
+                                              "COALESCE([Name], '') <> '' ORDER BY [Sequence], [ID] LIMIT 1"),
+            {placeId});
+    if (!found.isValid())
+        return false;
+    if (!IsOpen())
+        Open();
+    return FindByID(found.toInt());
+}
+
+bool CPlacesNamesSet::SetPlaceName(int placeId, int flags, int parentId, int level, const QString& text)
+{
+    if (HasNameFlags(placeId, flags)) {
+        if (LongOrZero(m_Level) == level && LongOrZero(m_ParentID) == parentId && m_Name == text
+            && LongOrZero(m_PlaceID) == placeId && (LongOrZero(m_Flags) & flags) == flags)
+            return false;
+        Edit();
+    } else {
+        if (text.isEmpty())
+            return false;
+        AddNew();
+        SetFieldLong(m_Flags, 0);
+    }
+    if (GetEditMode() == dbEditNone)
+        return false;
+    SetFieldLong(m_Level, level);
+    SetFieldLong(m_ParentID, parentId);
+    SetFieldText(m_Name, text);
+    SetFieldLong(m_Flags, LongOrZero(m_Flags) | flags);
+    SetFieldLong(m_PlaceID, placeId);
+    Update();
+    if (GetEditMode() != dbEditNone)
+        return false;
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return true;
+}
+
+void CPlacesNamesSet::SetPlaceLevel(int placeId, int level)
+{
+    GetDatabase()->Execute(QStringLiteral("UPDATE [Place Names] SET [Level] = ?1 WHERE [Place ID] = ?2 AND "
+                                          "[Level] IS NOT ?1"),
+        {level, placeId});
+}
+
+bool CPlacesNamesSet::HasAncestor(int ancestorId, int nameId)
+{
+    NameRow row;
+    int id = nameId != 0 ? nameId : m_ID;
+    for (int depth = 0; depth < kMaxChain && ReadNameRow(GetDatabase(), id, row); ++depth) {
+        if (row.parent <= 0 || row.parent == row.id)
+            return false;
+        if (row.parent == ancestorId)
+            return true;
         id = row.parent;
     }
+    return false;
+}
+
+int CPlacesNamesSet::FindHigherLevel(int nameId)
+{
+    NameRow start;
+    if (!ReadNameRow(GetDatabase(), nameId != 0 ? nameId : m_ID, start))
+        return 0;
+    NameRow row = start;
+    for (int depth = 0; depth < kMaxChain && row.parent > 0 && row.parent != row.id; ++depth) {
+        if (!ReadNameRow(GetDatabase(), row.parent, row))
+            return 0;
+        if (row.level != start.level)
+            return row.id;
+    }
+    return 0;
+}
+
+int CPlacesNamesSet::ValidateNameID(int nameId)
+{
+    NameRow row;
+    int id = nameId;
+    for (int depth = 0; depth < kMaxChain; ++depth) {
+        if (!ReadNameRow(GetDatabase(), id, row))
+            return 0;
+        if (row.level != kSiteLevel)
+            return nameId;
+        if (row.parent <= 0 || row.parent == row.id)
+            return nameId;
+        id = row.parent;
+    }
+    return 0;
+}
+
+void CPlacesNamesSet::MergeFrom(const CPlacesNamesSet& other)
+{
+    Edit();
+    if (GetEditMode() != dbEditInProgress)
+        return;
+    SetFieldLong(m_Flags, LongOrZero(m_Flags) | LongOrZero(other.m_Flags));
+    if (LongOrZero(m_Output) == 0)
+        SetFieldLong(m_Output, LongOrZero(other.m_Output));
+    if (m_Wording.isEmpty())
+        SetFieldText(m_Wording, other.m_Wording);
+    if (LongOrZero(m_NameSortDate) == 0 && LongOrZero(other.m_NameSortDate) != 0) {
+        SetFieldText(m_NameDate, other.m_NameDate);
+        SetFieldLong(m_NameSortDate, other.m_NameSortDate);
+    }
+    // An unset surety is 255; another's counts only when it is one of 0 to 5.
+    if (other.m_Surety <= 5 && (m_Surety > 5 || m_Surety < other.m_Surety))
+        SetFieldByte(m_Surety, other.m_Surety);
+    Update();
+}
+
+int CPlacesNamesSet::AddCopyOf(const CPlacesNamesSet& other, int placeId, int parentId)
+{
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return 0;
+    SetFieldLong(m_PlaceID, placeId);
+    SetFieldLong(m_ParentID, parentId);
+    SetFieldLong(m_Level, other.m_Level);
+    SetFieldLong(m_Sequence, other.m_Sequence);
+    SetFieldText(m_Name, other.m_Name);
+    SetFieldLong(m_Flags, other.m_Flags);
+    SetFieldLong(m_NameSortDate, other.m_NameSortDate);
+    SetFieldText(m_NameDate, other.m_NameDate);
+    SetFieldLong(m_Output, other.m_Output);
+    SetFieldText(m_Wording, other.m_Wording);
+    SetFieldLong(m_FullID, other.m_FullID);
+    SetFieldByte(m_Surety, other.m_Surety);
+    Update();
+    if (GetEditMode() != dbEditNone)
+        return 0;
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return m_ID;
+}
+
+void PlacePhraseContext::Add(int id, const QString& text)
+{
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (it.key() != id && it.value() == text) {
+            ambiguous.insert(id);
+            break;
+        }
+    }
+    shown.insert(id, text);
+}
+
+const QStringList& CPlacesNamesSet::LevelWords(int level)
+{
+    static const QStringList level3 = LoadWordList(41592);
+    static const QStringList level4 = LoadWordList(41594);
+    static const QStringList level5 = LoadWordList(41593);
+    static const QStringList none;
+    switch (level) {
+    case 3: return level3;
+    case 4: return level4;
+    case 5: return level5;
+    default: return none;
+    }
+}
+
+int CPlacesNamesSet::LevelOfWords(const QString& text, int level)
+{
+    const QStringList& words = LevelWords(level);
+    if (words.isEmpty() || text.isEmpty())
+        return -1;
+    return FindWordInText(words, text, kFindUpper | kFindPadBlanks | kFindAtEnd) >= 0 ? level : -1;
+}
+
+// ---- Full names -------------------------------------------------------------
+
+QString CPlacesNamesSet::GetFullName(int id, int level, int flags)
+{
+    m_levelSignature.clear();
+    m_siteText.clear();
+    QString full = BuildFullName(id != 0 ? id : m_ID, level, flags);
+    if (GetOptionsDoc().PlaceLevels && !(flags & (kPlaceOutputRules | kPlacePlain)) && !full.isEmpty())
+        full += QStringLiteral(" (") + m_levelSignature + QLatin1Char(')');
+    return full;
+}
+
+QString CPlacesNamesSet::BuildFullName(int id, int level, int flags)
+{
+    NameRow row;
+    // A loop in the parent chain shows up as a chain longer than any real
+    // hierarchy; it ends there.
+    if (id < 0 || m_buildDepth >= kMaxChain || !ReadNameRow(GetDatabase(), id, row))
+        return QString();
+    const bool first = m_levelSignature.isEmpty();
+    row = ShortFormOf(GetDatabase(), row, flags);
+    bool takesArticle = false;
+    QString text = NameTextOf(GetDatabase(), row, flags, &takesArticle);
+    if (takesArticle && first && (flags & kPhrasePrepositions) && (flags & kPlaceOutputRules)) {
+        QString article = Article();
+        CapitaliseName(article);
+        article += QLatin1Char(' ');
+        if (!text.startsWith(article))
+            text.prepend(article);
+    }
+    if (flags & kPlaceThisNameOnly)
+        return TrimTrailingCommas(text);
+    QString prefix;
+    // No level is -1; callers that pass 0 mean none as well.
+    if (level > 0) {
+        if (row.level > level)
+            return TrimTrailingCommas(text);
+        for (int skipped = qMin(level, 5); skipped > row.level; --skipped) {
+            m_levelSignature += QLatin1Char('-');
+            if (GetOptionsDoc().PlaceCommas || (flags & kPlaceEmptyLevels))
+                prefix += QStringLiteral(", ");
+        }
+    }
+    bool chainEnds = false;
+    if (!(flags & kPlaceKeepDefault) && level == 1 && (row.placeFlags & kPlaceDefault)) {
+        text.clear();
+        chainEnds = true;
+    }
+    if (flags & kPlaceRememberSite) {
+        flags &= ~kPlaceRememberSite;
+        if (row.level == kSiteLevel) {
+            m_siteText = text;
+            flags |= kPlaceSkipInSite;
+        }
+    } else if ((flags & kPlaceSkipInSite) && !text.isEmpty() && m_siteText.startsWith(text)) {
+        if (row.level == 1 || row.level == 2
+            || (row.level >= 3 && row.level <= 5 && LevelOfWords(text, row.level) == row.level)) {
+            text.clear();
+            flags &= ~kPlaceSkipInSite;
+        }
+    }
+    if (!ApplyLevelFilter(row.level, text, flags))
+        chainEnds = true;
+    int climbLevel = row.level;
+    if (flags & kPlaceHigherOnly) {
+        text.clear();
+        flags &= ~kPlaceHigherOnly;
+        if (climbLevel == 1)
+            climbLevel = 2;
+    }
+    if (!text.isEmpty()) {
+        const QChar digit = QLatin1Char(char('0' + qBound(0, 7 - row.level, 9)));
+        m_levelSignature += QString(1 + text.count(QLatin1Char(',')), digit);
+    }
+    const bool ownText = !text.isEmpty();
+    text = prefix + text;
+    if (chainEnds || (!(flags & kPlaceShowWellknown) && row.level == 5 && (row.placeFlags & kPlaceWellknown)))
+        return TrimTrailingCommas(text);
+    // A row without a level (written by an older tool) still shows its
+    // parents; the level rules then have nothing to go by.
+    const bool levelKnown = row.level >= 1 && row.level <= kSiteLevel;
+    if (row.parent > 0 && row.parent != row.id && (climbLevel > 1 || !levelKnown)) {
+        ++m_buildDepth;
+        const int parentLevel = !levelKnown ? -1 : row.level == kSiteLevel ? kSiteLevel : row.level - 1;
+        const QString parentText = BuildFullName(row.parent, parentLevel, flags);
+        --m_buildDepth;
+        if (!parentText.isEmpty())
+            text += (ownText ? QStringLiteral(", ") : QString()) + parentText;
+    }
+    return TrimTrailingCommas(text);
+}
+
+QString CPlacesNamesSet::GetNameText(int flags, bool* takesArticle)
+{
+    NameRow row;
+    bool article = false;
+    QString text;
+    if (ReadNameRow(GetDatabase(), m_ID, row))
+        text = NameTextOf(GetDatabase(), row, flags, &article);
+    if (takesArticle)
+        *takesArticle = article;
+    return text;
+}
+
+bool CPlacesNamesSet::MoveToShortName(int flags)
+{
+    NameRow row;
+    if (!IsOpen() || IsEOF() || IsBOF() || !ReadNameRow(GetDatabase(), m_ID, row))
+        return false;
+    const NameRow shortForm = ShortFormOf(GetDatabase(), row, flags);
+    return shortForm.id != row.id && FindByID(shortForm.id);
+}
+
+QString CPlacesNamesSet::GetLevelName(int id, int level, int flags)
+{
+    NameRow row;
+    for (int depth = 0; depth < kMaxChain && ReadNameRow(GetDatabase(), id, row); ++depth) {
+        if (row.level < level)
+            return QString();
+        if (row.level > level) {
+            if (row.parent == id)
+                break;
+            id = row.parent;
+            continue;
+        }
+        if (IsDefaultCountry(row))
+            return QString();
+        QString text = row.name;
+        const int wanted = flags & (kPlaceShortNames | kPostalWanted);
+        if (wanted && !(row.flags & wanted)) {
+            const QVariant other = GetDatabase()->QueryValue(
+                QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [Place ID] = ? AND ([Flags] & ?) <> 0 "
+                               "ORDER BY [Sequence], [ID] LIMIT 1"),
+                {row.placeId, wanted});
+            if (other.isValid())
+                text = other.toString();
+        }
+        if (level != kSiteLevel)
+            return text;
+        // A stack of sites comes out whole, the lower first.
+        NameRow site = row;
+        for (int stacked = depth; stacked < kMaxChain && site.parent != site.id; ++stacked) {
+            if (!ReadNameRow(GetDatabase(), site.parent, site) || site.level != kSiteLevel)
+                break;
+            text += QStringLiteral(", ") + site.name;
+        }
+        return text;
+    }
     return QString();
+}
+
+QString CPlacesNamesSet::GetParentNames()
+{
+    NameRow row;
+    if (!ReadNameRow(GetDatabase(), m_ID, row))
+        return QString();
+    QString names;
+    int expected = row.level - 1;
+    for (int depth = 0; depth < kMaxChain && row.parent > 0 && row.parent != row.id; ++depth) {
+        NameRow parent;
+        if (!ReadNameRow(GetDatabase(), row.parent, parent) || IsDefaultCountry(parent))
+            break;
+        if (GetOptionsDoc().PlaceCommas) {
+            for (int skipped = expected; skipped > parent.level; --skipped)
+                names += QStringLiteral(", ");
+        }
+        names += QStringLiteral(", ") + parent.name;
+        if (parent.level == 1)
+            break;
+        expected = parent.level - 1;
+        row = parent;
+    }
+    return names.mid(2);
 }
 
 QString CPlacesNamesSet::FormatPlacePhrase(int id, PlacePhraseContext* context, int flags, int deepestLevel)
@@ -111,29 +564,95 @@ QString CPlacesNamesSet::FormatPlacePhrase(int id, PlacePhraseContext* context, 
     if (context)
         context->lastPlace = id;
     QString result;
-    PlaceNameRow row;
-    const int start = id;
-    for (int depth = 0; depth < kMaxChain && ReadPlaceNameRow(GetDatabase(), id, row); ++depth) {
-        if (row.level <= deepestLevel && !row.name.isEmpty()) {
-            if (result.isEmpty() && (flags & kPhrasePrepositions)) {
-                QString preposition;
-                GetSentenceWord(preposition, row.level == 6 ? SW_AT : SW_IN, language);
-                if (!preposition.isEmpty())
-                    result = preposition + QLatin1Char(' ');
-            } else if (!result.isEmpty()) {
-                result += QStringLiteral(", ");
+    NameRow row;
+    for (int depth = 0; depth < kMaxChain && ReadNameRow(GetDatabase(), id, row); ++depth) {
+        const bool first = result.isEmpty();
+        if (row.level <= deepestLevel) {
+            const NameRow shown = ShortFormOf(GetDatabase(), row, flags);
+            bool takesArticle = false;
+            QString text = NameTextOf(GetDatabase(), shown, flags, &takesArticle);
+            if (takesArticle && first && (flags & kPhrasePrepositions) && !text.isEmpty()) {
+                const QString article = Article();
+                if (!text.startsWith(article, Qt::CaseInsensitive))
+                    result = article + QLatin1Char(' ');
             }
-            result += row.name;
-            if (flags & kPhraseThisNameOnly)
+            const bool filterGoesOn = ApplyLevelFilter(row.level, text, flags);
+            if ((flags & kPhrasePrepositions) && first && !text.isEmpty()) {
+                QString preposition;
+                GetSentenceWord(preposition, row.level == kSiteLevel ? SW_AT : SW_IN, language);
+                if (!preposition.isEmpty())
+                    result.prepend(preposition + QLatin1Char(' '));
+            }
+            const bool mentioned = context && context->shown.contains(row.id);
+            if (!first && IsDefaultCountry(row) && !(flags & kPlaceKeepDefault))
                 break;
+            if (!first && !text.isEmpty())
+                result += QStringLiteral(", ");
+            result += text;
+            if (row.level == 1 || !filterGoesOn)
+                break;
+            if (mentioned) {
+                // A repeated mention names the place down to its settlement
+                // only, unless it could be taken for another.
+                NameRow parent;
+                if (!ReadNameRow(GetDatabase(), row.parent, parent))
+                    break;
+                if (parent.level != kSiteLevel && !(flags & kPlaceKeepDefault) && !context->ambiguous.contains(row.id))
+                    break;
+            } else {
+                if (context && !text.isEmpty())
+                    context->Add(row.id, text);
+                if (!text.isEmpty() && (flags & kPhraseThisNameOnly))
+                    break;
+                if (!text.isEmpty() && !(flags & kPlaceShowWellknown) && row.level == 5
+                    && (row.placeFlags & kPlaceWellknown))
+                    break;
+            }
         }
-        if (row.level <= 1 || row.parent == id)
+        if (row.parent <= 0 || row.parent == row.id)
             break;
         id = row.parent;
     }
-    if (context && !result.isEmpty())
-        context->shown.insert(start, result);
     return result;
+}
+
+// ---- Exchange words ---------------------------------------------------------
+
+namespace {
+
+const char* const kNameFlagWords[] = {"Standard ", "Short ", "Autoreplace ", "Historical ", "Theprefix ", "Postal "};
+const char* const kOutputWords[] = {"Variant", "Standard", "Var-Std", "Std-Var"};
+
+} // namespace
+
+QString CPlacesNamesSet::FormatFlagWords() const
+{
+    return FormatBitWords(LongOrZero(m_Flags), kNameFlagWords);
+}
+
+void CPlacesNamesSet::ParseFlagWords(const QString& text)
+{
+    SetFieldLong(m_Flags, ParseBitWords(text, kNameFlagWords));
+}
+
+bool CPlacesNamesSet::ParseOutputWord(const QString& word)
+{
+    int output = -1;
+    for (int rule = 0; rule < 4; ++rule) {
+        if (word.compare(QLatin1String(kOutputWords[rule]), Qt::CaseInsensitive) == 0)
+            output = rule;
+    }
+    if (word.compare(QLatin1String("Both"), Qt::CaseInsensitive) == 0)
+        output = 2;
+    if (output < 0)
+        return false;
+    SetFieldLong(m_Output, output);
+    return true;
+}
+
+QString CPlacesNamesSet::OutputWord(int output)
+{
+    return output > 0 && output < 4 ? QLatin1String(kOutputWords[output]) : QString();
 }
 
 bool CPlacesNamesSet::LookupPlaceText(const QString& text)
@@ -150,7 +669,7 @@ bool CPlacesNamesSet::LookupPlaceText(const QString& text)
         GetDatabase()->Query(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = ? ORDER BY [ID]"), {parts.first()});
     for (const QVariantList& row : rows) {
         const int id = row.value(0).toInt();
-        const QString full = GetFullName(id, -1, 32);
+        const QString full = GetFullName(id, -1, kPlacePlain | kPlaceShowWellknown);
         if (parts.size() == 1 || CompareTextIgnoringCase(full, wanted) == 0) {
             if (!IsOpen() && !OpenChecked())
                 return false;

@@ -80,6 +80,11 @@ public:
                 if (!target.isValid())
                     continue;
                 const QString table = QLatin1String(entry->table);
+                // An excluded list entry holds the negated id; it goes too.
+                if (table == QLatin1String("List Links") && qstrcmp(entry->column, "Ref") == 0)
+                    m_excluded += m_db.Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref] = -?1 AND (%1)")
+                                                   .arg(QLatin1String(entry->condition)),
+                        {target});
                 const QString clear = QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
                                           .arg(Bracketed(entry->table), Bracketed(entry->column));
                 const QVariant none = IsTextReference(*entry) ? QVariant() : QVariant(0);
@@ -97,7 +102,7 @@ public:
             const Row& row = m_rows.at(i);
             deleted += m_db.Execute(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid});
         }
-        return int(changed.size()) + deleted;
+        return int(changed.size()) + deleted + m_excluded;
     }
 
 private:
@@ -165,6 +170,7 @@ private:
     }
 
     DbDatabase& m_db;
+    int m_excluded = 0;
     QList<Row> m_rows; // the record first, then what it owns
     QSet<QPair<QString, qint64>> m_doomed;
     QHash<QString, bool> m_tables;

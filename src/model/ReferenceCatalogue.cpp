@@ -109,7 +109,22 @@ const LetterTarget kLetterTargets[] = {
 };
 
 // The tables whose rows name a record by [Ref Type] and [Ref].
-const char* const kLetterLinkTables[] = {"Notes", "Multimedia Link", "List Links", "Contact Links"};
+const char* const kLetterLinkTables[] = {"Multimedia Link", "List Links", "Contact Links"};
+
+// Notes name their owner by letters of their own: K is correspondence and H
+// research, V, Y and Z are event tags, templates and roles (a template's or
+// role's negative owner, an event tag, is never a reference), and they add
+// searches and source templates.
+const LetterTarget kNoteOwners[] = {
+    {"[Ref Type] = 'I'", "Individuals"}, {"[Ref Type] = 'N'", "Individual Names"},
+    {"[Ref Type] = 'C'", "Child to Family Links"}, {"[Ref Type] = 'F'", "Families"}, {"[Ref Type] = 'E'", "Events"},
+    {"[Ref Type] = 'A'", "Place Names"}, {"[Ref Type] = 'P'", "Places"}, {"[Ref Type] = 'X'", "Contacts"},
+    {"[Ref Type] = 'T'", "Citations"}, {"[Ref Type] = 'S'", "Sources"}, {"[Ref Type] = 'M'", "Multimedia"},
+    {"[Ref Type] = 'R'", "Researchers"}, {"[Ref Type] = 'K'", "Correspondence"}, {"[Ref Type] = 'H'", "Research"},
+    {"[Ref Type] = 'Q'", "Searches"}, {"[Ref Type] = 'J'", "Project Objectives"},
+    {"[Ref Type] = 'U'", "Source Templates"}, {"[Ref Type] = 'V'", "Event Tags"},
+    {"[Ref Type] = 'Y'", "Event Templates"}, {"[Ref Type] = 'Z'", "Event Roles"},
+};
 
 // A field-code link has letters of its own: [Ref Type] names the record a
 // code points at (the letters of kFieldCodeRefLetters), [Note Ref Type] the
@@ -243,6 +258,8 @@ QList<RecordReference> BuildCatalogue()
         // Events name their type by its tag text.
         {"Events", "Tag", "Event Tags", "Tag", "", kCleared},
     };
+    for (const LetterTarget& owner : kNoteOwners)
+        c.append({"Notes", "Ref", owner.table, "ID", owner.condition, kOwned});
     for (const char* table : kLetterLinkTables) {
         for (const LetterTarget& letter : kLetterTargets)
             c.append({table, "Ref", letter.table, "ID", letter.condition, kOwned});

@@ -1,5 +1,7 @@
 #include "places/PlaceLookups.h"
 
+#include "model/PlacesSet.h"
+
 #include "platform/db/DbDatabase.h"
 #include "platform/db/LikePattern.h"
 
@@ -10,11 +12,7 @@ int PlaceOfName(DbDatabase& db, int nameId)
 
 int ShownNameOfPlace(DbDatabase& db, int placeId)
 {
-    return db
-        .QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ?"
-                                   " ORDER BY COALESCE([Flags], 0) % 2 DESC, [Sequence], [ID] LIMIT 1"),
-                    {placeId})
-        .toInt();
+    return CPlacesSet::StandardNameOf(db, placeId);
 }
 
 PlaceNameMatch FirstPlaceNamed(DbDatabase& db, const QString& prefix)

@@ -63,8 +63,8 @@ constexpr const char* kFixture[] = {
     "INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
     "(1, 'F', 1, 'G', 'Married'), (2, 'C', 1, 'G', 'Baptised'), (3, 'P', 1, 'G', 'A port [P1]'), "
     "(4, 'S', 1, 'G', 'Kept'), (5, 'T', 10, 'G', 'Page 3'), (6, 'M', 1, 'C', 'A photo'), "
-    "(7, 'X', 1, 'G', 'Mondays'), (8, 'Z', 1, 'G', 'Sent'), (9, 'R', 1, 'G', 'Volunteer'), "
-    "(10, 'K', 1, 'G', 'Try'), (11, 'J', 2, 'G', 'Start'), (12, 'A', 1, 'G', 'Old name')",
+    "(7, 'X', 1, 'G', 'Mondays'), (8, 'K', 1, 'G', 'Sent'), (9, 'R', 1, 'G', 'Volunteer'), "
+    "(10, 'H', 1, 'G', 'Try'), (11, 'J', 2, 'G', 'Start'), (12, 'A', 1, 'G', 'Old name')",
     "INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES ('L', 1, 'N', 3)",
     "INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Flags]) VALUES (1, 'Work', 'F', 0)",
     "INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES "

@@ -63,6 +63,33 @@ TEST_F(ListLinksTest, ChangeLinkByOperationAgainstPresentExcludedAndAbsentLinks)
     }
 }
 
+TEST_F(ListLinksTest, IncludeNeverAddsASecondRowForAPresentMember)
+{
+    CListLinksSet set(db);
+    // Record 2 is present and excluded at once.
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (3, 'I', -2, 0)"));
+    EXPECT_EQ(set.ChangeLink(3, 2, QStringLiteral("I"), QString(), 0, CListLinksSet::kPasteReplace), 0);
+    QStringList after = links(3);
+    after.sort();
+    EXPECT_EQ(after, (QStringList{"-2/0", "1/0", "2/0", "2/8"})) << "one present row, the exclusion untouched";
+    EXPECT_EQ(set.ChangeLink(3, 2, QStringLiteral("I"), QString(), 0, CListLinksSet::kPasteAdd), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [Ref] = 2 AND [Ref2] = 0")).toInt(), 1);
+}
+
+TEST_F(ListLinksTest, DeletingARecordsLinksTakesItsExclusionsInEveryList)
+{
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES "
+                               "(4, 'I', -2, 0), (4, 'F', 2, 0), (4, 'F', -2, 0)"));
+    CListLinksSet set(db);
+    EXPECT_EQ(set.DeleteLinksOfRecord(QStringLiteral("I"), 2), 3);
+    EXPECT_EQ(links(3), QStringList{"1/0"});
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Ref Type] || [Ref]) FROM "
+                                   "(SELECT * FROM [List Links] WHERE [List Ref] = 4 ORDER BY [Ref Type], [Ref])")).toString(),
+        QStringLiteral("F-2,F2,I1")) << "another type's rows with the same id stay";
+    EXPECT_EQ(set.DeleteLinksOfRecord(QStringLiteral("I"), 0), 0);
+    EXPECT_EQ(set.DeleteLinksOfRecord(QStringLiteral("I"), -1), 0) << "an id is never negative";
+}
+
 TEST_F(ListLinksTest, ExcludeAllAndDeleteLinksWorkOnOneListOnly)
 {
     CListLinksSet set(db);

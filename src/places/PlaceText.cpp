@@ -1,0 +1,601 @@
+#include "places/PlaceText.h"
+
+#include "foundation/NameText.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "foundation/WordLists.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/RecordTransaction.h"
+#include "model/RecordsetOwner.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+
+namespace {
+
+constexpr int kStrTooManyParts = 2636;
+constexpr int kStrConfirmNewName = 2610;
+constexpr int kStrLevelWords = 41566;
+constexpr int kStrSiteTypes = 41569;
+constexpr int kStrSiteWords = 41570;
+constexpr int kStrTempleCodes = 34178;
+constexpr int kMaxChain = 64;
+constexpr int kPlainFlags = kPlacePlain | kPlaceShowWellknown;
+
+// A word list of the language module, upper case, each item between blanks.
+QStringList UpperWordList(int stringId)
+{
+    QStringList list;
+    SplitToArray(list, ResString(stringId).toUpper(), QStringLiteral(";"), QStringLiteral(" "), QStringLiteral(" "));
+    return list;
+}
+
+const QStringList& SiteTypeNames()
+{
+    static const QStringList names = UpperWordList(kStrSiteTypes);
+    return names;
+}
+
+const QStringList& SiteWords()
+{
+    static const QStringList words = UpperWordList(kStrSiteWords);
+    return words;
+}
+
+const QStringList& TempleCodes()
+{
+    static const QStringList codes = LoadProgramString(kStrTempleCodes).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return codes;
+}
+
+bool IsDigitChar(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int DigitCount(const QString& text)
+{
+    int digits = 0;
+    for (QChar c : text)
+        digits += IsDigitChar(c) ? 1 : 0;
+    return digits;
+}
+
+// "%06d%c%07d%c": latitude, hemisphere, longitude, hemisphere.
+bool IsCoordinates(const QString& part)
+{
+    if (part.size() != 15)
+        return false;
+    const QChar northSouth = part.at(6);
+    const QChar eastWest = part.at(14);
+    if ((northSouth != QLatin1Char('N') && northSouth != QLatin1Char('S'))
+        || (eastWest != QLatin1Char('E') && eastWest != QLatin1Char('W')))
+        return false;
+    const int latitude = part.left(6).toInt();
+    const int longitude = part.mid(7, 7).toInt();
+    return QString::asprintf("%06d%c%07d%c", latitude, northSouth.toLatin1(), longitude, eastWest.toLatin1()) == part;
+}
+
+enum class NumberKind { kNone, kPostal, kTelephone };
+
+// A part of digits and "+-()./ " that holds one of " +-().": a ZIP+4 or a
+// telephone number.
+NumberKind NumericKind(const QString& part)
+{
+    static const QString allowed = QStringLiteral("0123456789 +-()./");
+    static const QString marks = QStringLiteral(" +-().");
+    if (part.size() < 6)
+        return NumberKind::kNone;
+    bool hasMark = false;
+    for (QChar c : part) {
+        if (!allowed.contains(c))
+            return NumberKind::kNone;
+        hasMark = hasMark || marks.contains(c);
+    }
+    const int digits = DigitCount(part);
+    if (digits == 0 || !hasMark)
+        return NumberKind::kNone;
+    if (part.at(5) == QLatin1Char('-') && ((digits == 9 && part.size() == 10) || (digits == 8 && part.size() == 9)))
+        return NumberKind::kPostal;
+    return digits >= 7 ? NumberKind::kTelephone : NumberKind::kNone;
+}
+
+// Upper-case letters and digits with blanks and hyphens ("LE1 5WW"): at
+// most three letters in a row, never a letter right after a blank.
+bool IsLetterPostalCode(const QString& part)
+{
+    if (part.size() < 3 || DigitCount(part) == 0 || part != part.toUpper())
+        return false;
+    if (part == QLatin1String("WW1") || part == QLatin1String("WW2"))
+        return false;
+    int letters = 0;
+    QChar before;
+    for (QChar c : part) {
+        if (c.isLetter()) {
+            if (++letters > 3 || before == QLatin1Char(' '))
+                return false;
+        } else if (IsDigitChar(c) || c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+            letters = 0;
+        } else {
+            return false;
+        }
+        before = c;
+    }
+    return true;
+}
+
+bool IsTitleWord(const QString& part)
+{
+    qsizetype end = 0;
+    while (end < part.size() && part.at(end) != QLatin1Char('.') && part.at(end) != QLatin1Char(' '))
+        ++end;
+    const QString word = part.left(end).toUpper();
+    for (const char* title : {"MR", "MRS", "MS", "DR", "REV"}) {
+        if (word == QLatin1String(title))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The parts of a text, lowest first; the first siteCount are site parts.
+struct CPlaceTextParser::Parts
+{
+    QStringList text;
+    QList<int> level;
+    int siteCount = 0;
+
+    void RemoveAt(qsizetype i)
+    {
+        text.removeAt(i);
+        level.removeAt(i);
+        if (i < siteCount)
+            --siteCount;
+    }
+};
+
+CPlaceTextParser::CPlaceTextParser(DbDatabase& db)
+    : m_db(db)
+{
+}
+
+void CPlaceTextParser::NormalizePlaceText(QString& text)
+{
+    // A level signature: "(", only "123456-", ")" at the end.
+    QString trimmed = text.trimmed();
+    if (trimmed.endsWith(QLatin1Char(')'))) {
+        const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+        const QString inside = trimmed.mid(open + 1, trimmed.size() - open - 2);
+        bool signature = open >= 0 && !inside.isEmpty();
+        for (QChar c : inside)
+            signature = signature && QStringLiteral("123456-").contains(c);
+        if (signature)
+            trimmed = trimmed.left(open);
+    }
+    trimmed = trimmed.trimmed();
+    if (trimmed.startsWith(QLatin1Char('<')) && trimmed.endsWith(QLatin1Char('>')))
+        trimmed = trimmed.mid(1, trimmed.size() - 2);
+    qsizetype start = 0;
+    qsizetype end = trimmed.size();
+    const auto isEdge = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char(','); };
+    while (start < end && isEdge(trimmed.at(start)))
+        ++start;
+    while (end > start && isEdge(trimmed.at(end - 1)))
+        --end;
+    text = trimmed.mid(start, end - start);
+}
+
+bool CPlaceTextParser::IsTempleCode(const QString& text)
+{
+    return !text.isEmpty() && text == text.toUpper() && TempleCodes().contains(text);
+}
+
+int CPlaceTextParser::SiteTypeOf(const QString& text)
+{
+    const QStringList& words = SiteWords();
+    QString prepared = text;
+    prepared.replace(QLatin1Char('.'), QLatin1Char(' '));
+    prepared = prepared.simplified();
+    const unsigned options = kFindUpper | kFindPadBlanks;
+    int found = FindWordInText(words, prepared, options | kFindAtEnd);
+    if (found < 0)
+        found = FindWordInText(words, prepared, options | kFindBeforeOf);
+    if (found < 0)
+        return IsTempleCode(text) ? kTempleType : -1;
+    // The site-word list runs each type's name before the words meaning it.
+    for (int i = found; i >= 0; --i) {
+        const int type = int(SiteTypeNames().indexOf(words.at(i)));
+        if (type >= 0)
+            return type;
+    }
+    return -1;
+}
+
+int CPlaceTextParser::LevelOf(int nameId)
+{
+    return m_db.QueryValue(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
+}
+
+bool CPlaceTextParser::HasAncestor(int nameId, int ancestor)
+{
+    int id = nameId;
+    for (int depth = 0; depth < kMaxChain; ++depth) {
+        const QVariant parent = m_db.QueryValue(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id});
+        if (!parent.isValid() || parent.toInt() <= 0 || parent.toInt() == id)
+            return false;
+        if (parent.toInt() == ancestor)
+            return true;
+        id = parent.toInt();
+    }
+    return false;
+}
+
+int CPlaceTextParser::FindPartInNames(QString& part, int parent, int highestLevel, int wantedLevel)
+{
+    const QString key = part.left(255);
+    int best = highestLevel + 1;
+    int result = 0;
+    const QList<QVariantList> rows = m_db.Query(
+        QStringLiteral("SELECT [ID], [Level], [Parent ID], [Flags], [Full ID] FROM [Place Names] "
+                       "WHERE [Name] = ?1 OR [Name] = ?1 || '.' ORDER BY [Name], [ID]"),
+        {key});
+    for (const QVariantList& row : rows) {
+        const int level = row.value(1).toInt();
+        if (level >= best)
+            continue;
+        const int rowParent = row.value(2).toInt();
+        const int id = row.value(0).toInt();
+        if (parent <= 0 ? level > 3 : (rowParent != parent && !HasAncestor(id, parent)))
+            continue;
+        const bool autoreplace = (row.value(3).toInt() & kNameAutoreplace) && row.value(4).toInt() > 0;
+        result = autoreplace ? row.value(4).toInt() : id;
+        best = level;
+        if (level == wantedLevel)
+            break;
+    }
+    if (result != 0 || wantedLevel > 2)
+        return result;
+    // "Ashby Leicestershire": the last word may be a known county or state
+    // under which the words before it are a new name.
+    const qsizetype blank = part.lastIndexOf(QLatin1Char(' '));
+    if (blank <= 0)
+        return 0;
+    const QString before = part.left(blank).trimmed();
+    for (const char* keep : {"New", "Lower", "Upper"}) {
+        if (before == QLatin1String(keep))
+            return 0;
+    }
+    if (before.endsWith(QLatin1String(" or")))
+        return 0;
+    QString last = part.mid(blank + 1);
+    const int found = FindPartInNames(last, parent, highestLevel, wantedLevel + 3);
+    if (found <= 0 || LevelOf(found) > 2)
+        return 0;
+    part = before;
+    return -found;
+}
+
+void CPlaceTextParser::TakeOutNonNames(Parts& parts)
+{
+    bool telephoneDone = false;
+    for (qsizetype i = parts.text.size() - 1; i >= 0 && parts.text.size() > 1; --i) {
+        const QString part = parts.text.at(i);
+        bool taken = false;
+        if (m_coordinates.isEmpty() && IsCoordinates(part)) {
+            m_coordinates = part;
+            taken = true;
+        } else if (const NumberKind kind = NumericKind(part); kind == NumberKind::kPostal && m_postalCode.isEmpty()) {
+            m_postalCode = part;
+            taken = true;
+        } else if (kind == NumberKind::kTelephone && !telephoneDone) {
+            m_telephone = part;
+            telephoneDone = true;
+            taken = true;
+        } else if (m_postalCode.isEmpty() && IsLetterPostalCode(part)) {
+            m_postalCode = part;
+            taken = true;
+        }
+        if (taken)
+            parts.RemoveAt(i);
+    }
+}
+
+void CPlaceTextParser::AssignLevels(Parts& parts, int currentLevel)
+{
+    const qsizetype count = parts.text.size();
+    for (qsizetype i = 0; i < parts.siteCount && i < count; ++i)
+        parts.level[i] = kSiteLevel;
+    // Words that mark a level, from the highest part down.
+    int running = currentLevel;
+    bool siteBelow = false;
+    for (qsizetype i = count - 1; i >= parts.siteCount; --i, ++running) {
+        const QString& part = parts.text.at(i);
+        if (siteBelow) {
+            parts.level[i] = kSiteLevel;
+            continue;
+        }
+        if (!part.contains(QLatin1Char(' ')))
+            continue;
+        if (running <= 3 && CPlacesNamesSet::LevelOfWords(part, 3) == 3)
+            parts.level[i] = 3;
+        else if (running <= 4 && CPlacesNamesSet::LevelOfWords(part, 4) == 4)
+            parts.level[i] = 4;
+        else if (running <= 5 && CPlacesNamesSet::LevelOfWords(part, 5) == 5)
+            parts.level[i] = 5;
+        else if (parts.siteCount == 0 && running <= kSiteLevel && SiteTypeOf(part) >= 0) {
+            parts.level[i] = kSiteLevel;
+            siteBelow = true;
+        }
+    }
+    // The rest from the lowest up, each one level above the part below; a
+    // settlement, county or country candidate moves up one level when the
+    // parts above leave room for it.
+    for (qsizetype i = 0; i < count; ++i) {
+        if (parts.level.at(i) != 0)
+            continue;
+        int candidate = i == 0 ? kSiteLevel : parts.level.at(i - 1) - 1;
+        if ((candidate == 6 || candidate == 4 || candidate == 3) && candidate > currentLevel) {
+            const int lowered = candidate - 1;
+            bool room = true;
+            for (qsizetype k = 1; i + k < count && room; ++k) {
+                const int above = parts.level.at(i + k);
+                room = (above == 0 || above <= lowered - k) && lowered - k > currentLevel;
+            }
+            if (room)
+                candidate = lowered;
+        }
+        parts.level[i] = qMax(candidate, qMax(currentLevel, 1));
+    }
+}
+
+int CPlaceTextParser::ParseWithDetail(QString& detail, const QString& text, int parent, int highestLevel,
+    int lowestLevel, int siteType, const QString& extra)
+{
+    m_detail = detail;
+    m_detailPreset = true;
+    const int result = ParsePlaceText(text, parent, highestLevel, lowestLevel, siteType, extra);
+    m_detailPreset = false;
+    detail = m_detail;
+    return result;
+}
+
+int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highestLevel, int lowestLevel, int siteType,
+    const QString& extra)
+{
+    if (!m_detailPreset)
+        m_detail.clear();
+    m_telephone.clear();
+    m_postalCode.clear();
+    m_coordinates.clear();
+    m_newLevels.clear();
+    const COptionsDoc& options = GetOptionsDoc();
+    bool ask = options.ConfirmNewPlaces != 0 || typed.endsWith(QLatin1Char(' ')) || typed.endsWith(QLatin1Char(','));
+    QString text = typed;
+    NormalizePlaceText(text);
+    if (text.isEmpty())
+        return 0;
+
+    // A five-digit number after the last blank is a postal code of its own.
+    const qsizetype lastBlank = text.lastIndexOf(QLatin1Char(' '));
+    if (lastBlank > 0 && text.size() - lastBlank - 1 == 5 && text.at(lastBlank - 1) != QLatin1Char(',')
+        && DigitCount(text.mid(lastBlank + 1)) == 5)
+        text[lastBlank] = QLatin1Char(',');
+    if (highestLevel == kSiteLevel && lowestLevel == kSiteLevel)
+        text += QLatin1Char(';');
+    text.replace(QLatin1String(", or "), QLatin1String(" or "));
+    for (qsizetype i = 2; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('.') && text.at(i - 1).isUpper() && text.at(i - 2).isUpper()
+            && (i < 3 || !text.at(i - 3).isLetter()))
+            text.remove(i--, 1);
+    }
+
+    Parts parts;
+    const qsizetype semicolon = text.indexOf(QLatin1Char(';'));
+    const auto split = [&](const QString& piece) {
+        int added = 0;
+        for (const QString& raw : piece.split(QLatin1Char(','))) {
+            const QString part = raw.trimmed();
+            if (!part.isEmpty()) {
+                parts.text.append(part);
+                parts.level.append(0);
+                ++added;
+            }
+        }
+        return added;
+    };
+    if (semicolon >= 0) {
+        parts.siteCount = split(text.left(semicolon));
+        split(text.mid(semicolon + 1));
+    } else {
+        split(text);
+    }
+    if (parts.text.size() >= 2)
+        TakeOutNonNames(parts);
+
+    if (parts.siteCount == 0 && !parts.text.isEmpty() && parts.text.first().contains(QLatin1Char(' '))
+        && IsTitleWord(parts.text.first()))
+        parts.siteCount = 1;
+    if (parts.text.size() >= 2) {
+        QString secondLast = parts.text.at(parts.text.size() - 2);
+        const QString last = parts.text.last();
+        const QVariant lastLevel = m_db.QueryValue(
+            QStringLiteral("SELECT min([Level]) FROM [Place Names] WHERE [Name] = ? AND [Level] BETWEEN 1 AND 6"), {last});
+        const bool lastIsName = lastLevel.isValid() && !lastLevel.isNull();
+        if (FindPartInNames(secondLast, 0, 1, 1) > 0 && (!lastIsName || lastLevel.toInt() == kSiteLevel)) {
+            parts.text.move(parts.text.size() - 1, 0);
+            ++parts.siteCount;
+        }
+    }
+    if (parts.siteCount == 0 && !parts.text.isEmpty() && IsTempleCode(parts.text.first())) {
+        parts.siteCount = 1;
+        siteType = kTempleType;
+    }
+    if (highestLevel != kSiteLevel && parts.text.size() > highestLevel) {
+        if (!m_confirmationsOff)
+            InfoBox(ResString(kStrTooManyParts), text, highestLevel);
+        while (parts.text.size() > highestLevel)
+            parts.RemoveAt(0);
+    }
+    if (options.PlacesPropercase) {
+        for (QString& part : parts.text) {
+            if (IsTempleCode(part) || ((part.size() == 2 || part.size() == 3) && part == part.toUpper()))
+                continue;
+            CapitaliseName(part);
+        }
+    }
+
+    // Resolution from the country down.
+    int current = 1;
+    while (!parts.text.isEmpty()) {
+        const qsizetype top = parts.text.size() - 1;
+        QString& part = parts.text[top];
+        if (part.isEmpty()) {
+            parts.RemoveAt(top);
+            continue;
+        }
+        const int wanted = top == 0 ? qMax(current, lowestLevel) : current;
+        const int found = FindPartInNames(part, parent, highestLevel, wanted);
+        if (found == 0)
+            break;
+        parent = found > 0 ? found : -found;
+        current = LevelOf(parent) + 1;
+        if (found > 0)
+            parts.RemoveAt(top);
+    }
+    if (parts.text.isEmpty()) {
+        // All of it is stored already; what was taken out still goes onto
+        // the place.
+        if (m_coordinates.isEmpty() && m_telephone.isEmpty() && m_postalCode.isEmpty())
+            return parent;
+        return RunAllOrNothing(&m_db, [&] { return StoreOnPlace(parent); }) ? parent : 0;
+    }
+
+    AssignLevels(parts, current);
+    m_newLevels = parts.level;
+    if (ask && !m_confirmationsOff && m_partsDialog) {
+        PartsRequest request{parent, parts.text, parts.level, m_detail};
+        const int chosen = m_partsDialog(request);
+        if (chosen < 0)
+            return -1;
+        m_detail = request.detail;
+        return chosen;
+    }
+    int result = 0;
+    const bool wasOff = m_confirmationsOff;
+    m_confirmationsOff = true;
+    const bool done = RunAllOrNothing(&m_db, [&] {
+        result = CreateParts(parts, parent, siteType, extra);
+        return result > 0 && StoreOnPlace(result);
+    });
+    m_confirmationsOff = wasOff;
+    return done ? result : 0;
+}
+
+int CPlaceTextParser::CreateParts(Parts& parts, int parent, int siteType, const QString& extra)
+{
+    for (qsizetype i = parts.text.size() - 1; i >= 0; --i) {
+        parent = AddNewPlaceName(parts.text.at(i), parent, parts.level.at(i), siteType, extra);
+        if (parent <= 0)
+            return 0;
+    }
+    return parent;
+}
+
+bool CPlaceTextParser::StoreOnPlace(int nameId)
+{
+    const int placeId = m_db.QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
+    if (placeId <= 0)
+        return true;
+    if (!m_coordinates.isEmpty()) {
+        const int latitude = m_coordinates.left(6).toInt() * (m_coordinates.at(6) == QLatin1Char('S') ? -1 : 1);
+        const int longitude = m_coordinates.mid(7, 7).toInt() * (m_coordinates.at(14) == QLatin1Char('W') ? -1 : 1);
+        m_db.Execute(QStringLiteral("UPDATE [Places] SET [Latitude] = ?, [Longitude] = ? WHERE [ID] = ?"),
+            {latitude, longitude, placeId});
+    }
+    if (m_telephone.isEmpty() && m_postalCode.isEmpty())
+        return true;
+    QVariant contact = m_db.QueryValue(QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = 'P' "
+                                                      "AND [Ref] = ? ORDER BY [Sequence] LIMIT 1"),
+        {placeId});
+    if (!contact.isValid()) {
+        m_db.Execute(QStringLiteral("INSERT INTO [Contacts] ([Place]) VALUES (?)"), {nameId});
+        contact = m_db.GetLastInsertRowId();
+        m_db.Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence]) "
+                                    "VALUES ('P', ?, ?, 0)"),
+            {placeId, contact});
+    }
+    if (!m_telephone.isEmpty())
+        m_db.Execute(QStringLiteral("UPDATE [Contacts] SET [Telephone] = ? WHERE [ID] = ?"), {m_telephone, contact});
+    if (!m_postalCode.isEmpty())
+        m_db.Execute(QStringLiteral("UPDATE [Contacts] SET [Zip/Postal Code] = ? WHERE [ID] = ?"), {m_postalCode, contact});
+    return true;
+}
+
+int CPlaceTextParser::AddNewPlaceName(const QString& text, int parent, int level, int siteType, const QString& extra)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    if (!m_confirmationsOff && GetOptionsDoc().ConfirmNewPlaces) {
+        const QString levelWord = ResString(kStrLevelWords).split(QLatin1Char(';')).value(level - 1);
+        const QString parentName = parent > 0 ? CPlacesNamesSet(&m_db).GetFullName(parent, -1, kPlainFlags) : QString();
+        if (!ConfirmBox(ResString(kStrConfirmNewName), QStringLiteral("%1 {||b %2}").arg(levelWord, text), parentName))
+            return 0;
+    }
+    int result = 0;
+    const bool done = RunAllOrNothing(&m_db, [&] {
+        const QStringList pieces = text.split(QLatin1Char(','));
+        for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+            const QString piece = pieces.at(i).trimmed();
+            if (piece.isEmpty())
+                continue;
+            parent = AddOneName(piece, parent, level, siteType, extra);
+            if (parent <= 0)
+                return false;
+        }
+        result = parent;
+        return result > 0;
+    });
+    if (!done)
+        return 0;
+    if (CRecordsetOwner* document = CRecordsetOwner::Find(&m_db))
+        document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
+    return result;
+}
+
+int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int siteType, const QString& /*extra*/)
+{
+    CPlacesSet places(&m_db);
+    places.Open();
+    places.AddNew();
+    if (places.GetEditMode() != dbEditAdd)
+        return 0;
+    places.SetFieldLong(places.m_Level, level);
+    int type = 0;
+    if (level == kSiteLevel) {
+        type = siteType >= 0 ? siteType : SiteTypeOf(name);
+        places.SetFieldLong(places.m_Type, qMax(type, 0));
+    }
+    places.Update();
+    if (places.GetEditMode() != dbEditNone)
+        return 0;
+    const int placeId = places.m_ID;
+    const bool temple = level == kSiteLevel && type == kTempleType;
+    CPlacesNamesSet names(&m_db);
+    names.Open();
+    names.AddNew();
+    if (names.GetEditMode() != dbEditAdd)
+        return 0;
+    names.SetFieldLong(names.m_ParentID, parent);
+    names.SetFieldLong(names.m_Level, level);
+    names.SetFieldText(names.m_Name, temple ? name.toUpper() : name);
+    names.SetFieldLong(names.m_PlaceID, placeId);
+    names.SetFieldLong(names.m_Sequence, 0);
+    names.SetFieldLong(names.m_Flags, temple ? (kNameStandard | kNamePostal) : kNameStandard);
+    names.Update();
+    if (names.GetEditMode() != dbEditNone)
+        return 0;
+    names.SetBookmarkSafe(names.GetLastModifiedBookmark());
+    return names.m_ID;
+}

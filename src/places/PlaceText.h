@@ -1,0 +1,106 @@
+// Typed place text: one line, lowest level first, parts separated by commas
+// ("Mill Lane, Ashby, Leicestershire, England"), turned into place names.
+// The parser resolves the parts it finds in the hierarchy from the country
+// down, takes out what is not a name (coordinates, a telephone number, a
+// postal code), gives the remaining parts levels and creates them.
+//
+// Guarantees:
+//   * A parse that creates names writes them, the place's coordinates and
+//     its contact in one all-or-nothing operation: an engine failure leaves
+//     the database as it was and the parse gives 0.
+//   * Typed text reaches the engine only as bound parameters.
+//   * A loop in a parent chain ends a walk; it never hangs one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class DbDatabase;
+
+class CPlaceTextParser
+{
+public:
+    explicit CPlaceTextParser(DbDatabase& db);
+
+    // The site type given to a site named by a temple code.
+    static constexpr int kTempleType = 16;
+
+    // Removes a trailing level signature ("(12-4)" and the blanks before
+    // it), one pair of "<" ">" around the whole text, and blanks and commas
+    // at both ends.
+    static void NormalizePlaceText(QString& text);
+    // The 0-based site type whose words the text holds (whole words, at the
+    // end or before "OF "); kTempleType for a temple code; -1 when none.
+    static int SiteTypeOf(const QString& text);
+    // Whether the text, all upper case, is one of the GEDCOM temple codes.
+    static bool IsTempleCode(const QString& text);
+
+    // The name id of the lowest part of text, found or created under parent
+    // (0: none); levels between lowestLevel and highestLevel (1 the country
+    // ... 6 a site); siteType -1 takes it from the text. 0 for an empty text
+    // or a failed write, -1 when the user cancelled.
+    int ParsePlaceText(const QString& text, int parent, int highestLevel, int lowestLevel, int siteType,
+        const QString& extra);
+    // ParsePlaceText with a detail already split off the text; the dialog
+    // may change it.
+    int ParseWithDetail(QString& detail, const QString& text, int parent, int highestLevel, int lowestLevel,
+        int siteType, const QString& extra);
+    // The id of the name the part stands for under parent, the one highest
+    // in the hierarchy among equal names; its negation when only the part's
+    // last word matched a name of level 1 or 2 (part then keeps the words
+    // before it); 0 when none.
+    int FindPartInNames(QString& part, int parent, int highestLevel, int wantedLevel);
+    // Creates the places and standard names of text (its comma-separated
+    // parts stacked at one level, the last part highest) under parent; the
+    // id of the last name, 0 when the text is empty, the user declines or
+    // the engine fails.
+    int AddNewPlaceName(const QString& text, int parent, int level, int siteType, const QString& extra);
+
+    // What the last parse took out of the text.
+    QString Telephone() const { return m_telephone; }
+    QString PostalCode() const { return m_postalCode; }
+    QString Detail() const { return m_detail; }
+    // The levels the last parse gave its new parts, lowest part first.
+    QList<int> NewLevels() const { return m_newLevels; }
+
+    // Suppresses the questions and the place-parts dialog (a batch such as
+    // an import).
+    void SetConfirmationsOff(bool off) { m_confirmationsOff = off; }
+    bool ConfirmationsOff() const { return m_confirmationsOff; }
+
+    // The place-parts dialog: the parent, each new part with its level
+    // (lowest first) and the detail (which the dialog may change); gives the
+    // name id it stored, or -1 on Cancel. Without one the parts are created
+    // as assigned.
+    struct PartsRequest
+    {
+        int parent = 0;
+        QStringList parts;
+        QList<int> levels;
+        QString detail;
+    };
+    using PartsDialog = std::function<int(PartsRequest& request)>;
+    void SetPartsDialog(PartsDialog dialog) { m_partsDialog = std::move(dialog); }
+
+private:
+    struct Parts;
+    void TakeOutNonNames(Parts& parts);
+    void AssignLevels(Parts& parts, int currentLevel);
+    int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
+    int LevelOf(int nameId);
+    bool HasAncestor(int nameId, int ancestor);
+    int AddOneName(const QString& name, int parent, int level, int siteType, const QString& extra);
+    bool StoreOnPlace(int nameId);
+
+    DbDatabase& m_db;
+    QString m_detail;
+    QString m_telephone;
+    QString m_postalCode;
+    QString m_coordinates;
+    QList<int> m_newLevels;
+    bool m_detailPreset = false;
+    bool m_confirmationsOff = false;
+    PartsDialog m_partsDialog;
+};

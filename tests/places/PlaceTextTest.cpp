@@ -1,0 +1,240 @@
+// Typed place text: levels of new parts, what is taken out of the text, the
+// resolution against stored names, and all-or-nothing creation.
+#include "model/FamilyDbFixture.h"
+
+#include "model/PlacesNamesSet.h"
+#include "places/PlaceText.h"
+#include "prefs/OptionsDoc.h"
+#include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
+
+#include <memory>
+
+namespace {
+
+class PlaceTextTest : public FamilyDbTest
+{
+protected:
+    void SetUp() override
+    {
+        FamilyDbTest::SetUp();
+        parserOwned = std::make_unique<CPlaceTextParser>(*db);
+        SetOptionsDoc(&options);
+    }
+    void TearDown() override { SetOptionsDoc(nullptr); }
+
+    // The stored chain from a name up: "name@level", lowest first.
+    QStringList Chain(int id)
+    {
+        QStringList chain;
+        for (int depth = 0; id > 0 && depth < 20; ++depth) {
+            const QVariantList row = db->Query(
+                QStringLiteral("SELECT [Name], [Level], [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {id}).value(0);
+            if (row.isEmpty())
+                break;
+            chain << row.value(0).toString() + QLatin1Char('@') + row.value(1).toString();
+            id = row.value(2).toInt();
+        }
+        return chain;
+    }
+    int Parse(const QString& text) { return parserOwned->ParsePlaceText(text, 0, 6, 1, -1, QString()); }
+    QVariantList ContactOfName(int nameId)
+    {
+        return db->Query(QStringLiteral("SELECT c.[Telephone], c.[Zip/Postal Code] FROM [Contacts] AS c "
+                                        "JOIN [Contact Links] AS l ON l.[Contact Ref] = c.[ID] AND l.[Ref Type] = 'P' "
+                                        "JOIN [Place Names] AS n ON n.[Place ID] = l.[Ref] WHERE n.[ID] = ?"),
+            {nameId}).value(0);
+    }
+
+    COptionsDoc options;
+    std::unique_ptr<CPlaceTextParser> parserOwned;
+};
+
+TEST_F(PlaceTextTest, NewPartsGetTheirLevelsByCount)
+{
+    const struct {
+        const char* text;
+        const char* chain;
+    } cases[] = {
+        {"Ashby", "Ashby@5"},
+        {"Ashby, Leicestershire", "Ashby@5|Leicestershire@3"},
+        {"Hythe, Kent, England", "Hythe@5|Kent@3|England@2"},
+        {"Hythe, Shepway, Kent, England", "Hythe@5|Shepway@4|Kent@3|England@2"},
+        {"Mill Farm, Hythe, Shepway, Kent, England", "Mill Farm@6|Hythe@5|Shepway@4|Kent@3|England@2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Places]"));
+        const int id = Parse(QString::fromUtf8(c.text));
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Chain(id).join(QLatin1Char('|')), QString::fromUtf8(c.chain));
+        // Each name has a place of the same level, and is its standard name.
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] AS n JOIN [Places] AS p ON p.[ID] = n.[Place ID] "
+                                       "AND p.[Level] = n.[Level] WHERE n.[Flags] = 1")).toInt(),
+            count(QStringLiteral("Place Names")));
+    }
+}
+
+TEST_F(PlaceTextTest, PartsThatAreNoNamesAreTakenOut)
+{
+    const struct {
+        const char* text;
+        const char* chain;
+        const char* telephone;
+        const char* postal;
+    } cases[] = {
+        {"Springfield, Sangamon, Illinois 62701", "Springfield@5|Sangamon@3|Illinois@2", "", "62701"},
+        {"Springfield, Illinois, 62701-1234", "Springfield@5|Illinois@3", "", "62701-1234"},
+        {"Springfield, Illinois, (217) 555-1234", "Springfield@5|Illinois@3", "(217) 555-1234", ""},
+        {"Ashby, Leicestershire, LE65 1AA", "Ashby@5|Leicestershire@3", "", "LE65 1AA"},
+        {"WW1, Ashby, Kent", "WW1@5|Ashby@3|Kent@2", "", ""},
+        {"Ashby, Leicestershire, A12", "Ashby@5|Leicestershire@3", "", "A12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int id = Parse(QString::fromUtf8(c.text));
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Chain(id).join(QLatin1Char('|')), QString::fromUtf8(c.chain));
+        EXPECT_EQ(parserOwned->Telephone(), QString::fromUtf8(c.telephone));
+        EXPECT_EQ(parserOwned->PostalCode(), QString::fromUtf8(c.postal));
+        const QVariantList contact = ContactOfName(id);
+        if (*c.telephone || *c.postal) {
+            ASSERT_FALSE(contact.isEmpty()) << "stored on the place's contact";
+            EXPECT_EQ(contact.value(0).toString(), QString::fromUtf8(c.telephone));
+            EXPECT_EQ(contact.value(1).toString(), QString::fromUtf8(c.postal));
+        } else {
+            EXPECT_TRUE(contact.isEmpty());
+        }
+        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
+    }
+}
+
+TEST_F(PlaceTextTest, CoordinatesAreStoredOnThePlace)
+{
+    const int id = Parse(QStringLiteral("Ashby, Leicestershire, 524500N0012800W"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Chain(id).join(QLatin1Char('|')), QStringLiteral("Ashby@5|Leicestershire@3"));
+    const QVariantList place = db->Query(QStringLiteral("SELECT p.[Latitude], p.[Longitude] FROM [Places] AS p "
+                                                        "JOIN [Place Names] AS n ON n.[Place ID] = p.[ID] WHERE n.[ID] = ?"),
+        {id}).value(0);
+    EXPECT_EQ(place.value(0).toInt(), 524500);
+    EXPECT_EQ(place.value(1).toInt(), -12800) << "west is negative";
+    // Another form is a name.
+    const int other = Parse(QStringLiteral("Ashby, 52.45N 1.28W"));
+    EXPECT_EQ(Chain(other).join(QLatin1Char('|')), QStringLiteral("Ashby@5|52.45N 1.28W@3"));
+}
+
+TEST_F(PlaceTextTest, StoredNamesResolveFromTheCountryDown)
+{
+    const int first = Parse(QStringLiteral("Hythe, Kent, England"));
+    ASSERT_GT(first, 0);
+    const qlonglong before = count(QStringLiteral("Place Names"));
+    EXPECT_EQ(Parse(QStringLiteral("hythe, KENT, England")), first) << "found without regard to case, nothing added";
+    EXPECT_EQ(count(QStringLiteral("Place Names")), before);
+    const int mill = Parse(QStringLiteral("Saltwood, Kent, England"));
+    EXPECT_EQ(Chain(mill).join(QLatin1Char('|')), QStringLiteral("Saltwood@5|Kent@3|England@2"))
+        << "one new part under a county: the levels below it";
+    EXPECT_EQ(count(QStringLiteral("Place Names")), before + 1);
+    // A town and, after a blank, a known county: the county first.
+    // A town and, after a blank, a known state: the state first.
+    const int lyminge = Parse(QStringLiteral("Lyminge England"));
+    EXPECT_EQ(Chain(lyminge).join(QLatin1Char('|')), QStringLiteral("Lyminge@5|England@2"));
+    const int newEngland = Parse(QStringLiteral("New England"));
+    EXPECT_EQ(Chain(newEngland).join(QLatin1Char('|')), QStringLiteral("New England@5")) << "\"New\" is not cut off";
+    const int hythe = Parse(QStringLiteral("Hythe Kent"));
+    EXPECT_EQ(Chain(hythe).join(QLatin1Char('|')), QStringLiteral("Hythe Kent@5")) << "a county is no state";
+}
+
+TEST_F(PlaceTextTest, AnAutoreplaceVariantGivesItsStandardName)
+{
+    const int england = Parse(QStringLiteral("England"));
+    ASSERT_GT(england, 0);
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Level] = 1 WHERE [ID] = ?"), {england});
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags], [Full ID]) "
+                               "VALUES (500, 1, 1, 0, 'Angleterre', 4, ?)"),
+        {england});
+    QString part = QStringLiteral("ANGLETERRE");
+    EXPECT_EQ(parserOwned->FindPartInNames(part, 0, 6, 1), england);
+}
+
+TEST_F(PlaceTextTest, NormalisingAndRecognisingWords)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } texts[] = {
+        {"  Ashby, Leicestershire (56)", "Ashby, Leicestershire"},
+        {" <Ashby, Leicestershire> ", "Ashby, Leicestershire"},
+        {"<Ashby>, Kent", "<Ashby>, Kent"},
+        {", Ashby (12-4) ", "Ashby"},
+        {"Ashby (old)", "Ashby (old)"},
+    };
+    for (const auto& t : texts) {
+        QString text = QString::fromUtf8(t.in);
+        CPlaceTextParser::NormalizePlaceText(text);
+        EXPECT_EQ(text, QString::fromUtf8(t.out)) << t.in;
+    }
+    EXPECT_EQ(CPlaceTextParser::SiteTypeOf(QStringLiteral("Ashby Cemetery")), 2);
+    EXPECT_EQ(CPlaceTextParser::SiteTypeOf(QStringLiteral("St. Mary's Church")), 3);
+    EXPECT_EQ(CPlaceTextParser::SiteTypeOf(QStringLiteral("Church of St Mary")), 3) << "before OF";
+    EXPECT_EQ(CPlaceTextParser::SiteTypeOf(QStringLiteral("Churchill")), -1);
+    EXPECT_EQ(CPlaceTextParser::SiteTypeOf(QStringLiteral("SLAKE")), CPlaceTextParser::kTempleType);
+    EXPECT_TRUE(CPlaceTextParser::IsTempleCode(QStringLiteral("LOGAN")));
+    EXPECT_FALSE(CPlaceTextParser::IsTempleCode(QStringLiteral("Logan")));
+    EXPECT_EQ(CPlacesNamesSet::LevelOfWords(QStringLiteral("Sangamon County"), 3), 3);
+    EXPECT_EQ(CPlacesNamesSet::LevelOfWords(QStringLiteral("County Down"), 3), -1) << "the word must end the text";
+}
+
+TEST_F(PlaceTextTest, ATempleCodeIsAPostalSite)
+{
+    const int id = Parse(QStringLiteral("SLAKE, Salt Lake City, Utah"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Chain(id).value(0), QStringLiteral("SLAKE@6"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Place Names] WHERE [ID] = ?"), {id}).toInt(), 0x21);
+    EXPECT_EQ(value(QStringLiteral("SELECT p.[Type] FROM [Places] AS p JOIN [Place Names] AS n ON n.[Place ID] = p.[ID] "
+                                   "WHERE n.[ID] = ?"), {id}).toInt(), CPlaceTextParser::kTempleType);
+}
+
+TEST_F(PlaceTextTest, TooManyPartsAreCutAfterAWarning)
+{
+    messages().Script(1);
+    const int id = parserOwned->ParsePlaceText(QStringLiteral("A, B, C, D, E, F, G"), 0, 5, 1, -1, QString());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Chain(id).size(), 5);
+    EXPECT_EQ(Chain(id).value(0).section(QLatin1Char('@'), 0, 0), QStringLiteral("C")) << "the lowest parts go";
+    EXPECT_EQ(messages().Messages().size(), 1);
+}
+
+TEST_F(PlaceTextTest, ATextEndingWithACommaAsksAndCancelChangesNothing)
+{
+    int asked = 0;
+    parserOwned->SetPartsDialog([&](CPlaceTextParser::PartsRequest& request) {
+        ++asked;
+        EXPECT_EQ(request.parts, QStringList({QStringLiteral("Hythe"), QStringLiteral("Kent")}));
+        return -1;
+    });
+    const QStringList before = SortedDump(*db);
+    EXPECT_EQ(Parse(QStringLiteral("Hythe, Kent,")), -1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_GT(Parse(QStringLiteral("Hythe, Kent")), 0) << "the preference is off: no question";
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(PlaceTextTest, AFailedWriteLeavesTheDatabaseAsItWas)
+{
+    Parse(QStringLiteral("Kent, England"));
+    int result = 0;
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        result = parserOwned->ParsePlaceText(QStringLiteral("Mill Farm, Hythe, Shepway, Kent, England, 510400N0010500E, 01303 266000"),
+            0, 6, 1, -1, QString());
+        return result > 0;
+    }, QStringLiteral("parse with new names, coordinates and a telephone"));
+    // Below a settlement every new part is a site.
+    EXPECT_EQ(Chain(result).join(QLatin1Char('|')), QStringLiteral("Mill Farm@6|Hythe@6|Shepway@6|Kent@5|England@3"));
+    EXPECT_EQ(ContactOfName(result).value(0).toString(), QStringLiteral("01303 266000"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+} // namespace
