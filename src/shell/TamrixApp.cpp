@@ -23,6 +23,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
+#include "sources/CitationEntry.h"
 #include "ui/Commands.h"
 #include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
@@ -222,6 +223,8 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     // colours while converting is shared by every window.
     m_rtfConverter = std::make_unique<CRtfConverter>();
     AppServices::setRtfConverter(m_rtfConverter.get());
+    // Source templates format citations through the one citation entry.
+    InstallCitationFormatting();
 
     bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
     if (!noSplash) {

@@ -811,9 +811,10 @@ QString CCitationFormatter::CitationLevelValue(int code, bool& placeholder)
     case kFieldCitationDetail:
         return m_detail;
     case kFieldExcerpt:
-        if ((citation->m_Flags & kCitationNoExcerpt) || citation->m_ExcerptText.isEmpty())
+        // The citation's excerpts, joined and quoted.
+        if (citation->m_Flags & kCitationNoExcerpt)
             return QString();
-        return QLatin1Char('"') + citation->m_ExcerptText + QLatin1Char('"');
+        return citation->GetExcerptText(true);
     case kFieldCitationId:
         return QString::number(citation->m_ID);
     case kFieldRationale:

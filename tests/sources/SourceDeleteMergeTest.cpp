@@ -166,7 +166,7 @@ TEST_F(SourceDeleteMergeTest, UsageListCountsAndLists)
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows.at(0).id, 1);
     EXPECT_EQ(rows.at(0).kind, QStringLiteral("citation"));
-    EXPECT_EQ(rows.at(0).detail, QStringLiteral("event"));
+    EXPECT_EQ(rows.at(0).detail, QStringLiteral("Event"));
     EXPECT_EQ(rows.at(2).id, 3);
     EXPECT_EQ(rows.at(2).kind, QStringLiteral("source"));
     EXPECT_EQ(rows.at(2).detail, QStringLiteral("???"));
