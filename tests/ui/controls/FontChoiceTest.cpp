@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include "platform/LogFontEx.h"
 #include "ui/DialogFonts.h"
