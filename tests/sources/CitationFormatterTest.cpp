@@ -226,3 +226,15 @@ TEST_F(CitationFormatterTest, UsageMaskByLevel)
     EXPECT_EQ(formatter.ScanUsage(1, 1, QStringLiteral("<[SOURCE TITLE]|[SOURCE QUALIFIER]>")), 0x10 | 0x80);
     EXPECT_EQ(formatter.ScanUsage(1, 1, QString()), 0);
 }
+
+// EXCERPT is the citation's excerpts joined and quoted; the citation's
+// no-excerpt flag leaves it out.
+TEST_F(CitationFormatterTest, ExcerptFieldQuotesTheCitationsExcerpts)
+{
+    ASSERT_TRUE(citations->FindByID(cited));
+    citations->AddExcerptText(QStringLiteral("Born in the old mill."), 0);
+    const QString text = QStringLiteral("<[EXCERPT] >[SOURCE TITLE]");
+    EXPECT_EQ(format(1, text, QString(), bare, 'S', true),
+        QStringLiteral("\u201CBorn in the old mill.\u201D Parish Register."));
+    EXPECT_EQ(format(1, text, QString(), bare, 'S', false), QStringLiteral("<[EXCERPT]>Parish Register."));
+}
