@@ -2,6 +2,7 @@
 
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
+#include "model/ListLinksSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -154,27 +155,15 @@ bool CDuplicateSearch::KeepPair(const Options& options, int first, int second)
 }
 
 // A group whose individuals are all members of one earlier group is covered
-// by it and not stored again.
+// by it and not stored again (the list links decide, from the stored rows).
 void CDuplicateSearch::StoreGroup(const QList<int>& group)
 {
-    if (group.size() < 2)
+    CListLinksSet links(&m_db);
+    if (!links.AddDuplicateGroup(group))
         return;
-    QHash<int, int> counts;
-    for (int id : group) {
-        const auto head = m_headOfMember.constFind(id);
-        if (head == m_headOfMember.constEnd())
-            break;
-        if (++counts[*head] >= group.size())
-            return;
-    }
     const int head = group.first();
-    m_db.Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref], [Ref Type], [Description], [Ref2]) "
-                                "VALUES (?, ?, 'I', NULL, 0)"), {kDuplicatesList, head});
-    for (qsizetype i = 1; i < group.size(); ++i) {
-        m_db.Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref], [Ref Type], [Description], [Ref2]) "
-                                    "VALUES (?, ?, 'I', NULL, ?)"), {kDuplicatesList, head, group.at(i)});
+    for (qsizetype i = 1; i < group.size(); ++i)
         m_headOfMember.insert(group.at(i), head);
-    }
     m_groups.append(group);
 }
 
