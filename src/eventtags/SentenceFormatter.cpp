@@ -27,14 +27,6 @@ constexpr int kMaxDigits = 9;
 
 const QString kDelimiters = QStringLiteral("{}[]<>|\\,;:.?! \r\n");
 
-QString MessageWord(int id)
-{
-    QString text = ResString(id).toUpper();
-    while (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text;
-}
-
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -51,14 +43,14 @@ const SentenceReportOptions& DefaultOptions()
 
 QString CSentenceFormatter::LoopText()
 {
-    return QStringLiteral("** ") + MessageWord(kStrLoopReference) + QStringLiteral(" **");
+    return QStringLiteral("** ") + ResMessageWord(kStrLoopReference) + QStringLiteral(" **");
 }
 
 CSentenceFormatter::CSentenceFormatter()
 {
-    m_errorTexts[kErrorSurplus] = MessageWord(kStrSurplusCloser);
-    m_errorTexts[kErrorOpen] = MessageWord(kStrStructureOpen);
-    m_errorTexts[kErrorUnknown] = MessageWord(kStrUnknownCode);
+    m_errorTexts[kErrorSurplus] = ResMessageWord(kStrSurplusCloser);
+    m_errorTexts[kErrorOpen] = ResMessageWord(kStrStructureOpen);
+    m_errorTexts[kErrorUnknown] = ResMessageWord(kStrUnknownCode);
     m_errorTexts[kErrorLoop] = LoopText();
     m_wordList = ResString(kStrWordList).toLower();
     if (!m_wordList.isEmpty()) {

@@ -135,6 +135,14 @@ QString ResString(int id, unsigned options, int part)
     return LoadResString(text, id, options, part);
 }
 
+QString ResMessageWord(int id)
+{
+    QString text = ResString(id, kResUpper);
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text;
+}
+
 QString& LoadResStringPart(QString& out, int id, int part)
 {
     return GetStringPart(out, lookup(id, false), part);

@@ -67,6 +67,10 @@ QString& LoadResString(QString& out, int id, unsigned options = 0, int part = -1
 // Convenience form of the above.
 QString ResString(int id, unsigned options = 0, int part = -1);
 
+// A string as the word that heads an error written into a text: upper case,
+// without its trailing colons ("Unknown code:" -> "UNKNOWN CODE").
+QString ResMessageWord(int id);
+
 // That ";"-item of a user-interface string, unshaped.
 QString& LoadResStringPart(QString& out, int id, int part);
 

@@ -47,14 +47,6 @@ const QString kDelimiters = QStringLiteral("{}[]<>|\\.: ");
 const QChar kOpenQuote(0x201C);
 const QChar kCloseQuote(0x201D);
 
-QString MessageWord(int id)
-{
-    QString text = ResString(id).toUpper();
-    while (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text;
-}
-
 bool IsDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
@@ -146,8 +138,8 @@ bool TidyStart(QString& text)
 
 CCitationFormatter::CCitationFormatter()
 {
-    m_errorTexts[kErrorSurplus] = MessageWord(kStrSurplusCloser);
-    m_errorTexts[kErrorOpen] = MessageWord(kStrStructureOpen);
+    m_errorTexts[kErrorSurplus] = ResMessageWord(kStrSurplusCloser);
+    m_errorTexts[kErrorOpen] = ResMessageWord(kStrStructureOpen);
     m_groups.reserve(8);
 }
 
