@@ -4,6 +4,8 @@
 // word pages change the dictionaries at once (kept after Cancel), the
 // misspellings table loads, edits and writes its file, and the spell-check
 // dialog's Options button runs the sheet.
+#include <gtest/gtest.h>
+
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
