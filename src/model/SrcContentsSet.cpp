@@ -1,8 +1,7 @@
 #include "model/SrcContentsSet.h"
 
 #include "foundation/DateParser.h"
-#include "platform/MessageBoxes.h"
-#include "platform/db/DbException.h"
+#include "model/CopiedRow.h"
 
 CSrcContentsSet::CSrcContentsSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -38,10 +37,7 @@ int CSrcContentsSet::SetDate(QString& text)
 int CSrcContentsSet::CopyFromOtherDatabase(CSrcContentsSet& other, const QHash<int, int>& placeMap,
     const QHash<int, int>& sourceMap)
 {
-    if (!IsOpen() && !OpenChecked())
-        return 0;
-    try {
-        DbRecordset::AddNew();
+    return AddCopiedRow(*this, [&] {
         m_Sequence = other.m_Sequence;
         m_Event = other.m_Event;
         m_SortDate = other.m_SortDate;
@@ -49,15 +45,5 @@ int CSrcContentsSet::CopyFromOtherDatabase(CSrcContentsSet& other, const QHash<i
         m_ChangeDate = other.m_ChangeDate;
         m_Jurisdiction = placeMap.value(other.m_Jurisdiction, 0);
         m_SourceRef = sourceMap.value(other.m_SourceRef, 0);
-        DbRecordset::Update();
-    } catch (const DbException& e) {
-        if (GetEditMode() != dbEditNone)
-            DbRecordset::CancelUpdate();
-        if (InsideTransaction())
-            throw;
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
-        return 0;
-    }
-    SetBookmarkSafe(GetLastModifiedBookmark());
-    return m_ID;
+    });
 }
