@@ -97,8 +97,6 @@ void CGEDCOMLoader::OpenSets()
     open(m_individuals);
     open(m_names);
     open(m_families);
-    open(m_childLinks);
-    open(m_spouseLinks);
     open(m_researchers);
     open(m_identTypes);
     open(m_notes);
@@ -109,8 +107,6 @@ void CGEDCOMLoader::CloseSets()
     m_notes.reset();
     m_identTypes.reset();
     m_researchers.reset();
-    m_spouseLinks.reset();
-    m_childLinks.reset();
     m_families.reset();
     m_names.reset();
     m_individuals.reset();
@@ -161,6 +157,7 @@ GedcomLoadResult CGEDCOMLoader::Run()
     progress.SetMessage(ResString(kMsgPreparingIds));
     progress.Show();
     m_timer.start();
+    m_now = DbDateTime::CurrentDateTime();
     const GedcomLoadResult result = LoadInTransaction();
     const qint64 elapsed = m_timer.elapsed();
     m_reader.Close();
@@ -427,7 +424,6 @@ bool CGEDCOMLoader::PreAllocateIndividuals()
         } else {
             m_individualIds.insert(key, id);
         }
-        m_target.QueueSummaryRefresh(id);
         if (!StepPreAllocation())
             return false;
     }

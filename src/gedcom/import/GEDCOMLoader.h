@@ -17,6 +17,8 @@
 #pragma once
 
 #include "gedcom/GEDCOMDoc.h"
+#include "model/ChildtoFamSet.h"
+#include "platform/db/DbDateTime.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -24,9 +26,9 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <memory>
 
-class CChildtoFamSet;
 class CFamSet;
 class CGEDCOMImportOptionsDoc;
 class CIdentTypesSet;
@@ -106,6 +108,7 @@ private:
     void OpenIndividual();
     void CompleteIndividual();
     int NameOptions() const;
+    int NameTypeSlot(int slot);
     QString NameJoiner() const;
     bool HandleNameLine(int tag);
     bool HandleNamePart(int tag);
@@ -116,6 +119,7 @@ private:
     void AssembleNameParts();
     void CloseNameComment(int level);
     int SaveNewName(const QString& text, int type, bool principal, int flags);
+    QString FittedName(const QString& text);
     void SaveName(int options);
     int FindNameOf(int person, const QString& text, int type);
     bool FindNameRow(int id);
@@ -134,6 +138,8 @@ private:
     void MarkSpouseLinkPreferred(int person, int family);
     void MarkChildLinkPreferred(int child, int family);
     void AddFamilyNote(const QString& refType, int id, QString text);
+    int ChildLinkFlags(int link);
+    void WriteChildLink(int link, int flags, const std::optional<QString>& group);
 
     // Reporting.
     void LogError(int messageId, const QString& argument = QString());
@@ -150,8 +156,6 @@ private:
     std::unique_ptr<CIndividualsSet> m_individuals;
     std::unique_ptr<CIndNamesSet> m_names;
     std::unique_ptr<CFamSet> m_families;
-    std::unique_ptr<CChildtoFamSet> m_childLinks;
-    std::unique_ptr<CSpousetoFamSet> m_spouseLinks;
     std::unique_ptr<CResearchersSet> m_researchers;
     std::unique_ptr<CIdentTypesSet> m_identTypes;
     std::unique_ptr<CNotesSet> m_notes;
@@ -204,6 +208,17 @@ private:
 
     // Families and links.
     QString m_firstFamcPointer;
+    struct FamilyParts
+    {
+        int father = 0;
+        int mother = 0;
+        int children = 0;
+    } m_family; // the open FAM record's row, written when it ends
+    int m_currentLinkFlags = 0;
+    CChildtoFamSet m_linkRules{nullptr}; // the relation words, on no row
+    int m_recentFlag = 0;                // the flag of new people: 0 not known yet, -1 none
+    QHash<int, int> m_nameTypeSlots;
+    DbDateTime m_now;
     QHash<QPair<int, int>, int> m_childLinkOf;  // (child, family) -> link made by the import
     QHash<QPair<int, int>, int> m_spouseLinkOf; // (spouse, family) -> link
     QSet<QPair<int, int>> m_pendingSpousePrefs; // (person, family) marked before the link exists

@@ -13,7 +13,10 @@
 #include "model/NotesSet.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/FormatText.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbDateTime.h"
+
+#include <optional>
 
 namespace {
 
@@ -55,10 +58,10 @@ bool ParseRelation(CChildtoFamSet& link, const QString& text)
 }
 
 template <typename Set>
-void SaveKeepingStamps(Set& set)
+void SaveKeepingStamps(Set& set, const DbDateTime& when)
 {
     set.m_UpdateOptions |= kUpdateKeepStamps;
-    set.m_ChangeDate = DbDateTime::CurrentDateTime();
+    set.m_ChangeDate = when;
     set.Update();
     set.m_UpdateOptions &= ~kUpdateKeepStamps;
 }
@@ -106,7 +109,41 @@ void CGEDCOMLoader::OpenIndividual()
 
 void CGEDCOMLoader::CompleteIndividual()
 {
-    SaveKeepingStamps(*m_individuals);
+    CIndividualsSet& person = *m_individuals;
+    if (m_recentFlag == 0) {
+        // The first person is saved through the recordset, which makes the
+        // flag new people carry when the database lacks it; the others are
+        // written as it writes them.
+        SaveKeepingStamps(person, m_now);
+        m_recentFlag = m_db->QueryValue(QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = 'RECENT' "
+                                                       "ORDER BY [ID] LIMIT 1"))
+                           .toInt();
+        if (m_recentFlag == 0)
+            m_recentFlag = -1;
+        return;
+    }
+    const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
+    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], "
+        "[Researcher], [Change Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    insert.BindInt64(1, person.m_ID);
+    insert.Bind(2, text(person.m_Name.left(255)));
+    insert.Bind(3, text(person.m_Surname.left(255)));
+    insert.Bind(4, text(person.m_SearchName));
+    insert.Bind(5, text(person.m_SearchSurname));
+    insert.Bind(6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
+    insert.BindInt64(7, person.m_Surety);
+    insert.BindInt64(8, m_stampResearcher);
+    insert.Bind(9, QVariant::fromValue(m_now));
+    insert.Execute();
+    person.CancelUpdate();
+    if (m_recentFlag > 0) {
+        DbStatement& flag = m_db->CachedStatement(
+            QStringLiteral("INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)"));
+        flag.BindInt64(1, person.m_ID);
+        flag.BindInt64(2, m_recentFlag);
+        flag.Execute();
+    }
 }
 
 void CGEDCOMLoader::OpenFamily()
@@ -125,7 +162,7 @@ void CGEDCOMLoader::OpenFamily()
         ReportNotImported(0);
         return;
     }
-    m_families->Edit();
+    m_family = {m_families->m_Father, m_families->m_Mother, m_families->m_NumberofChildren};
     m_recordId = id;
     m_recordOpen = true;
     m_context[0] = {Ref::Family, id, kFamilyDataItem};
@@ -134,7 +171,16 @@ void CGEDCOMLoader::OpenFamily()
 
 void CGEDCOMLoader::CompleteFamily()
 {
-    SaveKeepingStamps(*m_families);
+    // The row was made through the recordset; the record's lines only give
+    // it its partners and count.
+    DbStatement& update = m_db->CachedStatement(QStringLiteral(
+        "UPDATE [Families] SET [Father] = ?, [Mother] = ?, [Number of Children] = ?, [Change Date] = ? WHERE [ID] = ?"));
+    update.BindInt64(1, m_family.father);
+    update.BindInt64(2, m_family.mother);
+    update.BindInt64(3, m_family.children);
+    update.Bind(4, QVariant::fromValue(m_now));
+    update.BindInt64(5, m_recordId);
+    update.Execute();
 }
 
 int CGEDCOMLoader::MakeFamilyRow(int index)
@@ -147,7 +193,7 @@ int CGEDCOMLoader::MakeFamilyRow(int index)
     m_families->m_Father = partner(entry.husbandNumber, entry.husbandKey);
     m_families->m_Mother = partner(entry.wifeNumber, entry.wifeKey);
     m_families->m_Researcher = m_stampResearcher;
-    SaveKeepingStamps(*m_families);
+    SaveKeepingStamps(*m_families, m_now);
     m_families->SetBookmark(m_families->GetLastModifiedBookmark());
     return m_families->m_ID;
 }
@@ -172,6 +218,31 @@ void CGEDCOMLoader::AddFamilyNote(const QString& refType, int id, QString text)
     CGEDCOMDoc::AppendNoteText(*m_notes, text, refType, id, false);
 }
 
+int CGEDCOMLoader::ChildLinkFlags(int link)
+{
+    DbStatement& read = m_db->CachedStatement(QStringLiteral("SELECT [Flags] FROM [Child to Family Links] WHERE [ID] = ?"));
+    read.BindInt64(1, link);
+    const int flags = read.Step() ? int(read.Int64(0)) : 0;
+    read.Reset();
+    return flags;
+}
+
+void CGEDCOMLoader::WriteChildLink(int link, int flags, const std::optional<QString>& group)
+{
+    DbStatement& write = m_db->CachedStatement(group
+            ? QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = ?, [Change Date] = ?, [Group] = ? WHERE [ID] = ?")
+            : QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = ?, [Change Date] = ? WHERE [ID] = ?"));
+    write.BindInt64(1, flags);
+    write.Bind(2, QVariant::fromValue(m_now));
+    if (group) {
+        write.Bind(3, group->isEmpty() ? QVariant() : QVariant(*group));
+        write.BindInt64(4, link);
+    } else {
+        write.BindInt64(3, link);
+    }
+    write.Execute();
+}
+
 // ---- Lines of a FAM record -----------------------------------------------------
 
 bool CGEDCOMLoader::HandleFamilyLine(int tag)
@@ -190,7 +261,7 @@ bool CGEDCOMLoader::HandleFamilyLine(int tag)
             SkipSubtree();
             return true;
         }
-        m_families->SetFieldLong(tag == t.husb ? m_families->m_Father : m_families->m_Mother, person);
+        (tag == t.husb ? m_family.father : m_family.mother) = person;
         m_context[1] = {Ref::Individual, person, -1};
         return true;
     }
@@ -218,7 +289,7 @@ bool CGEDCOMLoader::HandleFamilyLine(int tag)
         const quint8 stored = quint8(std::clamp<qlonglong>(count, 0, 255));
         if (stored != count)
             LogWarning(FormatText(ResString(kMsgValueClamped), QStringLiteral("NCHI"), value.trimmed(), QString::number(stored)));
-        m_families->SetFieldByte(m_families->m_NumberofChildren, stored);
+        m_family.children = stored;
         m_context[1] = {Ref::Family, m_recordId, kChildrenCountItem};
         return true;
     }
@@ -238,11 +309,11 @@ bool CGEDCOMLoader::HandleFamilyLine(int tag)
     if (tag == t.stat && m_level == 2 && m_reader.GetTagCodeAt(1) == t.chil) {
         const int child = m_context[1].ref == Ref::Individual ? m_context[1].id : 0;
         const int link = m_childLinkOf.value({child, m_recordId}, 0);
-        if (child <= 0 || link <= 0 || !m_childLinks->FindByID(link))
+        if (child <= 0 || link <= 0)
             return false;
-        m_childLinks->Edit();
-        const bool all = ParseRelation(*m_childLinks, value);
-        SaveKeepingStamps(*m_childLinks);
+        m_linkRules.m_Flags = ChildLinkFlags(link);
+        const bool all = ParseRelation(m_linkRules, value);
+        WriteChildLink(link, m_linkRules.m_Flags, std::nullopt);
         if (!all)
             AddFamilyNote(QStringLiteral("C"), link, ResString(kMsgRelationship) + QStringLiteral(": ") + value);
         return true;
@@ -284,14 +355,17 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         const bool first = m_firstFamcPointer.isEmpty();
         if (first)
             m_firstFamcPointer = pointer;
-        m_childLinks->AddNew();
-        m_childLinks->m_ChildRef = m_recordId;
-        m_childLinks->m_FamilyRef = family;
-        m_childLinks->m_Flags = first ? kChildPreferred : 0;
-        m_childLinks->m_Researcher = m_stampResearcher;
-        SaveKeepingStamps(*m_childLinks);
-        m_childLinks->SetBookmark(m_childLinks->GetLastModifiedBookmark());
-        const int link = m_childLinks->m_ID;
+        DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+            "INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
+            "VALUES (?, ?, ?, ?, ?)"));
+        insert.BindInt64(1, m_recordId);
+        insert.BindInt64(2, family);
+        insert.BindInt64(3, first ? kChildPreferred : 0);
+        insert.BindInt64(4, m_stampResearcher);
+        insert.Bind(5, QVariant::fromValue(m_now));
+        insert.Execute();
+        const int link = int(m_db->GetLastInsertRowId());
+        m_currentLinkFlags = first ? kChildPreferred : 0;
         m_childLinkOf.insert({m_recordId, family}, link);
         m_currentLink = link;
         m_context[1].id = link;
@@ -312,13 +386,15 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
             SkipSubtree();
             return true;
         }
-        m_spouseLinks->AddNew();
-        m_spouseLinks->m_SpouseRef = m_recordId;
-        m_spouseLinks->m_FamilyRef = family;
-        m_spouseLinks->m_Researcher = m_stampResearcher;
-        SaveKeepingStamps(*m_spouseLinks);
-        m_spouseLinks->SetBookmark(m_spouseLinks->GetLastModifiedBookmark());
-        m_spouseLinkOf.insert({m_recordId, family}, m_spouseLinks->m_ID);
+        DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+            "INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
+            "VALUES (?, ?, 0, ?, ?)"));
+        insert.BindInt64(1, m_recordId);
+        insert.BindInt64(2, family);
+        insert.BindInt64(3, m_stampResearcher);
+        insert.Bind(4, QVariant::fromValue(m_now));
+        insert.Execute();
+        m_spouseLinkOf.insert({m_recordId, family}, int(m_db->GetLastInsertRowId()));
         m_context[size_t(m_level)].id = family;
         if (m_pendingSpousePrefs.remove({m_recordId, family}))
             MarkSpouseLinkPreferred(m_recordId, family);
@@ -340,11 +416,12 @@ void CGEDCOMLoader::MarkSpouseLinkPreferred(int person, int family)
         m_pendingSpousePrefs.insert({person, family});
         return;
     }
-    if (!m_spouseLinks->FindByID(link) || (m_spouseLinks->m_Flags & kSpousePreferred))
-        return;
-    m_spouseLinks->Edit();
-    m_spouseLinks->SetFieldLong(m_spouseLinks->m_Flags, m_spouseLinks->m_Flags | kSpousePreferred);
-    SaveKeepingStamps(*m_spouseLinks);
+    DbStatement& mark = m_db->CachedStatement(QStringLiteral(
+        "UPDATE [Spouse to Family Links] SET [Flags] = coalesce([Flags], 0) | ?, [Change Date] = ? WHERE [ID] = ?"));
+    mark.BindInt64(1, kSpousePreferred);
+    mark.Bind(2, QVariant::fromValue(m_now));
+    mark.BindInt64(3, link);
+    mark.Execute();
 }
 
 void CGEDCOMLoader::MarkChildLinkPreferred(int child, int family)
@@ -354,11 +431,10 @@ void CGEDCOMLoader::MarkChildLinkPreferred(int child, int family)
         m_pendingChildPrefs.insert({child, family});
         return;
     }
-    if (!m_childLinks->FindByID(link) || (m_childLinks->m_Flags & kChildPreferred))
-        return;
-    m_childLinks->Edit();
-    m_childLinks->SetFieldLong(m_childLinks->m_Flags, m_childLinks->m_Flags | kChildPreferred);
-    SaveKeepingStamps(*m_childLinks);
+    const int flags = ChildLinkFlags(link) | kChildPreferred;
+    WriteChildLink(link, flags, std::nullopt);
+    if (link == m_currentLink)
+        m_currentLinkFlags = flags;
 }
 
 // The lines under FAMC work on the link it made; _PREF under FAMS on the
@@ -387,17 +463,16 @@ bool CGEDCOMLoader::HandleLinkDetail(int tag)
         m_reason = kReasonBadValue;
         return false;
     }
-    if (!m_childLinks->FindByID(m_currentLink))
-        return false;
-    m_childLinks->Edit();
-    qint32& flags = m_childLinks->m_Flags;
+    m_linkRules.m_Flags = m_currentLinkFlags;
+    qint32& flags = m_linkRules.m_Flags;
+    std::optional<QString> group;
     bool recognised = true;
     if (tag == t.pedi) {
         m_context[2] = {Ref::ChildLink, m_currentLink, kChildLinkDataItem};
-        recognised = ParseRelation(*m_childLinks, value);
+        recognised = ParseRelation(m_linkRules, value);
     } else if (tag == t.fath || tag == t.moth) {
         m_context[3] = {Ref::ChildLink, m_currentLink, tag == t.fath ? kFatherRelationItem : kMotherRelationItem};
-        recognised = m_childLinks->SetRelationByWord(tag == t.fath ? kChildFather : kChildMother, value);
+        recognised = m_linkRules.SetRelationByWord(tag == t.fath ? kChildFather : kChildMother, value);
     } else if (tag == t.parent || tag == t.parentPlain) {
         if (value.startsWith(u'1'))
             flags |= kChildParent1;
@@ -415,16 +490,16 @@ bool CGEDCOMLoader::HandleLinkDetail(int tag)
         flags |= kChildPrivate;
     } else if (tag == t.birthGroup) {
         flags |= kChildBirthGroup;
-        QString group = value;
-        if (group.size() > kGroupChars) {
+        group = value;
+        if (group->size() > kGroupChars) {
             LogWarning(FormatText(ResString(kMsgValueClamped), QStringLiteral("_BIRTHGROUP"), value,
-                group.left(kGroupChars)));
-            group.truncate(kGroupChars);
+                group->left(kGroupChars)));
+            group->truncate(kGroupChars);
         }
-        m_childLinks->SetFieldText(m_childLinks->m_Group, group);
         m_context[2] = {Ref::ChildLink, m_currentLink, kBirthGroupItem};
     }
-    SaveKeepingStamps(*m_childLinks);
+    m_currentLinkFlags = flags;
+    WriteChildLink(m_currentLink, flags, group);
     if (!recognised) {
         // The words the link cannot hold stay with the person.
         AddFamilyNote(QStringLiteral("I"), m_recordId, value);

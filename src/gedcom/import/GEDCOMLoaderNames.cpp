@@ -2,6 +2,8 @@
 // and identifiers, name types and the marks of a name row.
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/StringLoader.h"
+#include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "gedcom/import/GEDCOMImportTags.h"
 #include "gedcom/import/ImportFixups.h"
@@ -10,6 +12,7 @@
 #include "model/IndividualsSet.h"
 #include "model/NameTypes.h"
 #include "model/NotesSet.h"
+#include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbDateTime.h"
 
@@ -17,6 +20,9 @@ namespace {
 
 constexpr int kNameDataItem = 3;
 constexpr int kNameSlotPrefix = 2;
+// A name row holds 255 characters; its search forms are made from them.
+constexpr int kMaxNameChars = 255;
+constexpr int kShownChars = 40;
 
 QString WithoutTrailingBlanks(QString text)
 {
@@ -35,6 +41,17 @@ QString WithoutSlashes(QString text)
 
 } // namespace
 
+int CGEDCOMLoader::NameTypeSlot(int slot)
+{
+    // The slots cannot change during the load: asked once each.
+    const auto it = m_nameTypeSlots.constFind(slot);
+    if (it != m_nameTypeSlots.constEnd())
+        return it.value();
+    const int type = GetNameTypeSlot(m_db, slot);
+    m_nameTypeSlots.insert(slot, type);
+    return type;
+}
+
 int CGEDCOMLoader::NameOptions() const
 {
     return CIndNamesSet::kParseEmbedded | (m_options.m_bParseNames ? CIndNamesSet::kParseUnderscores : 0);
@@ -48,7 +65,7 @@ bool CGEDCOMLoader::FindNameRow(int id)
 void CGEDCOMLoader::SaveName(int options)
 {
     m_names->m_UpdateOptions |= kUpdateKeepStamps;
-    m_names->m_ChangeDate = DbDateTime::CurrentDateTime();
+    m_names->m_ChangeDate = m_now;
     if (options == 0)
         m_names->UpdateWithOptions(0);
     else
@@ -56,11 +73,21 @@ void CGEDCOMLoader::SaveName(int options)
     m_names->m_UpdateOptions &= ~kUpdateKeepStamps;
 }
 
+QString CGEDCOMLoader::FittedName(const QString& text)
+{
+    if (text.size() <= kMaxNameChars)
+        return text;
+    const QString kept = text.left(kMaxNameChars);
+    LogWarning(FormatText(ResString(kMsgValueClamped), m_reader.GetTag().toString(),
+        text.left(kShownChars) + QStringLiteral("..."), QString::number(kMaxNameChars)));
+    return kept;
+}
+
 int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, int flags)
 {
     m_names->AddNew();
     m_names->m_IndID = m_recordId;
-    m_names->m_Name = text;
+    m_names->m_Name = FittedName(text);
     m_names->m_Type = type;
     m_names->m_Principal = principal;
     m_names->m_Flags = flags;
@@ -83,7 +110,10 @@ int CGEDCOMLoader::FindNameOf(int person, const QString& text, int type)
     find.Bind(2, text);
     if (type >= 0)
         find.BindInt64(3, type);
-    return find.Step() ? int(find.Int64(0)) : 0;
+    // Reset at once: a statement left on a row keeps its table busy.
+    const int id = find.Step() ? int(find.Int64(0)) : 0;
+    find.Reset();
+    return id;
 }
 
 void CGEDCOMLoader::RefreshSummary()
@@ -113,7 +143,7 @@ bool CGEDCOMLoader::HandleNameLine(int tag)
         // The name is parsed again as the file wrote it, continued.
         m_nameRawText += NameJoiner() + value;
         m_names->Edit();
-        m_names->SetFieldText(m_names->m_Name, m_nameRawText);
+        m_names->SetFieldText(m_names->m_Name, FittedName(m_nameRawText));
         SaveName(NameOptions());
         m_nameLineText = m_names->m_Name;
         if (m_names->m_Principal)
@@ -125,7 +155,7 @@ bool CGEDCOMLoader::HandleNameLine(int tag)
         return false;
     }
     const bool first = m_individuals->m_Name.isEmpty() && !m_individualNamed;
-    const int type = GetNameTypeSlot(m_db, first ? kNameSlotDefault : kNameSlotFormer);
+    const int type = NameTypeSlot(first ? kNameSlotDefault : kNameSlotFormer);
     int row = 0;
     const auto mapped = m_nameIds.constFind(m_reader.GetXrefText());
     if (!m_reader.GetXrefText().isEmpty() && mapped != m_nameIds.constEnd() && FindNameRow(mapped.value()))
@@ -207,7 +237,7 @@ bool CGEDCOMLoader::HandleNamePartPath(int tag, const QString& cleaned)
         m_pendingNameComment += CutBracketedComment(value, program);
         if (!value.isEmpty() && FindNameRow(m_context[size_t(m_level)].id)) {
             m_names->Edit();
-            m_names->SetFieldText(m_names->m_Name, m_names->m_Name + value);
+            m_names->SetFieldText(m_names->m_Name, FittedName(m_names->m_Name + value));
             SaveName(NameOptions());
         }
         return true;
@@ -282,7 +312,7 @@ void CGEDCOMLoader::AssembleNameParts()
     int type = 0;
     if (!text.isEmpty()) {
         if (m_individuals->m_Name.isEmpty() && !m_individualNamed) {
-            type = GetNameTypeSlot(m_db, kNameSlotDefault);
+            type = NameTypeSlot(kNameSlotDefault);
             flags = CIndNamesSet::kNamePrimary;
             principal = true;
             if (!prefix0.isEmpty()) {
@@ -294,7 +324,7 @@ void CGEDCOMLoader::AssembleNameParts()
                 text = given + QLatin1Char('/') + prefix + QLatin1Char('/') + surname + QLatin1Char('/');
             }
         } else {
-            type = GetNameTypeSlot(m_db, kNameSlotFormer);
+            type = NameTypeSlot(kNameSlotFormer);
             const QString known = WithoutSlashes(m_individuals->m_Name);
             const QString plain = WithoutSlashes(text).trimmed();
             const QString surnameFirst = WithoutTrailingBlanks(prefix + surname + QLatin1Char(' ') + given);
@@ -317,7 +347,7 @@ void CGEDCOMLoader::AssembleNameParts()
     const QString namePrefix = WithoutTrailingBlanks(m_namePrefixBuffer);
     const QString nameSuffix = WithoutTrailingBlanks(m_nameSuffixBuffer);
     for (const auto& [part, slot] : {std::pair{namePrefix, kNameSlotPrefix}, std::pair{nameSuffix, int(kNameSlotSuffix)}}) {
-        const int partType = GetNameTypeSlot(m_db, slot);
+        const int partType = NameTypeSlot(slot);
         if (!part.isEmpty() && FindNameOf(m_recordId, part, partType) == 0)
             SaveNewName(part, partType, principal, 0);
     }
@@ -339,7 +369,7 @@ void CGEDCOMLoader::CloseNameComment(int level)
     const int row = m_lastNameRow > 0 ? m_lastNameRow : m_context[size_t(level)].id;
     if (!rest.trimmed().isEmpty() && FindNameRow(row)) {
         m_names->Edit();
-        m_names->SetFieldText(m_names->m_Name, m_names->m_Name + QLatin1Char(' ') + rest.trimmed());
+        m_names->SetFieldText(m_names->m_Name, FittedName(m_names->m_Name + QLatin1Char(' ') + rest.trimmed()));
         SaveName(NameOptions());
         if (m_names->m_Principal)
             RefreshSummary();
@@ -433,7 +463,7 @@ bool CGEDCOMLoader::PreAllocateNames()
                     {"NSFX", kNameSlotSuffix}, {"REFN", kNameSlotRefn}};
                 for (const auto& [tag, slot] : defaults) {
                     if (entry.tag == QLatin1String(tag))
-                        type = GetNameTypeSlot(m_db, slot);
+                        type = NameTypeSlot(slot);
                 }
             }
         }
@@ -446,7 +476,7 @@ bool CGEDCOMLoader::PreAllocateNames()
             if (type == 0 && entry.tag == QLatin1String("NAME")) {
                 principal = firstOfOwner;
                 flags = firstOfOwner ? CIndNamesSet::kNamePrimary : 0;
-                type = GetNameTypeSlot(m_db, firstOfOwner ? kNameSlotDefault : kNameSlotFormer);
+                type = NameTypeSlot(firstOfOwner ? kNameSlotDefault : kNameSlotFormer);
             }
             int row = FindNameOf(owner, entry.text, entry.tag == QLatin1String("NAME") ? -1 : type);
             if (row == 0) {
