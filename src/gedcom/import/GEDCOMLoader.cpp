@@ -51,9 +51,9 @@ bool CGEDCOMDoc::ImportGEDCOM(CGEDCOMImportOptionsDoc& options, CTamrixDoc& targ
     if (showMessage) {
         const bool completed = result == GedcomLoadResult::Completed;
         const QString caption = ResString(completed ? kMsgUpdatedCaption : kMsgCancelledCaption);
-        const QString text = loader.GetStatistics() + QStringLiteral("\r\n") + loader.GetRateText()
-            + QStringLiteral("\r\n\r\n") + ResString(kMsgOpenLog);
-        ShowMessage(completed ? kMessageYesNo | 0x01 : kMessageYesNo | kMessageStop, caption, text, caption);
+        const QString text = loader.GetStatistics() + QStringLiteral("\r\n") + loader.GetRateText();
+        // The further button shows the import log.
+        ShowMessage(completed ? kMessageExtraButton : kMessageExtraButton | kMessageStop, caption, text, caption);
     }
     return result == GedcomLoadResult::Completed;
 }
