@@ -96,7 +96,6 @@ void CGEDCOMLoader::OpenSets()
     };
     open(m_individuals);
     open(m_names);
-    open(m_families);
     open(m_researchers);
     open(m_identTypes);
     open(m_notes);
@@ -107,7 +106,6 @@ void CGEDCOMLoader::CloseSets()
     m_notes.reset();
     m_identTypes.reset();
     m_researchers.reset();
-    m_families.reset();
     m_names.reset();
     m_individuals.reset();
 }

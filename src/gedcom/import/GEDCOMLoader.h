@@ -29,7 +29,6 @@
 #include <optional>
 #include <memory>
 
-class CFamSet;
 class CGEDCOMImportOptionsDoc;
 class CIdentTypesSet;
 class CIndividualsSet;
@@ -155,7 +154,6 @@ private:
 
     std::unique_ptr<CIndividualsSet> m_individuals;
     std::unique_ptr<CIndNamesSet> m_names;
-    std::unique_ptr<CFamSet> m_families;
     std::unique_ptr<CResearchersSet> m_researchers;
     std::unique_ptr<CIdentTypesSet> m_identTypes;
     std::unique_ptr<CNotesSet> m_notes;
@@ -214,6 +212,7 @@ private:
         int mother = 0;
         int children = 0;
     } m_family; // the open FAM record's row, written when it ends
+    QHash<int, FamilyParts> m_familyParts; // the families this import made
     int m_currentLinkFlags = 0;
     CChildtoFamSet m_linkRules{nullptr}; // the relation words, on no row
     int m_recentFlag = 0;                // the flag of new people: 0 not known yet, -1 none

@@ -158,11 +158,12 @@ void CGEDCOMLoader::OpenFamily()
     const int id = value < 0 ? MakeFamilyRow(-value - 1) : value;
     if (m_familyIds.value(m_reader.GetXrefText()) == value)
         m_familyIds[m_reader.GetXrefText()] = id;
-    if (id <= 0 || !m_families->FindByID(id)) {
+    const auto parts = m_familyParts.constFind(id);
+    if (id <= 0 || parts == m_familyParts.constEnd()) {
         ReportNotImported(0);
         return;
     }
-    m_family = {m_families->m_Father, m_families->m_Mother, m_families->m_NumberofChildren};
+    m_family = parts.value();
     m_recordId = id;
     m_recordOpen = true;
     m_context[0] = {Ref::Family, id, kFamilyDataItem};
@@ -189,13 +190,25 @@ int CGEDCOMLoader::MakeFamilyRow(int index)
     const auto partner = [this](int number, const QString& key) {
         return IndividualIdOf(number > 0 ? QStringLiteral("@I%1").arg(number) : key);
     };
-    m_families->AddNew();
-    m_families->m_Father = partner(entry.husbandNumber, entry.husbandKey);
-    m_families->m_Mother = partner(entry.wifeNumber, entry.wifeKey);
-    m_families->m_Researcher = m_stampResearcher;
-    SaveKeepingStamps(*m_families, m_now);
-    m_families->SetBookmark(m_families->GetLastModifiedBookmark());
-    return m_families->m_ID;
+    FamilyParts parts;
+    parts.father = partner(entry.husbandNumber, entry.husbandKey);
+    parts.mother = partner(entry.wifeNumber, entry.wifeKey);
+    // As the families recordset saves a new family: a partner not known
+    // gets a placeholder of its own.
+    if (parts.father == 0)
+        parts.father = NewUnknownParentID(*m_db, true);
+    if (parts.mother == 0)
+        parts.mother = NewUnknownParentID(*m_db, false);
+    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        "INSERT INTO [Families] ([Father], [Mother], [Researcher], [Change Date]) VALUES (?, ?, ?, ?)"));
+    insert.BindInt64(1, parts.father);
+    insert.BindInt64(2, parts.mother);
+    insert.BindInt64(3, m_stampResearcher);
+    insert.Bind(4, QVariant::fromValue(m_now));
+    insert.Execute();
+    const int id = int(m_db->GetLastInsertRowId());
+    m_familyParts.insert(id, parts);
+    return id;
 }
 
 int CGEDCOMLoader::ResolveFamilyXref(const QString& key, bool* found)
