@@ -133,6 +133,9 @@ private:
     bool HandleIndividualLink(int tag);
     bool HandleLinkDetail(int tag);
     int ResolveFamilyXref(const QString& key, bool* found);
+    // Empty when the line's family was found; otherwise whether the line
+    // counts as taken.
+    std::optional<bool> ResolveLinkFamily(int& family);
     int IndividualIdOf(const QString& key) const;
     void MarkSpouseLinkPreferred(int person, int family);
     void MarkChildLinkPreferred(int child, int family);

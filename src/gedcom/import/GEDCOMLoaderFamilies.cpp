@@ -345,6 +345,26 @@ bool CGEDCOMLoader::HandleFamilyLine(int tag)
 
 // ---- Links made by an individual's record -----------------------------------------
 
+std::optional<bool> CGEDCOMLoader::ResolveLinkFamily(int& family)
+{
+    // The family a FAMC or FAMS line points to. Without a pointer the line
+    // is refused; a family the file lacks is reported and the lines below
+    // are skipped, so that no detail of another link is touched.
+    const QString& pointer = m_reader.GetPointerText();
+    if (pointer.isEmpty()) {
+        m_reason = kReasonNoPointer;
+        return false;
+    }
+    bool found = false;
+    family = ResolveFamilyXref(pointer, &found);
+    if (!found || family <= 0) {
+        LogError(kMsgNoSuchFamily, m_reader.GetTag().toString());
+        SkipSubtree();
+        return true;
+    }
+    return std::nullopt;
+}
+
 bool CGEDCOMLoader::HandleIndividualLink(int tag)
 {
     const GedcomImportTags& t = m_tags;
@@ -354,17 +374,9 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
     if (tag == t.famc && m_level == 1) {
         m_context[1] = {Ref::ChildLink, 0, kChildLinkDataItem};
         m_currentLink = 0;
-        if (pointer.isEmpty()) {
-            m_reason = kReasonNoPointer;
-            return false;
-        }
-        bool found = false;
-        const int family = ResolveFamilyXref(pointer, &found);
-        if (!found || family <= 0) {
-            LogError(kMsgNoSuchFamily, QStringLiteral("FAMC"));
-            SkipSubtree();
-            return true;
-        }
+        int family = 0;
+        if (const std::optional<bool> taken = ResolveLinkFamily(family); taken)
+            return *taken;
         const bool first = m_firstFamcPointer.isEmpty();
         if (first)
             m_firstFamcPointer = pointer;
@@ -388,17 +400,9 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
     }
     if (tag == t.fams) {
         m_context[size_t(m_level)] = {Ref::SpouseLink, 0, kFamilyDataItem};
-        if (pointer.isEmpty()) {
-            m_reason = kReasonNoPointer;
-            return false;
-        }
-        bool found = false;
-        const int family = ResolveFamilyXref(pointer, &found);
-        if (!found || family <= 0) {
-            LogError(kMsgNoSuchFamily, QStringLiteral("FAMS"));
-            SkipSubtree();
-            return true;
-        }
+        int family = 0;
+        if (const std::optional<bool> taken = ResolveLinkFamily(family); taken)
+            return *taken;
         DbStatement& insert = m_db->CachedStatement(QStringLiteral(
             "INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags], [Researcher], [Change Date]) "
             "VALUES (?, ?, 0, ?, ?)"));
