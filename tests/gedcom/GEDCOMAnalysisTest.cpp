@@ -46,6 +46,10 @@ TEST_F(GedcomAnalysisTest, ListsAndCountsRecordsByKind)
     EXPECT_TRUE(options.m_strStatistics.contains(QStringLiteral("2\tIndividuals\r\n1\tFamilies\r\n")));
     EXPECT_TRUE(options.m_strStatistics.contains(QStringLiteral("1\tSources\r\n")));
     EXPECT_FALSE(options.m_strStatistics.contains(QStringLiteral("Citations")));
+    // The log is named after the file and opens with its path.
+    EXPECT_TRUE(logs.Heading(QStringLiteral("family")).startsWith(QStringLiteral("GEDCOM import")));
+    EXPECT_EQ(logs.Lines(QStringLiteral("family")).value(0),
+        QStringLiteral("Import of %1").arg(dir.filePath(QStringLiteral("family.ged"))));
 }
 
 TEST_F(GedcomAnalysisTest, HeaderTexts)

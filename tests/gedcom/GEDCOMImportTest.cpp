@@ -200,6 +200,23 @@ TEST_F(GedcomImportTest, EveryRowWriteFailureLeavesTheDatabaseAsItWas)
     EXPECT_EQ(count(QStringLiteral("Individuals")), 5);
 }
 
+// A failed row write is one counted error line of the log, and the import
+// says it was undone.
+TEST_F(GedcomImportTest, AFailedWriteIsLoggedAndCounted)
+{
+    ASSERT_EQ(Analyse(SmallFamily()), GedcomOpenResult::Analysed);
+    WriteFaultInjector faults(*db);
+    faults.Arm(12);
+    EXPECT_FALSE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false));
+    EXPECT_TRUE(faults.Fired());
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("Error 1")) && text.contains(QStringLiteral("The import failed:")))
+        << logText();
+    EXPECT_TRUE(text.contains(QStringLiteral("The import failed and was undone"))) << logText();
+    EXPECT_TRUE(text.contains(QStringLiteral("1 errors"))) << logText();
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 0);
+}
+
 TEST_F(GedcomImportTest, CancelLeavesNothingAndRestoresIndexes)
 {
     QStringList records;

@@ -5,6 +5,7 @@
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "platform/FilePaths.h"
 #include "platform/FormatText.h"
+#include "gedcom/import/ImportLog.h"
 #include "platform/ProgramLog.h"
 
 CGEDCOMImportOptionsDoc::CGEDCOMImportOptionsDoc()
@@ -72,14 +73,14 @@ GedcomOpenResult CGEDCOMImportOptionsDoc::OpenSource(const QString& path)
     m_strFileText = path;
     if (!OpenLogFile(GetFileBaseName(path), ResString(kMsgImportLogTitle)))
         return GedcomOpenResult::Failed;
-    WriteLogLine(FormatText(ResString(kMsgImportOf), path) + QStringLiteral("\n"));
+    WriteImportLog(FormatText(ResString(kMsgImportOf), path) + QStringLiteral("\n"));
     m_bSourceIsGEDCOM = 1;
     m_pGEDCOMDoc = std::make_unique<CGEDCOMDoc>();
     switch (m_pGEDCOMDoc->AnalyzeGEDCOM(*this)) {
     case GedcomAnalysis::Done:
         return GedcomOpenResult::Analysed;
     case GedcomAnalysis::Cancelled:
-        WriteLogLine(ResString(kMsgAnalysisCancelled));
+        WriteImportLog(ResString(kMsgAnalysisCancelled));
         return GedcomOpenResult::Cancelled;
     case GedcomAnalysis::Failed:
         break;

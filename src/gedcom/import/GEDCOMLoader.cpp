@@ -17,6 +17,7 @@
 #include "platform/AppServices.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
+#include "gedcom/import/ImportLog.h"
 #include "platform/ProgramLog.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
@@ -82,9 +83,9 @@ void CGEDCOMLoader::WriteLogHeader()
         {kMsgStatisticsLabel, &m_options.m_strStatistics}};
     for (const auto& [label, text] : texts) {
         if (!text->isEmpty())
-            WriteLogLine(QStringLiteral("\n%1:\n%2").arg(ResString(label), *text));
+            WriteImportLog(QStringLiteral("\n%1:\n%2").arg(ResString(label), *text));
     }
-    WriteLogLine(QStringLiteral("\n%1:\n%2").arg(ResString(kMsgDatabaseLabel), m_target.GetPathName()));
+    WriteImportLog(QStringLiteral("\n%1:\n%2").arg(ResString(kMsgDatabaseLabel), m_target.GetPathName()));
 }
 
 void CGEDCOMLoader::OpenSets()
@@ -211,7 +212,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         }
         if (result == GedcomLoadResult::Cancelled)
             LogError(kMsgImportCancelled);
-        WriteLogLine(ResString(kMsgImportUndone));
+        WriteImportLog(ResString(kMsgImportUndone));
     }
     return result;
 }
@@ -219,9 +220,9 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
 void CGEDCOMLoader::Finish(GedcomLoadResult result, qint64 elapsedMs)
 {
     if (m_numbersNotKept > 0)
-        WriteLogLine(QStringLiteral("\n") + FormatText(ResString(kMsgNumbersNotKept), m_numbersNotKept));
+        WriteImportLog(QStringLiteral("\n") + FormatText(ResString(kMsgNumbersNotKept), m_numbersNotKept));
     if (m_numbersCapped > 0)
-        WriteLogLine(FormatText(ResString(kMsgNumbersCapped), m_numbersCapped));
+        WriteImportLog(FormatText(ResString(kMsgNumbersCapped), m_numbersCapped));
     m_statistics = FormatText(ResString(kMsgImportStatistics), m_individualsOpened, m_familiesOpened,
         m_reader.GetErrorCount(), m_reader.GetWarningCount());
     const qint64 ms = elapsedMs > 0 ? elapsedMs : 1;
@@ -256,7 +257,7 @@ void CGEDCOMLoader::Finish(GedcomLoadResult result, qint64 elapsedMs)
         caption = ResString(kMsgCancelledCaption);
         m_statistics = ResString(kMsgCancelledStatistics) + QStringLiteral(": ") + m_statistics;
     }
-    WriteLogLine(QStringLiteral("\n") + caption + QStringLiteral(": ") + m_statistics + QStringLiteral("\n")
+    WriteImportLog(QStringLiteral("\n") + caption + QStringLiteral(": ") + m_statistics + QStringLiteral("\n")
         + m_rateText);
 }
 
