@@ -41,6 +41,11 @@ TEST_F(GedcomImportTest, ImportsPeopleFamiliesAndLinks)
     EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
     EXPECT_TRUE(db->GetIndex(QStringLiteral("Spouse to Family Links"), QStringLiteral("SpouseKey")).fields.size() > 0);
     EXPECT_TRUE(log().contains(QStringLiteral("4 individuals, 1 families, 0 errors, 0 warnings"))) << logText();
+    // The new database says where its data came from.
+    const QString description = value(QStringLiteral("SELECT [Description] FROM [Tamrix]")).toString();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("FAMILY.TDB:  Created on "))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("FAMILY.GED:  Transmitted on"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("Program: OTHER"))) << description.toStdString();
 }
 
 TEST_F(GedcomImportTest, IdsFollowTheDatabaseAndKeepNumbersWhenAsked)
@@ -232,6 +237,8 @@ TEST_F(GedcomImportTest, CancelLeavesNothingAndRestoresIndexes)
     EXPECT_EQ(SortedDump(*db), before);
     EXPECT_EQ(db->GetIndexes(QStringLiteral("Individual Names")).size(), indexes);
     EXPECT_TRUE(log().contains(QStringLiteral("The import was cancelled."))) << logText();
+    EXPECT_TRUE(log().contains(QStringLiteral("The operation was cancelled: The import was cancelled and nothing was kept: ")))
+        << logText();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/IndexSuspension.h"
 #include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -22,6 +23,10 @@
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <climits>
 
@@ -176,6 +181,8 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (!SuspendIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
         OpenSets();
+        if (m_options.m_bNewDatabase)
+            DescribeNewDatabase();
         if (!PreAllocate())
             throw LoadStopped{GedcomLoadResult::Cancelled};
         QString error;
@@ -255,10 +262,37 @@ void CGEDCOMLoader::Finish(GedcomLoadResult result, qint64 elapsedMs)
     QString caption = ResString(kMsgUpdatedCaption);
     if (result != GedcomLoadResult::Completed) {
         caption = ResString(kMsgCancelledCaption);
-        m_statistics = ResString(kMsgCancelledStatistics) + QStringLiteral(": ") + m_statistics;
+        m_statistics = m_individualsOpened == 0 && m_familiesOpened == 0
+            ? ResString(kMsgNothingImported)
+            : ResString(kMsgCancelledStatistics) + QStringLiteral(": ") + m_statistics;
     }
     WriteImportLog(QStringLiteral("\n") + caption + QStringLiteral(": ") + m_statistics + QStringLiteral("\n")
         + m_rateText);
+}
+
+void CGEDCOMLoader::DescribeNewDatabase()
+{
+    // A database made for the file says where its data came from.
+    const QString crlf = QStringLiteral("\r\n");
+    const QDateTime created = QDateTime::currentDateTime();
+    QString when;
+    FormatDateTime(when, created, true);
+    QString description = QFileInfo(m_target.GetPathName()).fileName().toUpper() + QStringLiteral(":  ")
+        + FormatText(ResString(kMsgCreatedFrom), when, m_options.m_strSourcePath) + crlf + crlf
+        + QFileInfo(m_options.m_strSourcePath).fileName().toUpper() + QStringLiteral(":  ")
+        + FormatText(ResString(kMsgTransmittedOn), m_options.m_strDate) + crlf + m_options.m_strCopr + crlf + crlf;
+    const std::pair<int, const QString*> parts[] = {{kMsgGedcomLabel, &m_options.m_strGEDCOMText},
+        {kMsgProgramLabel, &m_options.m_strProgramText}, {kMsgSubmitterLabel, &m_options.m_strSubmitterText}};
+    for (const auto& [label, text] : parts) {
+        if (!text->isEmpty())
+            description += ResString(label, kResColon | kResBlankAfter) + *text + crlf + crlf;
+    }
+    if (!m_options.m_strHeaderNote.isEmpty())
+        description += ResString(kMsgHeaderNoteLabel, kResColon) + crlf + m_options.m_strHeaderNote;
+    m_db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Copyright] = ?, [Creation Date] = ?, [Source Version] = ?, "
+                                 "[Description] = ?"),
+        {m_options.m_strCopr.isEmpty() ? QVariant() : QVariant(m_options.m_strCopr), QVariant::fromValue(m_now),
+            QCoreApplication::applicationVersion(), description});
 }
 
 // ---- Reporting -----------------------------------------------------------------

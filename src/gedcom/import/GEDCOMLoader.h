@@ -73,6 +73,7 @@ private:
 
     // Set-up and end.
     void WriteLogHeader();
+    void DescribeNewDatabase();
     void OpenSets();
     void CloseSets();
     bool SuspendIndexes();
