@@ -25,6 +25,7 @@
 #include "platform/db/DbException.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kAnimationImport = 333;
 constexpr int kPumpLines = 100;
+constexpr int kLoadCacheKb = 128 * 1024;
 // A kept record number above this is given a new number instead, so that
 // the ids handed out after it keep room below the largest id.
 constexpr int kMaxKeptNumber = 100000000;
@@ -176,6 +178,13 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
 {
     const int outerLevel = m_db->GetTransactionLevel();
     GedcomLoadResult result = GedcomLoadResult::Completed;
+    // The load is one transaction: a page cache that holds it keeps its pages
+    // from spilling into the journal before the commit.
+    const QVariant cacheSize = m_db->QueryValue(QStringLiteral("PRAGMA cache_size"));
+    m_db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kLoadCacheKb));
+    const auto restoreCache = qScopeGuard([&] {
+        m_db->Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+    });
     try {
         m_db->BeginTrans();
         if (!SuspendIndexes())
