@@ -180,10 +180,19 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
     GedcomLoadResult result = GedcomLoadResult::Completed;
     // The load is one transaction: a page cache that holds it keeps its pages
     // from spilling into the journal before the commit.
-    const QVariant cacheSize = m_db->QueryValue(QStringLiteral("PRAGMA cache_size"));
-    m_db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kLoadCacheKb));
+    QVariant cacheSize;
+    try {
+        cacheSize = m_db->QueryValue(QStringLiteral("PRAGMA cache_size"));
+        m_db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kLoadCacheKb));
+    } catch (const DbException&) {
+        cacheSize.clear(); // the load runs with the cache it has
+    }
     const auto restoreCache = qScopeGuard([&] {
-        m_db->Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+        try {
+            if (cacheSize.isValid())
+                m_db->Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+        } catch (const DbException&) {
+        }
     });
     try {
         m_db->BeginTrans();
