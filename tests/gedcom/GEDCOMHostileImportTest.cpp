@@ -93,8 +93,9 @@ TEST_F(GedcomHostileImportTest, EachFileImportsWhatItCanOrIsRefused)
             continue;
         }
         EXPECT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) << logText();
-        if (c.individuals >= 0)
+        if (c.individuals >= 0) {
             EXPECT_EQ(count(QStringLiteral("Individuals")), c.individuals) << logText();
+        }
         EXPECT_TRUE(log().contains(QString::fromUtf8(c.logged))) << logText();
         EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
