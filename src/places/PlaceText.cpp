@@ -165,15 +165,7 @@ void CPlaceTextParser::NormalizePlaceText(QString& text)
 {
     // A level signature: "(", only "123456-", ")" at the end.
     QString trimmed = text.trimmed();
-    if (trimmed.endsWith(QLatin1Char(')'))) {
-        const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
-        const QString inside = trimmed.mid(open + 1, trimmed.size() - open - 2);
-        bool signature = open >= 0 && !inside.isEmpty();
-        for (QChar c : inside)
-            signature = signature && QStringLiteral("123456-").contains(c);
-        if (signature)
-            trimmed = trimmed.left(open);
-    }
+    CPlacesNamesSet::RemoveLevelSignature(trimmed);
     trimmed = trimmed.trimmed();
     if (trimmed.startsWith(QLatin1Char('<')) && trimmed.endsWith(QLatin1Char('>')))
         trimmed = trimmed.mid(1, trimmed.size() - 2);
