@@ -140,6 +140,14 @@ public:
     QString GetLevelName(int id, int level, int flags);
     // The names of the higher levels of the current row, joined by ", ".
     QString GetParentNames();
+    // The citation form of a place name (0: the current row): the names from
+    // the country down to a boundary, each ended by ". ", then the names
+    // below it from the lowest up, joined by ", ". The boundary is the row's
+    // level; for a site, the level a leading site word gives, or the level
+    // whose name the site text begins with (kInvertedCutSettlement then
+    // takes that name off the site text). The level argument is not used.
+    enum : int { kInvertedCutSettlement = 0x4 };
+    QString GetInvertedName(int id, int level, int flags);
     // The place phrase of a narrative sentence: with kPhrasePrepositions the
     // preposition of the lowest name shown ("at" a site, "in" otherwise),
     // then the names from the lowest level shown up to the country, joined by
