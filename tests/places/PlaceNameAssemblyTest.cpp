@@ -306,4 +306,33 @@ TEST_F(PlaceNameAssemblyTest, MergingNamesKeepsTheHigherSurety)
     }
 }
 
+TEST_F(PlaceNameAssemblyTest, TheCitationFormRunsFromTheCountryDownToItsBoundary)
+{
+    CPlacesNamesSet& names = *namesOwned;
+    AddName(8, 6, kAshby, "Church of St Mary");
+    AddName(9, 6, kAshby, "Sparkenhoe Hall");
+    const struct {
+        int id;
+        int flags;
+        const char* expected;
+    } cases[] = {
+        {kAshby, 0, "England. Leicestershire. Sparkenhoe. Ashby"},
+        {kShire, 0, "England. Leicestershire"},
+        // A site the rules do not place further stands last, after ". ".
+        {kChurch, 0, "England. Leicestershire. Sparkenhoe. Ashby. St Helen's Church"},
+        // A leading site word sets the boundary at its level.
+        {8, 0, "England. Leicestershire. Sparkenhoe. Ashby. Church of St Mary"},
+        // A site text that begins with a higher name: the boundary there, the
+        // names below it from the lowest up; flag 4 cuts that name off.
+        {9, 0, "England. Leicestershire. Sparkenhoe. Sparkenhoe Hall, Ashby"},
+        {9, CPlacesNamesSet::kInvertedCutSettlement, "England. Leicestershire. Sparkenhoe. Hall, Ashby"},
+        {99, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names.GetInvertedName(c.id, 0, c.flags), QString::fromUtf8(c.expected)) << c.id;
+    // The home country is left out.
+    SetPlaceFlags(kEngland, kPlaceDefault);
+    EXPECT_EQ(names.GetInvertedName(kAshby, 0, 0), QStringLiteral("Leicestershire. Sparkenhoe. Ashby"));
+}
+
 } // namespace
