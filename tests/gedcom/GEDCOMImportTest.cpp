@@ -140,6 +140,27 @@ TEST_F(GedcomImportTest, ChildLinkDetails)
     }
 }
 
+// Lines the import does not take are reported with their lines, once per
+// place when asked, and every time otherwise; unknown tags likewise.
+TEST_F(GedcomImportTest, LinesNotImportedAreReportedOnceOrEveryTime)
+{
+    const QStringList file = File({"0 @I1@ INDI", "1 BIRT", "2 DATE 1900", "1 _FOO x", "0 @I2@ INDI", "1 BIRT",
+        "1 _FOO y", "0 @X1@ _BAR", "1 NAME z"});
+    for (const int once : {1, 0}) {
+        SCOPED_TRACE(once);
+        ASSERT_EQ(Analyse(file), GedcomOpenResult::Analysed);
+        options.m_bProblemsOnce = once;
+        options.m_bUnrecognisedTagsOnce = once;
+        ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false));
+        const QString text = log();
+        EXPECT_EQ(text.count(QStringLiteral("BIRT is not imported here: INDI")), once ? 1 : 2) << logText();
+        EXPECT_EQ(text.count(QStringLiteral("Unrecognised tag: _FOO")), once ? 1 : 2) << logText();
+        EXPECT_TRUE(text.contains(QStringLiteral("Record _BAR is not imported"))) << logText();
+        EXPECT_TRUE(text.contains(QStringLiteral("2 DATE 1900"))) << logText(); // the skipped line is shown
+        EXPECT_TRUE(text.contains(QStringLiteral("1 NAME z"))) << logText();
+    }
+}
+
 TEST_F(GedcomImportTest, SecondParentFamilyIsNotPreferred)
 {
     ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "0 @F1@ FAM", "0 @F2@ FAM"})));

@@ -333,6 +333,18 @@ void CGEDCOMLoader::SkipSubtree()
 void CGEDCOMLoader::ReportNotImported(int reason)
 {
     const int level = m_reader.GetLevel();
+    if (reason == 0 && m_options.m_bProblemsOnce && m_reader.GetTagCode() != kTagNone) {
+        // A known tag refused for no reason of its own is reported once per
+        // path: the path's tag codes decide before any text is made.
+        quint64 path = quint64(level);
+        for (int lv = 0; lv <= level; ++lv)
+            path = path * 1000003u + quint64(m_reader.GetTagCodeAt(lv));
+        if (m_reportedPaths.contains(path)) {
+            SkipSubtree();
+            return;
+        }
+        m_reportedPaths.insert(path);
+    }
     const QString tag = m_reader.GetTag().toString();
     QString message;
     if (level == 0) {

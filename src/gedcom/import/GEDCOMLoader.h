@@ -192,6 +192,7 @@ private:
     int m_familiesOpened = 0;
     QSet<QString> m_reportedTags;
     QSet<QString> m_reportedMessages;
+    QSet<quint64> m_reportedPaths;
     int m_pumpLines = 0;
 
     // Names.
