@@ -371,9 +371,7 @@ void CGEDCOMLoader::ReportNotImported(int reason)
     } else if (reason == 3) {
         heading = kMsgHeadingBadValue;
     } else if (m_options.m_bProblemsOnce) {
-        report = !m_reportedMessages.contains(message);
-        m_reportedMessages.insert(message);
-        once = true;
+        once = true; // the first at its place (above)
     }
     if (report) {
         message += QLatin1Char(' ') + ResString(once ? kMsgSkippedOnce : kMsgSkipped);

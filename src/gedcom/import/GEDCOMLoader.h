@@ -191,7 +191,6 @@ private:
     int m_individualsOpened = 0;
     int m_familiesOpened = 0;
     QSet<QString> m_reportedTags;
-    QSet<QString> m_reportedMessages;
     QSet<quint64> m_reportedPaths;
     int m_pumpLines = 0;
 
