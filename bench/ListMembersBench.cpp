@@ -40,7 +40,7 @@ GeneratedDocument& Document()
         db.Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Name], [Flags], [Sequence], [Name Sort Date]) "
                                   "SELECT [ID], 5, 'Old ' || [ID], 0, 1, 120000002 FROM [Places] WHERE [ID] > 100000"));
         db.Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Name], [Flags], [Sequence]) "
-                                  "SELECT [ID], 5, 'Town ' || (([ID] * 7919) % 100003), 1, 2, 0 FROM [Places] WHERE [ID] > 100000"));
+                                  "SELECT [ID], 5, 'Town ' || (([ID] * 7919) % 100003), 1, 2 FROM [Places] WHERE [ID] > 100000"));
         db.Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) "
                                   "SELECT ?, 'P', [ID] FROM [Places] WHERE [ID] > 100000"),
             {kPlaceList});
