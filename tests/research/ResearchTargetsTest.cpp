@@ -251,6 +251,30 @@ TEST_F(ResearchTargetsTest, TypedTextsFindOrAddTheirTargets)
     EXPECT_EQ(count(QStringLiteral("Research")), 5);
 }
 
+TEST_F(ResearchTargetsTest, TypedTextsAboutAPersonNameItsNamesParentsEventsAndOtherTexts)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('BIRT', 1033, 'Birth')"));
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary]) VALUES (5, 'BIRT', 1)"));
+    ASSERT_TRUE(doc->ReloadLookupTables());
+    const struct {
+        const char* typed;
+        const char* target;
+    } cases[] = {
+        {"John Smith", "0:1:0:"},
+        {"John Smith: parents Brown family", "512:1:0:Brown family"},
+        {"John Smith: name \"Johnny /Smith/\"", "256:1:10:"},
+        {"John Smith: BIRT", "768:1:5:"},
+        {"John Smith: military records", "1024:1:0:military records"},
+    };
+    for (const auto& c : cases) {
+        const int id = targets->FindOrAddByText(QString::fromUtf8(c.typed), false, true);
+        ASSERT_GT(id, 0) << c.typed;
+        EXPECT_EQ(value(QStringLiteral("SELECT [Type] || ':' || [Main ID] || ':' || [Sub ID] || ':' || COALESCE([Sub Name], '') "
+                                       "FROM [Research] WHERE [ID] = ?"), {id}).toString(),
+            QString::fromUtf8(c.target)) << c.typed;
+    }
+}
+
 TEST_F(ResearchTargetsTest, TypeAndSearchFilters)
 {
     const struct {
