@@ -10,9 +10,12 @@
 #include "model/PlacesSet.h"
 #include "model/RecordDeletion.h"
 #include "model/RecordKinds.h"
+#include "model/RecordPicker.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "model/SourcesSet.h"
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 
 namespace {
@@ -386,6 +389,33 @@ int CResearchSet::FindOrAddByText(const QString& text, bool prefix, bool add)
     SetFieldLong(m_SubID, subId);
     SetFieldText(m_SubName, subText);
     return UpdateNewRow();
+}
+
+int CResearchSet::FindOrAddByName(const QString& text, int options)
+{
+    constexpr int kStrAskToAdd = 2408;
+    constexpr int kStrPickerCaption = 2409;
+    const QString typed = text.trimmed();
+    if (!IsOpen())
+        Open();
+    if (!typed.isEmpty()) {
+        if (const int id = FindOrAddByText(typed, true, false))
+            return (options & kFindNoExisting) ? 0 : id;
+        if (options & kFindOnly)
+            return 0;
+        const int answer = YesNoCancelBox(ResString(kStrAskToAdd), typed);
+        if (answer == IDCANCEL)
+            return 0;
+        if (answer == IDYES)
+            return FindOrAddByText(typed, true, true);
+    }
+    RecordPickRequest request;
+    request.recordKind = kKindResearch;
+    request.caption = ResString(kStrPickerCaption);
+    request.filter = typed;
+    request.mayAdd = true;
+    const int chosen = GetRecordPicker().Pick(request);
+    return chosen > 0 && FindByID(chosen) ? chosen : 0;
 }
 
 // ---- Targets of a record --------------------------------------------------

@@ -58,6 +58,11 @@ public:
     // Deletes the record with what it owns and clears the references to it.
     int DeleteWithLinks(int id, int options) override;
 
+    // Typed text in a linked-record edit of targets: a target it means, else
+    // the user is asked whether to add one (Yes adds it, No opens the
+    // picker, Cancel gives 0); an empty text opens the picker at once. The
+    // id, or 0; the set stands on the target.
+    int FindOrAddByName(const QString& text, int options) override;
     // The two halves of the display name without the words around them.
     QString GetMainText();
     QString GetSubText();

@@ -4,6 +4,7 @@
 #include "foundation/StringLoader.h"
 #include "model/RecordDeletion.h"
 #include "model/RecordKinds.h"
+#include "model/RecordPicker.h"
 #include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
@@ -13,7 +14,6 @@
 
 #include <QRegularExpression>
 
-#include <utility>
 
 namespace {
 
@@ -26,18 +26,6 @@ constexpr int kMaxText = 255;
 // Letters that a Roman numeral never holds: a surname without any of them
 // (I, V and X only) is a numeral such as "III" or "XIV".
 const QString kNotRomanLetters = QStringLiteral("ABCDEFGHJKLMNOPQRSTUWYZabcdefghjklmnopqrstuwyz");
-
-class HeadlessResearcherPicker : public CResearcherPicker
-{
-public:
-    int Pick(const ResearcherPickRequest&) override { return -1; }
-};
-
-std::unique_ptr<CResearcherPicker>& InstalledPicker()
-{
-    static std::unique_ptr<CResearcherPicker> picker = std::make_unique<HeadlessResearcherPicker>();
-    return picker;
-}
 
 bool IsRomanNumeral(const QString& surname)
 {
@@ -68,18 +56,6 @@ QString WithoutMarksUpper(QString name)
 }
 
 } // namespace
-
-CResearcherPicker& GetResearcherPicker()
-{
-    return *InstalledPicker();
-}
-
-std::unique_ptr<CResearcherPicker> InstallResearcherPicker(std::unique_ptr<CResearcherPicker> picker)
-{
-    if (!picker)
-        picker = std::make_unique<HeadlessResearcherPicker>();
-    return std::exchange(InstalledPicker(), std::move(picker));
-}
 
 CResearchersSet::CResearchersSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -352,11 +328,12 @@ int CResearchersSet::FindOrAdd(const QString& text, int flags, const QString& ca
         if (id <= 0 && (flags & kFindNoPicker))
             return 0;
     }
-    ResearcherPickRequest request;
+    RecordPickRequest request;
+    request.recordKind = kKindResearcher;
     request.caption = caption.isEmpty() ? ResString(kStrPickerCaption) : caption;
     request.filter = typed;
     request.mayAdd = !(flags & kFindNeverAdd);
-    const int chosen = GetResearcherPicker().Pick(request);
+    const int chosen = GetRecordPicker().Pick(request);
     if (chosen > 0)
         FindByID(chosen);
     return chosen;

@@ -4,29 +4,6 @@
 
 #include <QString>
 
-#include <memory>
-
-// What the researcher picker is asked when typed text names no single
-// researcher. The GUI installs the real dialog, tests scripted answers;
-// until one is installed every pick is cancelled.
-struct ResearcherPickRequest
-{
-    QString caption;     // the picker's caption
-    QString filter;      // the typed text, as the list's name filter
-    bool mayAdd = false; // the picker may offer to add a researcher
-};
-
-class CResearcherPicker
-{
-public:
-    virtual ~CResearcherPicker() = default;
-    // The chosen researcher; -1 when the user cancelled.
-    virtual int Pick(const ResearcherPickRequest& request) = 0;
-};
-
-CResearcherPicker& GetResearcherPicker();
-std::unique_ptr<CResearcherPicker> InstallResearcherPicker(std::unique_ptr<CResearcherPicker> picker);
-
 // The recordset on [Researchers]: the people who do the research.
 // It binds every column of the table in the table's order; [ID], [Name],
 // [Surname], [Researcher] and [Change Date] go to the members of the base.

@@ -5,6 +5,8 @@
 
 #include "database/RecordMerge.h"
 #include "model/PlacesSet.h"
+#include "model/RecordKinds.h"
+#include "model/RecordPicker.h"
 #include "model/ResearchSet.h"
 #include "model/SearchesSet.h"
 #include "platform/MessageBoxes.h"
@@ -273,6 +275,42 @@ TEST_F(ResearchTargetsTest, TypedTextsAboutAPersonNameItsNamesParentsEventsAndOt
                                        "FROM [Research] WHERE [ID] = ?"), {id}).toString(),
             QString::fromUtf8(c.target)) << c.typed;
     }
+}
+
+TEST_F(ResearchTargetsTest, ALinkedEditAsksBeforeAddingAndElseOpensThePicker)
+{
+    struct Picker : CRecordPicker {
+        int answer = -1;
+        RecordPickRequest asked;
+        int Pick(const RecordPickRequest& request) override
+        {
+            asked = request;
+            return answer;
+        }
+    };
+    auto owned = std::make_unique<Picker>();
+    Picker* picker = owned.get();
+    auto previous = InstallRecordPicker(std::move(owned));
+    const int known = Target(2, 1, 0);
+    EXPECT_EQ(targets->FindOrAddByName(QStringLiteral("Hythe"), 0), known) << "found without a question";
+    EXPECT_TRUE(messages().Messages().isEmpty());
+    messages().Script(IDCANCEL);
+    EXPECT_EQ(targets->FindOrAddByName(QStringLiteral("Ships to Canada"), 0), 0);
+    messages().Script(IDNO);
+    picker->answer = known;
+    EXPECT_EQ(targets->FindOrAddByName(QStringLiteral("Ships to Canada"), 0), known) << "the picker's choice";
+    EXPECT_EQ(picker->asked.filter, QStringLiteral("Ships to Canada"));
+    EXPECT_EQ(picker->asked.recordKind, int(kKindResearch));
+    EXPECT_EQ(count(QStringLiteral("Research")), 1);
+    messages().Script(IDYES);
+    const int added = targets->FindOrAddByName(QStringLiteral("Ships to Canada"), 0);
+    EXPECT_GT(added, known);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Main Name] FROM [Research] WHERE [ID] = ?"), {added}).toString(),
+        QStringLiteral("Ships to Canada"));
+    picker->answer = -1;
+    EXPECT_EQ(targets->FindOrAddByName(QString(), 0), 0) << "an empty text: the picker at once, cancelled";
+    EXPECT_EQ(messages().Messages().size(), 3);
+    InstallRecordPicker(std::move(previous));
 }
 
 TEST_F(ResearchTargetsTest, TypeAndSearchFilters)

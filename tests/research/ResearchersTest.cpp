@@ -3,6 +3,7 @@
 // it.
 #include "database/OpenDocumentFixture.h"
 
+#include "model/RecordPicker.h"
 #include "model/ResearchersSet.h"
 #include "platform/MessageBoxes.h"
 #include "support/ReferenceSweep.h"
@@ -165,10 +166,10 @@ TEST_F(ResearchersTest, FindOrAddAddsUnknownNamesAndAsksThePickerWhenNotUnique)
 {
     Add(QStringLiteral("John /Smith/"));
     Add(QStringLiteral("Anne /Smith/"));
-    struct Picker : CResearcherPicker {
+    struct Picker : CRecordPicker {
         int answer = -1;
         QString filter;
-        int Pick(const ResearcherPickRequest& request) override
+        int Pick(const RecordPickRequest& request) override
         {
             filter = request.filter;
             return answer;
@@ -176,7 +177,7 @@ TEST_F(ResearchersTest, FindOrAddAddsUnknownNamesAndAsksThePickerWhenNotUnique)
     };
     auto picker = std::make_unique<Picker>();
     Picker* scripted = picker.get();
-    auto previous = InstallResearcherPicker(std::move(picker));
+    auto previous = InstallRecordPicker(std::move(picker));
 
     const int added = researchers->FindOrAdd(QStringLiteral("Mary Jones"), 0, QString());
     EXPECT_GT(added, 0);
@@ -192,7 +193,7 @@ TEST_F(ResearchersTest, FindOrAddAddsUnknownNamesAndAsksThePickerWhenNotUnique)
     messages().Script(IDCANCEL);
     EXPECT_EQ(researchers->FindOrAdd(QStringLiteral("Ghost"), CResearchersSet::kFindAskToAdd, QString()), 0);
     EXPECT_EQ(count(QStringLiteral("Researchers")), 3);
-    InstallResearcherPicker(std::move(previous));
+    InstallRecordPicker(std::move(previous));
 }
 
 TEST_F(ResearchersTest, AddingFromAnIndividualLinksThePerson)
