@@ -113,14 +113,17 @@ std::unique_ptr<CIDNameSet> OpenReferencedSet(DbDatabase& db, QChar refType)
     return set;
 }
 
+// The tables of the referenced kinds, in the order of kFieldCodeRefLetters.
+constexpr const char* kRefKindTables[] = {"Places", "Individuals", "Individual Names", "Events", "Citations", "Place Names"};
+static_assert(std::size(kRefKindTables) == std::size(kFieldCodeRefLetters) - 1);
+
 // Whether the record a reference names exists.
 bool RecordExists(DbDatabase& db, QChar letter, int id)
 {
-    static const char* const kTables[] = {"Places", "Individuals", "Individual Names", "Events", "Citations", "Place Names"};
-    static_assert(std::size(kTables) == std::size(kFieldCodeRefLetters) - 1);
     const qsizetype position = QLatin1String(kFieldCodeRefLetters).indexOf(letter);
     return position >= 0
-        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kTables[position])), {id}).isValid();
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kRefKindTables[position])), {id})
+               .isValid();
 }
 
 // One line of the log: a text may hold line breaks of its own.
@@ -299,6 +302,31 @@ int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, c
 }
 
 // ---- Links of a record ----------------------------------------------------
+
+QChar CFieldCodesLinkSet::RefLetterOfTable(const QString& table)
+{
+    for (std::size_t i = 0; i < std::size(kRefKindTables); ++i) {
+        if (table == QLatin1String(kRefKindTables[i]))
+            return QLatin1Char(kFieldCodeRefLetters[i]);
+    }
+    return QChar();
+}
+
+int CFieldCodesLinkSet::ExpandCodesOfDeletedRecord(DbDatabase& db, QChar letter, int id)
+{
+    if (letter.isNull() || id <= 0)
+        return 0;
+    const int rows = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Field Codes Link] WHERE [Ref Type] = ? AND [Ref] = ?"),
+                           {QString(letter), id})
+                         .toInt();
+    if (rows == 0)
+        return 0;
+    // A citation's marker says nothing without its citation; other records
+    // leave their name so the sentence still reads.
+    if (CFieldCodesLinkSet(&db).RepointFieldCodes(QString(letter), id, letter == QLatin1Char('S') ? 0 : -1) < 0)
+        return -1;
+    return rows;
+}
 
 int CFieldCodesLinkSet::RepointFieldCodes(const QString& refType, int oldRef, int newRef)
 {

@@ -9,6 +9,7 @@
 #include "platform/db/DbException.h"
 #include "platform/MessageBoxes.h"
 #include "model/CitationsSet.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/ListLinksSet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTransaction.h"
@@ -268,9 +269,27 @@ int CNotesSet::SetNoteText(const QString& refType, int ref, const QString& noteT
     }
     if (!(flags & kKeepFurtherRows)) {
         for (qsizetype i = 1; i < rows.size(); ++i)
-            count += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {rows.at(i).value(0)});
+            count += DeleteNoteRow(*db, rows.at(i).value(0).toInt());
     }
     return count;
+}
+
+void CNotesSet::Update()
+{
+    CIDNameSet::Update();
+    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("N"), m_Note}});
+}
+
+void CNotesSet::DropFieldCodeLinks(DbDatabase& db, int id)
+{
+    db.Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'N' AND [Note Ref] = ?"), {id});
+}
+
+int CNotesSet::DeleteNoteRow(DbDatabase& db, int id)
+{
+    DropFieldCodeLinks(db, id);
+    CListLinksSet(&db).DeleteLinksOfRecord(QStringLiteral("O"), id);
+    return db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {id});
 }
 
 int CNotesSet::DeleteNote(int id)
@@ -292,6 +311,7 @@ int CNotesSet::DeleteNote(int id)
         if (kind != 43 && kind > 0)
             count += CCitationsSet(db).DeleteDataItemCitations(kind, owner);
         count += CListLinksSet(db).DeleteLinksOfRecord(QStringLiteral("O"), id);
+        DropFieldCodeLinks(*db, id);
         if (!FindByID(id))
             return false;
         Delete();
@@ -347,8 +367,19 @@ int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
         });
         return done ? count : 0;
     }
+    int count = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        count = MoveNotes(refType, oldRef, newRef);
+        return true;
+    });
+    return done ? count : 0;
+}
+
+int CNotesSet::MoveNotes(const QString& refType, int oldRef, int newRef)
+{
     // A note type both records have becomes one note of the new record with
     // both texts; a record has one note of each type.
+    DbDatabase* db = GetDatabase();
     int count = 0;
     const QList<QVariantList> shared = db->Query(
         QStringLiteral("SELECT DISTINCT [Note Type] FROM [Notes] AS o WHERE [Ref Type] = ?1 AND [Ref] = ?2 AND EXISTS "
@@ -362,8 +393,10 @@ int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
         GetNoteText(refType, newRef, noteType, kept);
         GetNoteText(refType, oldRef, noteType, merged);
         count += SetNoteText(refType, newRef, noteType, JoinTexts(kept, merged), QString(), 0);
-        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] IS ?"),
-            {refType, oldRef, row.value(0)});
+        for (const QVariantList& mergedRow : db->Query(
+                 QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] IS ?"),
+                 {refType, oldRef, row.value(0)}))
+            count += DeleteNoteRow(*db, mergedRow.value(0).toInt());
     }
     return count
         + db->Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),

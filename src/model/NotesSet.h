@@ -14,6 +14,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Saves the row and brings the field-code links of its text in line.
+    void Update() override;
 
     // The text of the record's note of that type, its rows joined by
     // "\\line ", leading blanks and every "\\cf1" removed: the first row's
@@ -73,6 +75,17 @@ public:
     // escaped braces. The notes changed.
     int ConvertBracketMarkers();
 
+private:
+    // ReplaceRef's move, inside its transaction.
+    int MoveNotes(const QString& refType, int oldRef, int newRef);
+    // The link rows of a note's field codes.
+    static void DropFieldCodeLinks(DbDatabase& db, int id);
+    // Deletes a further or merged note row with its field-code links and list
+    // entries (its citations belong to its owner's item and stay); the note
+    // rows deleted.
+    static int DeleteNoteRow(DbDatabase& db, int id);
+
+public:
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteType; // [Note Type]
