@@ -115,6 +115,17 @@ TEST_F(ResearchTargetsTest, TheDisplayNameNamesTheRecordsOrTheTexts)
             QString::fromUtf8(c.name));
         EXPECT_EQ(Shown(id), QString::fromUtf8(c.shown)) << c.type << "/" << c.main << "/" << c.sub;
     }
+    // Parents: only a family the person is a child of; an event: the event
+    // as it reads for the person.
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (3, 2, 0), (4, 2, 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES (1, 1, 3)"));
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('BIRT', 1033, 'Birth')"));
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary]) VALUES (5, 'BIRT', 1)"));
+    const QString parents = Shown(Target(0x200, 1, 3));
+    EXPECT_TRUE(parents.startsWith(QLatin1String("John Smith: parents ")) && parents.size() > 20) << parents.toStdString();
+    EXPECT_EQ(Shown(Target(0x200, 1, 4)), QStringLiteral("John Smith: parents ")) << "not his parents' family";
+    const QString event = Shown(Target(0x300, 1, 5));
+    EXPECT_TRUE(event.startsWith(QLatin1String("John Smith: ")) && event.size() > 12) << event.toStdString();
     ASSERT_TRUE(targets->FindByID(Target(0x100, 1, 10)));
     EXPECT_EQ(targets->GetMainText(), QStringLiteral("John Smith"));
     EXPECT_EQ(targets->GetSubText(), QStringLiteral("Johnny Smith"));
