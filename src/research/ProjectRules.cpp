@@ -76,11 +76,10 @@ int StepObjectiveComplete(int complete, bool up)
             return kWhole;
         return (complete / kQuarter + 1) * kQuarter;
     }
-    if (complete <= kQuarter)
-        return 0;
     if (complete > 3 * kQuarter)
         return 3 * kQuarter;
-    return (complete - 1) / kQuarter * kQuarter;
+    // 1 to 25 go to 0, 26 to 50 to 25, 51 to 75 to 50.
+    return qMax(0, (complete - 1) / kQuarter * kQuarter);
 }
 
 int StatusForComplete(int status, int complete)
