@@ -78,7 +78,8 @@ protected:
     static QList<int> Ids(CIDNameSet* set)
     {
         QList<int> ids;
-        if (!set)
+        // An empty set has no first row to move to.
+        if (!set || (set->IsBOF() && set->IsEOF()))
             return ids;
         for (set->MoveFirst(); !set->IsEOF(); set->MoveNext())
             ids.append(set->m_ID);
@@ -173,6 +174,19 @@ TEST_F(ListMemberSetsTest, FlagsObjectivesAndListsOfListsCountWhatTheyHold)
     EXPECT_EQ(CListsSet::GetMemberCount(*doc, kCodeDuplicates), 2);
     EXPECT_EQ(Members(kCodeDuplicates, -1, 0, &setFlags), (QList<int> {1, 3}));
     EXPECT_TRUE(setFlags & CListsSet::kMemberSetNamedBySecond);
+}
+
+TEST_F(ListMemberSetsTest, SortOrdersOfFlagsAndAnEmptyToolList)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (2, 1)"));
+    EXPECT_EQ(Members(1, kSubtypeIndividualFlag, 0), (QList<int> {1, 2, 3}));
+    EXPECT_EQ(Members(1, kSubtypeIndividualFlag, 1), (QList<int> {2, 1, 3})) << "by surname, then name";
+    EXPECT_EQ(Members(listOf.value(QStringLiteral("I")), kSubtypeUserList, 1), (QList<int> {1, 3}));
+    db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [List Ref] = -2"));
+    int flags = 0;
+    EXPECT_TRUE(Members(kCodeDuplicates, -1, 0, &flags).isEmpty());
+    EXPECT_TRUE(flags & CListsSet::kMemberSetNamedBySecond);
+    EXPECT_EQ(CListsSet::GetMemberCount(*doc, kCodeDuplicates), 0);
 }
 
 TEST_F(ListMemberSetsTest, RoleKindsCountTheTagsWhoseFlagsCarryTheBit)
