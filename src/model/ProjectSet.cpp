@@ -77,21 +77,18 @@ void CProjectSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
 }
 
-void CProjectSet::AddNew()
-{
-    CIDNameSet::AddNew();
-    if (GetEditMode() != dbEditAdd)
-        return;
-    for (qint32* number : {&m_Level, &m_Type, &m_Sequence, &m_ParentID, &m_StartSortDate, &m_StopSortDate, &m_Hours})
-        SetFieldLong(*number, 0);
-    for (quint8* number : {&m_Complete, &m_Priority, &m_Status})
-        SetFieldByte(*number, 0);
-    m_Researcher = 0;
-    m_ChangeDate = DbDateTime();
-}
-
 void CProjectSet::Update()
 {
+    if (GetEditMode() == dbEditAdd) {
+        for (qint32* number : {&m_Level, &m_Type, &m_Sequence, &m_ParentID, &m_StartSortDate, &m_StopSortDate, &m_Hours}) {
+            if (*number == NO_VALUE || IsFieldNull(number))
+                SetFieldLong(*number, 0);
+        }
+        for (quint8* number : {&m_Complete, &m_Priority, &m_Status}) {
+            if (IsFieldNull(number))
+                SetFieldByte(*number, 0);
+        }
+    }
     if (GetEditMode() != dbEditNone) {
         if (m_Level == NO_VALUE)
             SetFieldLong(m_Level, 0);

@@ -37,9 +37,9 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
-    // A new row: the numbers 0, the texts empty, no change date.
-    void AddNew() override;
-    // A null Level becomes 0 and a project loses a stale Parent ID; then the
+    // A null Level becomes 0 and a project loses a stale Parent ID; a new
+    // row's numbers left null are 0 (given here rather than by AddNew, so
+    // that a new row nobody filled in still counts as unchanged); then the
     // base save with its stamps.
     void Update() override;
     // Deletes the objective (0: the current row) with its sub-objectives,

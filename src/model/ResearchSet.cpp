@@ -70,19 +70,10 @@ void CResearchSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
 }
 
-void CResearchSet::AddNew()
-{
-    CIDNameSet::AddNew();
-    if (GetEditMode() != dbEditAdd)
-        return;
-    SetFieldText(m_Description, QString());
-    SetFieldLong(m_MainID, 0);
-    SetFieldLong(m_SubID, 0);
-    SetFieldLong(m_Type, kTargetGeneral);
-}
-
 void CResearchSet::Update()
 {
+    if (GetEditMode() == dbEditAdd && (m_Type == NO_VALUE || IsFieldNull(&m_Type)))
+        SetFieldLong(m_Type, kTargetGeneral);
     if (GetEditMode() != dbEditNone) {
         if (m_MainID == NO_VALUE)
             SetFieldLong(m_MainID, 0);

@@ -48,9 +48,10 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
-    // A new general target: no records, an empty description.
-    void AddNew() override;
-    // Null record ids are stored as 0; then the base save.
+    // Null record ids are stored as 0, and a new target without a type is a
+    // general one; then the base save. The defaults of a new row are given
+    // here rather than by AddNew, so that a new row nobody filled in still
+    // counts as unchanged and is never written.
     void Update() override;
     // The target as a user reads it: its subject and, after ": ", its sub
     // part (see ResearchSet.cpp).

@@ -116,13 +116,15 @@ QString CResearchersSet::NormaliseName(const QString& typed, bool properCase, QS
 
 void CResearchersSet::Update()
 {
-    if (GetEditMode() != dbEditNone) {
+    if (GetEditMode() != dbEditNone && !(m_UpdateOptions & kUpdateNameAsSet)) {
         QString surname;
         const QString name = NormaliseName(m_Name, GetOptionsDoc().IndsPropercase != 0, &surname);
         if (name != m_Name || IsFieldDirty(&m_Name))
             SetFieldText(m_Name, name);
         if (surname != m_Surname || IsFieldNull(&m_Surname) != surname.isEmpty())
             SetFieldText(m_Surname, surname);
+    }
+    if (GetEditMode() != dbEditNone) {
         if (m_RefType.isEmpty())
             SetFieldText(m_RefType, QStringLiteral("R"));
     }

@@ -48,9 +48,13 @@ public:
         kFindNoPicker = 0x08,
     };
 
+    // Bit of m_UpdateOptions: the name is saved as it was set (a copy of a
+    // row whose name is in its stored form already).
+    enum : int { kUpdateNameAsSet = 0x10 };
+
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
-    // Brings [Name] to its stored form and derives [Surname] (NormaliseName
+    // Unless kUpdateNameAsSet, brings [Name] to its stored form and derives [Surname] (NormaliseName
     // with the preference "IndsPropercase"), then the base save.
     void Update() override;
     // FormatName(0, 0).
