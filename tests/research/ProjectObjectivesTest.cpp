@@ -164,6 +164,14 @@ TEST_F(ProjectObjectivesTest, ANewObjectiveIsInsertedAfterTheCurrentOneAndTheSib
 TEST_F(ProjectObjectivesTest, ANewObjectiveOnAnEmptyTableIsTheFirstProject)
 {
     db->Execute(QStringLiteral("DELETE FROM [Project Objectives]"));
+    projects->AddNew();
+    EXPECT_FALSE(projects->HasChangedFields()) << "untouched, a new row is no change";
+    projects->SetFieldText(projects->m_Name, QStringLiteral("Typed"));
+    const int typed = projects->UpdateNewRow();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Level] || ':' || [Sequence] || ':' || [Parent ID] || ':' || [Priority] || ':' || "
+                                   "[Hours] FROM [Project Objectives] WHERE [ID] = ?"), {typed}).toString(),
+        QStringLiteral("0:0:0:0:0")) << "its numbers are 0, not null";
+    db->Execute(QStringLiteral("DELETE FROM [Project Objectives]"));
     const int added = projects->AddObjectiveAfter(0, QStringLiteral("First"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] || ':' || [Sequence] || ':' || [Level] || ':' || [Hierarchy] "
                                    "FROM [Project Objectives] WHERE [ID] = ?"), {added}).toString(),

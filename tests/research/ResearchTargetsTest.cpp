@@ -73,6 +73,12 @@ protected:
 
 TEST_F(ResearchTargetsTest, ANewTargetIsAGeneralOneWithoutRecords)
 {
+    // Untouched, a new row is no change, so a window does not write it.
+    targets->AddNew();
+    EXPECT_FALSE(targets->HasChangedFields());
+    targets->CancelUpdate();
+    EXPECT_EQ(count(QStringLiteral("Research")), 0);
+
     targets->AddNew();
     targets->SetFieldText(targets->m_MainName, QStringLiteral("Emigration"));
     targets->Update();
