@@ -1,12 +1,15 @@
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
 #include "platform/db/Collation.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/StringLoader.h"
 #include "foundation/WordLists.h"
+#include "model/DataItems.h"
 #include "model/FlagWords.h"
+#include "model/NotesSet.h"
 #include "prefs/OptionsDoc.h"
 
 #include <array>
@@ -1021,4 +1024,49 @@ QString CPlacesNamesSet::GetInvertedName(int id, int /*level*/, int flags)
     }
     out.chop(2);
     return out;
+}
+
+// ---- Sureties of the name's citations --------------------------------------------
+
+int CPlacesNamesSet::GetItemSurety(int item, int citation)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    if (item == kItemPlaceNameNoteG || item == kItemPlaceNameLast) {
+        CNotesSet notes(GetDatabase());
+        return notes.GetCitationMarkerSurety(
+            QStringLiteral("A"), m_ID, item == kItemPlaceNameNoteG ? QStringLiteral("G") : QStringLiteral("R"), citation);
+    }
+    if (item != kItemPlaceName)
+        return 0;
+    const int value = m_Surety > 5 ? 0 : m_Surety;
+    if (value <= 0)
+        return 0;
+    const QVariant cited = GetDatabase()->QueryValue(
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
+        {int(kItemPlaceName), m_ID});
+    return cited.isValid() ? value : 0;
+}
+
+bool CPlacesNamesSet::SetItemSurety(int item, int citation, int value)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return false;
+    if (item == kItemPlaceNameNoteG || item == kItemPlaceNameLast) {
+        CNotesSet notes(GetDatabase());
+        return notes.SetCitationMarkerSuffix(
+            QStringLiteral("A"), m_ID, item == kItemPlaceNameNoteG ? QStringLiteral("G") : QStringLiteral("R"), citation, value);
+    }
+    if (item != kItemPlaceName)
+        return false;
+    try {
+        Edit();
+        SetFieldByte(m_Surety, quint8(qBound(0, value, 5)));
+        Update();
+    } catch (const DbException&) {
+        if (GetEditMode() != dbEditNone)
+            CancelUpdate();
+        return false;
+    }
+    return GetEditMode() == dbEditNone;
 }

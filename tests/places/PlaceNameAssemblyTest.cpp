@@ -335,4 +335,40 @@ TEST_F(PlaceNameAssemblyTest, TheCitationFormRunsFromTheCountryDownToItsBoundary
     EXPECT_EQ(names.GetInvertedName(kAshby, 0, 0), QStringLiteral("Leicestershire. Sparkenhoe. Ashby"));
 }
 
+TEST_F(PlaceNameAssemblyTest, SuretiesOfANameAndAPlaceAndTheirNotes)
+{
+    CPlacesNamesSet& names = *namesOwned;
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "('A', ?1, 'G', 'Spelled so [S12] in the register.'), ('P', ?1, 'R', 'Asked [S7].')"),
+        {int(kAshby)});
+    ASSERT_TRUE(names.FindByID(kAshby));
+    // The name's own surety counts only while the name is cited.
+    EXPECT_TRUE(names.SetItemSurety(34, 0, 4));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Place Names] WHERE [ID] = ?"), {int(kAshby)}).toInt(), 4);
+    EXPECT_EQ(names.GetItemSurety(34, 0), 0);
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref]) VALUES (34, ?, 1)"),
+        {int(kAshby)});
+    EXPECT_EQ(names.GetItemSurety(34, 0), 4);
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Surety] = 6 WHERE [ID] = ?"), {int(kAshby)});
+    ASSERT_TRUE(names.FindByID(kAshby));
+    EXPECT_EQ(names.GetItemSurety(34, 0), 0);
+
+    // The notes keep theirs in the letter after the citation's marker.
+    EXPECT_EQ(names.GetItemSurety(35, 12), 0);
+    EXPECT_TRUE(names.SetItemSurety(35, 12, 3));
+    EXPECT_EQ(names.GetItemSurety(35, 12), 3);
+    EXPECT_NE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'A'")).toString(),
+        QStringLiteral("Spelled so [S12] in the register."));
+    EXPECT_FALSE(names.SetItemSurety(36, 12, 3)) << "no research note";
+    EXPECT_FALSE(names.SetItemSurety(35, 13, 3)) << "no such marker";
+
+    CPlacesSet places(db);
+    places.Open();
+    ASSERT_TRUE(places.FindByID(kAshby));
+    EXPECT_TRUE(places.SetItemSurety(38, 7, 2));
+    EXPECT_EQ(places.GetItemSurety(38, 7), 2);
+    EXPECT_EQ(places.GetItemSurety(37, 7), 0);
+    EXPECT_EQ(places.GetItemSurety(35, 12), 0) << "a name's item is not the place's";
+}
+
 } // namespace
