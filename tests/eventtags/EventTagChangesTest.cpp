@@ -6,6 +6,7 @@
 
 #include "eventtags/EventTagChanges.h"
 #include "eventtags/EventTagList.h"
+#include "foundation/Languages.h"
 #include "model/EventTagsSet.h"
 #include "platform/MessageBoxes.h"
 #include "support/ReferenceSweep.h"
@@ -17,6 +18,7 @@ constexpr int kEnglish = 1033;
 constexpr int kEnglishUk = 2057;
 constexpr int kFrench = 1036;
 constexpr int kGerman = 1031;
+constexpr int kItalian = 1040;
 
 class EventTagChangesTest : public PeopleDbTest
 {
@@ -141,17 +143,27 @@ TEST_F(EventTagChangesTest, BestLanguageListsEachTagOnceExactListsOnlyTheLanguag
     EventTagListFill fill = FillEventTagList(set, {0, kFrench, true}, QStringLiteral("APPR"), apprEn, false);
     EXPECT_TRUE(fill.ids.contains(occuFr));
     EXPECT_FALSE(fill.ids.contains(occuEn));
-    EXPECT_EQ(fill.ids.count(apprEn) + fill.ids.count(apprDe), 1);
+    // English, the fallback, matches French better than German does.
+    EXPECT_TRUE(fill.ids.contains(apprEn));
+    EXPECT_FALSE(fill.ids.contains(apprDe));
     EXPECT_FALSE(fill.marked.contains(occuFr));
-    EXPECT_TRUE(fill.marked.contains(fill.ids.contains(apprEn) ? apprEn : apprDe));
-    EXPECT_EQ(fill.shownTagRow, fill.ids.contains(apprEn) ? apprEn : apprDe);
+    EXPECT_TRUE(fill.marked.contains(apprEn));
+    EXPECT_EQ(fill.shownTagRow, apprEn);
+    // German and French match Italian alike: the first row in tag order
+    // stands for the tag.
+    const int wedDe = addTag("WEDD", kGerman, "Hochzeitstag", "", 0);
+    const int wedFr = addTag("WEDD", kFrench, "Anniversaire", "", 0);
+    ASSERT_EQ(MatchLanguage(kItalian, kGerman), MatchLanguage(kItalian, kFrench));
+    fill = FillEventTagList(set, {0, kItalian, true}, QString(), 0, false);
+    EXPECT_TRUE(fill.ids.contains(wedDe));
+    EXPECT_FALSE(fill.ids.contains(wedFr));
     // British English: the American row matches better than the German one.
     fill = FillEventTagList(set, {0, kEnglishUk, true}, QString(), 0, false);
     EXPECT_TRUE(fill.ids.contains(apprEn));
     EXPECT_FALSE(fill.ids.contains(apprDe));
     EXPECT_FALSE(fill.marked.contains(apprEn)) << "same primary language";
     // Exact French: only the French rows.
-    EXPECT_EQ(listed({0, kFrench, false}), QList<int>{occuFr});
+    EXPECT_EQ(listed({0, kFrench, false}), (QList<int>{occuFr, wedFr}));
     // All languages: every row.
     EXPECT_EQ(listed({0, 0, true}).size(), count(QStringLiteral("Event Tags")));
 }
@@ -209,7 +221,7 @@ TEST_F(EventTagChangesTest, RenameMovesEveryRowAndEventOfTheCodeWhateverItsCase)
 {
     const QStringList others = rows(QStringLiteral("SELECT [ID], [Tag] FROM [Event Tags] WHERE [Tag] <> 'APPR'"));
     EventTagChangeCounts counts;
-    ASSERT_TRUE(RenameEventTag(db, QStringLiteral("APPR"), QStringLiteral("_APPRENTICE"), counts));
+    ASSERT_TRUE(RenameEventTag(db, QStringLiteral("appr"), QStringLiteral("_APPRENTICE"), counts));
     EXPECT_EQ(counts.definitionRows, 6); // 2 tag rows, 2 roles, 2 templates
     EXPECT_EQ(counts.events, 2);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = '_APPRENTICE'")).toInt(), 2);
@@ -271,7 +283,7 @@ TEST_F(EventTagChangesTest, MergeKeepsTheMergedTagsOtherLanguagesRolesAndTemplat
 TEST_F(EventTagChangesTest, MergeFillsTheKeptRowsEmptyValues)
 {
     EventTagChangeCounts counts;
-    ASSERT_TRUE(MergeEventTag(db, QStringLiteral("APPR"), QStringLiteral("OCCU"), counts));
+    ASSERT_TRUE(MergeEventTag(db, QStringLiteral("APPR"), QStringLiteral("occu"), counts)); // codes compare without case
     EXPECT_EQ(value(QStringLiteral("SELECT [Sentence] FROM [Event Tags] WHERE [ID] = ?"), {apprEn}).toString(),
         QStringLiteral("[P] worked as [T] [D+L]"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {apprEn}).toString(),
