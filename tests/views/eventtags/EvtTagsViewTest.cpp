@@ -1,0 +1,294 @@
+// The event tag window driven as a user would, headless, on a scratch copy
+// of the sample family: a new tag with a sentence, a template and a witness
+// role, used on an event and previewed; stored, reopened, renamed, merged
+// into another tag, copied and deleted, each checked in the database.
+#include <gtest/gtest.h>
+
+#include "database/TamrixDoc.h"
+#include "eventtags/SentencePreview.h"
+#include "foundation/Languages.h"
+#include "foundation/QStringPrinter.h"
+#include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "support/ReferenceSweep.h"
+#include "ui/MySheet.h"
+#include "ui/list/MyListCtrl.h"
+#include "views/eventtags/EvtTagsGeneralPage.h"
+#include "views/eventtags/EvtTagsLinksPage.h"
+#include "views/eventtags/EvtTagsNotesPage.h"
+#include "views/eventtags/EvtTagsSentencesPage.h"
+#include "views/eventtags/EvtTagsView.h"
+#include "views/eventtags/EvtTagsWitnessesPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class EvtTagsViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&options);
+        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
+        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
+        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
+        ASSERT_TRUE(QFile::copy(sample, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
+        AppServices::setActiveDatabase(&doc);
+        db = doc.GetDatabase();
+        thomas = value(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Thomas%' ORDER BY [ID]")).toInt();
+        ASSERT_GT(thomas, 0);
+        Open();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+
+    void Open()
+    {
+        view = std::make_unique<CEvtTagsView>(doc);
+        view->resize(900, 600);
+        view->OnInitialUpdate();
+        view->show();
+        QApplication::processEvents();
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
+    QStringList rows(const QString& sql, const QVariantList& params = {})
+    {
+        QStringList out;
+        for (const QVariantList& row : db->Query(sql, params)) {
+            QStringList cells;
+            for (const QVariant& cell : row)
+                cells << cell.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    CEvtTagsGeneralPage& general() { return *view->generalPage(); }
+
+    // Types a new tag on the general page and saves it; its row id.
+    int NewTag(const QString& code, const QString& name, const QString& sentence)
+    {
+        EXPECT_TRUE(view->NewTag());
+        // A new tag is in the list's language, else the interface language.
+        const int filter = general().languageFilter();
+        EXPECT_EQ(view->tags()->m_Language, filter > 0 ? filter : ResolveUiLanguage());
+        newLanguage = view->tags()->m_Language;
+        general().nameEdit->setText(name);
+        general().sentenceEdit->setPlainText(sentence);
+        // Leaving the code field of a new tag saves and shows it.
+        general().tagEdit->setText(code);
+        emit general().tagEdit->editingFinished();
+        EXPECT_FALSE(view->IsAddingRecord()) << services.messages().LastText().toStdString();
+        return view->GetShownID();
+    }
+    // Types into the grid of a page as the user would, then saves.
+    void TypeCell(CEvtTagsGridPage& page, const QString& name, int column, const QString& text)
+    {
+        for (int row = 0; row < page.grid->GetItemCount(); ++row) {
+            if (page.grid->GetItemText(row, 0) == name)
+                page.grid->SetItemText(row, column, text);
+        }
+    }
+    int AddEvent(const QString& tag, int person)
+    {
+        CEventsSet events(db);
+        events.Open();
+        events.AddNew();
+        events.m_Tag = tag;
+        events.m_Primary = person;
+        events.m_Spouse = 0;
+        events.m_Other = 0;
+        events.m_Date = QString();
+        events.Update();
+        return value(QStringLiteral("SELECT max([ID]) FROM [Events]")).toInt();
+    }
+
+    QTemporaryDir dir;
+    ScopedAppServices services;
+    COptionsDoc options;
+    CTamrixDoc doc;
+    DbDatabase* db = nullptr;
+    std::unique_ptr<CEvtTagsView> view;
+    int thomas = 0;
+    int newLanguage = 0;
+};
+
+} // namespace
+
+TEST_F(EvtTagsViewTest, ANewTagWithSentenceTemplateAndRoleIsStoredUsedAndMerged)
+{
+    // A new tag typed on the general page, in English.
+    const int appr = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed [D+L]"));
+    ASSERT_GT(appr, 0);
+    const QString ui = QString::number(newLanguage);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Language], [Name], [Sentence], [Flags] & 16 FROM [Event Tags] WHERE [ID] = ?"), {appr}),
+        QStringList{QStringLiteral("APPR|%1|Apprenticeship|[P] was apprenticed [D+L]|16").arg(ui)});
+    // The list shows it.
+    EXPECT_TRUE(general().listedIds().contains(appr));
+
+    // A witness role on the witnesses page.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->witnessesPage()));
+    CEvtTagsWitnessesPage& witnesses = *view->witnessesPage();
+    ASSERT_TRUE(witnesses.AddNamedRow(QStringLiteral("MASTER")));
+    TypeCell(witnesses, QStringLiteral("MASTER"), 2, QStringLiteral("master"));
+    TypeCell(witnesses, QStringLiteral("MASTER"), 5, QStringLiteral("[W] was the master of [P]"));
+    // A template on the sentences page (leaving the witnesses page saves it).
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
+    CEvtTagsSentencesPage& sentences = *view->sentencesPage();
+    ASSERT_TRUE(sentences.AddNamedRow(QStringLiteral("Clerk")));
+    TypeCell(sentences, QStringLiteral("Clerk"), 4, QStringLiteral("[P] was apprenticed as a clerk [D+L]"));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Language], [Role], [Singular], [Template], [Sequence] FROM [Event Roles]")),
+        QStringList{QStringLiteral("APPR|%1|MASTER|master|[W] was the master of [P]|1").arg(ui)});
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Language], [Name], [Forward], [Sequence] FROM [Event Templates]")),
+        QStringList{QStringLiteral("APPR|%1|Clerk|[P] was apprenticed as a clerk [D+L]|1").arg(ui)});
+
+    // Used on an event of the sample family, its sentence previews.
+    const int event = AddEvent(QStringLiteral("APPR"), thomas);
+    CEventsSet events(db);
+    events.Open();
+    ASSERT_TRUE(events.FindByID(event));
+    QString preview;
+    ExpandSentencePreview(preview, QStringLiteral("[P] was apprenticed [D+L]"), thomas, &events, nullptr, kPreviewPlainText, nullptr);
+    EXPECT_EQ(preview, QStringLiteral("Thomas Hartwell was apprenticed"));
+
+    // Reopened, the window shows what was stored.
+    view.reset();
+    Open();
+    ASSERT_TRUE(view->GoToRecord(appr, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    EXPECT_EQ(general().tagEdit->text(), QStringLiteral("APPR"));
+    EXPECT_EQ(general().nameEdit->text(), QStringLiteral("Apprenticeship"));
+    EXPECT_EQ(general().sentenceEdit->toPlainText(), QStringLiteral("[P] was apprenticed [D+L]"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->linksPage()));
+    EXPECT_EQ(view->linksPage()->eventList->GetItemCount(), 1);
+    EXPECT_EQ(view->linksPage()->PersonOfRow(0), thomas);
+
+    // A second tag keeps; APPR merges into it: the event and the role follow.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    const int educ = NewTag(QStringLiteral("EDUC"), QStringLiteral("Education"), QStringLiteral("[P] was educated [D+L]"));
+    ASSERT_GT(educ, 0);
+    view->SetCodePrompt([](const QString& heading, QString& code) {
+        EXPECT_TRUE(heading.contains(QStringLiteral("EDUC")));
+        code = QStringLiteral("appr");
+        return true;
+    });
+    services.messages().Script({IDOK});
+    ASSERT_TRUE(view->MergeTag()) << services.messages().LastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [ID] = ?"), {event}).toString(), QStringLiteral("EDUC"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = 'APPR'")).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Role] FROM [Event Roles]")), QStringList{QStringLiteral("EDUC|MASTER")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name] FROM [Event Templates]")), QStringList{QStringLiteral("EDUC|Clerk")});
+    // The kept row keeps its own sentence.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Sentence] FROM [Event Tags] WHERE [ID] = ?"), {educ}).toString(),
+        QStringLiteral("[P] was educated [D+L]"));
+    EXPECT_EQ(view->GetShownID(), educ);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(EvtTagsViewTest, RenamingTheCodeOnTheGeneralPageMovesItsEvents)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    const int event = AddEvent(QStringLiteral("APPR"), thomas);
+    // Leaving the code field asks and renames.
+    general().tagEdit->setText(QStringLiteral("_APPRENTICE"));
+    services.messages().Script({IDOK});
+    emit general().tagEdit->editingFinished();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(), QStringLiteral("_APPRENTICE"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [ID] = ?"), {event}).toString(), QStringLiteral("_APPRENTICE"));
+    // Another tag's code is refused and the code comes back.
+    services.messages().Clear();
+    const QStringList births = rows(QStringLiteral("SELECT * FROM [Event Tags] WHERE [Tag] = 'BIRT'"));
+    general().tagEdit->setText(QStringLiteral("birt"));
+    emit general().tagEdit->editingFinished();
+    EXPECT_EQ(general().tagEdit->text(), QStringLiteral("_APPRENTICE"));
+    EXPECT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Event Tags] WHERE [Tag] = 'BIRT'")), births);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(), QStringLiteral("_APPRENTICE"));
+}
+
+TEST_F(EvtTagsViewTest, DuplicateCopyIntoALanguageAndDelete)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    // A copy as a new tag.
+    ASSERT_TRUE(view->DuplicateTag(0));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Name] FROM [Event Tags] WHERE [ID] = ?"), {view->GetShownID()}),
+        QStringList{QStringLiteral("APPR1|Apprenticeship1")});
+    // Into French through the language filter.
+    ASSERT_TRUE(view->GoToRecord(tag, true));
+    general().ChooseLanguageFilter(1036);
+    ASSERT_TRUE(view->CopyToFilterLanguage());
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Language], [Name] FROM [Event Tags] WHERE [Tag] = 'APPR' ORDER BY 1")),
+        (QStringList{QStringLiteral("%1|Apprenticeship").arg(newLanguage), QStringLiteral("1036|Apprenticeship")}));
+    // The exact French list holds only the copy; the best-language one
+    // holds each tag once.
+    general().ChooseBestLanguage(false);
+    for (int id : general().listedIds())
+        EXPECT_EQ(value(QStringLiteral("SELECT [Language] FROM [Event Tags] WHERE [ID] = ?"), {id}).toInt(), 1036);
+    general().ChooseBestLanguage(true);
+    EXPECT_EQ(general().listedIds().size(),
+        value(QStringLiteral("SELECT count(DISTINCT [Tag]) FROM [Event Tags]")).toInt());
+    // Deleting the shown French row asks and removes that row alone.
+    const int french = view->GetShownID();
+    ASSERT_EQ(value(QStringLiteral("SELECT [Language] FROM [Event Tags] WHERE [ID] = ?"), {french}).toInt(), 1036);
+    services.messages().Script({IDOK});
+    view->DeleteTag();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [ID] = ?"), {french}).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [ID] = ?"), {tag}).toInt(), 1);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(EvtTagsViewTest, FlagsOfSeveralSelectedRowsChangeTogether)
+{
+    const int first = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Secondary] = 1, [Directional] = 1 WHERE [ID] = ?"), {first});
+    // The shown row is the directional one: the joint edit disables its
+    // direction box but must not clear its direction.
+    ASSERT_TRUE(view->GoToRecord(first, true));
+    const QList<int> listed = general().listedIds();
+    const int row = int(listed.indexOf(first));
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row + 1, listed.size());
+    const int second = listed.at(row + 1);
+    // Rows of other tags do not change (the two tags' other languages take
+    // their new words).
+    const QString otherTags = QStringLiteral("SELECT * FROM [Event Tags] WHERE [Tag] NOT IN "
+                                             "(SELECT [Tag] FROM [Event Tags] WHERE [ID] IN (?, ?)) ORDER BY [ID]");
+    const QStringList otherRows = rows(otherTags, {first, second});
+    // Shift+Down selects the row below as well.
+    general().tagList->SelectItem(row, true);
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::sendEvent(general().tagList, &shiftDown);
+    ASSERT_TRUE(general().isSeveralRows());
+    EXPECT_FALSE(general().directionalBox->isEnabled());
+    general().flagBoxes.value(kTagGroupD)->setCheckState(Qt::Checked);
+    general().ClickFlag(kTagGroupD);
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flags] & 64 FROM [Event Tags] WHERE [ID] = ?"), {second}).toInt(), 64);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Flags] & 64, [Directional], [Secondary] FROM [Event Tags] WHERE [ID] = ?"), {first}),
+        QStringList{QStringLiteral("64|1|1")});
+    EXPECT_EQ(rows(otherTags, {first, second}), otherRows);
+}
