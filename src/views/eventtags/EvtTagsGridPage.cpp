@@ -184,10 +184,10 @@ void CEvtTagsGridPage::ChooseLanguage(int language)
 {
     if (m_comboUpdating)
         return;
-    SaveRecord();
+    if (!SaveRecord())
+        return;
     m_filter = qMax(0, language);
-    FillGrid();
-    TransferData(false);
+    LoadRecord(); // the page holds the row again
 }
 
 bool CEvtTagsGridPage::SaveRecord()
@@ -310,7 +310,7 @@ bool CEvtTagsGridPage::CopyRowToFilterLanguage(int row)
     } else if (value > 0) {
         done = CopyNamed(value, m_filter);
     }
-    FillGrid();
+    LoadRecord();
     return done;
 }
 

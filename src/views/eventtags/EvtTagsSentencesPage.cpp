@@ -65,10 +65,10 @@ bool CEvtTagsSentencesPage::TransferData(bool save)
 
 void CEvtTagsSentencesPage::ToggleSide()
 {
-    SaveRecord();
+    if (!SaveRecord())
+        return;
     m_side = 1 - m_side;
-    FillGrid();
-    TransferData(false);
+    CEvtTagsGridPage::LoadRecord(); // keeps the side just chosen
 }
 
 void CEvtTagsSentencesPage::ListTagRows()

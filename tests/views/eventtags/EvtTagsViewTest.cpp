@@ -17,6 +17,8 @@
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "support/ReferenceSweep.h"
+#include "model/ViewKind.h"
+#include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
@@ -25,6 +27,7 @@
 #include "views/eventtags/EvtTagsSentencesPage.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/eventtags/EvtTagsWitnessesPage.h"
+#include "views/eventtags/RegisterViews.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,6 +246,14 @@ TEST_F(EvtTagsViewTest, DuplicateCopyIntoALanguageAndDelete)
     ASSERT_TRUE(view->CopyToFilterLanguage());
     EXPECT_EQ(rows(QStringLiteral("SELECT [Language], [Name] FROM [Event Tags] WHERE [Tag] = 'APPR' ORDER BY 1")),
         (QStringList{QStringLiteral("%1|Apprenticeship").arg(newLanguage), QStringLiteral("1036|Apprenticeship")}));
+    // A template typed on the sentences page under French is French.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
+    view->sentencesPage()->ChooseLanguage(1036);
+    ASSERT_TRUE(view->sentencesPage()->AddNamedRow(QStringLiteral("Clerc")));
+    TypeCell(*view->sentencesPage(), QStringLiteral("Clerc"), 4, QStringLiteral("[P] fut apprenti clerc [D+L]"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Language], [Name], [Forward] FROM [Event Templates]")),
+        QStringList{QStringLiteral("APPR|1036|Clerc|[P] fut apprenti clerc [D+L]")});
     // The exact French list holds only the copy; the best-language one
     // holds each tag once.
     general().ChooseBestLanguage(false);
@@ -291,4 +302,39 @@ TEST_F(EvtTagsViewTest, FlagsOfSeveralSelectedRowsChangeTogether)
     EXPECT_EQ(rows(QStringLiteral("SELECT [Flags] & 64, [Directional], [Secondary] FROM [Event Tags] WHERE [ID] = ?"), {first}),
         QStringList{QStringLiteral("64|1|1")});
     EXPECT_EQ(rows(otherTags, {first, second}), otherRows);
+}
+
+TEST_F(EvtTagsViewTest, TheNotesPageStoresDefinitionNotesAndDefaults)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    CEvtTagsNotesPage& notes = *view->notesPage();
+    notes.definitionEdit->setPlainText(QStringLiteral("Training in a trade"));
+    notes.notesEdit->setPlainText(QStringLiteral("Indentures survive for some."));
+    notes.siteTypeCombo->setCurrentIndex(5); // Courthouse
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(value(QStringLiteral("SELECT [Default Local Site Type] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toInt(), 5);
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Definition] FROM [Event Tags] WHERE [ID] = ?"), {tag})
+                    .toString()
+                    .contains(QStringLiteral("Training in a trade")));
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Notes] FROM [Event Tags] WHERE [ID] = ?"), {tag})
+                    .toString()
+                    .contains(QStringLiteral("Indentures survive")));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Default Source Template] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toInt(), 0);
+}
+
+TEST_F(EvtTagsViewTest, TheFrameMakesTheWindowByItsViewKind)
+{
+    EventTagViews::RegisterViews();
+    const CFrameHost::ViewFactory make = CFrameHost::ViewFactoryOf(kViewEventTags);
+    ASSERT_TRUE(make);
+    std::unique_ptr<QWidget> made(make(&doc, kViewEventTags));
+    auto* opened = qobject_cast<CEvtTagsView*>(made.get());
+    ASSERT_NE(opened, nullptr);
+    opened->OnInitialUpdate();
+    const int birth = value(QStringLiteral("SELECT [ID] FROM [Event Tags] WHERE [Tag] = 'BIRT' ORDER BY [ID]")).toInt();
+    view.reset(); // one window on the tags at a time
+    ASSERT_TRUE(opened->GoToRecord(birth, false));
+    EXPECT_EQ(opened->generalPage()->tagEdit->text(), QStringLiteral("BIRT"));
+    EXPECT_EQ(opened->viewKind(), kViewEventTags);
 }
