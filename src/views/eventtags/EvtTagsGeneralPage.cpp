@@ -9,6 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/foundation/LanguageWidgets.h"
@@ -105,6 +106,7 @@ void CEvtTagsGeneralPage::BuildControls()
     FillFromList(groupCombo, kStrGroupFilters);
     languageCombo = new QComboBox(this);
     languageCombo->setObjectName(QStringLiteral("1238"));
+    languageCombo->setMinimumContentsLength(12);
     bestLanguageBox = new QCheckBox(ResString(kStrBestLanguage), this);
     bestLanguageBox->setObjectName(QStringLiteral("2439"));
     bestLanguageBox->setChecked(true);
@@ -121,9 +123,12 @@ void CEvtTagsGeneralPage::BuildControls()
     int row = 0;
     const auto addRow = [&](const QString& label, QWidget* field, const char* id) {
         field->setObjectName(QString::fromLatin1(id));
-        right->addWidget(new QLabel(label, this), row, 0);
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(field);
+        right->addWidget(caption, row, 0);
         right->addWidget(field, row, 1, 1, 3);
         ++row;
+        return caption;
     };
     tagEdit = new QLineEdit(this);
     addRow(ResString(kStrTagHeader) + QLatin1Char(':'), tagEdit, "1487");
@@ -138,19 +143,19 @@ void CEvtTagsGeneralPage::BuildControls()
     FillFromList(secondaryCombo, kStrSecondaryKinds);
     addRow(Label(41520), secondaryCombo, "1061");
     secTypeCombo = new QComboBox(this);
-    addRow(Label(41509), secTypeCombo, "1062");
+    m_secTypeCaption = addRow(Label(41509), secTypeCombo, "1062");
     secondaryLabel = new QLineEdit(this);
-    addRow(Label(41525), secondaryLabel, "1495");
+    m_secondaryCaption = addRow(Label(41525), secondaryLabel, "1495");
     chartLabel = new QLineEdit(this);
-    addRow(Label(41497), chartLabel, "1492");
+    addRow(Label(41845), chartLabel, "1492");
     placeEdit = new QLineEdit(this);
-    addRow(Label(570), placeEdit, "1491");
+    addRow(Label(41870), placeEdit, "1491");
     localEdit = new QLineEdit(this);
     addRow(Label(41857), localEdit, "1890");
     detailEdit = new QLineEdit(this);
     addRow(Label(41858), detailEdit, "1230");
     sentenceEdit = new QPlainTextEdit(this);
-    addRow(Label(41843), sentenceEdit, "1892");
+    addRow(Label(41497), sentenceEdit, "1892");
     directionalBox = new QCheckBox(ResString(41859), this);
     directionalBox->setObjectName(QStringLiteral("1227"));
     sideButton = new QPushButton(ResString(kStrForward), this);
@@ -225,7 +230,7 @@ void CEvtTagsGeneralPage::SetupControls()
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrClass), 30, ResString(kStrClass));
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTagHeader), 60);
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrLanguage), 50, ResString(1993));
-    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrName), 300);
+    tagList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 300);
     tagList->SetIDArray(&m_listedIds);
     tagList->SetOwnerData([this](int row, int column) { return CellText(row, column); });
     tagList->ApplyColumnWidthSlots({200, 201, 202, 203});
@@ -396,7 +401,9 @@ void CEvtTagsGeneralPage::UpdateControlState()
     const int secondary = set.m_Secondary;
     const bool directionAllowed = SecondaryAllowsDirection(secondary) && !global && !m_severalRows;
     secondaryLabel->setVisible(secondary >= 1 && secondary <= 4 && !global);
+    m_secondaryCaption->setVisible(secondaryLabel->isVisibleTo(this));
     secTypeCombo->setVisible(secondary == 5 && !global);
+    m_secTypeCaption->setVisible(secTypeCombo->isVisibleTo(this));
     directionalBox->setEnabled(directionAllowed);
     // A kind that has no reverse side ends the tag's direction. A joint
     // edit of several rows only disables the box: the rows keep theirs.

@@ -98,6 +98,8 @@ private:
     void ShowBoxes(const FlagBoxes& boxes);
 
     CEvtTagsView* m_view;
+    QLabel* m_secondaryCaption = nullptr;
+    QLabel* m_secTypeCaption = nullptr;
     std::unique_ptr<CEventTagsSet> m_listSet;
     QList<int> m_listedIds;
     EventTagListFilter m_filter;

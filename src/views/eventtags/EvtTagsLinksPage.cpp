@@ -9,6 +9,7 @@
 #include "model/PlacesNamesSet.h"
 #include "model/RecordTypes.h"
 #include "ui/controls/LinkResolver.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 
@@ -46,7 +47,7 @@ void CEvtTagsLinksPage::SetupControls()
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(1796), 60, QString(), Qt::AlignRight);
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(41641), 110);
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(570), 290);
-    eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(462), 500);
+    eventList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(462), 500);
     eventList->ApplyColumnWidthSlots({204, 205, 206, 207});
     eventList->SetSortColumn(CMyListCtrl::LoadSortColumn(kTemplateId, 1));
 }

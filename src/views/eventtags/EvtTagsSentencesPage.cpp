@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 
@@ -40,7 +41,7 @@ void CEvtTagsSentencesPage::AddColumns()
     grid->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(2312), 50, ResString(1993));
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41841), 110);
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41842), 70);
-    grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41843), 130);
+    grid->InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, ResString(41843), 130);
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41844), 80);
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41845), 50);
     grid->ApplyColumnWidthSlots({47, 231, 195, 222, 48, 198, 199});

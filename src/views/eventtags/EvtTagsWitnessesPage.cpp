@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "model/EventRoleSet.h"
 #include "model/EventTagsSet.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 
@@ -33,7 +34,7 @@ void CEvtTagsWitnessesPage::AddColumns()
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41846), 100);
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41847), 100);
     grid->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("U"), 22, ResString(41848));
-    grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41497), 170);
+    grid->InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, ResString(41497), 170);
     grid->ApplyColumnWidthSlots({50, 232, 196, 197, 51, 52});
 }
 
