@@ -216,19 +216,23 @@ TEST_F(EvtTagsViewTest, RenamingTheCodeOnTheGeneralPageMovesItsEvents)
 {
     const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
     const int event = AddEvent(QStringLiteral("APPR"), thomas);
-    // Leaving the code field asks and renames.
+    // Leaving the code field asks and renames; the name typed with it stays.
+    general().nameEdit->setText(QStringLiteral("Apprenticeship (trade)"));
     general().tagEdit->setText(QStringLiteral("_APPRENTICE"));
     services.messages().Script({IDOK});
     emit general().tagEdit->editingFinished();
     EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(), QStringLiteral("_APPRENTICE"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Events] WHERE [ID] = ?"), {event}).toString(), QStringLiteral("_APPRENTICE"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(),
+        QStringLiteral("Apprenticeship (trade)"));
     // Another tag's code is refused and the code comes back.
     services.messages().Clear();
     const QStringList births = rows(QStringLiteral("SELECT * FROM [Event Tags] WHERE [Tag] = 'BIRT'"));
     general().tagEdit->setText(QStringLiteral("birt"));
     emit general().tagEdit->editingFinished();
     EXPECT_EQ(general().tagEdit->text(), QStringLiteral("_APPRENTICE"));
-    EXPECT_EQ(services.messages().Messages().size(), 1);
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("already used"))) << services.messages().LastText().toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Event Tags] WHERE [Tag] = 'BIRT'")), births);
     EXPECT_EQ(value(QStringLiteral("SELECT [Tag] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(), QStringLiteral("_APPRENTICE"));
 }
@@ -246,7 +250,9 @@ TEST_F(EvtTagsViewTest, DuplicateCopyIntoALanguageAndDelete)
     ASSERT_TRUE(view->CopyToFilterLanguage());
     EXPECT_EQ(rows(QStringLiteral("SELECT [Language], [Name] FROM [Event Tags] WHERE [Tag] = 'APPR' ORDER BY 1")),
         (QStringList{QStringLiteral("%1|Apprenticeship").arg(newLanguage), QStringLiteral("1036|Apprenticeship")}));
-    // A template typed on the sentences page under French is French.
+    // A template typed on the sentences page under French is French, even
+    // while the English row is shown.
+    ASSERT_TRUE(view->GoToRecord(tag, true));
     ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
     view->sentencesPage()->ChooseLanguage(1036);
     ASSERT_TRUE(view->sentencesPage()->AddNamedRow(QStringLiteral("Clerc")));
@@ -254,6 +260,10 @@ TEST_F(EvtTagsViewTest, DuplicateCopyIntoALanguageAndDelete)
     ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Language], [Name], [Forward] FROM [Event Templates]")),
         QStringList{QStringLiteral("APPR|1036|Clerc|[P] fut apprenti clerc [D+L]")});
+    // Going to the English row switched the list to English; French again
+    // shows the tag by its French row.
+    EXPECT_NE(general().languageFilter(), 1036);
+    general().ChooseLanguageFilter(1036);
     // The exact French list holds only the copy; the best-language one
     // holds each tag once.
     general().ChooseBestLanguage(false);
