@@ -136,6 +136,23 @@ int MergeNamedRows(DbDatabase* db, const QString& index, const QString& keptCode
     return changed + RetagRows(merged, moving, keptCode);
 }
 
+// Visits the tag rows by [ID] (those that exist) inside one all-or-nothing
+// operation; a visit that answers false undoes them all. Whether the
+// visits were kept.
+template <typename Visit>
+bool VisitTagRows(DbDatabase* db, const QList<int>& ids, Visit visit)
+{
+    return RunAllOrNothing(db, [&] {
+        CEventTagsSet set(db);
+        set.Open();
+        for (int id : ids) {
+            if (set.FindByID(id) && !visit(set))
+                return false;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 int CountTagEvents(DbDatabase* db, const QString& tag)
@@ -257,19 +274,14 @@ int DeleteEventTagRows(DbDatabase* db, const QList<int>& ids, bool cascade)
     if (!db || ids.isEmpty())
         return 0;
     int deleted = 0;
-    const bool done = RunAllOrNothing(db, [&] {
-        CEventTagsSet set(db);
-        set.Open();
-        for (int id : ids) {
-            if (!set.FindByID(id))
-                continue;
-            const int rows = set.DeleteTag(cascade);
-            if (rows <= 0)
-                return false; // declined: nothing of the batch goes
-            deleted += rows;
-            if (!set.FindByID(id))
-                DropTagReferences(db, id);
-        }
+    const bool done = VisitTagRows(db, ids, [&](CEventTagsSet& set) {
+        const int id = set.m_ID;
+        const int rows = set.DeleteTag(cascade);
+        if (rows <= 0)
+            return false; // declined: nothing of the batch goes
+        deleted += rows;
+        if (!set.FindByID(id))
+            DropTagReferences(db, id);
         return true;
     });
     return done ? deleted : -1;
@@ -329,23 +341,18 @@ qint32 FlagBoxes::ApplyTo(qint32 flags) const
 int ApplyFlagBoxesToRows(DbDatabase* db, const QList<int>& ids, const FlagBoxes& boxes)
 {
     int changed = 0;
-    const bool done = RunAllOrNothing(db, [&] {
-        CEventTagsSet set(db);
-        set.Open();
-        for (int id : ids) {
-            if (!set.FindByID(id))
-                continue;
-            const qint32 word = boxes.ApplyTo(set.m_Flags);
-            if (word == LongOrZero(set.m_Flags))
-                continue;
-            set.Edit();
-            set.m_Flags = word;
-            if (!SaveEditedRow(set))
-                return false;
-            ++changed;
-            set.FindByID(id);
-            PropagateTagValues(set);
-        }
+    const bool done = VisitTagRows(db, ids, [&](CEventTagsSet& set) {
+        const qint32 word = boxes.ApplyTo(set.m_Flags);
+        if (word == LongOrZero(set.m_Flags))
+            return true;
+        const int id = set.m_ID;
+        set.Edit();
+        set.m_Flags = word;
+        if (!SaveEditedRow(set))
+            return false;
+        ++changed;
+        set.FindByID(id);
+        PropagateTagValues(set);
         return true;
     });
     return done ? changed : -1;
