@@ -18,6 +18,7 @@
 #include "prefs/OptionsDoc.h"
 #include "support/ReferenceSweep.h"
 #include "model/ViewKind.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/list/MyListCtrl.h"
@@ -347,4 +348,42 @@ TEST_F(EvtTagsViewTest, TheFrameMakesTheWindowByItsViewKind)
     ASSERT_TRUE(opened->GoToRecord(birth, false));
     EXPECT_EQ(opened->generalPage()->tagEdit->text(), QStringLiteral("BIRT"));
     EXPECT_EQ(opened->viewKind(), kViewEventTags);
+}
+
+TEST_F(EvtTagsViewTest, TheListsFiltersAndNavigation)
+{
+    const auto listedTags = [&] {
+        QStringList tags;
+        for (int id : general().listedIds())
+            tags << value(QStringLiteral("SELECT [Tag] FROM [Event Tags] WHERE [ID] = ?"), {id}).toString();
+        tags.sort();
+        tags.removeDuplicates();
+        return tags;
+    };
+    general().ChooseLanguageFilter(0);
+    general().ChooseGroupFilter(kTagGroupSpecialRows);
+    EXPECT_EQ(listedTags(), (QStringList{QStringLiteral("GLOBAL"), QStringLiteral("INITIAL")}));
+    // The shown row follows the list.
+    EXPECT_TRUE(listedTags().contains(view->tags()->m_Tag));
+    // No tag of the sample is in group D: the list says so and shows all.
+    services.messages().Clear();
+    general().ChooseGroupFilter(6);
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_EQ(general().groupCombo->currentIndex(), kTagGroupSpecialRows);
+    EXPECT_EQ(listedTags(), (QStringList{QStringLiteral("GLOBAL"), QStringLiteral("INITIAL")}));
+    general().ChooseGroupFilter(0);
+    const QList<int> all = general().listedIds();
+    EXPECT_EQ(all.size(), value(QStringLiteral("SELECT count(*) FROM [Event Tags]")).toInt());
+    // First, next, last; next on the last row stays.
+    ASSERT_TRUE(view->OnCommand(kCmdFirstRecord));
+    EXPECT_EQ(view->GetShownID(), all.first());
+    ASSERT_TRUE(view->OnCommand(kCmdNextRecord));
+    EXPECT_EQ(view->GetShownID(), all.at(1));
+    ASSERT_TRUE(view->OnCommand(kCmdLastRecord));
+    EXPECT_EQ(view->GetShownID(), all.last());
+    view->OnCommand(kCmdNextRecord);
+    EXPECT_EQ(view->GetShownID(), all.last());
+    // The filters are kept in the database for the next window.
+    general().ChooseGroupFilter(20);
+    EXPECT_EQ(doc.GetLastRecordID('S'), 20);
 }
