@@ -40,6 +40,8 @@ constexpr int kStrMergeDone = 2567;
 constexpr int kStrMergeCounts = 2568;
 constexpr int kStrMergeHeading = 2076;
 constexpr int kBuiltInLanguage = 9;
+constexpr int kStrNoSuchName = 591;
+constexpr int kStrNoSuchCode = 41808;
 constexpr int kHintAttributeTags = 0x40000;
 
 } // namespace
@@ -67,6 +69,19 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
         sheet()->AddPage(page);
     }
     m_codePrompt = [](const QString& heading, QString& code) { return EditTextBox(heading, code); };
+    // The header names the tag by its code and name; typing either looks a
+    // tag up.
+    numberField()->setValidator(nullptr);
+    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
+    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
+        if (numberField()->isModified())
+            LookUpTagCode(numberField()->text());
+    });
+    nameField()->setReadOnly(false);
+    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
+        if (nameField()->isModified())
+            LookUpTagName(nameField()->text());
+    });
 }
 
 CEvtTagsView::~CEvtTagsView()
@@ -275,6 +290,45 @@ bool CEvtTagsView::MoveInList(int command)
     if (!SaveRecord())
         return true;
     m_general->MoveInList(command);
+    return true;
+}
+
+// ---- Header lookups -------------------------------------------------------------------
+
+bool CEvtTagsView::LookUpTagCode(const QString& typed)
+{
+    const QString code = typed.trimmed().toUpper();
+    if (GetShownID() == 0 || code.isEmpty()) {
+        RefreshHeader();
+        return false;
+    }
+    CEventTagsSet lookup(m_set->GetDatabase());
+    lookup.Open();
+    const bool found = lookup.SeekTag(code, ResolveUiLanguage(), kSeekExact)
+        || (lookup.SeekTag(code, 0, kSeekFirstRow) && lookup.m_Tag == code);
+    if (!found) {
+        ErrorBoxResStr(kStrNoSuchCode, code);
+        RefreshHeader();
+        return false;
+    }
+    if (lookup.m_Tag != m_set->m_Tag)
+        return GoToRecord(lookup.m_ID, true);
+    RefreshHeader();
+    return true;
+}
+
+bool CEvtTagsView::LookUpTagName(const QString& typed)
+{
+    CEventTagsSet lookup(m_set->GetDatabase());
+    lookup.Open();
+    if (!lookup.SetIndex(QStringLiteral("Name"), false) || !lookup.Seek(QStringLiteral("="), {typed})) {
+        ErrorBoxResStr(kStrNoSuchName, typed);
+        RefreshHeader();
+        return false;
+    }
+    if (lookup.m_Tag != m_set->m_Tag)
+        return GoToRecord(lookup.m_ID, true);
+    RefreshHeader();
     return true;
 }
 

@@ -56,6 +56,11 @@ public:
     // Asks for the code of another tag and folds it into the shown one.
     bool MergeTag();
     void SetBlankLanguages();
+    // The header's lookups: a code (any letter case; the interface
+    // language's row first) or an exact name; the view goes to the tag
+    // found. False when none was found (the user is told).
+    bool LookUpTagCode(const QString& typed);
+    bool LookUpTagName(const QString& typed);
     // Navigation through the general page's list.
     bool MoveInList(int command);
 

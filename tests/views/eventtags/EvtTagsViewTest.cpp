@@ -387,3 +387,26 @@ TEST_F(EvtTagsViewTest, TheListsFiltersAndNavigation)
     general().ChooseGroupFilter(20);
     EXPECT_EQ(doc.GetLastRecordID('S'), 20);
 }
+
+TEST_F(EvtTagsViewTest, TheHeaderLooksUpACodeOrAName)
+{
+    // A code typed in lower case is found, in the interface language.
+    ASSERT_TRUE(view->LookUpTagCode(QStringLiteral("MARR")));
+    ASSERT_TRUE(view->LookUpTagCode(QStringLiteral("birt")));
+    EXPECT_EQ(view->tags()->m_Tag, QStringLiteral("BIRT"));
+    EXPECT_EQ(view->tags()->m_Language, ResolveUiLanguage());
+    EXPECT_EQ(view->numberField()->text(), QStringLiteral("BIRT"));
+    const int birth = view->GetShownID();
+    // An unknown code is reported and the header shows the tag again.
+    services.messages().Clear();
+    EXPECT_FALSE(view->LookUpTagCode(QStringLiteral("nope")));
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("NOPE")));
+    EXPECT_EQ(view->GetShownID(), birth);
+    EXPECT_EQ(view->numberField()->text(), QStringLiteral("BIRT"));
+    // A name goes to its tag.
+    ASSERT_TRUE(view->LookUpTagName(QStringLiteral("Marriage")));
+    EXPECT_EQ(view->tags()->m_Tag, QStringLiteral("MARR"));
+    EXPECT_FALSE(view->LookUpTagName(QStringLiteral("Coronation")));
+    EXPECT_EQ(view->tags()->m_Tag, QStringLiteral("MARR"));
+}
