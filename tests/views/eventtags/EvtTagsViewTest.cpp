@@ -410,3 +410,45 @@ TEST_F(EvtTagsViewTest, TheHeaderLooksUpACodeOrAName)
     EXPECT_FALSE(view->LookUpTagName(QStringLiteral("Coronation")));
     EXPECT_EQ(view->tags()->m_Tag, QStringLiteral("MARR"));
 }
+
+TEST_F(EvtTagsViewTest, DeletingASecondRowOfALanguageKeepsRolesAndTemplates)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->witnessesPage()));
+    ASSERT_TRUE(view->witnessesPage()->AddNamedRow(QStringLiteral("MASTER")));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    // A second row of the tag in the same language, as an import may leave.
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('APPR', ?, 'Apprentice')"),
+        {newLanguage});
+    const int twin = value(QStringLiteral("SELECT max([ID]) FROM [Event Tags]")).toInt();
+    view->tags()->Reopen();
+    ASSERT_TRUE(view->GoToRecord(twin, true));
+    services.messages().Clear();
+    services.messages().Script({IDOK});
+    view->DeleteTag();
+    ASSERT_GE(services.messages().Messages().size(), 1);
+    EXPECT_TRUE(services.messages().Messages().first().text.contains(QStringLiteral("second row")));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [ID] = ?"), {twin}).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [ID] = ?"), {tag}).toInt(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Role] FROM [Event Roles]")), QStringList{QStringLiteral("APPR|MASTER")});
+    // The tag's only row of the language goes with its roles.
+    ASSERT_TRUE(view->GoToRecord(tag, true));
+    services.messages().Script({IDOK});
+    view->DeleteTag();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = 'APPR'")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Roles]")).toInt(), 0);
+    EXPECT_GT(view->GetShownID(), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(EvtTagsViewTest, BlankLanguagesTakeTheInterfaceLanguage)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Language] = 0 WHERE [ID] = ?"), {tag});
+    db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Language], [Role]) VALUES ('APPR', 0, 'MASTER')"));
+    services.messages().Script({IDOK});
+    view->SetBlankLanguages();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Language] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toInt(), ResolveUiLanguage());
+    EXPECT_EQ(value(QStringLiteral("SELECT [Language] FROM [Event Roles]")).toInt(), ResolveUiLanguage());
+    EXPECT_EQ(view->GetShownID(), tag);
+}
