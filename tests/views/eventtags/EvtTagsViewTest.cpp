@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -451,4 +452,34 @@ TEST_F(EvtTagsViewTest, BlankLanguagesTakeTheInterfaceLanguage)
     EXPECT_EQ(value(QStringLiteral("SELECT [Language] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toInt(), ResolveUiLanguage());
     EXPECT_EQ(value(QStringLiteral("SELECT [Language] FROM [Event Roles]")).toInt(), ResolveUiLanguage());
     EXPECT_EQ(view->GetShownID(), tag);
+}
+
+TEST_F(EvtTagsViewTest, ReverseSentencesAndUniqueRolesAreStored)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    // A couple tag may be directional.
+    general().secondaryCombo->setCurrentIndex(2);
+    emit general().secondaryCombo->activated(2);
+    general().directionalBox->setChecked(true);
+    emit general().directionalBox->clicked(true);
+    ASSERT_TRUE(view->SaveRecord());
+    view->ShowRecord();
+    ASSERT_TRUE(view->tags()->m_Directional);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
+    CEvtTagsSentencesPage& sentences = *view->sentencesPage();
+    ASSERT_TRUE(sentences.sideButton->isEnabled());
+    sentences.ToggleSide();
+    ASSERT_EQ(sentences.side(), 1);
+    TypeCell(sentences, sentences.tagRowLabel(), 2, QStringLiteral("Taking an apprentice"));
+    TypeCell(sentences, sentences.tagRowLabel(), 4, QStringLiteral("[S] took [P] as apprentice"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->witnessesPage()));
+    CEvtTagsWitnessesPage& witnesses = *view->witnessesPage();
+    ASSERT_TRUE(witnesses.AddNamedRow(QStringLiteral("GUARANTOR")));
+    TypeCell(witnesses, QStringLiteral("GUARANTOR"), 4, QStringLiteral("1"));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Secondary], [Directional], [Sentence], [Name Reverse], [Reverse] FROM [Event Tags] "
+                                  "WHERE [ID] = ?"),
+                  {tag}),
+        QStringList{QStringLiteral("2|1|[P] was apprenticed|Taking an apprentice|[S] took [P] as apprentice")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Role], [Unique] FROM [Event Roles]")), QStringList{QStringLiteral("GUARANTOR|1")});
 }
