@@ -52,7 +52,13 @@ void CEvtTagsGridPage::SetupControls()
     }
     grid->SetListFlags(207);
     AddColumns();
+    ApplyColumnWidths();
     FillLanguageCombo(languageCombo, kLangComboAll | kLangComboEventTags | kLangComboFlags | kLangComboNeutral);
+}
+
+void CEvtTagsGridPage::ApplyColumnWidths()
+{
+    grid->ApplyColumnWidthSlots(ColumnWidthSlots());
 }
 
 void CEvtTagsGridPage::LoadRecord()

@@ -36,6 +36,8 @@ public:
     void SetupControls() override;
     void LoadRecord() override;
     void UpdateSheetTab() override;
+    // The reset-layout command: the columns take their widths again.
+    void ApplyColumnWidths() override;
     bool TransferData(bool save) override;
     bool SaveRecord() override;
 
@@ -59,6 +61,8 @@ public:
 protected:
     // --- What each page gives ----------------------------------------------
     virtual void AddColumns() = 0;
+    // The width slots of the columns in the preferences.
+    virtual QList<int> ColumnWidthSlots() const = 0;
     // Lists the tag rows of the shown tag (AddTagRows does the choosing).
     virtual void ListTagRows() = 0;
     // The page's named-row set, its name and language members, its seek

@@ -48,8 +48,13 @@ void CEvtTagsLinksPage::SetupControls()
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(41641), 110);
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(570), 290);
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(462), 500);
-    eventList->ApplyColumnWidthSlots({204, 205, 206, 207});
+    ApplyColumnWidths();
     eventList->SetSortColumn(CMyListCtrl::LoadSortColumn(kTemplateId, 1));
+}
+
+void CEvtTagsLinksPage::ApplyColumnWidths()
+{
+    eventList->ApplyColumnWidthSlots({204, 205, 206, 207});
 }
 
 int CEvtTagsLinksPage::FillEvents(bool countOnly, bool stopAtFirst)

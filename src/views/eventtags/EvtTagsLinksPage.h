@@ -20,6 +20,7 @@ public:
     ~CEvtTagsLinksPage() override;
 
     void SetupControls() override;
+    void ApplyColumnWidths() override;
     void LoadRecord() override;
     void UpdateSheetTab() override;
     // Lists the events (unless counting only); their number.

@@ -44,7 +44,11 @@ void CEvtTagsSentencesPage::AddColumns()
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, ResString(41843), 130);
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41844), 80);
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41845), 50);
-    grid->ApplyColumnWidthSlots({47, 231, 195, 222, 48, 198, 199});
+}
+
+QList<int> CEvtTagsSentencesPage::ColumnWidthSlots() const
+{
+    return {47, 231, 195, 222, 48, 198, 199};
 }
 
 void CEvtTagsSentencesPage::LoadRecord()

@@ -280,6 +280,9 @@ bool CEvtTagsView::OnCommand(int command)
     case kCmdSetBlankLanguages:
         SetBlankLanguages();
         return true;
+    case kCmdResetTreeWidth:
+        sheet()->GetActivePage()->ApplyColumnWidths();
+        return true;
     default:
         return CMyDaoRecordView::OnCommand(command);
     }

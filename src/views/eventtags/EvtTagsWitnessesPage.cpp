@@ -35,7 +35,11 @@ void CEvtTagsWitnessesPage::AddColumns()
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(41847), 100);
     grid->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QStringLiteral("U"), 22, ResString(41848));
     grid->InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, ResString(41497), 170);
-    grid->ApplyColumnWidthSlots({50, 232, 196, 197, 51, 52});
+}
+
+QList<int> CEvtTagsWitnessesPage::ColumnWidthSlots() const
+{
+    return {50, 232, 196, 197, 51, 52};
 }
 
 void CEvtTagsWitnessesPage::ListTagRows()

@@ -23,6 +23,7 @@ public:
 
 protected:
     void AddColumns() override;
+    QList<int> ColumnWidthSlots() const override;
     void ListTagRows() override;
     CIDNameSet& NamedSet() override;
     QString& NamedTag() override;

@@ -483,3 +483,24 @@ TEST_F(EvtTagsViewTest, ReverseSentencesAndUniqueRolesAreStored)
         QStringList{QStringLiteral("2|1|[P] was apprenticed|Taking an apprentice|[S] took [P] as apprentice")});
     EXPECT_EQ(rows(QStringLiteral("SELECT [Role], [Unique] FROM [Event Roles]")), QStringList{QStringLiteral("GUARANTOR|1")});
 }
+
+TEST_F(EvtTagsViewTest, TheEditingLockDisablesTheCommandsThatChangeTags)
+{
+    struct Case
+    {
+        int command;
+        bool unlocked, locked;
+    } cases[] = {
+        {kCmdNewRecord, true, false}, {kCmdDeleteRecord, true, false}, {kCmdDuplicateItem, true, false},
+        {kCmdMergeRecord, true, false}, {kCmdSetBlankLanguages, true, true}, {kCmdResetTreeWidth, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->IsCommandEnabled(c.command), c.unlocked) << c.command;
+    options.Editing = 1;
+    for (const Case& c : cases)
+        EXPECT_EQ(view->IsCommandEnabled(c.command), c.locked) << c.command;
+    options.Editing = 0;
+    // Reset layout is the other pages' command.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
+    EXPECT_TRUE(view->OnCommand(kCmdResetTreeWidth));
+}
