@@ -309,23 +309,21 @@ bool CEvtTagsView::LookUpTagCode(const QString& typed)
     lookup.Open();
     const bool found = lookup.SeekTag(code, ResolveUiLanguage(), kSeekExact)
         || (lookup.SeekTag(code, 0, kSeekFirstRow) && lookup.m_Tag == code);
-    if (!found) {
-        ErrorBoxResStr(kStrNoSuchCode, code);
-        RefreshHeader();
-        return false;
-    }
-    if (lookup.m_Tag != m_set->m_Tag)
-        return GoToRecord(lookup.m_ID, true);
-    RefreshHeader();
-    return true;
+    return GoToFoundTag(found, lookup, kStrNoSuchCode, code);
 }
 
 bool CEvtTagsView::LookUpTagName(const QString& typed)
 {
     CEventTagsSet lookup(m_set->GetDatabase());
     lookup.Open();
-    if (!lookup.SetIndex(QStringLiteral("Name"), false) || !lookup.Seek(QStringLiteral("="), {typed})) {
-        ErrorBoxResStr(kStrNoSuchName, typed);
+    const bool found = lookup.SetIndex(QStringLiteral("Name"), false) && lookup.Seek(QStringLiteral("="), {typed});
+    return GoToFoundTag(found, lookup, kStrNoSuchName, typed);
+}
+
+bool CEvtTagsView::GoToFoundTag(bool found, const CEventTagsSet& lookup, int notFoundMessage, const QString& typed)
+{
+    if (!found) {
+        ErrorBoxResStr(notFoundMessage, typed);
         RefreshHeader();
         return false;
     }

@@ -87,6 +87,9 @@ public:
 
 private:
     bool EditingLocked() const;
+    // After a header lookup: to the tag found (when it is another tag), or
+    // the user is told and the header shows the shown tag again.
+    bool GoToFoundTag(bool found, const CEventTagsSet& lookup, int notFoundMessage, const QString& typed);
     void ShowAddedOrCurrent();
 
     std::unique_ptr<CEventTagsSet> m_set;
