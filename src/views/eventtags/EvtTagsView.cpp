@@ -175,30 +175,53 @@ bool CEvtTagsView::SaveRecord()
         CancelRecord();
         return true;
     }
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_sentences, m_witnesses}) {
-        if (!page->SaveRecord())
-            return false;
-    }
+    const auto savePages = [this] {
+        for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_sentences, m_witnesses}) {
+            if (!page->SaveRecord())
+                return false;
+        }
+        return true;
+    };
     if (adding) {
+        // A new tag has no templates or roles yet: its row is all it writes.
+        if (!savePages())
+            return false;
         m_set->m_Flags = LongOrZero(m_set->m_Flags) | kTagRecent;
         if (m_set->m_Flags & kTagAttribute)
             attributesChanged = true;
         if (!CommitNewRecord())
             return false;
         m_general->MarkListForRefill();
+        RunAllOrNothing(m_set->GetDatabase(), [&] {
+            PropagateTagValues(*m_set);
+            return true;
+        });
     } else {
-        if (!m_set->HasChangedFields()) {
+        // The pages' rows, the tag row and its other languages are saved
+        // together or not at all.
+        bool unchanged = false;
+        const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] {
+            if (!savePages())
+                return false;
+            if (!m_set->HasChangedFields()) {
+                unchanged = true;
+                return true;
+            }
+            if (!WriteRecord())
+                return false;
+            // The other languages of the tag take its language-independent values.
+            PropagateTagValues(*m_set);
+            return true;
+        });
+        if (!saved) {
+            RestoreFailedEdit();
+            return false;
+        }
+        if (unchanged) {
             m_set->CancelUpdate();
             return true;
         }
-        if (!WriteRecord())
-            return false;
     }
-    // The other languages of the tag take its language-independent values.
-    RunAllOrNothing(m_set->GetDatabase(), [&] {
-        PropagateTagValues(*m_set);
-        return true;
-    });
     RefreshTagCaches();
     if (participantsPending) {
         CEventsSet events(m_set->GetDatabase());
@@ -210,6 +233,21 @@ bool CEvtTagsView::SaveRecord()
         attributesChanged = false;
     }
     return true;
+}
+
+void CEvtTagsView::RestoreFailedEdit()
+{
+    // A failed save ended the row's edit; what the general page shows goes
+    // back into it, so that nothing typed there is lost.
+    if (m_set->GetEditMode() != dbEditNone || GetShownID() == 0)
+        return;
+    try {
+        m_set->Edit();
+    } catch (const DbException&) {
+        return;
+    }
+    m_general->TransferData(true);
+    ShowRecord();
 }
 
 void CEvtTagsView::RefreshTagCaches()

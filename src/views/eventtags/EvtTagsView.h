@@ -87,6 +87,7 @@ public:
 
 private:
     bool EditingLocked() const;
+    void RestoreFailedEdit();
     // After a header lookup: to the tag found (when it is another tag), or
     // the user is told and the header shows the shown tag again.
     bool GoToFoundTag(bool found, const CEventTagsSet& lookup, int notFoundMessage, const QString& typed);

@@ -17,6 +17,7 @@
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 #include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
 #include "model/ViewKind.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
@@ -503,4 +504,38 @@ TEST_F(EvtTagsViewTest, TheEditingLockDisablesTheCommandsThatChangeTags)
     // Reset layout is the other pages' command.
     ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
     EXPECT_TRUE(view->OnCommand(kCmdResetTreeWidth));
+}
+
+TEST_F(EvtTagsViewTest, SavingATagIsAllOrNothingAtEveryRowWrite)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->witnessesPage()));
+    ASSERT_TRUE(view->witnessesPage()->AddNamedRow(QStringLiteral("MASTER")));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    general().ChooseLanguageFilter(1036);
+    ASSERT_TRUE(view->CopyToFilterLanguage()); // a French row the flags go to
+    ASSERT_TRUE(view->GoToRecord(tag, true));
+    int run = 0;
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        // Each try starts from what is stored, as the user would see it.
+        view->CancelRecord();
+        view->tags()->Reopen();
+        if (!view->GoToRecord(tag, true) || !view->sheet()->SetActivePage(view->generalPage()))
+            return false;
+        general().nameEdit->setText(QStringLiteral("Apprenticeship %1").arg(++run));
+        general().flagBoxes.value(kTagGroupA)->setCheckState(Qt::Checked);
+        general().ClickFlag(kTagGroupA);
+        // Leaving the general page keeps its values in the shown row; the
+        // role typed next is saved with them.
+        if (!view->sheet()->SetActivePage(view->witnessesPage()))
+            return false;
+        TypeCell(*view->witnessesPage(), QStringLiteral("MASTER"), 2, QStringLiteral("master %1").arg(run));
+        return view->SaveRecord();
+    });
+    EXPECT_GE(writes, 3); // the role, the tag row and its French row
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Language], [Flags] & 2 FROM [Event Tags] WHERE [Tag] = 'APPR' ORDER BY 1")),
+        (QStringList{QStringLiteral("%1|2").arg(newLanguage), QStringLiteral("1036|2")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Singular] FROM [Event Roles]")).toString(), QStringLiteral("master %1").arg(run));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(),
+        QStringLiteral("Apprenticeship %1").arg(run));
 }
