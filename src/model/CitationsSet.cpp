@@ -332,6 +332,16 @@ const QHash<qint32, qint32>* DataItemMap(int code, const CCitationsSet::DataItem
 
 } // namespace
 
+int CCitationsSet::CitedSurety(DbDatabase& db, int code, int ref, int surety)
+{
+    const int value = surety > 5 ? 0 : surety;
+    if (value <= 0)
+        return 0;
+    const QVariant cited = db.QueryValue(
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"), {code, ref});
+    return cited.isValid() ? value : 0;
+}
+
 int CCitationsSet::MapDataItemRef(int code, int ref, const DataItemMaps& maps)
 {
     const QHash<qint32, qint32>* map = DataItemMap(code, maps);

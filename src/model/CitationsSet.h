@@ -48,6 +48,9 @@ public:
         const QHash<qint32, qint32>* placeNames = nullptr;
         const QHash<qint32, qint32>* places = nullptr;
     };
+    // A surety a record keeps for one of its data items: surety itself (a
+    // value above 5 reads 0), but 0 while no citation of the item exists.
+    static int CitedSurety(DbDatabase& db, int code, int ref, int surety);
     // The cited record's id in the other database: ref through the code's
     // map; 0 when the code is no data item or ref is not in the map.
     static int MapDataItemRef(int code, int ref, const DataItemMaps& maps);

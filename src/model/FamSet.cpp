@@ -3,6 +3,7 @@
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
 #include "model/CopiedRow.h"
 #include "model/DataItems.h"
 #include "model/EventsSet.h"
@@ -349,13 +350,7 @@ int CFamSet::GetItemSurety(int item, int subItem)
     if (item != kItemFamily && item != kItemFamilyChildren)
         return 0;
     const int surety = LongOrZero(m_Surety);
-    const int level = (item == kItemFamily ? surety : surety >> 4) & 0x0F;
-    if (level < 1 || level > 5)
-        return 0;
-    const QVariant cited = GetDatabase()->QueryValue(
-        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
-        {item, m_ID});
-    return cited.isValid() ? level : 0;
+    return CCitationsSet::CitedSurety(*GetDatabase(), item, m_ID, (item == kItemFamily ? surety : surety >> 4) & 0x0F);
 }
 
 bool CFamSet::SetItemSurety(int item, int subItem, int level)

@@ -712,13 +712,7 @@ int CIndNamesSet::GetItemSurety(int item, int subItem)
     }
     if (item != kItemName)
         return 0;
-    const int value = m_Surety > 5 ? 0 : m_Surety;
-    if (value <= 0)
-        return 0;
-    const QVariant cited = GetDatabase()->QueryValue(
-        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
-        {int(kItemName), m_ID});
-    return cited.isValid() ? value : 0;
+    return CCitationsSet::CitedSurety(*GetDatabase(), kItemName, m_ID, m_Surety);
 }
 
 bool CIndNamesSet::SetItemSurety(int item, int subItem, int value)

@@ -723,13 +723,7 @@ int CIndividualsSet::GetItemSurety(int item, int subItem)
     }
     if (item != kItemIndividual)
         return 0;
-    const int value = m_Surety & 0x07;
-    if (value <= 0 || value > 5)
-        return 0;
-    const QVariant cited = GetDatabase()->QueryValue(
-        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
-        {int(kItemIndividual), m_ID});
-    return cited.isValid() ? value : 0;
+    return CCitationsSet::CitedSurety(*GetDatabase(), kItemIndividual, m_ID, m_Surety & 0x07);
 }
 
 bool CIndividualsSet::SetItemSurety(int item, int subItem, int value)

@@ -7,6 +7,7 @@
 #include "foundation/NameText.h"
 #include "foundation/StringLoader.h"
 #include "foundation/WordLists.h"
+#include "model/CitationsSet.h"
 #include "model/DataItems.h"
 #include "model/FlagWords.h"
 #include "model/NotesSet.h"
@@ -1039,13 +1040,7 @@ int CPlacesNamesSet::GetItemSurety(int item, int citation)
     }
     if (item != kItemPlaceName)
         return 0;
-    const int value = m_Surety > 5 ? 0 : m_Surety;
-    if (value <= 0)
-        return 0;
-    const QVariant cited = GetDatabase()->QueryValue(
-        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
-        {int(kItemPlaceName), m_ID});
-    return cited.isValid() ? value : 0;
+    return CCitationsSet::CitedSurety(*GetDatabase(), kItemPlaceName, m_ID, m_Surety);
 }
 
 bool CPlacesNamesSet::SetItemSurety(int item, int citation, int value)
