@@ -123,8 +123,9 @@ struct Tag
 {
     const char* tag;
     const char* name;
+    int secondary; // a marriage is a couple's event
 };
-constexpr Tag kTags[] = {{"BIRT", "Birth"}, {"DEAT", "Death"}, {"MARR", "Marriage"}};
+constexpr Tag kTags[] = {{"BIRT", "Birth", 0}, {"DEAT", "Death", 0}, {"MARR", "Marriage", 2}};
 
 constexpr int kEnglish = 1033;
 constexpr int kBirthName = 1;
@@ -155,8 +156,9 @@ private:
     void AddEventTags()
     {
         for (const Tag& tag : kTags) {
-            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class]) VALUES (?, ?, ?, 1)"),
-                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name)});
+            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary]) "
+                                         "VALUES (?, ?, ?, 1, ?)"),
+                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name), tag.secondary});
         }
         m_db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], "
                                      "[Flags], [Sequence]) VALUES (?, 'NAME', ?, 2, 'Birth name', 16, 1)"),
