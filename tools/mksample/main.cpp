@@ -123,9 +123,12 @@ struct Tag
 {
     const char* tag;
     const char* name;
-    int secondary; // a marriage is a couple's event
+    int eventClass; // the stage of life
+    int secondary;  // a marriage is a couple's event
 };
-constexpr Tag kTags[] = {{"BIRT", "Birth", 0}, {"DEAT", "Death", 0}, {"MARR", "Marriage", 2}};
+// Basic types: an individual's pages offer them blank where they are missing.
+constexpr int kBasicTag = 0x80;
+constexpr Tag kTags[] = {{"BIRT", "Birth", 1, 0}, {"DEAT", "Death", 7, 0}, {"MARR", "Marriage", 4, 2}};
 
 constexpr int kEnglish = 1033;
 constexpr int kBirthName = 1;
@@ -156,9 +159,10 @@ private:
     void AddEventTags()
     {
         for (const Tag& tag : kTags) {
-            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary]) "
-                                         "VALUES (?, ?, ?, 1, ?)"),
-                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name), tag.secondary});
+            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary], [Flags]) "
+                                         "VALUES (?, ?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name), tag.eventClass, tag.secondary,
+                    kBasicTag});
         }
         m_db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], "
                                      "[Flags], [Sequence]) VALUES (?, 'NAME', ?, 2, 'Birth name', 16, 1)"),

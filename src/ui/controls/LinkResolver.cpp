@@ -165,7 +165,7 @@ int CDbLinkResolver::Resolve(CTamrixDoc* doc, int typeCode, unsigned linkFlags, 
             return 0;
         // A place not on file is made from the typed parts (asking first
         // where the preferences want new places confirmed).
-        const int made = CPlaceTextParser(*db).ParsePlaceText(text, 0, 1, 5, -1, QString());
+        const int made = CPlaceTextParser(*db).ParsePlaceText(text, 0, 6, 1, -1, QString());
         if (made < 0)
             return -1;
         if (made == 0 || !names.FindByID(made))

@@ -87,6 +87,22 @@ QString TagOfEntry(const CEventTagEntry& entry)
     return entry.tag.startsWith(QLatin1Char('!')) ? entry.tag.mid(1) : entry.tag;
 }
 
+// The symbolic punctuation the sentence engine leaves for the report
+// writer, shown as the reader will see it.
+QString ShownPunctuation(QString text)
+{
+    static const struct
+    {
+        const char* code;
+        const char* shown;
+    } kMarks[] = {{"[TMRf]", "."}, {"[TMRb]", "."}, {"[TMR*]", "."}, {"[TMRe]", "..."}, {"[TMR,]", ","},
+        {"[TMRQ]", "?"}, {"[TMRX]", "!"}, {"[TMR?]", "?"}, {"[TMR!]", "!"}, {"[TMR-]", ""}, {"[TMRc]", "\n"},
+        {"[TMRt]", " "}};
+    for (const auto& mark : kMarks)
+        text.replace(QLatin1String(mark.code), QLatin1String(mark.shown));
+    return text;
+}
+
 QLabel* Label(int stringId, QWidget* parent)
 {
     auto* label = new QLabel(ResString(stringId, kResCapital | kResColon), parent);
@@ -284,6 +300,7 @@ void CEventsPage::SetRecordsets(CIndividualsSet* individuals, CEventsSet* events
     m_tags = std::make_unique<CEventTagsSet>(db);
     m_templates = std::make_unique<CEventTemplatesSet>(db);
     m_people = std::make_unique<CIndividualsSet>(db);
+    m_listEvents = std::make_unique<CEventsSet>(db);
     m_tags->OpenChecked();
     m_templates->OpenChecked();
     m_people->OpenChecked();
@@ -444,7 +461,13 @@ void CEventsPage::StartNewEvent(const QString& tag, int entry)
 void CEventsPage::FillEventList()
 {
     CTamrixDoc* doc = m_view->database();
-    const QList<EventListRow> rows = ReadEventListRows(*m_events, doc->Lookups(), OwnerId());
+    // The list is read from a set of its own: moving the page's set would
+    // end the pending edit of the shown event.
+    QList<EventListRow> rows;
+    if (m_listEvents && OwnerId() > 0) {
+        m_listEvents->OpenIndividualEvents(OwnerId(), 1, -1, -1);
+        rows = ReadEventListRows(*m_listEvents, doc->Lookups(), OwnerId());
+    }
     const EventChoiceList list = BuildEventChoiceList(rows, doc->Lookups().GetEventTagCache(false).entries, true,
         GetOptionsDoc().Editing == 1, GetSelectedEventID());
     const QSignalBlocker block(m_eventList);
@@ -615,9 +638,9 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
     // A date that does not parse keeps the user in the date field.
     const QString dateText = m_dateEdit->text().trimmed();
     if (dateText != FormatDate(LongOrZero(event.m_SortDate), event.m_Date)) {
-        // The date library says what is wrong, and may let the user keep
-        // an impossible date as written.
-        if (!event.SetDateText(dateText, true) && !event.SetDateText(dateText, false)) {
+        // A changed date is committed as the user leaves the field: the date
+        // library says what is wrong with it.
+        if (!event.SetDateText(dateText, false)) {
             dx.Fail(m_dateEdit);
             return;
         }
@@ -749,7 +772,7 @@ void CEventsPage::UpdatePreview()
     const QString text = m_sentence->toPlainText();
     QString out;
     ExpandSentencePreview(out, text, OwnerId(), m_events, m_tags.get(), kPreviewPlainText, nullptr);
-    m_preview->setText(out);
+    m_preview->setText(ShownPunctuation(out).trimmed());
 }
 
 // ---- What the user does --------------------------------------------------------
@@ -983,7 +1006,9 @@ bool CEventsPage::SelectSubItem(int eventId)
         m_events->CancelUpdate();
     const DbBookmark here = m_events->GetBookmarkSafe();
     if (!m_events->FindByID(eventId)) {
+        // Not one of the owner's events: the page shows again what it did.
         m_events->SetBookmarkSafe(here);
+        LoadRecord();
         return false;
     }
     LoadRecord();

@@ -141,6 +141,7 @@ private:
     std::unique_ptr<CEventTagsSet> m_tags;
     std::unique_ptr<CEventTemplatesSet> m_templates;
     std::unique_ptr<CIndividualsSet> m_people; // names of the other participants
+    std::unique_ptr<CEventsSet> m_listEvents;  // the owner's events as the event list reads them
 
     int m_ownerLoaded = 0;      // the owner the page was last loaded for
     int m_entry = -1;           // the event's type in the cache, from the owner's side

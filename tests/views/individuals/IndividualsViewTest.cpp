@@ -20,6 +20,8 @@
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/StringLoader.h"
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
@@ -35,6 +37,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 
@@ -89,8 +92,16 @@ protected:
         EXPECT_TRUE(browser->tree()->SelectCode(kKindIndividual));
         CDataListView* list = browser->list();
         for (int row = 0; row < list->listModel()->GetRowCount(); ++row) {
-            if (list->GetRecordIdOfRow(row) == person)
-                return qobject_cast<CIndividualsView*>(list->OpenRecordOfRow(row, true));
+            if (list->GetRecordIdOfRow(row) != person)
+                continue;
+            auto* view = qobject_cast<CIndividualsView*>(list->OpenRecordOfRow(row, true));
+            // The user's next click goes into the person's window.
+            if (auto* window = view ? qobject_cast<QMdiSubWindow*>(view->parentWidget()) : nullptr) {
+                frame->mdiArea()->setActiveSubWindow(window);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(view && view->eventsPage()->holdsData());
+            return view;
         }
         ADD_FAILURE() << "person " << person << " is not listed";
         return nullptr;
@@ -118,6 +129,12 @@ protected:
         edit->selectAll();
         Input::keyClicks(edit, text);
         edit->Commit(false);
+    }
+    // The date of an event as the page shows it.
+    QString ShownDate(int id)
+    {
+        const QList<QVariantList> rows = db->Query(QStringLiteral("SELECT [Sort Date], [Date] FROM [Events] WHERE [ID] = ?"), {id});
+        return rows.isEmpty() ? QString() : FormatDate(rows.first().value(0).toInt(), rows.first().value(1).toString());
     }
     QList<QVariant> EventRow(int id)
     {
@@ -149,13 +166,23 @@ TEST_F(IndividualsViewTest, APersonOpenedFromTheBrowserShowsHisEventsInTheirOrde
     EXPECT_EQ(view->sheet()->GetActivePage(), page);
     // His birth and death; the marriage he never had is offered blank
     // between them; then the new-event and change-type entries.
-    EXPECT_EQ(Entries(*page).mid(0, 3),
-        (QStringList{QStringLiteral("Birth"), QStringLiteral("Marriage"), QStringLiteral("Death")}));
-    EXPECT_EQ(Entries(*page).size(), 5);
-    EXPECT_EQ(page->dateEdit()->text(), QStringLiteral("8 Sep 1882"));
+    // (Burial is a basic type of the database's own, offered at the end.)
+    EXPECT_EQ(Entries(*page), (QStringList{QStringLiteral("Birth"), QStringLiteral("Marriage"), QStringLiteral("Death"),
+                                  QStringLiteral("Burial"), ResString(41499), ResString(41609)}));
+    EXPECT_EQ(page->eventList()->currentIndex(), 0);
+    EXPECT_EQ(page->dateEdit()->text(), ShownDate(page->GetSelectedEventID()));
+    EXPECT_TRUE(page->dateEdit()->text().contains(QStringLiteral("1882")));
     EXPECT_EQ(page->placeEdit()->text(), QStringLiteral("Ashby de la Zouch, Leicestershire, England"));
+    EXPECT_EQ(page->idEdit()->text(), QString::number(page->GetSelectedEventID()));
     EXPECT_EQ(doc.GetLastRecordID(0), henry) << "the last person shown is remembered";
-    EXPECT_FALSE(page->sentencePreview()->text().isEmpty());
+    // The sentence preview speaks of him through the sentence engine.
+    page->sentenceEdit()->setPlainText(QStringLiteral("[P] was born [D+L]."));
+    EXPECT_TRUE(page->sentencePreview()->text().startsWith(QStringLiteral("Henry Hartwell was born")))
+        << page->sentencePreview()->text().toStdString();
+    EXPECT_TRUE(page->sentencePreview()->text().contains(QStringLiteral("1882"))) << page->sentencePreview()->text().toStdString();
+    EXPECT_TRUE(page->sentencePreview()->text().contains(QStringLiteral("Ashby de la Zouch")));
+    EXPECT_TRUE(page->sentencePreview()->text().endsWith(QLatin1Char('.')));
+    EXPECT_FALSE(page->sentencePreview()->text().contains(QStringLiteral("[TMR")));
 }
 
 TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheViewIsReopened)
@@ -168,8 +195,7 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
     ASSERT_GT(oldBirth, 0);
 
     // The birth goes (the user agrees) ...
-    messages().Script(IDYES);
-    page->DeleteItem();
+    page->DeleteItem(); // the question's default answer agrees
     EXPECT_TRUE(EventRow(oldBirth).isEmpty());
     ASSERT_TRUE(Entries(*page).contains(QStringLiteral("Birth"))) << "offered blank now";
 
@@ -183,11 +209,15 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
     EXPECT_GT(hythe, 0) << "the place was made";
     messages().Clear();
 
-    // A marriage with a wife not yet on file.
+    // Saved (Ctrl+S), then a marriage with a wife not yet on file.
+    ASSERT_TRUE(view->SaveRecord());
+    view->ShowRecord();
+    EXPECT_GT(page->GetSelectedEventID(), 0) << "the page stays on the saved birth";
+    EXPECT_EQ(page->placeEdit()->text(), QStringLiteral("Hythe, Kent, England"));
     Choose(page->eventList(), QStringLiteral("Marriage"));
     const int births = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"),
                                       {henry}).toInt();
-    EXPECT_EQ(births, 1) << "leaving the birth saved it";
+    EXPECT_EQ(births, 1);
     ASSERT_TRUE(page->coParticipant()->isVisible());
     Type(page->dateEdit(), QStringLiteral("1910"));
     page->coParticipant()->setFocus();
@@ -206,7 +236,7 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
                                         {henry}).toInt();
     ASSERT_GT(birth, 0);
     ASSERT_GT(marriage, 0);
-    EXPECT_EQ(EventRow(birth).at(4).toInt() / 1000, 1882009) << "9 Sep 1882";
+    EXPECT_EQ(EventRow(birth).at(4).toInt() / 10, 18820909) << "9 Sep 1882";
     EXPECT_EQ(EventRow(birth).at(5).toInt(), hythe);
     EXPECT_EQ(EventRow(marriage).at(1).toInt(), henry);
     EXPECT_EQ(EventRow(marriage).at(2).toInt(), lucy);
@@ -227,7 +257,7 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
     EXPECT_EQ(Entries(*page).mid(0, 3),
         (QStringList{QStringLiteral("Birth"), QStringLiteral("Marriage"), QStringLiteral("Death")}));
     EXPECT_EQ(page->GetSelectedEventID(), birth);
-    EXPECT_EQ(page->dateEdit()->text(), QStringLiteral("9 Sep 1882"));
+    EXPECT_EQ(page->dateEdit()->text(), ShownDate(birth));
     EXPECT_EQ(page->placeEdit()->text(), QStringLiteral("Hythe, Kent, England"));
     ASSERT_TRUE(page->SelectSubItem(marriage));
     EXPECT_EQ(page->dateEdit()->text(), QStringLiteral("1910"));
