@@ -3,6 +3,7 @@
 #include "database/FamilyGraph.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "individuals/IndividualNavigation.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/ViewKind.h"
@@ -13,6 +14,8 @@
 #include "ui/MySheet.h"
 #include "views/individuals/EventsPage.h"
 
+#include <QLineEdit>
+
 namespace {
 
 enum : int {
@@ -20,6 +23,7 @@ enum : int {
     kStrNewIndividual = 2717,
     kStrDeleteIndividual = 2716,
     kStrDiscardUnnamed = 41610, // the new individual has no name: let what was typed go?
+    kStrWhoIsMeant = 2044,      // the prompt of a typed name that fits several
 };
 
 // Settings codes of the last individual shown and of the home individual.
@@ -39,6 +43,24 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     // the events page is the first.
     m_eventsPage = new CEventsPage(this);
     sheet()->AddPage(m_eventsPage);
+    // A name typed into the header and confirmed with Enter goes to that
+    // person; leaving the field any other way puts the shown name back.
+    nameField()->setReadOnly(false);
+    connect(nameField(), &QLineEdit::returnPressed, this, [this] { GoToTypedName(nameField()->text()); });
+    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
+        if (!nameField()->hasFocus())
+            RefreshHeader();
+    });
+}
+
+bool CIndividualsView::GoToTypedName(const QString& text)
+{
+    DbDatabase* db = database() ? database()->GetDatabase() : nullptr;
+    const TypedTarget target = db ? TargetOfTypedName(*db, text, GetShownID(), ResString(kStrWhoIsMeant)) : TypedTarget{};
+    if (target.kind == TypedTarget::Go && GoToRecord(target.id, false))
+        return true;
+    RefreshHeader();
+    return false;
 }
 
 CIndividualsView::~CIndividualsView()

@@ -48,6 +48,9 @@ public:
     // Jumps to the events page on an event, with a history step; false when
     // the event is not one of the individual's or the page refused.
     bool OpenEventsPageAt(int eventId);
+    // Goes to the individual a name typed into the header names; false (the
+    // shown name back in the field) when it names nobody else.
+    bool GoToTypedName(const QString& text);
     // Pages that changed the individual's events ask for a reload when
     // they are left.
     void SetEventsStale() { m_eventsStale = true; }

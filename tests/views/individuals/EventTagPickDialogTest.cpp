@@ -91,6 +91,8 @@ TEST_F(EventTagPickDialogTest, TheNameFilterIsATagPrefixAndTheTypeFilterATag)
     ASSERT_GT(birth, 0);
     picker->TypeCombo()->setCurrentIndex(birth);
     emit picker->TypeCombo()->activated(birth);
+    EXPECT_TRUE(picker->ApplyButton()->isEnabled());
+    picker->ApplyButton()->click();
     EXPECT_EQ(Rows(*picker), (QStringList{QStringLiteral("1|Birth|1850"), QStringLiteral("4|Birth|1852")}));
     EXPECT_TRUE(picker->HasExtraFilter());
     picker->ClearFilter();

@@ -302,6 +302,16 @@ TEST_F(IndividualsViewTest, TheHomeButtonAndTheItemCommandsReachThePerson)
     const int before = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Primary] = ?"), {william}).toInt();
     ASSERT_TRUE(view->OnCommand(kCmdResearchForItem));
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Primary] = ?"), {william}).toInt(), before + 1);
+    // A name typed into the header goes to that person; one of nobody puts
+    // the shown name back.
+    view->nameField()->setText(QStringLiteral("Henry Hartwell"));
+    emit view->nameField()->returnPressed();
+    EXPECT_EQ(view->GetShownID(), PersonNamed(QStringLiteral("Henry /Hartwell/")));
+    view->nameField()->setText(QStringLiteral("Nobody Anywhere"));
+    emit view->nameField()->returnPressed();
+    EXPECT_EQ(view->GetShownID(), PersonNamed(QStringLiteral("Henry /Hartwell/")));
+    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Henry Hartwell"));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] LIKE 'Nobody%'")).toInt(), 0);
     options.Editing = 1;
     EXPECT_FALSE(view->IsCommandEnabled(kCmdAddItem)) << "view-only";
     EXPECT_FALSE(view->IsCommandEnabled(kCmdDeleteItem));
