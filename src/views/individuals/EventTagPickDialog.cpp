@@ -86,9 +86,10 @@ bool CEventTagPickDialog::OnInitDialog()
     if (!CPickDialog::OnInitDialog())
         return false;
     CMyListCtrl& list = List();
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrTypeHeader, 110);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrDateHeader, 80);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, kStrPlaceHeader, 215);
+    auto header = [](int id) { return ResString(id, kResCapital); };
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, header(kStrTypeHeader), 110);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, header(kStrDateHeader), 120);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, header(kStrPlaceHeader), 215);
     // Rows come in the query's order; a header click queries again.
     list.SetNoSort(true);
     m_TypeCombo->addItem(ResString(kStrNoType), QString());

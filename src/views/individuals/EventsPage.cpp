@@ -51,7 +51,6 @@ enum : int {
     kStrOtherParent = 41607,
     kStrParentToggle = 41629,
     kStrNone = 41828,
-    kStrUniqueOnly = 2299,
     kStrCoParticipantPrompt = 2861,
     kStrOtherPrompt = 2557,
     kStrParentPrompt = 2558,
@@ -140,9 +139,13 @@ void CEventsPage::BuildControls()
     m_addButton = new QToolButton(this);
     named(m_addButton, 1363);
     m_addButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setToolTip(ResString(kStrAddEvent).section(QLatin1Char('\n'), -1));
     m_deleteButton = new QToolButton(this);
     named(m_deleteButton, 1364);
     m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    m_deleteButton->setText(QStringLiteral("-"));
+    m_deleteButton->setToolTip(ResString(kStrDeleteEvent).section(QLatin1Char('\n'), -1));
     m_idEdit = new CMyEdit(this);
     named(m_idEdit, 1105);
     m_idEdit->setReadOnly(true);
@@ -396,6 +399,14 @@ void CEventsPage::LoadFields()
     m_eventCount = int(m_events->GetRecordCount());
     const bool sameOwner = owner == m_ownerLoaded;
     m_ownerLoaded = owner;
+    if (!sameOwner) {
+        // Names typed into the participant fields are looked up with a
+        // question that names the owner.
+        const QString name = DisplayName(owner);
+        m_otherEdit->SetResolvePrompt(FormatMessage(ResString(kStrOtherPrompt), name));
+        m_principalEdit->SetResolvePrompt(FormatMessage(ResString(kStrParentPrompt), name));
+        m_spouseEdit->SetResolvePrompt(FormatMessage(ResString(kStrParentPrompt), name));
+    }
     if (IsNewPending() && sameOwner) {
         // A new event keeps what it holds while the page reloads it.
         FillEventList();
@@ -597,6 +608,7 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         m_ageEdit->setReadOnly(ageState & kAgeBirthOther);
         m_detailEdit->SetText(event.m_Text);
         m_placeEdit->SetLinkedRecord(LongOrZero(event.m_Place));
+        m_placeEdit->setCursorPosition(0); // a long place shows its beginning
         m_siteEdit->SetText(event.m_PlaceModifier);
         const CEventTagEntry* entry = CurrentEntry();
         m_detailLabel->setText((entry && !entry->detail.isEmpty() ? entry->detail : ResString(kStrDescription))
