@@ -54,8 +54,6 @@ void BM_OpenPersonEventList(benchmark::State& state)
         const EventChoiceList list = BuildEventChoiceList(rows, entries, true, false, 0);
         benchmark::DoNotOptimize(list.items.size());
     }
-    state.counters["ms_each"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OpenPersonEventList)->Unit(benchmark::kMillisecond);
 
@@ -79,8 +77,6 @@ void BM_SaveChildBirth(benchmark::State& state)
         benchmark::DoNotOptimize(result.eventId);
         ++child;
     }
-    state.counters["ms_each"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SaveChildBirth)->Unit(benchmark::kMillisecond);
 
