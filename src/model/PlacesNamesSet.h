@@ -138,8 +138,26 @@ public:
     // the lower first. Flags kPlaceShortNames or 0x20 (postal) take a name
     // of the place carrying that flag when the row lacks it.
     QString GetLevelName(int id, int level, int flags);
+    // ---- Sureties of the name's citations ----
+    // The surety the current name gives a citation of a data item: for the
+    // name itself its [Surety] (above 5 reads 0; 0 unless the name is
+    // cited), for its notes the letter after the citation's marker.
+    int GetItemSurety(int item, int citation) override;
+    // Stores it: [Surety] for the name, the marker's letter in its general
+    // or research note. False when the row or the note's marker is missing
+    // or the write fails.
+    bool SetItemSurety(int item, int citation, int value);
+
     // The names of the higher levels of the current row, joined by ", ".
     QString GetParentNames();
+    // The citation form of a place name (0: the current row): the names from
+    // the country down to a boundary, each ended by ". ", then the names
+    // below it from the lowest up, joined by ", ". The boundary is the row's
+    // level; for a site, the level a leading site word gives, or the level
+    // whose name the site text begins with (kInvertedCutSettlement then
+    // takes that name off the site text). The level argument is not used.
+    enum : int { kInvertedCutSettlement = 0x4 };
+    QString GetInvertedName(int id, int level, int flags);
     // The place phrase of a narrative sentence: with kPhrasePrepositions the
     // preposition of the lowest name shown ("at" a site, "in" otherwise),
     // then the names from the lowest level shown up to the country, joined by
@@ -173,6 +191,35 @@ public:
     // case) to a stored place name; true when found, positioned on it.
     bool LookupPlaceText(const QString& text);
 
+    // ---- Typed text against the stored names ----
+    // The flags of LookupPlaceText and FindPlacesByText.
+    enum : int {
+        kLookupPrefix = 0x1,         // the text may be the start of a name (completion)
+        kLookupFollowReplace = 0x2,  // an Autoreplace name gives its place's first name
+        kLookupWithoutDefault = 0x4, // compare names without the Default country
+    };
+    // Completes or resolves typed place text level by level: the name whose
+    // plain full name equals the text (or, with kLookupPrefix, begins with it
+    // and holds extra after it), of a level from lowest to highest, under
+    // parent's name (0: any), not of ignorePlace. Blanks at the end ask for
+    // the exact text, a comma at the end for a name the text ends with. The
+    // set moves to the name found; its id, 0 when none. text is left holding
+    // what completes it (empty when nothing does).
+    int LookupPlaceText(QString& text, int parent, int highestLevel, int lowestLevel, int flags,
+        const QString& extra, int ignorePlace);
+    // The distinct places with a name the text names (as LookupPlaceText
+    // compares; prefix mode as kLookupPrefix), in the order met; false when
+    // none.
+    bool FindPlacesByText(QList<int>& places, const QString& text, int parent, int highestLevel, int lowestLevel,
+        bool prefix, const QString& extra, int ignorePlace);
+    // What a completion prefers among several names: names used lately
+    // (name id -> time of last use) and how often an import used a name
+    // (name id -> count). Either may be null; the caller keeps them alive.
+    void SetLookupPreferences(const QHash<int, qint64>* recentlyUsed, const QHash<int, int>* usageCounts);
+    // Takes a trailing level signature ("(12-456)") and the blanks before
+    // it off the text; false when it had none.
+    static bool RemoveLevelSignature(QString& text);
+
     qint32 m_PlaceID = 0; // [Place ID]
     qint32 m_Level = 0; // [Level]
     qint32 m_ParentID = 0; // [Parent ID]
@@ -186,6 +233,12 @@ public:
     quint8 m_Surety = 0; // [Surety]
 
 private:
+    // One candidate of a typed text: its rank among the names met.
+    struct LookupCandidate;
+    LookupCandidate RankCandidate(int id, bool equal, int level, int flags);
+
+    const QHash<int, qint64>* m_recentlyUsed = nullptr;
+    const QHash<int, int>* m_usageCounts = nullptr;
     QString m_levelSignature;
     QString m_siteText; // the site text remembered under kPlaceRememberSite
     int m_buildDepth = 0;
