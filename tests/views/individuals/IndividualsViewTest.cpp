@@ -251,7 +251,13 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Opened again without a person asked for, it shows the last one shown.
+    auto* again = qobject_cast<CIndividualsView*>(
+        frame->OpenView(kViewIndividuals, &doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetShownID(), henry);
     view = OpenFromBrowser(henry);
+    EXPECT_EQ(view, again) << "one individual view per database";
     ASSERT_NE(view, nullptr);
     page = view->eventsPage();
     EXPECT_EQ(Entries(*page).mid(0, 3),
