@@ -615,7 +615,7 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
             + QLatin1Char(':'));
         m_siteLabel->setText((entry && !entry->local.isEmpty() ? entry->local : ResString(kStrLocalSite, kResCapital))
             + QLatin1Char(':'));
-        ShowParticipants(true);
+        ShowParticipants();
         const QString own = role.reverse ? event.m_Reverse : event.m_Sentence;
         m_sentence->SetText(own.isEmpty() && entry ? entry->sentence : own, 0);
         m_generalNote->SetText(m_generalText, 0);
@@ -670,10 +670,8 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         m_researchText.clear();
 }
 
-void CEventsPage::ShowParticipants(bool load)
+void CEventsPage::ShowParticipants()
 {
-    if (!load)
-        return;
     CEventsSet& event = *m_events;
     const EventRole role = CurrentRole();
     const int owner = OwnerId();

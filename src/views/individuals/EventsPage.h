@@ -125,7 +125,7 @@ private:
     void ShowTypeList(bool show);
     void LoadNotes();
     void MarkDirty();
-    void ShowParticipants(bool load);
+    void ShowParticipants();
     void StoreParticipants();
     void UpdatePreview();
     void UpdateScrollBar();
