@@ -3,6 +3,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/RecordDeletion.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTransaction.h"
@@ -97,6 +98,7 @@ void CProjectSet::Update()
             SetFieldLong(m_ParentID, 0);
     }
     CIDNameSet::Update();
+    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("J"), m_Description}});
 }
 
 // ---- The tree -----------------------------------------------------------------
