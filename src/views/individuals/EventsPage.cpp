@@ -60,7 +60,7 @@ enum : int {
     kStrPlace = 570,
     kStrLocalSite = 439,
     kStrType = 41611,
-    kStrFather = 41612,
+    kStrFather = 41621,
     kStrMother = 41613,
     kStrGeneralNote = 41614,
     kStrResearchNote = 41615,
