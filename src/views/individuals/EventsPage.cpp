@@ -396,6 +396,9 @@ void CEventsPage::LoadFields()
         m_ownerLoaded = 0;
         return;
     }
+    // The event types may have been edited since the last load: the type
+    // list follows the document's cache.
+    FillTypeList();
     m_eventCount = int(m_events->GetRecordCount());
     const bool sameOwner = owner == m_ownerLoaded;
     m_ownerLoaded = owner;
