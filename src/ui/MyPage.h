@@ -81,7 +81,10 @@ public:
     // given direction.
     virtual bool TransferData(bool save);
     virtual void OnRecordAction(int /*value*/) {}
-    // The view commands 34085, 34084 and 34094, for the pages that have them.
+    // The view commands 34085, 34084 and 34094, for the pages that have them;
+    // such a page enables them (and may rename them) here. The base leaves
+    // them disabled.
+    virtual void OnUpdatePageCommand(int /*command*/, CommandState& /*state*/) const {}
     virtual void OnPageCommand34085();
     virtual void OnPageCommand34084();
     virtual void OnPageCommand34094();

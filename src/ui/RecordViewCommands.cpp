@@ -1,5 +1,8 @@
 #include "ui/RecordViewCommands.h"
 
+#include "ui/MyPage.h"
+#include "ui/MySheet.h"
+
 #include "foundation/StringLoader.h"
 #include "foundation/TextEncoding.h"
 #include "platform/MessageBoxes.h"
@@ -135,6 +138,11 @@ CommandState CRecordViewCommands::UpdateForView(CMyDaoRecordView& view, int comm
         state.text = command == kCmdResearchForItem
             ? FormatMessage(ResString(text), view.kindNameString() ? ResString(view.kindNameString()) : QString())
             : ResString(text);
+        // A page with items of its own answers the item commands itself.
+        if (CMyPage* page = view.sheet() ? view.sheet()->GetActivePage() : nullptr)
+            page->OnUpdatePageCommand(command, state);
+        if (GetOptionsDoc().Editing == 1)
+            state.enabled = false;
         return state;
     }
     switch (command) {
@@ -173,6 +181,20 @@ bool CRecordViewCommands::RunForView(CMyDaoRecordView& view, int command)
     case kCmdQuery: {
         const auto& open = TheRecordViewServices().openView;
         return open && open(view.database(), CRecordViewCitations::kQueryView, true);
+    }
+    case kCmdAddItem:
+    case kCmdDeleteItem:
+    case kCmdResearchForItem: {
+        CMyPage* page = view.sheet() ? view.sheet()->GetActivePage() : nullptr;
+        if (!page)
+            return false;
+        if (command == kCmdAddItem)
+            page->OnPageCommand34084();
+        else if (command == kCmdDeleteItem)
+            page->OnPageCommand34085();
+        else
+            page->OnPageCommand34094();
+        return true;
     }
     default:
         return Run(command, view.focusWidget(), readOnly);

@@ -123,8 +123,14 @@ struct Tag
 {
     const char* tag;
     const char* name;
+    int eventClass; // the stage of life
+    int secondary;  // a marriage is a couple's event
+    const char* sentence;
 };
-constexpr Tag kTags[] = {{"BIRT", "Birth"}, {"DEAT", "Death"}, {"MARR", "Marriage"}};
+// Basic types: an individual's pages offer them blank where they are missing.
+constexpr int kBasicTag = 0x80;
+constexpr Tag kTags[] = {{"BIRT", "Birth", 1, 0, "[P] was born [D+L]."}, {"DEAT", "Death", 7, 0, "[P] died [D+L]."},
+    {"MARR", "Marriage", 4, 2, "[P] married [S] [D+L]."}};
 
 constexpr int kEnglish = 1033;
 constexpr int kBirthName = 1;
@@ -155,8 +161,10 @@ private:
     void AddEventTags()
     {
         for (const Tag& tag : kTags) {
-            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class]) VALUES (?, ?, ?, 1)"),
-                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name)});
+            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary], [Flags], "
+                                         "[Sentence]) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name), tag.eventClass, tag.secondary,
+                    kBasicTag, QString::fromLatin1(tag.sentence)});
         }
         m_db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], "
                                      "[Flags], [Sequence]) VALUES (?, 'NAME', ?, 2, 'Birth name', 16, 1)"),

@@ -15,6 +15,7 @@
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
 #include "places/PlaceLookups.h"
+#include "places/PlaceText.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/LikePattern.h"
 #include "ui/controls/LinkFlags.h"
@@ -154,7 +155,20 @@ int CDbLinkResolver::Resolve(CTamrixDoc* doc, int typeCode, unsigned linkFlags, 
     case kCodePlaceNames:
     case kCodePlaces: {
         CPlacesNamesSet names(db);
-        if (!names.OpenChecked() || text.isEmpty() || !names.LookupPlaceText(text))
+        if (!names.OpenChecked() || text.isEmpty())
+            return 0;
+        if (names.LookupPlaceText(text)) {
+            id = typeCode == kCodePlaces ? names.m_PlaceID : names.m_ID;
+            return 1;
+        }
+        if (!mayCreate)
+            return 0;
+        // A place not on file is made from the typed parts (asking first
+        // where the preferences want new places confirmed).
+        const int made = CPlaceTextParser(*db).ParsePlaceText(text, 0, 6, 1, -1, QString());
+        if (made < 0)
+            return -1;
+        if (made == 0 || !names.FindByID(made))
             return 0;
         id = typeCode == kCodePlaces ? names.m_PlaceID : names.m_ID;
         return 1;

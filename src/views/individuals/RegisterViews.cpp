@@ -1,6 +1,7 @@
 #include "views/individuals/RegisterViews.h"
 
 #include "views/individuals/IndividualPickService.h"
+#include "views/individuals/IndividualsView.h"
 
 #include <memory>
 
@@ -9,6 +10,7 @@ namespace IndividualViews {
 void RegisterViews()
 {
     InstallIndividualPicker(std::make_unique<CIndividualPickService>());
+    CIndividualsView::RegisterView();
 }
 
 } // namespace IndividualViews

@@ -1,0 +1,1095 @@
+#include "views/individuals/EventsPage.h"
+
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
+#include "eventtags/SentencePreview.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "individuals/EventLists.h"
+#include "individuals/EventSaver.h"
+#include "individuals/EventSentence.h"
+#include "model/EventTagsSet.h"
+#include "model/EventTemplatesSet.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/NotesSet.h"
+#include "model/SpousetoFamSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/DataExchange.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/ControlNotify.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/individuals/IndividualsView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+enum : int {
+    kTemplateEventsPage = 1508,
+    kStrNewRecordNumber = 41572,
+    kStrUnknown = 41500,
+    kStrSpouse = 41459,
+    kStrChild = 41454,
+    kStrOtherParent = 41607,
+    kStrParentToggle = 41629,
+    kStrNone = 41828,
+    kStrCoParticipantPrompt = 2861,
+    kStrOtherPrompt = 2557,
+    kStrParentPrompt = 2558,
+    kStrDate = 41641,
+    kStrAge = 41640,
+    kStrDescription = 41642,
+    kStrPlace = 570,
+    kStrLocalSite = 439,
+    kStrType = 41611,
+    kStrFather = 41621,
+    kStrMother = 41613,
+    kStrGeneralNote = 41614,
+    kStrResearchNote = 41615,
+    kStrSentence = 41616,
+    kStrPrivate = 41617,
+    kStrPageCaption = 41618,
+    kStrAddEvent = 2058,
+    kStrDeleteEvent = 2067,
+    kStrDuplicateEvent = 2046,
+};
+
+// [Events].[Flags] bit of the private mark.
+constexpr int kPrivateFlag = 0x08;
+constexpr int kHiddenTag = 0x200;
+constexpr int kSummaryEventsData = 16;
+
+// The link words of the participant and place fields.
+constexpr unsigned kPersonLink = LinkFlags::kLinkIndividuals | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
+constexpr unsigned kPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
+
+QString TagOfEntry(const CEventTagEntry& entry)
+{
+    return entry.tag.startsWith(QLatin1Char('!')) ? entry.tag.mid(1) : entry.tag;
+}
+
+// The symbolic punctuation the sentence engine leaves for the report
+// writer, shown as the reader will see it.
+QString ShownPunctuation(QString text)
+{
+    static const struct
+    {
+        const char* code;
+        const char* shown;
+    } kMarks[] = {{"[TMRf]", "."}, {"[TMRb]", "."}, {"[TMR*]", "."}, {"[TMRe]", "..."}, {"[TMR,]", ","},
+        {"[TMRQ]", "?"}, {"[TMRX]", "!"}, {"[TMR?]", "?"}, {"[TMR!]", "!"}, {"[TMR-]", ""}, {"[TMRc]", "\n"},
+        {"[TMRt]", " "}};
+    for (const auto& mark : kMarks)
+        text.replace(QLatin1String(mark.code), QLatin1String(mark.shown));
+    return text;
+}
+
+QLabel* Label(int stringId, QWidget* parent)
+{
+    auto* label = new QLabel(ResString(stringId, kResCapital | kResColon), parent);
+    return label;
+}
+
+} // namespace
+
+CEventsPage::CEventsPage(CIndividualsView* view)
+    : CMyPage(kTemplateEventsPage, ResString(kStrPageCaption))
+    , m_view(view)
+{
+    SetOwnerView(view);
+    SetMarkKind(-1);
+    BuildControls();
+    ConnectControls();
+}
+
+CEventsPage::~CEventsPage() = default;
+
+void CEventsPage::BuildControls()
+{
+    auto named = [](QWidget* widget, int id) {
+        widget->setObjectName(QString::number(id));
+        return widget;
+    };
+    auto* grid = new QGridLayout(this);
+    m_eventList = new QComboBox(this);
+    named(m_eventList, 1358);
+    m_typeList = new CMyComboBox(this);
+    named(m_typeList, 1355);
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    named(m_scroll, 1104);
+    m_scroll->setRange(1, 100);
+    m_addButton = new QToolButton(this);
+    named(m_addButton, 1363);
+    m_addButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_addButton->setText(QStringLiteral("+"));
+    m_addButton->setToolTip(ResString(kStrAddEvent).section(QLatin1Char('\n'), -1));
+    m_deleteButton = new QToolButton(this);
+    named(m_deleteButton, 1364);
+    m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    m_deleteButton->setText(QStringLiteral("-"));
+    m_deleteButton->setToolTip(ResString(kStrDeleteEvent).section(QLatin1Char('\n'), -1));
+    m_idEdit = new CMyEdit(this);
+    named(m_idEdit, 1105);
+    m_idEdit->setReadOnly(true);
+    m_idEdit->setMaximumWidth(120);
+    m_private = new QCheckBox(ResString(kStrPrivate), this);
+    named(m_private, 1593);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_eventList, 3);
+    top->addWidget(m_scroll, 1);
+    top->addWidget(m_addButton);
+    top->addWidget(m_deleteButton);
+    top->addWidget(m_idEdit);
+    top->addWidget(m_private);
+    grid->addLayout(top, 0, 0, 1, 4);
+
+    grid->addWidget(Label(kStrType, this), 1, 0);
+    grid->addWidget(m_typeList, 1, 1, 1, 3);
+
+    m_dateEdit = new CMyEdit(this);
+    named(m_dateEdit, 1356);
+    m_ageEdit = new CMyEdit(this);
+    named(m_ageEdit, 1357);
+    grid->addWidget(Label(kStrDate, this), 2, 0);
+    grid->addWidget(m_dateEdit, 2, 1);
+    grid->addWidget(Label(kStrAge, this), 2, 2);
+    grid->addWidget(m_ageEdit, 2, 3);
+
+    m_placeEdit = new CMyEdit(this);
+    named(m_placeEdit, 1491);
+    m_placeEdit->SetLinkType(kPlaceLink);
+    m_siteEdit = new CMyEdit(this);
+    named(m_siteEdit, 1492);
+    m_siteLabel = Label(kStrLocalSite, this);
+    named(m_siteLabel, 1371);
+    grid->addWidget(Label(kStrPlace, this), 3, 0);
+    grid->addWidget(m_placeEdit, 3, 1);
+    grid->addWidget(m_siteLabel, 3, 2);
+    grid->addWidget(m_siteEdit, 3, 3);
+
+    m_parentsLabel = Label(kStrFather, this);
+    m_principalEdit = new CMyEdit(this);
+    named(m_principalEdit, 1494);
+    m_spouseEdit = new CMyEdit(this);
+    named(m_spouseEdit, 1496);
+    for (CMyEdit* edit : {m_principalEdit, m_spouseEdit}) {
+        edit->SetLinkType(kPersonLink);
+        edit->SetTypeCode(LinkFlags::kCodeIndividuals);
+    }
+    grid->addWidget(m_parentsLabel, 4, 0);
+    grid->addWidget(m_principalEdit, 4, 1);
+    m_motherLabel = Label(kStrMother, this);
+    grid->addWidget(m_motherLabel, 4, 2);
+    grid->addWidget(m_spouseEdit, 4, 3);
+
+    m_secondLabel = new QLabel(this);
+    named(m_secondLabel, 1495);
+    m_coParticipant = new CMyComboBox(this);
+    named(m_coParticipant, 1027);
+    m_coParticipant->SetEditable(true);
+    m_otherEdit = new CMyEdit(this);
+    named(m_otherEdit, 1493);
+    m_otherEdit->SetLinkType(kPersonLink);
+    m_otherEdit->SetTypeCode(LinkFlags::kCodeIndividuals);
+    m_childToggle = new QPushButton(this);
+    named(m_childToggle, 1165);
+    auto* second = new QHBoxLayout;
+    second->addWidget(m_coParticipant, 1);
+    second->addWidget(m_otherEdit, 1);
+    second->addWidget(m_childToggle);
+    grid->addWidget(m_secondLabel, 5, 0);
+    grid->addLayout(second, 5, 1, 1, 3);
+
+    m_detailLabel = Label(kStrDescription, this);
+    named(m_detailLabel, 1372);
+    m_detailEdit = new CMyEdit(this);
+    named(m_detailEdit, 1598);
+    grid->addWidget(m_detailLabel, 6, 0);
+    grid->addWidget(m_detailEdit, 6, 1, 1, 3);
+
+    m_sentence = new CMyRichEditCtrl(this);
+    named(m_sentence, 1360);
+    m_sentence->setMaximumHeight(60);
+    m_preview = new QLabel(this);
+    m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setWordWrap(true);
+    m_preview->setTextFormat(Qt::PlainText);
+    grid->addWidget(Label(kStrSentence, this), 7, 0);
+    grid->addWidget(m_sentence, 7, 1, 1, 3);
+    grid->addWidget(m_preview, 8, 1, 1, 3);
+
+    m_generalNote = new CMyRichEditCtrl(this);
+    named(m_generalNote, 1233);
+    m_researchNote = new CMyRichEditCtrl(this);
+    named(m_researchNote, 1234);
+    grid->addWidget(Label(kStrGeneralNote, this), 9, 0, 1, 2);
+    grid->addWidget(Label(kStrResearchNote, this), 9, 2, 1, 2);
+    grid->addWidget(m_generalNote, 10, 0, 1, 2);
+    grid->addWidget(m_researchNote, 10, 2, 1, 2);
+    grid->setRowStretch(10, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void CEventsPage::ConnectControls()
+{
+    connect(m_eventList, &QComboBox::activated, this, &CEventsPage::ChooseEventListItem);
+    connect(m_typeList, &QComboBox::activated, this, &CEventsPage::ChooseType);
+    connect(m_addButton, &QToolButton::clicked, this, &CEventsPage::AddItem);
+    connect(m_deleteButton, &QToolButton::clicked, this, &CEventsPage::DeleteItem);
+    connect(m_scroll, &QScrollBar::actionTriggered, this, &CEventsPage::OnScroll);
+    for (CMyEdit* edit : {m_dateEdit, m_ageEdit, m_detailEdit, m_placeEdit, m_siteEdit})
+        connect(edit, &QLineEdit::textEdited, this, &CEventsPage::MarkDirty);
+    connect(m_placeEdit, &CMyEdit::notify, this, [this](int code, int) {
+        if (code == kNotifyValueChanged)
+            OnPlaceCommitted();
+    });
+    for (CMyEdit* edit : {m_principalEdit, m_spouseEdit, m_otherEdit}) {
+        connect(edit, &CMyEdit::notify, this, [this, edit](int code, int) {
+            if (code == kNotifyValueChanged || code == kNotifyDelete)
+                OnParentCommitted(edit);
+        });
+    }
+    connect(m_coParticipant, &QComboBox::activated, this, &CEventsPage::ChooseCoParticipant);
+    connect(m_coParticipant, &CMyComboBox::notify, this, [this](int code) {
+        if (code == kNotifyValueChanged)
+            CommitCoParticipant();
+    });
+    connect(m_private, &QCheckBox::clicked, this, &CEventsPage::MarkDirty);
+    for (CMyRichEditCtrl* rich : {m_sentence, m_generalNote, m_researchNote}) {
+        connect(rich, &QTextEdit::textChanged, this, [this] {
+            if (!m_loading)
+                MarkDirty();
+        });
+    }
+    connect(m_sentence, &QTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            UpdatePreview();
+    });
+    connect(m_childToggle, &QPushButton::clicked, this, [this] {
+        TransferData(true);
+        m_showChild = !m_showChild;
+        TransferData(false);
+    });
+}
+
+void CEventsPage::SetRecordsets(CIndividualsSet* individuals, CEventsSet* events)
+{
+    m_individuals = individuals;
+    m_events = events;
+    SetPageRecordset(events);
+    DbDatabase* db = events ? events->GetDatabase() : nullptr;
+    if (!db)
+        return;
+    m_tags = std::make_unique<CEventTagsSet>(db);
+    m_templates = std::make_unique<CEventTemplatesSet>(db);
+    m_people = std::make_unique<CIndividualsSet>(db);
+    m_listEvents = std::make_unique<CEventsSet>(db);
+    m_tags->OpenChecked();
+    m_templates->OpenChecked();
+    m_people->OpenChecked();
+    CTamrixDoc* doc = m_view->database();
+    for (CMyEdit* edit : {m_placeEdit, m_siteEdit, m_principalEdit, m_spouseEdit, m_otherEdit})
+        edit->SetDocument(doc);
+    FillTypeList();
+}
+
+// ---- State --------------------------------------------------------------------
+
+int CEventsPage::OwnerId() const
+{
+    return m_view ? m_view->loadedEventsId() : 0;
+}
+
+bool CEventsPage::IsNewPending() const
+{
+    return m_events && m_events->IsOpen() && m_events->GetEditMode() == dbEditAdd;
+}
+
+int CEventsPage::GetSelectedEventID() const
+{
+    if (!m_events || !m_events->IsOpen() || IsNewPending() || m_events->IsEOF() || m_events->IsBOF())
+        return 0;
+    return m_events->m_ID;
+}
+
+bool CEventsPage::HasPendingInput() const
+{
+    return IsNewPending() && m_dirty;
+}
+
+const CEventTagEntry* CEventsPage::CurrentEntry() const
+{
+    const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
+    return m_entry >= 0 && m_entry < entries.size() ? &entries[m_entry] : nullptr;
+}
+
+EventRole CEventsPage::CurrentRole() const
+{
+    const CEventTagEntry* entry = CurrentEntry();
+    return entry ? EventRole{entry->secondary, entry->reverse} : EventRole{};
+}
+
+int CEventsPage::ResolveEntry() const
+{
+    int entry = -1;
+    if (!m_events || m_events->m_Tag.isEmpty()
+        || !m_view->database()->Lookups().ResolveEventRole(OwnerId(), *m_events, &entry))
+        return -1;
+    return entry;
+}
+
+void CEventsPage::MarkDirty()
+{
+    if (!m_loading)
+        m_dirty = true;
+}
+
+// ---- Loading ----------------------------------------------------------------------
+
+bool CEventsPage::OnSetActive()
+{
+    const int wanted = GetSelectedEventID();
+    CMyPage::OnSetActive();
+    if (wanted > 0 && GetSelectedEventID() != wanted && !SelectSubItem(wanted))
+        LoadRecord();
+    return true;
+}
+
+void CEventsPage::LoadRecord()
+{
+    CMyPage::LoadRecord();
+    UpdateScrollBar();
+}
+
+void CEventsPage::LoadFields()
+{
+    m_dirty = false;
+    m_changeType = false;
+    m_generalText.clear();
+    m_researchText.clear();
+    m_noteOwner = 0;
+    const int owner = OwnerId();
+    const bool enabled = m_events && m_events->IsOpen() && owner > 0;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setEnabled(enabled);
+    if (!enabled) {
+        m_ownerLoaded = 0;
+        return;
+    }
+    // The event types may have been edited since the last load: the type
+    // list follows the document's cache.
+    FillTypeList();
+    m_eventCount = int(m_events->GetRecordCount());
+    const bool sameOwner = owner == m_ownerLoaded;
+    m_ownerLoaded = owner;
+    if (!sameOwner) {
+        // Names typed into the participant fields are looked up with a
+        // question that names the owner.
+        const QString name = DisplayName(owner);
+        m_otherEdit->SetResolvePrompt(FormatMessage(ResString(kStrOtherPrompt), name));
+        m_principalEdit->SetResolvePrompt(FormatMessage(ResString(kStrParentPrompt), name));
+        m_spouseEdit->SetResolvePrompt(FormatMessage(ResString(kStrParentPrompt), name));
+    }
+    if (IsNewPending() && sameOwner) {
+        // A new event keeps what it holds while the page reloads it.
+        FillEventList();
+        return;
+    }
+    if (m_events->GetEditMode() != dbEditNone)
+        m_events->CancelUpdate();
+    if (!sameOwner) {
+        m_showChild = true;
+        try {
+            if (m_eventCount > 0)
+                m_events->MoveFirst();
+        } catch (const DbException&) {
+        }
+    }
+    if (m_eventCount == 0 || m_events->IsEOF() || m_events->IsBOF()) {
+        // Nobody's life starts without a birth: a person without events
+        // is offered one.
+        const int birth = m_view->database()->Lookups().GetEventTagCache(false).Find(QStringLiteral("BIRT"));
+        StartNewEvent(QStringLiteral("BIRT"), birth);
+        FillEventList();
+        return;
+    }
+    try {
+        if (m_events->CanUpdate())
+            m_events->Edit();
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+        return;
+    }
+    m_entry = ResolveEntry();
+    m_noteOwner = m_events->m_ID;
+    LoadNotes();
+    FillEventList();
+}
+
+void CEventsPage::LoadNotes()
+{
+    m_generalText.clear();
+    m_researchText.clear();
+    if (m_noteOwner <= 0)
+        return;
+    CNotesSet notes(m_events->GetDatabase());
+    notes.GetNoteText(QStringLiteral("E"), m_noteOwner, QStringLiteral("G"), m_generalText);
+    notes.GetNoteText(QStringLiteral("E"), m_noteOwner, QStringLiteral("R"), m_researchText);
+}
+
+void CEventsPage::StartNewEvent(const QString& tag, int entry)
+{
+    if (m_events->GetEditMode() != dbEditNone)
+        m_events->CancelUpdate();
+    m_events->AddNew();
+    m_events->m_Tag = tag;
+    m_events->m_Primary = -1;
+    m_events->m_Spouse = -1;
+    m_events->m_Other = 0;
+    m_entry = entry;
+    m_noteOwner = 0;
+    m_generalText.clear();
+    m_researchText.clear();
+}
+
+void CEventsPage::FillEventList()
+{
+    CTamrixDoc* doc = m_view->database();
+    // The list is read from a set of its own: moving the page's set would
+    // end the pending edit of the shown event.
+    QList<EventListRow> rows;
+    if (m_listEvents && OwnerId() > 0) {
+        m_listEvents->OpenIndividualEvents(OwnerId(), 1, -1, -1);
+        rows = ReadEventListRows(*m_listEvents, doc->Lookups(), OwnerId());
+    }
+    const EventChoiceList list = BuildEventChoiceList(rows, doc->Lookups().GetEventTagCache(false).entries, true,
+        GetOptionsDoc().Editing == 1, GetSelectedEventID());
+    const QSignalBlocker block(m_eventList);
+    m_eventList->clear();
+    for (const EventChoiceItem& item : list.items)
+        m_eventList->addItem(item.text, item.data);
+    if (list.selected >= 0) {
+        m_eventList->setCurrentIndex(list.selected);
+    } else {
+        // A new event shows as the new-event entry.
+        m_eventList->setCurrentIndex(m_eventList->findData(kChoiceNewEvent));
+    }
+    ShowTypeList(IsNewPending());
+}
+
+void CEventsPage::FillTypeList()
+{
+    const QSignalBlocker block(m_typeList);
+    m_typeList->ResetContent();
+    const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
+    for (int index = 0; index < entries.size(); ++index) {
+        if (entries[index].flags & kHiddenTag)
+            continue;
+        const int at = m_typeList->AddString(entries[index].name);
+        m_typeList->SetItemData(at, index);
+    }
+}
+
+void CEventsPage::ShowTypeList(bool editable)
+{
+    // The type of a saved event changes only through the change-type entry.
+    m_typeList->setEnabled(editable || m_changeType);
+}
+
+void CEventsPage::UpdateScrollBar()
+{
+    const QSignalBlocker block(m_scroll);
+    const int count = qMax(1, m_eventCount + (IsNewPending() ? 1 : 0));
+    m_scroll->setRange(1, count);
+    m_scroll->setPageStep(1);
+    int position = count;
+    if (const int shown = GetSelectedEventID(); shown > 0) {
+        position = 0;
+        for (int at = 0; at < m_eventList->count(); ++at) {
+            const int data = m_eventList->itemData(at).toInt();
+            if (data >= 1)
+                ++position;
+            if (data == shown)
+                break;
+        }
+    }
+    m_scroll->setValue(position);
+    m_scroll->setVisible(m_eventCount >= 2);
+    const bool saved = GetSelectedEventID() > 0;
+    m_deleteButton->setEnabled(saved || IsNewPending());
+    m_addButton->setEnabled(saved && GetOptionsDoc().Editing != 1);
+}
+
+void CEventsPage::OnScroll(int action)
+{
+    if (!m_events || m_eventCount == 0 || action == QAbstractSlider::SliderNoAction || !SaveRecord())
+        return;
+    try {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+        case QAbstractSlider::SliderPageStepAdd:
+            m_events->MoveNext();
+            if (m_events->IsEOF())
+                m_events->MoveLast();
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+        case QAbstractSlider::SliderPageStepSub:
+            m_events->MovePrev();
+            if (m_events->IsBOF())
+                m_events->MoveFirst();
+            break;
+        case QAbstractSlider::SliderToMinimum: m_events->MoveFirst(); break;
+        case QAbstractSlider::SliderToMaximum: m_events->MoveLast(); break;
+        default: {
+            const int target = qBound(1, m_scroll->sliderPosition(), m_eventCount);
+            m_events->MoveFirst();
+            if (target > 1)
+                m_events->Move(target - 1);
+            break;
+        }
+        }
+    } catch (const DbException&) {
+    }
+    LoadRecord();
+}
+
+// ---- The data exchange ---------------------------------------------------------
+
+QString CEventsPage::DisplayName(int id)
+{
+    if (id > 0 && m_people && m_people->FindByID(id))
+        return m_people->FormatDisplayName(0, 1, QString());
+    if (id > 0 || id < -1)
+        return ResString(kStrUnknown) + QStringLiteral(" %1").arg(id);
+    return QString();
+}
+
+void CEventsPage::DoDataExchange(CDataExchange& dx)
+{
+    if (!m_events || !m_events->IsOpen() || m_events->GetEditMode() == dbEditNone || OwnerId() <= 0)
+        return;
+    CEventsSet& event = *m_events;
+    const EventRole role = CurrentRole();
+    const int owner = OwnerId();
+    const int ageItem = OwnerAgeItem({event.m_Primary, event.m_Spouse, event.m_Other}, owner);
+    if (!dx.m_bSaveAndValidate) {
+        const QSignalBlocker blockTypes(m_typeList);
+        m_loading = true;
+        int typeIndex = -1;
+        for (int at = 0; at < m_typeList->count() && typeIndex < 0; ++at) {
+            if (m_typeList->GetItemData(at) == m_entry)
+                typeIndex = at;
+        }
+        m_typeList->setCurrentIndex(typeIndex);
+        m_idEdit->SetText(IsNewPending() ? ResString(kStrNewRecordNumber) : QString::number(event.m_ID));
+        m_private->setChecked(event.GetFlags() & kPrivateFlag);
+        m_dateEdit->SetText(FormatDate(LongOrZero(event.m_SortDate), event.m_Date));
+        QString age;
+        const int birth = m_individuals && !m_individuals->IsEOF() ? LongOrZero(m_individuals->m_FromDate) : 0;
+        const int ageState = event.GetAgeText(ageItem, age, birth);
+        m_ageEdit->SetText(age);
+        m_ageEdit->setReadOnly(ageState & kAgeBirthOther);
+        m_detailEdit->SetText(event.m_Text);
+        m_placeEdit->SetLinkedRecord(LongOrZero(event.m_Place));
+        m_placeEdit->setCursorPosition(0); // a long place shows its beginning
+        m_siteEdit->SetText(event.m_PlaceModifier);
+        const CEventTagEntry* entry = CurrentEntry();
+        m_detailLabel->setText((entry && !entry->detail.isEmpty() ? entry->detail : ResString(kStrDescription))
+            + QLatin1Char(':'));
+        m_siteLabel->setText((entry && !entry->local.isEmpty() ? entry->local : ResString(kStrLocalSite, kResCapital))
+            + QLatin1Char(':'));
+        ShowParticipants();
+        const QString own = role.reverse ? event.m_Reverse : event.m_Sentence;
+        m_sentence->SetText(own.isEmpty() && entry ? entry->sentence : own, 0);
+        m_generalNote->SetText(m_generalText, 0);
+        m_researchNote->SetText(m_researchText, 0);
+        m_loading = false;
+        UpdatePreview();
+        return;
+    }
+
+    if (const CEventTagEntry* entry = CurrentEntry())
+        event.m_Tag = TagOfEntry(*entry);
+    // The sentence is stored only when it says something the type does not.
+    const QString sentence = m_sentence->toPlainText().trimmed().isEmpty() ? QString() : m_sentence->toPlainText();
+    const QString stored = StoredEventSentence(*m_tags, *m_templates, event.m_Tag, event.m_Type, role.reverse, sentence);
+    QString& target = role.reverse ? event.m_Reverse : event.m_Sentence;
+    if (target != stored)
+        target = stored;
+    // Place and local site.
+    const int place = m_placeEdit->text().trimmed().isEmpty() ? 0 : m_placeEdit->GetLinkedRecord();
+    if (LongOrZero(event.m_Place) != place)
+        event.m_Place = place;
+    const QString site = m_siteEdit->text().trimmed();
+    if (event.m_PlaceModifier != site)
+        event.m_PlaceModifier = site;
+    const int flags = (event.GetFlags() & ~kPrivateFlag) | (m_private->isChecked() ? kPrivateFlag : 0);
+    if (flags != event.GetFlags())
+        event.m_Flags = flags;
+    const QString detail = m_detailEdit->text().trimmed();
+    if (event.m_Text != detail)
+        event.m_Text = detail;
+    StoreParticipants();
+    // A date that does not parse keeps the user in the date field.
+    const QString dateText = m_dateEdit->text().trimmed();
+    if (dateText != FormatDate(LongOrZero(event.m_SortDate), event.m_Date)) {
+        // A changed date is committed as the user leaves the field: the date
+        // library says what is wrong with it.
+        if (!event.SetDateText(dateText, false)) {
+            dx.Fail(m_dateEdit);
+            return;
+        }
+    }
+    const QString age = m_ageEdit->text().trimmed();
+    QString storedAge;
+    event.GetAgeText(ageItem, storedAge, 0);
+    if (!m_ageEdit->isReadOnly() && age != storedAge)
+        event.SetAgeText(ageItem, age, false);
+    m_generalNote->GetAllRichText(m_generalText, 0);
+    m_researchNote->GetAllRichText(m_researchText, 0);
+    if (m_generalNote->toPlainText().trimmed().isEmpty())
+        m_generalText.clear();
+    if (m_researchNote->toPlainText().trimmed().isEmpty())
+        m_researchText.clear();
+}
+
+void CEventsPage::ShowParticipants()
+{
+    CEventsSet& event = *m_events;
+    const EventRole role = CurrentRole();
+    const int owner = OwnerId();
+    const CEventTagEntry* entry = CurrentEntry();
+    const bool childForward = role.secondary == kSecondaryChild && !role.reverse;
+    const bool childReverse = role.secondary == kSecondaryChild && role.reverse;
+    // The parents of a child's own event.
+    m_parentsLabel->setVisible(childForward);
+    m_principalEdit->setVisible(childForward);
+    m_spouseEdit->setVisible(childForward);
+    m_motherLabel->setVisible(childForward);
+    if (childForward) {
+        m_principalEdit->SetLinkedRecord(event.m_Primary > 0 ? event.m_Primary : 0,
+            event.m_Primary < -1 ? DisplayName(event.m_Primary) : QString());
+        m_spouseEdit->SetLinkedRecord(event.m_Spouse > 0 ? event.m_Spouse : 0,
+            event.m_Spouse < -1 ? DisplayName(event.m_Spouse) : QString());
+    }
+    // The second participant: the co-participant of a pair, the child of a
+    // parent's event, the second individual of code 3.
+    const int coParticipant = event.m_Spouse == owner ? event.m_Primary : event.m_Spouse;
+    const bool showChooser = (role.secondary == kSecondaryPrincipal && coParticipant > 0)
+        || role.secondary == kSecondaryPair || (childReverse && !m_showChild);
+    const bool showOther = role.secondary == kSecondaryOther || (childReverse && m_showChild);
+    m_coParticipant->setVisible(showChooser);
+    m_otherEdit->setVisible(showOther);
+    m_childToggle->setVisible(childReverse);
+    m_childToggle->setText(ResString(m_showChild ? kStrParentToggle : kStrChild));
+    QString label = entry ? entry->secondaryLabel : QString();
+    if (childReverse)
+        label = ResString(m_showChild ? kStrChild : kStrOtherParent) + QLatin1Char(':');
+    else if (label.isEmpty() || label == QStringLiteral(":"))
+        label = ResString(kStrSpouse) + QLatin1Char(':');
+    m_secondLabel->setText(label);
+    m_secondLabel->setVisible(showChooser || showOther);
+    if (showChooser)
+        FillCoParticipants(coParticipant);
+    if (showOther) {
+        const int second = childReverse ? event.m_Other : (event.m_Other == owner ? event.m_Primary : event.m_Other);
+        m_otherEdit->SetLinkedRecord(second > 0 ? second : 0);
+    }
+}
+
+void CEventsPage::FillCoParticipants(int current)
+{
+    const QSignalBlocker block(m_coParticipant);
+    m_coParticipant->ResetContent();
+    QList<int> listed;
+    auto add = [&](int id) {
+        if (!(id > 0 || id < -1) || listed.contains(id))
+            return;
+        listed.append(id);
+        const int at = m_coParticipant->AddString(DisplayName(id));
+        m_coParticipant->SetItemData(at, id);
+    };
+    if (current > 0 || current < -1) {
+        const int at = m_coParticipant->AddString(QStringLiteral("(") + ResString(kStrNone) + QLatin1Char(')'));
+        m_coParticipant->SetItemData(at, -1);
+    }
+    add(current);
+    // The partners of the owner's families are offered.
+    DbDatabase* db = m_events->GetDatabase();
+    CSpousetoFamSet spouses(db);
+    QList<SpouseFamilyEntry> families;
+    if (spouses.OpenChecked())
+        spouses.GetFamiliesOfSpouse(OwnerId(), families, false);
+    for (const SpouseFamilyEntry& entry : families)
+        add(entry.partner);
+    m_coParticipant->SetCurSel(current > 0 || current < -1 ? 1 : -1);
+    if (current == 0 || current == -1)
+        m_coParticipant->setEditText(QString());
+}
+
+void CEventsPage::StoreParticipants()
+{
+    CEventsSet& event = *m_events;
+    const EventRole role = CurrentRole();
+    const int owner = OwnerId();
+    if (role.secondary == kSecondaryChild && !role.reverse) {
+        const int father = m_principalEdit->text().isEmpty() ? -1 : m_principalEdit->GetLinkedRecord();
+        const int mother = m_spouseEdit->text().isEmpty() ? -1 : m_spouseEdit->GetLinkedRecord();
+        // A placeholder shown by its text stays as it is.
+        if (father != 0 && event.m_Primary != father && !(father == -1 && event.m_Primary == 0))
+            event.m_Primary = father;
+        if (mother != 0 && event.m_Spouse != mother && !(mother == -1 && event.m_Spouse == 0))
+            event.m_Spouse = mother;
+        return;
+    }
+    if (role.secondary == kSecondaryOther || (role.secondary == kSecondaryChild && m_showChild)) {
+        const int second = m_otherEdit->text().isEmpty() ? 0 : m_otherEdit->GetLinkedRecord();
+        if (role.secondary == kSecondaryChild) {
+            if (event.m_Other != second)
+                event.m_Other = second;
+        } else if (event.m_Other == owner) {
+            if (event.m_Primary != second)
+                event.m_Primary = second;
+        } else if (event.m_Other != second) {
+            event.m_Other = second;
+        }
+    }
+}
+
+void CEventsPage::UpdatePreview()
+{
+    if (!m_events || m_events->GetEditMode() == dbEditNone) {
+        m_preview->clear();
+        return;
+    }
+    const QString text = m_sentence->toPlainText();
+    QString out;
+    ExpandSentencePreview(out, text, OwnerId(), m_events, m_tags.get(), kPreviewPlainText, nullptr);
+    m_preview->setText(ShownPunctuation(out).trimmed());
+}
+
+// ---- What the user does --------------------------------------------------------
+
+void CEventsPage::ChooseEventListItem(int index)
+{
+    const int data = m_eventList->itemData(index).toInt();
+    if (data >= 1) {
+        if (!SelectSubItem(data))
+            FillEventList();
+        return;
+    }
+    if (data == kChoiceChangeType) {
+        // The event stays; only its type is asked for.
+        m_changeType = true;
+        ShowTypeList(true);
+        m_typeList->setFocus();
+        return;
+    }
+    if (!IsNewPending()) {
+        if (!SaveRecord()) {
+            FillEventList();
+            return;
+        }
+        StartNewEvent(QString(), -1);
+    }
+    const int entry = EntryOfBlankItem(data);
+    if (entry >= 0) {
+        // A blank basic type: the new event takes it, and its open slots
+        // are preset.
+        const CEventTagEntry& type = m_view->database()->Lookups().GetEventTagCache(false).entries[entry];
+        m_entry = entry;
+        m_events->m_Tag = TagOfEntry(type);
+        EventParticipants people{m_events->m_Primary, m_events->m_Spouse, m_events->m_Other};
+        PresetForBlankEntry(people, {type.secondary, type.reverse}, OwnerId());
+        m_events->m_Primary = people.primary;
+        m_events->m_Spouse = people.spouse;
+        m_events->m_Other = people.other;
+    } else {
+        m_entry = -1;
+        m_events->m_Tag.clear();
+    }
+    CMyPage::LoadRecord();
+    UpdateScrollBar();
+    if (entry < 0)
+        m_typeList->setFocus();
+}
+
+void CEventsPage::ChooseType(int index)
+{
+    if (!m_events || m_events->GetEditMode() == dbEditNone)
+        return;
+    TransferData(true);
+    const int entry = int(m_typeList->GetItemData(index));
+    const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
+    if (index < 0 || entry < 0 || entry >= entries.size()) {
+        m_changeType = false;
+        TransferData(false);
+        return;
+    }
+    m_entry = entry;
+    m_events->m_Tag = TagOfEntry(entries[entry]);
+    EventParticipants people{m_events->m_Primary, m_events->m_Spouse, m_events->m_Other};
+    RearrangeForType(people, {entries[entry].secondary, entries[entry].reverse}, OwnerId());
+    if (m_events->m_Primary != people.primary)
+        m_events->m_Primary = people.primary;
+    if (m_events->m_Spouse != people.spouse)
+        m_events->m_Spouse = people.spouse;
+    if (m_events->m_Other != people.other)
+        m_events->m_Other = people.other;
+    m_dirty = true;
+    TransferData(false);
+    if (m_changeType) {
+        m_changeType = false;
+        if (SaveRecord())
+            LoadRecord();
+    }
+}
+
+void CEventsPage::ChooseCoParticipant(int index)
+{
+    if (!m_events || m_events->GetEditMode() == dbEditNone || index < 0)
+        return;
+    const int chosen = int(m_coParticipant->GetItemData(index));
+    const int owner = OwnerId();
+    const int value = chosen == -1 ? -1 : chosen;
+    int& slot = m_events->m_Spouse == owner ? m_events->m_Primary : m_events->m_Spouse;
+    if (slot != value) {
+        slot = value;
+        m_dirty = true;
+    }
+    TransferData(true);
+    TransferData(false);
+}
+
+void CEventsPage::CommitCoParticipant()
+{
+    if (!m_events || m_events->GetEditMode() == dbEditNone)
+        return;
+    const QString typed = m_coParticipant->currentText().trimmed();
+    const int listed = m_coParticipant->findText(typed);
+    if (listed >= 0) {
+        ChooseCoParticipant(listed);
+        return;
+    }
+    if (typed.isEmpty())
+        return;
+    // Someone not listed: found, or added with the user's consent, of the
+    // opposite sex to the owner.
+    const int owner = OwnerId();
+    const QString ownerSex = m_individuals->m_Sex;
+    const QString sex = ownerSex == QLatin1String("F") ? QStringLiteral("M")
+        : ownerSex == QLatin1String("M")               ? QStringLiteral("F")
+                                                        : QStringLiteral("U");
+    DbDatabase* db = m_events->GetDatabase();
+    CIndNamesSet names(db);
+    CIndividualsSet people(db);
+    if (!names.OpenChecked() || !people.OpenChecked())
+        return;
+    const QString prompt = FormatMessage(ResString(kStrCoParticipantPrompt), DisplayName(owner));
+    const int found = names.FindIndividual(typed, owner, -1, -1, prompt, &people, sex, 0);
+    if (found <= 0 || found == owner) {
+        m_coParticipant->setCurrentIndex(-1);
+        return;
+    }
+    int& slot = m_events->m_Spouse == owner ? m_events->m_Primary : m_events->m_Spouse;
+    slot = found;
+    m_dirty = true;
+    // The couple's family, the man first.
+    CSpousetoFamSet spouses(db);
+    CFamSet families(db);
+    if (spouses.OpenChecked() && families.OpenChecked()) {
+        const bool ownerFirst = ownerSex != QLatin1String("F");
+        spouses.AddSpouseToFamily(ownerFirst ? owner : found, ownerFirst ? found : owner, &families, true);
+    }
+    FillCoParticipants(found);
+    TransferData(true);
+    TransferData(false);
+}
+
+void CEventsPage::OnPlaceCommitted()
+{
+    MarkDirty();
+    if (m_events && m_events->GetEditMode() != dbEditNone) {
+        TransferData(true);
+        TransferData(false);
+    }
+}
+
+void CEventsPage::OnParentCommitted(CMyEdit* edit)
+{
+    if (!m_events || m_events->GetEditMode() == dbEditNone)
+        return;
+    MarkDirty();
+    const int id = edit->text().isEmpty() ? 0 : edit->GetLinkedRecord();
+    // A parent typed into a parent field is of the field's sex when it has
+    // none yet.
+    if (id > 0 && edit != m_otherEdit && m_people && m_people->FindByID(id)
+        && (m_people->m_Sex.isEmpty() || m_people->m_Sex == QLatin1String("U"))) {
+        try {
+            m_people->Edit();
+            m_people->m_Sex = edit == m_principalEdit ? QStringLiteral("M") : QStringLiteral("F");
+            m_people->Update();
+        } catch (const DbException& error) {
+            ErrorBox("%s", error.GetDescription());
+        }
+    }
+    TransferData(true);
+    TransferData(false);
+}
+
+// ---- Saving -----------------------------------------------------------------------
+
+bool CEventsPage::CommitFocusedEdit()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        return true;
+    if (auto* edit = qobject_cast<CMyEdit*>(focus))
+        return edit->Commit(false) != CMyEdit::kRefused;
+    return true;
+}
+
+bool CEventsPage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    if (!m_events || !m_events->IsOpen() || OwnerId() <= 0) {
+        CMyPage::CancelEdit();
+        return true;
+    }
+    if (!CommitFocusedEdit() || !TransferData(true))
+        return false; // the page keeps what was typed, to be mended
+    if (!m_events->CanUpdate() || m_events->GetEditMode() == dbEditNone) {
+        CMyPage::CancelEdit();
+        return true;
+    }
+    if (m_events->m_Tag.isEmpty() || !m_dirty) {
+        CancelEdit();
+        return true;
+    }
+    EventSaveRequest request;
+    request.owner = OwnerId();
+    request.role = CurrentRole();
+    request.generalNote = m_generalText;
+    request.researchNote = m_researchText;
+    const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, request);
+    if (!result.saved)
+        return false; // reported; the event waits with what was given
+    m_dirty = false;
+    CMyPage::CancelEdit();
+    // The view reopens the events in their new order and the page comes
+    // back on the saved event.
+    m_view->RefreshEvents(result.eventId);
+    return true;
+}
+
+void CEventsPage::CancelEdit()
+{
+    m_dirty = false;
+    CMyPage::CancelEdit();
+}
+
+bool CEventsPage::SelectSubItem(int eventId)
+{
+    if (eventId == GetSelectedEventID() && eventId > 0)
+        return true;
+    if (!m_events || !SaveRecord())
+        return false;
+    if (m_events->GetEditMode() != dbEditNone)
+        m_events->CancelUpdate();
+    const DbBookmark here = m_events->GetBookmarkSafe();
+    if (!m_events->FindByID(eventId)) {
+        // Not one of the owner's events: the page shows again what it did.
+        m_events->SetBookmarkSafe(here);
+        LoadRecord();
+        return false;
+    }
+    LoadRecord();
+    return true;
+}
+
+// ---- Item commands ---------------------------------------------------------------------
+
+void CEventsPage::OnUpdatePageCommand(int command, CommandState& state) const
+{
+    const bool saved = GetSelectedEventID() > 0;
+    switch (command) {
+    case kCmdAddItem:
+        state.text = ResString(kStrAddEvent).section(QLatin1Char('\n'), -1);
+        state.enabled = OwnerId() > 0;
+        break;
+    case kCmdDeleteItem:
+        state.text = ResString(kStrDeleteEvent).section(QLatin1Char('\n'), -1);
+        state.enabled = saved || IsNewPending();
+        break;
+    case kCmdResearchForItem:
+        state.text = ResString(kStrDuplicateEvent).section(QLatin1Char('\n'), -1);
+        state.enabled = saved;
+        break;
+    default:
+        break;
+    }
+}
+
+void CEventsPage::AddItem()
+{
+    if (GetOptionsDoc().Editing == 1)
+        return;
+    m_eventList->setFocus();
+    if (isVisible())
+        m_eventList->showPopup();
+}
+
+void CEventsPage::DeleteItem()
+{
+    if (!m_events || !m_events->IsOpen())
+        return;
+    if (IsNewPending()) {
+        CancelEdit();
+    } else if (GetSelectedEventID() > 0) {
+        if (m_events->GetEditMode() != dbEditNone)
+            m_events->CancelUpdate();
+        if (m_events->DeleteEvent(OwnerId(), CEventsSet::kDeleteAsk) <= 0) {
+            LoadRecord();
+            return;
+        }
+    }
+    CMyPage::CancelEdit();
+    m_view->RefreshEvents();
+    if (!m_view->eventsPage()->isVisible())
+        LoadRecord();
+}
+
+void CEventsPage::DuplicateItem()
+{
+    if (GetSelectedEventID() <= 0 || !SaveRecord())
+        return;
+    const int source = GetSelectedEventID();
+    CEventsSet copy(m_events->GetDatabase());
+    if (!copy.OpenChecked())
+        return;
+    if (m_events->GetEditMode() != dbEditNone)
+        m_events->CancelUpdate();
+    const int added = copy.AddCopyOf(*m_events, m_events->m_Primary, m_events->m_Spouse, m_events->m_Other, {}, {}, {});
+    m_view->RefreshEvents(added > 0 ? added : source);
+}

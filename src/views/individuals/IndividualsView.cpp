@@ -1,0 +1,244 @@
+#include "views/individuals/IndividualsView.h"
+
+#include "database/FamilyGraph.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "individuals/IndividualNavigation.h"
+#include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
+#include "platform/db/DbException.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "views/individuals/EventsPage.h"
+
+#include <QLineEdit>
+
+namespace {
+
+enum : int {
+    kStrKindName = 483,
+    kStrNewIndividual = 2717,
+    kStrDeleteIndividual = 2716,
+    kStrDiscardUnnamed = 41610, // the new individual has no name: let what was typed go?
+    kStrWhoIsMeant = 2044,      // the prompt of a typed name that fits several
+};
+
+// Settings codes of the last individual shown and of the home individual.
+constexpr int kLastIndividualCode = 0;
+constexpr int kHomeIndividualCode = 76;
+// The events set's modes of OpenIndividualEvents.
+constexpr int kEventsOfNobody = 2;
+constexpr int kEventsTakenPartIn = 1;
+
+} // namespace
+
+CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
+    : CMyDaoRecordView(&document, kViewIndividuals, parent)
+{
+    SetKindStrings(kStrKindName, kStrNewIndividual, kStrDeleteIndividual);
+    // The other pages of an individual join the sheet as they are built;
+    // the events page is the first.
+    m_eventsPage = new CEventsPage(this);
+    sheet()->AddPage(m_eventsPage);
+    // A name typed into the header and confirmed with Enter goes to that
+    // person; leaving the field any other way puts the shown name back.
+    nameField()->setReadOnly(false);
+    connect(nameField(), &QLineEdit::returnPressed, this, [this] { GoToTypedName(nameField()->text()); });
+    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
+        if (!nameField()->hasFocus())
+            RefreshHeader();
+    });
+}
+
+bool CIndividualsView::GoToTypedName(const QString& text)
+{
+    DbDatabase* db = database() ? database()->GetDatabase() : nullptr;
+    const TypedTarget target = db ? TargetOfTypedName(*db, text, GetShownID(), ResString(kStrWhoIsMeant)) : TypedTarget{};
+    if (target.kind == TypedTarget::Go && GoToRecord(target.id, false))
+        return true;
+    RefreshHeader();
+    return false;
+}
+
+CIndividualsView::~CIndividualsView()
+{
+    // The pages go with the sheet; the sets must outlive their last save.
+    CancelRecord();
+}
+
+void CIndividualsView::RegisterView()
+{
+    CFrameHost::RegisterViewFactory(kViewIndividuals, [](QObject* document, int) -> QWidget* {
+        auto* database = qobject_cast<CTamrixDoc*>(document);
+        if (!database || !database->GetDatabase())
+            return nullptr;
+        auto* view = new CIndividualsView(*database);
+        view->OnInitialUpdate();
+        return view;
+    });
+}
+
+bool CIndividualsView::OpenSets()
+{
+    if (m_setsTried)
+        return m_individuals && m_individuals->IsOpen();
+    m_setsTried = true;
+    DbDatabase* db = database() ? database()->GetDatabase() : nullptr;
+    if (!db)
+        return false;
+    auto individuals = std::make_unique<CIndividualsSet>(db);
+    auto events = std::make_unique<CEventsSet>(db);
+    if (!individuals->OpenChecked() || !individuals->SetIndex(QStringLiteral("PrimaryKey"), false)) {
+        database()->OfferDatabaseMaintenance(false, 1, QString());
+        return false;
+    }
+    events->OpenIndividualEvents(0, kEventsOfNobody, -1, -1);
+    m_individuals = std::move(individuals);
+    m_events = std::move(events);
+    m_eventsPage->SetRecordsets(m_individuals.get(), m_events.get());
+    return true;
+}
+
+CIDNameSet* CIndividualsView::OnGetRecordset()
+{
+    return OpenSets() ? m_individuals.get() : nullptr;
+}
+
+void CIndividualsView::OnInitialUpdate()
+{
+    if (isInitialised())
+        return;
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset) {
+        CMyDaoRecordView::OnInitialUpdate();
+        return;
+    }
+    // The person to show first: the last one shown, or the home individual
+    // when the preferences ask for him.
+    int first = database()->GetLastRecordID(kLastIndividualCode);
+    if (Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("FirstIndividual"), 0) == 1) {
+        if (const int home = database()->GetLastRecordID(kHomeIndividualCode); home > 0)
+            first = home;
+    }
+    if (first > 0 && !recordset->IsEOF() && !recordset->IsBOF()) {
+        try {
+            if (!recordset->Seek(QStringLiteral("="), {first}))
+                recordset->MoveFirst();
+        } catch (const DbException&) {
+            // The first row stays.
+        }
+    }
+    CMyDaoRecordView::OnInitialUpdate();
+}
+
+bool CIndividualsView::ShowRecord()
+{
+    if (m_loading)
+        return false;
+    m_loading = true;
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || recordset->GetEditMode() == dbEditAdd || recordset->IsEOF() || recordset->IsBOF()) {
+        m_loadedEventsId = 0;
+        if (m_events)
+            m_events->OpenIndividualEvents(0, kEventsOfNobody, -1, -1);
+    } else {
+        const int id = recordset->m_ID;
+        database()->SetLastRecordID(kLastIndividualCode, id);
+        if (id != m_loadedEventsId) {
+            m_loadedEventsId = id;
+            RefreshEvents();
+        }
+    }
+    const bool result = CMyDaoRecordView::ShowRecord();
+    m_loading = false;
+    return result;
+}
+
+void CIndividualsView::RefreshEvents(int eventId)
+{
+    m_eventsStale = false;
+    if (!m_events)
+        return;
+    const int owner = m_loadedEventsId;
+    m_events->OpenIndividualEvents(owner > 0 ? owner : 0, owner > 0 ? kEventsTakenPartIn : kEventsOfNobody, -1, -1);
+    // Dates estimated afresh are read back.
+    if (owner > 0 && m_events->EstimateEventDates() > 0)
+        m_events->OpenIndividualEvents(owner, kEventsTakenPartIn, -1, -1);
+    if (eventId > 0 && !m_events->FindByID(eventId)) {
+        try {
+            if (!m_events->IsBOF() || !m_events->IsEOF())
+                m_events->MoveFirst();
+        } catch (const DbException&) {
+        }
+    }
+    if (m_eventsPage->isSetUp() && sheet()->GetActivePage() == m_eventsPage && isRecordShown())
+        m_eventsPage->LoadRecord();
+}
+
+void CIndividualsView::RefreshRecordset()
+{
+    const int loaded = m_loadedEventsId;
+    CMyDaoRecordView::RefreshRecordset();
+    // The events may have changed in another window.
+    if (loaded > 0 && m_events && m_events->GetEditMode() == dbEditNone)
+        RefreshEvents(m_eventsPage->GetSelectedEventID());
+}
+
+void CIndividualsView::OnPageLeft(CMyPage*)
+{
+    if (m_eventsStale)
+        RefreshEvents();
+}
+
+bool CIndividualsView::SaveRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen())
+        return true;
+    if (!TransferData(true))
+        return false;
+    const bool adding = recordset->GetEditMode() == dbEditAdd;
+    if (adding && recordset->m_Name.trimmed().isEmpty()) {
+        // A person without a name is never written. What was typed on his
+        // pages is not thrown away without asking.
+        bool typed = false;
+        for (CMyPage* page : sheet()->allPages())
+            typed = typed || page->holdsData();
+        if (typed && m_eventsPage->HasPendingInput()) {
+            if (!YesNoBox(ResString(kStrDiscardUnnamed)))
+                return false;
+        }
+        CancelRecord();
+        return true;
+    }
+    if (!SavePages())
+        return false;
+    if (!WriteRecord())
+        return false;
+    if (m_eventsStale)
+        RefreshEvents(m_eventsPage->GetSelectedEventID());
+    if (const int id = GetShownID(); id > 0) {
+        database()->FamilyGraph().BuildFamilyGraph(id, true);
+        database()->UpdateIndividualSummaries(0);
+    }
+    return true;
+}
+
+bool CIndividualsView::OpenEventsPageAt(int eventId)
+{
+    const int from = GetShownID();
+    CMyPage* before = sheet()->GetActivePage();
+    const int fromSub = before ? before->GetSubItemID() : 0;
+    const int fromPage = sheet()->GetActiveIndex();
+    if (!sheet()->SetActivePage(m_eventsPage))
+        return false;
+    if (!m_eventsPage->SelectSubItem(eventId))
+        return false;
+    if (const auto& add = TheRecordViewHost().addHistoryEntry) {
+        add(this, from, fromSub, from, eventId, fromPage);
+    }
+    return true;
+}

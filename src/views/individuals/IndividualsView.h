@@ -1,0 +1,74 @@
+// The record view of individuals: one row of [Individuals] at a time, the
+// individual's events opened for its pages, and the commands that open a
+// person (the browser, pickers, the history, the home individual and the
+// last person shown all come here through the view kind).
+//
+// Its pages share the view's individuals set and the events set opened on
+// the shown individual's events; the view reopens that set whenever the
+// shown individual changes or a page saved an event.
+//
+// Guarantees:
+// - The events set holds the shown individual's events (none while a new
+//   individual is being added), in the order of their estimated dates.
+// - Moving away saves first; a page that refuses keeps the user on the
+//   record, with what was typed.
+// - A new individual without a name is never committed; when its pages
+//   hold data, the user is asked before it is let go.
+#pragma once
+
+#include "ui/MyDaoRecordView.h"
+
+#include <memory>
+
+class CEventsPage;
+class CEventsSet;
+class CIndividualsSet;
+
+class CIndividualsView : public CMyDaoRecordView
+{
+    Q_OBJECT
+
+public:
+    explicit CIndividualsView(CTamrixDoc& document, QWidget* parent = nullptr);
+    ~CIndividualsView() override;
+
+    // Makes the frame open this view for view kind 0.
+    static void RegisterView();
+
+    CIDNameSet* OnGetRecordset() override;
+    bool SaveRecord() override;
+    bool ShowRecord() override;
+    void OnInitialUpdate() override;
+    void RefreshRecordset() override;
+    void OnPageLeft(CMyPage* page) override;
+
+    // Reopens the shown individual's events; with an event id the set is
+    // left on that event. Pages that show events load again.
+    void RefreshEvents(int eventId = 0);
+    // Jumps to the events page on an event, with a history step; false when
+    // the event is not one of the individual's or the page refused.
+    bool OpenEventsPageAt(int eventId);
+    // Goes to the individual a name typed into the header names; false (the
+    // shown name back in the field) when it names nobody else.
+    bool GoToTypedName(const QString& text);
+    // Pages that changed the individual's events ask for a reload when
+    // they are left.
+    void SetEventsStale() { m_eventsStale = true; }
+
+    CIndividualsSet* individuals() const { return m_individuals.get(); }
+    CEventsSet* events() const { return m_events.get(); }
+    CEventsPage* eventsPage() const { return m_eventsPage; }
+    // The id of the individual whose events are loaded; 0 when none.
+    int loadedEventsId() const { return m_loadedEventsId; }
+
+private:
+    bool OpenSets();
+
+    std::unique_ptr<CIndividualsSet> m_individuals;
+    std::unique_ptr<CEventsSet> m_events;
+    CEventsPage* m_eventsPage = nullptr;
+    int m_loadedEventsId = 0;
+    bool m_eventsStale = false;
+    bool m_setsTried = false;
+    bool m_loading = false;
+};
