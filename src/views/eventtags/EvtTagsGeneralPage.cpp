@@ -30,7 +30,7 @@ namespace {
 constexpr int kTemplateId = 1645;
 constexpr int kStrPageCaption = 41871;
 constexpr int kStrClassNames = 41850;
-constexpr int kStrSecondaryKinds = 41851;
+constexpr int kStrSecondaryKinds = 41852;
 constexpr int kStrGroupFilters = 41853;
 constexpr int kStrBestLanguage = 41855;
 constexpr int kStrCodeTaken = 2688;
