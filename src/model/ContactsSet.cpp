@@ -181,9 +181,13 @@ QString CContactsSet::FormatMailingLabel(int ref, const QString& refType, int fl
     const QString address = separator == QLatin1String(" (")
         ? FormatAddress(flags, QStringLiteral("; ")) + QLatin1Char(')')
         : FormatAddress(flags, separator);
-    if (!name.isEmpty() && !address.startsWith(name))
-        return name + separator + address;
-    return address;
+    if (name.isEmpty() || address.startsWith(name))
+        return address;
+    // A contact without the parts asked for leaves the name alone, not the
+    // name and a dangling separator (the parenthesis form closes anyway).
+    if (address.isEmpty())
+        return name;
+    return name + separator + address;
 }
 
 bool CContactsSet::IsSameContact(const CContactsSet& other) const

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -182,28 +183,28 @@ QString CDataChecker::CheckIndividual(int individualId)
 {
     // Outside a run the database is read for this one question.
     if (m_data)
-        return CheckLoaded(individualId);
+        return CheckLoaded(individualId).value_or(QString());
     Load();
-    const QString problem = CheckLoaded(individualId);
+    const std::optional<QString> problem = CheckLoaded(individualId);
     m_data.reset();
-    return problem;
+    return problem.value_or(QString());
 }
 
-QString CDataChecker::CheckLoaded(int individualId)
+std::optional<QString> CDataChecker::CheckLoaded(int individualId)
 {
     const auto person = m_data->people.constFind(individualId);
     if (person == m_data->people.cend())
-        return QString();
+        return std::nullopt;
     Walk walk;
-    QString problem = CheckLifeAndEvents(individualId, person.value(), walk);
-    if (problem.isEmpty())
+    std::optional<QString> problem = CheckLifeAndEvents(individualId, person.value(), walk);
+    if (!problem)
         problem = CheckChildren(individualId, person.value(), walk);
-    if (problem.isEmpty())
+    if (!problem)
         problem = CheckBurial(walk.deathDate, walk.burialDate);
     return problem;
 }
 
-QString CDataChecker::CheckLifeAndEvents(int id, const Person& person, Walk& walk)
+std::optional<QString> CDataChecker::CheckLifeAndEvents(int id, const Person& person, Walk& walk)
 {
     if (On(kMaxAge) && person.fromDate != 0 && person.toDate != 0) {
         const int years = YearsBetween(person.fromDate, person.toDate);
@@ -283,10 +284,10 @@ QString CDataChecker::CheckLifeAndEvents(int id, const Person& person, Walk& wal
     walk.birthReference = birthReference;
     walk.deathDate = deathDate;
     walk.burialDate = burialDate;
-    return QString();
+    return std::nullopt;
 }
 
-QString CDataChecker::CheckChildren(int id, const Person& person, const Walk& walk)
+std::optional<QString> CDataChecker::CheckChildren(int id, const Person& person, const Walk& walk)
 {
     if (On(kMaxChildren) || On(kMaxParentAge) || On(kMinParentAge)) {
         int children = 0;
@@ -315,18 +316,18 @@ QString CDataChecker::CheckChildren(int id, const Person& person, const Walk& wa
         if (On(kMaxChildren) && m_options[kMaxChildren] < children)
             return FormatMessage(ResString(kStrTooManyChildren), m_options[kMaxChildren], children);
     }
-    return QString();
+    return std::nullopt;
 }
 
-QString CDataChecker::CheckBurial(int deathDate, int burialDate)
+std::optional<QString> CDataChecker::CheckBurial(int deathDate, int burialDate)
 {
     if (!On(kBurialDays) || deathDate == 0 || burialDate == 0)
-        return QString();
+        return std::nullopt;
     // The exact number of days: a month counts as many days as it has.
     const int days = std::abs(SortDateToDayNumber(burialDate) - SortDateToDayNumber(deathDate));
     if (days > m_options[kBurialDays])
         return FormatMessage(ResString(kStrLateBurial), m_options[kBurialDays], days);
-    return QString();
+    return std::nullopt;
 }
 
 // ---- The run -----------------------------------------------------------------
@@ -368,12 +369,12 @@ int CDataChecker::Run(const Options& options)
             if (m_data->excluded.contains(id)) {
                 ++m_excluded;
             } else {
-                const QString problem = CheckLoaded(id);
+                const std::optional<QString> problem = CheckLoaded(id);
                 ++m_checked;
-                if (!problem.isEmpty()) {
+                if (problem) {
                     db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], "
                                                "[Description]) VALUES (?, 'I', ?, 0, ?)"),
-                        {kProblemsList, id, problem});
+                        {kProblemsList, id, *problem});
                     ++listed;
                 }
             }

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CTamrixDoc;
 
@@ -76,11 +77,13 @@ private:
     struct Walk;
 
     void Load();
-    QString CheckLoaded(int individualId);
+    // The message of the first problem; none when there is none (a found
+    // problem always counts, even if its message text is missing).
+    std::optional<QString> CheckLoaded(int individualId);
     int TagClass(const QString& tag);
-    QString CheckLifeAndEvents(int id, const Person& person, Walk& walk);
-    QString CheckChildren(int id, const Person& person, const Walk& walk);
-    QString CheckBurial(int deathDate, int burialDate);
+    std::optional<QString> CheckLifeAndEvents(int id, const Person& person, Walk& walk);
+    std::optional<QString> CheckChildren(int id, const Person& person, const Walk& walk);
+    std::optional<QString> CheckBurial(int deathDate, int burialDate);
     bool On(Option option) const { return m_options[option] >= 0; }
 
     CTamrixDoc& m_document;
