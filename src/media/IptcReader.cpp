@@ -165,7 +165,7 @@ bool CIptcReader::ReadTiff(QIODevice& device)
         return false;
     qint64 offset = order.Long(header, 4);
     QSet<qint64> visited;
-    while (offset != 0 && visited.size() < kMaxDirectories) {
+    for (int walked = 0; offset != 0 && walked < kMaxDirectories; ++walked) {
         if (visited.contains(offset))
             return false; // the chain loops
         visited.insert(offset);
