@@ -158,6 +158,11 @@ TEST_F(IptcReaderTest, RepeatedDatasetsKeepTheLastOrAppend)
     reader.ParseDatasets(Dataset(2, 105, "Kept") + QByteArray(1, '\0') + Dataset(2, 120, "Never"));
     EXPECT_EQ(reader.m_Headline, QStringLiteral("Kept"));
     EXPECT_TRUE(reader.m_Caption.isEmpty());
+    // A dataset cut short by the end of the block is not read.
+    reader.Clear();
+    reader.ParseDatasets(Dataset(2, 105, "Kept") + Dataset(2, 120, "Cut short").left(7));
+    EXPECT_EQ(reader.m_Headline, QStringLiteral("Kept"));
+    EXPECT_TRUE(reader.m_Caption.isEmpty());
     // Texts come from the ANSI code page.
     reader.ParseDatasets(Dataset(2, 90, "K\xF6ln"));
     EXPECT_EQ(reader.m_City, QStringLiteral("K\u00F6ln"));

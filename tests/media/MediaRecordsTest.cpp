@@ -61,6 +61,7 @@ TEST_F(MediaRecordsTest, ASaveNamesTheRecordAndDerivesItsKindAndFormat)
         {"letter", 0, "pdf", "The Letter", "The Letter", 5, "PDF"},
         {"notes.xyz", 0, "", "", "Notes", 0, ""},
         {"clip.avi", 6, "", "", "Clip", 3, "AVI"}, // a kind outside 1-5 is derived again
+        {"still.avi", 0, "jpg", "", "Still", 1, "JPG"}, // a format of an earlier kind wins over the extension
     };
     for (const auto& c : cases) {
         const int id = Save(QString::fromUtf8(c.file), c.kind, QString::fromUtf8(c.format), QString::fromUtf8(c.title));
