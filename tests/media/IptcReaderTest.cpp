@@ -160,7 +160,7 @@ TEST_F(IptcReaderTest, RepeatedDatasetsKeepTheLastOrAppend)
     EXPECT_TRUE(reader.m_Caption.isEmpty());
     // A dataset cut short by the end of the block is not read.
     reader.Clear();
-    reader.ParseDatasets(Dataset(2, 105, "Kept") + Dataset(2, 120, "Cut short").left(7));
+    reader.ParseDatasets(Dataset(2, 105, "Kept") + Dataset(2, 120, "Cut short").left(12));
     EXPECT_EQ(reader.m_Headline, QStringLiteral("Kept"));
     EXPECT_TRUE(reader.m_Caption.isEmpty());
     // Texts come from the ANSI code page.
