@@ -7,16 +7,12 @@
 #include "model/RecordDeletion.h"
 #include "model/RecordTypes.h"
 #include "model/ResearchersSet.h"
-#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 
 namespace {
 
-constexpr int kStrAskDeleteRecord = 2622;
 constexpr int kStrContactLabel = 41643;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
 constexpr int kPostalName = 0x20;
 
 // The owner's name on a label: an individual's with its surname marked as
@@ -246,18 +242,10 @@ int CContactsSet::DeleteRecord(int id, int options)
         id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
     if (!IsOpen())
         OpenChecked();
-    if (id <= 0 || !FindByID(id))
-        return 0;
-    if ((options & kAskFirst)
-        && !WarnConfirmBox(ResString(kStrAskDeleteRecord), ResString(kStrContactLabel), id, GetDisplayName()))
-        return 0;
     if ((options & kOnlyUnused)
         && GetDatabase()->QueryValue(QStringLiteral("SELECT 1 FROM [Contact Links] WHERE [Contact Ref] = ? LIMIT 1"), {id}).isValid())
         return 0;
     // The links, the note, the list memberships and the mark hang on the
     // contact in the reference catalogue; events lose it.
-    const int deleted = DeleteWithCatalogue(*this, id, 0, {0, kTypeContact});
-    if (deleted > 0 && (options & kAskFirst))
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), deleted));
-    return deleted;
+    return DeleteWithCatalogue(*this, id, options & kAskFirst, {kStrContactLabel, kTypeContact});
 }

@@ -13,7 +13,6 @@
 #include "model/RecordsetOwner.h"
 #include "model/ResearchersSet.h"
 #include "model/ResultSet.h"
-#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -27,8 +26,6 @@ constexpr int kStrReceived = 41635; // direction "0" alone
 constexpr int kStrSent = 41636;     // direction "1" alone
 constexpr int kStrAskAdd = 1954;
 constexpr int kStrAskDelete = 2494;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
 constexpr int kVisit = 5;
 constexpr int kCall = 0;
 constexpr unsigned kListDateForm = 16;
@@ -379,18 +376,9 @@ int CCorrespondenceSet::DeleteWithLinks(int id, int options)
 
 int CCorrespondenceSet::DeleteRecord(int id, int options)
 {
-    if (id == 0)
-        id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
     if (!IsOpen())
         OpenChecked();
-    if (id <= 0 || !FindByID(id))
-        return 0;
-    if ((options & kAskFirst) && !WarnConfirmBox(ResString(kStrAskDelete, 0x80), id, GetDisplayName()))
-        return 0;
     // The objective links, list memberships, notes and mark hang on the
     // record in the reference catalogue.
-    const int deleted = DeleteWithCatalogue(*this, id, 0, {0, kTypeCorrespondence});
-    if (deleted > 0 && (options & kAskFirst))
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), deleted));
-    return deleted;
+    return DeleteWithCatalogue(*this, id, options & kAskFirst, {0, kTypeCorrespondence, kStrAskDelete});
 }

@@ -10,7 +10,6 @@
 #include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "platform/FilePaths.h"
-#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
@@ -23,8 +22,6 @@ namespace {
 constexpr int kStrKindExtensions = 41684; // + kind: the kind's extensions
 constexpr int kStrAskDeleteMedia = 2620;
 constexpr int kStrAskRelink = 1925;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
 
 // The stored form's quoted words: "data"\ and "pref"\.
 QString StoredForm(const QString& word, const QString& rest)
@@ -348,16 +345,7 @@ int CMediaSet::DeleteWithLinks(int id, int options)
 
 int CMediaSet::DeleteMedia(int id, int options)
 {
-    if (id == 0)
-        id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
-    if (id <= 0 || !FindByID(id))
-        return 0;
-    if ((options & kAskFirst) && !WarnConfirmBox(ResString(kStrAskDeleteMedia, 0x80), id, GetDisplayName()))
-        return 0;
     // The links, list memberships, flags, content note, mark and row all
     // hang on the media record in the reference catalogue.
-    const int deleted = DeleteWithCatalogue(*this, id, 0, {0, kTypeMedia});
-    if (deleted > 0 && (options & kAskFirst))
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), deleted));
-    return deleted;
+    return DeleteWithCatalogue(*this, id, options & kAskFirst, {0, kTypeMedia, kStrAskDeleteMedia});
 }
