@@ -3,6 +3,8 @@
 // links, flags, and which files may be opened.
 #include "model/FamilyDbFixture.h"
 
+#include "media/IptcReader.h"
+#include "media/MediaFromFile.h"
 #include "media/MediaOpening.h"
 #include "model/MediaFlagNamesSet.h"
 #include "model/MediaFlagsSet.h"
@@ -74,6 +76,41 @@ TEST_F(MediaRecordsTest, ASaveNamesTheRecordAndDerivesItsKindAndFormat)
         EXPECT_EQ(rows[0][2].toString(), QString::fromUtf8(c.savedFormat)) << c.file;
         EXPECT_EQ(rows[0][3].toBool(), *c.title == 0) << c.file << ": an empty title is null";
         EXPECT_TRUE(rows[0][4].toBool() && rows[0][5].toBool()) << c.file << ": empty texts are null";
+    }
+}
+
+TEST_F(MediaRecordsTest, ANewRecordFromAChosenFileAndItsPictureTexts)
+{
+    db->Execute(QStringLiteral("DELETE FROM [Tamrix]"));
+    db->Execute(QStringLiteral("INSERT INTO [Tamrix] ([Data Folder]) VALUES ('/home/ann/family')"));
+    CIptcReader iptc;
+    iptc.m_ObjectName = QStringLiteral("barn-1923");
+    iptc.m_Caption = QStringLiteral("Hay loft\r\nwest side");
+    iptc.m_SpecialInstructions = QStringLiteral("Do not crop");
+    iptc.m_DateCreated = QStringLiteral("19230704");
+    media->AddNew();
+    const QString caption = FillNewMediaFromFile(*media, QStringLiteral("/home/ann/family/scans/OLD BARN.JPG"), &iptc);
+    EXPECT_EQ(caption, QStringLiteral("Hay loft\\line west side"));
+    EXPECT_EQ(media->m_Title, QStringLiteral("barn-1923")) << "no headline: the object name";
+    EXPECT_EQ(media->m_Name, QStringLiteral("barn-1923"));
+    EXPECT_EQ(media->m_Description, QStringLiteral("Do not crop"));
+    EXPECT_EQ(media->m_CreationSortDate, 192307042);
+    EXPECT_EQ(media->m_MediaType, 1);
+    EXPECT_EQ(media->m_FileName, QStringLiteral("\"data\"\\scans/OLD BARN.JPG"));
+    media->Update();
+    media->SetBookmarkSafe(media->GetLastModifiedBookmark());
+    media->SetContentNote(caption);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'M' AND [Note Type] = 'C'")).toString(),
+        caption);
+    const struct {
+        const char* file;
+        const char* name;
+    } names[] = {{"/x/OLD BARN.JPG", "Old Barn"}, {"/x/old barn.jpg", "Old Barn"}, {"/x/McLeod Farm.jpg", "McLeod Farm"}};
+    for (const auto& n : names) {
+        media->AddNew();
+        FillNewMediaFromFile(*media, QString::fromUtf8(n.file), nullptr);
+        EXPECT_EQ(media->m_Name, QString::fromUtf8(n.name)) << n.file;
+        media->CancelUpdate();
     }
 }
 
