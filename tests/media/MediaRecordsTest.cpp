@@ -105,7 +105,7 @@ TEST_F(MediaRecordsTest, ANewRecordFromAChosenFileAndItsPictureTexts)
     const struct {
         const char* file;
         const char* name;
-    } names[] = {{"/x/OLD BARN.JPG", "Old Barn"}, {"/x/old barn.jpg", "Old Barn"}, {"/x/McLeod Farm.jpg", "McLeod Farm"}};
+    } names[] = {{"/x/OLD BARN.JPG", "Old Barn"}, {"/x/old barn.jpg", "Old Barn"}, {"/x/iPhone shot.jpg", "iPhone shot"}};
     for (const auto& n : names) {
         media->AddNew();
         FillNewMediaFromFile(*media, QString::fromUtf8(n.file), nullptr);
