@@ -7,6 +7,8 @@
 #include "database/ImportOptionsDoc.h"
 #include "database/TamrixDoc.h"
 #include "database/TransferTable.h"
+#include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "platform/db/DbDatabase.h"
 
 namespace {
@@ -334,30 +336,21 @@ void CDatabaseTransfer::CopyContactLinks(bool eventLinks)
 bool CDatabaseTransfer::TranslateCitation(CTransferRow& row, bool forMarking)
 {
     const int code = row.Int(QStringLiteral("Data Item Code"));
-    const IdMap* itemMap = nullptr;
-    if (code >= 0 && code <= 2)
-        itemMap = &m_IndividualMap;
-    else if (code <= 5)
-        itemMap = &m_NameMap;
-    else if (code <= 11)
-        itemMap = &m_ChildLinkMap;
-    else if (code <= 15)
-        itemMap = &m_FamilyMap;
-    else if (code <= 30)
-        itemMap = &m_EventMap;
-    else if (code <= 32)
-        itemMap = &m_WitnessMap;
-    else if (code == 33)
-        itemMap = &m_MediaMap;
-    else if (code <= 36)
-        itemMap = &m_PlaceNameMap;
-    else if (code <= 38 || code == 54)
-        itemMap = &m_PlaceMap;
-    if (!itemMap)
-        return false;
+    CCitationsSet::DataItemMaps maps;
+    maps.individuals = &m_IndividualMap;
+    maps.names = &m_NameMap;
+    maps.childLinks = &m_ChildLinkMap;
+    maps.families = &m_FamilyMap;
+    maps.events = &m_EventMap;
+    maps.witnesses = &m_WitnessMap;
+    maps.media = &m_MediaMap;
+    maps.placeNames = &m_PlaceNameMap;
+    maps.places = &m_PlaceMap;
     // While sources are being marked the media are not copied yet; the
     // media follow their individuals, so the mark holds.
-    const int item = (forMarking && code == 33) ? 1 : Map(*itemMap, row.Int(QStringLiteral("Data Item Ref")));
+    const int item = (forMarking && code == kItemMedia)
+        ? 1
+        : CCitationsSet::MapDataItemRef(code, row.Int(QStringLiteral("Data Item Ref")), maps);
     if (item <= 0)
         return false;
     if (forMarking)

@@ -132,11 +132,9 @@ int CCitationsSet::DeleteCitationRows(const QList<int>& ids)
         return 0;
     int count = 0;
     const bool done = RunAllOrNothing(db, [&] {
-        CFieldCodesLinkSet fieldCodes(db);
         for (const int citation : ids) {
-            // The citation's markers leave the texts that hold them; then the
-            // row goes with all it owns, as any delete of a citation does.
-            fieldCodes.RepointFieldCodes(QStringLiteral("S"), citation, 0);
+            // The row goes with all it owns, its markers taken out of the
+            // texts, as any delete of a citation does.
             const int deleted = DeleteRecordAndOwned(db, QStringLiteral("Citations"), citation);
             if (deleted < 0)
                 return false;
@@ -167,7 +165,6 @@ int CCitationsSet::DeleteRecord(int id, int flags)
     DbDatabase* db = GetDatabase();
     int count = 0;
     const bool done = RunAllOrNothing(db, [&] {
-        CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("S"), id, 0);
         count = DeleteRecordAndOwned(db, QStringLiteral("Citations"), id);
         return count > 0;
     });
@@ -310,6 +307,35 @@ int CCitationsSet::ReadDataItemCode(int code)
     if (code == kItemPlaceNoteOld)
         return kItemPlaceRecord;
     return code >= kItemIndividual && code <= kItemPlaceRecordLast ? code : -1;
+}
+
+namespace {
+
+// The map of the kind of record the code names; null for a code no kind
+// owns (or whose map was not given).
+const QHash<qint32, qint32>* DataItemMap(int code, const CCitationsSet::DataItemMaps& maps)
+{
+    const int read = CCitationsSet::ReadDataItemCode(code);
+    if (read == kItemMedia)
+        return maps.media;
+    const std::pair<DataItemRange, const QHash<qint32, qint32>*> kinds[] = {
+        {kIndividualItems, maps.individuals}, {kNameItems, maps.names}, {kChildLinkItems, maps.childLinks},
+        {kFamilyItems, maps.families}, {kEventItems, maps.events}, {kWitnessItems, maps.witnesses},
+        {kPlaceNameItems, maps.placeNames}, {kPlaceItems, maps.places},
+    };
+    for (const auto& [range, map] : kinds) {
+        if (range.Contains(read))
+            return map;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int CCitationsSet::MapDataItemRef(int code, int ref, const DataItemMaps& maps)
+{
+    const QHash<qint32, qint32>* map = DataItemMap(code, maps);
+    return map && ref > 0 ? map->value(ref, 0) : 0;
 }
 
 namespace {

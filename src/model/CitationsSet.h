@@ -2,6 +2,7 @@
 
 #include "model/IDNameSet.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,22 @@ public:
     // The data-item code as read everywhere (the older 54 as 37); -1 for a
     // code outside 0 to 38.
     static int ReadDataItemCode(int code);
+    // The id maps of a copy between databases (old id -> new id), one per
+    // kind of record a data item can name.
+    struct DataItemMaps {
+        const QHash<qint32, qint32>* individuals = nullptr;
+        const QHash<qint32, qint32>* names = nullptr;
+        const QHash<qint32, qint32>* childLinks = nullptr;
+        const QHash<qint32, qint32>* families = nullptr;
+        const QHash<qint32, qint32>* events = nullptr;
+        const QHash<qint32, qint32>* witnesses = nullptr;
+        const QHash<qint32, qint32>* media = nullptr;
+        const QHash<qint32, qint32>* placeNames = nullptr;
+        const QHash<qint32, qint32>* places = nullptr;
+    };
+    // The cited record's id in the other database: ref through the code's
+    // map; 0 when the code is no data item or ref is not in the map.
+    static int MapDataItemRef(int code, int ref, const DataItemMaps& maps);
     // Stores the level on the cited record (raise only: never lowers it),
     // stamping the record's [Researcher]. 1 when stored or already so; 0
     // when the code is unknown, the record is missing, or it cannot be

@@ -10,6 +10,7 @@
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/MediaSet.h"
+#include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/ProjectSet.h"
@@ -29,8 +30,6 @@ constexpr int kRefKindLabels[] = {570, 483, 41772, 41648, 41496, 620};
 static_assert(std::size(kRefKindLabels) == std::size(kFieldCodeRefLetters) - 1);
 
 constexpr int kStrNotFound = 41860;
-constexpr int kStrGeneralNote = 41637;
-constexpr int kStrResearchNote = 41638;
 constexpr int kStrCaption = 699;
 
 // The kinds of texts that hold field codes: [Note Ref Type], the table of
@@ -64,36 +63,15 @@ const TextKind* FindTextKind(const QString& code)
     return nullptr;
 }
 
-// The records that own notes, by [Ref Type], with the label of the kind.
-struct NoteOwner {
-    char letter;
-    int label;
-};
-constexpr NoteOwner kNoteOwners[] = {
-    {'I', 483}, {'F', 433}, {'P', 570}, {'T', 41496}, {'S', 538}, {'M', kStrCaption}, {'Z', 468},
-    {'R', 547}, {'E', 41648}, {'A', 620}, {'N', 41772},
-};
-
 // A note is labelled by what it belongs to and, for general and research
-// notes, which of the two it is; an owner kind without a label keeps its letter.
+// notes, which of the two it is.
 QString NoteLabel(DbDatabase& db, int noteId)
 {
     const QList<QVariantList> rows =
         db.Query(QStringLiteral("SELECT [Ref Type], [Note Type] FROM [Notes] WHERE [ID] = ?"), {noteId});
     if (rows.isEmpty())
         return QStringLiteral("N");
-    const QString refType = rows.first().value(0).toString();
-    const QString noteType = rows.first().value(1).toString();
-    QString label = refType;
-    for (const NoteOwner& owner : kNoteOwners) {
-        if (refType == QLatin1Char(owner.letter))
-            label = ResString(owner.label);
-    }
-    if (noteType == QLatin1String("G"))
-        label += QStringLiteral(" - ") + ResString(kStrGeneralNote);
-    else if (noteType == QLatin1String("R"))
-        label += QStringLiteral(" - ") + ResString(kStrResearchNote);
-    return label;
+    return CNotesSet::NoteLabel(rows.first().value(0).toString(), rows.first().value(1).toString());
 }
 
 // The recordset of a referenced kind, open on its table.
@@ -113,14 +91,17 @@ std::unique_ptr<CIDNameSet> OpenReferencedSet(DbDatabase& db, QChar refType)
     return set;
 }
 
+// The tables of the referenced kinds, in the order of kFieldCodeRefLetters.
+constexpr const char* kRefKindTables[] = {"Places", "Individuals", "Individual Names", "Events", "Citations", "Place Names"};
+static_assert(std::size(kRefKindTables) == std::size(kFieldCodeRefLetters) - 1);
+
 // Whether the record a reference names exists.
 bool RecordExists(DbDatabase& db, QChar letter, int id)
 {
-    static const char* const kTables[] = {"Places", "Individuals", "Individual Names", "Events", "Citations", "Place Names"};
-    static_assert(std::size(kTables) == std::size(kFieldCodeRefLetters) - 1);
     const qsizetype position = QLatin1String(kFieldCodeRefLetters).indexOf(letter);
     return position >= 0
-        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kTables[position])), {id}).isValid();
+        && db.QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(QLatin1String(kRefKindTables[position])), {id})
+               .isValid();
 }
 
 // One line of the log: a text may hold line breaks of its own.
@@ -299,6 +280,31 @@ int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, c
 }
 
 // ---- Links of a record ----------------------------------------------------
+
+QChar CFieldCodesLinkSet::RefLetterOfTable(const QString& table)
+{
+    for (std::size_t i = 0; i < std::size(kRefKindTables); ++i) {
+        if (table == QLatin1String(kRefKindTables[i]))
+            return QLatin1Char(kFieldCodeRefLetters[i]);
+    }
+    return QChar();
+}
+
+int CFieldCodesLinkSet::ExpandCodesOfDeletedRecord(DbDatabase& db, QChar letter, int id)
+{
+    if (letter.isNull() || id <= 0)
+        return 0;
+    const int rows = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Field Codes Link] WHERE [Ref Type] = ? AND [Ref] = ?"),
+                           {QString(letter), id})
+                         .toInt();
+    if (rows == 0)
+        return 0;
+    // A citation's marker says nothing without its citation; other records
+    // leave their name so the sentence still reads.
+    if (CFieldCodesLinkSet(&db).RepointFieldCodes(QString(letter), id, letter == QLatin1Char('S') ? 0 : -1) < 0)
+        return -1;
+    return rows;
+}
 
 int CFieldCodesLinkSet::RepointFieldCodes(const QString& refType, int oldRef, int newRef)
 {

@@ -78,6 +78,16 @@ public:
     static bool DescribeText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text,
         QString& label, QString& idText, QString& shown);
 
+    // The letter of kFieldCodeRefLetters whose records live in table; a null
+    // character for a table no field code names.
+    static QChar RefLetterOfTable(const QString& table);
+    // A record of a named table is going: the codes that point at it in
+    // every text are rewritten (a citation's markers are taken out, another
+    // record leaves its name) and their link rows go. Nothing to do costs
+    // one read. The number of link rows that went; -1 when the engine
+    // failed (nothing changed).
+    static int ExpandCodesOfDeletedRecord(DbDatabase& db, QChar letter, int id);
+
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteRefType; // [Note Ref Type]

@@ -9,6 +9,22 @@
 #include "platform/db/DbException.h"
 #include "platform/MessageBoxes.h"
 #include "model/CitationsSet.h"
+#include "model/ChildtoFamSet.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/MediaSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/RecordLookups.h"
+#include "model/ReferenceCatalogue.h"
+#include "model/ResearchersSet.h"
+#include "model/SourcesSet.h"
+#include "foundation/StringLoader.h"
+#include "platform/FormatText.h"
+#include "platform/ProgramLog.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/ListLinksSet.h"
 #include "model/RecordKinds.h"
 #include "model/RecordTransaction.h"
@@ -268,9 +284,27 @@ int CNotesSet::SetNoteText(const QString& refType, int ref, const QString& noteT
     }
     if (!(flags & kKeepFurtherRows)) {
         for (qsizetype i = 1; i < rows.size(); ++i)
-            count += db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {rows.at(i).value(0)});
+            count += DeleteNoteRow(*db, rows.at(i).value(0).toInt());
     }
     return count;
+}
+
+void CNotesSet::Update()
+{
+    CIDNameSet::Update();
+    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("N"), m_Note}});
+}
+
+void CNotesSet::DropFieldCodeLinks(DbDatabase& db, int id)
+{
+    db.Execute(QStringLiteral("DELETE FROM [Field Codes Link] WHERE [Note Ref Type] = 'N' AND [Note Ref] = ?"), {id});
+}
+
+int CNotesSet::DeleteNoteRow(DbDatabase& db, int id)
+{
+    DropFieldCodeLinks(db, id);
+    CListLinksSet(&db).DeleteLinksOfRecord(QStringLiteral("O"), id);
+    return db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [ID] = ?"), {id});
 }
 
 int CNotesSet::DeleteNote(int id)
@@ -292,6 +326,7 @@ int CNotesSet::DeleteNote(int id)
         if (kind != 43 && kind > 0)
             count += CCitationsSet(db).DeleteDataItemCitations(kind, owner);
         count += CListLinksSet(db).DeleteLinksOfRecord(QStringLiteral("O"), id);
+        DropFieldCodeLinks(*db, id);
         if (!FindByID(id))
             return false;
         Delete();
@@ -347,8 +382,19 @@ int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
         });
         return done ? count : 0;
     }
+    int count = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        count = MoveNotes(refType, oldRef, newRef);
+        return true;
+    });
+    return done ? count : 0;
+}
+
+int CNotesSet::MoveNotes(const QString& refType, int oldRef, int newRef)
+{
     // A note type both records have becomes one note of the new record with
     // both texts; a record has one note of each type.
+    DbDatabase* db = GetDatabase();
     int count = 0;
     const QList<QVariantList> shared = db->Query(
         QStringLiteral("SELECT DISTINCT [Note Type] FROM [Notes] AS o WHERE [Ref Type] = ?1 AND [Ref] = ?2 AND EXISTS "
@@ -362,8 +408,10 @@ int CNotesSet::ReplaceRef(const QString& refType, int oldRef, int newRef)
         GetNoteText(refType, newRef, noteType, kept);
         GetNoteText(refType, oldRef, noteType, merged);
         count += SetNoteText(refType, newRef, noteType, JoinTexts(kept, merged), QString(), 0);
-        db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] IS ?"),
-            {refType, oldRef, row.value(0)});
+        for (const QVariantList& mergedRow : db->Query(
+                 QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] IS ?"),
+                 {refType, oldRef, row.value(0)}))
+            count += DeleteNoteRow(*db, mergedRow.value(0).toInt());
     }
     return count
         + db->Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
@@ -561,4 +609,127 @@ int CNotesSet::ConvertBracketMarkers()
         return true;
     });
     return done ? count : 0;
+}
+
+// ---- Owners ---------------------------------------------------------------
+
+namespace {
+
+constexpr int kStrGeneral = 41637;
+constexpr int kStrResearch = 41638;
+constexpr int kStrOwnerRemoved = 41798;
+constexpr int kStrNoOwnerKind = 2935;
+constexpr int kStrOwnerMissing = 2936;
+
+// The display name of a record of a recordset class, found by id.
+template <class Set>
+QString DisplayNameOf(DbDatabase* db, int id)
+{
+    Set set(db);
+    set.Open(kDbOpenDefault);
+    return set.FindByID(id) ? set.GetDisplayName() : QString();
+}
+
+// An event tag's name; templates and roles name their tag by a negated id.
+QString TagOwnerName(DbDatabase& db, const QString& table, int ref)
+{
+    if (ref < 0)
+        return RecordName(db, QStringLiteral("Event Tags"), -ref);
+    return RecordName(db, table, ref);
+}
+
+} // namespace
+
+QString CNotesSet::GetOwnerDisplayName()
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || m_RefType.size() != 1)
+        return QString();
+    const int ref = m_Ref;
+    switch (m_RefType.at(0).toLatin1()) {
+    case 'A': {
+        CPlacesNamesSet names(db);
+        names.Open(kDbOpenDefault);
+        return names.GetFullName(ref, -1, 0);
+    }
+    case 'C': {
+        const QVariant family = db->QueryValue(QStringLiteral("SELECT [Family Ref] FROM [Child to Family Links] WHERE [ID] = ?"), {ref});
+        return family.isValid() ? DisplayNameOf<CFamSet>(db, family.toInt()) : QString();
+    }
+    case 'E': return DisplayNameOf<CEventsSet>(db, ref);
+    case 'F': return DisplayNameOf<CFamSet>(db, ref);
+    case 'I': return DisplayNameOf<CIndividualsSet>(db, ref);
+    case 'M': return DisplayNameOf<CMediaSet>(db, ref);
+    case 'N': return DisplayNameOf<CIndNamesSet>(db, ref);
+    case 'P': return DisplayNameOf<CPlacesSet>(db, ref);
+    case 'R': return DisplayNameOf<CResearchersSet>(db, ref);
+    case 'S': return DisplayNameOf<CSourcesSet>(db, ref);
+    case 'V': return RecordName(*db, QStringLiteral("Event Tags"), ref);
+    case 'Y': return TagOwnerName(*db, QStringLiteral("Event Templates"), ref);
+    case 'Z': return TagOwnerName(*db, QStringLiteral("Event Roles"), ref);
+    default: return QString();
+    }
+}
+
+QString CNotesSet::GetNoteLabel()
+{
+    return NoteLabel(m_RefType, m_NoteType);
+}
+
+QString CNotesSet::NoteLabel(const QString& refType, const QString& noteType)
+{
+    QString suffix;
+    if (noteType == QLatin1String("G"))
+        suffix = QStringLiteral(" - ") + ResString(kStrGeneral);
+    else if (noteType == QLatin1String("R"))
+        suffix = QStringLiteral(" - ") + ResString(kStrResearch);
+    // The kinds whose notes come in general and research pairs take the
+    // suffix; the others are one note each.
+    struct KindLabel {
+        int kind;
+        int label;
+        bool paired;
+    };
+    static constexpr KindLabel kLabels[] = {
+        {1, 483, true}, {2, 483, true}, {4, 41772, true}, {5, 41772, true}, {9, 433, true}, {10, 433, true},
+        {13, 41639, true}, {14, 41639, true}, {17, 41648, true}, {18, 41648, true}, {35, 620, true},
+        {36, 620, true}, {37, 570, true}, {38, 570, true}, {33, 699, false}, {42, 41643, false},
+        {43, 41495, false}, {44, 468, false}, {47, 41756, false}, {60, 547, false}, {62, 538, false},
+        {63, 41757, false},
+    };
+    const int kind = GetNoteKind(refType, noteType);
+    for (const KindLabel& entry : kLabels) {
+        if (entry.kind == kind)
+            return ResString(entry.label) + (entry.paired ? suffix : QString());
+    }
+    return refType;
+}
+
+int CNotesSet::CheckOwner(bool deleteOrphan)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || IsEOF() || IsBOF())
+        return 0;
+    const QString heading = deleteOrphan ? ResString(kStrOwnerRemoved) : QString();
+    const QChar letter = m_RefType.size() == 1 ? m_RefType.at(0) : QChar();
+    QString table = letter.isNull() ? QString() : NoteOwnerTable(letter);
+    int ref = m_Ref;
+    // A template's or role's note with a negated id belongs to an event tag.
+    if ((letter == QLatin1Char('Y') || letter == QLatin1Char('Z')) && ref < 0) {
+        table = QStringLiteral("Event Tags");
+        ref = -ref;
+    }
+    QString line;
+    if (table.isEmpty())
+        line = FormatText(ResString(kStrNoOwnerKind) + QStringLiteral(" %s"), m_ID, m_RefType, m_NoteType, heading);
+    else if (db->QueryValue(QStringLiteral("SELECT 1 FROM [%1] WHERE [ID] = ?").arg(table), {ref}).isValid())
+        return 0;
+    else
+        line = FormatText(ResString(kStrOwnerMissing) + QStringLiteral(" %s"), m_ID, m_RefType, m_NoteType, m_Ref, heading);
+    WriteLogLine(line.trimmed());
+    // An orphan goes with its field-code links and list entries, so nothing
+    // is left naming it.
+    if (deleteOrphan)
+        RunAllOrNothing(db, [&] { return DeleteNoteRow(*db, m_ID) > 0; });
+    return 1;
 }

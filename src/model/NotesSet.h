@@ -14,6 +14,8 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Saves the row and brings the field-code links of its text in line.
+    void Update() override;
 
     // The text of the record's note of that type, its rows joined by
     // "\\line ", leading blanks and every "\\cf1" removed: the first row's
@@ -58,6 +60,23 @@ public:
     // found or no window shows notes of its kind.
     bool LocateOwner(int* viewKind, int* recordId, int* pageIndex, int* subRecordId);
 
+    // The name of what the current note belongs to: a place name with all
+    // its levels, a child link's family, a place, or the owner's display
+    // name; an event tag (or the tag of a template or role given by its
+    // negated id) by its name. Empty when the owner is missing or its letter
+    // names nothing with a name.
+    QString GetOwnerDisplayName();
+    // The current note's label: its kind ("individual", "place", ...) with
+    // " - General" or " - Research" for those two note types; the letter of
+    // a kind without a label.
+    QString GetNoteLabel();
+    static QString NoteLabel(const QString& refType, const QString& noteType);
+    // Whether the current note's owner exists: 0 when it does; else one
+    // line in the program log says what is wrong (a letter of no owner, or
+    // the missing record), deleteOrphan deletes the note with its links and
+    // adds that it did, and the result is 1.
+    int CheckOwner(bool deleteOrphan);
+
     // Notes of individuals, names, child links, families, events and media.
     static bool IsPersonNoteKind(int kind);
     // The GEDCOM note type names "None" ... "Content": the index of the
@@ -73,6 +92,17 @@ public:
     // escaped braces. The notes changed.
     int ConvertBracketMarkers();
 
+private:
+    // ReplaceRef's move, inside its transaction.
+    int MoveNotes(const QString& refType, int oldRef, int newRef);
+    // The link rows of a note's field codes.
+    static void DropFieldCodeLinks(DbDatabase& db, int id);
+    // Deletes a further or merged note row with its field-code links and list
+    // entries (its citations belong to its owner's item and stay); the note
+    // rows deleted.
+    static int DeleteNoteRow(DbDatabase& db, int id);
+
+public:
     QString m_RefType; // [Ref Type]
     qint32 m_Ref = 0; // [Ref]
     QString m_NoteType; // [Note Type]

@@ -1,5 +1,6 @@
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
 #include "platform/db/Collation.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
@@ -7,6 +8,8 @@
 #include "foundation/WordLists.h"
 #include "model/FlagWords.h"
 #include "prefs/OptionsDoc.h"
+
+#include <array>
 
 CPlacesNamesSet::CPlacesNamesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -677,4 +680,269 @@ bool CPlacesNamesSet::LookupPlaceText(const QString& text)
         }
     }
     return false;
+}
+
+// ---- Typed text against the stored names -------------------------------------
+
+struct CPlacesNamesSet::LookupCandidate
+{
+    int id = 0;
+    // Compared in this order, the larger wins: a name equal to the text, and
+    // then the deeper; a name used lately, its level, the later use; how
+    // often an import used it; the deeper level; a standard name; a name
+    // that is not replaced.
+    std::array<qint64, 9> rank{};
+};
+
+bool CPlacesNamesSet::RemoveLevelSignature(QString& text)
+{
+    QString trimmed = text;
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    if (!trimmed.endsWith(QLatin1Char(')')))
+        return false;
+    const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+    if (open < 0 || open + 2 >= trimmed.size())
+        return false;
+    for (const QChar c : QStringView(trimmed).mid(open + 1, trimmed.size() - open - 2)) {
+        if (!QStringLiteral("123456-").contains(c))
+            return false;
+    }
+    trimmed.truncate(open);
+    while (trimmed.endsWith(QLatin1Char(' ')))
+        trimmed.chop(1);
+    text = trimmed;
+    return true;
+}
+
+void CPlacesNamesSet::SetLookupPreferences(const QHash<int, qint64>* recentlyUsed, const QHash<int, int>* usageCounts)
+{
+    m_recentlyUsed = recentlyUsed;
+    m_usageCounts = usageCounts;
+}
+
+namespace {
+
+// Typed place text made comparable: upper case, no blanks before a comma,
+// one blank after each.
+QString CommaSpaced(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(',')) {
+            while (out.endsWith(QLatin1Char(' ')))
+                out.chop(1);
+            out += QStringLiteral(", ");
+            while (i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' '))
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The rows of [Place Names] from key on in name order, while their name
+// begins with key (letter case ignored): id, name, level, place, flags.
+struct WalkedName
+{
+    int id;
+    QString name;
+    int level;
+    int place;
+    int flags;
+};
+
+QList<WalkedName> NamesFrom(DbDatabase& db, const QString& key)
+{
+    QList<WalkedName> rows;
+    if (key.isEmpty())
+        return rows;
+    DbStatement& walk = db.CachedStatement(QStringLiteral(
+        "SELECT [ID], [Name], [Level], [Place ID], [Flags] FROM [Place Names] WHERE [Name] >= ?1 ORDER BY [Name], [ID]"));
+    walk.BindAll({key.left(255)});
+    while (walk.Step()) {
+        const QString name = walk.Text(1);
+        if (!name.startsWith(key, Qt::CaseInsensitive))
+            break;
+        rows.append({int(walk.Int64(0)), name, int(walk.Int64(2)), int(walk.Int64(3)), int(walk.Int64(4))});
+    }
+    walk.Reset();
+    return rows;
+}
+
+} // namespace
+
+CPlacesNamesSet::LookupCandidate CPlacesNamesSet::RankCandidate(int id, bool equal, int level, int flags)
+{
+    LookupCandidate candidate;
+    candidate.id = id;
+    auto& r = candidate.rank;
+    r[0] = equal ? 1 : 0;
+    r[1] = equal ? level : 0;
+    if (!equal && m_recentlyUsed && m_recentlyUsed->contains(id)) {
+        r[2] = 1;
+        r[3] = level + 100;
+        r[4] = m_recentlyUsed->value(id);
+    }
+    if (!equal && r[2] == 0 && m_usageCounts)
+        r[5] = m_usageCounts->value(id, 0);
+    r[6] = level;
+    r[7] = (flags & kNameStandard) ? 1 : 0;
+    r[8] = (flags & kNameAutoreplace) ? 0 : 1;
+    return candidate;
+}
+
+int CPlacesNamesSet::LookupPlaceText(QString& text, int parent, int highestLevel, int lowestLevel, int flags,
+    const QString& extra, int ignorePlace)
+{
+    DbDatabase* db = GetDatabase();
+    QString typed = text;
+    RemoveLevelSignature(typed);
+    typed = typed.toUpper();
+    const bool exact = typed.endsWith(QLatin1Char(' '));
+    while (typed.endsWith(QLatin1Char(' ')))
+        typed.chop(1);
+    const bool more = typed.endsWith(QLatin1Char(','));
+    while (typed.endsWith(QLatin1Char(',')) || typed.endsWith(QLatin1Char(' ')))
+        typed.chop(1);
+    typed = CommaSpaced(typed);
+    text.clear();
+    if (!db || typed.isEmpty())
+        return 0;
+
+    // The key the walk starts from: a site text before ";", or the first
+    // part; leading empty parts of a site search stand for the levels above.
+    QString key = typed.left(255);
+    qsizetype cut = -1;
+    if (highestLevel == kSiteLevel) {
+        if (const qsizetype semicolon = key.indexOf(QLatin1Char(';')); semicolon >= 0) {
+            key.truncate(semicolon);
+            typed.replace(semicolon, 1, QLatin1Char(','));
+            typed = CommaSpaced(typed);
+            lowestLevel = kSiteLevel;
+            cut = semicolon;
+        } else {
+            while (key.startsWith(QStringLiteral(", "))) {
+                key.remove(0, 2);
+                typed.remove(0, 2);
+                --highestLevel;
+            }
+        }
+    }
+    QString seekKey = key;
+    if (const qsizetype comma = seekKey.indexOf(QLatin1Char(',')); comma >= 0)
+        seekKey.truncate(comma);
+    seekKey = seekKey.trimmed();
+
+    const int fullFlags = kPlacePlain | kPlaceShowWellknown | ((flags & kLookupWithoutDefault) ? 0 : kPlaceKeepDefault);
+    const QString extraUpper = extra.toUpper();
+    const bool prefix = flags & kLookupPrefix;
+    LookupCandidate best;
+    int bestFlags = 0;
+    for (const WalkedName& row : NamesFrom(*db, seekKey)) {
+        if (ignorePlace > 0 && row.place == ignorePlace)
+            continue;
+        if (row.level < lowestLevel || row.level > highestLevel)
+            continue;
+        const QString full = GetFullName(row.id, -1, fullFlags).toUpper();
+        if (!full.startsWith(key))
+            continue;
+        if (exact && full != typed)
+            continue;
+        if (more && !typed.endsWith(row.name.toUpper()))
+            continue;
+        if (parent > 0 && FindHigherLevel(row.id) != parent)
+            continue;
+        const bool equal = full == typed;
+        if (!prefix) {
+            if (equal) {
+                best.id = row.id;
+                bestFlags = row.flags;
+                break;
+            }
+            continue;
+        }
+        if (!full.startsWith(typed))
+            continue;
+        if (!extraUpper.isEmpty() && full.indexOf(extraUpper, typed.size()) < 0)
+            continue;
+        const LookupCandidate candidate = RankCandidate(row.id, equal, row.level, row.flags);
+        if (best.id == 0 || candidate.rank > best.rank) {
+            best = candidate;
+            bestFlags = row.flags;
+        }
+        if (equal && row.level == highestLevel)
+            break;
+    }
+
+    if (best.id == 0) {
+        // Nothing for the whole text: what completes the text past its
+        // first part, so that typing can go on.
+        if (exact || !typed.contains(QLatin1Char(',')))
+            return 0;
+        const qsizetype first = cut >= 0 ? cut : typed.indexOf(QLatin1Char(','));
+        QString rest = typed.mid(first + 1).trimmed();
+        if (more)
+            rest += QLatin1Char(',');
+        LookupPlaceText(rest, parent, highestLevel == kSiteLevel ? highestLevel : highestLevel - 1, 1, flags, extra,
+            ignorePlace);
+        text = rest;
+        return 0;
+    }
+
+    int winner = best.id;
+    if ((flags & kLookupFollowReplace) && (bestFlags & kNameAutoreplace)) {
+        const QVariant first = db->QueryValue(
+            QStringLiteral("SELECT n.[ID] FROM [Place Names] n JOIN [Place Names] w ON n.[Place ID] = w.[Place ID] "
+                           "WHERE w.[ID] = ? AND n.[Sequence] = 0 ORDER BY n.[ID] LIMIT 1"),
+            {winner});
+        if (first.isValid())
+            winner = first.toInt();
+    }
+    if (!IsOpen() && !OpenChecked())
+        return 0;
+    FindByID(winner);
+    const QString completion = parent > 0 ? GetLevelName(winner, highestLevel, 0).toUpper()
+                                          : GetFullName(winner, -1, fullFlags).toUpper();
+    if (completion.size() > typed.size()) {
+        QString tail = completion.mid(typed.size());
+        if (more && tail.startsWith(QLatin1Char(',')))
+            tail.remove(0, 1);
+        text = tail;
+    }
+    return winner;
+}
+
+bool CPlacesNamesSet::FindPlacesByText(QList<int>& places, const QString& text, int parent, int highestLevel,
+    int lowestLevel, bool prefix, const QString& extra, int ignorePlace)
+{
+    places.clear();
+    DbDatabase* db = GetDatabase();
+    QString typed = text.trimmed().toUpper();
+    while (typed.endsWith(QLatin1Char(',')))
+        typed.chop(1);
+    typed = CommaSpaced(typed).trimmed();
+    if (!db || typed.isEmpty())
+        return false;
+    QString seekKey = typed;
+    if (const qsizetype comma = seekKey.indexOf(QLatin1Char(',')); comma >= 0)
+        seekKey.truncate(comma);
+    const QString extraUpper = extra.toUpper();
+    for (const WalkedName& row : NamesFrom(*db, seekKey.trimmed())) {
+        if ((ignorePlace > 0 && row.place == ignorePlace) || row.level < lowestLevel || row.level > highestLevel
+            || places.contains(row.place))
+            continue;
+        if (parent > 0 && FindHigherLevel(row.id) != parent)
+            continue;
+        const QString full = GetFullName(row.id, -1, kPlacePlain | kPlaceShowWellknown | kPlaceKeepDefault).toUpper();
+        const bool matches = prefix
+            ? full.startsWith(typed) && (extraUpper.isEmpty() || full.indexOf(extraUpper, typed.size()) >= 0)
+            : full == typed;
+        if (matches)
+            places.append(row.place);
+    }
+    return !places.isEmpty();
 }

@@ -173,6 +173,35 @@ public:
     // case) to a stored place name; true when found, positioned on it.
     bool LookupPlaceText(const QString& text);
 
+    // ---- Typed text against the stored names ----
+    // The flags of LookupPlaceText and FindPlacesByText.
+    enum : int {
+        kLookupPrefix = 0x1,         // the text may be the start of a name (completion)
+        kLookupFollowReplace = 0x2,  // an Autoreplace name gives its place's first name
+        kLookupWithoutDefault = 0x4, // compare names without the Default country
+    };
+    // Completes or resolves typed place text level by level: the name whose
+    // plain full name equals the text (or, with kLookupPrefix, begins with it
+    // and holds extra after it), of a level from lowest to highest, under
+    // parent's name (0: any), not of ignorePlace. Blanks at the end ask for
+    // the exact text, a comma at the end for a name the text ends with. The
+    // set moves to the name found; its id, 0 when none. text is left holding
+    // what completes it (empty when nothing does).
+    int LookupPlaceText(QString& text, int parent, int highestLevel, int lowestLevel, int flags,
+        const QString& extra, int ignorePlace);
+    // The distinct places with a name the text names (as LookupPlaceText
+    // compares; prefix mode as kLookupPrefix), in the order met; false when
+    // none.
+    bool FindPlacesByText(QList<int>& places, const QString& text, int parent, int highestLevel, int lowestLevel,
+        bool prefix, const QString& extra, int ignorePlace);
+    // What a completion prefers among several names: names used lately
+    // (name id -> time of last use) and how often an import used a name
+    // (name id -> count). Either may be null; the caller keeps them alive.
+    void SetLookupPreferences(const QHash<int, qint64>* recentlyUsed, const QHash<int, int>* usageCounts);
+    // Takes a trailing level signature ("(12-456)") and the blanks before
+    // it off the text; false when it had none.
+    static bool RemoveLevelSignature(QString& text);
+
     qint32 m_PlaceID = 0; // [Place ID]
     qint32 m_Level = 0; // [Level]
     qint32 m_ParentID = 0; // [Parent ID]
@@ -186,6 +215,12 @@ public:
     quint8 m_Surety = 0; // [Surety]
 
 private:
+    // One candidate of a typed text: its rank among the names met.
+    struct LookupCandidate;
+    LookupCandidate RankCandidate(int id, bool equal, int level, int flags);
+
+    const QHash<int, qint64>* m_recentlyUsed = nullptr;
+    const QHash<int, int>* m_usageCounts = nullptr;
     QString m_levelSignature;
     QString m_siteText; // the site text remembered under kPlaceRememberSite
     int m_buildDepth = 0;

@@ -1,6 +1,7 @@
 #include "model/RecordDeletion.h"
 
 #include "foundation/StringLoader.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/IDNameSet.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
@@ -73,6 +74,21 @@ public:
     // number of rows changed or deleted.
     int Apply(bool withRecord)
     {
+        // Texts that stay must not keep codes of records that go: they are
+        // rewritten while the records can still be read for their names.
+        int linksGone = 0;
+        if (HasTable(QStringLiteral("Field Codes Link"))) {
+            for (const Row& row : std::as_const(m_rows)) {
+                const QChar letter = CFieldCodesLinkSet::RefLetterOfTable(row.table);
+                if (letter.isNull())
+                    continue;
+                const int id = m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid})
+                                   .toInt();
+                // Inside this deletion's transaction an engine error throws,
+                // so the whole deletion fails as one.
+                linksGone += CFieldCodesLinkSet::ExpandCodesOfDeletedRecord(m_db, letter, id);
+            }
+        }
         QSet<QPair<QString, qint64>> changed;
         for (const Row& row : std::as_const(m_rows)) {
             for (const RecordReference* entry : LiveReferencesTo(row.table)) {
@@ -102,7 +118,7 @@ public:
             const Row& row = m_rows.at(i);
             deleted += m_db.Execute(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid});
         }
-        return int(changed.size()) + deleted + m_excluded;
+        return int(changed.size()) + deleted + m_excluded + linksGone;
     }
 
 private:

@@ -126,6 +126,20 @@ const LetterTarget kNoteOwners[] = {
     {"[Ref Type] = 'Y'", "Event Templates"}, {"[Ref Type] = 'Z'", "Event Roles"},
 };
 
+} // namespace
+
+QString NoteOwnerTable(QChar letter)
+{
+    const QString condition = QStringLiteral("[Ref Type] = '%1'").arg(letter);
+    for (const LetterTarget& owner : kNoteOwners) {
+        if (condition == QLatin1String(owner.condition))
+            return QLatin1String(owner.table);
+    }
+    return QString();
+}
+
+namespace {
+
 // A field-code link has letters of its own: [Ref Type] names the record a
 // code points at (the letters of kFieldCodeRefLetters), [Note Ref Type] the
 // kind of text that holds the code.

@@ -51,6 +51,9 @@ const QList<RecordReference>& ReferenceCatalogue();
 
 // The entries that name records of one table.
 QList<const RecordReference*> ReferencesTo(const QString& targetTable);
+// The table of the records that notes with this [Ref Type] letter belong
+// to (notes have letters of their own); empty for a letter no note uses.
+QString NoteOwnerTable(QChar letter);
 
 // Whether the entry names its target by text ([Events].[Tag]) rather than
 // by number.

@@ -6,6 +6,7 @@
 #include "foundation/WordLists.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "places/PlaceDetail.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
@@ -165,15 +166,7 @@ void CPlaceTextParser::NormalizePlaceText(QString& text)
 {
     // A level signature: "(", only "123456-", ")" at the end.
     QString trimmed = text.trimmed();
-    if (trimmed.endsWith(QLatin1Char(')'))) {
-        const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
-        const QString inside = trimmed.mid(open + 1, trimmed.size() - open - 2);
-        bool signature = open >= 0 && !inside.isEmpty();
-        for (QChar c : inside)
-            signature = signature && QStringLiteral("123456-").contains(c);
-        if (signature)
-            trimmed = trimmed.left(open);
-    }
+    CPlacesNamesSet::RemoveLevelSignature(trimmed);
     trimmed = trimmed.trimmed();
     if (trimmed.startsWith(QLatin1Char('<')) && trimmed.endsWith(QLatin1Char('>')))
         trimmed = trimmed.mid(1, trimmed.size() - 2);
@@ -598,4 +591,117 @@ int CPlaceTextParser::AddOneName(const QString& name, int parent, int level, int
         return 0;
     names.SetBookmarkSafe(names.GetLastModifiedBookmark());
     return names.m_ID;
+}
+
+// ---- Names of one place, import texts and sites ----------------------------------
+
+int CPlaceTextParser::AddNameToPlace(const QString& input, int placeId, int level)
+{
+    QString text = input;
+    NormalizePlaceText(text);
+    if (text.isEmpty() || placeId <= 0)
+        return 0;
+    CPlacesNamesSet names(&m_db);
+    const QString firstPart = text.section(QLatin1Char(','), 0, 0).trimmed();
+    const int fullFlags = kPlacePlain | kPlaceShowWellknown | kPlaceKeepDefault | kPlaceEmptyLevels;
+    int similar = 0;
+    int sequence = 0;
+    for (const QVariantList& row : m_db.Query(
+             QStringLiteral("SELECT [ID], [Sequence] FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"),
+             {placeId})) {
+        const int id = row.value(0).toInt();
+        sequence = qMax(sequence, row.value(1).toInt() + 1);
+        const QString full = names.GetFullName(id, -1, fullFlags);
+        if (full == text)
+            return id;
+        if (similar == 0
+            && (full.compare(text, Qt::CaseInsensitive) == 0 || full.startsWith(text, Qt::CaseInsensitive)
+                || full.startsWith(firstPart + QLatin1Char(','), Qt::CaseInsensitive)))
+            similar = id;
+    }
+    if (similar != 0)
+        return similar;
+
+    // A new name: its own part, and the rest as the chain above it. A text
+    // of more than five parts keeps the last four for the chain.
+    QStringList parts = text.split(QLatin1Char(','));
+    const qsizetype ownParts = parts.size() > 5 ? parts.size() - 4 : 1;
+    const QString own = parts.mid(0, ownParts).join(QLatin1Char(',')).trimmed();
+    QString rest = parts.mid(ownParts).join(QLatin1Char(','));
+    int highest = level - 1;
+    while (rest.startsWith(QLatin1Char(',')) || rest.startsWith(QLatin1Char(' '))) {
+        if (rest.startsWith(QLatin1Char(',')))
+            highest = qMax(1, highest - 1);
+        rest.remove(0, 1);
+    }
+    int added = 0;
+    RunAllOrNothing(&m_db, [&] {
+        int parent = 0;
+        if (!rest.trimmed().isEmpty() && highest >= 1) {
+            parent = ParsePlaceText(rest, 0, highest, 1, -1, QString());
+            if (parent < 0)
+                return false;
+        }
+        names.Open();
+        names.AddNew();
+        if (names.GetEditMode() != dbEditAdd)
+            return false;
+        names.SetFieldLong(names.m_PlaceID, placeId);
+        names.SetFieldLong(names.m_Level, level);
+        names.SetFieldLong(names.m_ParentID, qMax(parent, 0));
+        names.SetFieldText(names.m_Name, own);
+        names.SetFieldLong(names.m_Sequence, sequence);
+        names.SetFieldLong(names.m_Flags, sequence == 0 ? kNameStandard : 0);
+        names.Update();
+        if (names.GetEditMode() != dbEditNone)
+            return false;
+        names.SetBookmarkSafe(names.GetLastModifiedBookmark());
+        added = names.m_ID;
+        return true;
+    });
+    return added;
+}
+
+bool CPlaceTextParser::ResolveImportPlace(const QString& input, int* nameId, int* siteId, const QString& prefix,
+    const QString& extra)
+{
+    *nameId = 0;
+    *siteId = 0;
+    QString text = input;
+    NormalizePlaceText(text);
+    QString detail;
+    SplitPlaceDetail(text, detail, prefix);
+    if (text.isEmpty())
+        return false;
+    const int found = ParseWithDetail(detail, text, 0, kSiteLevel, 1, -1, extra);
+    if (found <= 0)
+        return false;
+    if (LevelOf(found) == kSiteLevel) {
+        CPlacesNamesSet names(&m_db);
+        *nameId = names.FindHigherLevel(found);
+        *siteId = found;
+    } else {
+        *nameId = found;
+    }
+    return true;
+}
+
+int CPlaceTextParser::FindOrAddSiteName(const QString& input, int parent, int siteType)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return 0;
+    const QList<QVariantList> rows = m_db.Query(
+        QStringLiteral("SELECT n.[ID], n.[Parent ID], p.[Type] FROM [Place Names] n LEFT JOIN [Places] p ON p.[ID] = n.[Place ID] "
+                       "WHERE n.[Name] = ? AND n.[Level] = ? ORDER BY n.[ID]"),
+        {text, kSiteLevel});
+    for (const QVariantList& row : rows) {
+        if ((parent <= 0 || row.value(1).toInt() == parent) && row.value(2).toInt() == siteType)
+            return row.value(0).toInt();
+    }
+    const bool confirmations = m_confirmationsOff;
+    m_confirmationsOff = true;
+    const int added = AddNewPlaceName(text, qMax(parent, 0), kSiteLevel, siteType, QString());
+    m_confirmationsOff = confirmations;
+    return added;
 }

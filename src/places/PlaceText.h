@@ -58,6 +58,21 @@ public:
     // the engine fails.
     int AddNewPlaceName(const QString& text, int parent, int level, int siteType, const QString& extra);
 
+    // The name of the place that text names: one of its names whose plain
+    // full name equals the text (first exactly, then in any letter case),
+    // begins with it, or begins with its first part and a comma; else a new
+    // name of the place at that level, its first part as the name and the
+    // rest found or created as its parent. 0 when nothing could be written.
+    int AddNameToPlace(const QString& text, int placeId, int level);
+    // A place text read from a GEDCOM file: its lower-case detail split off
+    // (after prefix), the rest found or created. *nameId is the settlement
+    // or higher name and *siteId the site when the text ends at one (0
+    // otherwise). False when nothing was resolved.
+    bool ResolveImportPlace(const QString& text, int* nameId, int* siteId, const QString& prefix, const QString& extra);
+    // A site named text under parent (0: any) whose place has that site
+    // type, found without regard to letter case, or created with that type.
+    int FindOrAddSiteName(const QString& text, int parent, int siteType);
+
     // What the last parse took out of the text.
     QString Telephone() const { return m_telephone; }
     QString PostalCode() const { return m_postalCode; }

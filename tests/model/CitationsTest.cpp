@@ -250,3 +250,34 @@ TEST_F(CitationsTest, DeletingOneCitationTakesItsMarkersOutOfTexts)
     EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
+
+TEST(CitationTransferMaps, EachDataItemIsMappedThroughItsKindsMap)
+{
+    // Each kind's map sends 7 to a number of its own, so a code read through
+    // the wrong map shows.
+    const QHash<qint32, qint32> individuals{{7, 100}}, names{{7, 103}}, childLinks{{7, 106}}, families{{7, 112}},
+        events{{7, 116}}, witnesses{{7, 131}}, media{{7, 133}}, placeNames{{7, 134}}, places{{7, 137}};
+    CCitationsSet::DataItemMaps maps;
+    maps.individuals = &individuals;
+    maps.names = &names;
+    maps.childLinks = &childLinks;
+    maps.families = &families;
+    maps.events = &events;
+    maps.witnesses = &witnesses;
+    maps.media = &media;
+    maps.placeNames = &placeNames;
+    maps.places = &places;
+    const struct {
+        int code;
+        int expected;
+    } cases[] = {
+        {0, 100}, {2, 100}, {3, 103}, {5, 103}, {6, 106}, {11, 106}, {12, 112}, {15, 112}, {16, 116}, {30, 116},
+        {31, 131}, {32, 131}, {33, 133}, {34, 134}, {36, 134}, {37, 137}, {38, 137}, {54, 137}, {39, 0}, {-1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CCitationsSet::MapDataItemRef(c.code, 7, maps), c.expected) << "code " << c.code;
+        EXPECT_EQ(CCitationsSet::MapDataItemRef(c.code, 8, maps), 0) << "an unmapped id, code " << c.code;
+    }
+    maps.media = nullptr;
+    EXPECT_EQ(CCitationsSet::MapDataItemRef(33, 7, maps), 0);
+}

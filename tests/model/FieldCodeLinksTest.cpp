@@ -3,6 +3,8 @@
 #include "PeopleFixture.h"
 
 #include "model/FieldCodesLinkSet.h"
+#include "model/NotesSet.h"
+#include "model/RecordDeletion.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 
@@ -18,7 +20,8 @@ protected:
         // The records the codes below name.
         db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (3, 'C'), (4, 'D'), (12, 'Twelve')"));
         db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag]) VALUES (5, 'OCCU')"));
-        db->Execute(QStringLiteral("INSERT INTO [Places] ([ID]) VALUES (268435460)"));
+        db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language]) VALUES ('OCCU', 1033)"));
+        db->Execute(QStringLiteral("INSERT INTO [Places] ([ID]) VALUES (1), (268435460)"));
         db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Name]) VALUES (7, 1, 'Here'), (9, 1, 'There')"));
     }
     int addNote(const QString& text, int owner = 1)
@@ -152,4 +155,56 @@ TEST_F(FieldCodeLinksTest, RenumberingIsOnePassSoChainsNeverMoveACodeTwice)
         [](QChar, int) { return QStringLiteral("the event"); });
     EXPECT_EQ(changed, 3);
     EXPECT_EQ(text, QStringLiteral("[I2] [I3] [LN2] the event \\[I1]"));
+}
+
+TEST_F(FieldCodeLinksTest, ANoteSavedMergedOrBlankedKeepsItsLinksInLine)
+{
+    CNotesSet notes(db);
+    EXPECT_EQ(notes.SetNoteText(QStringLiteral("I"), 3, QStringLiteral("G"), QStringLiteral("[I12] met [E5]"), {}, 0), 1);
+    const int kept = value(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Ref] = 3")).toInt();
+    EXPECT_EQ(linksOf(kept), (QStringList{QStringLiteral("E5"), QStringLiteral("I12")}));
+    // An edit that drops a code drops its row.
+    notes.SetNoteText(QStringLiteral("I"), 3, QStringLiteral("G"), QStringLiteral("Only [I12]"), {}, 0);
+    EXPECT_EQ(linksOf(kept), QStringList{QStringLiteral("I12")});
+
+    // Merging person 4 into 3: the two general notes become the kept one,
+    // whose links now name what both texts name; the merged note's go.
+    notes.SetNoteText(QStringLiteral("I"), 4, QStringLiteral("G"), QStringLiteral("Saw [E5]"), {}, 0);
+    const int merged = value(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Ref] = 4")).toInt();
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        CNotesSet set(db);
+        return set.ReplaceRef(QStringLiteral("I"), 4, 3) > 0;
+    });
+    EXPECT_TRUE(noteText(kept).contains(QStringLiteral("Saw [E5]"))) << noteText(kept).toStdString();
+    EXPECT_EQ(linksOf(kept), (QStringList{QStringLiteral("E5"), QStringLiteral("I12")}));
+    EXPECT_TRUE(linksOf(merged).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Notes")), 1);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+
+    // A blank text deletes the note and its links.
+    notes.SetNoteText(QStringLiteral("I"), 3, QStringLiteral("G"), QString(), {}, 0);
+    EXPECT_EQ(count(QStringLiteral("Notes")), 0);
+    EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
+}
+
+TEST_F(FieldCodeLinksTest, ACatalogueDeleteRewritesTheCodesOfEveryRecordItReaches)
+{
+    // Place 20 with its name 21, cited by citation 30; a note of person 3
+    // names the place, its name and the citation, and another person.
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID]) VALUES (20)"));
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Name]) VALUES (21, 20, 'Ely')"));
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Title]) VALUES (1, 'Register')"));
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([ID], [Source Ref], [Data Item Code], [Data Item Ref]) "
+                               "VALUES (30, 1, 34, 21)"));
+    const int note = addNote(QStringLiteral("Born at [LN21][S30], near [I4]."), 3);
+    sync(note);
+    EXPECT_EQ(linksOf(note), (QStringList{QStringLiteral("A21"), QStringLiteral("I4"), QStringLiteral("S30")}));
+
+    ExpectAllOrNothingAtEveryWrite(*db, [&] { return DeleteRecordAndOwned(db, QStringLiteral("Places"), 20) > 0; });
+    EXPECT_EQ(count(QStringLiteral("Citations")), 0);
+    // The name stands where its code was, the marker is gone, the other
+    // person's code and link stay.
+    EXPECT_EQ(noteText(note), QStringLiteral("Born at Ely, near [I4]."));
+    EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("I4")});
+    EXPECT_TRUE(NoDanglingReferences(*db));
 }

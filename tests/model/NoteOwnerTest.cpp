@@ -1,7 +1,11 @@
 #include "model/FamilyDbFixture.h"
 
+#include "model/IndividualsSet.h"
 #include "model/ListLinksSet.h"
 #include "model/NotesSet.h"
+#include "foundation/StringLoader.h"
+#include "platform/FormatText.h"
+#include "support/TestLogFolder.h"
 
 namespace {
 
@@ -119,6 +123,81 @@ TEST_F(NoteOwnerTest, ListLinksAreFoundByTheirWholeKey)
     };
     for (const auto& c : cases)
         EXPECT_EQ(links.LinkExists(c.list, c.ref, QString::fromLatin1(c.type), c.ref2), c.exists) << c.list << c.ref << c.ref2;
+}
+
+TEST(NoteLabel, NamesTheKindAndThePairedNoteType)
+{
+    const QString general = QStringLiteral(" - ") + ResString(41637);
+    const QString research = QStringLiteral(" - ") + ResString(41638);
+    const struct
+    {
+        const char* refType;
+        const char* noteType;
+        QString label;
+    } cases[] = {
+        {"I", "G", ResString(483) + general}, {"I", "R", ResString(483) + research},
+        {"N", "G", ResString(41772) + general}, {"C", "R", ResString(433) + research},
+        {"F", "G", ResString(41639) + general}, {"E", "R", ResString(41648) + research},
+        {"A", "G", ResString(620) + general}, {"P", "R", ResString(570) + research},
+        // One note per record: no suffix.
+        {"M", "C", ResString(699)}, {"X", "G", ResString(41643)}, {"T", "L", ResString(41495)},
+        {"K", "G", ResString(468)}, {"V", "G", ResString(41756)}, {"R", "G", ResString(547)},
+        {"S", "G", ResString(538)}, {"U", "G", ResString(41757)},
+        // Kinds without a label keep the letter.
+        {"Q", "G", QStringLiteral("Q")}, {"Z", "G", QStringLiteral("Z")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CNotesSet::NoteLabel(QString::fromLatin1(c.refType), QString::fromLatin1(c.noteType)), c.label)
+            << c.refType << c.noteType;
+    EXPECT_FALSE(ResString(41639).isEmpty());
+}
+
+TEST_F(NoteOwnerTest, TheOwnerIsNamedAndAnOrphanIsLoggedAndRemoved)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([ID], [Tag], [Language], [Name]) VALUES (4, 'BIRT', 1033, 'Birth')"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "(1, 'I', 2, 'G', 'a'), (2, 'C', 50, 'G', 'b'), (3, 'Z', -4, 'G', 'c'), (4, 'I', 99, 'G', 'd'), "
+                               "(5, 'W', 1, 'G', 'e'), (6, 'Y', -4, 'G', 'f')"));
+    db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
+                               "VALUES ('I', 1, 'N', 4)"));
+    CNotesSet notes(db);
+    ASSERT_TRUE(notes.OpenChecked());
+    const auto owner = [&](int id) {
+        EXPECT_TRUE(notes.FindByID(id));
+        return notes.GetOwnerDisplayName();
+    };
+    CIndividualsSet people(db);
+    people.Open(kDbOpenDefault);
+    ASSERT_TRUE(people.FindByID(2));
+    EXPECT_EQ(owner(1), people.GetDisplayName());
+    EXPECT_FALSE(owner(1).isEmpty());
+    // A child link's note names the family.
+    EXPECT_TRUE(owner(2).contains(QStringLiteral("Ann"))) << owner(2).toStdString();
+    EXPECT_TRUE(owner(2).contains(QStringLiteral("Bob"))) << owner(2).toStdString();
+    EXPECT_EQ(owner(3), QStringLiteral("Birth"));
+    EXPECT_EQ(owner(6), QStringLiteral("Birth"));
+    EXPECT_EQ(owner(4), QString());
+
+    TestLogFolder logs;
+    ASSERT_TRUE(logs.isValid());
+    ASSERT_TRUE(OpenLogFile(QStringLiteral("Owners"), QStringLiteral("check")));
+    for (const int present : {1, 2, 3, 6}) {
+        ASSERT_TRUE(notes.FindByID(present));
+        EXPECT_EQ(notes.CheckOwner(true), 0) << present;
+    }
+    ASSERT_TRUE(notes.FindByID(5));
+    EXPECT_EQ(notes.CheckOwner(false), 1);
+    ASSERT_TRUE(notes.FindByID(4));
+    EXPECT_EQ(notes.CheckOwner(true), 1);
+    OpenLogFile(QString(), QString());
+    EXPECT_EQ(logs.Lines(QStringLiteral("Owners")),
+        (QStringList{FormatText(ResString(2935), 5, QStringLiteral("W"), QStringLiteral("G")),
+            FormatText(ResString(2936), 4, QStringLiteral("I"), QStringLiteral("G"), 99) + QLatin1Char(' ') + ResString(41798)}));
+    // Only the orphan went, with its field-code link; the unknown kind stays
+    // as it was asked not to delete.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Notes] ORDER BY [ID])")).toString(),
+        QStringLiteral("1,2,3,5,6"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Field Codes Link]")).toInt(), 0);
 }
 
 } // namespace

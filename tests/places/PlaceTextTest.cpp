@@ -237,4 +237,79 @@ TEST_F(PlaceTextTest, AFailedWriteLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
+TEST_F(PlaceTextTest, ANameIsAddedToAPlaceOnlyWhenNoneOfItsNamesFits)
+{
+    CPlaceTextParser& parser = *parserOwned;
+    parser.SetConfirmationsOff(true);
+    const int hythe = Parse(QStringLiteral("Hythe, Kent, England"));
+    ASSERT_GT(hythe, 0);
+    const int place = value(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {hythe}).toInt();
+    const int before = count(QStringLiteral("Place Names"));
+    // Its own name, in any letter case, or by its first part.
+    EXPECT_EQ(parser.AddNameToPlace(QStringLiteral("Hythe, Kent, England"), place, 5), hythe);
+    EXPECT_EQ(parser.AddNameToPlace(QStringLiteral("hythe, kent, england (532)"), place, 5), hythe);
+    EXPECT_EQ(parser.AddNameToPlace(QStringLiteral("Hythe, Cantium"), place, 5), hythe);
+    EXPECT_EQ(count(QStringLiteral("Place Names")), before);
+
+    // Another name: a row of the place after its first, under the chain
+    // the rest of the text names (found, not created again).
+    const int hede = parser.AddNameToPlace(QStringLiteral("Hede, Kent, England"), place, 5);
+    ASSERT_GT(hede, 0);
+    EXPECT_NE(hede, hythe);
+    EXPECT_EQ(Chain(hede), (QStringList{QStringLiteral("Hede@5"), QStringLiteral("Kent@3"), QStringLiteral("England@2")}));
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT [Place ID], [Sequence], [Flags] FROM [Place Names] WHERE [ID] = ?"), {hede}).value(0),
+        (QVariantList{place, 1, 0}));
+    EXPECT_EQ(count(QStringLiteral("Place Names")), before + 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {hede}),
+        value(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {hythe}));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(PlaceTextTest, AnImportedPlaceGivesItsSettlementAndItsSite)
+{
+    CPlaceTextParser& parser = *parserOwned;
+    parser.SetConfirmationsOff(true);
+    int name = -1;
+    int site = -1;
+    ASSERT_TRUE(parser.ResolveImportPlace(QStringLiteral("Hythe, Kent, England"), &name, &site, QString(), QString()));
+    EXPECT_EQ(Chain(name).first(), QStringLiteral("Hythe@5"));
+    EXPECT_EQ(site, 0);
+    const int hythe = name;
+
+    // A site: the pair is the settlement above it and the site; a lower-case
+    // detail is split off and the known chain is reused.
+    ASSERT_TRUE(parser.ResolveImportPlace(QStringLiteral("near St Leonard's Church, Hythe, Kent, England"), &name, &site,
+        QString(), QString()));
+    EXPECT_EQ(name, hythe);
+    EXPECT_EQ(Chain(site), (QStringList{QStringLiteral("St Leonard's Church@6"), QStringLiteral("Hythe@5"),
+                               QStringLiteral("Kent@3"), QStringLiteral("England@2")}));
+    EXPECT_EQ(parser.Detail().trimmed(), QStringLiteral("near"));
+
+    EXPECT_FALSE(parser.ResolveImportPlace(QStringLiteral(" , "), &name, &site, QString(), QString()));
+    EXPECT_EQ(name, 0);
+    EXPECT_EQ(site, 0);
+}
+
+TEST_F(PlaceTextTest, ASiteIsFoundByNameParentAndTypeOrCreated)
+{
+    CPlaceTextParser& parser = *parserOwned;
+    parser.SetConfirmationsOff(true);
+    const int hythe = Parse(QStringLiteral("Hythe, Kent, England"));
+    const int church = parser.FindOrAddSiteName(QStringLiteral("St Leonard's"), hythe, 3);
+    ASSERT_GT(church, 0);
+    EXPECT_EQ(Chain(church).first(), QStringLiteral("St Leonard's@6"));
+    EXPECT_EQ(value(QStringLiteral("SELECT p.[Type] FROM [Places] p JOIN [Place Names] n ON n.[Place ID] = p.[ID] "
+                                   "WHERE n.[ID] = ?"), {church}).toInt(), 3);
+    // Found again in any letter case, under any parent; another type or
+    // another parent is another site.
+    EXPECT_EQ(parser.FindOrAddSiteName(QStringLiteral("st leonard's"), hythe, 3), church);
+    EXPECT_EQ(parser.FindOrAddSiteName(QStringLiteral("St Leonard's"), 0, 3), church);
+    const int school = parser.FindOrAddSiteName(QStringLiteral("St Leonard's"), hythe, 14);
+    EXPECT_NE(school, church);
+    // A temple site is written in capitals and is a postal form too.
+    const int temple = parser.FindOrAddSiteName(QStringLiteral("SLAKE"), 0, CPlaceTextParser::kTempleType);
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT [Name], [Flags] FROM [Place Names] WHERE [ID] = ?"), {temple}).value(0),
+        (QVariantList{QStringLiteral("SLAKE"), 0x21}));
+}
+
 } // namespace
