@@ -241,7 +241,9 @@ QString CCorrespondenceSet::BuildFilter(const QString& typed)
         if (found <= 0) {
             foundType = kPlace;
             CPlacesNamesSet places(db);
-            if (places.OpenChecked() && places.LookupPlaceText(name))
+            QString typed = name;
+            if (places.OpenChecked()
+                && places.LookupPlaceText(typed, 0, 6, 1, CPlacesNamesSet::kLookupPrefix, QString(), 0) > 0)
                 found = places.m_PlaceID;
         }
         if (found <= 0) {

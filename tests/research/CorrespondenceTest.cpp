@@ -66,6 +66,14 @@ TEST_F(CorrespondenceTest, TypedTextsBecomeConditions)
     EXPECT_EQ(set->BuildFilter(QStringLiteral("Census")), QString());
     EXPECT_EQ(set->BuildFilter(QStringLiteral("letter Mary Brown; not a date")), QString());
     EXPECT_EQ(set->BuildFilter(QStringLiteral("   ")), QString());
+    // A place as the correspondent: an archive, a church office.
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (8, 5)"));
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name], [Flags], "
+                               "[Sequence]) VALUES (80, 8, 5, 0, 'Ashby', 1, 1)"));
+    EXPECT_FALSE(set->BuildFilter(QStringLiteral("visit Ashby: Registers")).isEmpty());
+    EXPECT_EQ(set->m_ParsedCorrespondentType, 54);
+    EXPECT_EQ(set->m_ParsedCorrespondent, 8);
+    EXPECT_EQ(set->m_ParsedType, 5);
     // Quotes in a typed text are only text.
     EXPECT_EQ(set->FindByName(QStringLiteral(": x\" OR 1=1 OR \"y"), false), 0);
 }
