@@ -270,6 +270,11 @@ int CListsSet::GetMemberCount(CTamrixDoc& doc, int idOrCode, int subtype)
                 ->QueryValue(QStringLiteral("SELECT count(*) FROM [%1] WHERE [Flag ID] = ?").arg(QLatin1String(table->table)),
                     {id})
                 .toInt();
+        if (subtype == kSubtypeObjective)
+            return db
+                ->QueryValue(QStringLiteral("SELECT count(*) FROM [Project Objectives] WHERE COALESCE([Parent ID], 0) = ?"),
+                    {id})
+                .toInt();
         if (subtype == kSubtypeRoleKind)
             return int(CategoryMembers(doc, code).size());
         return -1;
@@ -345,6 +350,15 @@ QString PersonDisplayName(const QString& fullName, const QString& surname, bool 
 constexpr const char* kPlaceFullNameSql
     = "(SELECT group_concat([Name], ', ') FROM (SELECT [Name] FROM [Place Names] WHERE [Place ID] = %1"
       " ORDER BY [Level] DESC, [Sequence]))";
+
+// A place sorts by its standard name (the one marked standard, else its
+// first), then by the name above it: the place's other names, however old,
+// do not move it.
+constexpr const char* kPlaceStandardNameSql
+    = "(SELECT s.[Name] FROM [Place Names] s WHERE s.[Place ID] = %1"
+      " ORDER BY COALESCE(s.[Flags], 0) & 1 DESC, s.[Sequence], s.[ID] LIMIT 1),"
+      " (SELECT p.[Name] FROM [Place Names] s LEFT JOIN [Place Names] p ON p.[ID] = s.[Parent ID]"
+      " WHERE s.[Place ID] = %1 ORDER BY COALESCE(s.[Flags], 0) & 1 DESC, s.[Sequence], s.[ID] LIMIT 1)";
 
 // The SQL reading the columns of one record of a type by its id (bound as
 // ?1); individuals' names come as pairs of [Name] and [Surname].
@@ -634,7 +648,7 @@ QString MemberOrder(int recordType, int sortColumn)
         case 3: return QStringLiteral("r.[Language], r.[Tag]");
         default: return QString();
         }
-    case kKindPlace: return sortColumn == 1 ? QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("r.[ID]")) : QString();
+    case kKindPlace: return sortColumn == 1 ? QString::fromLatin1(kPlaceStandardNameSql).arg(QStringLiteral("r.[ID]")) : QString();
     case kKindNote: return sortColumn == 1 ? QStringLiteral("substr(trim(r.[Note]), 1, 50)") : QString();
     case kKindCitation: return QString();
     default: return sortColumn == 1 && !TableOfRecordKind(recordType).isEmpty() ? QStringLiteral("r.[Name]") : QString();

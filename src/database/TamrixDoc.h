@@ -211,7 +211,7 @@ public:
     // Makes the researcher current and stores it in the settings row (adding
     // the row when there is none); a read-only database only changes the
     // document.
-    void SetCurrentResearcher(int researcherId);
+    void SetCurrentResearcher(int researcherId) override;
     // [Data Folder]; empty when there is no row.
     QString GetDataFolder();
     // Turns a stored file reference (absolute, rooted by "APP", "DB", "DATA"

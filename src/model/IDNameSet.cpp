@@ -398,6 +398,40 @@ void CIDNameSet::SetIndexName(const QString& index)
     SetCurrentIndex(index);
 }
 
+void CIDNameSet::ReadRowText(int id, const QString& member, QString& text)
+{
+    text.clear();
+    if (!IsOpen())
+        Open();
+    if (FindByID(id))
+        text = member;
+}
+
+bool CIDNameSet::WriteRowText(int id, QString& member, const QString& text)
+{
+    if (!IsOpen())
+        Open();
+    if (!CanUpdate())
+        return false;
+    if (FindByID(id)) {
+        Edit();
+        SetFieldText(member, text);
+        Update();
+    }
+    return true;
+}
+
+int CIDNameSet::UpdateNewRow()
+{
+    Update();
+    if (GetEditMode() != dbEditNone) {
+        CancelUpdate();
+        return 0;
+    }
+    SetBookmarkSafe(GetLastModifiedBookmark());
+    return m_ID;
+}
+
 int CIDNameSet::GetMaxID()
 {
     CValueSet values(GetDatabase());

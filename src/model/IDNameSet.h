@@ -115,6 +115,9 @@ public:
     virtual QString GetIndexName();
     // Throws DbException (3800) when the table has no such index.
     virtual void SetIndexName(const QString& index);
+    // Saves the row being added and stands on it: its id, or 0 when the save
+    // failed (the message was shown) and the addition was cancelled.
+    int UpdateNewRow();
     // The highest [ID]: 0 for an empty table, -1 on an error.
     virtual int GetMaxID();
     // Deletes the record and every row that refers to it; the number of rows
@@ -168,6 +171,13 @@ public:
     int m_DefaultType = dbOpenTable;
 
 protected:
+    // A note that a row keeps in one of its own columns (member), for the
+    // notes service: read (empty when the row is missing), or written by an
+    // edit and a save of the row. Writing is false when the set cannot be
+    // updated; a missing row is left as it is.
+    void ReadRowText(int id, const QString& member, QString& text);
+    bool WriteRowText(int id, QString& member, const QString& text);
+
     bool IsBound(const void* member) const;
     // Whether a save runs inside an enclosing transaction: its engine errors
     // then pass to the operation that opened it.

@@ -1,12 +1,15 @@
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
 #include "platform/db/Collation.h"
 #include "foundation/Languages.h"
 #include "foundation/NameText.h"
 #include "foundation/StringLoader.h"
 #include "foundation/WordLists.h"
+#include "model/DataItems.h"
 #include "model/FlagWords.h"
+#include "model/NotesSet.h"
 #include "prefs/OptionsDoc.h"
 
 #include <array>
@@ -945,4 +948,125 @@ bool CPlacesNamesSet::FindPlacesByText(QList<int>& places, const QString& text, 
             places.append(row.place);
     }
     return !places.isEmpty();
+}
+
+// ---- Citation form -----------------------------------------------------------------
+
+namespace {
+
+constexpr int kStrSiteWordLevels = 41624;
+
+// The site words that set the boundary of a citation form, with their level.
+QList<QPair<QString, int>> SiteWordLevels()
+{
+    QList<QPair<QString, int>> words;
+    const QStringList items = ResString(kStrSiteWordLevels).split(QLatin1Char(';'));
+    for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
+        bool ok = false;
+        const int level = items.at(i + 1).trimmed().toInt(&ok);
+        if (ok && !items.at(i).trimmed().isEmpty())
+            words.append({items.at(i).trimmed(), level});
+    }
+    return words;
+}
+
+} // namespace
+
+QString CPlacesNamesSet::GetInvertedName(int id, int /*level*/, int flags)
+{
+    NameRow row;
+    if (!ReadNameRow(GetDatabase(), id != 0 ? id : m_ID, row))
+        return QString();
+    const int rowLevel = qBound(1, row.level, kSiteLevel);
+    QString levels[kSiteLevel + 1];
+    for (int level = 1; level <= rowLevel; ++level)
+        levels[level] = GetLevelName(row.id, level, 0);
+    int boundary = rowLevel;
+    if (rowLevel == kSiteLevel) {
+        QString site = levels[kSiteLevel];
+        const QList<QPair<QString, int>> words = SiteWordLevels();
+        bool matched = false;
+        for (const auto& [word, wordLevel] : words) {
+            if (site.startsWith(word, Qt::CaseInsensitive)) {
+                boundary = qBound(1, wordLevel, kSiteLevel);
+                matched = true;
+                break;
+            }
+        }
+        for (int level = 5; !matched && level >= 2; --level) {
+            const QString& name = levels[level];
+            if (name.isEmpty() || !site.startsWith(name, Qt::CaseInsensitive))
+                continue;
+            boundary = level;
+            qsizetype cut = name.size();
+            for (const auto& entry : words) {
+                if (name.endsWith(entry.first, Qt::CaseInsensitive)) {
+                    cut -= entry.first.size();
+                    break;
+                }
+            }
+            if (flags & kInvertedCutSettlement)
+                site.remove(0, cut);
+            break;
+        }
+        while (site.startsWith(QLatin1Char(' ')))
+            site.remove(0, 1);
+        levels[kSiteLevel] = site;
+    }
+    QString out;
+    for (int level = 1; level <= boundary; ++level) {
+        if (!levels[level].isEmpty())
+            out += levels[level] + QStringLiteral(". ");
+    }
+    for (int level = rowLevel; level > boundary; --level) {
+        if (!levels[level].isEmpty())
+            out += levels[level] + QStringLiteral(", ");
+    }
+    out.chop(2);
+    return out;
+}
+
+// ---- Sureties of the name's citations --------------------------------------------
+
+int CPlacesNamesSet::GetItemSurety(int item, int citation)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    if (item == kItemPlaceNameNoteG || item == kItemPlaceNameLast) {
+        CNotesSet notes(GetDatabase());
+        return notes.GetCitationMarkerSurety(
+            QStringLiteral("A"), m_ID, item == kItemPlaceNameNoteG ? QStringLiteral("G") : QStringLiteral("R"), citation);
+    }
+    if (item != kItemPlaceName)
+        return 0;
+    const int value = m_Surety > 5 ? 0 : m_Surety;
+    if (value <= 0)
+        return 0;
+    const QVariant cited = GetDatabase()->QueryValue(
+        QStringLiteral("SELECT 1 FROM [Citations] WHERE [Data Item Code] = ? AND [Data Item Ref] = ? LIMIT 1"),
+        {int(kItemPlaceName), m_ID});
+    return cited.isValid() ? value : 0;
+}
+
+bool CPlacesNamesSet::SetItemSurety(int item, int citation, int value)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return false;
+    if (item == kItemPlaceNameNoteG || item == kItemPlaceNameLast) {
+        CNotesSet notes(GetDatabase());
+        return notes.SetCitationMarkerSuffix(
+            QStringLiteral("A"), m_ID, item == kItemPlaceNameNoteG ? QStringLiteral("G") : QStringLiteral("R"), citation, value);
+    }
+    if (item != kItemPlaceName)
+        return false;
+    try {
+        Edit();
+        SetFieldByte(m_Surety, quint8(qBound(0, value, 5)));
+        Update();
+    } catch (const DbException&) {
+        if (GetEditMode() != dbEditNone)
+            CancelUpdate();
+        return false;
+    }
+    return GetEditMode() == dbEditNone;
 }

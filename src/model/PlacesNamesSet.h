@@ -138,8 +138,26 @@ public:
     // the lower first. Flags kPlaceShortNames or 0x20 (postal) take a name
     // of the place carrying that flag when the row lacks it.
     QString GetLevelName(int id, int level, int flags);
+    // ---- Sureties of the name's citations ----
+    // The surety the current name gives a citation of a data item: for the
+    // name itself its [Surety] (above 5 reads 0; 0 unless the name is
+    // cited), for its notes the letter after the citation's marker.
+    int GetItemSurety(int item, int citation) override;
+    // Stores it: [Surety] for the name, the marker's letter in its general
+    // or research note. False when the row or the note's marker is missing
+    // or the write fails.
+    bool SetItemSurety(int item, int citation, int value);
+
     // The names of the higher levels of the current row, joined by ", ".
     QString GetParentNames();
+    // The citation form of a place name (0: the current row): the names from
+    // the country down to a boundary, each ended by ". ", then the names
+    // below it from the lowest up, joined by ", ". The boundary is the row's
+    // level; for a site, the level a leading site word gives, or the level
+    // whose name the site text begins with (kInvertedCutSettlement then
+    // takes that name off the site text). The level argument is not used.
+    enum : int { kInvertedCutSettlement = 0x4 };
+    QString GetInvertedName(int id, int level, int flags);
     // The place phrase of a narrative sentence: with kPhrasePrepositions the
     // preposition of the lowest name shown ("at" a site, "in" otherwise),
     // then the names from the lowest level shown up to the country, joined by

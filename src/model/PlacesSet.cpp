@@ -4,6 +4,7 @@
 #include "model/RecordTypes.h"
 #include "foundation/StringLoader.h"
 #include "model/FlagWords.h"
+#include "model/DataItems.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
@@ -197,4 +198,22 @@ int CPlacesSet::MergePlaces(int keptId, int mergedId)
     if (CRecordsetOwner* document = GetRecordsetDocument(this))
         document->SetRecordMark(mergedId, kTypePlace, CRecordsetOwner::kMarkRemove);
     return count;
+}
+
+int CPlacesSet::GetItemSurety(int item, int citation)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || (item != kItemPlaceRecord && item != kItemPlaceRecordLast))
+        return 0;
+    CNotesSet notes(GetDatabase());
+    return notes.GetCitationMarkerSurety(
+        QStringLiteral("P"), m_ID, item == kItemPlaceRecord ? QStringLiteral("G") : QStringLiteral("R"), citation);
+}
+
+bool CPlacesSet::SetItemSurety(int item, int citation, int value)
+{
+    if (!IsOpen() || IsEOF() || IsBOF() || (item != kItemPlaceRecord && item != kItemPlaceRecordLast))
+        return false;
+    CNotesSet notes(GetDatabase());
+    return notes.SetCitationMarkerSuffix(
+        QStringLiteral("P"), m_ID, item == kItemPlaceRecord ? QStringLiteral("G") : QStringLiteral("R"), citation, value);
 }

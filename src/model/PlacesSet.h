@@ -47,6 +47,11 @@ public:
     QString FormatFlagWords() const;
     // [Flags] from those words, each followed by a blank, in the text.
     void ParseFlagWords(const QString& text);
+    // The surety the current place's general (37) or research (38) note
+    // gives a citation: the letter after its marker; 0 otherwise.
+    int GetItemSurety(int item, int citation) override;
+    // Sets that letter; false when the note or its marker is missing.
+    bool SetItemSurety(int item, int citation, int value);
     // Takes over what the current place lacks from the other place: type,
     // the fixed flags, each coordinate, the date; then saves.
     void MergeFrom(const CPlacesSet& other);

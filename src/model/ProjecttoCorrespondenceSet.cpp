@@ -1,7 +1,7 @@
 #include "model/ProjecttoCorrespondenceSet.h"
 
 CProjecttoCorrespondenceSet::CProjecttoCorrespondenceSet(DbDatabase* database)
-    : DbRecordset(database)
+    : CProjectLinkSet(database, "Correspondence Ref")
 {
 }
 

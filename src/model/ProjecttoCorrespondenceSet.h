@@ -1,10 +1,11 @@
 #pragma once
 
-#include "platform/db/DbRecordset.h"
+#include "model/ProjectLinkSet.h"
 
 // The recordset on [Project to Correspondence Links]: links of project objectives to correspondence.
-// It binds every column of the table in the table's order.
-class CProjecttoCorrespondenceSet : public DbRecordset
+// It binds every column of the table in the table's order; the finding,
+// adding and deleting of links are the shared ones of CProjectLinkSet.
+class CProjecttoCorrespondenceSet : public CProjectLinkSet
 {
 public:
     explicit CProjecttoCorrespondenceSet(DbDatabase* database);
@@ -12,8 +13,5 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
-    qint32 m_ID = 0; // [ID]
-    qint32 m_ProjectRef = 0; // [Project Ref]
     qint32 m_CorrespondenceRef = 0; // [Correspondence Ref]
-    qint32 m_Sequence = 0; // [Sequence]
 };

@@ -1,7 +1,7 @@
 #include "model/ProjecttoResearchSet.h"
 
 CProjecttoResearchSet::CProjecttoResearchSet(DbDatabase* database)
-    : DbRecordset(database)
+    : CProjectLinkSet(database, "Research Ref")
 {
 }
 

@@ -54,6 +54,9 @@ public:
     virtual DbDatabase* GetDatabase() const = 0;
     // The researcher stamped into the rows that are saved; -1 when none.
     virtual int GetCurrentResearcher() const = 0;
+    // Makes the researcher (-1: none) current and stores it in the settings
+    // row.
+    virtual void SetCurrentResearcher(int researcherId) = 0;
     virtual void InvalidateCaches(int flags) = 0;
     // Adds, removes, toggles, queries or clears marks; see kMark...
     virtual int SetRecordMark(int id, int recordType, int flags) = 0;

@@ -1,5 +1,7 @@
 #include "model/SearchesSet.h"
 
+#include "foundation/NullValues.h"
+
 CSearchesSet::CSearchesSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -28,4 +30,42 @@ void CSearchesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Where In Repository]"), m_WhereInRepository);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+bool CSearchesSet::MatchesFilter(int filter) const
+{
+    const bool open = LongOrZero(m_StopDate) == 0;
+    return (filter & kFilterAll) || ((filter & kFilterOpen) && open) || ((filter & kFilterFinished) && !open)
+        || ((filter & kFilterFirstPriority) && LongOrZero(m_Priority) == 1);
+}
+
+namespace {
+
+// The column a note type of a search names; none for other types.
+QString* SearchTextOf(CSearchesSet& set, const QString& noteType)
+{
+    if (noteType == QLatin1String("G"))
+        return &set.m_Description;
+    if (noteType == QLatin1String("F"))
+        return &set.m_Findings;
+    return nullptr;
+}
+
+} // namespace
+
+bool CSearchesSet::GetTextByCode(int id, const QString& noteType, QString& text)
+{
+    QString* column = SearchTextOf(*this, noteType);
+    if (!column)
+        return false;
+    ReadRowText(id, *column, text);
+    return true;
+}
+
+bool CSearchesSet::SetTextByCode(int id, const QString& noteType, const QString& text)
+{
+    QString* column = SearchTextOf(*this, noteType);
+    if (!column)
+        return false;
+    return WriteRowText(id, *column, text);
 }

@@ -15,6 +15,18 @@ public:
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
 
+    // Bits of MatchesFilter.
+    enum : int { kFilterAll = 0x1, kFilterOpen = 0x2, kFilterFinished = 0x4, kFilterFirstPriority = 0x8 };
+    // Whether the current search passes the filter: every search with
+    // kFilterAll, open ones (no stop date), finished ones, or those of
+    // priority 1.
+    bool MatchesFilter(int filter) const;
+    // The notes a search keeps in its row: "G" is [Description], "F"
+    // [Findings]; false for any other note type (and, for the setter, when
+    // the set cannot be updated). An id without a row is accepted unchanged.
+    bool GetTextByCode(int id, const QString& noteType, QString& text);
+    bool SetTextByCode(int id, const QString& noteType, const QString& text);
+
     qint32 m_ResearchID = 0; // [Research ID]
     qint32 m_Type = 0; // [Type]
     qint32 m_Sequence = 0; // [Sequence]

@@ -5,8 +5,8 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/BrowserRecordDeletion.h"
+#include "model/ContactsSet.h"
 #include "model/PlacesSet.h"
-#include "model/ProjectSet.h"
 #include "model/RecordDeletion.h"
 #include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
@@ -300,11 +300,11 @@ TEST_F(BrowserRecordDeletionTest, AskingFirstDeletesOnlyWhenConfirmedAndReportsT
 
 TEST_F(BrowserRecordDeletionTest, AKindWithoutAQuestionNeverDeletesUnasked)
 {
-    CProjectSet objectives(db);
-    ASSERT_TRUE(objectives.OpenChecked());
-    EXPECT_EQ(objectives.DeleteWithLinks(4, 0x01), 0);
+    CContactsSet contacts(db);
+    ASSERT_TRUE(contacts.OpenChecked());
+    EXPECT_EQ(contacts.DeleteWithLinks(1, 0x01), 0);
     EXPECT_TRUE(messages().Messages().isEmpty());
-    EXPECT_EQ(answer("SELECT count(*) FROM [Project Objectives]"), QStringLiteral("4"));
+    EXPECT_EQ(answer("SELECT count(*) FROM [Contacts]"), QStringLiteral("1"));
 }
 
 TEST_F(BrowserRecordDeletionTest, ALoopOfOwnedRowsEndsTheWalk)

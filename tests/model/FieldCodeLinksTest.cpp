@@ -4,6 +4,7 @@
 
 #include "model/FieldCodesLinkSet.h"
 #include "model/NotesSet.h"
+#include "model/ProjectSet.h"
 #include "model/RecordDeletion.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
@@ -207,4 +208,27 @@ TEST_F(FieldCodeLinksTest, ACatalogueDeleteRewritesTheCodesOfEveryRecordItReache
     EXPECT_EQ(noteText(note), QStringLiteral("Born at Ely, near [I4]."));
     EXPECT_EQ(linksOf(note), QStringList{QStringLiteral("I4")});
     EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(FieldCodeLinksTest, AnObjectiveSavedKeepsTheLinksOfItsDescription)
+{
+    CProjectSet objectives(db);
+    ASSERT_TRUE(objectives.OpenChecked());
+    objectives.AddNew();
+    objectives.SetFieldText(objectives.m_Name, QStringLiteral("Find the baptism"));
+    objectives.SetFieldText(objectives.m_Description, QStringLiteral("Of [I12], born at [E5]"));
+    objectives.Update();
+    const int id = value(QStringLiteral("SELECT max([ID]) FROM [Project Objectives]")).toInt();
+    const auto linksOfObjective = [&] {
+        return value(QStringLiteral("SELECT group_concat([Ref Type] || [Ref]) FROM (SELECT * FROM [Field Codes Link] "
+                                    "WHERE [Note Ref Type] = 'J' AND [Note Ref] = ? ORDER BY 1, 2)"),
+            {id})
+            .toString();
+    };
+    EXPECT_EQ(linksOfObjective(), QStringLiteral("E5,I12"));
+    ASSERT_TRUE(objectives.FindByID(id));
+    objectives.Edit();
+    objectives.SetFieldText(objectives.m_Description, QStringLiteral("Of [I3]"));
+    objectives.Update();
+    EXPECT_EQ(linksOfObjective(), QStringLiteral("I3"));
 }

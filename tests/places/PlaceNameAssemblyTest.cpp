@@ -306,4 +306,69 @@ TEST_F(PlaceNameAssemblyTest, MergingNamesKeepsTheHigherSurety)
     }
 }
 
+TEST_F(PlaceNameAssemblyTest, TheCitationFormRunsFromTheCountryDownToItsBoundary)
+{
+    CPlacesNamesSet& names = *namesOwned;
+    AddName(8, 6, kAshby, "Church of St Mary");
+    AddName(9, 6, kAshby, "Sparkenhoe Hall");
+    const struct {
+        int id;
+        int flags;
+        const char* expected;
+    } cases[] = {
+        {kAshby, 0, "England. Leicestershire. Sparkenhoe. Ashby"},
+        {kShire, 0, "England. Leicestershire"},
+        // A site the rules do not place further stands last, after ". ".
+        {kChurch, 0, "England. Leicestershire. Sparkenhoe. Ashby. St Helen's Church"},
+        // A leading site word sets the boundary at its level.
+        {8, 0, "England. Leicestershire. Sparkenhoe. Ashby. Church of St Mary"},
+        // A site text that begins with a higher name: the boundary there, the
+        // names below it from the lowest up; flag 4 cuts that name off.
+        {9, 0, "England. Leicestershire. Sparkenhoe. Sparkenhoe Hall, Ashby"},
+        {9, CPlacesNamesSet::kInvertedCutSettlement, "England. Leicestershire. Sparkenhoe. Hall, Ashby"},
+        {99, 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names.GetInvertedName(c.id, 0, c.flags), QString::fromUtf8(c.expected)) << c.id;
+    // The home country is left out.
+    SetPlaceFlags(kEngland, kPlaceDefault);
+    EXPECT_EQ(names.GetInvertedName(kAshby, 0, 0), QStringLiteral("Leicestershire. Sparkenhoe. Ashby"));
+}
+
+TEST_F(PlaceNameAssemblyTest, SuretiesOfANameAndAPlaceAndTheirNotes)
+{
+    CPlacesNamesSet& names = *namesOwned;
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                               "('A', ?1, 'G', 'Spelled so [S12] in the register.'), ('P', ?1, 'R', 'Asked [S7].')"),
+        {int(kAshby)});
+    ASSERT_TRUE(names.FindByID(kAshby));
+    // The name's own surety counts only while the name is cited.
+    EXPECT_TRUE(names.SetItemSurety(34, 0, 4));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Place Names] WHERE [ID] = ?"), {int(kAshby)}).toInt(), 4);
+    EXPECT_EQ(names.GetItemSurety(34, 0), 0);
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref]) VALUES (34, ?, 1)"),
+        {int(kAshby)});
+    EXPECT_EQ(names.GetItemSurety(34, 0), 4);
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Surety] = 6 WHERE [ID] = ?"), {int(kAshby)});
+    ASSERT_TRUE(names.FindByID(kAshby));
+    EXPECT_EQ(names.GetItemSurety(34, 0), 0);
+
+    // The notes keep theirs in the letter after the citation's marker.
+    EXPECT_EQ(names.GetItemSurety(35, 12), 0);
+    EXPECT_TRUE(names.SetItemSurety(35, 12, 3));
+    EXPECT_EQ(names.GetItemSurety(35, 12), 3);
+    EXPECT_NE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'A'")).toString(),
+        QStringLiteral("Spelled so [S12] in the register."));
+    EXPECT_FALSE(names.SetItemSurety(36, 12, 3)) << "no research note";
+    EXPECT_FALSE(names.SetItemSurety(35, 13, 3)) << "no such marker";
+
+    CPlacesSet places(db);
+    places.Open();
+    ASSERT_TRUE(places.FindByID(kAshby));
+    EXPECT_TRUE(places.SetItemSurety(38, 7, 2));
+    EXPECT_EQ(places.GetItemSurety(38, 7), 2);
+    EXPECT_EQ(places.GetItemSurety(37, 7), 0);
+    EXPECT_EQ(places.GetItemSurety(35, 12), 0) << "a name's item is not the place's";
+}
+
 } // namespace

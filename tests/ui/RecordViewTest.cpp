@@ -59,6 +59,7 @@ protected:
     int AddResearcher(const QString& name)
     {
         CResearchersSet set(doc.GetDatabase());
+        set.m_UpdateOptions |= CResearchersSet::kUpdateNameAsSet;
         set.Open();
         set.AddNew();
         set.m_Name = name;
@@ -602,6 +603,7 @@ TEST_F(RecordViewTest, ActivationSavesAndReloadsOnlyWhenNoPickerOrFontDialogIsOp
     // a picker is open.
     {
         CResearchersSet other(doc.GetDatabase());
+        other.m_UpdateOptions |= CResearchersSet::kUpdateNameAsSet;
         other.Open();
         ASSERT_TRUE(other.FindByID(ids[0]));
         other.Edit();

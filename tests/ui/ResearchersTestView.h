@@ -25,7 +25,13 @@ class CResearchersTestView;
 class CTestResearchersSet : public CResearchersSet
 {
 public:
-    using CResearchersSet::CResearchersSet;
+    // The framework's tests name researchers by plain words and expect them
+    // stored as typed.
+    explicit CTestResearchersSet(DbDatabase* database)
+        : CResearchersSet(database)
+    {
+        m_UpdateOptions |= kUpdateNameAsSet;
+    }
     void Edit() override
     {
         if (failEdit)

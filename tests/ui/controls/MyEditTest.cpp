@@ -118,7 +118,8 @@ TEST_F(MyEditTest, UnknownTextAsksBeforeAddingAndRefusesOnNo)
     EXPECT_EQ(edit.Commit(false), CMyEdit::kChanged);
     EXPECT_EQ(count(QStringLiteral("Researchers")), 5);
     EXPECT_EQ(edit.GetLinkedRecord(), 5);
-    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Researchers] WHERE [ID] = 5")).toString(), QStringLiteral("Zed"));
+    // In the stored form of researchers' names: the one word is the surname.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Researchers] WHERE [ID] = 5")).toString(), QStringLiteral("/Zed/"));
 }
 
 TEST_F(MyEditTest, FieldsThatMayNotCreateClearUnknownText)

@@ -1,0 +1,361 @@
+#include "places/PlaceReferences.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/StringLoader.h"
+#include "model/PlacesNamesSet.h"
+#include "model/RecordDeletion.h"
+#include "model/RecordTransaction.h"
+#include "platform/FormatText.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QSet>
+
+namespace {
+
+// Kind texts of the rows.
+constexpr int kStrPlaceBelow = 570;
+constexpr int kStrNameBelow = 620;
+constexpr int kStrEvent = 41648;
+constexpr int kStrRepository = 539;
+constexpr int kStrSource = 538;
+constexpr int kStrSourcePlace = 41612;
+constexpr int kStrResearch = 470;
+constexpr int kStrTargetName = 41523;
+constexpr int kStrTarget = 41752;
+constexpr int kStrSearch = 33145;
+constexpr int kStrContact = 41643;
+constexpr int kStrContactSite = 2641;
+constexpr int kStrFieldCode = 698;
+constexpr int kStrLevelWords = 41566;
+// Check log texts.
+constexpr int kStrPlaceHeader = 2371;
+constexpr int kStrPlaceWithoutName = 2640;
+constexpr int kStrNameHeader = 2631;
+constexpr int kStrNameWithoutPlace = 2632;
+constexpr int kStrBadParent = 2633;
+constexpr int kStrBadFullName = 2634;
+constexpr int kStrWrongLevel = 2694;
+constexpr int kStrRemoved = 41798;
+constexpr int kStrRepaired = 41799;
+constexpr int kStrLevelRepaired = 41851;
+// The full name of a name below, as the links page shows it.
+constexpr int kFullNameFlags = 32;
+constexpr int kRepositoryIsPlace = 34;
+constexpr int kPlaceTargetType = 2;
+constexpr int kPlaceNameTargetType = 0x102;
+
+// The names of the place the filter selects, in sequence order.
+QList<int> NamesOfPlace(DbDatabase& db, int placeId, int nameFilter)
+{
+    QList<int> names;
+    for (const QVariantList& row : db.Query(
+             QStringLiteral("SELECT [ID], COALESCE([Flags], 0) FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"),
+             {placeId})) {
+        const int id = row.value(0).toInt();
+        if (nameFilter > 0 && id != nameFilter)
+            continue;
+        if (nameFilter < 0 && (row.value(1).toInt() & 1))
+            continue;
+        names.append(id);
+    }
+    return names;
+}
+
+QString PersonName(DbDatabase& db, int individual)
+{
+    if (individual <= 0)
+        return QString();
+    QString name = db.QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {individual}).toString();
+    name.remove(QLatin1Char('/'));
+    return name.simplified();
+}
+
+QString LevelWord(int level)
+{
+    return ResString(kStrLevelWords).section(QLatin1Char(';'), level - 1, level - 1);
+}
+
+// Collects the references of one place; stops when told to.
+class ReferenceWalk
+{
+public:
+    ReferenceWalk(DbDatabase& db, int mode, QList<PlaceReferenceRow>* rows)
+        : m_db(db), m_mode(mode), m_rows(rows)
+    {
+    }
+
+    bool Done() const { return (m_mode & kPlaceRefStopAtFirst) && m_count > 0; }
+    int Count() const { return m_count; }
+
+    void Add(int id, const std::array<QString, 4>& texts, int itemData = 0)
+    {
+        ++m_count;
+        if (m_rows && !(m_mode & kPlaceRefCountOnly))
+            AddReferenceRow(*m_rows, -1, id, texts, itemData);
+    }
+    bool Listing() const { return m_rows && !(m_mode & kPlaceRefCountOnly); }
+
+    void Events(int name)
+    {
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT e.[ID], e.[Tag], COALESCE(e.[Sort Date], 0), COALESCE(e.[Date], ''), e.[Primary], "
+                                "(SELECT t.[Name] FROM [Event Tags] t WHERE t.[Tag] = e.[Tag] ORDER BY t.[ID] LIMIT 1) "
+                                "FROM [Events] e WHERE e.[Place] = ? ORDER BY e.[ID]"),
+                 {name})) {
+            if (Done())
+                return;
+            QString type = row.value(5).toString();
+            if (type.isEmpty() || (m_mode & kPlaceRefImportTags))
+                type = row.value(1).toString();
+            Add(row.value(0).toInt(),
+                {ResString(kStrEvent), type,
+                    Listing() ? FormatDate(row.value(2).toInt(), row.value(3).toString()) : QString(),
+                    Listing() ? PersonName(m_db, row.value(4).toInt()) : QString()});
+        }
+    }
+
+    void Below(int name, bool places, bool names, QSet<int>& placesSeen)
+    {
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [ID], [Place ID], COALESCE([Level], 0), COALESCE([Name Sort Date], 0), "
+                                "COALESCE([Name Date], '') FROM [Place Names] WHERE [Parent ID] = ? ORDER BY [ID]"),
+                 {name})) {
+            if (Done())
+                return;
+            const int below = row.value(0).toInt();
+            const int place = row.value(1).toInt();
+            const bool newPlace = places && !placesSeen.contains(place);
+            if (!names && !newPlace)
+                continue;
+            placesSeen.insert(place);
+            std::array<QString, 4> texts {ResString(names ? kStrNameBelow : kStrPlaceBelow), LevelWord(row.value(2).toInt()),
+                QString(), QString()};
+            if (Listing()) {
+                texts[2] = FormatDate(row.value(3).toInt(), row.value(4).toString());
+                CPlacesNamesSet fullNames(&m_db);
+                texts[3] = fullNames.GetFullName(below, -1, kFullNameFlags);
+            }
+            Add(below, texts, place);
+        }
+    }
+
+    void Sources(int name)
+    {
+        const auto walk = [&](const QString& sql, int kind, int second) {
+            for (const QVariantList& row : m_db.Query(sql, {name})) {
+                if (Done())
+                    return;
+                Add(row.value(0).toInt(),
+                    {ResString(kind), row.value(1).toString(),
+                        FormatDate(row.value(2).toInt(), row.value(3).toString()), ResString(second)});
+            }
+        };
+        walk(QStringLiteral("SELECT [ID], [Name], COALESCE([Sort Date], 0), COALESCE([Date], '') FROM [Sources] "
+                            "WHERE [Repository Ref] = ? AND [Repository Type] = %1 ORDER BY [ID]")
+                 .arg(kRepositoryIsPlace),
+            kStrRepository, kStrSource);
+        walk(QStringLiteral("SELECT [ID], [Name], COALESCE([Sort Date], 0), COALESCE([Date], '') FROM [Sources] "
+                            "WHERE [Place] = ? ORDER BY [ID]"),
+            kStrSourcePlace, kStrSource);
+    }
+
+    void Research(int placeId, int name, bool placeTargetsListed)
+    {
+        // Targets about the whole place once, targets about the name per name.
+        if (!placeTargetsListed) {
+            for (const QVariantList& row : m_db.Query(
+                     QStringLiteral("SELECT [ID], COALESCE([Name], '') FROM [Research] WHERE [Type] = ? AND [Main ID] = ? "
+                                    "ORDER BY [ID]"),
+                     {kPlaceTargetType, placeId})) {
+                if (Done())
+                    return;
+                Add(row.value(0).toInt(), {ResString(kStrResearch), row.value(1).toString(), QString(), ResString(kStrTarget)});
+            }
+        }
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [ID], COALESCE([Name], '') FROM [Research] WHERE [Type] = ? AND [Main ID] = ? "
+                                "AND [Sub ID] = ? ORDER BY [ID]"),
+                 {kPlaceNameTargetType, placeId, name})) {
+            if (Done())
+                return;
+            Add(row.value(0).toInt(), {ResString(kStrResearch), row.value(1).toString(), QString(), ResString(kStrTargetName)});
+        }
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [ID], COALESCE([Name], ''), COALESCE([Start Date], 0) FROM [Searches] "
+                                "WHERE [Repository ID] = ? ORDER BY [ID]"),
+                 {name})) {
+            if (Done())
+                return;
+            Add(row.value(0).toInt(),
+                {ResString(kStrResearch) + QLatin1Char(' ') + ResString(kStrSearch), row.value(1).toString(),
+                    FormatDate(row.value(2).toInt(), QString()), ResString(kStrRepository)});
+        }
+    }
+
+    void Contacts(int name)
+    {
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [ID], COALESCE([Name], ''), [Place] = ?1 FROM [Contacts] "
+                                "WHERE [Place] = ?1 OR [Local Site] = ?1 ORDER BY [ID]"),
+                 {name})) {
+            if (Done())
+                return;
+            Add(row.value(0).toInt(),
+                {ResString(kStrContact), row.value(1).toString(), QString(),
+                    row.value(2).toBool() ? QString() : ResString(kStrContactSite)});
+        }
+    }
+
+    void FieldCodes(const QString& letter, int id)
+    {
+        for (const QVariantList& row : m_db.Query(
+                 QStringLiteral("SELECT [Note Ref], [Note Ref Type] FROM [Field Codes Link] WHERE [Ref Type] = ? AND [Ref] = ? "
+                                "ORDER BY [Note Ref Type], [Note Ref]"),
+                 {letter, id})) {
+            if (Done())
+                return;
+            Add(row.value(0).toInt(), {ResString(kStrFieldCode), row.value(1).toString(), QString(), letter});
+        }
+    }
+
+private:
+    DbDatabase& m_db;
+    int m_mode;
+    QList<PlaceReferenceRow>* m_rows;
+    int m_count = 0;
+};
+
+} // namespace
+
+void AddReferenceRow(QList<PlaceReferenceRow>& rows, int index, int id, const std::array<QString, 4>& texts, int itemData)
+{
+    PlaceReferenceRow row;
+    row.id = id;
+    row.texts = texts;
+    row.itemData = itemData == 0 ? id : itemData;
+    if (index < 0 || index >= rows.size())
+        rows.append(row);
+    else
+        rows.insert(index, row);
+}
+
+int ListPlaceReferences(DbDatabase& db, int placeId, int nameFilter, int kinds, int mode, QList<PlaceReferenceRow>* rows)
+{
+    if (rows)
+        rows->clear();
+    if (!db.IsOpen() || placeId <= 0)
+        return 0;
+    if (kinds & kPlaceRefAll)
+        kinds = ~0;
+    ReferenceWalk walk(db, mode, rows);
+    QSet<int> placesSeen {placeId};
+    // Targets about the whole place, like field codes about it, belong to
+    // no one name.
+    bool placeTargetsListed = nameFilter != 0;
+    if ((kinds & kPlaceRefFieldCodes) && nameFilter == 0)
+        walk.FieldCodes(QStringLiteral("L"), placeId);
+    for (const int name : NamesOfPlace(db, placeId, nameFilter)) {
+        if (walk.Done())
+            break;
+        if (kinds & kPlaceRefEvents)
+            walk.Events(name);
+        if (kinds & (kPlaceRefPlacesBelow | kPlaceRefNamesBelow))
+            walk.Below(name, kinds & kPlaceRefPlacesBelow, kinds & kPlaceRefNamesBelow, placesSeen);
+        if (kinds & kPlaceRefSources)
+            walk.Sources(name);
+        if (kinds & kPlaceRefResearch) {
+            walk.Research(placeId, name, placeTargetsListed);
+            placeTargetsListed = true;
+        }
+        if (kinds & kPlaceRefContacts)
+            walk.Contacts(name);
+        if (kinds & kPlaceRefFieldCodes)
+            walk.FieldCodes(QStringLiteral("A"), name);
+    }
+    return walk.Count();
+}
+
+// ---- The database check ---------------------------------------------------------
+
+int CheckPlace(DbDatabase& db, int placeId, bool repair, QString& log)
+{
+    const QList<QVariantList> names = db.Query(
+        QStringLiteral("SELECT [ID], COALESCE([Flags], 0) FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"),
+        {placeId});
+    for (const QVariantList& name : names) {
+        if (name.value(1).toInt() & 1)
+            return 0;
+    }
+    QString done;
+    if (repair) {
+        const bool repaired = RunAllOrNothing(&db, [&] {
+            if (names.isEmpty()) {
+                db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'P' AND [Ref] = ? AND [Note Type] IN ('G', 'R')"),
+                    {placeId});
+                return DeleteRecordAndOwned(&db, QStringLiteral("Places"), placeId) > 0;
+            }
+            // Names that are all ordinary: the first becomes the standard one
+            // rather than the place losing them all.
+            return db.Execute(QStringLiteral("UPDATE [Place Names] SET [Flags] = COALESCE([Flags], 0) | 1 WHERE [ID] = ?"),
+                       {names.first().value(0)})
+                == 1;
+        });
+        if (repaired)
+            done = QLatin1Char(' ') + ResString(names.isEmpty() ? kStrRemoved : kStrRepaired);
+    }
+    log += QStringLiteral("%1: %2%3\n").arg(FormatText(ResString(kStrPlaceHeader), placeId), ResString(kStrPlaceWithoutName), done);
+    return 1;
+}
+
+int CheckPlaceName(DbDatabase& db, int nameId, bool repair, QString& log)
+{
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT n.[Place ID], COALESCE(n.[Level], 0), p.[ID], COALESCE(p.[Level], 0), "
+                       "COALESCE(n.[Parent ID], 0), COALESCE(n.[Full ID], 0) "
+                       "FROM [Place Names] n LEFT JOIN [Places] p ON p.[ID] = n.[Place ID] WHERE n.[ID] = ?"),
+        {nameId});
+    if (rows.isEmpty())
+        return 0;
+    const QVariantList& row = rows.first();
+    const int placeId = row.value(0).toInt();
+    const int nameLevel = row.value(1).toInt();
+    const int placeLevel = row.value(3).toInt();
+    const QString header = FormatText(ResString(kStrNameHeader), placeId, placeLevel, nameId, nameLevel);
+    const auto fix = [&](const auto& write, int doneString) {
+        if (!repair)
+            return QString();
+        return RunAllOrNothing(&db, write) ? QLatin1Char(' ') + ResString(doneString) : QString();
+    };
+    if (row.value(2).isNull()) {
+        const QString done = fix([&] { return DeleteRecordAndOwned(&db, QStringLiteral("Place Names"), nameId) > 0; }, kStrRemoved);
+        log += FormatText(ResString(kStrNameWithoutPlace), nameId, placeId) + done + QLatin1Char('\n');
+        return 1;
+    }
+    int problems = 0;
+    if (nameLevel != placeLevel) {
+        ++problems;
+        const QString done = fix([&] {
+            return db.Execute(QStringLiteral("UPDATE [Place Names] SET [Level] = ? WHERE [ID] = ?"), {placeLevel, nameId}) == 1;
+        }, kStrLevelRepaired);
+        log += QStringLiteral("%1: %2%3\n").arg(header, ResString(kStrWrongLevel), done);
+    }
+    const struct {
+        const char* column;
+        int message;
+        int value;
+    } links[] = {{"Parent ID", kStrBadParent, row.value(4).toInt()}, {"Full ID", kStrBadFullName, row.value(5).toInt()}};
+    for (const auto& link : links) {
+        // 0 and the null marker mean none; negative ids name nothing either.
+        if (link.value <= 0
+            || db.QueryValue(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [ID] = ?"), {link.value}).toInt() > 0)
+            continue;
+        ++problems;
+        const QString done = fix([&] {
+            return db.Execute(QStringLiteral("UPDATE [Place Names] SET [%1] = 0 WHERE [ID] = ?").arg(QLatin1String(link.column)),
+                       {nameId})
+                == 1;
+        }, kStrRepaired);
+        log += QStringLiteral("%1: %2%3\n").arg(header, FormatText(ResString(link.message), link.value), done);
+    }
+    return problems;
+}

@@ -1,0 +1,67 @@
+// The records that refer to a place or to its names, for the place's links
+// page, the place reports and the delete check, and the database check's
+// tests of place and place-name rows.
+//
+// Guarantees:
+//   * Listing only reads; ids are bound parameters.
+//   * Each referring record counts once per name it refers to (a place
+//     below is counted once however many of its names hang below).
+//   * A repair writes its row only; it never deletes a place that still has
+//     a name, and it runs all or nothing.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class DbDatabase;
+
+// Kinds of references (a bit mask).
+enum : int {
+    kPlaceRefAll = 0x01,
+    kPlaceRefEvents = 0x02,
+    kPlaceRefPlacesBelow = 0x04,
+    kPlaceRefNamesBelow = 0x08,
+    kPlaceRefSources = 0x10,
+    kPlaceRefResearch = 0x20,
+    kPlaceRefContacts = 0x40,
+    kPlaceRefFieldCodes = 0x80,
+};
+
+// Modes of ListPlaceReferences.
+enum : int {
+    kPlaceRefCountOnly = 0x01,
+    kPlaceRefStopAtFirst = 0x02,
+    kPlaceRefImportTags = 0x04, // reserved for the import's tag table: the tag itself is shown
+};
+
+// One referring record: its id, its kind, name, date and type texts, and
+// the id the row stands for (a name below stands for its place).
+struct PlaceReferenceRow {
+    int id = 0;
+    std::array<QString, 4> texts;
+    int itemData = 0;
+};
+
+// Adds a row (at index, or at the end when index is out of range); item
+// data 0 means the record id.
+void AddReferenceRow(QList<PlaceReferenceRow>& rows, int index, int id, const std::array<QString, 4>& texts,
+    int itemData = 0);
+
+// The references to the place: nameFilter 0 every name of the place, a
+// positive name id that name only, a negative value every name but the
+// standard one. rows (emptied first; may be null) receives a row per
+// reference unless counting only. The number of references.
+int ListPlaceReferences(DbDatabase& db, int placeId, int nameFilter, int kinds, int mode, QList<PlaceReferenceRow>* rows);
+
+// The database check of a place: a place without any name is a problem;
+// with repair its notes and row are deleted. Appends the log line to log;
+// 1 for a problem, else 0.
+int CheckPlace(DbDatabase& db, int placeId, bool repair, QString& log);
+// The database check of a place name: a missing place (with repair the
+// name is removed with every reference to it), a level that differs from
+// the place's (repaired to the place's), and parent or full-name ids that
+// name no row (repaired to 0). Appends a log line per problem; the number
+// of problems.
+int CheckPlaceName(DbDatabase& db, int nameId, bool repair, QString& log);
