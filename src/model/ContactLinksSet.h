@@ -4,8 +4,15 @@
 
 #include <QString>
 
-// The recordset on [Contact Links]: links of contacts to records.
+class CContactsSet;
+
+// The recordset on [Contact Links]: links of contacts to records, with the
+// mailing name, the address type and the preferred and historical marks.
 // It binds every column of the table in the table's order.
+//
+// Guarantees:
+// - Deleting a record's links deletes the contacts left without any link,
+//   all or nothing.
 class CContactLinksSet : public DbRecordset
 {
 public:
@@ -13,6 +20,35 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Every field empty, false or 0; then the framework's AddNew.
+    void AddNew() override;
+    // Stamps [Change Date]; an empty mailing name is stored as null.
+    void Update() override;
+
+    // The mailing name, or for an individual or a researcher the owner's
+    // name when it is empty.
+    QString GetMailingName();
+    // Whether the link passes an address selection of reports and charts
+    // (0x1 all, 0x2 preferred, 0x4 no type, 0x10 home, 0x8 school, 0x20 work).
+    bool MatchesAddressFilter(int flags) const;
+    // The address type of a word ("none", "home", "school", "work"; letter
+    // case ignored); false and 0 for any other.
+    static bool FindAddressType(const QString& word, int& type);
+    // Deletes the record's links and then every contact left without one;
+    // the rows deleted.
+    int DeleteLinks(const QString& refType, int ref);
+    // Links a contact the GEDCOM reader has just added, unless the record
+    // has an equal one already: then the new contact is deleted and 0 is
+    // returned; 1 when a link was added.
+    int AddLinkUnique(CContactsSet& newContact, const QString& refType, int ref, const QString& mailingName,
+        bool historical, bool preferred, int addressType);
+    // Positions contacts on the contact of a place; with kCreate makes one
+    // when it has none. False when there is none (or it could not be made).
+    enum : int { kCreate = 0x1 };
+    bool FindOrAddPlaceContact(int placeId, CContactsSet& contacts, int flags);
+    // Adds a copy of another set's current link ([Ref] and [Contact Ref]
+    // replaced when not negative); 1, or 0 after an engine error (shown).
+    int AddCopyOf(const CContactLinksSet& source, int ref, int contactRef);
 
     // A record's contact links go to another record of the same type; with
     // marksOnly only the links to contacts the document has marked. A contact

@@ -1,5 +1,11 @@
 #include "model/MediaFlagsSet.h"
 
+#include "model/IDNameSet.h"
+#include "model/RecordTransaction.h"
+#include "model/RecordsetOwner.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
 CMediaFlagsSet::CMediaFlagsSet(DbDatabase* database)
     : DbRecordset(database)
 {
@@ -14,4 +20,62 @@ void CMediaFlagsSet::DoFieldExchange(DbFieldExchange& fx)
 {
     fx.Long(QStringLiteral("[Media ID]"), m_MediaID);
     fx.Long(QStringLiteral("[Flag ID]"), m_FlagID);
+}
+
+void CMediaFlagsSet::TellLookupsChanged()
+{
+    if (CRecordsetOwner* document = GetRecordsetDocument(this))
+        document->SetEventTagsStale(); // the flag lookups are reloaded with the tags
+}
+
+bool CMediaFlagsSet::HasFlag(int mediaId, int flagId)
+{
+    return GetDatabase()
+        ->QueryValue(QStringLiteral("SELECT 1 FROM [Media Flags] WHERE [Media ID] = ? AND [Flag ID] = ? LIMIT 1"),
+            {mediaId, flagId})
+        .isValid();
+}
+
+void CMediaFlagsSet::SetFlag(int mediaId, int flagId, bool set)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || mediaId <= 0 || flagId <= 0 || HasFlag(mediaId, flagId) == set)
+        return;
+    try {
+        if (set)
+            db->Execute(QStringLiteral("INSERT INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (?, ?)"), {mediaId, flagId});
+        else
+            db->Execute(QStringLiteral("DELETE FROM [Media Flags] WHERE [Media ID] = ? AND [Flag ID] = ?"), {mediaId, flagId});
+    } catch (const DbException& error) {
+        if (db->GetTransactionLevel() > 0)
+            throw;
+        ShowOperationError(error);
+        return;
+    }
+    TellLookupsChanged();
+}
+
+int CMediaFlagsSet::DeleteFlagsOfMedia(int mediaId)
+{
+    const int deleted = GetDatabase()->Execute(QStringLiteral("DELETE FROM [Media Flags] WHERE [Media ID] = ?"), {mediaId});
+    if (deleted > 0)
+        TellLookupsChanged();
+    return deleted;
+}
+
+bool CMediaFlagsSet::CopyFlag(const CMediaFlagsSet& source, int mediaId, int flagId)
+{
+    const int media = mediaId < 0 ? source.m_MediaID : mediaId;
+    const int flag = flagId < 0 ? source.m_FlagID : flagId;
+    try {
+        GetDatabase()->Execute(
+            QStringLiteral("INSERT OR IGNORE INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (?, ?)"), {media, flag});
+    } catch (const DbException& error) {
+        if (GetDatabase()->GetTransactionLevel() > 0)
+            throw;
+        ShowOperationError(error);
+        return false;
+    }
+    TellLookupsChanged();
+    return true;
 }

@@ -1,5 +1,9 @@
 #include "model/ObjectFlagNamesSet.h"
 
+#include "model/DefinitionRows.h"
+#include "model/RecordTransaction.h"
+#include "platform/db/DbDatabase.h"
+
 CObjectFlagNamesSet::CObjectFlagNamesSet(DbDatabase* database)
     : CIDNameSet(database)
 {
@@ -16,4 +20,50 @@ void CObjectFlagNamesSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Long(QStringLiteral("[Flags]"), m_Flags);
     fx.Long(QStringLiteral("[Researcher]"), m_Researcher);
     fx.Date(QStringLiteral("[Change Date]"), m_ChangeDate);
+}
+
+int CObjectFlagNamesSet::FindOrAddFlagRow(const QString& tag, int language, const QString& name, const QString& definition)
+{
+    DefinitionRowAccess<CObjectFlagNamesSet> access {m_Tag, m_Language, m_FlagID, m_Definition};
+    return FindOrAddDefinition(*this, access, tag, language, name, definition, [] {});
+}
+
+int CObjectFlagNamesSet::FindFlagNumberByTag(const QString& tag)
+{
+    return FindDefinitionByTag(*this, m_Tag, m_FlagID, tag);
+}
+
+void CObjectFlagNamesSet::SyncFlagRowsOfTag(const QString& oldTag)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return;
+    const QString tag = m_Tag;
+    const qint32 number = m_FlagID;
+    const qint32 flags = m_Flags;
+    SyncDefinitionRows(*this, m_Tag, oldTag.isEmpty() ? tag : oldTag, [&] {
+        if (m_Tag == tag && m_FlagID == number && m_Flags == flags)
+            return false;
+        m_Tag = tag;
+        m_FlagID = number;
+        m_Flags = flags;
+        return true;
+    });
+}
+
+int CObjectFlagNamesSet::DeleteFlagWithAssignments(const char* assignmentTable)
+{
+    if (!IsOpen() || IsEOF() || IsBOF())
+        return 0;
+    const qint32 number = LongOrZero(m_FlagID);
+    int deleted = 0;
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
+        deleted = GetDatabase()->Execute(
+            QStringLiteral("DELETE FROM [%1] WHERE [Flag ID] = ?").arg(QLatin1String(assignmentTable)), {number});
+        const int rows = DeleteDefinitionRows(*this, m_Tag);
+        if (rows == 0)
+            return false;
+        deleted += rows;
+        return true;
+    });
+    return done ? deleted : 0;
 }

@@ -23,4 +23,19 @@ public:
 
 protected:
     explicit CObjectFlagNamesSet(DbDatabase* database);
+
+    // The rules both kinds of flags share; the derived classes give them
+    // their names.
+    // The [Flag ID] of the tag in the language (0: the interface language),
+    // adding the flag, or a row of a further language for a known tag.
+    int FindOrAddFlagRow(const QString& tag, int language, const QString& name, const QString& definition);
+    // The [Flag ID] of the tag's first row (letter case ignored); 0 when none.
+    int FindFlagNumberByTag(const QString& tag);
+    // Every row of oldTag (empty: the current row's tag) takes the current
+    // row's [Tag], [Flag ID] and [Flags].
+    void SyncFlagRowsOfTag(const QString& oldTag);
+    // Deletes the current row's flag: its rows in the table that sets it on
+    // records (a name of the program's, never typed), the current row and
+    // every other row of its tag, all or nothing. The rows deleted.
+    int DeleteFlagWithAssignments(const char* assignmentTable);
 };

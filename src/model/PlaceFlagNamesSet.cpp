@@ -1,7 +1,6 @@
 #include "model/PlaceFlagNamesSet.h"
 
 #include "model/DefinitionRows.h"
-#include "model/RecordTransaction.h"
 #include "platform/db/DbDatabase.h"
 
 CPlaceFlagNamesSet::CPlaceFlagNamesSet(DbDatabase* database)
@@ -16,8 +15,7 @@ QString CPlaceFlagNamesSet::GetDefaultSQL() const
 
 int CPlaceFlagNamesSet::FindOrAddFlag(const QString& tag, int language, const QString& name, const QString& definition)
 {
-    DefinitionRowAccess<CPlaceFlagNamesSet> access {m_Tag, m_Language, m_FlagID, m_Definition};
-    return FindOrAddDefinition(*this, access, tag, language, name, definition, [] {});
+    return FindOrAddFlagRow(tag, language, name, definition);
 }
 
 int CPlaceFlagNamesSet::AddDefaultFlag(const QString& tag, int nameStringId, int definitionStringId)
@@ -39,39 +37,15 @@ int CPlaceFlagNamesSet::AddDefaultFlag(const QString& tag, int nameStringId, int
 
 int CPlaceFlagNamesSet::FindFlagByTag(const QString& tag)
 {
-    return FindDefinitionByTag(*this, m_Tag, m_FlagID, tag);
+    return FindFlagNumberByTag(tag);
 }
 
 void CPlaceFlagNamesSet::SyncFlagRows(const QString& oldTag)
 {
-    if (!IsOpen() || IsEOF() || IsBOF())
-        return;
-    const QString tag = m_Tag;
-    const qint32 number = m_FlagID;
-    const qint32 flags = m_Flags;
-    SyncDefinitionRows(*this, m_Tag, oldTag.isEmpty() ? tag : oldTag, [&] {
-        if (m_Tag == tag && m_FlagID == number && m_Flags == flags)
-            return false;
-        m_Tag = tag;
-        m_FlagID = number;
-        m_Flags = flags;
-        return true;
-    });
+    SyncFlagRowsOfTag(oldTag);
 }
 
 int CPlaceFlagNamesSet::DeleteFlag()
 {
-    if (!IsOpen() || IsEOF() || IsBOF())
-        return 0;
-    const qint32 number = LongOrZero(m_FlagID);
-    int deleted = 0;
-    const bool done = RunAllOrNothing(GetDatabase(), [&] {
-        deleted = GetDatabase()->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE [Flag ID] = ?"), {number});
-        const int rows = DeleteDefinitionRows(*this, m_Tag);
-        if (rows == 0)
-            return false;
-        deleted += rows;
-        return true;
-    });
-    return done ? deleted : 0;
+    return DeleteFlagWithAssignments("Place Flags");
 }

@@ -221,10 +221,15 @@ int DeleteWithCatalogue(CIDNameSet& set, int id, int options, const RecordDeleti
     if (id <= 0 || !set.FindByID(id) || !set.CanUpdate())
         return 0;
     if (options & kAskFirst) {
-        // A kind without a question of its own never deletes unasked.
-        if (rules.labelString == 0
-            || !WarnConfirmBox(ResString(kStrAskDeleteRecord), ResString(rules.labelString), id, set.GetDisplayName()))
+        constexpr unsigned kQuotedBold = 0x80;
+        if (rules.questionString != 0) {
+            if (!WarnConfirmBox(ResString(rules.questionString, kQuotedBold), id, set.GetDisplayName()))
+                return 0;
+        } else if (rules.labelString == 0
+            || !WarnConfirmBox(ResString(kStrAskDeleteRecord), ResString(rules.labelString), id, set.GetDisplayName())) {
+            // A kind without a question of its own never deletes unasked.
             return 0;
+        }
     }
     DbDatabase* db = set.GetDatabase();
     const QString table = set.GetTableName();

@@ -36,6 +36,10 @@ int DeleteRecordAndOwned(DbDatabase* db, const QString& table, int id);
 struct RecordDeletionRules {
     int labelString;
     int markType;
+    // A kind's own question (formatted with the id and the display name,
+    // a quoted name in bold) in place of the shared one with the label; 0:
+    // the shared one.
+    int questionString = 0;
 };
 
 // The DeleteWithLinks of the recordsets whose kinds follow the catalogue:

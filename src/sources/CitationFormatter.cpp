@@ -7,6 +7,7 @@
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
+#include "model/ContactsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
@@ -757,17 +758,38 @@ QString CCitationFormatter::RepositoryValue(int code)
             return QString(); // the contact's address, web link and e-mail
         }
     }
-    // An individual or a researcher: the name; the place fields name where
-    // the records are held.
+    // An individual or a researcher: the mailing label of the preferred
+    // contact, the parts each field asks for; without contacts the name.
     const QString name = m_records.repositoryType == kRepositoryIndividual
         ? FormatPersonalName(repository->m_Name, m_nameOption)
         : repository->GetDisplayName();
+    const QString refType = m_records.repositoryType == kRepositoryIndividual ? QStringLiteral("I") : QStringLiteral("R");
+    const auto label = [&](int flags, const QString& separator) {
+        return m_records.contacts ? m_records.contacts->FormatMailingLabel(repository->m_ID, refType, flags, separator)
+                                  : QString();
+    };
+    const QString parts = QStringLiteral("; ");
     switch (code) {
-    case kFieldRepository:
-        return name;
+    case kFieldRepository: {
+        const QString text = label(0x21, parts);
+        return text.isEmpty() ? name : text;
+    }
     case kFieldRepositoryPlace:
-    case kFieldRepositoryPlaceInv:
-        return name.isEmpty() ? QString() : ResString(kStrHeldBy) + QLatin1Char(' ') + name;
+    case kFieldRepositoryPlaceInv: {
+        QString text = label(0x27, QStringLiteral(" ("));
+        if (text.isEmpty())
+            text = name;
+        return text.isEmpty() ? QString() : ResString(kStrHeldBy) + QLatin1Char(' ') + text;
+    }
+    case kFieldRepositoryAddress: return label(0x26, parts);
+    case kFieldRepositoryUrl: return label(0x80, parts);
+    case kFieldRepositoryEmail: return label(0x40, parts);
+    case kFieldRepositoryCountry: return label(0x2000, parts);
+    case kFieldRepositoryState: return label(0x1000, parts);
+    case kFieldRepositoryCounty: return label(0x800, parts);
+    case kFieldRepositoryTownship: return label(0x400, parts);
+    case kFieldRepositoryCity: return label(0x200, parts);
+    case kFieldRepositoryLocalSite: return label(0x100, parts);
     default:
         return QString();
     }

@@ -302,8 +302,13 @@ TEST_F(BrowserRecordDeletionTest, AKindWithoutAQuestionNeverDeletesUnasked)
 {
     CContactsSet contacts(db);
     ASSERT_TRUE(contacts.OpenChecked());
-    EXPECT_EQ(contacts.DeleteWithLinks(1, 0x01), 0);
+    EXPECT_EQ(DeleteWithCatalogue(contacts, 1, 0x01, {0, kTypeContact}), 0);
     EXPECT_TRUE(messages().Messages().isEmpty());
+    EXPECT_EQ(answer("SELECT count(*) FROM [Contacts]"), QStringLiteral("1"));
+    // Contacts have a question of their own: declined, nothing goes.
+    messages().Script(IDCANCEL);
+    EXPECT_EQ(contacts.DeleteWithLinks(1, 0x01), 0);
+    EXPECT_EQ(messages().Messages().size(), 1);
     EXPECT_EQ(answer("SELECT count(*) FROM [Contacts]"), QStringLiteral("1"));
 }
 

@@ -3,6 +3,7 @@
 #include "PeopleFixture.h"
 
 #include "model/FieldCodesLinkSet.h"
+#include "model/MediaSet.h"
 #include "model/NotesSet.h"
 #include "model/ProjectSet.h"
 #include "model/RecordDeletion.h"
@@ -231,4 +232,20 @@ TEST_F(FieldCodeLinksTest, AnObjectiveSavedKeepsTheLinksOfItsDescription)
     objectives.SetFieldText(objectives.m_Description, QStringLiteral("Of [I3]"));
     objectives.Update();
     EXPECT_EQ(linksOfObjective(), QStringLiteral("I3"));
+}
+
+TEST_F(FieldCodeLinksTest, AMediaDescriptionSavedKeepsItsLinks)
+{
+    CMediaSet media(db);
+    ASSERT_TRUE(media.OpenChecked());
+    media.AddNew();
+    media.SetFieldText(media.m_FileName, QStringLiteral("barn.jpg"));
+    media.SetFieldText(media.m_Description, QStringLiteral("[I12] at the barn, [E5]"));
+    media.Update();
+    const int id = value(QStringLiteral("SELECT max([ID]) FROM [Multimedia]")).toInt();
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Ref Type] || [Ref]) FROM (SELECT * FROM [Field Codes Link] "
+                                   "WHERE [Note Ref Type] = 'MD' AND [Note Ref] = ? ORDER BY 1, 2)"),
+                  {id})
+                  .toString(),
+        QStringLiteral("E5,I12"));
 }

@@ -3,6 +3,8 @@
 // as whole output texts in rich text and in HTML.
 #include "SourcesFixture.h"
 
+#include "model/ContactsSet.h"
+#include "model/ResearchersSet.h"
 #include "sources/CitationFormatter.h"
 
 namespace {
@@ -237,4 +239,33 @@ TEST_F(CitationFormatterTest, ExcerptFieldQuotesTheCitationsExcerpts)
     EXPECT_EQ(format(1, text, QString(), bare, 'S', true),
         QStringLiteral("\u201CBorn in the old mill.\u201D Parish Register."));
     EXPECT_EQ(format(1, text, QString(), bare, 'S', false), QStringLiteral("<[EXCERPT]>Parish Register."));
+}
+
+// A researcher or individual repository shows the mailing label of its
+// preferred contact: the name, the address, the parts each field asks for.
+TEST_F(CitationFormatterTest, APersonRepositoryShowsItsMailingLabel)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (7, 'Mary Brown')"));
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1], [Zip/Postal Code], [E-Mail]) VALUES "
+                               "(3, '12 Mill Lane', 'LE65', 'mary@example.org')"));
+    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Preferred]) VALUES ('R', 7, 3, 1)"));
+    CResearchersSet researchers(db);
+    researchers.Open();
+    ASSERT_TRUE(researchers.FindByID(7));
+    CContactsSet contacts(db);
+    contacts.Open();
+    const auto repository = [&](const char* field) {
+        CitationRecords records;
+        records.repository = &researchers;
+        records.repositoryType = 60;
+        records.contacts = &contacts;
+        QString out;
+        formatter.Format(out, 1, QString::fromUtf8(field), QString(), QString(), records);
+        return out;
+    };
+    EXPECT_EQ(repository("[REPOSITORY]"), QStringLiteral("Mary Brown."));
+    EXPECT_EQ(repository("[REPOSITORY PLACE]"), QStringLiteral("Held by Mary Brown (12 Mill Lane; LE65)."));
+    EXPECT_EQ(repository("[REPOSITORY ADDRESS]"), QStringLiteral("12 Mill Lane; LE65."));
+    EXPECT_EQ(repository("[REPOSITORY EMAIL]"), QStringLiteral("Mary@example.org.")) << "a sentence starts with a capital";
+    EXPECT_EQ(repository("<[REPOSITORY URL]|none>"), QStringLiteral("None."));
 }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         FamilyDbTest::SetUp();
-        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name]) VALUES (10, 10, 4, 'Hythe')"));
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name]) VALUES (10, 10, 5, 'Hythe')"));
         const struct
         {
             int id, group;
