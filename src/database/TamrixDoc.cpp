@@ -114,6 +114,7 @@ constexpr int kStrForeignRemoveFailed = 41961;
 constexpr int kStrForeignTrigger = 41962;
 constexpr int kStrForeignView = 41963;
 constexpr int kStrAddSettingsRow = 41964;
+constexpr int kStrCopyDiskFull = 41965;
 
 constexpr int kOldestConvertedVersion = 20020607;
 constexpr int kConvertedVersion = 20030101;
@@ -1172,7 +1173,12 @@ bool CTamrixDoc::OnSaveDocument(const QString& path)
     } catch (const DbException& e) {
         // The partial copy goes, and any journal it left.
         DbDatabase::RemoveWithJournals(work.Path());
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        // A copy that does not fit fails on the target's disk, which the
+        // engine's text (naming the open file) would not say.
+        if (e.IsDiskFull())
+            ErrorBox(ResString(kStrCopyDiskFull), QDir::toNativeSeparators(target));
+        else
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
     if (!ReplaceFile(work.Path(), target)) {

@@ -82,7 +82,8 @@ protected:
             return QStringLiteral("save-as reported success");
         if (!FilesIn(disk.Folder()).isEmpty())
             return QStringLiteral("left behind: ") + FilesIn(disk.Folder()).join(QLatin1Char(' '));
-        if (!messages().LastText().contains(QStringLiteral("full")))
+        const QString target = disk.Folder() + QStringLiteral("/Copy.tdb");
+        if (messages().Messages().size() != 1 || messages().LastText() != FormatText(ResString(41965), target))
             return QStringLiteral("message: ") + allMessages();
         if (doc.GetDatabase() == nullptr || doc.GetDatabase()->GetName() != path())
             return QStringLiteral("the original is no longer open");
