@@ -2,6 +2,9 @@
 
 #include "model/NotesSet.h"
 
+CGEDCOMDoc::CGEDCOMDoc() = default;
+CGEDCOMDoc::~CGEDCOMDoc() = default;
+
 int CGEDCOMDoc::AppendNoteText(CNotesSet& notes, const QString& text, const QString& refType, int recordId,
     bool lineBreak)
 {

@@ -1,18 +1,113 @@
 #pragma once
 
+#include "gedcom/format/GEDCOMLineReader.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 class CNotesSet;
+class CGEDCOMImportOptionsDoc;
+class CTamrixDoc;
 
-// The GEDCOM document: the export driver and the import's loading pass
-// share it. For now it holds what the long-text reading needs.
+// A family of the file as the analysis saw it: its key, and its partners'
+// keys as HUSB and WIFE gave them.
+struct GedcomFamilyEntry
+{
+    int number = 0;        // n of an "@Fn" key, else 0
+    int husbandNumber = 0; // n of an "@In" pointer, else 0
+    int wifeNumber = 0;
+    QString key;           // the key when it is not of the form "@Fn"
+    QString husbandKey;    // other partner pointers
+    QString wifeKey;
+};
+
+// A name line that carries a key of its own ("1 @N5@ NAME ...").
+struct GedcomNameEntry
+{
+    QString owner; // the key of the INDI record
+    QString key;
+    QString text;
+    QString tag;
+};
+
+// What the analysis lists of a file, each in file order (keys are the xref
+// texts as the reader gives them: "@I12").
+struct GedcomRecordLists
+{
+    struct Submitter
+    {
+        QString key;
+        QString name;
+    };
+    struct Individual
+    {
+        int number = 0; // n of an "@In" key, else 0
+        QString key;    // the key when it is not of that form
+    };
+    QList<Submitter> submitters;
+    QString headerSubmitter;
+    QList<Individual> individuals;
+    QList<GedcomNameEntry> names;
+    QList<GedcomFamilyEntry> families;
+    QStringList events;
+    QStringList notes;
+    QStringList sources;
+    QStringList media;
+    QStringList citations;
+    QStringList correspondence;
+    QStringList research;
+    QStringList projects;
+    QStringList lists;
+
+    void Clear() { *this = GedcomRecordLists(); }
+};
+
+// What an analysis ended with.
+enum class GedcomAnalysis { Failed, Cancelled, Done };
+
+// The GEDCOM document: the export driver and the import's two passes share
+// it. The import's passes read its file through its line reader and keep
+// their results here.
 class CGEDCOMDoc
 {
 public:
+    CGEDCOMDoc();
+    ~CGEDCOMDoc();
+    CGEDCOMDoc(const CGEDCOMDoc&) = delete;
+    CGEDCOMDoc& operator=(const CGEDCOMDoc&) = delete;
+
     // Appends text to the general note ("G") of a record: after "\line "
     // (lineBreak) or one blank when the note already has text. The import
     // gathers lines no field takes this way, so nothing read is lost.
     // Returns the number of note rows written.
     static int AppendNoteText(CNotesSet& notes, const QString& text, const QString& refType, int recordId,
         bool lineBreak);
+
+    // The analysis pass over the options' file: header, character set,
+    // source program, record lists and counts into the options. Failed when
+    // the file cannot be read or is not GEDCOM (said to the user and logged).
+    GedcomAnalysis AnalyzeGEDCOM(CGEDCOMImportOptionsDoc& options);
+
+    // The loading pass into the target database (a new one or the active
+    // one). True when the import completed; false when it was cancelled or
+    // failed, which leaves the database as it was (the caller removes a new
+    // file). The final message is shown when asked.
+    bool ImportGEDCOM(CGEDCOMImportOptionsDoc& options, CTamrixDoc& target, bool showMessage);
+
+    CGEDCOMLineReader& Reader() { return m_reader; }
+    const QString& GetPath() const { return m_path; }
+    int GetSourceProgram() const { return m_sourceProgram; }
+    const GedcomRecordLists& Lists() const { return m_lists; }
+
+private:
+    friend class CGEDCOMAnalyzer;
+    friend class CGEDCOMLoader;
+
+    CGEDCOMLineReader m_reader;
+    QString m_path;
+    int m_sourceProgram = 0;
+    GedcomRecordLists m_lists;
 };

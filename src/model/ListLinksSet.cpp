@@ -35,9 +35,11 @@ int CListLinksSet::DeleteLinksOfRecord(const QString& refType, int ref)
 
 int CListLinksSet::RepointLinks(const QString& refType, int oldRef, int newRef)
 {
-    if (oldRef == newRef)
+    if (oldRef == newRef || oldRef <= 0 || newRef <= 0)
         return 0;
-    return GetDatabase()->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE [Ref Type] = ? AND [Ref] = ?"),
+    // An exclusion (the negated id) follows the record too.
+    return GetDatabase()->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = CASE WHEN [Ref] > 0 THEN ?1 ELSE -?1 END "
+                                                 "WHERE [Ref Type] = ?2 AND [Ref] IN (?3, -?3)"),
         {newRef, refType, oldRef});
 }
 

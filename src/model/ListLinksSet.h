@@ -16,7 +16,8 @@ public:
 
     // Deletes every list link of the record; the number deleted.
     int DeleteLinksOfRecord(const QString& refType, int ref);
-    // Moves the record's list links to another record; the number changed.
+    // Moves the record's list links, its exclusions too, to another record;
+    // the number changed.
     int RepointLinks(const QString& refType, int oldRef, int newRef);
     // Whether the list holds the record with this letter and second
     // reference (a null Ref2 counts as 0).

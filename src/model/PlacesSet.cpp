@@ -178,10 +178,7 @@ int CPlacesSet::MergePlaces(int keptId, int mergedId)
             count += db->Execute(QStringLiteral("UPDATE [Place Names] SET [Place ID] = ?, [Sequence] = ?, "
                                                 "[Flags] = COALESCE([Flags], 0) & ~1 WHERE [ID] = ?"),
                 {keptId, base + 1 + int(i), names.at(i).value(0)});
-        for (const RecordReference* entry : ReferencesTo(QStringLiteral("Places"))) {
-            if (db->HasTable(QLatin1String(entry->table)))
-                count += db->Execute(RepointSql(*entry), {keptId, mergedId});
-        }
+        count += RepointReferences(*db, QStringLiteral("Places"), keptId, mergedId);
         CPlacesSet merged(db);
         merged.Open();
         if (!merged.FindByID(mergedId) || !FindByID(keptId))

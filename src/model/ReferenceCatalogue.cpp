@@ -350,6 +350,23 @@ QString RepointSql(const RecordReference& entry)
         .arg(Bracketed(entry.column), Bracketed(entry.table), ReferenceFilter(entry, QString()));
 }
 
+int RepointReferences(DbDatabase& db, const QString& targetTable, int keptId, int mergedId)
+{
+    if (keptId <= 0 || mergedId <= 0 || keptId == mergedId)
+        return 0;
+    int changed = 0;
+    for (const RecordReference* entry : ReferencesTo(targetTable)) {
+        if (!db.HasTable(QLatin1String(entry->table)))
+            continue;
+        changed += db.Execute(RepointSql(*entry), {keptId, mergedId});
+        if (qstrcmp(entry->table, "List Links") == 0 && qstrcmp(entry->column, "Ref") == 0)
+            changed += db.Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = -?1 WHERE [Ref] = -?2 AND (%1)")
+                                      .arg(QLatin1String(entry->condition)),
+                {keptId, mergedId});
+    }
+    return changed;
+}
+
 QList<DanglingReference> FindDanglingReferences(DbDatabase& db)
 {
     QHash<QString, bool> present;

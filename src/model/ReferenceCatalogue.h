@@ -65,6 +65,10 @@ QString ReferringRowsSql(const RecordReference& entry);
 
 // SQL that re-points the entry's references from ?2 to ?1.
 QString RepointSql(const RecordReference& entry);
+// Moves every catalogued reference to a record of targetTable from mergedId
+// to keptId (a list's exclusion of the merged record, its negated id,
+// becomes the kept record's). The rows changed.
+int RepointReferences(DbDatabase& db, const QString& targetTable, int keptId, int mergedId);
 
 // Every reference of the database that names no existing record. Tables
 // missing from the database are skipped.

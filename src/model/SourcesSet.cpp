@@ -650,11 +650,7 @@ int CSourcesSet::MergeInto(int keptId, int mergedId)
                                           "WHERE [Ref Type] = 'S' AND [Ref] = ?2"),
         {keptId, mergedId, excerptShift});
     // Every other reference of the merged source moves to the kept one.
-    for (const RecordReference* entry : ReferencesTo(QStringLiteral("Sources"))) {
-        if (!db->HasTable(QLatin1String(entry->table)))
-            continue;
-        changed += db->Execute(RepointSql(*entry), {keptId, mergedId});
-    }
+    changed += RepointReferences(*db, QStringLiteral("Sources"), keptId, mergedId);
     db->Execute(QStringLiteral("UPDATE [Sources] SET [Source Ref] = 0 WHERE [ID] = ? AND [Source Ref] = ?"),
         {keptId, keptId});
     if (!merged.FindByID(mergedId))

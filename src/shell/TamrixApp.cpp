@@ -7,6 +7,7 @@
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
+#include "gedcom/import/GEDCOMNewDatabaseImport.h"
 #include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
@@ -84,6 +85,7 @@ constexpr int kStrDatabaseFiles = 35842;
 constexpr int kStrNoGedcomImport = 35840;
 constexpr int kStrNotADatabase = 35841;
 constexpr int kRecentCommands = 16;
+constexpr int kFileKindGedcom = 49;
 
 const QString kOperation = QStringLiteral("Operation");
 
@@ -376,9 +378,13 @@ bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialF
     specialFile = !file.isEmpty() && IsSpecialFile(file);
     if (file.isEmpty())
         return true; // nothing to open: no empty database is made either
+    if (specialFile && IsGedcomName(file)) {
+        ImportGedcomFile(file);
+        return true;
+    }
     if (specialFile) {
-        // Importing and the chart and report options files come with their
-        // parts of the program; the file is left untouched.
+        // The chart and report options files come with their parts of the
+        // program; the file is left untouched.
         InfoBox(LoadMessageString(kStrNoGedcomImport), file);
         return true;
     }
@@ -506,15 +512,25 @@ bool CTamrixApp::OpenFileFromPath(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    if (IsGedcomName(path)) {
-        InfoBox(LoadMessageString(kStrNoGedcomImport), path);
-        return false;
-    }
+    if (IsGedcomName(path))
+        return ImportGedcomFile(path);
     if (!QFileInfo::exists(path)) {
         ErrorBox(LoadMessageString(kStrNotADatabase), path);
         return false;
     }
     return OpenDatabase(path) != nullptr;
+}
+
+bool CTamrixApp::ImportGedcomFile(const QString& path)
+{
+    // A GEDCOM file always fills a new database of its own.
+    GedcomNewDatabaseHooks hooks;
+    hooks.askPath = [this](QString& target) {
+        return DoPromptFileName(target, ResString(kStrNewDatabaseTitle), false, 0);
+    };
+    hooks.createDatabase = [this](const QString& target) { return NewDatabase(target); };
+    hooks.closeDatabase = [this](CTamrixDoc* database) { CloseDatabase(database); };
+    return ImportGedcomIntoNewDatabase(path, hooks) == GedcomNewDatabaseResult::Imported;
 }
 
 CTamrixApp::FilePrompt CTamrixApp::SetFilePrompt(FilePrompt prompt)
@@ -532,7 +548,7 @@ bool CTamrixApp::DoPromptFileName(QString& path, const QString& title, bool open
         folder = path;
         path.clear();
     }
-    const QString filter = fileKind == 49
+    const QString filter = fileKind == kFileKindGedcom
         ? QStringLiteral("GEDCOM (*.ged);;%1 (*)").arg(ResString(kStrAllFiles))
         : QStringLiteral("%1 (*.tdb);;%2 (*)").arg(ResString(kStrDatabaseFiles), ResString(kStrAllFiles));
     const QString start = path.isEmpty() ? folder : path;
@@ -585,18 +601,14 @@ void CTamrixApp::RunStartupDialog()
     case CStartupDlg::kNewDatabase:
         OnFileNew();
         break;
-    case CStartupDlg::kNewFromGedcom:
-        InfoBox(LoadMessageString(kStrNoGedcomImport), QStringLiteral("*.GED"));
+    case CStartupDlg::kNewFromGedcom: {
+        QString path;
+        if (DoPromptFileName(path, ResString(kStrOpenTitle), true, kFileKindGedcom))
+            ImportGedcomFile(path);
         break;
+    }
     case CStartupDlg::kSample:
-        if (IsGedcomName(dialog.GetPath())) {
-            // A GEDCOM file is never imported into no database: a new one is
-            // made first; the import itself comes with GEDCOM.
-            OnFileNew();
-            InfoBox(LoadMessageString(kStrNoGedcomImport), dialog.GetPath());
-        } else {
-            OpenFileFromPath(dialog.GetPath());
-        }
+        OpenFileFromPath(dialog.GetPath());
         break;
     case CStartupDlg::kBrowse: {
         QString path = dialog.GetPath();

@@ -99,6 +99,9 @@ public:
     // Opens a file given on the command line or chosen by the user: a family
     // database is opened; false when the file cannot be opened.
     bool OpenFileFromPath(const QString& path);
+    // Imports a GEDCOM file into a new database (asking where it goes);
+    // true when the import completed.
+    bool ImportGedcomFile(const QString& path);
 
     // The commands New and Open: the file prompt, then the database.
     void OnFileNew();

@@ -2,6 +2,7 @@
 
 #include "views/RecordPickers.h"
 #include "views/database/RegisterViews.h"
+#include "views/eventtags/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
 
 void RegisterViewFolders()
@@ -10,4 +11,5 @@ void RegisterViewFolders()
     InstallProgramPickers();
     IndividualViews::RegisterViews();
     DatabaseViews::RegisterViews();
+    EventTagViews::RegisterViews();
 }

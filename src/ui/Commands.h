@@ -54,6 +54,9 @@ enum Command : int {
     kCmdAddItem = 34084,    // a page's own list: a new item
     kCmdDeleteItem = 34085,    // a page's own list: the selected item
     kCmdResearchForItem = 34094,    // research targets about the selected item
+    kCmdDuplicateItem = 34094,    // a view's own copy of its record (event tags)
+    kCmdMergeRecord = 32809,    // another record folded into the shown one (event tags)
+    kCmdSetBlankLanguages = 34154,    // rows without a language take the interface language
     kCmdNotes = 34150,
     kCmdNotesNewWindow = 34152,
     kCmdResetColumnWidths = 34149,

@@ -135,8 +135,8 @@ public:
     void OnRecordCancel();
     // Runs one of the commands above; false when it is not the view's or
     // is disabled.
-    bool OnCommand(int command);
-    bool IsCommandEnabled(int command);
+    virtual bool OnCommand(int command);
+    virtual bool IsCommandEnabled(int command);
     // The command's menu text (New and Delete name the record kind).
     QString CommandText(int command) const;
     int kindNameString() const { return m_kindNameString; }

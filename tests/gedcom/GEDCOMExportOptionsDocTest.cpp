@@ -6,6 +6,7 @@
 #include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
 #include "platform/ScopedAppServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ScriptedMessageService.h"
 
 #include <QBuffer>
@@ -286,8 +287,15 @@ TEST(GEDCOMExportOptionsDoc, OpeningAFileFindsItsDatabase)
         EXPECT_EQ(doc.OnOpenDocument(c.setup == kRefusedFile ? refused : withPath), c.ok);
         EXPECT_EQ(doc.m_pDatabase, c.database);
         EXPECT_EQ(asked, c.opened);
-        EXPECT_EQ(services.messages().LastText(), c.message);
-        EXPECT_EQ(services.messages().Messages().size(), c.message.isEmpty() ? 0 : 1);
+        // A database named by the file is opened only after a question.
+        const bool asks = c.setup == kOpenedByPath || c.setup == kOpenerFails || c.setup == kNoOpener;
+        EXPECT_EQ(services.messages().Messages().size(), (asks ? 1 : 0) + (c.message.isEmpty() ? 0 : 1));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(services.messages().LastText(), c.message);
+        }
+        if (asks) {
+            EXPECT_TRUE(services.messages().Messages().first().text.contains(QStringLiteral("/family/Smith.tdb")));
+        }
         if (c.setup != kRefusedFile) {
             EXPECT_EQ(doc.m_strDatabasePath, QStringLiteral("/family/Smith.tdb"));
         }
@@ -295,3 +303,30 @@ TEST(GEDCOMExportOptionsDoc, OpeningAFileFindsItsDatabase)
 }
 
 } // namespace
+
+// An options file names a database: it is opened only when the user agrees.
+TEST(GEDCOMExportOptionsDoc, OpeningAnOptionsFileAsksBeforeOpeningItsDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ExportOptions.txo"));
+    {
+        Doc doc;
+        doc.Initialize(Doc::kKindGedcom);
+        ASSERT_TRUE(doc.SaveFile(path, nullptr, QStringLiteral("/elsewhere/family.tdb")));
+    }
+    for (const int answer : {IDNO, IDYES}) {
+        ScopedAppServices services;
+        QStringList opened;
+        AppServices::installDatabaseOpener([&opened](const QString& file) -> CTamrixDoc* {
+            opened << file;
+            return nullptr;
+        });
+        services.messages().Script(answer);
+        Doc read;
+        EXPECT_FALSE(read.OnOpenDocument(path)); // no database either way here
+        ASSERT_GE(services.messages().Messages().size(), 1);
+        EXPECT_TRUE(services.messages().Messages().first().text.contains(QStringLiteral("/elsewhere/family.tdb")));
+        EXPECT_EQ(opened, answer == IDYES ? QStringList{QStringLiteral("/elsewhere/family.tdb")} : QStringList());
+        AppServices::installDatabaseOpener({});
+    }
+}

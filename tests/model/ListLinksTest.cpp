@@ -90,6 +90,18 @@ TEST_F(ListLinksTest, DeletingARecordsLinksTakesItsExclusionsInEveryList)
     EXPECT_EQ(set.DeleteLinksOfRecord(QStringLiteral("I"), -1), 0) << "an id is never negative";
 }
 
+TEST_F(ListLinksTest, AMergedRecordsEntriesAndExclusionsMoveToTheKeptOne)
+{
+    db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2]) VALUES (4, 'I', -2, 0), "
+                               "(4, 'P', 2, 0)"));
+    CListLinksSet set(db);
+    EXPECT_EQ(set.RepointLinks(QStringLiteral("I"), 2, 9), 3);
+    EXPECT_EQ(links(3), (QStringList{QStringLiteral("1/0"), QStringLiteral("9/0"), QStringLiteral("9/8")}));
+    EXPECT_EQ(links(4), (QStringList{QStringLiteral("1/0"), QStringLiteral("2/0"), QStringLiteral("-9/0")}))
+        << "the place 2 of another letter stays";
+    EXPECT_EQ(set.RepointLinks(QStringLiteral("I"), 9, 9), 0);
+}
+
 TEST_F(ListLinksTest, ExcludeAllAndDeleteLinksWorkOnOneListOnly)
 {
     CListLinksSet set(db);

@@ -112,6 +112,8 @@ TEST_F(PlaceDeleteMergeTest, MergingMovesEverythingToTheKeptPlace)
         << "the two general notes are joined";
     EXPECT_EQ(Ids("SELECT group_concat([Data Item Ref]) FROM (SELECT * FROM [Citations] ORDER BY [ID])"),
         QStringLiteral("1,11,1"));
+    EXPECT_EQ(Ids("SELECT group_concat([Ref]) FROM (SELECT [Ref] FROM [List Links] ORDER BY 1)"), QStringLiteral("-1,1,3"))
+        << "the merged place's exclusion is the kept place's";
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 

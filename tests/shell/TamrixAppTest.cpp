@@ -286,3 +286,59 @@ TEST(TamrixAppVersion, FormatsVersionsAndTestsStringFiles)
     }
     EXPECT_FALSE(CTamrixApp::CheckResourceLibraryVersion(dir.filePath(QStringLiteral("missing.txt")), true));
 }
+
+// A GEDCOM file on the command line: the program asks where the new database
+// goes (beside the file by default), imports into it, and shows its people.
+TEST_F(TamrixAppTest, AGedcomFileOnTheCommandLineFillsANewDatabase)
+{
+    const QString gedcom = dir.filePath(QStringLiteral("smith.ged"));
+    QFile file(gedcom);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n1 FAMS @F1@\r\n0 @I2@ INDI\r\n"
+               "1 NAME Mary /Jones/\r\n1 FAMS @F1@\r\n0 @I3@ INDI\r\n1 NAME Tom /Smith/\r\n1 FAMC @F1@\r\n"
+               "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I3@\r\n0 TRLR\r\n");
+    file.close();
+    QStringList asked;
+    const auto previous = CTamrixApp::SetFilePrompt([&](QString& path, const QString&, bool open, int) {
+        asked << path;
+        return !open;
+    });
+    startupChoice = 0;
+    Run({QStringLiteral("--no-splash"), gedcom}, [&](CTamrixApp& app) {
+        ASSERT_EQ(asked, QStringList{QFileInfo(dir.filePath(QStringLiteral("smith.tdb"))).absoluteFilePath()});
+        ASSERT_EQ(app.databases().size(), 1u);
+        CTamrixDoc* imported = app.databases().front().get();
+        EXPECT_EQ(imported->GetPathName(), asked.first());
+        EXPECT_EQ(AppServices::activeDatabase(), imported);
+        EXPECT_EQ(startupShown, 0);
+        // The people are there to browse.
+        app.mainFrame()->OpenView(kViewDatabaseBrowser, imported, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+        const QList<QVariantList> people = imported->GetDatabase()->Query(
+            QStringLiteral("SELECT [Name] FROM [Individuals] ORDER BY [ID]"));
+        ASSERT_EQ(people.size(), 3);
+        EXPECT_EQ(people[0][0].toString(), QStringLiteral("John /Smith/"));
+        EXPECT_EQ(people[2][0].toString(), QStringLiteral("Tom /Smith/"));
+        EXPECT_EQ(imported->GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Child to Family Links]")).toInt(), 1);
+        // One message at the end: what was imported.
+        ASSERT_EQ(messages.size(), 1) << messages.join(u'|').toStdString();
+        EXPECT_TRUE(messages.first().contains(QStringLiteral("3 individuals, 1 families"))) << messages.first().toStdString();
+    });
+    CTamrixApp::SetFilePrompt(previous);
+}
+
+// Declining the database's place imports nothing and makes no file.
+TEST_F(TamrixAppTest, ADeclinedGedcomImportLeavesNoDatabase)
+{
+    const QString gedcom = dir.filePath(QStringLiteral("jones.ged"));
+    QFile file(gedcom);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ann /Jones/\r\n0 TRLR\r\n");
+    file.close();
+    const auto previous = CTamrixApp::SetFilePrompt([](QString&, const QString&, bool, int) { return false; });
+    startupChoice = 0;
+    Run({QStringLiteral("--no-splash"), gedcom}, [&](CTamrixApp& app) {
+        EXPECT_TRUE(app.databases().empty());
+    });
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("jones.tdb"))));
+    CTamrixApp::SetFilePrompt(previous);
+}

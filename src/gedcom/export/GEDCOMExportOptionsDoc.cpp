@@ -473,7 +473,10 @@ bool CGEDCOMExportOptionsDoc::OnOpenDocument(const QString& path)
     if (m_pDatabase)
         return true;
     m_pDatabase = AppServices::activeDatabase();
-    if (!m_pDatabase && !m_strDatabasePath.isEmpty()) {
+    // A file names a database; a file from elsewhere could name any file,
+    // so it is opened only when the user agrees.
+    if (!m_pDatabase && !m_strDatabasePath.isEmpty()
+        && YesNoBox(LoadMessageString(kMsgOptionsOpenDatabase), m_strDatabasePath)) {
         AppServices::openDatabaseFile(m_strDatabasePath);
         m_pDatabase = AppServices::activeDatabase();
     }

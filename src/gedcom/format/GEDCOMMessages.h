@@ -11,6 +11,7 @@ enum GedcomMessage : int {
     kMsgNoClosingAt = 2222,
     kMsgOptionsVersion = 2236,
     kMsgOptionsNoDatabase = 2322,
+    kMsgOptionsOpenDatabase = 47929, // "%s": the database the options name
     kMsgCharUnicodeIn8Bit = 2332,
     kMsgCharUtf8In8Bit = 2333,
     kMsgCharUnknown = 2334,        // "%s": the CHAR value

@@ -1,0 +1,120 @@
+// A whole GEDCOM import of a generated file of about 900,000 lines (some
+// 60,000 people with names, families, links, events, places and notes):
+// the analysis pass and the loading pass into a new family database, in
+// lines per second, with the line reader's own time on the same file as the
+// comparison and the peak memory of the process as counters.
+#include "GedcomFileGenerator.h"
+
+#include "database/TamrixDoc.h"
+#include "gedcom/GEDCOMDoc.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "platform/ProgramLog.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr qint64 kLines = 900000;
+
+struct GeneratedFile
+{
+    QTemporaryDir dir;
+    QString path;
+    GeneratedGedcom info;
+
+    GeneratedFile()
+    {
+        path = dir.filePath(QStringLiteral("family.ged"));
+        info = GenerateGedcomFile(path, kLines, GedcomGenCharSet::Utf8);
+        SetLogFolder(dir.path());
+    }
+};
+
+GeneratedFile& File()
+{
+    static GeneratedFile file;
+    return file;
+}
+
+// The peak resident memory of the process in MB.
+double PeakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void BM_LineReader(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CGEDCOMLineReader reader;
+        reader.SetProblemLogOff(true);
+        reader.Open(File().path);
+        reader.BeginPass(true);
+        qint64 checksum = 0;
+        while (reader.ReadGEDCOMLine() != CGEDCOMLineReader::kEndOfFile)
+            checksum += reader.GetTagCode();
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(File().info.lines * state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LineReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportIntoNewDatabase(benchmark::State& state)
+{
+    COptionsDoc preferences;
+    SetOptionsDoc(&preferences);
+    int round = 0;
+    qint64 people = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTamrixDoc doc;
+        doc.SetTemplateFile(File().dir.filePath(QStringLiteral("none.tdz")));
+        const QString target = File().dir.filePath(QStringLiteral("family%1.tdb").arg(++round));
+        if (!doc.OnNewDocument(target)) {
+            state.SkipWithError("no new database");
+            break;
+        }
+        CGEDCOMImportOptionsDoc options;
+        state.ResumeTiming();
+        if (options.OpenSource(File().path) != GedcomOpenResult::Analysed
+            || !options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        state.PauseTiming();
+        people = doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
+        doc.OnCloseDocument();
+        DbDatabase::RemoveWithJournals(target);
+        state.ResumeTiming();
+    }
+    SetOptionsDoc(nullptr);
+    state.counters["lines/s"] = benchmark::Counter(double(File().info.lines * state.iterations()),
+        benchmark::Counter::kIsRate);
+    state.counters["people"] = double(people);
+    state.counters["peakMB"] = PeakMemoryMb();
+}
+BENCHMARK(BM_ImportIntoNewDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The tag codes the import's passes test, looked up once by their text so
+// that no pass compares tag strings per line.
+#pragma once
+
+#include "gedcom/format/GEDCOMTags.h"
+
+struct GedcomImportTags
+{
+    int addr, addrExt, adr1, adr2, adr3, city, stae, post, ctry, phon, emailExt, email, emal;
+    int alia, afn, chan, chil, comm, copr, corp, data, date, dest, even, eventExt, famc, fams, fam, file,
+        form, gedc, givn, head, husb, idno, indi, lang, langExt, nchi, name, nick, note, npfx, nsfx, obje,
+        pedi, place, placeFlag, primary, priv, pref, refn, repo, rfn, sour, spfx, ssn, stat, subm, subn, surn,
+        tag, time, titl, trlr, type, typeExt, uid, vers, wife, fath, moth, parent, parentPlain, exclude,
+        birthGroup, childExt, aka, marnm, citation, corr, research, projObj, list, eventTemplate,
+        sourceTemplate, identType, indFlag, objeFlag, cont, conc;
+    int nameKindFirst, nameKindLast; // _ADPN to _SLDN
+
+    static const GedcomImportTags& Get();
+    bool IsNameKind(int code) const { return code >= nameKindFirst && code <= nameKindLast; }
+};

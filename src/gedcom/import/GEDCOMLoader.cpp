@@ -1,0 +1,652 @@
+#include "gedcom/import/GEDCOMLoader.h"
+
+#include "database/IndexSuspension.h"
+#include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/StringLoader.h"
+#include "gedcom/import/GEDCOMImportMessages.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "gedcom/import/GEDCOMImportTags.h"
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "model/IdentTypesSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/NotesSet.h"
+#include "model/ResearchersSet.h"
+#include "model/SpousetoFamSet.h"
+#include "platform/AppServices.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "gedcom/import/ImportLog.h"
+#include "platform/ProgramLog.h"
+#include "platform/ProgressWnd.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <climits>
+
+namespace {
+
+constexpr int kAnimationImport = 333;
+constexpr int kPumpLines = 100;
+constexpr int kLoadCacheKb = 128 * 1024;
+// A kept record number above this is given a new number instead, so that
+// the ids handed out after it keep room below the largest id.
+constexpr int kMaxKeptNumber = 100000000;
+// The tables whose secondary indexes are taken off for the load; the
+// spouse links lose all of theirs.
+const char* const kSuspendedTables[] = {"Individuals", "Individual Names", "Child to Family Links",
+    "Spouse to Family Links", "Events"};
+
+// Thrown inside the load when it has to stop: the transaction is rolled back.
+struct LoadStopped
+{
+    GedcomLoadResult result;
+};
+
+} // namespace
+
+bool CGEDCOMDoc::ImportGEDCOM(CGEDCOMImportOptionsDoc& options, CTamrixDoc& target, bool showMessage)
+{
+    CGEDCOMLoader loader(*this, options, target);
+    const GedcomLoadResult result = loader.Run();
+    if (showMessage) {
+        const bool completed = result == GedcomLoadResult::Completed;
+        const QString caption = ResString(completed ? kMsgUpdatedCaption : kMsgCancelledCaption);
+        const QString text = loader.GetStatistics() + QStringLiteral("\r\n") + loader.GetRateText();
+        // The further button shows the import log.
+        ShowMessage(completed ? kMessageExtraButton : kMessageExtraButton | kMessageStop, caption, text, caption);
+    }
+    return result == GedcomLoadResult::Completed;
+}
+
+CGEDCOMLoader::CGEDCOMLoader(CGEDCOMDoc& document, CGEDCOMImportOptionsDoc& options, CTamrixDoc& target)
+    : m_doc(document)
+    , m_options(options)
+    , m_target(target)
+    , m_reader(document.m_reader)
+    , m_tags(GedcomImportTags::Get())
+{
+}
+
+CGEDCOMLoader::~CGEDCOMLoader()
+{
+    CloseSets();
+}
+
+// ---- Set-up and end ------------------------------------------------------------
+
+void CGEDCOMLoader::WriteLogHeader()
+{
+    const std::pair<int, const QString*> texts[] = {{kMsgProgramLabel, &m_options.m_strProgramText},
+        {kMsgSubmitters, &m_options.m_strSubmitterText}, {kMsgDestinationLabel, &m_options.m_strDestination},
+        {kMsgDateLabel, &m_options.m_strDate}, {kMsgFileTextLabel, &m_options.m_strFileText},
+        {kMsgStatisticsLabel, &m_options.m_strStatistics}};
+    for (const auto& [label, text] : texts) {
+        if (!text->isEmpty())
+            WriteImportLog(QStringLiteral("\n%1:\n%2").arg(ResString(label), *text));
+    }
+    WriteImportLog(QStringLiteral("\n%1:\n%2").arg(ResString(kMsgDatabaseLabel), m_target.GetPathName()));
+}
+
+void CGEDCOMLoader::OpenSets()
+{
+    const auto open = [this](auto& set) {
+        using Set = typename std::decay_t<decltype(set)>::element_type;
+        set = std::make_unique<Set>(m_db);
+        set->Open(dbOpenTable);
+    };
+    open(m_individuals);
+    open(m_names);
+    open(m_researchers);
+    open(m_identTypes);
+    open(m_notes);
+}
+
+void CGEDCOMLoader::CloseSets()
+{
+    m_notes.reset();
+    m_identTypes.reset();
+    m_researchers.reset();
+    m_names.reset();
+    m_individuals.reset();
+}
+
+bool CGEDCOMLoader::SuspendIndexes()
+{
+    for (const char* table : kSuspendedTables) {
+        const QString name = QString::fromLatin1(table);
+        if (!m_db->HasTable(name))
+            continue;
+        if (!SuspendTableIndexes(*m_db, name, name == QLatin1String("Spouse to Family Links")))
+            return false;
+        m_suspendedTables.append(name);
+    }
+    return true;
+}
+
+bool CGEDCOMLoader::RestoreIndexes()
+{
+    bool restored = true;
+    for (const QString& table : std::as_const(m_suspendedTables))
+        restored = RestoreTableIndexes(*m_db, table) && restored;
+    m_suspendedTables.clear();
+    return restored;
+}
+
+bool CGEDCOMLoader::Pump()
+{
+    return AppServices::pumpMessages() != 0 || AppServices::progress().IsCancelled();
+}
+
+GedcomLoadResult CGEDCOMLoader::Run()
+{
+    m_db = m_target.GetDatabase();
+    m_reader.BeginPass(true);
+    m_reader.SetProblemLogOff(false);
+    m_reader.SetLogSink({});
+    if (!m_db || !m_db->IsOpen() || m_db->IsReadOnly()) {
+        LogError(kMsgImportFailed, m_target.GetPathName());
+        Finish(GedcomLoadResult::Failed, 0);
+        return GedcomLoadResult::Failed;
+    }
+    WriteLogHeader();
+    CProgressWnd& progress = AppServices::progress();
+    progress.SetAnimation(kAnimationImport);
+    progress.Reset();
+    progress.SetMessage(ResString(kMsgPreparingIds));
+    progress.Show();
+    m_timer.start();
+    m_now = DbDateTime::CurrentDateTime();
+    const GedcomLoadResult result = LoadInTransaction();
+    const qint64 elapsed = m_timer.elapsed();
+    m_reader.Close();
+    m_target.InvalidateCaches(0x07);
+    m_target.ReloadLookupTables();
+    Finish(result, elapsed);
+    progress.Close();
+    return result;
+}
+
+GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
+{
+    const int outerLevel = m_db->GetTransactionLevel();
+    GedcomLoadResult result = GedcomLoadResult::Completed;
+    // The load is one transaction: a page cache that holds it keeps its pages
+    // from spilling into the journal before the commit.
+    QVariant cacheSize;
+    try {
+        cacheSize = m_db->QueryValue(QStringLiteral("PRAGMA cache_size"));
+        m_db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kLoadCacheKb));
+    } catch (const DbException&) {
+        cacheSize.clear(); // the load runs with the cache it has
+    }
+    const auto restoreCache = qScopeGuard([&] {
+        try {
+            if (cacheSize.isValid())
+                m_db->Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+        } catch (const DbException&) {
+        }
+    });
+    try {
+        m_db->BeginTrans();
+        if (!SuspendIndexes())
+            throw LoadStopped{GedcomLoadResult::Failed};
+        OpenSets();
+        if (m_options.m_bNewDatabase)
+            DescribeNewDatabase();
+        if (!PreAllocate())
+            throw LoadStopped{GedcomLoadResult::Cancelled};
+        QString error;
+        if (!m_reader.Open(m_doc.m_path, &error)) {
+            ErrorBoxRes(kMsgCannotReopen, m_doc.m_path);
+            LogError(kMsgCannotReopen, m_doc.m_path);
+            throw LoadStopped{GedcomLoadResult::Failed};
+        }
+        m_reader.BeginPass(true);
+        if (!ReadLines())
+            throw LoadStopped{GedcomLoadResult::Cancelled};
+        CompleteStructures(0);
+        CompleteRecord(m_recordTag);
+        if (!m_trailerRead)
+            LogError(kMsgNoTrailer);
+        CloseSets();
+        if (!RestoreIndexes())
+            throw LoadStopped{GedcomLoadResult::Failed};
+        m_db->CommitTrans();
+    } catch (const LoadStopped& stop) {
+        result = stop.result;
+    } catch (const DbException& e) {
+        LogError(kMsgImportFailed, e.GetDescription());
+        result = GedcomLoadResult::Failed;
+    }
+    if (result != GedcomLoadResult::Completed) {
+        CloseSets();
+        m_suspendedTables.clear(); // the rollback puts them back
+        try {
+            while (m_db->GetTransactionLevel() > outerLevel)
+                m_db->Rollback();
+        } catch (const DbException& e) {
+            LogError(kMsgImportFailed, e.GetDescription());
+        }
+        if (result == GedcomLoadResult::Cancelled)
+            LogError(kMsgImportCancelled);
+        WriteImportLog(ResString(kMsgImportUndone));
+    }
+    return result;
+}
+
+void CGEDCOMLoader::Finish(GedcomLoadResult result, qint64 elapsedMs)
+{
+    if (m_numbersNotKept > 0)
+        WriteImportLog(QStringLiteral("\n") + FormatText(ResString(kMsgNumbersNotKept), m_numbersNotKept));
+    if (m_numbersCapped > 0)
+        WriteImportLog(FormatText(ResString(kMsgNumbersCapped), m_numbersCapped));
+    m_statistics = FormatText(ResString(kMsgImportStatistics), m_individualsOpened, m_familiesOpened,
+        m_reader.GetErrorCount(), m_reader.GetWarningCount());
+    const qint64 ms = elapsedMs > 0 ? elapsedMs : 1;
+    const int lines = m_reader.GetLineNumber();
+    const double rate = double(lines) * 1000.0 / double(ms);
+    if (ms < 60000) {
+        m_rateText = QString::asprintf("%d ", lines) + ResString(kMsgLines) + QString::asprintf(", %.2f ", double(ms) * 0.001)
+            + ResString(kMsgSeconds) + QString::asprintf(": %.2f ", rate) + ResString(kMsgLinesPerSecond);
+    } else {
+        m_rateText = QString::asprintf("%d ", lines) + ResString(kMsgLines)
+            + QString::asprintf(", %.2f ", double(float(ms) * (1.0f / 60000.0f))) + ResString(kMsgMinutes)
+            + QString::asprintf(": %.2f ", rate) + ResString(kMsgLinesPerSecond);
+    }
+    qint64 seconds = ms / 1000;
+    const qint64 days = seconds / 86400;
+    const qint64 hours = seconds / 3600 % 24;
+    const qint64 minutes = seconds / 60 % 60;
+    seconds %= 60;
+    QString span;
+    const auto two = [](qint64 n) { return QString::asprintf("%02lld", n); };
+    if (days > 0)
+        span = QStringLiteral("%1 %2, ").arg(days).arg(ResString(kMsgDays));
+    if (days > 0 || hours > 0)
+        span += two(hours) + QLatin1Char(' ') + ResString(kMsgHours) + QStringLiteral(", ");
+    if (days > 0 || hours > 0 || minutes > 0)
+        span += two(minutes) + QLatin1Char(' ') + ResString(kMsgMinutes) + QStringLiteral(", ");
+    span += two(seconds) + QLatin1Char(' ') + ResString(kMsgSeconds);
+    m_rateText += QStringLiteral("\r\n") + ResString(kMsgTimeTaken) + QLatin1Char(' ') + span;
+
+    QString caption = ResString(kMsgUpdatedCaption);
+    if (result != GedcomLoadResult::Completed) {
+        caption = ResString(kMsgCancelledCaption);
+        m_statistics = m_individualsOpened == 0 && m_familiesOpened == 0
+            ? ResString(kMsgNothingImported)
+            : ResString(kMsgCancelledStatistics) + QStringLiteral(": ") + m_statistics;
+    }
+    WriteImportLog(QStringLiteral("\n") + caption + QStringLiteral(": ") + m_statistics + QStringLiteral("\n")
+        + m_rateText);
+}
+
+void CGEDCOMLoader::DescribeNewDatabase()
+{
+    // A database made for the file says where its data came from.
+    const QString crlf = QStringLiteral("\r\n");
+    const QDateTime created = QDateTime::currentDateTime();
+    QString when;
+    FormatDateTime(when, created, true);
+    QString description = QFileInfo(m_target.GetPathName()).fileName().toUpper() + QStringLiteral(":  ")
+        + FormatText(ResString(kMsgCreatedFrom), when, m_options.m_strSourcePath) + crlf + crlf
+        + QFileInfo(m_options.m_strSourcePath).fileName().toUpper() + QStringLiteral(":  ")
+        + FormatText(ResString(kMsgTransmittedOn), m_options.m_strDate) + crlf + m_options.m_strCopr + crlf + crlf;
+    const std::pair<int, const QString*> parts[] = {{kMsgGedcomLabel, &m_options.m_strGEDCOMText},
+        {kMsgProgramLabel, &m_options.m_strProgramText}, {kMsgSubmitterLabel, &m_options.m_strSubmitterText}};
+    for (const auto& [label, text] : parts) {
+        if (!text->isEmpty())
+            description += ResString(label, kResColon | kResBlankAfter) + *text + crlf + crlf;
+    }
+    if (!m_options.m_strHeaderNote.isEmpty())
+        description += ResString(kMsgHeaderNoteLabel, kResColon) + crlf + m_options.m_strHeaderNote;
+    m_db->Execute(QStringLiteral("UPDATE [Tamrix] SET [Copyright] = ?, [Creation Date] = ?, [Source Version] = ?, "
+                                 "[Description] = ?"),
+        {m_options.m_strCopr.isEmpty() ? QVariant() : QVariant(m_options.m_strCopr), QVariant::fromValue(m_now),
+            QCoreApplication::applicationVersion(), description});
+}
+
+// ---- Reporting -----------------------------------------------------------------
+
+void CGEDCOMLoader::LogError(int messageId, const QString& argument)
+{
+    m_reader.LogImportError(messageId, argument);
+}
+
+void CGEDCOMLoader::LogWarning(const QString& message)
+{
+    m_reader.LogImportWarning(message);
+}
+
+void CGEDCOMLoader::SkipSubtree()
+{
+    m_reader.SetDepthLimit(m_reader.GetLevel());
+}
+
+void CGEDCOMLoader::ReportNotImported(int reason)
+{
+    const int level = m_reader.GetLevel();
+    if (reason == 0 && m_options.m_bProblemsOnce && m_reader.GetTagCode() != kTagNone) {
+        // A known tag refused for no reason of its own is reported once per
+        // path: the path's tag codes decide before any text is made.
+        quint64 path = quint64(level);
+        for (int lv = 0; lv <= level; ++lv)
+            path = path * 1000003u + quint64(m_reader.GetTagCodeAt(lv));
+        if (m_reportedPaths.contains(path)) {
+            SkipSubtree();
+            return;
+        }
+        m_reportedPaths.insert(path);
+    }
+    const QString tag = m_reader.GetTag().toString();
+    QString message;
+    if (level == 0) {
+        message = FormatText(ResString(kMsgRecordNotImported), tag);
+    } else {
+        message = FormatText(ResString(kMsgTagNotImported), tag) + QLatin1Char(' ');
+        for (int lv = 0; lv < level; ++lv)
+            message += m_reader.GetTagAt(lv).toString() + QLatin1Char(' ');
+    }
+    int heading = kMsgHeadingNotImported;
+    bool report = true;
+    bool once = false;
+    if (m_reader.GetTagCode() == kTagNone) {
+        heading = kMsgHeadingUnrecognised;
+        if (m_options.m_bUnrecognisedTagsOnce) {
+            report = !m_reportedTags.contains(tag);
+            m_reportedTags.insert(tag);
+            once = true;
+        }
+    } else if (reason == 1) {
+        heading = kMsgHeadingEmptyValue;
+    } else if (reason == 2) {
+        heading = kMsgHeadingNoPointer;
+    } else if (reason == 3) {
+        heading = kMsgHeadingBadValue;
+    } else if (m_options.m_bProblemsOnce) {
+        once = true; // the first at its place (above)
+    }
+    if (report) {
+        message += QLatin1Char(' ') + ResString(once ? kMsgSkippedOnce : kMsgSkipped);
+        LogWarning(ResString(heading) + QStringLiteral(": ") + message);
+        m_reader.SetLogSkippedLines(true);
+    }
+    SkipSubtree();
+}
+
+// ---- Record ids ----------------------------------------------------------------
+
+bool CGEDCOMLoader::StepPreAllocation()
+{
+    ++m_preAllocationDone;
+    if (m_preAllocationDone % 1000 != 1)
+        return true;
+    AppServices::progress().SetPos(m_preAllocationDone);
+    return !Pump();
+}
+
+bool CGEDCOMLoader::PreAllocate()
+{
+    const auto& n = m_options.m_nCounts;
+    const bool people = m_options.m_bIndividuals != 0;
+    int range = n[kCountSubmitters];
+    if (people)
+        range += n[kCountIndividuals] + n[kCountNames] + n[kCountFamilies];
+    AppServices::progress().SetRange(range);
+    if (!PreAllocateResearchers())
+        return false;
+    if (!people)
+        return true;
+    if (!PreAllocateIndividuals() || !PreAllocateNames())
+        return false;
+    PreAllocateFamilies();
+    return !Pump();
+}
+
+bool CGEDCOMLoader::PreAllocateResearchers()
+{
+    for (const GedcomRecordLists::Submitter& submitter : m_doc.m_lists.submitters) {
+        int id = submitter.name.trimmed().isEmpty() ? 0 : m_researchers->FindByName(submitter.name, false);
+        if (id <= 0) {
+            m_researchers->AddNew();
+            m_researchers->m_Name = submitter.name;
+            m_researchers->Update();
+            m_researchers->SetBookmark(m_researchers->GetLastModifiedBookmark());
+            id = m_researchers->m_ID;
+        }
+        if (!m_researcherIds.contains(submitter.key))
+            m_researcherIds.insert(submitter.key, id);
+        if (submitter.key == m_doc.m_lists.headerSubmitter && m_stampResearcher == 0)
+            m_stampResearcher = id;
+        if (!StepPreAllocation())
+            return false;
+    }
+    return true;
+}
+
+bool CGEDCOMLoader::PreAllocateIndividuals()
+{
+    const int highest = std::max(m_individuals->GetMaxID(), 0);
+    m_nextIndividualId = highest + 1;
+    QSet<int> taken;
+    const bool keep = m_options.m_bKeepRecordNumbers != 0;
+    const auto rowExists = [&](int id) {
+        return taken.contains(id) || (id <= highest && m_individuals->FindByID(id));
+    };
+    const auto nextFree = [&]() {
+        while (rowExists(m_nextIndividualId)) {
+            if (m_nextIndividualId == INT_MAX)
+                throw LoadStopped{GedcomLoadResult::Failed};
+            ++m_nextIndividualId;
+        }
+        if (m_nextIndividualId == INT_MAX)
+            throw LoadStopped{GedcomLoadResult::Failed};
+        return m_nextIndividualId++;
+    };
+    for (const GedcomRecordLists::Individual& entry : m_doc.m_lists.individuals) {
+        const QString key = entry.number > 0 ? QStringLiteral("@I%1").arg(entry.number) : entry.key;
+        int id = 0;
+        if (keep) {
+            int candidate = entry.number;
+            if (candidate <= 0) {
+                // The number that starts at the key's first digit 1 to 9.
+                qsizetype i = 0;
+                while (i < key.size() && !(key.at(i) >= u'1' && key.at(i) <= u'9'))
+                    ++i;
+                qsizetype end = i;
+                while (end < key.size() && key.at(end).isDigit())
+                    ++end;
+                candidate = end > i && end - i < 10 ? key.mid(i, end - i).toInt() : 0;
+            }
+            if (candidate > kMaxKeptNumber) {
+                ++m_numbersCapped;
+                candidate = 0;
+            }
+            if (candidate > 0 && !rowExists(candidate)) {
+                id = candidate;
+            } else {
+                ++m_numbersNotKept;
+                id = nextFree();
+            }
+        } else {
+            id = nextFree();
+        }
+        taken.insert(id);
+        if (m_individualIds.contains(key)) {
+            m_duplicateIndividuals[key].append(id);
+            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+        } else {
+            m_individualIds.insert(key, id);
+        }
+        if (!StepPreAllocation())
+            return false;
+    }
+    return true;
+}
+
+void CGEDCOMLoader::PreAllocateFamilies()
+{
+    int n = 0;
+    for (const GedcomFamilyEntry& entry : m_doc.m_lists.families) {
+        ++n;
+        const QString key = entry.number > 0 ? QStringLiteral("@F%1").arg(entry.number) : entry.key;
+        if (m_familyIds.contains(key)) {
+            m_duplicateFamilies[key].append(-n);
+            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+        } else {
+            m_familyIds.insert(key, -n);
+        }
+        StepPreAllocation();
+    }
+}
+
+int CGEDCOMLoader::IndividualIdOf(const QString& key) const
+{
+    return m_individualIds.value(key, 0);
+}
+
+// ---- The line loop -------------------------------------------------------------
+
+bool CGEDCOMLoader::ReadLines()
+{
+    CProgressWnd& progress = AppServices::progress();
+    progress.Reset();
+    progress.SetRange(m_options.m_nLines);
+    progress.SetMessage(m_options.m_bIndividuals
+            ? FormatText(ResString(kMsgImportingPeople), m_options.m_nCounts[kCountIndividuals],
+                  m_options.m_nCounts[kCountFamilies], m_options.m_nLines)
+            : FormatText(ResString(kMsgImportingLines), m_options.m_nLines));
+    progress.Show();
+    m_recordTag = 0;
+    while (true) {
+        const int result = m_reader.ReadGEDCOMLine();
+        if (result == CGEDCOMLineReader::kEndOfFile)
+            return true;
+        if (m_reader.GetLineNumber() % kPumpLines == 0) {
+            if (Pump())
+                return false;
+            progress.SetPos(m_reader.GetLineNumber());
+        }
+        if (result == CGEDCOMLineReader::kSkipped)
+            continue;
+        const int level = m_reader.GetLevel();
+        CompleteStructures(level);
+        m_joiner.clear();
+        m_continuation = 0;
+        m_reader.SetLogSkippedLines(false);
+        m_reason = 0;
+        if (level == 0) {
+            CompleteRecord(m_recordTag);
+            OpenRecord();
+            if (m_trailerRead)
+                return true;
+        } else {
+            HandleLine();
+        }
+    }
+}
+
+void CGEDCOMLoader::CompleteStructures(int level)
+{
+    if (level <= 2 && m_context[2].ref == Ref::Name && !m_pendingNameComment.isEmpty())
+        CloseNameComment(2);
+    if (level <= 1) {
+        if (m_context[1].ref == Ref::Name && !m_pendingNameComment.isEmpty())
+            CloseNameComment(1);
+        if (m_namePartsSeen)
+            AssembleNameParts();
+        m_nameLineText.clear();
+        m_lastNamePartRow = 0;
+    }
+}
+
+void CGEDCOMLoader::CompleteRecord(int previousTag)
+{
+    if (!m_recordOpen)
+        return;
+    m_recordOpen = false;
+    if (previousTag == m_tags.indi)
+        CompleteIndividual();
+    else if (previousTag == m_tags.fam)
+        CompleteFamily();
+}
+
+void CGEDCOMLoader::OpenRecord()
+{
+    for (LevelContext& context : m_context)
+        context = LevelContext();
+    m_firstFamcPointer.clear();
+    m_pendingNameComment.clear();
+    m_lastNameRow = 0;
+    m_recordTag = m_reader.GetTagCode();
+    m_recordId = 0;
+    const int tag = m_recordTag;
+    if (tag == kTagTrlr) {
+        m_trailerRead = true;
+        return;
+    }
+    if (tag == kTagHead || tag == m_tags.subn || tag == m_tags.subm) {
+        // The header was read by the analysis; a submitter gave its
+        // researcher then.
+        SkipSubtree();
+        return;
+    }
+    if ((tag == m_tags.indi || tag == m_tags.fam) && !m_options.m_bIndividuals) {
+        SkipSubtree();
+        return;
+    }
+    if (tag == m_tags.indi)
+        OpenIndividual();
+    else if (tag == m_tags.fam)
+        OpenFamily();
+    else
+        ReportNotImported(0);
+}
+
+void CGEDCOMLoader::HandleLine()
+{
+    int level = m_reader.GetLevel();
+    m_level = level;
+    int tag = m_reader.GetTagCode();
+    if (tag == kTagCont || tag == kTagConc) {
+        m_continuation = tag;
+        m_context[size_t(level)] = LevelContext();
+        --level;
+        m_level = level;
+        tag = m_reader.GetTagCodeAt(level);
+        if (tag == kTagConc || tag == kTagCont) {
+            ReportNotImported(0);
+            return;
+        }
+        if (m_continuation == kTagConc)
+            m_joiner = m_doc.m_sourceProgram == kProgramGenerations ? QStringLiteral(" ") : QString();
+        else
+            m_joiner = QStringLiteral("\r\n");
+    } else {
+        if (level <= 2)
+            m_context[2] = LevelContext();
+        if (level == 1)
+            m_context[1] = LevelContext();
+    }
+    Dispatch(tag);
+}
+
+void CGEDCOMLoader::Dispatch(int tag)
+{
+    bool taken = false;
+    if (m_recordTag == m_tags.indi && m_recordOpen) {
+        taken = HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag) || HandleNameType(tag)
+            || HandleNameMark(tag) || HandleIndividualLink(tag) || HandleLinkDetail(tag);
+    } else if (m_recordTag == m_tags.fam && m_recordOpen) {
+        taken = HandleFamilyLine(tag);
+    }
+    if (!taken)
+        ReportNotImported(m_reason);
+}

@@ -1,0 +1,234 @@
+// The loading pass of a GEDCOM import: reads the analysed file line by line
+// and writes its individuals, names, families and links into the target
+// database through the recordsets' rules.
+//
+// Guarantees:
+//   - All or nothing: the whole load is one transaction of the target
+//     database (a savepoint per record); a cancel, a failed row write or any
+//     engine error rolls it back, secondary indexes included, and the
+//     database is as it was. The outcome is logged and said once.
+//   - The secondary indexes taken off the busy tables for the load are put
+//     back on every path.
+//   - No input stops the pass but a cancel or an engine error: every problem
+//     of a line is a log line with the line's number, counted.
+//   - Every record of the file keeps a row of its own, also when two records
+//     share a cross-reference key (reported); a pointer to a record the file
+//     lacks is reported and the lines below it are skipped.
+#pragma once
+
+#include "gedcom/GEDCOMDoc.h"
+#include "model/ChildtoFamSet.h"
+#include "platform/db/DbDateTime.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <memory>
+
+class CGEDCOMImportOptionsDoc;
+class CIdentTypesSet;
+class CIndividualsSet;
+class CIndNamesSet;
+class CResearchersSet;
+class CNotesSet;
+class CSpousetoFamSet;
+class DbDatabase;
+struct GedcomImportTags;
+
+// The outcome of a load.
+enum class GedcomLoadResult { Completed, Cancelled, Failed };
+
+class CGEDCOMLoader
+{
+public:
+    CGEDCOMLoader(CGEDCOMDoc& document, CGEDCOMImportOptionsDoc& options, CTamrixDoc& target);
+    ~CGEDCOMLoader();
+    CGEDCOMLoader(const CGEDCOMLoader&) = delete;
+    CGEDCOMLoader& operator=(const CGEDCOMLoader&) = delete;
+
+    GedcomLoadResult Run();
+    // The statistics and rate texts of the finished pass (for the message).
+    const QString& GetStatistics() const { return m_statistics; }
+    const QString& GetRateText() const { return m_rateText; }
+    int GetIndividualsOpened() const { return m_individualsOpened; }
+    int GetFamiliesOpened() const { return m_familiesOpened; }
+
+    // Reference types of the context stack.
+    enum class Ref { None, Individual, Family, Name, Researcher, ChildLink, SpouseLink };
+
+private:
+    struct LevelContext
+    {
+        Ref ref = Ref::None;
+        int id = 0;
+        int code = -1; // data-item code; -1 where citations cannot attach
+    };
+    // Keys that more than one record of a kind carries: the ids of the
+    // records after the first, handed out in file order.
+    using DuplicateIds = QHash<QString, QList<int>>;
+
+    // Set-up and end.
+    void WriteLogHeader();
+    void DescribeNewDatabase();
+    void OpenSets();
+    void CloseSets();
+    bool SuspendIndexes();
+    bool RestoreIndexes();
+    GedcomLoadResult LoadInTransaction();
+    void Finish(GedcomLoadResult result, qint64 elapsedMs);
+    bool Pump();
+
+    // Record ids before the first line is read.
+    bool PreAllocate();
+    bool PreAllocateResearchers();
+    bool PreAllocateIndividuals();
+    bool PreAllocateNames();
+    void PreAllocateFamilies();
+    bool StepPreAllocation();
+
+    // The line loop.
+    bool ReadLines();
+    void CompleteStructures(int level);
+    void CompleteRecord(int previousTag);
+    void OpenRecord();
+    void HandleLine();
+    void Dispatch(int tag);
+    void ReportNotImported(int reason);
+
+    // Why a handler refused its line.
+    enum : int { kReasonEmptyValue = 1, kReasonNoPointer = 2, kReasonBadValue = 3 };
+    int TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& duplicates, QSet<QString>& opened,
+        const QString& key, bool* known);
+
+    // Individuals and names.
+    void OpenIndividual();
+    void CompleteIndividual();
+    int NameOptions() const;
+    int NameTypeSlot(int slot);
+    QString NameJoiner() const;
+    bool HandleNameLine(int tag);
+    bool HandleNamePart(int tag);
+    bool IsNamePartPathLine(int tag) const;
+    bool HandleNamePartPath(int tag, const QString& cleaned = QString());
+    bool HandleNameType(int tag);
+    bool HandleNameMark(int tag);
+    void AssembleNameParts();
+    void CloseNameComment(int level);
+    int SaveNewName(const QString& text, int type, bool principal, int flags);
+    QString FittedName(const QString& text);
+    void SaveName(int options);
+    int FindNameOf(int person, const QString& text, int type);
+    bool FindNameRow(int id);
+    void RefreshSummary();
+    int LookupType(const QString& tag);
+
+    // Families and links.
+    void OpenFamily();
+    void CompleteFamily();
+    int MakeFamilyRow(int index);
+    bool HandleFamilyLine(int tag);
+    bool HandleIndividualLink(int tag);
+    bool HandleLinkDetail(int tag);
+    int ResolveFamilyXref(const QString& key, bool* found);
+    // Empty when the line's family was found; otherwise whether the line
+    // counts as taken.
+    std::optional<bool> ResolveLinkFamily(int& family);
+    int IndividualIdOf(const QString& key) const;
+    void MarkSpouseLinkPreferred(int person, int family);
+    void MarkChildLinkPreferred(int child, int family);
+    void AddFamilyNote(const QString& refType, int id, QString text);
+    int ChildLinkFlags(int link);
+    void WriteChildLink(int link, int flags, const std::optional<QString>& group);
+
+    // Reporting.
+    void LogError(int messageId, const QString& argument = QString());
+    void LogWarning(const QString& message);
+    void SkipSubtree();
+
+    CGEDCOMDoc& m_doc;
+    CGEDCOMImportOptionsDoc& m_options;
+    CTamrixDoc& m_target;
+    CGEDCOMLineReader& m_reader;
+    const GedcomImportTags& m_tags;
+    DbDatabase* m_db = nullptr;
+
+    std::unique_ptr<CIndividualsSet> m_individuals;
+    std::unique_ptr<CIndNamesSet> m_names;
+    std::unique_ptr<CResearchersSet> m_researchers;
+    std::unique_ptr<CIdentTypesSet> m_identTypes;
+    std::unique_ptr<CNotesSet> m_notes;
+    QStringList m_suspendedTables;
+
+    // Cross-reference maps.
+    QHash<QString, int> m_individualIds;
+    QHash<QString, int> m_nameIds;
+    QHash<QString, int> m_familyIds; // -n: the n-th family of the analysis, no row yet
+    QHash<QString, int> m_researcherIds;
+    DuplicateIds m_duplicateIndividuals;
+    DuplicateIds m_duplicateFamilies;
+    QSet<QString> m_openedIndividualKeys;
+    QSet<QString> m_openedFamilyKeys;
+    int m_nextIndividualId = 1;
+    int m_numbersNotKept = 0;
+    int m_numbersCapped = 0;
+    int m_stampResearcher = 0;
+    int m_preAllocationDone = 0;
+
+    // Loop state.
+    std::array<LevelContext, CGEDCOMLineReader::kLevels> m_context{};
+    int m_recordTag = 0;
+    int m_level = 0; // the line's level; a continuation line's parent level
+    int m_recordId = 0;
+    bool m_recordOpen = false;
+    int m_continuation = 0; // 0, or the tag code of the CONT or CONC line
+    QString m_joiner;
+    int m_reason = 0;       // why a handler refused its line (1 to 3)
+    bool m_trailerRead = false;
+    int m_individualsOpened = 0;
+    int m_familiesOpened = 0;
+    QSet<QString> m_reportedTags;
+    QSet<quint64> m_reportedPaths;
+    int m_pumpLines = 0;
+
+    // Names.
+    QString m_givenBuffer;
+    QString m_surnameBuffer;
+    QString m_surnamePrefixBuffer;
+    QString m_namePrefixBuffer;
+    QString m_nameSuffixBuffer;
+    QString m_nameLineText;
+    QString m_nameRawText; // the NAME line's value as the file wrote it
+    bool m_namePartsSeen = false;
+    QString m_pendingNameComment;
+    int m_lastNameRow = 0;     // the row a name line wrote last (comments, marks)
+    int m_lastNamePartRow = 0;
+    bool m_individualNamed = false;
+
+    // Families and links.
+    QString m_firstFamcPointer;
+    struct FamilyParts
+    {
+        int father = 0;
+        int mother = 0;
+        int children = 0;
+    } m_family; // the open FAM record's row, written when it ends
+    QHash<int, FamilyParts> m_familyParts; // the families this import made
+    int m_currentLinkFlags = 0;
+    CChildtoFamSet m_linkRules{nullptr}; // the relation words, on no row
+    int m_recentFlag = 0;                // the flag of new people: 0 not known yet, -1 none
+    QHash<int, int> m_nameTypeSlots;
+    DbDateTime m_now;
+    QHash<QPair<int, int>, int> m_childLinkOf;  // (child, family) -> link made by the import
+    QHash<QPair<int, int>, int> m_spouseLinkOf; // (spouse, family) -> link
+    QSet<QPair<int, int>> m_pendingSpousePrefs; // (person, family) marked before the link exists
+    QSet<QPair<int, int>> m_pendingChildPrefs;
+    int m_currentLink = 0;   // the link the detail lines below FAMC work on
+
+    QElapsedTimer m_timer;
+    QString m_statistics;
+    QString m_rateText;
+};

@@ -1,0 +1,37 @@
+// A GEDCOM file imported into a new family database: the import a GEDCOM
+// file named on the command line or chosen at start-up starts.
+//
+// Guarantees:
+//   - The database is made only after the file was analysed, and only at a
+//     path the user confirmed (beside the GEDCOM file by default); a file
+//     there is replaced only when the user agrees.
+//   - A cancelled or failed import leaves no new database behind: it is
+//     closed and its file removed, and the user is told.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CGEDCOMImportOptionsDoc;
+class CTamrixDoc;
+
+struct GedcomNewDatabaseHooks
+{
+    // Asks where the database goes; path holds the default. False: cancelled.
+    std::function<bool(QString& path)> askPath;
+    // Makes and opens the database (asking before a file is replaced).
+    std::function<CTamrixDoc*(const QString& path)> createDatabase;
+    std::function<void(CTamrixDoc* database)> closeDatabase;
+};
+
+enum class GedcomNewDatabaseResult { Imported, Cancelled, Failed };
+
+GedcomNewDatabaseResult ImportGedcomIntoNewDatabase(const QString& gedcomPath, const GedcomNewDatabaseHooks& hooks);
+// The same for a file whose analysis is in the options already (the import
+// view's command); the options keep their GEDCOM document on failure.
+GedcomNewDatabaseResult ImportAnalysedIntoNewDatabase(CGEDCOMImportOptionsDoc& options,
+    const GedcomNewDatabaseHooks& hooks);
+// The default path of the new database: beside the GEDCOM file, its name
+// with the extension "tdb".
+QString DefaultDatabasePathFor(const QString& gedcomPath);

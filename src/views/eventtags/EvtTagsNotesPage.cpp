@@ -1,0 +1,113 @@
+#include "views/eventtags/EvtTagsNotesPage.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/StringLoader.h"
+#include "model/EventTagsSet.h"
+#include "model/LanguageRows.h"
+#include "model/SourceTemplateSet.h"
+#include "platform/db/DbException.h"
+#include "ui/DataExchange.h"
+#include "ui/MySheet.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/eventtags/EvtTagsView.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int kTemplateId = 1644;
+constexpr int kStrCaption = 41862;
+constexpr int kStrNone = 41512;
+constexpr int kStrSiteTypes = 41569;
+
+} // namespace
+
+CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    auto* grid = new QGridLayout(this);
+    sourceTemplateCombo = new QComboBox(this);
+    sourceTemplateCombo->setObjectName(QStringLiteral("1061"));
+    siteTypeCombo = new QComboBox(this);
+    siteTypeCombo->setObjectName(QStringLiteral("1062"));
+    changeDate = new QLabel(this);
+    changeDate->setObjectName(QStringLiteral("1235"));
+    definitionEdit = new CMyRichEditCtrl(this);
+    definitionEdit->setObjectName(QStringLiteral("1574"));
+    notesEdit = new CMyRichEditCtrl(this);
+    notesEdit->setObjectName(QStringLiteral("1573"));
+    grid->addWidget(new QLabel(ResString(41863) + QLatin1Char(':'), this), 0, 0);
+    grid->addWidget(sourceTemplateCombo, 0, 1);
+    grid->addWidget(new QLabel(ResString(41864) + QLatin1Char(':'), this), 1, 0);
+    grid->addWidget(siteTypeCombo, 1, 1);
+    grid->addWidget(changeDate, 0, 2);
+    grid->addWidget(new QLabel(ResString(41865) + QLatin1Char(':'), this), 2, 0);
+    grid->addWidget(new QLabel(ResString(41866) + QLatin1Char(':'), this), 2, 2);
+    grid->addWidget(definitionEdit, 3, 0, 1, 2);
+    grid->addWidget(notesEdit, 3, 2);
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    connect(siteTypeCombo, &QComboBox::activated, this, [this] {
+        TransferData(true);
+        TransferData(false);
+    });
+}
+
+void CEvtTagsNotesPage::SetupControls()
+{
+    sourceTemplateCombo->clear();
+    sourceTemplateCombo->addItem(ResString(kStrNone), 0);
+    CSourceTemplateSet templates(m_view->tags()->GetDatabase());
+    templates.Open();
+    if (templates.SetIndex(QStringLiteral("PrimaryKey"), false)) {
+        try {
+            for (templates.MoveFirst(); !templates.IsEOF(); templates.MoveNext())
+                sourceTemplateCombo->addItem(templates.GetDisplayName(), templates.m_ID);
+        } catch (const DbException&) {
+            // no templates
+        }
+    }
+    siteTypeCombo->clear();
+    siteTypeCombo->addItem(ResString(kStrNone));
+    siteTypeCombo->addItems(ResString(kStrSiteTypes).split(QLatin1Char(';')));
+}
+
+void CEvtTagsNotesPage::UpdateSheetTab()
+{
+    const CEventTagsSet& set = *m_view->tags();
+    SetTabMark(!set.m_Notes.trimmed().isEmpty() || !set.m_Definition.trimmed().isEmpty() ? 1 : 0);
+}
+
+void CEvtTagsNotesPage::DoDataExchange(CDataExchange& dx)
+{
+    CEventTagsSet* set = m_view->tags();
+    DDX_FieldRichText(dx, definitionEdit, set->m_Definition, set);
+    DDX_FieldRichText(dx, notesEdit, set->m_Notes, set);
+}
+
+bool CEvtTagsNotesPage::TransferData(bool save)
+{
+    CEventTagsSet& set = *m_view->tags();
+    if (!set.IsOpen() || set.GetEditMode() == dbEditNone)
+        return true;
+    if (!save) {
+        const bool global = set.IsGlobalTag();
+        sourceTemplateCombo->setEnabled(!global);
+        siteTypeCombo->setEnabled(!global);
+        QString date;
+        changeDate->setText(set.m_ChangeDate.IsValid() ? FormatDateTime(date, set.m_ChangeDate.ToDateTime(), true) : QString());
+        sourceTemplateCombo->setCurrentIndex(sourceTemplateCombo->findData(LongOrZero(set.m_DefaultSourceTemplate)));
+        const int site = set.m_DefaultLocalSiteType;
+        siteTypeCombo->setCurrentIndex(site >= 1 && site != NO_VALUE && site < siteTypeCombo->count() ? site : -1);
+        return CMyPage::TransferData(false);
+    }
+    if (!CMyPage::TransferData(true))
+        return false;
+    set.m_DefaultSourceTemplate = sourceTemplateCombo->currentIndex() > 0 ? sourceTemplateCombo->currentData().toInt() : 0;
+    set.m_DefaultLocalSiteType = qMax(0, siteTypeCombo->currentIndex());
+    return true;
+}

@@ -1,0 +1,180 @@
+#include "views/gedcom/ImportView.h"
+
+#include "foundation/StringLoader.h"
+#include "gedcom/import/GEDCOMImportMessages.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPlainTextEdit* ShownText()
+{
+    auto* edit = new QPlainTextEdit;
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+CImportView::ButtonStates CImportView::ButtonStatesFor(bool gedcomSource, bool activeDatabase, bool analysisCancelled)
+{
+    ButtonStates states;
+    states.importNew = gedcomSource;
+    states.showFile = gedcomSource;
+    states.importInto = !gedcomSource || activeDatabase;
+    if (analysisCancelled)
+        states = ButtonStates{false, false, false};
+    return states;
+}
+
+CImportView::CImportView(CGEDCOMImportOptionsDoc& options, CTamrixDoc* activeDatabase, Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_options(options)
+    , m_database(activeDatabase)
+    , m_actions(std::move(actions))
+{
+    setWindowTitle(ResString(kMsgGedcomSourceCaption));
+    m_sheet = new QTabWidget;
+    m_sheet->addTab(MakeHeaderPage(), ResString(kMsgHeaderPage));
+    m_sheet->addTab(MakeOptionsPage(), ResString(kMsgOptionsPage));
+    m_importNew = new QPushButton(ResString(kMsgImportNewButton));
+    m_importInto = new QPushButton(ResString(kMsgImportIntoButton));
+    m_showFile = new QPushButton(ResString(kMsgShowFileButton));
+    m_close = new QPushButton(ResString(kMsgCloseButton));
+    connect(m_importNew, &QPushButton::clicked, this, [this] { OnImportNew(); });
+    connect(m_importInto, &QPushButton::clicked, this, [this] { OnImportInto(); });
+    connect(m_showFile, &QPushButton::clicked, this, [this] { OnShowFile(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { OnClose(); });
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_importNew, m_importInto, m_showFile, m_close})
+        buttons->addWidget(b, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_sheet, 1);
+    layout->addLayout(buttons);
+}
+
+QWidget* CImportView::MakeHeaderPage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    m_program = ShownText();
+    m_submitter = ShownText();
+    m_file = ShownText();
+    m_statistics = ShownText();
+    m_destination = ShownText();
+    m_date = ShownText();
+    m_destination->setMaximumHeight(m_destination->fontMetrics().height() * 2 + 12);
+    m_date->setMaximumHeight(m_destination->maximumHeight());
+    const auto labelled = [grid](int row, int column, int label, QWidget* widget) {
+        grid->addWidget(new QLabel(ResString(label)), row, column);
+        grid->addWidget(widget, row + 1, column);
+    };
+    labelled(0, 0, kMsgProgramLabel, m_program);
+    labelled(0, 1, kMsgSubmitterLabel, m_submitter);
+    labelled(2, 0, kMsgDestinationLabel, m_destination);
+    labelled(2, 1, kMsgDateLabel, m_date);
+    labelled(4, 0, kMsgFileTextLabel, m_file);
+    labelled(4, 1, kMsgStatisticsLabel, m_statistics);
+    grid->setRowStretch(1, 1);
+    grid->setRowStretch(5, 1);
+    return page;
+}
+
+QWidget* CImportView::MakeOptionsPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    m_individuals = new QCheckBox(ResString(kMsgIndividualsBox));
+    m_keepNumbers = new QCheckBox(ResString(kMsgKeepNumbersBox));
+    m_parseNames = new QCheckBox(ResString(kMsgParseNamesBox));
+    m_tagsOnce = new QCheckBox(ResString(kMsgTagsOnceBox));
+    m_problemsOnce = new QCheckBox(ResString(kMsgProblemsOnceBox));
+    for (QCheckBox* box : {m_individuals, m_keepNumbers, m_parseNames, m_tagsOnce, m_problemsOnce})
+        layout->addWidget(box);
+    layout->addStretch(1);
+    return page;
+}
+
+void CImportView::OnInitialUpdate()
+{
+    TransferData(false);
+    const ButtonStates states =
+        ButtonStatesFor(m_options.m_bSourceIsGEDCOM != 0, m_database != nullptr, m_options.AnalysisCancelled());
+    m_importNew->setEnabled(states.importNew);
+    m_importInto->setEnabled(states.importInto);
+    m_showFile->setEnabled(states.showFile);
+    if (states.importNew)
+        m_importNew->setFocus();
+}
+
+void CImportView::TransferData(bool save)
+{
+    const std::pair<QCheckBox*, int*> boxes[] = {{m_individuals, &m_options.m_bIndividuals},
+        {m_keepNumbers, &m_options.m_bKeepRecordNumbers}, {m_parseNames, &m_options.m_bParseNames},
+        {m_tagsOnce, &m_options.m_bUnrecognisedTagsOnce}, {m_problemsOnce, &m_options.m_bProblemsOnce}};
+    for (const auto& [box, value] : boxes) {
+        if (save)
+            *value = box->isChecked() ? 1 : 0;
+        else
+            box->setChecked(*value != 0);
+    }
+    if (save)
+        return;
+    m_parseNames->setEnabled(m_options.m_bSourceIsGEDCOM != 0);
+    m_program->setPlainText(m_options.m_strProgramText);
+    m_submitter->setPlainText(m_options.m_strSubmitterText);
+    m_file->setPlainText(m_options.m_strFileText);
+    m_statistics->setPlainText(m_options.m_strStatistics);
+    m_destination->setPlainText(m_options.m_strDestination);
+    m_date->setPlainText(m_options.m_strDate);
+}
+
+bool CImportView::OnImportNew()
+{
+    if (!m_importNew->isEnabled())
+        return false;
+    TransferData(true);
+    m_options.m_bNewDatabase = 1;
+    return m_actions.importNew && m_actions.importNew(m_options);
+}
+
+bool CImportView::OnImportInto()
+{
+    if (!m_importInto->isEnabled() || !m_database)
+        return false;
+    TransferData(true);
+    m_options.m_bNewDatabase = 0;
+    return m_actions.importInto && m_actions.importInto(m_options, *m_database);
+}
+
+void CImportView::OnShowFile()
+{
+    if (m_actions.showFile)
+        m_actions.showFile(m_options.m_strSourcePath);
+}
+
+void CImportView::OnClose()
+{
+    if (m_actions.close)
+        m_actions.close();
+}
+
+QPushButton* CImportView::button(int id) const
+{
+    switch (id) {
+    case kImportNew: return m_importNew;
+    case kImportInto: return m_importInto;
+    case kShowFile: return m_showFile;
+    case kClose: return m_close;
+    default: return nullptr;
+    }
+}

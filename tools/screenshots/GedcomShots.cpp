@@ -1,0 +1,50 @@
+// The import view of a GEDCOM file, with the statistics of its analysis.
+#include "Shots.h"
+
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "views/gedcom/ImportView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+
+namespace {
+
+const ShotRegistration importView("gedcom-import", [](const ShotContext& context) {
+    if (!context.scratch) {
+        SaveShot(nullptr, "gedcom-import");
+        return;
+    }
+    const QString path = QDir(*context.scratch).filePath(QStringLiteral("hartwell.ged"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        SaveShot(nullptr, "gedcom-import");
+        return;
+    }
+    QByteArray lines = "0 HEAD\r\n1 SOUR FTW\r\n2 VERS 9.0\r\n2 NAME Family Tree Maker\r\n1 DEST ANY\r\n"
+                       "1 DATE 4 MAR 2024\r\n2 TIME 10:12:00\r\n1 SUBM @S1@\r\n1 GEDC\r\n2 VERS 5.5\r\n"
+                       "2 FORM LINEAGE-LINKED\r\n1 CHAR UTF-8\r\n0 @S1@ SUBM\r\n1 NAME Margaret Hartwell\r\n"
+                       "1 ADDR 12 Church Lane\r\n2 CITY Ludlow\r\n";
+    for (int i = 1; i <= 40; ++i) {
+        lines += "0 @I" + QByteArray::number(i) + "@ INDI\r\n1 NAME Person" + QByteArray::number(i) + " /Hartwell/\r\n";
+        if (i % 2 == 0)
+            lines += "0 @F" + QByteArray::number(i) + "@ FAM\r\n";
+    }
+    lines += "0 @N1@ NOTE Family papers\r\n0 TRLR\r\n";
+    file.write(lines);
+    file.close();
+    CGEDCOMImportOptionsDoc options;
+    options.OpenSource(path);
+    CImportView view(options, context.doc, {});
+    view.resize(720, 520);
+    view.OnInitialUpdate();
+    view.show();
+    QApplication::processEvents();
+    SaveShot(&view, "gedcom-import");
+    view.sheet()->setCurrentIndex(1);
+    QApplication::processEvents();
+    SaveShot(&view, "gedcom-import_options");
+});
+
+} // namespace
