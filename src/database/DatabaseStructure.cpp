@@ -448,6 +448,37 @@ private:
 
 } // namespace
 
+QList<ForeignSchemaObject> FindForeignSchemaObjects(DbDatabase& db)
+{
+    const CFamilySchema& schema = CFamilySchema::Builtin();
+    QList<ForeignSchemaObject> found;
+    // The built-in definition has no triggers; its views are its queries.
+    for (const QVariantList& row : db.Query(QStringLiteral(
+             "SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY rowid"))) {
+        const bool trigger = row[0].toString() == QLatin1String("trigger");
+        const QString name = row[1].toString();
+        if (!trigger && schema.FindQuery(name))
+            continue;
+        found.append({trigger, name, trigger ? row[2].toString() : QString()});
+    }
+    return found;
+}
+
+void RemoveForeignSchemaObjects(DbDatabase& db, const QList<ForeignSchemaObject>& objects)
+{
+    db.BeginTrans();
+    try {
+        for (const ForeignSchemaObject& object : objects)
+            db.Execute(QStringLiteral("DROP %1 IF EXISTS %2")
+                           .arg(object.trigger ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"),
+                               DbQuoteName(object.name)));
+        db.CommitTrans();
+    } catch (const DbException&) {
+        db.Rollback();
+        throw;
+    }
+}
+
 bool IsToleratedQueryVariant(QString familySql, QString templateSql)
 {
     familySql = NormalizedQueryText(familySql);

@@ -21,9 +21,27 @@
 //   Used on the user-interface thread only.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DbDatabase;
+
+// A trigger or view in a family database that the built-in definition does
+// not have: another tool put it there. A trigger runs by itself on the
+// program's own writes, so the open tells the user before anything is
+// written (CTamrixDoc).
+struct ForeignSchemaObject
+{
+    bool trigger = false; // else a view
+    QString name;
+    QString table; // the table a trigger fires on
+};
+
+// The foreign triggers and views of db, in the file's order; reads only.
+QList<ForeignSchemaObject> FindForeignSchemaObjects(DbDatabase& db);
+// Drops them in one transaction: on failure (DbException) db is unchanged.
+// The tables and their rows are not touched.
+void RemoveForeignSchemaObjects(DbDatabase& db, const QList<ForeignSchemaObject>& objects);
 
 // Compares db with the built-in definition and, when repair is set, makes it
 // equal. The report text is emptied first and then holds the counts of what

@@ -8,6 +8,7 @@
 #include "database/DatabaseTransfer.h"
 #include "database/DatabaseMaintenance.h"
 #include "database/DatabaseRepair.h"
+#include "database/DatabaseStructure.h"
 #include "database/IndexSuspension.h"
 #include "database/DocSortRecordSource.h"
 #include "database/DocumentTables.h"
@@ -71,6 +72,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 
@@ -107,6 +109,12 @@ constexpr int kStrOpenedReadOnly = 41940;
 constexpr int kStrCreateFolder = 41941;
 constexpr int kStrCannotCreateFolder = 41942;
 constexpr int kStrCannotCreateFile = 41943;
+constexpr int kStrForeignSchema = 41960;
+constexpr int kStrForeignRemoveFailed = 41961;
+constexpr int kStrForeignTrigger = 41962;
+constexpr int kStrForeignView = 41963;
+constexpr int kStrAddSettingsRow = 41964;
+constexpr int kStrCopyDiskFull = 41965;
 
 constexpr int kOldestConvertedVersion = 20020607;
 constexpr int kConvertedVersion = 20030101;
@@ -696,13 +704,15 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     // database needs no compaction to another collating order; it only needs
     // its built-in event tags once it is open.
     const bool justCreated = std::exchange(d->m_bJustCreated, false);
+    d->m_bOpeningNew = justCreated;
+    const auto openedNew = qScopeGuard([this] { d->m_bOpeningNew = false; });
     const bool quiet = IsQuiet();
     switch (ProbeFamilyFile(path)) {
     case FamilyFileKind::Family:
         break;
     case FamilyFileKind::Missing:
         if (!quiet)
-            ErrorBox(QStringLiteral("%s"), DbException(kDbErrFileNotFound, path).GetDescription());
+            ErrorBox(QStringLiteral("%s"), DbDatabase::MissingFileError(path).GetDescription());
         return false;
     case FamilyFileKind::Unreadable:
         if (!quiet)
@@ -732,7 +742,7 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     SetDatabase(std::move(connection));
     SetPathName(path);
     d->m_bMaintenanceAllowed = true;
-    if (!CheckDatabaseVersion()) {
+    if (!CheckForeignSchema() || !CheckDatabaseVersion()) {
         CloseRecordsets();
         CloseConnection();
         return false;
@@ -741,6 +751,43 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         d->m_Tables.m_pEventTagsSet->AddDefaultTags(ResolveUiLanguage());
         CSourceTemplateSet::AddBuiltInTemplates(d->m_pDatabase.get());
         ReloadLookupTables();
+    }
+    return true;
+}
+
+bool CTamrixDoc::CheckForeignSchema()
+{
+    DbDatabase* db = d->m_pDatabase.get();
+    // Nothing runs in a file opened for reading.
+    if (db->IsReadOnly())
+        return true;
+    QList<ForeignSchemaObject> objects;
+    try {
+        objects = FindForeignSchemaObjects(*db);
+    } catch (const DbException& e) {
+        if (!IsQuiet())
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    if (objects.isEmpty())
+        return true;
+    // The quiet reopen at start-up cannot ask: the file waits for an open by
+    // hand, where the user is told.
+    if (IsQuiet())
+        return false;
+    QStringList lines;
+    for (const ForeignSchemaObject& object : objects)
+        lines << (object.trigger ? FormatText(ResString(kStrForeignTrigger), object.name, object.table)
+                                 : FormatText(ResString(kStrForeignView), object.name));
+    if (!ShowMessage(kMessageStop | kMessageYesNo, ResString(kStrCannotOpenDatabase),
+            FormatText(ResString(kStrForeignSchema), QDir::toNativeSeparators(db->GetName()),
+                lines.join(QStringLiteral("\r\n")))))
+        return true;
+    try {
+        RemoveForeignSchemaObjects(*db, objects);
+    } catch (const DbException& e) {
+        ErrorBox(ResString(kStrForeignRemoveFailed), e.GetDescription());
+        return false;
     }
     return true;
 }
@@ -860,9 +907,20 @@ bool CTamrixDoc::CheckVersionSteps()
 
     try {
         if (settings.IsEOF()) {
-            if (!settings.CanUpdate()) {
+            if (!settings.CanUpdate() || db->IsReadOnly()) {
                 d->m_nDataVersion = CTamrixSet::kCurrentDataVersionNumber;
                 return true;
+            }
+            // An empty table says nothing of the data's format: stamping it
+            // current without a word could pass an old database off as
+            // up to date. The user decides, or the file stays as it is; only
+            // the new database made from the empty one gets its row unasked.
+            if (!d->m_bOpeningNew
+                && (IsQuiet()
+                    || !YesNoBox(ResString(kStrAddSettingsRow), QDir::toNativeSeparators(db->GetName()),
+                        QString::fromLatin1(CTamrixSet::kCurrentDataVersion)))) {
+                settings.Close();
+                return false;
             }
             settings.AddNew();
             settings.Update();
@@ -1115,7 +1173,12 @@ bool CTamrixDoc::OnSaveDocument(const QString& path)
     } catch (const DbException& e) {
         // The partial copy goes, and any journal it left.
         DbDatabase::RemoveWithJournals(work.Path());
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        // A copy that does not fit fails on the target's disk, which the
+        // engine's text (naming the open file) would not say.
+        if (e.IsDiskFull())
+            ErrorBox(ResString(kStrCopyDiskFull), QDir::toNativeSeparators(target));
+        else
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
     if (!ReplaceFile(work.Path(), target)) {

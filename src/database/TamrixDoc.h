@@ -282,6 +282,9 @@ private:
     bool CreateDatabaseFile(const QString& target);
     bool ExtractTemplate(const QString& archive, const QString& target);
     bool CheckVersionSteps();
+    // Triggers and views another tool added: told, and removed unless the
+    // user keeps them; false when the open must end.
+    bool CheckForeignSchema();
     // Reads the settings row of a closed file read-only and refuses what
     // cannot be used (no settings table, newer or older stamps).
     bool ProbeSettingsRow(const QString& path, bool quiet);

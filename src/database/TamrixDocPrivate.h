@@ -38,6 +38,7 @@ struct CTamrixDoc::Private
     QString m_strTemplateFile;
     int m_nDataVersion = 0;
     bool m_bJustCreated = false;       // set by OnNewDocument for the open that follows
+    bool m_bOpeningNew = false;        // while that open runs: the empty settings table gets its row unasked
     bool m_bClosing = false;
     bool m_bClosed = false;            // OnCloseDocument ran
     bool m_bMaintenanceAllowed = true; // cleared when the user declines an offer

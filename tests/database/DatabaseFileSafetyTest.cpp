@@ -20,9 +20,13 @@
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "support/DocumentFileFixture.h"
 #include "support/SmallDisk.h"
+#include "platform/db/Collation.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -78,7 +82,8 @@ protected:
             return QStringLiteral("save-as reported success");
         if (!FilesIn(disk.Folder()).isEmpty())
             return QStringLiteral("left behind: ") + FilesIn(disk.Folder()).join(QLatin1Char(' '));
-        if (!messages().LastText().contains(QStringLiteral("full")))
+        const QString target = disk.Folder() + QStringLiteral("/Copy.tdb");
+        if (messages().Messages().size() != 1 || messages().LastText() != FormatText(ResString(41965), target))
             return QStringLiteral("message: ") + allMessages();
         if (doc.GetDatabase() == nullptr || doc.GetDatabase()->GetName() != path())
             return QStringLiteral("the original is no longer open");
@@ -115,6 +120,64 @@ protected:
         const int notes = doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Notes]")).toInt();
         if (notes != 3000)
             return QStringLiteral("%1 notes after the reopen").arg(notes);
+        return QString();
+    }
+
+    // Every file of a folder with its hash, so that nothing may change,
+    // appear or vanish unnoticed.
+    static QStringList Snapshot(const QString& folder)
+    {
+        QStringList files;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs
+                 | QDir::NoDotAndDotDot))
+            files << name + QLatin1Char(' ') + FileSha256(QDir(folder).filePath(name));
+        return files;
+    }
+
+    // Opens file, which must be refused with exactly the expected messages
+    // (the first of them naming the file), every file of its folder left as
+    // it was.
+    QString RefusedWith(const QString& file, const QStringList& expected)
+    {
+        const QString folder = QFileInfo(file).absolutePath();
+        const QStringList before = Snapshot(folder);
+        messages().Clear();
+        messages().Script({IDOK, IDNO, IDNO});
+        {
+            CTamrixDoc doc;
+            if (doc.OnOpenDocument(file))
+                return QStringLiteral("opened");
+        }
+        QStringList shown;
+        for (const MessageRequest& m : messages().Messages())
+            shown << m.text;
+        if (shown != expected)
+            return QStringLiteral("messages:\n") + shown.join(QLatin1Char('\n'));
+        if (Snapshot(folder) != before)
+            return QStringLiteral("files changed: ") + Snapshot(folder).join(QLatin1Char(' '));
+        return QString();
+    }
+
+    // A family database as a crash leaves it: committed rows in the WAL
+    // beside it, not yet folded into the file.
+    static QString MakeCrashLeftWal(const QString& source, const QString& file)
+    {
+        const QString wal = file + QStringLiteral("-wal");
+        if (!QFile::copy(source, file))
+            return QStringLiteral("copy failed");
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        RegisterTextCollation(db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "INSERT INTO [Notes] ([Note]) VALUES ('after the crash')", nullptr, nullptr, nullptr);
+        // The files as they are while the writer still runs.
+        const QString image = file + QStringLiteral(".image");
+        QFile::remove(image);
+        const bool copied = QFile::copy(file, image) && QFile::copy(wal, image + QStringLiteral("-wal"));
+        sqlite3_close(db);
+        DbDatabase::RemoveWithJournals(file);
+        if (!copied || !QFile::rename(image, file) || !QFile::rename(image + QStringLiteral("-wal"), wal))
+            return QStringLiteral("no crash image");
         return QString();
     }
 };
@@ -224,4 +287,97 @@ TEST_F(DatabaseFileSafetyTest, ANewDatabaseInAMissingFolderAsksFirst)
     EXPECT_TRUE(doc.OnNewDocument(file)) << allMessages().toStdString();
     EXPECT_TRUE(QFileInfo(file).isFile());
     EXPECT_EQ(messages().Messages().size(), 1);
+}
+
+TEST_F(DatabaseFileSafetyTest, DamagedAndOddFilesAreRefusedWithTheirCauseAndLeftAsTheyWere)
+{
+    ASSERT_EQ(MakeDatabase(path()), QString());
+    QFile original(path());
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    ASSERT_GT(bytes.size(), 16 * 4096);
+    QByteArray garbage = bytes;
+    for (qsizetype i = 4096; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919) >> 3);
+    const QString cutOff = QStringLiteral(
+        "%1 is damaged: it is shorter than its header says (%2 of %3 bytes), so part of it was lost, for example by "
+        "an interrupted copy or a full disk. Restore it from a backup, or open a copy of it with a database repair "
+        "tool.");
+    const QString fullSize = QString::number(bytes.size());
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        QString message; // %1: the file
+    };
+    const Case cases[] = {
+        {"truncated", bytes.left(bytes.size() / 2), cutOff.arg(QStringLiteral("%1"), QString::number(bytes.size() / 2), fullSize)},
+        {"header only", bytes.left(100), cutOff.arg(QStringLiteral("%1"), QStringLiteral("100"), fullSize)},
+        {"first page only", bytes.left(4096), cutOff.arg(QStringLiteral("%1"), QStringLiteral("4096"), fullSize)},
+        {"garbage pages", garbage,
+            QStringLiteral("%1 is damaged (database disk image is malformed). Restore it from a backup, or open a "
+                           "copy of it with a database repair tool.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("%1.tdb").arg(QString::fromLatin1(c.name)));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        EXPECT_EQ(RefusedWith(file, {c.message.arg(DbException::QuotedPath(file))}), QString());
+    }
+    const QString folder = path(QStringLiteral("Folder.tdb"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_EQ(RefusedWith(folder,
+                  {QStringLiteral("%1 is a folder, not a database file. Open the family database file (ending in "
+                                  ".tdb) inside it, or choose another file.")
+                          .arg(DbException::QuotedPath(folder))}),
+        QString());
+    const QString link = path(QStringLiteral("Link.tdb"));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone.tdb")), link));
+    EXPECT_EQ(RefusedWith(link,
+                  {QStringLiteral("%1 is a link to %2, which does not exist: the file was moved, renamed or deleted, "
+                                  "or its disk is not attached.")
+                          .arg(DbException::QuotedPath(link), DbException::QuotedPath(path(QStringLiteral("gone.tdb"))))}),
+        QString());
+}
+
+// Reading the changes in a WAL needs a shared-memory file beside the
+// database; only a real medium shows what happens when it cannot be made (the
+// simulated disk leaves that file to the real folder).
+TEST_F(DatabaseFileSafetyTest, ACrashLeftWalOnAReadOnlyMediumOrAFullDiskIsSaid)
+{
+    ASSERT_EQ(MakeDatabase(path()), QString());
+    auto readOnly = [&](SmallDisk& disk) {
+        const QString file = disk.Folder() + QStringLiteral("/Family.tdb");
+        if (QString made = MakeCrashLeftWal(path(), file); !made.isEmpty())
+            return made;
+        if (!disk.MakeReadOnly())
+            return QStringLiteral("no read-only medium");
+        return RefusedWith(file,
+            {QStringLiteral("%1 was not closed properly: the changes saved last are kept in the file %2 beside it, "
+                            "which can be read only where the program may write beside the database, and this "
+                            "disk or folder is read-only. Copy both files to a writable disk and open the "
+                            "database there.")
+                    .arg(DbException::QuotedPath(file), DbException::QuotedPath(file + QStringLiteral("-wal")))});
+    };
+    auto full = [&](SmallDisk& disk) {
+        const QString file = disk.Folder() + QStringLiteral("/Family.tdb");
+        if (QString made = MakeCrashLeftWal(path(), file); !made.isEmpty())
+            return made;
+        if (!disk.Take(QStringLiteral("filler")))
+            return QStringLiteral("could not fill the disk");
+        return RefusedWith(file,
+            {QStringLiteral("The disk holding %1 is full. The changes saved last are kept in the file %2 beside it, "
+                            "and reading them needs a little room on that disk. Free some space on it, then open "
+                            "the database again.")
+                    .arg(DbException::QuotedPath(file), DbException::QuotedPath(file + QStringLiteral("-wal")))});
+    };
+    const PrivateFileSystemResult onReadOnly = RunOnTmpfs(8 << 20, readOnly);
+    if (!onReadOnly.available)
+        GTEST_SKIP() << "no private file system can be mounted here";
+    EXPECT_EQ(onReadOnly.failure, QString());
+    EXPECT_EQ(RunOnTmpfs(8 << 20, full).failure, QString());
 }

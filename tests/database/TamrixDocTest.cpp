@@ -31,6 +31,7 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "support/DocumentFileFixture.h"
+#include "support/PrivateFileSystem.h"
 #include "support/TestFiles.h"
 
 #include <memory>
@@ -426,10 +427,38 @@ TEST_F(TamrixDocTest, EditingOneOpensReadOnlyAndAnEmptySettingsTableGetsAFreshRo
         EXPECT_EQ(doc.GetCurrentResearcher(), 3);
     }
     EXPECT_EQ(Value(path(), QStringLiteral("SELECT count(*) FROM [Tamrix]")).toInt(), 0);
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
     options.Editing = 0;
+    // Writable, the missing row is reported and added only when the user
+    // agrees; declined, the file is left as it was and not opened.
+    const QString before = FileSha256(path());
+    const QString question = FormatText(ResString(41964), path(), QStringLiteral("20060601"));
+    messages().Script(IDNO);
+    {
+        CTamrixDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path()));
+        EXPECT_EQ(doc.GetDatabase(), nullptr);
+    }
+    ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+    EXPECT_EQ(messages().LastText(), question);
+    EXPECT_EQ(FileSha256(path()), before);
+    // Never added behind the user's back on the quiet reopen at start-up.
+    messages().Clear();
+    options.ReopeningDatabases = true;
+    {
+        CTamrixDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path()));
+    }
+    options.ReopeningDatabases = false;
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+    EXPECT_EQ(FileSha256(path()), before);
+
+    messages().Script(IDYES);
     CTamrixDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_EQ(messages().LastText(), question);
     EXPECT_FALSE(doc.GetDatabase()->IsReadOnly());
+    EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Tamrix]")).toInt(), 1);
     EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(),
         QStringLiteral("20060601"));
 }

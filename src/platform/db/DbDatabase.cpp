@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -22,9 +23,6 @@ QString savepointName(int level)
 {
     return QStringLiteral("tmr_level_%1").arg(level);
 }
-
-// Rows of each text index read for the order check, at each of a few places.
-constexpr int kOrderSampleRows = 48;
 
 bool IsRegularFile(const QString& path)
 {
@@ -41,6 +39,48 @@ bool HeaderSaysWal(const QString& path)
         return false;
     const QByteArray header = file.read(20);
     return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+}
+
+bool StartsLikeSqlite(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The failures of the file itself (damage, a full disk, an I/O error, a
+// read-only medium) have descriptions that name the file and say what to do;
+// only SQLite's bare words for a failed open are replaced by the general one.
+bool HasOwnDescription(const DbException& e)
+{
+    switch (e.GetSqliteCode() & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A failed open, said by its cause.
+DbException OpenFailure(const DbException& error, const QString& path)
+{
+    // An SQLite file that SQLite cannot read is damaged, not of another kind.
+    if ((error.GetSqliteCode() & 0xFF) == SQLITE_NOTADB && StartsLikeSqlite(path))
+        return DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path);
+    if (HasOwnDescription(error))
+        return error;
+    switch (error.GetErrorCode()) {
+    case kDbErrGeneric:
+        return DbException(kDbErrCannotOpen, path);
+    case kDbErrFileInUse:
+    case kDbErrNotDatabase:
+    case kDbErrCannotOpen:
+        return DbException(error.GetErrorCode(), path);
+    default:
+        return error;
+    }
 }
 
 } // namespace
@@ -78,15 +118,70 @@ void DbDatabase::Create(const QString& path)
     Connect(path, 0, true);
 }
 
+DbException DbDatabase::MissingFileError(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return DbException::WithDescription(kDbErrCannotOpen,
+            QStringLiteral("%1 is a folder, not a database file. Open the family database file (ending in .tdb) "
+                           "inside it, or choose another file.")
+                .arg(DbException::QuotedPath(path)));
+    if (info.isSymLink())
+        return DbException::WithDescription(kDbErrFileNotFound,
+            QStringLiteral("%1 is a link to %2, which does not exist: the file was moved, renamed or deleted, or "
+                           "its disk is not attached.")
+                .arg(DbException::QuotedPath(path), DbException::QuotedPath(info.symLinkTarget())));
+    return DbException(kDbErrFileNotFound, path);
+}
+
+void DbDatabase::RequireWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return;
+    // A WAL beside the file may hold the pages a checkpoint had not yet
+    // written when it was interrupted.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    auto number = [bytes](int offset) {
+        return (quint32(bytes[offset]) << 24) | (quint32(bytes[offset + 1]) << 16) | (quint32(bytes[offset + 2]) << 8)
+            | quint32(bytes[offset + 3]);
+    };
+    const quint32 rawPageSize = (quint32(bytes[16]) << 8) | bytes[17];
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    const quint32 pages = number(28);
+    // The header's page count holds only when its change counter agrees
+    // with the counter it was written for.
+    if (pages == 0 || number(24) != number(92))
+        return;
+    const qint64 expected = qint64(pages) * pageSize;
+    const qint64 size = file.size();
+    if (size < expected)
+        throw DbException::WithDescription(kDbErrCannotOpen,
+            QStringLiteral("%1 is damaged: it is shorter than its header says (%2 of %3 bytes), so part of it was "
+                           "lost, for example by an interrupted copy or a full disk. Restore it from a backup, or "
+                           "open a copy of it with a database repair tool.")
+                .arg(DbException::QuotedPath(path))
+                .arg(size)
+                .arg(expected),
+            SQLITE_CORRUPT);
+}
+
 void DbDatabase::Open(const QString& path, int options)
 {
-    if (!QFileInfo::exists(path))
-        throw DbException(kDbErrFileNotFound, path);
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        throw MissingFileError(path);
     // SQLite would wait on a FIFO for a writer that never comes.
     if (!IsRegularFile(path))
         throw DbException::WithDescription(kDbErrCannotOpen,
             QStringLiteral("%1 is not a database file (it is a folder, device, pipe or socket).")
                 .arg(DbException::QuotedPath(path)));
+    RequireWholeFile(path);
     Connect(path, options, false);
 }
 
@@ -122,11 +217,9 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
-            DbException error = DbException::FromSqlite(db, rc, path);
+            const DbException error = DbException::FromSqlite(db, rc, path);
             sqlite3_close(db);
-            if (error.GetErrorCode() == kDbErrGeneric)
-                throw DbException(kDbErrCannotOpen, path);
-            throw error;
+            throw OpenFailure(error, path);
         }
         m_db = db;
     }
@@ -169,10 +262,10 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
         m_db = nullptr;
         m_path.clear();
         m_writesDeferred = false;
-        if (error.GetErrorCode() == kDbErrFileInUse || error.GetErrorCode() == kDbErrNotDatabase
-            || error.GetErrorCode() == kDbErrCannotOpen)
-            throw DbException(error.GetErrorCode(), path);
-        throw;
+        // A file of another program (no family mark) is refused as such.
+        if (error.GetErrorCode() == kDbErrNotDatabase && error.GetSqliteCode() == 0)
+            throw DbException(kDbErrNotDatabase, path);
+        throw OpenFailure(error, path);
     }
 }
 
@@ -183,6 +276,8 @@ void DbDatabase::ConnectReadOnly(const QString& path)
     // error); any other file is held with a shared lock for the whole
     // connection, so that nobody writes under the reader.
     const bool wal = HeaderSaysWal(path);
+    const QString shm = path + QStringLiteral("-shm");
+    const bool shmExisted = QFileInfo::exists(shm);
     for (int attempt = 0;; ++attempt) {
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -201,6 +296,10 @@ void DbDatabase::ConnectReadOnly(const QString& path)
         DbException error = DbException::FromSqlite(db, rc, path);
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
+        // The shared-memory file SQLite began for reading the WAL, if it
+        // could not finish it, is of no use to anyone.
+        if (!shmExisted && QFileInfo::exists(shm))
+            QFile::remove(shm);
         // A hot journal left by a writer that died mid-transaction: only a
         // writable connection may roll it back. Rolling it back restores the
         // file as it was before that transaction, which is what every reader
@@ -223,10 +322,37 @@ void DbDatabase::ConnectReadOnly(const QString& path)
                                "and its journal to a writable disk, then open it there.")
                     .arg(DbException::QuotedPath(path)),
                 code);
-        if (error.GetErrorCode() == kDbErrGeneric)
-            throw DbException(kDbErrCannotOpen, path);
-        throw error;
+        if (wal && QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+            throw WalUnreadable(error, path);
+        throw OpenFailure(error, path);
     }
+}
+
+DbException DbDatabase::WalUnreadable(const DbException& error, const QString& path)
+{
+    // Reading the changes in a WAL needs its shared-memory file beside it,
+    // which must be made and filled on that disk.
+    const QString wal = DbException::QuotedPath(path + QStringLiteral("-wal"));
+    const int primary = error.GetSqliteCode() & 0xFF;
+    struct statvfs fs;
+    const bool full = primary == SQLITE_FULL || error.GetSqliteCode() == SQLITE_IOERR_SHMSIZE
+        || (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) == 0 && fs.f_bavail == 0);
+    if (full)
+        return DbException::WithDescription(kDbErrCannotOpen,
+            QStringLiteral("The disk holding %1 is full. The changes saved last are kept in the file %2 beside it, "
+                           "and reading them needs a little room on that disk. Free some space on it, then open "
+                           "the database again.")
+                .arg(DbException::QuotedPath(path), wal),
+            error.GetSqliteCode());
+    if (!IsWritableFile(path) || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)
+        return DbException::WithDescription(kDbErrNotUpdatable,
+            QStringLiteral("%1 was not closed properly: the changes saved last are kept in the file %2 beside it, "
+                           "which can be read only where the program may write beside the database, and this disk "
+                           "or folder is read-only. Copy both files to a writable disk and open the database "
+                           "there.")
+                .arg(DbException::QuotedPath(path), wal),
+            error.GetSqliteCode());
+    return OpenFailure(error, path);
 }
 
 void DbDatabase::EnterWalMode()
@@ -271,44 +397,40 @@ bool DbDatabase::TextIndexesInOrder()
     const QList<QVariantList> indexes = Query(QStringLiteral(
         "SELECT m.tbl_name, m.name, x.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
         "WHERE m.type = 'index' AND x.seqno = 0 AND x.coll = 'TMRTEXT' AND x.name IS NOT NULL"));
-    // Runs of neighbouring entries read through the index (in its order,
-    // whatever that is) from its two ends and from where a seek for a few
-    // letters lands: each run must be in TMRTEXT order. A seek into an index
-    // built with another order still lands somewhere and reads neighbours.
-    static const char* const kSeeks[] = {"d", "k", "m", "s"};
+    // Each index is read whole, in its own order, and every two neighbours
+    // are compared. Samples are not enough: a byte or case-folding order
+    // agrees with TMRTEXT on most neighbours (two capitalised ASCII names)
+    // and differs only where case, accents or punctuation meet, which may be
+    // a handful of places in a large file, yet each of them hides rows from
+    // lookups. Only the index is read (its entries hold the column), with
+    // the bytes compared as SQLite gives them.
     for (const QVariantList& index : indexes) {
-        const QString table = DbQuoteName(index[0].toString());
-        const QString name = DbQuoteName(index[1].toString());
-        const QString column = DbQuoteName(index[2].toString());
-        const QString base = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL").arg(table, name, column);
-        QList<std::pair<QString, QVariantList>> runs;
-        runs.append({base + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(column).arg(kOrderSampleRows), {}});
-        runs.append({base + QStringLiteral(" ORDER BY %1 DESC LIMIT %2").arg(column).arg(kOrderSampleRows), {}});
-        for (const char* seek : kSeeks)
-            runs.append({base + QStringLiteral(" AND %1 >= ? ORDER BY %1 LIMIT %2").arg(column).arg(kOrderSampleRows),
-                {QString::fromLatin1(seek)}});
-        for (int r = 0; r < runs.size(); ++r) {
-            const int direction = r == 1 ? -1 : 1;
-            try {
-                DbStatement stmt(m_db, runs[r].first);
-                stmt.BindAll(runs[r].second);
-                QByteArray previous;
-                bool first = true;
-                while (stmt.Step()) {
-                    const QByteArray value = stmt.Value(0).toString().toUtf8();
-                    if (!first
-                        && direction
-                                * CompareTextUtf8(previous.constData(), int(previous.size()), value.constData(),
-                                    int(value.size()))
-                            > 0)
-                        return false;
-                    previous = value;
-                    first = false;
-                }
-            } catch (const DbException&) {
-                break; // an index SQLite cannot be made to read this way is not judged
-            }
+        const QByteArray sql = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL ORDER BY %3")
+                                   .arg(DbQuoteName(index[0].toString()), DbQuoteName(index[1].toString()),
+                                       DbQuoteName(index[2].toString()))
+                                   .toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            continue; // an index SQLite cannot be made to read this way is not judged
         }
+        QByteArray previous;
+        bool first = true;
+        bool inOrder = true;
+        while (inOrder && sqlite3_step(stmt) == SQLITE_ROW) {
+            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const int length = sqlite3_column_bytes(stmt, 0);
+            if (!first && CompareTextUtf8(previous.constData(), int(previous.size()), value, length) > 0)
+                inOrder = false;
+            // Kept in one buffer: no allocation per entry once it is large enough.
+            previous.resize(length);
+            if (length > 0)
+                std::memcpy(previous.data(), value, size_t(length));
+            first = false;
+        }
+        sqlite3_finalize(stmt);
+        if (!inOrder)
+            return false;
     }
     return true;
 }

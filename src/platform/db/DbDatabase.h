@@ -7,7 +7,10 @@
 //     A read-only open holds a shared lock (others may read, none may write),
 //     except on a file left in WAL mode, which SQLite reads only without it.
 //   * Only regular files are opened: a FIFO, device, socket or folder is
-//     refused (3051) before anything reads from it.
+//     refused (3051) before anything reads from it, and so is a file cut
+//     short (smaller than its header says, with no WAL beside it). Each
+//     refusal names the file and its cause: a folder, a link to nothing,
+//     damage, a full disk, a read-only medium.
 //   * A file left by a crash or by another tool opens with every committed
 //     row: a WAL beside it is read (and folded back in by a writable open);
 //     a hot rollback journal is rolled back first, even for a read-only open,
@@ -16,8 +19,8 @@
 //     folder or medium) fails with 3027 naming the file; nothing is written.
 //   * Every connection has the TMRTEXT collation; a file indexed with another
 //     collation version (PRAGMA user_version), or whose text indexes are found
-//     out of TMRTEXT order on a sample (another tool rebuilt them with another
-//     collation), is reindexed on a writable open. Files made by Create carry
+//     out of TMRTEXT order (another tool rebuilt them with a byte, case-folding
+//     or other order under the same name), is reindexed on a writable open. Files made by Create carry
 //     application_id "TMRX".
 //   * With kDbOpenDeferWrites a writable open writes nothing (no WAL switch,
 //     no reindex) until CompleteOpen, so a file judged unusable in between is
@@ -34,6 +37,7 @@
 //   * Every failure throws DbException.
 #pragma once
 
+#include "platform/db/DbException.h"
 #include "platform/db/DbSchema.h"
 #include "platform/db/DbStatement.h"
 
@@ -74,9 +78,16 @@ public:
     // False when the file was left in WAL mode (see CloseError).
     bool Close();
     QString CloseError() const { return m_closeError; }
-    // Whether the text indexes on TMRTEXT columns are in TMRTEXT order, judged
-    // on samples of each index.
+    // Whether the text indexes on TMRTEXT columns are in TMRTEXT order: every
+    // entry against its neighbour, reading the indexes alone.
     bool TextIndexesInOrder();
+    // Why path cannot be opened when it is no file: a folder, a link to
+    // nothing, or nothing at all (3024).
+    static DbException MissingFileError(const QString& path);
+    // Throws (3051, named damaged) when the SQLite file at path is shorter
+    // than its header says and no WAL beside it may hold the rest: part of it
+    // was cut off. Reads only the header.
+    static void RequireWholeFile(const QString& path);
     // Deletes a database file and the journals SQLite may have left beside it.
     static void RemoveWithJournals(const QString& path);
     // Whether a file could be opened for writing: a regular file that is
@@ -140,6 +151,9 @@ private:
     void Detach(DbRecordset* recordset);
     void Connect(const QString& path, int options, bool create);
     void ConnectReadOnly(const QString& path);
+    // Why a read-only open of a file with changes in its WAL failed: a full
+    // disk, a read-only medium, or else the general cause.
+    static DbException WalUnreadable(const DbException& error, const QString& path);
     void EnterWalMode();
     bool EnsureTextIndexOrder();
     void ExecRaw(const char* sql);

@@ -22,6 +22,11 @@ DbException DbException::WithDescription(int errorCode, const QString& descripti
     return DbException(errorCode, sqliteCode, description);
 }
 
+bool DbException::IsDiskFull() const
+{
+    return (m_sqliteCode & 0xFF) == SQLITE_FULL;
+}
+
 QString DbException::QuotedPath(const QString& path)
 {
     return QLatin1Char('\'') + QDir::toNativeSeparators(path) + QLatin1Char('\'');

@@ -55,6 +55,8 @@ public:
     int GetErrorCode() const { return m_errorCode; }
     int GetSqliteCode() const { return m_sqliteCode; }
     QString GetDescription() const { return m_description; }
+    // Whether the failure was a disk that had no more room.
+    bool IsDiskFull() const;
     const char* what() const noexcept override { return m_what.constData(); }
 
     // The standard English text of a Jet error number.

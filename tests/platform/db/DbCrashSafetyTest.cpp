@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -302,6 +303,105 @@ TEST_F(DbCrashSafetyTest, TextIndexesRebuiltWithAnotherOrderAreReindexed)
                         QStringLiteral("Émile"), QStringLiteral("mann"), QStringLiteral("Müller"),
                         QStringLiteral("Zeller")}));
     EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// Another tool rebuilds the text indexes under TMRTEXT's name with an order of
+// its own.
+void RebuildTextIndexesWith(const QString& path, int (*compare)(void*, int, const void*, int, const void*))
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation(tool, "TMRTEXT", SQLITE_UTF8, nullptr, compare);
+    ASSERT_EQ(sqlite3_exec(tool, "REINDEX TMRTEXT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+}
+
+int ByteOrder(void*, int al, const void* a, int bl, const void* b)
+{
+    const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+    return c != 0 ? c : al - bl;
+}
+
+// ASCII letters without case, every other byte by its value (SQLite's NOCASE).
+int CaseFoldedOrder(void*, int al, const void* a, int bl, const void* b)
+{
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    for (int i = 0; i < std::min(al, bl); ++i) {
+        const int c = std::tolower(x[i]) - std::tolower(y[i]);
+        if (c != 0)
+            return c;
+    }
+    return al - bl;
+}
+
+// How many rows of [People] a condition finds through the name index and by
+// reading the table.
+std::pair<int, int> IndexedAndScanned(DbDatabase& db, const QString& condition, const QVariantList& params)
+{
+    const int indexed = db.QueryValue(
+        QStringLiteral("SELECT count(*) FROM [People] INDEXED BY [People.Name] WHERE ") + condition, params).toInt();
+    const int scanned =
+        db.QueryValue(QStringLiteral("SELECT count(*) FROM [People] NOT INDEXED WHERE ") + condition, params).toInt();
+    return {indexed, scanned};
+}
+
+TEST_F(DbCrashSafetyTest, TextIndexesRebuiltInByteOrCaseFoldedOrderAreNoticedWhereverTheyDiffer)
+{
+    // Long runs of names the orders agree on, with the few places where they
+    // differ (a lower-case spelling, an accent) in the middle, far from the
+    // ends of the index and from where a seek for a letter lands.
+    QStringList names;
+    for (int i = 0; i < 100; ++i)
+        names << QStringLiteral("Alpha%1").arg(i, 3, 10, QLatin1Char('0'))
+              << QStringLiteral("Muller%1").arg(i, 3, 10, QLatin1Char('0'))
+              << QStringLiteral("Stone%1").arg(i, 3, 10, QLatin1Char('0'))
+              << QStringLiteral("zeta%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (int i = 0; i < 8; ++i)
+        names << QStringLiteral("Smith") << QStringLiteral("smith") << QStringLiteral("Muller") << QStringLiteral("Müller");
+    struct Case
+    {
+        const char* order;
+        int (*compare)(void*, int, const void*, int, const void*);
+    };
+    const Case cases[] = {{"byte order", &ByteOrder}, {"case-folded order", &CaseFoldedOrder}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        DbDatabase::RemoveWithJournals(path());
+        {
+            DbDatabase db;
+            db.Create(path());
+            db.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY, [Name] TEXT COLLATE TMRTEXT)"));
+            db.Execute(QStringLiteral("CREATE INDEX [People.Name] ON [People] ([Name])"));
+            db.BeginTrans();
+            for (const QString& name : names)
+                db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {name});
+            db.CommitTrans();
+            EXPECT_TRUE(db.TextIndexesInOrder());
+        }
+        RebuildTextIndexesWith(path(), c.compare);
+
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        // The drift is real: a lookup through the index misses rows.
+        const QString equal = QStringLiteral("[Name] = ?");
+        const QString range = QStringLiteral("[Name] >= ? AND [Name] < ?");
+        const QVariantList smith = {QStringLiteral("smith")};
+        const QVariantList muller = {QStringLiteral("Müller")};
+        const QVariantList mRange = {QStringLiteral("M"), QStringLiteral("N")};
+        const bool missed = IndexedAndScanned(db, equal, smith).first != 16
+            || IndexedAndScanned(db, equal, muller).first != 8 || IndexedAndScanned(db, range, mRange).first != 116;
+        EXPECT_TRUE(missed);
+        EXPECT_FALSE(db.TextIndexesInOrder());
+        EXPECT_TRUE(db.CompleteOpen());
+        EXPECT_TRUE(db.TextIndexesInOrder());
+        EXPECT_EQ(IndexedAndScanned(db, equal, smith), std::make_pair(16, 16));
+        EXPECT_EQ(IndexedAndScanned(db, equal, muller), std::make_pair(8, 8));
+        EXPECT_EQ(IndexedAndScanned(db, equal, QVariantList{QStringLiteral("MULLER")}), std::make_pair(8, 8));
+        EXPECT_EQ(IndexedAndScanned(db, range, mRange), std::make_pair(116, 116));
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), names.size());
+    }
 }
 
 // The medium is made read-only under a file written on it.

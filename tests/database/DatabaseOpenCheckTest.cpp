@@ -1,0 +1,115 @@
+// What the open of a family database finds that another tool left in it:
+// triggers and views of its own, which the user is told about before the
+// program writes anything, and which are removed unless the user keeps them.
+#include <gtest/gtest.h>
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "platform/FormatText.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "support/DocumentFileFixture.h"
+
+namespace {
+
+constexpr int kPeople = 20;
+
+class DatabaseOpenCheckTest : public DocumentFileTest
+{
+protected:
+    // A family database with kPeople individuals, and then extraSql run on
+    // it by another tool.
+    void MakeFamily(const QString& extraSql)
+    {
+        {
+            CTamrixDoc doc;
+            ASSERT_TRUE(doc.OnNewDocument(path())) << allMessages().toStdString();
+        }
+        DbDatabase db;
+        db.Open(path());
+        for (int id = 1; id <= kPeople; ++id)
+            db.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (?, ?, 'Test')"),
+                {id, QStringLiteral("Person %1").arg(id)});
+        db.Execute(extraSql);
+        messages().Clear();
+    }
+
+    static QStringList ObjectsOfType(DbDatabase& db, const char* type)
+    {
+        QStringList names;
+        for (const QVariantList& row : db.Query(
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? ORDER BY name"), {QString::fromLatin1(type)}))
+            names << row[0].toString();
+        return names;
+    }
+};
+
+const char* const kWipingTrigger = "CREATE TRIGGER [Wipe] AFTER INSERT ON [Individuals] "
+                                   "BEGIN DELETE FROM [Individuals] WHERE [ID] <> NEW.[ID]; END";
+const char* const kForeignView = "CREATE VIEW [Their Names] AS SELECT [Name] FROM [Individuals]";
+
+} // namespace
+
+TEST_F(DatabaseOpenCheckTest, ForeignTriggersAndViewsAreReportedAndRemovedOnRequest)
+{
+    struct Case
+    {
+        const char* sql;
+        QString listed;
+        int answer;
+        bool kept;
+    };
+    const Case cases[] = {
+        {kWipingTrigger, FormatText(ResString(41962), QStringLiteral("Wipe"), QStringLiteral("Individuals")), IDYES,
+            false},
+        {kForeignView, FormatText(ResString(41963), QStringLiteral("Their Names")), IDYES, false},
+        {kWipingTrigger, FormatText(ResString(41962), QStringLiteral("Wipe"), QStringLiteral("Individuals")), IDNO,
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        DbDatabase::RemoveWithJournals(path());
+        MakeFamily(QString::fromLatin1(c.sql));
+        QStringList programViews;
+        {
+            DbDatabase db;
+            db.Open(path(), kDbOpenReadOnly);
+            programViews = ObjectsOfType(db, "view");
+            programViews.removeAll(QStringLiteral("Their Names"));
+        }
+        messages().Script(c.answer);
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+        EXPECT_EQ(messages().LastText(), FormatText(ResString(41960), path(), c.listed));
+        DbDatabase* db = doc.GetDatabase();
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+        EXPECT_EQ(ObjectsOfType(*db, "trigger").size(), c.kept ? 1 : 0);
+        // The program's own queries stay.
+        QStringList views = ObjectsOfType(*db, "view");
+        views.removeAll(QStringLiteral("Their Names"));
+        EXPECT_EQ(views, programViews);
+        EXPECT_FALSE(programViews.isEmpty());
+        // A person added afterwards leaves the others, unless the user kept
+        // the trigger that deletes them.
+        db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (100, 'New')"));
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(),
+            c.kept ? 1 : kPeople + 1);
+        doc.OnCloseDocument();
+        messages().Clear();
+    }
+}
+
+TEST_F(DatabaseOpenCheckTest, AFileWithForeignTriggersIsNotReopenedQuietly)
+{
+    MakeFamily(QString::fromLatin1(kWipingTrigger));
+    options.ReopeningDatabases = true;
+    CTamrixDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(path()));
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+    options.ReopeningDatabases = false;
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(ObjectsOfType(db, "trigger"), QStringList{QStringLiteral("Wipe")});
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+}
