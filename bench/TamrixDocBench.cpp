@@ -129,7 +129,7 @@ void BM_RecordCountTestCold200k(benchmark::State& state)
 }
 BENCHMARK(BM_RecordCountTestCold200k)->Unit(benchmark::kMillisecond);
 
-// What every writable open adds: the sampled order check of the text indexes.
+// What every writable open adds: the order check of the text indexes (every neighbouring pair).
 void BM_TextIndexOrderCheckCold200k(benchmark::State& state)
 {
     DbDatabase db;
