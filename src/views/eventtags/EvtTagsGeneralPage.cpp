@@ -227,9 +227,9 @@ void CEvtTagsGeneralPage::SetupControls()
         m_listSet->SetIndex(QStringLiteral("PrimaryKey"), false);
     }
     tagList->SetListFlags(65);
-    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrClass), 30, ResString(kStrClass));
+    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrClass), 45, ResString(kStrClass));
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTagHeader), 60);
-    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrLanguage), 50, ResString(1993));
+    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrLanguage), 75, ResString(1993));
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 300);
     tagList->SetIDArray(&m_listedIds);
     tagList->SetOwnerData([this](int row, int column) { return CellText(row, column); });
