@@ -1,6 +1,7 @@
 #include "model/MediaFlagsSet.h"
 
 #include "model/IDNameSet.h"
+#include "model/ObjectFlagNamesSet.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "platform/db/DbDatabase.h"
@@ -67,15 +68,8 @@ bool CMediaFlagsSet::CopyFlag(const CMediaFlagsSet& source, int mediaId, int fla
 {
     const int media = mediaId < 0 ? source.m_MediaID : mediaId;
     const int flag = flagId < 0 ? source.m_FlagID : flagId;
-    try {
-        GetDatabase()->Execute(
-            QStringLiteral("INSERT OR IGNORE INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (?, ?)"), {media, flag});
-    } catch (const DbException& error) {
-        if (GetDatabase()->GetTransactionLevel() > 0)
-            throw;
-        ShowOperationError(error);
+    if (!AddObjectFlag(*GetDatabase(), "Media Flags", "Media ID", media, flag))
         return false;
-    }
     TellLookupsChanged();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "model/DefinitionRows.h"
 #include "model/RecordTransaction.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 
 CObjectFlagNamesSet::CObjectFlagNamesSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -66,4 +67,19 @@ int CObjectFlagNamesSet::DeleteFlagWithAssignments(const char* assignmentTable)
         return true;
     });
     return done ? deleted : 0;
+}
+
+bool AddObjectFlag(DbDatabase& db, const char* table, const char* objectColumn, int objectId, int flagId)
+{
+    try {
+        db.Execute(QStringLiteral("INSERT OR IGNORE INTO [%1] ([%2], [Flag ID]) VALUES (?, ?)")
+                       .arg(QLatin1String(table), QLatin1String(objectColumn)),
+            {objectId, flagId});
+    } catch (const DbException& error) {
+        if (db.GetTransactionLevel() > 0)
+            throw;
+        ShowOperationError(error);
+        return false;
+    }
+    return true;
 }

@@ -4,6 +4,13 @@
 
 #include <QString>
 
+class DbDatabase;
+
+// Gives a record (of [Media Flags] or [Place Flags], by its object column)
+// a flag unless it has it. False after showing an engine error; inside an
+// enclosing transaction the error passes on to it.
+bool AddObjectFlag(DbDatabase& db, const char* table, const char* objectColumn, int objectId, int flagId);
+
 // The base of the recordsets on [Media Flag Names] and [Place Flag Names]:
 // the flag definitions of media and of places, one row per flag and
 // language. The two tables have the same columns, so the binding is made

@@ -3,6 +3,7 @@
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "model/IDNameSet.h"
+#include "model/ObjectFlagNamesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -85,15 +86,8 @@ bool CPlaceFlagsSet::AddCopyOf(const CPlaceFlagsSet& other, int placeId, int fla
 {
     const int place = placeId == -1 ? other.m_PlaceID : placeId;
     const int flag = flagId == -1 ? other.m_FlagID : flagId;
-    try {
-        GetDatabase()->Execute(
-            QStringLiteral("INSERT OR IGNORE INTO [Place Flags] ([Place ID], [Flag ID]) VALUES (?, ?)"), {place, flag});
-    } catch (const DbException& error) {
-        if (GetDatabase()->GetTransactionLevel() > 0)
-            throw;
-        ShowOperationError(error);
+    if (!AddObjectFlag(*GetDatabase(), "Place Flags", "Place ID", place, flag))
         return false;
-    }
     TellLookupsChanged();
     return true;
 }
