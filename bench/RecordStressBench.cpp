@@ -3,7 +3,7 @@
 // swept after each step. Prints, per seed, the steps run, the problems found
 // and the time taken; exits non-zero when a problem was found.
 //
-// Usage: bench_RecordStressBench [seeds] [people] [steps]
+// Usage: bench_RecordStressBench [seeds] [people] [steps] [derived-field check every n steps] [first seed]
 #include "database/TamrixDoc.h"
 #include "prefs/OptionsDoc.h"
 #include "support/RecordStress.h"
@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -23,11 +24,15 @@ int main(int argc, char** argv)
     const int seeds = args.size() > 1 ? args.at(1).toInt() : 10;
     const int people = args.size() > 2 ? args.at(2).toInt() : 400;
     const int steps = args.size() > 3 ? args.at(3).toInt() : 400;
+    // Derived fields are recomputed for every row after every this many steps.
+    const int derivedEvery = args.size() > 4 ? std::max(1, args.at(4).toInt()) : 1;
+    // The first seed, so that a long run can be shared among processes.
+    const int firstSeed = args.size() > 5 ? args.at(5).toInt() : 1;
     COptionsDoc options;
     SetOptionsDoc(&options);
     int failures = 0;
     qint64 totalMs = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
+    for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
         QTemporaryDir dir;
         CTamrixDoc doc;
         if (!doc.OnNewDocument(dir.filePath(QStringLiteral("Stress.tdb"))))
@@ -40,7 +45,7 @@ int main(int argc, char** argv)
         QString firstProblem;
         for (; done < steps; ++done) {
             const QString what = stress.Step();
-            const QStringList problems = stress.Check();
+            const QStringList problems = stress.Check((done + 1) % derivedEvery == 0 || done + 1 == steps);
             if (!problems.isEmpty()) {
                 firstProblem = what + QStringLiteral(": ") + problems.first();
                 ++failures;

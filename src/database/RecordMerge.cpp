@@ -42,7 +42,7 @@ namespace {
 // The tables with a [Researcher] column, in the order they are renumbered.
 const char* const kResearcherTables[] = {
     "Child to Family Links", "Citations", "Correspondence", "Contacts", "Event Roles", "Event Tags",
-    "Event Templates", "Events", "Families", "Flag Names", "Individual Names", "Individuals",
+    "Event Templates", "Events", "Families", "Flag Names", "Identifier Types", "Individual Names", "Individuals",
     "Media Flag Names", "Multimedia", "Notes", "Place Flag Names", "Place Names", "Places",
     "Project Objectives", "Research", "Researchers", "Searches", "Source Contents", "Source Templates",
     "Sources", "Spouse to Family Links", "Witnesses",
@@ -207,6 +207,15 @@ int MoveOutsideReferences(DbDatabase& db, int oldId, int newId)
     return count;
 }
 
+// Citations of names and child links now of the person name the person as
+// their owner, whoever they named before.
+void FollowMovedItems(DbDatabase& db, int individual)
+{
+    CCitationsSet citations(&db);
+    citations.FollowItemOwner(kNameItems, QStringLiteral("Individual Names"), QStringLiteral("Ind ID"), individual);
+    citations.FollowItemOwner(kChildLinkItems, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), individual);
+}
+
 // The old row goes; its id is never issued again.
 int DeleteMergedIndividual(CDocumentTables& tables, int oldId)
 {
@@ -250,17 +259,6 @@ int AddSplitOffIndividual(CDocumentTables& tables)
     return newId > 0 && tables.m_pIndividualsSet->FindByID(newId) ? newId : 0;
 }
 
-// Both people's names and search fields follow the names they now have.
-void RefreshSearchFieldsOfBoth(CDocumentTables& tables, DbDatabase& db, int individual, int newId)
-{
-    for (const int person : {individual, newId}) {
-        const bool named
-            = db.QueryValue(QStringLiteral("SELECT 1 FROM [Individual Names] WHERE [Ind ID] = ?"), {person}).isValid();
-        if (named && tables.m_pIndividualsSet->FindByID(person))
-            tables.m_pIndividualsSet->UpdateSearchFields();
-    }
-}
-
 } // namespace
 
 int CRecordMerge::MergeIndividual(int newId, int oldId)
@@ -281,6 +279,7 @@ int CRecordMerge::MergeIndividual(int newId, int oldId)
         count += MoveContactsFlagsAndResearch(tables, db, oldId, newId);
         count += MoveAttachments(tables, db, oldId, newId);
         count += MoveOutsideReferences(db, oldId, newId);
+        FollowMovedItems(db, newId);
         count += DeleteMergedIndividual(tables, oldId);
         count += TidySurvivor(tables, db, newId, &familiesMergedAway);
         return true;
@@ -340,6 +339,7 @@ int CRecordMerge::SplitMarkedRecords(int individual)
             count += db.Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Child Ref] = ?1 WHERE [ID] = ?2"),
                 {newId, id});
         }
+        FollowMovedItems(db, newId);
         // Marked families: the parent and the spouse link to the family.
         {
             CFamSet families(&db);
@@ -352,7 +352,8 @@ int CRecordMerge::SplitMarkedRecords(int individual)
             CContactLinksSet contactLinks(&db);
             count += contactLinks.ReplaceRef(QStringLiteral("I"), individual, newId, true);
         }
-        RefreshSearchFieldsOfBoth(tables, db, individual, newId);
+        // Both people's names and search fields follow the names they now have.
+        CIndividualsSet::RecomposeNames(&db, {individual, newId});
         return true;
     });
     if (!split)
@@ -406,8 +407,8 @@ int CRecordMerge::MergePlace(int oldId, int newId)
                                                    "WHERE [Type] = 258 AND [Main ID] = ?3 AND [Sub ID] = ?4"),
                     {newPlace, newId, oldPlace, oldId});
             } else {
-                count += db.Execute(QStringLiteral("DELETE FROM [Research] WHERE [Type] = 258 AND [Main ID] = ?1 AND [Sub ID] = ?2"),
-                    {oldPlace, oldId});
+                // With their searches, project links, notes and list entries.
+                count += CResearchSet(&db).DeleteTargets(258, oldPlace, oldId);
             }
             const int perRow = haveNew ? 2 : 1;
             count += perRow * db.Execute(QStringLiteral(
@@ -424,6 +425,9 @@ int CRecordMerge::MergePlace(int oldId, int newId)
                 CCitationsSet citations(&db);
                 for (int code = kPlaceNameItems.first; code <= kPlaceNameItems.last; ++code)
                     count += citations.MoveDataItemCitations(code, oldId, newId);
+                // Their [Ind Ref] is the place of the name they now cite.
+                if (haveNew && newPlace != oldPlace)
+                    citations.FollowItemOwner(kPlaceNameItems, QStringLiteral("Place Names"), QStringLiteral("Place ID"), newPlace);
             }
             // A name that was below the old one takes the old one's parent
             // rather than becoming its own.
@@ -450,13 +454,9 @@ int CRecordMerge::MergePlace(int oldId, int newId)
                 count += db.Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
             }
         }
-        // Notes follow the place name, or go when there is no survivor.
-        if (haveNew) {
-            count += db.Execute(QStringLiteral("UPDATE [Notes] SET [Ref] = ?1 WHERE [Ref Type] = 'A' AND [Ref] = ?2"),
-                {newId, oldId});
-        } else {
-            count += db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'A' AND [Ref] = ?"), {oldId});
-        }
+        // Notes follow the place name (a type both names have becomes one
+        // note with both texts), or go when there is no survivor.
+        count += CNotesSet(&db).ReplaceRef(QStringLiteral("A"), oldId, haveNew ? newId : 0);
         db.Execute(QStringLiteral("DELETE FROM [Place Names] WHERE [ID] = ?"), {oldId});
         return true;
     });
@@ -480,7 +480,6 @@ int CRecordMerge::MergeResearcher(int newId, int oldId)
     DbDatabase& db = *doc.GetDatabase();
     int count = 0;
     const bool merged = RunAllOrNothing(&db, [&] {
-        count += RenumberResearcherEverywhere(oldId, newId);
         if (doc.Tables().m_pNotesSet)
             count += doc.Tables().m_pNotesSet->ReplaceRef(QStringLiteral("R"), oldId, newId);
         {
@@ -496,6 +495,9 @@ int CRecordMerge::MergeResearcher(int newId, int oldId)
         // The settings row's current and last researcher.
         count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Researcher ID"), oldId, newId);
         count += ReplaceColumn(db, QStringLiteral("Tamrix"), QStringLiteral("Last Researcher"), oldId, newId);
+        // Last: the rows saved above were stamped with the current
+        // researcher, who may be the one merged away.
+        count += RenumberResearcherEverywhere(oldId, newId);
         CResearchersSet researchers(&db);
         if (researchers.OpenChecked() && researchers.FindByID(oldId)) {
             researchers.Delete();

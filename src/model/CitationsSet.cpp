@@ -262,6 +262,19 @@ int CCitationsSet::MoveDataItemCitations(int code, int oldRef, int newRef)
         {newRef, code, oldRef});
 }
 
+int CCitationsSet::FollowItemOwner(DataItemRange items, const QString& table, const QString& ownerColumn, int owner)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || owner <= 0)
+        return 0;
+    // The table and column come from the program, never from the user.
+    return db->Execute(QStringLiteral("UPDATE [Citations] SET [Ind Ref] = ?1 WHERE [Data Item Code] BETWEEN ?2 AND ?3 "
+                                      "AND [Ind Ref] IS NOT ?1 AND [Data Item Ref] IN "
+                                      "(SELECT [ID] FROM [%1] WHERE [%2] = ?1)")
+                           .arg(table, ownerColumn),
+        {owner, items.first, items.last});
+}
+
 int CCitationsSet::ReplaceIndividualRef(int oldId, int newId)
 {
     DbDatabase* db = GetDatabase();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DataItems.h"
 #include "model/IDNameSet.h"
 
 #include <QHash>
@@ -110,6 +111,11 @@ public:
     // number of citations changed. Citations of media and places (codes 33
     // to 38), whose [Ind Ref] holds a place, are left alone.
     int ReplaceIndividualRef(int oldId, int newId);
+    // The citations of the rows of table whose ownerColumn is owner, with a
+    // code in items, take owner as their [Ind Ref]: a name, child link or
+    // place name that moved to another person or place takes its citations'
+    // owner with it. The number of citations changed.
+    int FollowItemOwner(DataItemRange items, const QString& table, const QString& ownerColumn, int owner);
 
     qint32 m_DataItemCode = 0; // [Data Item Code]
     qint32 m_DataItemRef = 0; // [Data Item Ref]

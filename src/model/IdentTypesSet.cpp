@@ -150,16 +150,7 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
                 people.append(person);
         }
         // The people whose names changed get their summary name composed again.
-        std::sort(people.begin(), people.end());
-        people.erase(std::unique(people.begin(), people.end()), people.end());
-        if (!people.isEmpty()) {
-            CIndividualsSet individuals(GetDatabase());
-            individuals.Open();
-            for (int person : std::as_const(people)) {
-                if (individuals.FindByID(person))
-                    individuals.UpdateSearchFields();
-            }
-        }
+        CIndividualsSet::RecomposeNames(GetDatabase(), people);
         SetBookmark(here);
         deleted += DeleteDefinitionRows(*this, m_Tag);
         return true;

@@ -5,6 +5,7 @@
 #include "model/FlagNamesSet.h"
 #include "model/IDNameSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordTransaction.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 
@@ -86,7 +87,7 @@ void CIndFlagsSet::SetFlag(int individual, int flagId, bool set)
     } catch (const DbException& e) {
         if (GetEditMode() != dbEditNone)
             CancelUpdate();
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        ShowOrPassOn(GetDatabase(), e);
         return;
     }
     if (changed)
@@ -105,7 +106,7 @@ int CIndFlagsSet::MoveFlags(int fromIndividual, int toIndividual)
             Delete();
         }
     } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        ShowOrPassOn(GetDatabase(), e);
     }
     for (int flag : std::as_const(flags))
         SetFlag(toIndividual, flag, true);
@@ -124,7 +125,7 @@ int CIndFlagsSet::DeleteFlagsOfIndividual(int individual)
             ++deleted;
         }
     } catch (const DbException& e) {
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        ShowOrPassOn(GetDatabase(), e);
     }
     if (deleted > 0)
         MarkEventTagsStale(this);

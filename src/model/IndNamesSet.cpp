@@ -630,11 +630,13 @@ int CIndNamesSet::DeleteName(int options)
     const int person = LongOrZero(m_IndID);
     if (!RunAllOrNothing(GetDatabase(), [&] {
             count = DeleteNameRows({id});
+            // The person's summary name may have come from this name.
+            CIndividualsSet::RecomposeNames(GetDatabase(), {person});
             return true;
         }))
         return 0;
-    // The person's summary name may have come from this name; a mark of
-    // the name would name nothing.
+    // The life dates are refreshed at idle; a mark of the name would name
+    // nothing.
     if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
         document->SetRecordMark(id, kNameMarkKind, CRecordsetOwner::kMarkRemove);
         if (person > 0)
@@ -689,11 +691,22 @@ int CIndNamesSet::MoveNamesTo(int fromIndividual, int toIndividual, bool checkMa
             ++moved;
         }
         DeleteNameRows(empty);
+        if (moved > 0) {
+            // What describes a moved name as the old person's follows it:
+            // its citations and the research targets about it.
+            CCitationsSet(GetDatabase())
+                .FollowItemOwner(kNameItems, QStringLiteral("Individual Names"), QStringLiteral("Ind ID"), toIndividual);
+            GetDatabase()->Execute(QStringLiteral("UPDATE [Research] SET [Main ID] = ?1 WHERE [Type] = ?2 AND [Main ID] <> ?1 "
+                                                  "AND [Sub ID] IN (SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?1)"),
+                {toIndividual, int(kTargetIndividual | kTargetName)});
+            // Both people's summary names follow the names they now have.
+            CIndividualsSet::RecomposeNames(GetDatabase(), {fromIndividual, toIndividual});
+        }
         return true;
     });
     if (!done)
         return 0;
-    // Both people's summary names follow the names they now have.
+    // Both people's life dates may come from other rows now.
     if (document) {
         document->QueueSummaryRefresh(fromIndividual);
         document->QueueSummaryRefresh(toIndividual);

@@ -21,6 +21,7 @@
 #include "model/NameTypes.h"
 #include "model/NotesSet.h"
 #include "model/RecordKinds.h"
+#include "model/RecordTypes.h"
 #include "model/SpousetoFamSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
@@ -277,6 +278,18 @@ bool CIndividualsSet::UpdateSearchFields()
     if (!editing)
         Update();
     return composed;
+}
+
+void CIndividualsSet::RecomposeNames(DbDatabase* database, QList<int> people)
+{
+    std::sort(people.begin(), people.end());
+    people.erase(std::unique(people.begin(), people.end()), people.end());
+    CIndividualsSet individuals(database);
+    individuals.Open();
+    for (const int person : std::as_const(people)) {
+        if (person > 0 && individuals.FindByID(person))
+            individuals.UpdateSearchFields();
+    }
 }
 
 void CIndividualsSet::RebuildSearchNames()
@@ -893,6 +906,11 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
     CRecordsetOwner* document = GetRecordsetDocument(this);
     int count = 0;
     QList<int> couples; // families whose marriage date may change
+    // Marks of the person's names go with them (child links and events
+    // take their own marks when they go).
+    QList<int> names;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {id}))
+        names.append(row.value(0).toInt());
     const bool deleted = RunAllOrNothing(db, [&] {
         auto run = [db, &count](const char* sql, const QVariantList& params) {
             count += db->Execute(QString::fromLatin1(sql), params);
@@ -901,7 +919,6 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         for (const QVariantList& row : db->Query(
                  QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?1 OR [Mother] = ?1"), me))
             couples.append(row.value(0).toInt());
-        // Field codes in texts that point at the person are taken out of the links.
         // Field codes in texts that point at the person give way to the name.
         count += CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("I"), id, -1);
         count += NamesSet().DeleteNamesOfIndividual(id);
@@ -1011,6 +1028,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         return 0;
     if (document) {
         document->SetRecordMark(id, kIndividualMarkKind, CRecordsetOwner::kMarkRemove);
+        for (const int name : names)
+            document->SetRecordMark(name, kTypeName, CRecordsetOwner::kMarkRemove);
         for (const int family : std::as_const(couples))
             document->QueueMarriageDateRefresh(family);
     }

@@ -86,6 +86,9 @@ public:
     // Re-composes Name and Surname from the name rows and the search forms;
     // saves when anything changed. The result of the composition.
     bool UpdateSearchFields();
+    // UpdateSearchFields for each of the people (ids may repeat; ids not
+    // found are passed over): after their name rows changed.
+    static void RecomposeNames(DbDatabase* database, QList<int> people);
     // Rewrites the search forms of every row, keeping the change stamps.
     void RebuildSearchNames();
     // Recomputes the birth and death summary from the person's events; the

@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/IDNameSet.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
 #include "model/ReferenceCatalogue.h"
@@ -116,9 +117,26 @@ public:
         int deleted = 0;
         for (qsizetype i = withRecord ? 0 : 1; i < m_rows.size(); ++i) {
             const Row& row = m_rows.at(i);
+            const RecordKindInfo* kind = FindKindOfTable(row.table);
+            if (kind && kind->markKind >= 0 && kind->recordType >= 0) {
+                const int id = m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid})
+                                   .toInt();
+                m_marksGone.append({id, kind->recordType});
+            }
             deleted += m_db.Execute(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid});
         }
         return int(changed.size()) + deleted + m_excluded + linksGone;
+    }
+
+    // After the deletion is kept: the marks of the rows it deleted go, so
+    // that no mark names a row that is no more.
+    void RemoveMarks() const
+    {
+        CRecordsetOwner* document = CRecordsetOwner::Find(&m_db);
+        if (!document)
+            return;
+        for (const auto& [id, recordType] : m_marksGone)
+            document->SetRecordMark(id, recordType, CRecordsetOwner::kMarkRemove);
     }
 
 private:
@@ -187,6 +205,7 @@ private:
 
     DbDatabase& m_db;
     int m_excluded = 0;
+    QList<QPair<int, int>> m_marksGone; // id and record type of each deleted row that may be marked
     QList<Row> m_rows; // the record first, then what it owns
     QSet<QPair<QString, qint64>> m_doomed;
     QHash<QString, bool> m_tables;
@@ -201,8 +220,8 @@ int DeleteRecordAndOwned(DbDatabase* db, const QString& table, int id)
         return 0;
     int count = 0;
     bool found = false;
+    CatalogueDeletion deletion(*db);
     const bool done = RunAllOrNothing(db, [&] {
-        CatalogueDeletion deletion(*db);
         found = deletion.CollectOwned(table, id);
         if (!found)
             return false;
@@ -211,6 +230,8 @@ int DeleteRecordAndOwned(DbDatabase* db, const QString& table, int id)
     });
     if (!found)
         return 0;
+    if (done)
+        deletion.RemoveMarks();
     return done ? count : -1;
 }
 
@@ -234,8 +255,8 @@ int DeleteWithCatalogue(CIDNameSet& set, int id, int options, const RecordDeleti
     DbDatabase* db = set.GetDatabase();
     const QString table = set.GetTableName();
     int count = 0;
+    CatalogueDeletion deletion(*db);
     const bool done = RunAllOrNothing(db, [&] {
-        CatalogueDeletion deletion(*db);
         if (!deletion.CollectOwned(table, id))
             return false;
         count = deletion.Apply(false);
@@ -249,6 +270,7 @@ int DeleteWithCatalogue(CIDNameSet& set, int id, int options, const RecordDeleti
     });
     if (!done)
         return 0;
+    deletion.RemoveMarks();
     if (rules.markType >= 0) {
         if (CRecordsetOwner* document = GetRecordsetDocument(&set))
             document->SetRecordMark(id, rules.markType, CRecordsetOwner::kMarkRemove);

@@ -141,6 +141,13 @@ const RecordKindInfo* FindMarkKind(int markKind)
     return FindRow([markKind](const RecordKindInfo& row) { return row.markKind == markKind; });
 }
 
+const RecordKindInfo* FindKindOfTable(const QString& table)
+{
+    if (table.isEmpty())
+        return nullptr;
+    return FindRow([&table](const RecordKindInfo& row) { return table == QLatin1String(row.table); });
+}
+
 const RecordKindInfo* FindMarkedCategory(QChar category)
 {
     if (category.isNull())

@@ -90,6 +90,8 @@ const RecordKindInfo* FindRecordType(int recordType);
 const RecordKindInfo* FindKindOfView(int viewKind);
 // The row of a mark kind; none outside 0 to 15.
 const RecordKindInfo* FindMarkKind(int markKind);
+// The row of the kind whose rows a table holds; none for other tables.
+const RecordKindInfo* FindKindOfTable(const QString& table);
 // The row of a marked-records category letter "B" to "M"; none for others.
 const RecordKindInfo* FindMarkedCategory(QChar category);
 // The row whose marked category has this number (6 to 17); none for others.

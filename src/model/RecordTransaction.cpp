@@ -37,3 +37,10 @@ void ShowOperationError(const DbException& error)
 {
     ErrorBox(QStringLiteral("%s"), error.GetDescription());
 }
+
+void ShowOrPassOn(const DbDatabase* database, const DbException& error)
+{
+    if (database && database->IsOpen() && database->GetTransactionLevel() > 0)
+        throw error;
+    ShowOperationError(error);
+}

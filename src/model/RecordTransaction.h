@@ -31,6 +31,11 @@ private:
 // Shows an engine error at the boundary of the operation it ended.
 void ShowOperationError(const DbException& error);
 
+// An engine error caught by a step: inside an enclosing operation's
+// transaction it passes on (so that the operation fails whole and says so
+// once); outside one it is shown here.
+void ShowOrPassOn(const DbDatabase* database, const DbException& error);
+
 // Runs body as one all-or-nothing operation: inside one transaction, kept
 // only when body returns true. An engine error rolls back everything body
 // wrote; inside an enclosing transaction it passes on to the enclosing

@@ -271,6 +271,12 @@ QList<RecordReference> BuildCatalogue()
         {"Tamrix", "Last List", "Lists", "ID", "", kCleared},
         // Events name their type by its tag text.
         {"Events", "Tag", "Event Tags", "Tag", "", kCleared},
+        // Not references: a witness's [Role] and an event's [Type] are texts
+        // the user typed, which a role or template row only gives sentences.
+        // Deleting a role, or a tag with its roles and templates, leaves the
+        // texts standing and their sentences fall back to the tag's own (a
+        // template deleted on its own takes its name out of the events).
+
     };
     for (const LetterTarget& owner : kNoteOwners)
         c.append({"Notes", "Ref", owner.table, "ID", owner.condition, kOwned});

@@ -390,6 +390,10 @@ int CSpousetoFamSet::RemoveSpouseFromFamily(int spouse, int family, CFamSet* giv
             families.Edit();
             families.SetFieldLong(isFather ? families.m_Father : families.m_Mother, replacement);
             families.Update();
+            // The couple's events no longer date the marriage of two
+            // known people.
+            if (CRecordsetOwner* document = GetRecordsetDocument(this))
+                document->QueueMarriageDateRefresh(family);
         }
         std::unique_ptr<CEventsSet> own;
         CEventsSet* events = coupleEvents;
@@ -399,8 +403,12 @@ int CSpousetoFamSet::RemoveSpouseFromFamily(int spouse, int family, CFamSet* giv
             events = own.get();
         }
         QList<int> ids;
-        for (events->MoveFirst(); events->IsOpen() && !events->IsEOF(); events->MoveNext())
-            ids.append(events->m_ID);
+        // A couple without events has nothing to rewrite (and an empty set
+        // has no first row to move to).
+        if (events->IsOpen() && !events->IsEOF()) {
+            for (events->MoveFirst(); !events->IsEOF(); events->MoveNext())
+                ids.append(events->m_ID);
+        }
         CEventsSet rows(db);
         rows.Open(kDbOpenDefault);
         for (const int id : std::as_const(ids)) {

@@ -299,6 +299,27 @@ TEST_F(DatabaseTransferTest, ImportTwiceAddsPeopleAndMergesLookupTablesPlacesMed
     EXPECT_TRUE(NoDanglingReferences(odb()));
 }
 
+TEST_F(DatabaseTransferTest, ImportKeepsTheTargetsFlagDefinitionsAndThePlacesOfPlaceNameCitations)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Flag Names] SET [Definition] = 'Check the sources'"));
+    // A citation of Springfield (name 2 of place 2): its [Ind Ref] holds the
+    // place, a number no person of this database has.
+    exec(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Source Ref]) "
+                        "VALUES (3, 34, 2, 1, 2, 1)"));
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    odb().Execute(QStringLiteral("UPDATE [Flag Names] SET [Definition] = 'Our own words'"));
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Flag ID], [Definition] FROM [Flag Names]")),
+        (Rows {{9, QStringLiteral("Our own words")}}));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT n.[Name], c.[Ind Ref] = n.[Place ID], c.[Ind Ref] > 0 FROM [Citations] c "
+                                         "JOIN [Place Names] n ON n.[ID] = c.[Data Item Ref] WHERE c.[Data Item Code] = 34")),
+        (Rows {{QStringLiteral("Springfield"), 1, 1}}));
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
 TEST_F(DatabaseTransferTest, FieldCodesInCopiedTextsPointAtTheCopiedRecords)
 {
     buildFamily();
@@ -492,6 +513,27 @@ TEST_F(DatabaseTransferTest, ExportFiltersEventsByTheirTags)
         for (const QVariantList& row : rows(odb(), QStringLiteral("SELECT [Tag] FROM [Events] ORDER BY [Tag]")))
             tags.append(row.first().toString());
         EXPECT_EQ(tags.join(QLatin1Char(',')), c.tags.join(QLatin1Char(',')));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+        other.reset();
+    }
+}
+
+TEST_F(DatabaseTransferTest, ExportLeavesOutAChildLinkPassedOverUnlessFlaggedRowsGo)
+{
+    buildFamily();
+    // Child 40's link to family 1 is passed over ([Flags] 0x400).
+    exec(QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = 256 + 1024 WHERE [ID] = 1"));
+    int run = 0;
+    for (const bool includeFlagged : {false, true}) {
+        SCOPED_TRACE(includeFlagged);
+        CTamrixDoc& target = openOther(QStringLiteral("Flagged%1.tdb").arg(++run));
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        options.m_bIncludeFlagged = includeFlagged;
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        EXPECT_EQ(countIn(odb(), QStringLiteral("Child to Family Links")), includeFlagged ? 1 : 0);
+        // The families go either way: the couple's and Mary's other one.
+        EXPECT_EQ(countIn(odb(), QStringLiteral("Families")), 2);
         EXPECT_TRUE(NoDanglingReferences(odb()));
         other->disconnect();
         other.reset();

@@ -19,6 +19,7 @@
 #include "model/IdentTypesSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/PlacesSet.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/MessageBoxes.h"
 #include "support/ReferenceSweep.h"
@@ -166,16 +167,18 @@ TEST_F(RecordIntegrityTest, MergingAPlaceNameMovesItsNoteCitationsAndNeverMakesI
     const struct
     {
         int newId;
-        const char* citations; // [Data Item Code]:[Data Item Ref] of every citation
+        // [Data Item Code]:[Data Item Ref]:[Ind Ref] of every citation; a
+        // citation of a place name names the name's place.
+        const char* citations;
         const char* parentOf20;
     } cases[] = {
-        {20, "34:20,35:20,36:20,35:20,37:3", "9"},
-        {0, "35:20,37:3", "10"},
+        {20, "34:20:4,35:20:4,36:20:4,35:20:4,37:3:3", "9"},
+        {0, "35:20:4,37:3:3", "10"},
     };
     for (const auto& c : cases) {
         db->BeginTrans();
         EXPECT_GT(doc->Merging().MergePlace(10, c.newId), 0);
-        EXPECT_EQ(column("SELECT group_concat([Data Item Code] || ':' || [Data Item Ref]) FROM "
+        EXPECT_EQ(column("SELECT group_concat([Data Item Code] || ':' || [Data Item Ref] || ':' || [Ind Ref]) FROM "
                          "(SELECT * FROM [Citations] ORDER BY [ID])"),
             QString::fromLatin1(c.citations));
         if (c.newId != 0)
@@ -235,6 +238,160 @@ TEST_F(RecordIntegrityTest, MergingAPersonWithHisFatherNeverMakesHimHisOwnChild)
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
+// ---- Rows that describe a moved row follow it -------------------------------
+
+TEST_F(RecordIntegrityTest, MovedNamesTakeTheirCitationsTargetsAndSummaryNames)
+{
+    buildPeople();
+    // Name 7 (Jack Smyth) of John (1) is cited and researched.
+    exec("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID]) VALUES (4, 'Smyth', 256, 1, 7)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
+         "(9, 5, 2, 0, 'Annie /Smith/', 'Smith', 0)");
+    exec("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES "
+         "(20, 4, 9, 5, 1)");
+    // Every name of John goes to Ann (5); John keeps no name row.
+    EXPECT_EQ(doc->Tables().m_pIndNamesSet->MoveNamesTo(1, 5), 2);
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        // The name citation names the name's new owner; the person's own
+        // citation and Ann's own name citation are as they were.
+        {"SELECT group_concat([ID] || ':' || [Ind Ref]) FROM (SELECT * FROM [Citations] WHERE [ID] IN (1, 6, 20) "
+         "ORDER BY [ID])", "1:1,6:5,20:5"},
+        {"SELECT group_concat([ID] || ':' || [Type] || ':' || [Main ID] || ':' || [Sub ID]) FROM "
+         "(SELECT * FROM [Research] ORDER BY [ID])", "1:512:3:2,2:1:2:0,3:768:3:1,4:256:5:7"},
+        // Ann's summary name is still her principal name; John keeps his as
+        // he has no name rows left.
+        {"SELECT [Name] || '|' || [Search Name] FROM [Individuals] WHERE [ID] = 5", "Ann /Smith/|ANN /SMITH/"},
+        {"SELECT [Name] FROM [Individuals] WHERE [ID] = 1", "John /Smith/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(column(c.sql), QString::fromLatin1(c.expected)) << c.sql;
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(RecordIntegrityTest, APersonWhosePrincipalNameMovesAwayIsNamedByWhatIsLeft)
+{
+    buildPeople();
+    // John's principal name 1 moves to Tom (3) on its own: John is now Jack.
+    doc->SetRecordMark(1, kTypeName, CTamrixDoc::kMarkAdd);
+    EXPECT_EQ(doc->Tables().m_pIndNamesSet->MoveNamesTo(1, 3, true), 1);
+    EXPECT_EQ(column("SELECT [Name] || '|' || [Surname] FROM [Individuals] WHERE [ID] = 1"), QStringLiteral("Jack /Smyth/|Smyth"));
+    EXPECT_EQ(column("SELECT [Name] FROM [Individuals] WHERE [ID] = 3"), QStringLiteral("Tom /Smith/"));
+    EXPECT_EQ(column("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = 3 ORDER BY [ID])"), QStringLiteral("1,3"));
+}
+
+TEST_F(RecordIntegrityTest, SplitOffChildLinksAndNamesTakeTheirCitations)
+{
+    buildPeople();
+    // Tom's (3) link 2 to family 2 is cited by citation 8; Tom's name 3 gets
+    // a citation; both move to the person split off.
+    exec("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES "
+         "(20, 3, 3, 3, 1)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) VALUES "
+         "(9, 3, 2, 0, 'Thomas /Smith/', 'Smith', 0)");
+    doc->SetRecordMark(2, kTypeChildLink, CTamrixDoc::kMarkAdd);
+    doc->SetRecordMark(3, kTypeName, CTamrixDoc::kMarkAdd);
+    EXPECT_GT(doc->Merging().SplitMarkedRecords(3), 0);
+    const int newId = number("SELECT max([ID]) FROM [Individuals]");
+    ASSERT_GT(newId, 6);
+    EXPECT_EQ(column("SELECT group_concat([ID] || ':' || [Ind Ref]) FROM (SELECT * FROM [Citations] WHERE [ID] IN (2, 8, 20) "
+                     "ORDER BY [ID])"),
+        QStringLiteral("2:3,8:%1,20:%1").arg(newId));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(RecordIntegrityTest, MergingPlaceNamesKeepsOneNoteOfEachType)
+{
+    buildPeople();
+    exec("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
+         "(7, 'A', 20, 'G', 'New name'), (8, 'A', 10, 'R', 'Look in the tithe map')");
+    EXPECT_GT(doc->Merging().MergePlace(10, 20), 0);
+    EXPECT_EQ(column("SELECT group_concat([Note Type] || ':' || [Note], '|') FROM "
+                     "(SELECT * FROM [Notes] WHERE [Ref Type] = 'A' ORDER BY [Note Type])"),
+        QStringLiteral("G:New name Old name|R:Look in the tithe map"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(RecordIntegrityTest, MergingAPlaceNameIntoNothingTakesItsTargetsWithTheirSearches)
+{
+    buildPeople();
+    exec("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID]) VALUES (5, 'Old Town', 258, 3, 10), "
+         "(6, 'New Town', 258, 4, 20)");
+    exec("INSERT INTO [Searches] ([ID], [Research ID], [Name]) VALUES (2, 5, 'Town book'), (3, 6, 'Town hall')");
+    EXPECT_GT(doc->Merging().MergePlace(10, 0), 0);
+    EXPECT_EQ(column("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Research] ORDER BY [ID])"), QStringLiteral("1,2,3,6"));
+    EXPECT_EQ(column("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Searches] ORDER BY [ID])"), QStringLiteral("1,3"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(RecordIntegrityTest, DeletingAPersonTakesTheMarksOfTheirNamesAndChildLinks)
+{
+    buildPeople();
+    doc->SetRecordMark(3, kTypeName, CTamrixDoc::kMarkAdd);   // Tom's name
+    doc->SetRecordMark(1, kTypeName, CTamrixDoc::kMarkAdd);   // John's
+    doc->SetRecordMark(2, kTypeChildLink, CTamrixDoc::kMarkAdd); // Tom's link
+    doc->SetRecordMark(3, kTypeChildLink, CTamrixDoc::kMarkAdd); // Ann's
+    EXPECT_GT(doc->Tables().m_pIndividualsSet->DeleteWithLinks(3, 0), 0);
+    EXPECT_EQ(doc->SetRecordMark(3, kTypeName, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(2, kTypeChildLink, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(1, kTypeName, CTamrixDoc::kMarkQuery), 1);
+    EXPECT_EQ(doc->SetRecordMark(3, kTypeChildLink, CTamrixDoc::kMarkQuery), 1);
+}
+
+TEST_F(RecordIntegrityTest, DeletingAFamilyTakesTheMarksOfItsChildLinks)
+{
+    buildPeople();
+    doc->SetRecordMark(3, kTypeChildLink, CTamrixDoc::kMarkAdd); // Ann's link to family 2
+    doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkAdd); // Tom's to family 1
+    CFamSet families(db);
+    families.Open();
+    EXPECT_GT(families.DeleteFamily(2, 0), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM [Child to Family Links] WHERE [ID] = 3"), 0);
+    EXPECT_EQ(doc->SetRecordMark(3, kTypeChildLink, CTamrixDoc::kMarkQuery), 0);
+    EXPECT_EQ(doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkQuery), 1);
+}
+
+TEST_F(RecordIntegrityTest, ASpouseRemovedFromAFamilyTakesItsMarriageDateAtTheNextRefresh)
+{
+    buildPeople();
+    // Will (6) and Ann (5) have a family without events, with a marriage
+    // date no refresh would give; family 2 has the same stale date.
+    exec("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags], [Marriage Date]) VALUES (3, 6, 5, 0, 11110101)");
+    exec("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (5, 6, 3), (6, 5, 3)");
+    exec("UPDATE [Families] SET [Marriage Date] = 11110101 WHERE [ID] = 2");
+    EXPECT_GT(CSpousetoFamSet(db).RemoveSpouseFromAll(6, nullptr), 0) << allMessages().toStdString();
+    doc->FlushPendingChanges();
+    // Family 3 has an unknown father now, and no couple's event dates it;
+    // family 2 was not queued.
+    EXPECT_EQ(column("SELECT group_concat([ID] || ':' || ([Father] < 0) || ':' || [Marriage Date]) FROM "
+                     "(SELECT * FROM [Families] WHERE [ID] > 1 ORDER BY [ID])"),
+        QStringLiteral("2:0:11110101,3:1:0"));
+}
+
+TEST_F(RecordIntegrityTest, MergingResearchersLeavesNoStampOfTheMergedOne)
+{
+    exec("INSERT INTO [Researchers] ([ID], [Name]) VALUES (3, 'Old'), (7, 'New')");
+    exec("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note], [Researcher]) VALUES "
+         "(1, 'R', 3, 'G', 'Old notes', 3), (2, 'R', 7, 'G', 'New notes', 7), (3, 'I', 1, 'G', 'Other', 3)");
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Name], [Researcher]) VALUES (5, 'NICK', 1033, 'Nickname', 3)");
+    doc->SetCurrentResearcher(3);
+    EXPECT_GT(doc->Merging().MergeResearcher(7, 3), 0);
+    QStringList stamped;
+    for (const QVariantList& table : db->Query(QStringLiteral(
+             "SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "
+             "AND p.name = 'Researcher'"))) {
+        const QString name = table.value(0).toString();
+        if (value(QStringLiteral("SELECT count(*) FROM [%1] WHERE [Researcher] = 3").arg(name)).toInt() > 0)
+            stamped.append(name);
+    }
+    EXPECT_TRUE(stamped.isEmpty()) << stamped.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(column("SELECT [Researcher] FROM [Identifier Types]"), QStringLiteral("7"));
+    EXPECT_EQ(number("SELECT count(*) FROM [Notes] WHERE [Researcher] = 7"), 2);
+}
+
 // ---- Splitting -------------------------------------------------------------
 
 TEST_F(RecordIntegrityTest, SplitComposesBothPeoplesNamesAndTakesTheNewRow)
@@ -276,6 +433,46 @@ TEST_F(RecordIntegrityTest, ANewPersonNeverTakesTheIdOfADeletedOne)
     people.Update();
     EXPECT_EQ(number("SELECT max([ID]) FROM [Individuals]"), 8);
     EXPECT_EQ(number("SELECT count(*) FROM [Individuals] WHERE [ID] IN (6, 7)"), 0);
+}
+
+TEST_F(RecordIntegrityTest, APersonMergedAwayKeepsTheirIdFromNewPeople)
+{
+    // People 1 to 6 came from another tool: no id was issued by this one.
+    buildPeople();
+    EXPECT_GT(doc->Merging().MergeIndividual(1, 6), 0);
+    CIndividualsSet people(db);
+    people.Open();
+    people.AddNew();
+    people.m_Name = QStringLiteral("New /Person/");
+    people.Update();
+    EXPECT_EQ(column("SELECT group_concat([ID]) FROM (SELECT [ID] FROM [Individuals] ORDER BY [ID])"), QStringLiteral("1,2,3,4,5,7"));
+}
+
+TEST_F(RecordIntegrityTest, MergingTwoEntriesOfOneChildKeepsOneLinkToTheirFamily)
+{
+    buildPeople();
+    // Ann (5) is Tom (3) entered again: both are children of family 2.
+    EXPECT_GT(doc->Merging().MergeIndividual(3, 5), 0);
+    EXPECT_EQ(column("SELECT group_concat([Child Ref] || ':' || [Family Ref]) FROM "
+                     "(SELECT * FROM [Child to Family Links] ORDER BY [ID])"),
+        QStringLiteral("3:1,3:2"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(RecordIntegrityTest, DeletingAPlaceClearsSourcesKeptAtOneOfItsNames)
+{
+    buildPeople();
+    // Source 2 is kept at place name 10 (repository type 34), source 3 by
+    // person 10's namesake id in another kind (type 0, person 3).
+    exec("INSERT INTO [Sources] ([ID], [Name], [Repository Type], [Repository Ref]) VALUES "
+         "(2, 'Town chest', 34, 10), (3, 'Family bible', 0, 3), (4, 'Other chest', 34, 20)");
+    CPlacesSet places(db);
+    places.Open();
+    EXPECT_GT(places.DeletePlace(3, 0), 0);
+    EXPECT_EQ(column("SELECT group_concat([ID] || ':' || [Repository Type] || ':' || [Repository Ref]) FROM "
+                     "(SELECT * FROM [Sources] WHERE [ID] > 1 ORDER BY [ID])"),
+        QStringLiteral("2:34:0,3:0:3,4:34:20"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
 // ---- Deleting a person -----------------------------------------------------
@@ -377,6 +574,11 @@ protected:
         exec("UPDATE [Citations] SET [Lead Text] = 'Said by [I1]' WHERE [ID] = 7");
         exec("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
              "('I', 1, 'E1', 2), ('S', 4, 'E1', 2), ('I', 1, 'TL', 7)");
+        // Flags of both men: the merge drops the merged man's rows, one of
+        // them a flag the kept man has too.
+        exec("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (1, 'SAIL', 1033, 'Sailor'), "
+             "(2, 'SOLD', 1033, 'Soldier')");
+        exec("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (1, 1), (4, 1), (4, 2)");
         doc->SetRecordMark(7, kTypeName, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(2, kTypeEvent, CTamrixDoc::kMarkAdd);
         doc->SetRecordMark(1, kTypeChildLink, CTamrixDoc::kMarkAdd);
@@ -474,6 +676,12 @@ TEST_P(AllOrNothingTest, FailsWholeAtEveryWrite)
     const QString name = QString::fromLatin1(GetParam());
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return operate(name) > 0; }, name);
     EXPECT_GT(writes, 1);
+    // The merged man's flags are the kept man's, once each.
+    if (name == QLatin1String("MergeIndividual")) {
+        EXPECT_EQ(column("SELECT group_concat([Ind ID] || ':' || [Flag ID]) FROM "
+                         "(SELECT * FROM [Individual Flags] ORDER BY [Ind ID], [Flag ID])"),
+            QStringLiteral("1:1,1:2"));
+    }
     EXPECT_TRUE(NoDanglingReferences(*db));
     EXPECT_EQ(db->GetTransactionLevel(), 0);
 }

@@ -230,6 +230,7 @@ TEST_F(RtfConverterFixture, ConvertParagraphMakesTheStoredForm)
          u"caf\\u233\\'e9 \\u1046\\'c6"},
         // \plain closes the styles that were on.
         {u"{\\rtf1 \\b\\i x\\plain  y}", 0, u"\\b\\i x\\b0\\i0  y"},
+        {u"{\\rtf1 \\ul x\\plain  y}", 0, u"\\ul x\\ul0  y"},
         // Open groups at the end are accepted.
         {u"{\\rtf1 {\\b x", 3, u"{\\b x"},
         // A reader fault leaves the text trimmed only.

@@ -20,6 +20,8 @@ TEST(SpellWordMatching, PhoneticKeysOfTheWorkedExamples)
         {"TEH", "D"},    {"phone", "FN"}, {"Smith", "SMH"}, {"", ""},      {"1999", ""},
         // Doubled letters count once; a vowel-led key starts with A.
         {"APPLE", "PL"}, {"OCEAN", "SAN"}, {"CHURCH", "XRX"}, {"WRIGHT", "RT"}, {"SCHOOL", "SKL"},
+        // A final S keys on a word of four letters, not on a longer one.
+        {"BOYS", "BS"}, {"BOOKS", "BK"},
     };
     for (const KeyCase& c : cases)
         EXPECT_EQ(SpellPhoneticKey(QString::fromLatin1(c.word)), QString::fromLatin1(c.key)) << c.word;

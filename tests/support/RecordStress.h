@@ -18,6 +18,7 @@
 #include "model/EventRoleSet.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
+#include "model/IdentTypesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/RecordTypes.h"
 #include "model/ReferenceCatalogue.h"
@@ -37,10 +38,11 @@ class RecordStress
 public:
     enum Kind { kDeletePerson, kMergePeople, kSplit, kDeleteEvent, kMergeEvents, kMergePlace, kMoveNames,
         kMoveChildren, kDeleteChildLink, kDeleteName, kRenameRole, kDeleteFamily, kRemoveSpouse, kDeleteCitations,
-        kDeleteWitnesses, kKindCount };
+        kDeleteWitnesses, kMergeResearchers, kIdentifierType, kMarkRows, kKindCount };
     static constexpr const char* kKindNames[kKindCount] = {"delete person", "merge people", "split",
         "delete event", "merge events", "merge place names", "move names", "move children", "delete child link",
-        "delete name", "rename role", "delete family", "remove spouse", "delete citations", "delete witnesses"};
+        "delete name", "rename role", "delete family", "remove spouse", "delete citations", "delete witnesses",
+        "merge researchers", "identifier type", "mark rows"};
 
     RecordStress(CTamrixDoc& document, quint32 seed)
         : m_doc(document)
@@ -62,6 +64,14 @@ public:
         Exec("INSERT INTO [Sources] ([ID], [Name]) VALUES (1, 'Register'), (2, 'Census')");
         Exec("INSERT INTO [Multimedia] ([ID], [Name]) VALUES (1, 'Photo')");
         Exec("INSERT INTO [Lists] ([ID], [Name]) VALUES (1, 'Work')");
+        for (int researcher = 1; researcher <= 6; ++researcher) {
+            Exec("INSERT INTO [Researchers] ([ID], [Name]) VALUES (?1, ?2)",
+                {researcher, QStringLiteral("Researcher %1").arg(researcher)});
+            Exec("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note], [Researcher]) VALUES ('R', ?1, 'G', 'Works', ?1)",
+                {researcher});
+        }
+        Exec("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Name], [Researcher]) VALUES "
+             "(5, 'NICK', 1033, 'Nickname', 2), (6, 'AKA', 1033, 'Also known as', 3)");
         for (int place = 1; place <= 20; ++place) {
             Exec("INSERT INTO [Places] ([ID]) VALUES (?)", {place});
             Exec("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Name]) VALUES (?1, ?1, 2, ?2, ?3)",
@@ -171,6 +181,15 @@ public:
             if (citations.FindByID(row.value(0).toInt()))
                 citations.MarkDataItemCited(Pick(1, 5), 0, false);
         }
+        // Second names of some people are of an identifier type; rows carry
+        // the stamps of the researchers who saved them.
+        Exec("UPDATE [Individual Names] SET [Type] = 5 + [ID] % 2 WHERE [Sequence] = 2 AND [ID] % 3 = 0");
+        Exec("INSERT INTO [Research] ([Name], [Type], [Main ID], [Sub ID]) SELECT 'Name', 256, [Ind ID], [ID] "
+             "FROM [Individual Names] WHERE [Type] > 0 AND [ID] % 2 = 0");
+        for (const char* table : {"Individuals", "Individual Names", "Events", "Citations", "Notes", "Families"})
+            m_db.Execute(QStringLiteral("UPDATE [%1] SET [Researcher] = 1 + [ID] % 6").arg(QLatin1String(table)));
+        // The derived fields start as their recomputation.
+        Recompute();
         m_db.CommitTrans();
     }
 
@@ -238,7 +257,7 @@ public:
         case kMergeEvents: {
             const QList<QVariantList> pair = m_db.Query(QStringLiteral(
                 "SELECT a.[ID], b.[ID] FROM [Events] a JOIN [Events] b ON a.[Tag] = b.[Tag] AND a.[ID] < b.[ID] "
-                "ORDER BY random() LIMIT 1"));
+                "ORDER BY %1 LIMIT 1").arg(Shuffled(QStringLiteral("a.rowid * 7919 + b.rowid"))));
             if (pair.isEmpty())
                 break;
             const int kept = pair.first().value(0).toInt();
@@ -333,7 +352,7 @@ public:
         }
         case kDeleteCitations: {
             const QList<QVariantList> item = m_db.Query(
-                QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] ORDER BY random() LIMIT 1"));
+                QStringLiteral("SELECT [Data Item Code], [Data Item Ref] FROM [Citations] ORDER BY %1 LIMIT 1").arg(Shuffled()));
             if (item.isEmpty())
                 break;
             const int code = item.first().value(0).toInt();
@@ -342,23 +361,82 @@ public:
             break;
         }
         case kDeleteWitnesses: {
-            const int person = m_db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Witnesses] ORDER BY random() LIMIT 1")).toInt();
+            const int person = m_db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Witnesses] ORDER BY %1 LIMIT 1").arg(Shuffled())).toInt();
             if (person == 0)
                 break;
             what += QStringLiteral(" of %1").arg(person);
             CWitnessesSet(&m_db).DeleteForIndividual(person);
             break;
         }
+        case kMergeResearchers: {
+            const int kept = AnyId("Researchers");
+            const int merged = AnyId("Researchers");
+            if (kept == 0 || kept == merged)
+                break;
+            what += QStringLiteral(" %1 into %2").arg(merged).arg(kept);
+            // The merged one is sometimes the current researcher, who stamps
+            // every row the merge saves.
+            m_doc.SetCurrentResearcher(Chance(2) ? merged : kept);
+            if (m_doc.Merging().MergeResearcher(kept, merged) > 0)
+                m_mergedResearchers.insert(merged);
+            break;
+        }
+        case kIdentifierType: {
+            CIdentTypesSet types(&m_db);
+            types.Open();
+            if (types.IsEOF() || Chance(3)) {
+                // A new type, given to a few names.
+                const int type = m_db.QueryValue(QStringLiteral("SELECT coalesce(max([Type ID]), 4) + 1 FROM [Identifier Types]")).toInt();
+                what += QStringLiteral(" %1 added").arg(type);
+                m_db.Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Name]) VALUES (?1, ?2, 1033, ?2)"),
+                    {type, QStringLiteral("T%1").arg(type)});
+                m_db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Type] = ?1 WHERE [ID] IN "
+                                            "(SELECT [ID] FROM [Individual Names] WHERE [Principal] = 0 ORDER BY %1 LIMIT 5)")
+                                 .arg(Shuffled()),
+                    {type});
+                m_db.Execute(QStringLiteral("INSERT INTO [Research] ([Name], [Type], [Main ID], [Sub ID]) SELECT 'Name', 256, [Ind ID], [ID] "
+                                            "FROM [Individual Names] WHERE [Type] = ?1"),
+                    {type});
+                break;
+            }
+            what += QStringLiteral(" %1 deleted").arg(types.m_TypeID);
+            types.DeleteTypeWithRefs(false);
+            break;
+        }
+        case kMarkRows: {
+            // Marks of names, child links and events, which the other steps
+            // move, split off or delete.
+            for (const auto& [table, type] : {std::pair {"Individual Names", int(kTypeName)},
+                     std::pair {"Child to Family Links", int(kTypeChildLink)}, std::pair {"Events", int(kTypeEvent)}}) {
+                for (int n = 0; n < 5; ++n) {
+                    const int id = AnyId(table);
+                    if (id > 0) {
+                        m_doc.SetRecordMark(id, type, CTamrixDoc::kMarkAdd);
+                        m_marked[type].insert(id);
+                    }
+                }
+            }
+            break;
+        }
         case kKindCount:
             break;
         }
+        if (kind == kSplit) {
+            for (const QVariantList& row : m_db.Query(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [ID] > 0"))) {
+                if (m_doc.SetRecordMark(row.value(0).toInt(), kTypeName, CTamrixDoc::kMarkQuery) == 1)
+                    m_marked[kTypeName].insert(row.value(0).toInt());
+            }
+        }
+        // The idle pass that refreshes what the step queued.
+        m_doc.FlushPendingChanges();
         return what;
     }
 
     // Every reference that names a missing record, and every record of the
     // main kinds that went without being the operation's own; empty when
-    // all is well.
-    QStringList Check()
+    // all is well. Recomputing the derived fields of every row is the
+    // costly part: long runs may do it only now and then.
+    QStringList Check(bool derivedFields = true)
     {
         QStringList problems;
         for (const DanglingReference& d : FindDanglingReferences(m_db))
@@ -372,12 +450,109 @@ public:
         }
         if (m_db.GetTransactionLevel() != 0)
             problems.append(QStringLiteral("a transaction was left open"));
+        // No stamp names a researcher merged away.
+        for (const int researcher : std::as_const(m_mergedResearchers)) {
+            for (const QVariantList& table : m_db.Query(QStringLiteral(
+                     "SELECT m.name FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                     "WHERE m.type = 'table' AND p.name = 'Researcher'"))) {
+                const int stamps = m_db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1] WHERE [Researcher] = ?")
+                                                       .arg(table.value(0).toString()), {researcher}).toInt();
+                if (stamps > 0)
+                    problems.append(QStringLiteral("[%1] has %2 stamps of merged researcher %3")
+                                        .arg(table.value(0).toString()).arg(stamps).arg(researcher));
+            }
+        }
+        // No mark names a row that went.
+        for (auto it = m_marked.begin(); it != m_marked.end(); ++it) {
+            const char* table = it.key() == kTypeName ? "Individual Names"
+                : it.key() == kTypeChildLink          ? "Child to Family Links"
+                                                      : "Events";
+            const QSet<int> now = Ids(QLatin1String(table));
+            for (auto id = it.value().begin(); id != it.value().end();) {
+                if (m_doc.SetRecordMark(*id, it.key(), CTamrixDoc::kMarkQuery) != 1) {
+                    id = it.value().erase(id);
+                    continue;
+                }
+                if (!now.contains(*id))
+                    problems.append(QStringLiteral("a mark names [%1] %2, which went").arg(QLatin1String(table)).arg(*id));
+                ++id;
+            }
+        }
+        if (derivedFields)
+            problems += DerivedFieldProblems();
+        // Rows that describe a record name its owner.
+        const struct
+        {
+            const char* what;
+            const char* sql;
+        } owners[] = {
+            {"name citations", "SELECT count(*) FROM [Citations] c JOIN [Individual Names] n ON n.[ID] = c.[Data Item Ref] "
+                               "WHERE c.[Data Item Code] BETWEEN 3 AND 5 AND c.[Ind Ref] IS NOT n.[Ind ID]"},
+            {"child link citations", "SELECT count(*) FROM [Citations] c JOIN [Child to Family Links] l ON l.[ID] = c.[Data Item Ref] "
+                                     "WHERE c.[Data Item Code] BETWEEN 6 AND 11 AND c.[Ind Ref] IS NOT l.[Child Ref]"},
+            {"place name citations", "SELECT count(*) FROM [Citations] c JOIN [Place Names] n ON n.[ID] = c.[Data Item Ref] "
+                                     "WHERE c.[Data Item Code] BETWEEN 34 AND 36 AND c.[Ind Ref] IS NOT n.[Place ID]"},
+            {"name research targets", "SELECT count(*) FROM [Research] r JOIN [Individual Names] n ON n.[ID] = r.[Sub ID] "
+                                      "WHERE r.[Type] = 256 AND r.[Main ID] IS NOT n.[Ind ID]"},
+            {"general notes of one type", "SELECT count(*) FROM (SELECT 1 FROM [Notes] GROUP BY [Ref Type], [Ref], [Note Type] "
+                                          "HAVING count(*) > 1)"},
+        };
+        for (const auto& o : owners) {
+            const int wrong = m_db.QueryValue(QLatin1String(o.sql)).toInt();
+            if (wrong > 0)
+                problems.append(QStringLiteral("%1 %2 disagree with their record").arg(wrong).arg(QLatin1String(o.what)));
+        }
+        return problems;
+    }
+
+    // The summary names, life dates and marriage dates that differ from
+    // their recomputation from the name rows and events.
+    QStringList DerivedFieldProblems()
+    {
+        const QString peopleSql = QStringLiteral(
+            "SELECT [ID], [Name], [Surname], [Search Name], [Search Surname], [From Date], [To Date] FROM [Individuals] ORDER BY [ID]");
+        const QString familiesSql = QStringLiteral("SELECT [ID], [Marriage Date] FROM [Families] ORDER BY [ID]");
+        const QList<QVariantList> people = m_db.Query(peopleSql);
+        const QList<QVariantList> families = m_db.Query(familiesSql);
+        m_db.BeginTrans();
+        Recompute();
+        const QList<QVariantList> freshPeople = m_db.Query(peopleSql);
+        const QList<QVariantList> freshFamilies = m_db.Query(familiesSql);
+        m_db.Rollback();
+        QStringList problems;
+        const auto compare = [&problems](const char* table, const QList<QVariantList>& stored, const QList<QVariantList>& fresh) {
+            for (qsizetype i = 0; i < stored.size() && i < fresh.size(); ++i) {
+                if (stored[i] != fresh[i]) {
+                    QStringList was;
+                    QStringList is;
+                    for (const QVariant& v : stored[i])
+                        was.append(v.toString());
+                    for (const QVariant& v : fresh[i])
+                        is.append(v.toString());
+                    problems.append(QStringLiteral("[%1] derived fields %2 should be %3")
+                                        .arg(QLatin1String(table), was.join(QLatin1Char('|')), is.join(QLatin1Char('|'))));
+                }
+            }
+        };
+        compare("Individuals", people, freshPeople);
+        compare("Families", families, freshFamilies);
         return problems;
     }
 
     int Count(Kind kind) const { return m_counts[kind]; }
 
 private:
+    // Every derived field computed afresh: the summary names from the name
+    // rows, the life dates and marriage dates from the events.
+    void Recompute()
+    {
+        CIndividualsSet people(&m_db);
+        people.Open();
+        for (people.MoveFirst(); !people.IsEOF(); people.MoveNext())
+            people.UpdateSearchFields();
+        m_doc.UpdateIndividualSummaries(CRecordsetOwner::kSummaryAll);
+    }
+
     void Exec(const char* sql, const QVariantList& params = {}) { m_db.Execute(QString::fromLatin1(sql), params); }
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, std::max(low, high))(m_random); }
     bool Chance(int oneIn) { return Pick(1, oneIn) == 1; }
@@ -397,9 +572,16 @@ private:
         return event;
     }
 
+    // An order of rows drawn from the seed (SQLite's random() is not seeded,
+    // and a run must repeat): a fresh permutation of the key each time.
+    QString Shuffled(const QString& key = QStringLiteral("rowid"))
+    {
+        return QStringLiteral("((%1) * %2 + %3) % 1000003").arg(key).arg(Pick(1, 1000002)).arg(Pick(0, 1000002));
+    }
+
     int AnyId(const char* table)
     {
-        return m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] ORDER BY random() LIMIT 1").arg(QLatin1String(table)))
+        return m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] ORDER BY %2 LIMIT 1").arg(QLatin1String(table), Shuffled()))
             .toInt();
     }
 
@@ -460,4 +642,6 @@ private:
     QHash<QString, QSet<int>> m_before;
     QHash<QString, QSet<int>> m_allowedGone;
     bool m_renamed = false;
+    QSet<int> m_mergedResearchers;
+    QHash<int, QSet<int>> m_marked; // record type -> ids marked by the steps
 };
