@@ -54,6 +54,8 @@ CMediaButton::CMediaButton(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(48, 48);
+    // A picture takes what room its page gives it.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(&CPictureCache::Instance(), &CPictureCache::pictureReady, this, &CMediaButton::OnPictureReady);
     connect(&CMediaPlayer::Instance(), &CMediaPlayer::frameChanged, this, [this] {
         if (OwnsPlayer())

@@ -2,6 +2,7 @@
 
 #include "model/MediaSet.h"
 #include "platform/WaitCursor.h"
+#include "ui/ProgramIcons.h"
 #include "ui/MySheet.h"
 #include "views/media/MediaButton.h"
 #include "views/media/MediaPlayer.h"
@@ -26,26 +27,27 @@ constexpr int kTickMilliseconds = 200;
 struct CommandButton
 {
     int command;
-    const char* theme;
+    const char* theme; // empty: the button shows its tip as its text
+    QStyle::StandardPixmap fallback;
     const char* tip;
 };
 // Play commands are checkable: the one playing shows pressed.
 constexpr CommandButton kButtons[] = {
-    {CMediaClipPage::kPlayClip, "media-playback-start", QT_TRANSLATE_NOOP("CMediaClipPage", "Play the clip")},
-    {CMediaClipPage::kPlayHalf, "media-seek-backward", QT_TRANSLATE_NOOP("CMediaClipPage", "Play at half speed")},
-    {CMediaClipPage::kPlayNormal, "media-skip-forward", QT_TRANSLATE_NOOP("CMediaClipPage", "Play to the end")},
-    {CMediaClipPage::kPlayDouble, "media-seek-forward", QT_TRANSLATE_NOOP("CMediaClipPage", "Play at double speed")},
-    {CMediaClipPage::kStop, "media-playback-stop", QT_TRANSLATE_NOOP("CMediaClipPage", "Stop")},
-    {CMediaClipPage::kGoBegin, "go-first", QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the beginning")},
-    {CMediaClipPage::kFrameBack, "go-previous", QT_TRANSLATE_NOOP("CMediaClipPage", "One frame back")},
-    {CMediaClipPage::kFrameForward, "go-next", QT_TRANSLATE_NOOP("CMediaClipPage", "One frame forward")},
-    {CMediaClipPage::kGoEnd, "go-last", QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the end")},
-    {CMediaClipPage::kGoStart, "go-jump", QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the clip start")},
-    {CMediaClipPage::kGoStop, "go-jump", QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the clip stop")},
-    {CMediaClipPage::kGoPreview, "go-jump", QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the still frame")},
-    {CMediaClipPage::kSetStart, "", QT_TRANSLATE_NOOP("CMediaClipPage", "Set start")},
-    {CMediaClipPage::kSetStop, "", QT_TRANSLATE_NOOP("CMediaClipPage", "Set stop")},
-    {CMediaClipPage::kSetPreview, "", QT_TRANSLATE_NOOP("CMediaClipPage", "Set still frame")},
+    {CMediaClipPage::kPlayClip, "media-playback-start", QStyle::SP_MediaPlay, QT_TRANSLATE_NOOP("CMediaClipPage", "Play the clip")},
+    {CMediaClipPage::kPlayHalf, "media-seek-backward", QStyle::SP_MediaSeekBackward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play at half speed")},
+    {CMediaClipPage::kPlayNormal, "media-skip-forward", QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play to the end")},
+    {CMediaClipPage::kPlayDouble, "media-seek-forward", QStyle::SP_MediaSeekForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Play at double speed")},
+    {CMediaClipPage::kStop, "media-playback-stop", QStyle::SP_MediaStop, QT_TRANSLATE_NOOP("CMediaClipPage", "Stop")},
+    {CMediaClipPage::kGoBegin, "go-first", QStyle::SP_MediaSkipBackward, QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the beginning")},
+    {CMediaClipPage::kFrameBack, "go-previous", QStyle::SP_ArrowLeft, QT_TRANSLATE_NOOP("CMediaClipPage", "One frame back")},
+    {CMediaClipPage::kFrameForward, "go-next", QStyle::SP_ArrowRight, QT_TRANSLATE_NOOP("CMediaClipPage", "One frame forward")},
+    {CMediaClipPage::kGoEnd, "go-last", QStyle::SP_MediaSkipForward, QT_TRANSLATE_NOOP("CMediaClipPage", "Go to the end")},
+    {CMediaClipPage::kGoStart, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To start")},
+    {CMediaClipPage::kGoStop, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To stop")},
+    {CMediaClipPage::kGoPreview, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "To still frame")},
+    {CMediaClipPage::kSetStart, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set start")},
+    {CMediaClipPage::kSetStop, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set stop")},
+    {CMediaClipPage::kSetPreview, "", QStyle::SP_CustomBase, QT_TRANSLATE_NOOP("CMediaClipPage", "Set still frame")},
 };
 constexpr int kPlayButtons[] = {CMediaClipPage::kPlayClip, CMediaClipPage::kPlayHalf, CMediaClipPage::kPlayNormal,
                                 CMediaClipPage::kPlayDouble};
@@ -104,7 +106,7 @@ CMediaClipPage::CMediaClipPage(CMediaView* view)
         pushed->setObjectName(QString::number(made.command));
         pushed->setAutoDefault(false);
         if (*made.theme)
-            pushed->setIcon(QIcon::fromTheme(QLatin1String(made.theme)));
+            pushed->setIcon(ThemeIcon(made.theme, made.fallback));
         else
             pushed->setText(tr(made.tip));
         pushed->setToolTip(tr(made.tip));
@@ -117,7 +119,9 @@ CMediaClipPage::CMediaClipPage(CMediaView* view)
     grid->addLayout(commands, 2, 0, 1, 4);
     int row = 3;
     auto labelled = [&](const QString& label, QWidget* field, int column) {
-        grid->addWidget(new QLabel(label, this), row, column);
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(field);
+        grid->addWidget(caption, row, column);
         grid->addWidget(field, row, column + 1);
     };
     labelled(tr("Length:"), durationEdit, 0);
@@ -212,8 +216,8 @@ void CMediaClipPage::Load()
     for (int command : {int(kGoPreview), int(kSetPreview)})
         button(command)->setEnabled(video && m_problem.isEmpty());
     previewEdit->setEnabled(video);
-    button(kPlayClip)->setIcon(QIcon::fromTheme(video ? QStringLiteral("media-playback-start")
-                                                      : QStringLiteral("audio-volume-high")));
+    button(kPlayClip)->setIcon(video ? ThemeIcon("media-playback-start", QStyle::SP_MediaPlay)
+                                     : ThemeIcon("audio-volume-high", QStyle::SP_MediaVolume));
     if (!m_problem.isEmpty()) {
         // Without a player the length is unknown: the stored window is shown
         // as it is and kept.

@@ -52,18 +52,18 @@ CMediaGalleryDlg::CMediaGalleryDlg(CTamrixDoc* document, QWidget* parent)
     m_radios[0]->setChecked(true);
     connect(modes, &QButtonGroup::idClicked, this, [this](int mode) { SetMode(mode); });
     row->addStretch(1);
-    auto button = [this, row](const char* id, const QString& theme, const QString& text) {
-        auto* made = new QPushButton(QIcon::fromTheme(theme), text, this);
+    auto button = [this, row](const char* id, const char* theme, QStyle::StandardPixmap fallback, const QString& text) {
+        auto* made = new QPushButton(*theme ? ThemeIcon(theme, fallback) : QIcon(), text, this);
         made->setObjectName(QString::fromLatin1(id));
         made->setAutoDefault(false);
         row->addWidget(made);
         return made;
     };
-    m_add = button("1543", QStringLiteral("list-add"), tr("&Link..."));
-    m_view = button("1542", QString(), tr("&View"));
-    m_previous = button("1110", QStringLiteral("go-previous"), QString());
-    m_next = button("1094", QStringLiteral("go-next"), QString());
-    m_close = button("1", QString(), tr("Close"));
+    m_add = button("1543", "list-add", QStyle::SP_FileDialogNewFolder, tr("&Link..."));
+    m_view = button("1542", "", QStyle::SP_CustomBase, tr("&View"));
+    m_previous = button("1110", "go-previous", QStyle::SP_ArrowLeft, QString());
+    m_next = button("1094", "go-next", QStyle::SP_ArrowRight, QString());
+    m_close = button("1", "", QStyle::SP_CustomBase, tr("Close"));
     layout->addLayout(row);
     connect(m_add, &QPushButton::clicked, this, [this] { AddLink(); });
     connect(m_view, &QPushButton::clicked, this, &CMediaGalleryDlg::ViewFocused);
@@ -204,9 +204,9 @@ void CMediaGalleryDlg::RefreshButtons()
     const int count = CountOfList();
     m_previous->setEnabled(m_first >= 1 || count > m_thumbnails.size());
     m_next->setEnabled(int(m_thumbnails.size()) + m_first < count || count > m_thumbnails.size());
-    m_previous->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"))
+    m_previous->setIcon(ThemeIcon("go-previous", QStyle::SP_ArrowLeft)
                             .pixmap(16, 16, m_first < 1 ? QIcon::Disabled : QIcon::Normal));
-    m_next->setIcon(QIcon::fromTheme(QStringLiteral("go-next"))
+    m_next->setIcon(ThemeIcon("go-next", QStyle::SP_ArrowRight)
                         .pixmap(16, 16, int(m_thumbnails.size()) + m_first < count ? QIcon::Normal : QIcon::Disabled));
     const CMediaButton* focused = thumbnail(m_focused);
     const int kind = focused ? focused->mediaKind() : -1;

@@ -76,14 +76,18 @@ CMediaGeneralPage::CMediaGeneralPage(CMediaView* view)
     viewButton->setToolTip(tr("View the medium"));
     int row = 0;
     auto labelled = [&](const QString& label, QWidget* field, int span = 2) {
-        grid->addWidget(new QLabel(label, this), row, 0);
+        auto* caption = new QLabel(label, this);
+        caption->setBuddy(field);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(field, row, 1, 1, span);
         ++row;
     };
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileEdit, 1);
     fileRow->addWidget(browseButton);
-    grid->addWidget(new QLabel(tr("&File:"), this), row, 0);
+    auto* fileLabel = new QLabel(tr("&File:"), this);
+    fileLabel->setBuddy(fileEdit);
+    grid->addWidget(fileLabel, row, 0);
     grid->addLayout(fileRow, row++, 1, 1, 2);
     labelled(tr("&Name:"), nameEdit);
     labelled(tr("&Title:"), titleEdit);
@@ -91,7 +95,9 @@ CMediaGeneralPage::CMediaGeneralPage(CMediaView* view)
     labelled(tr("F&ormat:"), formatEdit);
     labelled(tr("&Location:"), locationEdit);
     labelled(tr("&Condition:"), conditionCombo);
-    grid->addWidget(new QLabel(tr("Printed &size:"), this), row, 0);
+    auto* sizeLabel = new QLabel(tr("Printed &size:"), this);
+    sizeLabel->setBuddy(sizeEdit);
+    grid->addWidget(sizeLabel, row, 0);
     grid->addWidget(sizeEdit, row, 1);
     grid->addWidget(unitLabel, row++, 2);
     grid->addWidget(new QLabel(tr("Changed:"), this), row, 0);

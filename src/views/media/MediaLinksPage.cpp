@@ -30,8 +30,6 @@ namespace {
 
 constexpr int kTemplateId = 1590;
 constexpr int kStrId = 1796;
-constexpr int kStrKind = 1835;
-constexpr int kStrDescription = 41523;
 // The letter each filter entry keeps (the first keeps all).
 const char* const kFilterLetters[] = {"", "I", "F", "E", "P", "S", "R"};
 // The pages the individual view opens a family and an event on.
@@ -63,8 +61,10 @@ void CMediaLinksPage::SetupControls()
 {
     linkList->SetListFlags(1);
     linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrId), 60, QString(), Qt::AlignRight);
-    linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrKind), 100);
-    linkList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrDescription), 400);
+    // The shared strings of these headings say "Tag" and "Name" elsewhere;
+    // here they name the kind of record and what it is.
+    linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, tr("Kind"), 100);
+    linkList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, tr("Description"), 400);
     linkList->ApplyColumnWidthSlots({68, 69, 70});
 }
 

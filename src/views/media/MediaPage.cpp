@@ -31,11 +31,13 @@ CMediaPage::GalleryRunner& Runner()
     return runner;
 }
 
-QPushButton* StripButton(QWidget* parent, const char* id, const QString& theme, const QString& tip)
+QPushButton* StripButton(QWidget* parent, const char* id, const char* theme, QStyle::StandardPixmap fallback,
+                         const QString& tip)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(id));
-    button->setIcon(QIcon::fromTheme(theme));
+    if (*theme)
+        button->setIcon(ThemeIcon(theme, fallback));
     button->setToolTip(tip);
     button->setAutoDefault(false);
     return button;
@@ -58,10 +60,10 @@ CMediaPage::CMediaPage(int templateId, const QString& caption, QWidget* parent)
     m_button->SetCommandFlags(CMediaButton::kOpenWithoutMedia | CMediaButton::kOpenWithMedia);
     grid->addWidget(m_button, 0, 0);
     auto* row = new QHBoxLayout;
-    m_view = StripButton(m_strip, "1542", QString(), tr("View the medium"));
-    m_previous = StripButton(m_strip, "1092", QStringLiteral("go-previous"), tr("Previous medium"));
-    m_next = StripButton(m_strip, "1094", QStringLiteral("go-next"), tr("Next medium"));
-    m_add = StripButton(m_strip, "1543", QStringLiteral("list-add"), tr("Link a medium"));
+    m_view = StripButton(m_strip, "1542", "", QStyle::SP_CustomBase, tr("View the medium"));
+    m_previous = StripButton(m_strip, "1092", "go-previous", QStyle::SP_ArrowLeft, tr("Previous medium"));
+    m_next = StripButton(m_strip, "1094", "go-next", QStyle::SP_ArrowRight, tr("Next medium"));
+    m_add = StripButton(m_strip, "1543", "list-add", QStyle::SP_FileDialogNewFolder, tr("Link a medium"));
     row->addWidget(m_view);
     row->addStretch(1);
     row->addWidget(m_previous);
@@ -153,10 +155,9 @@ void CMediaPage::ShowEntry(int index)
 void CMediaPage::RefreshButtons()
 {
     // Both still wrap when pressed; their look says whether more lie that way.
-    m_previous->setProperty("more", m_index >= 1);
-    m_next->setProperty("more", m_index + 1 < m_ids.size());
-    m_previous->setIcon(QIcon::fromTheme(QStringLiteral("go-previous")).pixmap(16, 16, m_index >= 1 ? QIcon::Normal : QIcon::Disabled));
-    m_next->setIcon(QIcon::fromTheme(QStringLiteral("go-next"))
+    m_previous->setIcon(ThemeIcon("go-previous", QStyle::SP_ArrowLeft)
+                            .pixmap(16, 16, m_index >= 1 ? QIcon::Normal : QIcon::Disabled));
+    m_next->setIcon(ThemeIcon("go-next", QStyle::SP_ArrowRight)
                         .pixmap(16, 16, m_index + 1 < m_ids.size() ? QIcon::Normal : QIcon::Disabled));
     const int kind = m_button->mediaKind();
     m_view->setIcon(kind >= 0 && kind <= 5 ? MediaTypeIcon(kind) : QIcon());

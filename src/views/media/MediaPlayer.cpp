@@ -1,7 +1,6 @@
 #include "views/media/MediaPlayer.h"
 
 #include "model/MediaSet.h"
-#include "views/media/MediaButton.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

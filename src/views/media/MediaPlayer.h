@@ -9,6 +9,8 @@
 // - Only the owner's calls move the player; a button that lost it is told.
 #pragma once
 
+#include "views/media/MediaButton.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -18,7 +20,6 @@ class QAudioOutput;
 class QMediaPlayer;
 class QVideoFrame;
 class QVideoSink;
-class CMediaButton;
 
 class CMediaPlayer : public QObject
 {
