@@ -4,7 +4,11 @@
 #include "media/MediaOpening.h"
 #include "media/MediaViewing.h"
 #include "model/ViewKind.h"
+#include "foundation/StringLoader.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
+#include "ui/RecordPickService.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
 #include "views/media/MediaButton.h"
@@ -16,6 +20,8 @@
 namespace MediaActions {
 
 namespace {
+
+constexpr int kStrPickPrompt = 1856;
 
 DesktopOpener& Opener()
 {
@@ -59,6 +65,25 @@ bool OpenWithDesktop(const QString& path)
         return false;
     }
     return true;
+}
+
+bool EditingLocked()
+{
+    return Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Editing"), 0) == 1;
+}
+
+int PickMediaToLink(CTamrixDoc* document, QWidget* parent)
+{
+    CRecordPickService* pickers = GetRecordPickService();
+    if (!pickers || !document)
+        return 0;
+    RecordPickRequest request;
+    request.doc = document;
+    request.typeCode = LinkFlags::kCodeMedia;
+    request.caption = ResString(kStrPickPrompt);
+    request.parent = parent;
+    int picked = 0;
+    return pickers->PickRecord(request, picked) == 1 && picked > 0 ? picked : 0;
 }
 
 bool GoToMediaRecord(CTamrixDoc* document, int mediaId)

@@ -10,6 +10,7 @@
 class CMediaButton;
 class CTamrixDoc;
 class QUrl;
+class QWidget;
 
 namespace MediaActions {
 
@@ -20,6 +21,12 @@ bool OpenWithDesktop(const QString& path);
 // The desktop's opener; tests give their own (true when it opened).
 using DesktopOpener = std::function<bool(const QUrl& url)>;
 DesktopOpener SetDesktopOpener(DesktopOpener opener);
+
+// Whether the "Editing" preference switched editing off.
+bool EditingLocked();
+// Runs the media picker for one media record to link; its id, 0 when the
+// user cancelled or no picker is installed.
+int PickMediaToLink(CTamrixDoc* document, QWidget* parent);
 
 // Shows the media record in the media view of the database (opened when
 // needed); false when there is no media view.

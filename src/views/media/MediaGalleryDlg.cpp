@@ -1,16 +1,12 @@
 #include "views/media/MediaGalleryDlg.h"
 
 #include "database/TamrixDoc.h"
-#include "foundation/StringLoader.h"
 #include "media/GalleryLayout.h"
 #include "media/MediaStrip.h"
 #include "media/MediaViewing.h"
 #include "model/MediaSet.h"
-#include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/ProgramIcons.h"
-#include "ui/RecordPickService.h"
-#include "ui/controls/LinkFlags.h"
 #include "views/media/MediaActions.h"
 #include "views/media/MediaButton.h"
 
@@ -23,7 +19,6 @@
 
 namespace {
 
-constexpr int kStrPickPrompt = 1856;
 // Thumbnails are decoded no larger than this; a cell of a big window draws
 // them scaled.
 const QSize kThumbnailBound(320, 320);
@@ -262,23 +257,12 @@ void CMediaGalleryDlg::ViewFocused()
     }
 }
 
-bool CMediaGalleryDlg::EditingLocked() const
-{
-    return Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Editing"), 0) == 1;
-}
-
 bool CMediaGalleryDlg::AddLink()
 {
-    CRecordPickService* pickers = GetRecordPickService();
-    if (EditingLocked() || !m_list || !m_linkable || !pickers || !m_document || m_ref < 1)
+    if (MediaActions::EditingLocked() || !m_list || !m_linkable || !m_document || m_ref < 1)
         return false;
-    RecordPickRequest request;
-    request.doc = m_document;
-    request.typeCode = LinkFlags::kCodeMedia;
-    request.caption = ResString(kStrPickPrompt);
-    request.parent = this;
-    int picked = 0;
-    if (pickers->PickRecord(request, picked) != 1 || picked < 1 || m_list->contains(picked))
+    const int picked = MediaActions::PickMediaToLink(m_document, this);
+    if (picked < 1 || m_list->contains(picked))
         return false;
     if (!AddMediaLink(m_document->GetDatabase(), m_refType, m_ref, picked, m_list->isEmpty()))
         return false;

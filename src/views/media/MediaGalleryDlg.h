@@ -76,7 +76,6 @@ protected:
 private:
     void PlaceThumbnails();
     void RefreshButtons();
-    bool EditingLocked() const;
     int CountOfList() const { return m_list ? int(m_list->size()) : 0; }
 
     CTamrixDoc* m_document = nullptr;

@@ -6,13 +6,10 @@
 #include "model/MediaLinkSet.h"
 #include "model/MediaSet.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Profile.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/ProgramIcons.h"
-#include "ui/RecordPickService.h"
-#include "ui/controls/LinkFlags.h"
 #include "views/media/MediaActions.h"
 #include "views/media/MediaButton.h"
 #include "views/media/MediaGalleryDlg.h"
@@ -22,8 +19,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kStrPickPrompt = 1856;
 
 CMediaPage::GalleryRunner& Runner()
 {
@@ -178,25 +173,14 @@ void CMediaPage::ShowNext()
     ShowEntry(m_index + 1 >= m_ids.size() ? 0 : m_index + 1);
 }
 
-bool CMediaPage::EditingLocked() const
-{
-    return Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Editing"), 0) == 1;
-}
-
 bool CMediaPage::AddLink()
 {
     CMediaSet* media = MediaSet();
     const int record = StripRecordId();
-    CRecordPickService* pickers = GetRecordPickService();
-    if (EditingLocked() || !media || record < 1 || !pickers)
+    if (MediaActions::EditingLocked() || !media || record < 1)
         return false;
-    RecordPickRequest request;
-    request.doc = ownerView()->database();
-    request.typeCode = LinkFlags::kCodeMedia;
-    request.caption = ResString(kStrPickPrompt);
-    request.parent = this;
-    int picked = 0;
-    if (pickers->PickRecord(request, picked) != 1 || picked < 1)
+    const int picked = MediaActions::PickMediaToLink(ownerView()->database(), this);
+    if (picked < 1)
         return false;
     if (m_ids.contains(picked)) {
         ShowEntry(int(m_ids.indexOf(picked)));
@@ -213,7 +197,7 @@ bool CMediaPage::DeleteShownLink()
 {
     CMediaSet* media = MediaSet();
     const int shown = shownMediaId();
-    if (!media || shown < 1 || EditingLocked())
+    if (!media || shown < 1 || MediaActions::EditingLocked())
         return false;
     if (media->FindByID(shown)) {
         const QString text = QStringLiteral("DELETE Link from this record to\r\nMedia {||b\"%1\"}?").arg(media->m_Name);

@@ -84,7 +84,6 @@ protected:
 private:
     void OnButtonNotify(int code);
     void RefreshButtons();
-    bool EditingLocked() const;
     CMediaSet* MediaSet();
 
     QString m_refType;

@@ -8,11 +8,11 @@
 #include "model/MediaSet.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Profile.h"
 #include "platform/db/DbException.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "views/media/MediaActions.h"
 #include "views/media/MediaClipPage.h"
 #include "views/media/MediaContentPage.h"
 #include "views/media/MediaGalleryDlg.h"
@@ -163,11 +163,6 @@ bool CMediaView::SaveRecord()
     return true;
 }
 
-bool CMediaView::EditingLocked() const
-{
-    return Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("Editing"), 0) == 1;
-}
-
 QString CMediaView::ChooseFile(const QString& current)
 {
     if (m_chooseFile)
@@ -178,7 +173,7 @@ QString CMediaView::ChooseFile(const QString& current)
 
 bool CMediaView::NewMedia()
 {
-    if (EditingLocked())
+    if (MediaActions::EditingLocked())
         return false;
     // A view on an empty table already stands on a new record: the file
     // is chosen for that one.
@@ -265,6 +260,6 @@ bool CMediaView::OnCommand(int command)
 bool CMediaView::IsCommandEnabled(int command)
 {
     if (command == kCmdNewRecord)
-        return !EditingLocked() && m_set && m_set->IsOpen();
+        return !MediaActions::EditingLocked() && m_set && m_set->IsOpen();
     return CMyDaoRecordView::IsCommandEnabled(command);
 }

@@ -73,7 +73,6 @@ public:
     CMediaLinksPage* linksPage() const { return m_links; }
 
 private:
-    bool EditingLocked() const;
     void EnableClipPage();
 
     std::unique_ptr<CMediaSet> m_set;
