@@ -23,7 +23,14 @@ CMediaPlayer::CMediaPlayer() = default;
 
 CMediaPlayer& CMediaPlayer::Instance()
 {
-    static CMediaPlayer* player = new CMediaPlayer;
+    // Never destroyed: the player is let go when the application quits,
+    // while the multimedia back end is still there.
+    static CMediaPlayer* player = [] {
+        auto* made = new CMediaPlayer;
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, made, &CMediaPlayer::ReleasePlayer);
+        return made;
+    }();
     return *player;
 }
 
