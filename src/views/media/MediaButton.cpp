@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
+#include <QUrl>
 
 namespace {
 
@@ -138,7 +139,9 @@ void CMediaButton::SetMedia(CMediaSet* record, bool reload)
     }
     m_path = path;
     const QFileInfo info(path);
-    m_missing = path.isEmpty() || !info.exists() || info.isDir();
+    // A web address is no file: it is never missing here.
+    const bool address = m_kind == CMediaSet::kWebPage && QUrl(stored).scheme().size() > 1;
+    m_missing = !address && (path.isEmpty() || !info.exists() || info.isDir());
     m_failed = false;
     if (m_missing) {
         StopPlayback(false);

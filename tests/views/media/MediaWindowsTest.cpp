@@ -21,6 +21,9 @@
 #include "views/media/MediaGeneralPage.h"
 #include "views/media/MediaLinksPage.h"
 #include "views/media/MediaView.h"
+#include "views/media/RegisterViews.h"
+#include "model/ViewKind.h"
+#include "ui/FrameHost.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -334,6 +337,12 @@ TEST_F(MediaButtonTest, MissingAndUnreadableFilesShowTheirReasonAndWriteNothing)
     EXPECT_TRUE(button.fileMissing());
     EXPECT_FALSE(button.placeholderReason().isEmpty());
     EXPECT_EQ(SortedDump(*db), before);
+    // A web address is not a missing file.
+    const int site = AddMediaRow(QStringLiteral("Parish site"), CMediaSet::kWebPage, QStringLiteral("https://example.org/parish"));
+    button.SetMedia(&At(site), false);
+    EXPECT_FALSE(button.fileMissing());
+    EXPECT_TRUE(button.placeholderReason().isEmpty());
+    const QStringList withSite = SortedDump(*db);
     // The file comes back: shown, and still nothing written.
     MakePicture(QStringLiteral("gone.jpg"), 20, 10, Qt::yellow);
     button.SetMedia(nullptr, false);
@@ -341,7 +350,7 @@ TEST_F(MediaButtonTest, MissingAndUnreadableFilesShowTheirReasonAndWriteNothing)
     EXPECT_FALSE(button.fileMissing());
     EXPECT_TRUE(button.placeholderReason().isEmpty());
     EXPECT_TRUE(button.pictureLoaded());
-    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(SortedDump(*db), withSite);
 }
 
 TEST_F(MediaButtonTest, APictureIsDecodedOnceAndDrawnAtItsOwnSizeUnlessEnlarged)
@@ -646,6 +655,21 @@ TEST_F(MediaViewTest, AStoredProgramIsNeverHandedToTheDesktop)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first().toLocalFile(), odd);
     MediaActions::SetDesktopOpener(previousOpener);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MediaViewTest, TheFrameOpensTheMediaViewByItsKind)
+{
+    MediaViews::RegisterViews();
+    ASSERT_TRUE(CFrameHost::HasViewFactory(kViewMedia));
+    std::unique_ptr<QWidget> made(CFrameHost::ViewFactoryOf(kViewMedia)(doc.get(), kViewMedia));
+    auto* media = qobject_cast<CMediaView*>(made.get());
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->viewKind(), kViewMedia);
+    media->CancelRecord();
 }
 
 } // namespace
