@@ -673,3 +673,43 @@ TEST_F(MediaViewTest, TheFrameOpensTheMediaViewByItsKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MediaViewTest, TheClipPageFitsTheStoredWindowToTheFileAndKeepsAnUnplayableOne)
+{
+    const int sound = AddMediaRow(QStringLiteral("Song"), CMediaSet::kSound,
+                                  MakeFile(QStringLiteral("song.wav"), SilentWav(2.0)));
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [StartPos] = 10.0, [StopPos] = 20.0 WHERE [ID] = ?"), {sound});
+    const int broken = AddMediaRow(QStringLiteral("Broken"), CMediaSet::kSound,
+                                   MakeFile(QStringLiteral("broken.wav"), "RIFF....WAVEjunk"));
+    db->Execute(QStringLiteral("UPDATE [Multimedia] SET [StartPos] = 1.5, [StopPos] = 4.0 WHERE [ID] = ?"), {broken});
+    view->RefreshRecordset();
+
+    ASSERT_TRUE(view->GoToRecord(broken, false));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->clipPage()));
+    CMediaClipPage& clip = *view->clipPage();
+    EXPECT_FALSE(clip.playProblem().isEmpty());
+    EXPECT_EQ(clip.problemLabel->text(), clip.playProblem());
+    EXPECT_FALSE(clip.button(CMediaClipPage::kPlayClip)->isEnabled());
+    EXPECT_EQ(clip.startEdit->text(), QStringLiteral("1.5000000"));
+    ASSERT_TRUE(view->GoToRecord(sound, false));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [StartPos], [StopPos] FROM [Multimedia] WHERE [ID] = ?"), {broken}),
+              QStringList{QStringLiteral("1.5|4")});
+    if (!clip.playProblem().isEmpty())
+        GTEST_SKIP() << "no sound player here: " << clip.playProblem().toStdString();
+    // A start beyond the shorter file's end goes back to 0, the stop to the end.
+    EXPECT_DOUBLE_EQ(clip.start(), 0.0);
+    EXPECT_NEAR(clip.stop(), 2.0, 0.1);
+    EXPECT_FALSE(clip.framesRadio->isEnabled());
+    EXPECT_FALSE(clip.button(CMediaClipPage::kFrameForward)->isEnabled());
+    EXPECT_TRUE(clip.button(CMediaClipPage::kGoStop)->isEnabled());
+    EXPECT_FALSE(clip.button(CMediaClipPage::kSetPreview)->isEnabled()); // a sound has no still frame
+    clip.OnCommand(CMediaClipPage::kGoStop);
+    EXPECT_NEAR(clip.current(), clip.stop(), 0.1);
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(value(QStringLiteral("SELECT [StartPos] FROM [Multimedia] WHERE [ID] = ?"), {sound}).toDouble(), 0.0);
+    EXPECT_NEAR(value(QStringLiteral("SELECT [StopPos] FROM [Multimedia] WHERE [ID] = ?"), {sound}).toDouble(), 2.0, 0.1);
+}
+
+} // namespace
