@@ -30,6 +30,8 @@ constexpr int kStrDeleteCommand = 2727;
 constexpr int kStrNoSuchId = 589;
 constexpr int kStrNoSuchName = 590;
 constexpr int kClipPageIndex = 2;
+constexpr int kHintFlagNames = 0x2;
+constexpr int kHintReloadPages = 0x40;
 
 } // namespace
 
@@ -262,4 +264,15 @@ bool CMediaView::IsCommandEnabled(int command)
     if (command == kCmdNewRecord)
         return !MediaActions::EditingLocked() && m_set && m_set->IsOpen();
     return CMyDaoRecordView::IsCommandEnabled(command);
+}
+
+void CMediaView::OnUpdate(QObject* sender, int hint, QObject* object)
+{
+    if (isRecordShown() && (hint & (kHintFlagNames | kHintReloadPages))) {
+        TransferData(true);
+        if (hint & kHintFlagNames)
+            m_content->BuildFlagList();
+        TransferData(false);
+    }
+    CMyDaoRecordView::OnUpdate(sender, hint, object);
 }

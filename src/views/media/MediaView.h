@@ -43,6 +43,9 @@ public:
     bool SaveRecord() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
+    // Media flags changed elsewhere: the content page lists them anew; a
+    // general refresh saves and shows the pages again.
+    void OnUpdate(QObject* sender, int hint, QObject* object) override;
 
     // A new record from a file the user chooses; a cancelled choice leaves
     // an empty new record to fill by hand. False when none was started.

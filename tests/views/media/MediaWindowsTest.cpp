@@ -713,3 +713,31 @@ TEST_F(MediaViewTest, TheClipPageFitsTheStoredWindowToTheFileAndKeepsAnUnplayabl
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MediaViewTest, AFlagAddedElsewhereReachesTheContentPageWithItsMarks)
+{
+    const int id = AddMediaRow(QStringLiteral("Letter"), CMediaSet::kDocument, QString());
+    db->Execute(QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (7, 'SCANNED', 1033, 'Scanned')"));
+    view->RefreshRecordset();
+    ASSERT_TRUE(view->GoToRecord(id, false));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contentPage()));
+    CMediaContentPage& content = *view->contentPage();
+    ASSERT_EQ(content.flagList->count(), 1);
+    db->Execute(QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (8, 'COPY', 1033, 'Copy')"));
+    db->Execute(QStringLiteral("INSERT INTO [Media Flags] VALUES (?, 8)"), {id});
+    view->OnUpdate(nullptr, 0x2, nullptr);
+    ASSERT_EQ(content.flagList->count(), 2);
+    int checked = 0;
+    for (int row = 0; row < content.flagList->count(); ++row) {
+        if (content.flagList->item(row)->checkState() == Qt::Checked) {
+            ++checked;
+            EXPECT_EQ(content.flagList->item(row)->data(Qt::UserRole).toInt(), 8);
+        }
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Flag ID] FROM [Media Flags] WHERE [Media ID] = ?"), {id}), QStringList{QStringLiteral("8")});
+}
+
+} // namespace
