@@ -21,9 +21,12 @@ constexpr quint32 kNotes = 0x100000;
 constexpr quint32 kGeneralNotes = 0x200000;
 constexpr quint32 kResearchNotes = 0x400000;
 
+// The contact's note (the program's 698 names field codes).
+constexpr int kStrAddressNote = 42503;
+
 // The address fields that places, researchers and correspondence share, by
 // the code's last letter.
-constexpr int kAddressTexts[] = {41887, 41888, 41889, 41588, 41890, 41591, 41891, 698};
+constexpr int kAddressTexts[] = {41887, 41888, 41889, 41588, 41890, 41591, 41891, kStrAddressNote};
 constexpr const char* kPlaceAddress[] = {"P2A", "P2B", "P2Z", "P2P", "P2F", "P2E", "P2W", "P2N"};
 constexpr const char* kResearcherAddress[] = {"R2A", "R2B", "R2Z", "R2P", "R2F", "R2E", "R2W", "R2N"};
 constexpr const char* kCorrespondenceAddress[] = {"O2A", "O2B", "O2Z", "O2P", "O2F", "O2E", "O2W", "O2N"};
@@ -74,7 +77,7 @@ QList<FindScopeItem> BuildItems()
         {41890, kField, 3, "I7F", 4},
         {41591, kField, 3, "I7E", 4},
         {41891, kField, 3, "I7W", 4},
-        {698, kField, 3, "I7N", 4},
+        {kStrAddressNote, kField, 3, "I7N", 4},
         {2896, kGroup, 2, "", 0},
         {2897, kField, 3, "I8G", 0},
         {2898, kField, 3, "I8R", 0},

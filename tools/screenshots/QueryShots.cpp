@@ -63,7 +63,7 @@ const ShotRegistration kFindScope("query-find-scope", [](const ShotContext& cont
     // The scope tree as its drop-down shows it.
     QListView tree;
     tree.setModel(dlg.scopeCombo()->model());
-    tree.resize(340, 2400);
+    tree.resize(340, 1800);
     tree.show();
     SaveShot(&tree, "query-find-scope");
 });
@@ -88,10 +88,12 @@ void ShootBrowserCategory(const ShotContext& context, int code, const char* name
 }
 
 const ShotRegistration kDataProblems("query-data-problems", [](const ShotContext& context) {
-    // A life of 112 years and a marriage at twelve, as the check finds them.
+    // Lives of 112 and 104 years, as the check finds them.
     DbDatabase* db = context.doc->GetDatabase();
-    db->Execute(QStringLiteral("UPDATE [Individuals] SET [To Date] = [From Date] + 11200000"
-                               " WHERE [ID] = (SELECT min([ID]) FROM [Individuals])"));
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 185103142, [To Date] = 196311022 WHERE [ID] ="
+                               " (SELECT min([ID]) FROM [Individuals])"));
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 185506062, [To Date] = 195901192 WHERE [ID] ="
+                               " (SELECT min([ID]) + 1 FROM [Individuals])"));
     CDataChecker checker(*context.doc);
     CDataChecker::Options options = {30, 100, 10, 50, 13, 13, 5, 1};
     checker.Run(options);

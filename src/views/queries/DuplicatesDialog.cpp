@@ -92,15 +92,15 @@ CDuplicatesDialog::CDuplicatesDialog(CTamrixDoc& database, QWidget* parent)
             UpdateEnabling();
         });
     };
-    testRow(kSurnameTest, tr("&Surnames:"),
+    testRow(kSurnameTest, tr("Surnames:"),
         {tr("Not compared"), tr("First characters equal"), tr("Sound alike"), tr("Equal")}, m_surname, kSurnameChars,
         m_surnameChars, 99);
-    testRow(kGivenTest, tr("&Given names:"),
+    testRow(kGivenTest, tr("Given names:"),
         {tr("Not compared"), tr("First characters equal"), tr("Sound alike"), tr("Equal up to the surname")}, m_given,
         kGivenChars, m_givenChars, 99);
     const QStringList dateTests{tr("Not compared"), tr("Within years"), tr("Within days"), tr("Equal")};
-    testRow(kBirthTest, tr("&Birth dates:"), dateTests, m_birth, kBirthCount, m_birthCount, 9999);
-    testRow(kDeathTest, tr("&Death dates:"), dateTests, m_death, kDeathCount, m_deathCount, 9999);
+    testRow(kBirthTest, tr("Birth dates:"), dateTests, m_birth, kBirthCount, m_birthCount, 9999);
+    testRow(kDeathTest, tr("Death dates:"), dateTests, m_death, kDeathCount, m_deathCount, 9999);
     m_oppositeSex = new QCheckBox(tr("Leave out pairs of &opposite sex"), this);
     m_siblings = new QCheckBox(tr("Leave out s&iblings"), this);
     m_parentChild = new QCheckBox(tr("Leave out &parent and child"), this);

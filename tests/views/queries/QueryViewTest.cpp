@@ -192,6 +192,16 @@ TEST_F(QueryViewTest, GroupsKeepWhatWasTypedAndOnlyGroupsInUseCanBeChosen)
     view->identPage()->OnGroupRadio(0);
     EXPECT_EQ(name->text(), QStringLiteral("Smith"));
     EXPECT_EQ(query.m_Groups[1].m_strName, QString());
+    // A page still showing group 1 while another moved on writes back only
+    // into group 1.
+    on<QLineEdit>(2, 1102)->setText(QStringLiteral("mill"));
+    view->identPage()->OnGroupRadio(1);
+    view->SaveRecord();
+    EXPECT_EQ(query.m_Groups[0].m_strEventText, QStringLiteral("mill"));
+    EXPECT_EQ(query.m_Groups[1].m_strEventText, QString());
+    view->identPage()->OnGroupRadio(0);
+    query.m_Groups[0].m_strEventText.clear();
+    view->ShowRecord();
 
     // The notes page moves to the group chosen only when it is left.
     ASSERT_TRUE(view->SetActivePage(5));
