@@ -202,6 +202,7 @@ TEST_F(FindInDatabaseTest, EachTextFindsTheNotesThatHoldItAndSelectsTheMatch)
         {"^Jo$", true, false, {QStringLiteral("4:Jo")}},
         {"ann", false, true, {QStringLiteral("6:Ann")}},
         {"O'Brien", false, false, {QStringLiteral("8:O'Brien")}},
+        {"O'Brien$", true, false, {QStringLiteral("8:O'Brien")}},
         {"Smith", false, false, {QStringLiteral("3:Smith"), QStringLiteral("9:Smith")}},
         {"ab", false, false, {QStringLiteral("2:ab"), QStringLiteral("2:ab")}},
     };
