@@ -10,6 +10,8 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/LikePattern.h"
+#include "model/ViewKind.h"
 #include "queries/FindField.h"
 
 #include <QTextBlock>
@@ -27,7 +29,6 @@ constexpr int kStrBadPattern = 35980;
 constexpr int kStrReplacingCaption = 35979;
 constexpr int kStrReplaced = 35978;
 constexpr int kStrReplaceCancelled = 35981;
-constexpr int kStrNotesFound = 35982;
 constexpr int kStrNoDatabase = 35983;
 constexpr int kFileCopyAnimation = 336;
 
@@ -66,12 +67,37 @@ const QList<CFindSettings::NoteScope>& CFindSettings::NoteScopes()
         {kScopeResearchNotes, "P3R", "P", "R", 1234},
         {kScopeGeneralNotes, "S3G", "S", "G", 1573},
         {kScopeResearchNotes, "S3R", "S", "R", 1234},
-        {kScopeDatabase, "C2L", "T", "L", 1594},
+        {kScopeDatabase, "C2L", "T", "L", 1594, "Citations", "Lead Text"},
         {kScopeDatabase, "C2A", "T", "G", 1595},
-        {kScopeDatabase, "T2N", "Q", "D", 1941},
-        {kScopeDatabase, "T2F", "Q", "F", 1942},
+        {kScopeDatabase, "T2N", "Q", "D", 1941, "Searches", "Description"},
+        {kScopeDatabase, "T2F", "Q", "F", 1942, "Searches", "Findings"},
     };
     return table;
+}
+
+namespace {
+
+CFindSettings::HitOpener& InstalledHitOpener()
+{
+    static CFindSettings::HitOpener opener;
+    return opener;
+}
+
+// A search's texts show in the research target's window, on the search.
+void LocateSearch(DbDatabase& db, int searchId, CFindSettings::Hit& hit)
+{
+    const QVariantList row = db.Query(QStringLiteral("SELECT [Research ID] FROM [Searches] WHERE [ID] = ?"), {searchId}).value(0);
+    hit.recordId = row.value(0).toInt();
+    hit.viewKind = hit.recordId > 0 ? int(kViewResearch) : -1;
+    hit.subItem = searchId;
+}
+
+} // namespace
+
+CFindSettings::HitOpener CFindSettings::SetHitOpener(HitOpener opener)
+{
+    std::swap(InstalledHitOpener(), opener);
+    return opener;
 }
 
 CFindSettings::CFindSettings() = default;
@@ -120,10 +146,11 @@ QString CFindSettings::LikePatternOf(const QString& searchText, bool anchored)
     return like + QLatin1Char('*');
 }
 
-QString CFindSettings::RegexPatternOf(const QString& searchText, bool wholeWord)
+QString CFindSettings::RegexPatternOf(const QString& searchText, bool wholeWord, bool plain)
 {
+    const QString text = plain ? QRegularExpression::escape(searchText) : searchText;
     // The group keeps an alternation ("cat|dog") inside both word bounds.
-    return wholeWord ? QStringLiteral("\\b(?:%1)\\b").arg(searchText) : searchText;
+    return wholeWord ? QStringLiteral("\\b(?:%1)\\b").arg(text) : text;
 }
 
 void CFindSettings::PreparePatterns()
@@ -131,11 +158,13 @@ void CFindSettings::PreparePatterns()
     if (m_bPrepared)
         return;
     m_LikePattern = LikePatternOf(m_SearchText, m_Anchored);
-    m_RegexPattern = RegexPatternOf(m_SearchText, m_WholeWord);
+    m_RegexPattern = RegexPatternOf(m_SearchText, m_WholeWord, m_bPlainText && !m_Anchored);
     if (m_pCurrentField)
         m_pCurrentField->setKeepSelectionVisible(false);
     m_pCurrentField = nullptr;
     m_nNextScope = 0;
+    m_Hits.clear();
+    m_nNextHit = 0;
     m_bFoundHere = false;
     m_bStartedAtTop = false;
     m_bPrepared = true;
@@ -256,6 +285,11 @@ bool CFindSettings::FindInRichEdit(CFindField* field)
     const int from = selEnd > selStart ? selStart + 1 : selStart;
     if (from > text.size())
         return false;
+    return SelectMatch(field, expression, text, from);
+}
+
+bool CFindSettings::SelectMatch(CFindField* field, const QRegularExpression& expression, const QString& text, int from)
+{
     // A match of no characters selects nothing: the next one is taken.
     auto it = expression.globalMatch(text, from);
     while (it.hasNext()) {
@@ -265,6 +299,7 @@ bool CFindSettings::FindInRichEdit(CFindField* field)
         field->select(int(match.capturedStart()), int(match.capturedEnd()));
         if (m_bDialogOpen)
             field->setKeepSelectionVisible(true);
+        m_pCurrentField = field;
         m_bFoundHere = true;
         Status(ResString(kStrFound));
         return true;
@@ -345,24 +380,110 @@ bool CFindSettings::FindInNotes()
     QRegularExpression expression;
     if (!Compile(expression))
         return false;
-    DbDatabase* db = document->GetDatabase();
-    int found = 0;
-    for (const NoteScope& entry : NoteScopes()) {
-        if (!IsScopeSelected(entry, m_ScopeMask, m_ScopeText))
-            continue;
-        const auto rows = db->Query(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = ? AND [Note Type] = ?"),
-            {QString::fromLatin1(entry.refType), QString::fromLatin1(entry.noteType)});
-        for (const QVariantList& row : rows) {
-            if (expression.match(PlainTextOf(row.value(0).toString())).hasMatch())
-                ++found;
-        }
-    }
-    if (found == 0) {
+    if (m_pCurrentField && FindInRichEdit(m_pCurrentField))
+        return true;
+    if (m_nNextHit >= m_Hits.size() && !QueryNextScope(*document)) {
         WarnBox(LoadMessageString(kStrNotFound), m_SearchText);
         return false;
     }
-    InfoBox(LoadMessageString(kStrNotesFound), found, m_SearchText);
-    return true;
+    if (VisitHits(expression))
+        return true;
+    // The query's notes held no match after all: the next search goes on
+    // with the next scope entry.
+    if (m_pCurrentField)
+        m_pCurrentField->setKeepSelectionVisible(false);
+    m_pCurrentField = nullptr;
+    return false;
+}
+
+bool CFindSettings::QueryNextScope(CTamrixDoc& document)
+{
+    const QList<NoteScope>& table = NoteScopes();
+    while (m_nNextScope < table.size()) {
+        const int entry = m_nNextScope;
+        const NoteScope& scope = table.at(entry);
+        if (!IsScopeSelected(scope, m_ScopeMask, m_ScopeText)) {
+            ++m_nNextScope;
+            continue;
+        }
+        // The two note types of one owner kind are one query when both are
+        // searched and both live in the notes table.
+        const bool withPartner = entry % 2 == 0 && entry + 1 < table.size() && !scope.table
+            && !table.at(entry + 1).table && qstrcmp(scope.refType, table.at(entry + 1).refType) == 0
+            && IsScopeSelected(table.at(entry + 1), m_ScopeMask, m_ScopeText);
+        m_Hits.clear();
+        m_nNextHit = 0;
+        QueryScopeEntry(document, entry, withPartner);
+        m_nNextScope += withPartner ? 2 : 1;
+        if (!m_Hits.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void CFindSettings::QueryScopeEntry(CTamrixDoc& document, int entry, bool withPartner)
+{
+    const NoteScope& scope = NoteScopes().at(entry);
+    DbDatabase* db = document.GetDatabase();
+    QList<QVariantList> rows; // owner id, note type, stored text
+    if (scope.table) {
+        // Table and column are the program's own names, never typed text.
+        const QString sql = QStringLiteral("SELECT [ID], ?, [%1] FROM [%2] ORDER BY [ID]")
+                                .arg(QLatin1String(scope.column), QLatin1String(scope.table));
+        rows = db->Query(sql, {QString::fromLatin1(scope.noteType)});
+    } else if (withPartner) {
+        rows = db->Query(QStringLiteral("SELECT [Ref], [Note Type], [Note] FROM [Notes] WHERE [Ref Type] = ?"
+                                        " ORDER BY [Ref], [Note Type]"),
+            {QString::fromLatin1(scope.refType)});
+    } else {
+        rows = db->Query(QStringLiteral("SELECT [Ref], [Note Type], [Note] FROM [Notes]"
+                                        " WHERE [Ref Type] = ? AND [Note Type] = ? ORDER BY [Ref], [Note Type]"),
+            {QString::fromLatin1(scope.refType), QString::fromLatin1(scope.noteType)});
+    }
+    CNotesSet locator(db);
+    for (const QVariantList& row : std::as_const(rows)) {
+        // The LIKE step sees the text the regular expression will search.
+        if (!JetLikeMatch(m_LikePattern, PlainTextOf(row.value(2).toString())))
+            continue;
+        Hit hit;
+        const int ref = row.value(0).toInt();
+        const QString noteType = row.value(1).toString();
+        if (qstrcmp(scope.refType, "Q") == 0) {
+            LocateSearch(*db, ref, hit);
+        } else {
+            locator.m_RefType = QString::fromLatin1(scope.refType);
+            locator.m_Ref = ref;
+            locator.m_NoteType = noteType;
+            if (!locator.LocateOwner(&hit.viewKind, &hit.recordId, &hit.page, &hit.subItem))
+                hit.viewKind = -1;
+        }
+        for (int e = entry; e <= entry + (withPartner ? 1 : 0); ++e) {
+            if (noteType == QLatin1String(NoteScopes().at(e).noteType))
+                hit.control = NoteScopes().at(e).control;
+        }
+        m_Hits.append(hit);
+    }
+}
+
+bool CFindSettings::VisitHits(const QRegularExpression& expression)
+{
+    const HitOpener& open = InstalledHitOpener();
+    while (m_nNextHit < m_Hits.size()) {
+        const Hit hit = m_Hits.at(m_nNextHit++);
+        if (hit.viewKind < 0 || !open)
+            continue;
+        // The opener may replace the field it gave last time.
+        if (m_pCurrentField)
+            m_pCurrentField->setKeepSelectionVisible(false);
+        m_pCurrentField = nullptr;
+        CFindField* field = open(hit);
+        QTextDocument* text = field ? field->document() : nullptr;
+        if (!text || text->isEmpty())
+            continue;
+        if (SelectMatch(field, expression, text->toPlainText(), 0))
+            return true;
+    }
+    return false;
 }
 
 int CFindSettings::ReplaceAllInNotes(CTamrixDoc* document)

@@ -5,9 +5,16 @@
 // match, and replaces every match in the notes of the scope.
 //
 // Guarantees:
-// - The search text is a regular expression (RegexFind.h); a pattern the
-//   engine rejects is reported once with its error and offset, and nothing
-//   is searched or changed.
+// - The replace dialog's search text is a regular expression (RegexFind.h);
+//   the find dialog's stands for itself (m_bPlainText) unless the anchored
+//   option makes it a pattern. A pattern the engine rejects is reported once
+//   with its error and offset, and nothing is searched or changed.
+// - Searching the notes of the database, a note is first chosen by its LIKE
+//   pattern and then searched by the regular expression, both on its plain
+//   text (a formatted note is compared without its markup), so that the two
+//   steps agree on plain text; the typed text reaches SQL only as a bound
+//   value. Citation lead texts and search descriptions and findings are read
+//   from the columns of their own rows.
 // - A replacement keeps the formatting of the text it replaces: the new text
 //   takes the character format of the match's first character, the rest of
 //   the field is untouched. "$0" to "$9" in the replacement stand for the
@@ -47,7 +54,26 @@ public:
         const char* refType;
         const char* noteType;
         int control;
+        // Texts kept in a column of their owner's row: its table and column;
+        // none for the notes table.
+        const char* table = nullptr;
+        const char* column = nullptr;
     };
+    // One note that the LIKE step chose: where the record page shows it (a
+    // negative view kind when nowhere) and the control on that page.
+    struct Hit
+    {
+        int viewKind = -1;
+        int page = -1;
+        int recordId = 0;
+        int subItem = -1;
+        int control = 0;
+    };
+    // Opens the record page of a hit and gives the field that shows its text
+    // (none when the page lacks it); installed by the windows, replaced by
+    // tests.
+    using HitOpener = std::function<CFindField*(const Hit& hit)>;
+    static HitOpener SetHitOpener(HitOpener opener);
     static const QList<NoteScope>& NoteScopes();
 
     CFindSettings();
@@ -62,7 +88,10 @@ public:
     QString m_ReplaceText;
     bool m_MatchCase = false;    // first option
     bool m_WholeWord = false;    // second option
-    bool m_Anchored = false;     // third option: the search text is anchored where it says so
+    bool m_Anchored = false;     // third option: the search text is a pattern, anchored where it says so
+    // The search text stands for itself unless m_Anchored (the find
+    // dialog's reading); false: it is a regular expression as typed.
+    bool m_bPlainText = false;
     // Cleared to start the next search from the beginning.
     bool m_bPrepared = false;
     // The patterns PreparePatterns derived from the search text.
@@ -107,8 +136,9 @@ public:
     // --- The rules, without the settings ------------------------------------
     // The LIKE pattern of a search text (contains-pattern unless anchored).
     static QString LikePatternOf(const QString& searchText, bool anchored);
-    // The regular expression of a search text.
-    static QString RegexPatternOf(const QString& searchText, bool wholeWord);
+    // The regular expression of a search text: as typed, or (plain) the
+    // text itself, its special characters escaped.
+    static QString RegexPatternOf(const QString& searchText, bool wholeWord, bool plain = false);
     // The replacement for one match: "$0"-"$9" the match and its groups,
     // "$$" a dollar sign; everything else as written.
     static QString ExpandReplacement(const QRegularExpressionMatch& match, const QString& replacement);
@@ -122,13 +152,28 @@ public:
     // Whether a note scope entry is selected by a mask and scope text.
     static bool IsScopeSelected(const NoteScope& entry, quint32 mask, const QString& scopeText);
 
+    // The hits of the last note query and the next one to visit.
+    const QList<Hit>& hits() const { return m_Hits; }
+    int nextHit() const { return m_nNextHit; }
+    int nextScope() const { return m_nNextScope; }
+
 private:
     // The compiled search pattern; false (reported) when it is not valid.
     bool Compile(QRegularExpression& expression);
     bool FindInNotes();
+    // Runs the note queries from the next scope entry until one gives
+    // hits; false when the table ended without any.
+    bool QueryNextScope(CTamrixDoc& document);
+    void QueryScopeEntry(CTamrixDoc& document, int entry, bool withPartner);
+    bool VisitHits(const QRegularExpression& expression);
+    // Selects the first match from a position in the field's text and makes
+    // the field the current one; false when there is none.
+    bool SelectMatch(CFindField* field, const QRegularExpression& expression, const QString& text, int from);
     void Status(const QString& text) const;
 
     CFindField* m_pActiveField = nullptr;
     CFindField* m_pCurrentField = nullptr;
     int m_nNextScope = 0;
+    QList<Hit> m_Hits;
+    int m_nNextHit = 0;
 };

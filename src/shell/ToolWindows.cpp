@@ -36,6 +36,7 @@
 #include "ui/ViewKinds.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
+#include "views/queries/DuplicatesDialog.h"
 #include "views/queries/ProblemOptionsDialog.h"
 
 #include <QAction>
@@ -202,6 +203,7 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdRebuildDerivedFields, [tools] { tools->RunRebuildDerivedFields(); });
     tools->AddCommand(kCmdCheckFields, [tools] { tools->RunCheckFields(); });
     tools->AddCommand(kCmdDataProblems, [tools] { tools->RunDataCheck(); });
+    tools->AddCommand(kCmdPossibleDuplicates, [tools] { tools->RunDuplicates(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
     return tools;
@@ -452,6 +454,16 @@ void CToolWindows::RunDataCheck()
         browser->tree()->RefreshCategoryItem(kCodeDataProblems, true);
     if (listed == 0)
         ShowMessage(0, ResString(kStrNoProblems), FormatMessage(ResString(kStrNoDataProblems), checker.checkedCount()));
+}
+
+void CToolWindows::RunDuplicates()
+{
+    // The dialog searches and shows the result itself.
+    if (CTamrixDoc* document = ActiveDatabaseOrSay()) {
+        CDuplicatesDialog dialog(*document, &m_frame);
+        dialog.Create();
+        Run(dialog);
+    }
 }
 
 void CToolWindows::RunCheckDatabase()

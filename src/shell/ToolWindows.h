@@ -100,6 +100,8 @@ public:
     // the browser then shows the individuals listed, or a message says that
     // none were found.
     void RunDataCheck();
+    // The possible-duplicates tool on the active database.
+    void RunDuplicates();
     // The check and compaction tool on the active database's file (asked
     // for when none is open).
     void RunCheckDatabase();

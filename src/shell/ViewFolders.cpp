@@ -5,6 +5,7 @@
 #include "views/eventtags/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
 #include "views/media/RegisterViews.h"
+#include "views/queries/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -14,4 +15,5 @@ void RegisterViewFolders()
     DatabaseViews::RegisterViews();
     EventTagViews::RegisterViews();
     MediaViews::RegisterViews();
+    QueryViews::RegisterViews();
 }

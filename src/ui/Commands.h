@@ -105,6 +105,7 @@ enum Command : int {
     kCmdRebuildDerivedFields = 34122,
     kCmdCheckFields = 34192,
     kCmdDataProblems = 34046,
+    kCmdPossibleDuplicates = 34048,
     kCmdCharacterMap = 34153,
     kCmdTipOfTheDay = 34086,
     kCmdHelp = 57670,

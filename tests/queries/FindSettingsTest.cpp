@@ -5,8 +5,13 @@
 
 #include "foundation/RtfTextDocument.h"
 #include "platform/AppServices.h"
+#include "queries/FindField.h"
+#include "queries/FindScopeTree.h"
 #include "queries/FindSettings.h"
 #include "support/WriteFaults.h"
+
+#include <map>
+#include <memory>
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,6 +49,197 @@ TEST(FindSettings, PatternsOfTheSearchText)
     EXPECT_TRUE(settings.m_bPrepared);
     EXPECT_EQ(settings.m_LikePattern, QStringLiteral("Jo"));
     EXPECT_EQ(settings.m_RegexPattern, QStringLiteral("\\b(?:^Jo$)\\b"));
+
+    // The find dialog's text stands for itself unless it is a pattern.
+    EXPECT_EQ(CFindSettings::RegexPatternOf(QStringLiteral("a*b"), false, true), QStringLiteral("a\\*b"));
+    EXPECT_EQ(CFindSettings::RegexPatternOf(QStringLiteral("O'Brien"), false, true), QStringLiteral("O\\'Brien"));
+    settings.m_bPlainText = true;
+    settings.m_bPrepared = false;
+    settings.PreparePatterns();
+    EXPECT_EQ(settings.m_RegexPattern, QStringLiteral("\\b(?:^Jo$)\\b")) << "a pattern stays as typed";
+    settings.m_Anchored = false;
+    settings.m_bPrepared = false;
+    settings.PreparePatterns();
+    EXPECT_EQ(settings.m_RegexPattern, QStringLiteral("\\b(?:\\^Jo\\$)\\b"));
+    EXPECT_EQ(settings.m_LikePattern, QStringLiteral("*^Jo$*"));
+}
+
+TEST(FindSettings, TheScopeTreeHasItsItemsInOrder)
+{
+    const QList<FindScopeItem>& items = FindScopeItems();
+    ASSERT_EQ(items.size(), 129);
+    EXPECT_EQ(items.first().bit, CFindSettings::kScopeActiveField);
+    EXPECT_EQ(items.first().flags, 8);
+    EXPECT_EQ(items.at(1).bit, CFindSettings::kScopeDatabase);
+    // Every code of the note table is an item of the tree, and the codes of
+    // the individuals' general and research name notes sit one level below
+    // their sub-group.
+    for (const CFindSettings::NoteScope& scope : CFindSettings::NoteScopes()) {
+        SCOPED_TRACE(scope.code);
+        const auto found = std::find_if(items.cbegin(), items.cend(),
+            [&](const FindScopeItem& item) { return qstrcmp(item.code, scope.code) == 0; });
+        EXPECT_NE(found, items.cend());
+    }
+    int codes = 0;
+    for (const FindScopeItem& item : items)
+        codes += item.code[0] ? 1 : 0;
+    EXPECT_EQ(codes, 100);
+    EXPECT_EQ(FindScopeText({QStringLiteral("I2G"), QStringLiteral("I2R")}), QStringLiteral(";I2G;I2R;"));
+    EXPECT_EQ(FindScopeText({}), QString());
+}
+
+namespace {
+
+// A formatted-text field over a document of its own, as a record page's
+// rich edit would show a note.
+class DocumentField : public CFindField
+{
+public:
+    QTextDocument text;
+    int start = 0;
+    int end = 0;
+    bool keep = false;
+    QTextDocument* document() override { return &text; }
+    int selectionStart() const override { return start; }
+    int selectionEnd() const override { return end; }
+    void select(int from, int to) override
+    {
+        start = from;
+        end = to;
+    }
+    void setKeepSelectionVisible(bool on) override { keep = on; }
+    QString selected() const { return text.toPlainText().mid(start, end - start); }
+};
+
+class FindInDatabaseTest : public OpenDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        OpenDocumentTest::SetUp();
+        AppServices::setActiveDatabase(doc.get());
+        const struct
+        {
+            int ref;
+            const char* text;
+        } notes[] = {
+            {1, "grade a*b here"},
+            {2, "ab and aab"},
+            {3, "Smith of York"},
+            {4, "Jo"},
+            {5, "Johnson"},
+            {6, "Ann went home"},
+            {7, "Annie stayed"},
+            {8, "Told by O'Brien"},
+            {9, "{\\rtf1\\ansi Mary {\\b Smith}son}"},
+            {10, "see [x] below"},
+        };
+        for (const auto& note : notes) {
+            db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G', ?)"),
+                {note.ref, QString::fromLatin1(note.text)});
+        }
+        // The opener shows the note of the record it is sent to.
+        previous = CFindSettings::SetHitOpener([this](const CFindSettings::Hit& hit) -> CFindField* {
+            opened.append(hit);
+            auto& field = fields[hit.recordId];
+            field = std::make_unique<DocumentField>();
+            const QString stored = value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref] = ?"), {hit.recordId}).toString();
+            if (stored.startsWith(QLatin1String("{\\rtf")))
+                RichTextToDocument(stored, field->text);
+            else
+                field->text.setPlainText(stored);
+            return field.get();
+        });
+        settings.m_bPlainText = true;
+        settings.m_ScopeMask = CFindSettings::kScopeGeneralNotes;
+    }
+    void TearDown() override
+    {
+        CFindSettings::SetHitOpener(previous);
+        OpenDocumentTest::TearDown();
+    }
+    // Every match, record by record, until the search says there is none.
+    QStringList FindAll(const QString& text, bool anchored, bool wholeWord)
+    {
+        settings.m_SearchText = text;
+        settings.m_Anchored = anchored;
+        settings.m_WholeWord = wholeWord;
+        settings.m_bPrepared = false;
+        QStringList found;
+        // A batch of notes none of which matches ends one search quietly;
+        // the end of the scope is said.
+        const qsizetype said = messages().Messages().size();
+        for (int guard = 0; guard < 30 && messages().Messages().size() == said; ++guard) {
+            if (!settings.FindNext())
+                continue;
+            const auto* field = static_cast<DocumentField*>(settings.currentField());
+            found << QStringLiteral("%1:%2").arg(opened.constLast().recordId).arg(field->selected());
+        }
+        return found;
+    }
+
+    CFindSettings settings;
+    CFindSettings::HitOpener previous;
+    QList<CFindSettings::Hit> opened;
+    std::map<int, std::unique_ptr<DocumentField>> fields;
+};
+
+} // namespace
+
+TEST_F(FindInDatabaseTest, EachTextFindsTheNotesThatHoldItAndSelectsTheMatch)
+{
+    const struct
+    {
+        const char* text;
+        bool anchored;
+        bool wholeWord;
+        QStringList found;
+    } cases[] = {
+        {"a*b", false, false, {QStringLiteral("1:a*b")}},
+        {"[x]", false, false, {QStringLiteral("10:[x]")}},
+        {"^Smith", true, false, {QStringLiteral("3:Smith")}},
+        {"son$", true, false, {QStringLiteral("5:son"), QStringLiteral("9:son")}},
+        {"^Jo$", true, false, {QStringLiteral("4:Jo")}},
+        {"ann", false, true, {QStringLiteral("6:Ann")}},
+        {"O'Brien", false, false, {QStringLiteral("8:O'Brien")}},
+        {"O'Brien$", true, false, {QStringLiteral("8:O'Brien")}},
+        {"Smith", false, false, {QStringLiteral("3:Smith"), QStringLiteral("9:Smith")}},
+        {"ab", false, false, {QStringLiteral("2:ab"), QStringLiteral("2:ab")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FindAll(QString::fromLatin1(c.text), c.anchored, c.wholeWord), c.found);
+        EXPECT_TRUE(messages().LastText().contains(QStringLiteral("was not found"))) << "the end is said";
+    }
+}
+
+TEST_F(FindInDatabaseTest, HitsOpenTheRecordPageOfTheNote)
+{
+    EXPECT_EQ(FindAll(QStringLiteral("Jo"), false, false).size(), 2);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(0).viewKind, 0);
+    EXPECT_EQ(opened.at(0).page, 8);
+    EXPECT_EQ(opened.at(0).recordId, 4);
+    EXPECT_EQ(opened.at(0).control, 1573);
+    // A search without a text, or after the end, finds nothing more.
+    EXPECT_FALSE(settings.FindNext());
+}
+
+TEST_F(FindInDatabaseTest, LeadTextsAndSearchTextsAreReadFromTheirOwnRows)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([ID], [Lead Text]) VALUES (7, 'Smith parish register')"));
+    db->Execute(QStringLiteral("INSERT INTO [Searches] ([ID], [Research ID], [Description], [Findings])"
+                               " VALUES (3, 9, 'Look for Smith', 'Nothing'), (4, 9, 'Other', 'Smith found')"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('T', 8, 'L', 'Smith')"));
+    settings.m_ScopeMask = CFindSettings::kScopeDatabase;
+    settings.m_SearchText = QStringLiteral("Smith");
+    settings.PreparePatterns();
+    for (int search = 0; search < 6; ++search)
+        settings.FindNext();
+    QList<QList<int>> seen;
+    for (const CFindSettings::Hit& hit : std::as_const(opened))
+        seen.append({hit.viewKind, hit.recordId, hit.subItem, hit.control});
+    EXPECT_EQ(seen, (QList<QList<int>>{{43, 7, -1, 1594}, {59, 9, 3, 1941}, {59, 9, 4, 1942}}));
 }
 
 TEST(FindSettings, ReplacementsExpandGroups)

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "database/BrowserCategories.h"
 #include "database/DocumentTables.h"
 #include "views/database/DatabaseInfoDlg.h"
 #include "database/TamrixDoc.h"
@@ -36,6 +37,7 @@
 #include "support/WriteFaults.h"
 #include "ui/Commands.h"
 #include "ui/ViewKinds.h"
+#include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 #include "views/database/PropertiesDlg.h"
 #include "views/database/RelationshipDlg.h"
@@ -44,6 +46,7 @@
 #include "views/foundation/ReplaceDlg.h"
 #include "views/foundation/SoundexDlg.h"
 #include "views/queries/FindDlg.h"
+#include "views/queries/DuplicatesDialog.h"
 #include "views/queries/ProblemOptionsDialog.h"
 #include "views/queries/TextEditFindField.h"
 
@@ -350,6 +353,43 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
     EXPECT_TRUE(messages().Messages().isEmpty()) << messages().LastText().toStdString();
     EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = -1")).toInt(), 1);
     EXPECT_NE(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "the browser shows the list";
+    CToolWindows::SetDialogRunner(previous);
+    CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
+}
+
+TEST_F(ToolWindowsDatabaseTest, TheDuplicatesToolSearchesFromItsDialogAndTheBrowserShowsTheGroups)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Sex], [From Date]) VALUES "
+                               "(1, 'Ada /Cole/', 'F', 180001012), (2, 'Ada /Cole/', 'F', 180201012), (3, 'Ben /Hill/', 'M', 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Surname], [Phonetic Surname], [Phonetic Name])"
+                               " VALUES (1, 'Ada /Cole/', 'Cole', 'C400', 'A300'), (2, 'Ada /Cole/', 'Cole', 'C400', 'A300'),"
+                               " (3, 'Ben /Hill/', 'Hill', 'H400', 'B500')"));
+    CDatabaseBrowser::RegisterView();
+    int searched = -2;
+    const auto previous = CToolWindows::SetDialogRunner([&](QDialog& dialog) {
+        auto* duplicates = qobject_cast<CDuplicatesDialog*>(&dialog);
+        if (!duplicates)
+            return int(QDialog::Rejected);
+        searched = duplicates->Search();
+        return dialog.result();
+    });
+    ASSERT_TRUE(frame->RunCommand(kCmdPossibleDuplicates));
+    EXPECT_EQ(searched, 1);
+    // The group: its head, then its member.
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(x) FROM (SELECT [Ref] || '-' || [Ref2] AS x FROM [List Links]"
+                                   " WHERE [List Ref] = -2 ORDER BY [Ref2])")).toString(),
+        QStringLiteral("1-0,1-2"));
+    auto* browser = qobject_cast<CDatabaseBrowser*>(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0));
+    ASSERT_NE(browser, nullptr) << "the browser shows the groups";
+    EXPECT_EQ(browser->tree()->GetSelectedData(), int(kCodeDuplicates));
+
+    // Nothing found: said, with the number of individuals.
+    db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Phonetic Surname] = 'X000' WHERE [Ind ID] = 2"));
+    messages().Clear();
+    ASSERT_TRUE(frame->RunCommand(kCmdPossibleDuplicates));
+    EXPECT_EQ(searched, 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [List Links] WHERE [List Ref] = -2")).toInt(), 0);
+    EXPECT_TRUE(messages().LastText().contains(QStringLiteral("3 individuals"))) << messages().LastText().toStdString();
     CToolWindows::SetDialogRunner(previous);
     CMainFrame::RegisterViewFactory(kViewDatabaseBrowser, nullptr);
 }

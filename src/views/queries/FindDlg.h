@@ -1,10 +1,13 @@
-// The find dialog: the main window's find settings (scope, search pattern,
-// options) edited as in the replace dialog, without a replacement. OK
-// searches and closes the dialog only on a match, so that a search that
-// finds nothing can be corrected in place.
+// The find dialog: the main window's find settings (scope, search text,
+// options) edited as in the replace dialog, without a replacement, over the
+// whole scope tree. The text typed stands for itself unless the anchored
+// option makes it a pattern. OK searches and closes the dialog only on a
+// match, so that a search that finds nothing can be corrected in place.
 #pragma once
 
 #include "views/foundation/ReplaceDlg.h"
+
+class QStandardItem;
 
 class CFindDlg : public CReplaceDlg
 {
@@ -15,8 +18,21 @@ public:
 
     explicit CFindDlg(CFindSettings& settings, QWidget* parent = nullptr);
 
-    // Stores the controls into the settings (a changed scope, option or
-    // search text starts the search afresh) and runs the search; true, and
-    // the dialog ends with OK, when a match was selected.
+    // save: the controls into the settings (a changed scope, option or
+    // search text starts the search afresh); otherwise the settings into
+    // the controls, the tree's items checked by the mask and the codes.
+    bool UpdateData(bool save) override;
+    // Stores the controls and runs the search; true, and the dialog ends
+    // with OK, when a match was selected.
     bool OnOK();
+
+    // The tree's item of a row (its text, bit, level and code).
+    QStandardItem* scopeItem(int row) const;
+    int scopeItemCount() const;
+    // Checks the items with the code (all of them: a code may have several).
+    void CheckScopeCode(const QString& code, bool checked);
+    QString ScopeTextOfTree() const;
+
+private:
+    void BuildFullScopeTree();
 };

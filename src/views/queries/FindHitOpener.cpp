@@ -1,0 +1,57 @@
+#include "views/queries/FindHitOpener.h"
+
+#include "database/TamrixDoc.h"
+#include "platform/AppServices.h"
+#include "ui/FrameHost.h"
+#include "ui/MyDaoRecordView.h"
+#include "ui/MyPage.h"
+#include "ui/MySheet.h"
+#include "views/queries/TextEditFindField.h"
+
+#include <QTextEdit>
+
+CFindHitOpener::CFindHitOpener() = default;
+CFindHitOpener::~CFindHitOpener() = default;
+
+void CFindHitOpener::Install()
+{
+    static CFindHitOpener opener;
+    CFindSettings::SetHitOpener([](const CFindSettings::Hit& hit) { return opener.Open(hit); });
+}
+
+CFindField* CFindHitOpener::Open(const CFindSettings::Hit& hit)
+{
+    // The field given last time is no longer searched.
+    m_field.reset();
+    CFrameHost* host = CFrameHost::Main();
+    CTamrixDoc* database = AppServices::activeDatabase();
+    if (!host || !database)
+        return nullptr;
+    auto* view = qobject_cast<CMyDaoRecordView*>(
+        host->OpenView(hit.viewKind, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!view || !view->GoToRecord(hit.recordId, true))
+        return nullptr;
+    CMySheet* sheet = view->sheet();
+    if (sheet && hit.page >= 0 && sheet->GetPageIndex(sheet->GetActivePage()) != hit.page)
+        sheet->SetActivePage(hit.page);
+    CMyPage* page = sheet ? sheet->GetActivePage() : nullptr;
+    if (page && hit.subItem > 0)
+        page->SelectSubItem(hit.subItem);
+    // The page's field of the hit's control, else its active formatted
+    // field, else its first one.
+    QTextEdit* edit = nullptr;
+    const QList<QTextEdit*> edits = page ? page->findChildren<QTextEdit*>() : view->findChildren<QTextEdit*>();
+    for (QTextEdit* candidate : edits) {
+        if (candidate->property("controlId").toInt() == hit.control && hit.control != 0)
+            edit = candidate;
+    }
+    if (!edit && view->GetActiveRichEdit() && (!page || page->isAncestorOf(view->GetActiveRichEdit())))
+        edit = view->GetActiveRichEdit();
+    if (!edit && !edits.isEmpty())
+        edit = edits.first();
+    if (!edit)
+        return nullptr;
+    edit->setFocus();
+    m_field = std::make_unique<CTextEditFindField>(edit);
+    return m_field.get();
+}

@@ -1,0 +1,316 @@
+#include "views/queries/QueryView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/RecordKinds.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "queries/CompanionQueries.h"
+#include "queries/QueryDoc.h"
+#include "queries/QueryTexts.h"
+#include "ui/FrameHost.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/queries/QueryAttributes.h"
+#include "views/queries/QueryContacts.h"
+#include "views/queries/QueryEvents.h"
+#include "views/queries/QueryIdent.h"
+#include "views/queries/QueryMatch.h"
+#include "views/queries/QueryMedia.h"
+#include "views/queries/QueryNotes.h"
+#include "views/queries/QueryProperties.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStrQueryWord = 414;
+constexpr int kStrSaved = 440;
+constexpr int kHintClosing = 0x4000;
+const char kSuggestedName[] = "QueryDefinition.tqy";
+
+CQueryView::ResultShower& InstalledShower()
+{
+    static CQueryView::ResultShower shower;
+    return shower;
+}
+
+CQueryView::SavePrompt& InstalledPrompt()
+{
+    static CQueryView::SavePrompt prompt;
+    return prompt;
+}
+
+// The browser of the database shows the rows as its query results.
+bool ShowInBrowser(CTamrixDoc& database, const QList<CMemorySet::Row>& rows)
+{
+    CFrameHost* host = CFrameHost::Main();
+    if (!host)
+        return false;
+    auto* browser = qobject_cast<CDatabaseBrowser*>(
+        host->OpenView(kViewDatabaseBrowser, &database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    if (!browser)
+        return false;
+    browser->tree()->SetQueryResults(kKindIndividual, rows);
+    if (QMdiSubWindow* frame = host->ActiveChildFrame())
+        frame->raise();
+    return true;
+}
+
+QString AskSavePath(const QString& suggested)
+{
+    if (InstalledPrompt())
+        return InstalledPrompt()(suggested);
+    return QFileDialog::getSaveFileName(nullptr, QString(), suggested, QObject::tr("Queries (*.tqy)"));
+}
+
+} // namespace
+
+CQueryView::ResultShower CQueryView::SetResultShower(ResultShower shower)
+{
+    std::swap(InstalledShower(), shower);
+    return shower;
+}
+
+CQueryView::SavePrompt CQueryView::SetSavePrompt(SavePrompt prompt)
+{
+    std::swap(InstalledPrompt(), prompt);
+    return prompt;
+}
+
+void CQueryView::RegisterView()
+{
+    CFrameHost::RegisterViewFactory(kViewQuery, [](QObject* document, int) -> QWidget* {
+        auto* database = qobject_cast<CTamrixDoc*>(document);
+        if (!database || !database->GetDatabase())
+            return nullptr;
+        return new CQueryView(*database, CompanionQueryOf(*database));
+    });
+}
+
+CQueryView::CQueryView(CTamrixDoc& database, CQueryDoc& query, QWidget* parent)
+    : QWidget(parent)
+    , m_database(database)
+    , m_query(query)
+{
+    setObjectName(QStringLiteral("QueryView"));
+    if (!m_query.m_pDatabaseDoc)
+        m_query.m_pDatabaseDoc = &m_database;
+    auto* layout = new QVBoxLayout(this);
+    m_sheet = new QTabWidget(this);
+    m_ident = new CQueryIdent;
+    m_attributes = new CQueryAttributes;
+    m_events = new CQueryEvents;
+    m_contacts = new CQueryContacts;
+    m_media = new CQueryMedia;
+    m_notes = new CQueryNotes;
+    m_match = new CQueryMatch;
+    m_properties = new CQueryProperties;
+    m_pages = {m_ident, m_attributes, m_events, m_contacts, m_media, m_notes, m_match, m_properties};
+    for (CQueryPage* page : m_pages) {
+        page->SetQueryDoc(&m_query, &m_database);
+        m_sheet->addTab(page, page->caption());
+        connect(page, &CQueryPage::pageChanged, this, &CQueryView::OnPageChanged);
+    }
+    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_switching && !SetActivePage(index)) {
+            // The page left refused: it stays shown.
+            m_switching = true;
+            m_sheet->setCurrentIndex(m_activePage);
+            m_switching = false;
+        }
+    });
+    layout->addWidget(m_sheet, 1);
+    // The buttons stay in one row spread over the view's width.
+    auto* row = new QHBoxLayout;
+    const struct
+    {
+        int id;
+        QString text;
+    } buttons[] = {{kRun, tr("&Run")}, {kSave, tr("&Save")}, {kRevert, tr("Re&vert")}, {kNew, tr("&New")},
+        {kClose, tr("&Close")}};
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        auto* button = new QPushButton(buttons[i].text, this);
+        button->setObjectName(QStringLiteral("c%1").arg(buttons[i].id));
+        row->addWidget(button);
+        m_buttons[i] = button;
+    }
+    layout->addLayout(row);
+    connect(m_buttons[0], &QPushButton::clicked, this, [this] { OnRunQuery(); });
+    connect(m_buttons[1], &QPushButton::clicked, this, [this] { OnSaveQuery(); });
+    connect(m_buttons[2], &QPushButton::clicked, this, [this] { OnRevertQuery(); });
+    connect(m_buttons[3], &QPushButton::clicked, this, &CQueryView::OnNewQuery);
+    connect(m_buttons[4], &QPushButton::clicked, this, &CQueryView::OnCloseQuery);
+    SetFrameTitle();
+    button(kRevert)->setEnabled(false);
+    ShowRecord();
+}
+
+CQueryView::~CQueryView() = default;
+
+CQueryPage* CQueryView::page(int index) const
+{
+    return index >= 0 && index < kPageCount ? m_pages[size_t(index)] : nullptr;
+}
+
+QPushButton* CQueryView::button(int id) const
+{
+    switch (id) {
+    case kRun: return m_buttons[0];
+    case kSave: return m_buttons[1];
+    case kRevert: return m_buttons[2];
+    case kNew: return m_buttons[3];
+    case kClose: return m_buttons[4];
+    default: return nullptr;
+    }
+}
+
+bool CQueryView::SaveRecord()
+{
+    for (CQueryPage* page : m_pages) {
+        if (!page->TransferData(true))
+            return false;
+    }
+    return true;
+}
+
+void CQueryView::ShowRecord()
+{
+    for (CQueryPage* page : m_pages)
+        page->TransferData(false);
+}
+
+bool CQueryView::SetActivePage(int index)
+{
+    if (index < 0 || index >= kPageCount)
+        return false;
+    if (index == m_activePage)
+        return true;
+    if (!m_pages[size_t(m_activePage)]->OnKillActive())
+        return false;
+    m_activePage = index;
+    m_pages[size_t(index)]->OnSetActive();
+    if (m_sheet->currentIndex() != index) {
+        m_switching = true;
+        m_sheet->setCurrentIndex(index);
+        m_switching = false;
+    }
+    return true;
+}
+
+void CQueryView::OnPageChanged()
+{
+    if (!m_query.m_bCompanion)
+        m_query.m_bModified = true;
+    button(kRevert)->setEnabled(!m_query.m_strPathName.isEmpty());
+    button(kSave)->setEnabled(true);
+    button(kSave)->setText(tr("&Save"));
+}
+
+QString CQueryView::FrameTitle() const
+{
+    const QString title = m_query.m_strPathName.isEmpty() ? QString() : QFileInfo(m_query.m_strPathName).completeBaseName();
+    return QueryFrameTitle(m_database.GetTitle(), ResString(kStrQueryWord), title);
+}
+
+void CQueryView::SetFrameTitle()
+{
+    setWindowTitle(FrameTitle());
+}
+
+bool CQueryView::OnRunQuery()
+{
+    if (!SaveRecord() || !m_query.Validate())
+        return false;
+    QList<CMemorySet::Row> rows;
+    QString error;
+    const bool ran = [&] {
+        // The engine works with the wait cursor up.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = m_query.RunRows(rows, error);
+        QGuiApplication::restoreOverrideCursor();
+        return ok;
+    }();
+    if (!ran && !m_query.m_strRefusal.isEmpty()) {
+        InfoBox(EscapeMessageText(m_query.m_strRefusal));
+        return false;
+    }
+    if (ran && !rows.isEmpty()) {
+        const ResultShower& shower = InstalledShower();
+        return shower ? shower(m_database, rows) : ShowInBrowser(m_database, rows);
+    }
+    InfoBox(QueryFailureText(m_query.m_strSQL, error.isEmpty() ? QString() : EscapeMessageText(error)));
+    return false;
+}
+
+bool CQueryView::OnSaveQuery()
+{
+    SaveRecord();
+    if (m_query.m_bCompanion) {
+        // A copy where the user says; the companion stays unnamed.
+        const QString path = AskSavePath(QString::fromLatin1(kSuggestedName));
+        if (path.isEmpty())
+            return false;
+        const QString kept = m_query.m_strPathName;
+        const bool saved = m_query.OnSaveDocument(path);
+        m_query.m_strPathName = kept;
+        m_query.m_bModified = false;
+        return saved;
+    }
+    QString path = m_query.m_strPathName;
+    if (path.isEmpty())
+        path = AskSavePath(QString::fromLatin1(kSuggestedName));
+    if (path.isEmpty() || !m_query.OnSaveDocument(path))
+        return false;
+    button(kSave)->setEnabled(false);
+    button(kSave)->setText(ResString(kStrSaved));
+    button(kRevert)->setEnabled(false);
+    SetFrameTitle();
+    return true;
+}
+
+bool CQueryView::OnRevertQuery()
+{
+    if (m_query.m_strPathName.isEmpty() || !m_query.OnOpenDocument(m_query.m_strPathName))
+        return false;
+    ShowRecord();
+    button(kRevert)->setEnabled(false);
+    button(kSave)->setEnabled(false);
+    return true;
+}
+
+void CQueryView::OnNewQuery()
+{
+    m_query.ResetDefinition();
+    ShowRecord();
+    if (!m_query.m_strPathName.isEmpty()) {
+        button(kRevert)->setEnabled(true);
+        if (!m_query.m_bCompanion)
+            m_query.m_bModified = true;
+    }
+    button(kSave)->setEnabled(true);
+    m_ident->OnClear();
+}
+
+void CQueryView::OnCloseQuery()
+{
+    SaveRecord();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void CQueryView::OnUpdate(QObject*, int hint, QObject*)
+{
+    // The database is closing: the pages keep their copy of the query.
+    if (hint & kHintClosing)
+        SaveRecord();
+}
