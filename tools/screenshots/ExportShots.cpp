@@ -13,7 +13,8 @@ namespace {
 const ShotRegistration exportView("gedcom-export", [](const ShotContext& context) {
     CGEDCOMExportOptionsDoc options;
     options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
-    options.GetSelection().m_Members = {1, 2};
+    options.m_bRestoreSelection = 1;
+    options.m_SavedMembers = {1, 2};
     CExportView view(options, context.doc, QString(), {});
     view.resize(720, 520);
     view.OnInitialUpdate();

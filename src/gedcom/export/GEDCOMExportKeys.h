@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QChar>
-#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -16,16 +16,16 @@ inline quint64 CoupleKey(int first, int second)
     return (quint64(quint32(std::min(a, b))) << 32) | quint32(std::max(a, b));
 }
 
-// A record by its reference type and id ("I12").
-inline QString RefKey(QChar refType, int id)
+// A record by its reference type and id.
+inline quint64 RefKey(QChar refType, int id)
 {
-    return refType + QString::number(id);
+    return (quint64(refType.unicode()) << 32) | quint32(id);
 }
 
-// A note by its record and note type ("I12|G").
-inline QString NoteKey(QChar refType, int id, QChar noteType)
+// A note by its record and note type.
+inline quint64 NoteKey(QChar refType, int id, QChar noteType)
 {
-    return RefKey(refType, id) + u'|' + noteType;
+    return (quint64(noteType.unicode()) << 48) | RefKey(refType, id);
 }
 
 // A cited data item by its code and ref.

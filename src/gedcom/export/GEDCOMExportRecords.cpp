@@ -251,8 +251,8 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
             else
                 own.append(at);
         }
-        // Positions in the snapshot are in the order events are shown.
-        std::sort(own.begin(), own.end());
+        if (own.size() > 1)
+            std::sort(own.begin(), own.end(), m_individualOrder);
         for (int at : std::as_const(own))
             WriteEvent(m_events[size_t(at)], 0, id);
     }

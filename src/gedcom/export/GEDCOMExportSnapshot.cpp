@@ -111,8 +111,7 @@ void CGEDCOMExporter::LoadSnapshot()
     Scan(db,
         "SELECT [ID], [Primary], [Spouse], [Other], [Name Var], [Sort Date], [Place], [Contact Ref], [Alternate ID], "
         "[Flags], [Estimate], [Sequence], [Researcher], [Tag], [Type], [Date], [Place Modifier], [Text], [Sentence], "
-        "[Reverse], [Age Primary], [Age Spouse], [Age Other] FROM [Events] "
-        "ORDER BY [Estimate], [Sequence], [Sort Date], [Date], [ID]",
+        "[Reverse], [Age Primary], [Age Spouse], [Age Other] FROM [Events] ORDER BY [ID]",
         [&](const DbStatement& row) {
             Event event;
             int c = 0;
@@ -134,12 +133,26 @@ void CGEDCOMExporter::LoadSnapshot()
         if (event.other == 0 && event.spouse != 0)
             m_coupleEvents[CoupleKey(event.primary, event.spouse)].append(i);
     }
-    // Individual events in the order of the loaded scan (estimate, sequence,
-    // date); couple events by date first, as a family shows them.
+    // An individual's events in the order his record shows them: estimate,
+    // sequence, date; a couple's by date first, as a family shows them.
+    const auto individualOrder = [this](int a, int b) {
+        const Event& x = m_events[size_t(a)];
+        const Event& y = m_events[size_t(b)];
+        if (x.estimate != y.estimate)
+            return x.estimate < y.estimate;
+        if (x.sequence != y.sequence)
+            return x.sequence < y.sequence;
+        if (x.sortDate != y.sortDate)
+            return x.sortDate < y.sortDate;
+        if (x.date != y.date)
+            return x.date < y.date;
+        return x.id < y.id;
+    };
+    m_individualOrder = individualOrder;
     for (QList<int>& list : m_individualEvents)
-        std::sort(list.begin(), list.end());
+        std::sort(list.begin(), list.end(), individualOrder);
     for (QList<int>& list : m_coupleEvents) {
-        std::stable_sort(list.begin(), list.end(), [this](int a, int b) {
+        std::sort(list.begin(), list.end(), [this](int a, int b) {
             const Event& x = m_events[size_t(a)];
             const Event& y = m_events[size_t(b)];
             if (x.sortDate != y.sortDate)
@@ -210,7 +223,7 @@ void CGEDCOMExporter::LoadSnapshot()
             const QString noteType = Text(row, 2);
             if (type.isEmpty() || noteType.isEmpty())
                 return;
-            const QString key = NoteKey(type[0], Id(row, 1), noteType[0]);
+            const quint64 key = NoteKey(type[0], Id(row, 1), noteType[0]);
             if (!m_notes.contains(key))
                 m_notes.insert(key, Note{Text(row, 3), Id(row, 4)});
         });

@@ -103,8 +103,15 @@ QString CGEDCOMExporter::GedcomDateValue(int sortDate, const QString& dateText)
 
 QString CGEDCOMExporter::PlainText(const QString& stored)
 {
-    if (!stored.contains(u'\\') && !stored.contains(u'{') && !stored.contains(u'}')) {
-        QString text = stored;
+    // Most notes are plain, or plain with paragraph and line marks only:
+    // those need no reader.
+    QString simple = stored;
+    if (simple.contains(u'\\')) {
+        simple.replace(QStringLiteral("\\par "), QStringLiteral("\n"));
+        simple.replace(QStringLiteral("\\line "), QStringLiteral("\n"));
+    }
+    if (!simple.contains(u'\\') && !simple.contains(u'{') && !simple.contains(u'}')) {
+        QString text = simple;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(u'\r', u'\n');
         text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -211,6 +218,7 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
         WriteCitations(level, kind, id, number);
     });
     m_writer.SetFile(&file);
+    m_writer.SetBuffered(true);
 
     WriteHeader(QFileInfo(outputPath).fileName());
     if (!m_chosenIndividuals.isEmpty() || !m_chosenFamilies.isEmpty()) {
@@ -222,6 +230,7 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     WriteRepositories();
     WriteSubmitters();
     m_writer.WriteTagOrTextLine(0, u"TRLR", QString());
+    m_writer.Flush();
     return m_cancelled || progress.IsCancelled() ? Result::Cancelled : Result::Done;
 }
 
@@ -331,7 +340,16 @@ void CGEDCOMExporter::WriteChangeDate(int level, double changed)
 
 bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate, const QString& date)
 {
-    const QString value = GedcomDateValue(sortDate, date);
+    // A date without text is its sort date alone: one value per day.
+    QString value;
+    if (date.isEmpty()) {
+        auto cached = m_dateValues.constFind(sortDate);
+        if (cached == m_dateValues.cend())
+            cached = m_dateValues.insert(sortDate, GedcomDateValue(sortDate, date));
+        value = *cached;
+    } else {
+        value = GedcomDateValue(sortDate, date);
+    }
     if (value.isEmpty())
         return false;
     m_writer.WriteGEDCOMLine(level, tag, value);

@@ -240,7 +240,8 @@ private:
     QHash<int, QList<ChildLink>> m_childLinksByChild;
     QHash<int, QList<int>> m_childrenByFamily;
     QHash<int, QList<SpouseLink>> m_spouseLinks;
-    std::vector<Event> m_events;
+    std::vector<Event> m_events;                      // in [ID] order
+    std::function<bool(int, int)> m_individualOrder;  // of positions in m_events
     QHash<int, QList<int>> m_individualEvents;        // by individual: positions in m_events
     QHash<quint64, QList<int>> m_coupleEvents;        // by partner pair
     QHash<QString, EventTag> m_eventTags;
@@ -249,10 +250,10 @@ private:
     QHash<int, QString> m_mediaFlagNames;
     QHash<int, QList<int>> m_individualFlags;
     QHash<quint64, QList<Citation>> m_citations;      // by (code, ref)
-    QHash<QString, Note> m_notes;                     // by "type|ref|note type"
-    QHash<QString, QList<ContactLink>> m_contactLinks; // by "type|ref"
+    QHash<quint64, Note> m_notes;                     // by NoteKey
+    QHash<quint64, QList<ContactLink>> m_contactLinks; // by RefKey
     QHash<int, Contact> m_contacts;
-    QHash<QString, QList<MediaLink>> m_mediaLinks;     // by "type|ref"
+    QHash<quint64, QList<MediaLink>> m_mediaLinks;     // by RefKey
     QHash<int, Media> m_media;
     QList<int> m_mediaOrder;
     QHash<int, QList<int>> m_mediaFlags;
@@ -260,6 +261,7 @@ private:
     QHash<int, PlaceName> m_placeNames;
     QHash<int, int> m_placeTypes;                     // place id -> [Type]
     QHash<int, QString> m_fullNames;                  // place-name id -> full name (cache)
+    QHash<int, QString> m_dateValues;                 // sort date -> DATE value of a date without text
     QList<int> m_researcherOrder;
     QList<int> m_sourceOrder;
     QSet<int> m_sourceIds;
