@@ -44,6 +44,17 @@ void Scan(DbDatabase& db, const char* sql, Reader&& read)
 void CGEDCOMExporter::LoadSnapshot()
 {
     DbDatabase& db = *m_database.GetDatabase();
+    // Sized once: a large database fills these with hundreds of thousands
+    // of rows.
+    const auto rows = [&db](const char* table) {
+        return qsizetype(db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toLongLong());
+    };
+    m_events.reserve(size_t(rows("Events")));
+    m_individuals.reserve(rows("Individuals"));
+    m_names.reserve(rows("Individuals"));
+    m_nameIndex.reserve(rows("Individual Names"));
+    m_citations.reserve(rows("Citations"));
+    m_notes.reserve(rows("Notes"));
 
     Scan(db, "SELECT [ID], [Sex], [Researcher], [Change Date] FROM [Individuals]", [&](const DbStatement& row) {
         Individual person;
