@@ -1,9 +1,27 @@
 #include "gedcom/GEDCOMDoc.h"
 
+#include "database/TamrixDoc.h"
+#include "gedcom/GEDCOMRecordsets.h"
 #include "model/NotesSet.h"
 
 CGEDCOMDoc::CGEDCOMDoc() = default;
-CGEDCOMDoc::~CGEDCOMDoc() = default;
+CGEDCOMDoc::~CGEDCOMDoc()
+{
+    CloseImportRecordsets();
+}
+
+void CGEDCOMDoc::OpenImportRecordsets(CTamrixDoc& database, bool importMode)
+{
+    if (!m_recordsets)
+        m_recordsets = std::make_unique<CGEDCOMRecordsets>();
+    m_recordsets->Open(database.GetDatabase(), importMode);
+}
+
+void CGEDCOMDoc::CloseImportRecordsets()
+{
+    if (m_recordsets)
+        m_recordsets->Close();
+}
 
 int CGEDCOMDoc::AppendNoteText(CNotesSet& notes, const QString& text, const QString& refType, int recordId,
     bool lineBreak)

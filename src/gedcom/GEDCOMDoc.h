@@ -9,7 +9,9 @@
 #include <memory>
 
 class CNotesSet;
+class CGEDCOMExportOptionsDoc;
 class CGEDCOMImportOptionsDoc;
+class CGEDCOMRecordsets;
 class CTamrixDoc;
 
 // A family of the file as the analysis saw it: its key, and its partners'
@@ -97,6 +99,19 @@ public:
     // file). The final message is shown when asked.
     bool ImportGEDCOM(CGEDCOMImportOptionsDoc& options, CTamrixDoc& target, bool showMessage);
 
+    // One export to the options' output path. The file is written beside
+    // its target and put in its place only when the run completed; a
+    // cancel, a failed selection or a failed write leaves any earlier file
+    // as it was and says so. False when no file was written.
+    bool ExportGEDCOM(CGEDCOMExportOptionsDoc& options);
+    int GetIndividualsExported() const { return m_individualsExported; }
+
+    // The table recordsets of a run, on the active database, with the
+    // indexes of the import (importMode) or of the export.
+    void OpenImportRecordsets(CTamrixDoc& database, bool importMode);
+    void CloseImportRecordsets();
+    CGEDCOMRecordsets* Recordsets() const { return m_recordsets.get(); }
+
     CGEDCOMLineReader& Reader() { return m_reader; }
     const QString& GetPath() const { return m_path; }
     int GetSourceProgram() const { return m_sourceProgram; }
@@ -110,4 +125,6 @@ private:
     QString m_path;
     int m_sourceProgram = 0;
     GedcomRecordLists m_lists;
+    std::unique_ptr<CGEDCOMRecordsets> m_recordsets;
+    int m_individualsExported = 0;
 };

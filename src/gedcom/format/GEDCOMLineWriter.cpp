@@ -140,8 +140,23 @@ void CGEDCOMLineWriter::SetResearcherExport(bool researchers, int headerSubmitte
 void CGEDCOMLineWriter::WriteRaw(const QString& line)
 {
     ++m_linesWritten;
+    if (m_buffered) {
+        m_pending += line;
+        if (m_pending.size() >= 32768)
+            Flush();
+        return;
+    }
     if (!m_pFile || !m_pFile->WriteString(line))
         m_writeFailed = true;
+}
+
+void CGEDCOMLineWriter::Flush()
+{
+    if (m_pending.isEmpty())
+        return;
+    if (!m_pFile || !m_pFile->WriteString(m_pending))
+        m_writeFailed = true;
+    m_pending.clear();
 }
 
 void CGEDCOMLineWriter::WriteFormattedLine(int level, QStringView tag, QStringView value)

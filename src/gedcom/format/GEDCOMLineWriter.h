@@ -56,6 +56,11 @@ public:
     explicit CGEDCOMLineWriter(CEncodedTextFile* file = nullptr);
 
     void SetFile(CEncodedTextFile* file) { m_pFile = file; }
+    // Buffered: lines are collected and handed to the file in large pieces
+    // (a whole export writes a million lines); Flush hands over the rest and
+    // must run before the file is closed.
+    void SetBuffered(bool buffered) { m_buffered = buffered; }
+    void Flush();
     GedcomTextOptions& TextOptions() { return m_textOptions; }
     void SetFieldCodeExpander(FieldCodeExpander expander) { m_expandFieldCodes = std::move(expander); }
     void SetCitationWriter(CitationWriter writer) { m_writeCitations = std::move(writer); }
@@ -103,6 +108,8 @@ private:
     int m_headerSubmitter = 0;
     QHash<int, int> m_submittersWritten;
     QString m_lineBuffer;
+    QString m_pending;
+    bool m_buffered = false;
     int m_linesWritten = 0;
     bool m_writeFailed = false;
 };

@@ -167,5 +167,16 @@ int SourceProgramCode(const QString& programName)
         if (name.startsWith(id))
             return code == kProgramEasyTree ? kProgramGenerations : code;
     }
+    // The programs as users name them: an export's destination is typed,
+    // and some headers give the long name.
+    static constexpr struct {
+        const char* longName;
+        int code;
+    } kLongNames[] = {{"FAMILY TREE MAKER", kProgramFtw}, {"THE MASTER GENEALOGIST", kProgramTmg},
+        {"BROTHERS KEEPER", kProgramBrosKeep}, {"BROTHER'S KEEPER", kProgramBrosKeep}, {"ROOTS MAGIC", kProgramRootsMagic}};
+    for (const auto& entry : kLongNames) {
+        if (name.startsWith(QLatin1String(entry.longName)))
+            return entry.code;
+    }
     return kProgramUnknown;
 }

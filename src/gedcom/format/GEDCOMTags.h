@@ -82,5 +82,6 @@ QStringView AddressKindWord(int addressType);
 
 // The source-program code of a program name: the first identifier of the
 // program list that the upper-cased name begins with, EASYTREE read as
-// GENERATIONS; 0 when none matches.
+// GENERATIONS, else the program whose long name ("FAMILY TREE MAKER",
+// "ROOTS MAGIC" ...) it begins with; 0 when none matches.
 int SourceProgramCode(const QString& programName);

@@ -1,0 +1,170 @@
+#include "gedcom/export/GEDCOMExportDates.h"
+
+#include <QStringList>
+
+namespace {
+
+const QStringList kGregorianMonths = QStringLiteral("JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC").split(u' ');
+const QStringList kFrenchMonths = QStringLiteral("VEND BRUM FRIM NIVO PLUV VENT GERM FLOR PRAI MESS THER FRUC COMP").split(u' ');
+const QStringList kHebrewMonths = QStringLiteral("TSH CSH KSL TVT SHV ADR ADS NSN IYR SVN TMZ AAV ELL").split(u' ');
+
+bool IsNumber(const QString& word, int minDigits, int maxDigits)
+{
+    if (word.size() < minDigits || word.size() > maxDigits)
+        return false;
+    for (QChar c : word) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// YEAR_GREG: a number, or a dual year "1713/14".
+bool IsYear(const QString& word, bool dualAllowed)
+{
+    const qsizetype slash = word.indexOf(u'/');
+    if (slash < 0)
+        return IsNumber(word, 1, 4) && word.toInt() > 0;
+    return dualAllowed && IsNumber(word.left(slash), 1, 4) && IsNumber(word.mid(slash + 1), 2, 2);
+}
+
+bool IsDay(const QString& word)
+{
+    return IsNumber(word, 1, 2) && word.toInt() >= 1 && word.toInt() <= 31;
+}
+
+// DATE: [escape] [[day] month] year [B.C.]; words are consumed from at.
+bool ParseDate(const QStringList& words, qsizetype& at)
+{
+    const QStringList* months = &kGregorianMonths;
+    bool dual = true;
+    if (at < words.size() && words[at].startsWith(QLatin1String("@#D"))) {
+        QString escape = words[at];
+        qsizetype next = at + 1;
+        // "@#DFRENCH R@" is two words.
+        if (!escape.endsWith(u'@') && next < words.size()) {
+            escape += u' ' + words[next];
+            ++next;
+        }
+        if (escape == QLatin1String("@#DGREGORIAN@")) {
+        } else if (escape == QLatin1String("@#DJULIAN@")) {
+            dual = false;
+        } else if (escape == QLatin1String("@#DHEBREW@")) {
+            months = &kHebrewMonths;
+            dual = false;
+        } else if (escape == QLatin1String("@#DFRENCH R@")) {
+            months = &kFrenchMonths;
+            dual = false;
+        } else {
+            return false;
+        }
+        at = next;
+    }
+    qsizetype i = at;
+    if (i + 2 < words.size() && IsDay(words[i]) && months->contains(words[i + 1])) {
+        i += 2;
+    } else if (i + 1 < words.size() && months->contains(words[i])) {
+        i += 1;
+    }
+    if (i >= words.size() || !IsYear(words[i], dual))
+        return false;
+    ++i;
+    if (i < words.size() && (words[i] == QLatin1String("B.C.") || words[i] == QLatin1String("(B.C.)")))
+        ++i;
+    at = i;
+    return true;
+}
+
+bool IsPhrase(const QString& text)
+{
+    return text.size() >= 2 && text.front() == u'(' && text.back() == u')' && !text.mid(1, text.size() - 2).contains(u'(')
+        && !text.mid(1, text.size() - 2).contains(u')');
+}
+
+} // namespace
+
+bool IsGedcomDateValue(const QString& value)
+{
+    if (value.isEmpty() || value.contains(u'\r') || value.contains(u'\n'))
+        return false;
+    if (IsPhrase(value))
+        return true;
+    const qsizetype open = value.indexOf(u'(');
+    QString dates = value;
+    if (value.startsWith(QLatin1String("INT "))) {
+        if (open < 0 || !IsPhrase(value.mid(open)))
+            return false;
+        dates = value.left(open).trimmed();
+    } else if (open >= 0 && !value.contains(QLatin1String("(B.C.)"))) {
+        return false;
+    }
+    const QStringList words = dates.split(u' ', Qt::SkipEmptyParts);
+    if (words.join(u' ') != dates)
+        return false;
+    qsizetype at = 0;
+    const QString first = words.value(0);
+    auto date = [&]() { return ParseDate(words, at); };
+    bool ok = false;
+    if (first == QLatin1String("INT") || first == QLatin1String("ABT") || first == QLatin1String("CAL")
+        || first == QLatin1String("EST") || first == QLatin1String("BEF") || first == QLatin1String("AFT")) {
+        at = 1;
+        ok = date();
+    } else if (first == QLatin1String("BET")) {
+        at = 1;
+        ok = date() && at < words.size() && words[at] == QLatin1String("AND");
+        if (ok) {
+            ++at;
+            ok = date();
+        }
+    } else if (first == QLatin1String("FROM")) {
+        at = 1;
+        ok = date();
+        if (ok && at < words.size() && words[at] == QLatin1String("TO")) {
+            ++at;
+            ok = date();
+        }
+    } else if (first == QLatin1String("TO")) {
+        at = 1;
+        ok = date();
+    } else {
+        ok = date();
+    }
+    return ok && at == words.size();
+}
+
+QString GedcomGrammarDate(const QString& value, const QString& storedText)
+{
+    const QString trimmed = value.simplified();
+    if (trimmed.isEmpty())
+        return QString();
+    if (IsGedcomDateValue(trimmed))
+        return trimmed;
+    QString phraseSource = storedText.simplified();
+    if (phraseSource.isEmpty())
+        phraseSource = trimmed;
+    phraseSource.remove(u'(');
+    phraseSource.remove(u')');
+    phraseSource = phraseSource.simplified();
+    QStringList words = trimmed.split(u' ', Qt::SkipEmptyParts);
+    if (words.value(0) == QLatin1String("INT")) {
+        const qsizetype open = trimmed.indexOf(u'(');
+        const QString date = (open < 0 ? trimmed : trimmed.left(open)).trimmed();
+        const QString repaired = date + QStringLiteral(" (") + phraseSource + u')';
+        if (IsGedcomDateValue(repaired))
+            return repaired;
+    }
+    if (words.value(0) == QLatin1String("BET") && !words.contains(QLatin1String("AND"))) {
+        words[0] = QStringLiteral("AFT");
+        if (IsGedcomDateValue(words.join(u' ')))
+            return words.join(u' ');
+    }
+    if (words.value(0) == QLatin1String("BET") && words.value(1) == QLatin1String("AND")) {
+        words.removeAt(1);
+        words[0] = QStringLiteral("BEF");
+        if (IsGedcomDateValue(words.join(u' ')))
+            return words.join(u' ');
+    }
+    if (phraseSource.isEmpty())
+        return QString();
+    return u'(' + phraseSource + u')';
+}

@@ -1,0 +1,116 @@
+// CGEDCOMDoc::ExportGEDCOM: the output file, the run and its end message.
+#include "gedcom/GEDCOMDoc.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/EncodedTextFile.h"
+#include "foundation/StringLoader.h"
+#include "gedcom/GEDCOMRecordsets.h"
+#include "gedcom/export/GEDCOMExportMessages.h"
+#include "gedcom/export/GEDCOMExportOptionsDoc.h"
+#include "gedcom/export/GEDCOMExporter.h"
+#include "gedcom/format/GEDCOMCharsets.h"
+#include "model/RecordTransaction.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgressWnd.h"
+#include "platform/db/DbException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+// Message styles of the end message.
+constexpr int kStyleInformation = 1;
+constexpr int kStyleError = 2;
+
+// A file of our own beside the target, so that a run that does not complete
+// never touches the target, and the rename at the end replaces it at once.
+QString MakeWorkFile(const QString& target)
+{
+    const QFileInfo info(target);
+    if (!info.absoluteDir().exists())
+        return QString();
+    QTemporaryFile work(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    work.setAutoRemove(false);
+    if (!work.open())
+        return QString();
+    return work.fileName();
+}
+
+bool ReplaceWith(const QString& work, const QString& target)
+{
+    return std::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+} // namespace
+
+bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
+{
+    m_individualsExported = 0;
+    m_path = options.m_strOutputPath;
+    CTamrixDoc* database = AppServices::activeDatabase();
+    if (!database)
+        database = options.m_pDatabase;
+    if (!database || !database->GetDatabase() || m_path.isEmpty())
+        return false;
+
+    // An existing file is replaced only when the user says so.
+    const QFileInfo target(m_path);
+    if (target.exists() && !YesNoBox(ResString(kMsgExportReplace), QDir::toNativeSeparators(m_path)))
+        return false;
+    const QString work = MakeWorkFile(m_path);
+    CEncodedTextFile file;
+    if (work.isEmpty() || !file.Open(work, ExportFileFlags(options.m_nCharSet))) {
+        if (!work.isEmpty())
+            QFile::remove(work);
+        ErrorBox(ResString(kMsgExportCannotCreate), QDir::toNativeSeparators(m_path));
+        return false;
+    }
+    file.SetCodePage(GedcomAnsiCodePage());
+
+    CGEDCOMExporter::Result result = CGEDCOMExporter::Result::Done;
+    bool failed = false;
+    int written = 0;
+    try {
+        OpenImportRecordsets(*database, false);
+        CGEDCOMExporter exporter(options, *database, *m_recordsets);
+        result = exporter.Run(file, m_path);
+        written = exporter.IndividualsWritten();
+        failed = exporter.WriteFailed();
+    } catch (const DbException& error) {
+        AppServices::progress().Close();
+        ShowOperationError(error);
+        failed = true;
+    }
+    file.Close();
+    CloseImportRecordsets();
+    AppServices::progress().Close();
+    m_individualsExported = written;
+
+    if (!failed && result == CGEDCOMExporter::Result::Done && !ReplaceWith(work, m_path))
+        failed = true;
+    if (failed || result != CGEDCOMExporter::Result::Done)
+        QFile::remove(work);
+
+    if (failed) {
+        ErrorBox(ResString(kMsgExportWriteFailed), QDir::toNativeSeparators(m_path));
+        return false;
+    }
+    switch (result) {
+    case CGEDCOMExporter::Result::SelectionFailed:
+        ErrorBoxRes(kMsgExportSelectionFailed);
+        return false;
+    case CGEDCOMExporter::Result::Cancelled:
+        MessageBoxRes(kStyleError, kMsgExportCancelledHead, QString::asprintf(qPrintable(ResString(kMsgExportCancelled)), written));
+        return false;
+    case CGEDCOMExporter::Result::Done:
+        break;
+    }
+    MessageBoxRes(kStyleInformation, kMsgExportDoneHead, QString::asprintf(qPrintable(ResString(kMsgExportDone)), written));
+    return true;
+}

@@ -1,0 +1,35 @@
+// The keys under which the export's snapshot files its rows.
+#pragma once
+
+#include <QChar>
+#include <QtGlobal>
+
+#include <algorithm>
+
+// A couple by its two partners in either order; every partner not
+// identified (any id below 0) is the same, so the events of a couple with an
+// unknown partner are found whichever placeholder it has.
+inline quint64 CoupleKey(int first, int second)
+{
+    const int a = first < 0 ? -1 : first;
+    const int b = second < 0 ? -1 : second;
+    return (quint64(quint32(std::min(a, b))) << 32) | quint32(std::max(a, b));
+}
+
+// A record by its reference type and id.
+inline quint64 RefKey(QChar refType, int id)
+{
+    return (quint64(refType.unicode()) << 32) | quint32(id);
+}
+
+// A note by its record and note type.
+inline quint64 NoteKey(QChar refType, int id, QChar noteType)
+{
+    return (quint64(noteType.unicode()) << 48) | RefKey(refType, id);
+}
+
+// A cited data item by its code and ref.
+inline quint64 ItemKey(int code, int ref)
+{
+    return (quint64(quint32(code)) << 32) | quint32(ref);
+}

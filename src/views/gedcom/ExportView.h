@@ -1,0 +1,102 @@
+// The window in which the user prepares and runs an export of the active
+// family database to a GEDCOM file or to a new family database: the export
+// options on five pages, and the buttons to export, to save the options to
+// an option file, to go back to the saved options, to go back to the
+// defaults and to close.
+//
+// Guarantees:
+//   - Every command stores the pages into the options first (SavePages),
+//     so what runs is what the pages show.
+//   - The buttons follow the table of ButtonStates: Save only while there
+//     is something to save, Revert only for options kept in a file.
+//   - A failed or cancelled export leaves the view open with its options;
+//     only a completed run closes it.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class CGEDCOMExportOptionsDoc;
+class CTamrixDoc;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+class CExportView : public QWidget
+{
+    Q_OBJECT
+public:
+    // Command ids of the buttons.
+    enum : int { kExport = 1993, kSaveOptions = 1183, kRevert = 1184, kDefaults = 1208, kClose = 1185 };
+    // The tabs.
+    enum : int { kGeneralPage = 0, kGedcomPage = 1, kContentPage = 2, kOtherContentPage = 3, kOptionsPage = 4 };
+
+    // What the commands do beyond the view: the application's hooks.
+    struct Actions
+    {
+        // Asks for the GEDCOM file to write; false when the user cancels.
+        std::function<bool(QString& path)> promptOutputFile;
+        // Asks where to save a copy of options that have no file of their own.
+        std::function<bool(QString& path)> promptOptionsFile;
+        // Runs the export into a new family database.
+        std::function<bool(CGEDCOMExportOptionsDoc& options)> exportDatabase;
+        // Closes the window that shows the view.
+        std::function<void()> close;
+    };
+
+    // optionsPath: the option file the options came from; empty for the
+    // application's own options.
+    CExportView(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, const QString& optionsPath, Actions actions,
+        QWidget* parent = nullptr);
+
+    void OnInitialUpdate();
+    void SavePages();
+    void LoadPages();
+    // A page's control changed.
+    void OnPageChanged();
+
+    bool OnExport();
+    void OnSaveOptions();
+    void OnRevertOptions();
+    void OnResetOptions();
+    void OnSaveAndClose();
+
+    QPushButton* button(int id) const;
+    QTabWidget* sheet() const { return m_sheet; }
+    QString caption() const { return windowTitle(); }
+    bool isModified() const { return m_modified; }
+
+private:
+    QWidget* MakeGeneralPage();
+    QWidget* MakeGedcomPage();
+    QWidget* MakeContentPage();
+    QWidget* MakeOtherContentPage();
+    QWidget* MakeOptionsPage();
+    QCheckBox* Box(const QString& text, int* value);
+    QComboBox* Choice(const QStringList& items, int* value);
+    void SetSaveLabel(bool withDots);
+
+    CGEDCOMExportOptionsDoc& m_options;
+    CTamrixDoc* m_database = nullptr;
+    QString m_optionsPath;
+    Actions m_actions;
+    bool m_modified = false;
+    bool m_loading = false;
+    QTabWidget* m_sheet = nullptr;
+    QLabel* m_selection = nullptr;
+    QPlainTextEdit* m_headerNote = nullptr;
+    QLineEdit* m_copyright = nullptr;
+    QLineEdit* m_destination = nullptr;
+    QList<QPair<QCheckBox*, int*>> m_boxes;
+    QList<QPair<QComboBox*, int*>> m_choices;
+    QPushButton* m_export = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_revert = nullptr;
+    QPushButton* m_defaults = nullptr;
+    QPushButton* m_close = nullptr;
+};

@@ -1,0 +1,556 @@
+#include "GEDCOMExportSupport.h"
+
+#include "foundation/DateParser.h"
+#include "gedcom/GEDCOMRecordsets.h"
+#include "gedcom/export/GEDCOMExportDates.h"
+#include "gedcom/format/GEDCOMTags.h"
+#include "model/EventsSet.h"
+#include "model/IndNamesSet.h"
+#include "platform/MessageBoxes.h"
+#include "support/TestFiles.h"
+#include "platform/ProgressWnd.h"
+
+#include <QDir>
+
+namespace {
+
+int SortDate(const char* text)
+{
+    QString date = QString::fromLatin1(text);
+    return ParseDate(date, kParseSilent);
+}
+
+// A small family: John and Mary (dead) with their children Alice (living)
+// and Tom (dead); Alice married Peter (living); Tom married Jane (dead).
+class ExportFixture : public GedcomExportTest
+{
+public:
+    void SetUp() override
+    {
+        GedcomExportTest::SetUp();
+        // The tags of the test alone, whatever a new database brings.
+        Sql(QStringLiteral("DELETE FROM [Event Tags]"));
+        Sql(QStringLiteral("DELETE FROM [Identifier Types]"));
+        const QString tags = QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Secondary], [Flags]) "
+                                            "VALUES (?, 1033, ?, ?, ?)");
+        for (const auto& [tag, name, secondary, flags] : {std::tuple{"BIRT", "Birth", 0, 0x80},
+                 std::tuple{"DEAT", "Death", 0, 0x80}, std::tuple{"MARR", "Marriage", 2, 0x80},
+                 std::tuple{"CHR", "Christening", 1, 0}, std::tuple{"BAPL", "LDS Baptism", 0, 0},
+                 std::tuple{"ASSO", "Associate", 3, 0}, std::tuple{"_MILT", "Military service", 0, 0},
+                 std::tuple{"OCCU", "Occupation", 0, 0x400}, std::tuple{"SSN", "Social security", 0, 0}})
+            Sql(tags, {QString::fromLatin1(tag), QString::fromLatin1(name), secondary, flags});
+        const QString types = QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], "
+                                             "[Name]) VALUES (?, ?, 1033, ?, ?)");
+        for (const auto& [id, tag, kind, name] : {std::tuple{1, "NAME", 2, "Birth name"}, std::tuple{2, "NICK", 3, "Nickname"},
+                 std::tuple{3, "SSN", 5, "Social security"}, std::tuple{4, "PASSPORT", 5, "Passport"},
+                 std::tuple{5, "REFN", 6, "Reference"}, std::tuple{6, "_AKA", 2, "Also known as"}})
+            Sql(types, {id, QString::fromLatin1(tag), kind, QString::fromLatin1(name)});
+
+        Person(1, "M", "John /Ashby/", "1 JAN 1840", "3 MAR 1901");
+        Person(2, "F", "Mary /Brown/", "2 FEB 1845", "4 APR 1910");
+        Person(3, "F", "Alice /Ashby/", "5 MAY 1950", nullptr);
+        Person(4, "M", "Tom /Ashby/", "6 JUN 1870", "7 JUL 1940");
+        Person(5, "M", "Peter /Cole/", "8 AUG 1948", nullptr);
+        Person(6, "F", "Jane /Hill/", "9 SEP 1872", "10 OCT 1950");
+        Family(1, 1, 2, {3, 4});
+        Family(2, 4, 6, {});
+        Family(3, 5, 3, {});
+        Event(100, "MARR", 1, 2, "12 DEC 1868");
+        Event(101, "MARR", 5, 3, "1 JUN 1975");
+        Event(102, "MARR", 4, 6, "2 JUL 1895");
+        SelectEveryone();
+    }
+
+    void Person(int id, const char* sex, const char* name, const char* born, const char* died)
+    {
+        Sql(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex], [From Date], [To Date]) VALUES (?, ?, ?, ?)"),
+            {id, QString::fromLatin1(sex), SortDate(born), died ? SortDate(died) : 0});
+        AddName(id * 10, id, name, 1, 0x2);
+        Event(id * 1000, "BIRT", id, 0, born);
+        if (died)
+            Event(id * 1000 + 1, "DEAT", id, 0, died);
+    }
+    void AddName(int nameId, int person, const char* name, int type, int flags, int sequence = 0)
+    {
+        const QString text = QString::fromUtf8(name);
+        const qsizetype slash = text.indexOf(u'/');
+        Sql(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Surname], [Type], [Flags], "
+                           "[Principal], [Sequence]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {nameId, person, text, slash >= 0 ? text.mid(slash + 1).remove(u'/') : QString(), type, flags,
+                (flags & 2) ? 1 : 0, sequence});
+    }
+    void Family(int id, int father, int mother, const QList<int>& children)
+    {
+        Sql(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (?, ?, ?)"), {id, father, mother});
+        for (int parent : {father, mother}) {
+            Sql(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 2)"),
+                {parent, id});
+        }
+        for (int child : children)
+            Sql(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (?, ?, ?)"),
+                {child, id, 0x100});
+    }
+    void Event(int id, const char* tag, int primary, int spouse, const char* date, int other = 0)
+    {
+        Sql(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Sort Date], [Date]) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {id, QString::fromLatin1(tag), primary, spouse, other, date ? SortDate(date) : 0, QString()});
+    }
+    // Exports and checks the grammar; the file's lines.
+    QStringList ExportChecked()
+    {
+        EXPECT_TRUE(Export());
+        const QStringList problems = CheckGedcom55(Bytes());
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        return Lines();
+    }
+};
+
+TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
+{
+    options.m_strOutputPath = dir.filePath(QStringLiteral("Ashby family.ged"));
+    ExportChecked();
+    const QStringList head = Record(QStringLiteral("0 HEAD"));
+    EXPECT_EQ(head,
+        (QStringList{"0 HEAD", "1 SOUR TAMRIX", "2 VERS 1.0", "2 NAME Tamrix Family History", "2 CORP Quillfern Works",
+            "3 ADDR PO Box 1700", "4 CONT Hobart TAS 7001, Australia", "1 DATE 05 MAR 2024", "2 TIME 14:30:15",
+            "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED", "1 CHAR UTF-8"}));
+    EXPECT_EQ(Lines().back(), QStringLiteral("0 TRLR"));
+
+    options.m_strDestination = QStringLiteral("LEGACY");
+    options.m_strCopr = QStringLiteral("(c) the Ashby family");
+    options.m_strHeaderNote = QStringLiteral("Sent to cousins");
+    options.m_nCharSet = 7;
+    ASSERT_TRUE(Export());
+    const QStringList more = Record(QStringLiteral("0 HEAD"));
+    EXPECT_TRUE(more.contains(QStringLiteral("1 DEST LEGACY")));
+    EXPECT_TRUE(more.contains(QStringLiteral("1 COPR (c) the Ashby family")));
+    EXPECT_TRUE(more.contains(QStringLiteral("1 NOTE Sent to cousins")));
+    // A character set outside the four names none.
+    EXPECT_FALSE(more.join(u'\n').contains(QStringLiteral("CHAR")));
+}
+
+TEST_F(ExportFixture, CharacterSetsGiveTheirByteMarksAndCharWords)
+{
+    struct Case
+    {
+        int charSet;
+        QByteArray start;
+        const char* word;
+    };
+    const Case cases[] = {
+        {0, QByteArray("0 HEAD\r\n"), "1 CHAR ANSI"},
+        {1, QByteArray("0 HEAD\r\n"), "1 CHAR ANSEL"},
+        {2, QByteArray("\xFF\xFE" "0\0", 4), "1 CHAR UNICODE"},
+        {3, QByteArray("\xEF\xBB\xBF" "0 HEAD\r\n"), "1 CHAR UTF-8"},
+    };
+    for (const Case& c : cases) {
+        options.m_nCharSet = c.charSet;
+        ASSERT_TRUE(Export());
+        const QByteArray bytes = Bytes();
+        EXPECT_TRUE(bytes.startsWith(c.start)) << c.charSet;
+        QString text = c.charSet == 2 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2)
+                                      : QString::fromLatin1(bytes);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.word) + QStringLiteral("\r\n"))) << c.charSet;
+    }
+}
+
+TEST_F(ExportFixture, IndividualAndFamilyRecordsOfTheCouple)
+{
+    options.m_bChangeDates = 0;
+    ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @I1@ INDI")),
+        (QStringList{"0 @I1@ INDI", "1 NAME John /Ashby/", "1 SEX M", "1 BIRT", "2 DATE 1 JAN 1840", "1 DEAT",
+            "2 DATE 3 MAR 1901", "1 FAMS @F1@", "2 _PREF Y"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F1@ FAM")),
+        (QStringList{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 CHIL @I4@", "1 MARR",
+            "2 DATE 12 DEC 1868"}));
+    EXPECT_EQ(written, 6);
+}
+
+// The living filter: what a living individual's record holds, and what the
+// families and events around her still say of her.
+TEST_F(ExportFixture, LivingFilterForms)
+{
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 3, 'G', 'Lives in Leeds')"));
+    options.m_bChangeDates = 0;
+    struct Case
+    {
+        int living;
+        QStringList alice;  // her record; empty: none
+        bool marriage;      // the couple event of her family
+        bool pointers;      // FAMS/CHIL pointers name her
+    };
+    const Case cases[] = {
+        {0, {}, false, false},
+        {1, {"0 @I3@ INDI", "1 NAME Alice /Ashby/", "1 SEX F", "1 BIRT", "2 DATE 5 MAY 1950", "1 FAMC @F1@",
+                "2 _PREF Y", "1 FAMS @F3@", "2 _PREF Y", "1 NOTE Lives in Leeds"},
+            true, true},
+        {2, {"0 @I3@ INDI", "1 NAME Alice /Ashby/", "1 SEX F", "1 FAMC @F1@", "2 _PREF Y", "1 FAMS @F3@", "2 _PREF Y"},
+            false, true},
+        {3, {"0 @I3@ INDI", "1 NAME Female /Living/", "1 SEX F"}, false, true},
+        {4, {"0 @I3@ INDI", "1 NAME Female /Living/", "1 SEX F"}, false, true},
+    };
+    for (const Case& c : cases) {
+        options.m_nLiving = c.living;
+        const QStringList lines = ExportChecked();
+        EXPECT_EQ(Record(QStringLiteral("0 @I3@ INDI")), c.alice) << c.living;
+        const QStringList family = Record(QStringLiteral("0 @F3@ FAM"));
+        EXPECT_EQ(family.contains(QStringLiteral("1 MARR")), c.marriage) << c.living;
+        EXPECT_EQ(lines.contains(QStringLiteral("1 CHIL @I3@")), c.pointers) << c.living;
+        EXPECT_EQ(lines.join(u'\n').contains(QStringLiteral("Leeds")), c.living == 1) << c.living;
+        // Her parents' family and the dead brother are untouched.
+        EXPECT_TRUE(lines.contains(QStringLiteral("0 @I4@ INDI"))) << c.living;
+        EXPECT_TRUE(Record(QStringLiteral("0 @F1@ FAM")).contains(QStringLiteral("1 MARR"))) << c.living;
+    }
+    // Both partners of family 3 living and left out: no FAM record at all.
+    options.m_nLiving = 0;
+    const QStringList lines = ExportChecked();
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @F3@ FAM")));
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("@F3@")));
+    EXPECT_EQ(written, 4);
+}
+
+TEST_F(ExportFixture, NamesPiecesAndIdentifiers)
+{
+    options.m_bChangeDates = 0;
+    AddName(41, 4, "Tommy", 2, 0, 1);             // nickname: a piece of the name above
+    AddName(42, 4, "Thomas", 6, 0, 2);            // an alternate name without a slash
+    AddName(43, 4, "123-45-6789", 3, 0, 3);       // SSN
+    AddName(44, 4, "X1234567", 4, 0, 4);          // another identifier
+    AddName(45, 4, "REF-9", 5, 0, 5);             // a user reference
+    AddName(46, 4, "Secret /Name/", 6, 0x1, 6);   // private
+    ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @I4@ INDI")).mid(0, 12),
+        (QStringList{"0 @I4@ INDI", "1 NAME Tom /Ashby/", "2 NICK Tommy", "1 NAME Thomas //", "2 _TYPE _AKA",
+            "1 SSN 123-45-6789", "1 NAME X1234567", "2 _TYPE PASSPORT", "1 REFN REF-9", "1 SEX M", "1 BIRT",
+            "2 DATE 6 JUN 1870"}));
+
+    // Only one NAME without alternate names, and no pieces.
+    options.m_bAlternateNames = 0;
+    options.m_bIdentifiers = 0;
+    ExportChecked();
+    const QStringList record = Record(QStringLiteral("0 @I4@ INDI"));
+    EXPECT_EQ(record.mid(0, 3), (QStringList{"0 @I4@ INDI", "1 NAME Tom /Ashby/", "1 SEX M"}));
+    EXPECT_FALSE(record.join(u'\n').contains(QStringLiteral("Secret")));
+}
+
+TEST_F(ExportFixture, EventForms)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Type], [Sort Date]) VALUES "
+                       "(200, 'BAPL', 4, 'Completed', ?), (201, 'BAPL', 1, 'Done.', ?), "
+                       "(202, '_MILT', 4, 'Navy', 0), (203, 'ASSO', 4, 'Godfather', 0), (204, 'OCCU', 4, '', 0)"),
+        {SortDate("1 MAY 1900"), SortDate("2 JUN 1880")});
+    Sql(QStringLiteral("UPDATE [Events] SET [Other] = 1 WHERE [ID] = 203"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Text] = 'Farmer' WHERE [ID] = 204"));
+    ExportChecked();
+    const QString tom = Record(QStringLiteral("0 @I4@ INDI")).join(u'|');
+    // A status word: STAT as stored, and the date at level 2.
+    EXPECT_TRUE(tom.contains(QStringLiteral("1 BAPL|2 STAT Completed|2 DATE 1 MAY 1900"))) << tom.toStdString();
+    // A tag other programs do not know: EVEN with its name as TYPE.
+    EXPECT_TRUE(tom.contains(QStringLiteral("1 EVEN|2 TYPE Military service; Navy"))) << tom.toStdString();
+    EXPECT_TRUE(tom.contains(QStringLiteral("1 ASSO @I1@|2 TYPE INDI|2 RELA Godfather"))) << tom.toStdString();
+    EXPECT_TRUE(tom.contains(QStringLiteral("1 OCCU Farmer"))) << tom.toStdString();
+    // Not a status word: the date goes under STAT.
+    const QString john = Record(QStringLiteral("0 @I1@ INDI")).join(u'|');
+    EXPECT_TRUE(john.contains(QStringLiteral("1 BAPL|2 STAT Done.|3 DATE 2 JUN 1880|1 "))) << john.toStdString();
+    // The associate's own record does not repeat the association.
+    EXPECT_FALSE(john.contains(QStringLiteral("ASSO")));
+
+    // Births only, attributes briefly: the occupation keeps its first line.
+    options.m_nEvents = 2;
+    ExportChecked();
+    const QString brief = Record(QStringLiteral("0 @I4@ INDI")).join(u'|');
+    EXPECT_TRUE(brief.contains(QStringLiteral("1 BIRT|2 DATE 6 JUN 1870")));
+    EXPECT_TRUE(brief.contains(QStringLiteral("1 OCCU Farmer")));
+    EXPECT_FALSE(brief.contains(QStringLiteral("DEAT")));
+    EXPECT_FALSE(brief.contains(QStringLiteral("MILT")));
+    options.m_bAttributes = 0;
+    ExportChecked();
+    EXPECT_FALSE(Record(QStringLiteral("0 @I4@ INDI")).join(u'|').contains(QStringLiteral("OCCU")));
+}
+
+TEST_F(ExportFixture, CitationBlockAndQualityValues)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title]) VALUES (12, 'Register', 'Parish register')"));
+    struct Case
+    {
+        int support;
+        const char* quay; // nullptr: no QUAY line
+    };
+    const Case cases[] = {{0, nullptr}, {1, nullptr}, {2, "4 QUAY 0"}, {4, "4 QUAY 2"}, {5, "4 QUAY 3"}, {255, nullptr}};
+    for (const Case& c : cases) {
+        Sql(QStringLiteral("DELETE FROM [Citations]"));
+        Sql(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Source Ref], [Where In Source], "
+                           "[Excerpt Text], [Credibility], [Support]) VALUES (16, 4000, 12, 'p. 7', 'born at home', 3, ?)"),
+            {c.support});
+        ExportChecked();
+        QStringList expected{"1 BIRT", "2 DATE 6 JUN 1870", "2 SOUR @S12@", "3 PAGE p. 7", "3 DATA", "4 TEXT born at home"};
+        if (c.quay)
+            expected << QString::fromLatin1(c.quay).replace(0, 1, u'3');
+        expected << "3 _DETAIL" << "4 _CREDIBILITY 3";
+        const QStringList tom = Record(QStringLiteral("0 @I4@ INDI"));
+        const qsizetype at = tom.indexOf(QStringLiteral("1 BIRT"));
+        EXPECT_EQ(tom.mid(at, expected.size()), expected) << c.support;
+        // The cited source is written, as a record of its own.
+        EXPECT_EQ(Record(QStringLiteral("0 @S12@ SOUR")).mid(0, 3),
+            (QStringList{"0 @S12@ SOUR", "1 TITL Parish register", "1 _NAME Register"}));
+    }
+    // Sources not exported: no citation points to a record that is absent.
+    options.m_bSources = 0;
+    const QStringList lines = ExportChecked();
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("@S12@")));
+}
+
+TEST_F(ExportFixture, PublicationForms)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (1, 5)"));
+    Sql(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Sequence]) VALUES (7, 1, 5, 'Springfield', 1)"));
+    struct Case
+    {
+        QString publisher;
+        int place;
+        const char* date;
+        const char* original;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Eagle Press", 0, nullptr, nullptr, {"1 PUBL Eagle Press", "2 _PUBLISHER Eagle Press"}},
+        {"Eagle Press", 7, "1901", "1850",
+            {"1 PUBL 1850; reprint, Springfield: Eagle Press, 1901", "2 _PUBPLACE Springfield",
+                "2 _PUBLISHER Eagle Press", "2 _PUBDATE 1901", "2 _PUBORIGDATE 1850"}},
+        {QString(), 7, "1901", nullptr, {"1 PUBL Springfield: 1901", "2 _PUBPLACE Springfield", "2 _PUBLISHER", "2 _PUBDATE 1901"}},
+        {QString(), 0, nullptr, "1850", {"1 PUBL 1850; reprint", "2 _PUBLISHER", "2 _PUBORIGDATE 1850"}},
+    };
+    options.m_bReferencedSourcesOnly = 0;
+    for (const Case& c : cases) {
+        Sql(QStringLiteral("DELETE FROM [Sources]"));
+        Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Publisher], [Place], [Sort Date], [Pub Original Sort Date]) "
+                           "VALUES (1, 'Book', ?, ?, ?, ?)"),
+            {c.publisher.isEmpty() ? QVariant() : QVariant(c.publisher), c.place, c.date ? SortDate(c.date) : 0,
+                c.original ? SortDate(c.original) : 0});
+        ExportChecked();
+        const QStringList source = Record(QStringLiteral("0 @S1@ SOUR"));
+        const qsizetype at = source.indexOf(c.lines.front());
+        ASSERT_GE(at, 0) << source.join(u'|').toStdString();
+        EXPECT_EQ(source.mid(at, c.lines.size()), c.lines);
+    }
+}
+
+TEST_F(ExportFixture, RepositoriesAreNumberedInTheOrderSourcesNameThem)
+{
+    options.m_bChangeDates = 0;
+    options.m_bReferencedSourcesOnly = 0;
+    Sql(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (1, 6), (2, 6)"));
+    Sql(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Sequence]) VALUES "
+                       "(30, 1, 6, 'Record Office', 1), (31, 2, 6, 'Town Library', 1)"));
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Repository Type], [Repository Ref], [Locater]) VALUES "
+                       "(1, 'A', 34, 31, 'Shelf 4'), (2, 'B', 34, 30, NULL), (3, 'C', 34, 31, NULL), (4, 'D', 0, 30, 'Box 2')"));
+    const QStringList lines = ExportChecked();
+    EXPECT_TRUE(Record(QStringLiteral("0 @S1@ SOUR")).join(u'|').contains(QStringLiteral("1 REPO @RP1@|2 CALN Shelf 4")));
+    EXPECT_TRUE(Record(QStringLiteral("0 @S2@ SOUR")).contains(QStringLiteral("1 REPO @RP2@")));
+    EXPECT_TRUE(Record(QStringLiteral("0 @S3@ SOUR")).contains(QStringLiteral("1 REPO @RP1@")));
+    // Not a place name: the locater as a note, no repository.
+    const QString fourth = Record(QStringLiteral("0 @S4@ SOUR")).join(u'|');
+    EXPECT_FALSE(fourth.contains(QStringLiteral("REPO")));
+    EXPECT_TRUE(fourth.contains(QStringLiteral("1 NOTE Box 2|2 _TYPE Locater")));
+    EXPECT_EQ(Record(QStringLiteral("0 @RP1@ REPO")), (QStringList{"0 @RP1@ REPO", "1 NAME Town Library"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @RP2@ REPO")), (QStringList{"0 @RP2@ REPO", "1 NAME Record Office"}));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^0 .* REPO$"))).size(), 2);
+}
+
+TEST_F(ExportFixture, MediaAsRecordsAndInline)
+{
+    options.m_bChangeDates = 0;
+    QDir(dir.path()).mkdir(QStringLiteral("pictures"));
+    const QString picture = dir.filePath(QStringLiteral("pictures/wedding.jpg"));
+    Sql(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Title], [Name], [File Name], [Media Format], [Setting], [Media Type], "
+                       "[StartPos]) VALUES (5, 'Wedding', 'wedding', ?, 'jpg', 0, 3, 12.9), (6, 'Portrait', 'p1', '', NULL, 9, NULL, 0)"),
+        {picture});
+    Sql(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], [Primary]) VALUES "
+                       "('I', 1, 5, 0), ('I', 1, 6, 1), ('F', 1, 5, 0)"));
+    options.m_bMediaInline = 0;
+    ExportChecked();
+    const QString john = Record(QStringLiteral("0 @I1@ INDI")).join(u'|');
+    // Under a pointer only the form, title and file; the marked link is primary.
+    EXPECT_TRUE(john.contains(QStringLiteral("1 OBJE @M5@|2 FORM jpg|2 TITL Wedding|2 FILE pictures/wedding.jpg|1 OBJE @M6@|"
+                                             "2 FORM unknown|2 TITL Portrait|2 FILE ???|2 _PRIM Y")))
+        << john.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("0 @M5@ OBJE")),
+        (QStringList{"0 @M5@ OBJE", "1 FORM jpg", "1 TITL Wedding", "1 FILE pictures/wedding.jpg",
+            "1 _SETTING Personal/Family", "1 _SUBJECT Individual", "1 _TYPE VIDEO", "1 _STARTPOS 12"}));
+    // No link marked: the first one written is primary.
+    EXPECT_TRUE(Record(QStringLiteral("0 @F1@ FAM")).join(u'|').contains(QStringLiteral("1 OBJE @M5@|2 FORM jpg|2 TITL Wedding|"
+                                                                                      "2 FILE pictures/wedding.jpg|2 _PRIM Y")));
+
+    options.m_bMediaInline = 1;
+    const QStringList lines = ExportChecked();
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @M5@ OBJE")));
+    EXPECT_TRUE(Record(QStringLiteral("0 @F1@ FAM")).join(u'|').contains(QStringLiteral("1 OBJE|2 FORM jpg|2 TITL Wedding|"
+        "2 FILE pictures/wedding.jpg|2 _SETTING Personal/Family|2 _SUBJECT Individual|2 _TYPE VIDEO|2 _STARTPOS 12|2 _PRIM Y")));
+}
+
+TEST_F(ExportFixture, NotesArePlainTextWithoutPrivatePassages)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                       "('I', 1, 'G', ?), ('I', 1, 'R', 'Check the census'), ('F', 1, 'G', ?)"),
+        {QStringLiteral("A \\b bold\\b0  farmer\\par Moved \\{in secret\\} to Leeds @ home."),
+            QString(200, u'x') + QStringLiteral(" end")});
+    ExportChecked();
+    const QStringList john = Record(QStringLiteral("0 @I1@ INDI"));
+    const qsizetype note = john.indexOf(QStringLiteral("1 NOTE A bold farmer"));
+    ASSERT_GE(note, 0) << john.join(u'|').toStdString();
+    EXPECT_EQ(john.mid(note, 4), (QStringList{"1 NOTE A bold farmer", "2 CONT Moved to Leeds @@ home.",
+                                      "1 NOTE Check the census", "2 _TYPE Research"}));
+    for (const QString& line : Lines())
+        EXPECT_FALSE(line.contains(u'\\')) << line.toStdString();
+    // A long note runs on CONC lines no longer than the line width.
+    const QStringList family = Record(QStringLiteral("0 @F1@ FAM"));
+    EXPECT_TRUE(family.join(u'|').contains(QStringLiteral("2 CONC")));
+    for (const QString& line : family)
+        EXPECT_LE(line.size() + 2, 72) << line.toStdString();
+
+    options.m_bPrivateText = 1;
+    options.m_strDestination = QStringLiteral("TAMRIX");
+    ExportChecked();
+    EXPECT_TRUE(Lines().join(u'\n').contains(QStringLiteral("in secret")));
+    options.m_bGeneralNotes = 0;
+    options.m_bResearchNotes = 0;
+    ExportChecked();
+    EXPECT_FALSE(Lines().join(u'\n').contains(QStringLiteral("NOTE")));
+}
+
+TEST_F(ExportFixture, ChangeDatesWithAndWithoutTime)
+{
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = ? WHERE [ID] = 1"),
+        {DbDateTime::FromDateTime(QDateTime(QDate(2023, 11, 2), QTime(0, 0))).GetDays()});
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = ? WHERE [ID] = 2"),
+        {DbDateTime::FromDateTime(QDateTime(QDate(2023, 11, 2), QTime(9, 5, 7))).GetDays()});
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Change Date] = NULL WHERE [ID] = 4"));
+    ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @I1@ INDI")).mid(Record(QStringLiteral("0 @I1@ INDI")).size() - 2),
+        (QStringList{"1 CHAN", "2 DATE 02 NOV 2023"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @I2@ INDI")).mid(Record(QStringLiteral("0 @I2@ INDI")).size() - 3),
+        (QStringList{"1 CHAN", "2 DATE 02 NOV 2023", "3 TIME 09:05:07"}));
+    EXPECT_FALSE(Record(QStringLiteral("0 @I4@ INDI")).contains(QStringLiteral("1 CHAN")));
+    options.m_bChangeDates = 0;
+    ExportChecked();
+    EXPECT_FALSE(Lines().contains(QStringLiteral("1 CHAN")));
+}
+
+// Stored dates of every form become values of the GEDCOM 5.5 grammar.
+TEST(GedcomExportDates, StoredFormsBecomeGrammarForms)
+{
+    struct Case
+    {
+        const char* formatted;
+        const char* stored;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"5 MAR 1850", "", "5 MAR 1850"},
+        {"ABT 1850", "", "ABT 1850"},
+        {"BET 1850 AND 1860", "", "BET 1850 AND 1860"},
+        {"FROM 1850 TO 1860", "", "FROM 1850 TO 1860"},
+        {"INT 5 MAR 1850", "about Lady Day 1850", "INT 5 MAR 1850 (about Lady Day 1850)"},
+        {"INT 5 MAR 1850 (Lady Day)", "", "INT 5 MAR 1850 (Lady Day)"},
+        {"BET 1850", "", "AFT 1850"},
+        {"BET AND 1860", "", "BEF 1860"},
+        {"1713/14", "", "1713/14"},
+        {"@#DJULIAN@ 5 MAR 1700", "", "@#DJULIAN@ 5 MAR 1700"},
+        {"Spring 1850", "Spring 1850", "(Spring 1850)"},
+        {"5 MARCH 1850", "(5 March 1850)", "(5 March 1850)"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        const QString value = GedcomGrammarDate(QString::fromLatin1(c.formatted), QString::fromLatin1(c.stored));
+        EXPECT_EQ(value, QString::fromLatin1(c.value)) << c.formatted;
+        if (!value.isEmpty()) {
+            const QByteArray file = "0 HEAD\r\n1 DATE " + value.toUtf8() + "\r\n0 TRLR\r\n";
+            EXPECT_TRUE(CheckGedcom55(file).isEmpty()) << c.formatted;
+        }
+    }
+    // The checker of the tests refuses what 5.5 does not have.
+    for (const char* bad : {"INT 5 MAR 1850", "BET 1850", "5 MARCH 1850", "32 MAR 1850", "MAR 5 1850"})
+        EXPECT_FALSE(CheckGedcom55(QByteArray("0 HEAD\r\n1 DATE ") + bad + "\r\n0 TRLR\r\n").isEmpty()) << bad;
+}
+
+// A destination typed by its long name is the program of its identifier.
+TEST(GedcomExportDestination, LongProgramNamesGiveTheirCodes)
+{
+    const struct {
+        const char* name;
+        int code;
+    } cases[] = {{"Family Tree Maker 2019", kProgramFtw}, {"FTW", kProgramFtw}, {"Roots Magic 8", kProgramRootsMagic},
+        {"The Master Genealogist", kProgramTmg}, {"Brother's Keeper", kProgramBrosKeep}, {"Master Genealogist", 0},
+        {"Family Tree", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SourceProgramCode(QString::fromLatin1(c.name)), c.code) << c.name;
+}
+
+TEST_F(ExportFixture, CancelledRunLeavesTheEarlierFile)
+{
+    WriteFile(options.m_strOutputPath, "earlier");
+    services.messages().Script(IDYES);
+    AppServices::cancelAfterPumps(3);
+    EXPECT_FALSE(Export());
+    AppServices::cancelAfterPumps(-1);
+    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+    // No work file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".ged")),
+        QStringList{QStringLiteral("out.ged")});
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("No file was written")));
+}
+
+TEST_F(ExportFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
+{
+    WriteFile(options.m_strOutputPath, "earlier");
+    services.messages().Script(IDNO);
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(Bytes(), QByteArray("earlier"));
+    services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
+    EXPECT_TRUE(Export());
+    EXPECT_TRUE(Bytes().contains("0 TRLR"));
+}
+
+TEST_F(ExportFixture, AFolderThatDoesNotExistIsReported)
+{
+    options.m_strOutputPath = dir.filePath(QStringLiteral("missing/out.ged"));
+    EXPECT_FALSE(Export());
+    EXPECT_FALSE(QFile::exists(options.m_strOutputPath));
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("could not be created")));
+}
+
+TEST_F(ExportFixture, AnEmptySelectionWritesTheOtherRecordsOnly)
+{
+    options.GetSelection().m_Members.clear();
+    options.m_bReferencedSourcesOnly = 0;
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name]) VALUES (3, 'Census')"));
+    const QStringList lines = ExportChecked();
+    EXPECT_TRUE(lines.filter(QStringLiteral(" INDI")).isEmpty());
+    EXPECT_TRUE(lines.filter(QStringLiteral(" FAM")).isEmpty());
+    EXPECT_TRUE(lines.contains(QStringLiteral("0 @S3@ SOUR")));
+    EXPECT_EQ(written, 0);
+}
+
+TEST_F(ExportFixture, RecordsetsOpenOnTheirIndexesAndCloseTwice)
+{
+    CGEDCOMDoc gedcom;
+    gedcom.CloseImportRecordsets();
+    gedcom.OpenImportRecordsets(doc, false);
+    ASSERT_TRUE(gedcom.Recordsets() && gedcom.Recordsets()->IsOpen());
+    EXPECT_EQ(gedcom.Recordsets()->m_pIndNames->GetCurrentIndex(), QStringLiteral("Ind ID"));
+    EXPECT_EQ(gedcom.Recordsets()->m_pEvents->GetCurrentIndex(), QStringLiteral("PrincipalKey"));
+    gedcom.OpenImportRecordsets(doc, true);
+    EXPECT_EQ(gedcom.Recordsets()->m_pIndNames->GetCurrentIndex(), QStringLiteral("PrimaryKey"));
+    gedcom.CloseImportRecordsets();
+    gedcom.CloseImportRecordsets();
+    EXPECT_FALSE(gedcom.Recordsets()->IsOpen());
+}
+
+} // namespace
