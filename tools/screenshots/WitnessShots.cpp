@@ -81,7 +81,7 @@ void WitnessDialogShot(const ShotContext& context)
     dialog.m_pEventRoleSet = &roles;
     dialog.m_pWitnessesSet = &witness;
     dialog.m_DataLanguage = kEnglish;
-    dialog.OnInitDialog();
+    dialog.Create();
     dialog.TypeRole(QStringLiteral("best MAN"));
     dialog.FirePreviewTimer();
     dialog.resize(620, 420);
@@ -109,7 +109,7 @@ void ParticipantSentenceShot(const ShotContext& context)
     dialog.m_pTemplatesSet = &templates;
     dialog.m_Individual = marriage.husband;
     dialog.m_DataLanguage = kEnglish;
-    dialog.OnInitDialog();
+    dialog.Create();
     dialog.EditSentence(QStringLiteral("[P] married [S] in a quiet ceremony [D+L]"));
     dialog.FirePreviewTimer();
     dialog.resize(620, 400);
@@ -122,7 +122,7 @@ void FieldCodesShot(const ShotContext& context)
     CFieldCodeDlg dialog;
     dialog.m_Document = context.doc;
     dialog.m_Code = QStringLiteral("[(P1+%)]");
-    dialog.OnInitDialog();
+    dialog.Create();
     dialog.resize(560, 560);
     dialog.show();
     SaveShot(&dialog, "dialog-field-codes");

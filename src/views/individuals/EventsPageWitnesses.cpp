@@ -343,7 +343,7 @@ void CEventsPage::OpenWitnessDialog(int row)
     dialog.m_DataLanguage = language;
     if (const CEventTagEntry* entry = CurrentEntry())
         dialog.m_EventClass = entry->eventClass;
-    const bool ok = dialog.OnInitDialog()
+    const bool ok = dialog.Create()
         && (WitnessRunner() ? WitnessRunner()(dialog) : dialog.exec() == QDialog::Accepted);
     if (ok) {
         if (dialog.tagWitnessSentence() != tag.m_Witnessed)
@@ -527,7 +527,7 @@ void CEventsPage::OpenSentenceDialog()
     dialog.m_Reverse = role.reverse;
     dialog.m_Sentence = m_sentence->toPlainText();
     dialog.m_SavedSentence = role.reverse ? m_events->m_Reverse : m_events->m_Sentence;
-    const bool ok = dialog.OnInitDialog()
+    const bool ok = dialog.Create()
         && (SentenceRunner() ? SentenceRunner()(dialog) : dialog.exec() == QDialog::Accepted);
     if (!ok)
         return;

@@ -85,8 +85,10 @@ void CWitnessDlg::OnPreviewTimer()
 {
     const int before = m_rules.selected;
     m_rules.Settle();
-    if (m_rules.selected != before)
+    if (m_rules.selected != before) {
+        m_roleEdit->setText(m_rules.roleText);
         ShowChoices();
+    }
 }
 
 void CWitnessDlg::ChooseItemRule(int index)

@@ -250,7 +250,7 @@ bool CFieldCodeDlg::Run(QString& code, QWidget* parent)
 {
     CFieldCodeDlg dialog(parent);
     dialog.m_Code = code;
-    dialog.OnInitDialog();
+    dialog.Create();
     if (dialog.exec() != QDialog::Accepted)
         return false;
     GetOptionsDoc().SaveDialogSize(dialog.size(), kTemplateId);

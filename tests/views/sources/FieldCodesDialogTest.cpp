@@ -59,7 +59,7 @@ TEST_F(FieldCodesDialogTest, APersonCodeWithItsOptionsIsInsertedColoured)
 {
     CFieldCodeDlg dialog;
     dialog.m_Document = doc.get();
-    ASSERT_TRUE(dialog.OnInitDialog());
+    ASSERT_TRUE(dialog.Create());
     ChooseCode(dialog, QStringLiteral("P1"));
     EXPECT_EQ(dialog.codeText(), QStringLiteral("[P1]"));
     EXPECT_TRUE(dialog.markOption(1)->isEnabled());
@@ -80,7 +80,7 @@ TEST_F(FieldCodesDialogTest, TheSentenceEditorsFieldCodeCommandReplacesTheCodeAt
     const auto previous = CMyRichEditCtrl::SetFieldCodeDialog([](int, QString& code, QWidget*) {
         CFieldCodeDlg dialog;
         dialog.m_Code = code;
-        dialog.OnInitDialog();
+        dialog.Create();
         // Opened on the code the caret stands in.
         EXPECT_EQ(dialog.codeText(), QStringLiteral("[D]"));
         dialog.TypeCode(QStringLiteral("[3L=]"));
@@ -114,7 +114,7 @@ TEST_F(FieldCodesDialogTest, ANameCodeListsItsIndividualsNamesAndAnUnknownIdIsKe
     CFieldCodeDlg dialog;
     dialog.m_Document = doc.get();
     dialog.m_Code = QStringLiteral("[GN%1]").arg(name);
-    ASSERT_TRUE(dialog.OnInitDialog());
+    ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(dialog.options().entry >= 0 ? dialog.codeText() : QString(), QStringLiteral("[GN%1]").arg(name));
     EXPECT_EQ(dialog.options().nameId, name);
     EXPECT_EQ(dialog.options().recordId, person);
@@ -134,11 +134,11 @@ TEST_F(FieldCodesDialogTest, TheChosenCategoryIsRemembered)
 {
     {
         CFieldCodeDlg dialog;
-        ASSERT_TRUE(dialog.OnInitDialog());
+        ASSERT_TRUE(dialog.Create());
         dialog.ChooseCategory(6);
         EXPECT_EQ(dialog.codeList()->GetItemText(0, 0), QStringLiteral("L"));
     }
     CFieldCodeDlg again;
-    ASSERT_TRUE(again.OnInitDialog());
+    ASSERT_TRUE(again.Create());
     EXPECT_EQ(again.categoryCombo()->currentIndex(), 6);
 }
