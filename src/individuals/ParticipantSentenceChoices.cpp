@@ -14,11 +14,6 @@ namespace {
 
 enum : int { kStrStoreOnChoice = 1906, kStrStoreNew = 1907 };
 
-bool NeedsCopy(int rowLanguage, int language)
-{
-    return rowLanguage > 0 && language > 0 && !SameDataLanguage(rowLanguage, language);
-}
-
 } // namespace
 
 void CParticipantSentenceChoices::Load(CEventTemplatesSet& templates, const CEventTagsSet& tag, CEventsSet& event,
@@ -88,14 +83,8 @@ bool CParticipantSentenceChoices::Store(DbDatabase* database, CEventTagsSet& tag
         const QString& tagOwn = reverse ? tag.m_Reverse : tag.m_Sentence;
         if (stored.size() > 1 && stored[1].sentence != tagOwn) {
             CEventTagsSet target(database);
-            if (!target.OpenChecked())
+            if (!FindTagInDataLanguage(target, tag, language))
                 return false;
-            if (NeedsCopy(LongOrZero(tag.m_Language), language)) {
-                if (!target.SeekTag(tag.m_Tag, language, kSeekExact) && target.DuplicateTag(tag, language) < 1)
-                    return false;
-            } else if (!target.FindByID(tag.m_ID)) {
-                return false;
-            }
             target.Edit();
             (reverse ? target.m_Reverse : target.m_Sentence) = stored[1].sentence;
             if (!SaveEditedRow(target))
@@ -111,7 +100,7 @@ bool CParticipantSentenceChoices::Store(DbDatabase* database, CEventTagsSet& tag
                 if (item.sentence == (reverse ? variants.m_Reverse : variants.m_Forward))
                     continue;
                 CEventTemplatesSet* target = &variants;
-                if (NeedsCopy(LongOrZero(variants.m_Language), language)) {
+                if (NeedsLanguageCopy(LongOrZero(variants.m_Language), language)) {
                     if (!copies.FindTemplate(variants.m_Tag, variants.m_Name, language, kSeekExact)
                         && !copies.AddCopyOf(variants, QString(), language, nullptr))
                         return false;

@@ -1,6 +1,8 @@
 #include "individuals/SentenceChoiceList.h"
 
 #include "foundation/Languages.h"
+#include "foundation/NullValues.h"
+#include "model/EventTagsSet.h"
 
 void CSentenceChoiceList::WorkOutDefault()
 {
@@ -93,4 +95,18 @@ int CSentenceChoiceList::FindSentence(const QString& text) const
 bool SameDataLanguage(int first, int second)
 {
     return PrimaryLanguage(first) == PrimaryLanguage(second);
+}
+
+bool NeedsLanguageCopy(int rowLanguage, int language)
+{
+    return rowLanguage > 0 && language > 0 && !SameDataLanguage(rowLanguage, language);
+}
+
+bool FindTagInDataLanguage(CEventTagsSet& target, CEventTagsSet& tag, int language)
+{
+    if (!target.OpenChecked())
+        return false;
+    if (!NeedsLanguageCopy(LongOrZero(tag.m_Language), language))
+        return target.FindByID(tag.m_ID);
+    return target.SeekTag(tag.m_Tag, language, kSeekExact) || target.DuplicateTag(tag, language) >= 1;
 }

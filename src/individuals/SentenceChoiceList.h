@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class CEventTagsSet;
+
 // The choices of the witness and participant sentence dialogs: a list of
 // items with one sentence each (item 0 the record's own wording, item 1 the
 // event tag's, items from 2 on the tag's roles or variants, carrying their
@@ -61,3 +63,9 @@ public:
 
 // Two language ids name one language when their primary languages agree.
 bool SameDataLanguage(int first, int second);
+// A stored row of another language is changed only as a copy in the data
+// language; rows without a language stand for every language.
+bool NeedsLanguageCopy(int rowLanguage, int language);
+// Positions target (open) on the tag's row in the data language, copying the
+// tag into that language first when it is in another; false when it cannot.
+bool FindTagInDataLanguage(CEventTagsSet& target, CEventTagsSet& tag, int language);

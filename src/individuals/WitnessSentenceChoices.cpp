@@ -14,13 +14,6 @@ namespace {
 
 enum : int { kStrStoreOnRole = 1908, kStrStoreNewRole = 1909 };
 
-// A stored row of another language is changed only as a copy in the data
-// language; rows without a language stand for every language.
-bool NeedsCopy(int rowLanguage, int language)
-{
-    return rowLanguage > 0 && language > 0 && !SameDataLanguage(rowLanguage, language);
-}
-
 } // namespace
 
 void CWitnessSentenceChoices::Load(CEventRoleSet& roles, const CEventTagsSet& tag, CWitnessesSet& witness,
@@ -123,14 +116,8 @@ bool CWitnessSentenceChoices::Store(DbDatabase* database, CEventTagsSet& tag, in
         // The tag's own witness sentence.
         if (stored.size() > 1 && stored[1].sentence != tag.m_Witnessed) {
             CEventTagsSet target(database);
-            if (!target.OpenChecked())
+            if (!FindTagInDataLanguage(target, tag, language))
                 return false;
-            if (NeedsCopy(LongOrZero(tag.m_Language), language)) {
-                if (!target.SeekTag(tag.m_Tag, language, kSeekExact) && target.DuplicateTag(tag, language) < 1)
-                    return false;
-            } else if (!target.FindByID(tag.m_ID)) {
-                return false;
-            }
             target.Edit();
             target.m_Witnessed = stored[1].sentence;
             if (!SaveEditedRow(target))
@@ -147,7 +134,7 @@ bool CWitnessSentenceChoices::Store(DbDatabase* database, CEventTagsSet& tag, in
                 if (item.sentence == roles.m_Template)
                     continue;
                 CEventRoleSet* target = &roles;
-                if (NeedsCopy(LongOrZero(roles.m_Language), language)) {
+                if (NeedsLanguageCopy(LongOrZero(roles.m_Language), language)) {
                     if (!copies.FindRole(roles.m_Tag, roles.m_Role, language, kSeekExact)
                         && !copies.AddCopyOf(roles, QString(), language, nullptr))
                         return false;

@@ -33,6 +33,7 @@
 #include "views/sources/CitationPickDialog.h"
 #include "views/sources/CitationQualityButton.h"
 #include "ui/WidgetInput.h"
+#include "SampleFamilyFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,23 +68,12 @@ private:
     std::unique_ptr<CCitationsSet> m_set;
 };
 
-class WitnessesOnEventsPageTest : public ::testing::Test
+class WitnessesOnEventsPageTest : public SampleFamilyTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
-        frame = std::make_unique<CMainFrame>();
-        IndividualViews::RegisterViews();
+        SampleFamilyTest::SetUp();
         frame->show();
         citations = std::make_unique<CitationsStandIn>(doc);
         citations->OnInitialUpdate();
@@ -100,17 +90,9 @@ protected:
         CEventsPage::SetSentenceDialogRunner(nullptr);
         TheRecordViewServices() = RecordViewServices();
         citations.reset();
-        frame.reset();
-        CFrameHost::RegisterViewFactory(kViewIndividuals, nullptr);
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleFamilyTest::TearDown();
     }
 
-    int PersonNamed(const QString& name)
-    {
-        return db->QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] = ?"), {name}).toInt();
-    }
     CIndividualsView* Open(int person)
     {
         auto* view = qobject_cast<CIndividualsView*>(
@@ -134,13 +116,6 @@ protected:
         return rows.isEmpty() ? QVariantList() : rows.first();
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    QString path;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
-    std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CitationsStandIn> citations;
     int chosenSource = 0;
 };
@@ -273,7 +248,7 @@ TEST_F(WitnessesOnEventsPageTest, WitnessRowsAreDeletedWithTheirCitationsAndReor
     // Emptying a name cell deletes that witness, after the user agrees.
     CCitationsSet cite(db);
     cite.AddCitation(kItemWitness, henry, 0, 0, 0, 0, 0, first, 0);
-    services.messages().Script(IDOK);
+    messages().Script(IDOK);
     CMyEdit* editor = list->EditCell(1, 0, true);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -292,7 +267,7 @@ TEST_F(WitnessesOnEventsPageTest, TheParticipantSentenceDialogGivesTheEventAVari
     ASSERT_NE(view, nullptr);
     CEventsPage* page = view->eventsPage();
     const int birth = page->GetSelectedEventID();
-    services.messages().Script(IDYES); // the new variant is wanted
+    messages().Script(IDYES); // the new variant is wanted
     QString preview;
     CEventsPage::SetSentenceDialogRunner([&](CEventRoleDlg& dialog) {
         dialog.choiceCombo()->setEditText(QStringLiteral("Home birth"));
