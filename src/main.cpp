@@ -2,7 +2,7 @@
 
 #include "database/OutputRun.h"
 #include "database/SpellingLookups.h"
-#include "views/eventtags/SentenceFieldCodeDlg.h"
+#include "views/sources/FieldCodesDialog.h"
 #include "prefs/SpellChecker.h"
 #include "queries/QuerySelectionSource.h"
 #include "views/prefs/PrShtSpellOptions.h"
@@ -29,9 +29,9 @@ int main(int argc, char* argv[])
             dialog.exec();
     });
 
-    // The field-code command of sentence texts opens the sentence dialog.
+    // The field-code command of sentence texts opens the field codes dialog.
     CMyRichEditCtrl::SetFieldCodeDialog([](int editFlags, QString& code, QWidget* parent) {
-        return (editFlags & CMyRichEditCtrl::kSentence) && CSentenceFieldCodeDlg::Run(code, parent);
+        return (editFlags & CMyRichEditCtrl::kSentence) && CFieldCodeDlg::Run(code, parent);
     });
 
     // Output runs select people by saved queries too.

@@ -2,13 +2,13 @@
 
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
-#include "eventtags/SentencePreview.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "individuals/EventLists.h"
 #include "individuals/EventSaver.h"
 #include "individuals/EventSentence.h"
+#include "individuals/SentencePreviewText.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
 #include "model/EventsSet.h"
@@ -28,7 +28,9 @@
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "individuals/EventCitationItems.h"
 #include "views/individuals/IndividualsView.h"
+#include "views/sources/CitationQualityButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -57,6 +59,8 @@ enum : int {
     kStrDate = 41641,
     kStrAge = 41640,
     kStrDescription = 41642,
+    kStrCustom = 41813,
+    kStrAlternate = 42031,
     kStrPlace = 570,
     kStrLocalSite = 439,
     kStrType = 41611,
@@ -84,22 +88,6 @@ constexpr unsigned kPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBit
 QString TagOfEntry(const CEventTagEntry& entry)
 {
     return entry.tag.startsWith(QLatin1Char('!')) ? entry.tag.mid(1) : entry.tag;
-}
-
-// The symbolic punctuation the sentence engine leaves for the report
-// writer, shown as the reader will see it.
-QString ShownPunctuation(QString text)
-{
-    static const struct
-    {
-        const char* code;
-        const char* shown;
-    } kMarks[] = {{"[TMRf]", "."}, {"[TMRb]", "."}, {"[TMR*]", "."}, {"[TMRe]", "..."}, {"[TMR,]", ","},
-        {"[TMRQ]", "?"}, {"[TMRX]", "!"}, {"[TMR?]", "?"}, {"[TMR!]", "!"}, {"[TMR-]", ""}, {"[TMRc]", "\n"},
-        {"[TMRt]", " "}};
-    for (const auto& mark : kMarks)
-        text.replace(QLatin1String(mark.code), QLatin1String(mark.shown));
-    return text;
 }
 
 QLabel* Label(int stringId, QWidget* parent)
@@ -160,19 +148,34 @@ void CEventsPage::BuildControls()
     top->addWidget(m_deleteButton);
     top->addWidget(m_idEdit);
     top->addWidget(m_private);
+    m_alternate = new QCheckBox(ResString(kStrAlternate), this);
+    named(m_alternate, 1885);
+    top->addWidget(m_alternate);
     grid->addLayout(top, 0, 0, 1, 4);
 
+    // Each field with the citation button of its item.
+    auto cited = [this](QWidget* field, int button) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(field, 1);
+        auto* cite = new CCitationButton(this);
+        cite->setObjectName(QString::number(button));
+        m_citeButtons.insert(button, cite);
+        connect(cite, &QAbstractButton::clicked, this, [this, button] { OnCitationButton(button); });
+        row->addWidget(cite);
+        return row;
+    };
     grid->addWidget(Label(kStrType, this), 1, 0);
-    grid->addWidget(m_typeList, 1, 1, 1, 3);
+    grid->addLayout(cited(m_typeList, kCiteButtonEvent), 1, 1, 1, 3);
 
     m_dateEdit = new CMyEdit(this);
     named(m_dateEdit, 1356);
     m_ageEdit = new CMyEdit(this);
     named(m_ageEdit, 1357);
     grid->addWidget(Label(kStrDate, this), 2, 0);
-    grid->addWidget(m_dateEdit, 2, 1);
+    grid->addLayout(cited(m_dateEdit, kCiteButtonDate), 2, 1);
     grid->addWidget(Label(kStrAge, this), 2, 2);
-    grid->addWidget(m_ageEdit, 2, 3);
+    grid->addLayout(cited(m_ageEdit, kCiteButtonAge), 2, 3);
 
     m_placeEdit = new CMyEdit(this);
     named(m_placeEdit, 1491);
@@ -182,9 +185,9 @@ void CEventsPage::BuildControls()
     m_siteLabel = Label(kStrLocalSite, this);
     named(m_siteLabel, 1371);
     grid->addWidget(Label(kStrPlace, this), 3, 0);
-    grid->addWidget(m_placeEdit, 3, 1);
+    grid->addLayout(cited(m_placeEdit, kCiteButtonPlace), 3, 1);
     grid->addWidget(m_siteLabel, 3, 2);
-    grid->addWidget(m_siteEdit, 3, 3);
+    grid->addLayout(cited(m_siteEdit, kCiteButtonSite), 3, 3);
 
     m_parentsLabel = Label(kStrFather, this);
     m_principalEdit = new CMyEdit(this);
@@ -196,10 +199,13 @@ void CEventsPage::BuildControls()
         edit->SetTypeCode(LinkFlags::kCodeIndividuals);
     }
     grid->addWidget(m_parentsLabel, 4, 0);
-    grid->addWidget(m_principalEdit, 4, 1);
+    grid->addLayout(cited(m_principalEdit, kCiteButtonPrincipal), 4, 1);
     m_motherLabel = Label(kStrMother, this);
     grid->addWidget(m_motherLabel, 4, 2);
-    grid->addWidget(m_spouseEdit, 4, 3);
+    m_spouseRow = new QHBoxLayout;
+    m_spouseRow->setSpacing(2);
+    m_spouseRow->addWidget(m_spouseEdit, 1);
+    grid->addLayout(m_spouseRow, 4, 3);
 
     m_secondLabel = new QLabel(this);
     named(m_secondLabel, 1495);
@@ -213,9 +219,10 @@ void CEventsPage::BuildControls()
     m_childToggle = new QPushButton(this);
     named(m_childToggle, 1165);
     auto* second = new QHBoxLayout;
-    second->addWidget(m_coParticipant, 1);
     second->addWidget(m_otherEdit, 1);
     second->addWidget(m_childToggle);
+    m_secondRow = cited(m_coParticipant, kCiteButtonSecond);
+    second->insertLayout(0, m_secondRow, 1);
     grid->addWidget(m_secondLabel, 5, 0);
     grid->addLayout(second, 5, 1, 1, 3);
 
@@ -224,7 +231,7 @@ void CEventsPage::BuildControls()
     m_detailEdit = new CMyEdit(this);
     named(m_detailEdit, 1598);
     grid->addWidget(m_detailLabel, 6, 0);
-    grid->addWidget(m_detailEdit, 6, 1, 1, 3);
+    grid->addLayout(cited(m_detailEdit, kCiteButtonDetail), 6, 1, 1, 3);
 
     m_sentence = new CMyRichEditCtrl(this);
     named(m_sentence, 1360);
@@ -234,18 +241,30 @@ void CEventsPage::BuildControls()
     m_preview->setWordWrap(true);
     m_preview->setTextFormat(Qt::PlainText);
     grid->addWidget(Label(kStrSentence, this), 7, 0);
-    grid->addWidget(m_sentence, 7, 1, 1, 3);
+    m_sentenceButton = new QPushButton(QStringLiteral("..."), this);
+    m_sentenceButton->setObjectName(QStringLiteral("1898"));
+    m_sentenceButton->setMaximumWidth(32);
+    m_variantCombo = new CMyComboBox(this);
+    named(m_variantCombo, 1061);
+    auto* sentenceRow = new QGridLayout;
+    sentenceRow->addWidget(m_variantCombo, 0, 0);
+    sentenceRow->addWidget(m_sentenceButton, 0, 1);
+    sentenceRow->addWidget(m_sentence, 1, 0, 1, 2);
+    sentenceRow->setColumnStretch(0, 1);
+    grid->addLayout(sentenceRow, 7, 1, 1, 3);
     grid->addWidget(m_preview, 8, 1, 1, 3);
+    BuildWitnessControls(grid, 9);
 
     m_generalNote = new CMyRichEditCtrl(this);
     named(m_generalNote, 1233);
     m_researchNote = new CMyRichEditCtrl(this);
     named(m_researchNote, 1234);
-    grid->addWidget(Label(kStrGeneralNote, this), 9, 0, 1, 2);
-    grid->addWidget(Label(kStrResearchNote, this), 9, 2, 1, 2);
-    grid->addWidget(m_generalNote, 10, 0, 1, 2);
-    grid->addWidget(m_researchNote, 10, 2, 1, 2);
-    grid->setRowStretch(10, 1);
+    grid->addWidget(Label(kStrGeneralNote, this), 10, 0, 1, 2);
+    grid->addWidget(Label(kStrResearchNote, this), 10, 2, 1, 2);
+    grid->addWidget(m_generalNote, 11, 0, 1, 2);
+    grid->addWidget(m_researchNote, 11, 2, 1, 2);
+    grid->setRowStretch(9, 1);
+    grid->setRowStretch(11, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
@@ -275,6 +294,7 @@ void CEventsPage::ConnectControls()
             CommitCoParticipant();
     });
     connect(m_private, &QCheckBox::clicked, this, &CEventsPage::MarkDirty);
+    connect(m_alternate, &QCheckBox::clicked, this, &CEventsPage::ToggleAlternate);
     for (CMyRichEditCtrl* rich : {m_sentence, m_generalNote, m_researchNote}) {
         connect(rich, &QTextEdit::textChanged, this, [this] {
             if (!m_loading)
@@ -282,9 +302,12 @@ void CEventsPage::ConnectControls()
         });
     }
     connect(m_sentence, &QTextEdit::textChanged, this, [this] {
-        if (!m_loading)
-            UpdatePreview();
+        if (m_loading)
+            return;
+        OnSentenceEdited();
+        UpdatePreview();
     });
+    connect(m_variantCombo, &QComboBox::activated, this, &CEventsPage::ChooseVariant);
     connect(m_childToggle, &QPushButton::clicked, this, [this] {
         TransferData(true);
         m_showChild = !m_showChild;
@@ -388,6 +411,8 @@ void CEventsPage::LoadFields()
     m_generalText.clear();
     m_researchText.clear();
     m_noteOwner = 0;
+    m_savedSentence.clear();
+    m_savedType.clear();
     const int owner = OwnerId();
     const bool enabled = m_events && m_events->IsOpen() && owner > 0;
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -603,6 +628,7 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         m_typeList->setCurrentIndex(typeIndex);
         m_idEdit->SetText(IsNewPending() ? ResString(kStrNewRecordNumber) : QString::number(event.m_ID));
         m_private->setChecked(event.GetFlags() & kPrivateFlag);
+        LoadAlternate();
         m_dateEdit->SetText(FormatDate(LongOrZero(event.m_SortDate), event.m_Date));
         QString age;
         const int birth = m_individuals && !m_individuals->IsEOF() ? LongOrZero(m_individuals->m_FromDate) : 0;
@@ -614,17 +640,18 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         m_placeEdit->setCursorPosition(0); // a long place shows its beginning
         m_siteEdit->SetText(event.m_PlaceModifier);
         const CEventTagEntry* entry = CurrentEntry();
-        m_detailLabel->setText((entry && !entry->detail.isEmpty() ? entry->detail : ResString(kStrDescription))
-            + QLatin1Char(':'));
+        m_sentence->SetText(FillVariants(), 0);
+        m_detailLabel->setText(DetailLabel() + QLatin1Char(':'));
         m_siteLabel->setText((entry && !entry->local.isEmpty() ? entry->local : ResString(kStrLocalSite, kResCapital))
             + QLatin1Char(':'));
         ShowParticipants();
-        const QString own = role.reverse ? event.m_Reverse : event.m_Sentence;
-        m_sentence->SetText(own.isEmpty() && entry ? entry->sentence : own, 0);
+        ShowAlternateValues();
         m_generalNote->SetText(m_generalText, 0);
         m_researchNote->SetText(m_researchText, 0);
         m_loading = false;
         UpdatePreview();
+        LoadWitnesses();
+        SetCitationButtons();
         return;
     }
 
@@ -782,10 +809,91 @@ void CEventsPage::UpdatePreview()
         m_preview->clear();
         return;
     }
-    const QString text = m_sentence->toPlainText();
-    QString out;
-    ExpandSentencePreview(out, text, OwnerId(), m_events, m_tags.get(), kPreviewPlainText, nullptr);
-    m_preview->setText(ShownPunctuation(out).trimmed());
+    m_preview->setText(PlainSentencePreview(m_sentence->toPlainText(), OwnerId(), m_events));
+}
+
+// ---- The sentence variant ---------------------------------------------------------
+
+QString CEventsPage::FillVariants()
+{
+    const QSignalBlocker block(m_variantCombo);
+    m_variantCombo->ResetContent();
+    m_templateChoice = -1;
+    CEventsSet& event = *m_events;
+    if (event.m_Tag.isEmpty() || !m_tags->SeekTag(event.m_Tag, DataLanguage(), kSeekNearest))
+        return QString();
+    // The fill empties the event's own sentence where its variant or tag
+    // says the same, as saving would.
+    const QString shown = m_templates->FillTemplateList(*m_variantCombo, event, *m_tags, DataLanguage(),
+        CurrentRole().reverse, nullptr, QString());
+    m_templateChoice = m_variantCombo->GetCurSel();
+    return shown;
+}
+
+QString CEventsPage::DetailLabel()
+{
+    QString label;
+    const QString& type = m_events->m_Type;
+    if (m_templateChoice > 1) {
+        if (m_templates->FindByID(int(m_variantCombo->GetItemData(m_templateChoice))))
+            label = m_templates->m_DetailLabel;
+    } else if (m_templateChoice == 0 && !type.isEmpty()) {
+        if (m_templates->FindTemplate(m_events->m_Tag, type, DataLanguage(), kSeekNearest))
+            label = m_templates->m_DetailLabel;
+    } else if (const CEventTagEntry* entry = CurrentEntry()) {
+        label = entry->detail;
+    }
+    return label.isEmpty() ? ResString(kStrDescription) : label;
+}
+
+void CEventsPage::ChooseVariant(int index)
+{
+    if (!m_events || m_events->GetEditMode() == dbEditNone || index < 0 || !TransferData(true))
+        return;
+    m_dirty = true;
+    CEventsSet& event = *m_events;
+    QString& target = CurrentRole().reverse ? event.m_Reverse : event.m_Sentence;
+    if (index == 0) {
+        // Back to the event's own sentence, as it was before another choice.
+        if (m_savedSentence.isEmpty()) {
+            m_templateChoice = 0;
+            return;
+        }
+        event.m_Type = m_savedType;
+        target = m_savedSentence;
+    } else {
+        if (m_templateChoice == 0) {
+            m_savedSentence = m_sentence->toPlainText();
+            m_savedType = event.m_Type;
+        }
+        if (index > 1 && m_templates->FindByID(int(m_variantCombo->GetItemData(index)))) {
+            event.m_Sentence.clear();
+            event.m_Reverse.clear();
+            event.m_Type = m_templates->m_Name;
+        } else {
+            target.clear();
+            event.m_Type.clear();
+        }
+    }
+    TransferData(false);
+}
+
+void CEventsPage::OnSentenceEdited()
+{
+    // An edited sentence is the event's own: the combo says which sentence
+    // it started from.
+    if (m_templateChoice < 1 || m_templateChoice >= m_variantCombo->count())
+        return;
+    const QSignalBlocker block(m_variantCombo);
+    const QString chosen = m_templateChoice == 1 ? ResString(kStrCustom) : m_variantCombo->GetLBText(m_templateChoice);
+    const qint64 data = m_variantCombo->GetItemData(m_templateChoice);
+    m_variantCombo->DeleteString(0);
+    m_variantCombo->InsertString(0, QLatin1Char('(') + chosen + QLatin1Char(')'));
+    m_variantCombo->SetItemData(0, data);
+    m_variantCombo->SetCurSel(0);
+    m_savedSentence.clear();
+    m_savedType.clear();
+    m_templateChoice = 0;
 }
 
 // ---- What the user does --------------------------------------------------------

@@ -19,12 +19,19 @@
 #pragma once
 
 #include "individuals/EventParticipants.h"
+#include "individuals/EventWitnesses.h"
 #include "ui/MyPage.h"
 
+#include <QHash>
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
+class CCitationButton;
+class CEventRoleDlg;
+class CEventTagPickDialog;
 class CEventTagsSet;
 class CEventTemplatesSet;
 class CEventsSet;
@@ -32,14 +39,19 @@ class CIndividualsSet;
 class CIndividualsView;
 class CMyComboBox;
 class CMyEdit;
+class CMyListCtrl;
 class CMyRichEditCtrl;
+class CWitnessDlg;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
 struct CEventTagEntry;
+struct ListNotification;
 
 class CEventsPage : public CMyPage
 {
@@ -87,8 +99,54 @@ public:
     // chosen.
     void CommitCoParticipant();
     void ChooseCoParticipant(int index);
+    // The alternate check was clicked (EventsPageAlternate.cpp): ticked, the
+    // user picks the event this one is an alternate of; cleared, the link
+    // goes (for a unique type only the other way round, when the user says).
+    void ToggleAlternate(bool ticked);
+    // The event picker of the alternate check runs through this (tests
+    // choose in it): the chosen event, 0 when none.
+    using EventPickerRunner = std::function<int(CEventTagPickDialog& picker)>;
+    static EventPickerRunner SetEventPickerRunner(EventPickerRunner runner);
+    // A sentence variant was chosen (its index in the variant combo).
+    void ChooseVariant(int index);
+
+    // ---- Witnesses (EventsPageWitnesses.cpp) --------------------------------------
+    // A notification of the witness list.
+    void OnWitnessNotify(const ListNotification& note);
+    // Adds the individual (or the one the text names) as a witness; the
+    // text becomes what the name cell shows. False when none was added.
+    bool AddWitness(QString& text, int individual, int row);
+    // Asks, then deletes the witness with its citations.
+    bool DeleteWitness(int witnessId);
+    void SetWitnessRole(int witnessId, int choice, const QString& text);
+    // The witness dialog on the witness of a row.
+    void OpenWitnessDialog(int row);
+    // The rows' witnesses get their list order.
+    void ReorderWitnesses();
+    // The witness dialog and the participant sentence dialog run through
+    // this (tests drive the dialog and answer OK or Cancel).
+    using WitnessDialogRunner = std::function<bool(CWitnessDlg& dialog)>;
+    static WitnessDialogRunner SetWitnessDialogRunner(WitnessDialogRunner runner);
+    using SentenceDialogRunner = std::function<bool(CEventRoleDlg& dialog)>;
+    static SentenceDialogRunner SetSentenceDialogRunner(SentenceDialogRunner runner);
+
+    // ---- Citations (EventsPageWitnesses.cpp) ---------------------------------------
+    // A citation button was pressed: the item it stands for is cited when
+    // its field holds something.
+    void OnCitationButton(int button);
+    // Cites a source for a data item of the event (saving it first).
+    void CiteItem(int item, int button);
+    // The participant sentence dialog.
+    void OpenSentenceDialog();
+    // The view's cite command: the item of the focused field.
+    bool OnUpdateCiteSource() override;
+    void CiteSource() override;
 
     // ---- Controls (for the window's tests and pictures) ------------------------------
+    CMyListCtrl* witnessList() const { return m_witnessList; }
+    CCitationButton* citationButton(int id) const { return m_citeButtons.value(id); }
+    QPushButton* sentenceButton() const { return m_sentenceButton; }
+    const QList<RoleChoice>& roleChoices() const { return m_roleChoices; }
     QComboBox* eventList() const { return m_eventList; }
     CMyComboBox* typeList() const { return m_typeList; }
     CMyEdit* idEdit() const { return m_idEdit; }
@@ -101,12 +159,14 @@ public:
     CMyEdit* spouseEdit() const { return m_spouseEdit; }
     CMyEdit* otherEdit() const { return m_otherEdit; }
     CMyComboBox* coParticipant() const { return m_coParticipant; }
+    CMyComboBox* variantCombo() const { return m_variantCombo; }
     QLabel* secondLabel() const { return m_secondLabel; }
     CMyRichEditCtrl* sentenceEdit() const { return m_sentence; }
     QLabel* sentencePreview() const { return m_preview; }
     CMyRichEditCtrl* generalNote() const { return m_generalNote; }
     CMyRichEditCtrl* researchNote() const { return m_researchNote; }
     QCheckBox* privateCheck() const { return m_private; }
+    QCheckBox* alternateCheck() const { return m_alternate; }
     QScrollBar* scrollBar() const { return m_scroll; }
     bool isDirty() const { return m_dirty; }
 
@@ -128,12 +188,34 @@ private:
     void ShowParticipants();
     void StoreParticipants();
     void UpdatePreview();
+    // Fills the variant combo for the event; the sentence it shows.
+    QString FillVariants();
+    QString DetailLabel();
+    void OnSentenceEdited();
+    // The alternate link as loaded: a missing alternate is reported and
+    // dropped; the fields the event leaves empty take the alternate's values.
+    void LoadAlternate();
+    void ShowAlternateValues();
     void UpdateScrollBar();
     void OnScroll(int action);
     void OnPlaceCommitted();
     void OnParentCommitted(CMyEdit* edit);
     bool CommitFocusedEdit();
     QString DisplayName(int id);
+    void BuildWitnessControls(QGridLayout* grid, int row);
+    void LoadWitnesses();
+    void SetCitationButtons();
+    // After a field was committed: quick citing of its item.
+    void AutoCite(int button);
+    int WitnessOfRow(int row) const;
+    // The citation button of the focused field (the mother's field of a
+    // child's event: its own item); 0 when the focus is elsewhere.
+    int FocusedCitationButton() const;
+    int DataLanguage() const;
+    // The event's tag for a sentence dialog: in the data language, or, as
+    // the user says, translated into it or in its own language (language
+    // then names it). False when the user cancelled or it is missing.
+    bool FindTagForDialog(CEventTagsSet& tag, int& language);
 
     CIndividualsView* m_view = nullptr;
     CIndividualsSet* m_individuals = nullptr;
@@ -180,4 +262,16 @@ private:
     QLabel* m_preview = nullptr;
     CMyRichEditCtrl* m_generalNote = nullptr;
     CMyRichEditCtrl* m_researchNote = nullptr;
+    CMyListCtrl* m_witnessList = nullptr;
+    QList<RoleChoice> m_roleChoices;
+    int m_chosenWitness = 0; // the individual chosen in the name cell's editor
+    QHash<int, CCitationButton*> m_citeButtons;
+    QHBoxLayout* m_spouseRow = nullptr;  // the mother's field and, for a child's event, button 1576
+    QHBoxLayout* m_secondRow = nullptr;  // the second participant and button 1576
+    QPushButton* m_sentenceButton = nullptr;
+    QCheckBox* m_alternate = nullptr;
+    CMyComboBox* m_variantCombo = nullptr;
+    int m_templateChoice = -1;  // the variant combo's choice as loaded
+    QString m_savedSentence;    // the event's own sentence while another choice is tried
+    QString m_savedType;
 };

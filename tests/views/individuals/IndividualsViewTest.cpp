@@ -29,6 +29,7 @@
 #include "views/individuals/EventsPage.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/RegisterViews.h"
+#include "SampleFamilyFixture.h"
 #include "ui/WidgetInput.h"
 
 #include <gtest/gtest.h>
@@ -45,40 +46,15 @@
 
 namespace {
 
-class IndividualsViewTest : public ::testing::Test
+class IndividualsViewTest : public SampleFamilyTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
         Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("LastList"), kKindIndividual);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
-        frame = std::make_unique<CMainFrame>();
-        IndividualViews::RegisterViews();
+        SampleFamilyTest::SetUp();
         CDatabaseBrowser::RegisterView();
         frame->show();
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        CFrameHost::RegisterViewFactory(kViewIndividuals, nullptr);
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
-    }
-
-    ScriptedMessageService& messages() { return services.messages(); }
-    int PersonNamed(const QString& name)
-    {
-        return db->QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] = ?"), {name}).toInt();
     }
 
     // The user double-clicks the person's row in the browser.
@@ -143,13 +119,6 @@ protected:
         return rows.isEmpty() ? QList<QVariant>() : rows.first();
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    QString path;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 } // namespace

@@ -1,0 +1,188 @@
+#include "views/sources/CitationPickDialog.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "platform/WaitCursor.h"
+#include "platform/db/DbDatabase.h"
+#include "sources/CitationButtonState.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+enum : int {
+    kStrNoRestriction = 41578,
+    kStrDataItems = 41630,
+    kStrCitationHeader = 41523,
+    kStrSource = 538,
+    kStrIndividual = 483,
+    kStrKind = 42026,
+    kStrLevel = 42027,
+    kStrCount = 42028,
+    kStrLevels = 42029,
+};
+
+constexpr int kDataItemCount = 39;
+
+} // namespace
+
+CCitationPickDialog::CCitationPickDialog(QWidget* parent)
+    : CPickDialog(kTemplateId, Controls{true, false, true, false, false}, parent)
+{
+    m_RecordType = QStringLiteral("S");
+    m_VirtualList = true;
+    QGridLayout* area = FilterArea();
+    m_SourceEdit = new CMyEdit(this);
+    m_SourceEdit->setObjectName(QStringLiteral("1850"));
+    m_IndividualEdit = new CMyEdit(this);
+    m_IndividualEdit->setObjectName(QStringLiteral("2190"));
+    m_KindCombo = new QComboBox(this);
+    m_KindCombo->setObjectName(QStringLiteral("1810"));
+    m_LevelCombo = new QComboBox(this);
+    m_LevelCombo->setObjectName(QStringLiteral("1099"));
+    m_CountEdit = new QLineEdit(this);
+    m_CountEdit->setObjectName(QStringLiteral("2189"));
+    m_CountEdit->setMaximumWidth(80);
+    auto label = [this](int id) { return new QLabel(ResString(id, kResCapital | kResColon), this); };
+    area->addWidget(label(kStrKind), 1, 0);
+    area->addWidget(m_KindCombo, 1, 1);
+    area->addWidget(label(kStrLevel), 1, 2);
+    area->addWidget(m_LevelCombo, 1, 3);
+    area->addWidget(label(kStrCount), 1, 4);
+    area->addWidget(m_CountEdit, 1, 5);
+    area->addWidget(label(kStrIndividual), 2, 0);
+    area->addWidget(m_IndividualEdit, 2, 1, 1, 5);
+    area->addWidget(label(kStrSource), 3, 0);
+    area->addWidget(m_SourceEdit, 3, 1, 1, 5);
+    for (QComboBox* combo : {m_KindCombo, m_LevelCombo})
+        connect(combo, &QComboBox::activated, this, [this] { OnFilterChanged(); });
+    connect(m_CountEdit, &QLineEdit::editingFinished, this, [this] {
+        if (m_CountEdit->text().trimmed() != m_Query.countCondition.trimmed())
+            OnFilterChanged();
+    });
+    for (CMyEdit* edit : {m_SourceEdit, m_IndividualEdit}) {
+        connect(edit, &QLineEdit::editingFinished, this, [this] { OnFilterChanged(); });
+    }
+}
+
+CCitationPickDialog::~CCitationPickDialog() = default;
+
+bool CCitationPickDialog::OnInitDialog()
+{
+    DbDatabase* db = m_Document ? m_Document->GetDatabase() : nullptr;
+    if (db) {
+        m_Citations = std::make_unique<CCitationsSet>(db);
+        if (!m_Citations->OpenChecked())
+            m_Citations.reset();
+    }
+    m_SourceEdit->SetDocument(m_Document);
+    m_SourceEdit->SetLinkType(LinkFlags::kLinkSources | LinkFlags::kMustExist);
+    m_IndividualEdit->SetDocument(m_Document);
+    m_IndividualEdit->SetLinkType(LinkFlags::kLinkIndividuals | LinkFlags::kMustExist);
+    m_IndividualEdit->SetTypeCode(LinkFlags::kCodeIndividuals);
+    if (!CPickDialog::OnInitDialog())
+        return false;
+    // The first choice restricts nothing.
+    m_KindCombo->addItem(QLatin1Char('(') + ResString(kStrNoRestriction, kResLower) + QLatin1Char(')'));
+    const QStringList kinds = ResString(kStrDataItems).split(QLatin1Char(';'));
+    for (int code = 0; code < kDataItemCount; ++code)
+        m_KindCombo->addItem(kinds.value(code, QString::number(code)));
+    m_KindCombo->setCurrentIndex(-1);
+    const QStringList levels = ResString(kStrLevels).split(QLatin1Char(';'));
+    m_LevelCombo->addItem(levels.value(0));
+    for (int position = 1; position <= 5; ++position) {
+        const CitationButtonState state = CitationButtonStateOfLevel(6 - position);
+        m_LevelCombo->addItem(QIcon::fromTheme(state.icon), levels.value(position, QString::number(6 - position)));
+    }
+    m_LevelCombo->setCurrentIndex(-1);
+    List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrCitationHeader, kResCapital), 395);
+    List().SetNoSort(true);
+    RefreshList(true);
+    RefreshList(false);
+    return true;
+}
+
+void CCitationPickDialog::RefreshList(bool read)
+{
+    if (read) {
+        CPickDialog::RefreshList(true);
+        // Position 0 of a choice restricts nothing: it reads as none.
+        if (m_KindCombo->currentIndex() == 0)
+            m_KindCombo->setCurrentIndex(-1);
+        if (m_LevelCombo->currentIndex() == 0)
+            m_LevelCombo->setCurrentIndex(-1);
+        m_Query.kindChoice = qMax(0, m_KindCombo->currentIndex());
+        m_Query.levelChoice = qMax(0, m_LevelCombo->currentIndex());
+        m_Query.individual = m_IndividualEdit->text().trimmed().isEmpty() ? 0 : m_IndividualEdit->GetLinkedRecord();
+        m_Query.source = m_SourceEdit->text().trimmed().isEmpty() ? 0 : m_SourceEdit->GetLinkedRecord();
+        m_Query.countCondition = m_CountEdit->text().trimmed();
+        return;
+    }
+    if (!m_Citations)
+        return;
+    m_Query.nameFilter = m_NameFilter.trimmed();
+    m_Query.idFilter = m_IdFilter;
+    m_FilterActive = !m_Query.nameFilter.isEmpty() || !m_Query.idFilter.trimmed().isEmpty() || HasExtraFilter();
+    m_Texts.clear();
+    {
+        CWaitCursor wait;
+        DbDatabase& db = *m_Citations->GetDatabase();
+        if (m_FilterActive) {
+            m_ListedIDs = FilterCitations(db, m_Query);
+        } else {
+            // Unfiltered, the rows are the citations in id order.
+            bool descending = false;
+            List().GetSortColumn(&descending);
+            m_ListedIDs.clear();
+            const QList<QVariantList> ids = db.Query(QStringLiteral("SELECT [ID] FROM [Citations] ORDER BY [ID]")
+                + (descending ? QStringLiteral(" DESC") : QString()));
+            m_ListedIDs.reserve(ids.size());
+            for (const QVariantList& id : ids)
+                m_ListedIDs << id.value(0).toInt();
+        }
+    }
+    SetListCount();
+    CPickDialog::RefreshList(false);
+}
+
+QString CCitationPickDialog::GetItemText(int row, int column)
+{
+    if (m_Empty || row < 0 || row >= m_ListedIDs.size())
+        return {};
+    const int id = m_ListedIDs[row];
+    if (column == 0)
+        return QString::number(id);
+    if (column != 1 || !m_Citations)
+        return {};
+    auto it = m_Texts.find(id);
+    if (it == m_Texts.end())
+        it = m_Texts.insert(id, m_Citations->FindByID(id) ? m_Citations->GetDisplayName() : QStringLiteral("EOF"));
+    return it.value();
+}
+
+bool CCitationPickDialog::HasExtraFilter()
+{
+    return m_KindCombo->currentIndex() > 0 || m_LevelCombo->currentIndex() > 0
+        || !m_IndividualEdit->text().trimmed().isEmpty() || !m_SourceEdit->text().trimmed().isEmpty()
+        || !m_CountEdit->text().trimmed().isEmpty();
+}
+
+void CCitationPickDialog::ClearFilter()
+{
+    m_KindCombo->setCurrentIndex(-1);
+    m_LevelCombo->setCurrentIndex(-1);
+    m_IndividualEdit->SetLinkedRecord(0);
+    m_IndividualEdit->clear();
+    m_SourceEdit->SetLinkedRecord(0);
+    m_SourceEdit->clear();
+    m_CountEdit->clear();
+    m_Query = CitationPickFilter();
+    CPickDialog::ClearFilter();
+}
