@@ -1,0 +1,195 @@
+#include "views/sources/CitNamesPage.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/DataItems.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/NameTypes.h"
+#include "model/RecordTypes.h"
+#include "platform/db/DbException.h"
+#include "ui/controls/MyComboBox.h"
+#include "views/sources/CitationsView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kTemplateId = 1694;
+enum : int {
+    kStrCaption = 42115,
+    kStrIndividual = 483,
+};
+constexpr int kSlots = 3;
+
+} // namespace
+
+CCitNamesPage::CCitNamesPage(CCitationsView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    SetMarkKind(kTypeCitation);
+    auto* grid = new QGridLayout(this);
+    siblingCombo = new CMyComboBox(this);
+    siblingCombo->setObjectName(QStringLiteral("1231"));
+    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QString(), this);
+    previousButton->setObjectName(QStringLiteral("1925"));
+    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QString(), this);
+    nextButton->setObjectName(QStringLiteral("1364"));
+    grid->addWidget(siblingCombo, 0, 0, 1, 2);
+    grid->addWidget(previousButton, 0, 2);
+    grid->addWidget(nextButton, 0, 3);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        auto* label = new QLabel(ResString(kStrIndividual) + QStringLiteral(" %1:").arg(slot + 1), this);
+        auto* person = new QLabel(this);
+        person->setObjectName(QString::number(2247 + slot));
+        auto* names = new CMyComboBox(this);
+        names->setObjectName(QString::number(1061 + slot));
+        names->SetEditable(true);
+        grid->addWidget(label, 1 + 2 * slot, 0);
+        grid->addWidget(person, 1 + 2 * slot, 1, 1, 3);
+        grid->addWidget(names, 2 + 2 * slot, 1, 1, 3);
+        individuals.append(person);
+        nameCombos.append(names);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2 * kSlots + 1, 1);
+    connect(siblingCombo, &QComboBox::activated, this, [this](int index) { ChooseSibling(index); });
+    connect(previousButton, &QPushButton::clicked, this, [this] { StepSibling(-1); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { StepSibling(1); });
+}
+
+void CCitNamesPage::FillSiblings()
+{
+    CCitationsSet& set = *m_view->citations();
+    m_siblings = ListCitationSiblings(*set.GetDatabase(), set.m_DataItemCode, LongOrZero(set.m_DataItemRef));
+    const QSignalBlocker quiet(siblingCombo);
+    siblingCombo->ResetContent();
+    for (const CitationSibling& sibling : m_siblings)
+        siblingCombo->SetItemData(siblingCombo->AddString(sibling.label), sibling.id);
+    siblingCombo->SetCurSel(IndexOfSibling(m_siblings, m_view->GetShownID()));
+    previousButton->setEnabled(m_siblings.size() >= 2);
+    nextButton->setEnabled(m_siblings.size() >= 2);
+}
+
+void CCitNamesPage::LoadRecord()
+{
+    FillSiblings();
+    CMyPage::LoadRecord();
+}
+
+bool CCitNamesPage::TransferData(bool save)
+{
+    CCitationsSet& set = *m_view->citations();
+    if (!holdsData() || CCitationsSet::ReadDataItemCode(set.m_DataItemCode) == kItemName)
+        return true;
+    if (save)
+        return true; // the references are stored when the page saves
+    DbDatabase* db = set.GetDatabase();
+    const qint32 people[kSlots] = {LongOrZero(set.m_IndRef), LongOrZero(set.m_IndRef2), LongOrZero(set.m_IndRef3)};
+    const qint32 refs[kSlots] = {LongOrZero(set.m_NameRef), LongOrZero(set.m_NameRef2), LongOrZero(set.m_NameRef3)};
+    CIndividualsSet persons(db);
+    persons.Open(kDbOpenDefault);
+    CCitationsSet cited(db);
+    m_loadedCitation = set.m_ID;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const int person = people[slot];
+        individuals.at(slot)->setText(person > 0 && persons.FindByID(person) ? persons.GetDisplayName() : QString());
+        CMyComboBox* names = nameCombos.at(slot);
+        names->ResetContent();
+        int chosen = -1;
+        if (person > 0) {
+            const QList<QVariantList> rows = db->Query(
+                QStringLiteral("SELECT [ID], [Name] FROM [Individual Names] WHERE [Ind ID] = ? ORDER BY [ID]"), {person});
+            for (const QVariantList& row : rows) {
+                const int at = names->AddString(row.value(1).toString());
+                names->SetItemData(at, row.value(0).toInt());
+                const int id = row.value(0).toInt();
+                // No reference stored: the first name already cited from
+                // the same source.
+                if ((refs[slot] != 0 && id == refs[slot])
+                    || (refs[slot] == 0 && chosen < 0 && LongOrZero(set.m_SourceRef) > 0
+                        && cited.FindSourceCitation(kItemName, id, set.m_SourceRef)))
+                    chosen = at;
+            }
+        }
+        names->SetCurSel(chosen);
+        if (chosen < 0)
+            names->setEditText(QString());
+        names->setEnabled(person > 0);
+    }
+    return true;
+}
+
+int CCitNamesPage::NameOfChoice(int slot, int individual, int source)
+{
+    CMyComboBox* names = nameCombos.at(slot);
+    const QString typed = names->currentText().trimmed();
+    const int selected = names->GetCurSel();
+    if (selected >= 0 && names->GetLBText(selected) == names->currentText())
+        return int(names->GetItemData(selected));
+    if (typed.isEmpty() || individual <= 0)
+        return 0;
+    // A name the individual does not have yet: added, and cited from the
+    // citation's source.
+    DbDatabase* db = m_view->citations()->GetDatabase();
+    CIndNamesSet added(db);
+    added.Open(kDbOpenDefault);
+    added.AddNew();
+    added.m_IndID = individual;
+    added.m_Name = typed;
+    added.m_Principal = false;
+    added.m_Type = m_view->database()->GetNameTypeSlot(kNameSlotDefault);
+    added.Update();
+    if (added.GetEditMode() != dbEditNone)
+        return -1;
+    added.SetBookmarkSafe(added.GetLastModifiedBookmark());
+    const int name = added.m_ID;
+    CCitationsSet citations(db);
+    if (source > 0 && !citations.FindSourceCitation(kItemName, name, source)
+        && citations.AddCitation(kItemName, individual, 0, 0, 0, 0, 0, name, source) <= 0)
+        return -1;
+    return name;
+}
+
+bool CCitNamesPage::WritePending()
+{
+    CCitationsSet& set = *m_view->citations();
+    if (m_loadedCitation <= 0 || m_loadedCitation != set.m_ID || set.GetEditMode() != dbEditInProgress
+        || CCitationsSet::ReadDataItemCode(set.m_DataItemCode) == kItemName)
+        return true;
+    const int people[kSlots] = {LongOrZero(set.m_IndRef), LongOrZero(set.m_IndRef2), LongOrZero(set.m_IndRef3)};
+    qint32* refs[kSlots] = {&set.m_NameRef, &set.m_NameRef2, &set.m_NameRef3};
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const int chosen = NameOfChoice(slot, people[slot], LongOrZero(set.m_SourceRef));
+        if (chosen < 0)
+            return false;
+        if (LongOrZero(*refs[slot]) != chosen)
+            *refs[slot] = chosen;
+    }
+    return true;
+}
+
+bool CCitNamesPage::ChooseSibling(int index)
+{
+    if (index < 0 || index >= m_siblings.size() || !m_view->SaveRecord())
+        return false;
+    const int id = m_siblings.at(index).id;
+    if (id == m_view->GetShownID()) {
+        m_view->ShowRecord();
+        return false;
+    }
+    return m_view->GoToRecord(id, false);
+}
+
+bool CCitNamesPage::StepSibling(int step)
+{
+    if (m_siblings.size() < 2)
+        return false;
+    const int id = ::StepSibling(m_siblings, m_view->GetShownID(), step);
+    return id != m_view->GetShownID() && m_view->GoToRecord(id, false);
+}

@@ -1,0 +1,51 @@
+// The names page of the citation view: the up to three individuals a
+// citation belongs to, and for each the name under which the source
+// records them; a name typed here becomes a new name of the individual,
+// cited from the same source. A choice and two buttons step through the
+// citations of the same item.
+#pragma once
+
+#include "sources/CitationSiblings.h"
+#include "ui/MyPage.h"
+
+#include <QList>
+
+class CCitationsView;
+class CMyComboBox;
+class QLabel;
+class QPushButton;
+
+class CCitNamesPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CCitNamesPage(CCitationsView* view);
+
+    void LoadRecord() override;
+    bool TransferData(bool save) override;
+    // Adds the names typed for the individuals (each cited from the
+    // citation's source) and stores the three name references.
+    // PendingWritten: the view's save kept them; the choices are read again.
+    bool WritePending();
+    void PendingWritten() { m_loadedCitation = 0; }
+
+    // The sibling choice and the two buttons: false when the view stays.
+    bool ChooseSibling(int index);
+    bool StepSibling(int step);
+
+    QList<CMyComboBox*> nameCombos;  // for [Ind Ref], [Ind Ref2], [Ind Ref3]
+    QList<QLabel*> individuals;
+    CMyComboBox* siblingCombo = nullptr;
+    QPushButton* previousButton = nullptr;
+    QPushButton* nextButton = nullptr;
+
+private:
+    void FillSiblings();
+    // The name id a choice stands for, adding a typed name; 0 for none.
+    int NameOfChoice(int slot, int individual, int source);
+
+    CCitationsView* m_view;
+    QList<CitationSibling> m_siblings;
+    int m_loadedCitation = 0; // the citation the choices were filled for
+};
