@@ -161,12 +161,15 @@ bool CCitDataItemPage::TransferData(bool save)
     if (save) {
         if (set.GetEditMode() == dbEditNone)
             return true;
-        set.m_Flags = flagBox->isChecked() ? (LongOrZero(set.m_Flags) | kFlagOfPage) : (LongOrZero(set.m_Flags) & ~kFlagOfPage);
+        const int flags = LongOrZero(set.m_Flags);
+        const int wanted = flagBox->isChecked() ? (flags | kFlagOfPage) : (flags & ~kFlagOfPage);
+        if (wanted != flags)
+            set.m_Flags = wanted;
         return true;
     }
     ownerEdit->SetText(QString());
-    recordLine->SetRichText(QString(), 0);
-    itemContent->SetRichText(QString(), 0);
+    recordLine->SetText(QString(), 0);
+    itemContent->SetText(QString(), 0);
     flagBox->setChecked(LongOrZero(set.m_Flags) & kFlagOfPage);
     m_item = DescribeCitedItem(set, &m_view->database()->Lookups());
     itemName->setText(m_item.itemName);
@@ -188,8 +191,8 @@ bool CCitDataItemPage::TransferData(bool save)
     ShowLevel(level, researcher);
     ownerCaption->setText(ResString(m_item.ownerLabel) + QLatin1Char(':'));
     ownerEdit->SetText(m_item.owner);
-    recordLine->SetRichText(m_item.recordLine, 0);
-    itemContent->SetRichText(m_item.content, 0);
+    recordLine->SetText(m_item.recordLine, 0);
+    itemContent->SetText(m_item.content, 0);
     FillList();
     return true;
 }
@@ -238,8 +241,7 @@ void CCitDataItemPage::FillList()
         }
         const int row = citationList->InsertItem(citationList->GetItemCount(), QString::number(sibling.id), sibling.id);
         citationList->SetItemText(row, kColSourceId, QString::number(sibling.source));
-        citationList->SetItemText(row, kColSource, sibling.source > 0 && !sibling.label.startsWith(QLatin1Char('['))
-                ? sibling.label : ResString(kStrMissingSource));
+        citationList->SetItemText(row, kColSource, sibling.sourceFound ? sibling.label : ResString(kStrMissingSource));
         citationList->SetItemText(row, kColSupport, QString::number(CitationAssessment::SupportListValue(sibling.support)));
         citationList->SetItemText(row, kColCredibility,
             m_credibilityWords.value(CitationAssessment::CredibilityIndex(sibling.credibility, int(m_credibilityWords.size()))));

@@ -5,9 +5,9 @@
 #include "model/CitationsSet.h"
 #include "model/RecordTypes.h"
 #include "model/SourcesSet.h"
-#include "ui/DataExchange.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyComboBox.h"
+#include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/CitationsView.h"
 
@@ -52,6 +52,7 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
     unmarkButton->setObjectName(QStringLiteral("1671"));
     sourceText = new CMyRichEditCtrl(this);
     sourceText->setObjectName(QStringLiteral("1926"));
+    sourceText->SetEditFlags(1);
     sourceText->SetReadOnly(true);
     grid->addWidget(siblingCombo, 0, 0, 1, 3);
     grid->addWidget(previousButton, 0, 3);
@@ -126,7 +127,9 @@ bool CCitExcerptsPage::TransferData(bool save)
         if (set.GetEditMode() == dbEditNone)
             return true;
         const int flags = LongOrZero(set.m_Flags);
-        set.m_Flags = textMarkBox->isChecked() ? (flags | kTextMark) : (flags & ~kTextMark);
+        const int wanted = textMarkBox->isChecked() ? (flags | kTextMark) : (flags & ~kTextMark);
+        if (wanted != flags)
+            set.m_Flags = wanted;
         return true;
     }
     QString text;
@@ -134,8 +137,7 @@ bool CCitExcerptsPage::TransferData(bool save)
     if (m_listedSource > 0 && sources.OpenChecked() && sources.FindByID(m_listedSource))
         text = sources.m_SourceText;
     textMarkBox->setChecked(LongOrZero(set.m_Flags) & kTextMark);
-    CDataExchange dx(false);
-    DDX_RichText(dx, sourceText, text);
+    sourceText->SetText(text, 0);
     sourceText->SetHighlightBackground(textMarkBox->isChecked());
     ShowRanges();
     return true;

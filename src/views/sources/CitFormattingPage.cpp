@@ -7,6 +7,7 @@
 #include "model/SourceTemplateSet.h"
 #include "model/SourcesSet.h"
 #include "ui/DataExchange.h"
+#include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/CitationsView.h"
 
@@ -106,10 +107,18 @@ bool CCitFormattingPage::TransferData(bool save)
     if (!holdsData())
         return true;
     if (save) {
-        if (!m_editMode || set.GetEditMode() == dbEditNone)
+        if (!m_editMode || m_loadedCitation <= 0 || m_loadedCitation != m_view->GetShownID())
             return true;
-        return CMyPage::TransferData(true);
+        CDataExchange dx(true);
+        for (int which = 0; which < kTexts; ++which) {
+            m_pendingOwn[which] = ownChoices.at(which)->isChecked();
+            DDX_RichText(dx, texts.at(which), m_pendingText[which]);
+        }
+        m_pending = true;
+        m_pendingCitation = m_loadedCitation;
+        return true;
     }
+    const bool pending = m_pending && m_pendingCitation == set.m_ID;
     DbDatabase* db = set.GetDatabase();
     CSourcesSet source(db);
     CSourceTemplateSet templates(db);
@@ -117,9 +126,11 @@ bool CCitFormattingPage::TransferData(bool save)
     const bool templateFound = sourceFound && templates.OpenChecked() && templates.FindByID(LongOrZero(source.m_Type));
     QList<QString> shown;
     for (int which = 0; which < kTexts; ++which) {
-        const bool own = sourceFound && source.HasFlag(kOwnFlags[which]);
+        const bool own = pending ? m_pendingOwn[which] : sourceFound && source.HasFlag(kOwnFlags[which]);
         QString text;
-        if (m_editMode)
+        if (m_editMode && pending)
+            text = m_pendingText[which];
+        else if (m_editMode)
             text = own ? OwnText(source, which) : templateFound ? TemplateText(templates, which) : QString();
         else
             text = templates.FormatCitation(kStyles[which], &set, set.m_WhereInSource, nullptr, nullptr,
@@ -141,22 +152,26 @@ bool CCitFormattingPage::TransferData(bool save)
     return true;
 }
 
+void CCitFormattingPage::CancelEdit()
+{
+    m_pending = false;
+    CMyPage::CancelEdit();
+}
+
 bool CCitFormattingPage::WritePending()
 {
     CCitationsSet& set = *m_view->citations();
-    if (!m_editMode || m_loadedCitation <= 0 || m_loadedCitation != set.m_ID || LongOrZero(set.m_SourceRef) <= 0)
+    if (!m_pending || m_pendingCitation != set.m_ID || LongOrZero(set.m_SourceRef) <= 0)
         return true;
     CSourcesSet source(set.GetDatabase());
     if (!source.OpenChecked() || !source.FindByID(set.m_SourceRef))
         return true; // the source is gone: nothing to keep
     source.Edit();
-    CDataExchange dx(true);
     for (int which = 0; which < kTexts; ++which) {
-        const bool own = ownChoices.at(which)->isChecked();
-        source.SetFlag(kOwnFlags[which], own);
-        QString text;
-        DDX_RichText(dx, texts.at(which), text);
-        OwnText(source, which) = own ? text : QString();
+        source.SetFlag(kOwnFlags[which], m_pendingOwn[which]);
+        const QString text = m_pendingOwn[which] ? m_pendingText[which] : QString();
+        if (OwnText(source, which) != text)
+            OwnText(source, which) = text;
     }
     if (!source.HasChangedFields()) {
         source.CancelUpdate();
@@ -172,14 +187,14 @@ void CCitFormattingPage::SetEditMode(bool on)
         editButton->setChecked(on);
         return;
     }
-    // Leaving edit mode keeps what was typed: the view saves it.
-    if (holdsData() && !m_view->SaveRecord()) {
+    // What was typed in edit mode stays pending: the view's save writes it.
+    if (holdsData() && !TransferData(true)) {
         editButton->setChecked(m_editMode);
         return;
     }
     m_editMode = on;
-    if (m_view->GetShownID() > 0)
-        m_view->ShowRecord();
+    if (holdsData())
+        TransferData(false);
 }
 
 bool CCitFormattingPage::UseTemplateText(int which)

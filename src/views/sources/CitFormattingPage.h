@@ -26,9 +26,12 @@ public:
     explicit CCitFormattingPage(CCitationsView* view);
 
     bool TransferData(bool save) override;
-    // In edit mode: the source takes the texts whose own-text choice is on
-    // and drops the others (nothing when they are as stored).
+    void CancelEdit() override;
+    // What edit mode changed: the source takes the texts whose own-text
+    // choice is on and drops the others (nothing when they are as stored).
+    // PendingWritten: the view's save kept them.
     bool WritePending();
+    void PendingWritten() { m_pending = false; }
 
     bool editMode() const { return m_editMode; }
     // The edit-mode switch: saves, switches, loads.
@@ -48,4 +51,9 @@ private:
     bool m_editMode = false;
     bool m_loading = false;
     int m_loadedCitation = 0; // the citation the texts were loaded for
+    // The texts and choices of edit mode not written yet, and whose.
+    bool m_pending = false;
+    int m_pendingCitation = 0;
+    bool m_pendingOwn[kTexts] = {};
+    QString m_pendingText[kTexts];
 };

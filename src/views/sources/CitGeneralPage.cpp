@@ -14,6 +14,7 @@
 #include "ui/DataExchange.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
+#include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/CitDataItemPage.h"
 #include "views/sources/CitationsView.h"
@@ -198,19 +199,27 @@ bool CCitGeneralPage::TransferData(bool save)
         if (!CMyPage::TransferData(true))
             return false;
         m_notePending = m_noteLoaded;
-        set.m_Exclude = excludeBox->isChecked();
+        // Only what the user changed is put into the row: a save of an
+        // untouched citation writes nothing.
+        if (set.m_Exclude != excludeBox->isChecked())
+            set.m_Exclude = excludeBox->isChecked();
         int flags = LongOrZero(set.m_Flags) & ~(kNoteMark | kLeadMark);
         if (noteMarkBox->isChecked())
             flags |= kNoteMark;
         if (leadMarkBox->isChecked())
             flags |= kLeadMark;
-        set.m_Flags = flags;
-        const int source = sourceEdit->GetLinkedRecord();
+        if (flags != LongOrZero(set.m_Flags))
+            set.m_Flags = flags;
+        // The source changes only when the user changed the field: a source
+        // shown by its title (it has no name of its own) stays linked.
+        const int source = sourceEdit->text() == m_loadedSourceText ? LongOrZero(set.m_SourceRef)
+                                                                      : sourceEdit->GetLinkedRecord();
         if (source != LongOrZero(set.m_SourceRef)) {
             set.m_SourceRef = qMax(0, source);
             m_view->dataItemPage()->MarkListStale();
         }
-        set.m_WhereInSource = whereEdit->text();
+        if (whereEdit->text() != set.m_WhereInSource)
+            set.m_WhereInSource = whereEdit->text();
         // A choice the user left alone keeps the value stored, even one
         // the choice cannot show exactly.
         if (supportCombo->GetCurSel() != m_loadedSupport) {
@@ -227,7 +236,10 @@ bool CCitGeneralPage::TransferData(bool save)
     CSourcesSet sources(set.GetDatabase());
     const int source = LongOrZero(set.m_SourceRef);
     const bool found = source > 0 && sources.OpenChecked() && sources.FindByID(source);
-    sourceEdit->SetLinkedRecord(source, found ? sources.GetDisplayName() : QString());
+    sourceEdit->SetLinkedRecord(source);
+    if (found && sourceEdit->text().isEmpty())
+        sourceEdit->SetText(sources.GetDisplayName());
+    m_loadedSourceText = sourceEdit->text();
     sourceEdit->SetHighlight(found && sources.HasFlag(CSourcesSet::kHighlighted));
     idEdit->SetText(adding ? ResString(kStrNewRecord) : QString::number(set.m_ID));
     whereEdit->SetText(set.m_WhereInSource);

@@ -75,6 +75,7 @@ private:
     int m_loadedSupport = -1;
     int m_loadedCredibility = -1;
     QString m_noteText;
+    QString m_loadedSourceText;
     bool m_noteLoaded = false;
     bool m_notePending = false;
     int m_noteCitation = 0;

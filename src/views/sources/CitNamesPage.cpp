@@ -95,6 +95,8 @@ bool CCitNamesPage::TransferData(bool save)
     CIndividualsSet persons(db);
     persons.Open(kDbOpenDefault);
     CCitationsSet cited(db);
+    CIndNamesSet personNames(db);
+    const bool namesOpen = personNames.OpenChecked() && personNames.SetIndex(QStringLiteral("Ind ID"), true);
     m_loadedCitation = set.m_ID;
     for (int slot = 0; slot < kSlots; ++slot) {
         const int person = people[slot];
@@ -102,13 +104,11 @@ bool CCitNamesPage::TransferData(bool save)
         CMyComboBox* names = nameCombos.at(slot);
         names->ResetContent();
         int chosen = -1;
-        if (person > 0) {
-            const QList<QVariantList> rows = db->Query(
-                QStringLiteral("SELECT [ID], [Name] FROM [Individual Names] WHERE [Ind ID] = ? ORDER BY [ID]"), {person});
-            for (const QVariantList& row : rows) {
-                const int at = names->AddString(row.value(1).toString());
-                names->SetItemData(at, row.value(0).toInt());
-                const int id = row.value(0).toInt();
+        if (person > 0 && namesOpen && personNames.Seek(QStringLiteral(">="), {person})) {
+            for (; !personNames.IsEOF() && personNames.m_IndID == person; personNames.MoveNext()) {
+                const int id = personNames.m_ID;
+                const int at = names->AddString(personNames.m_Name);
+                names->SetItemData(at, id);
                 // No reference stored: the first name already cited from
                 // the same source.
                 if ((refs[slot] != 0 && id == refs[slot])

@@ -36,7 +36,6 @@ enum : int {
 };
 
 constexpr int kNamesPageIndex = 3;
-constexpr int kCmdClearMarks = 34112;
 
 bool IsNoteItem(int code)
 {
@@ -166,7 +165,7 @@ bool CCitationsView::SaveRecord()
     }
     // The pages' rows and the citation are written together; the view's
     // own save leaves the citation's stamps as they are.
-    m_set->m_UpdateOptions |= CIDNameSet::kUpdateKeepStamps;
+    m_set->m_UpdateOptions |= kUpdateKeepStamps;
     const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] {
         if (!TransferData(true) || !SavePages() || !WritePages() || !WriteRecord())
             return false;
@@ -176,13 +175,14 @@ bool CCitationsView::SaveRecord()
         return links.SyncLinksForText(QStringLiteral("TL"), id, m_set->m_LeadText, CFieldCodesLinkSet::kRepair) >= 0
             && links.SyncLinksForText(QStringLiteral("TR"), id, m_set->m_Rationale, CFieldCodesLinkSet::kRepair) >= 0;
     });
-    m_set->m_UpdateOptions &= ~CIDNameSet::kUpdateKeepStamps;
+    m_set->m_UpdateOptions &= ~kUpdateKeepStamps;
     if (!saved) {
         RestoreFailedEdit();
         return false;
     }
     m_general->PendingWritten();
     m_names->PendingWritten();
+    m_formatting->PendingWritten();
     return true;
 }
 
@@ -220,7 +220,7 @@ bool CCitationsView::IsCommandEnabled(int command)
         return false; // citations are made by citing a source
     case kCmdAddItem:
         return GetShownID() > 0 && !EditingLocked();
-    case kCmdClearMarks:
+    case kCmdClearKindMarks:
         return database() != nullptr;
     default:
         return CMyDaoRecordView::IsCommandEnabled(command);
@@ -234,7 +234,7 @@ bool CCitationsView::OnCommand(int command)
     switch (command) {
     case kCmdAddItem:
         return AddAnotherCitation() > 0;
-    case kCmdClearMarks:
+    case kCmdClearKindMarks:
         database()->SetRecordMark(0, kTypeCitation, CRecordsetOwner::kMarkClear);
         RefreshHeader();
         return true;
@@ -297,7 +297,7 @@ bool CCitationsView::GoToTypedId(const QString& text)
     bool number = false;
     const int id = text.trimmed().toInt(&number);
     CCitationsSet lookup(m_set->GetDatabase());
-    if (number && id > 0 && lookup.FindByID(id)) {
+    if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id)) {
         if (id != GetShownID())
             return GoToRecord(id, false);
     } else {

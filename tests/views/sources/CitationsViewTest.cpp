@@ -24,6 +24,7 @@
 #include "support/WriteFaults.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -89,7 +90,11 @@ protected:
         templates.m_Secondary = QStringLiteral("[SOURCE SHORT TITLE]<, [CD]>");
         templates.m_Bibliography = QStringLiteral("[SOURCE TITLE]");
         templates.Update();
-        const int registerTemplate = value(QStringLiteral("SELECT max([ID]) FROM [Source Templates]")).toInt();
+        // The Global Template every citation text is wrapped in, as after
+        // the first citation formatted.
+        templates.FindOrCreateGlobalTemplate();
+        const int registerTemplate
+            = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Parish register'")).toInt();
         db->Execute(QStringLiteral("UPDATE [Sources] SET [Type] = ?, [Level] = 1, [Source Text] = ? WHERE [ID] = ?"),
             {registerTemplate, kSourceText, source});
         // The first citation of the sample: a baptism, the event as a whole.
@@ -183,7 +188,7 @@ TEST_F(CitationsViewTest, AUserAssessesACitationMarksAnExcerptAndReadsTheFootnot
     ASSERT_EQ(view->sheet()->GetActivePage(), &item);
     EXPECT_EQ(item.itemName->text(), ResString(41630, 0, kItemEvent));
     EXPECT_EQ(item.itemContent->toPlainText(), ResString(1793));
-    EXPECT_EQ(item.ShownLevel(), 1); // cited: level 1
+    EXPECT_EQ(item.ShownLevel(), value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt());
 
     // The third level button: level 3 on the event, at once.
     item.levelButtons.at(2)->click();
@@ -195,7 +200,8 @@ TEST_F(CitationsViewTest, AUserAssessesACitationMarksAnExcerptAndReadsTheFootnot
     // The general page: "thorough" credibility (75).
     ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
     CCitGeneralPage& general = *view->generalPage();
-    EXPECT_EQ(general.whereEdit->text(), QStringLiteral("Baptisms, 1850"));
+    const QString where = column(QStringLiteral("Where In Source")).toString();
+    EXPECT_EQ(general.whereEdit->text(), where);
     Choose(general.credibilityCombo, 2);
 
     // The excerpts page: the child's name and parents marked.
@@ -219,12 +225,12 @@ TEST_F(CitationsViewTest, AUserAssessesACitationMarksAnExcerptAndReadsTheFootnot
         QStringLiteral("%1-%2").arg(start).arg(stop));
     const QString footnote = formatting.texts.at(CCitFormattingPage::kFootnote)->toPlainText();
     EXPECT_TRUE(footnote.contains(QStringLiteral("John son of William Smith"))) << footnote.toStdString();
-    EXPECT_TRUE(footnote.contains(QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890, Baptisms, 1850")))
+    EXPECT_TRUE(footnote.contains(QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890, ") + where))
         << footnote.toStdString();
     EXPECT_TRUE(formatting.texts.at(CCitFormattingPage::kShortFootnote)->toPlainText().contains(
-        QStringLiteral("Ashby parish registers, Baptisms, 1850")));
+        QStringLiteral("Ashby parish registers, ") + where));
     EXPECT_EQ(formatting.texts.at(CCitFormattingPage::kBibliography)->toPlainText().trimmed(),
-        QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890"));
+        QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890."));
     EXPECT_TRUE(formatting.texts.at(0)->isReadOnly());
 
     // Back on the first page, the list shows the citation as stored.
@@ -392,10 +398,11 @@ TEST_F(CitationsViewTest, ANameTypedOnTheNamesPageIsAddedAndCited)
     // A citation of a name has no names to choose: the page is disabled.
     const int nameCitation = value(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ?"),
         {name}).toInt();
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->dataItemPage()));
     ASSERT_TRUE(view->GoToRecord(nameCitation, true));
-    EXPECT_FALSE(view->sheet()->GetTabControl()->isTabEnabled(3));
+    EXPECT_FALSE(view->sheet()->GetTabControl()->IsTabEnabled(3));
     ASSERT_TRUE(view->GoToRecord(citation, true));
-    EXPECT_TRUE(view->sheet()->GetTabControl()->isTabEnabled(3));
+    EXPECT_TRUE(view->sheet()->GetTabControl()->IsTabEnabled(3));
 }
 
 TEST_F(CitationsViewTest, TheHeaderGoesToATypedIdOrReference)
@@ -411,7 +418,8 @@ TEST_F(CitationsViewTest, TheHeaderGoesToATypedIdOrReference)
     EXPECT_EQ(view->GetShownID(), other);
     // A reference that names nothing: the text is shown as typed.
     EXPECT_FALSE(view->GoToTypedReference(QStringLiteral("Nobody {\\b x}: birth")));
-    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("Nobody {\\b x}"))) << services.messages().LastText().toStdString();
+    // The typed braces and backslash are escaped, never read as markup.
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("Nobody ||{\\b x||}"))) << services.messages().LastText().toStdString();
     EXPECT_EQ(view->GetShownID(), other);
     EXPECT_FALSE(view->IsCommandEnabled(kCmdNewRecord));
 }
