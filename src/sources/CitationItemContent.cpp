@@ -147,7 +147,11 @@ void DescribeEvent(DbDatabase& db, CIndividualsSet& people, const CLookupCaches*
         item.missing = true;
         return;
     }
-    item.owner = event.FormatParticipants(0, 2, -1);
+    // The owner field names the event's people; the individual stays
+    // when the event names nobody.
+    const QString participants = event.FormatParticipants(0, 2, -1);
+    if (!participants.isEmpty())
+        item.owner = participants;
     item.recordLine = event.FormatParticipants(0, 1, -1);
     switch (code) {
     case kItemEvent: item.content = ResString(kStrWholeEvent); break;

@@ -14,6 +14,12 @@ enum : int {
 
 } // namespace
 
+QString CitedSourceName(CSourcesSet& source)
+{
+    const QString name = source.GetDisplayName();
+    return name.trimmed().isEmpty() ? source.m_Title : name;
+}
+
 QList<CitationSibling> ListCitationSiblings(DbDatabase& db, int code, int ref)
 {
     QList<CitationSibling> siblings;
@@ -36,7 +42,7 @@ QList<CitationSibling> ListCitationSiblings(DbDatabase& db, int code, int ref)
         if (sibling.source <= 0)
             sibling.label = FormatText(ResString(kStrNoSource), sibling.id);
         else if ((sibling.sourceFound = sources.FindByID(sibling.source)))
-            sibling.label = sources.GetDisplayName();
+            sibling.label = CitedSourceName(sources);
         else
             sibling.label = QStringLiteral("[%1 %2]").arg(ResString(kStrSource).toLower()).arg(sibling.source);
         siblings.append(sibling);

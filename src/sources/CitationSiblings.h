@@ -21,6 +21,12 @@ struct CitationSibling
     bool exclude = false;
 };
 
+class CSourcesSet;
+
+// How the citation pages name the current source: its display name, or
+// its title when it has no name.
+QString CitedSourceName(CSourcesSet& source);
+
 // The citations of the item; the label is the source's display name, the
 // source word and id in brackets for a source that no longer exists, or
 // the "no source" text with the citation's id.

@@ -168,6 +168,7 @@ TEST(ExcerptRanges, EditsOfTheSourceTextMoveTheExcerpts)
         {"2 a deletion before it shifts it back", 2, 6, 2, {{6, 16, 7}}},
         {"3 typing inside lengthens it", 15, 15, 18, {{10, 23, 7}}},
         {"3 deleting inside shortens it", 12, 16, 12, {{10, 16, 7}}},
+        {"3 an edit ending at its end keeps the new text in it", 15, 20, 18, {{10, 18, 7}}},
         {"4 a deletion covering it removes it", 8, 22, 8, {}},
         {"4 replacing exactly it removes it", 10, 20, 13, {}},
         {"5 the edit takes its tail", 15, 25, 17, {{10, 15, 7}}},

@@ -40,9 +40,9 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
     auto* grid = new QGridLayout(this);
     siblingCombo = new CMyComboBox(this);
     siblingCombo->setObjectName(QStringLiteral("1590"));
-    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QString(), this);
+    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
     previousButton->setObjectName(QStringLiteral("1925"));
-    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QString(), this);
+    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
     nextButton->setObjectName(QStringLiteral("1364"));
     textMarkBox = new QCheckBox(ResString(kStrTextMark), this);
     textMarkBox->setObjectName(QStringLiteral("1593"));

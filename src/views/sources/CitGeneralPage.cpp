@@ -56,7 +56,10 @@ const QString kGeneralNote = QStringLiteral("G");
 
 QLabel* Caption(int id, QWidget* parent)
 {
-    return new QLabel(ResString(id) + QLatin1Char(':'), parent);
+    QString text = ResString(id);
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return new QLabel(text + QLatin1Char(':'), parent);
 }
 
 } // namespace
@@ -238,7 +241,7 @@ bool CCitGeneralPage::TransferData(bool save)
     const bool found = source > 0 && sources.OpenChecked() && sources.FindByID(source);
     sourceEdit->SetLinkedRecord(source);
     if (found && sourceEdit->text().isEmpty())
-        sourceEdit->SetText(sources.GetDisplayName());
+        sourceEdit->SetText(CitedSourceName(sources));
     m_loadedSourceText = sourceEdit->text();
     sourceEdit->SetHighlight(found && sources.HasFlag(CSourcesSet::kHighlighted));
     idEdit->SetText(adding ? ResString(kStrNewRecord) : QString::number(set.m_ID));

@@ -36,15 +36,18 @@ CCitNamesPage::CCitNamesPage(CCitationsView* view)
     auto* grid = new QGridLayout(this);
     siblingCombo = new CMyComboBox(this);
     siblingCombo->setObjectName(QStringLiteral("1231"));
-    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QString(), this);
+    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
     previousButton->setObjectName(QStringLiteral("1925"));
-    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QString(), this);
+    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
     nextButton->setObjectName(QStringLiteral("1364"));
     grid->addWidget(siblingCombo, 0, 0, 1, 2);
     grid->addWidget(previousButton, 0, 2);
     grid->addWidget(nextButton, 0, 3);
+    QString word = ResString(kStrIndividual);
+    if (!word.isEmpty())
+        word[0] = word.at(0).toUpper();
     for (int slot = 0; slot < kSlots; ++slot) {
-        auto* label = new QLabel(ResString(kStrIndividual) + QStringLiteral(" %1:").arg(slot + 1), this);
+        auto* label = new QLabel(word + QStringLiteral(" %1:").arg(slot + 1), this);
         auto* person = new QLabel(this);
         person->setObjectName(QString::number(2247 + slot));
         auto* names = new CMyComboBox(this);

@@ -196,6 +196,11 @@ TEST_F(CitationsViewTest, AUserAssessesACitationMarksAnExcerptAndReadsTheFootnot
     EXPECT_EQ(item.ShownLevel(), 3);
     EXPECT_TRUE(item.levelButtons.at(2)->isChecked());
     EXPECT_FALSE(item.levelButtons.at(4)->isChecked());
+    // A lower level is stored too: the buttons set the level, not raise it.
+    item.levelButtons.at(3)->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 2);
+    item.levelButtons.at(2)->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 3);
 
     // The general page: "thorough" credibility (75).
     ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
@@ -350,23 +355,26 @@ TEST_F(CitationsViewTest, TheListEditsSiblingsAndRenumbersThem)
         ResString(1795));
 
     // Dragged into a new order: [Sequence] follows the list from 0.
-    ASSERT_TRUE(item.RenumberSequence({third, citation, second}));
+    ASSERT_TRUE(item.RenumberSequence({second, third, citation}));
     ASSERT_TRUE(view->SaveRecord());
-    EXPECT_EQ(column(QStringLiteral("Sequence"), third).toInt(), 0);
-    EXPECT_EQ(column(QStringLiteral("Sequence")).toInt(), 1);
-    EXPECT_EQ(column(QStringLiteral("Sequence"), second).toInt(), 2);
+    EXPECT_EQ(column(QStringLiteral("Sequence"), second).toInt(), 0);
+    EXPECT_EQ(column(QStringLiteral("Sequence"), third).toInt(), 1);
+    EXPECT_EQ(column(QStringLiteral("Sequence")).toInt(), 2);
 
     // The general page steps through them in that order.
     ASSERT_TRUE(view->GoToRecord(citation, true));
     ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
     CCitGeneralPage& general = *view->generalPage();
     EXPECT_TRUE(general.siblingScroll->isVisible());
-    EXPECT_EQ(general.siblingPosition(), 2);
-    ASSERT_TRUE(general.StepToSibling(99)); // "bottom": the last
-    EXPECT_EQ(view->GetShownID(), second);
-    ASSERT_TRUE(view->sheet()->SetActivePage(view->excerptsPage()));
-    ASSERT_TRUE(view->excerptsPage()->StepSibling(1)); // next after the last: the first
+    EXPECT_EQ(general.siblingPosition(), 3);
+    EXPECT_FALSE(general.StepToSibling(99)); // "bottom": the last, the shown one
+    ASSERT_TRUE(general.StepToSibling(2));
     EXPECT_EQ(view->GetShownID(), third);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->excerptsPage()));
+    ASSERT_TRUE(view->excerptsPage()->StepSibling(1));
+    EXPECT_EQ(view->GetShownID(), citation);
+    ASSERT_TRUE(view->excerptsPage()->StepSibling(1)); // next after the last: the first
+    EXPECT_EQ(view->GetShownID(), second);
 }
 
 TEST_F(CitationsViewTest, ANameTypedOnTheNamesPageIsAddedAndCited)
