@@ -14,6 +14,7 @@
 #include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
+#include "model/ResearchersSet.h"
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 
@@ -41,6 +42,7 @@ enum : int {
     kStrParent = 41649,
     kStrOtherParent = 41607,
     kStrChild = 41454,
+    kStrNoResearcher = 41631,
 };
 
 // The sentence word "and", with a blank either side.
@@ -242,6 +244,16 @@ bool Exists(DbDatabase& db, const char* table, int id)
 }
 
 } // namespace
+
+QString ResearcherDisplayName(DbDatabase& db, int researcher)
+{
+    if (researcher == -1)
+        return ResString(kStrNoResearcher);
+    CResearchersSet researchers(&db);
+    if (researcher <= 0 || researcher == NO_VALUE || !researchers.OpenChecked() || !researchers.FindByID(researcher))
+        return QString();
+    return researchers.GetDisplayName();
+}
 
 CitationItemContent DescribeCitedItem(CCitationsSet& citation, const CLookupCaches* lookups)
 {

@@ -37,6 +37,10 @@ struct CitationItemContent
     QList<int> markerGroup;
 };
 
+// The researcher recorded on a row as the citation pages show it: the
+// "unknown researcher" text for -1, empty for none.
+QString ResearcherDisplayName(DbDatabase& db, int researcher);
+
 // The shown item of the set's current citation. Event participants are
 // prefixed by their role as the tag in the caches names it (none without
 // caches).

@@ -6,7 +6,6 @@
 #include "model/CitationsSet.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
-#include "model/ResearchersSet.h"
 #include "model/SourcesSet.h"
 #include "platform/db/DbException.h"
 #include "sources/CitationAssessment.h"
@@ -31,7 +30,6 @@ constexpr int kTemplateId = 1599;
 enum : int {
     kStrCaption = 2934,
     kStrCredibilityWords = 41494,
-    kStrNoResearcher = 41631,
     kStrMissingSource = 1795,
     kStrHeaderId = 1796,
     kStrHeaderSourceId = 1902,
@@ -137,15 +135,7 @@ void CCitDataItemPage::ShowLevel(int level, int researcher)
     m_levelChoice = level >= 1 && level <= kLevels ? kLevels - level : -1;
     for (int at = 0; at < levelButtons.size(); ++at)
         levelButtons.at(at)->setChecked(at == m_levelChoice);
-    QString name;
-    if (researcher == -1) {
-        name = ResString(kStrNoResearcher);
-    } else if (researcher > 0) {
-        CResearchersSet researchers(m_view->citations()->GetDatabase());
-        if (researchers.OpenChecked() && researchers.FindByID(researcher))
-            name = researchers.GetDisplayName();
-    }
-    researcherEdit->SetText(name);
+    researcherEdit->SetText(ResearcherDisplayName(*m_view->citations()->GetDatabase(), researcher));
 }
 
 int CCitDataItemPage::ShownLevel() const

@@ -6,9 +6,9 @@
 #include "model/RecordTypes.h"
 #include "model/SourcesSet.h"
 #include "ui/RecordViewCommands.h"
-#include "ui/controls/MyComboBox.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationsView.h"
 
 #include <QCheckBox>
@@ -38,12 +38,7 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
-    siblingCombo = new CMyComboBox(this);
-    siblingCombo->setObjectName(QStringLiteral("1590"));
-    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
-    previousButton->setObjectName(QStringLiteral("1925"));
-    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
-    nextButton->setObjectName(QStringLiteral("1364"));
+    siblings = new CCitSiblingChoice(view, 1590, this);
     textMarkBox = new QCheckBox(ResString(kStrTextMark), this);
     textMarkBox->setObjectName(QStringLiteral("1593"));
     markButton = new QPushButton(ResString(kStrMark), this);
@@ -54,9 +49,7 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
     sourceText->setObjectName(QStringLiteral("1926"));
     sourceText->SetEditFlags(1);
     sourceText->SetReadOnly(true);
-    grid->addWidget(siblingCombo, 0, 0, 1, 3);
-    grid->addWidget(previousButton, 0, 3);
-    grid->addWidget(nextButton, 0, 4);
+    grid->addWidget(siblings, 0, 0, 1, 5);
     grid->addWidget(textMarkBox, 1, 0);
     grid->addWidget(markButton, 1, 3);
     grid->addWidget(unmarkButton, 1, 4);
@@ -64,9 +57,6 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(2, 1);
 
-    connect(siblingCombo, &QComboBox::activated, this, [this](int index) { ChooseSibling(index); });
-    connect(previousButton, &QPushButton::clicked, this, [this] { StepSibling(-1); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { StepSibling(1); });
     connect(markButton, &QPushButton::clicked, this, [this] { AddExcerpt(); });
     connect(unmarkButton, &QPushButton::clicked, this, [this] { RemoveExcerpt(); });
     connect(textMarkBox, &QCheckBox::clicked, this, [this] {
@@ -81,27 +71,11 @@ CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
     });
 }
 
-void CCitExcerptsPage::FillSiblings()
-{
-    CCitationsSet& set = *m_view->citations();
-    m_siblings = ListCitationSiblings(*set.GetDatabase(), set.m_DataItemCode, LongOrZero(set.m_DataItemRef));
-    const QSignalBlocker quiet(siblingCombo);
-    siblingCombo->ResetContent();
-    for (const CitationSibling& sibling : m_siblings) {
-        const int at = siblingCombo->AddString(sibling.label);
-        siblingCombo->SetItemData(at, sibling.id);
-    }
-    siblingCombo->SetCurSel(IndexOfSibling(m_siblings, m_view->GetShownID()));
-    previousButton->setEnabled(m_siblings.size() >= 2);
-    nextButton->setEnabled(m_siblings.size() >= 2);
-    m_listedCitation = m_view->GetShownID();
-    m_listedSource = LongOrZero(set.m_SourceRef);
-}
-
 void CCitExcerptsPage::LoadRecord()
 {
-    FillSiblings();
+    siblings->Fill();
     CCitationsSet& set = *m_view->citations();
+    m_listedSource = LongOrZero(set.m_SourceRef);
     // What the user marked stays until it is saved or the citation changes.
     if (m_rangesCitation != m_view->GetShownID()) {
         m_rangesCitation = m_view->GetShownID();
@@ -199,26 +173,4 @@ void CCitExcerptsPage::ToggleMark()
         RemoveExcerpt();
     else
         AddExcerpt();
-}
-
-bool CCitExcerptsPage::ChooseSibling(int index)
-{
-    if (index < 0 || index >= m_siblings.size())
-        return false;
-    if (!m_view->SaveRecord())
-        return false;
-    const int id = m_siblings.at(index).id;
-    if (id == m_view->GetShownID()) {
-        m_view->ShowRecord();
-        return false;
-    }
-    return m_view->GoToRecord(id, false);
-}
-
-bool CCitExcerptsPage::StepSibling(int step)
-{
-    if (m_siblings.size() < 2)
-        return false;
-    const int id = ::StepSibling(m_siblings, m_view->GetShownID(), step);
-    return id != m_view->GetShownID() && m_view->GoToRecord(id, false);
 }

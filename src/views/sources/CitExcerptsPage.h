@@ -5,12 +5,11 @@
 // same item.
 #pragma once
 
-#include "sources/CitationSiblings.h"
 #include "sources/ExcerptRanges.h"
 #include "ui/MyPage.h"
 
 class CCitationsView;
-class CMyComboBox;
+class CCitSiblingChoice;
 class CMyRichEditCtrl;
 class QCheckBox;
 class QPushButton;
@@ -34,28 +33,20 @@ public:
     // Marks or unmarks the selection of the source text.
     void AddExcerpt();
     void RemoveExcerpt();
-    // The sibling choice and the two buttons: false when the view stays.
-    bool ChooseSibling(int index);
-    bool StepSibling(int step);
 
     const CExcerptRanges& ranges() const { return m_ranges; }
 
-    QPushButton* nextButton = nullptr;
-    QPushButton* previousButton = nullptr;
+    CCitSiblingChoice* siblings = nullptr;
     QPushButton* markButton = nullptr;
     QPushButton* unmarkButton = nullptr;
-    CMyComboBox* siblingCombo = nullptr;
     QCheckBox* textMarkBox = nullptr;
     CMyRichEditCtrl* sourceText = nullptr;
 
 private:
-    void FillSiblings();
     void ShowRanges();
 
     CCitationsView* m_view;
     CExcerptRanges m_ranges;
-    QList<CitationSibling> m_siblings;
     int m_listedSource = 0;
-    int m_listedCitation = 0;
     int m_rangesCitation = -1; // the citation whose rows the ranges hold
 };

@@ -7,9 +7,9 @@
 #include "model/CitationsSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTypes.h"
-#include "model/ResearchersSet.h"
 #include "model/SourcesSet.h"
 #include "sources/CitationAssessment.h"
+#include "sources/CitationItemContent.h"
 #include "sources/CitationSiblings.h"
 #include "ui/DataExchange.h"
 #include "ui/controls/MyComboBox.h"
@@ -31,7 +31,6 @@ constexpr int kTemplateId = 1593;
 enum : int {
     kStrCaption = 42104,
     kStrNewRecord = 41572,
-    kStrNoResearcher = 41631,
     kStrCredibilityWords = 41494,
     kStrSource = 538,
     kStrWhere = 42105,
@@ -267,16 +266,7 @@ bool CCitGeneralPage::TransferData(bool save)
     generalNote->SetHighlightBackground(noteMarkBox->isChecked());
     QString date;
     changeDate->setText(set.m_ChangeDate.IsValid() ? FormatDateTime(date, set.m_ChangeDate.ToDateTime(), true) : QString());
-    const int researcher = set.m_Researcher;
-    QString name;
-    if (researcher == -1) {
-        name = ResString(kStrNoResearcher);
-    } else if (researcher > 0 && researcher != NO_VALUE) {
-        CResearchersSet researchers(set.GetDatabase());
-        if (researchers.OpenChecked() && researchers.FindByID(researcher))
-            name = researchers.GetDisplayName();
-    }
-    researcherEdit->SetText(name);
+    researcherEdit->SetText(ResearcherDisplayName(*set.GetDatabase(), set.m_Researcher));
     m_loadedSupport = CitationAssessment::PositionOfSupport(set.m_Support);
     supportCombo->SetCurSel(m_loadedSupport);
     m_loadedCredibility = CitationAssessment::PositionOfCredibility(set.m_Credibility);

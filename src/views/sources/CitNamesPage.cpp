@@ -11,11 +11,11 @@
 #include "model/RecordTypes.h"
 #include "platform/db/DbException.h"
 #include "ui/controls/MyComboBox.h"
+#include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationsView.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 
 namespace {
 
@@ -34,15 +34,8 @@ CCitNamesPage::CCitNamesPage(CCitationsView* view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
-    siblingCombo = new CMyComboBox(this);
-    siblingCombo->setObjectName(QStringLiteral("1231"));
-    previousButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-previous")), QStringLiteral("<"), this);
-    previousButton->setObjectName(QStringLiteral("1925"));
-    nextButton = new QPushButton(QIcon::fromTheme(QStringLiteral("go-next")), QStringLiteral(">"), this);
-    nextButton->setObjectName(QStringLiteral("1364"));
-    grid->addWidget(siblingCombo, 0, 0, 1, 2);
-    grid->addWidget(previousButton, 0, 2);
-    grid->addWidget(nextButton, 0, 3);
+    siblings = new CCitSiblingChoice(view, 1231, this);
+    grid->addWidget(siblings, 0, 0, 1, 4);
     QString word = ResString(kStrIndividual);
     if (!word.isEmpty())
         word[0] = word.at(0).toUpper();
@@ -61,27 +54,11 @@ CCitNamesPage::CCitNamesPage(CCitationsView* view)
     }
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2 * kSlots + 1, 1);
-    connect(siblingCombo, &QComboBox::activated, this, [this](int index) { ChooseSibling(index); });
-    connect(previousButton, &QPushButton::clicked, this, [this] { StepSibling(-1); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { StepSibling(1); });
-}
-
-void CCitNamesPage::FillSiblings()
-{
-    CCitationsSet& set = *m_view->citations();
-    m_siblings = ListCitationSiblings(*set.GetDatabase(), set.m_DataItemCode, LongOrZero(set.m_DataItemRef));
-    const QSignalBlocker quiet(siblingCombo);
-    siblingCombo->ResetContent();
-    for (const CitationSibling& sibling : m_siblings)
-        siblingCombo->SetItemData(siblingCombo->AddString(sibling.label), sibling.id);
-    siblingCombo->SetCurSel(IndexOfSibling(m_siblings, m_view->GetShownID()));
-    previousButton->setEnabled(m_siblings.size() >= 2);
-    nextButton->setEnabled(m_siblings.size() >= 2);
 }
 
 void CCitNamesPage::LoadRecord()
 {
-    FillSiblings();
+    siblings->Fill();
     CMyPage::LoadRecord();
 }
 
@@ -175,24 +152,4 @@ bool CCitNamesPage::WritePending()
             *refs[slot] = chosen;
     }
     return true;
-}
-
-bool CCitNamesPage::ChooseSibling(int index)
-{
-    if (index < 0 || index >= m_siblings.size() || !m_view->SaveRecord())
-        return false;
-    const int id = m_siblings.at(index).id;
-    if (id == m_view->GetShownID()) {
-        m_view->ShowRecord();
-        return false;
-    }
-    return m_view->GoToRecord(id, false);
-}
-
-bool CCitNamesPage::StepSibling(int step)
-{
-    if (m_siblings.size() < 2)
-        return false;
-    const int id = ::StepSibling(m_siblings, m_view->GetShownID(), step);
-    return id != m_view->GetShownID() && m_view->GoToRecord(id, false);
 }

@@ -5,7 +5,6 @@
 // citations of the same item.
 #pragma once
 
-#include "sources/CitationSiblings.h"
 #include "ui/MyPage.h"
 
 #include <QList>
@@ -13,7 +12,7 @@
 class CCitationsView;
 class CMyComboBox;
 class QLabel;
-class QPushButton;
+class CCitSiblingChoice;
 
 class CCitNamesPage : public CMyPage
 {
@@ -30,22 +29,14 @@ public:
     bool WritePending();
     void PendingWritten() { m_loadedCitation = 0; }
 
-    // The sibling choice and the two buttons: false when the view stays.
-    bool ChooseSibling(int index);
-    bool StepSibling(int step);
-
     QList<CMyComboBox*> nameCombos;  // for [Ind Ref], [Ind Ref2], [Ind Ref3]
     QList<QLabel*> individuals;
-    CMyComboBox* siblingCombo = nullptr;
-    QPushButton* previousButton = nullptr;
-    QPushButton* nextButton = nullptr;
+    CCitSiblingChoice* siblings = nullptr;
 
 private:
-    void FillSiblings();
     // The name id a choice stands for, adding a typed name; 0 for none.
     int NameOfChoice(int slot, int individual, int source);
 
     CCitationsView* m_view;
-    QList<CitationSibling> m_siblings;
     int m_loadedCitation = 0; // the citation the choices were filled for
 };

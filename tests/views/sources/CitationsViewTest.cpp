@@ -38,6 +38,7 @@
 #include "views/sources/CitFormattingPage.h"
 #include "views/sources/CitGeneralPage.h"
 #include "views/sources/CitNamesPage.h"
+#include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationsView.h"
 #include "views/sources/RegisterViews.h"
 
@@ -371,9 +372,9 @@ TEST_F(CitationsViewTest, TheListEditsSiblingsAndRenumbersThem)
     ASSERT_TRUE(general.StepToSibling(2));
     EXPECT_EQ(view->GetShownID(), third);
     ASSERT_TRUE(view->sheet()->SetActivePage(view->excerptsPage()));
-    ASSERT_TRUE(view->excerptsPage()->StepSibling(1));
+    ASSERT_TRUE(view->excerptsPage()->siblings->Step(1));
     EXPECT_EQ(view->GetShownID(), citation);
-    ASSERT_TRUE(view->excerptsPage()->StepSibling(1)); // next after the last: the first
+    ASSERT_TRUE(view->excerptsPage()->siblings->Step(1)); // next after the last: the first
     EXPECT_EQ(view->GetShownID(), second);
 }
 
