@@ -245,6 +245,14 @@ bool Exists(DbDatabase& db, const char* table, int id)
 
 } // namespace
 
+void SetCitationFlags(CCitationsSet& citation, int bits, bool on)
+{
+    const int flags = LongOrZero(citation.m_Flags);
+    const int wanted = on ? (flags | bits) : (flags & ~bits);
+    if (wanted != flags)
+        citation.m_Flags = wanted;
+}
+
 QString ResearcherDisplayName(DbDatabase& db, int researcher)
 {
     if (researcher == -1)

@@ -37,6 +37,10 @@ struct CitationItemContent
     QList<int> markerGroup;
 };
 
+// Sets or clears bits of the citation's [Flags]; a row that holds them so
+// already is left untouched (its save then writes nothing).
+void SetCitationFlags(CCitationsSet& citation, int bits, bool on);
+
 // The researcher recorded on a row as the citation pages show it: the
 // "unknown researcher" text for -1, empty for none.
 QString ResearcherDisplayName(DbDatabase& db, int researcher);

@@ -151,10 +151,7 @@ bool CCitDataItemPage::TransferData(bool save)
     if (save) {
         if (set.GetEditMode() == dbEditNone)
             return true;
-        const int flags = LongOrZero(set.m_Flags);
-        const int wanted = flagBox->isChecked() ? (flags | kFlagOfPage) : (flags & ~kFlagOfPage);
-        if (wanted != flags)
-            set.m_Flags = wanted;
+        SetCitationFlags(set, kFlagOfPage, flagBox->isChecked());
         return true;
     }
     ownerEdit->SetText(QString());

@@ -8,6 +8,7 @@
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "sources/CitationItemContent.h"
 #include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationsView.h"
 
@@ -100,10 +101,7 @@ bool CCitExcerptsPage::TransferData(bool save)
     if (save) {
         if (set.GetEditMode() == dbEditNone)
             return true;
-        const int flags = LongOrZero(set.m_Flags);
-        const int wanted = textMarkBox->isChecked() ? (flags | kTextMark) : (flags & ~kTextMark);
-        if (wanted != flags)
-            set.m_Flags = wanted;
+        SetCitationFlags(set, kTextMark, textMarkBox->isChecked());
         return true;
     }
     QString text;

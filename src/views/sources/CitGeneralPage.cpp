@@ -205,13 +205,8 @@ bool CCitGeneralPage::TransferData(bool save)
         // untouched citation writes nothing.
         if (set.m_Exclude != excludeBox->isChecked())
             set.m_Exclude = excludeBox->isChecked();
-        int flags = LongOrZero(set.m_Flags) & ~(kNoteMark | kLeadMark);
-        if (noteMarkBox->isChecked())
-            flags |= kNoteMark;
-        if (leadMarkBox->isChecked())
-            flags |= kLeadMark;
-        if (flags != LongOrZero(set.m_Flags))
-            set.m_Flags = flags;
+        SetCitationFlags(set, kNoteMark, noteMarkBox->isChecked());
+        SetCitationFlags(set, kLeadMark, leadMarkBox->isChecked());
         // The source changes only when the user changed the field: a source
         // shown by its title (it has no name of its own) stays linked.
         const int source = sourceEdit->text() == m_loadedSourceText ? LongOrZero(set.m_SourceRef)
