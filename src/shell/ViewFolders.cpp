@@ -6,6 +6,7 @@
 #include "views/individuals/RegisterViews.h"
 #include "views/media/RegisterViews.h"
 #include "views/queries/RegisterViews.h"
+#include "views/sources/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -16,4 +17,5 @@ void RegisterViewFolders()
     EventTagViews::RegisterViews();
     MediaViews::RegisterViews();
     QueryViews::RegisterViews();
+    SourceViews::RegisterViews();
 }

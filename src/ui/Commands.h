@@ -49,6 +49,7 @@ enum Command : int {
     kCmdUnmarkAll = 34115,
     kCmdMark = 34116,    // marks the record a field names
     kCmdClearMarks = 34111,
+    kCmdClearKindMarks = 34112,    // a record view's: clears the marks of all its kind's records
     kCmdDeleteRecords = 34237,    // deletes the selected records from the database
     kCmdRemoveDuplicates = 33171,
     kCmdAddItem = 34084,    // a page's own list: a new item

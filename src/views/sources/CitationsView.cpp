@@ -1,0 +1,330 @@
+#include "views/sources/CitationsView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/DataItems.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/NotesSet.h"
+#include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
+#include "model/SourcesSet.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "views/sources/CitDataItemPage.h"
+#include "views/sources/CitExcerptsPage.h"
+#include "views/sources/CitFormattingPage.h"
+#include "views/sources/CitGeneralPage.h"
+#include "views/sources/CitNamesPage.h"
+
+#include <QLineEdit>
+
+namespace {
+
+enum : int {
+    kStrKindName = 41495,
+    kStrNewCommand = 2722,
+    kStrDeleteCommand = 2723,
+    kStrNoSuchId = 589,
+    kStrNoSuchReference = 590,
+};
+
+constexpr int kNamesPageIndex = 3;
+
+bool IsNoteItem(int code)
+{
+    switch (code) {
+    case kItemIndividualNoteG: case kItemIndividualNoteR: case kItemNameNoteG: case kItemNameNoteR:
+    case kItemChildLinkNoteG: case kItemChildLinkNoteR: case kItemFamilyNoteG: case kItemFamilyNoteR:
+    case kItemNoteG: case kItemNoteR: case kItemMedia:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Citations of a name, a media record or a place name no individual's
+// names apply to.
+bool HasNoNames(int code)
+{
+    return code == kItemName || (code >= kItemMedia && code <= kItemPlaceRecordLast);
+}
+
+} // namespace
+
+CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
+    : CMyDaoRecordView(&document, kViewCitations, parent)
+    , m_set(std::make_unique<CCitationsSet>(document.GetDatabase()))
+{
+    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("PrimaryKey"), false)) {
+        try {
+            m_set->MoveFirst();
+        } catch (const DbException&) {
+            // no citations: the view shows none
+        }
+    }
+    m_dataItem = new CCitDataItemPage(this);
+    m_general = new CCitGeneralPage(this);
+    m_excerpts = new CCitExcerptsPage(this);
+    m_names = new CCitNamesPage(this);
+    m_formatting = new CCitFormattingPage(this);
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_dataItem, m_general, m_excerpts, m_names, m_formatting}) {
+        page->SetOwnerView(this);
+        sheet()->AddPage(page);
+    }
+    // The header: an id typed and left goes to that citation; a reference
+    // typed and confirmed with Enter to the citation it names.
+    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
+    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
+        if (numberField()->isModified())
+            GoToTypedId(numberField()->text());
+    });
+    nameField()->setReadOnly(false);
+    connect(nameField(), &QLineEdit::returnPressed, this, [this] { GoToTypedReference(nameField()->text()); });
+    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
+        if (!nameField()->hasFocus())
+            RefreshHeader();
+    });
+}
+
+CCitationsView::~CCitationsView()
+{
+    // The pages go with the sheet; the set must outlive their last save.
+    CancelRecord();
+}
+
+void CCitationsView::RegisterView()
+{
+    CFrameHost::RegisterViewFactory(kViewCitations, [](QObject* document, int) -> QWidget* {
+        auto* database = qobject_cast<CTamrixDoc*>(document);
+        if (!database || !database->GetDatabase())
+            return nullptr;
+        auto* view = new CCitationsView(*database);
+        view->OnInitialUpdate();
+        return view;
+    });
+}
+
+CIDNameSet* CCitationsView::OnGetRecordset()
+{
+    return m_set && m_set->IsOpen() ? m_set.get() : nullptr;
+}
+
+void CCitationsView::OnInitialUpdate()
+{
+    if (isInitialised())
+        return;
+    const int last = database()->GetLastRecordID(kViewCitations);
+    CMyDaoRecordView::OnInitialUpdate();
+    if (last > 0 && last != NO_VALUE && last != GetShownID())
+        GoToRecord(last, true);
+}
+
+bool CCitationsView::ShowRecord()
+{
+    if (isInitialised()) {
+        const int id = GetShownID();
+        bool names = true;
+        if (id > 0) {
+            database()->SetLastRecordID(kViewCitations, id);
+            names = !HasNoNames(CCitationsSet::ReadDataItemCode(m_set->m_DataItemCode));
+        }
+        sheet()->EnablePage(kNamesPageIndex, names);
+    }
+    const bool shown = CMyDaoRecordView::ShowRecord();
+    HighlightRecordNumber(GetShownID() > 0 && m_set->m_Exclude);
+    return shown;
+}
+
+bool CCitationsView::TransferData(bool save)
+{
+    if (!save)
+        RefreshHeader();
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_dataItem, m_general, m_excerpts, m_names, m_formatting}) {
+        if (page->holdsData() && !page->TransferData(save))
+            return false;
+    }
+    return true;
+}
+
+bool CCitationsView::SaveRecord()
+{
+    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
+        return true;
+    const bool adding = m_set->GetEditMode() == dbEditAdd;
+    if (adding && (!m_set->HasChangedFields() || LongOrZero(m_set->m_DataItemRef) == 0)) {
+        CancelRecord();
+        return true;
+    }
+    // The pages' rows and the citation are written together; the view's
+    // own save leaves the citation's stamps as they are.
+    m_set->m_UpdateOptions |= kUpdateKeepStamps;
+    const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] {
+        if (!TransferData(true) || !SavePages() || !WritePages() || !WriteRecord())
+            return false;
+        // The texts' record references stay indexed.
+        CFieldCodesLinkSet links(m_set->GetDatabase());
+        const int id = m_set->m_ID;
+        return links.SyncLinksForText(QStringLiteral("TL"), id, m_set->m_LeadText, CFieldCodesLinkSet::kRepair) >= 0
+            && links.SyncLinksForText(QStringLiteral("TR"), id, m_set->m_Rationale, CFieldCodesLinkSet::kRepair) >= 0;
+    });
+    m_set->m_UpdateOptions &= ~kUpdateKeepStamps;
+    if (!saved) {
+        RestoreFailedEdit();
+        return false;
+    }
+    m_general->PendingWritten();
+    m_names->PendingWritten();
+    m_formatting->PendingWritten();
+    return true;
+}
+
+bool CCitationsView::WritePages()
+{
+    // What the pages hold for other tables is written with the citation,
+    // not when a page is left, so that one save is one change.
+    return m_dataItem->WritePending() && m_general->WritePending() && m_excerpts->WritePending()
+        && m_names->WritePending() && m_formatting->WritePending();
+}
+
+void CCitationsView::RestoreFailedEdit()
+{
+    // A failed save may have ended the row's edit; what the pages hold goes
+    // back into it, so that nothing typed is lost.
+    if (m_set->GetEditMode() != dbEditNone || GetShownID() == 0)
+        return;
+    try {
+        m_set->Edit();
+    } catch (const DbException&) {
+        return;
+    }
+    TransferData(true);
+}
+
+bool CCitationsView::EditingLocked() const
+{
+    return GetOptionsDoc().Editing == 1;
+}
+
+bool CCitationsView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdNewRecord:
+        return false; // citations are made by citing a source
+    case kCmdAddItem:
+        return GetShownID() > 0 && !EditingLocked();
+    case kCmdClearKindMarks:
+        return database() != nullptr;
+    default:
+        return CMyDaoRecordView::IsCommandEnabled(command);
+    }
+}
+
+bool CCitationsView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdAddItem:
+        return AddAnotherCitation() > 0;
+    case kCmdClearKindMarks:
+        database()->SetRecordMark(0, kTypeCitation, CRecordsetOwner::kMarkClear);
+        RefreshHeader();
+        return true;
+    default:
+        return CMyDaoRecordView::OnCommand(command);
+    }
+}
+
+int CCitationsView::CiteDataItem(int code, int ind1, int ind2, int ind3, int name1, int name2, int name3, int item,
+    int source, bool alwaysNew)
+{
+    if (!SaveRecord())
+        return 0;
+    if (!alwaysNew) {
+        CCitationsSet lookup(m_set->GetDatabase());
+        if (lookup.SeekDataItem(code, item)) {
+            const int first = lookup.m_ID;
+            return GoToRecord(first, true) ? GetShownID() : 0;
+        }
+    }
+    return AddNewCitation(code, ind1, ind2, ind3, name1, name2, name3, item, source);
+}
+
+int CCitationsView::AddNewCitation(int code, int ind1, int ind2, int ind3, int name1, int name2, int name3, int item,
+    int source)
+{
+    if (!SaveRecord())
+        return 0;
+    const int shown = GetShownID();
+    CCitationsSet adder(m_set->GetDatabase());
+    const int id = adder.AddCitation(code, ind1, ind2, ind3, name1, name2, name3, item, source);
+    if (id <= 0)
+        return 0;
+    if (IsNoteItem(code))
+        m_previousCitation = shown;
+    if (m_set->GetEditMode() != dbEditNone)
+        m_set->CancelUpdate();
+    m_set->Reopen();
+    return GoToRecord(id, true) ? id : 0;
+}
+
+int CCitationsView::AddAnotherCitation()
+{
+    if (!SaveRecord() || GetShownID() <= 0)
+        return 0;
+    CSourcesSet sources(m_set->GetDatabase());
+    const int chosen = qAbs(sources.FindOrAddByName(QString(), 0));
+    if (chosen <= 0)
+        return 0;
+    return AddNewCitation(m_set->m_DataItemCode, LongOrZero(m_set->m_IndRef), LongOrZero(m_set->m_IndRef2),
+        LongOrZero(m_set->m_IndRef3), 0, 0, 0, m_set->m_DataItemRef, chosen);
+}
+
+bool CCitationsView::GoToTypedId(const QString& text)
+{
+    if (!isRecordShown() || GetShownID() <= 0) {
+        RefreshHeader();
+        return false;
+    }
+    bool number = false;
+    const int id = text.trimmed().toInt(&number);
+    CCitationsSet lookup(m_set->GetDatabase());
+    if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id)) {
+        if (id != GetShownID())
+            return GoToRecord(id, false);
+    } else {
+        ErrorBoxRes(kStrNoSuchId, number ? id : 0);
+    }
+    RefreshHeader();
+    return false;
+}
+
+bool CCitationsView::GoToTypedReference(const QString& text)
+{
+    CCitationsSet lookup(m_set->GetDatabase());
+    const int id = lookup.FindByName(text, true);
+    if (id <= 0) {
+        ErrorBoxResStr(kStrNoSuchReference, text);
+        RefreshHeader();
+        return false;
+    }
+    if (id != GetShownID())
+        return GoToRecord(id, false);
+    RefreshHeader();
+    return false;
+}
+
+int CCitationsView::TakePreviousCitation()
+{
+    const int previous = m_previousCitation;
+    m_previousCitation = 0;
+    return previous;
+}

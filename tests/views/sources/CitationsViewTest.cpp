@@ -1,0 +1,471 @@
+// The citation window driven as a user would, headless, on a scratch copy
+// of the sample family: a citation of a baptism opened from the browser,
+// its level and credibility changed, a passage of its source marked, and
+// its footnote read on the formatting page; then the rules of each page,
+// each checked in the database.
+#include <gtest/gtest.h>
+
+#include "database/TamrixDoc.h"
+#include "foundation/QStringPrinter.h"
+#include "foundation/StringLoader.h"
+#include "model/CitationsSet.h"
+#include "model/DataItems.h"
+#include "model/RecordKinds.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "model/ViewKind.h"
+#include "platform/AppServices.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "shell/MainFrame.h"
+#include "sources/CitationEntry.h"
+#include "support/WriteFaults.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "ui/controls/ColorTabCtrl.h"
+#include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "ui/list/MyListCtrl.h"
+#include "views/database/DataListModel.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
+#include "views/sources/CitDataItemPage.h"
+#include "views/sources/CitExcerptsPage.h"
+#include "views/sources/CitFormattingPage.h"
+#include "views/sources/CitGeneralPage.h"
+#include "views/sources/CitNamesPage.h"
+#include "views/sources/CitSiblingChoice.h"
+#include "views/sources/CitationsView.h"
+#include "views/sources/RegisterViews.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const QString kSourceText = QStringLiteral("1850. May 12. John son of William Smith, labourer, and Mary his wife. "
+                                           "Baptised by the curate.");
+
+class CitationsViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&options);
+        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
+        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
+        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
+        ASSERT_TRUE(QFile::copy(sample, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
+        db = doc.GetDatabase();
+        AppServices::setActiveDatabase(&doc);
+        previousFormatting = InstallCitationService(nullptr);
+        InstallCitationFormatting();
+        // The sample's source gets a template and the text of its register.
+        source = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+        ASSERT_GT(source, 0);
+        CSourceTemplateSet templates(db);
+        templates.Open();
+        templates.AddNew();
+        templates.m_Name = QStringLiteral("Parish register");
+        templates.m_Level = 1;
+        templates.m_Primary = QStringLiteral("[SOURCE TITLE]<, [CD]>");
+        templates.m_Secondary = QStringLiteral("[SOURCE SHORT TITLE]<, [CD]>");
+        templates.m_Bibliography = QStringLiteral("[SOURCE TITLE]");
+        templates.Update();
+        // The Global Template every citation text is wrapped in, as after
+        // the first citation formatted.
+        templates.FindOrCreateGlobalTemplate();
+        const int registerTemplate
+            = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Parish register'")).toInt();
+        db->Execute(QStringLiteral("UPDATE [Sources] SET [Type] = ?, [Level] = 1, [Source Text] = ? WHERE [ID] = ?"),
+            {registerTemplate, kSourceText, source});
+        // The first citation of the sample: a baptism, the event as a whole.
+        citation = value(QStringLiteral("SELECT min([ID]) FROM [Citations] WHERE [Data Item Code] = ?"), {kItemEvent}).toInt();
+        ASSERT_GT(citation, 0);
+        event = value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [ID] = ?"), {citation}).toInt();
+        frame = std::make_unique<CMainFrame>();
+        SourceViews::RegisterViews();
+        CDatabaseBrowser::RegisterView();
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CFrameHost::RegisterViewFactory(kViewCitations, nullptr);
+        InstallCitationService(std::move(previousFormatting));
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
+    QVariant column(const QString& name, int id = 0)
+    {
+        return value(QStringLiteral("SELECT [%1] FROM [Citations] WHERE [ID] = ?").arg(name), {id ? id : citation});
+    }
+
+    // The user double-clicks the citation's row in the browser.
+    CCitationsView* OpenFromBrowser(int id)
+    {
+        auto* browser = qobject_cast<CDatabaseBrowser*>(
+            frame->OpenView(kViewDatabaseBrowser, &doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+        EXPECT_NE(browser, nullptr);
+        if (!browser)
+            return nullptr;
+        EXPECT_TRUE(browser->tree()->SelectCode(kKindCitation));
+        CDataListView* list = browser->list();
+        for (int row = 0; row < list->listModel()->GetRowCount(); ++row) {
+            if (list->GetRecordIdOfRow(row) != id)
+                continue;
+            auto* view = qobject_cast<CCitationsView*>(list->OpenRecordOfRow(row, true));
+            if (auto* window = view ? qobject_cast<QMdiSubWindow*>(view->parentWidget()) : nullptr) {
+                frame->mdiArea()->setActiveSubWindow(window);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(view && view->GetShownID() == id);
+            return view;
+        }
+        ADD_FAILURE() << "citation " << id << " is not listed";
+        return nullptr;
+    }
+    static void Choose(CMyComboBox* combo, int index)
+    {
+        combo->SetCurSel(index);
+        emit combo->activated(index);
+    }
+    static void SelectText(CMyRichEditCtrl* text, int start, int end)
+    {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+    }
+    int AddCitationOf(int code, int ref, int person, int src)
+    {
+        CCitationsSet set(db);
+        set.Open();
+        return set.AddCitation(code, person, 0, 0, 0, 0, 0, ref, src);
+    }
+
+    QTemporaryDir dir;
+    ScopedAppServices services;
+    COptionsDoc options;
+    CTamrixDoc doc;
+    DbDatabase* db = nullptr;
+    std::unique_ptr<CCitationService> previousFormatting;
+    std::unique_ptr<CMainFrame> frame;
+    int source = 0;
+    int citation = 0;
+    int event = 0;
+};
+
+} // namespace
+
+TEST_F(CitationsViewTest, AUserAssessesACitationMarksAnExcerptAndReadsTheFootnote)
+{
+    const QVariant stamp = column(QStringLiteral("Change Date"));
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    CCitDataItemPage& item = *view->dataItemPage();
+    ASSERT_EQ(view->sheet()->GetActivePage(), &item);
+    EXPECT_EQ(item.itemName->text(), ResString(41630, 0, kItemEvent));
+    EXPECT_EQ(item.itemContent->toPlainText(), ResString(1793));
+    EXPECT_EQ(item.ShownLevel(), value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt());
+
+    // The third level button: level 3 on the event, at once.
+    item.levelButtons.at(2)->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 3);
+    EXPECT_EQ(item.ShownLevel(), 3);
+    EXPECT_TRUE(item.levelButtons.at(2)->isChecked());
+    EXPECT_FALSE(item.levelButtons.at(4)->isChecked());
+    // A lower level is stored too: the buttons set the level, not raise it.
+    item.levelButtons.at(3)->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 2);
+    item.levelButtons.at(2)->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] & 7 FROM [Events] WHERE [ID] = ?"), {event}).toInt(), 3);
+
+    // The general page: "thorough" credibility (75).
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    CCitGeneralPage& general = *view->generalPage();
+    const QString where = column(QStringLiteral("Where In Source")).toString();
+    EXPECT_EQ(general.whereEdit->text(), where);
+    Choose(general.credibilityCombo, 2);
+
+    // The excerpts page: the child's name and parents marked.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->excerptsPage()));
+    CCitExcerptsPage& excerpts = *view->excerptsPage();
+    ASSERT_EQ(excerpts.sourceText->toPlainText(), kSourceText);
+    const int start = int(kSourceText.indexOf(QStringLiteral("John")));
+    const int stop = int(kSourceText.indexOf(QStringLiteral(", labourer")));
+    SelectText(excerpts.sourceText, start, stop);
+    excerpts.markButton->click();
+    EXPECT_EQ(excerpts.ranges().ranges(), (QList<ExcerptRange>{{start, stop}}));
+
+    // Saved (the view shows the citation again), the formatting page shows
+    // the footnote with the passage quoted.
+    ASSERT_TRUE(view->GoToRecord(citation, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->formattingPage()));
+    CCitFormattingPage& formatting = *view->formattingPage();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Credibility] FROM [Citations] WHERE [ID] = ?"), {citation}).toInt(), 75);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Start] || '-' || [Stop] FROM [Excerpts] WHERE [Citation Ref] = ?"), {citation})
+                  .toString(),
+        QStringLiteral("%1-%2").arg(start).arg(stop));
+    const QString footnote = formatting.texts.at(CCitFormattingPage::kFootnote)->toPlainText();
+    EXPECT_TRUE(footnote.contains(QStringLiteral("John son of William Smith"))) << footnote.toStdString();
+    EXPECT_TRUE(footnote.contains(QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890, ") + where))
+        << footnote.toStdString();
+    EXPECT_TRUE(formatting.texts.at(CCitFormattingPage::kShortFootnote)->toPlainText().contains(
+        QStringLiteral("Ashby parish registers, ") + where));
+    EXPECT_EQ(formatting.texts.at(CCitFormattingPage::kBibliography)->toPlainText().trimmed(),
+        QStringLiteral("Parish registers of St Helen, Ashby de la Zouch, 1850-1890."));
+    EXPECT_TRUE(formatting.texts.at(0)->isReadOnly());
+
+    // Back on the first page, the list shows the citation as stored.
+    ASSERT_TRUE(view->sheet()->SetActivePage(&item));
+    const int row = item.citationList->FindItemByData(citation);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(item.citationList->GetItemText(row, CCitDataItemPage::kColCredibility),
+        ResString(41494).split(QLatin1Char(';')).value(2));
+    EXPECT_EQ(item.citationList->GetItemText(row, CCitDataItemPage::kColSourceId), QString::number(source));
+    // The view's own saves left the citation's stamps alone.
+    EXPECT_EQ(column(QStringLiteral("Change Date")), stamp);
+}
+
+TEST_F(CitationsViewTest, AnUnchangedSaveWritesNothing)
+{
+    // A credibility the choice cannot show exactly, and a support never set.
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Credibility] = 30, [Support] = 0 WHERE [ID] = ?"), {citation});
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    EXPECT_EQ(view->generalPage()->credibilityCombo->GetCurSel(), 3); // shown as 50
+    WriteFaultInjector faults(*db);
+    faults.Arm(0);
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(faults.Writes(), 0);
+    EXPECT_EQ(column(QStringLiteral("Credibility")).toInt(), 30);
+    EXPECT_EQ(column(QStringLiteral("Support")).toInt(), 0);
+}
+
+TEST_F(CitationsViewTest, OnlyWhereInSourceAndTextEditsStampTheCitation)
+{
+    db->Execute(QStringLiteral("UPDATE [Citations] SET [Researcher] = 77, [Change Date] = 1000.5 WHERE [ID] = ?"), {citation});
+    const QVariant storedDate = column(QStringLiteral("Change Date"));
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    CCitGeneralPage& general = *view->generalPage();
+    Choose(general.supportCombo, 1);
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(column(QStringLiteral("Support")).toInt(), 4);
+    EXPECT_EQ(column(QStringLiteral("Researcher")).toInt(), 77);
+    EXPECT_EQ(column(QStringLiteral("Change Date")), storedDate);
+
+    ASSERT_TRUE(view->GoToRecord(citation, true));
+    general.whereEdit->setText(QStringLiteral("Baptisms, 1850, entry 12"));
+    general.LeaveWhereInSource();
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(column(QStringLiteral("Where In Source")).toString(), QStringLiteral("Baptisms, 1850, entry 12"));
+    EXPECT_NE(column(QStringLiteral("Researcher")).toInt(), 77);
+    EXPECT_NE(column(QStringLiteral("Change Date")), storedDate);
+}
+
+TEST_F(CitationsViewTest, SavingAllPagesIsAllOrNothingAtEveryRowWrite)
+{
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    int run = 0;
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        ++run;
+        view->CancelRecord();
+        view->citations()->Reopen();
+        if (!view->GoToRecord(citation, true) || !view->sheet()->SetActivePage(view->generalPage()))
+            return false;
+        CCitGeneralPage& general = *view->generalPage();
+        Choose(general.credibilityCombo, 4);
+        general.generalNote->setPlainText(QStringLiteral("Checked against the register, pass %1.").arg(run));
+        general.whereEdit->setText(QStringLiteral("Baptisms, 1850, pass %1").arg(run));
+        if (!view->sheet()->SetActivePage(view->excerptsPage()))
+            return false; // leaving the general page wrote its note: the try failed there
+        SelectText(view->excerptsPage()->sourceText, 0, 5);
+        view->excerptsPage()->AddExcerpt();
+        SelectText(view->excerptsPage()->sourceText, 20, 30);
+        view->excerptsPage()->AddExcerpt();
+        if (!view->sheet()->SetActivePage(view->formattingPage()))
+            return false;
+        view->formattingPage()->SetEditMode(true);
+        view->formattingPage()->texts.at(CCitFormattingPage::kShortFootnote)->setPlainText(
+            QStringLiteral("Ashby registers, pass %1").arg(run));
+        return view->SaveRecord();
+    });
+    EXPECT_GE(writes, 4); // the note, two excerpts, the source and the citation
+    EXPECT_EQ(column(QStringLiteral("Credibility")).toInt(), 25);
+    EXPECT_EQ(column(QStringLiteral("Where In Source")).toString(), QStringLiteral("Baptisms, 1850, pass %1").arg(run));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Excerpts] WHERE [Citation Ref] = ?"), {citation}).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flags] & 16 FROM [Sources] WHERE [ID] = ?"), {source}).toInt(), 16);
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Secondary Citation Text] FROM [Sources] WHERE [ID] = ?"), {source})
+                    .toString()
+                    .contains(QStringLiteral("pass %1").arg(run)));
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'T' AND [Ref] = ?"), {citation})
+                    .toString()
+                    .contains(QStringLiteral("pass %1").arg(run)));
+}
+
+TEST_F(CitationsViewTest, TheListEditsSiblingsAndRenumbersThem)
+{
+    const int person = value(QStringLiteral("SELECT [Ind Ref] FROM [Citations] WHERE [ID] = ?"), {citation}).toInt();
+    const int second = AddCitationOf(kItemEvent, event, person, source);
+    const int third = AddCitationOf(kItemEvent, event, person, 0);
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    CCitDataItemPage& item = *view->dataItemPage();
+    ASSERT_EQ(item.citationList->GetItemCount(), 4); // three and the new-row line
+    const int secondRow = item.citationList->FindItemByData(second);
+    ASSERT_GE(secondRow, 0);
+    // A sibling's credibility chosen by word, its support typed.
+    EXPECT_TRUE(item.CommitCell(secondRow, CCitDataItemPage::kColCredibility, ResString(41494).split(QLatin1Char(';')).value(3)));
+    EXPECT_EQ(column(QStringLiteral("Credibility"), second).toInt(), 50);
+    EXPECT_TRUE(item.CommitCell(item.citationList->FindItemByData(second), CCitDataItemPage::kColSupport, QStringLiteral("2")));
+    EXPECT_EQ(column(QStringLiteral("Support"), second).toInt(), 4);
+    // A number outside the list's range is refused, never wrapped.
+    EXPECT_FALSE(item.CommitCell(item.citationList->FindItemByData(second), CCitDataItemPage::kColSupport, QStringLiteral("9")));
+    EXPECT_EQ(column(QStringLiteral("Support"), second).toInt(), 4);
+    EXPECT_EQ(item.citationList->GetItemText(item.citationList->FindItemByData(second), CCitDataItemPage::kColSupport),
+        QStringLiteral("2"));
+    EXPECT_EQ(column(QStringLiteral("Credibility")).toInt(), 0); // the shown one untouched
+    EXPECT_EQ(item.citationList->GetItemText(item.citationList->FindItemByData(third), CCitDataItemPage::kColSource),
+        ResString(1795));
+
+    // Dragged into a new order: [Sequence] follows the list from 0.
+    ASSERT_TRUE(item.RenumberSequence({second, third, citation}));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(column(QStringLiteral("Sequence"), second).toInt(), 0);
+    EXPECT_EQ(column(QStringLiteral("Sequence"), third).toInt(), 1);
+    EXPECT_EQ(column(QStringLiteral("Sequence")).toInt(), 2);
+
+    // The general page steps through them in that order.
+    ASSERT_TRUE(view->GoToRecord(citation, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    CCitGeneralPage& general = *view->generalPage();
+    EXPECT_TRUE(general.siblingScroll->isVisible());
+    EXPECT_EQ(general.siblingPosition(), 3);
+    EXPECT_FALSE(general.StepToSibling(99)); // "bottom": the last, the shown one
+    ASSERT_TRUE(general.StepToSibling(2));
+    EXPECT_EQ(view->GetShownID(), third);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->excerptsPage()));
+    ASSERT_TRUE(view->excerptsPage()->siblings->Step(1));
+    EXPECT_EQ(view->GetShownID(), citation);
+    ASSERT_TRUE(view->excerptsPage()->siblings->Step(1)); // next after the last: the first
+    EXPECT_EQ(view->GetShownID(), second);
+}
+
+TEST_F(CitationsViewTest, ANameTypedOnTheNamesPageIsAddedAndCited)
+{
+    const int person = value(QStringLiteral("SELECT [Ind Ref] FROM [Citations] WHERE [ID] = ?"), {citation}).toInt();
+    const int namesBefore = value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"), {person}).toInt();
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->namesPage()));
+    CCitNamesPage& names = *view->namesPage();
+    EXPECT_FALSE(names.individuals.at(0)->text().isEmpty());
+    EXPECT_EQ(names.nameCombos.at(0)->GetCount(), namesBefore);
+    names.nameCombos.at(0)->SetCurSel(-1);
+    names.nameCombos.at(0)->setEditText(QStringLiteral("Johannes /Smyth/"));
+    ASSERT_TRUE(view->SaveRecord());
+    const QList<QVariantList> added = db->Query(
+        QStringLiteral("SELECT [ID], [Principal] FROM [Individual Names] WHERE [Ind ID] = ? ORDER BY [ID] DESC LIMIT 1"), {person});
+    ASSERT_EQ(added.size(), 1);
+    const int name = added[0][0].toInt();
+    EXPECT_EQ(added[0][1].toInt(), 0);
+    EXPECT_EQ(column(QStringLiteral("Name Ref")).toInt(), name);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ? "
+                                   "AND [Source Ref] = ?"),
+                  {name, source})
+                  .toInt(),
+        1);
+    EXPECT_EQ(column(QStringLiteral("Name Ref2")).toInt(), 0);
+
+    // A citation of a name has no names to choose: the page is disabled.
+    const int nameCitation = value(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ?"),
+        {name}).toInt();
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->dataItemPage()));
+    ASSERT_TRUE(view->GoToRecord(nameCitation, true));
+    EXPECT_FALSE(view->sheet()->GetTabControl()->IsTabEnabled(3));
+    ASSERT_TRUE(view->GoToRecord(citation, true));
+    EXPECT_TRUE(view->sheet()->GetTabControl()->IsTabEnabled(3));
+}
+
+TEST_F(CitationsViewTest, TheHeaderGoesToATypedIdOrReference)
+{
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->GoToTypedId(QStringLiteral("999999")));
+    EXPECT_EQ(services.messages().LastText(), QStringLiteral("There is no record with the ID 999999."));
+    EXPECT_EQ(view->GetShownID(), citation);
+    const int other = value(QStringLiteral("SELECT max([ID]) FROM [Citations]")).toInt();
+    ASSERT_NE(other, citation);
+    EXPECT_TRUE(view->GoToTypedId(QString::number(other)));
+    EXPECT_EQ(view->GetShownID(), other);
+    // A reference that names nothing: the text is shown as typed.
+    EXPECT_FALSE(view->GoToTypedReference(QStringLiteral("Nobody {\\b x}: birth")));
+    // The typed braces and backslash are escaped, never read as markup.
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("Nobody ||{\\b x||}"))) << services.messages().LastText().toStdString();
+    EXPECT_EQ(view->GetShownID(), other);
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdNewRecord));
+}
+
+TEST_F(CitationsViewTest, TheFormattingPageGivesTheSourceTextsOfItsOwnAndBack)
+{
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->formattingPage()));
+    CCitFormattingPage& formatting = *view->formattingPage();
+    formatting.SetEditMode(true);
+    ASSERT_TRUE(formatting.editMode());
+    EXPECT_EQ(formatting.texts.at(CCitFormattingPage::kBibliography)->toPlainText(), QStringLiteral("[SOURCE TITLE]"));
+    EXPECT_FALSE(formatting.ownChoices.at(CCitFormattingPage::kBibliography)->isChecked());
+    formatting.texts.at(CCitFormattingPage::kBibliography)->setPlainText(QStringLiteral("St Helen's registers"));
+    EXPECT_TRUE(formatting.ownChoices.at(CCitFormattingPage::kBibliography)->isChecked());
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flags] & 4 FROM [Sources] WHERE [ID] = ?"), {source}).toInt(), 4);
+    ASSERT_TRUE(view->GoToRecord(citation, true));
+    formatting.SetEditMode(false);
+    EXPECT_TRUE(formatting.texts.at(CCitFormattingPage::kBibliography)->toPlainText().contains(QStringLiteral("St Helen's registers")));
+    // Back to the template's text.
+    formatting.SetEditMode(true);
+    ASSERT_TRUE(formatting.UseTemplateText(CCitFormattingPage::kBibliography));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flags] & 4 FROM [Sources] WHERE [ID] = ?"), {source}).toInt(), 0);
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Bibliography Text] FROM [Sources] WHERE [ID] = ?"), {source}).isNull());
+    EXPECT_EQ(formatting.texts.at(CCitFormattingPage::kBibliography)->toPlainText(), QStringLiteral("[SOURCE TITLE]"));
+}
+
+TEST_F(CitationsViewTest, TheFrameMakesTheWindowByItsViewKind)
+{
+    const CFrameHost::ViewFactory make = CFrameHost::ViewFactoryOf(kViewCitations);
+    ASSERT_TRUE(make);
+    std::unique_ptr<QWidget> made(make(&doc, kViewCitations));
+    auto* opened = qobject_cast<CCitationsView*>(made.get());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->viewKind(), kViewCitations);
+    ASSERT_TRUE(opened->GoToRecord(citation, true));
+    EXPECT_EQ(doc.GetLastRecordID(kViewCitations), citation);
+}
