@@ -116,4 +116,6 @@ enum Command : int {
     kCmdVersion = 34145,
     kCmdSystemInfo = 32816,
     kCmdWebSite = 34135,
+    kCmdClearKindMarks = 34112,    // removes the marks of every record of the view's kind
+    kCmdStampRecords = 34191,    // unstamped records take the shown researcher
 };
