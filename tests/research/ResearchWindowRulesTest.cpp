@@ -122,6 +122,7 @@ TEST_F(ResearchWindowRulesTest, PickerFiltersNarrowTheList)
     // Kind "place" asks for the current kind only.
     db->Execute(QStringLiteral("UPDATE [Correspondence] SET [Correspondent Type] = 54 WHERE [ID] = 2"));
     EXPECT_EQ(Find({}, {}, filter([](auto& f) { f.kindIndex = 2; })), (QList<int>{2}));
+    EXPECT_EQ(Find({}, {}, filter([](auto& f) { f.kindIndex = 3; })), (QList<int>{1, 4})) << "not places";
 }
 
 TEST_F(ResearchWindowRulesTest, DeletingSeveralLettersIsAllOrNothing)

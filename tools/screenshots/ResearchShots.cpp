@@ -28,28 +28,28 @@ namespace {
 // A little research on the sample family, made once for every picture.
 void SeedResearch(DbDatabase& db)
 {
-    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM [Project Objectives]")).toInt() > 0)
+    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM [Project Objectives] WHERE [Name] = 'Smith ancestry'")).toInt() > 0)
         return;
     const int person = db.QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals] WHERE [ID] > 0")).toInt();
     const char* const rows[] = {
-        "INSERT INTO [Researchers] ([ID], [Name], [Surname], [Languages]) VALUES (1, 'Ann /Green/', 'Green', 'English')",
-        "INSERT INTO [Project Objectives] ([ID], [Name], [Parent ID], [Sequence], [Level], [Priority], [Status],"
+        "INSERT OR IGNORE INTO [Researchers] ([ID], [Name], [Surname], [Languages]) VALUES (1, 'Ann /Green/', 'Green', 'English')",
+        "INSERT OR IGNORE INTO [Project Objectives] ([ID], [Name], [Parent ID], [Sequence], [Level], [Priority], [Status],"
         " [Complete], [Hierarchy]) VALUES (1, 'Smith ancestry', 0, 0, 0, 1, 1, 25, ' 0'),"
         " (2, 'Find the baptism', 1, 0, 1, 3, 4, 100, ' 0 0'), (3, 'Find the burial', 1, 1, 1, 3, 1, 50, ' 0 1'),"
         " (4, 'Search the parish registers', 3, 0, 2, 2, 0, 0, ' 0 1 0')",
-        "INSERT INTO [Research] ([ID], [Name], [Type], [Main ID]) VALUES (1, 'Baptism', 0, ?)",
-        "INSERT INTO [Project to Research Links] ([Project Ref], [Research Ref], [Sequence]) VALUES (2, 1, 0)",
-        "INSERT INTO [Correspondence] ([ID], [SR], [Type], [Correspondent Type], [Correspondent], [Name]) VALUES"
+        "INSERT OR IGNORE INTO [Research] ([ID], [Name], [Type], [Main ID]) VALUES (1, 'Baptism', 0, ?)",
+        "INSERT OR IGNORE INTO [Project to Research Links] ([Project Ref], [Research Ref], [Sequence]) VALUES (2, 1, 0)",
+        "INSERT OR IGNORE INTO [Correspondence] ([ID], [SR], [Type], [Correspondent Type], [Correspondent], [Name]) VALUES"
         " (1, '1', 3, 0, ?, 'Asking for the register'), (2, '0', 1, 60, 1, 'Reply from the archive'),"
         " (3, '0', 5, 60, 1, 'Visit to the record office')",
-        "INSERT INTO [Project to Correspondence Links] ([Project Ref], [Correspondence Ref], [Sequence])"
+        "INSERT OR IGNORE INTO [Project to Correspondence Links] ([Project Ref], [Correspondence Ref], [Sequence])"
         " VALUES (2, 1, 0)",
     };
     for (const char* sql : rows) {
         const QString text = QString::fromUtf8(sql);
         db.Execute(text, text.contains(QLatin1Char('?')) ? QVariantList{person} : QVariantList{});
     }
-    db.Execute(QStringLiteral("INSERT INTO [Searches] ([ID], [Research ID], [Sequence], [Start Date], [Stop Date],"
+    db.Execute(QStringLiteral("INSERT OR IGNORE INTO [Searches] ([ID], [Research ID], [Sequence], [Start Date], [Stop Date],"
                               " [Priority], [Where In Repository]) VALUES (1, 1, 0, ?, 0, 3, 'Parish registers'),"
                               " (2, 1, 1, ?, ?, 2, 'Bishop''s transcripts')"),
         {MakeSortDate(2020, 2, 1, 2), MakeSortDate(2020, 2, 5, 2), MakeSortDate(2020, 2, 9, 2)});

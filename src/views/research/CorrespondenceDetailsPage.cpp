@@ -216,6 +216,5 @@ void CCorrespondenceDetailsPage::OnKindChosen(int index)
     if (!TransferData(true))
         return;
     set.m_CorrespondentType = KindOfIndex(index);
-    set.m_Correspondent = 0;
     TransferData(false);
 }

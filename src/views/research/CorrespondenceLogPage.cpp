@@ -54,9 +54,10 @@ void CCorrespondenceLogPage::SetupControls()
     list->SetListFlags(kListFlags);
     list->SetRowRecordKind(44);
     list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(1796), 40, QString(), Qt::AlignRight);
-    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, QString(), 70, ResString(kStrTypeTip), Qt::AlignLeft, TypeWords());
-    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, QString(), 70, ResString(kStrDirectionTip), Qt::AlignLeft,
-        DirectionWords());
+    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrTypeTip), 70, ResString(kStrTypeTip), Qt::AlignLeft,
+        TypeWords());
+    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrDirectionTip), 70, ResString(kStrDirectionTip),
+        Qt::AlignLeft, DirectionWords());
     list->InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrCorrespondent, 200);
     list->InsertTypedColumnById(CMyListCtrl::kCellEdit, 0, 41641, 100);
     list->InsertTypedColumnById(CMyListCtrl::kCellEdit, LinkFlags::kStretch, kStrSubject, 190);
@@ -86,9 +87,7 @@ int CCorrespondenceLogPage::CompareRows(int left, int right, int parameter) cons
     case kColumnSubject: order = a.subject.compare(b.subject, Qt::CaseInsensitive); break;
     default: break;
     }
-    // The empty row stays last; ties go by id.
-    if (left <= 0 || right <= 0)
-        return left <= 0 ? (right <= 0 ? 0 : 1) : -1;
+    // Ties go by id. (The empty row is put back last after every sort.)
     if (order == 0)
         order = left < right ? -1 : (left > right ? 1 : 0);
     return parameter < 0 ? -order : order;

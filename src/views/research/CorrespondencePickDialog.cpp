@@ -80,6 +80,9 @@ CCorrespondencePickDialog::CCorrespondencePickDialog(QWidget* parent)
     m_CorrespondentEdit = new CMyEdit(this);
     m_CorrespondentEdit->setObjectName(QStringLiteral("2213"));
     area->addWidget(m_CorrespondentEdit, 2, 3);
+    m_TypeCombo->setPlaceholderText(ResString(kStrTypeTip));
+    m_DirectionCombo->setPlaceholderText(ResString(kStrDirectionTip));
+    m_KindCombo->setPlaceholderText(ResString(kStrCorrespondent));
     for (QComboBox* combo : {m_TypeCombo, m_DirectionCombo, m_KindCombo})
         combo->setCurrentIndex(-1);
     connect(m_DateEdit, &QLineEdit::editingFinished, this, [this] { OnFilterChanged(); });
@@ -102,8 +105,8 @@ bool CCorrespondencePickDialog::OnInitDialog()
         return false;
     CMyListCtrl& list = List();
     list.SetRowRecordKind(44);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QString(), 60, ResString(kStrTypeTip));
-    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, QString(), 60, ResString(kStrDirectionTip));
+    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTypeTip), 60, ResString(kStrTypeTip));
+    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrDirectionTip), 70, ResString(kStrDirectionTip));
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrCorrespondent, 130);
     list.InsertTypedColumnById(CMyListCtrl::kCellText, 0, 41641, 80);
     list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch, kStrSubject, 140);

@@ -87,6 +87,9 @@ CProjectPickDialog::CProjectPickDialog(QWidget* parent)
     area->addWidget(m_SubtreeEdit, 3, 1, 1, 3);
     m_ChildrenEdit = AddEdit(this, "1660", area, 4, 0, kStrChildren);
     m_ResearchEdit = AddEdit(this, "1662", area, 4, 2, kStrResearchLinks);
+    m_PriorityCombo->setPlaceholderText(ResString(1834));
+    m_StatusCombo->setPlaceholderText(ResString(kStrStatusTip));
+    m_DepthCombo->setPlaceholderText(ResString(kStrDepth));
     for (QComboBox* combo : {m_PriorityCombo, m_StatusCombo, m_DepthCombo}) {
         combo->setCurrentIndex(-1);
         connect(combo, &QComboBox::activated, this, [this] { OnFilterChanged(); });

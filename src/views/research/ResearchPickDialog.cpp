@@ -39,9 +39,10 @@ QLineEdit* AddEdit(QWidget* owner, const char* id, QGridLayout* area, int row, i
     return edit;
 }
 
-QComboBox* KindCombo(QWidget* owner, const char* id, int wordsId)
+QComboBox* KindCombo(QWidget* owner, const char* id, int wordsId, int placeholderId)
 {
     auto* combo = new QComboBox(owner);
+    combo->setPlaceholderText(ResString(placeholderId));
     combo->setObjectName(QString::fromLatin1(id));
     combo->addItem(ResString(kStrAny));
     combo->addItems(ResString(wordsId).split(QLatin1Char(';')));
@@ -64,8 +65,8 @@ CResearchPickDialog::CResearchPickDialog(QWidget* parent)
     m_SearchesEdit = AddEdit(this, "1040", area, 2, 2, kStrSearches);
     m_MainIdEdit = AddEdit(this, "1041", area, 3, 0, kStrMainId);
     m_SubIdEdit = AddEdit(this, "1662", area, 3, 2, kStrSubId);
-    m_MainKindCombo = KindCombo(this, "1061", kStrMainKinds);
-    m_SubKindCombo = KindCombo(this, "1100", kStrSubKinds);
+    m_MainKindCombo = KindCombo(this, "1061", kStrMainKinds, 42437);
+    m_SubKindCombo = KindCombo(this, "1100", kStrSubKinds, 42438);
     area->addWidget(m_MainKindCombo, 2, 0);
     area->addWidget(m_SubKindCombo, 2, 1);
     for (QLineEdit* edit : {m_ChangeEdit, m_LinksEdit, m_SearchesEdit, m_MainIdEdit, m_SubIdEdit})

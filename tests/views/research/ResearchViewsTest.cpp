@@ -272,9 +272,13 @@ TEST_F(ResearchViewsTest, ProjectTargetSearchesAndLetter)
     CResearchSet status(db);
     status.Open();
     EXPECT_EQ(status.GetTargetStatus(kTargetIndividual, thomas, 0, QString()), kResearchNoSearches);
+    // A new empty search left without typing stores nothing.
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->searchPage()));
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->linksPage()));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Searches] WHERE [Research ID] = ?"), {target}).toInt(), 0);
     ASSERT_TRUE(research->sheet()->SetActivePage(research->searchPage()));
     CResearchSearchPage& searches = *research->searchPage();
-    EXPECT_TRUE(research->IsAddingRecord() == false);
+    EXPECT_FALSE(research->IsAddingRecord());
     Type(searches.startEdit, QStringLiteral("1 Feb 2020"));
     searches.whereEdit->setText(QStringLiteral("Parish registers"));
     ASSERT_TRUE(searches.SaveRecord());
