@@ -64,7 +64,7 @@ QComboBox* AddCombo(QWidget* owner, const char* id, QGridLayout* area, int row, 
 } // namespace
 
 CCorrespondencePickDialog::CCorrespondencePickDialog(QWidget* parent)
-    : CPickDialog(kTemplateId, Controls{true, false, true, false, false}, parent)
+    : CResearchPicker(kTemplateId, Controls{true, false, true, false, false}, parent)
 {
     m_VirtualList = false;
     m_RecordType = QStringLiteral("Z");
@@ -125,14 +125,6 @@ void CCorrespondencePickDialog::OnKindChanged(int index)
     OnFilterChanged();
 }
 
-void CCorrespondencePickDialog::OnFilterChanged()
-{
-    if (m_SettingControls || m_Requerying)
-        return;
-    RefreshList(true);
-    RefreshList(false);
-}
-
 void CCorrespondencePickDialog::RefreshList(bool read)
 {
     if (read) {
@@ -156,37 +148,20 @@ void CCorrespondencePickDialog::RefreshList(bool read)
         return;
     }
     ShowExtraFilter();
-    CMyListCtrl& list = List();
-    list.setUpdatesEnabled(false);
-    list.DeleteAll();
-    list.DisabledValues().clear();
-    m_ListedIDs.clear();
     m_Rows.clear();
-    if (m_Document && m_Document->GetDatabase()) {
-        DbDatabase& db = *m_Document->GetDatabase();
-        m_ListedIDs = FindCorrespondence(db, m_IdFilter, m_NameFilter, m_Extra);
-        CCorrespondenceSet set(&db);
-        set.OpenChecked();
-        for (int id : std::as_const(m_ListedIDs)) {
-            if (!set.FindByID(id))
-                continue;
-            const CorrespondenceRow row = ReadCorrespondenceRow(set);
-            m_Rows.insert(id, row);
-            const int at = list.InsertItem(list.GetItemCount(), QString::number(id), id);
-            for (int column = 1; column <= 5; ++column)
-                list.SetItemText(at, column, GetItemText(at, column));
-        }
+    if (!m_Document || !m_Document->GetDatabase()) {
+        FillList({}, [](int) { return false; }, 5, ResString(416));
+        return;
     }
-    m_Empty = m_ListedIDs.isEmpty();
-    if (m_Empty) {
-        const int row = list.InsertItem(0, QString(), -1);
-        list.SetItemText(row, 5, ResString(416));
-        list.DisabledValues().append(-1);
-    } else {
-        list.SortByColumn(-1000);
-    }
-    list.setUpdatesEnabled(true);
-    CPickDialog::RefreshList(false);
+    DbDatabase& db = *m_Document->GetDatabase();
+    CCorrespondenceSet set(&db);
+    set.OpenChecked();
+    FillList(FindCorrespondence(db, m_IdFilter, m_NameFilter, m_Extra), [&](int id) {
+        if (!set.FindByID(id))
+            return false;
+        m_Rows.insert(id, ReadCorrespondenceRow(set));
+        return true;
+    }, 5, ResString(416));
 }
 
 QString CCorrespondencePickDialog::GetItemText(int row, int column)

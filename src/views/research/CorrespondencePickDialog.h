@@ -12,7 +12,7 @@
 #pragma once
 
 #include "research/CorrespondenceLog.h"
-#include "ui/PickDialog.h"
+#include "views/research/ResearchPicker.h"
 
 #include <QHash>
 
@@ -20,7 +20,7 @@ class CMyEdit;
 class QComboBox;
 class QLineEdit;
 
-class CCorrespondencePickDialog : public CPickDialog
+class CCorrespondencePickDialog : public CResearchPicker
 {
     Q_OBJECT
 
@@ -40,7 +40,6 @@ public:
     void RestoreFilter() override;
     void ClearFilter() override;
     bool HasExtraFilter() override;
-    void OnFilterChanged() override;
     QString GetItemText(int row, int column) override;
 
     QLineEdit* DateEdit() const { return m_DateEdit; }

@@ -1,17 +1,14 @@
-#include "views/research/HeaderLookups.h"
 #include "views/research/CorrespondenceView.h"
 
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/CorrespondenceSet.h"
-#include "model/RecordsetOwner.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
-#include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/research/CorrespondenceDetailsPage.h"
@@ -19,7 +16,6 @@
 #include "views/research/CorrespondenceLogPage.h"
 #include "views/research/CorrespondencePickDialog.h"
 
-#include <QLineEdit>
 
 namespace {
 
@@ -38,97 +34,33 @@ bool g_moving = false;
 } // namespace
 
 CCorrespondenceView::CCorrespondenceView(CTamrixDoc& document, QWidget* parent)
-    : CMyDaoRecordView(&document, kViewCorrespondence, parent)
-    , m_set(std::make_unique<CCorrespondenceSet>(document.GetDatabase()))
+    : CResearchRecordView(document, kViewCorrespondence, std::make_unique<CCorrespondenceSet>(document.GetDatabase()), parent)
+    , m_set(static_cast<CCorrespondenceSet*>(table()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    if (m_set->OpenChecked())
-        m_set->SetIndex(QStringLiteral("PrimaryKey"), false);
-    try {
-        if (m_set->IsOpen() && !m_set->IsEOF())
-            m_set->MoveFirst();
-    } catch (const DbException&) {
-        // an empty table: the view opens on a new record
-    }
     m_log = new CCorrespondenceLogPage(this);
     m_details = new CCorrespondenceDetailsPage(this);
     m_links = new CCorrespondenceLinksPage(this);
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_log, m_details, m_links}) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
-    numberField()->setReadOnly(false);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            GoToTypedNumber(numberField()->text());
-    });
-    nameField()->setReadOnly(false);
-    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
-        if (nameField()->isModified())
-            GoToTypedName(nameField()->text());
-    });
-    connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });
+    AddPages({m_log, m_details, m_links});
 }
 
-CCorrespondenceView::~CCorrespondenceView()
-{
-    // The pages go with the sheet; the set must outlive their last save.
-    CancelRecord();
-}
+CCorrespondenceView::~CCorrespondenceView() = default;
 
 void CCorrespondenceView::RegisterView()
 {
-    CFrameHost::RegisterViewFactory(kViewCorrespondence, [](QObject* document, int) -> QWidget* {
-        auto* database = qobject_cast<CTamrixDoc*>(document);
-        if (!database || !database->GetDatabase())
-            return nullptr;
-        auto* view = new CCorrespondenceView(*database);
-        view->OnInitialUpdate();
-        return view;
-    });
-}
-
-CIDNameSet* CCorrespondenceView::OnGetRecordset()
-{
-    return m_set && m_set->IsOpen() ? m_set.get() : nullptr;
+    RegisterViewOf<CCorrespondenceView>(kViewCorrespondence);
 }
 
 void CCorrespondenceView::OnInitialUpdate()
 {
     if (isInitialised())
         return;
-    const int last = database()->GetLastRecordID(kViewCorrespondence);
     const bool empty = !m_set->IsOpen() || (m_set->IsEOF() && m_set->IsBOF());
-    if (!empty && last > 0 && last != NO_VALUE) {
-        try {
-            if (!m_set->Seek(QStringLiteral("="), {last}))
-                m_set->MoveFirst();
-        } catch (const DbException&) {
-        }
-    }
-    CMyDaoRecordView::OnInitialUpdate();
+    CResearchRecordView::OnInitialUpdate();
     if (empty && m_set->IsOpen() && m_set->GetEditMode() == dbEditNone) {
         m_set->AddNew();
         ShowRecord();
     }
-}
-
-bool CCorrespondenceView::ShowRecord()
-{
-    if (isInitialised() && m_set->IsOpen() && m_set->GetEditMode() != dbEditAdd && !m_set->IsEOF() && !m_set->IsBOF())
-        database()->SetLastRecordID(kViewCorrespondence, m_set->m_ID);
-    return CMyDaoRecordView::ShowRecord();
-}
-
-bool CCorrespondenceView::TransferData(bool save)
-{
-    if (!save)
-        RefreshHeader();
-    for (CMyPage* page : sheet()->allPages()) {
-        if (page->holdsData() && !page->TransferData(save))
-            return false;
-    }
-    return true;
 }
 
 bool CCorrespondenceView::SaveRecord()
@@ -148,12 +80,8 @@ bool CCorrespondenceView::IsCommandEnabled(int command)
     case kCmdNextRecord:
     case kCmdPreviousRecord:
         return m_set && m_set->IsOpen();
-    case kCmdClearKindMarks:
-        return database() != nullptr;
-    case kCmdBrowseList:
-        return true;
     default:
-        return CMyDaoRecordView::IsCommandEnabled(command);
+        return CResearchRecordView::IsCommandEnabled(command);
     }
 }
 
@@ -167,17 +95,12 @@ bool CCorrespondenceView::OnCommand(int command)
     case kCmdNextRecord:
     case kCmdPreviousRecord:
         return MoveInLog(command);
-    case kCmdClearKindMarks:
-        database()->SetRecordMark(0, kViewCorrespondence, CRecordsetOwner::kMarkClear);
-        return true;
-    case kCmdBrowseList:
-        return EditBrowseListWithPicker() != 0;
     case kCmdNewRecord:
         if (sheet()->GetActivePage() == m_links && !sheet()->SetActivePage(m_log))
             return false;
-        return CMyDaoRecordView::OnCommand(command);
+        return CResearchRecordView::OnCommand(command);
     default:
-        return CMyDaoRecordView::OnCommand(command);
+        return CResearchRecordView::OnCommand(command);
     }
 }
 
@@ -221,12 +144,8 @@ bool CCorrespondenceView::DeleteRecords(const QList<int>& ids)
         return false;
     }
     m_log->MarkForRefill();
-    m_set->Reopen();
-    m_set->SetIndex(QStringLiteral("PrimaryKey"), false);
-    bool placed = false;
+    bool placed = !ids.contains(shown) && SeekRecord(shown);
     try {
-        if (!ids.contains(shown) && shown > 0)
-            placed = m_set->Seek(QStringLiteral("="), {shown});
         if (!placed)
             placed = m_set->Seek(QStringLiteral(">="), {shown});
         if (!placed && !(m_set->IsEOF() && m_set->IsBOF())) {
@@ -251,17 +170,12 @@ int CCorrespondenceView::EditBrowseListWithPicker()
     picker.m_Document = database();
     picker.m_Caption = ResString(kStrBrowseCaption);
     picker.m_SavedExtra = &m_pickFilter;
-    const int result = EditBrowseList(picker, m_runPicker);
+    const int result = EditBrowseList(picker, pickerRunner());
     if (result != CPickDialog::kPickCancel && result != 0) {
         m_log->MarkForRefill();
         ShowRecord();
     }
     return result;
-}
-
-bool CCorrespondenceView::GoToTypedNumber(const QString& text)
-{
-    return GoToTypedNumberIn<CCorrespondenceSet>(*this, m_set->GetDatabase(), text);
 }
 
 bool CCorrespondenceView::GoToTypedName(const QString& text)

@@ -11,17 +11,14 @@
 #pragma once
 
 #include "research/CorrespondenceLog.h"
-#include "ui/MyDaoRecordView.h"
-
-#include <functional>
-#include <memory>
+#include "views/research/ResearchRecordView.h"
 
 class CCorrespondenceDetailsPage;
 class CCorrespondenceLinksPage;
 class CCorrespondenceLogPage;
 class CCorrespondenceSet;
 
-class CCorrespondenceView : public CMyDaoRecordView
+class CCorrespondenceView : public CResearchRecordView
 {
     Q_OBJECT
 
@@ -32,11 +29,8 @@ public:
     // Makes the frame open this view for its view kind.
     static void RegisterView();
 
-    CIDNameSet* OnGetRecordset() override;
     void OnInitialUpdate() override;
-    bool ShowRecord() override;
     bool SaveRecord() override;
-    bool TransferData(bool save) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
 
@@ -48,27 +42,21 @@ public:
     // new record when none is left.
     bool DeleteRecords(const QList<int>& ids);
     // Runs the browse-list picker with the view's kept filter.
-    int EditBrowseListWithPicker();
-    // Header boxes: a typed number goes to that record; a typed text to the
-    // record it describes. False (and the header back) when none.
-    bool GoToTypedNumber(const QString& text);
-    bool GoToTypedName(const QString& text);
+    int EditBrowseListWithPicker() override;
+    // A typed text goes to the record it describes; false (and the header
+    // back) when none.
+    bool GoToTypedName(const QString& text) override;
 
-    // The picker runner (DoModal unless a test gives its own).
-    using PickerRunner = CMyDaoRecordView::PickerRunner;
-    void SetPickerRunner(PickerRunner run) { m_runPicker = std::move(run); }
-
-    CCorrespondenceSet* correspondence() const { return m_set.get(); }
+    CCorrespondenceSet* correspondence() const { return m_set; }
     CCorrespondenceLogPage* logPage() const { return m_log; }
     CCorrespondenceDetailsPage* detailsPage() const { return m_details; }
     CCorrespondenceLinksPage* linksPage() const { return m_links; }
     CorrespondenceFilter& pickFilter() { return m_pickFilter; }
 
 private:
-    std::unique_ptr<CCorrespondenceSet> m_set;
+    CCorrespondenceSet* m_set = nullptr; // the view's table
     CCorrespondenceLogPage* m_log = nullptr;
     CCorrespondenceDetailsPage* m_details = nullptr;
     CCorrespondenceLinksPage* m_links = nullptr;
     CorrespondenceFilter m_pickFilter;
-    PickerRunner m_runPicker;
 };

@@ -58,7 +58,7 @@ int ParseFilterDate(const QString& typed, QString& stored)
 } // namespace
 
 CProjectPickDialog::CProjectPickDialog(QWidget* parent)
-    : CPickDialog(kTemplateId, Controls{true, false, true, false, false}, parent)
+    : CResearchPicker(kTemplateId, Controls{true, false, true, false, false}, parent)
 {
     m_VirtualList = false;
     m_RecordType = QStringLiteral("J");
@@ -119,14 +119,6 @@ bool CProjectPickDialog::OnInitDialog()
     return true;
 }
 
-void CProjectPickDialog::OnFilterChanged()
-{
-    if (m_SettingControls || m_Requerying)
-        return;
-    RefreshList(true);
-    RefreshList(false);
-}
-
 void CProjectPickDialog::RefreshList(bool read)
 {
     if (read) {
@@ -147,36 +139,20 @@ void CProjectPickDialog::RefreshList(bool read)
         return;
     }
     ShowExtraFilter();
-    CMyListCtrl& list = List();
-    list.setUpdatesEnabled(false);
-    list.DeleteAll();
-    list.DisabledValues().clear();
-    m_ListedIDs.clear();
     m_Rows.clear();
-    if (m_Document && m_Document->GetDatabase()) {
-        DbDatabase& db = *m_Document->GetDatabase();
-        m_ListedIDs = FindObjectives(db, m_IdFilter, m_NameFilter, m_Extra);
-        CProjectSet set(&db);
-        set.OpenChecked();
-        for (int id : std::as_const(m_ListedIDs)) {
-            if (!set.FindByID(id))
-                continue;
-            m_Rows.insert(id, Row{set.m_Status, set.GetDisplayName(), LongOrZero(set.m_Level)});
-            const int at = list.InsertItem(list.GetItemCount(), QString::number(id), id);
-            for (int column = 1; column <= 3; ++column)
-                list.SetItemText(at, column, GetItemText(at, column));
-        }
+    if (!m_Document || !m_Document->GetDatabase()) {
+        FillList({}, [](int) { return false; }, 2, ResString(416));
+        return;
     }
-    m_Empty = m_ListedIDs.isEmpty();
-    if (m_Empty) {
-        const int row = list.InsertItem(0, QString(), -1);
-        list.SetItemText(row, 2, ResString(416));
-        list.DisabledValues().append(-1);
-    } else {
-        list.SortByColumn(-1000);
-    }
-    list.setUpdatesEnabled(true);
-    CPickDialog::RefreshList(false);
+    DbDatabase& db = *m_Document->GetDatabase();
+    CProjectSet set(&db);
+    set.OpenChecked();
+    FillList(FindObjectives(db, m_IdFilter, m_NameFilter, m_Extra), [&](int id) {
+        if (!set.FindByID(id))
+            return false;
+        m_Rows.insert(id, Row{set.m_Status, set.GetDisplayName(), LongOrZero(set.m_Level)});
+        return true;
+    }, 2, ResString(416));
 }
 
 QString CProjectPickDialog::GetItemText(int row, int column)

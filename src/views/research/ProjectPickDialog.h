@@ -6,7 +6,7 @@
 #pragma once
 
 #include "research/ResearchPickFilter.h"
-#include "ui/PickDialog.h"
+#include "views/research/ResearchPicker.h"
 
 #include <QHash>
 
@@ -14,7 +14,7 @@ class CMyEdit;
 class QComboBox;
 class QLineEdit;
 
-class CProjectPickDialog : public CPickDialog
+class CProjectPickDialog : public CResearchPicker
 {
     Q_OBJECT
 
@@ -32,7 +32,6 @@ public:
     void RestoreFilter() override;
     void ClearFilter() override;
     bool HasExtraFilter() override;
-    void OnFilterChanged() override;
     QString GetItemText(int row, int column) override;
 
     QLineEdit* ChangeDateEdit() const { return m_ChangeEdit; }

@@ -1,4 +1,3 @@
-#include "views/research/HeaderLookups.h"
 #include "views/research/ProjectView.h"
 
 #include "database/TamrixDoc.h"
@@ -6,13 +5,11 @@
 #include "foundation/StringLoader.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/ProjectSet.h"
-#include "model/RecordsetOwner.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
-#include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "views/research/ProjectCorrespondencePage.h"
 #include "views/research/ProjectGeneralPage.h"
@@ -20,7 +17,6 @@
 #include "views/research/ProjectResearchPage.h"
 #include "views/research/ProjectSubObjsPage.h"
 
-#include <QLineEdit>
 
 namespace {
 
@@ -44,82 +40,25 @@ enum : int {
 } // namespace
 
 CProjectView::CProjectView(CTamrixDoc& document, QWidget* parent)
-    : CMyDaoRecordView(&document, kViewProjects, parent)
-    , m_set(std::make_unique<CProjectSet>(document.GetDatabase()))
+    : CResearchRecordView(document, kViewProjects, std::make_unique<CProjectSet>(document.GetDatabase()), parent)
+    , m_set(static_cast<CProjectSet*>(table()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    if (m_set->OpenChecked()) {
-        m_set->RenumberChildren(0);
-        m_set->SetIndex(QStringLiteral("PrimaryKey"), false);
-        try {
-            if (!m_set->IsEOF())
-                m_set->MoveFirst();
-        } catch (const DbException&) {
-        }
-    }
+    // The keys of the whole tree are brought up to date on every opening.
+    if (m_set->IsOpen() && m_set->RenumberChildren(0))
+        SeekRecord(0);
     m_general = new CProjectGeneralPage(this);
     m_research = new CProjectResearchPage(this);
     m_correspondence = new CProjectCorrespondencePage(this);
     m_tree = new CProjectSubObjsPage(this);
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_research, m_correspondence, m_tree}) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
-    numberField()->setReadOnly(false);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            GoToTypedNumber(numberField()->text());
-    });
-    nameField()->setReadOnly(false);
-    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
-        if (nameField()->isModified())
-            GoToTypedName(nameField()->text());
-    });
-    connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });
+    AddPages({m_general, m_research, m_correspondence, m_tree});
 }
 
-CProjectView::~CProjectView()
-{
-    CancelRecord();
-}
+CProjectView::~CProjectView() = default;
 
 void CProjectView::RegisterView()
 {
-    CFrameHost::RegisterViewFactory(kViewProjects, [](QObject* document, int) -> QWidget* {
-        auto* database = qobject_cast<CTamrixDoc*>(document);
-        if (!database || !database->GetDatabase())
-            return nullptr;
-        auto* view = new CProjectView(*database);
-        view->OnInitialUpdate();
-        return view;
-    });
-}
-
-CIDNameSet* CProjectView::OnGetRecordset()
-{
-    return m_set && m_set->IsOpen() ? m_set.get() : nullptr;
-}
-
-void CProjectView::OnInitialUpdate()
-{
-    if (isInitialised())
-        return;
-    const int last = database()->GetLastRecordID(kViewProjects);
-    if (m_set->IsOpen() && !(m_set->IsEOF() && m_set->IsBOF()) && last > 0 && last != NO_VALUE) {
-        try {
-            if (!m_set->Seek(QStringLiteral("="), {last}))
-                m_set->MoveFirst();
-        } catch (const DbException&) {
-        }
-    }
-    CMyDaoRecordView::OnInitialUpdate();
-}
-
-bool CProjectView::ShowRecord()
-{
-    if (isInitialised() && GetShownID() > 0)
-        database()->SetLastRecordID(kViewProjects, GetShownID());
-    return CMyDaoRecordView::ShowRecord();
+    RegisterViewOf<CProjectView>(kViewProjects);
 }
 
 void CProjectView::RefreshHeader()
@@ -127,17 +66,6 @@ void CProjectView::RefreshHeader()
     CMyDaoRecordView::RefreshHeader();
     if (m_set && m_set->IsOpen() && m_set->GetEditMode() == dbEditAdd)
         numberField()->setText(ResString(41572));
-}
-
-bool CProjectView::TransferData(bool save)
-{
-    if (!save)
-        RefreshHeader();
-    for (CMyPage* page : sheet()->allPages()) {
-        if (page->holdsData() && !page->TransferData(save))
-            return false;
-    }
-    return true;
 }
 
 bool CProjectView::SaveRecord()
@@ -175,13 +103,7 @@ bool CProjectView::HasDefaultName()
 
 bool CProjectView::ShowObjective(int id)
 {
-    m_set->Reopen();
-    m_set->SetIndex(QStringLiteral("PrimaryKey"), false);
-    bool found = false;
-    try {
-        found = id > 0 && m_set->Seek(QStringLiteral("="), {id});
-    } catch (const DbException&) {
-    }
+    const bool found = SeekRecord(id);
     UpdateCaption(true);
     ShowRecord();
     return found;
@@ -274,13 +196,10 @@ bool CProjectView::DeleteObjective(int id, bool ask)
         }
     }
     int neighbour = next > 0 ? next : previous > 0 ? previous : parent;
-    m_set->Reopen();
-    if (neighbour <= 0 && !(m_set->IsEOF() && m_set->IsBOF())) {
-        try {
-            m_set->MoveFirst();
+    if (neighbour <= 0) {
+        SeekRecord(0);
+        if (!m_set->IsEOF() && !m_set->IsBOF())
             neighbour = m_set->m_ID;
-        } catch (const DbException&) {
-        }
     }
     if (neighbour <= 0) {
         // Nothing left: a new project at once.
@@ -353,12 +272,8 @@ bool CProjectView::IsCommandEnabled(int command)
         return GetOptionsDoc().Editing != 1 && !HasDefaultName();
     case kCmdAddItem:
         return GetOptionsDoc().Editing != 1 && GetShownID() > 0 && !HasDefaultName();
-    case kCmdClearKindMarks:
-        return database() != nullptr;
-    case kCmdBrowseList:
-        return true;
     default:
-        return CMyDaoRecordView::IsCommandEnabled(command);
+        return CResearchRecordView::IsCommandEnabled(command);
     }
 }
 
@@ -379,13 +294,8 @@ bool CProjectView::OnCommand(int command)
     }
     case kCmdDeleteRecord:
         return DeleteObjective(0, true);
-    case kCmdClearKindMarks:
-        database()->SetRecordMark(0, kViewProjects, CRecordsetOwner::kMarkClear);
-        return true;
-    case kCmdBrowseList:
-        return EditBrowseListWithPicker() != 0;
     default:
-        return CMyDaoRecordView::OnCommand(command);
+        return CResearchRecordView::OnCommand(command);
     }
 }
 
@@ -395,12 +305,7 @@ int CProjectView::EditBrowseListWithPicker()
     picker.m_Document = database();
     picker.m_Caption = ResString(kStrBrowseCaption);
     picker.m_SavedExtra = &m_pickFilter;
-    return EditBrowseList(picker, m_runPicker);
-}
-
-bool CProjectView::GoToTypedNumber(const QString& text)
-{
-    return GoToTypedNumberIn<CProjectSet>(*this, m_set->GetDatabase(), text);
+    return EditBrowseList(picker, pickerRunner());
 }
 
 bool CProjectView::GoToTypedName(const QString& text)

@@ -13,16 +13,14 @@
 #pragma once
 
 #include "research/ResearchPickFilter.h"
-#include "ui/MyDaoRecordView.h"
-
-#include <memory>
+#include "views/research/ResearchRecordView.h"
 
 class CProjectGeneralPage;
 class CProjectItemsPage;
 class CProjectSet;
 class CProjectSubObjsPage;
 
-class CProjectView : public CMyDaoRecordView
+class CProjectView : public CResearchRecordView
 {
     Q_OBJECT
 
@@ -32,11 +30,7 @@ public:
 
     static void RegisterView();
 
-    CIDNameSet* OnGetRecordset() override;
-    void OnInitialUpdate() override;
-    bool ShowRecord() override;
     bool SaveRecord() override;
-    bool TransferData(bool save) override;
     void RefreshHeader() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
@@ -57,14 +51,10 @@ public:
     bool MoveObjective(int dragged, int target);
     // Renames an objective (the shown one's row takes the name too).
     bool RenameObjective(int id, const QString& name);
-    int EditBrowseListWithPicker();
-    bool GoToTypedNumber(const QString& text);
-    bool GoToTypedName(const QString& text);
+    int EditBrowseListWithPicker() override;
+    bool GoToTypedName(const QString& text) override;
 
-    using PickerRunner = CMyDaoRecordView::PickerRunner;
-    void SetPickerRunner(PickerRunner run) { m_runPicker = std::move(run); }
-
-    CProjectSet* projects() const { return m_set.get(); }
+    CProjectSet* projects() const { return m_set; }
     CProjectGeneralPage* generalPage() const { return m_general; }
     CProjectItemsPage* researchPage() const { return m_research; }
     CProjectItemsPage* correspondencePage() const { return m_correspondence; }
@@ -76,11 +66,10 @@ private:
     // rules, and shows it.
     bool ShowObjective(int id);
 
-    std::unique_ptr<CProjectSet> m_set;
+    CProjectSet* m_set = nullptr; // the view's table
     CProjectGeneralPage* m_general = nullptr;
     CProjectItemsPage* m_research = nullptr;
     CProjectItemsPage* m_correspondence = nullptr;
     CProjectSubObjsPage* m_tree = nullptr;
     ObjectivePickFilter m_pickFilter;
-    PickerRunner m_runPicker;
 };

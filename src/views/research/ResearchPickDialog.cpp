@@ -53,7 +53,7 @@ QComboBox* KindCombo(QWidget* owner, const char* id, int wordsId, int placeholde
 } // namespace
 
 CResearchPickDialog::CResearchPickDialog(QWidget* parent)
-    : CPickDialog(kTemplateId, Controls{true, false, true, true, false}, parent)
+    : CResearchPicker(kTemplateId, Controls{true, false, true, true, false}, parent)
 {
     m_VirtualList = false;
     m_RecordType = QStringLiteral("K");
@@ -90,14 +90,6 @@ bool CResearchPickDialog::OnInitDialog()
     return true;
 }
 
-void CResearchPickDialog::OnFilterChanged()
-{
-    if (m_SettingControls || m_Requerying)
-        return;
-    RefreshList(true);
-    RefreshList(false);
-}
-
 void CResearchPickDialog::RefreshList(bool read)
 {
     if (read) {
@@ -117,34 +109,19 @@ void CResearchPickDialog::RefreshList(bool read)
         return;
     }
     ShowExtraFilter();
-    CMyListCtrl& list = List();
-    list.setUpdatesEnabled(false);
-    list.DeleteAll();
-    list.DisabledValues().clear();
-    m_ListedIDs.clear();
     m_Names.clear();
-    if (m_Document && m_Document->GetDatabase()) {
-        m_ListedIDs = FindResearchTargets(*m_Document->GetDatabase(), m_IdFilter, m_NameFilter, m_Extra);
-        CResearchSet set(m_Document->GetDatabase());
-        set.OpenChecked();
-        for (int id : std::as_const(m_ListedIDs)) {
-            if (!set.FindByID(id))
-                continue;
-            m_Names.insert(id, set.GetDisplayName());
-            const int at = list.InsertItem(list.GetItemCount(), QString::number(id), id);
-            list.SetItemText(at, 1, m_Names.value(id));
-        }
+    if (!m_Document || !m_Document->GetDatabase()) {
+        FillList({}, [](int) { return false; }, 1, ResString(kStrNoneFound));
+        return;
     }
-    m_Empty = m_ListedIDs.isEmpty();
-    if (m_Empty) {
-        const int row = list.InsertItem(0, QString(), -1);
-        list.SetItemText(row, 1, ResString(kStrNoneFound));
-        list.DisabledValues().append(-1);
-    } else {
-        list.SortByColumn(-1000);
-    }
-    list.setUpdatesEnabled(true);
-    CPickDialog::RefreshList(false);
+    CResearchSet set(m_Document->GetDatabase());
+    set.OpenChecked();
+    FillList(FindResearchTargets(*m_Document->GetDatabase(), m_IdFilter, m_NameFilter, m_Extra), [&](int id) {
+        if (!set.FindByID(id))
+            return false;
+        m_Names.insert(id, set.GetDisplayName());
+        return true;
+    }, 1, ResString(kStrNoneFound));
 }
 
 QString CResearchPickDialog::GetItemText(int row, int column)

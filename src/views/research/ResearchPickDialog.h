@@ -6,14 +6,14 @@
 #pragma once
 
 #include "research/ResearchPickFilter.h"
-#include "ui/PickDialog.h"
+#include "views/research/ResearchPicker.h"
 
 #include <QHash>
 
 class QComboBox;
 class QLineEdit;
 
-class CResearchPickDialog : public CPickDialog
+class CResearchPickDialog : public CResearchPicker
 {
     Q_OBJECT
 
@@ -31,7 +31,6 @@ public:
     void RestoreFilter() override;
     void ClearFilter() override;
     bool HasExtraFilter() override;
-    void OnFilterChanged() override;
     QString GetItemText(int row, int column) override;
     // Adds (or finds) the target the name filter describes and ends with it.
     bool OnAdd();

@@ -10,16 +10,14 @@
 #pragma once
 
 #include "research/ResearchPickFilter.h"
-#include "ui/MyDaoRecordView.h"
-
-#include <memory>
+#include "views/research/ResearchRecordView.h"
 
 class CResearchLinksPage;
 class CResearchSearchPage;
 class CResearchSet;
 class CResearchTargetPage;
 
-class CResearchView : public CMyDaoRecordView
+class CResearchView : public CResearchRecordView
 {
     Q_OBJECT
 
@@ -29,11 +27,7 @@ public:
 
     static void RegisterView();
 
-    CIDNameSet* OnGetRecordset() override;
-    void OnInitialUpdate() override;
-    bool ShowRecord() override;
     bool SaveRecord() override;
-    bool TransferData(bool save) override;
     int DeleteRecordWithLinks(int id) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
@@ -41,25 +35,19 @@ public:
     // The target of a record (type, main and sub id): gone to when there is
     // one, else made (unless editing is locked). Its id, 0 for none.
     int OpenTargetFor(int type, int mainId, int subId);
-    int EditBrowseListWithPicker();
-    bool GoToTypedNumber(const QString& text);
-    bool GoToTypedName(const QString& text);
+    int EditBrowseListWithPicker() override;
+    bool GoToTypedName(const QString& text) override;
 
-    using PickerRunner = CMyDaoRecordView::PickerRunner;
-    void SetPickerRunner(PickerRunner run) { m_runPicker = std::move(run); }
-    const PickerRunner& pickerRunner() const { return m_runPicker; }
-
-    CResearchSet* research() const { return m_set.get(); }
+    CResearchSet* research() const { return m_set; }
     CResearchTargetPage* targetPage() const { return m_target; }
     CResearchSearchPage* searchPage() const { return m_searches; }
     CResearchLinksPage* linksPage() const { return m_links; }
     ResearchPickFilter& pickFilter() { return m_pickFilter; }
 
 private:
-    std::unique_ptr<CResearchSet> m_set;
+    CResearchSet* m_set = nullptr; // the view's table
     CResearchTargetPage* m_target = nullptr;
     CResearchSearchPage* m_searches = nullptr;
     CResearchLinksPage* m_links = nullptr;
     ResearchPickFilter m_pickFilter;
-    PickerRunner m_runPicker;
 };

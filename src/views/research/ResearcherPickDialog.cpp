@@ -19,7 +19,7 @@ constexpr int kNameOptions = 3; // no marks, no capitals, no id
 } // namespace
 
 CResearcherPickDialog::CResearcherPickDialog(QWidget* parent)
-    : CPickDialog(kTemplateId, Controls{true, false, true, true, false}, parent)
+    : CResearchPicker(kTemplateId, Controls{true, false, true, true, false}, parent)
 {
     m_VirtualList = false;
     m_RecordType = QStringLiteral("R");
@@ -45,36 +45,19 @@ void CResearcherPickDialog::RefreshList(bool read)
         CPickDialog::RefreshList(true);
         return;
     }
-    CMyListCtrl& list = List();
-    list.setUpdatesEnabled(false);
-    list.DeleteAll();
-    list.DisabledValues().clear();
-    m_ListedIDs.clear();
     m_Names.clear();
-    if (m_Document && m_Document->GetDatabase()) {
-        m_ListedIDs = FindResearchers(*m_Document->GetDatabase(), m_IdFilter, m_NameFilter);
-        CResearchersSet set(m_Document->GetDatabase());
-        set.OpenChecked();
-        for (int id : std::as_const(m_ListedIDs)) {
-            if (!set.FindByID(id))
-                continue;
-            m_Names.insert(id, set.FormatName(kNameFlags, kNameOptions));
-            const int at = list.InsertItem(list.GetItemCount(), QString::number(id), id);
-            list.SetItemText(at, 1, m_Names.value(id));
-            if (IsExcluded(id))
-                list.DisabledValues().append(id);
-        }
+    if (!m_Document || !m_Document->GetDatabase()) {
+        FillList({}, [](int) { return false; }, 1, ResString(kStrNoneFound));
+        return;
     }
-    m_Empty = m_ListedIDs.isEmpty();
-    if (m_Empty) {
-        const int row = list.InsertItem(0, QString(), -1);
-        list.SetItemText(row, 1, ResString(kStrNoneFound));
-        list.DisabledValues().append(-1);
-    } else {
-        list.SortByColumn(-1000);
-    }
-    list.setUpdatesEnabled(true);
-    CPickDialog::RefreshList(false);
+    CResearchersSet set(m_Document->GetDatabase());
+    set.OpenChecked();
+    FillList(FindResearchers(*m_Document->GetDatabase(), m_IdFilter, m_NameFilter), [&](int id) {
+        if (!set.FindByID(id))
+            return false;
+        m_Names.insert(id, set.FormatName(kNameFlags, kNameOptions));
+        return true;
+    }, 1, ResString(kStrNoneFound));
 }
 
 QString CResearcherPickDialog::GetItemText(int row, int column)

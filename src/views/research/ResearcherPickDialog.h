@@ -4,11 +4,11 @@
 // and shows the ids it was told to exclude disabled.
 #pragma once
 
-#include "ui/PickDialog.h"
+#include "views/research/ResearchPicker.h"
 
 #include <QHash>
 
-class CResearcherPickDialog : public CPickDialog
+class CResearcherPickDialog : public CResearchPicker
 {
     Q_OBJECT
 

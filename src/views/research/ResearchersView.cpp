@@ -1,9 +1,7 @@
-#include "views/research/HeaderLookups.h"
 #include "views/research/ResearchersView.h"
 
 #include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
-#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordTransaction.h"
 #include "model/ResearchersSet.h"
@@ -12,12 +10,10 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
-#include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "views/research/ResearcherPickDialog.h"
 #include "views/research/ResearchersGeneralPage.h"
 
-#include <QLineEdit>
 
 namespace {
 
@@ -38,83 +34,19 @@ enum : int {
 } // namespace
 
 CResearchersView::CResearchersView(CTamrixDoc& document, QWidget* parent)
-    : CMyDaoRecordView(&document, kViewResearchers, parent)
-    , m_set(std::make_unique<CResearchersSet>(document.GetDatabase()))
+    : CResearchRecordView(document, kViewResearchers, std::make_unique<CResearchersSet>(document.GetDatabase()), parent)
+    , m_set(static_cast<CResearchersSet*>(table()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    if (m_set->OpenChecked()) {
-        m_set->SetIndex(QStringLiteral("PrimaryKey"), false);
-        try {
-            if (!m_set->IsEOF())
-                m_set->MoveFirst();
-        } catch (const DbException&) {
-        }
-    }
     m_general = new CResearchersGeneralPage(this);
-    m_general->SetOwnerView(this);
-    sheet()->AddPage(m_general);
-    numberField()->setReadOnly(false);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            GoToTypedNumber(numberField()->text());
-    });
-    nameField()->setReadOnly(false);
-    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
-        if (nameField()->isModified() && !nameField()->text().trimmed().isEmpty())
-            GoToTypedName(nameField()->text());
-    });
-    connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });
+    AddPages({m_general});
 }
 
-CResearchersView::~CResearchersView()
-{
-    CancelRecord();
-}
+CResearchersView::~CResearchersView() = default;
 
 void CResearchersView::RegisterView()
 {
-    CFrameHost::RegisterViewFactory(kViewResearchers, [](QObject* document, int) -> QWidget* {
-        auto* database = qobject_cast<CTamrixDoc*>(document);
-        if (!database || !database->GetDatabase())
-            return nullptr;
-        auto* view = new CResearchersView(*database);
-        view->OnInitialUpdate();
-        return view;
-    });
-}
-
-CIDNameSet* CResearchersView::OnGetRecordset()
-{
-    return m_set && m_set->IsOpen() ? m_set.get() : nullptr;
-}
-
-void CResearchersView::OnInitialUpdate()
-{
-    if (isInitialised())
-        return;
-    const int last = database()->GetLastRecordID(kViewResearchers);
-    if (m_set->IsOpen() && !(m_set->IsEOF() && m_set->IsBOF()) && last > 0 && last != NO_VALUE) {
-        try {
-            if (!m_set->Seek(QStringLiteral("="), {last}))
-                m_set->MoveFirst();
-        } catch (const DbException&) {
-        }
-    }
-    CMyDaoRecordView::OnInitialUpdate();
-}
-
-bool CResearchersView::ShowRecord()
-{
-    if (isInitialised() && GetShownID() > 0)
-        database()->SetLastRecordID(kViewResearchers, GetShownID());
-    return CMyDaoRecordView::ShowRecord();
-}
-
-bool CResearchersView::TransferData(bool save)
-{
-    if (!save)
-        RefreshHeader();
-    return !m_general->holdsData() || m_general->TransferData(save);
+    RegisterViewOf<CResearchersView>(kViewResearchers);
 }
 
 bool CResearchersView::SaveRecord()
@@ -139,11 +71,10 @@ bool CResearchersView::IsCommandEnabled(int command)
         return GetOptionsDoc().Editing != 1 && GetShownID() > 0;
     case kCmdStampRecords:
         return GetShownID() > 0;
-    case kCmdBrowseList:
     case kCmdCancelRecord:
         return true;
     default:
-        return CMyDaoRecordView::IsCommandEnabled(command);
+        return CResearchRecordView::IsCommandEnabled(command);
     }
 }
 
@@ -156,10 +87,8 @@ bool CResearchersView::OnCommand(int command)
         return MergeResearcher() >= 0;
     case kCmdStampRecords:
         return StampUnstampedRecords() >= 0;
-    case kCmdBrowseList:
-        return EditBrowseListWithPicker() != 0;
     default:
-        return CMyDaoRecordView::OnCommand(command);
+        return CResearchRecordView::OnCommand(command);
     }
 }
 
@@ -195,7 +124,7 @@ int CResearchersView::MergeResearcher()
     picker.m_UseListAllowed = false;
     picker.m_AllowNew = false;
     picker.m_ExcludedIDs[0] = shown;
-    const int result = m_runPicker ? m_runPicker(picker) : picker.DoModal();
+    const int result = pickerRunner() ? pickerRunner()(picker) : picker.DoModal();
     const int chosen = picker.m_ChosenID;
     if (result != CPickDialog::kPickOne || chosen <= 0 || chosen == shown)
         return -1;
@@ -215,12 +144,7 @@ int CResearchersView::MergeResearcher()
         ErrorBox("%s", error.GetDescription());
         count = -1;
     }
-    m_set->Reopen();
-    m_set->SetIndex(QStringLiteral("PrimaryKey"), false);
-    try {
-        m_set->Seek(QStringLiteral("="), {shown});
-    } catch (const DbException&) {
-    }
+    SeekRecord(shown);
     UpdateCaption(true);
     ShowRecord();
     if (count < 0)
@@ -234,12 +158,7 @@ int CResearchersView::EditBrowseListWithPicker()
     CResearcherPickDialog picker(this);
     picker.m_Document = database();
     picker.m_Caption = ResString(kStrBrowseCaption);
-    return EditBrowseList(picker, m_runPicker);
-}
-
-bool CResearchersView::GoToTypedNumber(const QString& text)
-{
-    return GoToTypedNumberIn<CResearchersSet>(*this, m_set->GetDatabase(), text);
+    return EditBrowseList(picker, pickerRunner());
 }
 
 bool CResearchersView::GoToTypedName(const QString& text)

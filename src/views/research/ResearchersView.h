@@ -9,14 +9,12 @@
 // - The merge never offers the shown researcher.
 #pragma once
 
-#include "ui/MyDaoRecordView.h"
-
-#include <memory>
+#include "views/research/ResearchRecordView.h"
 
 class CResearchersGeneralPage;
 class CResearchersSet;
 
-class CResearchersView : public CMyDaoRecordView
+class CResearchersView : public CResearchRecordView
 {
     Q_OBJECT
 
@@ -26,11 +24,7 @@ public:
 
     static void RegisterView();
 
-    CIDNameSet* OnGetRecordset() override;
-    void OnInitialUpdate() override;
-    bool ShowRecord() override;
     bool SaveRecord() override;
-    bool TransferData(bool save) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
 
@@ -40,18 +34,13 @@ public:
     // Picks another researcher and merges it into the shown one; the number
     // of rows changed, -1 when nothing was merged.
     int MergeResearcher();
-    int EditBrowseListWithPicker();
-    bool GoToTypedNumber(const QString& text);
-    bool GoToTypedName(const QString& text);
+    int EditBrowseListWithPicker() override;
+    bool GoToTypedName(const QString& text) override;
 
-    using PickerRunner = CMyDaoRecordView::PickerRunner;
-    void SetPickerRunner(PickerRunner run) { m_runPicker = std::move(run); }
-
-    CResearchersSet* researchers() const { return m_set.get(); }
+    CResearchersSet* researchers() const { return m_set; }
     CResearchersGeneralPage* generalPage() const { return m_general; }
 
 private:
-    std::unique_ptr<CResearchersSet> m_set;
+    CResearchersSet* m_set = nullptr; // the view's table
     CResearchersGeneralPage* m_general = nullptr;
-    PickerRunner m_runPicker;
 };
