@@ -198,11 +198,7 @@ bool CCorrespondencePickDialog::HasExtraFilter()
 
 bool CCorrespondencePickDialog::SaveFilter()
 {
-    if (m_SavedExtra)
-        *m_SavedExtra = m_Extra;
-    if (m_Extra.IsActive())
-        m_SavedFilterPresent = true;
-    return CPickDialog::SaveFilter();
+    return KeepFilter(m_Extra, m_SavedExtra);
 }
 
 void CCorrespondencePickDialog::RestoreFilter()

@@ -23,7 +23,6 @@ enum : int {
     kStrKindName = 468,
     kStrNewCommand = 2728,
     kStrDeleteCommand = 2729,
-    kStrNoSuchName = 590,
     kStrDeleteSeveral = 1820,
     kStrBrowseCaption = 1822,
 };
@@ -181,15 +180,5 @@ int CCorrespondenceView::EditBrowseListWithPicker()
 bool CCorrespondenceView::GoToTypedName(const QString& text)
 {
     CCorrespondenceSet lookup(m_set->GetDatabase());
-    const int id = lookup.OpenChecked() ? lookup.FindByName(text, true) : 0;
-    if (id <= 0) {
-        ErrorBoxResStr(kStrNoSuchName, text);
-        RefreshHeader();
-        return false;
-    }
-    if (id == GetShownID()) {
-        RefreshHeader();
-        return true;
-    }
-    return GoToRecord(id, false);
+    return GoToFoundRecord(lookup.OpenChecked() ? lookup.FindByName(text, true) : 0, text);
 }

@@ -188,11 +188,7 @@ bool CProjectPickDialog::HasExtraFilter()
 
 bool CProjectPickDialog::SaveFilter()
 {
-    if (m_SavedExtra)
-        *m_SavedExtra = m_Extra;
-    if (m_Extra.IsActive())
-        m_SavedFilterPresent = true;
-    return CPickDialog::SaveFilter();
+    return KeepFilter(m_Extra, m_SavedExtra);
 }
 
 void CProjectPickDialog::RestoreFilter()

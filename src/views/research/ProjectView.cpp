@@ -33,7 +33,6 @@ enum : int {
     kStrNewCorrespondenceLink = 2167,
     kStrNewSubObjective = 2168,
     kStrBrowseCaption = 2171,
-    kStrNoSuchName = 590,
     kStrBrowseListEnded = 41686,
 };
 
@@ -311,15 +310,5 @@ int CProjectView::EditBrowseListWithPicker()
 bool CProjectView::GoToTypedName(const QString& text)
 {
     CProjectSet lookup(m_set->GetDatabase());
-    const int id = lookup.OpenChecked() ? lookup.FindByName(text, true) : 0;
-    if (id <= 0) {
-        ErrorBoxResStr(kStrNoSuchName, text);
-        RefreshHeader();
-        return false;
-    }
-    if (id == GetShownID()) {
-        RefreshHeader();
-        return true;
-    }
-    return GoToRecord(id, false);
+    return GoToFoundRecord(lookup.OpenChecked() ? lookup.FindByName(text, true) : 0, text);
 }

@@ -147,11 +147,7 @@ bool CResearchPickDialog::HasExtraFilter()
 
 bool CResearchPickDialog::SaveFilter()
 {
-    if (m_SavedExtra)
-        *m_SavedExtra = m_Extra;
-    if (m_Extra.IsActive())
-        m_SavedFilterPresent = true;
-    return CPickDialog::SaveFilter();
+    return KeepFilter(m_Extra, m_SavedExtra);
 }
 
 void CResearchPickDialog::RestoreFilter()

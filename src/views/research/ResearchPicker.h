@@ -17,6 +17,18 @@ public:
     void OnFilterChanged() override;
 
 protected:
+    // Saves the extra filters into the caller's copy (when it keeps one);
+    // filters in use make the saved filter count as present.
+    template <typename Filter>
+    bool KeepFilter(const Filter& extra, Filter* kept)
+    {
+        if (kept)
+            *kept = extra;
+        if (extra.IsActive())
+            m_SavedFilterPresent = true;
+        return CPickDialog::SaveFilter();
+    }
+
     // Lists the ids that read (the row's cells come from GetItemText, the
     // variant's reader keeps what they show); with none, the empty row
     // shows emptyText in its column. Then the base's refresh.

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kStrNoSuchNumber = 589;
+constexpr int kStrNoSuchName = 590;
 
 } // namespace
 
@@ -153,4 +154,18 @@ bool CResearchRecordView::GoToTypedNumber(const QString& text)
     ErrorBoxRes(kStrNoSuchNumber, number ? id : 0);
     RefreshHeader();
     return false;
+}
+
+bool CResearchRecordView::GoToFoundRecord(int id, const QString& typed)
+{
+    if (id <= 0) {
+        ErrorBoxResStr(kStrNoSuchName, typed);
+        RefreshHeader();
+        return false;
+    }
+    if (id == GetShownID()) {
+        RefreshHeader();
+        return true;
+    }
+    return GoToRecord(id, false);
 }

@@ -44,6 +44,9 @@ public:
     // is none); a typed name to the record the view's lookup finds.
     bool GoToTypedNumber(const QString& text);
     virtual bool GoToTypedName(const QString& text) = 0;
+    // The tail of a name look-up: none found is reported (590) with the
+    // header restored; the shown record stays; another is gone to.
+    bool GoToFoundRecord(int id, const QString& typed);
     // Runs the picker of the view's kind over the browse list.
     virtual int EditBrowseListWithPicker() = 0;
 

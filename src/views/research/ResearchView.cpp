@@ -21,7 +21,6 @@ enum : int {
     kStrNewCommand = 2720,
     kStrDeleteCommand = 2721,
     kStrBrowseCaption = 2419,
-    kStrNoSuchName = 590,
 };
 
 } // namespace
@@ -137,11 +136,5 @@ int CResearchView::EditBrowseListWithPicker()
 bool CResearchView::GoToTypedName(const QString& text)
 {
     CResearchSet lookup(m_set->GetDatabase());
-    const int id = lookup.OpenChecked() ? lookup.FindOrAddByText(text.trimmed(), true, false) : 0;
-    if (id <= 0)
-        ErrorBoxResStr(kStrNoSuchName, text);
-    else if (id != GetShownID())
-        return GoToRecord(id, false);
-    RefreshHeader();
-    return id > 0;
+    return GoToFoundRecord(lookup.OpenChecked() ? lookup.FindOrAddByText(text.trimmed(), true, false) : 0, text);
 }

@@ -28,7 +28,6 @@ enum : int {
     kStrConfirmStamp = 42453,
     kStrUpdated = 41659,
     kStrRowsChanged = 583,
-    kStrNoSuchName = 590,
 };
 
 } // namespace
@@ -165,12 +164,8 @@ bool CResearchersView::GoToTypedName(const QString& text)
 {
     CResearchersSet lookup(m_set->GetDatabase());
     int id = lookup.OpenChecked() ? lookup.FindByName(text.trimmed(), true) : 0;
+    // A name several researchers fit is settled in the picker.
     if (id > 0 && !lookup.m_bUniqueMatch)
         id = lookup.FindOrAdd(text.trimmed(), CResearchersSet::kFindAskToAdd, QString());
-    if (id <= 0)
-        ErrorBoxResStr(kStrNoSuchName, text);
-    else if (id != GetShownID())
-        return GoToRecord(id, false);
-    RefreshHeader();
-    return id > 0;
+    return GoToFoundRecord(id, text);
 }

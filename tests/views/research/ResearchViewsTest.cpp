@@ -215,6 +215,17 @@ TEST_F(ResearchViewsTest, LogOrderMovesAndDeletesSeveralLetters)
     EXPECT_EQ(view->GetShownID(), 6);
     EXPECT_TRUE(view->OnCommand(kCmdNextRecord));
     EXPECT_EQ(view->GetShownID(), 7);
+    // The header: a number goes to that letter; an unknown one is reported
+    // and the shown letter stays.
+    EXPECT_TRUE(view->GoToTypedNumber(QStringLiteral("5")));
+    EXPECT_EQ(view->GetShownID(), 5);
+    EXPECT_FALSE(view->GoToTypedNumber(QStringLiteral("999")));
+    EXPECT_EQ(view->GetShownID(), 5);
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("999")));
+    EXPECT_EQ(view->numberField()->text(), QStringLiteral("5"));
+    EXPECT_FALSE(view->GoToTypedName(QStringLiteral("nothing like it")));
+    EXPECT_TRUE(view->GoToTypedName(QStringLiteral(": Bra")));
+    EXPECT_EQ(view->GetShownID(), 7);
     // Two letters at once, asked once, each with its links.
     services.messages().Script(IDOK);
     ASSERT_TRUE(view->DeleteRecords({6, 7}));
