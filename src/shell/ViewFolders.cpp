@@ -7,6 +7,7 @@
 #include "views/media/RegisterViews.h"
 #include "views/queries/RegisterViews.h"
 #include "views/sources/RegisterViews.h"
+#include "views/research/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -18,4 +19,5 @@ void RegisterViewFolders()
     MediaViews::RegisterViews();
     QueryViews::RegisterViews();
     SourceViews::RegisterViews();
+    ResearchViews::RegisterViews();
 }

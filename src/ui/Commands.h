@@ -118,4 +118,5 @@ enum Command : int {
     kCmdVersion = 34145,
     kCmdSystemInfo = 32816,
     kCmdWebSite = 34135,
+    kCmdStampRecords = 34191,    // unstamped records take the shown researcher
 };

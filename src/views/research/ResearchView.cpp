@@ -1,0 +1,140 @@
+#include "views/research/ResearchView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/ResearchSet.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/MySheet.h"
+#include "views/research/ResearchLinksPage.h"
+#include "views/research/ResearchPickDialog.h"
+#include "views/research/ResearchSearchPage.h"
+#include "views/research/ResearchTargetPage.h"
+
+
+namespace {
+
+enum : int {
+    kStrKindName = 41498,
+    kStrNewCommand = 2720,
+    kStrDeleteCommand = 2721,
+    kStrBrowseCaption = 2419,
+};
+
+} // namespace
+
+CResearchView::CResearchView(CTamrixDoc& document, QWidget* parent)
+    : CResearchRecordView(document, kViewResearch, std::make_unique<CResearchSet>(document.GetDatabase()), parent)
+    , m_set(static_cast<CResearchSet*>(table()))
+{
+    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    m_target = new CResearchTargetPage(this);
+    m_searches = new CResearchSearchPage(this);
+    m_links = new CResearchLinksPage(this);
+    AddPages({m_target, m_searches, m_links});
+}
+
+CResearchView::~CResearchView() = default;
+
+void CResearchView::RegisterView()
+{
+    RegisterViewOf<CResearchView>(kViewResearch);
+}
+
+bool CResearchView::SaveRecord()
+{
+    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
+        return true;
+    if (!TransferData(true))
+        return false;
+    if (m_set->GetEditMode() == dbEditAdd) {
+        // A target never committed by its page goes.
+        CancelRecord();
+        return true;
+    }
+    if (!SavePages())
+        return false;
+    return WriteRecord();
+}
+
+int CResearchView::DeleteRecordWithLinks(int id)
+{
+    // The shown search goes with the target: its pending edit first.
+    m_searches->CancelEdit();
+    return CResearchRecordView::DeleteRecordWithLinks(id);
+}
+
+bool CResearchView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdDeleteItem:
+        return GetOptionsDoc().Editing != 1 && sheet()->GetActivePage() == m_searches;
+    case kCmdResetTreeWidth:
+        return sheet()->GetActivePage() != m_searches;
+    case kCmdCancelRecord:
+        return true;
+    default:
+        return CResearchRecordView::IsCommandEnabled(command);
+    }
+}
+
+bool CResearchView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdDeleteItem:
+        return m_searches->DeleteShownSearch();
+    case kCmdResetTreeWidth:
+        if (CMyPage* page = sheet()->GetActivePage())
+            page->ApplyColumnWidths();
+        return true;
+    default:
+        return CResearchRecordView::OnCommand(command);
+    }
+}
+
+int CResearchView::OpenTargetFor(int type, int mainId, int subId)
+{
+    CResearchSet lookup(m_set->GetDatabase());
+    if (!lookup.OpenChecked())
+        return 0;
+    const int found = lookup.FindTarget(type, mainId, subId, QString());
+    if (found > 0)
+        return GoToRecord(found, true) ? found : 0;
+    if (GetOptionsDoc().Editing == 1 || !SaveRecord())
+        return 0;
+    if (m_set->GetEditMode() != dbEditNone)
+        m_set->CancelUpdate();
+    sheet()->SetActivePage(m_target);
+    m_set->AddNew();
+    m_set->m_Type = type;
+    m_set->m_MainID = mainId;
+    m_set->m_SubID = subId;
+    m_set->m_Name = m_set->GetDisplayName();
+    if (!CommitNewRecord()) {
+        CancelRecord();
+        ShowRecord();
+        return 0;
+    }
+    ShowRecord();
+    m_target->FocusDescription();
+    return GetShownID();
+}
+
+int CResearchView::EditBrowseListWithPicker()
+{
+    CResearchPickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = ResString(kStrBrowseCaption);
+    picker.m_SavedExtra = &m_pickFilter;
+    return EditBrowseList(picker, pickerRunner());
+}
+
+bool CResearchView::GoToTypedName(const QString& text)
+{
+    CResearchSet lookup(m_set->GetDatabase());
+    return GoToFoundRecord(lookup.OpenChecked() ? lookup.FindOrAddByText(text.trimmed(), true, false) : 0, text);
+}

@@ -1,0 +1,198 @@
+#include "views/research/ResearchersGeneralPage.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/NotesSet.h"
+#include "model/RecordsetOwner.h"
+#include "model/ResearchersSet.h"
+#include "ui/DataExchange.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/research/ResearchersView.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+enum : int {
+    kStrCaption = 42412,
+    kStrName = 41523,
+    kStrIndividual = 42455,
+    kStrLanguages = 42456,
+    kStrRfn = 42457,
+    kStrNote = 42458,
+    kStrCurrent = 42459,
+};
+
+QLabel* Caption(QWidget* owner, int id, QWidget* buddy)
+{
+    auto* label = new QLabel(ResString(id) + QLatin1Char(':'), owner);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    SetMarkKind(60);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("1222"));
+    individualEdit = new CMyEdit(this);
+    individualEdit->setObjectName(QStringLiteral("2297"));
+    languagesEdit = new QLineEdit(this);
+    languagesEdit->setObjectName(QStringLiteral("2251"));
+    rfnEdit = new QLineEdit(this);
+    rfnEdit->setObjectName(QStringLiteral("1085"));
+    noteEdit = new CMyRichEditCtrl(this);
+    noteEdit->setObjectName(QStringLiteral("1573"));
+    currentButton = new QRadioButton(ResString(kStrCurrent), this);
+    currentButton->setObjectName(QStringLiteral("1164"));
+    currentButton->setAutoExclusive(false);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Caption(this, kStrName, nameEdit), 0, 0);
+    grid->addWidget(nameEdit, 0, 1, 1, 3);
+    grid->addWidget(Caption(this, kStrIndividual, individualEdit), 1, 0);
+    grid->addWidget(individualEdit, 1, 1, 1, 3);
+    grid->addWidget(Caption(this, kStrLanguages, languagesEdit), 2, 0);
+    grid->addWidget(languagesEdit, 2, 1);
+    grid->addWidget(Caption(this, kStrRfn, rfnEdit), 2, 2);
+    grid->addWidget(rfnEdit, 2, 3);
+    grid->addWidget(currentButton, 3, 0, 1, 4);
+    grid->addWidget(new QLabel(ResString(kStrNote) + QLatin1Char(':'), this), 4, 0);
+    grid->addWidget(noteEdit, 5, 0, 1, 4);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    nameEdit->installEventFilter(this);
+    connect(nameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_nameBuffer = text;
+        if (SaveRecord())
+            m_view->RefreshHeader();
+    });
+    connect(currentButton, &QRadioButton::clicked, this, [this] { CurrentChosen(); });
+}
+
+void CResearchersGeneralPage::SetupControls()
+{
+    individualEdit->SetDocument(m_view->database());
+    individualEdit->SetLinkType(LinkFlags::kLinkIndividuals | LinkFlags::kNoCreate | LinkFlags::kOpenPositive);
+    noteEdit->SetReference(60, QStringLiteral("R"), QStringLiteral("G"), QStringLiteral("G"));
+}
+
+bool CResearchersGeneralPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == nameEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        NameFocused(event->type() == QEvent::FocusIn);
+    return CMyPage::eventFilter(watched, event);
+}
+
+void CResearchersGeneralPage::NameFocused(bool in)
+{
+    if (!holdsData())
+        return;
+    if (in) {
+        m_nameFocused = true;
+        nameEdit->setText(m_nameBuffer);
+        return;
+    }
+    if (!m_nameFocused)
+        return;
+    m_nameBuffer = nameEdit->text();
+    m_nameFocused = false;
+    if (TransferData(true))
+        TransferData(false);
+}
+
+void CResearchersGeneralPage::UpdateSheetTab()
+{
+    QString note;
+    const int id = m_view->GetShownID();
+    CNotesSet notes(m_view->researchers()->GetDatabase());
+    SetTabMark(id > 0 && notes.GetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), note) > 0 && !note.isEmpty() ? 1 : 0);
+    CMyPage::UpdateSheetTab();
+}
+
+void CResearchersGeneralPage::DoDataExchange(CDataExchange& dx)
+{
+    CResearchersSet* set = m_view->researchers();
+    DDX_FieldText(dx, languagesEdit, set->m_Languages, set);
+    DDX_FieldText(dx, rfnEdit, set->m_RFN, set);
+    DDX_RichText(dx, noteEdit, m_note);
+}
+
+bool CResearchersGeneralPage::TransferData(bool save)
+{
+    CResearchersSet& set = *m_view->researchers();
+    if (!holdsData() || !set.IsOpen() || set.GetEditMode() == dbEditNone || m_loading)
+        return true;
+    const int id = m_view->GetShownID();
+    if (!save) {
+        m_loading = true;
+        currentButton->setChecked(id > 0 && m_view->database()->GetCurrentResearcher() == id);
+        m_nameBuffer = set.m_Name;
+        nameEdit->setText(m_nameFocused ? m_nameBuffer : set.FormatName(0, 0));
+        QFont font = nameEdit->font();
+        font.setBold(id > 0 && m_view->database()->SetRecordMark(id, 60, CRecordsetOwner::kMarkQuery) > 0);
+        nameEdit->setFont(font);
+        individualEdit->SetLinkedRecord(qMax(0, LongOrZero(set.m_IndID)));
+        m_note.clear();
+        if (id > 0) {
+            CNotesSet notes(set.GetDatabase());
+            notes.GetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), m_note);
+        }
+        m_loadedNote = m_note;
+        const bool result = CMyPage::TransferData(false);
+        m_loading = false;
+        return result;
+    }
+    if (!CMyPage::TransferData(true))
+        return false;
+    if (m_nameFocused)
+        m_nameBuffer = nameEdit->text();
+    if (m_nameBuffer != set.m_Name)
+        set.m_Name = m_nameBuffer;
+    set.m_IndID = individualEdit->GetLinkedRecord();
+    if (set.GetEditMode() == dbEditAdd && !set.m_Name.trimmed().isEmpty()) {
+        if (!m_view->CommitNewRecord())
+            return false;
+        m_view->ShowRecord();
+    }
+    m_view->RefreshHeader();
+    return true;
+}
+
+bool CResearchersGeneralPage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    if (!TransferData(true))
+        return false;
+    const int id = m_view->GetShownID();
+    if (id > 0) {
+        if (currentButton->isChecked())
+            m_view->database()->SetCurrentResearcher(id);
+        else if (m_view->database()->GetCurrentResearcher() == id)
+            m_view->database()->SetCurrentResearcher(-1);
+        CNotesSet notes(m_view->researchers()->GetDatabase());
+        if (m_note != m_loadedNote && notes.SetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), m_note, QString(), 0) >= 0)
+            m_loadedNote = m_note;
+    }
+    return true;
+}
+
+void CResearchersGeneralPage::CurrentChosen()
+{
+    if (m_loading || !holdsData())
+        return;
+    if (SaveRecord())
+        TransferData(false);
+}

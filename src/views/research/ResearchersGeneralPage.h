@@ -1,0 +1,53 @@
+// The general page of the researchers view: the researcher's name (shown
+// formatted, edited in its stored form with the surname between "/"
+// marks), the individual who is the researcher, languages, record file
+// number, a note, and the choice of the database's current researcher.
+#pragma once
+
+#include "ui/MyPage.h"
+
+class CMyEdit;
+class CMyRichEditCtrl;
+class CResearchersView;
+class QLineEdit;
+class QRadioButton;
+
+class CResearchersGeneralPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplateId = 1695;
+
+    explicit CResearchersGeneralPage(CResearchersView* view);
+
+    void SetupControls() override;
+    void UpdateSheetTab() override;
+    bool SaveRecord() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool TransferData(bool save) override;
+
+    // The name box got or lost the focus: the stored form while it is
+    // edited, the formatted name otherwise.
+    void NameFocused(bool in);
+    // The current-researcher button: saves and shows the page again.
+    void CurrentChosen();
+
+    QLineEdit* nameEdit = nullptr;
+    CMyEdit* individualEdit = nullptr;
+    QLineEdit* languagesEdit = nullptr;
+    QLineEdit* rfnEdit = nullptr;
+    CMyRichEditCtrl* noteEdit = nullptr;
+    QRadioButton* currentButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CResearchersView* m_view;
+    QString m_nameBuffer;
+    QString m_note;
+    QString m_loadedNote;
+    bool m_nameFocused = false;
+    bool m_loading = false;
+};

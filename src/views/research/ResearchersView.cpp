@@ -1,0 +1,171 @@
+#include "views/research/ResearchersView.h"
+
+#include "database/RecordMerge.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/RecordTransaction.h"
+#include "model/ResearchersSet.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/MySheet.h"
+#include "views/research/ResearcherPickDialog.h"
+#include "views/research/ResearchersGeneralPage.h"
+
+
+namespace {
+
+enum : int {
+    kStrKindName = 547,
+    kStrNewCommand = 2732,
+    kStrDeleteCommand = 2733,
+    kStrBrowseCaption = 2424,
+    kStrMergeCaption = 2696,
+    kStrConfirmMerge = 2697,
+    kStrMergeDone = 42454,
+    kStrConfirmStamp = 42453,
+    kStrUpdated = 41659,
+    kStrRowsChanged = 583,
+};
+
+} // namespace
+
+CResearchersView::CResearchersView(CTamrixDoc& document, QWidget* parent)
+    : CResearchRecordView(document, kViewResearchers, std::make_unique<CResearchersSet>(document.GetDatabase()), parent)
+    , m_set(static_cast<CResearchersSet*>(table()))
+{
+    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    m_general = new CResearchersGeneralPage(this);
+    AddPages({m_general});
+}
+
+CResearchersView::~CResearchersView() = default;
+
+void CResearchersView::RegisterView()
+{
+    RegisterViewOf<CResearchersView>(kViewResearchers);
+}
+
+bool CResearchersView::SaveRecord()
+{
+    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
+        return true;
+    if (!TransferData(true))
+        return false;
+    if (m_set->GetEditMode() == dbEditAdd && m_set->m_Name.trimmed().isEmpty()) {
+        CancelRecord();
+        return true;
+    }
+    if (!WriteRecord())
+        return false;
+    return SavePages();
+}
+
+bool CResearchersView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdMergeRecord:
+        return GetOptionsDoc().Editing != 1 && GetShownID() > 0;
+    case kCmdStampRecords:
+        return GetShownID() > 0;
+    case kCmdCancelRecord:
+        return true;
+    default:
+        return CResearchRecordView::IsCommandEnabled(command);
+    }
+}
+
+bool CResearchersView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdMergeRecord:
+        return MergeResearcher() >= 0;
+    case kCmdStampRecords:
+        return StampUnstampedRecords() >= 0;
+    default:
+        return CResearchRecordView::OnCommand(command);
+    }
+}
+
+int CResearchersView::StampUnstampedRecords()
+{
+    const int id = GetShownID();
+    if (id <= 0 || !SaveRecord())
+        return -1;
+    if (!ConfirmBox(ResString(kStrConfirmStamp), m_set->GetDisplayName()))
+        return -1;
+    if (m_set->GetEditMode() != dbEditNone)
+        m_set->CancelUpdate();
+    int count = 0;
+    const bool done = RunAllOrNothing(m_set->GetDatabase(), [&] {
+        count = database()->Merging().RenumberResearcherEverywhere(-1, id);
+        return true;
+    });
+    ShowRecord();
+    if (!done)
+        return -1;
+    MessageBoxRes(1, kStrUpdated, FormatMessage(ResString(kStrRowsChanged), count));
+    return count;
+}
+
+int CResearchersView::MergeResearcher()
+{
+    const int shown = GetShownID();
+    if (shown <= 0 || GetOptionsDoc().Editing == 1 || !SaveRecord())
+        return -1;
+    CResearcherPickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = ResString(kStrMergeCaption);
+    picker.m_UseListAllowed = false;
+    picker.m_AllowNew = false;
+    picker.m_ExcludedIDs[0] = shown;
+    const int result = pickerRunner() ? pickerRunner()(picker) : picker.DoModal();
+    const int chosen = picker.m_ChosenID;
+    if (result != CPickDialog::kPickOne || chosen <= 0 || chosen == shown)
+        return -1;
+    CResearchersSet other(m_set->GetDatabase());
+    if (!other.OpenChecked() || !other.FindByID(chosen))
+        return -1;
+    const QString chosenText = FormatMessage(QStringLiteral("%d {||b %s}"), chosen, other.GetDisplayName());
+    const QString shownText = FormatMessage(QStringLiteral("%d {||b %s}"), shown, m_set->GetDisplayName());
+    if (!ConfirmText(ResString(kStrConfirmMerge).arg(chosenText, shownText)))
+        return -1;
+    if (m_set->GetEditMode() != dbEditNone)
+        m_set->CancelUpdate();
+    int count = 0;
+    try {
+        count = database()->Merging().MergeResearcher(shown, chosen);
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+        count = -1;
+    }
+    SeekRecord(shown);
+    UpdateCaption(true);
+    ShowRecord();
+    if (count < 0)
+        return -1;
+    MessageBoxRes(1, kStrMergeDone, FormatMessage(ResString(kStrRowsChanged), count));
+    return count;
+}
+
+int CResearchersView::EditBrowseListWithPicker()
+{
+    CResearcherPickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = ResString(kStrBrowseCaption);
+    return EditBrowseList(picker, pickerRunner());
+}
+
+bool CResearchersView::GoToTypedName(const QString& text)
+{
+    CResearchersSet lookup(m_set->GetDatabase());
+    int id = lookup.OpenChecked() ? lookup.FindByName(text.trimmed(), true) : 0;
+    // A name several researchers fit is settled in the picker.
+    if (id > 0 && !lookup.m_bUniqueMatch)
+        id = lookup.FindOrAdd(text.trimmed(), CResearchersSet::kFindAskToAdd, QString());
+    return GoToFoundRecord(id, text);
+}
