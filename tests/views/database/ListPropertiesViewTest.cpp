@@ -265,8 +265,8 @@ TEST(ListPropertiesOnTheSample, AListMadeFilledAndDescribedIsInTheFileWhenReopen
         CDataTreeView* tree = browser.tree();
         const int listsBefore = doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Lists]")).toInt();
 
-        // A new list in the folder of individuals' lists.
-        ASSERT_TRUE(tree->SelectCode(FolderCode(kKindIndividual)));
+        // A new list made from the individuals' entry: a list of individuals.
+        ASSERT_TRUE(tree->SelectCode(kKindIndividual));
         ASSERT_TRUE(tree->NewList());
         const int code = tree->GetSelectedData();
         ASSERT_EQ(RefTypeGroup(code), kGroupUserList);
