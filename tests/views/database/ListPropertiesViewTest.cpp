@@ -197,6 +197,16 @@ TEST_F(ListPropertiesViewTest, ATypedNameSelectsItsEntryBeforeThePickEnds)
     EXPECT_TRUE(pane.IsPicking());
     EXPECT_EQ(messages().Messages().size(), 1);
 
+    // A list of individuals for a caller of sources: its name stays shown,
+    // yet the pick goes on.
+    CListPropertiesView& sources = pickFor(QStringLiteral("S"));
+    sources.nameEdit()->setText(QStringLiteral("Cousins"));
+    EXPECT_FALSE(sources.OnUseRows());
+    EXPECT_EQ(tree()->GetSelectedData(), list(kCousins));
+    EXPECT_EQ(sources.nameEdit()->text(), QStringLiteral("Cousins"));
+    EXPECT_TRUE(sources.IsPicking());
+    EXPECT_EQ(messages().Messages().size(), 1);
+
     // In the browser's frame the typed list ends the pick with the entry.
     pickFor(QStringLiteral("I"));
     CSplitterFrame frame;
