@@ -1145,7 +1145,7 @@ int CMainFrame::CountChildFrames(int flags) const
     return count;
 }
 
-int CMainFrame::PickFromDataList(int mode, int mode2, const QString& caption)
+int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
 {
     if (m_picking)
         return CSplitterFrame::kModalCancelled;
@@ -1180,7 +1180,7 @@ int CMainFrame::PickFromDataList(int mode, int mode2, const QString& caption)
     };
     enableMenus(false);
     m_picking = frame;
-    const int result = frame->RunPropertiesModal(mode, mode2, caption);
+    const int result = frame->RunPropertiesModal(mode, mode2, letters);
     m_picking = nullptr;
     if (result == CSplitterFrame::kModalLoopEnded)
         return result; // the program is closing

@@ -180,12 +180,12 @@ public:
     int CountChildFrames(int flags) const;
 
     // Runs the active database's browser as a modal picker (its properties
-    // pane with the modes and caption): the other windows and the menus are
+    // pane with the modes and the record letters the caller accepts): the other windows and the menus are
     // disabled meanwhile, and a browser made for the run is hidden after it.
     // The pane's result (1 or 2 accepted, 0 cancelled); -1 when the main
     // window was closed during the run (nothing is restored then); 0 when
     // there is no database or no browser could be made.
-    int PickFromDataList(int mode, int mode2, const QString& caption);
+    int PickFromDataList(int mode, int mode2, const QString& letters);
 
     // The page the properties window follows: set when a page shows its
     // record, forgotten when that page goes away.

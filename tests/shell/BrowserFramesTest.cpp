@@ -12,6 +12,7 @@
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
 #include "prefs/OptionsDoc.h"
 #include "shell/DataChildFrame.h"
 #include "views/database/DataListView.h"
@@ -47,9 +48,9 @@ namespace {
 class PaneDouble : public QWidget, public CModalPane
 {
 public:
-    void BeginModal(int mode, int mode2, const QString& caption) override
+    void BeginPick(int mode, int mode2, const QString& letters) override
     {
-        begun.append(QStringLiteral("%1/%2/%3").arg(mode).arg(mode2).arg(caption));
+        begun.append(QStringLiteral("%1/%2/%3").arg(mode).arg(mode2).arg(letters));
     }
     QStringList begun;
 };
@@ -224,7 +225,7 @@ TEST_F(BrowserFramesTest, ThePickerPaneIs145HighWhileItRunsAndAnyResizeKeepsIt)
         heightAfterResize = frame->outerSplitter()->sizes().value(1);
         frame->EndModal(CSplitterFrame::kModalAcceptedOther);
     });
-    EXPECT_EQ(frame->RunPropertiesModal(1, 2, QStringLiteral("Choose")), CSplitterFrame::kModalAcceptedOther);
+    EXPECT_EQ(frame->RunPropertiesModal(1, 2, QStringLiteral("I")), CSplitterFrame::kModalAcceptedOther);
     EXPECT_TRUE(modalWhileRunning);
     EXPECT_EQ(heightWhileRunning, 145);
     EXPECT_EQ(heightAfterResize, 145);
@@ -252,8 +253,8 @@ TEST_F(BrowserFramesTest, APaneOfItsOwnIsHandedTheRunAndAFrameNeedsABrowser)
     frame.show();
     Settle();
     QTimer::singleShot(0, &frame, [&frame] { frame.EndModal(CSplitterFrame::kModalAccepted); });
-    EXPECT_EQ(frame.RunPropertiesModal(3, 4, QStringLiteral("Pick people")), CSplitterFrame::kModalAccepted);
-    EXPECT_EQ(pane->begun, QStringList({QStringLiteral("3/4/Pick people")}));
+    EXPECT_EQ(frame.RunPropertiesModal(3, 4, QStringLiteral("IS")), CSplitterFrame::kModalAccepted);
+    EXPECT_EQ(pane->begun, QStringList({QStringLiteral("3/4/IS")}));
 
     CSplitterFrame empty;
     EXPECT_FALSE(empty.OnCreateClient(nullptr, nullptr));
@@ -544,15 +545,14 @@ TEST_F(BrowserFramesTest, ThePropertiesWindowFollowsThePageThatShowsARecord)
 } // namespace
 
 // The pane below the browser ends a pick as the user chooses: the entry
-// chosen in the tree (1), the selected records (2) or nothing (0); it says
-// what is asked and which entry is chosen, and offers only what the caller
-// allows.
+// chosen in the tree (1), the selected records (2) or nothing (0); it shows
+// the entry chosen and offers only what the caller allows for the record
+// letters the caller takes.
 TEST_F(BrowserFramesTest, ThePanesButtonsEndThePickWithTheUsersChoice)
 {
     AppServices::setActiveDatabase(doc.get());
     struct Seen {
-        QString caption;
-        QString entry;
+        QString name;
         bool useEntry = false;
         bool useRows = false;
         bool paneShown = false;
@@ -567,9 +567,8 @@ TEST_F(BrowserFramesTest, ThePanesButtonsEndThePickWithTheUsersChoice)
             ASSERT_NE(pane, nullptr);
             if (auto* browser = pane->parentWidget()->findChild<CDatabaseBrowser*>())
                 browser->tree()->SelectCode(code);
-            seen.caption = pane->captionLabel()->text();
-            seen.entry = pane->entryLabel()->text();
-            seen.useEntry = pane->useEntryButton()->isEnabled();
+            seen.name = pane->nameEdit()->text();
+            seen.useEntry = pane->useListButton()->isEnabled();
             seen.useRows = pane->useRowsButton()->isEnabled();
             seen.paneShown = pane->isVisible();
             // A disabled button is not pressed by a click; cancel then ends it.
@@ -580,18 +579,16 @@ TEST_F(BrowserFramesTest, ThePanesButtonsEndThePickWithTheUsersChoice)
                 pane->cancelButton()->click();
         });
     };
-    const QString individuals = LabelWithCount(CListsSet::GetListName(*doc, kKindIndividual),
-        CListsSet::GetMemberCount(*doc, kKindIndividual));
+    const ScriptedMessageService& messages = services.messages();
 
     clickDuringPick("useEntry", kKindIndividual);
-    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("Choose a list")), CSplitterFrame::kModalAccepted);
-    EXPECT_EQ(seen.caption, QStringLiteral("Choose a list"));
-    EXPECT_EQ(seen.entry, individuals);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("I")), CSplitterFrame::kModalAccepted);
+    EXPECT_EQ(seen.name, CListsSet::GetListName(*doc, kKindIndividual));
     EXPECT_TRUE(seen.useEntry && seen.useRows && seen.paneShown);
 
     clickDuringPick("useRows", kKindPlace);
-    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("Rows")), CSplitterFrame::kModalAcceptedOther);
-    EXPECT_EQ(seen.entry, LabelWithCount(CListsSet::GetListName(*doc, kKindPlace), CListsSet::GetMemberCount(*doc, kKindPlace)));
+    EXPECT_EQ(main->PickFromDataList(5, 5, QString()), CSplitterFrame::kModalAcceptedOther);
+    EXPECT_EQ(seen.name, CListsSet::GetListName(*doc, kKindPlace));
 
     clickDuringPick("cancelPick", kKindIndividual);
     EXPECT_EQ(main->PickFromDataList(5, 5, QString()), CSplitterFrame::kModalCancelled);
@@ -605,4 +602,11 @@ TEST_F(BrowserFramesTest, ThePanesButtonsEndThePickWithTheUsersChoice)
     EXPECT_EQ(main->PickFromDataList(5, 0, QString()), CSplitterFrame::kModalCancelled);
     EXPECT_TRUE(seen.useEntry);
     EXPECT_FALSE(seen.useRows);
+    EXPECT_TRUE(messages.Messages().isEmpty());
+
+    // Places for a caller that takes individuals: refused, and said so.
+    clickDuringPick("useEntry", kKindPlace);
+    EXPECT_EQ(main->PickFromDataList(5, 5, QStringLiteral("I")), CSplitterFrame::kModalCancelled);
+    EXPECT_FALSE(seen.useEntry || seen.useRows);
+    EXPECT_EQ(messages.Messages().size(), 1);
 }

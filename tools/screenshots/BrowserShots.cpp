@@ -8,7 +8,7 @@
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
-#include "views/database/ListPropertiesDlg.h"
+#include "views/database/ListPropertiesDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "views/database/PasteDialog.h"
@@ -108,7 +108,7 @@ const ShotRegistration propertiesShot("browser-list-properties", [](const ShotCo
     DbDatabase* db = context.doc->GetDatabase();
     db->Execute(QStringLiteral("INSERT INTO [Lists] ([Name], [Ref Type], [Description], [Flags]) VALUES (?, 'I', ?, 0)"),
         {QStringLiteral("Hartwell cousins"), QStringLiteral("Everyone found in the 1881 census of the parish.")});
-    CListPropertiesDlg dialog(*context.doc, int(db->GetLastInsertRowId()));
+    CListPropertiesDialog dialog(*context.doc, int(db->GetLastInsertRowId()));
     dialog.resize(420, 300);
     dialog.show();
     SaveShot(&dialog, "browser-list-properties");

@@ -10,7 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
-#include "views/database/ListPropertiesDlg.h"
+#include "views/database/ListPropertiesDialog.h"
 #include "ui/FrameHost.h"
 #include "ui/Commands.h"
 #include "ui/RecordViewNavigation.h"
@@ -757,7 +757,7 @@ bool CDataTreeView::ShowListProperties()
     int listId = 0;
     int subtype = 0;
     DecodeRefTypeCode(code, &listId, &subtype);
-    CListPropertiesDlg dialog(m_document, listId, this);
+    CListPropertiesDialog dialog(m_document, listId, this);
     if (!dialog.IsLoaded()) {
         Report(ResString(kStrDialogFailed));
         return false;

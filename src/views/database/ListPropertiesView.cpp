@@ -1,24 +1,62 @@
 #include "views/database/ListPropertiesView.h"
 
 #include "database/BrowserCategories.h"
+#include "database/BrowserQueries.h"
+#include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
 #include "model/ListsSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDateTime.h"
 #include "views/database/DataTreeView.h"
 #include "views/database/DatabaseBrowser.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kStrUseEntry = 1770;
+constexpr int kStrUseList = 1770;
 constexpr int kStrUseRows = 1771;
-constexpr int kStrCancel = 41529;
-// The mode that lets the caller's choice through.
-constexpr int kModeAllowed = 5;
+constexpr int kStrCancel = 1772;
+constexpr int kStrProperties = 1773;
+constexpr int kStrNoSuchEntry = 2085;
+constexpr int kStrNoEntry = 2086;
+constexpr int kStrWrongType = 2087;
+constexpr int kStrNameLabel = 42900;
+constexpr int kStrIdLabel = 42901;
+constexpr int kStrDateLabel = 42902;
+constexpr int kStrDescriptionLabel = 42903;
+
+const QString kListsLetter = QStringLiteral("L");
+// The record letters of the packed kinds 1 to 5: objectives, individual,
+// place and media flags, role kinds.
+const QString kPackedKindLetters = QStringLiteral("JIPMY");
+
+QLineEdit* NewField(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setReadOnly(readOnly);
+    return field;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, int textId)
+{
+    auto* button = new QPushButton(ResString(textId), parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+// The entry stands for lists rather than records: all lists, or the lists
+// of one record type.
+bool HoldsLists(int code)
+{
+    return code == kCodeLists || RefTypeGroup(code) == kGroupFolder;
+}
 
 } // namespace
 
@@ -26,59 +64,205 @@ CListPropertiesView::CListPropertiesView(CDatabaseBrowser& browser, QWidget* par
     : QWidget(parent), m_browser(browser)
 {
     setObjectName(QStringLiteral("listPropertiesView"));
-    m_caption = new QLabel(this);
-    m_caption->setObjectName(QStringLiteral("pickCaption"));
-    m_caption->setWordWrap(true);
-    m_entry = new QLabel(this);
-    m_entry->setObjectName(QStringLiteral("pickEntry"));
-    m_useEntry = new QPushButton(ResString(kStrUseEntry), this);
-    m_useEntry->setObjectName(QStringLiteral("useEntry"));
-    m_useRows = new QPushButton(ResString(kStrUseRows), this);
-    m_useRows->setObjectName(QStringLiteral("useRows"));
-    m_cancel = new QPushButton(ResString(kStrCancel), this);
-    m_cancel->setObjectName(QStringLiteral("cancelPick"));
+    m_name = NewField(this, "listName", true);
+    m_id = NewField(this, "listId", true);
+    m_date = NewField(this, "listDate", true);
+    m_description = NewField(this, "listDescription", true);
+    m_useList = NewButton(this, "useEntry", kStrUseList);
+    m_useRows = NewButton(this, "useRows", kStrUseRows);
+    m_cancel = NewButton(this, "cancelPick", kStrCancel);
+    m_properties = NewButton(this, "listProperties", kStrProperties);
 
+    auto* idRow = new QHBoxLayout;
+    idRow->addWidget(m_id);
+    idRow->addWidget(m_date);
+    auto* fields = new QFormLayout;
+    fields->addRow(ResString(kStrNameLabel), m_name);
+    fields->addRow(ResString(kStrIdLabel) + QLatin1Char('/') + ResString(kStrDateLabel), idRow);
+    fields->addRow(ResString(kStrDescriptionLabel), m_description);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_useEntry);
+    buttons->addWidget(m_useList);
     buttons->addWidget(m_useRows);
     buttons->addWidget(m_cancel);
+    buttons->addWidget(m_properties);
     buttons->addStretch(1);
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(m_caption);
-    texts->addWidget(m_entry);
-    texts->addStretch(1);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(texts, 1);
+    layout->addLayout(fields, 1);
     layout->addLayout(buttons);
 
-    connect(m_useEntry, &QPushButton::clicked, this, [this] { End(CSplitterFrame::kModalAccepted); });
-    connect(m_useRows, &QPushButton::clicked, this, [this] { End(CSplitterFrame::kModalAcceptedOther); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { End(CSplitterFrame::kModalCancelled); });
-    connect(m_browser.tree(), &CDataTreeView::categorySelected, this, [this] { UpdateFromTree(0); });
-    UpdateFromTree(0);
+    connect(m_useList, &QPushButton::clicked, this, [this] { OnUseList(); });
+    connect(m_useRows, &QPushButton::clicked, this, [this] { OnUseRows(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancelPick(); });
+    connect(m_properties, &QPushButton::clicked, this, [this] {
+        if (m_browser.tree()->ShowListProperties())
+            Refresh(true);
+    });
+    connect(m_browser.tree(), &CDataTreeView::categorySelected, this, [this] { Refresh(false); });
+    ShowPickButtons(false);
+    Refresh(true);
 }
 
-void CListPropertiesView::BeginModal(int mode, int mode2, const QString& caption)
+void CListPropertiesView::BeginPick(int useListMode, int useRowsMode, const QString& letters)
 {
-    m_caption->setText(caption);
-    m_useEntry->setEnabled(mode == kModeAllowed);
-    m_useRows->setEnabled(mode2 == kModeAllowed);
-    UpdateFromTree(0);
+    m_mayUseList = useListMode == kModeAllowed;
+    m_mayUseRows = useRowsMode == kModeAllowed;
+    m_letters = letters.trimmed().toUpper();
+    m_picking = true;
+    ShowPickButtons(true);
+    Refresh(true);
 }
 
-void CListPropertiesView::UpdateFromTree(int /*flags*/)
+void CListPropertiesView::EndPick()
 {
-    const QTreeWidgetItem* item = m_browser.tree()->currentItem();
-    if (!item) {
-        m_entry->clear();
-        return;
+    m_picking = false;
+    ShowPickButtons(false);
+}
+
+void CListPropertiesView::ShowPickButtons(bool picking)
+{
+    m_useList->setVisible(picking);
+    m_useRows->setVisible(picking);
+    m_cancel->setVisible(picking);
+    m_properties->setVisible(!picking);
+    // Only a pick asks for a name to be typed.
+    m_name->setReadOnly(!picking);
+}
+
+bool CListPropertiesView::Accepts(const QString& letter) const
+{
+    return !letter.isEmpty() && m_letters.contains(letter, Qt::CaseInsensitive);
+}
+
+void CListPropertiesView::Refresh(bool quiet)
+{
+    m_id->clear();
+    m_name->clear();
+    m_description->clear();
+    m_date->clear();
+    const int code = m_browser.tree()->GetSelectedData();
+    const Choice choice = IsPackedCode(code) ? ReadPackedEntry(code) : ReadFixedEntry(code);
+    if (choice.refused && !quiet)
+        ReportRefused();
+    m_useList->setEnabled(choice.useList && !choice.refused);
+    m_useRows->setEnabled(choice.useRows && !choice.refused);
+    m_properties->setEnabled(RefTypeGroup(code) == kGroupUserList);
+    m_shownName = m_name->text();
+}
+
+CListPropertiesView::Choice CListPropertiesView::ReadFixedEntry(int code)
+{
+    CTamrixDoc& doc = m_browser.document();
+    Choice choice{m_mayUseList, m_mayUseRows, false};
+    if (m_picking && !m_letters.isEmpty()) {
+        if (m_letters != kListsLetter) {
+            if (!Accepts(CListsSet::GetRefTypeLetter(doc, code, -1, 2)))
+                return Choice{false, false, true};
+            if (HoldsLists(code) && m_mayUseList) {
+                // The lists themselves are the records the caller gets.
+                choice.useRows = true;
+                choice.useList = false;
+            }
+        } else {
+            choice.useRows = HoldsLists(code);
+        }
     }
-    const int code = item->data(0, CDataTreeView::kCodeRole).toInt();
-    m_entry->setText(LabelWithCount(CListsSet::GetListName(m_browser.document(), code),
-        CListsSet::GetMemberCount(m_browser.document(), code)));
+    m_name->setText(CListsSet::GetListName(doc, code));
+    return choice;
 }
 
-void CListPropertiesView::End(int result)
+CListPropertiesView::Choice CListPropertiesView::ReadPackedEntry(int code)
+{
+    CTamrixDoc& doc = m_browser.document();
+    Choice choice{m_mayUseList, m_mayUseRows, false};
+    int group = 0;
+    int kind = 0;
+    DecodeRefTypeCode(code, &group, &kind);
+    m_name->setText(CListsSet::GetListName(doc, code));
+    m_id->setText(QString::number(group));
+    const bool checkLetters = m_picking && !m_letters.isEmpty();
+    if (kind == kSubtypeUserList) {
+        DbDatabase* db = doc.GetDatabase();
+        const ListProperties list = db ? ReadListProperties(*db, group) : ListProperties();
+        if (!list.found)
+            return choice;
+        if (checkLetters && m_letters != kListsLetter && !list.refType.isEmpty() && !Accepts(list.refType))
+            choice.refused = true;
+        else if (checkLetters && m_letters == kListsLetter)
+            choice.useRows = false;
+        if (!list.changeDate.isNull()) {
+            QString date;
+            m_date->setText(FormatDateTime(date, DbDateTime(list.changeDate.toDouble()).ToDateTime(), false));
+        }
+        m_description->setText(list.description);
+        return choice;
+    }
+    if (kind >= kSubtypeObjective && kind <= kSubtypeRoleKind && checkLetters
+        && !Accepts(kPackedKindLetters.mid(kind - kSubtypeObjective, 1)))
+        choice.refused = true;
+    return choice;
+}
+
+void CListPropertiesView::ReportRefused() const
+{
+    QStringList labels;
+    for (const QChar letter : m_letters) {
+        QString label = CListsSet::GetRefTypeLabel(QString(letter));
+        // A letter without a record type of its own reads as individuals.
+        labels << (label.isEmpty() ? CListsSet::GetRefTypeLabel(QStringLiteral("I")) : label);
+    }
+    InfoBox(ResString(kStrWrongType), labels.join(QLatin1String(" / ")));
+}
+
+bool CListPropertiesView::OnUseList()
+{
+    return Accept(CSplitterFrame::kModalAccepted);
+}
+
+bool CListPropertiesView::OnUseRows()
+{
+    return Accept(CSplitterFrame::kModalAcceptedOther);
+}
+
+bool CListPropertiesView::Accept(int result)
+{
+    if (!m_picking)
+        return false;
+    const QString shown = m_shownName;
+    QString name = m_name->text().trimmed();
+    if (!name.isEmpty() && name != shown) {
+        if (!m_browser.tree()->SelectItemByText(name)) {
+            InfoBox(ResString(kStrNoSuchEntry), name);
+            return false;
+        }
+        Refresh(true);
+        name = m_name->text().trimmed();
+        if (name.isEmpty())
+            return false;
+    }
+    if (name.isEmpty()) {
+        InfoBox(ResString(kStrNoEntry));
+        return false;
+    }
+    // An entry the caller does not take (its button is off) never ends the
+    // pick, however it was reached: the refusal has been said on selection.
+    QPushButton* button = result == CSplitterFrame::kModalAccepted ? m_useList : m_useRows;
+    if (!button->isEnabled())
+        return false;
+    EndPick();
+    EndFrameLoop(result);
+    return true;
+}
+
+bool CListPropertiesView::OnCancelPick()
+{
+    if (!m_picking)
+        return false;
+    EndPick();
+    EndFrameLoop(CSplitterFrame::kModalCancelled);
+    return true;
+}
+
+void CListPropertiesView::EndFrameLoop(int result)
 {
     for (QWidget* at = parentWidget(); at; at = at->parentWidget()) {
         if (auto* frame = qobject_cast<CSplitterFrame*>(at)) {

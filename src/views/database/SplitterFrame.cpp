@@ -91,14 +91,14 @@ void CSplitterFrame::ShowModalPane(bool show)
         m_outer->setSizes({total, 0});
 }
 
-int CSplitterFrame::RunPropertiesModal(int mode, int mode2, const QString& caption)
+int CSplitterFrame::RunPropertiesModal(int mode, int mode2, const QString& letters)
 {
     if (m_modal || !m_splittersCreated)
         return kModalCancelled;
     ShowModalPane(true);
     m_modal = true;
     if (auto* pane = dynamic_cast<CModalPane*>(m_pane.data()))
-        pane->BeginModal(mode, mode2, caption);
+        pane->BeginPick(mode, mode2, letters);
     QEventLoop loop;
     m_loop = &loop;
     const int result = loop.exec();

@@ -8,13 +8,14 @@ class QEventLoop;
 class QSplitter;
 
 // The pane under the database browser that runs while the browser serves
-// as a modal picker: it is handed its modes and caption and ends the run
-// with CSplitterFrame::EndModal (1 or 2 accepted, 0 cancelled).
+// as a modal picker: it is handed its modes and the record letters the
+// caller accepts (empty: any) and ends the run with CSplitterFrame::EndModal
+// (1 or 2 accepted, 0 cancelled).
 class CModalPane
 {
 public:
     virtual ~CModalPane() = default;
-    virtual void BeginModal(int mode, int mode2, const QString& caption) = 0;
+    virtual void BeginPick(int mode, int mode2, const QString& letters) = 0;
 };
 
 // The frame of the database browser: an outer splitter whose upper row holds
@@ -61,7 +62,7 @@ public:
 
     // Shows the properties pane and runs until it (or a close) ends the run;
     // the result (kModal...). A run while one runs answers kModalCancelled.
-    int RunPropertiesModal(int mode, int mode2, const QString& caption);
+    int RunPropertiesModal(int mode, int mode2, const QString& letters);
     void EndModal(int result);
     bool isModal() const { return m_modal; }
     // Command 34148: the tree 180 pixels wide, stored.

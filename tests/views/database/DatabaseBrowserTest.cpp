@@ -18,7 +18,7 @@
 #include "ui/Commands.h"
 #include "ui/ViewKinds.h"
 #include "ui/list/MyListCtrl.h"
-#include "views/database/ListPropertiesDlg.h"
+#include "views/database/ListPropertiesDialog.h"
 #include "views/database/NoteCellDelegate.h"
 
 #include <QHeaderView>
@@ -374,7 +374,7 @@ TEST_F(DatabaseBrowserTest, ListPropertiesRenameAndDescribeTheList)
     QStringList errors;
     int runs = 0;
     b.tree()->SetPropertiesRunner([&](QDialog& dialog) {
-        auto& properties = static_cast<CListPropertiesDlg&>(dialog);
+        auto& properties = static_cast<CListPropertiesDialog&>(dialog);
         EXPECT_EQ(properties.typeText(), QStringLiteral("Individuals"));
         EXPECT_EQ(properties.nameEdit()->text(), runs == 0 ? QStringLiteral("Cousins") : QStringLiteral("Second cousins"));
         int message = 0;

@@ -15,11 +15,11 @@ class QPlainTextEdit;
 //   in one statement, or nothing: an empty name or a name another list has
 //   is refused (message 41449 for the latter) and the row stays as it was.
 // - The dialog reads and writes through bound parameters only.
-class CListPropertiesDlg : public QDialog
+class CListPropertiesDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CListPropertiesDlg(CTamrixDoc& document, int listId, QWidget* parent = nullptr);
+    CListPropertiesDialog(CTamrixDoc& document, int listId, QWidget* parent = nullptr);
 
     // False when the list does not exist (any more).
     bool IsLoaded() const { return m_loaded; }

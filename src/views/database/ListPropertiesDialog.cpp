@@ -1,9 +1,10 @@
-#include "views/database/ListPropertiesDlg.h"
+#include "views/database/ListPropertiesDialog.h"
 
 #include "database/BrowserQueries.h"
 #include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
-#include "model/RecordKindRegistry.h"
+#include "model/ListsSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -13,7 +14,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -25,7 +25,7 @@ constexpr int kMaxNameLength = 255;
 
 } // namespace
 
-CListPropertiesDlg::CListPropertiesDlg(CTamrixDoc& document, int listId, QWidget* parent)
+CListPropertiesDialog::CListPropertiesDialog(CTamrixDoc& document, int listId, QWidget* parent)
     : QDialog(parent), m_document(document), m_listId(listId)
 {
     setObjectName(QStringLiteral("listPropertiesDialog"));
@@ -53,31 +53,30 @@ CListPropertiesDlg::CListPropertiesDlg(CTamrixDoc& document, int listId, QWidget
     const ListProperties row = db ? ReadListProperties(*db, listId) : ListProperties();
     m_loaded = row.found;
     m_loadedName = row.name;
-    QString letter = row.refType;
-    if (letter.isEmpty() || letter == QLatin1String("L") || letter == QLatin1String("?"))
-        letter = QStringLiteral("I");
-    const int type = RecordKindFromLetter(letter.at(0).toUpper());
-    m_type->setText(type >= kKindIndividual && type <= kKindEventTag ? ResString(FindRecordKind(type)->nameId) : letter);
+    // A list without a type of its own holds individuals.
+    const QString label = CListsSet::GetRefTypeLabel(row.refType);
+    m_type->setText(label.isEmpty() ? CListsSet::GetRefTypeLabel(QStringLiteral("I")) : label);
     m_id->setText(QString::number(listId));
     m_name->setText(m_loadedName);
     m_description->setPlainText(row.description);
     // A list never changed shows the time the dialog opened.
     const QVariant stamp = row.changeDate;
     const QDateTime changed = stamp.isNull() ? QDateTime::currentDateTime() : DbDateTime(stamp.toDouble()).ToDateTime();
-    m_changed->setText(QLocale().toString(changed, QLocale::ShortFormat));
+    QString text;
+    m_changed->setText(FormatDateTime(text, changed, true));
 }
 
-QString CListPropertiesDlg::typeText() const
+QString CListPropertiesDialog::typeText() const
 {
     return m_type->text();
 }
 
-QString CListPropertiesDlg::changeText() const
+QString CListPropertiesDialog::changeText() const
 {
     return m_changed->text();
 }
 
-bool CListPropertiesDlg::Save(int* messageId)
+bool CListPropertiesDialog::Save(int* messageId)
 {
     *messageId = 0;
     DbDatabase* db = m_document.GetDatabase();
@@ -97,7 +96,7 @@ bool CListPropertiesDlg::Save(int* messageId)
     return done;
 }
 
-void CListPropertiesDlg::accept()
+void CListPropertiesDialog::accept()
 {
     int message = 0;
     if (!Save(&message)) {
