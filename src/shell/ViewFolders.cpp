@@ -4,6 +4,7 @@
 #include "views/database/RegisterViews.h"
 #include "views/eventtags/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
+#include "views/places/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -12,4 +13,5 @@ void RegisterViewFolders()
     IndividualViews::RegisterViews();
     DatabaseViews::RegisterViews();
     EventTagViews::RegisterViews();
+    PlaceViews::RegisterViews();
 }

@@ -1,0 +1,244 @@
+#include "views/places/PlacesGeneralPage.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/StringLoader.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "places/PlaceLevels.h"
+#include "ui/controls/LatLongEdit.h"
+#include "views/places/PlacesNamesPage.h"
+#include "views/places/PlacesView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+namespace {
+
+constexpr int kTemplateId = 1626;
+enum : int {
+    kStrCaption = 42800,
+    kStrLevels = 41566,
+    kStrSiteTypes = 41569,
+    kStrName = 42801,
+    kStrLevel = 42802,
+    kStrType = 42803,
+    kStrLatitude = 42804,
+    kStrLongitude = 42805,
+    kStrDate = 42806,
+    kStrPostal = 42807,
+    kStrHistorical = 42808,
+    kStrDefault = 42809,
+    kStrWellknown = 42810,
+};
+
+QLabel* Label(int id, QWidget* parent)
+{
+    return new QLabel(ResString(id) + QLatin1Char(':'), parent);
+}
+
+} // namespace
+
+CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    auto* grid = new QGridLayout(this);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("1836"));
+    levelCombo = new QComboBox(this);
+    levelCombo->setObjectName(QStringLiteral("1835"));
+    typeCombo = new QComboBox(this);
+    typeCombo->setObjectName(QStringLiteral("1838"));
+    typeLabel = Label(kStrType, this);
+    typeLabel->setObjectName(QStringLiteral("1860"));
+    latitudeEdit = new CLatLongEdit(this);
+    latitudeEdit->setObjectName(QStringLiteral("1244"));
+    longitudeEdit = new CLatLongEdit(this);
+    longitudeEdit->setObjectName(QStringLiteral("1245"));
+    longitudeEdit->SetKind(1);
+    dateEdit = new QLineEdit(this);
+    dateEdit->setObjectName(QStringLiteral("1085"));
+    postalEdit = new QLineEdit(this);
+    postalEdit->setObjectName(QStringLiteral("1086"));
+    historicalCheck = new QCheckBox(ResString(kStrHistorical), this);
+    historicalCheck->setObjectName(QStringLiteral("1848"));
+    defaultCheck = new QCheckBox(ResString(kStrDefault), this);
+    defaultCheck->setObjectName(QStringLiteral("1847"));
+    wellknownCheck = new QCheckBox(ResString(kStrWellknown), this);
+    wellknownCheck->setObjectName(QStringLiteral("1849"));
+    changeDate = new QLabel(this);
+    changeDate->setObjectName(QStringLiteral("1235"));
+
+    grid->addWidget(Label(kStrName, this), 0, 0);
+    grid->addWidget(nameEdit, 0, 1, 1, 3);
+    grid->addWidget(Label(kStrLevel, this), 1, 0);
+    grid->addWidget(levelCombo, 1, 1);
+    grid->addWidget(typeLabel, 1, 2);
+    grid->addWidget(typeCombo, 1, 3);
+    grid->addWidget(Label(kStrLatitude, this), 2, 0);
+    grid->addWidget(latitudeEdit, 2, 1);
+    grid->addWidget(Label(kStrLongitude, this), 2, 2);
+    grid->addWidget(longitudeEdit, 2, 3);
+    grid->addWidget(Label(kStrDate, this), 3, 0);
+    grid->addWidget(dateEdit, 3, 1, 1, 3);
+    grid->addWidget(Label(kStrPostal, this), 4, 0);
+    grid->addWidget(postalEdit, 4, 1, 1, 3);
+    grid->addWidget(historicalCheck, 5, 1);
+    grid->addWidget(defaultCheck, 5, 2);
+    grid->addWidget(wellknownCheck, 5, 3);
+    grid->addWidget(changeDate, 6, 3, Qt::AlignRight);
+    grid->setRowStretch(7, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(levelCombo, &QComboBox::activated, this, &CPlacesGeneralPage::OnLevelChosen);
+}
+
+void CPlacesGeneralPage::SetupControls()
+{
+    levelCombo->clear();
+    // The list also names the postal code, which is no level of a place.
+    const QStringList levels = ResString(kStrLevels).split(QLatin1Char(';'));
+    for (int level = 1; level <= kSiteLevel && level <= levels.size(); ++level)
+        levelCombo->addItem(levels.at(level - 1));
+    typeCombo->clear();
+    typeCombo->addItem(QString());
+    typeCombo->addItems(ResString(kStrSiteTypes).split(QLatin1Char(';')));
+}
+
+void CPlacesGeneralPage::LoadRecord()
+{
+    CMyPage::LoadRecord();
+    m_view->RefreshHeader();
+}
+
+void CPlacesGeneralPage::ApplyVisibility(int level)
+{
+    historicalCheck->setVisible(level == 1);
+    defaultCheck->setVisible(level == 1);
+    wellknownCheck->setVisible(level >= 5);
+    typeCombo->setVisible(level == kSiteLevel);
+    typeLabel->setVisible(level == kSiteLevel);
+}
+
+void CPlacesGeneralPage::OnLevelChosen(int index)
+{
+    if (!IsPlaceLevelAllowed(m_allowedLevels, index + 1))
+        return;
+    if (TransferData(true))
+        TransferData(false);
+}
+
+bool CPlacesGeneralPage::TransferData(bool save)
+{
+    CPlacesSet& place = *m_view->places();
+    if (!holdsData() || !place.IsOpen() || place.GetEditMode() == dbEditNone || m_inExchange)
+        return true;
+    m_inExchange = true;
+    bool result = true;
+    if (save) {
+        result = Save();
+    } else {
+        const bool adding = place.GetEditMode() == dbEditAdd;
+        const int placeId = adding ? 0 : place.m_ID;
+        CPlacesNamesSet names(place.GetDatabase());
+        names.Open();
+        m_standardId = m_parentId = m_postalId = 0;
+        QString nameText;
+        if (placeId > 0 && names.HasNameFlags(placeId, kNameStandard)) {
+            m_standardId = names.m_ID;
+            m_parentId = LongOrZero(names.m_ParentID);
+            nameText = names.m_Name;
+        }
+        QString postal;
+        if (placeId > 0 && names.HasNameFlags(placeId, kNamePostal)) {
+            m_postalId = names.m_ID;
+            postal = names.m_Name;
+        }
+        const int level = m_view->CurrentLevel();
+        nameEdit->setText(nameText);
+        m_allowedLevels = AllowedPlaceLevels(*place.GetDatabase(), nameText, m_standardId, m_parentId, level);
+        if (auto* model = qobject_cast<QStandardItemModel*>(levelCombo->model())) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                model->item(row)->setEnabled(IsPlaceLevelAllowed(m_allowedLevels, row + 1));
+        }
+        levelCombo->setCurrentIndex(level - 1);
+        dateEdit->setText(place.m_PlaceDate.isEmpty() ? QString() : FormatDate(place.m_PlaceSortDate, place.m_PlaceDate));
+        const int latitude = place.m_Latitude;
+        const int longitude = place.m_Longitude;
+        if (latitude == NO_VALUE || !latitudeEdit->SetValue(latitude))
+            latitudeEdit->ClearValue();
+        if (longitude == NO_VALUE || !longitudeEdit->SetValue(longitude))
+            longitudeEdit->ClearValue();
+        const int type = LongOrZero(place.m_Type);
+        typeCombo->setCurrentIndex(type > 0 && type < typeCombo->count() ? type : 0);
+        const int flags = LongOrZero(place.m_Flags);
+        historicalCheck->setChecked(flags & kPlaceHistorical);
+        defaultCheck->setChecked(flags & kPlaceDefault);
+        wellknownCheck->setChecked(flags & kPlaceWellknown);
+        // The postal name is edited on the names page when it is the
+        // standard name itself.
+        postalEdit->setText(m_postalId == m_standardId ? QString() : postal);
+        postalEdit->setEnabled(m_postalId == 0 || m_postalId != m_standardId);
+        QString changed;
+        changeDate->setText(place.m_ChangeDate.IsValid() ? FormatDateTime(changed, place.m_ChangeDate.ToDateTime(), true) : QString());
+        ApplyVisibility(level);
+    }
+    m_inExchange = false;
+    return result;
+}
+
+bool CPlacesGeneralPage::Save()
+{
+    CPlacesSet& place = *m_view->places();
+    const QString nameText = nameEdit->text().trimmed();
+    const int oldLevel = LongOrZero(place.m_Level);
+    int level = levelCombo->currentIndex() + 1;
+    if (nameText.contains(QLatin1Char(',')))
+        level = kSiteLevel;
+    if (level < 1 || level > kSiteLevel)
+        level = m_view->CurrentLevel();
+    place.m_Level = level;
+    QString date = dateEdit->text().trimmed();
+    if (date.isEmpty()) {
+        place.m_PlaceSortDate = 0;
+        place.m_PlaceDate.clear();
+    } else {
+        place.m_PlaceSortDate = ParseDate(date, kParseSilent);
+        place.m_PlaceDate = date;
+    }
+    place.m_Latitude = latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue();
+    place.m_Longitude = longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue();
+    const int otherFlags = LongOrZero(place.m_Flags) & ~(kPlaceHistorical | kPlaceDefault | kPlaceWellknown);
+    place.m_Flags = otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
+        | (wellknownCheck->isChecked() ? kPlaceWellknown : 0) | (historicalCheck->isChecked() ? kPlaceHistorical : 0);
+    place.m_Type = level == kSiteLevel ? qMax(0, typeCombo->currentIndex()) : 0;
+    if (place.GetEditMode() == dbEditAdd) {
+        if (nameText.isEmpty())
+            return false;
+        place.m_Name = nameText;
+        if (!m_view->CommitNewRecord())
+            return false;
+        // The new row stays in edit mode like every shown place.
+        place.Edit();
+    }
+    CPlacesNamesSet names(place.GetDatabase());
+    names.Open();
+    bool namesChanged = names.SetPlaceName(place.m_ID, kNamePostal, m_parentId, level, postalEdit->text().trimmed());
+    // An emptied name field keeps the stored name: a place is never left
+    // without one.
+    if (!nameText.isEmpty())
+        namesChanged = names.SetPlaceName(place.m_ID, kNameStandard, m_parentId, level, nameText) || namesChanged;
+    if (level != oldLevel)
+        names.SetPlaceLevel(place.m_ID, level);
+    if (namesChanged || level != oldLevel) {
+        m_view->RefreshHeader();
+        m_view->namesPage()->MarkListForRebuild();
+    }
+    return true;
+}
