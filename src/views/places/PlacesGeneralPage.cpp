@@ -2,13 +2,16 @@
 
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "model/ResearchSet.h"
 #include "places/PlaceLevels.h"
 #include "ui/controls/LatLongEdit.h"
 #include "views/places/PlacesNamesPage.h"
 #include "views/places/PlacesView.h"
+#include "views/places/ResearchStatusButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +37,12 @@ enum : int {
     kStrHistorical = 42808,
     kStrDefault = 42809,
     kStrWellknown = 42810,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41882,
 };
+
+// Research targets of places.
+constexpr int kPlaceTargets = 2;
 
 QLabel* Label(int id, QWidget* parent)
 {
@@ -73,6 +81,8 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     wellknownCheck->setObjectName(QStringLiteral("1849"));
     changeDate = new QLabel(this);
     changeDate->setObjectName(QStringLiteral("1235"));
+    researchButton = new CResearchStatusButton(this);
+    researchButton->setObjectName(QStringLiteral("1940"));
 
     grid->addWidget(Label(kStrName, this), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
@@ -91,12 +101,17 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     grid->addWidget(historicalCheck, 5, 1);
     grid->addWidget(defaultCheck, 5, 2);
     grid->addWidget(wellknownCheck, 5, 3);
+    grid->addWidget(researchButton, 6, 0, Qt::AlignLeft);
     grid->addWidget(changeDate, 6, 3, Qt::AlignRight);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
     connect(levelCombo, &QComboBox::activated, this, &CPlacesGeneralPage::OnLevelChosen);
+    connect(researchButton, &QAbstractButton::clicked, this, [this] {
+        if (const int placeId = m_view->GetShownID(); placeId > 0)
+            m_view->OpenResearch(kPlaceTargets, placeId, 0);
+    });
 }
 
 void CPlacesGeneralPage::SetupControls()
@@ -188,6 +203,9 @@ bool CPlacesGeneralPage::TransferData(bool save)
         QString changed;
         changeDate->setText(place.m_ChangeDate.IsValid() ? FormatDateTime(changed, place.m_ChangeDate.ToDateTime(), true) : QString());
         ApplyVisibility(level);
+        CResearchSet research(place.GetDatabase());
+        researchButton->SetStatus(placeId > 0 ? research.GetTargetStatus(kPlaceTargets, placeId, 0, QString()) : 0,
+            kStrHasResearch, kStrNoResearch);
     }
     m_inExchange = false;
     return result;

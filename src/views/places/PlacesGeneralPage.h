@@ -11,6 +11,7 @@
 
 class CLatLongEdit;
 class CPlacesView;
+class CResearchStatusButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -43,6 +44,7 @@ public:
     QCheckBox* defaultCheck = nullptr;
     QCheckBox* wellknownCheck = nullptr;
     QLabel* changeDate = nullptr;
+    CResearchStatusButton* researchButton = nullptr;
 
 private:
     bool Save();

@@ -2,16 +2,19 @@
 
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/ResearchSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "ui/DataExchange.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/places/PlacesView.h"
+#include "views/places/ResearchStatusButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +43,12 @@ enum : int {
     kStrWording = 42818,
     kStrGeneralNote = 42819,
     kStrResearchNote = 42820,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41881,
 };
+
+// Research targets of place names.
+constexpr int kPlaceNameTargets = 258;
 
 // Citation data item of a place name.
 constexpr int kItemPlaceName = 34;
@@ -83,6 +91,8 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     wordingCombo->setEditable(true);
     idLabel = new QLabel(this);
     idLabel->setObjectName(QStringLiteral("1245"));
+    researchButton = new CResearchStatusButton(this);
+    researchButton->setObjectName(QStringLiteral("1940"));
     generalNote = new CMyRichEditCtrl(this);
     generalNote->setObjectName(QStringLiteral("1573"));
     generalNote->SetReference(35, kNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
@@ -100,6 +110,7 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     grid->addWidget(outputCombo, 2, 1);
     grid->addWidget(new QLabel(ResString(kStrWording) + QLatin1Char(':'), this), 2, 2);
     grid->addWidget(wordingCombo, 2, 3);
+    grid->addWidget(researchButton, 3, 0, Qt::AlignLeft);
     grid->addWidget(idLabel, 3, 3, Qt::AlignRight);
     grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 4, 0, 1, 2);
     grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 4, 2, 1, 2);
@@ -126,6 +137,10 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     for (QCheckBox* box : {autoreplaceCheck, shortCheck, thePrefixCheck, postalCheck})
         connect(box, &QCheckBox::clicked, this, [this] { ApplyEnabling(); });
     connect(outputCombo, &QComboBox::activated, this, [this] { ApplyEnabling(); });
+    connect(researchButton, &QAbstractButton::clicked, this, [this] {
+        if (m_currentId > 0)
+            m_view->OpenResearch(kPlaceNameTargets, m_view->GetShownID(), m_currentId);
+    });
 }
 
 CPlacesNamesPage::~CPlacesNamesPage() = default;
@@ -309,6 +324,10 @@ bool CPlacesNamesPage::TransferData(bool save)
             notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("G"), general);
             notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("R"), research);
         }
+        CResearchSet research(set.GetDatabase());
+        researchButton->SetStatus(
+            isNew ? 0 : research.GetTargetStatus(kPlaceNameTargets, m_view->GetShownID(), set.m_ID, QString()),
+            kStrHasResearch, kStrNoResearch);
         generalNote->SetRecordId(isNew ? 0 : set.m_ID);
         researchNote->SetRecordId(isNew ? 0 : set.m_ID);
         CDataExchange dx(false);

@@ -18,6 +18,7 @@
 class CMyRichEditCtrl;
 class CPlacesNamesSet;
 class CPlacesView;
+class CResearchStatusButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -59,6 +60,7 @@ public:
     QComboBox* outputCombo = nullptr;
     QComboBox* wordingCombo = nullptr;
     QLabel* idLabel = nullptr;
+    CResearchStatusButton* researchButton = nullptr;
     CMyRichEditCtrl* generalNote = nullptr;
     CMyRichEditCtrl* researchNote = nullptr;
 

@@ -1,6 +1,7 @@
 #include "views/places/PlacesView.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/ViewKind.h"
@@ -24,6 +25,7 @@
 #include "views/places/PlacesNamesPage.h"
 #include "views/places/PlacesNotesPage.h"
 #include "views/places/PlacesView.h"
+#include "views/places/ResearchStatusButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -313,4 +315,47 @@ TEST_F(PlacesViewTest, TheLinksPageListsTheEventsAtThePlace)
     EXPECT_EQ(page.referenceList->rowCount(), events);
     EXPECT_FALSE(page.nameCombo->isEnabled()) << "one name: nothing to filter";
     EXPECT_EQ(view->sheet()->GetPage(CPlacesView::kPageLinks)->tabMark(), 1);
+}
+
+TEST_F(PlacesViewTest, TheResearchButtonsShowTheResearchOfThePlaceAndOfTheName)
+{
+    CResearchStatusButton* button = general().researchButton;
+    EXPECT_EQ(button->status(), 0);
+    EXPECT_EQ(button->toolTip(), ResString(41882));
+    // A target of the place with an open search; one of its name, stopped.
+    db->Execute(QStringLiteral("INSERT INTO [Research] ([ID], [Type], [Main ID], [Sub ID]) VALUES (71, 2, ?, 0), (72, 258, ?, ?)"),
+        {ashby, ashby, ashbyName});
+    db->Execute(QStringLiteral("INSERT INTO [Searches] ([Research ID], [Start Date], [Stop Date]) VALUES (71, 0, 0), (72, 0, 185106212)"));
+    Open(ashby);
+    EXPECT_EQ(general().researchButton->status(), 2);
+    EXPECT_EQ(general().researchButton->toolTip(), ResString(2160));
+    CPlacesNamesPage& page = names();
+    ASSERT_TRUE(page.SelectSubItem(ashbyName));
+    EXPECT_EQ(page.researchButton->status(), 3);
+    // The new-name row has no research.
+    page.OnPageCommand34084();
+    EXPECT_EQ(page.researchButton->status(), 0);
+    EXPECT_EQ(page.researchButton->toolTip(), ResString(41881));
+}
+
+TEST(ResearchStatusButtonTest, EachStatusHasItsPictureAndTooltip)
+{
+    const struct {
+        int status;
+        int picture;
+    } cases[] = {{0, 271}, {1, 272}, {2, 399}, {3, 400}, {4, 271}, {-1, 271}};
+    for (const auto& test : cases)
+        EXPECT_EQ(CResearchStatusButton::PictureOf(test.status), test.picture) << test.status;
+    CResearchStatusButton button;
+    button.SetStatus(1, 2160, 41882);
+    EXPECT_EQ(button.toolTip(), ResString(2160));
+    // A negative id, or a string that loads empty, keeps the tooltip.
+    button.SetStatus(0, 2160, -1);
+    EXPECT_EQ(button.toolTip(), ResString(2160));
+    button.SetStatus(0, 2160, 42899);
+    EXPECT_EQ(button.toolTip(), ResString(2160));
+    button.SetStatus(0, 2160, 41882);
+    EXPECT_EQ(button.toolTip(), ResString(41882));
+    // The pictures differ, so the status is seen.
+    EXPECT_NE(CResearchStatusButton::DrawPicture(271), CResearchStatusButton::DrawPicture(399));
 }
