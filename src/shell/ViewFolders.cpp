@@ -4,6 +4,7 @@
 #include "views/database/RegisterViews.h"
 #include "views/eventtags/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
+#include "views/notes/RegisterViews.h"
 #include "views/places/RegisterViews.h"
 
 void RegisterViewFolders()
@@ -14,4 +15,5 @@ void RegisterViewFolders()
     DatabaseViews::RegisterViews();
     EventTagViews::RegisterViews();
     PlaceViews::RegisterViews();
+    NoteViews::RegisterViews();
 }
