@@ -62,6 +62,13 @@ void Take(T& field, const T& value)
         field = value;
 }
 
+// Whether the user changed a value of the link that the page edits.
+bool LinkChanged(const CContactLinksSet& link)
+{
+    return link.IsFieldDirty(&link.m_MailingName) || link.IsFieldDirty(&link.m_AddressType)
+        || link.IsFieldDirty(&link.m_Preferred) || link.IsFieldDirty(&link.m_Historical);
+}
+
 } // namespace
 
 CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
@@ -73,7 +80,7 @@ CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
     m_contacts->Open();
     m_contacts->SetIndex(QStringLiteral("PrimaryKey"), true);
     m_links->Open();
-    m_links->SetIndex(QStringLiteral("PrimaryKey"), true);
+    m_links->SetCurrentIndex(QStringLiteral("PrimaryKey"));
 
     addressTypeCombo = new QComboBox(this);
     addressTypeCombo->setObjectName(QStringLiteral("1810"));
@@ -183,9 +190,8 @@ void CContactPage::ReadContactList()
         return;
     CContactLinksSet links(m_links->GetDatabase());
     links.Open();
-    if (!links.SetIndex(QStringLiteral("RefKey"), true))
-        return;
     try {
+        links.SetCurrentIndex(QStringLiteral("RefKey"));
         for (bool found = links.Seek(QStringLiteral(">="), {m_refType, m_ownerId});
              found && !links.IsEOF() && links.m_RefType == m_refType && links.m_Ref == m_ownerId; links.MoveNext())
             m_contactIds << links.m_ContactRef;
@@ -365,7 +371,7 @@ bool CContactPage::WriteContact()
         if (link.GetEditMode() != dbEditNone)
             return false;
     } else if (link.GetEditMode() == dbEditInProgress) {
-        if (link.HasChangedFields())
+        if (LinkChanged(link))
             link.Update();
         else
             link.CancelUpdate();

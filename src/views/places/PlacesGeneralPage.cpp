@@ -9,6 +9,8 @@
 #include "model/ResearchSet.h"
 #include "places/PlaceLevels.h"
 #include "ui/controls/LatLongEdit.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
 #include "views/places/PlacesNamesPage.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
@@ -37,12 +39,26 @@ enum : int {
     kStrHistorical = 42808,
     kStrDefault = 42809,
     kStrWellknown = 42810,
+    kStrParent = 42846,
     kStrHasResearch = 2160,
     kStrNoResearch = 41882,
 };
 
+// The parent edit: a place name, opened from the edit, read-only while
+// linked and while editing is locked.
+constexpr unsigned kParentLink = LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkPlaceNames
+    | LinkFlags::kReadOnlyPositive;
+
 // Research targets of places.
 constexpr int kPlaceTargets = 2;
+
+// A null field counts as 0: assigning 0 to it is no change.
+void SetIfChanged(qint32& field, int value)
+{
+    if (field == value || (value == 0 && LongOrZero(field) == 0) || (value == NO_VALUE && field == NO_VALUE))
+        return;
+    field = value;
+}
 
 QLabel* Label(int id, QWidget* parent)
 {
@@ -58,6 +74,9 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     auto* grid = new QGridLayout(this);
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(QStringLiteral("1836"));
+    parentEdit = new CMyEdit(this);
+    parentEdit->setObjectName(QStringLiteral("1837"));
+    parentEdit->SetLinkType(kParentLink);
     levelCombo = new QComboBox(this);
     levelCombo->setObjectName(QStringLiteral("1835"));
     typeCombo = new QComboBox(this);
@@ -86,6 +105,8 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
 
     grid->addWidget(Label(kStrName, this), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
+    grid->addWidget(Label(kStrParent, this), 8, 0);
+    grid->addWidget(parentEdit, 8, 1, 1, 3);
     grid->addWidget(Label(kStrLevel, this), 1, 0);
     grid->addWidget(levelCombo, 1, 1);
     grid->addWidget(typeLabel, 1, 2);
@@ -103,7 +124,7 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     grid->addWidget(wellknownCheck, 5, 3);
     grid->addWidget(researchButton, 6, 0, Qt::AlignLeft);
     grid->addWidget(changeDate, 6, 3, Qt::AlignRight);
-    grid->setRowStretch(7, 1);
+    grid->setRowStretch(9, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -177,13 +198,17 @@ bool CPlacesGeneralPage::TransferData(bool save)
         }
         const int level = m_view->CurrentLevel();
         nameEdit->setText(nameText);
+        m_loadedName = nameText;
+        parentEdit->SetLinkedRecord(m_parentId);
         m_allowedLevels = AllowedPlaceLevels(*place.GetDatabase(), nameText, m_standardId, m_parentId, level);
         if (auto* model = qobject_cast<QStandardItemModel*>(levelCombo->model())) {
             for (int row = 0; row < model->rowCount(); ++row)
                 model->item(row)->setEnabled(IsPlaceLevelAllowed(m_allowedLevels, row + 1));
         }
         levelCombo->setCurrentIndex(level - 1);
-        dateEdit->setText(place.m_PlaceDate.isEmpty() ? QString() : FormatDate(place.m_PlaceSortDate, place.m_PlaceDate));
+        // A plain date is kept in the sort date alone, its text null.
+        const int sortDate = LongOrZero(place.m_PlaceSortDate);
+        dateEdit->setText(sortDate == 0 && place.m_PlaceDate.isEmpty() ? QString() : FormatDate(sortDate, place.m_PlaceDate));
         const int latitude = place.m_Latitude;
         const int longitude = place.m_Longitude;
         if (latitude == NO_VALUE || !latitudeEdit->SetValue(latitude))
@@ -215,27 +240,30 @@ bool CPlacesGeneralPage::Save()
 {
     CPlacesSet& place = *m_view->places();
     const QString nameText = nameEdit->text().trimmed();
+    m_parentId = parentEdit->text().trimmed().isEmpty() ? 0 : parentEdit->GetLinkedRecord();
     const int oldLevel = LongOrZero(place.m_Level);
     int level = levelCombo->currentIndex() + 1;
-    if (nameText.contains(QLatin1Char(',')))
+    // A name typed with a comma names a site. A stored name with commas
+    // (as imports write them) is left at its level: looking at a place
+    // never changes it.
+    if (nameText != m_loadedName && nameText.contains(QLatin1Char(',')))
         level = kSiteLevel;
     if (level < 1 || level > kSiteLevel)
         level = m_view->CurrentLevel();
-    place.m_Level = level;
+    // Only values that differ are assigned, so that a place only looked at
+    // is not written.
+    SetIfChanged(place.m_Level, level);
     QString date = dateEdit->text().trimmed();
-    if (date.isEmpty()) {
-        place.m_PlaceSortDate = 0;
-        place.m_PlaceDate.clear();
-    } else {
-        place.m_PlaceSortDate = ParseDate(date, kParseSilent);
+    const int sortDate = date.isEmpty() ? 0 : ParseDate(date, kParseSilent);
+    SetIfChanged(place.m_PlaceSortDate, sortDate);
+    if (date != place.m_PlaceDate)
         place.m_PlaceDate = date;
-    }
-    place.m_Latitude = latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue();
-    place.m_Longitude = longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue();
+    SetIfChanged(place.m_Latitude, latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue());
+    SetIfChanged(place.m_Longitude, longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue());
     const int otherFlags = LongOrZero(place.m_Flags) & ~(kPlaceHistorical | kPlaceDefault | kPlaceWellknown);
-    place.m_Flags = otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
-        | (wellknownCheck->isChecked() ? kPlaceWellknown : 0) | (historicalCheck->isChecked() ? kPlaceHistorical : 0);
-    place.m_Type = level == kSiteLevel ? qMax(0, typeCombo->currentIndex()) : 0;
+    SetIfChanged(place.m_Flags, otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
+            | (wellknownCheck->isChecked() ? kPlaceWellknown : 0) | (historicalCheck->isChecked() ? kPlaceHistorical : 0));
+    SetIfChanged(place.m_Type, level == kSiteLevel ? qMax(0, typeCombo->currentIndex()) : 0);
     if (place.GetEditMode() == dbEditAdd) {
         if (nameText.isEmpty())
             return false;

@@ -10,6 +10,7 @@
 #include "ui/MyPage.h"
 
 class CLatLongEdit;
+class CMyEdit;
 class CPlacesView;
 class CResearchStatusButton;
 class QCheckBox;
@@ -33,6 +34,7 @@ public:
     int standardNameId() const { return m_standardId; }
 
     QLineEdit* nameEdit = nullptr;
+    CMyEdit* parentEdit = nullptr;
     QComboBox* levelCombo = nullptr;
     QComboBox* typeCombo = nullptr;
     QLabel* typeLabel = nullptr;
@@ -55,6 +57,7 @@ private:
     int m_standardId = 0;
     int m_parentId = 0;
     int m_postalId = 0;
+    QString m_loadedName; // the standard name as loaded
     int m_allowedLevels = 0x3F;
     bool m_inExchange = false;
 };

@@ -175,7 +175,10 @@ void CPlacesNamesPage::FillRow(int row)
     const bool isNew = name.GetEditMode() == dbEditAdd;
     const QString texts[4] = {
         isNew ? ResString(kStrNewName) : name.m_Name,
-        !isNew && !name.m_NameDate.isEmpty() ? FormatDate(name.m_NameSortDate, name.m_NameDate) : QString(),
+        // A plain date is kept in the sort date alone, its text null.
+        !isNew && (LongOrZero(name.m_NameSortDate) != 0 || !name.m_NameDate.isEmpty())
+            ? FormatDate(LongOrZero(name.m_NameSortDate), name.m_NameDate)
+            : QString(),
         !isNew && name.m_Surety > 0 && name.m_Surety <= 5 ? QString::number(name.m_Surety) : QString(),
         isNew ? QString() : QString::number(name.m_ID),
     };
@@ -324,9 +327,9 @@ bool CPlacesNamesPage::TransferData(bool save)
             notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("G"), general);
             notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("R"), research);
         }
-        CResearchSet research(set.GetDatabase());
+        CResearchSet targets(set.GetDatabase());
         researchButton->SetStatus(
-            isNew ? 0 : research.GetTargetStatus(kPlaceNameTargets, m_view->GetShownID(), set.m_ID, QString()),
+            isNew ? 0 : targets.GetTargetStatus(kPlaceNameTargets, m_view->GetShownID(), set.m_ID, QString()),
             kStrHasResearch, kStrNoResearch);
         generalNote->SetRecordId(isNew ? 0 : set.m_ID);
         researchNote->SetRecordId(isNew ? 0 : set.m_ID);
@@ -433,37 +436,31 @@ bool CPlacesNamesPage::WriteOrder()
     names.Open();
     if (!names.SetIndex(QStringLiteral("PrimaryKey"), true))
         return false;
+    // The standard name points to the first Short name below it.
+    int shortId = 0;
+    for (int index = 1; index < order.size() && shortId == 0; ++index) {
+        if (names.Seek(QStringLiteral("="), {order.at(index)}) && (LongOrZero(names.m_Flags) & kNameShort))
+            shortId = order.at(index);
+    }
     const int standardId = order.first();
     const bool written = RunAllOrNothing(names.GetDatabase(), [&] {
-        int shortId = 0;
         for (int index = 0; index < order.size(); ++index) {
             if (!names.Seek(QStringLiteral("="), {order.at(index)}))
                 continue;
-            const int oldFlags = LongOrZero(names.m_Flags);
-            int flags = oldFlags;
-            int fullId = LongOrZero(names.m_FullID);
-            if (index == 0) {
+            int flags = LongOrZero(names.m_Flags);
+            if (index == 0)
                 flags = (flags | kNameStandard) & ~(kNameShort | kNameAutoreplace);
-            } else {
+            else
                 flags &= ~kNameStandard;
-                fullId = standardId;
-                if (shortId == 0 && (flags & kNameShort))
-                    shortId = names.m_ID;
-            }
-            if (index == 0 || flags != oldFlags || fullId != LongOrZero(names.m_FullID) || index != names.m_Sequence) {
-                names.Edit();
-                names.m_Flags = flags;
-                names.m_FullID = index == 0 ? 0 : fullId;
-                names.m_Sequence = index;
-                names.Update();
-                if (names.GetEditMode() != dbEditNone)
-                    return false;
-            }
-        }
-        // The standard name points to the place's short form.
-        if (shortId > 0 && names.Seek(QStringLiteral("="), {standardId}) && LongOrZero(names.m_FullID) != shortId) {
+            const int fullId = index == 0 ? shortId : standardId;
+            // Only a row whose values change is written.
+            if (flags == LongOrZero(names.m_Flags) && fullId == LongOrZero(names.m_FullID)
+                && index == LongOrZero(names.m_Sequence))
+                continue;
             names.Edit();
-            names.m_FullID = shortId;
+            names.m_Flags = flags;
+            names.m_FullID = fullId;
+            names.m_Sequence = index;
             names.Update();
             if (names.GetEditMode() != dbEditNone)
                 return false;

@@ -131,7 +131,7 @@ TEST_F(ContactPageTest, ANewAddressWithOnlyANoteIsWrittenWithItsLinkAndNote)
     ASSERT_TRUE(page->SaveRecord());
     ASSERT_EQ(page->contactIds().size(), 1);
     const int contact = page->contactIds().first();
-    EXPECT_TRUE(db->QueryValue(QStringLiteral("SELECT [Text] FROM [Notes] WHERE [Ref Type] = 'X' AND [Ref] = ?"), {contact})
+    EXPECT_TRUE(db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'X' AND [Ref] = ?"), {contact})
                     .toString().contains(QStringLiteral("Moved away in 1902.")));
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Contact Links] WHERE [Contact Ref] = ?"), {contact}).toInt(), 1);
 }
@@ -179,7 +179,6 @@ TEST_F(ContactPageTest, AnAddressSharedWithAnotherRecordLosesOnlyItsLink)
 
 TEST_F(ContactPageTest, ANewAddressIsWrittenWhollyOrNotAtAll)
 {
-    WriteFaultInjector faults(*db);
     ExpectAllOrNothingAtEveryWrite(*db, [&] {
         Open();
         Type(page->address1Edit, QStringLiteral("Faulty Lane"));

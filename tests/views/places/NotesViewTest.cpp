@@ -52,7 +52,7 @@ TEST(NoteTextsTest, ExportLinesEndAtALineEndABlankOrTheWidth)
 
 TEST(NoteTextsTest, JoinedLinesAndFileLinesKeepWordsApart)
 {
-    EXPECT_EQ(JoinNoteLines(QStringLiteral("first\\par second\\line third")), QStringLiteral("first second\\line third"));
+    EXPECT_EQ(JoinNoteLines(QStringLiteral("first\\par second\\line third")), QStringLiteral("first second third"));
     EXPECT_EQ(JoinNoteLines(QStringLiteral("a\\line b\\par c")), QStringLiteral("a b c"));
     // A control word at a line's end must not take in the next line's word.
     EXPECT_EQ(JoinRtfFileLines({QStringLiteral("{\\rtf1 one\\par"), QStringLiteral("two}")}),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
@@ -19,6 +20,7 @@
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "ui/controls/LatLongEdit.h"
+#include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesLinksPage.h"
@@ -103,6 +105,13 @@ protected:
                                    "IFNULL([Name Date], '') FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"),
             {place});
     }
+    // The date of a name as the names list shows it.
+    QString ShownNameDate(const QString& name)
+    {
+        const QList<QVariantList> found =
+            db->Query(QStringLiteral("SELECT [Name Sort Date], [Name Date] FROM [Place Names] WHERE [Name] = ?"), {name});
+        return found.isEmpty() ? QString() : FormatDate(found.first().value(0).toInt(), found.first().value(1).toString());
+    }
     CPlacesNamesPage& names()
     {
         EXPECT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageNames));
@@ -158,7 +167,7 @@ TEST_F(PlacesViewTest, AnOlderNameWithItsDateIsStoredAndShownAgainAfterReopening
     EXPECT_EQ(stored.at(0), standard + QStringLiteral("|1|0|0|0|"));
     EXPECT_TRUE(stored.at(1).startsWith(QStringLiteral("Ashby, Leicestershire, England|0|1|%1|1|").arg(ashbyName)))
         << stored.at(1).toStdString();
-    EXPECT_TRUE(stored.at(1).contains(QStringLiteral("1974")));
+    EXPECT_TRUE(ShownNameDate(QStringLiteral("Ashby, Leicestershire, England")).contains(QStringLiteral("1974")));
     EXPECT_EQ(value(QStringLiteral("SELECT [Level] FROM [Place Names] WHERE [Name] = 'Ashby, Leicestershire, England'")),
         value(QStringLiteral("SELECT [Level] FROM [Places] WHERE [ID] = ?"), {ashby}));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Place Names] WHERE [Place ID] <> ? ORDER BY [ID]"), {ashby}), otherPlaces);
@@ -174,8 +183,7 @@ TEST_F(PlacesViewTest, AnOlderNameWithItsDateIsStoredAndShownAgainAfterReopening
     // The date changes; clearing it stores sort date 0 and no date.
     TypeCell(page, 1, CPlacesNamesPage::kColumnDate, QStringLiteral("1850"));
     CloseAndReopen(ashby);
-    EXPECT_EQ(value(QStringLiteral("SELECT [Name Date] FROM [Place Names] WHERE [Name] = 'Ashby, Leicestershire, England'")).toString(),
-        QStringLiteral("1850"));
+    EXPECT_EQ(ShownNameDate(QStringLiteral("Ashby, Leicestershire, England")), QStringLiteral("1850"));
     TypeCell(names(), 1, CPlacesNamesPage::kColumnDate, QString());
     CloseAndReopen(ashby);
     EXPECT_EQ(rows(QStringLiteral("SELECT [Name Sort Date], [Name Date] IS NULL FROM [Place Names] WHERE [Name] = 'Ashby, Leicestershire, England'")),
@@ -190,10 +198,13 @@ TEST_F(PlacesViewTest, ANewNameLeftEmptyIsNeverWrittenAndASavedNameIsNeverEmptie
     CloseAndReopen(ashby);
     EXPECT_EQ(NamesOf(ashby), before);
 
-    // Emptying the standard name is refused and the name stays.
+    // Emptying the standard name is refused: the user is told, the list
+    // shows the name again and the database keeps it.
     services.messages().Script(1);
     TypeCell(names(), 0, CPlacesNamesPage::kColumnName, QString());
-    EXPECT_FALSE(view->namesPage()->SaveRecord());
+    EXPECT_EQ(services.messages().LastText(), ResString(2142));
+    EXPECT_EQ(view->namesPage()->nameList->item(0, CPlacesNamesPage::kColumnName)->text(),
+        QStringLiteral("Ashby de la Zouch, Leicestershire, England"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [ID] = ?"), {ashbyName}).toString(),
         QStringLiteral("Ashby de la Zouch, Leicestershire, England"));
 }
@@ -224,7 +235,6 @@ TEST_F(PlacesViewTest, TheNewOrderIsWrittenWhollyOrNotAtAll)
     AddName(QStringLiteral("Ashby Magna"), QString());
     CPlacesNamesPage& page = names();
     page.LoadRecord();
-    WriteFaultInjector faults(*db);
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
         // Each run starts from the stored order.
         view->namesPage()->MarkListForRebuild();
@@ -245,11 +255,14 @@ TEST_F(PlacesViewTest, CoordinatesDateAndNotesOfThePlaceAreStored)
     view->notesPage()->generalNote->setPlainText(QStringLiteral("A market town."));
     view->notesPage()->researchNote->setPlainText(QStringLiteral("Parish registers from 1561."));
     CloseAndReopen(ashby);
-    EXPECT_EQ(rows(QStringLiteral("SELECT [Latitude], [Longitude], [Place Date] FROM [Places] WHERE [ID] = ?"), {ashby}),
-        QStringList{QStringLiteral("524500|-12800|1850")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Latitude], [Longitude] FROM [Places] WHERE [ID] = ?"), {ashby}),
+        QStringList{QStringLiteral("524500|-12800")});
+    const QList<QVariantList> date = db->Query(QStringLiteral("SELECT [Place Sort Date], [Place Date] FROM [Places] WHERE [ID] = ?"), {ashby});
+    ASSERT_EQ(date.size(), 1);
+    EXPECT_EQ(FormatDate(date.first().value(0).toInt(), date.first().value(1).toString()), QStringLiteral("1850"));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Note Type] FROM [Notes] WHERE [Ref Type] = 'P' AND [Ref] = ? ORDER BY 1"), {ashby}),
         (QStringList{QStringLiteral("G"), QStringLiteral("R")}));
-    EXPECT_TRUE(value(QStringLiteral("SELECT [Text] FROM [Notes] WHERE [Ref Type] = 'P' AND [Ref] = ? AND [Note Type] = 'G'"), {ashby})
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'P' AND [Ref] = ? AND [Note Type] = 'G'"), {ashby})
                     .toString().contains(QStringLiteral("A market town.")));
     // The reopened view shows them again.
     EXPECT_EQ(general().latitudeEdit->GetValue(), 524500);
@@ -295,9 +308,9 @@ TEST_F(PlacesViewTest, TheLevelsAPlaceMayTakeFollowItsParentAndItsChildren)
     };
     const Case cases[] = {
         {QStringLiteral("Ashby"), 9002, 9001, 5, 0x18},        // levels 4 and 5 only
-        {QStringLiteral("Ashby"), 0, 9001, 5, 0x3C},           // new: below the county
+        {QStringLiteral("Ashby"), 0, 9001, 5, 0x38},           // new: below the county
         {QStringLiteral("Ashby, Mill"), 9002, 9001, 5, 0x20},  // a comma: a site
-        {QStringLiteral("Mill"), 9003, 9002, 6, 0x30},         // below a settlement
+        {QStringLiteral("Mill"), 9003, 9002, 6, 0x20},         // below a settlement: a site
         {QStringLiteral("Leicestershire"), 9001, 0, 3, 0x0F},  // a child at 5 rules out 5 and 6
     };
     for (const Case& test : cases) {
@@ -358,4 +371,59 @@ TEST(ResearchStatusButtonTest, EachStatusHasItsPictureAndTooltip)
     EXPECT_EQ(button.toolTip(), ResString(41882));
     // The pictures differ, so the status is seen.
     EXPECT_NE(CResearchStatusButton::DrawPicture(271), CResearchStatusButton::DrawPicture(399));
+}
+
+TEST_F(PlacesViewTest, APlaceRenamedUnderAParentWithAnOlderNameCoordinatesAndANoteIsNamedByItsChain)
+{
+    // A country first, as a new place of its own.
+    ASSERT_TRUE(view->OnCommand(kCmdNewRecord));
+    general().nameEdit->setText(QStringLiteral("England"));
+    ASSERT_TRUE(view->SaveRecord());
+    const int england = value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'England'")).toInt();
+    ASSERT_GT(england, 0);
+
+    Open(ashby);
+    CPlacesGeneralPage& page = general();
+    page.nameEdit->setText(QStringLiteral("Ashby de la Zouch"));
+    page.parentEdit->SetLinkedRecord(england);
+    page.levelCombo->setCurrentIndex(4); // a settlement
+    ASSERT_TRUE(page.latitudeEdit->SetValue(524500));
+    ASSERT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageNotes));
+    view->notesPage()->generalNote->setPlainText(QStringLiteral("A market town."));
+    AddName(QStringLiteral("Ashby-de-la-Zouch"), QStringLiteral("bef 1974"));
+    CloseAndReopen(ashby);
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Level], [Latitude] FROM [Places] WHERE [ID] = ?"), {ashby}),
+        QStringList{QStringLiteral("5|524500")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Name], [Parent ID], [Level], [Flags] FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence]"),
+                  {ashby}),
+        (QStringList{QStringLiteral("Ashby de la Zouch|%1|5|1").arg(england), QStringLiteral("Ashby-de-la-Zouch|%1|5|0").arg(england)}));
+    EXPECT_TRUE(ShownNameDate(QStringLiteral("Ashby-de-la-Zouch")).contains(QStringLiteral("1974")));
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'P' AND [Ref] = ?"), {ashby})
+                    .toString().contains(QStringLiteral("A market town.")));
+
+    // Everything that names the place follows: the header, the place phrase
+    // of an event sentence, the full name lists and pickers show.
+    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Ashby de la Zouch, England"));
+    CPlacesNamesSet names(db);
+    names.Open();
+    EXPECT_EQ(names.GetFullName(ashbyName, -1, kPlaceKeepDefault), QStringLiteral("Ashby de la Zouch, England"));
+    EXPECT_EQ(names.FormatPlacePhrase(ashbyName, nullptr, kPhrasePrepositions, kSiteLevel),
+        QStringLiteral("in Ashby de la Zouch, England"));
+    CPlacesSet placeRow(db);
+    placeRow.Open();
+    ASSERT_TRUE(placeRow.FindByID(ashby));
+    EXPECT_EQ(placeRow.GetDisplayName(), QStringLiteral("Ashby de la Zouch, England"));
+}
+
+TEST_F(PlacesViewTest, LookingAtAPlaceNamedWithCommasLeavesItAsItWas)
+{
+    const QStringList before = rows(QStringLiteral("SELECT * FROM [Places] WHERE [ID] = ?"), {ashby})
+        + rows(QStringLiteral("SELECT * FROM [Place Names] WHERE [Place ID] = ?"), {ashby});
+    for (int page : {CPlacesView::kPageNames, CPlacesView::kPageNotes, CPlacesView::kPageLinks, CPlacesView::kPageGeneral})
+        ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    CloseAndReopen(ashby);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Places] WHERE [ID] = ?"), {ashby})
+            + rows(QStringLiteral("SELECT * FROM [Place Names] WHERE [Place ID] = ?"), {ashby}),
+        before);
 }
