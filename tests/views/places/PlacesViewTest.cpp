@@ -295,10 +295,10 @@ TEST_F(PlacesViewTest, ANewPlaceIsWrittenOnlyWithANameAndACommaMakesItASite)
 TEST_F(PlacesViewTest, TheLevelsAPlaceMayTakeFollowItsParentAndItsChildren)
 {
     // A chain of names: a county (3) over the place, a site (6) below it.
-    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (901, 3), (902, 5), (903, 6)"));
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (901, 3), (902, 5), (903, 6), (904, 1)"));
     db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Parent ID], [Flags], [Sequence]) VALUES "
                                "(9001, 901, 3, 'Leicestershire', 0, 1, 0), (9002, 902, 5, 'Ashby', 9001, 1, 0), "
-                               "(9003, 903, 6, 'Mill', 9002, 1, 0)"));
+                               "(9003, 903, 6, 'Mill', 9002, 1, 0), (9004, 904, 1, 'England', 0, 1, 0)"));
     struct Case {
         QString text;
         int standard;
@@ -312,6 +312,7 @@ TEST_F(PlacesViewTest, TheLevelsAPlaceMayTakeFollowItsParentAndItsChildren)
         {QStringLiteral("Ashby, Mill"), 9002, 9001, 5, 0x20},  // a comma: a site
         {QStringLiteral("Mill"), 9003, 9002, 6, 0x20},         // below a settlement: a site
         {QStringLiteral("Leicestershire"), 9001, 0, 3, 0x0F},  // a child at 5 rules out 5 and 6
+        {QStringLiteral("Rutland"), 0, 9004, 2, 0x3F},         // a country parent rules out nothing
     };
     for (const Case& test : cases) {
         EXPECT_EQ(AllowedPlaceLevels(*db, test.text, test.standard, test.parent, test.level), test.allowed)
@@ -418,8 +419,17 @@ TEST_F(PlacesViewTest, APlaceRenamedUnderAParentWithAnOlderNameCoordinatesAndANo
 
 TEST_F(PlacesViewTest, LookingAtAPlaceNamedWithCommasLeavesItAsItWas)
 {
+    // The rows as the file holds them, before any window showed them.
+    view.reset();
+    doc.OnCloseDocument();
+    const QString fresh = dir.filePath(QStringLiteral("Fresh.tdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb"), fresh));
+    QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(doc.OnOpenDocument(fresh));
+    db = doc.GetDatabase();
     const QStringList before = rows(QStringLiteral("SELECT * FROM [Places] WHERE [ID] = ?"), {ashby})
         + rows(QStringLiteral("SELECT * FROM [Place Names] WHERE [Place ID] = ?"), {ashby});
+    Open(ashby);
     for (int page : {CPlacesView::kPageNames, CPlacesView::kPageNotes, CPlacesView::kPageLinks, CPlacesView::kPageGeneral})
         ASSERT_TRUE(view->sheet()->SetActivePage(page));
     CloseAndReopen(ashby);
