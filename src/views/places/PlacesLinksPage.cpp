@@ -3,6 +3,7 @@
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "places/PlaceLookups.h"
 #include "places/PlaceReferences.h"
 #include "views/places/PlacesView.h"
 
@@ -80,15 +81,10 @@ void CPlacesLinksPage::FillNameFilter(int selection)
     nameCombo->clear();
     nameCombo->addItem(ResString(kStrAllNames));
     nameCombo->addItem(ResString(kStrVariantNames));
-    m_nameIds.clear();
+    m_nameIds = placeId > 0 ? NamesOfPlace(*m_view->places()->GetDatabase(), placeId) : QList<int>();
     if (placeId > 0) {
         CPlacesNamesSet names(m_view->places()->GetDatabase());
         names.Open();
-        if (names.SetIndex(QStringLiteral("Place ID"), true)) {
-            for (bool found = names.Seek(QStringLiteral(">="), {placeId});
-                 found && !names.IsEOF() && names.m_PlaceID == placeId; names.MoveNext())
-                m_nameIds << names.m_ID;
-        }
         for (int id : m_nameIds)
             nameCombo->addItem(names.GetFullName(id, -1, kPlaceShowWellknown), id);
     }

@@ -9,6 +9,7 @@
 #include "model/PlacesSet.h"
 #include "model/RecordTransaction.h"
 #include "model/ResearchSet.h"
+#include "places/PlaceLookups.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "ui/DataExchange.h"
@@ -518,19 +519,7 @@ bool CPlacesNamesPage::MoveRow(int from, int to)
 void CPlacesNamesPage::UpdateSheetTab()
 {
     const int placeId = m_view->GetShownID();
-    int count = 0;
-    if (placeId > 0) {
-        CPlacesNamesSet names(m_set->GetDatabase());
-        names.Open();
-        if (names.SetIndex(QStringLiteral("Place ID"), true)) {
-            try {
-                for (bool found = names.Seek(QStringLiteral(">="), {placeId});
-                     found && !names.IsEOF() && names.m_PlaceID == placeId && count < 2; names.MoveNext())
-                    ++count;
-            } catch (const DbException&) {
-            }
-        }
-    }
+    const qsizetype count = placeId > 0 ? NamesOfPlace(*m_set->GetDatabase(), placeId).size() : 0;
     SetTabMark(count > 1 ? 1 : 0);
     CMyPage::UpdateSheetTab();
 }

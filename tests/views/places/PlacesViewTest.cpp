@@ -179,6 +179,12 @@ TEST_F(PlacesViewTest, AnOlderNameWithItsDateIsStoredAndShownAgainAfterReopening
     EXPECT_TRUE(page.nameList->item(1, CPlacesNamesPage::kColumnDate)->text().contains(QStringLiteral("1974")));
     EXPECT_TRUE(page.nameList->item(0, CPlacesNamesPage::kColumnDate)->text().isEmpty());
     EXPECT_EQ(view->sheet()->GetPage(CPlacesView::kPageNames)->tabMark(), 1);
+    // The links page can now tell the two names apart.
+    ASSERT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageLinks));
+    EXPECT_TRUE(view->linksPage()->nameCombo->isEnabled());
+    EXPECT_EQ(view->linksPage()->nameCombo->count(), 4);
+    EXPECT_EQ(view->linksPage()->nameCombo->itemData(3).toInt(),
+        value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Ashby, Leicestershire, England'")).toInt());
 
     // The date changes; clearing it stores sort date 0 and no date.
     TypeCell(page, 1, CPlacesNamesPage::kColumnDate, QStringLiteral("1850"));
