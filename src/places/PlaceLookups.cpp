@@ -10,6 +10,15 @@ int PlaceOfName(DbDatabase& db, int nameId)
     return db.QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt();
 }
 
+QList<int> NamesOfPlace(DbDatabase& db, int placeId)
+{
+    QList<int> names;
+    for (const QVariantList& row :
+        db.Query(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"), {placeId}))
+        names << row.value(0).toInt();
+    return names;
+}
+
 int ShownNameOfPlace(DbDatabase& db, int placeId)
 {
     return CPlacesSet::StandardNameOf(db, placeId);

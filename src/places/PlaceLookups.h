@@ -6,12 +6,15 @@
 // - Typed text reaches SQL only as a bound LIKE parameter.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DbDatabase;
 
 // The place of a name row.
 int PlaceOfName(DbDatabase& db, int nameId);
+// The names of a place by sequence.
+QList<int> NamesOfPlace(DbDatabase& db, int placeId);
 // The name a place is shown by: its first standard name, else its first
 // name, by sequence.
 int ShownNameOfPlace(DbDatabase& db, int placeId);

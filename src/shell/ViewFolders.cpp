@@ -8,6 +8,8 @@
 #include "views/queries/RegisterViews.h"
 #include "views/sources/RegisterViews.h"
 #include "views/research/RegisterViews.h"
+#include "views/notes/RegisterViews.h"
+#include "views/places/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -20,4 +22,6 @@ void RegisterViewFolders()
     QueryViews::RegisterViews();
     SourceViews::RegisterViews();
     ResearchViews::RegisterViews();
+    PlaceViews::RegisterViews();
+    NoteViews::RegisterViews();
 }

@@ -1,0 +1,65 @@
+// One tab of the notes view: one note of one owner record (its reference
+// letter, owner id and note type) in a full-size rich edit, with commands
+// that join its lines, clear it, and import or export it as a file.
+//
+// Guarantees:
+// - The note is read and written only through the notes recordset; a page
+//   without an address (note type " ") is hidden and writes nothing.
+// - A file that cannot be read or written is reported and leaves the note
+//   as it was.
+#pragma once
+
+#include "ui/MyPage.h"
+
+class CMyRichEditCtrl;
+class CNotesView;
+class QPushButton;
+
+class CNotesPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CNotesPage(CNotesView* view);
+
+    // The note the page edits; a blank note type hides the tab.
+    void SetNote(const QString& refType, int ownerId, const QString& noteType);
+    bool isNoteEnabled() const { return m_enabled; }
+    QString refType() const { return m_refType; }
+    int ownerId() const { return m_ownerId; }
+    QString noteType() const { return m_noteType; }
+    // The string id of the tab's title.
+    int titleString() const { return m_title; }
+
+    void SetupPage() override;
+    void UpdateSheetTab() override;
+    void LoadRecord() override;
+    bool SaveRecord() override;
+    void CancelEdit() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+    // The commands of the page's buttons.
+    void JoinLines();
+    void ClearText();
+    // False (the user was told) when the file could not be read or written.
+    bool ImportFile(const QString& path);
+    bool ExportFile(const QString& path);
+
+    CMyRichEditCtrl* noteEdit = nullptr;
+    QPushButton* joinButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* importButton = nullptr;
+    QPushButton* exportButton = nullptr;
+    QPushButton* closeButton = nullptr;
+
+private:
+    void SelectAllWhenNothingIs();
+
+    CNotesView* m_view;
+    QString m_refType;
+    QString m_noteType = QStringLiteral(" ");
+    QString m_text;
+    int m_ownerId = 0;
+    int m_title = 0;
+    bool m_enabled = false;
+};

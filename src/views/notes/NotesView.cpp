@@ -1,0 +1,125 @@
+#include "views/notes/NotesView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/NotesSet.h"
+#include "model/ViewKind.h"
+#include "ui/FrameHost.h"
+#include "ui/MyFileDialog.h"
+#include "ui/MySheet.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/notes/NotesPage.h"
+
+#include <QTextCursor>
+
+namespace {
+
+enum : int {
+    kStrKindName = 472,
+    kStrTextFiles = 42831,
+};
+constexpr int kNoteTabs = 4;
+
+} // namespace
+
+CNotesView::CNotesView(CTamrixDoc& document, QWidget* parent)
+    : CMyDaoRecordView(&document, kViewNotes, parent)
+    , m_notes(std::make_unique<CNotesSet>(document.GetDatabase()))
+{
+    SetKindStrings(kStrKindName, 0, 0);
+    SetFullSheet(true);
+    m_notes->Open();
+    for (int index = 0; index < kNoteTabs; ++index) {
+        m_pages.at(size_t(index)) = new CNotesPage(this);
+        m_pages.at(size_t(index))->SetOwnerView(this);
+        sheet()->AddPage(m_pages.at(size_t(index)));
+    }
+}
+
+CNotesView::~CNotesView()
+{
+    CancelRecord();
+}
+
+void CNotesView::RegisterView()
+{
+    CFrameHost::RegisterViewFactory(kViewNotes, [](QObject* document, int) -> QWidget* {
+        auto* database = qobject_cast<CTamrixDoc*>(document);
+        if (!database || !database->GetDatabase())
+            return nullptr;
+        auto* view = new CNotesView(*database);
+        view->OnInitialUpdate();
+        return view;
+    });
+}
+
+CIDNameSet* CNotesView::OnGetRecordset()
+{
+    // The view edits notes by their owner's address, never by browsing.
+    return nullptr;
+}
+
+bool CNotesView::SaveRecord()
+{
+    for (CNotesPage* page : m_pages) {
+        if (!page->SaveRecord())
+            return false;
+    }
+    return true;
+}
+
+void CNotesView::OpenNotes(const QString& refType, int ownerId, const QString& noteTypes, const QString& activeType)
+{
+    SaveRecord();
+    const QString letters = noteTypes.leftJustified(kNoteTabs, QLatin1Char(' '), true);
+    int active = -1;
+    for (int index = 0; index < kNoteTabs; ++index) {
+        CNotesPage* page = m_pages.at(size_t(index));
+        page->SetNote(refType, ownerId, letters.mid(index, 1));
+        if (active < 0 && letters.at(index) != QLatin1Char(' ') && letters.mid(index, 1) == activeType)
+            active = index;
+    }
+    if (active < 0)
+        active = 0;
+    m_openedForField = true;
+    if (!isInitialised())
+        OnInitialUpdate();
+    ShowRecord();
+    for (CNotesPage* page : m_pages)
+        page->UpdateSheetTab();
+    CNotesPage* shown = m_pages.at(size_t(active));
+    if (sheet()->GetActivePage() == shown)
+        shown->LoadRecord();
+    else
+        sheet()->SetActivePage(shown);
+}
+
+void CNotesView::OpenForControl(CMyRichEditCtrl* control)
+{
+    if (!control)
+        return;
+    OpenNotes(control->noteRecordType(), control->GetRecordId(), control->noteTypes(), control->noteType());
+    const QTextCursor cursor = control->textCursor();
+    if (CNotesPage* page = qobject_cast<CNotesPage*>(sheet()->GetActivePage())) {
+        page->noteEdit->SetSelection(cursor.selectionStart(), cursor.selectionEnd());
+        page->noteEdit->ensureCursorVisible();
+    }
+}
+
+QString CNotesView::AskFileName(bool open, const QString& title)
+{
+    CMyFileDialog dialog(open, QStringLiteral("TXT"), QString(), ResString(kStrTextFiles).split(QLatin1Char(';')),
+        {QStringLiteral("txt"), QStringLiteral("rtf")}, this);
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void CNotesView::SaveAndClose()
+{
+    if (!SaveRecord())
+        return;
+    QWidget* window = parentWidget() ? parentWidget() : this;
+    window->close();
+}

@@ -1,0 +1,476 @@
+#include "views/places/ContactPage.h"
+
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/ContactLinksSet.h"
+#include "model/ContactsSet.h"
+#include "model/NotesSet.h"
+#include "model/RecordTransaction.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/DataExchange.h"
+#include "ui/controls/MyRichEditCtrl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace {
+
+constexpr int kTemplateId = 1510;
+constexpr int kContactMarks = 42;
+enum : int {
+    kStrCaption = 42832,
+    kStrShared = 41515,
+    kStrShareExisting = 41516,
+    kStrNewRecord = 41572,
+    kStrConfirmDelete = 2265,
+    kStrAddressTypes = 42833,
+    kStrMailingName = 42834,
+    kStrPreferred = 42835,
+    kStrHistorical = 42836,
+    kStrAddress = 42837,
+    kStrPostalCode = 42838,
+    kStrTelephone = 42839,
+    kStrFax = 42840,
+    kStrEMail = 42841,
+    kStrWebLink = 42842,
+    kStrNew = 42843,
+    kStrDelete = 42844,
+    kStrNote = 42845,
+};
+const QString kNoteOwner = QStringLiteral("X");
+const QString kGeneral = QStringLiteral("G");
+
+QLineEdit* MakeEdit(const char* id, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(id));
+    return edit;
+}
+
+// Assigns only a changed value, so that an untouched row stays clean.
+template <class T>
+void Take(T& field, const T& value)
+{
+    if (field != value)
+        field = value;
+}
+
+// Whether the user changed a value of the link that the page edits.
+bool LinkChanged(const CContactLinksSet& link)
+{
+    return link.IsFieldDirty(&link.m_MailingName) || link.IsFieldDirty(&link.m_AddressType)
+        || link.IsFieldDirty(&link.m_Preferred) || link.IsFieldDirty(&link.m_Historical);
+}
+
+} // namespace
+
+CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
+    : CMyPage(kTemplateId, ResString(kStrCaption), parent)
+    , m_contacts(std::make_unique<CContactsSet>(database))
+    , m_links(std::make_unique<CContactLinksSet>(database))
+{
+    SetMarkKind(kContactMarks);
+    m_contacts->Open();
+    m_contacts->SetIndex(QStringLiteral("PrimaryKey"), true);
+    m_links->Open();
+    m_links->SetCurrentIndex(QStringLiteral("PrimaryKey"));
+
+    addressTypeCombo = new QComboBox(this);
+    addressTypeCombo->setObjectName(QStringLiteral("1810"));
+    addressTypeCombo->addItems(ResString(kStrAddressTypes).split(QLatin1Char(';')));
+    mailingNameEdit = MakeEdit("1039", this);
+    preferredCheck = new QCheckBox(ResString(kStrPreferred), this);
+    preferredCheck->setObjectName(QStringLiteral("1084"));
+    historicalCheck = new QCheckBox(ResString(kStrHistorical), this);
+    historicalCheck->setObjectName(QStringLiteral("1085"));
+    groupCheck = new QCheckBox(ResString(kStrShared), this);
+    groupCheck->setObjectName(QStringLiteral("2031"));
+    groupNameEdit = MakeEdit("2032", this);
+    address1Edit = MakeEdit("1858", this);
+    address2Edit = MakeEdit("2033", this);
+    postalCodeEdit = MakeEdit("1044", this);
+    telephoneEdit = MakeEdit("1046", this);
+    faxEdit = MakeEdit("1240", this);
+    emailEdit = MakeEdit("1047", this);
+    webLinkEdit = MakeEdit("1045", this);
+    idEdit = MakeEdit("1629", this);
+    idEdit->setReadOnly(true);
+    noteEdit = new CMyRichEditCtrl(this);
+    noteEdit->setObjectName(QStringLiteral("1854"));
+    noteEdit->SetReference(-1, kNoteOwner, kGeneral, kGeneral);
+    noteEdit->SetEditFlags(1);
+    contactScroll = new QScrollBar(Qt::Horizontal, this);
+    contactScroll->setObjectName(QStringLiteral("1630"));
+    newButton = new QPushButton(ResString(kStrNew), this);
+    newButton->setObjectName(QStringLiteral("1363"));
+    deleteButton = new QPushButton(ResString(kStrDelete), this);
+    deleteButton->setObjectName(QStringLiteral("1364"));
+
+    auto* grid = new QGridLayout(this);
+    const auto label = [this](int id) { return new QLabel(ResString(id) + QLatin1Char(':'), this); };
+    grid->addWidget(addressTypeCombo, 0, 0);
+    grid->addWidget(preferredCheck, 0, 1);
+    grid->addWidget(historicalCheck, 0, 2);
+    grid->addWidget(idEdit, 0, 3);
+    grid->addWidget(label(kStrMailingName), 1, 0);
+    grid->addWidget(mailingNameEdit, 1, 1, 1, 3);
+    grid->addWidget(groupCheck, 2, 0);
+    grid->addWidget(groupNameEdit, 2, 1, 1, 3);
+    grid->addWidget(label(kStrAddress), 3, 0);
+    grid->addWidget(address1Edit, 3, 1, 1, 3);
+    grid->addWidget(address2Edit, 4, 1, 1, 3);
+    grid->addWidget(label(kStrPostalCode), 5, 0);
+    grid->addWidget(postalCodeEdit, 5, 1);
+    grid->addWidget(label(kStrTelephone), 6, 0);
+    grid->addWidget(telephoneEdit, 6, 1);
+    grid->addWidget(label(kStrFax), 6, 2);
+    grid->addWidget(faxEdit, 6, 3);
+    grid->addWidget(label(kStrEMail), 7, 0);
+    grid->addWidget(emailEdit, 7, 1);
+    grid->addWidget(label(kStrWebLink), 7, 2);
+    grid->addWidget(webLinkEdit, 7, 3);
+    grid->addWidget(label(kStrNote), 8, 0);
+    grid->addWidget(noteEdit, 9, 0, 1, 4);
+    grid->addWidget(contactScroll, 10, 0, 1, 2);
+    grid->addWidget(newButton, 10, 2);
+    grid->addWidget(deleteButton, 10, 3);
+    grid->setRowStretch(9, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    const auto changed = [this] {
+        if (m_loading)
+            return;
+        m_changed = true;
+        if (m_new)
+            ApplyControlStates();
+    };
+    for (QLineEdit* edit : {mailingNameEdit, groupNameEdit, address1Edit, address2Edit, postalCodeEdit, telephoneEdit,
+             faxEdit, emailEdit, webLinkEdit})
+        connect(edit, &QLineEdit::textEdited, this, changed);
+    connect(noteEdit, &QTextEdit::textChanged, this, changed);
+    for (QCheckBox* box : {preferredCheck, historicalCheck, groupCheck})
+        connect(box, &QCheckBox::clicked, this, changed);
+    connect(groupCheck, &QCheckBox::clicked, this, [this] { ApplyControlStates(); });
+    connect(addressTypeCombo, &QComboBox::activated, this, changed);
+    connect(newButton, &QPushButton::clicked, this, &CContactPage::NewContact);
+    connect(deleteButton, &QPushButton::clicked, this, &CContactPage::DeleteContact);
+    connect(contactScroll, &QScrollBar::valueChanged, this, [this](int position) {
+        if (!m_loading && position - 1 != m_index)
+            ShowContact(position - 1);
+    });
+}
+
+CContactPage::~CContactPage() = default;
+
+void CContactPage::SetOwner(const QString& refType, int id)
+{
+    m_refType = refType;
+    m_ownerId = id;
+}
+
+bool CContactPage::EditingLocked() const
+{
+    return GetOptionsDoc().Editing == 1;
+}
+
+void CContactPage::ReadContactList()
+{
+    m_contactIds.clear();
+    m_loadedOwner = m_ownerId;
+    m_index = 0;
+    if (m_ownerId <= 0)
+        return;
+    CContactLinksSet links(m_links->GetDatabase());
+    links.Open();
+    try {
+        links.SetCurrentIndex(QStringLiteral("RefKey"));
+        for (bool found = links.Seek(QStringLiteral(">="), {m_refType, m_ownerId});
+             found && !links.IsEOF() && links.m_RefType == m_refType && links.m_Ref == m_ownerId; links.MoveNext())
+            m_contactIds << links.m_ContactRef;
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+    }
+}
+
+void CContactPage::UpdateSheetTab()
+{
+    if (m_ownerId != m_loadedOwner)
+        ReadContactList();
+    SetTabMark(m_contactIds.isEmpty() ? 0 : 1);
+    CMyPage::UpdateSheetTab();
+}
+
+void CContactPage::LoadRecord()
+{
+    UpdateSheetTab();
+    if (m_contactIds.isEmpty()) {
+        StartNewContact();
+    } else {
+        if (m_index < 0 || m_index >= m_contactIds.size())
+            m_index = 0;
+        const int index = m_index;
+        m_index = -1; // nothing is shown yet, so nothing is saved first
+        ShowContact(index);
+    }
+    m_changed = false;
+}
+
+void CContactPage::StartNewContact()
+{
+    if (m_links->GetEditMode() != dbEditNone)
+        m_links->CancelUpdate();
+    if (m_contacts->GetEditMode() != dbEditNone)
+        m_contacts->CancelUpdate();
+    m_links->AddNew();
+    m_links->m_RefType = m_refType;
+    m_links->m_Ref = m_ownerId;
+    m_links->SetFieldDirty(nullptr, false);
+    m_contacts->AddNew();
+    m_contacts->SetFieldDirty(nullptr, false);
+    m_note.clear();
+    noteEdit->SetRecordId(0);
+    m_new = true;
+    if (EditingLocked()) {
+        m_links->CancelUpdate();
+        m_contacts->CancelUpdate();
+    }
+    CMyPage::LoadRecord();
+}
+
+bool CContactPage::ShowContact(int index)
+{
+    if (index < 0 || index >= m_contactIds.size())
+        return false;
+    if (m_index >= 0 && holdsData() && !SaveRecord())
+        return false;
+    m_new = false;
+    m_changed = false;
+    const int contactId = m_contactIds.at(index);
+    m_note.clear();
+    CNotesSet notes(m_contacts->GetDatabase());
+    notes.GetNoteText(kNoteOwner, contactId, kGeneral, m_note);
+    noteEdit->SetRecordId(contactId);
+    try {
+        if (m_links->GetEditMode() != dbEditNone)
+            m_links->CancelUpdate();
+        if (m_contacts->GetEditMode() != dbEditNone)
+            m_contacts->CancelUpdate();
+        if (!m_links->Seek(QStringLiteral("="), {m_refType, m_ownerId, contactId}))
+            return false;
+        m_index = index;
+        if (m_links->CanUpdate())
+            m_links->Edit();
+        if (m_contacts->Seek(QStringLiteral("="), {contactId}) && m_contacts->CanUpdate())
+            m_contacts->Edit();
+    } catch (const DbException& error) {
+        ErrorBox("%s", error.GetDescription());
+        return false;
+    }
+    CMyPage::LoadRecord();
+    return true;
+}
+
+void CContactPage::ApplyControlStates()
+{
+    groupCheck->setText(ResString(m_new ? kStrShareExisting : kStrShared));
+    groupNameEdit->setEnabled(groupCheck->isChecked());
+    const bool editing = m_contacts->GetEditMode() == dbEditInProgress && !m_new;
+    newButton->setEnabled(editing);
+    deleteButton->setEnabled(editing);
+    contactScroll->setVisible(m_contactIds.size() >= 2);
+}
+
+bool CContactPage::TransferData(bool save)
+{
+    if (!holdsData())
+        return true;
+    CContactsSet& contact = *m_contacts;
+    CContactLinksSet& link = *m_links;
+    const bool hasRow = contact.GetEditMode() != dbEditNone;
+    if (!save) {
+        if (m_loading)
+            return true;
+        m_loading = true;
+        groupNameEdit->setText(hasRow ? contact.m_Name : QString());
+        mailingNameEdit->setText(hasRow ? link.m_MailingName : QString());
+        historicalCheck->setChecked(hasRow && link.m_Historical);
+        preferredCheck->setChecked(hasRow && link.m_Preferred);
+        const int type = hasRow ? LongOrZero(link.m_AddressType) : 0;
+        addressTypeCombo->setCurrentIndex(type >= 0 && type < addressTypeCombo->count() ? type : 0);
+        address1Edit->setText(hasRow ? contact.m_Address1 : QString());
+        address2Edit->setText(hasRow ? contact.m_Address2 : QString());
+        postalCodeEdit->setText(hasRow ? contact.m_ZipPostalCode : QString());
+        telephoneEdit->setText(hasRow ? contact.m_Telephone : QString());
+        faxEdit->setText(hasRow ? contact.m_Fax : QString());
+        emailEdit->setText(hasRow ? contact.m_EMail : QString());
+        webLinkEdit->setText(hasRow ? contact.m_WebLink : QString());
+        groupCheck->setChecked(hasRow && contact.m_Group);
+        idEdit->setText(m_new || !hasRow ? ResString(kStrNewRecord) : QString::number(contact.m_ID));
+        contactScroll->setRange(1, qMax(1, int(m_contactIds.size())));
+        contactScroll->setPageStep(1);
+        contactScroll->setValue(m_index + 1);
+        CDataExchange dx(false);
+        DDX_RichText(dx, noteEdit, m_note);
+        ApplyControlStates();
+        m_loading = false;
+        return true;
+    }
+    if (!hasRow)
+        return true;
+    CDataExchange dx(true);
+    DDX_RichText(dx, noteEdit, m_note);
+    Take(link.m_AddressType, qint32(qMax(0, addressTypeCombo->currentIndex())));
+    Take(link.m_Historical, historicalCheck->isChecked());
+    Take(link.m_Preferred, preferredCheck->isChecked());
+    Take(link.m_MailingName, mailingNameEdit->text());
+    Take(contact.m_EMail, emailEdit->text());
+    Take(contact.m_Telephone, telephoneEdit->text());
+    Take(contact.m_WebLink, webLinkEdit->text());
+    Take(contact.m_ZipPostalCode, postalCodeEdit->text());
+    Take(contact.m_Address1, address1Edit->text());
+    Take(contact.m_Address2, address2Edit->text());
+    Take(contact.m_Fax, faxEdit->text());
+    Take(contact.m_Name, groupNameEdit->text());
+    Take(contact.m_Group, groupCheck->isChecked());
+    return true;
+}
+
+bool CContactPage::WriteContact()
+{
+    CContactsSet& contact = *m_contacts;
+    CContactLinksSet& link = *m_links;
+    const bool adding = contact.GetEditMode() == dbEditAdd;
+    const bool noteOnly = adding && !m_note.isEmpty();
+    if (adding) {
+        if (!contact.HasChangedFields() && !noteOnly)
+            return true;
+        contact.Update();
+        if (contact.GetEditMode() != dbEditNone)
+            return false;
+        contact.SetBookmarkSafe(contact.GetLastModifiedBookmark());
+    } else if (contact.GetEditMode() == dbEditInProgress) {
+        if (contact.HasChangedFields())
+            contact.Update();
+        else
+            contact.CancelUpdate();
+    }
+    if (link.GetEditMode() == dbEditAdd) {
+        link.m_ContactRef = contact.m_ID;
+        link.m_RefType = m_refType;
+        link.m_Ref = m_ownerId;
+        link.m_Sequence = int(m_contactIds.size());
+        link.Update();
+        if (link.GetEditMode() != dbEditNone)
+            return false;
+    } else if (link.GetEditMode() == dbEditInProgress) {
+        if (LinkChanged(link))
+            link.Update();
+        else
+            link.CancelUpdate();
+    }
+    CNotesSet notes(contact.GetDatabase());
+    notes.SetNoteText(kNoteOwner, contact.m_ID, kGeneral, m_note, QString(), 0);
+    return true;
+}
+
+bool CContactPage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    if (!CMyPage::SaveRecord())
+        return false;
+    if (!m_contacts->CanUpdate() || m_contacts->GetEditMode() == dbEditNone)
+        return true;
+    if (m_new && !m_note.isEmpty())
+        m_changed = true;
+    if (!m_changed) {
+        CancelEdit();
+        return true;
+    }
+    const bool adding = m_contacts->GetEditMode() == dbEditAdd;
+    const bool written = RunAllOrNothing(m_contacts->GetDatabase(), [this] { return WriteContact(); });
+    if (!written) {
+        // A failed save leaves the rows as they were before it; what was
+        // typed is read into them again when the page saves next.
+        return false;
+    }
+    if (adding && m_contacts->GetEditMode() == dbEditNone && m_contacts->m_ID > 0
+        && !m_contactIds.contains(m_contacts->m_ID)) {
+        m_contactIds << m_contacts->m_ID;
+        m_index = int(m_contactIds.size()) - 1;
+        m_new = false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void CContactPage::CancelEdit()
+{
+    if (!holdsData())
+        return;
+    if (m_links->GetEditMode() != dbEditNone)
+        m_links->CancelUpdate();
+    if (m_contacts->GetEditMode() != dbEditNone)
+        m_contacts->CancelUpdate();
+    CMyPage::CancelEdit();
+}
+
+bool CContactPage::SelectSubItem(int contactId)
+{
+    const int index = int(m_contactIds.indexOf(contactId));
+    return index >= 0 && ShowContact(index);
+}
+
+void CContactPage::NewContact()
+{
+    if (EditingLocked() || !SaveRecord())
+        return;
+    StartNewContact();
+}
+
+bool CContactPage::DeleteContact()
+{
+    if (EditingLocked())
+        return false;
+    if (m_links->GetEditMode() == dbEditAdd) {
+        CancelEdit();
+        LoadRecord();
+        return false;
+    }
+    if (m_index < 0 || m_index >= m_contactIds.size() || !ConfirmBox(ResString(kStrConfirmDelete)))
+        return false;
+    const int contactId = m_contactIds.at(m_index);
+    CancelEdit();
+    // The link goes; the contact goes through its own delete, which takes
+    // its note, list entries and mark along, and only when nothing else
+    // links to it.
+    const bool deleted = RunAllOrNothing(m_links->GetDatabase(), [&] {
+        if (!m_links->Seek(QStringLiteral("="), {m_refType, m_ownerId, contactId}))
+            return false;
+        m_links->Delete();
+        m_contacts->DeleteRecord(contactId, CContactsSet::kOnlyUnused);
+        return true;
+    });
+    if (!deleted)
+        return false;
+    m_contactIds.removeAt(m_index);
+    if (m_index >= m_contactIds.size())
+        m_loadedOwner = 0;
+    const int index = m_index;
+    m_index = -1;
+    if (m_loadedOwner == 0 || m_contactIds.isEmpty()) {
+        m_loadedOwner = 0;
+        LoadRecord();
+    } else {
+        ShowContact(index);
+    }
+    return true;
+}

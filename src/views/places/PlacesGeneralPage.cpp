@@ -1,0 +1,290 @@
+#include "views/places/PlacesGeneralPage.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ResearchSet.h"
+#include "places/PlaceLevels.h"
+#include "ui/controls/LatLongEdit.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
+#include "views/places/PlacesNamesPage.h"
+#include "views/places/PlacesView.h"
+#include "views/places/ResearchStatusButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+namespace {
+
+constexpr int kTemplateId = 1626;
+enum : int {
+    kStrCaption = 42800,
+    kStrLevels = 41566,
+    kStrSiteTypes = 41569,
+    kStrName = 42801,
+    kStrLevel = 42802,
+    kStrType = 42803,
+    kStrLatitude = 42804,
+    kStrLongitude = 42805,
+    kStrDate = 42806,
+    kStrPostal = 42807,
+    kStrHistorical = 42808,
+    kStrDefault = 42809,
+    kStrWellknown = 42810,
+    kStrParent = 42846,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41882,
+};
+
+// The parent edit: a place name, opened from the edit, read-only while
+// linked and while editing is locked.
+constexpr unsigned kParentLink = LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkPlaceNames
+    | LinkFlags::kReadOnlyPositive;
+
+// Research targets of places.
+constexpr int kPlaceTargets = 2;
+
+// A null field counts as 0: assigning 0 to it is no change.
+void SetIfChanged(qint32& field, int value)
+{
+    if (field == value || (value == 0 && LongOrZero(field) == 0) || (value == NO_VALUE && field == NO_VALUE))
+        return;
+    field = value;
+}
+
+QLabel* Label(int id, QWidget* parent)
+{
+    return new QLabel(ResString(id) + QLatin1Char(':'), parent);
+}
+
+} // namespace
+
+CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    auto* grid = new QGridLayout(this);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("1836"));
+    parentEdit = new CMyEdit(this);
+    parentEdit->setObjectName(QStringLiteral("1837"));
+    parentEdit->SetLinkType(kParentLink);
+    levelCombo = new QComboBox(this);
+    levelCombo->setObjectName(QStringLiteral("1835"));
+    typeCombo = new QComboBox(this);
+    typeCombo->setObjectName(QStringLiteral("1838"));
+    typeLabel = Label(kStrType, this);
+    typeLabel->setObjectName(QStringLiteral("1860"));
+    latitudeEdit = new CLatLongEdit(this);
+    latitudeEdit->setObjectName(QStringLiteral("1244"));
+    longitudeEdit = new CLatLongEdit(this);
+    longitudeEdit->setObjectName(QStringLiteral("1245"));
+    longitudeEdit->SetKind(1);
+    dateEdit = new QLineEdit(this);
+    dateEdit->setObjectName(QStringLiteral("1085"));
+    postalEdit = new QLineEdit(this);
+    postalEdit->setObjectName(QStringLiteral("1086"));
+    historicalCheck = new QCheckBox(ResString(kStrHistorical), this);
+    historicalCheck->setObjectName(QStringLiteral("1848"));
+    defaultCheck = new QCheckBox(ResString(kStrDefault), this);
+    defaultCheck->setObjectName(QStringLiteral("1847"));
+    wellknownCheck = new QCheckBox(ResString(kStrWellknown), this);
+    wellknownCheck->setObjectName(QStringLiteral("1849"));
+    changeDate = new QLabel(this);
+    changeDate->setObjectName(QStringLiteral("1235"));
+    researchButton = new CResearchStatusButton(this);
+    researchButton->setObjectName(QStringLiteral("1940"));
+
+    grid->addWidget(Label(kStrName, this), 0, 0);
+    grid->addWidget(nameEdit, 0, 1, 1, 3);
+    grid->addWidget(Label(kStrParent, this), 8, 0);
+    grid->addWidget(parentEdit, 8, 1, 1, 3);
+    grid->addWidget(Label(kStrLevel, this), 1, 0);
+    grid->addWidget(levelCombo, 1, 1);
+    grid->addWidget(typeLabel, 1, 2);
+    grid->addWidget(typeCombo, 1, 3);
+    grid->addWidget(Label(kStrLatitude, this), 2, 0);
+    grid->addWidget(latitudeEdit, 2, 1);
+    grid->addWidget(Label(kStrLongitude, this), 2, 2);
+    grid->addWidget(longitudeEdit, 2, 3);
+    grid->addWidget(Label(kStrDate, this), 3, 0);
+    grid->addWidget(dateEdit, 3, 1, 1, 3);
+    grid->addWidget(Label(kStrPostal, this), 4, 0);
+    grid->addWidget(postalEdit, 4, 1, 1, 3);
+    grid->addWidget(historicalCheck, 5, 1);
+    grid->addWidget(defaultCheck, 5, 2);
+    grid->addWidget(wellknownCheck, 5, 3);
+    grid->addWidget(researchButton, 6, 0, Qt::AlignLeft);
+    grid->addWidget(changeDate, 6, 3, Qt::AlignRight);
+    grid->setRowStretch(9, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    connect(levelCombo, &QComboBox::activated, this, &CPlacesGeneralPage::OnLevelChosen);
+    connect(researchButton, &QAbstractButton::clicked, this, [this] {
+        if (const int placeId = m_view->GetShownID(); placeId > 0)
+            m_view->OpenResearch(kPlaceTargets, placeId, 0);
+    });
+}
+
+void CPlacesGeneralPage::SetupControls()
+{
+    levelCombo->clear();
+    // The list also names the postal code, which is no level of a place.
+    const QStringList levels = ResString(kStrLevels).split(QLatin1Char(';'));
+    for (int level = 1; level <= kSiteLevel && level <= levels.size(); ++level)
+        levelCombo->addItem(levels.at(level - 1));
+    typeCombo->clear();
+    typeCombo->addItem(QString());
+    typeCombo->addItems(ResString(kStrSiteTypes).split(QLatin1Char(';')));
+}
+
+void CPlacesGeneralPage::LoadRecord()
+{
+    CMyPage::LoadRecord();
+    m_view->RefreshHeader();
+}
+
+void CPlacesGeneralPage::ApplyVisibility(int level)
+{
+    historicalCheck->setVisible(level == 1);
+    defaultCheck->setVisible(level == 1);
+    wellknownCheck->setVisible(level >= 5);
+    typeCombo->setVisible(level == kSiteLevel);
+    typeLabel->setVisible(level == kSiteLevel);
+}
+
+void CPlacesGeneralPage::OnLevelChosen(int index)
+{
+    if (!IsPlaceLevelAllowed(m_allowedLevels, index + 1))
+        return;
+    if (TransferData(true))
+        TransferData(false);
+}
+
+bool CPlacesGeneralPage::TransferData(bool save)
+{
+    CPlacesSet& place = *m_view->places();
+    if (!holdsData() || !place.IsOpen() || place.GetEditMode() == dbEditNone || m_inExchange)
+        return true;
+    m_inExchange = true;
+    bool result = true;
+    if (save) {
+        result = Save();
+    } else {
+        const bool adding = place.GetEditMode() == dbEditAdd;
+        const int placeId = adding ? 0 : place.m_ID;
+        CPlacesNamesSet names(place.GetDatabase());
+        names.Open();
+        m_standardId = m_parentId = m_postalId = 0;
+        QString nameText;
+        if (placeId > 0 && names.HasNameFlags(placeId, kNameStandard)) {
+            m_standardId = names.m_ID;
+            m_parentId = LongOrZero(names.m_ParentID);
+            nameText = names.m_Name;
+        }
+        QString postal;
+        if (placeId > 0 && names.HasNameFlags(placeId, kNamePostal)) {
+            m_postalId = names.m_ID;
+            postal = names.m_Name;
+        }
+        const int level = m_view->CurrentLevel();
+        nameEdit->setText(nameText);
+        m_loadedName = nameText;
+        parentEdit->SetLinkedRecord(m_parentId);
+        m_allowedLevels = AllowedPlaceLevels(*place.GetDatabase(), nameText, m_standardId, m_parentId, level);
+        if (auto* model = qobject_cast<QStandardItemModel*>(levelCombo->model())) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                model->item(row)->setEnabled(IsPlaceLevelAllowed(m_allowedLevels, row + 1));
+        }
+        levelCombo->setCurrentIndex(level - 1);
+        // A plain date is kept in the sort date alone, its text null.
+        const int sortDate = LongOrZero(place.m_PlaceSortDate);
+        dateEdit->setText(sortDate == 0 && place.m_PlaceDate.isEmpty() ? QString() : FormatDate(sortDate, place.m_PlaceDate));
+        const int latitude = place.m_Latitude;
+        const int longitude = place.m_Longitude;
+        if (latitude == NO_VALUE || !latitudeEdit->SetValue(latitude))
+            latitudeEdit->ClearValue();
+        if (longitude == NO_VALUE || !longitudeEdit->SetValue(longitude))
+            longitudeEdit->ClearValue();
+        const int type = LongOrZero(place.m_Type);
+        typeCombo->setCurrentIndex(type > 0 && type < typeCombo->count() ? type : 0);
+        const int flags = LongOrZero(place.m_Flags);
+        historicalCheck->setChecked(flags & kPlaceHistorical);
+        defaultCheck->setChecked(flags & kPlaceDefault);
+        wellknownCheck->setChecked(flags & kPlaceWellknown);
+        // The postal name is edited on the names page when it is the
+        // standard name itself.
+        postalEdit->setText(m_postalId == m_standardId ? QString() : postal);
+        postalEdit->setEnabled(m_postalId == 0 || m_postalId != m_standardId);
+        QString changed;
+        changeDate->setText(place.m_ChangeDate.IsValid() ? FormatDateTime(changed, place.m_ChangeDate.ToDateTime(), true) : QString());
+        ApplyVisibility(level);
+        CResearchSet research(place.GetDatabase());
+        researchButton->SetStatus(placeId > 0 ? research.GetTargetStatus(kPlaceTargets, placeId, 0, QString()) : 0,
+            kStrHasResearch, kStrNoResearch);
+    }
+    m_inExchange = false;
+    return result;
+}
+
+bool CPlacesGeneralPage::Save()
+{
+    CPlacesSet& place = *m_view->places();
+    const QString nameText = nameEdit->text().trimmed();
+    m_parentId = parentEdit->text().trimmed().isEmpty() ? 0 : parentEdit->GetLinkedRecord();
+    const int oldLevel = LongOrZero(place.m_Level);
+    int level = levelCombo->currentIndex() + 1;
+    // A name typed with a comma names a site. A stored name with commas
+    // (as imports write them) is left at its level: looking at a place
+    // never changes it.
+    if (nameText != m_loadedName && nameText.contains(QLatin1Char(',')))
+        level = kSiteLevel;
+    if (level < 1 || level > kSiteLevel)
+        level = m_view->CurrentLevel();
+    // Only values that differ are assigned, so that a place only looked at
+    // is not written.
+    SetIfChanged(place.m_Level, level);
+    QString date = dateEdit->text().trimmed();
+    const int sortDate = date.isEmpty() ? 0 : ParseDate(date, kParseSilent);
+    SetIfChanged(place.m_PlaceSortDate, sortDate);
+    if (date != place.m_PlaceDate)
+        place.m_PlaceDate = date;
+    SetIfChanged(place.m_Latitude, latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue());
+    SetIfChanged(place.m_Longitude, longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue());
+    const int otherFlags = LongOrZero(place.m_Flags) & ~(kPlaceHistorical | kPlaceDefault | kPlaceWellknown);
+    SetIfChanged(place.m_Flags, otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
+            | (wellknownCheck->isChecked() ? kPlaceWellknown : 0) | (historicalCheck->isChecked() ? kPlaceHistorical : 0));
+    SetIfChanged(place.m_Type, level == kSiteLevel ? qMax(0, typeCombo->currentIndex()) : 0);
+    if (place.GetEditMode() == dbEditAdd) {
+        if (nameText.isEmpty())
+            return false;
+        place.m_Name = nameText;
+        if (!m_view->CommitNewRecord())
+            return false;
+        // The new row stays in edit mode like every shown place.
+        place.Edit();
+    }
+    CPlacesNamesSet names(place.GetDatabase());
+    names.Open();
+    bool namesChanged = names.SetPlaceName(place.m_ID, kNamePostal, m_parentId, level, postalEdit->text().trimmed());
+    // An emptied name field keeps the stored name: a place is never left
+    // without one.
+    if (!nameText.isEmpty())
+        namesChanged = names.SetPlaceName(place.m_ID, kNameStandard, m_parentId, level, nameText) || namesChanged;
+    if (level != oldLevel)
+        names.SetPlaceLevel(place.m_ID, level);
+    if (namesChanged || level != oldLevel) {
+        m_view->RefreshHeader();
+        m_view->namesPage()->MarkListForRebuild();
+    }
+    return true;
+}

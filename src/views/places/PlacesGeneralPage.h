@@ -1,0 +1,63 @@
+// The general page of the places view: the place row itself (level, site
+// type, coordinates, date, flags) with its standard and postal names.
+//
+// Guarantees:
+// - A new place is committed only with a name; without one the page
+//   refuses and the view drops the place.
+// - The level offered is one the place's parent and children allow.
+#pragma once
+
+#include "ui/MyPage.h"
+
+class CLatLongEdit;
+class CMyEdit;
+class CPlacesView;
+class CResearchStatusButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+class CPlacesGeneralPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CPlacesGeneralPage(CPlacesView* view);
+
+    void SetupControls() override;
+    bool TransferData(bool save) override;
+    void LoadRecord() override;
+
+    // The levels the shown place may take (a mask of AllowedPlaceLevels).
+    int allowedLevels() const { return m_allowedLevels; }
+    int standardNameId() const { return m_standardId; }
+
+    QLineEdit* nameEdit = nullptr;
+    CMyEdit* parentEdit = nullptr;
+    QComboBox* levelCombo = nullptr;
+    QComboBox* typeCombo = nullptr;
+    QLabel* typeLabel = nullptr;
+    CLatLongEdit* latitudeEdit = nullptr;
+    CLatLongEdit* longitudeEdit = nullptr;
+    QLineEdit* dateEdit = nullptr;
+    QLineEdit* postalEdit = nullptr;
+    QCheckBox* historicalCheck = nullptr;
+    QCheckBox* defaultCheck = nullptr;
+    QCheckBox* wellknownCheck = nullptr;
+    QLabel* changeDate = nullptr;
+    CResearchStatusButton* researchButton = nullptr;
+
+private:
+    bool Save();
+    void ApplyVisibility(int level);
+    void OnLevelChosen(int index);
+
+    CPlacesView* m_view;
+    int m_standardId = 0;
+    int m_parentId = 0;
+    int m_postalId = 0;
+    QString m_loadedName; // the standard name as loaded
+    int m_allowedLevels = 0x3F;
+    bool m_inExchange = false;
+};

@@ -1,0 +1,542 @@
+#include "views/places/PlacesNamesPage.h"
+
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/NotesSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/RecordTransaction.h"
+#include "model/ResearchSet.h"
+#include "places/PlaceLookups.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "ui/DataExchange.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/places/PlacesView.h"
+#include "views/places/ResearchStatusButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int kTemplateId = 1631;
+enum : int {
+    kStrCaption = 42811,
+    kStrIdHeader = 2026,
+    kStrDateHeader = 2039,
+    kStrNewName = 2059,
+    kStrNameEmptied = 2142,
+    kStrNameHeader = 2147,
+    kStrCitation = 41495,
+    kStrAutoreplace = 42812,
+    kStrShort = 42813,
+    kStrThePrefix = 42814,
+    kStrPostal = 42815,
+    kStrOutput = 42816,
+    kStrOutputRules = 42817,
+    kStrWording = 42818,
+    kStrGeneralNote = 42819,
+    kStrResearchNote = 42820,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41881,
+};
+
+// Research targets of place names.
+constexpr int kPlaceNameTargets = 258;
+
+// Citation data item of a place name.
+constexpr int kItemPlaceName = 34;
+const QString kNoteOwner = QStringLiteral("A");
+
+} // namespace
+
+CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+    , m_set(std::make_unique<CPlacesNamesSet>(view->places()->GetDatabase()))
+{
+    m_set->Open();
+    SetPageRecordset(m_set.get());
+    nameList = new QTableWidget(0, 4, this);
+    nameList->setObjectName(QStringLiteral("1616"));
+    nameList->setHorizontalHeaderLabels(
+        {ResString(kStrNameHeader), ResString(kStrDateHeader), QString(), QStringLiteral("#")});
+    nameList->horizontalHeaderItem(kColumnCitation)->setToolTip(ResString(kStrCitation));
+    nameList->horizontalHeaderItem(kColumnId)->setToolTip(ResString(kStrIdHeader));
+    nameList->setColumnWidth(kColumnName, 320);
+    nameList->setColumnWidth(kColumnDate, 220);
+    nameList->setColumnWidth(kColumnCitation, 22);
+    nameList->setColumnWidth(kColumnId, 50);
+    nameList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    nameList->setSelectionMode(QAbstractItemView::SingleSelection);
+    nameList->verticalHeader()->hide();
+    autoreplaceCheck = new QCheckBox(ResString(kStrAutoreplace), this);
+    autoreplaceCheck->setObjectName(QStringLiteral("1842"));
+    shortCheck = new QCheckBox(ResString(kStrShort), this);
+    shortCheck->setObjectName(QStringLiteral("1567"));
+    thePrefixCheck = new QCheckBox(ResString(kStrThePrefix), this);
+    thePrefixCheck->setObjectName(QStringLiteral("1568"));
+    postalCheck = new QCheckBox(ResString(kStrPostal), this);
+    postalCheck->setObjectName(QStringLiteral("1569"));
+    outputCombo = new QComboBox(this);
+    outputCombo->setObjectName(QStringLiteral("1840"));
+    wordingCombo = new QComboBox(this);
+    wordingCombo->setObjectName(QStringLiteral("1841"));
+    wordingCombo->setEditable(true);
+    idLabel = new QLabel(this);
+    idLabel->setObjectName(QStringLiteral("1245"));
+    researchButton = new CResearchStatusButton(this);
+    researchButton->setObjectName(QStringLiteral("1940"));
+    generalNote = new CMyRichEditCtrl(this);
+    generalNote->setObjectName(QStringLiteral("1573"));
+    generalNote->SetReference(35, kNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
+    researchNote = new CMyRichEditCtrl(this);
+    researchNote->setObjectName(QStringLiteral("1234"));
+    researchNote->SetReference(36, kNoteOwner, QStringLiteral("R"), QStringLiteral("GR"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(nameList, 0, 0, 1, 4);
+    grid->addWidget(autoreplaceCheck, 1, 0);
+    grid->addWidget(shortCheck, 1, 1);
+    grid->addWidget(thePrefixCheck, 1, 2);
+    grid->addWidget(postalCheck, 1, 3);
+    grid->addWidget(new QLabel(ResString(kStrOutput) + QLatin1Char(':'), this), 2, 0);
+    grid->addWidget(outputCombo, 2, 1);
+    grid->addWidget(new QLabel(ResString(kStrWording) + QLatin1Char(':'), this), 2, 2);
+    grid->addWidget(wordingCombo, 2, 3);
+    grid->addWidget(researchButton, 3, 0, Qt::AlignLeft);
+    grid->addWidget(idLabel, 3, 3, Qt::AlignRight);
+    grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 4, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 4, 2, 1, 2);
+    grid->addWidget(generalNote, 5, 0, 1, 2);
+    grid->addWidget(researchNote, 5, 2, 1, 2);
+    grid->setRowStretch(0, 2);
+    grid->setRowStretch(5, 1);
+
+    connect(nameList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (m_filling || row == previous || row < 0)
+            return;
+        if (NameOfRow(row) == m_currentId && (m_currentId != 0 || row == nameList->rowCount() - 1))
+            return;
+        const int wanted = NameOfRow(row);
+        if (SaveRecord()) {
+            m_currentId = wanted;
+            Reload();
+        }
+    });
+    connect(nameList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_filling && (item->column() == kColumnName || item->column() == kColumnDate))
+            EditCell(item->row(), item->column(), item->text());
+    });
+    for (QCheckBox* box : {autoreplaceCheck, shortCheck, thePrefixCheck, postalCheck})
+        connect(box, &QCheckBox::clicked, this, [this] { ApplyEnabling(); });
+    connect(outputCombo, &QComboBox::activated, this, [this] { ApplyEnabling(); });
+    connect(researchButton, &QAbstractButton::clicked, this, [this] {
+        if (m_currentId > 0)
+            m_view->OpenResearch(kPlaceNameTargets, m_view->GetShownID(), m_currentId);
+    });
+}
+
+CPlacesNamesPage::~CPlacesNamesPage() = default;
+
+void CPlacesNamesPage::SetupControls()
+{
+    outputCombo->clear();
+    outputCombo->addItems(ResString(kStrOutputRules).split(QLatin1Char(';')));
+}
+
+int CPlacesNamesPage::NameOfRow(int row) const
+{
+    const QTableWidgetItem* item = row >= 0 && row < nameList->rowCount() ? nameList->item(row, kColumnName) : nullptr;
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+int CPlacesNamesPage::RowOfName(int nameId) const
+{
+    // The new-name row is always the last one.
+    if (nameId <= 0)
+        return nameList->rowCount() - 1;
+    for (int row = 0; row < nameList->rowCount(); ++row) {
+        if (NameOfRow(row) == nameId)
+            return row;
+    }
+    return -1;
+}
+
+void CPlacesNamesPage::FillRow(int row)
+{
+    const CPlacesNamesSet& name = *m_set;
+    const bool isNew = name.GetEditMode() == dbEditAdd;
+    const QString texts[4] = {
+        isNew ? ResString(kStrNewName) : name.m_Name,
+        // A plain date is kept in the sort date alone, its text null.
+        !isNew && (LongOrZero(name.m_NameSortDate) != 0 || !name.m_NameDate.isEmpty())
+            ? FormatDate(LongOrZero(name.m_NameSortDate), name.m_NameDate)
+            : QString(),
+        !isNew && name.m_Surety > 0 && name.m_Surety <= 5 ? QString::number(name.m_Surety) : QString(),
+        isNew ? QString() : QString::number(name.m_ID),
+    };
+    const bool filling = m_filling;
+    m_filling = true;
+    for (int column = 0; column < 4; ++column) {
+        auto* item = new QTableWidgetItem(texts[column]);
+        if (column == kColumnName)
+            item->setData(Qt::UserRole, isNew ? 0 : name.m_ID);
+        if (column == kColumnCitation || column == kColumnId)
+            item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        nameList->setItem(row, column, item);
+    }
+    m_filling = filling;
+}
+
+void CPlacesNamesPage::BuildList(int placeId)
+{
+    m_filling = true;
+    nameList->setRowCount(0);
+    m_listedPlace = placeId;
+    CPlacesNamesSet& set = *m_set;
+    if (set.GetEditMode() != dbEditNone)
+        set.CancelUpdate();
+    if (placeId > 0 && set.SetIndex(QStringLiteral("Place ID"), true)) {
+        try {
+            for (bool found = set.Seek(QStringLiteral(">="), {placeId}); found && !set.IsEOF() && set.m_PlaceID == placeId;
+                 set.MoveNext()) {
+                nameList->insertRow(nameList->rowCount());
+                FillRow(nameList->rowCount() - 1);
+            }
+        } catch (const DbException& error) {
+            ErrorBox("%s", error.GetDescription());
+        }
+    }
+    // The row a new name is typed into.
+    nameList->insertRow(nameList->rowCount());
+    m_filling = true;
+    for (int column = 0; column < 4; ++column) {
+        auto* item = new QTableWidgetItem(column == kColumnName ? ResString(kStrNewName) : QString());
+        item->setData(Qt::UserRole, 0);
+        nameList->setItem(nameList->rowCount() - 1, column, item);
+    }
+    m_filling = false;
+}
+
+void CPlacesNamesPage::StartNewName(int placeId)
+{
+    CPlacesNamesSet& set = *m_set;
+    int parent = 0;
+    {
+        CPlacesNamesSet standard(set.GetDatabase());
+        standard.Open();
+        if (standard.HasNameFlags(placeId, kNameStandard))
+            parent = LongOrZero(standard.m_ParentID);
+    }
+    set.AddNew();
+    set.m_PlaceID = placeId;
+    set.m_Level = m_view->CurrentLevel();
+    set.m_Name.clear();
+    set.m_ParentID = parent;
+    set.m_NameSortDate = 0;
+    set.m_NameDate.clear();
+    set.m_Output = 0;
+    set.m_Sequence = nameList->rowCount() - 1;
+    set.m_Flags = 0;
+    set.m_Wording.clear();
+    // Starting a name is no change: an untouched new row is never written.
+    set.SetFieldDirty(nullptr, false);
+}
+
+void CPlacesNamesPage::LoadRecord()
+{
+    if (!ownerView() || !ownerView()->isRecordShown())
+        return;
+    const int placeId = m_view->GetShownID();
+    CPlacesNamesSet& set = *m_set;
+    if (set.GetEditMode() != dbEditNone)
+        set.CancelUpdate();
+    if (placeId != m_listedPlace) {
+        m_currentId = 0;
+        BuildList(placeId);
+    }
+    m_filling = true;
+    bool positioned = false;
+    if (m_currentId > 0 && set.SetIndex(QStringLiteral("PrimaryKey"), true)) {
+        try {
+            if (set.Seek(QStringLiteral("="), {m_currentId})) {
+                set.Edit();
+                positioned = true;
+            }
+        } catch (const DbException& error) {
+            ErrorBox("%s", error.GetDescription());
+        }
+    }
+    if (!positioned) {
+        m_currentId = 0;
+        if (placeId > 0 && set.CanUpdate())
+            StartNewName(placeId);
+    }
+    nameList->setCurrentCell(RowOfName(m_currentId), kColumnName);
+    m_filling = false;
+    CMyPage::LoadRecord();
+}
+
+void CPlacesNamesPage::Reload()
+{
+    LoadRecord();
+}
+
+void CPlacesNamesPage::ApplyEnabling()
+{
+    const bool standard = LongOrZero(m_set->m_Flags) & kNameStandard;
+    const bool autoreplace = autoreplaceCheck->isChecked();
+    autoreplaceCheck->setEnabled(!standard);
+    shortCheck->setEnabled(!standard);
+    outputCombo->setEnabled(!standard && !autoreplace);
+    wordingCombo->setEnabled(!standard && !autoreplace && outputCombo->currentIndex() > 1);
+    postalCheck->setEnabled(true);
+}
+
+bool CPlacesNamesPage::TransferData(bool save)
+{
+    CPlacesNamesSet& set = *m_set;
+    if (!holdsData() || set.GetEditMode() == dbEditNone)
+        return true;
+    const bool isNew = set.GetEditMode() == dbEditAdd;
+    const int row = RowOfName(m_currentId);
+    if (!save) {
+        const int flags = LongOrZero(set.m_Flags);
+        autoreplaceCheck->setChecked(flags & kNameAutoreplace);
+        shortCheck->setChecked(flags & kNameShort);
+        thePrefixCheck->setChecked(flags & kNameThePrefix);
+        postalCheck->setChecked(flags & kNamePostal);
+        const int output = LongOrZero(set.m_Output);
+        outputCombo->setCurrentIndex(output >= 0 && output < outputCombo->count() ? output : 0);
+        wordingCombo->setCurrentText(set.m_Wording);
+        idLabel->setText(isNew ? QStringLiteral("NEW") : QString::number(set.m_ID));
+        ApplyEnabling();
+        if (!isNew && row >= 0)
+            FillRow(row);
+        QString general;
+        QString research;
+        if (!isNew) {
+            CNotesSet notes(set.GetDatabase());
+            notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("G"), general);
+            notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("R"), research);
+        }
+        CResearchSet targets(set.GetDatabase());
+        researchButton->SetStatus(
+            isNew ? 0 : targets.GetTargetStatus(kPlaceNameTargets, m_view->GetShownID(), set.m_ID, QString()),
+            kStrHasResearch, kStrNoResearch);
+        generalNote->SetRecordId(isNew ? 0 : set.m_ID);
+        researchNote->SetRecordId(isNew ? 0 : set.m_ID);
+        CDataExchange dx(false);
+        DDX_RichText(dx, generalNote, general);
+        DDX_RichText(dx, researchNote, research);
+        return true;
+    }
+    const int kept = LongOrZero(set.m_Flags) & (kNameStandard | kNameHistorical);
+    const int flags = kept | (autoreplaceCheck->isChecked() ? kNameAutoreplace : 0)
+        | (shortCheck->isChecked() ? kNameShort : 0) | (postalCheck->isChecked() ? kNamePostal : 0)
+        | (thePrefixCheck->isChecked() ? kNameThePrefix : 0);
+    if (flags != LongOrZero(set.m_Flags))
+        set.m_Flags = flags;
+    if (outputCombo->currentIndex() != LongOrZero(set.m_Output))
+        set.m_Output = qMax(0, outputCombo->currentIndex());
+    if (wordingCombo->currentText() != set.m_Wording)
+        set.m_Wording = wordingCombo->currentText();
+    QString text = row >= 0 && nameList->item(row, kColumnName) ? nameList->item(row, kColumnName)->text() : QString();
+    if (isNew && text == ResString(kStrNewName))
+        text.clear();
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    if (text != set.m_Name)
+        set.m_Name = text;
+    QString date = row >= 0 && nameList->item(row, kColumnDate) ? nameList->item(row, kColumnDate)->text().trimmed() : QString();
+    const int sortDate = date.isEmpty() ? 0 : ParseDate(date, kParseSilent);
+    if (sortDate != LongOrZero(set.m_NameSortDate) || date != set.m_NameDate) {
+        set.m_NameSortDate = sortDate;
+        set.m_NameDate = date;
+    }
+    if (text.isEmpty()) {
+        if (isNew) {
+            set.CancelUpdate();
+            return true;
+        }
+        ErrorBox("%s", ResString(kStrNameEmptied));
+        return false;
+    }
+    return true;
+}
+
+bool CPlacesNamesPage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    CPlacesNamesSet& set = *m_set;
+    // The notes are read before the exchange ends the page's hold on them.
+    QString general;
+    QString research;
+    CDataExchange dx(true);
+    DDX_RichText(dx, generalNote, general);
+    DDX_RichText(dx, researchNote, research);
+    if (!CMyPage::SaveRecord())
+        return false;
+    if (!set.CanUpdate() || set.GetEditMode() == dbEditNone)
+        return true;
+    const bool isNew = set.GetEditMode() == dbEditAdd;
+    if (!set.HasChangedFields()) {
+        set.CancelUpdate();
+    } else {
+        const bool written = RunAllOrNothing(set.GetDatabase(), [&] {
+            if (isNew)
+                set.m_PlaceID = m_view->GetShownID();
+            set.Update();
+            if (set.GetEditMode() != dbEditNone)
+                return false;
+            set.SetBookmarkSafe(set.GetLastModifiedBookmark());
+            CNotesSet notes(set.GetDatabase());
+            if (!isNew || !general.isEmpty())
+                notes.SetNoteText(kNoteOwner, set.m_ID, QStringLiteral("G"), general, QString(), 0);
+            if (!isNew || !research.isEmpty())
+                notes.SetNoteText(kNoteOwner, set.m_ID, QStringLiteral("R"), research, QString(), 0);
+            return true;
+        });
+        if (!written) {
+            // The row goes back into edit so that nothing typed is lost.
+            Reload();
+            return false;
+        }
+        if (isNew) {
+            m_currentId = set.m_ID;
+            const int row = RowOfName(0);
+            m_filling = true;
+            FillRow(row);
+            m_filling = false;
+            // The new-name row moves on below the name just written.
+            m_listedPlace = -1;
+        }
+    }
+    return WriteOrder();
+}
+
+bool CPlacesNamesPage::WriteOrder()
+{
+    QList<int> order;
+    for (int row = 0; row < nameList->rowCount(); ++row) {
+        if (const int id = NameOfRow(row); id > 0)
+            order << id;
+    }
+    if (order.isEmpty())
+        return true;
+    CPlacesNamesSet names(m_set->GetDatabase());
+    names.Open();
+    if (!names.SetIndex(QStringLiteral("PrimaryKey"), true))
+        return false;
+    // The standard name points to the first Short name below it.
+    int shortId = 0;
+    for (int index = 1; index < order.size() && shortId == 0; ++index) {
+        if (names.Seek(QStringLiteral("="), {order.at(index)}) && (LongOrZero(names.m_Flags) & kNameShort))
+            shortId = order.at(index);
+    }
+    const int standardId = order.first();
+    const bool written = RunAllOrNothing(names.GetDatabase(), [&] {
+        for (int index = 0; index < order.size(); ++index) {
+            if (!names.Seek(QStringLiteral("="), {order.at(index)}))
+                continue;
+            int flags = LongOrZero(names.m_Flags);
+            if (index == 0)
+                flags = (flags | kNameStandard) & ~(kNameShort | kNameAutoreplace);
+            else
+                flags &= ~kNameStandard;
+            const int fullId = index == 0 ? shortId : standardId;
+            // Only a row whose values change is written.
+            if (flags == LongOrZero(names.m_Flags) && fullId == LongOrZero(names.m_FullID)
+                && index == LongOrZero(names.m_Sequence))
+                continue;
+            names.Edit();
+            names.m_Flags = flags;
+            names.m_FullID = fullId;
+            names.m_Sequence = index;
+            names.Update();
+            if (names.GetEditMode() != dbEditNone)
+                return false;
+        }
+        return true;
+    });
+    return written;
+}
+
+void CPlacesNamesPage::EditCell(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= nameList->rowCount())
+        return;
+    const int nameId = NameOfRow(row);
+    if (nameId != m_currentId || (nameId == 0 && m_set->GetEditMode() != dbEditAdd)) {
+        if (!SaveRecord())
+            return;
+        m_currentId = nameId;
+        Reload();
+    }
+    m_filling = true;
+    if (QTableWidgetItem* item = nameList->item(row, column))
+        item->setText(column == kColumnName ? text : text.trimmed());
+    m_filling = false;
+    SaveRecord();
+    Reload();
+    if (column == kColumnName)
+        m_view->RefreshHeader();
+}
+
+bool CPlacesNamesPage::MoveRow(int from, int to)
+{
+    const int last = nameList->rowCount() - 2; // the new-name row stays last
+    if (from < 0 || to < 0 || from > last || to > last || from == to)
+        return false;
+    if (!SaveRecord())
+        return false;
+    // The list in its new order is what WriteOrder walks.
+    QList<QTableWidgetItem*> items;
+    m_filling = true;
+    for (int column = 0; column < 4; ++column)
+        items << nameList->takeItem(from, column);
+    nameList->removeRow(from);
+    nameList->insertRow(to);
+    for (int column = 0; column < 4; ++column)
+        nameList->setItem(to, column, items.at(column));
+    m_filling = false;
+    const bool written = WriteOrder();
+    m_listedPlace = -1;
+    Reload();
+    m_view->RefreshHeader();
+    return written;
+}
+
+void CPlacesNamesPage::UpdateSheetTab()
+{
+    const int placeId = m_view->GetShownID();
+    const qsizetype count = placeId > 0 ? NamesOfPlace(*m_set->GetDatabase(), placeId).size() : 0;
+    SetTabMark(count > 1 ? 1 : 0);
+    CMyPage::UpdateSheetTab();
+}
+
+void CPlacesNamesPage::OnPageCommand34084()
+{
+    if (!SaveRecord())
+        return;
+    m_currentId = 0;
+    Reload();
+}
+
+bool CPlacesNamesPage::SelectSubItem(int nameId)
+{
+    if (RowOfName(nameId) < 0 || nameId <= 0 || !SaveRecord())
+        return false;
+    m_currentId = nameId;
+    Reload();
+    return true;
+}

@@ -1,0 +1,82 @@
+// The names page of the places view: every name of the shown place in a
+// list (text and date edited in place, the first row being the standard
+// name), with the flags, output rule, wording and notes of the name chosen.
+//
+// Guarantees:
+// - A new name is written only with a text; an existing name is never
+//   emptied (the page refuses and keeps the user on it).
+// - After a save the list order is the names' [Sequence], the first row's
+//   name alone is the standard name (never Short or Autoreplace), and the
+//   others point to it through [Full ID]; the order is written all or
+//   nothing.
+#pragma once
+
+#include "ui/MyPage.h"
+
+#include <memory>
+
+class CMyRichEditCtrl;
+class CPlacesNamesSet;
+class CPlacesView;
+class CResearchStatusButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+class CPlacesNamesPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    enum : int { kColumnName = 0, kColumnDate = 1, kColumnCitation = 2, kColumnId = 3 };
+
+    explicit CPlacesNamesPage(CPlacesView* view);
+    ~CPlacesNamesPage() override;
+
+    void SetupControls() override;
+    void LoadRecord() override;
+    bool TransferData(bool save) override;
+    bool SaveRecord() override;
+    void UpdateSheetTab() override;
+    void OnPageCommand34084() override;
+    bool SelectSubItem(int nameId) override;
+    int GetSubItemID() override { return m_currentId; }
+
+    // The list is built again on the next load.
+    void MarkListForRebuild() { m_listedPlace = -1; }
+    // The name of a list row (0 for the new-name row).
+    int NameOfRow(int row) const;
+    // A row dragged to another position: saved, renumbered, reloaded.
+    bool MoveRow(int from, int to);
+    // The user typed into a cell of the current name's row.
+    void EditCell(int row, int column, const QString& text);
+
+    QTableWidget* nameList = nullptr;
+    QCheckBox* autoreplaceCheck = nullptr;
+    QCheckBox* shortCheck = nullptr;
+    QCheckBox* thePrefixCheck = nullptr;
+    QCheckBox* postalCheck = nullptr;
+    QComboBox* outputCombo = nullptr;
+    QComboBox* wordingCombo = nullptr;
+    QLabel* idLabel = nullptr;
+    CResearchStatusButton* researchButton = nullptr;
+    CMyRichEditCtrl* generalNote = nullptr;
+    CMyRichEditCtrl* researchNote = nullptr;
+
+private:
+    void BuildList(int placeId);
+    void FillRow(int row);
+    int RowOfName(int nameId) const;
+    void StartNewName(int placeId);
+    void ApplyEnabling();
+    // The list order written into the names; false when the engine failed.
+    bool WriteOrder();
+    void Reload();
+
+    CPlacesView* m_view;
+    std::unique_ptr<CPlacesNamesSet> m_set;
+    int m_currentId = 0;
+    int m_listedPlace = -1;
+    bool m_filling = false;
+};

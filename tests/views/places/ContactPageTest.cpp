@@ -1,0 +1,189 @@
+// The address page of a record, hosted by a bare record window on the
+// sample family: addresses added, shown in turn, noted and deleted, each
+// checked in the database.
+#include <gtest/gtest.h>
+
+#include "database/TamrixDoc.h"
+#include "model/ViewKind.h"
+#include "platform/AppServices.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "support/WriteFaults.h"
+#include "ui/MyDaoRecordView.h"
+#include "ui/MySheet.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/places/ContactPage.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A record window with no table of its own: it shows the page's owner.
+class HostView : public CMyDaoRecordView
+{
+public:
+    explicit HostView(CTamrixDoc& document)
+        : CMyDaoRecordView(&document, kViewIndividuals)
+    {
+    }
+    bool SaveRecord() override { return SavePages(); }
+};
+
+class ContactPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&options);
+        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb"), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
+        AppServices::setActiveDatabase(&doc);
+        db = doc.GetDatabase();
+        person = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Individuals]")).toInt();
+        Open();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+    void Open()
+    {
+        view.reset();
+        view = std::make_unique<HostView>(doc);
+        page = new CContactPage(db);
+        page->SetOwnerView(view.get());
+        page->SetOwner(QStringLiteral("I"), person);
+        view->sheet()->AddPage(page);
+        view->resize(800, 600);
+        view->OnInitialUpdate();
+        view->show();
+        view->ShowRecord();
+        QApplication::processEvents();
+        ASSERT_TRUE(page->holdsData());
+    }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+    QStringList Addresses()
+    {
+        QStringList out;
+        for (const QVariantList& row : db->Query(
+                 QStringLiteral("SELECT c.[Address 1], l.[Sequence] FROM [Contact Links] l JOIN [Contacts] c ON c.[ID] = "
+                                "l.[Contact Ref] WHERE l.[Ref Type] = 'I' AND l.[Ref] = ? ORDER BY l.[Sequence]"),
+                 {person}))
+            out << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString();
+        return out;
+    }
+    int Count(const QString& table) { return db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table)).toInt(); }
+
+    QTemporaryDir dir;
+    ScopedAppServices services;
+    COptionsDoc options;
+    CTamrixDoc doc;
+    DbDatabase* db = nullptr;
+    int person = 0;
+    std::unique_ptr<HostView> view;
+    CContactPage* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(ContactPageTest, AnUntouchedNewAddressIsNeverWrittenAndATypedOneIsWithItsLink)
+{
+    const int contacts = Count(QStringLiteral("Contacts"));
+    EXPECT_TRUE(page->isNewContact());
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts);
+    EXPECT_TRUE(Addresses().isEmpty());
+
+    page->LoadRecord();
+    Type(page->address1Edit, QStringLiteral("12 Market Street"));
+    Type(page->telephoneEdit, QStringLiteral("01530 412345"));
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Addresses(), QStringList{QStringLiteral("12 Market Street|0")});
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts + 1);
+    Open();
+    EXPECT_EQ(page->address1Edit->text(), QStringLiteral("12 Market Street"));
+    EXPECT_EQ(page->telephoneEdit->text(), QStringLiteral("01530 412345"));
+    EXPECT_FALSE(page->contactScroll->isVisibleTo(page)) << "one address: no scroll bar";
+    EXPECT_EQ(page->tabMark(), 1);
+}
+
+TEST_F(ContactPageTest, ANewAddressWithOnlyANoteIsWrittenWithItsLinkAndNote)
+{
+    page->noteEdit->setPlainText(QStringLiteral("Moved away in 1902."));
+    ASSERT_TRUE(page->SaveRecord());
+    ASSERT_EQ(page->contactIds().size(), 1);
+    const int contact = page->contactIds().first();
+    EXPECT_TRUE(db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'X' AND [Ref] = ?"), {contact})
+                    .toString().contains(QStringLiteral("Moved away in 1902.")));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Contact Links] WHERE [Contact Ref] = ?"), {contact}).toInt(), 1);
+}
+
+TEST_F(ContactPageTest, TwoAddressesAreShownInTurnAndDeletingTheLastLeavesAFreshOne)
+{
+    Type(page->address1Edit, QStringLiteral("First Street"));
+    page->NewContact();
+    Type(page->address1Edit, QStringLiteral("Second Street"));
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Addresses(), (QStringList{QStringLiteral("First Street|0"), QStringLiteral("Second Street|1")}));
+    Open();
+    EXPECT_TRUE(page->contactScroll->isVisibleTo(page));
+    EXPECT_EQ(page->address1Edit->text(), QStringLiteral("First Street"));
+    ASSERT_TRUE(page->ShowContact(1));
+    EXPECT_EQ(page->address1Edit->text(), QStringLiteral("Second Street"));
+
+    const int contacts = Count(QStringLiteral("Contacts"));
+    services.messages().Script(1);
+    ASSERT_TRUE(page->DeleteContact());
+    EXPECT_EQ(Addresses(), QStringList{QStringLiteral("First Street|0")});
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts - 1);
+    services.messages().Script(1);
+    ASSERT_TRUE(page->DeleteContact());
+    EXPECT_TRUE(Addresses().isEmpty());
+    EXPECT_TRUE(page->isNewContact());
+    EXPECT_TRUE(page->address1Edit->text().isEmpty());
+}
+
+TEST_F(ContactPageTest, AnAddressSharedWithAnotherRecordLosesOnlyItsLink)
+{
+    Type(page->address1Edit, QStringLiteral("Shared Street"));
+    ASSERT_TRUE(page->SaveRecord());
+    const int contact = page->contactIds().first();
+    const int other = db->QueryValue(QStringLiteral("SELECT MAX([ID]) FROM [Individuals]")).toInt();
+    ASSERT_NE(other, person);
+    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence]) VALUES ('I', ?, ?, 0)"),
+        {other, contact});
+    Open();
+    services.messages().Script(1);
+    ASSERT_TRUE(page->DeleteContact());
+    EXPECT_TRUE(Addresses().isEmpty());
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [ID] = ?"), {contact}).toInt(), 1);
+}
+
+TEST_F(ContactPageTest, ANewAddressIsWrittenWhollyOrNotAtAll)
+{
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        Open();
+        Type(page->address1Edit, QStringLiteral("Faulty Lane"));
+        page->noteEdit->setPlainText(QStringLiteral("A note."));
+        return page->SaveRecord();
+    });
+    EXPECT_EQ(Addresses(), QStringList{QStringLiteral("Faulty Lane|0")});
+}

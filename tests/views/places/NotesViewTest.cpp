@@ -1,0 +1,180 @@
+// The notes view and its rules: the tabs filled from a note address, the
+// notes written back, lines joined, and note files read and written.
+#include <gtest/gtest.h>
+
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/NotesSet.h"
+#include "places/NoteTexts.h"
+#include "platform/AppServices.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/MySheet.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/notes/NotesPage.h"
+#include "views/notes/NotesView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+TEST(NoteTextsTest, ExportLinesEndAtALineEndABlankOrTheWidth)
+{
+    const QString solid(200, QLatin1Char('x'));
+    const QStringList lines = WrapNoteLines(solid);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0).size(), 79);
+    EXPECT_EQ(lines.at(1).size(), 79);
+    EXPECT_EQ(lines.at(2).size(), 42);
+    EXPECT_EQ(lines.join(QString()), solid);
+
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("short"), {QStringLiteral("short")}},
+        {QStringLiteral("one\r\ntwo"), {QStringLiteral("one"), QStringLiteral("two")}},
+        {QString(70, QLatin1Char('a')) + QStringLiteral(" ") + QString(20, QLatin1Char('b')),
+            {QString(70, QLatin1Char('a')) + QStringLiteral(" "), QString(20, QLatin1Char('b'))}},
+        {QString(79, QLatin1Char('c')), {QString(79, QLatin1Char('c'))}},
+        {QString(), {}},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(WrapNoteLines(test.text), test.lines) << test.text.toStdString();
+}
+
+TEST(NoteTextsTest, JoinedLinesAndFileLinesKeepWordsApart)
+{
+    EXPECT_EQ(JoinNoteLines(QStringLiteral("first\\par second\\line third")), QStringLiteral("first second third"));
+    EXPECT_EQ(JoinNoteLines(QStringLiteral("a\\line b\\par c")), QStringLiteral("a b c"));
+    // A control word at a line's end must not take in the next line's word.
+    EXPECT_EQ(JoinRtfFileLines({QStringLiteral("{\\rtf1 one\\par"), QStringLiteral("two}")}),
+        QStringLiteral("{\\rtf1 one\\par\ntwo}"));
+    EXPECT_EQ(JoinPlainFileLines({QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a\nb\n"));
+}
+
+TEST(NoteTextsTest, TabTitlesFollowTheOwnerAndTheNoteType)
+{
+    const struct {
+        const char* ref;
+        const char* type;
+        int owner;
+        int title;
+    } cases[] = {{"P", "G", 1, 617}, {"P", "R", 1, 618}, {"P", "C", 1, 472}, {"S", "E", 1, 622}, {"K", "G", 1, 627},
+        {"X", "R", 1, 621}, {"Z", "W", -1, 41870}, {"Z", "W", 3, 41868}, {"E", "S", 1, 41574}};
+    for (const auto& test : cases) {
+        EXPECT_EQ(NoteTabTitle(QString::fromLatin1(test.ref), QString::fromLatin1(test.type), test.owner), test.title)
+            << test.ref << test.type;
+    }
+}
+
+class NotesViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&options);
+        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
+        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
+        ASSERT_TRUE(QFile::copy(sample, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
+        AppServices::setActiveDatabase(&doc);
+        db = doc.GetDatabase();
+        view = std::make_unique<CNotesView>(doc);
+        view->resize(800, 500);
+        view->OnInitialUpdate();
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+    QString Note(const QString& ref, int owner, const QString& type)
+    {
+        QString text;
+        CNotesSet notes(db);
+        notes.GetNoteText(ref, owner, type, text);
+        return text;
+    }
+
+    QTemporaryDir dir;
+    ScopedAppServices services;
+    COptionsDoc options;
+    CTamrixDoc doc;
+    DbDatabase* db = nullptr;
+    std::unique_ptr<CNotesView> view;
+};
+
+TEST_F(NotesViewTest, TwoNoteTypesFillTwoTabsAndAreWrittenBack)
+{
+    CNotesSet(db).SetNoteText(QStringLiteral("P"), 1, QStringLiteral("G"), QStringLiteral("Market town."), QString(), 0);
+    view->OpenNotes(QStringLiteral("P"), 1, QStringLiteral("GR"), QStringLiteral("R"));
+    EXPECT_TRUE(view->page(0)->isNoteEnabled());
+    EXPECT_TRUE(view->page(1)->isNoteEnabled());
+    EXPECT_FALSE(view->page(2)->isNoteEnabled());
+    EXPECT_FALSE(view->page(3)->isNoteEnabled());
+    EXPECT_EQ(view->sheet()->GetPageCount(), 2);
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->page(1));
+    EXPECT_EQ(view->page(0)->tabMark(), 1);
+    EXPECT_EQ(view->page(1)->tabMark(), 0);
+    view->page(1)->noteEdit->setPlainText(QStringLiteral("Registers from 1561."));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->page(0)));
+    EXPECT_EQ(view->page(0)->noteEdit->toPlainText(), QStringLiteral("Market town."));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_TRUE(Note(QStringLiteral("P"), 1, QStringLiteral("R")).contains(QStringLiteral("Registers from 1561.")));
+    EXPECT_TRUE(Note(QStringLiteral("P"), 1, QStringLiteral("G")).contains(QStringLiteral("Market town.")));
+    EXPECT_TRUE(Note(QStringLiteral("P"), 2, QStringLiteral("R")).isEmpty()) << "no other place has it";
+}
+
+TEST_F(NotesViewTest, JoinLinesMakesOneParagraphAndExportWrapsAt79)
+{
+    view->OpenNotes(QStringLiteral("P"), 1, QStringLiteral("G"), QStringLiteral("G"));
+    CNotesPage* page = view->page(0);
+    page->noteEdit->setPlainText(QStringLiteral("first\nsecond"));
+    page->JoinLines();
+    EXPECT_EQ(page->noteEdit->document()->blockCount(), 1);
+    EXPECT_EQ(page->noteEdit->toPlainText().trimmed(), QStringLiteral("first second"));
+
+    page->noteEdit->setPlainText(QString(200, QLatin1Char('x')));
+    const QString path = dir.filePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(page->ExportFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(79, 'x') + "\r\n" + QByteArray(79, 'x') + "\r\n" + QByteArray(42, 'x') + "\r\n");
+}
+
+TEST_F(NotesViewTest, ImportedFilesReplaceTheSelectionAndAFileThatCannotBeReadChangesNothing)
+{
+    view->OpenNotes(QStringLiteral("P"), 1, QStringLiteral("G"), QStringLiteral("G"));
+    CNotesPage* page = view->page(0);
+    page->noteEdit->setPlainText(QStringLiteral("kept"));
+    EXPECT_FALSE(page->ImportFile(dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(page->noteEdit->toPlainText(), QStringLiteral("kept"));
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("missing.txt")));
+
+    const QString rtf = dir.filePath(QStringLiteral("note.rtf"));
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 one\\par\ntwo}\n");
+    file.close();
+    page->ClearText();
+    ASSERT_TRUE(page->ImportFile(rtf));
+    // "\par" ended at the line end: "two" stays a word of its own.
+    EXPECT_EQ(page->noteEdit->toPlainText().split(QLatin1Char('\n')).value(1).trimmed(), QStringLiteral("two"))
+        << page->noteEdit->toPlainText().toStdString();
+}
+
+} // namespace
