@@ -373,3 +373,134 @@ TEST_F(GedcomImportRecordsTest, MediaRecordsLinksAndPaths)
 }
 
 } // namespace
+
+namespace {
+
+// A file as a common desktop program writes it: submitter, repository,
+// sources with pointers and inline, shared and inline notes with CONC and
+// CONT, media records and embedded media, events of people and families
+// with places, ages, causes, witnesses and citations, custom tags.
+QStringList RealLookingFile()
+{
+    return GedcomImportTest::File({
+        "0 @U1@ SUBM", "1 NAME Margaret Ellis", "1 RFN 1001",
+        "0 @R1@ REPO", "1 NAME Leicestershire Record Office",
+        "0 @S1@ SOUR", "1 TITL Parish registers of Ashby", "2 CONC -de-la-Zouch", "1 AUTH Church of England",
+        "1 PUBL Leicester: Record Office, 1990", "1 REPO @R1@", "2 CALN DE 1234", "1 NOTE Transcribed by volunteers.",
+        "0 @S2@ SOUR", "1 TITL 1881 Census", "1 TEXT Household of Thomas Hartwell", "2 CONT Mill Lane",
+        "0 @N1@ NOTE The Hartwells were millers for", "1 CONC  three generations.", "1 CONT See the mill survey.",
+        "0 @M1@ OBJE", "1 FILE photos/mill.jpg", "2 FORM jpeg", "2 TITL The mill",
+        "0 @I1@ INDI", "1 NAME Thomas /Hartwell/", "1 SEX M", "1 SUBM @U1@",
+        "1 BIRT", "2 DATE 3 APR 1840", "2 PLAC Ashby, Leicestershire, England",
+        "2 SOUR @S1@", "3 PAGE folio 12", "3 QUAY 3", "3 DATA", "4 TEXT Thomas son of John", "5 CONC  and Ann",
+        "1 OCCU Miller", "2 DATE 1881", "2 SOUR @S2@", "1 DEAT", "2 DATE 12 DEC 1901", "2 CAUS Influenza",
+        "2 PLAC Ashby, Leicestershire, England", "1 BURI", "2 DATE 16 DEC 1901", "2 AGNC St Helen's Church",
+        "2 PLAC Ashby, Leicestershire, England", "1 NOTE @N1@", "1 OBJE @M1@", "2 _PRIM Y",
+        "1 FAMS @F1@", "1 FAMC @F2@", "1 _MILT Volunteer rifles", "2 DATE 1860",
+        "0 @I2@ INDI", "1 NAME Ann /Cooper/", "1 SEX F", "1 BIRT", "2 DATE ABT 1842", "2 PLAC Coleorton, Leicestershire",
+        "1 NOTE @N1@", "1 NOTE Her letters are kept by the family.", "2 CONT Two survive.",
+        "1 FAMS @F1@", "1 SOUR Family Bible", "2 PAGE flyleaf",
+        "0 @I3@ INDI", "1 NAME John /Hartwell/", "1 SEX M", "1 FAMC @F1@", "1 CHR", "2 DATE 1 JAN 1866",
+        "2 _WITN @I1@", "3 _ROLE Father", "1 OBJE", "2 FILE photos/john.jpg", "2 TITL John aged ten",
+        "0 @I4@ INDI", "1 NAME John /Hartwell/", "1 SEX M", "1 FAMS @F2@",
+        "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 MARR", "2 DATE 10 JUN 1864",
+        "2 PLAC Ashby, Leicestershire, England", "2 SOUR @S1@", "3 PAGE folio 40", "2 HUSB", "3 AGE 24",
+        "1 NOTE Married by banns.",
+        "0 @F2@ FAM", "1 HUSB @I4@", "1 CHIL @I1@",
+    });
+}
+
+TEST_F(GedcomImportRecordsTest, ARealLookingFileLosesNothing)
+{
+    ImportClean(RealLookingFile());
+    EXPECT_EQ(count(QStringLiteral("Individuals")), 4);
+    EXPECT_EQ(count(QStringLiteral("Families")), 2);
+    EXPECT_EQ(count(QStringLiteral("Events")), 8);
+    EXPECT_EQ(count(QStringLiteral("Sources")), 3);
+    EXPECT_EQ(count(QStringLiteral("Citations")), 4);
+    EXPECT_EQ(count(QStringLiteral("Witnesses")), 1);
+    EXPECT_EQ(count(QStringLiteral("Multimedia")), 2);
+    EXPECT_EQ(count(QStringLiteral("Multimedia Link")), 2);
+    EXPECT_EQ(count(QStringLiteral("Excerpts")), 1);
+    // Notes: the shared one (owned by Thomas, copied for Ann), Ann's own,
+    // the family's, the source's.
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat([Ref Type] || [Ref], ',') FROM (SELECT * FROM [Notes] ORDER "
+                                  "BY [Ref Type], [Ref], [ID])")),
+        QStringLiteral("F%1,I1,I2,S1")
+            .arg(value(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = 1")).toInt()));
+    EXPECT_EQ(text(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = 1")),
+        QStringLiteral("The Hartwells were millers for three generations. See the mill survey."));
+    EXPECT_EQ(text(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = 2")),
+        QStringLiteral("Her letters are kept by the family. Two survive.\\par The Hartwells were millers for "
+                       "three generations. See the mill survey."));
+    // Places: one place for the four Ashby events, a site for the burial.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(DISTINCT [Place]) FROM [Events] WHERE [Tag] IN ('BIRT', 'DEAT', "
+                                   "'MARR') AND [Primary] = 1"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(text(QStringLiteral("SELECT n.[Name] || '|' || p.[Name] FROM [Events] e JOIN [Place Names] n ON n.[ID] = "
+                                  "e.[Place] JOIN [Place Names] p ON p.[ID] = n.[Parent ID] WHERE e.[Tag] = 'BURI'")),
+        QStringLiteral("St Helen's Church|Ashby"));
+    // Details of events.
+    EXPECT_EQ(event(QStringLiteral("DEAT"), QStringLiteral("[Text], [Primary]")), QStringLiteral("Influenza|1"));
+    EXPECT_EQ(event(QStringLiteral("OCCU"), QStringLiteral("[Text]")), QStringLiteral("Miller"));
+    EXPECT_EQ(event(QStringLiteral("MARR"), QStringLiteral("[Primary], [Spouse], [Age Primary]")), QStringLiteral("1|2|24"));
+    EXPECT_EQ(event(QStringLiteral("_MILT"), QStringLiteral("[Text]")), QStringLiteral("Volunteer rifles"));
+    EXPECT_EQ(text(QStringLiteral("SELECT w.[Ind ID] || '|' || w.[Role] || '|' || e.[Tag] FROM [Witnesses] w JOIN "
+                                  "[Events] e ON e.[ID] = w.[Event ID]")),
+        QStringLiteral("1|Father|CHR"));
+    // Sources, repository, citations.
+    EXPECT_EQ(text(QStringLiteral("SELECT [Title] || '|' || [Author Type] || '|' || [Locater] || '|' || (SELECT "
+                                  "n.[Name] FROM [Place Names] n WHERE n.[ID] = s.[Repository Ref]) FROM [Sources] s "
+                                  "WHERE [ID] = 1")),
+        QStringLiteral("Parish registers of Ashby-de-la-Zouch|1|DE 1234|Leicestershire Record Office"));
+    EXPECT_EQ(text(QStringLiteral("SELECT [Where In Source] || '|' || [Support] || '|' || [Data Item Code] FROM "
+                                  "[Citations] WHERE [Where In Source] = 'folio 12'")),
+        QStringLiteral("folio 12|5|16"));
+    EXPECT_EQ(text(QStringLiteral("SELECT c.[Data Item Code] || '|' || c.[Data Item Ref] || '|' || c.[Where In Source] "
+                                  "FROM [Citations] c JOIN [Sources] s ON s.[ID] = c.[Source Ref] WHERE s.[Name] = "
+                                  "'Family Bible'")),
+        QStringLiteral("0|2|flyleaf"));
+    // The family's citation names both partners through its event.
+    EXPECT_EQ(text(QStringLiteral("SELECT [Ind Ref] || '|' || [Ind Ref2] FROM [Citations] WHERE [Where In Source] = "
+                                  "'folio 40'")),
+        QStringLiteral("1|2"));
+    // Media: the record keeps its values, the embedded item is John's.
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat([Ref Type] || [Ref] || ':' || [Primary] || ':' || m.[Title], "
+                                  "',') FROM [Multimedia Link] l JOIN [Multimedia] m ON m.[ID] = l.[Multimedia Ref]")),
+        QStringLiteral("I1:1:The mill,I3:0:John aged ten"));
+    // The submitter's researcher stamps Thomas.
+    EXPECT_EQ(text(QStringLiteral("SELECT [Researcher] = (SELECT [ID] FROM [Researchers] WHERE [RFN] = '1001') FROM "
+                                  "[Individuals] WHERE [ID] = 1")),
+        QStringLiteral("1"));
+    EXPECT_TRUE(log().contains(QStringLiteral("0 errors"))) << logText();
+}
+
+// A small file with every kind of record: any failed row write leaves the
+// database as it was and the import says it failed.
+TEST_F(GedcomImportRecordsTest, EveryRowWriteFailureUndoesTheWholeImport)
+{
+    ASSERT_EQ(Analyse(File({"0 @U1@ SUBM", "1 NAME Ann", "0 @R1@ REPO", "1 NAME Record Office", "0 @S1@ SOUR",
+                  "1 TITL Registers", "1 REPO @R1@", "0 @N1@ NOTE Shared", "0 @M1@ OBJE", "1 FILE a.jpg",
+                  "0 @I1@ INDI", "1 NAME A /B/", "1 SEX M", "1 _FLAG DNA", "1 BIRT", "2 DATE 1850", "2 PLAC Ashby, England",
+                  "2 AGNC Church", "2 SOUR @S1@", "3 PAGE 4", "3 DATA", "4 TEXT x", "2 _WITN @I2@", "3 _ROLE Aunt",
+                  "1 _NEWTAG y", "1 NOTE @N1@", "1 OBJE @M1@", "1 OBJE", "2 FILE b.jpg", "1 SOUR Bible",
+                  "0 @I2@ INDI", "1 NOTE @N1@", "1 ASSO @I1@", "2 RELA Aunt", "0 @F1@ FAM", "1 HUSB @I1@",
+                  "1 MARR", "2 NOTE n", "3 SOUR @S1@"})),
+        GedcomOpenResult::Analysed);
+    if (qEnvironmentVariableIsSet("GEDIMP_DEBUG")) {
+        WriteFaultInjector faults(*db);
+        faults.Arm(qEnvironmentVariableIntValue("GEDIMP_DEBUG"));
+        const bool done = options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false);
+        ADD_FAILURE() << done << logText() << services.messages().Messages().size();
+        return;
+    }
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        return options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false);
+    }, QStringLiteral("GEDCOM import of every record kind"));
+    EXPECT_GT(writes, 30);
+    EXPECT_EQ(count(QStringLiteral("Citations")), 3);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+} // namespace

@@ -650,6 +650,8 @@ void CGEDCOMLoader::OpenRecord()
     m_lastNameRow = 0;
     m_recordTag = m_reader.GetTagCode();
     m_recordId = 0;
+    m_recordChange = m_now;
+    m_changeSortDate = 0;
     const int tag = m_recordTag;
     if (tag == kTagTrlr) {
         m_trailerRead = true;
@@ -721,7 +723,7 @@ void CGEDCOMLoader::Dispatch(int tag)
     // submitters; then the record's own.
     const auto common = [&] {
         return HandleNoteLine(tag) || HandleNoteType(tag) || HandleCitationLine(tag) || HandleMediaLine(tag)
-            || HandleSubmitterStamp(tag);
+            || HandleSubmitterStamp(tag) || HandleChangeLine(tag);
     };
     if (m_recordTag == m_tags.indi && m_recordOpen) {
         taken = HandleEventLine(tag) || HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag)

@@ -260,6 +260,9 @@ private:
     void CompleteMedia(int level);
     bool CheckedMediaPath(QString& path);
 
+    // Change dates (CHAN) of records.
+    bool HandleChangeLine(int tag);
+
     // The structures a line closes, deepest first.
     void CompleteLevels(int level);
     // The tag code of a level of the path the current completions close.
@@ -418,6 +421,8 @@ private:
     // Media.
     QHash<QString, int> m_mediaIds;
 
+    DbDateTime m_recordChange; // the CHAN of the open record, else the import's time
+    int m_changeSortDate = 0;
     bool m_closingAtEnd = false;
     int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
 

@@ -3,6 +3,7 @@
 #include "gedcom/import/GEDCOMLoader.h"
 
 #include "foundation/DateParser.h"
+#include "foundation/NullValues.h"
 #include "foundation/SortDate.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
@@ -23,6 +24,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <climits>
@@ -149,8 +151,15 @@ bool CGEDCOMLoader::HandlePersonLine(int tag)
         } else {
             flag = FlagIdOf(m_reader.GetTag().toString(), 0);
         }
-        if (flag > 0)
-            m_indFlags->SetFlag(m_recordId, flag, true);
+        if (flag > 0) {
+            // Written as the load writes the RECENT flag: a failure stops
+            // the load instead of showing a message.
+            DbStatement& insert = m_db->CachedStatement(
+                QStringLiteral("INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)"));
+            insert.BindInt64(1, m_recordId);
+            insert.BindInt64(2, flag);
+            insert.Execute();
+        }
         return true;
     }
     if (m_level == 1 && tag == t.alia && !pointer.isEmpty()) {
@@ -294,6 +303,45 @@ bool CGEDCOMLoader::HandleSubmitterStamp(int tag)
     default:
         return false;
     }
+}
+
+// ---- Change dates ----------------------------------------------------------------
+
+bool CGEDCOMLoader::HandleChangeLine(int tag)
+{
+    // A record's CHAN gives its rows their change date; the CHAN of a
+    // structure inside it is read and passed over.
+    const int level = m_level;
+    if (m_continuation != 0)
+        return false;
+    if (tag == m_tags.chan)
+        return level >= 1;
+    if (level < 2 || m_reader.GetTagCodeAt(level - 1) != m_tags.chan) {
+        if (tag != m_tags.time || level < 3 || m_reader.GetTagCodeAt(level - 2) != m_tags.chan)
+            return false;
+        // TIME below the DATE of a CHAN.
+        if (level == 3 && m_changeSortDate != 0) {
+            const QStringList parts = m_reader.GetValue().trimmed().split(QLatin1Char(':'));
+            const int hhmmss = parts.value(0).toInt() * 10000 + parts.value(1).toInt() * 100 + parts.value(2).toInt();
+            QDateTime when;
+            SortDateToDateTime(when, m_changeSortDate, hhmmss);
+            if (when.isValid())
+                m_recordChange = DbDateTime::FromDateTime(when);
+        }
+        return true;
+    }
+    if (tag != m_tags.date)
+        return tag == m_tags.time; // no other lines of a CHAN
+    QString text = WithoutTrailingBlanks(m_reader.GetValue());
+    const int sortDate = ParseDate(text, kParseSilent | kParseGedcom);
+    if (level == 2 && sortDate != 0) {
+        m_changeSortDate = sortDate;
+        QDateTime when;
+        SortDateToDateTime(when, sortDate, 0);
+        if (when.isValid())
+            m_recordChange = DbDateTime::FromDateTime(when);
+    }
+    return true;
 }
 
 // ---- Events --------------------------------------------------------------------
@@ -685,10 +733,10 @@ bool CGEDCOMLoader::HandleEventDate()
         return true;
     CIndividualsSet& person = *m_individuals;
     const QString& tag = event.m_Tag;
-    if (tag == QLatin1String("BIRT") || (tag == QLatin1String("BAPM") && person.m_FromDate == 0)) {
+    if (tag == QLatin1String("BIRT") || (tag == QLatin1String("BAPM") && LongOrZero(person.m_FromDate) == 0)) {
         person.m_FromDate = sortDate;
         person.m_Sequence = GetRangeEndKey(text, 0);
-    } else if (tag == QLatin1String("DEAT") || (tag == QLatin1String("BURI") && person.m_ToDate == 0)) {
+    } else if (tag == QLatin1String("DEAT") || (tag == QLatin1String("BURI") && LongOrZero(person.m_ToDate) == 0)) {
         person.m_ToDate = sortDate;
         person.m_Generation = GetRangeEndKey(text, 0);
     }
@@ -759,7 +807,7 @@ void CGEDCOMLoader::CompleteEvent()
         event.m_Tag = MakeEventTag(event.m_Tag);
     m_eventPeople = {event.m_Primary, event.m_Spouse, event.m_Other};
     event.m_UpdateOptions |= kUpdateKeepStamps;
-    event.m_ChangeDate = m_now;
+    event.m_ChangeDate = m_recordChange;
     event.Update();
     event.m_UpdateOptions &= ~kUpdateKeepStamps;
     m_context[1].ref = Ref::Event;

@@ -242,7 +242,7 @@ void CGEDCOMLoader::CompleteMedia(int level)
         row.m_StartPos = media.startPos;
         row.m_StopPos = media.stopPos;
         row.m_Researcher = media.researcher > 0 ? media.researcher : m_stampResearcher;
-        row.m_ChangeDate = m_now;
+        row.m_ChangeDate = m_recordChange;
         row.m_UpdateOptions |= kUpdateKeepStamps;
         row.Update();
         row.m_UpdateOptions &= ~kUpdateKeepStamps;

@@ -252,7 +252,7 @@ void CGEDCOMLoader::StoreNoteText(int level)
         note.m_Note = text;
         note.m_NoteType = NoteTypeOfKind(kind);
         note.m_UpdateOptions |= kUpdateKeepStamps;
-        note.m_ChangeDate = m_now;
+        note.m_ChangeDate = m_recordChange;
         note.Update();
         note.m_UpdateOptions &= ~kUpdateKeepStamps;
         return;

@@ -308,7 +308,7 @@ void CGEDCOMLoader::CompleteSource()
         source.SetTypeFromEventTag(cited);
     source.CompleteImportedSource();
     source.m_UpdateOptions |= kUpdateKeepStamps;
-    source.m_ChangeDate = m_now;
+    source.m_ChangeDate = m_recordChange;
     source.Update();
     source.m_UpdateOptions &= ~kUpdateKeepStamps;
 }
@@ -359,6 +359,9 @@ bool CGEDCOMLoader::OpenCitation()
     CCitationsSet& citation = *m_citations;
     citation.AddNew();
     citation.m_ID = NextIdOf(QStringLiteral("Citations"));
+    for (qint32* column : {&citation.m_IndRef, &citation.m_IndRef2, &citation.m_IndRef3, &citation.m_EventRef,
+             &citation.m_DataItemRef, &citation.m_DataItemCode, &citation.m_Sequence, &citation.m_Flags})
+        *column = 0;
     citation.m_SourceRef = source;
     if (m_recordTag == m_tags.indi)
         citation.m_IndRef = m_recordId;
@@ -574,7 +577,7 @@ void CGEDCOMLoader::CompleteCitation(int level)
     if (citation.m_Researcher == 0)
         citation.m_Researcher = m_stampResearcher;
     citation.m_UpdateOptions |= kUpdateKeepStamps;
-    citation.m_ChangeDate = m_now;
+    citation.m_ChangeDate = m_recordChange;
     citation.Update();
     citation.m_UpdateOptions &= ~kUpdateKeepStamps;
     if (m_citationLevel > 1)
