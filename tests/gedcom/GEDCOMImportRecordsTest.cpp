@@ -484,7 +484,8 @@ TEST_F(GedcomImportRecordsTest, EveryRowWriteFailureUndoesTheWholeImport)
                   "1 TITL Registers", "1 REPO @R1@", "0 @N1@ NOTE Shared", "0 @M1@ OBJE", "1 FILE a.jpg",
                   "0 @I1@ INDI", "1 NAME A /B/", "1 SEX M", "1 _FLAG DNA", "1 BIRT", "2 DATE 1850", "2 PLAC Ashby, England",
                   "2 AGNC Church", "2 SOUR @S1@", "3 PAGE 4", "3 DATA", "4 TEXT x", "2 _WITN @I2@", "3 _ROLE Aunt",
-                  "1 _NEWTAG y", "1 NOTE @N1@", "1 OBJE @M1@", "1 OBJE", "2 FILE b.jpg", "1 SOUR Bible",
+                  "1 _NEWTAG y", "1 NOTE @N1@", "1 OBJE @M1@", "1 OBJE", "2 FILE b.jpg", "1 SOUR Bible", "1 RESI",
+                  "2 ADDR 3 Mill Lane", "3 CITY Ashby", "3 PHON 1234",
                   "0 @I2@ INDI", "1 NOTE @N1@", "1 ASSO @I1@", "2 RELA Aunt", "0 @F1@ FAM", "1 HUSB @I1@",
                   "1 MARR", "2 NOTE n", "3 SOUR @S1@"})),
         GedcomOpenResult::Analysed);
@@ -501,6 +502,52 @@ TEST_F(GedcomImportRecordsTest, EveryRowWriteFailureUndoesTheWholeImport)
     EXPECT_GT(writes, 30);
     EXPECT_EQ(count(QStringLiteral("Citations")), 3);
     EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GedcomImportRecordsTest, AddressesBecomeLinkedContacts)
+{
+    const SourceCase cases[] = {
+        {"continued address text", {"0 @I1@ INDI", "1 ADDR 12 Main St", "2 CONT Springfield"},
+            "SELECT [Address 1] FROM [Contacts]", "12 Main St; Springfield"},
+        {"address lines and the place from city, state, country",
+            {"0 @I1@ INDI", "1 ADDR", "2 ADR1 12 Main St", "2 CITY Springfield", "2 STAE Illinois", "2 CTRY USA",
+                "2 POST 62701"},
+            "SELECT c.[Address 1] || '|' || c.[Zip/Postal Code] || '|' || n.[Name] || '|' || l.[Ref Type] || l.[Ref] "
+            "FROM [Contacts] c JOIN [Place Names] n ON n.[ID] = c.[Place] JOIN [Contact Links] l ON l.[Contact Ref] "
+            "= c.[ID]",
+            "12 Main St|62701|Springfield|I1"},
+        {"telephones at the address's level go to the same contact",
+            {"0 @I1@ INDI", "1 ADDR Home", "1 PHON 555 1234", "1 PHON 555 9876"},
+            "SELECT count(*) || '|' || max([Telephone]) FROM [Contacts]", "1|555 1234; 555 9876"},
+        {"an event's address is its person's and the event's contact",
+            {"0 @I1@ INDI", "1 RESI", "2 ADDR 3 Mill Lane"},
+            "SELECT l.[Ref Type] || l.[Ref] || '|' || (e.[Contact Ref] = c.[ID]) FROM [Contacts] c JOIN [Contact "
+            "Links] l ON l.[Contact Ref] = c.[ID], [Events] e",
+            "I1|1"},
+        {"a family event's address belongs to the family",
+            {"0 @F1@ FAM", "1 RESI", "2 ADDR 3 Mill Lane"},
+            "SELECT l.[Ref Type] || '|' || (l.[Ref] = (SELECT [ID] FROM [Families])) FROM [Contact Links] l", "F|1"},
+        {"the same address twice makes one contact",
+            {"0 @I1@ INDI", "1 ADDR 3 Mill Lane", "1 ADDR 3 Mill Lane"},
+            "SELECT (SELECT count(*) FROM [Contacts]) || '|' || (SELECT count(*) FROM [Contact Links])", "1|1"},
+        {"address kinds", {"0 @I1@ INDI", "1 ADDR a", "2 TYPE Work", "1 ADDR b", "2 TYPE office"},
+            "SELECT group_concat([Address Type], ',') FROM (SELECT [Address Type] FROM [Contact Links] ORDER BY "
+            "rowid)",
+            "3,0", "2 TYPE office"},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Empty();
+        for (const char* table : {"Contact Links", "Contacts", "Place Names", "Places"})
+            db->Execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+        ImportClean(File(c.lines));
+        EXPECT_EQ(text(c.sql), c.expected) << logText();
+        EXPECT_TRUE(log().contains(c.logged)) << logText();
+    }
 }
 
 } // namespace

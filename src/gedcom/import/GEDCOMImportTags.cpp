@@ -166,6 +166,17 @@ GedcomImportTags Build()
     t.resn = c("RESN");
     t.blob = c("BLOB");
     t.higher = c("HIGHER");
+    t.contact = c("_CONTACT");
+    t.fax = c("FAX");
+    t.faxExt = c("_FAX");
+    t.groupTag = c("GROUP");
+    t.groupExt = c("_GROUP");
+    t.url = c("URL");
+    t.urlExt = c("_URL");
+    t.web = c("WEB");
+    t.webExt = c("_WEB");
+    t.www = c("WWW");
+    t.wwwExt = c("_WWW");
     t.cont = kTagCont;
     t.conc = kTagConc;
     t.nameKindFirst = c("_ADPN");

@@ -19,9 +19,14 @@ struct GedcomImportTags
         surety, suretyExt, prim, scbk, created, evn, forward, reverse, statPlain, qual, level, sourExt, pubPlace,
         publisher, pubDate, pubOrigDate, startDate, stopDate, citation1, citation2, bibliography, credibility,
         flags, sequence, embed, location, condition, description, caption, refnExt, setting, subject, prefSize,
-        previewPos, startPos, stopPos, resn, blob, higher;
+        previewPos, startPos, stopPos, resn, blob, higher, contact, fax, faxExt, groupTag, groupExt, url, urlExt, web,
+        webExt, www, wwwExt;
     int nameKindFirst, nameKindLast; // _ADPN to _SLDN
 
     static const GedcomImportTags& Get();
     bool IsNameKind(int code) const { return code >= nameKindFirst && code <= nameKindLast; }
+    bool IsWebTag(int code) const
+    {
+        return code == url || code == urlExt || code == web || code == webExt || code == www || code == wwwExt;
+    }
 };

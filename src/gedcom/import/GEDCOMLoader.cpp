@@ -11,6 +11,8 @@
 #include "foundation/Languages.h"
 #include "model/ChildtoFamSet.h"
 #include "model/CitationsSet.h"
+#include "model/ContactLinksSet.h"
+#include "model/ContactsSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/FlagNamesSet.h"
@@ -130,6 +132,8 @@ void CGEDCOMLoader::OpenSets()
     open(m_mediaLinks);
     open(m_mediaFlagNames);
     open(m_mediaFlags);
+    open(m_contacts);
+    open(m_contactLinks);
     m_placeParser = std::make_unique<CPlaceTextParser>(*m_db);
     m_placeParser->SetConfirmationsOff(true);
     m_language = ResolveOutputLanguage();
@@ -138,6 +142,8 @@ void CGEDCOMLoader::OpenSets()
 void CGEDCOMLoader::CloseSets()
 {
     m_placeParser.reset();
+    m_contactLinks.reset();
+    m_contacts.reset();
     m_mediaFlags.reset();
     m_mediaFlagNames.reset();
     m_mediaLinks.reset();
@@ -613,6 +619,8 @@ void CGEDCOMLoader::CompleteStructures(int level)
     m_closingLevel = m_closingAtEnd ? CGEDCOMLineReader::kLevels : level;
     if (level <= 2 && m_witnessOpen)
         CompleteWitness();
+    if (m_addressLevel >= 0 && level <= m_addressLevel)
+        CompleteAddress();
     if (level <= 2 && m_context[2].ref == Ref::Name && !m_pendingNameComment.isEmpty())
         CloseNameComment(2);
     if (level <= 1 && m_eventOpen)
@@ -723,7 +731,7 @@ void CGEDCOMLoader::Dispatch(int tag)
     // submitters; then the record's own.
     const auto common = [&] {
         return HandleNoteLine(tag) || HandleNoteType(tag) || HandleCitationLine(tag) || HandleMediaLine(tag)
-            || HandleSubmitterStamp(tag) || HandleChangeLine(tag);
+            || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag);
     };
     if (m_recordTag == m_tags.indi && m_recordOpen) {
         taken = HandleEventLine(tag) || HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag)

@@ -31,6 +31,8 @@
 #include <memory>
 
 class CCitationsSet;
+class CContactLinksSet;
+class CContactsSet;
 class CEventsSet;
 class CFlagNamesSet;
 class CGEDCOMImportOptionsDoc;
@@ -85,7 +87,8 @@ public:
         Note,
         Place,
         Media,
-        Repository
+        Repository,
+        Contact
     };
 
 private:
@@ -260,6 +263,10 @@ private:
     void CompleteMedia(int level);
     bool CheckedMediaPath(QString& path);
 
+    // Addresses.
+    bool HandleAddressLine(int tag);
+    void CompleteAddress();
+
     // Change dates (CHAN) of records.
     bool HandleChangeLine(int tag);
 
@@ -296,6 +303,8 @@ private:
     std::unique_ptr<CMediaFlagNamesSet> m_mediaFlagNames;
     std::unique_ptr<CMediaFlagsSet> m_mediaFlags;
     std::unique_ptr<CPlaceTextParser> m_placeParser;
+    std::unique_ptr<CContactsSet> m_contacts;
+    std::unique_ptr<CContactLinksSet> m_contactLinks;
     QStringList m_suspendedTables;
 
     // Cross-reference maps.
@@ -424,6 +433,16 @@ private:
     DbDateTime m_recordChange; // the CHAN of the open record, else the import's time
     int m_changeSortDate = 0;
     bool m_closingAtEnd = false;
+    // The address being read.
+    struct PendingAddress
+    {
+        QString city, state, country, mailingName;
+        int kind = 0;
+        bool historical = false;
+        bool preferred = false;
+    } m_address;
+    int m_addressLevel = -1;
+
     int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
 
     QElapsedTimer m_timer;

@@ -64,6 +64,7 @@ QString CGEDCOMLoader::RefLetter(int level) const
     case Ref::Place:
     case Ref::Repository: return QStringLiteral("P");
     case Ref::Media: return QStringLiteral("M");
+    case Ref::Contact: return QStringLiteral("X");
     default: return QString();
     }
 }
