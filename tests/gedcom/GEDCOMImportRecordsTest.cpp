@@ -489,13 +489,6 @@ TEST_F(GedcomImportRecordsTest, EveryRowWriteFailureUndoesTheWholeImport)
                   "0 @I2@ INDI", "1 NOTE @N1@", "1 ASSO @I1@", "2 RELA Aunt", "0 @F1@ FAM", "1 HUSB @I1@",
                   "1 MARR", "2 NOTE n", "3 SOUR @S1@"})),
         GedcomOpenResult::Analysed);
-    if (qEnvironmentVariableIsSet("GEDIMP_DEBUG")) {
-        WriteFaultInjector faults(*db);
-        faults.Arm(qEnvironmentVariableIntValue("GEDIMP_DEBUG"));
-        const bool done = options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false);
-        ADD_FAILURE() << done << logText() << services.messages().Messages().size();
-        return;
-    }
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
         return options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false);
     }, QStringLiteral("GEDCOM import of every record kind"));

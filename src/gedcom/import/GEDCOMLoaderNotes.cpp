@@ -157,7 +157,8 @@ bool CGEDCOMLoader::HandleNoteLine(int tag)
         return true;
     }
     const int parentTag = m_reader.GetTagCodeAt(level - 1);
-    context = {Ref::Note, 0, NoteItemCode(parent.code, false)};
+    // A note inside a note cites nothing of its own.
+    context = {Ref::Note, 0, parent.ref == Ref::Note ? -1 : NoteItemCode(parent.code, false)};
     context.textPending = true;
     if (parentTag == m_tags.repo)
         context.textKind = kKindLocater;
@@ -217,7 +218,7 @@ bool CGEDCOMLoader::HandleNoteType(int tag)
         return false;
     }
     note.textKind = kind;
-    if (kind == kKindResearch && m_level >= 2)
+    if (kind == kKindResearch && m_level >= 2 && m_context[size_t(m_level - 2)].ref != Ref::Note)
         note.code = NoteItemCode(m_context[size_t(m_level - 2)].code, true);
     return true;
 }

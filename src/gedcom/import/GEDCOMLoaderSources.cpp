@@ -324,6 +324,13 @@ bool CGEDCOMLoader::OpenCitation()
         SkipSubtree();
         return true;
     }
+    // Something above must be citable: a citation that could name no data
+    // item would name a wrong one.
+    int b = level - 1;
+    while (b > 0 && m_context[size_t(b)].code < 0)
+        --b;
+    if (m_context[size_t(b)].code < 0)
+        return false;
     const QString& pointer = m_reader.GetPointerText();
     int source = 0;
     if (!pointer.isEmpty()) {
@@ -540,9 +547,7 @@ void CGEDCOMLoader::CompleteCitation(int level)
         --b;
     const LevelContext& item = m_context[size_t(b)];
     int code = item.code;
-    if (code < 0)
-        code = b == 0 && item.ref == Ref::Individual ? 0 : code;
-    citation.m_DataItemCode = std::max(code, 0);
+    citation.m_DataItemCode = code;
     citation.m_DataItemRef = item.id;
     if (code >= 19 && code <= 30) {
         citation.m_DataItemRef = citation.m_EventRef;
