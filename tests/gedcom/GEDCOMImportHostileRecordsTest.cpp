@@ -52,6 +52,8 @@ TEST_F(GedcomImportHostileRecordsTest, EachFileKeepsWhatItCanAndSaysTheRest)
             "SOUR is not imported here", "SELECT count(*) FROM [Citations]", "1"},
         {"a citation inside a source", {"0 @S1@ SOUR", "1 SOUR @S1@"}, "SOUR is not imported here",
             "SELECT count(*) FROM [Citations]", "0"},
+        {"a citation with nothing to cite", {"0 @R1@ REPO", "1 NAME Office", "1 SOUR @S1@", "0 @S1@ SOUR"},
+            "SOUR is not imported here", "SELECT count(*) FROM [Citations]", "0"},
         {"an event pointing to a person", {"0 @I1@ INDI", "1 BIRT @I1@", "2 DATE 1900"},
             "The event line points to an individual", "SELECT count(*) FROM [Events]", "0"},
         {"an event pointing to nothing", {"0 @I1@ INDI", "1 DEAT @X7@", "2 PLAC Ashby"},

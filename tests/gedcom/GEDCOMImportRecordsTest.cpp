@@ -75,7 +75,7 @@ TEST_F(GedcomImportRecordsTest, EventsAndTheirDetails)
         {"type of a birth", {"1 BIRT", "2 TYPE Stillborn"}, "BIRT", "[Type]", "Stillborn"},
         {"type equal to the tag changes nothing", {"1 BIRT", "2 TYPE BIRT"}, "BIRT", "ifnull([Type], '')", ""},
         {"custom event named by its type", {"1 EVEN Farmer", "2 TYPE Occupation"}, "OCCU", "[Text]", "Farmer"},
-        {"custom event whose text is its type", {"1 EVEN Occupation", "2 TYPE Occupation"}, "OCCU", "[Text]", "(?)"},
+        {"custom event whose text is its type", {"1 EVEN occupation", "2 TYPE Occupation"}, "OCCU", "[Text]", "(?)"},
         {"age, privacy and quality", {"1 RESI", "2 AGE 32y", "2 _PRIV Y", "2 QUAY 3"}, "RESI",
             "[Age Primary]||[Flags] & 8||[Surety] & 7", "32y|8|5"},
         {"sentence lines", {"1 GRAD", "2 _FORWARD [P] graduated", "3 CONC  with honours"}, "GRAD", "[Sentence]",
@@ -246,9 +246,12 @@ TEST_F(GedcomImportRecordsTest, SourcesRepositoriesAndCitations)
             {"0 @S1@ SOUR", "1 _SOUR @S2@", "0 @S2@ SOUR", "1 _SOUR @S2@"},
             "SELECT group_concat([Source Ref], ',') FROM (SELECT [Source Ref] FROM [Sources] ORDER BY [ID])",
             "2,0", "_SOUR points to the record itself"},
-        {"surety without digits is level 2; a cited note keeps the marker",
+        {"surety 3 is level 5; a cited note keeps the marker",
             {"0 @I1@ INDI", "1 NOTE Some text", "2 _SURETY 3", "2 SOUR @S1@", "0 @S1@ SOUR"},
             "SELECT [Note] = 'Some text[S' || (SELECT [ID] FROM [Citations]) || '*]' FROM [Notes]", "1"},
+        {"surety without digits reads as 0: level 2",
+            {"0 @I1@ INDI", "1 NOTE Some text", "2 SURETY x", "2 SOUR @S1@", "0 @S1@ SOUR"},
+            "SELECT [Note] = 'Some text[S' || (SELECT [ID] FROM [Citations]) || '-]' FROM [Notes]", "1"},
     };
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.title);

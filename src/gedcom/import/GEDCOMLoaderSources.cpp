@@ -514,7 +514,9 @@ bool CGEDCOMLoader::HandleCitationLine(int tag)
 void CGEDCOMLoader::AppendFootnoteMarker(int level, int citation)
 {
     LevelContext& note = m_context[size_t(level)];
-    const int suffix = m_citationLevel > 1 ? m_citationLevel - 1 : 0;
+    // The suffix names the citation level (2 to 5); the cited item's mark
+    // is set again after the pass and keeps the two in line.
+    const int suffix = m_citationLevel > 1 ? m_citationLevel : 0;
     if (note.textPending) {
         QString probe = note.text;
         int number = 0, suffixIndex = 0, phrase = 0, position = 0;
