@@ -154,6 +154,10 @@ private:
     void Dispatch(int tag);
     void ReportNotImported(int reason);
 
+    // Small readings of line values shared by the handlers.
+    static QString WithoutTrailingBlanks(QString text);
+    static int LeadingNumber(const QString& value); // 0 when the value begins with none
+
     // Why a handler refused its line.
     enum : int { kReasonEmptyValue = 1, kReasonNoPointer = 2, kReasonBadValue = 3 };
     int TakeRecordId(const QHash<QString, int>& ids, DuplicateIds& duplicates, QSet<QString>& opened,

@@ -44,16 +44,9 @@ constexpr int kEventPrivate = 8;
 constexpr int kSuretyBits = 7;
 constexpr int kLivingName = 616;
 
-QString WithoutTrailingBlanks(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
+} // namespace
 
-// The number a value begins with (0 when it begins with none).
-int LeadingNumber(const QString& value)
+int CGEDCOMLoader::LeadingNumber(const QString& value)
 {
     const QString text = value.trimmed();
     qsizetype end = 0;
@@ -63,6 +56,8 @@ int LeadingNumber(const QString& value)
         ++end;
     return text.left(end).toInt();
 }
+
+namespace {
 
 // Whether a date text that did not parse names an age ("INFANT", "3 YRS").
 bool IsAgeText(const QString& text)

@@ -35,15 +35,6 @@ bool IsNoteItem(int code)
     return false;
 }
 
-int LeadingNumber(const QString& value)
-{
-    const QString text = value.trimmed();
-    qsizetype end = 0;
-    while (end < text.size() && text.at(end).isDigit() && end < 9)
-        ++end;
-    return text.left(end).toInt();
-}
-
 // The text of a line for a rich-text column, after the joiner of its
 // continuation ("\line " for CONT).
 QString RichPiece(const QString& value, int continuation, int sourceProgram)
@@ -457,7 +448,7 @@ bool CGEDCOMLoader::HandleCitationLine(int tag)
         const int support = LeadingNumber(value) + 2;
         if (support > 255)
             LogWarning(FormatText(ResString(kMsgValueClamped), m_reader.GetTag().toString(), value, QStringLiteral("255")));
-        citation.m_Support = quint8(std::min(support, 255));
+        citation.m_Support = quint8(std::clamp(support, 0, 255));
         return true;
     }
     if (underCitation && tag == t.even && !cont) {
@@ -482,7 +473,7 @@ bool CGEDCOMLoader::HandleCitationLine(int tag)
             if (credibility > 255)
                 LogWarning(FormatText(ResString(kMsgValueClamped), QStringLiteral("_CREDIBILITY"), value,
                     QStringLiteral("255")));
-            citation.m_Credibility = quint8(std::min(credibility, 255));
+            citation.m_Credibility = quint8(std::clamp(credibility, 0, 255));
             return true;
         }
         if (tag == t.flags) {
