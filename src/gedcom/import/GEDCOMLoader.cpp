@@ -269,11 +269,12 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         if (!m_trailerRead)
             LogError(kMsgNoTrailer);
         CopySharedNotes();
-        LinkBirthsToParents();
         SplitExcerpts();
         CloseSets();
         if (!RestoreIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
+        // Reads the child links by their indexes, so after they are back.
+        LinkBirthsToParents();
         m_db->CommitTrans();
     } catch (const LoadStopped& stop) {
         result = stop.result;
