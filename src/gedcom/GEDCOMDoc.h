@@ -63,6 +63,7 @@ struct GedcomRecordLists
     QStringList research;
     QStringList projects;
     QStringList lists;
+    QList<Submitter> repositories; // key and NAME, as for submitters
 
     void Clear() { *this = GedcomRecordLists(); }
 };

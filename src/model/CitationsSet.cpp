@@ -35,6 +35,9 @@ constexpr int kStrAskDeleteCitation = 1930;
 constexpr int kStrName = 41523;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kStrRowsDeleted = 41835;
+// The flag words of a citation as GEDCOM carries them.
+constexpr int kExcludeWord = 1805;
+constexpr int kFlagWord = 41567;
 
 } // namespace
 
@@ -457,6 +460,15 @@ int CitedLevel(DbDatabase* db, int code, int dataItemRef, int indRef, int citati
 }
 
 } // namespace
+
+void CCitationsSet::SetFlagsFromText(const QString& text)
+{
+    const QStringList words = text.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.contains(ResString(kExcludeWord).toUpper()))
+        m_Exclude = true;
+    if (words.contains(ResString(kFlagWord).toUpper()))
+        m_Flags |= 1;
+}
 
 int CCitationsSet::MarkDataItemCited(int level, int researcher, bool raiseOnly)
 {

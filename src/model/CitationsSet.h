@@ -60,6 +60,9 @@ public:
     // when the code is unknown, the record is missing, or it cannot be
     // written (read-only).
     int MarkDataItemCited(int level, int researcher, bool raiseOnly);
+    // Sets [Exclude] and the flag bit from their words in a text (a GEDCOM
+    // FLAGS line), each word matched whole and without letter case.
+    void SetFlagsFromText(const QString& text);
     // The level the cited record reports for this citation; 0 (researcher
     // untouched) when the code is unknown or the record missing.
     int GetDataItemLevel(int* researcher = nullptr);

@@ -116,27 +116,7 @@ TEST_F(GedcomHostileImportTest, MutatedLinesNeverBreakTheImport)
         "CHIL", "CONT", "CONC", "PEDI", "_PREF", "Y", "{", "}", "[[", "\\", "/", "", " ", "\xC3\xA9", "9999999999"};
     QRandomGenerator random(56);
     for (int run = 0; run < 120; ++run) {
-        QStringList lines = base;
-        const int changes = 1 + random.bounded(4);
-        for (int k = 0; k < changes; ++k) {
-            const int at = 1 + random.bounded(int(lines.size()) - 1);
-            QStringList words = lines[at].split(u' ');
-            switch (random.bounded(4)) {
-            case 0:
-                words[random.bounded(int(words.size()))] = pieces[random.bounded(int(pieces.size()))];
-                break;
-            case 1:
-                words.insert(random.bounded(int(words.size()) + 1), pieces[random.bounded(int(pieces.size()))]);
-                break;
-            case 2:
-                lines.removeAt(at);
-                continue;
-            default:
-                lines.insert(at, lines[random.bounded(int(lines.size()))]);
-                continue;
-            }
-            lines[at] = words.join(u' ');
-        }
+        const QStringList lines = MutatedLines(base, pieces, random);
         SCOPED_TRACE(lines.join(QStringLiteral(" | ")).toStdString());
         if (Analyse(lines) != GedcomOpenResult::Analysed)
             continue;

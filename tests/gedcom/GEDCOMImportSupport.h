@@ -16,8 +16,36 @@
 #include "support/TestFiles.h"
 #include "support/TestLogFolder.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
+
+// A file's lines changed at random in one to four places: a word replaced
+// by or a word inserted from pieces, a line removed or another repeated.
+inline QStringList MutatedLines(QStringList lines, const QStringList& pieces, QRandomGenerator& random)
+{
+    const int changes = 1 + random.bounded(4);
+    for (int k = 0; k < changes; ++k) {
+        const int at = 1 + random.bounded(int(lines.size()) - 1);
+        QStringList words = lines[at].split(u' ');
+        switch (random.bounded(4)) {
+        case 0:
+            words[random.bounded(int(words.size()))] = pieces[random.bounded(int(pieces.size()))];
+            break;
+        case 1:
+            words.insert(random.bounded(int(words.size()) + 1), pieces[random.bounded(int(pieces.size()))]);
+            break;
+        case 2:
+            lines.removeAt(at);
+            continue;
+        default:
+            lines.insert(at, lines[random.bounded(int(lines.size()))]);
+            continue;
+        }
+        lines[at] = words.join(u' ');
+    }
+    return lines;
+}
 
 class GedcomImportTest : public ::testing::Test
 {

@@ -144,8 +144,8 @@ TEST_F(GedcomImportTest, ChildLinkDetails)
 // place when asked, and every time otherwise; unknown tags likewise.
 TEST_F(GedcomImportTest, LinesNotImportedAreReportedOnceOrEveryTime)
 {
-    const QStringList file = File({"0 @I1@ INDI", "1 BIRT", "2 DATE 1900", "1 _FOO x", "0 @I2@ INDI", "1 BIRT",
-        "1 _FOO y", "0 @X1@ _BAR", "1 NAME z"});
+    const QStringList file = File({"0 @I1@ INDI", "1 RESN locked", "2 DATE 1900", "1 BIRT", "2 _FOO x",
+        "0 @I2@ INDI", "1 RESN privacy", "1 BIRT", "2 _FOO y", "0 @X1@ _BAR", "1 NAME z"});
     for (const int once : {1, 0}) {
         SCOPED_TRACE(once);
         ASSERT_EQ(Analyse(file), GedcomOpenResult::Analysed);
@@ -153,7 +153,7 @@ TEST_F(GedcomImportTest, LinesNotImportedAreReportedOnceOrEveryTime)
         options.m_bUnrecognisedTagsOnce = once;
         ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false));
         const QString text = log();
-        EXPECT_EQ(text.count(QStringLiteral("BIRT is not imported here: INDI")), once ? 1 : 2) << logText();
+        EXPECT_EQ(text.count(QStringLiteral("RESN is not imported here: INDI")), once ? 1 : 2) << logText();
         EXPECT_EQ(text.count(QStringLiteral("Unrecognised tag: _FOO")), once ? 1 : 2) << logText();
         EXPECT_TRUE(text.contains(QStringLiteral("Record _BAR is not imported"))) << logText();
         EXPECT_TRUE(text.contains(QStringLiteral("2 DATE 1900"))) << logText(); // the skipped line is shown

@@ -223,6 +223,7 @@ void CGEDCOMAnalyzer::ReadRecordHead()
         }
         if (!found) {
             if (tag == t.repo) {
+                m_lists.repositories.append({m_recordKey, m_recordKey});
                 ++counts[kCountRepositories];
                 depth = 2;
             } else if (tag == t.place) {
@@ -382,6 +383,10 @@ void CGEDCOMAnalyzer::ReadRecordLine()
     } else if (m_recordTag == t.indi) {
         if (!m_reader.GetXrefText().isEmpty() && (IsNameTag(t, tag) || m_reader.GetLevel() == 1))
             ListKeyedLine();
+    } else if (m_recordTag == t.repo) {
+        if (m_reader.GetLevel() == 1 && tag == t.name && !m_lists.repositories.isEmpty()
+            && !m_reader.GetValue().trimmed().isEmpty())
+            m_lists.repositories.last().name = m_reader.GetValue().trimmed();
     } else if (m_recordTag == t.place) {
         if (tag == t.name) {
             const bool keyed = !m_reader.GetXrefText().isEmpty();

@@ -13,8 +13,20 @@ struct GedcomImportTags
         tag, time, titl, trlr, type, typeExt, uid, vers, wife, fath, moth, parent, parentPlain, exclude,
         birthGroup, childExt, aka, marnm, citation, corr, research, projObj, list, eventTemplate,
         sourceTemplate, identType, indFlag, objeFlag, cont, conc;
+    // The second half of the import: events, sources, notes, places, media.
+    int sex, lvng, anci, desi, flag, asso, rela, nameExt, rin, subExt, age, caus, detail, quay, quayExt, adop,
+        sortDate, witn, role, templ, plac, agnc, temp, agncExt, page, text, auth, abbr, publ, caln, medi, mediExt,
+        surety, suretyExt, prim, scbk, created, evn, forward, reverse, statPlain, qual, level, sourExt, pubPlace,
+        publisher, pubDate, pubOrigDate, startDate, stopDate, citation1, citation2, bibliography, credibility,
+        flags, sequence, embed, location, condition, description, caption, refnExt, setting, subject, prefSize,
+        previewPos, startPos, stopPos, resn, blob, higher, contact, fax, faxExt, groupTag, groupExt, url, urlExt, web,
+        webExt, www, wwwExt;
     int nameKindFirst, nameKindLast; // _ADPN to _SLDN
 
     static const GedcomImportTags& Get();
     bool IsNameKind(int code) const { return code >= nameKindFirst && code <= nameKindLast; }
+    bool IsWebTag(int code) const
+    {
+        return code == url || code == urlExt || code == web || code == webExt || code == www || code == wwwExt;
+    }
 };

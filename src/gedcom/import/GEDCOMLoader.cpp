@@ -1,15 +1,30 @@
 #include "gedcom/import/GEDCOMLoader.h"
 
 #include "database/IndexSuspension.h"
+#include "database/PendingChanges.h"
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "gedcom/import/GEDCOMImportTags.h"
+#include "foundation/Languages.h"
 #include "model/ChildtoFamSet.h"
+#include "model/CitationsSet.h"
+#include "model/ContactLinksSet.h"
+#include "model/ContactsSet.h"
+#include "model/EventsSet.h"
 #include "model/FamSet.h"
+#include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
+#include "model/IndFlagsSet.h"
+#include "model/MediaFlagNamesSet.h"
+#include "model/MediaFlagsSet.h"
+#include "model/MediaLinkSet.h"
+#include "model/MediaSet.h"
+#include "model/SourcesSet.h"
+#include "model/WitnessesSet.h"
+#include "places/PlaceText.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
@@ -107,10 +122,38 @@ void CGEDCOMLoader::OpenSets()
     open(m_researchers);
     open(m_identTypes);
     open(m_notes);
+    open(m_events);
+    open(m_witnesses);
+    open(m_flagNames);
+    open(m_indFlags);
+    open(m_sources);
+    open(m_citations);
+    open(m_media);
+    open(m_mediaLinks);
+    open(m_mediaFlagNames);
+    open(m_mediaFlags);
+    open(m_contacts);
+    open(m_contactLinks);
+    m_placeParser = std::make_unique<CPlaceTextParser>(*m_db);
+    m_placeParser->SetConfirmationsOff(true);
+    m_language = ResolveOutputLanguage();
 }
 
 void CGEDCOMLoader::CloseSets()
 {
+    m_placeParser.reset();
+    m_contactLinks.reset();
+    m_contacts.reset();
+    m_mediaFlags.reset();
+    m_mediaFlagNames.reset();
+    m_mediaLinks.reset();
+    m_media.reset();
+    m_citations.reset();
+    m_sources.reset();
+    m_indFlags.reset();
+    m_flagNames.reset();
+    m_witnesses.reset();
+    m_events.reset();
     m_notes.reset();
     m_identTypes.reset();
     m_researchers.reset();
@@ -194,6 +237,12 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         } catch (const DbException&) {
         }
     });
+    // The rows written queue no refreshes of the document's summaries; the
+    // load writes them as it goes.
+    CPendingChanges& pending = m_target.PendingChanges();
+    const bool bulk = pending.IsBulkLoad();
+    pending.SetBulkLoad(true);
+    const auto endBulk = qScopeGuard([&] { pending.SetBulkLoad(bulk); });
     try {
         m_db->BeginTrans();
         if (!SuspendIndexes())
@@ -212,13 +261,20 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         m_reader.BeginPass(true);
         if (!ReadLines())
             throw LoadStopped{GedcomLoadResult::Cancelled};
+        // A file that ends inside a record closes it with the path the
+        // reader still holds.
+        m_closingAtEnd = !m_trailerRead;
         CompleteStructures(0);
         CompleteRecord(m_recordTag);
         if (!m_trailerRead)
             LogError(kMsgNoTrailer);
+        CopySharedNotes();
+        SplitExcerpts();
         CloseSets();
         if (!RestoreIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
+        // Reads the child links by their indexes, so after they are back.
+        LinkBirthsToParents();
         m_db->CommitTrans();
     } catch (const LoadStopped& stop) {
         result = stop.result;
@@ -396,17 +452,23 @@ bool CGEDCOMLoader::PreAllocate()
 {
     const auto& n = m_options.m_nCounts;
     const bool people = m_options.m_bIndividuals != 0;
-    int range = n[kCountSubmitters];
+    int range = n[kCountSubmitters] + n[kCountNotes] + n[kCountSources] + n[kCountMedia] + n[kCountRepositories];
     if (people)
-        range += n[kCountIndividuals] + n[kCountNames] + n[kCountFamilies];
+        range += n[kCountIndividuals] + n[kCountNames] + n[kCountFamilies] + n[kCountEvents];
     AppServices::progress().SetRange(range);
     if (!PreAllocateResearchers())
         return false;
+    PreAllocateNotes();
+    PreAllocateSources();
+    PreAllocateMedia();
+    if (!PreAllocateRepositories())
+        return false;
     if (!people)
-        return true;
+        return !Pump();
     if (!PreAllocateIndividuals() || !PreAllocateNames())
         return false;
     PreAllocateFamilies();
+    PreAllocateEvents();
     return !Pump();
 }
 
@@ -555,8 +617,15 @@ bool CGEDCOMLoader::ReadLines()
 
 void CGEDCOMLoader::CompleteStructures(int level)
 {
+    m_closingLevel = m_closingAtEnd ? CGEDCOMLineReader::kLevels : level;
+    if (level <= 2 && m_witnessOpen)
+        CompleteWitness();
+    if (m_addressLevel >= 0 && level <= m_addressLevel)
+        CompleteAddress();
     if (level <= 2 && m_context[2].ref == Ref::Name && !m_pendingNameComment.isEmpty())
         CloseNameComment(2);
+    if (level <= 1 && m_eventOpen)
+        CompleteEvent();
     if (level <= 1) {
         if (m_context[1].ref == Ref::Name && !m_pendingNameComment.isEmpty())
             CloseNameComment(1);
@@ -565,6 +634,7 @@ void CGEDCOMLoader::CompleteStructures(int level)
         m_nameLineText.clear();
         m_lastNamePartRow = 0;
     }
+    CompleteLevels(level);
 }
 
 void CGEDCOMLoader::CompleteRecord(int previousTag)
@@ -576,6 +646,8 @@ void CGEDCOMLoader::CompleteRecord(int previousTag)
         CompleteIndividual();
     else if (previousTag == m_tags.fam)
         CompleteFamily();
+    else if (previousTag == m_tags.subm)
+        CompleteSubmitter();
 }
 
 void CGEDCOMLoader::OpenRecord()
@@ -587,18 +659,24 @@ void CGEDCOMLoader::OpenRecord()
     m_lastNameRow = 0;
     m_recordTag = m_reader.GetTagCode();
     m_recordId = 0;
+    m_recordChange = m_now;
+    m_changeSortDate = 0;
     const int tag = m_recordTag;
     if (tag == kTagTrlr) {
         m_trailerRead = true;
         return;
     }
-    if (tag == kTagHead || tag == m_tags.subn || tag == m_tags.subm) {
-        // The header was read by the analysis; a submitter gave its
-        // researcher then.
+    if (tag == kTagHead || tag == m_tags.subn) {
+        // The header was read by the analysis.
         SkipSubtree();
         return;
     }
-    if ((tag == m_tags.indi || tag == m_tags.fam) && !m_options.m_bIndividuals) {
+    const bool wanted = ((tag == m_tags.indi || tag == m_tags.fam) && m_options.m_bIndividuals)
+        || (tag == kTagNote && m_options.m_bNotes) || (tag == kTagSour && m_options.m_bSources)
+        || (tag == m_tags.obje && m_options.m_bMedia) || (tag == m_tags.repo && m_options.m_bPlaces)
+        || tag == m_tags.subm;
+    if (!wanted && (tag == m_tags.indi || tag == m_tags.fam || tag == kTagNote || tag == kTagSour
+            || tag == m_tags.obje || tag == m_tags.repo)) {
         SkipSubtree();
         return;
     }
@@ -606,6 +684,16 @@ void CGEDCOMLoader::OpenRecord()
         OpenIndividual();
     else if (tag == m_tags.fam)
         OpenFamily();
+    else if (tag == m_tags.subm)
+        OpenSubmitter();
+    else if (tag == kTagNote)
+        OpenNoteRecord();
+    else if (tag == kTagSour)
+        OpenSourceRecord();
+    else if (tag == m_tags.obje)
+        OpenMediaRecord();
+    else if (tag == m_tags.repo)
+        OpenRepository();
     else
         ReportNotImported(0);
 }
@@ -630,10 +718,9 @@ void CGEDCOMLoader::HandleLine()
         else
             m_joiner = QStringLiteral("\r\n");
     } else {
-        if (level <= 2)
-            m_context[2] = LevelContext();
-        if (level == 1)
-            m_context[1] = LevelContext();
+        // The levels this line closed were completed and emptied; a new
+        // line starts its own level afresh.
+        m_context[size_t(level)] = LevelContext();
     }
     Dispatch(tag);
 }
@@ -641,11 +728,31 @@ void CGEDCOMLoader::HandleLine()
 void CGEDCOMLoader::Dispatch(int tag)
 {
     bool taken = false;
+    // The lines every record may hold come first: notes, citations, media,
+    // submitters; then the record's own.
+    const auto common = [&] {
+        return HandleNoteLine(tag) || HandleNoteType(tag) || HandleCitationLine(tag) || HandleMediaLine(tag)
+            || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag);
+    };
     if (m_recordTag == m_tags.indi && m_recordOpen) {
-        taken = HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag) || HandleNameType(tag)
-            || HandleNameMark(tag) || HandleIndividualLink(tag) || HandleLinkDetail(tag);
+        taken = HandleEventLine(tag) || HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag)
+            || HandleNameType(tag) || HandleNameMark(tag) || HandleIndividualLink(tag) || HandleLinkDetail(tag)
+            || common() || HandlePersonLine(tag) || HandleDefaultLine(tag);
     } else if (m_recordTag == m_tags.fam && m_recordOpen) {
-        taken = HandleFamilyLine(tag);
+        taken = HandleEventLine(tag) || HandleFamilyLine(tag) || common() || HandleDefaultLine(tag);
+    } else if (m_recordOpen && m_recordTag == m_tags.subm) {
+        taken = HandleSubmitterRecordLine(tag) || common();
+    } else if (m_recordOpen && m_recordTag == kTagSour) {
+        taken = HandleSourceRecordLine(tag) || HandlePlaceLine(tag) || common();
+        if (!taken && m_level == 1 && m_continuation == 0 && m_sourceOpen) {
+            // What the source cannot hold stays in its note.
+            AppendNote(QStringLiteral("S"), m_recordId, QStringLiteral("G"),
+                QStringLiteral("%1: %2").arg(m_reader.GetTag().toString(), m_reader.GetValue()));
+        }
+    } else if (m_recordOpen && m_recordTag == m_tags.repo) {
+        taken = (tag == m_tags.name && m_level == 1) || common();
+    } else if (m_recordOpen) {
+        taken = common();
     }
     if (!taken)
         ReportNotImported(m_reason);

@@ -18,6 +18,7 @@
 
 #include "gedcom/GEDCOMDoc.h"
 #include "model/ChildtoFamSet.h"
+#include "model/EventTagLookup.h"
 #include "platform/db/DbDateTime.h"
 
 #include <QElapsedTimer>
@@ -29,8 +30,21 @@
 #include <optional>
 #include <memory>
 
+class CCitationsSet;
+class CContactLinksSet;
+class CContactsSet;
+class CEventsSet;
+class CFlagNamesSet;
 class CGEDCOMImportOptionsDoc;
 class CIdentTypesSet;
+class CIndFlagsSet;
+class CMediaFlagNamesSet;
+class CMediaFlagsSet;
+class CMediaLinkSet;
+class CMediaSet;
+class CPlaceTextParser;
+class CSourcesSet;
+class CWitnessesSet;
 class CIndividualsSet;
 class CIndNamesSet;
 class CResearchersSet;
@@ -58,14 +72,55 @@ public:
     int GetFamiliesOpened() const { return m_familiesOpened; }
 
     // Reference types of the context stack.
-    enum class Ref { None, Individual, Family, Name, Researcher, ChildLink, SpouseLink };
+    enum class Ref {
+        None,
+        Individual,
+        Family,
+        Name,
+        Researcher,
+        ChildLink,
+        SpouseLink,
+        Event,
+        Witness,
+        Source,
+        Citation,
+        Note,
+        Place,
+        Media,
+        Repository,
+        Contact
+    };
 
 private:
+    // The values an OBJE structure gathers until its level closes.
+    struct PendingMedia
+    {
+        bool pending = false;
+        bool pointer = false; // the OBJE names a media record of the file
+        bool primary = false;
+        QString title, format, fileName, name, condition, location, description, creationDate;
+        int creationSortDate = 0;
+        int setting = 0, subject = 0, mediaType = 0, preferredSize = 0, researcher = 0;
+        double previewPos = 0.0, startPos = 0.0, stopPos = 0.0;
+        QList<int> flags;
+    };
     struct LevelContext
     {
+        LevelContext() = default;
+        LevelContext(Ref r, int i, int c)
+            : ref(r)
+            , id(i)
+            , code(c)
+        {
+        }
         Ref ref = Ref::None;
         int id = 0;
         int code = -1; // data-item code; -1 where citations cannot attach
+        // A NOTE's text, stored when the level closes.
+        bool textPending = false;
+        QString text;
+        int textKind = 0;
+        PendingMedia media;
     };
     // Keys that more than one record of a kind carries: the ids of the
     // records after the first, handed out in file order.
@@ -98,6 +153,10 @@ private:
     void HandleLine();
     void Dispatch(int tag);
     void ReportNotImported(int reason);
+
+    // Small readings of line values shared by the handlers.
+    static QString WithoutTrailingBlanks(QString text);
+    static int LeadingNumber(const QString& value); // 0 when the value begins with none
 
     // Why a handler refused its line.
     enum : int { kReasonEmptyValue = 1, kReasonNoPointer = 2, kReasonBadValue = 3 };
@@ -144,6 +203,82 @@ private:
     int ChildLinkFlags(int link);
     void WriteChildLink(int link, int flags, const std::optional<QString>& group);
 
+    // Attributes, associations and submitters.
+    bool HandlePersonLine(int tag);
+    bool HandleSubmitterRecordLine(int tag);
+    bool HandleSubmitterStamp(int tag);
+    void OpenSubmitter();
+    void CompleteSubmitter();
+    int FlagIdOf(const QString& tag, int nameStringId);
+    bool RefusedSelfLink(int other);
+
+    // Events.
+    void PreAllocateEvents();
+    bool HandleEventLine(int tag);
+    bool HandleDefaultLine(int tag);
+    void StartEvent(const QString& tagText, int id, int other);
+    bool LookupEventTag(const QString& tag, EventTagInfo& info);
+    QString MakeEventTag(const QString& tagText);
+    void EnsureTemplate(const QString& tag, const QString& name);
+    bool HandleEventDetail(int tag);
+    void HandleEventType(const QString& value);
+    bool HandleEventDate();
+    bool ConvertDate(QString& text, int& sortDate);
+    bool HandleWitness(int tag);
+    void CompleteWitness();
+    void CompleteEvent();
+    void LinkBirthsToParents();
+    int NextIdOf(const QString& table);
+
+    // Places.
+    bool HandlePlaceLine(int tag);
+    bool ResolvePlaceValue(const QString& text, const QString& eventTag, int* nameId, int* siteId,
+        QString* modifier);
+    int ResolveLocalSite(const QString& site, int parent, int siteType);
+    void SettleEventSite();
+    bool PreAllocateRepositories();
+    void OpenRepository();
+
+    // Notes.
+    void PreAllocateNotes();
+    bool HandleNoteLine(int tag);
+    bool HandleNoteType(int tag);
+    void OpenNoteRecord();
+    void StoreNoteText(int level);
+    void AppendNote(const QString& refType, int owner, const QString& noteType, const QString& text);
+    void CopySharedNotes();
+    QString RefLetter(int level) const;
+
+    // Sources, repositories and citations.
+    void PreAllocateSources();
+    void OpenSourceRecord();
+    bool HandleSourceRecordLine(int tag);
+    bool HandleCitationLine(int tag);
+    bool OpenCitation();
+    void CompleteCitation(int level);
+    void CompleteSource();
+    void AppendFootnoteMarker(int level, int citation);
+    void SplitExcerpts();
+
+    // Media.
+    void PreAllocateMedia();
+    bool HandleMediaLine(int tag);
+    void OpenMediaRecord();
+    void CompleteMedia(int level);
+    bool CheckedMediaPath(QString& path);
+
+    // Addresses.
+    bool HandleAddressLine(int tag);
+    void CompleteAddress();
+
+    // Change dates (CHAN) of records.
+    bool HandleChangeLine(int tag);
+
+    // The structures a line closes, deepest first.
+    void CompleteLevels(int level);
+    // The tag code of a level of the path the current completions close.
+    int ClosingTagAt(int level) const;
+
     // Reporting.
     void LogError(int messageId, const QString& argument = QString());
     void LogWarning(const QString& message);
@@ -161,6 +296,19 @@ private:
     std::unique_ptr<CResearchersSet> m_researchers;
     std::unique_ptr<CIdentTypesSet> m_identTypes;
     std::unique_ptr<CNotesSet> m_notes;
+    std::unique_ptr<CEventsSet> m_events;
+    std::unique_ptr<CWitnessesSet> m_witnesses;
+    std::unique_ptr<CFlagNamesSet> m_flagNames;
+    std::unique_ptr<CIndFlagsSet> m_indFlags;
+    std::unique_ptr<CSourcesSet> m_sources;
+    std::unique_ptr<CCitationsSet> m_citations;
+    std::unique_ptr<CMediaSet> m_media;
+    std::unique_ptr<CMediaLinkSet> m_mediaLinks;
+    std::unique_ptr<CMediaFlagNamesSet> m_mediaFlagNames;
+    std::unique_ptr<CMediaFlagsSet> m_mediaFlags;
+    std::unique_ptr<CPlaceTextParser> m_placeParser;
+    std::unique_ptr<CContactsSet> m_contacts;
+    std::unique_ptr<CContactLinksSet> m_contactLinks;
     QStringList m_suspendedTables;
 
     // Cross-reference maps.
@@ -227,6 +375,79 @@ private:
     QSet<QPair<int, int>> m_pendingSpousePrefs; // (person, family) marked before the link exists
     QSet<QPair<int, int>> m_pendingChildPrefs;
     int m_currentLink = 0;   // the link the detail lines below FAMC work on
+    int m_familyResearcher = 0;
+
+    // Events, witnesses, attributes.
+    QHash<QString, int> m_eventIds;    // events with a key of their own
+    QHash<QString, int> m_nextIds;     // table -> the next id this import gives
+    QHash<QString, std::optional<EventTagInfo>> m_eventTags; // by tag, upper case
+    int m_language = 0;
+    bool m_eventOpen = false;
+    int m_eventTagCode = 0;  // the tag code of the level-1 line that is the event
+    int m_eventSecondary = -1;
+    QString m_pendingEventText;
+    QString m_eventPlaceText;
+    QString m_pendingSite;
+    int m_pendingSiteType = -1;
+    bool m_witnessOpen = false;
+    QList<int> m_birthEvents;
+    QSet<QPair<int, int>> m_aliasPairs;
+    int m_subjectFlags = 0;
+
+    // Places and repositories.
+    struct PlaceEntry
+    {
+        int nameId = 0;
+        int siteId = 0;
+        QString modifier;
+    };
+    QHash<QString, PlaceEntry> m_placeCache;
+    QHash<QString, int> m_repositoryIds; // key -> place name id
+    int m_repositoryPlace = 0;
+
+    // Notes.
+    QHash<QString, int> m_noteIds;
+    struct NoteOwner
+    {
+        QString refType;
+        int ref = 0;
+    };
+    QHash<int, NoteOwner> m_noteOwners;          // note records attached to their first user
+    QList<QPair<int, NoteOwner>> m_sharedNotes;  // further users, given a copy after the pass
+    int m_noteRecord = 0;
+
+    // Sources and citations.
+    QHash<QString, int> m_sourceIds; // keys and inline titles
+    int m_sourLevel = -1;            // the open source record (0) or citation's level
+    int m_citationLevel = -1;        // 2 to 5 after SURETY
+    bool m_sourceOpen = false;       // the sources set edits a row
+    bool m_citationOpen = false;
+    bool m_inlineSource = false;
+    QString m_citedEventText;
+    QList<int> m_excerptCitations;
+    QList<QPair<int, int>> m_citedLevels; // (citation, level) marked on the cited items after the pass
+    struct EventPeople
+    {
+        int primary = 0, spouse = 0, other = 0;
+    } m_eventPeople; // the participants of the event read last
+
+    // Media.
+    QHash<QString, int> m_mediaIds;
+
+    DbDateTime m_recordChange; // the CHAN of the open record, else the import's time
+    int m_changeSortDate = 0;
+    bool m_closingAtEnd = false;
+    // The address being read.
+    struct PendingAddress
+    {
+        QString city, state, country, mailingName;
+        int kind = 0;
+        bool historical = false;
+        bool preferred = false;
+    } m_address;
+    int m_addressLevel = -1;
+
+    int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
 
     QElapsedTimer m_timer;
     QString m_statistics;

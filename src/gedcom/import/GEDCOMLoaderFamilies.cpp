@@ -2,6 +2,7 @@
 // individuals and families.
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -114,7 +115,7 @@ void CGEDCOMLoader::CompleteIndividual()
         // The first person is saved through the recordset, which makes the
         // flag new people carry when the database lacks it; the others are
         // written as it writes them.
-        SaveKeepingStamps(person, m_now);
+        SaveKeepingStamps(person, m_recordChange);
         m_recentFlag = m_db->QueryValue(QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = 'RECENT' "
                                                        "ORDER BY [ID] LIMIT 1"))
                            .toInt();
@@ -125,7 +126,8 @@ void CGEDCOMLoader::CompleteIndividual()
     const auto text = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
     DbStatement& insert = m_db->CachedStatement(QStringLiteral(
         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex], [Surety], "
-        "[Researcher], [Change Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "[Researcher], [Change Date], [From Date], [Sequence], [To Date], [Generation]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?)"));
     insert.BindInt64(1, person.m_ID);
     insert.Bind(2, text(person.m_Name.left(255)));
     insert.Bind(3, text(person.m_Surname.left(255)));
@@ -133,8 +135,12 @@ void CGEDCOMLoader::CompleteIndividual()
     insert.Bind(5, text(person.m_SearchSurname));
     insert.Bind(6, person.m_Sex.isEmpty() ? QStringLiteral("U") : person.m_Sex);
     insert.BindInt64(7, person.m_Surety);
-    insert.BindInt64(8, m_stampResearcher);
-    insert.Bind(9, QVariant::fromValue(m_now));
+    insert.BindInt64(8, person.m_Researcher);
+    insert.Bind(9, QVariant::fromValue(m_recordChange));
+    insert.BindInt64(10, LongOrZero(person.m_FromDate));
+    insert.BindInt64(11, LongOrZero(person.m_Sequence));
+    insert.BindInt64(12, LongOrZero(person.m_ToDate));
+    insert.BindInt64(13, LongOrZero(person.m_Generation));
     insert.Execute();
     person.CancelUpdate();
     if (m_recentFlag > 0) {
@@ -164,6 +170,7 @@ void CGEDCOMLoader::OpenFamily()
         return;
     }
     m_family = parts.value();
+    m_familyResearcher = m_stampResearcher;
     m_recordId = id;
     m_recordOpen = true;
     m_context[0] = {Ref::Family, id, kFamilyDataItem};
@@ -175,12 +182,14 @@ void CGEDCOMLoader::CompleteFamily()
     // The row was made through the recordset; the record's lines only give
     // it its partners and count.
     DbStatement& update = m_db->CachedStatement(QStringLiteral(
-        "UPDATE [Families] SET [Father] = ?, [Mother] = ?, [Number of Children] = ?, [Change Date] = ? WHERE [ID] = ?"));
+        "UPDATE [Families] SET [Father] = ?, [Mother] = ?, [Number of Children] = ?, [Change Date] = ?, "
+        "[Researcher] = ? WHERE [ID] = ?"));
     update.BindInt64(1, m_family.father);
     update.BindInt64(2, m_family.mother);
     update.BindInt64(3, m_family.children);
-    update.Bind(4, QVariant::fromValue(m_now));
-    update.BindInt64(5, m_recordId);
+    update.Bind(4, QVariant::fromValue(m_recordChange));
+    update.BindInt64(5, m_familyResearcher);
+    update.BindInt64(6, m_recordId);
     update.Execute();
 }
 

@@ -24,14 +24,6 @@ constexpr int kNameSlotPrefix = 2;
 constexpr int kMaxNameChars = 255;
 constexpr int kShownChars = 40;
 
-QString WithoutTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
-        --end;
-    text.truncate(end);
-    return text;
-}
 
 QString WithoutSlashes(QString text)
 {
@@ -130,6 +122,15 @@ QString CGEDCOMLoader::NameJoiner() const
 {
     // Names are one line: a continued name goes on after a blank.
     return m_continuation == kTagCont ? QStringLiteral(" ") : m_joiner;
+}
+
+QString CGEDCOMLoader::WithoutTrailingBlanks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    text.truncate(end);
+    return text;
 }
 
 bool CGEDCOMLoader::HandleNameLine(int tag)

@@ -1,0 +1,828 @@
+// The loading pass's handlers of events, their details and witnesses, of the
+// attributes and associations of individuals, and of submitters.
+#include "gedcom/import/GEDCOMLoader.h"
+
+#include "foundation/DateParser.h"
+#include "foundation/NullValues.h"
+#include "foundation/SortDate.h"
+#include "foundation/StringLoader.h"
+#include "gedcom/import/GEDCOMImportMessages.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "gedcom/import/GEDCOMImportTags.h"
+#include "gedcom/import/ImportFixups.h"
+#include "model/EventTagsSet.h"
+#include "model/EventTemplatesSet.h"
+#include "model/EventsSet.h"
+#include "model/FlagNamesSet.h"
+#include "model/IndFlagsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/NoteMarkup.h"
+#include "model/ResearchersSet.h"
+#include "model/SourcesSet.h"
+#include "model/WitnessesSet.h"
+#include "platform/FormatText.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <climits>
+
+namespace {
+
+constexpr int kEventDataItem = 16;
+constexpr int kAgePrimaryItem = 19;
+constexpr int kAgeSpouseItem = 20;
+constexpr int kAgeOtherItem = 21;
+constexpr int kDateItem = 22;
+constexpr int kDetailItem = 25;
+constexpr int kEventNameItem = 30;
+constexpr int kWitnessItem = 31;
+constexpr int kSecondaryParents = 1;
+constexpr int kEventPrivate = 8;
+constexpr int kSuretyBits = 7;
+constexpr int kLivingName = 616;
+
+} // namespace
+
+int CGEDCOMLoader::LeadingNumber(const QString& value)
+{
+    const QString text = value.trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text.at(end) == u'-' || text.at(end) == u'+'))
+        ++end;
+    while (end < text.size() && text.at(end).isDigit() && end < 9)
+        ++end;
+    return text.left(end).toInt();
+}
+
+namespace {
+
+// Whether a date text that did not parse names an age ("INFANT", "3 YRS").
+bool IsAgeText(const QString& text)
+{
+    QStringList words;
+    LoadResStringList(words, kMsgAgeWords, kListUpper);
+    const QStringList parts = text.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z]+")), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        if (words.contains(part))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Ids -----------------------------------------------------------------------
+
+int CGEDCOMLoader::NextIdOf(const QString& table)
+{
+    // Rows of these tables are written only by the import while it runs, so
+    // their ids can be given out before the row is written.
+    auto it = m_nextIds.find(table);
+    if (it == m_nextIds.end()) {
+        const int highest = m_db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [%1]").arg(table)).toInt();
+        it = m_nextIds.insert(table, std::max(highest, 0) + 1);
+    }
+    if (it.value() == INT_MAX)
+        throw DbException(kDbErrGeneric, QStringLiteral("no ids left in ") + table);
+    return it.value()++;
+}
+
+void CGEDCOMLoader::PreAllocateEvents()
+{
+    for (const QString& key : m_doc.m_lists.events) {
+        if (m_eventIds.contains(key)) {
+            LogWarning(FormatText(ResString(kMsgDuplicateXref), key + QLatin1Char('@')));
+            continue;
+        }
+        m_eventIds.insert(key, NextIdOf(QStringLiteral("Events")));
+        StepPreAllocation();
+    }
+}
+
+// ---- Attributes, associations -------------------------------------------------
+
+int CGEDCOMLoader::FlagIdOf(const QString& tag, int nameStringId)
+{
+    if (nameStringId != 0)
+        return m_flagNames->GetFlagId(tag, nameStringId, 0);
+    return m_flagNames->FindOrAddFlag(tag, 0, QString(), QString());
+}
+
+bool CGEDCOMLoader::RefusedSelfLink(int other)
+{
+    if (other != m_recordId)
+        return false;
+    LogError(kMsgSelfLink, m_reader.GetTag().toString());
+    SkipSubtree();
+    return true;
+}
+
+bool CGEDCOMLoader::HandlePersonLine(int tag)
+{
+    const GedcomImportTags& t = m_tags;
+    const QString& value = m_reader.GetValue();
+    const QString& pointer = m_reader.GetPointerText();
+    if (m_continuation != 0)
+        return false;
+    if (tag == t.sex) {
+        m_individuals->m_Sex = value.trimmed().left(1).toUpper();
+        return true;
+    }
+    if (m_level == 1 && (tag == t.lvng || tag == t.anci || tag == t.desi || tag == t.flag)) {
+        int flag = 0;
+        if (tag == t.lvng) {
+            if (value.trimmed() != QLatin1String("Y"))
+                return true;
+            flag = FlagIdOf(QStringLiteral("LIVING"), kLivingName);
+        } else if (tag == t.flag) {
+            if (value.trimmed().isEmpty()) {
+                m_reason = kReasonEmptyValue;
+                return false;
+            }
+            flag = FlagIdOf(value.trimmed(), 0);
+        } else {
+            flag = FlagIdOf(m_reader.GetTag().toString(), 0);
+        }
+        if (flag > 0) {
+            // Written as the load writes the RECENT flag: a failure stops
+            // the load instead of showing a message.
+            DbStatement& insert = m_db->CachedStatement(
+                QStringLiteral("INSERT OR IGNORE INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (?, ?)"));
+            insert.BindInt64(1, m_recordId);
+            insert.BindInt64(2, flag);
+            insert.Execute();
+        }
+        return true;
+    }
+    if (m_level == 1 && tag == t.alia && !pointer.isEmpty()) {
+        const int alias = IndividualIdOf(pointer);
+        if (alias <= 0) {
+            LogError(kMsgNoSuchIndividual, QStringLiteral("ALIA"));
+            SkipSubtree();
+            return true;
+        }
+        if (RefusedSelfLink(alias))
+            return true;
+        if (m_aliasPairs.contains({m_recordId, alias}) || m_aliasPairs.contains({alias, m_recordId}))
+            return true;
+        m_aliasPairs.insert({m_recordId, alias});
+        StartEvent(QStringLiteral("ALIA"), NextIdOf(QStringLiteral("Events")), alias);
+        m_eventTagCode = tag;
+        return true;
+    }
+    if (m_level == 1 && tag == t.asso) {
+        if (pointer.isEmpty()) {
+            m_reason = kReasonEmptyValue;
+            return false;
+        }
+        const int associate = IndividualIdOf(pointer);
+        if (associate <= 0) {
+            LogError(kMsgNoSuchIndividual, QStringLiteral("ASSO"));
+            SkipSubtree();
+            return true;
+        }
+        if (RefusedSelfLink(associate))
+            return true;
+        StartEvent(QStringLiteral("ASSO"), NextIdOf(QStringLiteral("Events")), associate);
+        m_eventTagCode = tag;
+        return true;
+    }
+    if (tag == t.rin && m_level == 1)
+        return true;
+    return false;
+}
+
+// ---- Submitters ----------------------------------------------------------------
+
+void CGEDCOMLoader::OpenSubmitter()
+{
+    const int id = m_researcherIds.value(m_reader.GetXrefText(), 0);
+    if (id <= 0 || !m_researchers->FindByID(id)) {
+        ReportNotImported(0);
+        return;
+    }
+    m_researchers->Edit();
+    m_recordId = id;
+    m_recordOpen = true;
+    m_context[0] = {Ref::Researcher, id, 60};
+}
+
+void CGEDCOMLoader::CompleteSubmitter()
+{
+    if (m_researchers->GetEditMode() == dbEditNone)
+        return;
+    m_researchers->m_UpdateOptions |= kUpdateKeepStamps;
+    m_researchers->Update();
+    m_researchers->m_UpdateOptions &= ~kUpdateKeepStamps;
+}
+
+bool CGEDCOMLoader::HandleSubmitterRecordLine(int tag)
+{
+    if (m_level != 1 || m_continuation != 0)
+        return false;
+    const QString value = m_reader.GetValue().trimmed();
+    if (tag == m_tags.name) {
+        if (value.isEmpty()) {
+            m_reason = kReasonEmptyValue;
+            return false;
+        }
+        m_researchers->m_Name = value;
+        return true;
+    }
+    if (tag == m_tags.rfn) {
+        m_researchers->m_RFN = value;
+        return true;
+    }
+    return false;
+}
+
+bool CGEDCOMLoader::HandleSubmitterStamp(int tag)
+{
+    if ((tag != m_tags.subm && tag != m_tags.subExt) || m_level < 1 || m_continuation != 0)
+        return false;
+    const QString& pointer = m_reader.GetPointerText();
+    if (pointer.isEmpty()) {
+        m_reason = kReasonNoPointer;
+        return false;
+    }
+    const int researcher = m_researcherIds.value(pointer, 0);
+    if (researcher <= 0) {
+        LogError(kMsgNoSuchSubmitter, QStringLiteral("SUBM"));
+        return true;
+    }
+    const LevelContext& parent = m_context[size_t(m_level - 1)];
+    const auto stampRow = [&](const char* table, int id) {
+        m_db->Execute(QStringLiteral("UPDATE [%1] SET [Researcher] = ? WHERE [ID] = ?").arg(QLatin1String(table)),
+            {researcher, id});
+    };
+    switch (parent.ref) {
+    case Ref::Individual:
+        if (m_level - 1 != 0)
+            return false;
+        m_individuals->m_Researcher = researcher;
+        return true;
+    case Ref::Family:
+        m_familyResearcher = researcher;
+        return true;
+    case Ref::Event:
+        if (!m_eventOpen)
+            return false;
+        m_events->m_Researcher = researcher;
+        return true;
+    case Ref::Name:
+        stampRow("Individual Names", parent.id);
+        return true;
+    case Ref::ChildLink:
+        stampRow("Child to Family Links", parent.id);
+        return true;
+    case Ref::SpouseLink:
+        m_db->Execute(QStringLiteral("UPDATE [Spouse to Family Links] SET [Researcher] = ? WHERE [Spouse Ref] = ? AND "
+                                     "[Family Ref] = ?"),
+            {researcher, m_recordId, parent.id});
+        return true;
+    case Ref::Source:
+        if (!m_sourceOpen)
+            return false;
+        m_sources->m_Researcher = researcher;
+        return true;
+    case Ref::Media:
+        m_context[size_t(m_level - 1)].media.researcher = researcher;
+        return true;
+    case Ref::Note:
+        if (parent.id > 0)
+            stampRow("Notes", parent.id);
+        return parent.id > 0;
+    default:
+        return false;
+    }
+}
+
+// ---- Change dates ----------------------------------------------------------------
+
+bool CGEDCOMLoader::HandleChangeLine(int tag)
+{
+    // A record's CHAN gives its rows their change date; the CHAN of a
+    // structure inside it is read and passed over.
+    const int level = m_level;
+    if (m_continuation != 0)
+        return false;
+    if (tag == m_tags.chan)
+        return level >= 1;
+    if (level < 2 || m_reader.GetTagCodeAt(level - 1) != m_tags.chan) {
+        if (tag != m_tags.time || level < 3 || m_reader.GetTagCodeAt(level - 2) != m_tags.chan)
+            return false;
+        // TIME below the DATE of a CHAN.
+        if (level == 3 && m_changeSortDate != 0) {
+            const QStringList parts = m_reader.GetValue().trimmed().split(QLatin1Char(':'));
+            const int hhmmss = parts.value(0).toInt() * 10000 + parts.value(1).toInt() * 100 + parts.value(2).toInt();
+            QDateTime when;
+            SortDateToDateTime(when, m_changeSortDate, hhmmss);
+            if (when.isValid())
+                m_recordChange = DbDateTime::FromDateTime(when);
+        }
+        return true;
+    }
+    if (tag != m_tags.date)
+        return tag == m_tags.time; // no other lines of a CHAN
+    QString text = WithoutTrailingBlanks(m_reader.GetValue());
+    const int sortDate = ParseDate(text, kParseSilent | kParseGedcom);
+    if (level == 2 && sortDate != 0) {
+        m_changeSortDate = sortDate;
+        QDateTime when;
+        SortDateToDateTime(when, sortDate, 0);
+        if (when.isValid())
+            m_recordChange = DbDateTime::FromDateTime(when);
+    }
+    return true;
+}
+
+// ---- Events --------------------------------------------------------------------
+
+bool CGEDCOMLoader::LookupEventTag(const QString& tag, EventTagInfo& info)
+{
+    const QString key = tag.toUpper();
+    auto it = m_eventTags.constFind(key);
+    if (it == m_eventTags.constEnd()) {
+        CEventTagsSet tags(m_db);
+        EventTagInfo found;
+        std::optional<EventTagInfo> entry;
+        if (tags.OpenChecked() && ReadEventTag(tags, tag, m_language, kTagNearestLanguage, found))
+            entry = found;
+        it = m_eventTags.insert(key, entry);
+    }
+    if (!it.value())
+        return false;
+    info = *it.value();
+    return true;
+}
+
+QString CGEDCOMLoader::MakeEventTag(const QString& tagText)
+{
+    CEventTagsSet tags(m_db);
+    tags.Open();
+    const QString code = tags.AddUniqueTag(tagText, tagText, m_language, true);
+    if (code.isEmpty())
+        throw DbException(kDbErrGeneric, QStringLiteral("the event tag could not be saved"));
+    LogWarning(FormatText(ResString(kMsgNewEventTag), code));
+    m_eventTags.remove(code.toUpper());
+    return code;
+}
+
+void CGEDCOMLoader::EnsureTemplate(const QString& tag, const QString& name)
+{
+    // A template of that name exists for the tag, with the tag's sentences.
+    CEventTemplatesSet templates(m_db);
+    templates.Open();
+    if (!templates.FindOrAddTemplate(tag, name, m_language, QString(), QString()))
+        throw DbException(kDbErrGeneric, QStringLiteral("the event template could not be saved"));
+}
+
+void CGEDCOMLoader::StartEvent(const QString& tagText, int id, int other)
+{
+    CEventsSet& event = *m_events;
+    event.AddNew();
+    event.m_ID = id;
+    QString tag = tagText;
+    EventTagInfo info;
+    m_eventSecondary = -1;
+    // A tag the database lacks is made when the event completes: a TYPE
+    // below it may still name a known one.
+    if (LookupEventTag(tag, info)) {
+        tag = info.tag;
+        m_eventSecondary = info.secondary;
+    }
+    event.m_Tag = tag;
+    const QString& value = m_reader.GetValue();
+    event.m_Text = value == QLatin1String("Y") ? QString() : value;
+    if (m_recordTag == m_tags.fam) {
+        event.m_Primary = m_family.father;
+        event.m_Spouse = m_family.mother;
+    } else if (m_eventSecondary == kSecondaryParents) {
+        event.m_Other = m_recordId;
+    } else {
+        event.m_Primary = m_recordId;
+    }
+    if (other > 0)
+        event.m_Other = other;
+    event.m_Researcher = m_stampResearcher;
+    if (tag == QLatin1String("BIRT"))
+        m_birthEvents.append(id);
+    m_context[1] = {Ref::Event, id, kEventDataItem};
+    m_eventOpen = true;
+    m_pendingEventText.clear();
+    m_eventPlaceText.clear();
+    m_pendingSite.clear();
+    m_pendingSiteType = -1;
+}
+
+bool CGEDCOMLoader::HandleDefaultLine(int tag)
+{
+    // Every level-1 line of a person or family that nothing else took is an
+    // event; a tag the database lacks becomes a new event tag.
+    if (m_level != 1 || m_continuation != 0 || !m_options.m_bEvents)
+        return false;
+    if (tag == m_tags.resn || tag == m_tags.blob)
+        return false;
+    if (tag == kTagNone && m_reader.GetTag().isEmpty())
+        return false;
+    const QString& xref = m_reader.GetXrefText();
+    const QString& pointer = m_reader.GetPointerText();
+    int id = 0;
+    if (!xref.isEmpty()) {
+        id = m_eventIds.value(xref, 0);
+        if (id <= 0) {
+            LogError(kMsgEventNotListed);
+            SkipSubtree();
+            return true;
+        }
+        m_eventIds.remove(xref); // a second line with the key gets a row of its own
+    } else if (!pointer.isEmpty()) {
+        if (m_eventIds.contains(pointer)) {
+            LogError(kMsgEventPointsToEvent);
+        } else if (m_noteIds.contains(pointer)) {
+            LogWarning(ResString(kMsgEventPointsToNote));
+            return HandleNoteLine(kTagNote);
+        } else if (IndividualIdOf(pointer) > 0) {
+            LogError(kMsgEventPointsToPerson);
+        } else {
+            LogError(kMsgEventPointsToUnknown);
+        }
+        SkipSubtree();
+        return true;
+    } else {
+        id = NextIdOf(QStringLiteral("Events"));
+    }
+    StartEvent(m_reader.GetTag().toString(), id, 0);
+    m_eventTagCode = tag == kTagNone ? -1 : tag;
+    return true;
+}
+
+bool CGEDCOMLoader::HandleEventLine(int tag)
+{
+    if (!m_eventOpen || m_level < 2)
+        return false;
+    const int eventTag = m_reader.GetTagCodeAt(1);
+    if (eventTag != (m_eventTagCode < 0 ? kTagNone : m_eventTagCode))
+        return false;
+    return HandleWitness(tag) || HandleEventDetail(tag) || HandlePlaceLine(tag);
+}
+
+bool CGEDCOMLoader::HandleEventDetail(int tag)
+{
+    const GedcomImportTags& t = m_tags;
+    CEventsSet& event = *m_events;
+    const QString& value = m_reader.GetValue();
+    const bool cont = m_continuation != 0;
+    const int level = m_level;
+    const int parent = m_reader.GetTagCodeAt(level - 1);
+    if (tag == t.age && !cont) {
+        if (level == 2) {
+            if (m_recordTag == t.fam)
+                return true;
+            if (event.m_Primary == m_recordId) {
+                event.m_AgePrimary = value.trimmed();
+                m_context[2] = {Ref::Event, event.m_ID, kAgePrimaryItem};
+            } else if (event.m_Spouse == m_recordId) {
+                event.m_AgeSpouse = value.trimmed();
+                m_context[2] = {Ref::Event, event.m_ID, kAgeSpouseItem};
+            } else if (event.m_Other == m_recordId) {
+                event.m_AgeOther = value.trimmed();
+                m_context[2] = {Ref::Event, event.m_ID, kAgeOtherItem};
+            }
+            return true;
+        }
+        if (level == 3 && (parent == t.husb || parent == t.fath)) {
+            event.m_AgePrimary = value.trimmed();
+            m_context[3] = {Ref::Event, event.m_ID, kAgePrimaryItem};
+            return true;
+        }
+        if (level == 3 && (parent == t.wife || parent == t.moth)) {
+            event.m_AgeSpouse = value.trimmed();
+            m_context[3] = {Ref::Event, event.m_ID, kAgeSpouseItem};
+            return true;
+        }
+        return false;
+    }
+    if (level == 2 && (tag == t.husb || tag == t.wife || tag == t.fath || tag == t.moth) && !cont)
+        return true; // only the ages below them count
+    if (tag == t.caus) {
+        if (value.trimmed().isEmpty())
+            return true;
+        if (event.m_Tag == QLatin1String("DEAT")) {
+            if (cont)
+                event.m_Text += m_joiner + value;
+            else
+                event.m_Text = value;
+            return true;
+        }
+        // The cause of another event is a sentence of its note.
+        LevelContext& context = m_context[size_t(level)];
+        if (!cont) {
+            QString text = ResString(kMsgCauseWord) + QStringLiteral(": ") + WithoutTrailingBlanks(value);
+            if (!text.endsWith(u'.'))
+                text += QLatin1Char('.');
+            context = {Ref::Note, 0, 17};
+            context.textPending = true;
+            context.text = text;
+        } else {
+            context.text += m_joiner + value;
+        }
+        return true;
+    }
+    if (level != 2) {
+        if (level == 3 && parent == t.famc && tag == t.adop && !cont) {
+            const QString word = value.trimmed().toUpper();
+            if (word == QLatin1String("HUSB"))
+                event.m_Spouse = -1;
+            else if (word == QLatin1String("WIFE"))
+                event.m_Primary = -1;
+            else if (word != QLatin1String("BOTH")) {
+                m_reason = kReasonBadValue;
+                return false;
+            }
+            return true;
+        }
+        if (level == 3 && tag == t.sortDate && parent == t.date && !cont) {
+            QString date = event.m_Date;
+            if (date.startsWith(u'(') && date.endsWith(u')'))
+                date = date.mid(1, date.size() - 2);
+            date += QStringLiteral(" [") + WithoutTrailingBlanks(value) + QLatin1Char(']');
+            int sortDate = 0;
+            ConvertDate(date, sortDate);
+            event.m_SortDate = sortDate;
+            event.m_Date = date;
+            return true;
+        }
+        return false;
+    }
+    if (tag == t.detail) {
+        m_pendingEventText += m_joiner + value;
+        m_context[2] = {Ref::Event, event.m_ID, kDetailItem};
+        return true;
+    }
+    if (tag == t.nameExt) {
+        if (event.m_Text.isEmpty() && event.m_NameVar == 0)
+            event.m_Text = value;
+        m_context[2] = {Ref::Event, event.m_ID, kEventNameItem};
+        return true;
+    }
+    if (tag == t.forward || tag == t.reverse) {
+        (tag == t.forward ? event.m_Sentence : event.m_Reverse) += m_joiner + value;
+        return true;
+    }
+    if (cont)
+        return false;
+    if (tag == t.famc) {
+        bool found = false;
+        const int family = ResolveFamilyXref(m_reader.GetPointerText(), &found);
+        if (!found || family <= 0) {
+            if (m_reader.GetPointerText().isEmpty()) {
+                m_reason = kReasonNoPointer;
+                return false;
+            }
+            LogError(kMsgNoSuchFamily, QStringLiteral("FAMC"));
+            SkipSubtree();
+            return true;
+        }
+        const FamilyParts parts = m_familyParts.value(family);
+        event.m_Primary = parts.father;
+        event.m_Spouse = parts.mother;
+        m_context[2] = {Ref::Event, event.m_ID, 26};
+        return true;
+    }
+    if (tag == t.rela && m_eventTagCode == t.asso) {
+        // The relation names the association; its sentences follow it.
+        const QString relation = value.trimmed();
+        if (!relation.isEmpty()) {
+            EnsureTemplate(QStringLiteral("ASSO"), relation);
+            event.m_Type = relation;
+        }
+        return true;
+    }
+    if (tag == t.statPlain) {
+        if (!value.trimmed().isEmpty()) {
+            EnsureTemplate(event.m_Tag, value.trimmed());
+            event.m_Type = value.trimmed();
+        }
+        return true;
+    }
+    if (tag == t.priv) {
+        if (value.trimmed().startsWith(u'Y'))
+            event.m_Flags |= kEventPrivate;
+        return true;
+    }
+    if (tag == t.quay || tag == t.quayExt) {
+        event.m_Surety = (event.m_Surety & ~kSuretyBits) | ((LeadingNumber(value) + 2) & kSuretyBits);
+        return true;
+    }
+    if (tag == t.type) {
+        HandleEventType(value);
+        return true;
+    }
+    if (tag == t.date || tag == t.created)
+        return HandleEventDate();
+    if (tag == t.evn)
+        return m_doc.m_sourceProgram == kProgramBrosKeep;
+    return false;
+}
+
+void CGEDCOMLoader::HandleEventType(const QString& value)
+{
+    CEventsSet& event = *m_events;
+    QString type = WithoutTrailingBlanks(value);
+    if (type.compare(event.m_Tag, Qt::CaseInsensitive) == 0)
+        return;
+    if (m_eventTagCode == m_tags.asso) {
+        if (type != QLatin1String("INDI")) {
+            event.m_Other = 0;
+            LogWarning(FormatText(ResString(kMsgAssociationType), type));
+        }
+        return;
+    }
+    if (m_eventTagCode == m_tags.even || m_eventTagCode == m_tags.eventExt) {
+        QString name = type;
+        type.clear();
+        const qsizetype semicolon = name.indexOf(u';', 1);
+        if (semicolon > 0) {
+            type = name.mid(semicolon + 1).trimmed();
+            name = WithoutTrailingBlanks(name.left(semicolon));
+        }
+        EventTagInfo info;
+        bool found = LookupEventTag(name, info);
+        if (!found) {
+            const QVariant code = m_db->QueryValue(
+                QStringLiteral("SELECT [Tag] FROM [Event Tags] WHERE [Name] = ? COLLATE NOCASE ORDER BY "
+                               "[Language] = ? DESC, [ID] LIMIT 1"),
+                {name, m_language});
+            found = code.isValid() && !code.isNull() && LookupEventTag(code.toString(), info);
+        }
+        if (!found) {
+            const std::pair<const char*, const char*> words[] = {
+                {"Occupation", "OCCU"}, {"Property", "PROP"}, {"Nationality", "NATI"}};
+            for (const auto& [word, code] : words) {
+                if (name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+                    found = LookupEventTag(QLatin1String(code), info);
+            }
+        }
+        if (found) {
+            if (event.m_Text.compare(name, Qt::CaseInsensitive) == 0)
+                event.m_Text = QStringLiteral("(?)");
+            event.m_Tag = info.tag;
+            m_eventSecondary = info.secondary;
+            if (info.secondary == kSecondaryParents && m_recordTag == m_tags.indi) {
+                event.m_Other = m_recordId;
+                event.m_Primary = 0;
+            }
+        } else if (name.compare(QLatin1String("Alt. Birth"), Qt::CaseInsensitive) == 0) {
+            event.m_Tag = QStringLiteral("BIRT");
+            event.m_Other = m_recordId;
+            event.m_Primary = 0;
+        } else if (!name.isEmpty()) {
+            event.m_Tag = MakeEventTag(name);
+        }
+    }
+    if (type.isEmpty())
+        return;
+    EnsureTemplate(event.m_Tag, type);
+    event.m_Type = type;
+}
+
+bool CGEDCOMLoader::ConvertDate(QString& text, int& sortDate)
+{
+    // The text as the file wrote it stays for the warning.
+    const QString written = text;
+    int error = kDateErrorNone;
+    sortDate = ParseDate(text, kParseSilent | kParseGedcom, &error, m_reader.GetPointerText());
+    if (error == kDateErrorNone)
+        return true;
+    const int message = error == kDateErrorRangeOrder ? kMsgDateRangeOrder
+        : error == kDateErrorUnknownWord                ? kMsgDateDayWithoutMonth
+                                                        : kMsgDateNotRead;
+    LogWarning(FormatText(ResString(message), written));
+    return false;
+}
+
+bool CGEDCOMLoader::HandleEventDate()
+{
+    CEventsSet& event = *m_events;
+    QString text = WithoutTrailingBlanks(m_reader.GetValue());
+    if (text.compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString upper = QLatin1Char(' ') + text.toUpper() + QLatin1Char(' ');
+    int sortDate = 0;
+    if (QStringLiteral(" DEAD DEC DECEASED ").contains(upper)) {
+        text.clear();
+    } else if (QString probe = text; IsAgeText(text) && ParseDate(probe, kParseSilent | kParseGedcom) == 0) {
+        (m_eventSecondary == kSecondaryParents ? event.m_AgeOther : event.m_AgePrimary) = text.toLower();
+        text.clear();
+    } else {
+        ConvertDate(text, sortDate);
+    }
+    event.m_SortDate = sortDate;
+    event.m_Date = text;
+    m_context[2] = {Ref::Event, event.m_ID, kDateItem};
+    if (m_recordTag != m_tags.indi || sortDate == 0)
+        return true;
+    CIndividualsSet& person = *m_individuals;
+    const QString& tag = event.m_Tag;
+    if (tag == QLatin1String("BIRT") || (tag == QLatin1String("BAPM") && LongOrZero(person.m_FromDate) == 0)) {
+        person.m_FromDate = sortDate;
+        person.m_Sequence = GetRangeEndKey(text, 0);
+    } else if (tag == QLatin1String("DEAT") || (tag == QLatin1String("BURI") && LongOrZero(person.m_ToDate) == 0)) {
+        person.m_ToDate = sortDate;
+        person.m_Generation = GetRangeEndKey(text, 0);
+    }
+    return true;
+}
+
+bool CGEDCOMLoader::HandleWitness(int tag)
+{
+    const GedcomImportTags& t = m_tags;
+    if (m_level == 2 && tag == t.witn && m_continuation == 0) {
+        const QString& pointer = m_reader.GetPointerText();
+        if (pointer.isEmpty()) {
+            m_reason = kReasonNoPointer;
+            return false;
+        }
+        CWitnessesSet& witness = *m_witnesses;
+        witness.AddNew();
+        witness.m_ID = NextIdOf(QStringLiteral("Witnesses"));
+        witness.m_EventID = m_events->m_ID;
+        const int person = IndividualIdOf(pointer);
+        if (person <= 0)
+            LogError(kMsgNoSuchWitness, QStringLiteral("_WITN"));
+        witness.m_IndID = std::max(person, 0);
+        m_context[2] = {Ref::Witness, witness.m_ID, kWitnessItem};
+        m_witnessOpen = true;
+        return true;
+    }
+    if (m_level != 3 || m_context[2].ref != Ref::Witness || !m_witnessOpen)
+        return false;
+    CWitnessesSet& witness = *m_witnesses;
+    const QString& value = m_reader.GetValue();
+    if (tag == t.role) {
+        witness.m_Role = m_continuation != 0 ? witness.m_Role + m_joiner + value : value.trimmed();
+        return true;
+    }
+    if (tag == t.templ) {
+        witness.m_Template = m_continuation != 0 ? witness.m_Template + m_joiner + value : value;
+        return true;
+    }
+    if ((tag == t.quay || tag == t.quayExt) && m_continuation == 0) {
+        witness.m_Surety = quint8(std::clamp(LeadingNumber(value) + 2, 0, 255));
+        return true;
+    }
+    return false;
+}
+
+void CGEDCOMLoader::CompleteWitness()
+{
+    m_witnessOpen = false;
+    if (m_witnesses->GetEditMode() == dbEditNone)
+        return;
+    m_witnesses->Update();
+}
+
+void CGEDCOMLoader::CompleteEvent()
+{
+    SettleEventSite();
+    m_eventOpen = false;
+    CEventsSet& event = *m_events;
+    if (event.GetEditMode() == dbEditNone)
+        return;
+    QString text = event.m_Text.isEmpty() ? m_pendingEventText : event.m_Text;
+    if (!text.isEmpty())
+        text = ConvertImportedNoteMarkup(text, m_doc.m_sourceProgram, kMarkupPlainText);
+    event.m_Text = text;
+    EventTagInfo info;
+    if (!LookupEventTag(event.m_Tag, info))
+        event.m_Tag = MakeEventTag(event.m_Tag);
+    m_eventPeople = {event.m_Primary, event.m_Spouse, event.m_Other};
+    event.m_UpdateOptions |= kUpdateKeepStamps;
+    event.m_ChangeDate = m_recordChange;
+    event.Update();
+    event.m_UpdateOptions &= ~kUpdateKeepStamps;
+    m_context[1].ref = Ref::Event;
+    m_context[1].id = event.m_ID;
+    m_pendingEventText.clear();
+}
+
+void CGEDCOMLoader::LinkBirthsToParents()
+{
+    // A birth read without its parents takes those of the child's preferred
+    // family.
+    if (m_birthEvents.isEmpty())
+        return;
+    const auto [low, high] = std::minmax_element(m_birthEvents.cbegin(), m_birthEvents.cend());
+    const QString parent = QStringLiteral(
+        "(SELECT f.[%1] FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] WHERE "
+        "c.[Child Ref] = [Events].[Other] ORDER BY (c.[Flags] & 256) DESC, c.[ID] LIMIT 1)");
+    m_db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = %1, [Spouse] = %2 WHERE [ID] BETWEEN ? AND ? AND "
+                                 "[Tag] = 'BIRT' AND [Primary] <= 0 AND [Spouse] <= 0 AND [Other] > 0 AND EXISTS "
+                                 "(SELECT 1 FROM [Child to Family Links] c WHERE c.[Child Ref] = [Events].[Other])")
+                      .arg(parent.arg(QStringLiteral("Father")), parent.arg(QStringLiteral("Mother"))),
+        {*low, *high});
+}
