@@ -3,6 +3,7 @@
 // (about 900,000 lines), in UTF-8, from the options to the renamed file: the
 // time per run, lines per second, and the peak memory of the process.
 #include "GeneratedDocument.h"
+#include "PeakMemory.h"
 
 #include "gedcom/GEDCOMDoc.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
@@ -88,18 +89,6 @@ struct ExportDatabase
         selection.m_RelationFilter = CLineageStruct::kFilterAll;
     }
 };
-
-double PeakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 void BM_ExportGedcom(benchmark::State& state)
 {

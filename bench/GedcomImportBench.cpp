@@ -4,6 +4,7 @@
 // lines per second, with the line reader's own time on the same file as the
 // comparison and the peak memory of the process as counters.
 #include "GedcomFileGenerator.h"
+#include "PeakMemory.h"
 
 #include "database/TamrixDoc.h"
 #include "gedcom/GEDCOMDoc.h"
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -40,19 +40,6 @@ GeneratedFile& File()
 {
     static GeneratedFile file;
     return file;
-}
-
-// The peak resident memory of the process in MB.
-double PeakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void BM_LineReader(benchmark::State& state)
