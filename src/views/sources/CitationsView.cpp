@@ -18,6 +18,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "views/sources/CitDataItemPage.h"
+#include "views/sources/CitationPickDialog.h"
 #include "views/sources/CitExcerptsPage.h"
 #include "views/sources/CitFormattingPage.h"
 #include "views/sources/CitGeneralPage.h"
@@ -33,6 +34,7 @@ enum : int {
     kStrDeleteCommand = 2723,
     kStrNoSuchId = 589,
     kStrNoSuchReference = 590,
+    kStrPickerCaption = 1831,
 };
 
 constexpr int kNamesPageIndex = 3;
@@ -88,6 +90,7 @@ CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
     });
     nameField()->setReadOnly(false);
     connect(nameField(), &QLineEdit::returnPressed, this, [this] { GoToTypedReference(nameField()->text()); });
+    connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });
     connect(nameField(), &QLineEdit::editingFinished, this, [this] {
         if (!nameField()->hasFocus())
             RefreshHeader();
@@ -222,6 +225,8 @@ bool CCitationsView::IsCommandEnabled(int command)
         return GetShownID() > 0 && !EditingLocked();
     case kCmdClearKindMarks:
         return database() != nullptr;
+    case kCmdBrowseList:
+        return database() != nullptr;
     default:
         return CMyDaoRecordView::IsCommandEnabled(command);
     }
@@ -238,9 +243,19 @@ bool CCitationsView::OnCommand(int command)
         database()->SetRecordMark(0, kTypeCitation, CRecordsetOwner::kMarkClear);
         RefreshHeader();
         return true;
+    case kCmdBrowseList:
+        return EditBrowseListWithPicker() != 0;
     default:
         return CMyDaoRecordView::OnCommand(command);
     }
+}
+
+int CCitationsView::EditBrowseListWithPicker()
+{
+    CCitationPickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = ResString(kStrPickerCaption) + QStringLiteral(": ") + QString::number(GetShownID());
+    return EditBrowseList(picker, m_runPicker);
 }
 
 int CCitationsView::CiteDataItem(int code, int ind1, int ind2, int ind3, int name1, int name2, int name3, int item,

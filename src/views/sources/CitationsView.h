@@ -60,6 +60,11 @@ public:
     bool GoToTypedId(const QString& text);
     bool GoToTypedReference(const QString& text);
 
+    // The browse button: the citation picker over the browse list. Tests
+    // run the picker through a runner of their own.
+    int EditBrowseListWithPicker();
+    void SetPickerRunner(PickerRunner run) { m_runPicker = std::move(run); }
+
     // The citation shown before a citation of a note item was added; the
     // data-item page reads and clears it.
     int TakePreviousCitation();
@@ -73,6 +78,7 @@ public:
     CCitFormattingPage* formattingPage() const { return m_formatting; }
 
 private:
+    PickerRunner m_runPicker;
     bool WritePages();
     void RestoreFailedEdit();
     bool EditingLocked() const;

@@ -39,6 +39,7 @@
 #include "views/sources/CitGeneralPage.h"
 #include "views/sources/CitNamesPage.h"
 #include "views/sources/CitSiblingChoice.h"
+#include "views/sources/CitationPickDialog.h"
 #include "views/sources/CitationsView.h"
 #include "views/sources/RegisterViews.h"
 
@@ -431,6 +432,33 @@ TEST_F(CitationsViewTest, TheHeaderGoesToATypedIdOrReference)
     EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("Nobody ||{\\b x||}"))) << services.messages().LastText().toStdString();
     EXPECT_EQ(view->GetShownID(), other);
     EXPECT_FALSE(view->IsCommandEnabled(kCmdNewRecord));
+}
+
+TEST_F(CitationsViewTest, TheBrowseButtonRunsTheCitationPickerOverTheBrowseList)
+{
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    const int other = value(QStringLiteral("SELECT max([ID]) FROM [Citations]")).toInt();
+    ASSERT_NE(other, citation);
+    QString caption;
+    bool browseMode = false;
+    bool citationPicker = false;
+    // The user narrows the list to two citations and keeps it, standing on
+    // the second.
+    view->SetPickerRunner([&](CPickDialog& picker) {
+        caption = picker.m_Caption;
+        browseMode = picker.m_BrowseListMode;
+        citationPicker = dynamic_cast<CCitationPickDialog*>(&picker) != nullptr;
+        *picker.m_ResultIDs = {citation, other};
+        picker.m_ListedIDs = {citation, other};
+        picker.m_ChosenID = other;
+        return int(CPickDialog::kPickList);
+    });
+    EXPECT_TRUE(view->OnCommand(kCmdBrowseList));
+    EXPECT_TRUE(citationPicker);
+    EXPECT_TRUE(browseMode);
+    EXPECT_EQ(caption, QStringLiteral("Citations: %1").arg(citation));
+    EXPECT_EQ(view->GetShownID(), other);
 }
 
 TEST_F(CitationsViewTest, TheFormattingPageGivesTheSourceTextsOfItsOwnAndBack)
