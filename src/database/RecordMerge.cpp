@@ -207,13 +207,13 @@ int MoveOutsideReferences(DbDatabase& db, int oldId, int newId)
     return count;
 }
 
-// Citations of names and child links now of the person name the person as
-// their owner, whoever they named before.
-void FollowMovedItems(DbDatabase& db, int individual)
+// Citations of child links now of the person name the person as their
+// owner, whoever they named before (moving names does the same for the
+// citations of names).
+void FollowMovedChildLinks(DbDatabase& db, int individual)
 {
-    CCitationsSet citations(&db);
-    citations.FollowItemOwner(kNameItems, QStringLiteral("Individual Names"), QStringLiteral("Ind ID"), individual);
-    citations.FollowItemOwner(kChildLinkItems, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), individual);
+    CCitationsSet(&db).FollowItemOwner(
+        kChildLinkItems, QStringLiteral("Child to Family Links"), QStringLiteral("Child Ref"), individual);
 }
 
 // The old row goes; its id is never issued again.
@@ -279,7 +279,7 @@ int CRecordMerge::MergeIndividual(int newId, int oldId)
         count += MoveContactsFlagsAndResearch(tables, db, oldId, newId);
         count += MoveAttachments(tables, db, oldId, newId);
         count += MoveOutsideReferences(db, oldId, newId);
-        FollowMovedItems(db, newId);
+        FollowMovedChildLinks(db, newId);
         count += DeleteMergedIndividual(tables, oldId);
         count += TidySurvivor(tables, db, newId, &familiesMergedAway);
         return true;
@@ -339,7 +339,7 @@ int CRecordMerge::SplitMarkedRecords(int individual)
             count += db.Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Child Ref] = ?1 WHERE [ID] = ?2"),
                 {newId, id});
         }
-        FollowMovedItems(db, newId);
+        FollowMovedChildLinks(db, newId);
         // Marked families: the parent and the spouse link to the family.
         {
             CFamSet families(&db);

@@ -104,9 +104,7 @@ int CContactLinksSet::AddCopyOf(const CContactLinksSet& source, int ref, int con
     } catch (const DbException& error) {
         if (GetEditMode() != dbEditNone)
             CancelUpdate();
-        if (GetDatabase()->GetTransactionLevel() > 0)
-            throw;
-        ShowOperationError(error);
+        ShowOrPassOn(GetDatabase(), error);
         return 0;
     }
     return 1;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/IDNameSet.h"
-#include "platform/MessageBoxes.h"
+#include "model/RecordTransaction.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -22,9 +22,7 @@ int AddCopiedRow(CIDNameSet& set, Fill&& fill)
     } catch (const DbException& e) {
         if (set.GetEditMode() != dbEditNone)
             set.DbRecordset::CancelUpdate();
-        if (set.GetDatabase()->GetTransactionLevel() > 0)
-            throw;
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        ShowOrPassOn(set.GetDatabase(), e);
         return 0;
     }
     set.SetBookmarkSafe(set.GetLastModifiedBookmark());

@@ -125,9 +125,7 @@ int FindOrAddDefinition(Set& set, DefinitionRowAccess<Set> row, const QString& t
         return LongOrZero(row.number);
     } catch (const DbException& e) {
         // Inside a transaction the operation that opened it fails as a whole.
-        if (set.GetDatabase()->GetTransactionLevel() > 0)
-            throw;
-        ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        ShowOrPassOn(set.GetDatabase(), e);
         return 0;
     }
 }

@@ -613,6 +613,9 @@ int CIndNamesSet::DeleteNameRows(const QList<int>& ids)
             Delete();
             ++count;
         }
+        // A mark of the name would name nothing.
+        if (CRecordsetOwner* document = GetRecordsetDocument(this))
+            document->SetRecordMark(id, kNameMarkKind, CRecordsetOwner::kMarkRemove);
     }
     return count;
 }
@@ -635,10 +638,8 @@ int CIndNamesSet::DeleteName(int options)
             return true;
         }))
         return 0;
-    // The life dates are refreshed at idle; a mark of the name would name
-    // nothing.
+    // The life dates are refreshed at idle.
     if (CRecordsetOwner* document = GetRecordsetDocument(this)) {
-        document->SetRecordMark(id, kNameMarkKind, CRecordsetOwner::kMarkRemove);
         if (person > 0)
             document->QueueSummaryRefresh(person);
     }

@@ -21,7 +21,6 @@
 #include "model/NameTypes.h"
 #include "model/NotesSet.h"
 #include "model/RecordKinds.h"
-#include "model/RecordTypes.h"
 #include "model/SpousetoFamSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
@@ -906,11 +905,6 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
     CRecordsetOwner* document = GetRecordsetDocument(this);
     int count = 0;
     QList<int> couples; // families whose marriage date may change
-    // Marks of the person's names go with them (child links and events
-    // take their own marks when they go).
-    QList<int> names;
-    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {id}))
-        names.append(row.value(0).toInt());
     const bool deleted = RunAllOrNothing(db, [&] {
         auto run = [db, &count](const char* sql, const QVariantList& params) {
             count += db->Execute(QString::fromLatin1(sql), params);
@@ -1028,8 +1022,6 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         return 0;
     if (document) {
         document->SetRecordMark(id, kIndividualMarkKind, CRecordsetOwner::kMarkRemove);
-        for (const int name : names)
-            document->SetRecordMark(name, kTypeName, CRecordsetOwner::kMarkRemove);
         for (const int family : std::as_const(couples))
             document->QueueMarriageDateRefresh(family);
     }

@@ -3,6 +3,7 @@
 #include "model/RecordDeletion.h"
 #include "model/RecordKindRegistry.h"
 #include "foundation/StringLoader.h"
+#include "platform/db/DbDatabase.h"
 
 CListsSet::CListsSet(DbDatabase* database)
     : CIDNameSet(database)
@@ -51,4 +52,13 @@ QString CListsSet::GetRefTypeLabel(const QString& letter)
     // lower case.
     const QString text = ResString(FindRecordKind(type)->nameId);
     return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
+}
+
+QList<CListsSet::ListEntry> CListsSet::ListsOfType(DbDatabase& database, const QString& letter)
+{
+    QList<ListEntry> lists;
+    for (const QVariantList& row : database.Query(
+             QStringLiteral("SELECT [ID], [Name] FROM [Lists] WHERE [Ref Type] = ? ORDER BY [Name], [ID]"), {letter}))
+        lists.append({row.value(0).toInt(), row.value(1).toString()});
+    return lists;
 }

@@ -43,6 +43,14 @@ public:
     // The display label of a record-type letter; empty for a letter that
     // names no record type.
     static QString GetRefTypeLabel(const QString& letter);
+    // The user lists of one kind of record (its [Ref Type] letter), by name:
+    // their ids and names.
+    struct ListEntry
+    {
+        int id = 0;
+        QString name;
+    };
+    static QList<ListEntry> ListsOfType(DbDatabase& database, const QString& letter);
     // Opens the members of a category as a recordset with its record type
     // set (m_RecordKind), on its first row; none for codes without members
     // or when the database refuses.

@@ -48,9 +48,7 @@ void CMediaFlagsSet::SetFlag(int mediaId, int flagId, bool set)
         else
             db->Execute(QStringLiteral("DELETE FROM [Media Flags] WHERE [Media ID] = ? AND [Flag ID] = ?"), {mediaId, flagId});
     } catch (const DbException& error) {
-        if (db->GetTransactionLevel() > 0)
-            throw;
-        ShowOperationError(error);
+        ShowOrPassOn(db, error);
         return;
     }
     TellLookupsChanged();

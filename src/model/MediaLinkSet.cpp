@@ -103,9 +103,7 @@ bool CMediaLinkSet::CopyLink(const CMediaLinkSet& source, int ref, int media)
                                        "AND [Multimedia Ref] = ?"),
                 {source.m_RefType, ref, media});
     } catch (const DbException& error) {
-        if (db->GetTransactionLevel() > 0)
-            throw;
-        ShowOperationError(error);
+        ShowOrPassOn(db, error);
         return false;
     }
     return true;

@@ -76,9 +76,7 @@ bool AddObjectFlag(DbDatabase& db, const char* table, const char* objectColumn, 
                        .arg(QLatin1String(table), QLatin1String(objectColumn)),
             {objectId, flagId});
     } catch (const DbException& error) {
-        if (db.GetTransactionLevel() > 0)
-            throw;
-        ShowOperationError(error);
+        ShowOrPassOn(&db, error);
         return false;
     }
     return true;

@@ -83,11 +83,9 @@ public:
                 const QChar letter = CFieldCodesLinkSet::RefLetterOfTable(row.table);
                 if (letter.isNull())
                     continue;
-                const int id = m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid})
-                                   .toInt();
                 // Inside this deletion's transaction an engine error throws,
                 // so the whole deletion fails as one.
-                linksGone += CFieldCodesLinkSet::ExpandCodesOfDeletedRecord(m_db, letter, id);
+                linksGone += CFieldCodesLinkSet::ExpandCodesOfDeletedRecord(m_db, letter, IdOf(row));
             }
         }
         QSet<QPair<QString, qint64>> changed;
@@ -118,11 +116,8 @@ public:
         for (qsizetype i = withRecord ? 0 : 1; i < m_rows.size(); ++i) {
             const Row& row = m_rows.at(i);
             const RecordKindInfo* kind = FindKindOfTable(row.table);
-            if (kind && kind->markKind >= 0 && kind->recordType >= 0) {
-                const int id = m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid})
-                                   .toInt();
-                m_marksGone.append({id, kind->recordType});
-            }
+            if (kind && kind->markKind >= 0 && kind->recordType >= 0)
+                m_marksGone.append({IdOf(row), kind->recordType});
             deleted += m_db.Execute(QStringLiteral("DELETE FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid});
         }
         return int(changed.size()) + deleted + m_excluded + linksGone;
@@ -143,7 +138,16 @@ private:
     struct Row {
         QString table;
         qint64 rowid;
+        mutable int id = -1; // [ID], read once when first asked for
     };
+
+    // The row's [ID], while the row is still there.
+    int IdOf(const Row& row) const
+    {
+        if (row.id < 0)
+            row.id = m_db.QueryValue(QStringLiteral("SELECT [ID] FROM [%1] WHERE rowid = ?").arg(row.table), {row.rowid}).toInt();
+        return row.id;
+    }
 
     void Doom(const QString& table, qint64 rowid)
     {

@@ -104,3 +104,14 @@ QList<int> FilterCitations(DbDatabase& database, const CitationPickFilter& filte
     closeGroup();
     return listed;
 }
+
+QList<int> AllCitationIds(DbDatabase& database, bool descending)
+{
+    const QList<QVariantList> rows = database.Query(QStringLiteral("SELECT [ID] FROM [Citations] ORDER BY [ID]")
+        + (descending ? QStringLiteral(" DESC") : QString()));
+    QList<int> ids;
+    ids.reserve(rows.size());
+    for (const QVariantList& row : rows)
+        ids << row.value(0).toInt();
+    return ids;
+}

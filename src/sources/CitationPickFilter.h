@@ -41,3 +41,6 @@ bool CitationPassesFilter(CCitationsSet& citation, const CitationPickFilter& fil
 // condition, without the citations of data items whose number of
 // citations (all of them, passing or not) fails it.
 QList<int> FilterCitations(DbDatabase& database, const CitationPickFilter& filter);
+
+// The ids the unfiltered list shows: every citation in id order.
+QList<int> AllCitationIds(DbDatabase& database, bool descending);

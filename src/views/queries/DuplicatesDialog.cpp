@@ -253,7 +253,9 @@ int CDuplicatesDialog::Search()
     else
         TellBrowser(m_database, groups > 0);
     if (groups == 0 && !search.wasDeclined()) {
-        const int individuals = db->Query(QStringLiteral("SELECT count(*) FROM [Individuals]")).value(0).value(0).toInt();
+        CIndividualsSet people(db);
+        people.Open();
+        const int individuals = int(people.GetRecordCount());
         ShowMessage(0, QString(), FormatMessage(ResString(kStrNoneFound), individuals), ResString(kStrNoDuplicatesTitle));
     }
     return groups;

@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/ListsSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "queries/QueryDoc.h"
@@ -92,10 +93,9 @@ void CQueryMatch::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)
     m_listIds.clear();
     if (!database || !database->GetDatabase())
         return;
-    for (const QVariantList& row : database->GetDatabase()->Query(
-             QStringLiteral("SELECT [ID], [Name] FROM [Lists] WHERE [Ref Type] = 'I' ORDER BY [Name], [ID]"))) {
-        m_listIds.append(row.value(0).toInt());
-        m_listNames.append(row.value(1).toString());
+    for (const CListsSet::ListEntry& list : CListsSet::ListsOfType(*database->GetDatabase(), QStringLiteral("I"))) {
+        m_listIds.append(list.id);
+        m_listNames.append(list.name);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "views/queries/QueryMedia.h"
 
 #include "database/TamrixDoc.h"
-#include "platform/db/DbDatabase.h"
+#include "model/MediaSet.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -28,8 +28,12 @@ void CQueryMedia::SetQueryDoc(CQueryDoc* query, CTamrixDoc* database)
     m_name->addItem(QString());
     if (!database || !database->GetDatabase())
         return;
-    for (const QVariantList& row : database->GetDatabase()->Query(QStringLiteral("SELECT [Name] FROM [Multimedia] ORDER BY [ID]")))
-        m_name->addItem(row.value(0).toString());
+    CMediaSet media(database->GetDatabase());
+    media.Open();
+    if (!media.IsOpen() || media.IsEOF())
+        return;
+    for (media.MoveFirst(); !media.IsEOF(); media.MoveNext())
+        m_name->addItem(media.m_Name);
 }
 
 void CQueryMedia::OnClear()

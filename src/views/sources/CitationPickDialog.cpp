@@ -140,12 +140,7 @@ void CCitationPickDialog::RefreshList(bool read)
             // Unfiltered, the rows are the citations in id order.
             bool descending = false;
             List().GetSortColumn(&descending);
-            m_ListedIDs.clear();
-            const QList<QVariantList> ids = db.Query(QStringLiteral("SELECT [ID] FROM [Citations] ORDER BY [ID]")
-                + (descending ? QStringLiteral(" DESC") : QString()));
-            m_ListedIDs.reserve(ids.size());
-            for (const QVariantList& id : ids)
-                m_ListedIDs << id.value(0).toInt();
+            m_ListedIDs = AllCitationIds(db, descending);
         }
     }
     SetListCount();
