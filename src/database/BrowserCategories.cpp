@@ -11,6 +11,7 @@
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
+#include "model/KindRecordsets.h"
 #include "model/ListMembersSet.h"
 #include "model/ListsSet.h"
 #include "model/MediaSet.h"
@@ -319,13 +320,11 @@ QString LabelWithCount(const QString& name, int count)
 
 QList<int> ColumnHeadingsOfType(int recordType)
 {
-    switch (recordType) {
-    case kKindEvent: return {41641, 1835, 41461, 570};
-    case kKindEventTag: return {614, 41523, 2312};
-    case kKindFamily: return {41523, 41523};
-    case kKindCitation: return {2844};
-    default: return {41523};
-    }
+    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    QList<int> headings;
+    for (int column = 0; column < list.count; ++column)
+        headings << list.columns[column].headingId;
+    return headings;
 }
 
 namespace {
@@ -346,56 +345,6 @@ QString PersonDisplayName(const QString& fullName, const QString& surname, bool 
     return given.isEmpty() ? surname : surname + QStringLiteral(", ") + given;
 }
 
-// A place's names from the smallest jurisdiction up, joined by commas.
-constexpr const char* kPlaceFullNameSql
-    = "(SELECT group_concat([Name], ', ') FROM (SELECT [Name] FROM [Place Names] WHERE [Place ID] = %1"
-      " ORDER BY [Level] DESC, [Sequence]))";
-
-// A place sorts by its standard name (the one marked standard, else its
-// first), then by the name above it: the place's other names, however old,
-// do not move it.
-constexpr const char* kPlaceStandardNameSql
-    = "(SELECT s.[Name] FROM [Place Names] s WHERE s.[Place ID] = %1"
-      " ORDER BY COALESCE(s.[Flags], 0) & 1 DESC, s.[Sequence], s.[ID] LIMIT 1),"
-      " (SELECT p.[Name] FROM [Place Names] s LEFT JOIN [Place Names] p ON p.[ID] = s.[Parent ID]"
-      " WHERE s.[Place ID] = %1 ORDER BY COALESCE(s.[Flags], 0) & 1 DESC, s.[Sequence], s.[ID] LIMIT 1)";
-
-// The SQL reading the columns of one record of a type by its id (bound as
-// ?1); individuals' names come as pairs of [Name] and [Surname].
-QString RecordColumnsSql(int recordType)
-{
-    switch (recordType) {
-    case kKindIndividual: return QStringLiteral("SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?1");
-    case kKindFamily:
-        return QStringLiteral("SELECT p.[Name], p.[Surname], m.[Name], m.[Surname] FROM [Families] f"
-                              " LEFT JOIN [Individuals] p ON p.[ID] = f.[Father]"
-                              " LEFT JOIN [Individuals] m ON m.[ID] = f.[Mother] WHERE f.[ID] = ?1");
-    case kKindPlace:
-        return QStringLiteral("SELECT %1 FROM [Places] WHERE [ID] = ?1")
-            .arg(QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("?1")));
-    case kKindCitation:
-        return QStringLiteral("SELECT COALESCE(s.[Name], '') || CASE WHEN c.[Where In Source] IS NULL THEN ''"
-                              " ELSE ', ' || c.[Where In Source] END FROM [Citations] c"
-                              " LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] WHERE c.[ID] = ?1");
-    case kKindSource:
-    case kKindMedia:
-    case kKindCorrespondence:
-    case kKindResearcher:
-    case kKindResearch:
-    case kKindObjective:
-        return QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?1").arg(TableOfRecordKind(recordType));
-    case kKindNote: return QStringLiteral("SELECT [Note] FROM [Notes] WHERE [ID] = ?1");
-    case kKindEvent:
-        return QStringLiteral("SELECT e.[Date], e.[Tag], p.[Name], p.[Surname], %1 FROM [Events] e"
-                              " LEFT JOIN [Individuals] p ON p.[ID] = e.[Primary] WHERE e.[ID] = ?1")
-            .arg(QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("e.[Place]")));
-    case kKindEventTag:
-        return QStringLiteral("SELECT [Tag], [Name], CAST([Language] AS TEXT) FROM [Event Tags] WHERE [ID] = ?1");
-    case kKindList: return QStringLiteral("SELECT [Name] FROM [Lists] WHERE [ID] = ?1");
-    default: return QString();
-    }
-}
-
 } // namespace
 
 QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quiet)
@@ -403,39 +352,21 @@ QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quie
     *quiet = false;
     if (column == 0)
         return QStringLiteral("PrimaryKey");
-    switch (recordType) {
-    case kKindResultRow:
-    case kKindIndividual:
-        if (column != 1)
-            return QString();
-        return givenFirst ? QStringLiteral("Name") : QStringLiteral("LastFirst");
-    case kKindCitation: return QString();
-    case kKindEvent:
-        switch (column) {
-        case 1: return QStringLiteral("DateKey");
-        case 2: return QStringLiteral("Tag");
-        case 4: return QStringLiteral("PlaceKey");
-        default: return QString();
-        }
-    case kKindEventTag:
-        switch (column) {
-        case 1: return QStringLiteral("Tag");
-        case 2: return QStringLiteral("Name");
-        case 3: return QStringLiteral("Language");
-        default: return QString();
-        }
-    default:
-        if (column != 1)
-            return QString();
-        *quiet = true; // most tables of names have the index, some have none
-        return QStringLiteral("Name");
-    }
+    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    if (column > list.count)
+        return QString();
+    const BrowserColumn& shown = list.columns[column - 1];
+    const char* index = givenFirst && shown.givenFirstSortIndex ? shown.givenFirstSortIndex : shown.sortIndex;
+    if (!index)
+        return QString();
+    *quiet = shown.quietSort;
+    return QString::fromLatin1(index);
 }
 
 QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool givenFirst)
 {
     DbDatabase* db = doc.GetDatabase();
-    const QString sql = RecordColumnsSql(recordType == kKindResultRow ? int(kKindIndividual) : recordType);
+    const QString sql = BrowserColumnsSql(recordType);
     if (!db || !db->IsOpen() || sql.isEmpty())
         return {};
     DbStatement& statement = db->CachedStatement(sql);
@@ -446,23 +377,26 @@ QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool give
     for (int column = 0; column < statement.ColumnCount(); ++column)
         texts << statement.Text(column);
     statement.Reset();
-    switch (recordType) {
-    case kKindResultRow:
-    case kKindIndividual: return {PersonDisplayName(texts.value(0), texts.value(1), givenFirst)};
-    case kKindFamily:
-        return {PersonDisplayName(texts.value(0), texts.value(1), givenFirst),
-            PersonDisplayName(texts.value(2), texts.value(3), givenFirst)};
-    case kKindEvent:
-        return {texts.value(0), texts.value(1), PersonDisplayName(texts.value(2), texts.value(3), givenFirst),
-            texts.value(4)};
-    case kKindNote: {
-        QString text = texts.value(0);
-        if (text.startsWith(QLatin1Char('{')))
-            text = CRtfPlainTextReader::ToPlainText(text);
-        return {text.simplified()};
+    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    QStringList shown;
+    int next = 0;
+    for (int column = 0; column < list.count; ++column) {
+        switch (list.columns[column].shape) {
+        case kTextPersonName:
+            shown << PersonDisplayName(texts.value(next), texts.value(next + 1), givenFirst);
+            next += 2;
+            break;
+        case kTextRich: {
+            QString text = texts.value(next++);
+            if (text.startsWith(QLatin1Char('{')))
+                text = CRtfPlainTextReader::ToPlainText(text);
+            shown << text.simplified();
+            break;
+        }
+        case kTextAsStored: shown << texts.value(next++); break;
+        }
     }
-    default: return texts;
-    }
+    return shown;
 }
 
 // ---- The browser's names of categories ---------------------------------------
@@ -593,82 +527,20 @@ int CListsSet::GetRefTypeImage(CTamrixDoc& doc, int code)
 
 namespace {
 
-// A new recordset of a record type's own class; none for types without one.
-std::unique_ptr<CIDNameSet> NewTableSet(DbDatabase* db, int recordType)
-{
-    switch (recordType) {
-    case kKindIndividual: return std::make_unique<CIndividualsSet>(db);
-    case kKindFamily: return std::make_unique<CFamSet>(db);
-    case kKindPlace: return std::make_unique<CPlacesSet>(db);
-    case kKindCitation: return std::make_unique<CCitationsSet>(db);
-    case kKindSource: return std::make_unique<CSourcesSet>(db);
-    case kKindMedia: return std::make_unique<CMediaSet>(db);
-    case kKindCorrespondence: return std::make_unique<CCorrespondenceSet>(db);
-    case kKindResearcher: return std::make_unique<CResearchersSet>(db);
-    case kKindResearch: return std::make_unique<CResearchSet>(db);
-    case kKindObjective: return std::make_unique<CProjectSet>(db);
-    case kKindNote: return std::make_unique<CNotesSet>(db);
-    case kKindEvent: return std::make_unique<CEventsSet>(db);
-    default: return nullptr;
-    }
-}
-
 // The ORDER BY terms that sort the members of a link table by a column of
 // the record list (r: the linked record, l: the link); empty for the link
 // order. Sort 2 on individuals is the name column with given names first.
 QString MemberOrder(int recordType, int sortColumn)
 {
-    const QString primaryName = QStringLiteral("(SELECT [Surname] FROM [Individuals] WHERE [ID] = r.[%1]),"
-                                               " (SELECT [Name] FROM [Individuals] WHERE [ID] = r.[%1])");
+    const BrowserColumns list = BrowserColumnsOfKind(recordType);
     if (sortColumn <= 0)
         return QString();
-    switch (recordType) {
-    case kKindIndividual:
-        if (sortColumn == 1)
-            return QStringLiteral("r.[Surname], r.[Name]");
-        return sortColumn == 2 ? QStringLiteral("r.[Name]") : QString();
-    case kKindFamily:
-        if (sortColumn == 1)
-            return primaryName.arg(QStringLiteral("Father")) + QStringLiteral(", ") + primaryName.arg(QStringLiteral("Mother"));
-        return sortColumn == 2
-            ? primaryName.arg(QStringLiteral("Mother")) + QStringLiteral(", ") + primaryName.arg(QStringLiteral("Father"))
-            : QString();
-    case kKindEvent:
-        switch (sortColumn) {
-        case 1: return QStringLiteral("r.[Sort Date]");
-        case 2: return QStringLiteral("r.[Tag]");
-        case 3: return primaryName.arg(QStringLiteral("Primary"));
-        case 4: return QString::fromLatin1(kPlaceFullNameSql).arg(QStringLiteral("r.[Place]"));
-        default: return QString();
-        }
-    case kKindEventTag:
-        switch (sortColumn) {
-        case 1: return QStringLiteral("r.[Tag], r.[Language]");
-        case 2: return QStringLiteral("r.[Name]");
-        case 3: return QStringLiteral("r.[Language], r.[Tag]");
-        default: return QString();
-        }
-    case kKindPlace: return sortColumn == 1 ? QString::fromLatin1(kPlaceStandardNameSql).arg(QStringLiteral("r.[ID]")) : QString();
-    case kKindNote: return sortColumn == 1 ? QStringLiteral("substr(trim(r.[Note]), 1, 50)") : QString();
-    case kKindCitation: return QString();
-    default: return sortColumn == 1 && !TableOfRecordKind(recordType).isEmpty() ? QStringLiteral("r.[Name]") : QString();
-    }
-}
-
-// The name columns a linked record gives its member row.
-QString MemberNameColumns(int recordType)
-{
-    switch (recordType) {
-    case kKindIndividual:
-    case kKindResearcher: return QStringLiteral("r.[Name] AS [Name], r.[Surname] AS [Surname]");
-    case kKindSource:
-    case kKindMedia:
-    case kKindCorrespondence:
-    case kKindResearch:
-    case kKindObjective:
-    case kKindEventTag: return QStringLiteral("r.[Name] AS [Name], NULL AS [Surname]");
-    default: return QStringLiteral("NULL AS [Name], NULL AS [Surname]");
-    }
+    const char* order = nullptr;
+    if (sortColumn <= list.count)
+        order = list.columns[sortColumn - 1].memberOrder;
+    else if (sortColumn == 2)
+        order = list.columns[0].givenFirstMemberOrder;
+    return order ? QString::fromLatin1(order) : QString();
 }
 
 // The members of a link table: the links of a list (user list, or the
@@ -693,7 +565,7 @@ std::unique_ptr<CIDNameSet> OpenLinkMembers(DbDatabase* db, int recordType, cons
     order += QStringLiteral(", l.rowid");
     const QString sql = QStringLiteral("SELECT l.[%1] AS [ID], %2, %3 FROM [%4] l LEFT JOIN [%5] r ON r.[ID] = l.[%1]"
                                        " WHERE l.[%6] = ? ORDER BY %7")
-                            .arg(refColumn, listColumns, MemberNameColumns(recordType), linkTable, table, keyColumn, order);
+                            .arg(refColumn, listColumns, QString::fromLatin1(BrowserColumnsOfKind(recordType).memberNames), linkTable, table, keyColumn, order);
     auto set = std::make_unique<CListMembersSet>(db);
     set->Open(dbOpenDynaset, sql, {key});
     set->m_RecordKind = recordType;
@@ -788,7 +660,7 @@ std::unique_ptr<CIDNameSet> OpenOwnedMemberSet(CTamrixDoc& doc, DbDatabase* db, 
     if (code >= kKindIndividual && code <= kKindEventTag) {
         // The whole table in the order of an index: sorting switches the
         // index, nothing is read before the rows are shown.
-        std::unique_ptr<CIDNameSet> set = NewTableSet(db, code);
+        std::unique_ptr<CIDNameSet> set = NewRecordsetOfKind(db, code);
         if (set) {
             set->Open(dbOpenTable);
             set->m_RecordKind = code;

@@ -8,11 +8,13 @@
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
+#include "model/KindRecordsets.h"
 #include "model/MediaSet.h"
 #include "model/NotesSet.h"
 #include "model/PlacesSet.h"
 #include "model/ProjectSet.h"
 #include "model/RecordDeletion.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "model/ResearchSet.h"
@@ -35,23 +37,9 @@ constexpr char kDeletableLetters[] = "EFIJKMOPRVSTXZ";
 // The recordset through which records of the letter are deleted.
 std::unique_ptr<CIDNameSet> RecordsetOfLetter(DbDatabase* db, char letter)
 {
-    switch (letter) {
-    case 'E': return std::make_unique<CEventsSet>(db);
-    case 'F': return std::make_unique<CFamSet>(db);
-    case 'I': return std::make_unique<CIndividualsSet>(db);
-    case 'J': return std::make_unique<CProjectSet>(db);
-    case 'K': return std::make_unique<CResearchSet>(db);
-    case 'M': return std::make_unique<CMediaSet>(db);
-    case 'O': return std::make_unique<CNotesSet>(db);
-    case 'P': return std::make_unique<CPlacesSet>(db);
-    case 'R':
-    case 'V': return std::make_unique<CResearchersSet>(db);
-    case 'S': return std::make_unique<CSourcesSet>(db);
-    case 'T': return std::make_unique<CCitationsSet>(db);
-    case 'X': return std::make_unique<CContactsSet>(db);
-    case 'Z': return std::make_unique<CCorrespondenceSet>(db);
-    default: return nullptr;
-    }
+    if (letter == 'X')
+        return std::make_unique<CContactsSet>(db);
+    return NewRecordsetOfKind(db, RecordKindFromLetter(QLatin1Char(letter == 'V' ? 'R' : letter)));
 }
 
 // A family goes with all that hangs on it; the couple's events with a

@@ -10,6 +10,94 @@ constexpr DataItemRange kMediaItems{kItemMedia, kItemMedia};
 constexpr unsigned kBrowserAll
     = kBrowserBrowseItem | kBrowserBrowseDrop | kBrowserMarkedItem | kBrowserMarkedCount | kBrowserCounted;
 
+// A place's names from the smallest jurisdiction up, joined by commas; id is
+// the SQL giving the place's id.
+#define PLACE_FULL_NAME(id)                                                                              \
+    "(SELECT group_concat([Name], ', ') FROM (SELECT [Name] FROM [Place Names] WHERE [Place ID] = " id \
+    " ORDER BY [Level] DESC, [Sequence]))"
+
+// A person's surname and name, for sorting, by the person's id column of r.
+#define PERSON_SORT(column)                                                                    \
+    "(SELECT [Surname] FROM [Individuals] WHERE [ID] = r.[" column "]),"                      \
+    " (SELECT [Name] FROM [Individuals] WHERE [ID] = r.[" column "])"
+
+constexpr int kStrName = 41523;
+
+// The list shows a person's name surname first, or given names first where
+// the user asks; the table's "LastFirst" index sorts the former, "Name" the
+// latter.
+constexpr BrowserColumns kIndividualColumns{
+    "SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?1",
+    "r.[Name] AS [Name], r.[Surname] AS [Surname]",
+    1,
+    {{kStrName, kTextPersonName, "LastFirst", "Name", false, "r.[Surname], r.[Name]", "r.[Name]"}}};
+
+constexpr BrowserColumns kFamilyColumns{
+    "SELECT p.[Name], p.[Surname], m.[Name], m.[Surname] FROM [Families] f"
+    " LEFT JOIN [Individuals] p ON p.[ID] = f.[Father]"
+    " LEFT JOIN [Individuals] m ON m.[ID] = f.[Mother] WHERE f.[ID] = ?1",
+    "NULL AS [Name], NULL AS [Surname]",
+    2,
+    {{kStrName, kTextPersonName, "Name", nullptr, true, PERSON_SORT("Father") ", " PERSON_SORT("Mother"), nullptr},
+        {kStrName, kTextPersonName, nullptr, nullptr, false, PERSON_SORT("Mother") ", " PERSON_SORT("Father"),
+            nullptr}}};
+
+// A place sorts by its standard name (the one marked standard, else its
+// first), then by the name above it: the place's other names, however old,
+// do not move it.
+constexpr BrowserColumns kPlaceColumns{
+    "SELECT " PLACE_FULL_NAME("?1") " FROM [Places] WHERE [ID] = ?1",
+    "NULL AS [Name], NULL AS [Surname]",
+    1,
+    {{kStrName, kTextAsStored, "Name", nullptr, true,
+        "(SELECT s.[Name] FROM [Place Names] s WHERE s.[Place ID] = r.[ID]"
+        " ORDER BY COALESCE(s.[Flags], 0) & 1 DESC, s.[Sequence], s.[ID] LIMIT 1),"
+        " (SELECT p.[Name] FROM [Place Names] s LEFT JOIN [Place Names] p ON p.[ID] = s.[Parent ID]"
+        " WHERE s.[Place ID] = r.[ID] ORDER BY COALESCE(s.[Flags], 0) & 1 DESC, s.[Sequence], s.[ID] LIMIT 1)",
+        nullptr}}};
+
+// Citations keep the order they were listed in.
+constexpr BrowserColumns kCitationColumns{
+    "SELECT COALESCE(s.[Name], '') || CASE WHEN c.[Where In Source] IS NULL THEN ''"
+    " ELSE ', ' || c.[Where In Source] END FROM [Citations] c"
+    " LEFT JOIN [Sources] s ON s.[ID] = c.[Source Ref] WHERE c.[ID] = ?1",
+    "NULL AS [Name], NULL AS [Surname]",
+    1,
+    {{2844, kTextAsStored, nullptr, nullptr, false, nullptr, nullptr}}};
+
+constexpr BrowserColumns kResearcherColumns{
+    "SELECT [Name] FROM [Researchers] WHERE [ID] = ?1",
+    "r.[Name] AS [Name], r.[Surname] AS [Surname]",
+    1,
+    {{kStrName, kTextAsStored, "Name", nullptr, true, "r.[Name]", nullptr}}};
+
+constexpr BrowserColumns kNoteColumns{
+    "SELECT [Note] FROM [Notes] WHERE [ID] = ?1",
+    "NULL AS [Name], NULL AS [Surname]",
+    1,
+    {{kStrName, kTextRich, "Name", nullptr, true, "substr(trim(r.[Note]), 1, 50)", nullptr}}};
+
+// Events are not sorted by their participants' index: there is none.
+constexpr BrowserColumns kEventColumns{
+    "SELECT e.[Date], e.[Tag], p.[Name], p.[Surname], " PLACE_FULL_NAME("e.[Place]") " FROM [Events] e"
+    " LEFT JOIN [Individuals] p ON p.[ID] = e.[Primary] WHERE e.[ID] = ?1",
+    "NULL AS [Name], NULL AS [Surname]",
+    4,
+    {{41641, kTextAsStored, "DateKey", nullptr, false, "r.[Sort Date]", nullptr},
+        {1835, kTextAsStored, "Tag", nullptr, false, "r.[Tag]", nullptr},
+        {41461, kTextPersonName, nullptr, nullptr, false, PERSON_SORT("Primary"), nullptr},
+        {570, kTextAsStored, "PlaceKey", nullptr, false, PLACE_FULL_NAME("r.[Place]"), nullptr}}};
+
+// The browser lists event tags from memory: the sort indexes name that
+// list's own orders.
+constexpr BrowserColumns kEventTagColumns{
+    "SELECT [Tag], [Name], CAST([Language] AS TEXT) FROM [Event Tags] WHERE [ID] = ?1",
+    "r.[Name] AS [Name], NULL AS [Surname]",
+    3,
+    {{614, kTextAsStored, "Tag", nullptr, false, "r.[Tag], r.[Language]", nullptr},
+        {kStrName, kTextAsStored, "Name", nullptr, false, "r.[Name]", nullptr},
+        {2312, kTextAsStored, "Language", nullptr, false, "r.[Language], r.[Tag]", nullptr}}};
+
 } // namespace
 
 const QList<RecordKindInfo>& RecordKindRows()
@@ -19,20 +107,20 @@ const QList<RecordKindInfo>& RecordKindRows()
         {kKindIndividual, 'I', kTypeIndividual, kMarkKindIndividual, 'B', kIndividualItems, "Individuals",
             "SELECT [ID] FROM [Individuals] ORDER BY [ID]",
             BrowseListCode(kKindIndividual), BrowseListCode(kKindIndividual), kViewIndividuals,
-            462, 483, 462, 2717, 2716, 1, kBrowserAll, {0x3465A4, 'I'}},
+            462, 483, 462, 2717, 2716, 1, kBrowserAll, {0x3465A4, 'I'}, &kIndividualColumns},
         // Families live in the individuals' windows: their browse and result
         // lists are the individuals'.
         {kKindFamily, 'F', kTypeFamily, kMarkKindFamily, 'C', kFamilyItems, "Families",
             "SELECT [ID] FROM [Families] ORDER BY [ID]",
-            0, 0, kViewNone, 463, 0, 0, 0, 0, 0, kBrowserAll & ~kBrowserBrowseDrop, {}},
+            0, 0, kViewNone, 463, 0, 0, 0, 0, 0, kBrowserAll & ~kBrowserBrowseDrop, {}, &kFamilyColumns},
         {kKindPlace, 'P', kTypePlace, kMarkKindPlace, 'D', kPlaceItems, "Places",
             "SELECT [ID] FROM [Places] ORDER BY [ID]",
             BrowseListCode(kKindPlace), BrowseListCode(kKindPlace), kViewPlaces,
-            464, 570, 464, 2718, 2719, 3, kBrowserAll, {0x204A87, 'P'}},
+            464, 570, 464, 2718, 2719, 3, kBrowserAll, {0x204A87, 'P'}, &kPlaceColumns},
         {kKindCitation, 'T', kTypeCitation, kMarkKindCitation, 'E', kNoItems, "Citations",
             "SELECT [ID] FROM [Citations] ORDER BY [ID]",
             BrowseListCode(kKindCitation), BrowseListCode(kKindCitation), kViewCitations,
-            465, 41495, 465, 2722, 2723, 5, kBrowserAll, {0x75507B, 'C'}},
+            465, 41495, 465, 2722, 2723, 5, kBrowserAll, {0x75507B, 'C'}, &kCitationColumns},
         {kKindSource, 'S', kTypeSource, kMarkKindSource, 'F', kNoItems, "Sources",
             "SELECT [ID] FROM [Sources] ORDER BY [ID]",
             BrowseListCode(kKindSource), BrowseListCode(kKindSource), kViewSources,
@@ -48,7 +136,7 @@ const QList<RecordKindInfo>& RecordKindRows()
         {kKindResearcher, 'R', kTypeResearcher, kMarkKindResearcher, 'I', kNoItems, "Researchers",
             "SELECT [ID] FROM [Researchers] ORDER BY [ID]",
             BrowseListCode(kKindResearcher), BrowseListCode(kKindResearcher), kViewResearchers,
-            469, 547, 469, 2732, 2733, 9, kBrowserAll, {0x729FCF, 'W'}},
+            469, 547, 469, 2732, 2733, 9, kBrowserAll, {0x729FCF, 'W'}, &kResearcherColumns},
         {kKindResearch, 'K', kTypeResearchTarget, kMarkKindResearchTarget, 'J', kNoItems, "Research",
             "SELECT [ID] FROM [Research] ORDER BY [ID]",
             BrowseListCode(kKindResearch), BrowseListCode(kKindResearch), kViewResearch,
@@ -62,12 +150,12 @@ const QList<RecordKindInfo>& RecordKindRows()
         // Notes are reached through their records: no marks, no browse list.
         {kKindNote, 'O', -1, -1, 0, kNoItems, "Notes",
             "SELECT [ID] FROM [Notes] ORDER BY [ID]",
-            0, 0, kViewNotes, 472, 0, 472, 0, 0, 0, kBrowserCounted, {0xC4A000, 'N'}},
+            0, 0, kViewNotes, 472, 0, 472, 0, 0, 0, kBrowserCounted, {0xC4A000, 'N'}, &kNoteColumns},
         // Events live in the individuals' windows, but keep their own lists.
         {kKindEvent, 'E', kTypeEvent, kMarkKindEvent, 'M', kEventItems, "Events",
             "SELECT [ID] FROM [Events] ORDER BY [ID]",
             BrowseListCode(kKindEvent), BrowseListCode(kKindEvent), kViewNone,
-            473, 0, 0, 0, 0, 0, kBrowserMarkedItem | kBrowserMarkedCount | kBrowserCounted, {}},
+            473, 0, 0, 0, 0, 0, kBrowserMarkedItem | kBrowserMarkedCount | kBrowserCounted, {}, &kEventColumns},
         // Event tags are many per language: neither their records nor their
         // marks are counted. Their marked list is category "L", number 16,
         // which notes, never marked, leave free.
@@ -75,7 +163,7 @@ const QList<RecordKindInfo>& RecordKindRows()
             "SELECT [ID] FROM [Event Tags] ORDER BY [ID]",
             0, 0, kViewEventTags, 474, 41748, 41748, 2734, 2735, 11,
             kBrowserBrowseItem | kBrowserBrowseDrop | kBrowserMarkedItem,
-            {0xCE5C00, 'E'}},
+            {0xCE5C00, 'E'}, &kEventTagColumns},
         // User lists are kept in the database browser.
         {kKindList, 'L', -1, -1, 0, kNoItems, "Lists",
             "SELECT [ID] FROM [Lists] WHERE COALESCE([Flags], 0) = 0 ORDER BY [Name]",
@@ -227,4 +315,35 @@ int ResultListOfRecordType(int recordType)
 {
     const RecordKindInfo* row = FindRecordType(recordType);
     return row && row->resultList ? row->resultList : BrowseListCode(kKindIndividual);
+}
+
+BrowserColumns BrowserColumnsOfKind(int kind)
+{
+    const RecordKindInfo* row = FindRecordKind(kind == kKindResultRow ? int(kKindIndividual) : kind);
+    if (row && row->browserColumns)
+        return *row->browserColumns;
+    BrowserColumns columns;
+    columns.columns[0] = {kStrName, kTextAsStored, "Name", nullptr, true, nullptr, nullptr};
+    if (row && *row->table) {
+        columns.memberNames = "r.[Name] AS [Name], NULL AS [Surname]";
+        columns.columns[0].memberOrder = "r.[Name]";
+    }
+    return columns;
+}
+
+QString BrowserColumnsSql(int kind)
+{
+    const RecordKindInfo* row = FindRecordKind(kind == kKindResultRow ? int(kKindIndividual) : kind);
+    if (!row)
+        return QString();
+    if (row->browserColumns)
+        return QString::fromLatin1(row->browserColumns->columnsSql);
+    if (!*row->table)
+        return QString();
+    return QStringLiteral("SELECT [Name] FROM [%1] WHERE [ID] = ?1").arg(QLatin1String(row->table));
+}
+
+QString PlaceFullNameSql(const QString& idExpression)
+{
+    return QString::fromLatin1(PLACE_FULL_NAME("%1")).arg(idExpression);
 }

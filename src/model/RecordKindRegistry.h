@@ -53,6 +53,42 @@ struct RecordBadge
     char letter = 0;
 };
 
+// How the database browser's record list shows one column after the id.
+enum BrowserTextShape : unsigned char {
+    kTextAsStored,   // one column of the kind's columns SQL as it stands
+    kTextPersonName, // two columns, [Name] and [Surname], shown as a name
+    kTextRich,       // one column that may hold rich text, shown plain
+};
+
+struct BrowserColumn
+{
+    int headingId = 0;
+    BrowserTextShape shape = kTextAsStored;
+    // The index of the kind's table that sorts the record list by the
+    // column, and the one for given names first where that differs; none
+    // where the list keeps its order. quietSort: some tables lack the index,
+    // which is no fault worth a message.
+    const char* sortIndex = nullptr;
+    const char* givenFirstSortIndex = nullptr;
+    bool quietSort = false;
+    // The ORDER BY terms (r: the record) sorting the members of a list by
+    // the column, and by its given-first form; none for the link order.
+    const char* memberOrder = nullptr;
+    const char* givenFirstMemberOrder = nullptr;
+};
+
+// The record list of a kind in the database browser.
+struct BrowserColumns
+{
+    // Reads the texts of one record by its id, bound as ?1: one SQL column
+    // per column below, two for a person's name (BrowserColumnsSql).
+    const char* columnsSql = "";
+    // The record's columns (r) a list member shows as [Name] and [Surname].
+    const char* memberNames = "NULL AS [Name], NULL AS [Surname]";
+    int count = 1;
+    BrowserColumn columns[4];
+};
+
 struct RecordKindInfo
 {
     RecordKind kind = kKindNone;  // kKindNone for sub-records without a letter
@@ -77,6 +113,9 @@ struct RecordKindInfo
     int buttonImage = 0;          // the picture of the frame's New and Delete buttons; 0 none
     unsigned browser = 0;         // BrowserPresence bits
     RecordBadge badge;
+    // Its columns in the browser's record list; none for one column showing
+    // the table's [Name] (BrowserColumnsOfKind).
+    const BrowserColumns* browserColumns = nullptr;
 };
 
 // Every row, record kinds in the order of their numbers first.
@@ -124,3 +163,14 @@ int KindOfRecordType(int recordType);
 // and the result list of a record type; the individuals' list for any other.
 int BrowseListOfViewKind(int viewKind);
 int ResultListOfRecordType(int recordType);
+
+// The browser's record list of a kind: its row's columns, else one column
+// of the table's [Name]. Query result rows are listed as individuals.
+BrowserColumns BrowserColumnsOfKind(int kind);
+// The SQL reading one record's columns of the list by its id (?1): the
+// row's, else the table's [Name]; empty for a kind without a table.
+QString BrowserColumnsSql(int kind);
+
+// The SQL of a place's full name, its names from the smallest jurisdiction
+// up joined by commas, for the place whose id idExpression gives.
+QString PlaceFullNameSql(const QString& idExpression);

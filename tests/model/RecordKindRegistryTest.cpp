@@ -5,6 +5,7 @@
 
 #include "foundation/StringLoader.h"
 #include "model/RecordKindRegistry.h"
+#include "platform/db/DbStatement.h"
 
 #include <QSet>
 
@@ -206,6 +207,52 @@ TEST_F(RecordKindTablesTest, EveryTableIsInTheSchemaAndEveryDefaultQueryRuns)
     };
     EXPECT_EQ(ids(kKindObjective), (QList<int>{1})) << "only the top objectives";
     EXPECT_EQ(ids(kKindList), (QList<int>{4, 3})) << "the user lists by name, without the special ones";
+}
+
+// The browser's record list of every kind reads the schema as it is: each
+// columns SQL runs and gives one value per column (two for a name), each
+// index the list sorts by loudly is the table's, and each member order and
+// member name runs against the table.
+TEST_F(RecordKindTablesTest, EveryBrowserColumnReadsTheSchema)
+{
+    for (const RecordKindInfo& row : RecordKindRows()) {
+        if (row.kind == kKindNone)
+            continue;
+        SCOPED_TRACE(row.table);
+        const BrowserColumns list = BrowserColumnsOfKind(row.kind);
+        ASSERT_GE(list.count, 1);
+        ASSERT_LE(list.count, 4);
+        int values = 0;
+        for (int n = 0; n < list.count; ++n) {
+            const BrowserColumn& column = list.columns[n];
+            EXPECT_FALSE(ResString(column.headingId).isEmpty()) << "column " << n;
+            values += column.shape == kTextPersonName ? 2 : 1;
+            for (const char* index : {column.sortIndex, column.givenFirstSortIndex}) {
+                // Event tags are listed from memory, whose own orders bear
+                // their index names.
+                if (index && !column.quietSort && row.kind != kKindEventTag) {
+                    EXPECT_NE(CFamilySchema::Builtin().FindTable(RowName(row))->FindIndex(QString::fromLatin1(index)),
+                        nullptr)
+                        << index;
+                }
+            }
+            for (const char* order : {column.memberOrder, column.givenFirstMemberOrder}) {
+                if (order) {
+                    EXPECT_NO_THROW(db->Query(QStringLiteral("SELECT %1 FROM [%2] r ORDER BY %3")
+                                                  .arg(QLatin1String(list.memberNames), RowName(row),
+                                                      QLatin1String(order))))
+                        << order;
+                }
+            }
+        }
+        const QString sql = BrowserColumnsSql(row.kind);
+        ASSERT_FALSE(sql.isEmpty());
+        DbStatement& statement = db->CachedStatement(sql);
+        EXPECT_EQ(statement.ColumnCount(), values) << sql.toStdString();
+    }
+    EXPECT_TRUE(BrowserColumnsSql(kKindNone).isEmpty());
+    EXPECT_EQ(BrowserColumnsSql(kKindResultRow), BrowserColumnsSql(kKindIndividual));
+    EXPECT_EQ(BrowserColumnsSql(kKindMedia), QStringLiteral("SELECT [Name] FROM [Multimedia] WHERE [ID] = ?1"));
 }
 
 } // namespace
