@@ -9,6 +9,13 @@ COwnedContactPage::COwnedContactPage(DbDatabase* database, std::function<Owner()
 void COwnedContactPage::AssignOwner()
 {
     const Owner owner = m_owner();
+    if (owner.refType != m_assignedType) {
+        // The page reads an owner's list again only when the id changes:
+        // passing through no owner makes a new kind read its own.
+        m_assignedType = owner.refType;
+        SetOwner(owner.refType, 0);
+        CContactPage::UpdateSheetTab();
+    }
     SetOwner(owner.refType, qMax(0, owner.id));
     setEnabled(owner.id > 0);
 }

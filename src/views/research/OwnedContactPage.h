@@ -7,6 +7,8 @@
 // Guarantees:
 // - Without an owner (id 0) the page is disabled and writes nothing: no
 //   address is ever linked to record 0.
+// - An owner of another kind with the same id (the individual 7, then the
+//   researcher 7) has its own addresses read.
 #pragma once
 
 #include "views/places/ContactPage.h"
@@ -15,8 +17,6 @@
 
 class COwnedContactPage : public CContactPage
 {
-    Q_OBJECT
-
 public:
     struct Owner
     {
@@ -34,4 +34,5 @@ public:
 
 private:
     std::function<Owner()> m_owner;
+    QString m_assignedType;
 };

@@ -58,6 +58,9 @@ void CResearchPicker::OnFilterChanged()
     if (m_SettingControls || m_Requerying)
         return;
     RefreshList(true);
+    // The filter is active and changed as with any picker (a browse list
+    // takes what it lists), and it queries at once.
+    CPickDialog::OnFilterChanged();
     RefreshList(false);
 }
 

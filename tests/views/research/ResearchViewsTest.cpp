@@ -457,12 +457,16 @@ TEST_F(ResearchViewsTest, ProjectTargetSearchesAndLetter)
 
 TEST_F(ResearchViewsTest, CorrespondentAddressesFollowTheCorrespondent)
 {
-    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname]) VALUES (501, 'Ann /Green/', 'Green')"));
     const int links = value(QStringLiteral("SELECT count(*) FROM [Contact Links]")).toInt();
+    // A person and a researcher with the same number, neither with addresses.
     const int person = value(QStringLiteral("SELECT MIN([ID]) FROM [Individuals] WHERE [ID] > 0 AND [ID] NOT IN"
-                                            " (SELECT [Ref] FROM [Contact Links] WHERE [Ref Type] = 'I')"))
+                                            " (SELECT [Ref] FROM [Contact Links] WHERE [Ref Type] IN ('I', 'R'))"))
                            .toInt();
     ASSERT_GT(person, 0);
+    const int researcher = person;
+    db->Execute(QStringLiteral("INSERT OR IGNORE INTO [Researchers] ([ID], [Name], [Surname]) VALUES (?, 'Ann /Green/',"
+                               " 'Green')"),
+        {researcher});
     auto view = Open<CCorrespondenceView>();
     // The letter's correspondent is a person without addresses: theirs, under "I".
     const int letter = TypeLetter(*view, person, QStringLiteral("Asking for the register"), QStringLiteral("10 Feb 2020"));
@@ -485,19 +489,19 @@ TEST_F(ResearchViewsTest, CorrespondentAddressesFollowTheCorrespondent)
     ASSERT_TRUE(Save(*view));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links]")).toInt(), links + 1);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 0")).toInt(), 0);
-    // Then researcher 501: the page shows and writes the researcher's.
+    // Then the researcher: the page shows and writes the researcher's.
     ASSERT_TRUE(view->sheet()->SetActivePage(view->detailsPage()));
-    ChooseRecord(view->detailsPage()->correspondentEdit, 501);
+    ChooseRecord(view->detailsPage()->correspondentEdit, researcher);
     ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
     EXPECT_TRUE(contact.isEnabled());
     EXPECT_TRUE(contact.contactIds().isEmpty()) << "the person's address is not the researcher's";
     TypeAddress(contact, QStringLiteral("12 Archive Road"));
     ASSERT_TRUE(Save(*view));
-    EXPECT_EQ(Addresses(QStringLiteral("R"), 501), QStringList{QStringLiteral("12 Archive Road|0")});
+    EXPECT_EQ(Addresses(QStringLiteral("R"), researcher), QStringList{QStringLiteral("12 Archive Road|0")});
     EXPECT_EQ(Addresses(QStringLiteral("I"), person), QStringList{QStringLiteral("3 Mill Lane|0")});
     EXPECT_EQ(row(QStringLiteral("SELECT [Correspondent Type], [Correspondent] FROM [Correspondence] WHERE [ID] = ?"),
                   {letter}),
-        QStringLiteral("60|501"));
+        QStringLiteral("60|%1").arg(researcher));
 
     // A second letter, to the person, shows his address; reopened, the first
     // shows the researcher's.
