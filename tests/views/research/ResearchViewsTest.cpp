@@ -209,6 +209,14 @@ protected:
         page.address1Edit->setText(text);
         emit page.address1Edit->textEdited(text);
     }
+    // The only project: 10 with its objective 11.
+    void SeedProject()
+    {
+        db->Execute(QStringLiteral("DELETE FROM [Project Objectives]"));
+        db->Execute(QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Name], [Parent ID], [Sequence], [Level],"
+                                   " [Priority], [Status]) VALUES (10, 'Smith family', 0, 0, 0, 1, 1),"
+                                   " (11, 'Baptisms', 10, 0, 1, 3, 4)"));
+    }
     // A letter typed on the details page of a new record; its id.
     int TypeLetter(CCorrespondenceView& view, int person, const QString& subject, const QString& date)
     {
@@ -636,10 +644,7 @@ TEST_F(ResearchViewsTest, OpeningASearchOrAnObjectiveIsAHistoryStep)
     EXPECT_EQ(history.steps.size(), 1);
 
     // Choosing an objective in the project tree is a step too.
-    db->Execute(QStringLiteral("DELETE FROM [Project Objectives]"));
-    db->Execute(QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Name], [Parent ID], [Sequence], [Level],"
-                               " [Priority], [Status]) VALUES (10, 'Smith family', 0, 0, 0, 1, 1),"
-                               " (11, 'Baptisms', 10, 0, 1, 3, 4)"));
+    SeedProject();
     auto projects = Open<CProjectView>();
     ASSERT_TRUE(projects->GoToRecord(10, true));
     ASSERT_TRUE(projects->sheet()->SetActivePage(projects->treePage()));
@@ -655,10 +660,7 @@ TEST_F(ResearchViewsTest, OpeningASearchOrAnObjectiveIsAHistoryStep)
 
 TEST_F(ResearchViewsTest, ALabelBeingEditedTakesEveryKey)
 {
-    db->Execute(QStringLiteral("DELETE FROM [Project Objectives]"));
-    db->Execute(QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Name], [Parent ID], [Sequence], [Level],"
-                               " [Priority], [Status]) VALUES (10, 'Smith family', 0, 0, 0, 1, 1),"
-                               " (11, 'Baptisms', 10, 0, 1, 3, 4)"));
+    SeedProject();
     auto projects = Open<CProjectView>();
     ASSERT_TRUE(projects->GoToRecord(11, true));
     ASSERT_TRUE(projects->sheet()->SetActivePage(projects->treePage()));
