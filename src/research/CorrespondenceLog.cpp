@@ -27,6 +27,15 @@ int CorrespondentKind(int storedType)
     return CCorrespondenceSet::kResearcherType;
 }
 
+QString CorrespondentRefType(int storedType)
+{
+    switch (CorrespondentKind(storedType)) {
+    case CCorrespondenceSet::kIndividual: return QStringLiteral("I");
+    case CCorrespondenceSet::kPlace: return QStringLiteral("P");
+    default: return QStringLiteral("R");
+    }
+}
+
 QString CorrespondentName(DbDatabase& db, int storedType, int id)
 {
     if (id <= 0)

@@ -22,6 +22,10 @@ class DbDatabase;
 // researcher (60).
 int CorrespondentKind(int storedType);
 
+// The reference letter of the correspondent's kind, under which its
+// addresses are linked: "I", "P" or "R".
+QString CorrespondentRefType(int storedType);
+
 // The correspondent's name: an individual's display name, a place's
 // display name or a researcher's; empty when there is no such record.
 QString CorrespondentName(DbDatabase& db, int storedType, int id);

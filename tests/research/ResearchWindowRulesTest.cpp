@@ -83,6 +83,17 @@ TEST_F(ResearchWindowRulesTest, LogRowsNameTheCorrespondentAndWriteNothing)
     EXPECT_EQ(CorrespondentKind(17), 60);
 }
 
+TEST(CorrespondentRefTypeTest, TheAddressesOfEachKindAreLinkedUnderItsLetter)
+{
+    const struct
+    {
+        int stored;
+        const char* letter;
+    } cases[] = {{0, "I"}, {54, "P"}, {50, "P"}, {60, "R"}, {17, "R"}, {-1, "R"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CorrespondentRefType(c.stored), QLatin1String(c.letter)) << c.stored;
+}
+
 TEST_F(ResearchWindowRulesTest, PickerFiltersNarrowTheList)
 {
     EXPECT_EQ(Find({}, {}), (QList<int>{1, 2, 3, 4}));

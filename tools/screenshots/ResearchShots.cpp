@@ -44,6 +44,14 @@ void SeedResearch(DbDatabase& db)
         " (3, '0', 5, 60, 1, 'Visit to the record office')",
         "INSERT OR IGNORE INTO [Project to Correspondence Links] ([Project Ref], [Correspondence Ref], [Sequence])"
         " VALUES (2, 1, 0)",
+        // The researcher's address (also the correspondent's of letters 2 and
+        // 3) and a picture.
+        "INSERT OR IGNORE INTO [Contacts] ([ID], [Group], [Address 1], [Address 2], [Telephone], [E-Mail]) VALUES"
+        " (9001, 0, '12 Archive Road', 'Leicester', '0116 255 5555', 'ann.green@example.org')",
+        "INSERT OR IGNORE INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence], [Address Type],"
+        " [Preferred]) VALUES ('R', 1, 9001, 0, 1, 1)",
+        "INSERT OR IGNORE INTO [Multimedia] ([ID], [Name], [Media Type]) VALUES (9001, 'Ann Green', 0)",
+        "INSERT OR IGNORE INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], [Primary]) VALUES ('R', 1, 9001, 1)",
     };
     for (const char* sql : rows) {
         const QString text = QString::fromUtf8(sql);
@@ -97,7 +105,9 @@ void ShootPicker(const ShotContext& context, const char* name, const QString& ca
 }
 
 const ShotRegistration correspondence("research-correspondence", [](const ShotContext& context) {
-    ShootPages<CCorrespondenceView>(context, {"research-correspondence-log", "research-correspondence-details", "research-correspondence-links"}, 1);
+    ShootPages<CCorrespondenceView>(context, {"research-correspondence-log", "research-correspondence-details",
+            "research-correspondence-contact", "research-correspondence-links"},
+        2);
 });
 const ShotRegistration projects("research-projects", [](const ShotContext& context) {
     ShootPages<CProjectView>(context, {"research-project-general", "research-project-research", "research-project-correspondence",
@@ -108,7 +118,7 @@ const ShotRegistration targets("research-targets", [](const ShotContext& context
     ShootPages<CResearchView>(context, {"research-target", "research-target-searches", "research-target-links"}, 1);
 });
 const ShotRegistration researchers("research-researchers", [](const ShotContext& context) {
-    ShootPages<CResearchersView>(context, {"research-researcher-general"}, 1);
+    ShootPages<CResearchersView>(context, {"research-researcher-general", "research-researcher-contact"}, 1);
 });
 const ShotRegistration pickers("research-pickers", [](const ShotContext& context) {
     ShootPicker<CCorrespondencePickDialog>(context, "picker-correspondence", QStringLiteral("Choose correspondence"));

@@ -20,7 +20,7 @@ class CMyEdit;
 class QComboBox;
 class QLineEdit;
 
-class CCorrespondencePickDialog : public CResearchPicker
+class CCorrespondencePickDialog : public CResearchFilterPicker<CorrespondenceFilter>
 {
     Q_OBJECT
 
@@ -29,18 +29,7 @@ public:
 
     explicit CCorrespondencePickDialog(QWidget* parent = nullptr);
 
-    // The extra filters as read from the controls, and the caller's copy
-    // kept between runs (none: not kept).
-    CorrespondenceFilter m_Extra;
-    CorrespondenceFilter* m_SavedExtra = nullptr;
-
     bool OnInitDialog() override;
-    void RefreshList(bool read) override;
-    bool SaveFilter() override;
-    void RestoreFilter() override;
-    void ClearFilter() override;
-    bool HasExtraFilter() override;
-    QString GetItemText(int row, int column) override;
 
     QLineEdit* DateEdit() const { return m_DateEdit; }
     QLineEdit* SubjectEdit() const { return m_SubjectEdit; }
@@ -49,8 +38,16 @@ public:
     QComboBox* KindCombo() const { return m_KindCombo; }
     CMyEdit* CorrespondentEdit() const { return m_CorrespondentEdit; }
 
+protected:
+    void AddColumns(CMyListCtrl& list) override;
+    void ListMatches(DbDatabase& db) override;
+    QString CellText(int id, int column) const override;
+    void ReadExtraFilter() override;
+    void ShowExtraFilter() override;
+    void ShowSavedChoices() override;
+    void ClearOtherControls() override;
+
 private:
-    void ShowExtraFilter();
     void OnKindChanged(int index);
 
     QLineEdit* m_DateEdit = nullptr;

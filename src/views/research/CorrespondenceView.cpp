@@ -15,6 +15,7 @@
 #include "views/research/CorrespondenceLinksPage.h"
 #include "views/research/CorrespondenceLogPage.h"
 #include "views/research/CorrespondencePickDialog.h"
+#include "views/research/OwnedContactPage.h"
 
 
 namespace {
@@ -39,8 +40,15 @@ CCorrespondenceView::CCorrespondenceView(CTamrixDoc& document, QWidget* parent)
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
     m_log = new CCorrespondenceLogPage(this);
     m_details = new CCorrespondenceDetailsPage(this);
+    // The addresses of the correspondent, under the letter of its kind.
+    m_contact = new COwnedContactPage(document.GetDatabase(), [this] {
+        const bool onRecord = m_set->IsOpen() && (m_set->GetEditMode() != dbEditNone || !m_set->IsEOF());
+        if (!onRecord)
+            return COwnedContactPage::Owner{QStringLiteral("I"), 0};
+        return COwnedContactPage::Owner{CorrespondentRefType(m_set->m_CorrespondentType), m_set->m_Correspondent};
+    });
     m_links = new CCorrespondenceLinksPage(this);
-    AddPages({m_log, m_details, m_links});
+    AddPages({m_log, m_details, m_contact, m_links});
 }
 
 CCorrespondenceView::~CCorrespondenceView() = default;
@@ -95,7 +103,8 @@ bool CCorrespondenceView::OnCommand(int command)
     case kCmdPreviousRecord:
         return MoveInLog(command);
     case kCmdNewRecord:
-        if (sheet()->GetActivePage() == m_links && !sheet()->SetActivePage(m_log))
+        if ((sheet()->GetActivePage() == m_links || sheet()->GetActivePage() == m_contact)
+            && !sheet()->SetActivePage(m_log))
             return false;
         return CResearchRecordView::OnCommand(command);
     default:

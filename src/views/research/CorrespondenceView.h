@@ -1,7 +1,7 @@
 // The record view of correspondence: one letter, call, visit ... at a time,
-// under a sheet of three pages: the log (every record in a list, edited in
-// place), the details of the shown record and the project objectives it
-// serves. Moving between records follows the order of the log's rows.
+// under a sheet of four pages: the log (every record in a list, edited in
+// place), the details of the shown record, the correspondent's addresses
+// and the project objectives it serves. Moving between records follows the order of the log's rows.
 //
 // Guarantees:
 // - Moving away saves first; a new record nobody filled in is never written.
@@ -17,6 +17,7 @@ class CCorrespondenceDetailsPage;
 class CCorrespondenceLinksPage;
 class CCorrespondenceLogPage;
 class CCorrespondenceSet;
+class COwnedContactPage;
 
 class CCorrespondenceView : public CResearchRecordView
 {
@@ -50,6 +51,7 @@ public:
     CCorrespondenceSet* correspondence() const { return m_set; }
     CCorrespondenceLogPage* logPage() const { return m_log; }
     CCorrespondenceDetailsPage* detailsPage() const { return m_details; }
+    COwnedContactPage* contactPage() const { return m_contact; }
     CCorrespondenceLinksPage* linksPage() const { return m_links; }
     CorrespondenceFilter& pickFilter() { return m_pickFilter; }
 
@@ -57,6 +59,7 @@ private:
     CCorrespondenceSet* m_set = nullptr; // the view's table
     CCorrespondenceLogPage* m_log = nullptr;
     CCorrespondenceDetailsPage* m_details = nullptr;
+    COwnedContactPage* m_contact = nullptr;
     CCorrespondenceLinksPage* m_links = nullptr;
     CorrespondenceFilter m_pickFilter;
 };

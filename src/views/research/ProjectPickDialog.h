@@ -14,7 +14,7 @@ class CMyEdit;
 class QComboBox;
 class QLineEdit;
 
-class CProjectPickDialog : public CResearchPicker
+class CProjectPickDialog : public CResearchFilterPicker<ObjectivePickFilter>
 {
     Q_OBJECT
 
@@ -23,16 +23,7 @@ public:
 
     explicit CProjectPickDialog(QWidget* parent = nullptr);
 
-    ObjectivePickFilter m_Extra;
-    ObjectivePickFilter* m_SavedExtra = nullptr;
-
     bool OnInitDialog() override;
-    void RefreshList(bool read) override;
-    bool SaveFilter() override;
-    void RestoreFilter() override;
-    void ClearFilter() override;
-    bool HasExtraFilter() override;
-    QString GetItemText(int row, int column) override;
 
     QLineEdit* ChangeDateEdit() const { return m_ChangeEdit; }
     QLineEdit* StartDateEdit() const { return m_StartEdit; }
@@ -43,9 +34,16 @@ public:
     QLineEdit* ChildrenCountEdit() const { return m_ChildrenEdit; }
     QLineEdit* ResearchCountEdit() const { return m_ResearchEdit; }
 
-private:
-    void ShowExtraFilter();
+protected:
+    void AddColumns(CMyListCtrl& list) override;
+    void ListMatches(DbDatabase& db) override;
+    QString CellText(int id, int column) const override;
+    void ReadExtraFilter() override;
+    void ShowExtraFilter() override;
+    void ShowSavedChoices() override;
+    void ClearOtherControls() override;
 
+private:
     QLineEdit* m_ChangeEdit = nullptr;
     QLineEdit* m_StartEdit = nullptr;
     QComboBox* m_PriorityCombo = nullptr;

@@ -9,6 +9,8 @@
 #include "views/research/ProjectView.h"
 
 #include <QAbstractItemDelegate>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QPushButton>
@@ -28,6 +30,38 @@ enum : int {
 };
 constexpr int kIdRole = Qt::UserRole;
 
+// A label being edited takes every key: the main window's shortcuts (Ctrl+N
+// would start a new objective, Delete delete one) stay off until the edit
+// ends. A key press that the editor claims at shortcut time is delivered to
+// it instead of triggering the window's action.
+class KeysToEditor : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride)
+            event->accept();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class LabelDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor)
+            editor->installEventFilter(new KeysToEditor(editor));
+        return editor;
+    }
+};
+
 } // namespace
 
 CProjectSubObjsPage::CProjectSubObjsPage(CProjectView* view)
@@ -42,6 +76,7 @@ CProjectSubObjsPage::CProjectSubObjsPage(CProjectView* view)
     tree->SetOptions(CMyTreeCtrl::kDragItems);
     tree->setDragDropMode(QAbstractItemView::InternalMove);
     tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    tree->setItemDelegate(new LabelDelegate(tree));
     layout->addWidget(tree, 1);
     auto* buttons = new QHBoxLayout;
     expandButton = new QPushButton(ResString(kStrExpand), this);

@@ -3,7 +3,8 @@
 // Choosing an item shows that objective; dragging one onto another makes
 // it that objective's last sub-objective (never under itself or one of its
 // own sub-objectives); editing a label renames, and emptying it asks
-// whether to delete the objective.
+// whether to delete the objective. While a label is edited the main
+// window's keyboard shortcuts are off: every key goes to the label.
 #pragma once
 
 #include "ui/MyPage.h"

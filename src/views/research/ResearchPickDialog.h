@@ -13,7 +13,7 @@
 class QComboBox;
 class QLineEdit;
 
-class CResearchPickDialog : public CResearchPicker
+class CResearchPickDialog : public CResearchFilterPicker<ResearchPickFilter>
 {
     Q_OBJECT
 
@@ -21,19 +21,6 @@ public:
     static constexpr int kTemplateId = 1657;
 
     explicit CResearchPickDialog(QWidget* parent = nullptr);
-
-    ResearchPickFilter m_Extra;
-    ResearchPickFilter* m_SavedExtra = nullptr;
-
-    bool OnInitDialog() override;
-    void RefreshList(bool read) override;
-    bool SaveFilter() override;
-    void RestoreFilter() override;
-    void ClearFilter() override;
-    bool HasExtraFilter() override;
-    QString GetItemText(int row, int column) override;
-    // Adds (or finds) the target the name filter describes and ends with it.
-    bool OnAdd();
 
     QLineEdit* ChangeDateEdit() const { return m_ChangeEdit; }
     QLineEdit* LinksCountEdit() const { return m_LinksEdit; }
@@ -43,9 +30,17 @@ public:
     QComboBox* MainKindCombo() const { return m_MainKindCombo; }
     QComboBox* SubKindCombo() const { return m_SubKindCombo; }
 
-private:
-    void ShowExtraFilter();
+protected:
+    void AddColumns(CMyListCtrl& list) override;
+    void ListMatches(DbDatabase& db) override;
+    QString CellText(int id, int column) const override;
+    // Adds (or finds) the target the typed text describes.
+    int AddRecord(DbDatabase& db, const QString& typed) override;
+    void ReadExtraFilter() override;
+    void ShowExtraFilter() override;
+    void ShowSavedChoices() override;
 
+private:
     QLineEdit* m_ChangeEdit = nullptr;
     QLineEdit* m_LinksEdit = nullptr;
     QLineEdit* m_SearchesEdit = nullptr;

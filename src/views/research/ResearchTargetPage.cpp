@@ -356,7 +356,5 @@ void CResearchTargetPage::OnListNotify(const ListNotification& note)
 {
     if (note.code != kNotifyOpen)
         return;
-    const int search = searchList->GetRowData(note.row);
-    if (search > 0 && m_view->sheet()->SetActivePage(m_view->searchPage()))
-        m_view->searchPage()->ShowSearch(search);
+    m_view->OpenSearch(searchList->GetRowData(note.row));
 }

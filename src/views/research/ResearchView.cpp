@@ -124,6 +124,19 @@ int CResearchView::OpenTargetFor(int type, int mainId, int subId)
     return GetShownID();
 }
 
+bool CResearchView::OpenSearch(int searchId)
+{
+    const int shown = GetShownID();
+    CMyPage* before = sheet()->GetActivePage();
+    const int fromSub = before ? before->GetSubItemID() : 0;
+    const int fromPage = sheet()->GetActiveIndex();
+    if (searchId <= 0 || !sheet()->SetActivePage(m_searches) || !m_searches->ShowSearch(searchId))
+        return false;
+    if (const auto& add = TheRecordViewHost().addHistoryEntry)
+        add(this, shown, fromSub, shown, searchId, fromPage);
+    return true;
+}
+
 int CResearchView::EditBrowseListWithPicker()
 {
     CResearchPickDialog picker(this);

@@ -35,6 +35,9 @@ public:
     // The target of a record (type, main and sub id): gone to when there is
     // one, else made (unless editing is locked). Its id, 0 for none.
     int OpenTargetFor(int type, int mainId, int subId);
+    // Shows one of the target's searches on the searches page, as a step of
+    // the navigation history; false when it is not the shown target's.
+    bool OpenSearch(int searchId);
     int EditBrowseListWithPicker() override;
     bool GoToTypedName(const QString& text) override;
 

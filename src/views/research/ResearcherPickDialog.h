@@ -17,11 +17,12 @@ public:
 
     explicit CResearcherPickDialog(QWidget* parent = nullptr);
 
-    bool OnInitDialog() override;
-    void RefreshList(bool read) override;
-    QString GetItemText(int row, int column) override;
-    // Adds a researcher with the typed name and ends with it.
-    bool OnAdd();
+protected:
+    void AddColumns(CMyListCtrl& list) override;
+    void ListMatches(DbDatabase& db) override;
+    QString CellText(int id, int column) const override;
+    // Adds a researcher with the typed name.
+    int AddRecord(DbDatabase& db, const QString& typed) override;
 
 private:
     QHash<int, QString> m_Names;

@@ -40,34 +40,37 @@ QLabel* Caption(QWidget* owner, int id, QWidget* buddy)
 } // namespace
 
 CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMediaPage(kTemplateId, ResString(kStrCaption))
     , m_view(view)
 {
     SetMarkKind(60);
-    nameEdit = new QLineEdit(this);
+    SetRefType(QStringLiteral("R"));
+    QWidget* area = contentArea();
+    nameEdit = new QLineEdit(area);
     nameEdit->setObjectName(QStringLiteral("1222"));
-    individualEdit = new CMyEdit(this);
+    individualEdit = new CMyEdit(area);
     individualEdit->setObjectName(QStringLiteral("2297"));
-    languagesEdit = new QLineEdit(this);
+    languagesEdit = new QLineEdit(area);
     languagesEdit->setObjectName(QStringLiteral("2251"));
-    rfnEdit = new QLineEdit(this);
+    rfnEdit = new QLineEdit(area);
     rfnEdit->setObjectName(QStringLiteral("1085"));
-    noteEdit = new CMyRichEditCtrl(this);
+    noteEdit = new CMyRichEditCtrl(area);
     noteEdit->setObjectName(QStringLiteral("1573"));
-    currentButton = new QRadioButton(ResString(kStrCurrent), this);
+    currentButton = new QRadioButton(ResString(kStrCurrent), area);
     currentButton->setObjectName(QStringLiteral("1164"));
     currentButton->setAutoExclusive(false);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(Caption(this, kStrName, nameEdit), 0, 0);
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(Caption(area, kStrName, nameEdit), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
-    grid->addWidget(Caption(this, kStrIndividual, individualEdit), 1, 0);
+    grid->addWidget(Caption(area, kStrIndividual, individualEdit), 1, 0);
     grid->addWidget(individualEdit, 1, 1, 1, 3);
-    grid->addWidget(Caption(this, kStrLanguages, languagesEdit), 2, 0);
+    grid->addWidget(Caption(area, kStrLanguages, languagesEdit), 2, 0);
     grid->addWidget(languagesEdit, 2, 1);
-    grid->addWidget(Caption(this, kStrRfn, rfnEdit), 2, 2);
+    grid->addWidget(Caption(area, kStrRfn, rfnEdit), 2, 2);
     grid->addWidget(rfnEdit, 2, 3);
     grid->addWidget(currentButton, 3, 0, 1, 4);
-    grid->addWidget(new QLabel(ResString(kStrNote) + QLatin1Char(':'), this), 4, 0);
+    grid->addWidget(new QLabel(ResString(kStrNote) + QLatin1Char(':'), area), 4, 0);
     grid->addWidget(noteEdit, 5, 0, 1, 4);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(1, 1);
@@ -92,7 +95,7 @@ bool CResearchersGeneralPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == nameEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         NameFocused(event->type() == QEvent::FocusIn);
-    return CMyPage::eventFilter(watched, event);
+    return CMediaPage::eventFilter(watched, event);
 }
 
 void CResearchersGeneralPage::NameFocused(bool in)
@@ -118,7 +121,7 @@ void CResearchersGeneralPage::UpdateSheetTab()
     const int id = m_view->GetShownID();
     CNotesSet notes(m_view->researchers()->GetDatabase());
     SetTabMark(id > 0 && notes.GetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), note) > 0 && !note.isEmpty() ? 1 : 0);
-    CMyPage::UpdateSheetTab();
+    CMediaPage::UpdateSheetTab();
 }
 
 void CResearchersGeneralPage::DoDataExchange(CDataExchange& dx)
@@ -150,11 +153,11 @@ bool CResearchersGeneralPage::TransferData(bool save)
             notes.GetNoteText(QStringLiteral("R"), id, QStringLiteral("G"), m_note);
         }
         m_loadedNote = m_note;
-        const bool result = CMyPage::TransferData(false);
+        const bool result = CMediaPage::TransferData(false);
         m_loading = false;
         return result;
     }
-    if (!CMyPage::TransferData(true))
+    if (!CMediaPage::TransferData(true))
         return false;
     if (m_nameFocused)
         m_nameBuffer = nameEdit->text();

@@ -1,10 +1,11 @@
 // The general page of the researchers view: the researcher's name (shown
 // formatted, edited in its stored form with the surname between "/"
 // marks), the individual who is the researcher, languages, record file
-// number, a note, and the choice of the database's current researcher.
+// number, a note, the choice of the database's current researcher, and
+// the strip of the researcher's pictures.
 #pragma once
 
-#include "ui/MyPage.h"
+#include "views/media/MediaPage.h"
 
 class CMyEdit;
 class CMyRichEditCtrl;
@@ -12,7 +13,7 @@ class CResearchersView;
 class QLineEdit;
 class QRadioButton;
 
-class CResearchersGeneralPage : public CMyPage
+class CResearchersGeneralPage : public CMediaPage
 {
     Q_OBJECT
 

@@ -11,9 +11,9 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
+#include "views/research/OwnedContactPage.h"
 #include "views/research/ResearcherPickDialog.h"
 #include "views/research/ResearchersGeneralPage.h"
-
 
 namespace {
 
@@ -38,7 +38,10 @@ CResearchersView::CResearchersView(CTamrixDoc& document, QWidget* parent)
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
     m_general = new CResearchersGeneralPage(this);
-    AddPages({m_general});
+    m_contact = new COwnedContactPage(document.GetDatabase(), [this] {
+        return COwnedContactPage::Owner{QStringLiteral("R"), GetShownID()};
+    });
+    AddPages({m_general, m_contact});
 }
 
 CResearchersView::~CResearchersView() = default;

@@ -1,16 +1,20 @@
 // The record view of researchers: one researcher at a time on the general
 // page (name, the individual who is the researcher, languages, record file
-// number, a note and the choice of the database's current researcher).
+// number, a note, the choice of the database's current researcher and the
+// researcher's pictures) and the contact page (the researcher's addresses).
 // Two database-wide commands act from here: every unstamped record takes
 // the shown researcher, and another researcher is merged into the shown one.
 //
 // Guarantees:
 // - Both commands ask first and change every row they touch, or none.
 // - The merge never offers the shown researcher.
+// - Addresses typed for a new researcher are linked to it once it is
+//   written, never to record 0.
 #pragma once
 
 #include "views/research/ResearchRecordView.h"
 
+class COwnedContactPage;
 class CResearchersGeneralPage;
 class CResearchersSet;
 
@@ -39,8 +43,10 @@ public:
 
     CResearchersSet* researchers() const { return m_set; }
     CResearchersGeneralPage* generalPage() const { return m_general; }
+    COwnedContactPage* contactPage() const { return m_contact; }
 
 private:
     CResearchersSet* m_set = nullptr; // the view's table
     CResearchersGeneralPage* m_general = nullptr;
+    COwnedContactPage* m_contact = nullptr;
 };

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 class ResearchPickersTest : public FamilyDbTest
@@ -73,6 +75,50 @@ protected:
     {
         picker.NameFilterEdit()->setText(text);
         picker.FireRequeryTimer();
+    }
+    static void Choose(QComboBox* combo, int entry)
+    {
+        combo->setCurrentIndex(entry);
+        emit combo->activated(entry);
+    }
+    static void Enter(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+
+    // A browse list's run of a picker: the filter the user sets is kept in
+    // the caller's copy when the list is taken, and the next run opens with
+    // it. Returns the second run, opened.
+    template <typename Picker, typename Filter>
+    std::unique_ptr<Picker> KeptAndReopened(Filter& kept, const std::function<void(Picker&)>& setFilter,
+        const QList<int>& filtered)
+    {
+        QList<int> browse;
+        QList<int> listed;
+        auto first = std::make_unique<Picker>();
+        first->m_Document = doc.get();
+        first->m_BrowseListMode = true;
+        first->m_SavedExtra = &kept;
+        first->m_ResultIDs = &browse;
+        EXPECT_TRUE(first->Create());
+        setFilter(*first);
+        EXPECT_EQ(Listed(*first), filtered);
+        first->OnSelect();
+        EXPECT_EQ(first->result(), CPickDialog::kPickList);
+        EXPECT_EQ(browse, filtered) << "the list taken is the filtered one";
+        EXPECT_TRUE(kept.IsActive());
+
+        auto second = std::make_unique<Picker>();
+        second->m_Document = doc.get();
+        second->m_BrowseListMode = true;
+        second->m_SavedExtra = &kept;
+        second->m_SavedFilter = first->m_Filter;
+        second->m_SavedFilterPresent = true;
+        EXPECT_TRUE(second->Create());
+        EXPECT_EQ(Listed(*second), filtered) << "the kept filter lists the same records";
+        EXPECT_TRUE(second->HasExtraFilter());
+        return second;
     }
 };
 
@@ -220,6 +266,52 @@ TEST_F(ResearchPickersTest, ResearcherPickerFindsPastTheSurnameMark)
                   {picker->m_ChosenID})
                   .toString(),
         QStringLiteral("Ann /Green/|Green"));
+}
+
+TEST_F(ResearchPickersTest, BrowseListsKeepTheirExtraFilters)
+{
+    {
+        CorrespondenceFilter kept;
+        auto picker = KeptAndReopened<CCorrespondencePickDialog>(kept, [](CCorrespondencePickDialog& first) {
+            Choose(first.KindCombo(), 3);
+            Enter(first.SubjectEdit(), QStringLiteral("cens"));
+        }, {3});
+        EXPECT_EQ(picker->KindCombo()->currentIndex(), 3);
+        EXPECT_EQ(picker->SubjectEdit()->text(), QStringLiteral("cens"));
+        EXPECT_EQ(picker->TypeCombo()->currentIndex(), -1);
+        picker->ClearButton()->click();
+        EXPECT_EQ(Listed(*picker), (QList<int>{1, 2, 3}));
+        EXPECT_TRUE(picker->SubjectEdit()->text().isEmpty());
+        EXPECT_EQ(picker->KindCombo()->currentIndex(), -1);
+    }
+    {
+        ObjectivePickFilter kept;
+        auto picker = KeptAndReopened<CProjectPickDialog>(kept, [](CProjectPickDialog& first) {
+            Choose(first.StatusCombo(), 5);
+            Enter(first.ChildrenCountEdit(), QStringLiteral("0"));
+            Enter(first.StartDateEdit(), QStringLiteral("  "));
+        }, {20});
+        EXPECT_EQ(picker->StatusCombo()->currentIndex(), 5);
+        EXPECT_EQ(picker->ChildrenCountEdit()->text(), QStringLiteral("0"));
+        EXPECT_EQ(picker->DepthCombo()->currentIndex(), -1);
+        EXPECT_TRUE(picker->StartDateEdit()->text().isEmpty());
+        picker->ClearButton()->click();
+        EXPECT_EQ(Listed(*picker), (QList<int>{10, 11, 12, 20}));
+        EXPECT_TRUE(picker->ChildrenCountEdit()->text().isEmpty());
+    }
+    {
+        ResearchPickFilter kept;
+        auto picker = KeptAndReopened<CResearchPickDialog>(kept, [](CResearchPickDialog& first) {
+            Choose(first.SubKindCombo(), 2);
+            Enter(first.SearchesCountEdit(), QStringLiteral("1"));
+        }, {3});
+        EXPECT_EQ(picker->SubKindCombo()->currentIndex(), 2);
+        EXPECT_EQ(picker->SearchesCountEdit()->text(), QStringLiteral("1"));
+        EXPECT_EQ(picker->MainKindCombo()->currentIndex(), -1);
+        Choose(picker->SubKindCombo(), 0);
+        EXPECT_EQ(picker->SubKindCombo()->currentIndex(), -1) << "choosing any leaves no choice";
+        EXPECT_EQ(Listed(*picker), (QList<int>{3})) << "target 1 has two searches";
+    }
 }
 
 TEST_F(ResearchPickersTest, CoreLookupsReachThePickers)

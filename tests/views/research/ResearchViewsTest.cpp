@@ -2,7 +2,10 @@
 // of the sample family: a letter typed into the correspondence view, the
 // log's order and deletes; a project with two objectives, a research target
 // on a person with an open and a stopped search, a letter about it, the
-// objectives reordered by dragging; researchers stamped and merged. Each
+// objectives reordered by dragging; researchers stamped and merged; the
+// addresses of correspondents and researchers and a researcher's pictures;
+// a place's research button following the searches typed; the steps the
+// navigation history is given; a tree label that takes every key. Each
 // step is checked in the database, and the windows are opened again to
 // compare.
 #include <gtest/gtest.h>
@@ -25,13 +28,19 @@
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
+#include "ui/RecordPickService.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyTreeCtrl.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/media/MediaButton.h"
+#include "views/places/PlacesGeneralPage.h"
+#include "views/places/PlacesView.h"
+#include "views/places/ResearchStatusButton.h"
 #include "views/research/CorrespondenceDetailsPage.h"
 #include "views/research/CorrespondenceLogPage.h"
 #include "views/research/CorrespondenceView.h"
+#include "views/research/OwnedContactPage.h"
 #include "views/research/ProjectGeneralPage.h"
 #include "views/research/ProjectItemsPage.h"
 #include "views/research/ProjectSubObjsPage.h"
@@ -46,13 +55,78 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
 #include <memory>
+#include <utility>
 
 namespace {
+
+// The media picker answers with one media record.
+class ScriptedMediaPicker : public CRecordPickService
+{
+public:
+    int chosen = 0;
+    bool PicksType(int) const override { return true; }
+    int PickRecord(const RecordPickRequest&, int& id) override
+    {
+        id = chosen;
+        return chosen > 0 ? 1 : -1;
+    }
+    bool EditPlaceParts(CTamrixDoc*, int, QString&, int&, QWidget*) override { return false; }
+};
+
+// Installs a pick service for a scope.
+class InstalledPickService
+{
+public:
+    explicit InstalledPickService(CRecordPickService* service)
+        : m_previous(GetRecordPickService())
+    {
+        SetRecordPickService(service);
+    }
+    ~InstalledPickService() { SetRecordPickService(m_previous); }
+    InstalledPickService(const InstalledPickService&) = delete;
+    InstalledPickService& operator=(const InstalledPickService&) = delete;
+
+private:
+    CRecordPickService* m_previous;
+};
+
+// The navigation history's steps as the views add them, for a scope.
+struct HistoryStep
+{
+    QWidget* view = nullptr;
+    int fromId = 0;
+    int fromSubId = 0;
+    int toId = 0;
+    int toSubId = 0;
+    int page = -1;
+};
+class RecordedHistory
+{
+public:
+    RecordedHistory()
+        : m_saved(TheRecordViewHost())
+    {
+        TheRecordViewHost().addHistoryEntry = [this](QWidget* view, int fromId, int fromSubId, int toId, int toSubId,
+                                                  int page) {
+            steps.append(HistoryStep{view, fromId, fromSubId, toId, toSubId, page});
+        };
+    }
+    ~RecordedHistory() { TheRecordViewHost() = m_saved; }
+    RecordedHistory(const RecordedHistory&) = delete;
+    RecordedHistory& operator=(const RecordedHistory&) = delete;
+
+    QList<HistoryStep> steps;
+
+private:
+    RecordViewHost m_saved;
+};
 
 class ResearchViewsTest : public ::testing::Test
 {
@@ -118,6 +192,30 @@ protected:
     {
         edit->SetLinkedRecord(id);
         emit edit->notify(kNotifyValueChanged, 0);
+    }
+    // The addresses linked to a record: "first line|sequence" in order.
+    QStringList Addresses(const QString& refType, int id)
+    {
+        QStringList out;
+        for (const QVariantList& line : db->Query(
+                 QStringLiteral("SELECT c.[Address 1], l.[Sequence] FROM [Contact Links] l JOIN [Contacts] c ON c.[ID] ="
+                                " l.[Contact Ref] WHERE l.[Ref Type] = ? AND l.[Ref] = ? ORDER BY l.[Sequence]"),
+                 {refType, id}))
+            out << line.value(0).toString() + QLatin1Char('|') + line.value(1).toString();
+        return out;
+    }
+    static void TypeAddress(CContactPage& page, const QString& text)
+    {
+        page.address1Edit->setText(text);
+        emit page.address1Edit->textEdited(text);
+    }
+    // The only project: 10 with its objective 11.
+    void SeedProject()
+    {
+        db->Execute(QStringLiteral("DELETE FROM [Project Objectives]"));
+        db->Execute(QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Name], [Parent ID], [Sequence], [Level],"
+                                   " [Priority], [Status]) VALUES (10, 'Smith family', 0, 0, 0, 1, 1),"
+                                   " (11, 'Baptisms', 10, 0, 1, 3, 4)"));
     }
     // A letter typed on the details page of a new record; its id.
     int TypeLetter(CCorrespondenceView& view, int person, const QString& subject, const QString& date)
@@ -363,6 +461,235 @@ TEST_F(ResearchViewsTest, ProjectTargetSearchesAndLetter)
     ASSERT_TRUE(research->sheet()->SetActivePage(research->linksPage()));
     EXPECT_EQ(research->linksPage()->list->GetRowData(0), baptism);
     EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(ResearchViewsTest, CorrespondentAddressesFollowTheCorrespondent)
+{
+    const int links = value(QStringLiteral("SELECT count(*) FROM [Contact Links]")).toInt();
+    // A person and a researcher with the same number, neither with addresses.
+    const int person = value(QStringLiteral("SELECT MIN([ID]) FROM [Individuals] WHERE [ID] > 0 AND [ID] NOT IN"
+                                            " (SELECT [Ref] FROM [Contact Links] WHERE [Ref Type] IN ('I', 'R'))"))
+                           .toInt();
+    ASSERT_GT(person, 0);
+    const int researcher = person;
+    db->Execute(QStringLiteral("INSERT OR IGNORE INTO [Researchers] ([ID], [Name], [Surname]) VALUES (?, 'Ann /Green/',"
+                               " 'Green')"),
+        {researcher});
+    auto view = Open<CCorrespondenceView>();
+    // The letter's correspondent is a person without addresses: theirs, under "I".
+    const int letter = TypeLetter(*view, person, QStringLiteral("Asking for the register"), QStringLiteral("10 Feb 2020"));
+    ASSERT_GT(letter, 0);
+    COwnedContactPage& contact = *view->contactPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_TRUE(contact.isEnabled());
+    EXPECT_TRUE(contact.isNewContact());
+    TypeAddress(contact, QStringLiteral("3 Mill Lane"));
+    ASSERT_TRUE(Save(*view));
+    EXPECT_EQ(Addresses(QStringLiteral("I"), person), QStringList{QStringLiteral("3 Mill Lane|0")});
+
+    // The details page makes the correspondent a researcher: first none is
+    // chosen, and the page is off and writes nothing.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->detailsPage()));
+    Choose(view->detailsPage()->kindCombo, 2);
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_FALSE(contact.isEnabled()) << "no correspondent, no addresses";
+    TypeAddress(contact, QStringLiteral("Nowhere"));
+    ASSERT_TRUE(Save(*view));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links]")).toInt(), links + 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 0")).toInt(), 0);
+    // Then the researcher: the page shows and writes the researcher's.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->detailsPage()));
+    ChooseRecord(view->detailsPage()->correspondentEdit, researcher);
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_TRUE(contact.isEnabled());
+    EXPECT_TRUE(contact.contactIds().isEmpty()) << "the person's address is not the researcher's";
+    TypeAddress(contact, QStringLiteral("12 Archive Road"));
+    ASSERT_TRUE(Save(*view));
+    EXPECT_EQ(Addresses(QStringLiteral("R"), researcher), QStringList{QStringLiteral("12 Archive Road|0")});
+    EXPECT_EQ(Addresses(QStringLiteral("I"), person), QStringList{QStringLiteral("3 Mill Lane|0")});
+    EXPECT_EQ(row(QStringLiteral("SELECT [Correspondent Type], [Correspondent] FROM [Correspondence] WHERE [ID] = ?"),
+                  {letter}),
+        QStringLiteral("60|%1").arg(researcher));
+
+    // A second letter, to the person, shows his address; reopened, the first
+    // shows the researcher's.
+    const int second = TypeLetter(*view, person, QStringLiteral("Thanks"), QStringLiteral("20 Feb 2020"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_EQ(contact.address1Edit->text(), QStringLiteral("3 Mill Lane"));
+    EXPECT_EQ(contact.tabMark(), 1);
+    view.reset();
+    view = Open<CCorrespondenceView>();
+    ASSERT_TRUE(view->GoToRecord(letter, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contactPage()));
+    EXPECT_EQ(view->contactPage()->address1Edit->text(), QStringLiteral("12 Archive Road"));
+    ASSERT_TRUE(view->GoToRecord(second, true));
+    EXPECT_EQ(view->contactPage()->address1Edit->text(), QStringLiteral("3 Mill Lane"));
+    // New records start on the log, not on the addresses.
+    ASSERT_TRUE(view->OnCommand(kCmdNewRecord));
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->logPage());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links]")).toInt(), links + 2);
+}
+
+TEST_F(ResearchViewsTest, ResearcherAddressesAndPictures)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname]) VALUES (501, 'Ann /Green/', 'Green')"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [Media Type]) VALUES (901, 'Portrait', 0),"
+                               " (902, 'Letterhead', 0)"));
+    // A link of another kind with the same number is not the researcher's.
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], [Primary])"
+                               " VALUES ('I', 501, 902, 1), ('R', 501, 901, 1)"));
+    ScriptedMediaPicker picker;
+    const InstalledPickService installed(&picker);
+    auto view = Open<CResearchersView>();
+    ASSERT_TRUE(view->GoToRecord(501, true));
+    CResearchersGeneralPage& general = *view->generalPage();
+    EXPECT_EQ(general.refType(), QStringLiteral("R"));
+    EXPECT_EQ(general.mediaIds(), QList<int>{901});
+    EXPECT_EQ(general.shownMediaId(), 901);
+    // Linking the letterhead through the strip's add button.
+    picker.chosen = 902;
+    general.addButton()->click();
+    EXPECT_EQ(general.mediaIds(), (QList<int>{901, 902}));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Ref Type] || [Ref] || ':' || [Primary], ',') FROM"
+                                   " (SELECT * FROM [Multimedia Link] WHERE [Multimedia Ref] = 902 ORDER BY [Ref Type])"))
+                  .toString(),
+        QStringLiteral("I501:1,R501:0"));
+
+    // The researcher's addresses.
+    COwnedContactPage& contact = *view->contactPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_TRUE(contact.isEnabled());
+    TypeAddress(contact, QStringLiteral("12 Archive Road"));
+    ASSERT_TRUE(Save(*view));
+    EXPECT_EQ(Addresses(QStringLiteral("R"), 501), QStringList{QStringLiteral("12 Archive Road|0")});
+
+    // A new researcher has no addresses until it has a name, and is then
+    // their owner.
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    ASSERT_TRUE(view->OnCommand(kCmdNewRecord));
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_FALSE(contact.isEnabled());
+    TypeAddress(contact, QStringLiteral("Nowhere"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 0")).toInt(), 0);
+    general.nameEdit->setText(QStringLiteral("Jane Doe"));
+    emit general.nameEdit->textEdited(QStringLiteral("Jane Doe"));
+    const int added = view->GetShownID();
+    ASSERT_GT(added, 501);
+    EXPECT_TRUE(general.mediaIds().isEmpty());
+    ASSERT_TRUE(view->sheet()->SetActivePage(&contact));
+    EXPECT_TRUE(contact.isEnabled());
+    EXPECT_TRUE(contact.contactIds().isEmpty());
+    TypeAddress(contact, QStringLiteral("7 High Street"));
+    ASSERT_TRUE(Save(*view));
+    EXPECT_EQ(Addresses(QStringLiteral("R"), added), QStringList{QStringLiteral("7 High Street|0")});
+    EXPECT_EQ(Addresses(QStringLiteral("R"), 501), QStringList{QStringLiteral("12 Archive Road|0")});
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Contact Links] WHERE [Ref] = 0")).toInt(), 0);
+}
+
+TEST_F(ResearchViewsTest, ThePlacesStatusButtonFollowsTheSearchesTyped)
+{
+    const int place = value(QStringLiteral("SELECT MIN([ID]) FROM [Places] WHERE [ID] NOT IN"
+                                           " (SELECT [Main ID] FROM [Research] WHERE [Type] & 255 = 2)"))
+                          .toInt();
+    ASSERT_GT(place, 0);
+    const auto shownStatus = [&] {
+        auto places = Open<CPlacesView>();
+        EXPECT_TRUE(places->GoToRecord(place, true));
+        const CResearchStatusButton& button = *places->generalPage()->researchButton;
+        return QList<int>{button.status(), CResearchStatusButton::PictureOf(button.status())};
+    };
+    EXPECT_EQ(shownStatus(), (QList<int>{kResearchNoTarget, CResearchStatusButton::kPictureNone}));
+    auto research = Open<CResearchView>();
+    const int target = research->OpenTargetFor(kTargetPlace, place, 0);
+    ASSERT_GT(target, 0);
+    EXPECT_EQ(shownStatus(), (QList<int>{kResearchNoSearches, CResearchStatusButton::kPictureTarget}));
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->searchPage()));
+    CResearchSearchPage& searches = *research->searchPage();
+    Type(searches.startEdit, QStringLiteral("1 Feb 2020"));
+    searches.whereEdit->setText(QStringLiteral("County record office"));
+    ASSERT_TRUE(Save(*research));
+    EXPECT_EQ(shownStatus(), (QList<int>{kResearchOpenSearch, CResearchStatusButton::kPictureOpen}));
+    Type(searches.stopEdit, QStringLiteral("3 Feb 2020"));
+    ASSERT_TRUE(Save(*research));
+    EXPECT_EQ(shownStatus(), (QList<int>{kResearchAllStopped, CResearchStatusButton::kPictureStopped}));
+}
+
+TEST_F(ResearchViewsTest, OpeningASearchOrAnObjectiveIsAHistoryStep)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID]) VALUES (700, 'Thomas', 0, ?)"),
+        {thomas});
+    db->Execute(QStringLiteral("INSERT INTO [Searches] ([ID], [Research ID], [Sequence]) VALUES (801, 700, 0),"
+                               " (802, 700, 1)"));
+    RecordedHistory history;
+    auto research = Open<CResearchView>();
+    ASSERT_TRUE(research->GoToRecord(700, true));
+    ASSERT_TRUE(research->sheet()->SetActivePage(research->targetPage()));
+    CMyListCtrl& searches = *research->targetPage()->searchList;
+    ASSERT_EQ(searches.GetItemCount(), 2);
+    history.steps.clear();
+    ListNotification open;
+    open.code = kNotifyOpen;
+    open.row = searches.FindItemByData(802);
+    emit searches.notify(open);
+    EXPECT_EQ(research->sheet()->GetActivePage(), research->searchPage());
+    EXPECT_EQ(research->searchPage()->GetSubItemID(), 802);
+    EXPECT_EQ(research->GetShownID(), 700);
+    ASSERT_EQ(history.steps.size(), 1);
+    const HistoryStep step = history.steps.first();
+    EXPECT_EQ(step.view, research.get());
+    EXPECT_EQ(QList<int>({step.fromId, step.fromSubId, step.toId, step.toSubId, step.page}),
+        QList<int>({700, 0, 700, 802, research->sheet()->GetPageIndex(research->targetPage())}));
+    EXPECT_FALSE(research->OpenSearch(9999)) << "not a search of the target";
+    EXPECT_EQ(history.steps.size(), 1);
+
+    // Choosing an objective in the project tree is a step too.
+    SeedProject();
+    auto projects = Open<CProjectView>();
+    ASSERT_TRUE(projects->GoToRecord(10, true));
+    ASSERT_TRUE(projects->sheet()->SetActivePage(projects->treePage()));
+    CProjectSubObjsPage& tree = *projects->treePage();
+    history.steps.clear();
+    tree.tree->setCurrentItem(tree.FindItem(11));
+    EXPECT_EQ(projects->GetShownID(), 11);
+    ASSERT_EQ(history.steps.size(), 1);
+    EXPECT_EQ(history.steps.first().view, projects.get());
+    EXPECT_EQ(history.steps.first().fromId, 10);
+    EXPECT_EQ(history.steps.first().toId, 11);
+}
+
+TEST_F(ResearchViewsTest, ALabelBeingEditedTakesEveryKey)
+{
+    SeedProject();
+    auto projects = Open<CProjectView>();
+    ASSERT_TRUE(projects->GoToRecord(11, true));
+    ASSERT_TRUE(projects->sheet()->SetActivePage(projects->treePage()));
+    CProjectSubObjsPage& tree = *projects->treePage();
+    // The window's shortcuts are asked first whether they take a key: the
+    // tree lets them (Ctrl+N is a new objective), a label's editor never.
+    const auto claims = [](QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent asked(QEvent::ShortcutOverride, key, modifiers);
+        asked.ignore();
+        QApplication::sendEvent(widget, &asked);
+        return asked.isAccepted();
+    };
+    EXPECT_FALSE(claims(tree.tree, Qt::Key_N, Qt::ControlModifier));
+    tree.tree->editItem(tree.FindItem(11), 0);
+    auto* editor = tree.tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    for (const auto& [key, modifiers] : {std::pair{int(Qt::Key_N), Qt::KeyboardModifiers(Qt::ControlModifier)},
+             std::pair{int(Qt::Key_Delete), Qt::KeyboardModifiers()}, std::pair{int(Qt::Key_F2), Qt::KeyboardModifiers()},
+             std::pair{int(Qt::Key_M), Qt::KeyboardModifiers(Qt::ControlModifier)}})
+        EXPECT_TRUE(claims(editor, key, modifiers)) << key;
+    // The edit ends with a new name; the tree lets the shortcuts act again.
+    editor->setText(QStringLiteral("Baptisms in Kent"));
+    emit tree.tree->itemDelegate()->commitData(editor);
+    emit tree.tree->itemDelegate()->closeEditor(editor);
+    QApplication::processEvents();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Project Objectives] WHERE [ID] = 11")).toString(),
+        QStringLiteral("Baptisms in Kent"));
+    EXPECT_FALSE(claims(tree.tree, Qt::Key_N, Qt::ControlModifier));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Project Objectives]")).toInt(), 2);
 }
 
 TEST_F(ResearchViewsTest, ResearchersStampedAndMerged)
