@@ -394,14 +394,20 @@ int CPlacesNamesSet::LevelOfWords(const QString& text, int level)
 struct CPlacesNamesSet::RowCache
 {
     // The connection's count of changed rows when the rows were read: any
-    // write through it since (a rolled-back one too) empties the cache.
+    // write through it since empties the cache.
     qint64 changes = -1;
     QHash<int, NameRow> rows;
 
     bool Read(DbDatabase* database, int id, NameRow& row)
     {
-        if (!database || !database->Handle())
+        // Inside a transaction a rollback could undo what the rows show
+        // without the count of changes telling: nothing is kept there.
+        if (!database || !database->Handle() || database->GetTransactionLevel() > 0
+            || !sqlite3_get_autocommit(database->Handle())) {
+            rows.clear();
+            changes = -1;
             return ReadNameRow(database, id, row);
+        }
         const qint64 now = sqlite3_total_changes64(database->Handle());
         if (now != changes || rows.size() >= kMaxCachedRows) {
             rows.clear();
