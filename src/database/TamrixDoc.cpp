@@ -494,6 +494,11 @@ int CTamrixDoc::SetRecordMark(int id, int recordType, int flags)
 CIndividualsSet* CTamrixDoc::GetIndividualsSet() const { return d->m_Tables.m_pIndividualsSet.get(); }
 void CTamrixDoc::QueueSummaryRefresh(int individualId) { d->m_PendingChanges.QueueIndividual(individualId); }
 void CTamrixDoc::QueueMarriageDateRefresh(int familyId) { d->m_PendingChanges.QueueFamily(familyId); }
+void CTamrixDoc::QueueListStamp(int listId)
+{
+    if (listId > 0)
+        d->m_PendingChanges.TouchList(listId);
+}
 bool CTamrixDoc::IsBulkLoad() const { return d->m_PendingChanges.IsBulkLoad(); }
 int CTamrixDoc::GetSelectionMode() const { return d->m_SourceFocus.Mode(); }
 void CTamrixDoc::SetEventTagsStale(bool stale) { d->m_LookupCaches.SetEventTagsStale(stale); }

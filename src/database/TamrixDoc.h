@@ -247,6 +247,7 @@ public:
     CIndividualsSet* GetIndividualsSet() const override;
     void QueueSummaryRefresh(int individualId) override;
     void QueueMarriageDateRefresh(int familyId) override;
+    void QueueListStamp(int listId) override;
     bool IsBulkLoad() const override;
     int GetSelectionMode() const override;
     int UpdateSelectionEntry(int code, int ind1, int ind2, int ind3, int item) override;

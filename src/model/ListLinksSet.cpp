@@ -1,7 +1,36 @@
 #include "model/ListLinksSet.h"
+
+#include "model/RecordTransaction.h"
+#include "model/RecordsetOwner.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 
 #include <QHash>
+
+namespace {
+
+// Queues the lists for their change stamp in the connection's document.
+void QueueStamps(const DbDatabase* db, const QList<int>& lists)
+{
+    CRecordsetOwner* owner = CRecordsetOwner::Find(db);
+    if (!owner)
+        return;
+    for (const int list : lists)
+        owner->QueueListStamp(list);
+}
+
+// The lists that hold a record (or its exclusion).
+QList<int> ListsOfRecord(DbDatabase& db, const QString& refType, int ref)
+{
+    QList<int> lists;
+    for (const QVariantList& row : db.Query(QStringLiteral("SELECT DISTINCT [List Ref] FROM [List Links] "
+                                                           "WHERE [Ref Type] = ? AND [Ref] IN (?2, -?2)"),
+             {refType, ref}))
+        lists.append(row.value(0).toInt());
+    return lists;
+}
+
+} // namespace
 
 CListLinksSet::CListLinksSet(DbDatabase* database)
     : DbRecordset(database)
@@ -22,6 +51,51 @@ void CListLinksSet::DoFieldExchange(DbFieldExchange& fx)
     fx.Text(QStringLiteral("[Description]"), m_Description);
 }
 
+void CListLinksSet::Update()
+{
+    QueueStamps(GetDatabase(), {m_ListRef});
+    DbRecordset::Update();
+}
+
+void CListLinksSet::Delete()
+{
+    QueueStamps(GetDatabase(), {m_ListRef});
+    DbRecordset::Delete();
+}
+
+// ---- One link -------------------------------------------------------------
+
+int CListLinksSet::SetExclusion(bool exclude)
+{
+    if (IsBOF() || IsEOF() || (exclude ? m_Ref < 1 : m_Ref >= 0))
+        return 0;
+    Edit();
+    m_Ref = -m_Ref;
+    Update();
+    return 1;
+}
+
+bool CListLinksSet::CopyLink(const CListLinksSet& source, int newRef, int newList, int newRef2)
+{
+    try {
+        AddNew();
+        m_RefType = source.m_RefType;
+        m_Description = source.m_Description;
+        SetFieldNull(&m_Description, source.IsFieldNull(&source.m_Description));
+        m_Ref = newRef;
+        m_ListRef = newList;
+        m_Ref2 = newRef2;
+        Update();
+        SetBookmark(GetLastModifiedBookmark());
+        return true;
+    } catch (const DbException& error) {
+        if (GetEditMode() != dbEditNone)
+            CancelUpdate();
+        ShowOrPassOn(GetDatabase(), error);
+        return false;
+    }
+}
+
 // ---- Links of a record ----------------------------------------------------
 
 int CListLinksSet::DeleteLinksOfRecord(const QString& refType, int ref)
@@ -29,7 +103,9 @@ int CListLinksSet::DeleteLinksOfRecord(const QString& refType, int ref)
     // The record's exclusions (its negated id) go with its entries.
     if (ref <= 0)
         return 0;
-    return GetDatabase()->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = ? AND [Ref] IN (?2, -?2)"),
+    DbDatabase* db = GetDatabase();
+    QueueStamps(db, ListsOfRecord(*db, refType, ref));
+    return db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE [Ref Type] = ? AND [Ref] IN (?2, -?2)"),
         {refType, ref});
 }
 
@@ -37,9 +113,11 @@ int CListLinksSet::RepointLinks(const QString& refType, int oldRef, int newRef)
 {
     if (oldRef == newRef || oldRef <= 0 || newRef <= 0)
         return 0;
+    DbDatabase* db = GetDatabase();
+    QueueStamps(db, ListsOfRecord(*db, refType, oldRef));
     // An exclusion (the negated id) follows the record too.
-    return GetDatabase()->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = CASE WHEN [Ref] > 0 THEN ?1 ELSE -?1 END "
-                                                 "WHERE [Ref Type] = ?2 AND [Ref] IN (?3, -?3)"),
+    return db->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = CASE WHEN [Ref] > 0 THEN ?1 ELSE -?1 END "
+                                      "WHERE [Ref Type] = ?2 AND [Ref] IN (?3, -?3)"),
         {newRef, refType, oldRef});
 }
 
@@ -76,29 +154,36 @@ int CListLinksSet::ChangeLink(
     };
     const bool present = rowsWith(ref) > 0;
     const bool excluded = rowsWith(-ref) > 0;
-    switch (operation) {
-    case kPasteReplace:
-    case kPasteAdd:
-        // A present member is never included a second time.
-        if (present)
-            return 0;
-        return excluded ? include() : add();
-    case kPasteKeepCommon: return excluded ? include() : 0;
-    case kPasteToggle:
-        if (present)
-            return db->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE ") + kLinkKey
-                    + QStringLiteral(" AND [Ref] = ?"),
-                {-ref, listId, letter, ref2, ref});
-        return excluded ? 0 : add();
-    case kPasteRemove:
-        return db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE ") + kLinkKey + QStringLiteral(" AND [Ref] = ?"),
-            {listId, letter, ref2, ref});
-    default: return 0;
-    }
+    const auto write = [&]() -> int {
+        switch (operation) {
+        case kPasteReplace:
+        case kPasteAdd:
+            // A present member is never included a second time.
+            if (present)
+                return 0;
+            return excluded ? include() : add();
+        case kPasteKeepCommon: return excluded ? include() : 0;
+        case kPasteToggle:
+            if (present)
+                return db->Execute(QStringLiteral("UPDATE [List Links] SET [Ref] = ? WHERE ") + kLinkKey
+                        + QStringLiteral(" AND [Ref] = ?"),
+                    {-ref, listId, letter, ref2, ref});
+            return excluded ? 0 : add();
+        case kPasteRemove:
+            return db->Execute(QStringLiteral("DELETE FROM [List Links] WHERE ") + kLinkKey + QStringLiteral(" AND [Ref] = ?"),
+                {listId, letter, ref2, ref});
+        default: return 0;
+        }
+    };
+    const int written = write();
+    if (written > 0)
+        QueueStamps(db, {listId});
+    return written;
 }
 
 int CListLinksSet::ExcludeAllLinks(int listId, bool exclude)
 {
+    QueueStamps(GetDatabase(), {listId});
     return GetDatabase()->Execute(exclude
             ? QStringLiteral("UPDATE [List Links] SET [Ref] = -[Ref] WHERE [List Ref] = ? AND [Ref] > 0")
             : QStringLiteral("UPDATE [List Links] SET [Ref] = -[Ref] WHERE [List Ref] = ? AND [Ref] < 0"),
@@ -112,6 +197,7 @@ int CListLinksSet::DeleteLinks(int listId, int flags)
         sql += QStringLiteral(" AND [Ref] < 0");
     else if (flags & kDeleteIncluded)
         sql += QStringLiteral(" AND [Ref] > 0");
+    QueueStamps(GetDatabase(), {listId});
     return GetDatabase()->Execute(sql, {listId});
 }
 

@@ -6,6 +6,11 @@
 
 // The recordset on [List Links]: the members of user lists.
 // It binds every column of the table in the table's order.
+//
+// Guarantees:
+// - Every write of a list's links, through the recordset or the operations
+//   below, queues the list in its document, whose idle pass renews the
+//   list's change date.
 class CListLinksSet : public DbRecordset
 {
 public:
@@ -13,6 +18,19 @@ public:
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
+    // Both queue the row's list for its change stamp first.
+    void Update() override;
+    void Delete() override;
+
+    // Takes the current row out of its list (exclude: a [Ref] of 1 or more
+    // is negated) or revives it (a [Ref] below 0 is negated back). 1 when
+    // the row was written, 0 when it was already so.
+    int SetExclusion(bool exclude);
+    // Adds a copy of a link of another database (its letter and
+    // description) with the ids given, and moves to it. False, after the
+    // engine's error was shown (or passed on inside an enclosing
+    // operation), when it could not be written.
+    bool CopyLink(const CListLinksSet& source, int newRef, int newList, int newRef2);
 
     // Deletes every list link of the record; the number deleted.
     int DeleteLinksOfRecord(const QString& refType, int ref);

@@ -33,6 +33,27 @@ int CListsSet::DeleteWithLinks(int id, int options)
     return DeleteWithCatalogue(*this, id, options, {kStrListLabel, -1});
 }
 
+int CListsSet::CopyList(const CListsSet& source)
+{
+    AddNew();
+    if (GetEditMode() != dbEditAdd)
+        return 0;
+    SetFieldText(m_Name, source.m_Name);
+    SetFieldText(m_RefType, source.m_RefType);
+    SetFieldText(m_Description, source.m_Description);
+    SetFieldLong(m_Flags, source.m_Flags);
+    // The copy keeps the date the list was last changed at.
+    m_ChangeDate = source.m_ChangeDate;
+    // Restored also when an enclosing operation's error passes through.
+    struct KeepStamps {
+        int& options;
+        const int saved;
+        ~KeepStamps() { options = saved; }
+    } keep{m_UpdateOptions, m_UpdateOptions};
+    m_UpdateOptions |= kUpdateKeepStamps;
+    return UpdateNewRow();
+}
+
 int RefTypeFromLetter(const CListsSet* lists, const QString& letter)
 {
     QString text = letter.trimmed();

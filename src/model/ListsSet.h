@@ -21,6 +21,11 @@ public:
     // Deletes the list (0: the current row) with its entries, all or
     // nothing; option 0x01 asks first and reports. The rows deleted.
     int DeleteWithLinks(int id, int options) override;
+    // Adds a copy of a list of another database (its name, letter,
+    // description, flags and change date, the date kept as it was) and
+    // moves to it; the new list's id, 0 when it could not be written (the
+    // engine's error was shown, or passed on inside an enclosing operation).
+    int CopyList(const CListsSet& source);
 
     // ---- Categories of the database browser ----
     // Every item of the browser's tree names a set of records by its

@@ -13,6 +13,8 @@
 #include "model/NotesSet.h"
 #include "prefs/OptionsDoc.h"
 
+#include <sqlite3.h>
+
 #include <array>
 
 CPlacesNamesSet::CPlacesNamesSet(DbDatabase* database)
@@ -115,6 +117,9 @@ bool ReadNameRow(DbDatabase* database, int id, NameRow& row)
     stmt.Reset();
     return true;
 }
+
+// Rows kept at most, so that a long run over many places stays bounded.
+constexpr qsizetype kMaxCachedRows = 200000;
 
 bool IsDefaultCountry(const NameRow& row)
 {
@@ -386,6 +391,39 @@ int CPlacesNamesSet::LevelOfWords(const QString& text, int level)
 
 // ---- Full names -------------------------------------------------------------
 
+struct CPlacesNamesSet::RowCache
+{
+    // The connection's count of changed rows when the rows were read: any
+    // write through it since empties the cache.
+    qint64 changes = -1;
+    QHash<int, NameRow> rows;
+
+    bool Read(DbDatabase* database, int id, NameRow& row)
+    {
+        // Inside a transaction a rollback could undo what the rows show
+        // without the count of changes telling: nothing is kept there.
+        if (!database || !database->Handle() || database->GetTransactionLevel() > 0
+            || !sqlite3_get_autocommit(database->Handle())) {
+            rows.clear();
+            changes = -1;
+            return ReadNameRow(database, id, row);
+        }
+        const qint64 now = sqlite3_total_changes64(database->Handle());
+        if (now != changes || rows.size() >= kMaxCachedRows) {
+            rows.clear();
+            changes = now;
+        }
+        if (const auto found = rows.constFind(id); found != rows.cend()) {
+            row = *found;
+            return true;
+        }
+        if (!ReadNameRow(database, id, row))
+            return false;
+        rows.insert(id, row);
+        return true;
+    }
+};
+
 QString CPlacesNamesSet::GetFullName(int id, int level, int flags)
 {
     m_levelSignature.clear();
@@ -401,7 +439,9 @@ QString CPlacesNamesSet::BuildFullName(int id, int level, int flags)
     NameRow row;
     // A loop in the parent chain shows up as a chain longer than any real
     // hierarchy; it ends there.
-    if (id < 0 || m_buildDepth >= kMaxChain || !ReadNameRow(GetDatabase(), id, row))
+    if (!m_rowCache)
+        m_rowCache = std::make_shared<RowCache>();
+    if (id < 0 || m_buildDepth >= kMaxChain || !m_rowCache->Read(GetDatabase(), id, row))
         return QString();
     const bool first = m_levelSignature.isEmpty();
     row = ShortFormOf(GetDatabase(), row, flags);

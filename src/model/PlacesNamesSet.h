@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // What a narrative remembers of the places it has named, so that a phrase can
 // say "there" for the place just named: the place name shown last, the
 // language of the sentence words (0: the output language) and the text shown
@@ -236,6 +238,11 @@ private:
     // One candidate of a typed text: its rank among the names met.
     struct LookupCandidate;
     LookupCandidate RankCandidate(int id, bool equal, int level, int flags);
+
+    // The name rows full names were built from, kept while the connection
+    // writes nothing (full names of many places share their upper levels).
+    struct RowCache;
+    std::shared_ptr<RowCache> m_rowCache;
 
     const QHash<int, qint64>* m_recentlyUsed = nullptr;
     const QHash<int, int>* m_usageCounts = nullptr;

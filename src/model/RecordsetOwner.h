@@ -68,6 +68,9 @@ public:
     virtual void QueueSummaryRefresh(int individualId) = 0;
     virtual void QueueMarriageDateRefresh(int familyId) = 0;
     virtual bool IsBulkLoad() const = 0;
+    // A user list's links changed: its change date is renewed at the next
+    // idle pass (lists below 1 have no row and are skipped).
+    virtual void QueueListStamp(int /*listId*/) {}
     // Recomputes the derived columns of the pending (or all) individuals and
     // families; the number of rows changed.
     virtual int UpdateIndividualSummaries(int flags) = 0;

@@ -2,9 +2,11 @@
 
 #include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
+#include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
 #include "model/RecordDeletion.h"
 #include "model/RecordTransaction.h"
+#include "model/ViewKind.h"
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 
@@ -43,6 +45,15 @@ constexpr int kFullNameFlags = 32;
 constexpr int kRepositoryIsPlace = 34;
 constexpr int kPlaceTargetType = 2;
 constexpr int kPlaceNameTargetType = 0x102;
+
+// The pages the rows open.
+constexpr int kEventPage = 6;
+constexpr int kIndividualContactPage = 7;
+constexpr int kSearchPage = 1;
+constexpr int kResearcherContactPage = 1;
+constexpr int kPlaceContactPage = 2;
+constexpr int kMediaCaptionPage = 0;
+constexpr int kMediaDescriptionPage = 1;
 
 // The names of the place the filter selects, in sequence order.
 QList<int> NamesOfPlace(DbDatabase& db, int placeId, int nameFilter)
@@ -87,11 +98,12 @@ public:
     bool Done() const { return (m_mode & kPlaceRefStopAtFirst) && m_count > 0; }
     int Count() const { return m_count; }
 
-    void Add(int id, const std::array<QString, 4>& texts, int itemData = 0)
+    void Add(PlaceRefKind kind, int id, const std::array<QString, 4>& texts, int itemData = 0,
+        const QString& code = QString())
     {
         ++m_count;
         if (m_rows && !(m_mode & kPlaceRefCountOnly))
-            AddReferenceRow(*m_rows, -1, id, texts, itemData);
+            AddReferenceRow(*m_rows, -1, id, texts, itemData, kind, code);
     }
     bool Listing() const { return m_rows && !(m_mode & kPlaceRefCountOnly); }
 
@@ -107,7 +119,7 @@ public:
             QString type = row.value(5).toString();
             if (type.isEmpty() || (m_mode & kPlaceRefImportTags))
                 type = row.value(1).toString();
-            Add(row.value(0).toInt(),
+            Add(PlaceRefKind::Event, row.value(0).toInt(),
                 {ResString(kStrEvent), type,
                     Listing() ? FormatDate(row.value(2).toInt(), row.value(3).toString()) : QString(),
                     Listing() ? PersonName(m_db, row.value(4).toInt()) : QString()});
@@ -135,7 +147,7 @@ public:
                 CPlacesNamesSet fullNames(&m_db);
                 texts[3] = fullNames.GetFullName(below, -1, kFullNameFlags);
             }
-            Add(below, texts, place);
+            Add(names ? PlaceRefKind::NameBelow : PlaceRefKind::PlaceBelow, below, texts, place);
         }
     }
 
@@ -145,7 +157,7 @@ public:
             for (const QVariantList& row : m_db.Query(sql, {name})) {
                 if (Done())
                     return;
-                Add(row.value(0).toInt(),
+                Add(PlaceRefKind::Source, row.value(0).toInt(),
                     {ResString(kind), row.value(1).toString(),
                         FormatDate(row.value(2).toInt(), row.value(3).toString()), ResString(second)});
             }
@@ -169,7 +181,8 @@ public:
                      {kPlaceTargetType, placeId})) {
                 if (Done())
                     return;
-                Add(row.value(0).toInt(), {ResString(kStrResearch), row.value(1).toString(), QString(), ResString(kStrTarget)});
+                Add(PlaceRefKind::Target, row.value(0).toInt(),
+                    {ResString(kStrResearch), row.value(1).toString(), QString(), ResString(kStrTarget)});
             }
         }
         for (const QVariantList& row : m_db.Query(
@@ -178,7 +191,8 @@ public:
                  {kPlaceNameTargetType, placeId, name})) {
             if (Done())
                 return;
-            Add(row.value(0).toInt(), {ResString(kStrResearch), row.value(1).toString(), QString(), ResString(kStrTargetName)});
+            Add(PlaceRefKind::Target, row.value(0).toInt(),
+                {ResString(kStrResearch), row.value(1).toString(), QString(), ResString(kStrTargetName)});
         }
         for (const QVariantList& row : m_db.Query(
                  QStringLiteral("SELECT [ID], COALESCE([Name], ''), COALESCE([Start Date], 0) FROM [Searches] "
@@ -186,7 +200,7 @@ public:
                  {name})) {
             if (Done())
                 return;
-            Add(row.value(0).toInt(),
+            Add(PlaceRefKind::Search, row.value(0).toInt(),
                 {ResString(kStrResearch) + QLatin1Char(' ') + ResString(kStrSearch), row.value(1).toString(),
                     FormatDate(row.value(2).toInt(), QString()), ResString(kStrRepository)});
         }
@@ -200,7 +214,7 @@ public:
                  {name})) {
             if (Done())
                 return;
-            Add(row.value(0).toInt(),
+            Add(PlaceRefKind::Contact, row.value(0).toInt(),
                 {ResString(kStrContact), row.value(1).toString(), QString(),
                     row.value(2).toBool() ? QString() : ResString(kStrContactSite)});
         }
@@ -214,7 +228,8 @@ public:
                  {letter, id})) {
             if (Done())
                 return;
-            Add(row.value(0).toInt(), {ResString(kStrFieldCode), row.value(1).toString(), QString(), letter});
+            Add(PlaceRefKind::FieldCode, row.value(0).toInt(),
+                {ResString(kStrFieldCode), row.value(1).toString(), QString(), letter}, 0, row.value(1).toString());
         }
     }
 
@@ -227,12 +242,15 @@ private:
 
 } // namespace
 
-void AddReferenceRow(QList<PlaceReferenceRow>& rows, int index, int id, const std::array<QString, 4>& texts, int itemData)
+void AddReferenceRow(QList<PlaceReferenceRow>& rows, int index, int id, const std::array<QString, 4>& texts, int itemData,
+    PlaceRefKind kind, const QString& code)
 {
     PlaceReferenceRow row;
     row.id = id;
     row.texts = texts;
     row.itemData = itemData == 0 ? id : itemData;
+    row.kind = kind;
+    row.code = code;
     if (index < 0 || index >= rows.size())
         rows.append(row);
     else
@@ -273,6 +291,91 @@ int ListPlaceReferences(DbDatabase& db, int placeId, int nameFilter, int kinds, 
             walk.FieldCodes(QStringLiteral("A"), name);
     }
     return walk.Count();
+}
+
+PlaceRefTarget TargetOfReference(DbDatabase& db, const PlaceReferenceRow& row)
+{
+    PlaceRefTarget target;
+    const auto first = [&db](const QString& sql, int id) { return db.Query(sql, {id}); };
+    const auto eventOwner = [&](int eventId, bool sentenceOfSpouse) {
+        const QList<QVariantList> found =
+            first(QStringLiteral("SELECT COALESCE([Primary], 0), COALESCE([Spouse], 0), COALESCE([Other], 0) "
+                                 "FROM [Events] WHERE [ID] = ?"), eventId);
+        if (found.isEmpty())
+            return;
+        const int primary = found.first().value(0).toInt();
+        const int spouse = found.first().value(1).toInt();
+        const int other = found.first().value(2).toInt();
+        // The person whose page shows the event: the reverse sentence is the
+        // spouse's, every other text the other person's, else the primary's.
+        const int person = sentenceOfSpouse ? (spouse > 0 ? spouse : primary > 0 ? primary : other)
+                                            : (other > 0 ? other : primary);
+        if (person > 0)
+            target = {kViewIndividuals, person, kEventPage, eventId};
+    };
+    switch (row.kind) {
+    case PlaceRefKind::PlaceBelow:
+    case PlaceRefKind::NameBelow:
+        target = {kViewPlaces, row.itemData, -1, -1};
+        break;
+    case PlaceRefKind::Event:
+        eventOwner(row.id, false);
+        break;
+    case PlaceRefKind::Source:
+        target = {kViewSources, row.id, 0, -1};
+        break;
+    case PlaceRefKind::Target:
+        target = {kViewResearch, row.id, 0, -1};
+        break;
+    case PlaceRefKind::Search: {
+        const QList<QVariantList> found =
+            first(QStringLiteral("SELECT COALESCE([Research ID], 0) FROM [Searches] WHERE [ID] = ?"), row.id);
+        if (!found.isEmpty() && found.first().value(0).toInt() > 0)
+            target = {kViewResearch, found.first().value(0).toInt(), kSearchPage, row.id};
+        break;
+    }
+    case PlaceRefKind::Contact: {
+        // The contact is shown on the page of the first record it is the
+        // address of.
+        const QList<QVariantList> owners =
+            first(QStringLiteral("SELECT [Ref Type], [Ref] FROM [Contact Links] WHERE [Contact Ref] = ? AND [Ref] > 0 "
+                                 "ORDER BY [Ref Type] = 'P' DESC, [Sequence], rowid LIMIT 1"), row.id);
+        if (owners.isEmpty())
+            break;
+        const QString type = owners.first().value(0).toString();
+        const int owner = owners.first().value(1).toInt();
+        if (type == QLatin1String("P"))
+            target = {kViewPlaces, owner, kPlaceContactPage, row.id};
+        else if (type == QLatin1String("I"))
+            target = {kViewIndividuals, owner, kIndividualContactPage, row.id};
+        else if (type == QLatin1String("R"))
+            target = {kViewResearchers, owner, kResearcherContactPage, row.id};
+        break;
+    }
+    case PlaceRefKind::FieldCode:
+        if (row.code == QLatin1String("E1") || row.code == QLatin1String("E2")) {
+            eventOwner(row.id, row.code == QLatin1String("E2"));
+        } else if (row.code == QLatin1String("MD") || row.code == QLatin1String("MC")) {
+            target = {kViewMedia, row.id, row.code == QLatin1String("MD") ? kMediaDescriptionPage : kMediaCaptionPage, -1};
+        } else if (row.code == QLatin1String("J")) {
+            target = {kViewProjects, row.id, 0, -1};
+        } else if (row.code == QLatin1String("TL") || row.code == QLatin1String("TR")) {
+            target = {kViewCitations, row.id, -1, -1};
+        } else {
+            CNotesSet notes(&db);
+            if (notes.OpenChecked() && notes.FindByID(row.id)
+                && !notes.LocateOwner(&target.viewKind, &target.recordId, &target.page, &target.subId)) {
+                target = PlaceRefTarget();
+            }
+        }
+        break;
+    case PlaceRefKind::Unknown:
+        break;
+    }
+    // A record that is gone opens nothing.
+    if (target.viewKind >= 0 && target.recordId <= 0)
+        target = PlaceRefTarget();
+    return target;
 }
 
 // ---- The database check ---------------------------------------------------------

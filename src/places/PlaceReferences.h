@@ -36,18 +36,48 @@ enum : int {
     kPlaceRefImportTags = 0x04, // reserved for the import's tag table: the tag itself is shown
 };
 
-// One referring record: its id, its kind, name, date and type texts, and
-// the id the row stands for (a name below stands for its place).
+// What a row refers from; the links page opens a row by it, never by the
+// row's words, which follow the language.
+enum class PlaceRefKind : int {
+    Unknown,
+    Event,
+    PlaceBelow,
+    NameBelow,
+    Source,
+    Target,
+    Search,
+    Contact,
+    FieldCode,
+};
+
+// One referring record: its id, its kind, name, date and type texts, the
+// id the row stands for (a name below stands for its place), and its kind
+// as data.
 struct PlaceReferenceRow {
     int id = 0;
     std::array<QString, 4> texts;
     int itemData = 0;
+    PlaceRefKind kind = PlaceRefKind::Unknown;
+    QString code; // a field code's text kind ([Note Ref Type])
 };
 
 // Adds a row (at index, or at the end when index is out of range); item
 // data 0 means the record id.
 void AddReferenceRow(QList<PlaceReferenceRow>& rows, int index, int id, const std::array<QString, 4>& texts,
-    int itemData = 0);
+    int itemData = 0, PlaceRefKind kind = PlaceRefKind::Unknown, const QString& code = QString());
+
+// Where a referring record is shown: the view kind, the record, the page
+// (-1: the view's own) and the item on that page (-1: none).
+struct PlaceRefTarget {
+    int viewKind = -1;
+    int recordId = 0;
+    int page = -1;
+    int subId = -1;
+};
+// The window that shows a row's record; view kind -1 when the record is
+// gone or no window shows it (a missing note's owner is reported to the
+// user).
+PlaceRefTarget TargetOfReference(DbDatabase& db, const PlaceReferenceRow& row);
 
 // The references to the place: nameFilter 0 every name of the place, a
 // positive name id that name only, a negative value every name but the

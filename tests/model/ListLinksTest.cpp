@@ -3,6 +3,11 @@
 #include "model/ListLinksSet.h"
 #include "model/ListsSet.h"
 #include "model/RecordKinds.h"
+#include "database/IdleWork.h"
+#include "database/PendingChanges.h"
+#include "support/WriteFaults.h"
+
+#include <functional>
 
 namespace {
 
@@ -142,3 +147,113 @@ TEST_F(ListLinksTest, RefTypeFromLetterAndItsLabel)
 }
 
 } // namespace
+
+TEST_F(ListLinksTest, SetExclusionTakesOutAndRevivesTheCurrentRowOnly)
+{
+    CListLinksSet set(db);
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [List Links] WHERE [List Ref] = 3 AND [Ref] = 2 AND [Ref2] = 8"));
+    ASSERT_FALSE(set.IsEOF());
+    EXPECT_EQ(set.SetExclusion(true), 1);
+    EXPECT_EQ(links(3), (QStringList{"1/0", "2/0", "-2/8"}));
+    EXPECT_EQ(set.SetExclusion(true), 0) << "already out";
+    EXPECT_EQ(links(3), (QStringList{"1/0", "2/0", "-2/8"}));
+    EXPECT_EQ(set.SetExclusion(false), 1);
+    EXPECT_EQ(links(3), (QStringList{"1/0", "2/0", "2/8"}));
+    EXPECT_EQ(set.SetExclusion(false), 0) << "already in";
+    EXPECT_EQ(links(3), (QStringList{"1/0", "2/0", "2/8"}));
+    EXPECT_EQ(links(4), QStringList{"1/0"});
+}
+
+TEST_F(ListLinksTest, EveryWriteOfALinkRenewsItsListsChangeDateAtIdle)
+{
+    const auto rowOf = [this](CListLinksSet& set, int list, int ref) {
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [List Links] WHERE [List Ref] = ? AND [Ref] = ?"), {list, ref});
+        return !set.IsEOF();
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(CListLinksSet&)> write;
+        QStringList stamped;
+    } cases[] = {
+        {"exclusion", [&](CListLinksSet& set) { ASSERT_TRUE(rowOf(set, 4, 1)); set.SetExclusion(true); }, {"4"}},
+        {"row saved", [&](CListLinksSet& set) { ASSERT_TRUE(rowOf(set, 3, 1)); set.Edit(); set.m_Description = "x"; set.Update(); }, {"3"}},
+        {"row deleted", [&](CListLinksSet& set) { ASSERT_TRUE(rowOf(set, 4, 1)); set.Delete(); }, {"4"}},
+        {"added", [](CListLinksSet& set) { set.ChangeLink(4, 5, "I", QString(), 0, CListLinksSet::kPasteAdd); }, {"4"}},
+        {"already there", [](CListLinksSet& set) { set.ChangeLink(4, 1, "I", QString(), 0, CListLinksSet::kPasteAdd); }, {}},
+        {"record deleted", [](CListLinksSet& set) { set.DeleteLinksOfRecord("I", 1); }, {"3", "4"}},
+        {"record merged", [](CListLinksSet& set) { set.RepointLinks("I", 2, 9); }, {"3"}},
+        {"list excluded", [](CListLinksSet& set) { set.ExcludeAllLinks(4, true); }, {"4"}},
+        {"list emptied", [](CListLinksSet& set) { set.DeleteLinks(3, CListLinksSet::kDeleteAll); }, {"3"}},
+        {"duplicates list", [](CListLinksSet& set) { set.AddDuplicateGroup({1, 2}); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->Execute(QStringLiteral("DELETE FROM [List Links]"));
+        db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description]) VALUES"
+                                   " (3, 'I', 1, 0, 'first'), (3, 'I', 2, 0, NULL), (4, 'I', 1, 0, NULL)"));
+        db->Execute(QStringLiteral("UPDATE [Lists] SET [Change Date] = 36526.0")); // 1 January 2000
+        doc->IdleWork().StampTouchedLists();
+        CListLinksSet set(db);
+        c.write(set);
+        doc->IdleWork().StampTouchedLists();
+        QStringList stamped;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Change Date] > 40000 ORDER BY [ID]")))
+            stamped << row.value(0).toString();
+        EXPECT_EQ(stamped, c.stamped);
+    }
+}
+
+TEST_F(ListLinksTest, CopyLinkTakesTheLettersAndTextAndTheIdsGiven)
+{
+    CListLinksSet source(db);
+    source.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [List Links] WHERE [List Ref] = 3 AND [Ref] = 1"));
+    ASSERT_FALSE(source.IsEOF());
+    CListLinksSet target(db);
+    target.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [List Links]"));
+    ASSERT_TRUE(target.CopyLink(source, 7, 4, 2));
+    EXPECT_EQ(target.m_Ref, 7) << "positioned on the copy";
+    EXPECT_EQ(target.m_ListRef, 4);
+    QStringList rows;
+    for (const QVariantList& row : db->Query(QStringLiteral("SELECT [List Ref], [Ref Type], [Ref], [Ref2], "
+                                                            "COALESCE([Description], '-') FROM [List Links] ORDER BY rowid")))
+        rows << QStringLiteral("%1 %2 %3 %4 %5").arg(row.value(0).toInt()).arg(row.value(1).toString()).arg(row.value(2).toInt())
+                    .arg(row.value(3).toInt()).arg(row.value(4).toString());
+    EXPECT_EQ(rows, (QStringList{"3 I 1 0 first", "3 I 2 0 -", "3 I 2 8 -", "4 I 1 0 -", "4 I 7 2 first"}));
+
+    // A failed write is reported and leaves nothing behind.
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        CListLinksSet again(db);
+        again.Open(dbOpenDynaset, QStringLiteral("SELECT * FROM [List Links]"));
+        return again.CopyLink(source, 8, 4, 0);
+    }, QStringLiteral("copy a link"));
+    EXPECT_EQ(links(4), (QStringList{"1/0", "7/2", "8/0"}));
+}
+
+TEST_F(ListLinksTest, CopyListKeepsTheCopiedChangeDate)
+{
+    db->Execute(QStringLiteral("UPDATE [Lists] SET [Description] = 'my cousins', [Flags] = 5, [Change Date] = 36526.5 WHERE [ID] = 3"));
+    CListsSet source(db);
+    ASSERT_TRUE(source.OpenChecked());
+    ASSERT_TRUE(source.FindByID(3));
+    CListsSet target(db);
+    ASSERT_TRUE(target.OpenChecked());
+    const int copy = target.CopyList(source);
+    ASSERT_GT(copy, 4);
+    EXPECT_EQ(target.m_ID, copy) << "positioned on the copy";
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT [Name], [Ref Type], [Description], [Flags], [Change Date] FROM [Lists] WHERE [ID] = ?"),
+                  {copy}).value(0),
+        (QVariantList{"Cousins", "I", "my cousins", 5, 36526.5}));
+    // The copy went without the stamp; a later save stamps again.
+    target.Edit();
+    target.m_Flags = 6;
+    target.Update();
+    EXPECT_GT(value(QStringLiteral("SELECT [Change Date] FROM [Lists] WHERE [ID] = ?"), {copy}).toDouble(), 40000.0);
+
+    const int lists = int(count(QStringLiteral("Lists")));
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        CListsSet again(db);
+        return again.OpenChecked() && again.CopyList(source) > 0;
+    }, QStringLiteral("copy a list"));
+    EXPECT_EQ(count(QStringLiteral("Lists")), lists + 1);
+}

@@ -372,3 +372,27 @@ TEST_F(PlaceNameAssemblyTest, SuretiesOfANameAndAPlaceAndTheirNotes)
 }
 
 } // namespace
+
+TEST_F(PlaceNameAssemblyTest, AFullNameFollowsEveryWriteSinceTheLastOne)
+{
+    CPlacesNamesSet& names = *namesOwned;
+    const int flags = kPlaceShowWellknown | kPlaceKeepDefault;
+    EXPECT_EQ(names.GetFullName(kChurch, -1, flags), QStringLiteral("St Helen's Church, Ashby, Sparkenhoe, Leicestershire, England"));
+    // A higher name renamed, a parent moved, a place made the default
+    // country: the next full name shows each.
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Name] = 'Leics' WHERE [ID] = ?"), {kShire});
+    EXPECT_EQ(names.GetFullName(kChurch, -1, flags), QStringLiteral("St Helen's Church, Ashby, Sparkenhoe, Leics, England"));
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = ? WHERE [ID] = ?"), {kShire, kAshby});
+    EXPECT_EQ(names.GetFullName(kChurch, -1, flags), QStringLiteral("St Helen's Church, Ashby, Leics, England"));
+    SetPlaceFlags(kEngland, kPlaceDefault);
+    EXPECT_EQ(names.GetFullName(kChurch, -1, kPlaceShowWellknown), QStringLiteral("St Helen's Church, Ashby, Leics"));
+    // A change rolled back is gone again.
+    db->BeginTrans();
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Name] = 'Ashby Magna' WHERE [ID] = ?"), {kAshby});
+    EXPECT_EQ(names.GetFullName(kChurch, -1, flags), QStringLiteral("St Helen's Church, Ashby Magna, Leics, England"));
+    db->Rollback();
+    EXPECT_EQ(names.GetFullName(kChurch, -1, flags), QStringLiteral("St Helen's Church, Ashby, Leics, England"));
+    // Another set on the connection sees the same.
+    CPlacesNamesSet other(db);
+    EXPECT_EQ(other.GetFullName(kAshby, -1, flags), QStringLiteral("Ashby, Leics, England"));
+}

@@ -164,3 +164,67 @@ TEST_F(PlaceReferencesTest, CheckingPlaceNames)
 }
 
 } // namespace
+
+TEST_F(PlaceReferencesTest, EachRowOpensTheWindowOfItsRecordByItsKind)
+{
+    // The keeper's address is a person's, the clerk's the other place's.
+    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref]) VALUES ('P', 2, 1), "
+                               "('I', 1, 2)"));
+    QList<PlaceReferenceRow> rows;
+    ListPlaceReferences(*db, 1, 0, kPlaceRefAll, 0, &rows);
+    QStringList targets;
+    for (const PlaceReferenceRow& row : rows) {
+        const PlaceRefTarget target = TargetOfReference(*db, row);
+        targets << QStringLiteral("%1/%2/%3/%4").arg(target.viewKind).arg(target.recordId).arg(target.page).arg(target.subId);
+    }
+    // The rows of the listing test, in order: the note's owner (person 1,
+    // notes page), events on the person's events page, places below, the
+    // sources, targets, the search on its target's searches page, contacts
+    // on their owner's contact page.
+    EXPECT_EQ(targets, (QStringList{QStringLiteral("0/1/8/-1"), QStringLiteral("0/1/6/1"), QStringLiteral("54/4/-1/-1"),
+                           QStringLiteral("54/4/-1/-1"), QStringLiteral("62/2/0/-1"), QStringLiteral("59/1/0/-1"),
+                           QStringLiteral("59/3/1/1"), QStringLiteral("54/2/2/1"), QStringLiteral("0/1/6/2"),
+                           QStringLiteral("54/5/-1/-1"), QStringLiteral("62/1/0/-1"), QStringLiteral("59/2/0/-1"),
+                           QStringLiteral("0/1/7/2"), QStringLiteral("0/1/8/-1")}));
+}
+
+TEST_F(PlaceReferencesTest, ATextWithACodeOpensTheRecordThatHoldsTheText)
+{
+    // Event 4: a marriage of 1 and 2 witnessed by 3.
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES "
+                               "(4, 'MARR', 1, 2, 3), (5, 'BIRT', 0, 0, 0)"));
+    struct Case {
+        const char* code;
+        int id;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"E1", 4, "0/3/6/4"},  // the sentence: the other person first
+        {"E2", 4, "0/2/6/4"},  // the reverse sentence: the spouse first
+        {"E1", 1, "0/1/6/1"},  // no other person: the primary
+        {"E1", 5, "-1/0/-1/-1"}, // nobody to show it
+        {"E2", 99, "-1/0/-1/-1"}, // the event is gone
+        {"MD", 6, "51/6/1/-1"},
+        {"MC", 6, "51/6/0/-1"},
+        {"J", 3, "56/3/0/-1"},
+        {"TL", 9, "43/9/-1/-1"},
+    };
+    for (const Case& c : cases) {
+        PlaceReferenceRow row;
+        row.id = c.id;
+        row.kind = PlaceRefKind::FieldCode;
+        row.code = QString::fromLatin1(c.code);
+        // Words in another language change nothing.
+        row.texts = {QStringLiteral("Feldcode"), row.code, QString(), QStringLiteral("L")};
+        const PlaceRefTarget target = TargetOfReference(*db, row);
+        EXPECT_EQ(QStringLiteral("%1/%2/%3/%4").arg(target.viewKind).arg(target.recordId).arg(target.page).arg(target.subId),
+            QString::fromLatin1(c.target))
+            << c.code << " " << c.id;
+    }
+    // A contact nobody holds opens nothing.
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name]) VALUES (3, 'Nobody')"));
+    PlaceReferenceRow contact;
+    contact.id = 3;
+    contact.kind = PlaceRefKind::Contact;
+    EXPECT_EQ(TargetOfReference(*db, contact).viewKind, -1);
+}

@@ -1,4 +1,4 @@
-// Pictures of the places window (its general, names, notes and links pages
+// Pictures of the places window (its general, names, contact, notes and links pages
 // on the first place of the sample family, with an older name added), the
 // notes view on that place's notes, and the address page of a person.
 #include "Shots.h"
@@ -10,6 +10,7 @@
 #include "ui/MySheet.h"
 #include "views/notes/NotesView.h"
 #include "views/places/ContactPage.h"
+#include "views/places/PlacesContactPage.h"
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesLinksPage.h"
 #include "views/places/PlacesNamesPage.h"
@@ -37,8 +38,8 @@ const ShotRegistration places("places", [](const ShotContext& context) {
     {
         CMyPage* page;
         const char* name;
-    } pages[] = {{view.namesPage(), "places_names"}, {view.notesPage(), "places_notes"},
-        {view.linksPage(), "places_links"}};
+    } pages[] = {{view.namesPage(), "places_names"}, {view.contactPage(), "places_contact"},
+        {view.notesPage(), "places_notes"}, {view.linksPage(), "places_links"}};
     for (const auto& shot : pages) {
         view.sheet()->SetActivePage(shot.page);
         if (shot.page == view.namesPage()) {
@@ -46,6 +47,10 @@ const ShotRegistration places("places", [](const ShotContext& context) {
             const int row = names.nameList->rowCount() - 1;
             names.nameList->setCurrentCell(row, CPlacesNamesPage::kColumnName);
             names.nameList->item(row, CPlacesNamesPage::kColumnName)->setText(QStringLiteral("Ashby"));
+        }
+        if (shot.page == view.contactPage()) {
+            view.contactPage()->address1Edit->setText(QStringLiteral("Tourist Office, North Street"));
+            view.contactPage()->postalCodeEdit->setText(QStringLiteral("LE65 1HU"));
         }
         QApplication::processEvents();
         SaveShot(&view, shot.name);

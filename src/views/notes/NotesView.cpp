@@ -4,6 +4,7 @@
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
 #include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
 #include "ui/FrameHost.h"
 #include "ui/MyFileDialog.h"
 #include "ui/MySheet.h"
@@ -15,6 +16,8 @@
 namespace {
 
 enum : int {
+    kStrNumber = 2368,
+    kStrTagNumber = 2369,
     kStrKindName = 472,
     kStrTextFiles = 42831,
 };
@@ -82,6 +85,9 @@ void CNotesView::OpenNotes(const QString& refType, int ownerId, const QString& n
     if (active < 0)
         active = 0;
     m_openedForField = true;
+    m_refType = refType;
+    m_ownerId = ownerId;
+    m_noteType = letters.at(active) == QLatin1Char(' ') ? QStringLiteral("G") : letters.mid(active, 1);
     if (!isInitialised())
         OnInitialUpdate();
     ShowRecord();
@@ -92,6 +98,37 @@ void CNotesView::OpenNotes(const QString& refType, int ownerId, const QString& n
         shown->LoadRecord();
     else
         sheet()->SetActivePage(shown);
+    UpdateCaption(true);
+}
+
+QString CNotesView::OwnerCaption()
+{
+    if (!m_openedForField || m_refType.isEmpty())
+        return QString();
+    // A note row that is only addressed, never read: its owner's letter and
+    // id are all the labels need.
+    CNotesSet owner(m_notes->GetDatabase());
+    owner.m_RefType = m_refType;
+    owner.m_Ref = m_ownerId;
+    owner.m_NoteType = m_noteType;
+    QString text = owner.GetNoteLabel();
+    const QString name = owner.GetOwnerDisplayName();
+    if (!name.isEmpty())
+        text += QStringLiteral(": ") + name;
+    const QString number = m_ownerId >= 1 ? FormatMessage(ResString(kStrNumber), m_ownerId)
+                                          : FormatMessage(ResString(kStrTagNumber), name);
+    return text + QLatin1Char(' ') + number;
+}
+
+void CNotesView::UpdateCaption(bool withCount)
+{
+    const QString owner = OwnerCaption();
+    if (owner.isEmpty()) {
+        CMyDaoRecordView::UpdateCaption(withCount);
+        return;
+    }
+    const QString title = database() ? database()->GetTitle() : QString();
+    SetFrameTitle(title.isEmpty() ? owner : title + QStringLiteral(": ") + owner);
 }
 
 void CNotesView::OpenForControl(CMyRichEditCtrl* control)

@@ -29,6 +29,12 @@ public:
 
     CIDNameSet* OnGetRecordset() override;
     bool SaveRecord() override;
+    // Opened for a field: the database, what the notes belong to (its kind
+    // and name) and its number.
+    void UpdateCaption(bool withCount) override;
+    // The caption's text after the database's title; empty while the view
+    // was not opened for a field.
+    QString OwnerCaption();
 
     // Fills the tabs with the notes of one owner: its reference letter, its
     // id and up to four note type letters (a blank leaves its tab out); the
@@ -51,4 +57,7 @@ private:
     std::unique_ptr<CNotesSet> m_notes;
     std::array<CNotesPage*, 4> m_pages{};
     bool m_openedForField = false;
+    QString m_refType;
+    int m_ownerId = 0;
+    QString m_noteType;
 };

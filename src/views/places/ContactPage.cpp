@@ -1,15 +1,22 @@
 #include "views/places/ContactPage.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/ContactLinksSet.h"
 #include "model/ContactsSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
+#include "ui/RecordPickService.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/ControlNotify.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QCheckBox>
@@ -43,7 +50,19 @@ enum : int {
     kStrNew = 42843,
     kStrDelete = 42844,
     kStrNote = 42845,
+    kStrOpenSite = 1807,
+    kStrChooseSite = 1808,
+    kStrChooseGroup = 1809,
+    kStrMarkContact = 1841,
+    kStrPlace = 43800,
+    kStrLocalSite = 43801,
 };
+// The place fields: place names, opened from the edit, read-only while
+// linked and while editing is locked.
+constexpr unsigned kPlaceFieldLink = LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkPlaceNames
+    | LinkFlags::kReadOnlyPositive;
+// The view-kind code of contacts, which the record pickers answer for.
+constexpr int kContactsCode = 42;
 const QString kNoteOwner = QStringLiteral("X");
 const QString kGeneral = QStringLiteral("G");
 
@@ -72,7 +91,12 @@ bool LinkChanged(const CContactLinksSet& link)
 } // namespace
 
 CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
-    : CMyPage(kTemplateId, ResString(kStrCaption), parent)
+    : CContactPage(database, ResString(kStrCaption), parent)
+{
+}
+
+CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget* parent)
+    : CMyPage(kTemplateId, caption, parent)
     , m_contacts(std::make_unique<CContactsSet>(database))
     , m_links(std::make_unique<CContactLinksSet>(database))
 {
@@ -100,6 +124,13 @@ CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
     faxEdit = MakeEdit("1240", this);
     emailEdit = MakeEdit("1047", this);
     webLinkEdit = MakeEdit("1045", this);
+    placeEdit = new CMyEdit(this);
+    placeEdit->setObjectName(QStringLiteral("1491"));
+    placeEdit->SetLinkType(kPlaceFieldLink);
+    siteEdit = new CMyEdit(this);
+    siteEdit->setObjectName(QStringLiteral("1856"));
+    siteEdit->SetLinkType(kPlaceFieldLink);
+    siteEdit->SetMenuTexts(ResString(kStrOpenSite), ResString(kStrChooseSite));
     idEdit = MakeEdit("1629", this);
     idEdit->setReadOnly(true);
     noteEdit = new CMyRichEditCtrl(this);
@@ -126,22 +157,26 @@ CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
     grid->addWidget(label(kStrAddress), 3, 0);
     grid->addWidget(address1Edit, 3, 1, 1, 3);
     grid->addWidget(address2Edit, 4, 1, 1, 3);
-    grid->addWidget(label(kStrPostalCode), 5, 0);
-    grid->addWidget(postalCodeEdit, 5, 1);
-    grid->addWidget(label(kStrTelephone), 6, 0);
-    grid->addWidget(telephoneEdit, 6, 1);
-    grid->addWidget(label(kStrFax), 6, 2);
-    grid->addWidget(faxEdit, 6, 3);
-    grid->addWidget(label(kStrEMail), 7, 0);
-    grid->addWidget(emailEdit, 7, 1);
-    grid->addWidget(label(kStrWebLink), 7, 2);
-    grid->addWidget(webLinkEdit, 7, 3);
-    grid->addWidget(label(kStrNote), 8, 0);
-    grid->addWidget(noteEdit, 9, 0, 1, 4);
-    grid->addWidget(contactScroll, 10, 0, 1, 2);
-    grid->addWidget(newButton, 10, 2);
-    grid->addWidget(deleteButton, 10, 3);
-    grid->setRowStretch(9, 1);
+    grid->addWidget(label(kStrPlace), 5, 0);
+    grid->addWidget(placeEdit, 5, 1);
+    grid->addWidget(label(kStrLocalSite), 5, 2);
+    grid->addWidget(siteEdit, 5, 3);
+    grid->addWidget(label(kStrPostalCode), 6, 0);
+    grid->addWidget(postalCodeEdit, 6, 1);
+    grid->addWidget(label(kStrTelephone), 7, 0);
+    grid->addWidget(telephoneEdit, 7, 1);
+    grid->addWidget(label(kStrFax), 7, 2);
+    grid->addWidget(faxEdit, 7, 3);
+    grid->addWidget(label(kStrEMail), 8, 0);
+    grid->addWidget(emailEdit, 8, 1);
+    grid->addWidget(label(kStrWebLink), 8, 2);
+    grid->addWidget(webLinkEdit, 8, 3);
+    grid->addWidget(label(kStrNote), 9, 0);
+    grid->addWidget(noteEdit, 10, 0, 1, 4);
+    grid->addWidget(contactScroll, 11, 0, 1, 2);
+    grid->addWidget(newButton, 11, 2);
+    grid->addWidget(deleteButton, 11, 3);
+    grid->setRowStretch(10, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -156,9 +191,24 @@ CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
              faxEdit, emailEdit, webLinkEdit})
         connect(edit, &QLineEdit::textEdited, this, changed);
     connect(noteEdit, &QTextEdit::textChanged, this, changed);
-    for (QCheckBox* box : {preferredCheck, historicalCheck, groupCheck})
+    for (CMyEdit* edit : {placeEdit, siteEdit}) {
+        connect(edit, &QLineEdit::textEdited, this, changed);
+        connect(edit, &CMyEdit::notify, this, [changed](int code, int) {
+            if (code == kNotifyValueChanged)
+                changed();
+        });
+    }
+    for (QCheckBox* box : {preferredCheck, historicalCheck})
         connect(box, &QCheckBox::clicked, this, changed);
-    connect(groupCheck, &QCheckBox::clicked, this, [this] { ApplyControlStates(); });
+    connect(groupCheck, &QCheckBox::clicked, this, [this, changed](bool ticked) {
+        // Ticked on a new contact, the box asks for a contact to share; a
+        // choice declined changes nothing.
+        if (ticked && m_new)
+            ShareExistingContact();
+        else
+            changed();
+        ApplyControlStates();
+    });
     connect(addressTypeCombo, &QComboBox::activated, this, changed);
     connect(newButton, &QPushButton::clicked, this, &CContactPage::NewContact);
     connect(deleteButton, &QPushButton::clicked, this, &CContactPage::DeleteContact);
@@ -312,6 +362,8 @@ bool CContactPage::TransferData(bool save)
         faxEdit->setText(hasRow ? contact.m_Fax : QString());
         emailEdit->setText(hasRow ? contact.m_EMail : QString());
         webLinkEdit->setText(hasRow ? contact.m_WebLink : QString());
+        placeEdit->SetLinkedRecord(hasRow ? LongOrZero(contact.m_Place) : 0);
+        siteEdit->SetLinkedRecord(hasRow ? LongOrZero(contact.m_LocalSite) : 0);
         groupCheck->setChecked(hasRow && contact.m_Group);
         idEdit->setText(m_new || !hasRow ? ResString(kStrNewRecord) : QString::number(contact.m_ID));
         contactScroll->setRange(1, qMax(1, int(m_contactIds.size())));
@@ -340,6 +392,11 @@ bool CContactPage::TransferData(bool save)
     Take(contact.m_Fax, faxEdit->text());
     Take(contact.m_Name, groupNameEdit->text());
     Take(contact.m_Group, groupCheck->isChecked());
+    const auto linked = [](CMyEdit* edit) { return edit->text().trimmed().isEmpty() ? 0 : qMax(0, edit->GetLinkedRecord()); };
+    if (linked(placeEdit) != LongOrZero(contact.m_Place))
+        contact.m_Place = linked(placeEdit);
+    if (linked(siteEdit) != LongOrZero(contact.m_LocalSite))
+        contact.m_LocalSite = linked(siteEdit);
     return true;
 }
 
@@ -472,5 +529,89 @@ bool CContactPage::DeleteContact()
     } else {
         ShowContact(index);
     }
+    return true;
+}
+
+int CContactPage::ShownContactId() const
+{
+    return !m_new && m_index >= 0 && m_index < m_contactIds.size() ? m_contactIds.at(m_index) : 0;
+}
+
+void CContactPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkContact);
+    state.enabled = ShownContactId() > 0;
+}
+
+void CContactPage::ToggleMark()
+{
+    const int contactId = ShownContactId();
+    CRecordsetOwner* owner = CRecordsetOwner::Find(m_contacts->GetDatabase());
+    if (contactId <= 0 || !owner || !SaveRecord())
+        return;
+    owner->SetRecordMark(contactId, kContactMarks, CRecordsetOwner::kMarkRefreshLists);
+    ShowContact(m_index);
+}
+
+int CContactPage::SetMarks(int markFlags)
+{
+    CRecordsetOwner* owner = CRecordsetOwner::Find(m_contacts->GetDatabase());
+    if (!owner)
+        return 0;
+    int answered = 0;
+    for (const int contactId : std::as_const(m_contactIds))
+        answered += owner->SetRecordMark(contactId, kContactMarks, markFlags) >= 0 ? 1 : 0;
+    if ((markFlags & (CRecordsetOwner::kMarkAdd | CRecordsetOwner::kMarkRemove)) && m_index >= 0)
+        ShowContact(m_index);
+    return answered;
+}
+
+int CContactPage::PickGroup()
+{
+    const QString caption = ResString(kStrChooseGroup);
+    if (m_groupPicker)
+        return m_groupPicker(caption);
+    CRecordPickService* pickers = GetRecordPickService();
+    if (!pickers || !pickers->PicksType(kContactsCode))
+        return 0;
+    RecordPickRequest request;
+    request.doc = dynamic_cast<CTamrixDoc*>(CRecordsetOwner::Find(m_contacts->GetDatabase()));
+    request.typeCode = kContactsCode;
+    request.caption = caption;
+    request.linkFlags = LinkFlags::kNoCreate;
+    request.parent = this;
+    int id = 0;
+    return pickers->PickRecord(request, id) == 1 ? id : 0;
+}
+
+bool CContactPage::ShareExistingContact()
+{
+    if (!m_new || m_links->GetEditMode() != dbEditAdd)
+        return false;
+    const int chosen = PickGroup();
+    bool shared = false;
+    if (chosen > 0 && !m_contactIds.contains(chosen)) {
+        CContactLinksSet& link = *m_links;
+        // The owner is linked to the chosen contact; the new contact the
+        // page had started is dropped unwritten.
+        shared = RunAllOrNothing(link.GetDatabase(), [&] {
+            link.m_ContactRef = chosen;
+            link.m_RefType = m_refType;
+            link.m_Ref = m_ownerId;
+            link.m_Sequence = int(m_contactIds.size());
+            link.Update();
+            return link.GetEditMode() == dbEditNone;
+        });
+    }
+    if (!shared) {
+        groupCheck->setChecked(false);
+        return false;
+    }
+    if (m_contacts->GetEditMode() != dbEditNone)
+        m_contacts->CancelUpdate();
+    m_contactIds << chosen;
+    m_new = false;
+    m_index = -1;
+    ShowContact(int(m_contactIds.size()) - 1);
     return true;
 }

@@ -8,17 +8,21 @@
 //   note is written with its link and note.
 // - A contact and its link are written together or not at all; deleting
 //   removes the link, and the contact only when nothing else links to it.
+// - Sharing a group contact links the owner to it in place of the new one;
+//   a new contact left by the share is never written.
 #pragma once
 
 #include "ui/MyPage.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class CContactLinksSet;
 class DbDatabase;
 class CContactsSet;
+class CMyEdit;
 class CMyRichEditCtrl;
 class QCheckBox;
 class QComboBox;
@@ -32,6 +36,8 @@ class CContactPage : public CMyPage
 
 public:
     explicit CContactPage(DbDatabase* database, QWidget* parent = nullptr);
+    // A page of its own caption (a record view's one address).
+    CContactPage(DbDatabase* database, const QString& caption, QWidget* parent = nullptr);
     ~CContactPage() override;
 
     // The record whose addresses the page shows; set by the host view
@@ -44,6 +50,20 @@ public:
     bool SaveRecord() override;
     void CancelEdit() override;
     bool SelectSubItem(int contactId) override;
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
+    // Applies a mark mode (the document's mark flags) to every contact of
+    // the owner; how many calls answered.
+    int SetMarks(int markFlags) override;
+
+    // The group box ticked on a new contact: the user picks a shared
+    // contact (a group) and the owner is linked to it; false when none was
+    // chosen (the box is then unticked).
+    bool ShareExistingContact();
+    // How the group picker runs: it answers the chosen contact's id, 0
+    // for none. Without one the installed record pickers run it.
+    using GroupPicker = std::function<int(const QString& caption)>;
+    void SetGroupPicker(GroupPicker picker) { m_groupPicker = std::move(picker); }
 
     // The contact at that index of the owner's list.
     bool ShowContact(int index);
@@ -68,6 +88,8 @@ public:
     QLineEdit* faxEdit = nullptr;
     QLineEdit* emailEdit = nullptr;
     QLineEdit* webLinkEdit = nullptr;
+    CMyEdit* placeEdit = nullptr;
+    CMyEdit* siteEdit = nullptr;
     QLineEdit* idEdit = nullptr;
     CMyRichEditCtrl* noteEdit = nullptr;
     QScrollBar* contactScroll = nullptr;
@@ -80,6 +102,8 @@ private:
     void ApplyControlStates();
     bool EditingLocked() const;
     bool WriteContact();
+    int ShownContactId() const;
+    int PickGroup();
 
     std::unique_ptr<CContactsSet> m_contacts;
     std::unique_ptr<CContactLinksSet> m_links;
@@ -92,4 +116,5 @@ private:
     bool m_changed = false;
     bool m_loading = false;
     QString m_note;
+    GroupPicker m_groupPicker;
 };

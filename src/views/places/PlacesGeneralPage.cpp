@@ -9,7 +9,6 @@
 #include "model/ResearchSet.h"
 #include "places/PlaceLevels.h"
 #include "ui/controls/LatLongEdit.h"
-#include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "views/places/PlacesNamesPage.h"
 #include "views/places/PlacesView.h"
@@ -44,11 +43,6 @@ enum : int {
     kStrNoResearch = 41882,
 };
 
-// The parent edit: a place name, opened from the edit, read-only while
-// linked and while editing is locked.
-constexpr unsigned kParentLink = LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkPlaceNames
-    | LinkFlags::kReadOnlyPositive;
-
 // Research targets of places.
 constexpr int kPlaceTargets = 2;
 
@@ -76,7 +70,7 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     nameEdit->setObjectName(QStringLiteral("1836"));
     parentEdit = new CMyEdit(this);
     parentEdit->setObjectName(QStringLiteral("1837"));
-    parentEdit->SetLinkType(kParentLink);
+    parentEdit->SetLinkType(kPlaceParentLink);
     levelCombo = new QComboBox(this);
     levelCombo->setObjectName(QStringLiteral("1835"));
     typeCombo = new QComboBox(this);

@@ -1,10 +1,14 @@
 #include "views/places/PlacesLinksPage.h"
 
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "model/ViewKind.h"
 #include "places/PlaceLookups.h"
-#include "places/PlaceReferences.h"
+#include "ui/FrameHost.h"
+#include "ui/MyPage.h"
+#include "ui/MySheet.h"
 #include "views/places/PlacesView.h"
 
 #include <QComboBox>
@@ -52,6 +56,7 @@ CPlacesLinksPage::CPlacesLinksPage(CPlacesView* view)
     grid->setRowStretch(1, 1);
     connect(nameCombo, &QComboBox::activated, this, [this] { FillList(); });
     connect(kindCombo, &QComboBox::activated, this, [this] { FillList(); });
+    connect(referenceList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OpenRow(row); });
 }
 
 void CPlacesLinksPage::SetupControls()
@@ -96,10 +101,11 @@ void CPlacesLinksPage::FillNameFilter(int selection)
 int CPlacesLinksPage::FillList()
 {
     referenceList->setRowCount(0);
+    m_rows.clear();
     const int placeId = m_view->GetShownID();
     if (placeId <= 0)
         return 0;
-    QList<PlaceReferenceRow> rows;
+    QList<PlaceReferenceRow>& rows = m_rows;
     const int count =
         ListPlaceReferences(*m_view->places()->GetDatabase(), placeId, NameFilter(), KindBits(), 0, &rows);
     referenceList->setRowCount(int(rows.size()));
@@ -131,4 +137,35 @@ void CPlacesLinksPage::UpdateSheetTab()
                kPlaceRefCountOnly | kPlaceRefStopAtFirst, nullptr) > 0;
     SetTabMark(any ? 1 : 0);
     CMyPage::UpdateSheetTab();
+}
+
+PlaceRefTarget CPlacesLinksPage::TargetOfRow(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    return TargetOfReference(*m_view->places()->GetDatabase(), m_rows.at(row));
+}
+
+bool CPlacesLinksPage::OpenRow(int row)
+{
+    const PlaceRefTarget target = TargetOfRow(row);
+    if (target.viewKind < 0)
+        return false;
+    if (target.viewKind == kViewPlaces && target.page < 0)
+        return m_view->GoToRecord(target.recordId, false);
+    CFrameHost* frame = CFrameHost::Main();
+    auto* view = frame ? qobject_cast<CMyDaoRecordView*>(frame->OpenView(target.viewKind, m_view->database(),
+                                                         CFrameHost::kViewCreate | CFrameHost::kViewActivate))
+                       : nullptr;
+    if (!view || !view->GoToRecord(target.recordId, false))
+        return false;
+    if (target.page >= 0 && target.page < view->sheet()->GetPageCount()) {
+        view->sheet()->SetActivePage(target.page);
+        if (target.subId > 0)
+            view->sheet()->GetPage(target.page)->SelectSubItem(target.subId);
+    }
+    view->raise();
+    if (const auto& add = TheRecordViewHost().addHistoryEntry)
+        add(view, m_view->GetShownID(), 0, target.recordId, qMax(0, target.subId), target.page);
+    return true;
 }

@@ -1,7 +1,14 @@
 // The links page of the places view: the records that refer to the shown
-// place or its names, filtered by name and by kind of record.
+// place or its names, filtered by name and by kind of record; a row opens
+// its record.
+//
+// Guarantees:
+// - A row is opened by the kind it was listed with, never by its words.
+// - Listing and opening write nothing; a row whose record is gone opens
+//   nothing.
 #pragma once
 
+#include "places/PlaceReferences.h"
 #include "ui/MyPage.h"
 
 #include <QList>
@@ -30,6 +37,11 @@ public:
     int NameFilter() const;
     // The kind bits of the kind combo's selection.
     int KindBits() const;
+    // Where a listed row's record is shown; view kind -1 for none.
+    PlaceRefTarget TargetOfRow(int row) const;
+    // Opens a row's record in its window (a place below in this view);
+    // false when nothing was opened.
+    bool OpenRow(int row);
 
     QComboBox* nameCombo = nullptr;
     QComboBox* kindCombo = nullptr;
@@ -38,5 +50,6 @@ public:
 private:
     CPlacesView* m_view;
     QList<int> m_nameIds;
+    QList<PlaceReferenceRow> m_rows;
     int m_listedPlace = -1;
 };

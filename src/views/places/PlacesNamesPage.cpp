@@ -1,5 +1,7 @@
 #include "views/places/PlacesNamesPage.h"
 
+#include "database/RecordMerge.h"
+#include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
 #include "foundation/NullValues.h"
@@ -8,11 +10,16 @@
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 #include "model/ResearchSet.h"
 #include "places/PlaceLookups.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "ui/DataExchange.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
@@ -21,6 +28,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -33,6 +41,12 @@ enum : int {
     kStrDateHeader = 2039,
     kStrNewName = 2059,
     kStrNameEmptied = 2142,
+    kStrStandardKept = 2143,
+    kStrConfirmDelete = 2144,
+    kStrOpenParent = 2145,
+    kStrChooseParent = 2146,
+    kStrMarkName = 2148,
+    kStrParent = 42846,
     kStrNameHeader = 2147,
     kStrCitation = 41495,
     kStrAutoreplace = 42812,
@@ -90,6 +104,10 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     wordingCombo = new QComboBox(this);
     wordingCombo->setObjectName(QStringLiteral("1841"));
     wordingCombo->setEditable(true);
+    parentEdit = new CMyEdit(this);
+    parentEdit->setObjectName(QStringLiteral("1837"));
+    parentEdit->SetLinkType(kPlaceParentLink);
+    parentEdit->SetMenuTexts(ResString(kStrOpenParent), ResString(kStrChooseParent));
     idLabel = new QLabel(this);
     idLabel->setObjectName(QStringLiteral("1245"));
     researchButton = new CResearchStatusButton(this);
@@ -111,14 +129,17 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     grid->addWidget(outputCombo, 2, 1);
     grid->addWidget(new QLabel(ResString(kStrWording) + QLatin1Char(':'), this), 2, 2);
     grid->addWidget(wordingCombo, 2, 3);
-    grid->addWidget(researchButton, 3, 0, Qt::AlignLeft);
-    grid->addWidget(idLabel, 3, 3, Qt::AlignRight);
-    grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 4, 0, 1, 2);
-    grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 4, 2, 1, 2);
-    grid->addWidget(generalNote, 5, 0, 1, 2);
-    grid->addWidget(researchNote, 5, 2, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrParent) + QLatin1Char(':'), this), 3, 0);
+    grid->addWidget(parentEdit, 3, 1, 1, 3);
+    grid->addWidget(researchButton, 4, 0, Qt::AlignLeft);
+    grid->addWidget(idLabel, 4, 3, Qt::AlignRight);
+    grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 5, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 5, 2, 1, 2);
+    grid->addWidget(generalNote, 6, 0, 1, 2);
+    grid->addWidget(researchNote, 6, 2, 1, 2);
     grid->setRowStretch(0, 2);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(6, 1);
+    nameList->installEventFilter(this);
 
     connect(nameList, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (m_filling || row == previous || row < 0)
@@ -130,6 +151,10 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
             m_currentId = wanted;
             Reload();
         }
+    });
+    connect(nameList, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == kColumnCitation)
+            CiteRow(row);
     });
     connect(nameList, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!m_filling && (item->column() == kColumnName || item->column() == kColumnDate))
@@ -318,6 +343,7 @@ bool CPlacesNamesPage::TransferData(bool save)
         outputCombo->setCurrentIndex(output >= 0 && output < outputCombo->count() ? output : 0);
         wordingCombo->setCurrentText(set.m_Wording);
         idLabel->setText(isNew ? QStringLiteral("NEW") : QString::number(set.m_ID));
+        parentEdit->SetLinkedRecord(LongOrZero(set.m_ParentID));
         ApplyEnabling();
         if (!isNew && row >= 0)
             FillRow(row);
@@ -349,6 +375,9 @@ bool CPlacesNamesPage::TransferData(bool save)
         set.m_Output = qMax(0, outputCombo->currentIndex());
     if (wordingCombo->currentText() != set.m_Wording)
         set.m_Wording = wordingCombo->currentText();
+    const int parent = parentEdit->text().trimmed().isEmpty() ? 0 : parentEdit->GetLinkedRecord();
+    if (parent != LongOrZero(set.m_ParentID) && parent >= 0)
+        set.m_ParentID = parent;
     QString text = row >= 0 && nameList->item(row, kColumnName) ? nameList->item(row, kColumnName)->text() : QString();
     if (isNew && text == ResString(kStrNewName))
         text.clear();
@@ -482,6 +511,11 @@ void CPlacesNamesPage::EditCell(int row, int column, const QString& text)
         m_currentId = nameId;
         Reload();
     }
+    if (column == kColumnName && nameId > 0 && text.trimmed().isEmpty()) {
+        // An emptied name is a request to delete it.
+        DeleteRow(row);
+        return;
+    }
     m_filling = true;
     if (QTableWidgetItem* item = nameList->item(row, column))
         item->setText(column == kColumnName ? text : text.trimmed());
@@ -539,4 +573,95 @@ bool CPlacesNamesPage::SelectSubItem(int nameId)
     m_currentId = nameId;
     Reload();
     return true;
+}
+
+bool CPlacesNamesPage::DeleteName(QString& text, int nameId)
+{
+    if (nameId <= 0)
+        return false;
+    DbDatabase& db = *m_set->GetDatabase();
+    CPlacesNamesSet name(&db);
+    name.Open();
+    if (!name.SetIndex(QStringLiteral("PrimaryKey"), true) || !name.Seek(QStringLiteral("="), {nameId}))
+        return false;
+    text = name.m_Name;
+    if (LongOrZero(name.m_Flags) & kNameStandard) {
+        ErrorBoxRes(kStrStandardKept);
+        return false;
+    }
+    const int placeId = LongOrZero(name.m_PlaceID);
+    text = name.GetFullName(nameId, -1, kPlaceKeepDefault | kPlaceShowWellknown);
+    if (!name.CanUpdate() || !YesNoBox(ResString(kStrConfirmDelete), text))
+        return false;
+    CPlacesNamesSet standard(&db);
+    standard.Open();
+    if (!standard.HasNameFlags(placeId, kNameStandard))
+        return false;
+    // The standard name takes over every reference; the merge deletes the
+    // name in the same transaction.
+    return m_view->database()->Merging().MergePlace(nameId, standard.m_ID) > 0
+        || !db.QueryValue(QStringLiteral("SELECT 1 FROM [Place Names] WHERE [ID] = ?"), {nameId}).isValid();
+}
+
+bool CPlacesNamesPage::DeleteRow(int row)
+{
+    const int nameId = NameOfRow(row);
+    if (nameId <= 0)
+        return false;
+    // What the current name holds is saved first, unless it is the one going.
+    if (nameId != m_currentId && !SaveRecord())
+        return false;
+    if (m_set->GetEditMode() != dbEditNone)
+        m_set->CancelUpdate();
+    QString text;
+    if (!DeleteName(text, nameId)) {
+        // The row shows the stored text again.
+        m_listedPlace = -1;
+        Reload();
+        return false;
+    }
+    m_currentId = 0;
+    m_listedPlace = -1;
+    Reload();
+    m_view->RefreshHeader();
+    UpdateSheetTab();
+    return true;
+}
+
+int CPlacesNamesPage::CiteRow(int row)
+{
+    const int nameId = NameOfRow(row);
+    if (nameId <= 0 || !SaveRecord())
+        return 0;
+    const int citation = m_view->AddCitation(kItemPlaceName, m_view->GetShownID(), 0, 0, nameId, false);
+    // The citation cell shows the name's surety.
+    m_listedPlace = -1;
+    Reload();
+    return citation;
+}
+
+void CPlacesNamesPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkName);
+    state.enabled = true;
+}
+
+void CPlacesNamesPage::ToggleMark()
+{
+    if (!SaveRecord() || m_currentId <= 0)
+        return;
+    m_view->database()->SetRecordMark(m_currentId, kTypePlaceName, CRecordsetOwner::kMarkRefreshLists);
+    Reload();
+}
+
+bool CPlacesNamesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // While a cell is edited its editor has the keys; here Delete asks for
+    // the row.
+    if (watched == nameList && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        DeleteRow(nameList->currentRow());
+        return true;
+    }
+    return CMyPage::eventFilter(watched, event);
 }

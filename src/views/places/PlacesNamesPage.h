@@ -9,12 +9,16 @@
 //   name alone is the standard name (never Short or Autoreplace), and the
 //   others point to it through [Full ID]; the order is written all or
 //   nothing.
+// - A deleted name leaves no reference behind: every one is moved to the
+//   place's standard name in the same change as the name's deletion, and the
+//   standard name itself is never deleted.
 #pragma once
 
 #include "ui/MyPage.h"
 
 #include <memory>
 
+class CMyEdit;
 class CMyRichEditCtrl;
 class CPlacesNamesSet;
 class CPlacesView;
@@ -42,6 +46,8 @@ public:
     void OnPageCommand34084() override;
     bool SelectSubItem(int nameId) override;
     int GetSubItemID() override { return m_currentId; }
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
 
     // The list is built again on the next load.
     void MarkListForRebuild() { m_listedPlace = -1; }
@@ -51,8 +57,18 @@ public:
     bool MoveRow(int from, int to);
     // The user typed into a cell of the current name's row.
     void EditCell(int row, int column, const QString& text);
+    // Deletes a name after the user confirmed it, its references moving to
+    // the place's standard name; false when it was refused or failed (text
+    // then holds the name's full text, for the row to show again).
+    bool DeleteName(QString& text, int nameId);
+    // The delete request on a list row: the name goes, or its row shows its
+    // text again.
+    bool DeleteRow(int row);
+    // A click in a row's citation cell: cites a source for that name.
+    int CiteRow(int row);
 
     QTableWidget* nameList = nullptr;
+    CMyEdit* parentEdit = nullptr;
     QCheckBox* autoreplaceCheck = nullptr;
     QCheckBox* shortCheck = nullptr;
     QCheckBox* thePrefixCheck = nullptr;
@@ -73,6 +89,7 @@ private:
     // The list order written into the names; false when the engine failed.
     bool WriteOrder();
     void Reload();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CPlacesView* m_view;
     std::unique_ptr<CPlacesNamesSet> m_set;

@@ -5,7 +5,12 @@
 #include "foundation/StringLoader.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
+#include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 #include "model/ViewKind.h"
+#include "places/PlaceLookups.h"
+#include "places/PlaceText.h"
+#include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
@@ -13,6 +18,8 @@
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesLinksPage.h"
 #include "views/places/PlacesNamesPage.h"
+#include "views/places/PlacePickDialog.h"
+#include "views/places/PlacesContactPage.h"
 #include "views/places/PlacesNotesPage.h"
 
 #include <QLineEdit>
@@ -20,6 +27,13 @@
 namespace {
 
 enum : int {
+    kStrChanged = 583,
+    kStrNoSuchNumber = 589,
+    kStrMergedCaption = 2076,
+    kStrBrowseCaption = 2028,
+    kStrMergeCaption = 2150,
+    kStrCreateTyped = 2370,
+    kStrConfirmMerge = 2638,
     kStrKindName = 570,
     kStrNewPlace = 2718,
     kStrDeletePlace = 2719,
@@ -45,13 +59,25 @@ CPlacesView::CPlacesView(CTamrixDoc& document, QWidget* parent)
     }
     m_general = new CPlacesGeneralPage(this);
     m_names = new CPlacesNamesPage(this);
+    m_contact = new CPlacesContactPage(this);
     m_notes = new CPlacesNotesPage(this);
     m_links = new CPlacesLinksPage(this);
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_names, m_notes, m_links}) {
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_names, m_contact, m_notes, m_links}) {
         page->SetOwnerView(this);
         page->SetMarkKind(kViewPlaces);
         sheet()->AddPage(page);
     }
+    numberField()->setReadOnly(false);
+    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
+        if (numberField()->isModified())
+            GoToTypedNumber(numberField()->text());
+    });
+    nameField()->setReadOnly(false);
+    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
+        if (nameField()->isModified())
+            GoToTypedName(nameField()->text());
+    });
+    connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });
 }
 
 CPlacesView::~CPlacesView()
@@ -109,7 +135,7 @@ bool CPlacesView::TransferData(bool save)
 {
     if (!save)
         RefreshHeader();
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_names, m_notes, m_links}) {
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_contact, m_names, m_notes, m_links}) {
         if (page->holdsData() && !page->TransferData(save))
             return false;
     }
@@ -133,6 +159,15 @@ void CPlacesView::RefreshHeader()
     nameField()->setText(name);
     numberField()->setEnabled(hasRow);
     nameField()->setEnabled(hasRow);
+    numberField()->setModified(false);
+    nameField()->setModified(false);
+    // A marked place shows its header in bold.
+    const bool marked = hasRow && database()->SetRecordMark(m_places->m_ID, kTypePlace, CRecordsetOwner::kMarkQuery) == 1;
+    for (QLineEdit* field : {numberField(), nameField()}) {
+        QFont font = field->font();
+        font.setBold(marked);
+        field->setFont(font);
+    }
 }
 
 bool CPlacesView::SaveRecord()
@@ -149,7 +184,7 @@ bool CPlacesView::SaveRecord()
     // The pages write their own rows; a refusal keeps the user on the page
     // that refused, but the others still save what they hold.
     bool pagesSaved = true;
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_names, m_notes})
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_contact, m_names, m_notes})
         pagesSaved = page->SaveRecord() && pagesSaved;
     if (m_places->GetEditMode() == dbEditAdd) {
         // The general page commits a new place with its name; one still
@@ -161,6 +196,14 @@ bool CPlacesView::SaveRecord()
         return false;
     RefreshHeader();
     return pagesSaved;
+}
+
+void CPlacesView::OnUpdate(QObject* sender, int hint, QObject* object)
+{
+    // The place flag names are reloaded with the event tags.
+    if (hint > 0 && (hint & CTamrixDoc::kHintEventTags))
+        m_contact->FillFlagList(m_contact->holdsData());
+    CMyDaoRecordView::OnUpdate(sender, hint, object);
 }
 
 bool CPlacesView::NewPlace(int level)
@@ -179,6 +222,15 @@ bool CPlacesView::OnCommand(int command)
         return false;
     if (command == kCmdNewRecord)
         return NewPlace(CurrentLevel());
+    if (command == kCmdMergeRecord)
+        return MergeAnotherPlace() > 0;
+    if (command == kCmdClearKindMarks) {
+        database()->SetRecordMark(0, kTypePlace, CRecordsetOwner::kMarkClear);
+        RefreshHeader();
+        return true;
+    }
+    if (command == kCmdBrowseList)
+        return EditBrowseListWithPicker() != 0;
     if (command == kCmdAddItem) {
         if (sheet()->GetActivePage() == m_names) {
             m_names->OnPageCommand34084();
@@ -199,5 +251,131 @@ bool CPlacesView::IsCommandEnabled(int command)
     }
     if (command == kCmdDeleteItem)
         return false;
+    if (command == kCmdMergeRecord)
+        return GetShownID() > 0;
+    if (command == kCmdClearKindMarks)
+        return database() != nullptr;
+    if (command == kCmdBrowseList)
+        return true;
     return CMyDaoRecordView::IsCommandEnabled(command);
+}
+
+int CPlacesView::EditBrowseListWithPicker()
+{
+    CPlacePickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = ResString(kStrBrowseCaption);
+    return EditBrowseList(picker, m_runPicker);
+}
+
+bool CPlacesView::GoToTypedNumber(const QString& text)
+{
+    bool number = false;
+    const int id = text.trimmed().toInt(&number);
+    if (number && id > 0 && id == GetShownID()) {
+        RefreshHeader();
+        return false;
+    }
+    CPlacesSet lookup(m_places->GetDatabase());
+    if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id))
+        return GoToRecord(id, false) && GetShownID() == id;
+    ErrorBoxRes(kStrNoSuchNumber, number ? id : 0);
+    RefreshHeader();
+    return false;
+}
+
+bool CPlacesView::GoToTypedName(const QString& typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || GetShownID() <= 0) {
+        RefreshHeader();
+        return false;
+    }
+    {
+        CPlacesNamesSet names(m_places->GetDatabase());
+        names.Open();
+        if (names.HasNameFlags(GetShownID(), kNameStandard)
+            && names.GetFullName(names.m_ID, -1, kPlaceKeepDefault | kPlaceShowWellknown) == text) {
+            return false;
+        }
+    }
+    ClearBrowseList();
+    QList<int> found;
+    {
+        CPlacesNamesSet names(m_places->GetDatabase());
+        names.Open();
+        names.FindPlacesByText(found, text, 0, kSiteLevel, 1, false, QString(), 0);
+    }
+    if (found.size() == 1) {
+        if (found.first() == GetShownID()) {
+            RefreshHeader();
+            return false;
+        }
+        return GoToRecord(found.first(), false);
+    }
+    if (found.size() > 1) {
+        CPlacePickDialog picker(this);
+        picker.m_Document = database();
+        picker.m_Caption = ResString(kStrBrowseCaption);
+        picker.m_InitialNameFilter = text;
+        return EditBrowseList(picker, m_runPicker) != 0 && GetShownID() > 0;
+    }
+    if (!YesNoBox(ResString(kStrCreateTyped), text)) {
+        RefreshHeader();
+        return false;
+    }
+    CPlaceTextParser parser(*m_places->GetDatabase());
+    parser.SetConfirmationsOff(true);
+    const int nameId = parser.ParsePlaceText(text, 0, kSiteLevel, 1, -1, QString());
+    const int place = nameId > 0 ? PlaceOfName(*m_places->GetDatabase(), nameId) : 0;
+    if (place <= 0) {
+        RefreshHeader();
+        return false;
+    }
+    return GoToRecord(place, false);
+}
+
+int CPlacesView::MergeAnotherPlace()
+{
+    if (!SaveRecord())
+        return 0;
+    const int kept = GetShownID();
+    if (kept <= 0)
+        return 0;
+    QString keptName;
+    {
+        CPlacesSet lookup(m_places->GetDatabase());
+        if (!lookup.OpenChecked() || !lookup.CanUpdate() || !lookup.FindByID(kept))
+            return 0;
+        keptName = lookup.GetDisplayName();
+    }
+    CPlacePickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = FormatMessage(ResString(kStrMergeCaption), keptName);
+    picker.m_HighestLevel = picker.m_LowestLevel = CurrentLevel();
+    picker.m_ChosenID = kept;
+    picker.m_UseListAllowed = false;
+    const int result = m_runPicker ? m_runPicker(picker) : picker.DoModal();
+    const int merged = picker.m_ChosenID;
+    if (result != CPickDialog::kPickOne || merged <= 0 || merged == kept)
+        return 0;
+    CPlacesSet mergedPlace(m_places->GetDatabase());
+    if (!mergedPlace.OpenChecked() || !mergedPlace.FindByID(merged))
+        return 0;
+    const QString entry = QStringLiteral("%d {||b %s}");
+    if (!ConfirmBox(ResString(kStrConfirmMerge), FormatMessage(entry, merged, mergedPlace.GetDisplayName()),
+            FormatMessage(entry, kept, keptName)))
+        return 0;
+    // The shown row leaves edit mode: the merge writes the kept place too.
+    CancelRecord();
+    CPlacesSet merger(m_places->GetDatabase());
+    merger.Open();
+    const int count = merger.MergePlaces(kept, merged);
+    m_places->Reopen();
+    m_names->MarkListForRebuild();
+    GoToRecord(kept, true);
+    if (count <= 0)
+        return 0;
+    ShowMessage(0, QString(), FormatMessage(ResString(kStrChanged), count), ResString(kStrMergedCaption));
+    return count;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
 #include "model/ViewKind.h"
 #include "platform/AppServices.h"
 #include "platform/ScopedAppServices.h"
@@ -13,10 +14,13 @@
 #include "support/WriteFaults.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/places/ContactPage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -186,4 +190,86 @@ TEST_F(ContactPageTest, ANewAddressIsWrittenWhollyOrNotAtAll)
         return page->SaveRecord();
     });
     EXPECT_EQ(Addresses(), QStringList{QStringLiteral("Faulty Lane|0")});
+}
+
+TEST_F(ContactPageTest, ANewAddressSharesAGroupContactChosenInThePicker)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Group], [Address 1]) VALUES (880, 'Record Office', 1, "
+                               "'Long Street')"));
+    const int contacts = Count(QStringLiteral("Contacts"));
+    QString caption;
+    page->SetGroupPicker([&](const QString& text) {
+        caption = text;
+        return 0;
+    });
+    // Nothing chosen: the box is unticked and nothing is written.
+    page->groupCheck->click();
+    EXPECT_FALSE(page->groupCheck->isChecked());
+    EXPECT_EQ(caption, ResString(1809));
+    EXPECT_TRUE(page->isNewContact());
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts);
+    EXPECT_TRUE(Addresses().isEmpty());
+
+    // The group chosen: the person is linked to it, no contact of its own.
+    page->LoadRecord();
+    page->SetGroupPicker([](const QString&) { return 880; });
+    page->groupCheck->click();
+    EXPECT_FALSE(page->isNewContact());
+    EXPECT_EQ(page->address1Edit->text(), QStringLiteral("Long Street"));
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts);
+    EXPECT_EQ(Addresses(), QStringList{QStringLiteral("Long Street|0")});
+    Open();
+    EXPECT_EQ(page->contactIds(), QList<int>{880});
+}
+
+TEST_F(ContactPageTest, TheAddressNamesItsPlaceAndSite)
+{
+    const int town = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Place Names]")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (960, 6)"));
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Parent ID], [Flags], [Sequence]) "
+                               "VALUES (9600, 960, 6, 'Town Hall', ?, 1, 0)"),
+        {town});
+    Type(page->address1Edit, QStringLiteral("Market Place"));
+    page->placeEdit->SetLinkedRecord(town);
+    page->siteEdit->SetLinkedRecord(9600);
+    ASSERT_TRUE(page->SaveRecord());
+    const int contact = page->contactIds().value(0);
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT [Place], [Local Site] FROM [Contacts] WHERE [ID] = ?"), {contact}).value(0),
+        (QVariantList{town, 9600}));
+    Open();
+    EXPECT_EQ(page->placeEdit->GetLinkedRecord(), town);
+    EXPECT_EQ(page->siteEdit->GetLinkedRecord(), 9600);
+    // Emptying the site keeps the place.
+    page->siteEdit->setText(QString());
+    emit page->siteEdit->textEdited(QString());
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(db->Query(QStringLiteral("SELECT [Place], [Local Site] FROM [Contacts] WHERE [ID] = ?"), {contact}).value(0),
+        (QVariantList{town, 0}));
+}
+
+TEST_F(ContactPageTest, TheMarkCommandMarksTheShownAddress)
+{
+    CommandState state;
+    page->OnUpdateToggleMark(state);
+    EXPECT_FALSE(state.enabled) << "a new address has nothing to mark";
+    Type(page->address1Edit, QStringLiteral("First Street"));
+    page->NewContact();
+    Type(page->address1Edit, QStringLiteral("Second Street"));
+    ASSERT_TRUE(page->SaveRecord());
+    Open();
+    const QList<int> ids = page->contactIds();
+    ASSERT_EQ(ids.size(), 2);
+    page->OnUpdateToggleMark(state);
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(state.text, ResString(1841));
+    page->ToggleMark();
+    EXPECT_EQ(doc.SetRecordMark(ids.at(0), 42, 4), 1);
+    EXPECT_EQ(doc.SetRecordMark(ids.at(1), 42, 4), 0);
+    page->ToggleMark();
+    EXPECT_EQ(doc.SetRecordMark(ids.at(0), 42, 4), 0);
+    // Every address of the owner at once.
+    EXPECT_EQ(page->SetMarks(1), 2);
+    EXPECT_EQ(doc.SetRecordMark(ids.at(0), 42, 4) + doc.SetRecordMark(ids.at(1), 42, 4), 2);
 }

@@ -177,4 +177,22 @@ TEST_F(NotesViewTest, ImportedFilesReplaceTheSelectionAndAFileThatCannotBeReadCh
         << page->noteEdit->toPlainText().toStdString();
 }
 
+TEST_F(NotesViewTest, TheCaptionNamesTheOwnerOfTheNotesAndItsNumber)
+{
+    const QString title = doc.GetTitle();
+    view->OpenNotes(QStringLiteral("P"), 1, QStringLiteral("GR"), QStringLiteral("R"));
+    CNotesSet label(db);
+    label.m_RefType = QStringLiteral("P");
+    label.m_Ref = 1;
+    label.m_NoteType = QStringLiteral("R");
+    const QString caption = view->frameTitle();
+    EXPECT_TRUE(caption.startsWith(title + QStringLiteral(": ") + label.GetNoteLabel() + QStringLiteral(": Ashby de la Zouch")))
+        << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("(no. 1)"))) << caption.toStdString();
+    // Another owner: the caption follows.
+    view->OpenNotes(QStringLiteral("P"), 2, QStringLiteral("G"), QStringLiteral("G"));
+    EXPECT_TRUE(view->frameTitle().contains(QStringLiteral("Loughborough"))) << view->frameTitle().toStdString();
+    EXPECT_TRUE(view->frameTitle().endsWith(QStringLiteral("(no. 2)")));
+}
+
 } // namespace

@@ -11,21 +11,27 @@
 #include "model/PlacesSet.h"
 #include "model/ViewKind.h"
 #include "places/PlaceLevels.h"
+#include "database/SourceFocus.h"
 #include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
 #include "ui/controls/LatLongEdit.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "ui/controls/PickerFlagList.h"
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesLinksPage.h"
 #include "views/places/PlacesNamesPage.h"
 #include "views/places/PlacesNotesPage.h"
+#include "views/places/PlacePickDialog.h"
+#include "views/places/PlacesContactPage.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
 
@@ -33,10 +39,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -204,11 +212,11 @@ TEST_F(PlacesViewTest, ANewNameLeftEmptyIsNeverWrittenAndASavedNameIsNeverEmptie
     CloseAndReopen(ashby);
     EXPECT_EQ(NamesOf(ashby), before);
 
-    // Emptying the standard name is refused: the user is told, the list
-    // shows the name again and the database keeps it.
+    // Emptying the standard name asks to delete it, which is refused: the
+    // user is told, the list shows the name again and the database keeps it.
     services.messages().Script(1);
     TypeCell(names(), 0, CPlacesNamesPage::kColumnName, QString());
-    EXPECT_EQ(services.messages().LastText(), ResString(2142));
+    EXPECT_EQ(services.messages().LastText(), ResString(2143));
     EXPECT_EQ(view->namesPage()->nameList->item(0, CPlacesNamesPage::kColumnName)->text(),
         QStringLiteral("Ashby de la Zouch, Leicestershire, England"));
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [ID] = ?"), {ashbyName}).toString(),
@@ -436,10 +444,350 @@ TEST_F(PlacesViewTest, LookingAtAPlaceNamedWithCommasLeavesItAsItWas)
     const QStringList before = rows(QStringLiteral("SELECT * FROM [Places] WHERE [ID] = ?"), {ashby})
         + rows(QStringLiteral("SELECT * FROM [Place Names] WHERE [Place ID] = ?"), {ashby});
     Open(ashby);
-    for (int page : {CPlacesView::kPageNames, CPlacesView::kPageNotes, CPlacesView::kPageLinks, CPlacesView::kPageGeneral})
+    const int contacts = value(QStringLiteral("SELECT COUNT(*) FROM [Contacts]")).toInt();
+    for (int page : {CPlacesView::kPageNames, CPlacesView::kPageContact, CPlacesView::kPageNotes, CPlacesView::kPageLinks,
+             CPlacesView::kPageGeneral})
         ASSERT_TRUE(view->sheet()->SetActivePage(page));
     CloseAndReopen(ashby);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Places] WHERE [ID] = ?"), {ashby})
             + rows(QStringLiteral("SELECT * FROM [Place Names] WHERE [Place ID] = ?"), {ashby}),
         before);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Contacts]")).toInt(), contacts) << "no address was typed";
+}
+
+namespace {
+
+// A variant name of Ashby with something that refers to it: an event, a
+// name below it, a note and a list entry.
+struct VariantName {
+    int id = 0;
+    int event = 0;
+    int below = 0;
+};
+
+VariantName AddReferredVariant(DbDatabase& db, int ashbyName)
+{
+    VariantName variant;
+    variant.id = db.QueryValue(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Ashby Magna'")).toInt();
+    variant.event = db.QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Events] WHERE [Place] = ?"), {ashbyName}).toInt();
+    variant.below = db.QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Place Names] WHERE [Place ID] <> "
+                                                 "(SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?)"),
+                          {ashbyName})
+                        .toInt();
+    db.Execute(QStringLiteral("UPDATE [Events] SET [Place] = ? WHERE [ID] = ?"), {variant.id, variant.event});
+    db.Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = ? WHERE [ID] = ?"), {variant.id, variant.below});
+    db.Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('A', ?, 'G', 'Old spelling.')"),
+        {variant.id});
+    db.Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type]) VALUES (77, 'Names', 'A')"));
+    db.Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (77, 'A', ?)"), {variant.id});
+    return variant;
+}
+
+} // namespace
+
+TEST_F(PlacesViewTest, ADeletedNameHandsEveryReferenceToTheStandardName)
+{
+    AddName(QStringLiteral("Ashby Magna"), QString());
+    const VariantName variant = AddReferredVariant(*db, ashbyName);
+    ASSERT_GT(variant.id, 0);
+    ASSERT_GT(variant.event, 0);
+    Open(ashby);
+    CPlacesNamesPage& page = names();
+    ASSERT_EQ(page.NameOfRow(1), variant.id);
+    // The Delete key on the row asks first; No keeps the name.
+    services.messages().Script(IDNO);
+    page.nameList->setCurrentCell(1, CPlacesNamesPage::kColumnName);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(page.nameList, &press);
+    EXPECT_EQ(services.messages().LastText(), FormatMessage(ResString(2144), QStringLiteral("Ashby Magna")));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Place Names] WHERE [ID] = ?"), {variant.id}).toInt(), 1);
+    EXPECT_EQ(page.nameList->item(1, CPlacesNamesPage::kColumnName)->text(), QStringLiteral("Ashby Magna"));
+
+    // Emptying its text asks again; Yes deletes it.
+    services.messages().Script(IDYES);
+    TypeCell(page, 1, CPlacesNamesPage::kColumnName, QString());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Place Names] WHERE [ID] = ?"), {variant.id}).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Place] FROM [Events] WHERE [ID] = ?"), {variant.event}).toInt(), ashbyName);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {variant.below}).toInt(), ashbyName);
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'A' AND [Ref] = ? AND [Note Type] = 'G'"),
+        {ashbyName}).toString().contains(QStringLiteral("Old spelling.")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = 77")), QStringList{QString::number(ashbyName)});
+    EXPECT_EQ(NamesOf(ashby), QStringList{QStringLiteral("Ashby de la Zouch, Leicestershire, England|1|0|0|0|")});
+    // The list is the standard name and the new-name row.
+    EXPECT_EQ(view->namesPage()->nameList->rowCount(), 2);
+    EXPECT_EQ(view->sheet()->GetPage(CPlacesView::kPageNames)->tabMark(), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(PlacesViewTest, ANameIsDeletedWhollyOrNotAtAll)
+{
+    AddName(QStringLiteral("Ashby Magna"), QString());
+    const VariantName variant = AddReferredVariant(*db, ashbyName);
+    Open(ashby);
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        CPlacesNamesPage& page = *view->namesPage();
+        page.MarkListForRebuild();
+        page.LoadRecord();
+        return page.DeleteRow(1);
+    }, QStringLiteral("delete a place name"));
+    EXPECT_GE(writes, 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Place Names] WHERE [ID] = ?"), {variant.id}).toInt(), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(PlacesViewTest, TheStandardNameIsNeverDeleted)
+{
+    const QStringList before = NamesOf(ashby);
+    CPlacesNamesPage& page = names();
+    EXPECT_FALSE(page.DeleteRow(0));
+    EXPECT_EQ(services.messages().LastText(), ResString(2143));
+    EXPECT_FALSE(page.DeleteRow(1)) << "the new-name row holds no name";
+    EXPECT_EQ(NamesOf(ashby), before);
+    EXPECT_EQ(page.nameList->item(0, CPlacesNamesPage::kColumnName)->text(), QStringLiteral("Ashby de la Zouch, Leicestershire, England"));
+}
+
+TEST_F(PlacesViewTest, EachNameHasItsOwnParentMarkAndCitation)
+{
+    AddName(QStringLiteral("Ashby Magna"), QString());
+    const int variant = value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Ashby Magna'")).toInt();
+    const int standardParent = value(QStringLiteral("SELECT IFNULL([Parent ID], 0) FROM [Place Names] WHERE [ID] = ?"), {ashbyName}).toInt();
+    const int county = value(QStringLiteral("SELECT MIN([ID]) FROM [Place Names] WHERE [Place ID] <> ?"), {ashby}).toInt();
+    CPlacesNamesPage& page = names();
+    ASSERT_TRUE(page.SelectSubItem(variant));
+    page.parentEdit->SetLinkedRecord(county);
+    CloseAndReopen(ashby);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [ID] = ?"), {variant}).toInt(), county);
+    EXPECT_EQ(value(QStringLiteral("SELECT IFNULL([Parent ID], 0) FROM [Place Names] WHERE [ID] = ?"), {ashbyName}).toInt(), standardParent);
+    ASSERT_TRUE(names().SelectSubItem(variant));
+    EXPECT_EQ(view->namesPage()->parentEdit->GetLinkedRecord(), county);
+    ASSERT_TRUE(view->namesPage()->SelectSubItem(ashbyName));
+    EXPECT_EQ(view->namesPage()->parentEdit->GetLinkedRecord(), standardParent);
+
+    // The mark command marks the name chosen, not the place.
+    ASSERT_TRUE(view->namesPage()->SelectSubItem(variant));
+    view->namesPage()->ToggleMark();
+    EXPECT_EQ(doc.SetRecordMark(variant, 34, 4), 1);
+    EXPECT_EQ(doc.SetRecordMark(ashbyName, 34, 4), 0);
+    EXPECT_EQ(doc.SetRecordMark(ashby, 54, 4), 0);
+    view->namesPage()->ToggleMark();
+    EXPECT_EQ(doc.SetRecordMark(variant, 34, 4), 0);
+
+    // A click in the citation cell cites the focus source for that name.
+    const int source = value(QStringLiteral("SELECT MIN([ID]) FROM [Sources]")).toInt();
+    ASSERT_GT(source, 0);
+    doc.SourceFocus().SetSource(source);
+    int row = 0;
+    while (row < view->namesPage()->nameList->rowCount() && view->namesPage()->NameOfRow(row) != variant)
+        ++row;
+    EXPECT_GT(view->namesPage()->CiteRow(row), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Data Item Code], [Ind Ref], [Data Item Ref], [Source Ref] FROM [Citations] "
+                                  "WHERE [Data Item Code] = 34 AND [Data Item Ref] IN (?, ?)"),
+                  {variant, ashbyName}),
+        QStringList{QStringLiteral("34|%1|%2|%3").arg(ashby).arg(variant).arg(source)});
+}
+
+TEST_F(PlacesViewTest, AnotherPlaceMergedIntoTheShownOneAfterTheUserChoseAndAgreed)
+{
+    const int loughborough = 2;
+    int offered = 0;
+    view->SetPickerRunner([&](CPickDialog& picker) {
+        auto& places = static_cast<CPlacePickDialog&>(picker);
+        // The picker starts on the shown place and lists its level only.
+        offered = places.m_ChosenID;
+        EXPECT_EQ(places.m_HighestLevel, 1);
+        EXPECT_EQ(places.m_LowestLevel, 1);
+        EXPECT_TRUE(places.m_Caption.contains(QStringLiteral("Ashby de la Zouch")));
+        places.m_ChosenID = loughborough;
+        return int(CPickDialog::kPickOne);
+    });
+    // No keeps both.
+    const QStringList before = SortedDump(*db);
+    services.messages().Script(IDCANCEL);
+    EXPECT_EQ(view->MergeAnotherPlace(), 0);
+    EXPECT_EQ(offered, ashby);
+    EXPECT_EQ(SortedDump(*db), before);
+
+    const int eventsThere = value(QStringLiteral("SELECT COUNT(*) FROM [Events] WHERE [Place] = ?"), {loughborough}).toInt();
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdMergeRecord));
+    ASSERT_TRUE(view->OnCommand(kCmdMergeRecord));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Places] WHERE [ID] = ?"), {loughborough}).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [ID], [Flags] & 1 FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence]"), {ashby}),
+        (QStringList{QStringLiteral("%1|1").arg(ashbyName), QStringLiteral("%1|0").arg(loughborough)}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Events] WHERE [Place] = ?"), {loughborough}).toInt(), eventsThere);
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("rows were changed"))) << services.messages().LastText().toStdString();
+    EXPECT_TRUE(NoDanglingReferences(*db));
+    // The view shows the kept place with both names.
+    EXPECT_EQ(view->GetShownID(), ashby);
+    EXPECT_EQ(names().nameList->rowCount(), 3);
+}
+
+TEST_F(PlacesViewTest, AMergeOfPlacesIsWhollyDoneOrNotAtAll)
+{
+    view->SetPickerRunner([](CPickDialog& picker) {
+        picker.m_ChosenID = 3;
+        return int(CPickDialog::kPickOne);
+    });
+    ExpectAllOrNothingAtEveryWrite(*db, [&] { return view->MergeAnotherPlace() > 0; }, QStringLiteral("merge places"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Places] WHERE [ID] = 3")).toInt(), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(PlacesViewTest, TheHeaderFindsAPlaceByNumberOrNameAndOffersToCreateAnUnknownOne)
+{
+    // A number.
+    EXPECT_FALSE(view->GoToTypedNumber(QStringLiteral("99999")));
+    EXPECT_EQ(services.messages().LastText(), FormatMessage(ResString(589), 99999));
+    EXPECT_EQ(view->GetShownID(), ashby);
+    EXPECT_TRUE(view->GoToTypedNumber(QStringLiteral("3")));
+    EXPECT_EQ(view->GetShownID(), 3);
+    EXPECT_EQ(view->numberField()->text(), QStringLiteral("3"));
+
+    // A name that one place has.
+    EXPECT_TRUE(view->GoToTypedName(QStringLiteral("Loughborough, Leicestershire, England")));
+    EXPECT_EQ(view->GetShownID(), 2);
+    // A name that two places have: the picker over them.
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (950, 1)"));
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Flags], [Sequence]) VALUES "
+                               "(9500, 950, 1, 'Derby, Derbyshire, England', 1, 0)"));
+    QString filter;
+    view->SetPickerRunner([&](CPickDialog& picker) {
+        filter = picker.m_InitialNameFilter;
+        picker.m_ChosenID = 950;
+        return int(CPickDialog::kPickOne);
+    });
+    EXPECT_TRUE(view->GoToTypedName(QStringLiteral("Derby, Derbyshire, England")));
+    EXPECT_EQ(filter, QStringLiteral("Derby, Derbyshire, England"));
+    EXPECT_EQ(view->GetShownID(), 950);
+
+    // An unknown name: No changes nothing, Yes creates the place.
+    const int placesBefore = value(QStringLiteral("SELECT COUNT(*) FROM [Places]")).toInt();
+    services.messages().Script(IDNO);
+    EXPECT_FALSE(view->GoToTypedName(QStringLiteral("Measham")));
+    EXPECT_EQ(services.messages().LastText(), FormatMessage(ResString(2370), QStringLiteral("Measham")));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Places]")).toInt(), placesBefore);
+    EXPECT_EQ(view->GetShownID(), 950);
+    services.messages().Script(IDYES);
+    EXPECT_TRUE(view->GoToTypedName(QStringLiteral("Measham")));
+    const int measham = value(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] = 'Measham'")).toInt();
+    ASSERT_GT(measham, 0);
+    EXPECT_EQ(view->GetShownID(), measham);
+    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Measham"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Places]")).toInt(), placesBefore + 1);
+}
+
+TEST_F(PlacesViewTest, ClearMarksUnmarksEveryPlace)
+{
+    doc.SetRecordMark(1, 0, 1); // a person's mark is of another kind
+
+    doc.SetRecordMark(ashby, 54, 1);
+    doc.SetRecordMark(2, 54, 1);
+    doc.SetRecordMark(ashbyName, 34, 1);
+    view->RefreshHeader();
+    EXPECT_TRUE(view->numberField()->font().bold());
+    ASSERT_TRUE(view->OnCommand(kCmdClearKindMarks));
+    EXPECT_EQ(doc.SetRecordMark(ashby, 54, 4), 0);
+    EXPECT_EQ(doc.SetRecordMark(2, 54, 4), 0);
+    EXPECT_EQ(doc.SetRecordMark(ashbyName, 34, 4), 0) << "the names' marks go with the places'";
+    EXPECT_FALSE(view->numberField()->font().bold());
+    EXPECT_EQ(doc.SetRecordMark(1, 0, 4), 1);
+}
+
+TEST_F(PlacesViewTest, ALinkRowOpensThePlaceBelowInThisViewAndKnowsAnEventsPerson)
+{
+    // Loughborough lies below Ashby.
+    db->Execute(QStringLiteral("UPDATE [Place Names] SET [Parent ID] = ? WHERE [ID] = 2"), {ashbyName});
+    Open(ashby);
+    ASSERT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageLinks));
+    CPlacesLinksPage& page = *view->linksPage();
+    int below = -1;
+    int event = -1;
+    for (int row = 0; row < page.referenceList->rowCount(); ++row) {
+        const PlaceRefTarget target = page.TargetOfRow(row);
+        if (target.viewKind == kViewPlaces && below < 0)
+            below = row;
+        if (target.viewKind == kViewIndividuals && event < 0)
+            event = row;
+    }
+    ASSERT_GE(event, 0);
+    const int eventId = page.referenceList->item(event, 0)->text().toInt();
+    const PlaceRefTarget person = page.TargetOfRow(event);
+    EXPECT_EQ(person.page, 6);
+    EXPECT_EQ(person.subId, eventId);
+    EXPECT_EQ(person.recordId, value(QStringLiteral("SELECT CASE WHEN [Other] > 0 THEN [Other] ELSE [Primary] END "
+                                                    "FROM [Events] WHERE [ID] = ?"), {eventId}).toInt());
+    ASSERT_GE(below, 0);
+    EXPECT_TRUE(page.OpenRow(below));
+    EXPECT_EQ(view->GetShownID(), 2);
+}
+
+namespace {
+
+void TypeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+} // namespace
+
+TEST_F(PlacesViewTest, ThePlacesAddressAndFlagsAreStoredAndShownAgain)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Place Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES "
+                               "(5, 'PARISH', 9, 'Parish'), (6, 'MARKET', 9, 'Market town')"));
+    Open(ashby);
+    ASSERT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageContact));
+    CPlacesContactPage& page = *view->contactPage();
+    page.FillFlagList(true);
+    ASSERT_GE(page.flagList->count(), 3);
+    TypeInto(page.address1Edit, QStringLiteral("Tourist Office, North Street"));
+    TypeInto(page.postalCodeEdit, QStringLiteral("LE65 1HU"));
+    page.noteEdit->setPlainText(QStringLiteral("Open on Saturdays."));
+    // The place is RECENT already; Market town is added.
+    EXPECT_EQ(page.flagList->CheckedIds(), QList<int>{1});
+    page.flagList->SetCheckedIds({1, 6});
+    CloseAndReopen(ashby);
+
+    EXPECT_EQ(rows(QStringLiteral("SELECT c.[Address 1], c.[Zip/Postal Code], l.[Preferred] FROM [Contact Links] l "
+                                  "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] WHERE l.[Ref Type] = 'P' AND l.[Ref] = ?"),
+                  {ashby}),
+        QStringList{QStringLiteral("Tourist Office, North Street|LE65 1HU|0")});
+    const int contact = value(QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = 'P' AND [Ref] = ?"),
+        {ashby}).toInt();
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'X' AND [Ref] = ?"), {contact})
+                    .toString().contains(QStringLiteral("Open on Saturdays.")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Flag ID] FROM [Place Flags] WHERE [Place ID] = ? ORDER BY 1"), {ashby}),
+        (QStringList{QStringLiteral("1"), QStringLiteral("6")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Place ID] FROM [Place Flags] WHERE [Place ID] <> ? ORDER BY 1"), {ashby}),
+        (QStringList{"2", "3", "4", "5", "6", "7"}));
+
+    ASSERT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageContact));
+    EXPECT_EQ(view->contactPage()->address1Edit->text(), QStringLiteral("Tourist Office, North Street"));
+    QList<int> shownFlags = view->contactPage()->flagList->CheckedIds();
+    std::sort(shownFlags.begin(), shownFlags.end());
+    EXPECT_EQ(shownFlags, (QList<int>{1, 6}));
+    EXPECT_EQ(view->contactPage()->tabMark(), 1);
+    // Another flag instead: the old one goes, the address stays as it was.
+    view->contactPage()->flagList->SetCheckedIds({1, 5});
+    CloseAndReopen(ashby);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Flag ID] FROM [Place Flags] WHERE [Place ID] = ? ORDER BY 1"), {ashby}),
+        (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Contact Links] WHERE [Ref Type] = 'P' AND [Ref] = ?"), {ashby}).toInt(), 1);
+}
+
+TEST_F(PlacesViewTest, ThePlacesAddressAndFlagsAreWrittenWhollyOrNotAtAll)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Place Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (6, 'MARKET', 9, 'Market town')"));
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        Open(ashby);
+        EXPECT_TRUE(view->sheet()->SetActivePage(CPlacesView::kPageContact));
+        CPlacesContactPage& page = *view->contactPage();
+        page.FillFlagList(true);
+        TypeInto(page.address1Edit, QStringLiteral("North Street"));
+        page.noteEdit->setPlainText(QStringLiteral("A note."));
+        page.flagList->SetCheckedIds({6});
+        return page.SaveRecord();
+    }, QStringLiteral("place address and flags"));
+    // RECENT was unticked, Market town ticked.
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Flag ID] FROM [Place Flags] WHERE [Place ID] = ?"), {ashby}), QStringList{QStringLiteral("6")});
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM [Contact Links] WHERE [Ref Type] = 'P' AND [Ref] = ?"), {ashby}).toInt(), 1);
 }
