@@ -1,7 +1,8 @@
 // Opening a family database through its document: the file test, the
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
-// the lookup caches. The database holds 100,000 individuals with a name row
+// the text index order check (only for a file another program wrote since
+// this program closed it) and the lookup caches. The database holds 100,000 individuals with a name row
 // each, made by SQL in one transaction; the warm and cold opens use one of
 // 200,000 (cold: the file dropped from the page cache before each open, as
 // after a reboot).
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -76,11 +79,33 @@ void DropFromPageCache(const QString& path)
     ::close(fd);
 }
 
-void Open(benchmark::State& state, Database& database, int individuals, bool cold)
+// Another SQLite program writes to the file (it sets the user version it
+// finds): the program's close stamp no longer matches.
+void WriteElsewhere(const QString& path)
+{
+    sqlite3* tool = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        qint64 version = 0;
+        if (sqlite3_prepare_v2(tool, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        const QByteArray sql = "PRAGMA user_version=" + QByteArray::number(version);
+        sqlite3_exec(tool, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(tool);
+}
+
+enum class Before { Nothing, DropCache, WriteElsewhereAndDropCache };
+
+void Open(benchmark::State& state, Database& database, int individuals, Before before)
 {
     for (auto _ : state) {
-        if (cold) {
+        if (before != Before::Nothing) {
             state.PauseTiming();
+            if (before == Before::WriteElsewhereAndDropCache)
+                WriteElsewhere(database.path);
             DropFromPageCache(database.path);
             state.ResumeTiming();
         }
@@ -96,21 +121,29 @@ void Open(benchmark::State& state, Database& database, int individuals, bool col
 
 void BM_OpenDatabaseWith41Recordsets(benchmark::State& state)
 {
-    Open(state, Shared(), kIndividuals, false);
+    Open(state, Shared(), kIndividuals, Before::Nothing);
 }
 BENCHMARK(BM_OpenDatabaseWith41Recordsets)->Unit(benchmark::kMillisecond);
 
 void BM_OpenWarm200k(benchmark::State& state)
 {
-    Open(state, SharedLarge(), kLargeIndividuals, false);
+    Open(state, SharedLarge(), kLargeIndividuals, Before::Nothing);
 }
 BENCHMARK(BM_OpenWarm200k)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCold200k(benchmark::State& state)
 {
-    Open(state, SharedLarge(), kLargeIndividuals, true);
+    Open(state, SharedLarge(), kLargeIndividuals, Before::DropCache);
 }
 BENCHMARK(BM_OpenCold200k)->Unit(benchmark::kMillisecond);
+
+// The same after another program wrote the file: the record-count test and
+// the order check of the text indexes run.
+void BM_OpenCold200kWrittenElsewhere(benchmark::State& state)
+{
+    Open(state, SharedLarge(), kLargeIndividuals, Before::WriteElsewhereAndDropCache);
+}
+BENCHMARK(BM_OpenCold200kWrittenElsewhere)->Unit(benchmark::kMillisecond);
 
 // The record-count test of an open database after its file left the cache.
 void BM_RecordCountTestCold200k(benchmark::State& state)

@@ -28,11 +28,6 @@ int RecordKindOfCategory(int category)
     return row ? int(row->kind) : int(kKindMemoryRow);
 }
 
-long RecordCountOf(DbRecordset* set)
-{
-    return set && set->IsOpen() ? set->GetRecordCount() : 0;
-}
-
 // The place and media flags are rows of (record, flag) like the
 // individuals' flags; the document's flag recordsets carry no lookups of
 // their own for them, so they are tested and changed here.
@@ -83,13 +78,13 @@ void CMarkedRecords::LoadMarks()
     if (!db || !db->IsOpen())
         return;
     m_MarkSet.SetFile(db->GetName());
-    const CDocumentTables& tables = m_document.Tables();
-    const qsizetype expected = qMax<qsizetype>(
-        100, RecordCountOf(tables.m_pIndividualsSet.get()) + RecordCountOf(tables.m_pEventsSet.get()));
-
+    // The set is sized by the marks it holds and grows as marks are made:
+    // sizing it by the record counts of the individuals and events walked
+    // both tables, most of the open of a large file.
+    constexpr qsizetype kFewMarks = 100;
     QByteArray value;
     CSettingsRow(*db).ReadMarks(value);
-    m_MarkSet.Load(value, expected);
+    m_MarkSet.Load(value, kFewMarks);
 }
 
 void CMarkedRecords::SaveMarks()

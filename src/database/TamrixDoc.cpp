@@ -855,9 +855,14 @@ bool CTamrixDoc::CheckDatabaseVersion()
             return d->m_pDatabase && d->m_pDatabase->IsOpen() && CheckDatabaseVersion();
         return false;
     }
+    // The record-count test walks every table and index, most of a large
+    // file: only a file another program may have written since this program
+    // closed it can hold tables and indexes that disagree.
+    const bool changedElsewhere = d->m_pDatabase->ChangedElsewhere();
     QString table;
     try {
-        table = CheckRecordCounts();
+        if (changedElsewhere)
+            table = CheckRecordCounts();
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
@@ -870,6 +875,10 @@ bool CTamrixDoc::CheckDatabaseVersion()
     try {
         // Accepted: from here on the file may be written.
         d->m_pDatabase->CompleteOpen();
+        // A file whose test failed (the repair declined) is tested again at
+        // every open until it passes.
+        if (changedElsewhere && table.isEmpty())
+            d->m_pDatabase->AcceptChecked();
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());

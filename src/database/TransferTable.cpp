@@ -37,24 +37,56 @@ CTransferTable::CTransferTable(DbDatabase& source, DbDatabase& target, const QSt
             m_Columns.append(field.name);
         }
     }
+    QStringList list;
+    for (const QString& column : m_Columns)
+        list.append(Bracket(column));
+    m_SelectList = list.join(QLatin1Char(','));
 }
+
+QString CTransferTable::SelectSql(const QString& tail) const
+{
+    return QStringLiteral("SELECT %1 FROM %2 %3").arg(m_SelectList, Bracket(m_Table), tail);
+}
+
+const QString& CTransferTable::InsertSql(bool withId)
+{
+    QString& sql = m_InsertSql[withId ? 1 : 0];
+    if (sql.isEmpty()) {
+        QStringList names;
+        QStringList marks;
+        for (const QString& column : m_Columns) {
+            if (!withId && column == QLatin1String("ID"))
+                continue;
+            names.append(Bracket(column));
+            marks.append(QStringLiteral("?"));
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(Bracket(m_Table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    return sql;
+}
+
+namespace {
+
+// The values of one row of the source statement, in column order.
+QVariantList RowValues(const DbStatement& statement, int count)
+{
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(statement.Value(i));
+    return values;
+}
+
+} // namespace
 
 bool CTransferTable::ForEach(const QString& tail, const QVariantList& params,
     const std::function<bool(CTransferRow&)>& visit)
 {
-    QStringList list;
-    for (const QString& column : m_Columns)
-        list.append(Bracket(column));
-    DbStatement statement(m_Source.Handle(),
-        QStringLiteral("SELECT %1 FROM %2 %3").arg(list.join(QLatin1Char(',')), Bracket(m_Table), tail));
+    DbStatement statement(m_Source.Handle(), SelectSql(tail));
     statement.BindAll(params);
-    const int count = int(m_Columns.size());
     while (statement.Step()) {
-        QVariantList values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(statement.Value(i));
-        CTransferRow row(m_pIndex, std::move(values));
+        CTransferRow row(m_pIndex, RowValues(statement, int(m_Columns.size())));
         if (!visit(row))
             return false;
     }
@@ -63,29 +95,25 @@ bool CTransferTable::ForEach(const QString& tail, const QVariantList& params,
 
 CTransferRow CTransferTable::FindSource(int id)
 {
+    // One prepared statement for every row looked up; it is done with before
+    // anything else may use it.
+    DbStatement& statement = m_Source.CachedStatement(SelectSql(QStringLiteral("WHERE [ID] = ?")));
+    statement.BindInt64(1, id);
     CTransferRow found;
-    ForEach(QStringLiteral("WHERE [ID] = ?"), {id}, [&](CTransferRow& row) {
-        found = row;
-        return false;
-    });
+    if (statement.Step())
+        found = CTransferRow(m_pIndex, RowValues(statement, int(m_Columns.size())));
+    statement.Reset();
     return found;
 }
 
 qint64 CTransferTable::Insert(const CTransferRow& row, bool withId)
 {
-    QStringList names;
-    QStringList marks;
-    QVariantList values;
+    DbStatement& statement = m_Target.CachedStatement(InsertSql(withId));
+    int parameter = 1;
     for (int i = 0; i < m_Columns.size(); ++i) {
-        if (!withId && m_Columns.at(i) == QLatin1String("ID"))
-            continue;
-        names.append(Bracket(m_Columns.at(i)));
-        marks.append(QStringLiteral("?"));
-        values.append(row.Values().at(i));
+        if (withId || m_Columns.at(i) != QLatin1String("ID"))
+            statement.Bind(parameter++, row.Values().at(i));
     }
-    DbStatement& statement = m_Target.CachedStatement(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(Bracket(m_Table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    statement.BindAll(values);
     statement.Execute();
     return m_Target.GetLastInsertRowId();
 }

@@ -77,8 +77,15 @@ private:
     DbDatabase& m_Source;
     DbDatabase& m_Target;
     QString m_Table;
+    // The SQL of a row read and of an insert, made once per table: a
+    // transfer writes every row of a large file through them.
+    QString SelectSql(const QString& tail) const;
+    const QString& InsertSql(bool withId);
+
     QStringList m_Columns; // read and written
     QSharedPointer<QHash<QString, int>> m_pIndex;
+    QString m_SelectList;
+    QString m_InsertSql[2]; // without and with [ID]
 };
 
 // "[name]"

@@ -3,12 +3,18 @@
 // program writes anything, and which are removed unless the user keeps them.
 #include <gtest/gtest.h>
 
+#include "database/DatabaseStructure.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "support/DocumentFileFixture.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -112,4 +118,81 @@ TEST_F(DatabaseOpenCheckTest, AFileWithForeignTriggersIsNotReopenedQuietly)
     db.Open(path(), kDbOpenReadOnly);
     EXPECT_EQ(ObjectsOfType(db, "trigger"), QStringList{QStringLiteral("Wipe")});
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+}
+
+// The engine refuses the k-th DROP TRIGGER or DROP VIEW of the removal.
+struct DropRefusal
+{
+    int refuseAt = 0;
+    int drops = 0;
+
+    static int Authorize(void* self, int action, const char*, const char*, const char*, const char*)
+    {
+        auto* refusal = static_cast<DropRefusal*>(self);
+        const bool drop = action == SQLITE_DROP_TRIGGER || action == SQLITE_DROP_VIEW;
+        return drop && ++refusal->drops == refusal->refuseAt ? SQLITE_DENY : SQLITE_OK;
+    }
+};
+
+TEST_F(DatabaseOpenCheckTest, ARemovalThatFailsAtAnyObjectLeavesEveryObjectAndRow)
+{
+    MakeFamily(QString::fromLatin1(kWipingTrigger) + QStringLiteral("; ") + QString::fromLatin1(kForeignView)
+        + QStringLiteral("; CREATE TRIGGER [Stamp] AFTER UPDATE ON [Individuals] BEGIN SELECT 1; END"));
+    DbDatabase db;
+    db.Open(path());
+    const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
+    ASSERT_EQ(objects.size(), 3);
+    const QString schemaSql = QStringLiteral("SELECT group_concat(type || ':' || name, ',') FROM "
+                                             "(SELECT type, name FROM sqlite_master ORDER BY type, name)");
+    const QString schemaBefore = db.QueryValue(schemaSql).toString();
+    for (int refuseAt = 1; refuseAt <= objects.size(); ++refuseAt) {
+        SCOPED_TRACE(refuseAt);
+        DropRefusal refusal{refuseAt, 0};
+        sqlite3_set_authorizer(db.Handle(), &DropRefusal::Authorize, &refusal);
+        EXPECT_THROW(RemoveForeignSchemaObjects(db, objects), DbException);
+        sqlite3_set_authorizer(db.Handle(), nullptr, nullptr);
+        EXPECT_EQ(refusal.drops, refuseAt);
+        EXPECT_EQ(db.GetTransactionLevel(), 0);
+        EXPECT_EQ(db.QueryValue(schemaSql).toString(), schemaBefore);
+        EXPECT_EQ(FindForeignSchemaObjects(db).size(), objects.size());
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+    }
+    RemoveForeignSchemaObjects(db, objects);
+    EXPECT_TRUE(FindForeignSchemaObjects(db).isEmpty());
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(DatabaseOpenCheckTest, AFileWrittenElsewhereIsCheckedAndThenTrustedUntilWrittenElsewhereAgain)
+{
+    MakeFamily(QStringLiteral("SELECT 1"));
+    {
+        // Written by the program's layer after the document closed it: ours.
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        EXPECT_FALSE(db.ChangedElsewhere());
+    }
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    RegisterTextCollation(tool);
+    EXPECT_EQ(sqlite3_exec(tool, "UPDATE Individuals SET Surname = 'Other' WHERE ID = 1", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(tool);
+    for (const bool expectChangedElsewhere : {true, false}) {
+        SCOPED_TRACE(expectChangedElsewhere);
+        {
+            DbDatabase db;
+            db.Open(path(), kDbOpenDeferWrites);
+            EXPECT_EQ(db.ChangedElsewhere(), expectChangedElsewhere);
+        }
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+        EXPECT_EQ(doc.GetDatabase()->ChangedElsewhere(), expectChangedElsewhere);
+        EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT [Surname] FROM [Individuals] WHERE [ID] = 1"))
+                      .toString(),
+            QStringLiteral("Other"));
+        doc.OnCloseDocument();
+    }
 }

@@ -23,8 +23,8 @@
 //     Cyrillic; other code points compare by their value.
 //
 // kTextCollationVersion changes whenever the order changes; a database stores
-// the version it was indexed with (PRAGMA user_version) and is reindexed when
-// it differs (DbDatabase does that on open).
+// the version it was indexed with (the low byte of PRAGMA user_version) and is
+// reindexed when it differs (DbDatabase does that on open).
 #pragma once
 
 #include <QStringView>

@@ -41,6 +41,43 @@ bool HeaderSaysWal(const QString& path)
     return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 
+// The close stamp: user_version keeps the collation version in its low byte
+// and, after a clean close by this program, the low bits of the header's
+// change counter above it (23 bits, so the pragma's signed value stays
+// positive).
+constexpr quint32 kCollationVersionMask = 0xFF;
+constexpr quint32 kStampMask = 0x7FFFFF;
+
+quint32 StampedUserVersion(quint32 userVersion, quint32 changeCounter)
+{
+    return (userVersion & kCollationVersionMask) | ((changeCounter & kStampMask) << 8);
+}
+
+quint32 BigEndian32(const uchar* bytes)
+{
+    return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
+}
+
+// Read before SQLite opens the file (a second descriptor closed while a
+// connection holds the file would drop the connection's locks).
+bool CarriesCloseStamp(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-journal"}) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 counter = BigEndian32(bytes + 24);
+    const quint32 userVersion = BigEndian32(bytes + 60);
+    return (counter & kStampMask) != 0 && userVersion == StampedUserVersion(userVersion, counter);
+}
+
 bool StartsLikeSqlite(const QString& path)
 {
     QFile file(path);
@@ -147,10 +184,7 @@ void DbDatabase::RequireWholeFile(const QString& path)
     if (QFileInfo::exists(path + QStringLiteral("-wal")))
         return;
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
-    auto number = [bytes](int offset) {
-        return (quint32(bytes[offset]) << 24) | (quint32(bytes[offset + 1]) << 16) | (quint32(bytes[offset + 2]) << 8)
-            | quint32(bytes[offset + 3]);
-    };
+    auto number = [bytes](int offset) { return BigEndian32(bytes + offset); };
     const quint32 rawPageSize = (quint32(bytes[16]) << 8) | bytes[17];
     const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
     const quint32 pages = number(28);
@@ -206,6 +240,7 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
 {
     Close();
     const bool readOnly = (options & kDbOpenReadOnly) != 0;
+    m_changedElsewhere = !create && !CarriesCloseStamp(path);
     if (readOnly) {
         ConnectReadOnly(path);
     } else {
@@ -383,7 +418,11 @@ bool DbDatabase::EnsureTextIndexOrder()
     // The text indexes were built with another order: by another version of
     // the collation, or by another tool that rebuilt them with a collation of
     // its own under the same name.
-    if (QueryValue(QStringLiteral("PRAGMA user_version")).toInt() == kTextCollationVersion && TextIndexesInOrder())
+    // Reading every index costs a large file half a second from a cold disk;
+    // only a file written elsewhere can hold such an index.
+    const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
+    if ((version & kCollationVersionMask) == quint32(kTextCollationVersion)
+        && (!m_changedElsewhere || TextIndexesInOrder()))
         return false;
     ExecRaw("REINDEX TMRTEXT");
     ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
@@ -469,13 +508,59 @@ bool DbDatabase::Close()
             complete = false;
         }
         sqlite3_finalize(stmt);
+        if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
+            WriteCloseStamp();
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
     m_readOnly = false;
     m_writesDeferred = false;
+    m_changedElsewhere = true;
+    m_checked = false;
     return complete;
+}
+
+quint32 DbDatabase::ReadChangeCounter()
+{
+    // Through SQLite's own handle of the file: a descriptor of our own,
+    // closed, would drop the locks the connection holds.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return 0;
+    uchar bytes[4] = {0, 0, 0, 0};
+    if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
+        return 0;
+    return BigEndian32(bytes);
+}
+
+void DbDatabase::WriteCloseStamp()
+{
+    // Writing the stamp is itself a commit, which moves the counter by one
+    // (or, when SQLite has already moved it in this exclusive session, not
+    // at all): the stamp names the counter after its own commit, and is read
+    // back. A stamp that fails to match, or a failed write (a full disk),
+    // costs only the whole-file checks at the next open.
+    quint32 counter = ReadChangeCounter();
+    for (const quint32 step : {1u, 0u}) {
+        if (((counter + step) & kStampMask) == 0)
+            return;
+        sqlite3_stmt* stmt = nullptr;
+        quint32 version = 0;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            version = quint32(sqlite3_column_int64(stmt, 0));
+        sqlite3_finalize(stmt);
+        const QByteArray sql =
+            QByteArray("PRAGMA user_version=") + QByteArray::number(StampedUserVersion(version, counter + step));
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        const quint32 now = ReadChangeCounter();
+        if (now == counter + step)
+            return;
+        counter = now;
+    }
 }
 
 quint32 DbDatabase::GetApplicationId()

@@ -18,10 +18,18 @@
 //   * A writable open of a file that cannot be written (read-only file,
 //     folder or medium) fails with 3027 naming the file; nothing is written.
 //   * Every connection has the TMRTEXT collation; a file indexed with another
-//     collation version (PRAGMA user_version), or whose text indexes are found
-//     out of TMRTEXT order (another tool rebuilt them with a byte, case-folding
-//     or other order under the same name), is reindexed on a writable open. Files made by Create carry
-//     application_id "TMRX".
+//     collation version (the low byte of PRAGMA user_version), or whose text
+//     indexes are found out of TMRTEXT order (another tool rebuilt them with a
+//     byte, case-folding or other order under the same name), is reindexed on
+//     a writable open. Files made by Create carry application_id "TMRX".
+//   * The order of the text indexes is read whole only when the file may
+//     have been written by another program since this program last closed
+//     it (ChangedElsewhere). A clean writable close stamps the file: the rest
+//     of user_version holds the low bits of the header's change counter,
+//     which every commit of any SQLite writer moves. No stamp, another
+//     counter, or a WAL or journal left beside the file means written
+//     elsewhere. A file opened changed elsewhere is stamped at close only
+//     once its opener accepted it (AcceptChecked).
 //   * With kDbOpenDeferWrites a writable open writes nothing (no WAL switch,
 //     no reindex) until CompleteOpen, so a file judged unusable in between is
 //     left byte for byte as it was.
@@ -81,6 +89,13 @@ public:
     // Whether the text indexes on TMRTEXT columns are in TMRTEXT order: every
     // entry against its neighbour, reading the indexes alone.
     bool TextIndexesInOrder();
+    // Whether the file may have been written by another program (or was not
+    // closed cleanly) since this program last closed it; a file just made by
+    // Create was not. The checks that read a whole file are needed only then.
+    bool ChangedElsewhere() const { return m_changedElsewhere; }
+    // The opener's own checks of a file changed elsewhere passed: a clean
+    // close stamps it as the program's own again.
+    void AcceptChecked() { m_checked = true; }
     // Why path cannot be opened when it is no file: a folder, a link to
     // nothing, or nothing at all (3024).
     static DbException MissingFileError(const QString& path);
@@ -156,6 +171,8 @@ private:
     static DbException WalUnreadable(const DbException& error, const QString& path);
     void EnterWalMode();
     bool EnsureTextIndexOrder();
+    quint32 ReadChangeCounter();
+    void WriteCloseStamp();
     void ExecRaw(const char* sql);
     void RequireOpen() const;
 
@@ -163,6 +180,8 @@ private:
     QString m_path;
     bool m_readOnly = false;
     bool m_writesDeferred = false;
+    bool m_changedElsewhere = true;
+    bool m_checked = false;
     int m_transactionLevel = 0;
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;

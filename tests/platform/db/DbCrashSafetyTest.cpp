@@ -404,6 +404,182 @@ TEST_F(DbCrashSafetyTest, TextIndexesRebuiltInByteOrCaseFoldedOrderAreNoticedWhe
     }
 }
 
+// Whether a writable open finds the file written elsewhere since the
+// program's last close.
+bool OpensChangedElsewhere(const QString& path)
+{
+    DbDatabase db;
+    db.Open(path, kDbOpenDeferWrites);
+    return db.ChangedElsewhere();
+}
+
+// Another SQLite tool (with the collation) runs sql on the file, which it
+// makes when there is none, and closes it.
+void ToolRuns(const QString& path, const char* sql)
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                  nullptr),
+        SQLITE_OK);
+    RegisterTextCollation(tool);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(tool, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(tool);
+}
+
+// The four bytes of the file's header at offset, big-endian.
+quint32 HeaderNumber(const QString& path, int offset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return 0;
+    const QByteArray bytes = file.read(4);
+    if (bytes.size() != 4)
+        return 0;
+    return (quint32(uchar(bytes[0])) << 24) | (quint32(uchar(bytes[1])) << 16) | (quint32(uchar(bytes[2])) << 8)
+        | quint32(uchar(bytes[3]));
+}
+
+TEST_F(DbCrashSafetyTest, AFileClosedByTheProgramIsTrustedUntilAnotherProgramWritesIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> afterClose;
+        bool changedElsewhere;
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString&) {}, false},
+        {"another tool reads", [](const QString& file) { ToolRuns(file, "SELECT count(*) FROM People"); }, false},
+        {"another tool inserts",
+            [](const QString& file) { ToolRuns(file, "INSERT INTO People (Name) VALUES ('Other')"); }, true},
+        {"another tool sets the user version",
+            [](const QString& file) {
+                const QByteArray sql = "PRAGMA user_version=" + QByteArray::number(HeaderNumber(file, 60));
+                ToolRuns(file, sql.constData());
+            },
+            true},
+        {"another tool switches to WAL and back",
+            [](const QString& file) { ToolRuns(file, "PRAGMA journal_mode=WAL; PRAGMA journal_mode=DELETE"); }, true},
+        {"another tool leaves it in WAL mode",
+            [](const QString& file) { ToolRuns(file, "PRAGMA journal_mode=WAL"); }, true},
+        {"a dump reloaded into a new file",
+            [](const QString& file) {
+                QFile::remove(file);
+                ToolRuns(file, "CREATE TABLE People (ID INTEGER PRIMARY KEY, Name TEXT COLLATE TMRTEXT)");
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DbDatabase::RemoveWithJournals(path());
+        CreateFamily(path());
+        EXPECT_FALSE(OpensChangedElsewhere(path()));
+        // The stamp sits above the collation version.
+        EXPECT_EQ(HeaderNumber(path(), 60) & 0xFF, quint32(kTextCollationVersion));
+        EXPECT_EQ(HeaderNumber(path(), 60) >> 8, HeaderNumber(path(), 24));
+        {
+            DbDatabase db;
+            db.Open(path());
+            EXPECT_FALSE(db.ChangedElsewhere());
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ours')"));
+        }
+        EXPECT_FALSE(OpensChangedElsewhere(path()));
+        c.afterClose(path());
+        EXPECT_EQ(OpensChangedElsewhere(path()), c.changedElsewhere);
+    }
+}
+
+TEST_F(DbCrashSafetyTest, AFileChangedElsewhereIsStampedOnlyOnceItsOpenerAcceptedIt)
+{
+    CreateFamily(path());
+    ToolRuns(path(), "INSERT INTO People (Name) VALUES ('Other')");
+    {
+        DbDatabase db;
+        db.Open(path());
+        EXPECT_TRUE(db.ChangedElsewhere());
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ours')"));
+    }
+    // Its opener never said its own checks passed.
+    EXPECT_TRUE(OpensChangedElsewhere(path()));
+    {
+        DbDatabase db;
+        db.Open(path());
+        db.AcceptChecked();
+    }
+    EXPECT_FALSE(OpensChangedElsewhere(path()));
+    // A deferred open that is never completed writes nothing, the stamp
+    // included: the file stays as another tool left it.
+    ToolRuns(path(), "INSERT INTO People (Name) VALUES ('Other again')");
+    const QString before = FileSha256(path());
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        db.AcceptChecked();
+        EXPECT_TRUE(db.Close());
+    }
+    EXPECT_EQ(FileSha256(path()), before);
+}
+
+TEST_F(DbCrashSafetyTest, AFileLeftOpenByAKilledProgramIsChangedElsewhere)
+{
+    CreateFamily(path());
+    RunAndKill(
+        [&](int fd) {
+            DbDatabase db;
+            db.Open(path());
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ours')"));
+            Report(fd);
+        },
+        1);
+    EXPECT_TRUE(OpensChangedElsewhere(path()));
+    {
+        DbDatabase db;
+        db.Open(path());
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), kBaseRows + 1);
+        db.AcceptChecked();
+    }
+    EXPECT_FALSE(OpensChangedElsewhere(path()));
+}
+
+TEST_F(DbCrashSafetyTest, TheTextIndexesOfAStampedFileAreNotReadAtOpen)
+{
+    // Out of order, yet stamped as if the program had closed it last: only
+    // the stamp decides whether the indexes are read.
+    CreateFamily(path());
+    {
+        DbDatabase db;
+        db.Open(path());
+        for (const char* name : {"abel", "Zeller", "baker", "Adams"})
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"), {QString::fromLatin1(name)});
+    }
+    RebuildTextIndexesWith(path(), &ByteOrder);
+    const quint32 stamp = (HeaderNumber(path(), 24) << 8) | quint32(kTextCollationVersion);
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(60));
+        const char bytes[4] = {char(stamp >> 24), char(stamp >> 16), char(stamp >> 8), char(stamp)};
+        ASSERT_EQ(file.write(bytes, 4), 4);
+    }
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenDeferWrites);
+        EXPECT_FALSE(db.ChangedElsewhere());
+        EXPECT_FALSE(db.CompleteOpen());
+        EXPECT_FALSE(db.TextIndexesInOrder());
+    }
+    // Without the stamp the same file is read and rebuilt.
+    ToolRuns(path(), "SELECT 1");
+    ToolRuns(path(), "PRAGMA user_version=2");
+    DbDatabase db;
+    db.Open(path(), kDbOpenDeferWrites);
+    EXPECT_TRUE(db.ChangedElsewhere());
+    EXPECT_TRUE(db.CompleteOpen());
+    EXPECT_TRUE(db.TextIndexesInOrder());
+}
+
 // The medium is made read-only under a file written on it.
 QString ReadOnlyMediumOpensOnlyForReading(SmallDisk& disk)
 {
