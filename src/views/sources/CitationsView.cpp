@@ -255,6 +255,8 @@ int CCitationsView::EditBrowseListWithPicker()
     CCitationPickDialog picker(this);
     picker.m_Document = database();
     picker.m_Caption = ResString(kStrPickerCaption) + QStringLiteral(": ") + QString::number(GetShownID());
+    picker.m_SavedCitations = &m_browseFilter;
+    picker.m_SavedCitationsPresent = &m_browseFilterPresent;
     return EditBrowseList(picker, m_runPicker);
 }
 
