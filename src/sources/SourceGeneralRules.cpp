@@ -61,7 +61,7 @@ bool IsTemplateGivenName(const QString& name, const QString& defaultName)
     QString tidied = name;
     TidySentencePunctuation(tidied);
     tidied = tidied.trimmed();
-    return tidied.isEmpty() || tidied == defaultName || name == defaultName;
+    return tidied.isEmpty() || tidied == defaultName || name.trimmed() == defaultName;
 }
 
 int RepositoryKindOfType(int repositoryType)

@@ -17,8 +17,15 @@
 #include "views/sources/SrcNotesPage.h"
 #include "views/sources/SrcSettingsPage.h"
 #include "views/sources/SrcTextPage.h"
+#include "views/sources/TemplatesGeneralPage.h"
+#include "views/sources/TemplatesLinksPage.h"
+#include "views/sources/TemplatesNotesPage.h"
+#include "views/sources/TemplatesSettingsPage.h"
+#include "views/sources/TemplatesTemplatesPage.h"
+#include "views/sources/TemplatesView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 
 namespace {
 
@@ -84,7 +91,37 @@ void SourceFieldCodesShot(const ShotContext&)
     SaveShot(&dialog, "dialog-source-field-codes");
 }
 
+void TemplatesShot(const ShotContext& context)
+{
+    DbDatabase* db = context.doc ? context.doc->GetDatabase() : nullptr;
+    const int used = db ? db->QueryValue(QStringLiteral("SELECT [Type] FROM [Sources] WHERE [Type] > 0 LIMIT 1")).toInt() : 0;
+    if (used <= 0) {
+        SaveShot(nullptr, "templates");
+        return;
+    }
+    CTemplatesView view(*context.doc);
+    view.resize(980, 620);
+    view.OnInitialUpdate();
+    view.show();
+    view.GoToRecord(used, true);
+    QApplication::processEvents();
+    SaveShot(&view, "templates");
+    const struct
+    {
+        CMyPage* page;
+        const char* name;
+    } pages[] = {{view.settingsPage(), "templates_settings"}, {view.templatesPage(), "templates_texts"},
+        {view.notesPage(), "templates_notes"}, {view.linksPage(), "templates_links"}};
+    for (const auto& shot : pages) {
+        view.sheet()->SetActivePage(shot.page);
+        QApplication::processEvents();
+        SaveShot(&view, shot.name);
+    }
+    view.CancelRecord();
+}
+
 const ShotRegistration kSources("sources", SourcesShot);
+const ShotRegistration kTemplates("templates", TemplatesShot);
 const ShotRegistration kSourcePicker("picker-source", SourcePickerShot);
 const ShotRegistration kSourceFieldCodes("dialog-source-field-codes", SourceFieldCodesShot);
 
