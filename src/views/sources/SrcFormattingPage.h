@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "views/sources/FormattingTexts.h"
 
 #include <QList>
 
@@ -14,13 +15,11 @@ class CSourcesView;
 class QPushButton;
 class QRadioButton;
 
-class CSrcFormattingPage : public CMyPage
+class CSrcFormattingPage : public CMyPage, public FormattingTexts
 {
     Q_OBJECT
 
 public:
-    enum : int { kFootnote, kShortFootnote, kBibliography, kTexts };
-
     explicit CSrcFormattingPage(CSourcesView* view);
 
     bool TransferData(bool save) override;
@@ -30,11 +29,6 @@ public:
     // The source follows the template again for that text.
     bool UseTemplateText(int which);
     void TextEdited(int which);
-
-    QList<CMyRichEditCtrl*> texts;
-    QList<QRadioButton*> ownChoices;
-    QList<QPushButton*> templateButtons;
-    QPushButton* editButton = nullptr;
 
 private:
     CSourcesView* m_view;
