@@ -16,6 +16,7 @@
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
+#include "views/sources/RecordLookup.h"
 #include "views/sources/SourcePickDialog.h"
 #include "views/sources/SrcContentsPage.h"
 #include "views/sources/SrcFormattingPage.h"
@@ -33,8 +34,6 @@ enum : int {
     kStrKindName = 538,
     kStrNewCommand = 2724,
     kStrDeleteCommand = 2725,
-    kStrNoSuchId = 589,
-    kStrNoSuchName = 590,
     kStrCopySuffix = 1980,
     kStrBrowseTitle = 2433,
     kStrMergeTitle = 2436,
@@ -396,21 +395,7 @@ int CSourcesView::EditBrowseListWithPicker()
 
 bool CSourcesView::GoToTypedId(const QString& text)
 {
-    if (!isRecordShown() || GetShownID() <= 0) {
-        RefreshHeader();
-        return false;
-    }
-    bool number = false;
-    const int id = text.trimmed().toInt(&number);
-    CSourcesSet lookup(m_set->GetDatabase());
-    if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id)) {
-        if (id != GetShownID())
-            return GoToRecord(id, false);
-    } else {
-        ErrorBoxRes(kStrNoSuchId, number ? id : 0);
-    }
-    RefreshHeader();
-    return false;
+    return RecordLookup::GoToTypedId<CSourcesSet>(*this, m_set->GetDatabase(), text);
 }
 
 bool CSourcesView::GoToTypedName(const QString& text)
@@ -419,15 +404,5 @@ bool CSourcesView::GoToTypedName(const QString& text)
         RefreshHeader();
         return false;
     }
-    CSourcesSet lookup(m_set->GetDatabase());
-    const int id = lookup.OpenChecked() ? lookup.FindByName(text, true) : 0;
-    if (id <= 0) {
-        ErrorBoxResStr(kStrNoSuchName, text);
-        RefreshHeader();
-        return false;
-    }
-    if (id != GetShownID())
-        return GoToRecord(id, false);
-    RefreshHeader();
-    return false;
+    return RecordLookup::GoToTypedName<CSourcesSet>(*this, m_set->GetDatabase(), text, true);
 }

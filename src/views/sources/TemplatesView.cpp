@@ -12,6 +12,7 @@
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "views/sources/RecordLookup.h"
 #include "views/sources/TemplatesGeneralPage.h"
 #include "views/sources/TemplatesLinksPage.h"
 #include "views/sources/TemplatesNotesPage.h"
@@ -26,8 +27,6 @@ enum : int {
     kStrKindName = 41749,
     kStrNewCommand = 2736,
     kStrDeleteCommand = 2737,
-    kStrNoSuchId = 589,
-    kStrNoSuchName = 590,
 };
 
 } // namespace
@@ -204,30 +203,10 @@ int CTemplatesView::DuplicateTemplate()
 
 bool CTemplatesView::GoToTypedId(const QString& text)
 {
-    bool number = false;
-    const int id = text.trimmed().toInt(&number);
-    CSourceTemplateSet lookup(m_set->GetDatabase());
-    if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id)) {
-        if (id != GetShownID())
-            return GoToRecord(id, false);
-    } else {
-        ErrorBoxRes(kStrNoSuchId, number ? id : 0);
-    }
-    RefreshHeader();
-    return false;
+    return RecordLookup::GoToTypedId<CSourceTemplateSet>(*this, m_set->GetDatabase(), text);
 }
 
 bool CTemplatesView::GoToTypedName(const QString& text)
 {
-    CSourceTemplateSet lookup(m_set->GetDatabase());
-    const int id = lookup.OpenChecked() ? lookup.FindByName(text, false) : 0;
-    if (id <= 0) {
-        ErrorBoxResStr(kStrNoSuchName, text);
-        RefreshHeader();
-        return false;
-    }
-    if (id != GetShownID())
-        return GoToRecord(id, false);
-    RefreshHeader();
-    return false;
+    return RecordLookup::GoToTypedName<CSourceTemplateSet>(*this, m_set->GetDatabase(), text, false);
 }

@@ -580,3 +580,28 @@ TEST_F(SourcesViewTest, TheLinksPageNeverDeletes)
     Choose(links.whatCombo, 2);
     EXPECT_EQ(links.linksList->GetItemCount(), 0);
 }
+
+TEST_F(SourcesViewTest, TheHeaderGoesToATypedIdOrName)
+{
+    const int first = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+    db->Execute(QStringLiteral("UPDATE [Sources] SET [Name] = 'Ashby parish registers' WHERE [ID] = ?"), {first});
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
+    const int second = value(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt();
+    ASSERT_NE(first, second);
+    CSourcesView* view = OpenView();
+    ASSERT_TRUE(view->GoToRecord(first, true));
+    ASSERT_TRUE(view->GoToTypedId(QString::number(second)));
+    EXPECT_EQ(view->GetShownID(), second);
+    services.messages().Clear();
+    EXPECT_FALSE(view->GoToTypedId(QStringLiteral("99999")));
+    EXPECT_EQ(view->GetShownID(), second);
+    EXPECT_EQ(view->numberField()->text(), QString::number(second));
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    const QString name = column(QStringLiteral("Name"), first).toString();
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_TRUE(view->GoToTypedName(name));
+    EXPECT_EQ(view->GetShownID(), first);
+    EXPECT_FALSE(view->GoToTypedName(QStringLiteral("No such source at all")));
+    EXPECT_EQ(view->GetShownID(), first);
+    EXPECT_EQ(services.messages().Messages().size(), 2);
+}
