@@ -143,3 +143,41 @@ void AdjustExcerptsForEdit(QList<TrackedExcerpt>& excerpts, int a, int b, int c)
         }
     }
 }
+
+QList<TrackedExcerpt> LoadSourceExcerpts(DbDatabase& db, int source)
+{
+    QList<TrackedExcerpt> excerpts;
+    if (source <= 0)
+        return excerpts;
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT [Start], [Stop], [Citation Ref] FROM [Excerpts] WHERE [Ref] = ? AND [Ref Type] = ? "
+                       "ORDER BY rowid"),
+        {source, kSourceRefType});
+    for (const QVariantList& row : rows)
+        excerpts.append({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt()});
+    return excerpts;
+}
+
+void StoreSourceExcerpts(DbDatabase& db, int source, const QList<TrackedExcerpt>& excerpts)
+{
+    if (source <= 0)
+        return;
+    const QList<QVariantList> rows = db.Query(
+        QStringLiteral("SELECT rowid, [Start], [Stop], [Citation Ref] FROM [Excerpts] WHERE [Ref] = ? AND [Ref Type] = ? "
+                       "ORDER BY rowid"),
+        {source, kSourceRefType});
+    qsizetype next = 0;
+    for (const QVariantList& row : rows) {
+        const qint64 rowId = row.value(0).toLongLong();
+        if (next >= excerpts.size()) {
+            db.Execute(QStringLiteral("DELETE FROM [Excerpts] WHERE rowid = ?"), {rowId});
+            continue;
+        }
+        const TrackedExcerpt& excerpt = excerpts.at(next++);
+        if (row.value(1).toInt() == excerpt.start && row.value(2).toInt() == excerpt.stop
+            && row.value(3).toInt() == excerpt.citation)
+            continue;
+        db.Execute(QStringLiteral("UPDATE [Excerpts] SET [Start] = ?, [Stop] = ?, [Citation Ref] = ? WHERE rowid = ?"),
+            {excerpt.start, excerpt.stop, excerpt.citation, rowId});
+    }
+}

@@ -70,3 +70,11 @@ struct TrackedExcerpt
 // covers goes (with its citation's excerpt), one it overlaps keeps the
 // part outside it. Applied from the last range to the first.
 void AdjustExcerptsForEdit(QList<TrackedExcerpt>& excerpts, int a, int b, int c);
+
+// The excerpts of a source's text, in the order of its [Excerpts] rows.
+QList<TrackedExcerpt> LoadSourceExcerpts(DbDatabase& db, int source);
+// Writes the tracked excerpts back over the source's rows in the same
+// order: the i-th row takes the i-th excerpt (a row is written only when it
+// differs), rows beyond the kept excerpts are deleted. Throws the engine's
+// error and leaves the rollback to the caller's transaction.
+void StoreSourceExcerpts(DbDatabase& db, int source, const QList<TrackedExcerpt>& excerpts);

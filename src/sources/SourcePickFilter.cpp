@@ -1,6 +1,9 @@
 #include "sources/SourcePickFilter.h"
 
+#include "foundation/Calendars.h"
 #include "foundation/NumberCondition.h"
+#include "foundation/SortDate.h"
+#include "platform/db/DbDateTime.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/LikePattern.h"
 
@@ -25,7 +28,8 @@ QString ColumnOf(int field)
 
 bool SourcePickFilter::HasExtraFilter() const
 {
-    return flagged || level > 0 || templateId > 0 || repository > 0 || !useCount.trimmed().isEmpty();
+    return flagged || level > 0 || templateId > 0 || repository > 0 || !useCount.trimmed().isEmpty() || dateSort != 0
+        || changedSort != 0;
 }
 
 QHash<int, int> SourceUseCounts(DbDatabase& db)
@@ -66,7 +70,7 @@ QList<int> ListPickedSources(DbDatabase& db, const SourcePickFilter& filter)
         conditions << QStringLiteral("[Repository Ref] = ?");
         params << filter.repository;
     }
-    QString sql = QStringLiteral("SELECT [ID] FROM [Sources]");
+    QString sql = QStringLiteral("SELECT [ID], [Sort Date], [Date], [Change Date] FROM [Sources]");
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY [ID]");
@@ -77,6 +81,17 @@ QList<int> ListPickedSources(DbDatabase& db, const SourcePickFilter& filter)
         const int id = row.value(0).toInt();
         if (!condition.isEmpty() && !MatchNumberCondition(counts.value(id), condition))
             continue;
+        if (filter.dateSort != 0
+            && (row.value(1).isNull() || row.value(1).toInt() == 0
+                || !DateRangesOverlap(row.value(1).toInt(), row.value(2).toString(), filter.dateSort, filter.dateText)))
+            continue;
+        if (filter.changedSort != 0) {
+            if (row.value(3).isNull())
+                continue;
+            const int changed = SortDateFromDateTime(DbDateTime(row.value(3).toDouble()).ToDateTime());
+            if (!DateRangesOverlap(changed, QString(), filter.changedSort, filter.changedText))
+                continue;
+        }
         ids.append(id);
     }
     return ids;

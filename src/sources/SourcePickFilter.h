@@ -29,6 +29,12 @@ struct SourcePickFilter
     int repository = 0;    // a repository place; 0 any
     bool flagged = false;  // only sources with [Flags] bit 0x40
     QString useCount;      // a condition on the use count ("0", ">2" ...); empty: any
+    // The date filters: a source passes when its date, or the date of its
+    // last change, and the filter's date overlap. A sort date of 0: none.
+    int dateSort = 0;
+    QString dateText;
+    int changedSort = 0;
+    QString changedText;
 
     // Whether a filter other than the name and ID filters is set.
     bool HasExtraFilter() const;

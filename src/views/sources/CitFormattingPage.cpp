@@ -21,41 +21,9 @@ namespace {
 constexpr int kTemplateId = 1595;
 enum : int {
     kStrCaption = 42116,
-    kStrFootnote = 42117,
-    kStrShortFootnote = 42118,
-    kStrBibliography = 42119,
-    kStrOwnText = 42120,
-    kStrUseTemplate = 42121,
-    kStrEditTemplates = 42122,
 };
 constexpr int kEditableFlags = 0x81;
 constexpr int kReadOnlyFlags = 0x83;
-constexpr int kStyles[] = {CSourceTemplateSet::kStyleFootnote, CSourceTemplateSet::kStyleShort,
-    CSourceTemplateSet::kStyleBibliography};
-constexpr int kOwnFlags[] = {CSourcesSet::kOwnFootnote, CSourcesSet::kOwnShortFootnote, CSourcesSet::kOwnBibliography};
-const char* const kNoteTypes[] = {"F", "S", "B"};
-constexpr int kCaptions[] = {kStrFootnote, kStrShortFootnote, kStrBibliography};
-constexpr int kTextIds[] = {1332, 1333, 1325};
-constexpr int kOwnIds[] = {2056, 2057, 2058};
-constexpr int kTemplateButtonIds[] = {1326, 1328, 1330};
-
-QString& OwnText(CSourcesSet& source, int which)
-{
-    switch (which) {
-    case CCitFormattingPage::kFootnote: return source.m_CitationText;
-    case CCitFormattingPage::kShortFootnote: return source.m_SecondaryCitationText;
-    default: return source.m_BibliographyText;
-    }
-}
-
-QString TemplateText(const CSourceTemplateSet& templates, int which)
-{
-    switch (which) {
-    case CCitFormattingPage::kFootnote: return templates.m_Primary;
-    case CCitFormattingPage::kShortFootnote: return templates.m_Secondary;
-    default: return templates.m_Bibliography;
-    }
-}
 
 } // namespace
 
@@ -64,40 +32,11 @@ CCitFormattingPage::CCitFormattingPage(CCitationsView* view)
     , m_view(view)
 {
     SetMarkKind(kTypeCitation);
-    auto* grid = new QGridLayout(this);
-    editButton = new QPushButton(ResString(kStrEditTemplates), this);
-    editButton->setObjectName(QStringLiteral("1327"));
-    editButton->setCheckable(true);
-    grid->addWidget(editButton, 0, 2);
+    Build(this, m_view);
     for (int which = 0; which < kTexts; ++which) {
-        auto* text = new CMyRichEditCtrl(this);
-        text->setObjectName(QString::number(kTextIds[which]));
-        text->SetEditFlags(kReadOnlyFlags);
-        text->SetReference(kTypeSource, QStringLiteral("S"), QString::fromLatin1(kNoteTypes[which]), QStringLiteral("FSB"));
-        auto* own = new QRadioButton(ResString(kStrOwnText), this);
-        own->setObjectName(QString::number(kOwnIds[which]));
-        own->setAutoExclusive(false);
-        auto* useTemplate = new QPushButton(ResString(kStrUseTemplate), this);
-        useTemplate->setObjectName(QString::number(kTemplateButtonIds[which]));
-        const int row = 1 + 2 * which;
-        grid->addWidget(new QLabel(ResString(kCaptions[which]) + QLatin1Char(':'), this), row, 0);
-        grid->addWidget(own, row, 1);
-        grid->addWidget(useTemplate, row, 2);
-        grid->addWidget(text, row + 1, 0, 1, 3);
-        grid->setRowStretch(row + 1, 1);
-        texts.append(text);
-        ownChoices.append(own);
-        templateButtons.append(useTemplate);
-        connect(useTemplate, &QPushButton::clicked, this, [this, which] { UseTemplateText(which); });
-        connect(text, &QTextEdit::textChanged, this, [this, which] { TextEdited(which); });
-        connect(text, &CMyRichEditCtrl::focusNotify, this, [this](CMyRichEditCtrl* control, int code) {
-            if (code == kNotifyFocusGained)
-                m_view->SetActiveRichEdit(control);
-            else
-                m_view->ReleaseActiveRichEdit();
-        });
+        connect(templateButtons.at(which), &QPushButton::clicked, this, [this, which] { UseTemplateText(which); });
+        connect(texts.at(which), &QTextEdit::textChanged, this, [this, which] { TextEdited(which); });
     }
-    grid->setColumnStretch(0, 1);
     connect(editButton, &QPushButton::clicked, this, [this](bool on) { SetEditMode(on); });
 }
 
@@ -131,10 +70,10 @@ bool CCitFormattingPage::TransferData(bool save)
         if (m_editMode && pending)
             text = m_pendingText[which];
         else if (m_editMode)
-            text = own ? OwnText(source, which) : templateFound ? TemplateText(templates, which) : QString();
+            text = own ? SourceOwnText(source, which) : templateFound ? TemplateTextOf(templates, which) : QString();
         else
             text = templates.FormatCitation(kStyles[which], &set, set.m_WhereInSource, nullptr, nullptr,
-                own ? OwnText(source, which) : QString());
+                own ? SourceOwnText(source, which) : QString());
         shown.append(text);
         ownChoices.at(which)->setChecked(own);
         ownChoices.at(which)->setEnabled(m_editMode);
@@ -170,8 +109,8 @@ bool CCitFormattingPage::WritePending()
     for (int which = 0; which < kTexts; ++which) {
         source.SetFlag(kOwnFlags[which], m_pendingOwn[which]);
         const QString text = m_pendingOwn[which] ? m_pendingText[which] : QString();
-        if (OwnText(source, which) != text)
-            OwnText(source, which) = text;
+        if (SourceOwnText(source, which) != text)
+            SourceOwnText(source, which) = text;
     }
     if (!source.HasChangedFields()) {
         source.CancelUpdate();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "views/sources/FormattingTexts.h"
 
 #include <QList>
 
@@ -14,15 +15,11 @@ class CMyRichEditCtrl;
 class QPushButton;
 class QRadioButton;
 
-class CCitFormattingPage : public CMyPage
+class CCitFormattingPage : public CMyPage, public FormattingTexts
 {
     Q_OBJECT
 
 public:
-    // The three texts, in the order of their styles (footnote, short
-    // footnote, bibliography).
-    enum : int { kFootnote, kShortFootnote, kBibliography, kTexts };
-
     explicit CCitFormattingPage(CCitationsView* view);
 
     bool TransferData(bool save) override;
@@ -40,11 +37,6 @@ public:
     bool UseTemplateText(int which);
     // A text changed by the user in edit mode takes its own-text choice.
     void TextEdited(int which);
-
-    QList<CMyRichEditCtrl*> texts;
-    QList<QRadioButton*> ownChoices;
-    QList<QPushButton*> templateButtons;
-    QPushButton* editButton = nullptr;
 
 private:
     CCitationsView* m_view;

@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
+#include "model/RecordTypes.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/DbDatabase.h"
 #include "sources/CitationButtonState.h"
@@ -104,9 +105,41 @@ bool CCitationPickDialog::OnInitDialog()
     m_LevelCombo->setCurrentIndex(-1);
     List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrCitationHeader, kResCapital), 395);
     List().SetNoSort(true);
+    // The rows are citations: the mark commands act on them.
+    List().SetRowRecordKind(kTypeCitation);
+    if (m_BrowseListMode && (m_SavedFilterPresent || (m_SavedCitationsPresent && *m_SavedCitationsPresent)))
+        RestoreFilter();
     RefreshList(true);
     RefreshList(false);
     return true;
+}
+
+void CCitationPickDialog::RestoreFilter()
+{
+    if (m_SavedCitations && m_SavedCitationsPresent && *m_SavedCitationsPresent) {
+        const CitationPickFilter& saved = *m_SavedCitations;
+        m_KindCombo->setCurrentIndex(saved.kindChoice > 0 ? saved.kindChoice : -1);
+        m_LevelCombo->setCurrentIndex(saved.levelChoice > 0 ? saved.levelChoice : -1);
+        m_IndividualEdit->SetLinkedRecord(saved.individual);
+        m_SourceEdit->SetLinkedRecord(saved.source);
+        m_CountEdit->setText(saved.countCondition);
+    }
+    CPickDialog::RestoreFilter();
+}
+
+bool CCitationPickDialog::SaveFilter()
+{
+    const bool extra = m_Query.HasExtraFilter();
+    if (m_SavedCitations) {
+        *m_SavedCitations = m_Query;
+        if (m_SavedCitationsPresent)
+            *m_SavedCitationsPresent = extra;
+    }
+    const bool saved = CPickDialog::SaveFilter();
+    // Any filter set makes the list handed back a filtered one.
+    if (extra)
+        m_SavedFilterPresent = true;
+    return saved;
 }
 
 void CCitationPickDialog::RefreshList(bool read)

@@ -31,6 +31,13 @@ public:
     void ClearFilter() override;
     QString GetItemText(int row, int column) override;
     bool HasExtraFilter() override;
+    void RestoreFilter() override;
+    bool SaveFilter() override;
+
+    // The citation view's memory of the filters of its last browse-list
+    // choice: read on opening, written on closing; none: not kept.
+    CitationPickFilter* m_SavedCitations = nullptr;
+    bool* m_SavedCitationsPresent = nullptr;
 
     // The filters as last read from the controls.
     const CitationPickFilter& filter() const { return m_Query; }

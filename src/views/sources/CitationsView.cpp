@@ -19,6 +19,7 @@
 #include "ui/MySheet.h"
 #include "views/sources/CitDataItemPage.h"
 #include "views/sources/CitationPickDialog.h"
+#include "views/sources/RecordLookup.h"
 #include "views/sources/CitExcerptsPage.h"
 #include "views/sources/CitFormattingPage.h"
 #include "views/sources/CitGeneralPage.h"
@@ -32,8 +33,6 @@ enum : int {
     kStrKindName = 41495,
     kStrNewCommand = 2722,
     kStrDeleteCommand = 2723,
-    kStrNoSuchId = 589,
-    kStrNoSuchReference = 590,
     kStrPickerCaption = 1831,
 };
 
@@ -255,6 +254,8 @@ int CCitationsView::EditBrowseListWithPicker()
     CCitationPickDialog picker(this);
     picker.m_Document = database();
     picker.m_Caption = ResString(kStrPickerCaption) + QStringLiteral(": ") + QString::number(GetShownID());
+    picker.m_SavedCitations = &m_browseFilter;
+    picker.m_SavedCitationsPresent = &m_browseFilterPresent;
     return EditBrowseList(picker, m_runPicker);
 }
 
@@ -305,36 +306,12 @@ int CCitationsView::AddAnotherCitation()
 
 bool CCitationsView::GoToTypedId(const QString& text)
 {
-    if (!isRecordShown() || GetShownID() <= 0) {
-        RefreshHeader();
-        return false;
-    }
-    bool number = false;
-    const int id = text.trimmed().toInt(&number);
-    CCitationsSet lookup(m_set->GetDatabase());
-    if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id)) {
-        if (id != GetShownID())
-            return GoToRecord(id, false);
-    } else {
-        ErrorBoxRes(kStrNoSuchId, number ? id : 0);
-    }
-    RefreshHeader();
-    return false;
+    return RecordLookup::GoToTypedId<CCitationsSet>(*this, m_set->GetDatabase(), text);
 }
 
 bool CCitationsView::GoToTypedReference(const QString& text)
 {
-    CCitationsSet lookup(m_set->GetDatabase());
-    const int id = lookup.FindByName(text, true);
-    if (id <= 0) {
-        ErrorBoxResStr(kStrNoSuchReference, text);
-        RefreshHeader();
-        return false;
-    }
-    if (id != GetShownID())
-        return GoToRecord(id, false);
-    RefreshHeader();
-    return false;
+    return RecordLookup::GoToTypedName<CCitationsSet>(*this, m_set->GetDatabase(), text, true);
 }
 
 int CCitationsView::TakePreviousCitation()

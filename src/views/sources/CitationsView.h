@@ -14,6 +14,7 @@
 // - A new citation of no data item (ref 0) is never written.
 #pragma once
 
+#include "sources/CitationPickFilter.h"
 #include "ui/MyDaoRecordView.h"
 
 #include <memory>
@@ -79,6 +80,9 @@ public:
 
 private:
     PickerRunner m_runPicker;
+    // The citation picker's filters of the last browse-list choice.
+    CitationPickFilter m_browseFilter;
+    bool m_browseFilterPresent = false;
     bool WritePages();
     void RestoreFailedEdit();
     bool EditingLocked() const;

@@ -41,6 +41,8 @@
 #include "views/sources/CitSiblingChoice.h"
 #include "views/sources/CitationPickDialog.h"
 #include "views/sources/CitationsView.h"
+#include "views/media/RegisterViews.h"
+#include "views/places/RegisterViews.h"
 #include "views/sources/RegisterViews.h"
 
 #include <QApplication>
@@ -496,4 +498,72 @@ TEST_F(CitationsViewTest, TheFrameMakesTheWindowByItsViewKind)
     EXPECT_EQ(opened->viewKind(), kViewCitations);
     ASSERT_TRUE(opened->GoToRecord(citation, true));
     EXPECT_EQ(doc.GetLastRecordID(kViewCitations), citation);
+}
+
+TEST_F(CitationsViewTest, TheOwnerFieldOpensThePlaceOrMediaRecordCited)
+{
+    PlaceViews::RegisterViews();
+    MediaViews::RegisterViews();
+    const int place = value(QStringLiteral("SELECT min([Place ID]) FROM [Place Names]")).toInt();
+    ASSERT_GT(place, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name]) VALUES ('Portrait of the family')"));
+    const int media = value(QStringLiteral("SELECT max([ID]) FROM [Multimedia]")).toInt();
+    ASSERT_GT(media, 0);
+    const int placeCitation = AddCitationOf(kItemPlaceRecord, place, place, source);
+    const int mediaCitation = AddCitationOf(kItemMedia, media, media, source);
+    const struct {
+        int citation;
+        int viewKind;
+        int record;
+    } table[] = {{placeCitation, kViewPlaces, place}, {mediaCitation, kViewMedia, media}};
+    for (const auto& row : table) {
+        CCitationsView* view = OpenFromBrowser(row.citation);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->sheet()->SetActivePage(view->dataItemPage()));
+        ASSERT_TRUE(view->dataItemPage()->OpenOwner()) << row.viewKind;
+        auto* opened = qobject_cast<CMyDaoRecordView*>(frame->OpenView(row.viewKind, &doc, 0));
+        ASSERT_NE(opened, nullptr) << row.viewKind;
+        EXPECT_EQ(opened->viewKind(), row.viewKind);
+        EXPECT_EQ(opened->GetShownID(), row.record) << row.viewKind;
+    }
+    CFrameHost::RegisterViewFactory(kViewPlaces, nullptr);
+    CFrameHost::RegisterViewFactory(kViewMedia, nullptr);
+}
+
+TEST_F(CitationsViewTest, TheBrowsePickerKeepsItsExtraFiltersBetweenRuns)
+{
+    CCitationsView* view = OpenFromBrowser(citation);
+    ASSERT_NE(view, nullptr);
+    int run = 0;
+    int restoredKind = -2;
+    QString restoredCount;
+    QList<int> listed;
+    view->SetPickerRunner([&](CPickDialog& dialog) {
+        auto& picker = static_cast<CCitationPickDialog&>(dialog);
+        if (!picker.Create())
+            return 0;
+        if (++run == 1) {
+            // The user narrows the list to the citations of events cited once.
+            picker.kindChoice()->setCurrentIndex(kItemEvent + 1);
+            picker.countCondition()->setText(QStringLiteral("1"));
+            picker.RefreshList(true);
+            picker.RefreshList(false);
+            listed = picker.m_ListedIDs;
+            picker.OnSelect();
+            return picker.result();
+        }
+        restoredKind = picker.kindChoice()->currentIndex();
+        restoredCount = picker.filter().countCondition;
+
+        listed = picker.m_ListedIDs;
+        return int(CPickDialog::kPickCancel);
+    });
+    EXPECT_EQ(view->EditBrowseListWithPicker(), int(CPickDialog::kPickList));
+    ASSERT_FALSE(listed.isEmpty());
+    const QList<int> first = listed;
+    EXPECT_EQ(view->browseIds(), first);
+    view->EditBrowseListWithPicker();
+    EXPECT_EQ(restoredKind, kItemEvent + 1);
+    EXPECT_EQ(restoredCount, QStringLiteral("1"));
+    EXPECT_EQ(listed, first);
 }

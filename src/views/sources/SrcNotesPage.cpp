@@ -1,0 +1,128 @@
+#include "views/sources/SrcNotesPage.h"
+
+#include "foundation/StringLoader.h"
+#include "model/NotesSet.h"
+#include "model/RecordTypes.h"
+#include "model/SourcesSet.h"
+#include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/DataExchange.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/sources/SourcesView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int kTemplateId = 1634;
+enum : int {
+    kStrCaption = 43217,
+    kStrGeneralNote = 43233,
+    kStrResearchNote = 1648,
+    kStrAskClear = 2372,
+};
+constexpr int kTextEditFlags = 0x409;
+const QString kSourceNotes = QStringLiteral("S");
+
+} // namespace
+
+CSrcNotesPage::CSrcNotesPage(CSourcesView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    auto* grid = new QGridLayout(this);
+    generalNote = new CMyRichEditCtrl(this);
+    generalNote->setObjectName(QStringLiteral("1573"));
+    generalNote->SetEditFlags(kTextEditFlags);
+    generalNote->SetReference(kTypeSource, kSourceNotes, QStringLiteral("G"), QStringLiteral("ECGR"));
+    researchNote = new CMyRichEditCtrl(this);
+    researchNote->setObjectName(QStringLiteral("1234"));
+    researchNote->SetEditFlags(kTextEditFlags);
+    researchNote->SetReference(kTypeSource, kSourceNotes, QStringLiteral("R"), QStringLiteral("ECGR"));
+    grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 0, 0);
+    grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 0, 1);
+    grid->addWidget(generalNote, 1, 0);
+    grid->addWidget(researchNote, 1, 1);
+    grid->setRowStretch(1, 1);
+}
+
+void CSrcNotesPage::UpdateSheetTab()
+{
+    const int id = m_view->GetShownID();
+    bool any = false;
+    if (m_pending != 0 && m_pending == id) {
+        any = !m_general.isEmpty() || !m_research.isEmpty();
+    } else {
+        m_pending = 0;
+        m_general.clear();
+        m_research.clear();
+        if (id > 0) {
+            CNotesSet notes(m_view->sources()->GetDatabase());
+            any = notes.GetNoteText(kSourceNotes, id, QStringLiteral("G"), m_general) != 0;
+            any = notes.GetNoteText(kSourceNotes, id, QStringLiteral("R"), m_research) != 0 || any;
+        }
+        m_storedGeneral = m_general;
+        m_storedResearch = m_research;
+    }
+    generalNote->SetRecordId(id);
+    researchNote->SetRecordId(id);
+    SetTabMark(any ? 1 : 0);
+    CMyPage::UpdateSheetTab();
+}
+
+void CSrcNotesPage::LoadRecord()
+{
+    UpdateSheetTab();
+    CMyPage::LoadRecord();
+}
+
+void CSrcNotesPage::DoDataExchange(CDataExchange& dx)
+{
+    DDX_RichText(dx, generalNote, m_general);
+    DDX_RichText(dx, researchNote, m_research);
+    // What was read is written with the source.
+    if (dx.m_bSaveAndValidate && m_view->GetShownID() > 0)
+        m_pending = m_view->GetShownID();
+}
+
+void CSrcNotesPage::CancelEdit()
+{
+    m_pending = 0;
+    CMyPage::CancelEdit();
+}
+
+bool CSrcNotesPage::WritePending()
+{
+    const int id = m_view->GetShownID();
+    if (m_pending == 0 || m_pending != id || (m_general == m_storedGeneral && m_research == m_storedResearch))
+        return true;
+    CNotesSet notes(m_view->sources()->GetDatabase());
+    notes.SetNoteText(kSourceNotes, id, QStringLiteral("G"), m_general, QString(), 0);
+    notes.SetNoteText(kSourceNotes, id, QStringLiteral("R"), m_research, QString(), 0);
+    return true;
+}
+
+void CSrcNotesPage::OnUpdatePageCommand(int command, CommandState& state) const
+{
+    if (command == kCmdDeleteItem)
+        state.enabled = GetOptionsDoc().Editing != 1;
+}
+
+void CSrcNotesPage::OnPageCommand34085()
+{
+    ClearNotes();
+}
+
+bool CSrcNotesPage::ClearNotes()
+{
+    if (GetOptionsDoc().Editing == 1 || !ConfirmBox(ResString(kStrAskClear)))
+        return false;
+    m_general.clear();
+    m_research.clear();
+    UpdateData(false);
+    m_pending = m_view->GetShownID();
+    return true;
+}

@@ -1,0 +1,85 @@
+#include "views/sources/TemplatesTemplatesPage.h"
+
+#include "foundation/StringLoader.h"
+#include "model/SourceTemplateSet.h"
+#include "ui/DataExchange.h"
+#include "ui/controls/ControlNotify.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/sources/TemplatesView.h"
+
+#include <QLabel>
+#include <QSplitter>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTemplateId = 1638;
+enum : int {
+    kStrCaption = 43265,
+    kStrFootnote = 42117,
+    kStrShortFootnote = 42118,
+    kStrBibliography = 42119,
+};
+constexpr int kTemplateEditFlags = 129;
+constexpr int kTextIds[] = {1332, 1333, 1325};
+constexpr int kCaptions[] = {kStrFootnote, kStrShortFootnote, kStrBibliography};
+
+QString& TextOf(CSourceTemplateSet& set, int which)
+{
+    switch (which) {
+    case CTemplatesTemplatesPage::kPrimary: return set.m_Primary;
+    case CTemplatesTemplatesPage::kSecondary: return set.m_Secondary;
+    default: return set.m_Bibliography;
+    }
+}
+
+} // namespace
+
+CTemplatesTemplatesPage::CTemplatesTemplatesPage(CTemplatesView* view)
+    : CMyPage(kTemplateId, ResString(kStrCaption))
+    , m_view(view)
+{
+    auto* column = new QVBoxLayout(this);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    column->addWidget(splitter);
+    for (int which = 0; which < kTexts; ++which) {
+        auto* pane = new QWidget(splitter);
+        auto* paneColumn = new QVBoxLayout(pane);
+        paneColumn->setContentsMargins(0, 0, 0, 0);
+        auto* text = new CMyRichEditCtrl(pane);
+        text->setObjectName(QString::number(kTextIds[which]));
+        text->SetEditFlags(kTemplateEditFlags);
+        paneColumn->addWidget(new QLabel(ResString(kCaptions[which]) + QLatin1Char(':'), pane));
+        paneColumn->addWidget(text, 1);
+        splitter->addWidget(pane);
+        texts.append(text);
+        connect(text, &CMyRichEditCtrl::focusNotify, this, [this](CMyRichEditCtrl* control, int code) {
+            if (code == kNotifyFocusGained)
+                m_view->SetActiveRichEdit(control);
+        });
+    }
+}
+
+bool CTemplatesTemplatesPage::TransferData(bool save)
+{
+    CSourceTemplateSet& set = *m_view->templates();
+    if (!holdsData())
+        return true;
+    if (save && set.GetEditMode() == dbEditNone)
+        return true;
+    CDataExchange dx(save);
+    for (int which = 0; which < kTexts; ++which) {
+        QTextDocument* document = texts.at(which)->document();
+        // An untouched text stays as stored, in its own markup.
+        if (save && !document->isModified())
+            continue;
+        QString text = TextOf(set, which);
+        DDX_RichText(dx, texts.at(which), text);
+        if (save && text != TextOf(set, which))
+            TextOf(set, which) = text;
+        if (!save)
+            document->setModified(false);
+    }
+    return true;
+}

@@ -1,0 +1,212 @@
+#include "views/sources/TemplatesView.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "model/RecordTransaction.h"
+#include "model/SourceTemplateSet.h"
+#include "model/ViewKind.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "views/sources/RecordLookup.h"
+#include "views/sources/TemplatesGeneralPage.h"
+#include "views/sources/TemplatesLinksPage.h"
+#include "views/sources/TemplatesNotesPage.h"
+#include "views/sources/TemplatesSettingsPage.h"
+#include "views/sources/TemplatesTemplatesPage.h"
+
+#include <QLineEdit>
+
+namespace {
+
+enum : int {
+    kStrKindName = 41749,
+    kStrNewCommand = 2736,
+    kStrDeleteCommand = 2737,
+};
+
+} // namespace
+
+CTemplatesView::CTemplatesView(CTamrixDoc& document, QWidget* parent)
+    : CMyDaoRecordView(&document, kViewSourceTemplates, parent)
+    , m_set(std::make_unique<CSourceTemplateSet>(document.GetDatabase()))
+{
+    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("Name"), false)) {
+        try {
+            m_set->MoveFirst();
+        } catch (const DbException&) {
+            // no templates: the view opens on a new one
+        }
+    }
+    m_general = new CTemplatesGeneralPage(this);
+    m_settings = new CTemplatesSettingsPage(this);
+    m_texts = new CTemplatesTemplatesPage(this);
+    m_notes = new CTemplatesNotesPage(this);
+    m_links = new CTemplatesLinksPage(this);
+    for (CMyPage* page : Pages()) {
+        page->SetOwnerView(this);
+        sheet()->AddPage(page);
+    }
+    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
+    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
+        if (numberField()->isModified())
+            GoToTypedId(numberField()->text());
+    });
+    nameField()->setReadOnly(false);
+    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
+        if (nameField()->isModified())
+            GoToTypedName(nameField()->text());
+    });
+}
+
+CTemplatesView::~CTemplatesView()
+{
+    CancelRecord();
+}
+
+void CTemplatesView::RegisterView()
+{
+    CFrameHost::RegisterViewFactory(kViewSourceTemplates, [](QObject* document, int) -> QWidget* {
+        auto* database = qobject_cast<CTamrixDoc*>(document);
+        if (!database || !database->GetDatabase())
+            return nullptr;
+        auto* view = new CTemplatesView(*database);
+        view->OnInitialUpdate();
+        return view;
+    });
+}
+
+QList<CMyPage*> CTemplatesView::Pages() const
+{
+    return {m_general, m_settings, m_texts, m_notes, m_links};
+}
+
+CIDNameSet* CTemplatesView::OnGetRecordset()
+{
+    return m_set && m_set->IsOpen() ? m_set.get() : nullptr;
+}
+
+void CTemplatesView::OnInitialUpdate()
+{
+    if (isInitialised())
+        return;
+    const int last = database()->GetLastRecordID(kViewSourceTemplates);
+    CMyDaoRecordView::OnInitialUpdate();
+    if (last > 0 && last != NO_VALUE && last != GetShownID())
+        GoToRecord(last, true);
+}
+
+bool CTemplatesView::IsGlobalShown() const
+{
+    return m_set->GetEditMode() != dbEditAdd && !m_set->IsBOF() && !m_set->IsEOF() && m_set->IsGlobalTemplate();
+}
+
+bool CTemplatesView::ShowRecord()
+{
+    if (isInitialised()) {
+        if (const int id = GetShownID(); id > 0)
+            database()->SetLastRecordID(kViewSourceTemplates, id);
+        sheet()->EnablePage(sheet()->GetPageIndex(m_notes), !IsGlobalShown());
+    }
+    const bool shown = CMyDaoRecordView::ShowRecord();
+    HighlightRecordNumber(GetShownID() > 0 && (m_set->m_Flags & CSourceTemplateSet::kFlagHidden));
+    return shown;
+}
+
+bool CTemplatesView::TransferData(bool save)
+{
+    if (!save)
+        RefreshHeader();
+    for (CMyPage* page : Pages()) {
+        if (page->holdsData() && !page->TransferData(save))
+            return false;
+    }
+    return true;
+}
+
+bool CTemplatesView::SaveRecord()
+{
+    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
+        return true;
+    if (!TransferData(true))
+        return false;
+    if (m_set->GetEditMode() == dbEditAdd) {
+        // The general page commits a named template; one still new was left
+        // without a name.
+        CancelRecord();
+        return true;
+    }
+    const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] { return SavePages() && WriteRecord(); });
+    if (!saved && m_set->GetEditMode() == dbEditNone && GetShownID() > 0) {
+        // What the pages hold goes back into the row: nothing typed is lost.
+        try {
+            m_set->Edit();
+            TransferData(true);
+        } catch (const DbException&) {
+        }
+    }
+    return saved;
+}
+
+bool CTemplatesView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdDuplicateItem:
+        return GetShownID() > 0 && GetOptionsDoc().Editing != 1;
+    case kCmdResetTreeWidth:
+        return sheet()->GetActivePage() == m_texts || sheet()->GetActivePage() == m_links;
+    default:
+        return CMyDaoRecordView::IsCommandEnabled(command);
+    }
+}
+
+bool CTemplatesView::OnCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return false;
+    switch (command) {
+    case kCmdDuplicateItem:
+        return DuplicateTemplate() > 0;
+    case kCmdResetTreeWidth:
+        if (CMyPage* page = sheet()->GetActivePage())
+            page->ApplyColumnWidths();
+        return true;
+    default:
+        return CMyDaoRecordView::OnCommand(command);
+    }
+}
+
+int CTemplatesView::DuplicateTemplate()
+{
+    if (!SaveRecord() || GetShownID() <= 0)
+        return 0;
+    const int original = GetShownID();
+    CSourceTemplateSet from(m_set->GetDatabase());
+    CSourceTemplateSet to(m_set->GetDatabase());
+    if (!from.OpenChecked() || !from.FindByID(original) || !to.OpenChecked())
+        return 0;
+    const int copy = to.CopyTemplate(from, true);
+    if (copy <= 0)
+        return 0;
+    if (m_set->GetEditMode() != dbEditNone)
+        m_set->CancelUpdate();
+    m_set->Reopen();
+    m_set->SetIndex(QStringLiteral("Name"), true);
+    m_general->RefillList();
+    return GoToRecord(copy, true) ? copy : 0;
+}
+
+bool CTemplatesView::GoToTypedId(const QString& text)
+{
+    return RecordLookup::GoToTypedId<CSourceTemplateSet>(*this, m_set->GetDatabase(), text);
+}
+
+bool CTemplatesView::GoToTypedName(const QString& text)
+{
+    return RecordLookup::GoToTypedName<CSourceTemplateSet>(*this, m_set->GetDatabase(), text, false);
+}

@@ -1,0 +1,202 @@
+// The source template window driven as a user would, headless, on a
+// scratch copy of the sample family: a template made, its labels and texts
+// typed, saved and read back; the Global Template's locked fields; the list
+// filter that falls back; a copy.
+#include <gtest/gtest.h>
+
+#include "database/TamrixDoc.h"
+#include "foundation/QStringPrinter.h"
+#include "foundation/StringLoader.h"
+#include "model/SourceTemplateSet.h"
+#include "model/SourcesSet.h"
+#include "model/ViewKind.h"
+#include "platform/AppServices.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "shell/MainFrame.h"
+#include "sources/CitationEntry.h"
+#include "ui/Commands.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "ui/controls/ColorTabCtrl.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "ui/list/MyListCtrl.h"
+#include "views/sources/RegisterViews.h"
+#include "views/sources/TemplatesGeneralPage.h"
+#include "views/sources/TemplatesLinksPage.h"
+#include "views/sources/TemplatesNotesPage.h"
+#include "views/sources/TemplatesSettingsPage.h"
+#include "views/sources/TemplatesTemplatesPage.h"
+#include "views/sources/TemplatesView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include <memory>
+
+namespace {
+
+class TemplatesViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetOptionsDoc(&options);
+        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
+        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
+        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
+        ASSERT_TRUE(QFile::copy(sample, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
+        db = doc.GetDatabase();
+        AppServices::setActiveDatabase(&doc);
+        previousFormatting = InstallCitationService(nullptr);
+        InstallCitationFormatting();
+        CSourceTemplateSet templates(db);
+        templates.Open();
+        global = templates.FindOrCreateGlobalTemplate();
+        frame = std::make_unique<CMainFrame>();
+        SourceViews::RegisterViews();
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        CFrameHost::RegisterViewFactory(kViewSourceTemplates, nullptr);
+        CFrameHost::RegisterViewFactory(kViewSources, nullptr);
+        CFrameHost::RegisterViewFactory(kViewCitations, nullptr);
+        InstallSourcePicker(nullptr);
+        InstallCitationService(std::move(previousFormatting));
+        AppServices::setActiveDatabase(nullptr);
+        doc.OnCloseDocument();
+        SetOptionsDoc(nullptr);
+    }
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
+    QVariant column(const QString& name, int id)
+    {
+        return value(QStringLiteral("SELECT [%1] FROM [Source Templates] WHERE [ID] = ?").arg(name), {id});
+    }
+    CTemplatesView* OpenView()
+    {
+        auto* view = qobject_cast<CTemplatesView*>(
+            frame->OpenView(kViewSourceTemplates, &doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+    static void TypeInto(CMyRichEditCtrl* editor, const QString& text)
+    {
+        QTextCursor cursor(editor->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+    }
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+
+    QTemporaryDir dir;
+    ScopedAppServices services;
+    COptionsDoc options;
+    CTamrixDoc doc;
+    DbDatabase* db = nullptr;
+    std::unique_ptr<CCitationService> previousFormatting;
+    std::unique_ptr<CMainFrame> frame;
+    int global = 0;
+};
+
+} // namespace
+
+TEST_F(TemplatesViewTest, AUserMakesATemplateWithItsLabelsAndTexts)
+{
+    const int before = value(QStringLiteral("SELECT count(*) FROM [Source Templates]")).toInt();
+    CTemplatesView* view = OpenView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->OnCommand(kCmdNewRecord));
+    CTemplatesGeneralPage& general = *view->generalPage();
+    ASSERT_EQ(view->sheet()->GetActivePage(), &general);
+    general.levelCombo->setCurrentIndex(2);
+    Type(general.nameEdit, QStringLiteral("Census return"));
+    const int made = view->GetShownID();
+    ASSERT_GT(made, 0); // a name commits the new template
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Source Templates]")).toInt(), before + 1);
+    general.labelEdits.at(0)->setText(QStringLiteral("Census"));
+    general.defaultEdits.at(0)->setText(QStringLiteral("enumeration book"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->templatesPage()));
+    TypeInto(view->templatesPage()->texts.at(CTemplatesTemplatesPage::kPrimary), QStringLiteral("[DOC TITLE]<, [CD]>"));
+    TypeInto(view->templatesPage()->texts.at(CTemplatesTemplatesPage::kBibliography), QStringLiteral("[DOC TITLE]"));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->settingsPage()));
+    view->settingsPage()->hiddenBox->setChecked(true);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    TypeInto(view->notesPage()->notes, QStringLiteral("For the returns of 1841 to 1911."));
+    ASSERT_TRUE(view->SaveRecord());
+
+    EXPECT_EQ(column(QStringLiteral("Name"), made).toString(), QStringLiteral("Census return"));
+    EXPECT_EQ(column(QStringLiteral("Level"), made).toInt(), 3);
+    EXPECT_EQ(column(QStringLiteral("Title Label"), made).toString(), QStringLiteral("Census"));
+    EXPECT_EQ(column(QStringLiteral("Qualifier Default"), made).toString(), QStringLiteral("enumeration book"));
+    EXPECT_TRUE(column(QStringLiteral("Primary"), made).toString().contains(QStringLiteral("[DOC TITLE]")));
+    EXPECT_TRUE(column(QStringLiteral("Notes"), made).toString().contains(QStringLiteral("1841 to 1911")));
+    const int flags = column(QStringLiteral("Flags"), made).toInt();
+    EXPECT_EQ(flags & CSourceTemplateSet::kFlagHidden, CSourceTemplateSet::kFlagHidden);
+    EXPECT_NE(flags & CSourceTemplateSet::kUsageMask, 0); // the save scanned the texts
+
+    // Read back from another template.
+    ASSERT_TRUE(view->GoToRecord(global, true));
+    ASSERT_TRUE(view->GoToRecord(made, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    EXPECT_EQ(general.nameEdit->text(), QStringLiteral("Census return"));
+    EXPECT_EQ(general.labelEdits.at(0)->text(), QStringLiteral("Census"));
+    EXPECT_EQ(general.levelCombo->currentIndex(), 2);
+    EXPECT_TRUE(general.listedIds().contains(made));
+
+    // A copy, renamed and shown.
+    const int copy = view->DuplicateTemplate();
+    ASSERT_GT(copy, made);
+    EXPECT_EQ(view->GetShownID(), copy);
+    EXPECT_EQ(column(QStringLiteral("Name"), copy).toString(), QStringLiteral("Census return ") + ResString(1980));
+    EXPECT_EQ(column(QStringLiteral("Title Label"), copy).toString(), QStringLiteral("Census"));
+}
+
+TEST_F(TemplatesViewTest, TheGlobalTemplateKeepsAllButItsTexts)
+{
+    CTemplatesView* view = OpenView();
+    ASSERT_TRUE(view->GoToRecord(global, true));
+    CTemplatesGeneralPage& general = *view->generalPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    EXPECT_FALSE(general.levelCombo->isEnabled());
+    EXPECT_FALSE(general.authorTypeCombo->isEnabled());
+    for (QLineEdit* edit : general.labelEdits + general.defaultEdits)
+        EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(view->sheet()->GetTabControl()->IsTabEnabled(view->sheet()->GetPageIndex(view->notesPage())));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->templatesPage()));
+    EXPECT_FALSE(view->templatesPage()->texts.at(0)->isReadOnly());
+}
+
+TEST_F(TemplatesViewTest, AFilterThatListsNothingFallsBackToEveryTemplate)
+{
+    db->Execute(QStringLiteral("UPDATE [Source Templates] SET [Flags] = [Flags] & ~?"), {CSourceTemplateSet::kFlagHidden});
+    CTemplatesView* view = OpenView();
+    CTemplatesGeneralPage& general = *view->generalPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    const int all = int(general.listedIds().size());
+    ASSERT_GT(all, 0);
+    services.messages().Clear();
+    EXPECT_FALSE(general.FilterChosen(CTemplatesGeneralPage::kFilterHidden));
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_EQ(services.messages().LastText(), ResString(2450));
+    EXPECT_EQ(general.filterCombo->currentIndex(), CTemplatesGeneralPage::kFilterAll);
+    EXPECT_EQ(general.listedIds().size(), all);
+    // Published works only: the Global Template is not among them.
+    EXPECT_TRUE(general.FilterChosen(CTemplatesGeneralPage::kFilterLevel1));
+    EXPECT_FALSE(general.listedIds().contains(global));
+    EXPECT_EQ(view->GetShownID(), general.listedIds().value(0));
+}
