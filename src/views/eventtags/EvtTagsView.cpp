@@ -23,6 +23,7 @@
 #include "views/eventtags/EvtTagsSentencesPage.h"
 #include "views/eventtags/EvtTagsWitnessesPage.h"
 
+#include <QEvent>
 #include <QLineEdit>
 
 namespace {
@@ -82,6 +83,22 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
         if (nameField()->isModified())
             LookUpTagName(nameField()->text());
     });
+    nameField()->installEventFilter(this);
+}
+
+bool CEvtTagsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == nameField() && event->type() == QEvent::FocusIn)
+        OnNameFieldFocus();
+    return CMyDaoRecordView::eventFilter(watched, event);
+}
+
+void CEvtTagsView::OnNameFieldFocus()
+{
+    if (!isInitialised() || m_set->GetEditMode() == dbEditNone)
+        return;
+    if (SaveRecord())
+        ShowRecord();
 }
 
 CEvtTagsView::~CEvtTagsView()
