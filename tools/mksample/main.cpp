@@ -160,12 +160,6 @@ public:
 private:
     void AddEventTags()
     {
-        // The sample's English is one language: its own definitions take
-        // the place of the new database's built-in rows of the same codes,
-        // and the built-in rows it keeps move to its language.
-        for (const Tag& tag : kTags)
-            m_db->Execute(QStringLiteral("DELETE FROM [Event Tags] WHERE [Tag] = ?"), {QString::fromLatin1(tag.tag)});
-        m_db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Language] = ? WHERE [Language] <> ?"), {kEnglish, kEnglish});
         for (const Tag& tag : kTags) {
             m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary], [Flags], "
                                          "[Sentence]) VALUES (?, ?, ?, ?, ?, ?, ?)"),
