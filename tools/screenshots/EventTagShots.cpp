@@ -83,7 +83,6 @@ const ShotRegistration eventTagLanguages("eventtags_languages", [](const ShotCon
     // Under French the English row shows in the alternate look; copied,
     // the French row stands beside it in the grid of all languages.
     view.generalPage()->ChooseLanguageFilter(1036);
-    view.GoToRecord(english, true);
     QApplication::processEvents();
     SaveShot(&view, "eventtags_foreign");
     view.CopyToFilterLanguage();

@@ -152,15 +152,15 @@ const ShotRegistration kQueryFile("query-file-window", [](const ShotContext& con
 });
 
 const ShotRegistration kFindHit("query-find-hit", [](const ShotContext& context) {
-    // A note of the first Hartwell, found by Find and shown in his window.
+    // A note of Ashby, found by Find and shown in the place's window.
     DbDatabase* db = context.doc->GetDatabase();
-    const int person = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Individuals] WHERE [Surname] = 'Hartwell'")).toInt();
-    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', ?, 'G',"
-                               " 'Apprenticed to a Smith of Ashby in 1865.')"),
-        {person});
+    const int place = db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] LIKE 'Ashby%'")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('P', ?, 'G',"
+                               " 'The old forge of the Smith family stood by the church.')"),
+        {place});
     CFindSettings settings;
     settings.m_ScopeMask = 0;
-    settings.m_ScopeText = QStringLiteral(";I8G;");
+    settings.m_ScopeText = QStringLiteral(";P3G;");
     settings.m_SearchText = QStringLiteral("Smith");
     settings.m_bPlainText = true;
     QMdiSubWindow* window = settings.FindNext() ? context.frame->mdiArea()->activeSubWindow() : nullptr;

@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -366,8 +367,16 @@ void CQueryView::OnUpdate(QObject*, int hint, QObject*)
 
 void CQueryView::closeEvent(QCloseEvent* event)
 {
+    // The frame passes one close on to its view more than once: a close the
+    // user refused is refused again without asking until the event passed.
+    if (m_closeRefused) {
+        event->ignore();
+        return;
+    }
     SaveRecord();
     if (!m_query.m_bCompanion && !m_databaseClosing && !m_query.SaveModified()) {
+        m_closeRefused = true;
+        QTimer::singleShot(0, this, [this] { m_closeRefused = false; });
         event->ignore();
         return;
     }

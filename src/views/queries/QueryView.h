@@ -133,4 +133,5 @@ private:
     QColor m_pageColor;
     // The database is going: the window closes without asking again.
     bool m_databaseClosing = false;
+    bool m_closeRefused = false;
 };
