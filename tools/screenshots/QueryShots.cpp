@@ -163,8 +163,9 @@ const ShotRegistration kFindHit("query-find-hit", [](const ShotContext& context)
     settings.m_ScopeText = QStringLiteral(";P3G;");
     settings.m_SearchText = QStringLiteral("Smith");
     settings.m_bPlainText = true;
-    QMdiSubWindow* window = settings.FindNext() ? context.frame->mdiArea()->activeSubWindow() : nullptr;
-    if (!window) {
+    settings.FindNext();
+    QMdiSubWindow* window = context.frame->mdiArea()->activeSubWindow();
+    if (!window || !settings.hits().size()) {
         SaveShot(nullptr, "query-find-hit");
         return;
     }
