@@ -9,6 +9,7 @@
 #include "platform/db/DbException.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <tuple>
@@ -26,6 +27,8 @@ constexpr int kStrGroupName = 2383;
 constexpr int kStrUnlinkedGroups = 2655;
 constexpr int kStrCannotOpen = 2388;
 constexpr int kStrNoDatabase = 2322;
+constexpr int kStrSaveChanges = 41744;
+constexpr int kStrUntitled = 688;
 
 const QByteArray kProductTag("TMRX");
 const QByteArray kKindTag("QDEF");
@@ -228,8 +231,11 @@ bool CQueryDoc::OnOpenDocument(const QString& path)
         ErrorBox(QStringLiteral("%s"), error);
         return false;
     }
-    // A query runs on the database it was opened for, else the active one.
+    // A query runs on the database it was opened for, else the active one,
+    // else the one it was saved for, opened now.
     if (!m_pDatabaseDoc)
+        m_pDatabaseDoc = AppServices::activeDatabase();
+    if (!m_pDatabaseDoc && !m_strDatabasePath.isEmpty() && AppServices::openDatabaseFile(m_strDatabasePath))
         m_pDatabaseDoc = AppServices::activeDatabase();
     if (!m_pDatabaseDoc) {
         InfoBoxRes(kStrNoDatabase);
@@ -248,6 +254,24 @@ bool CQueryDoc::OnSaveDocument(const QString& path)
     m_strPathName = path;
     m_bModified = false;
     return true;
+}
+
+bool CQueryDoc::SaveModified()
+{
+    if (!m_bModified)
+        return true;
+    QString name = QFileInfo(m_strPathName).fileName();
+    if (name.isEmpty())
+        name = ResString(kStrUntitled);
+    switch (YesNoCancelBox(ResString(kStrSaveChanges), name)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return !m_strPathName.isEmpty() && OnSaveDocument(m_strPathName);
+    default:
+        m_bModified = false;
+        return true;
+    }
 }
 
 bool CQueryDoc::Run(QList<int>& ids, QString& error)

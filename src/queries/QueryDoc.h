@@ -110,6 +110,10 @@ public:
     // The same without a message: false with it in error.
     bool ReadFile(const QString& path, QString& error);
     bool OnSaveDocument(const QString& path);
+    // Before the document closes: a changed definition asks whether to save
+    // it (Yes, No, Cancel). False when it stays open: cancelled, or the save
+    // failed.
+    bool SaveModified();
     QByteArray SaveBytes();
     // Reads a whole file's bytes; false with the message id (and its
     // argument) of the refusal. An empty file reads as nothing.

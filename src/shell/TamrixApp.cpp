@@ -25,6 +25,7 @@
 #include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
 #include "sources/CitationEntry.h"
+#include "ui/FrameHost.h"
 #include "ui/Commands.h"
 #include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
@@ -514,6 +515,9 @@ bool CTamrixApp::OpenFileFromPath(const QString& path)
         return false;
     if (IsGedcomName(path))
         return ImportGedcomFile(path);
+    // Files of a registered kind open in a window of their own.
+    if (const CFrameHost::FileOpener opener = CFrameHost::FileOpenerOf(GetFileExtension(path)))
+        return opener(path);
     if (!QFileInfo::exists(path)) {
         ErrorBox(LoadMessageString(kStrNotADatabase), path);
         return false;

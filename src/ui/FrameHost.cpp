@@ -1,5 +1,7 @@
 #include "ui/FrameHost.h"
 
+#include <QString>
+
 #include <map>
 
 namespace {
@@ -22,8 +24,14 @@ std::map<int, CFrameHost::FrameFactory>& FrameFactories()
     return factories;
 }
 
-template <class Factory>
-void Put(std::map<int, Factory>& factories, int kind, Factory factory)
+std::map<QString, CFrameHost::FileOpener>& FileOpeners()
+{
+    static std::map<QString, CFrameHost::FileOpener> openers;
+    return openers;
+}
+
+template <class Key, class Factory>
+void Put(std::map<Key, Factory>& factories, const Key& kind, Factory factory)
 {
     if (factory)
         factories[kind] = std::move(factory);
@@ -31,8 +39,8 @@ void Put(std::map<int, Factory>& factories, int kind, Factory factory)
         factories.erase(kind);
 }
 
-template <class Factory>
-Factory Find(const std::map<int, Factory>& factories, int kind)
+template <class Key, class Factory>
+Factory Find(const std::map<Key, Factory>& factories, const Key& kind)
 {
     const auto found = factories.find(kind);
     return found == factories.end() ? Factory() : found->second;
@@ -84,4 +92,14 @@ void CFrameHost::RegisterFrameFactory(int kind, FrameFactory factory)
 CFrameHost::FrameFactory CFrameHost::FrameFactoryOf(int kind)
 {
     return Find(FrameFactories(), kind);
+}
+
+void CFrameHost::RegisterFileOpener(const QString& extension, FileOpener opener)
+{
+    Put(FileOpeners(), extension.toLower(), std::move(opener));
+}
+
+CFrameHost::FileOpener CFrameHost::FileOpenerOf(const QString& extension)
+{
+    return Find(FileOpeners(), extension.toLower());
 }

@@ -7,6 +7,9 @@
 // The views folders register here, at start-up, the factories of the windows
 // of their kinds (view kind to factory) and of the frames some kinds put
 // around their view; the main window reads them when it opens a window.
+// A folder whose files open as windows of their own (query files) registers
+// how a file of its extension opens; the application's file opening asks
+// here before it takes a file for a family database.
 //
 // Guarantees:
 // - Main returns the main window once it is made and none once it is gone,
@@ -35,6 +38,8 @@ public:
     // The frame of a kind's windows where it is not the plain one: made
     // around the new view (null when it cannot be made: no window then).
     using FrameFactory = std::function<QMdiSubWindow*(QWidget* view)>;
+    // Opens a file in a window; false when it could not (it said why).
+    using FileOpener = std::function<bool(const QString& path)>;
 
     CFrameHost() = default;
     virtual ~CFrameHost();
@@ -49,6 +54,9 @@ public:
     static ViewFactory ViewFactoryOf(int kind);
     static void RegisterFrameFactory(int kind, FrameFactory factory);
     static FrameFactory FrameFactoryOf(int kind);
+    // By extension without the dot, letter case ignored ("tqy").
+    static void RegisterFileOpener(const QString& extension, FileOpener opener);
+    static FileOpener FileOpenerOf(const QString& extension);
 
     // The window of that kind on that document, found or (kViewCreate) made,
     // and (kViewActivate) activated; null when there is none.

@@ -1,5 +1,7 @@
 // Pictures of the event tag window: its general page with the tag list, and
-// the sentences, witnesses, notes and links pages of a tag made for them.
+// the sentences, witnesses, notes and links pages of a tag made for them;
+// a tag's English row under the French filter (the alternate look) and its
+// rows of both languages in the sentences grid.
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
@@ -59,6 +61,36 @@ const ShotRegistration eventTags("eventtags", [](const ShotContext& context) {
         QApplication::processEvents();
         SaveShot(&view, shot.name);
     }
+    view.CancelRecord();
+});
+
+const ShotRegistration eventTagLanguages("eventtags_languages", [](const ShotContext& context) {
+    if (!context.doc) {
+        SaveShot(nullptr, "eventtags_foreign");
+        return;
+    }
+    CEvtTagsView view(*context.doc);
+    view.resize(980, 620);
+    view.OnInitialUpdate();
+    view.show();
+    CEventTagsSet births(context.doc->GetDatabase());
+    births.Open();
+    if (!births.SeekTag(QStringLiteral("BIRT"), 1033, kSeekExact) || !view.GoToRecord(births.m_ID, true)) {
+        SaveShot(nullptr, "eventtags_foreign");
+        return;
+    }
+    const int english = births.m_ID;
+    // Under French the English row shows in the alternate look; copied,
+    // the French row stands beside it in the grid of all languages.
+    view.generalPage()->ChooseLanguageFilter(1036);
+    QApplication::processEvents();
+    SaveShot(&view, "eventtags_foreign");
+    view.CopyToFilterLanguage();
+    view.GoToRecord(english, true);
+    view.sheet()->SetActivePage(view.sentencesPage());
+    view.sentencesPage()->ChooseLanguage(0);
+    QApplication::processEvents();
+    SaveShot(&view, "eventtags_sentences_languages");
     view.CancelRecord();
 });
 

@@ -1,5 +1,7 @@
-// Pictures of the query window's pages, the find dialog's scope tree, and
-// the data-problem and possible-duplicates tools with what they found.
+// Pictures of the query window's pages, a query file in a window of its
+// own, a note Find opened in its record window, the find dialog's scope
+// tree, and the data-problem and possible-duplicates tools with what they
+// found.
 #include "Shots.h"
 
 #include "database/BrowserCategories.h"
@@ -20,8 +22,10 @@
 #include "views/queries/QueryView.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
@@ -114,6 +118,60 @@ const ShotRegistration kDuplicates("query-duplicates", [](const ShotContext& con
     dlg.UpdateData(false);
     dlg.Search();
     ShootBrowserCategory(context, kCodeDuplicates, "query-duplicates");
+});
+
+// The frame around a view in the main window (the view when it has none).
+QWidget* FrameOf(QWidget* view)
+{
+    for (QWidget* parent = view ? view->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(parent))
+            return parent;
+    }
+    return view;
+}
+
+const ShotRegistration kQueryFile("query-file-window", [](const ShotContext& context) {
+    CQueryDoc query(context.doc, false);
+    query.m_Groups[0].m_strName = QStringLiteral("*Carver*");
+    query.m_strDescription = QStringLiteral("The Carvers of Nottingham");
+    const QString path = QDir(*context.scratch).filePath(QStringLiteral("Carvers.tqy"));
+    if (!query.OnSaveDocument(path) || !CQueryView::OpenQueryFile(path)) {
+        SaveShot(nullptr, "query-file-window");
+        return;
+    }
+    QMdiSubWindow* window = context.frame->mdiArea()->activeSubWindow();
+    auto* view = window ? qobject_cast<CQueryView*>(window->widget()) : nullptr;
+    if (!view) {
+        SaveShot(nullptr, "query-file-window");
+        return;
+    }
+    window->showNormal();
+    window->resize(780, 600);
+    SaveShot(window, "query-file-window");
+    window->close();
+});
+
+const ShotRegistration kFindHit("query-find-hit", [](const ShotContext& context) {
+    // A note of Ashby, found by Find and shown in the place's window.
+    DbDatabase* db = context.doc->GetDatabase();
+    const int place = db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] LIKE 'Ashby%'")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('P', ?, 'G',"
+                               " 'The old forge of the Smith family stood by the church.')"),
+        {place});
+    CFindSettings settings;
+    settings.m_ScopeMask = 0;
+    settings.m_ScopeText = QStringLiteral(";P3G;");
+    settings.m_SearchText = QStringLiteral("Smith");
+    settings.m_bPlainText = true;
+    settings.FindNext();
+    QMdiSubWindow* window = context.frame->mdiArea()->activeSubWindow();
+    if (!window || !settings.hits().size()) {
+        SaveShot(nullptr, "query-find-hit");
+        return;
+    }
+    window->showNormal();
+    window->resize(900, 600);
+    SaveShot(FrameOf(window->widget()), "query-find-hit");
 });
 
 } // namespace

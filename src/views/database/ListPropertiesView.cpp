@@ -30,6 +30,7 @@ constexpr int kStrNameLabel = 42900;
 constexpr int kStrIdLabel = 42901;
 constexpr int kStrDateLabel = 42902;
 constexpr int kStrDescriptionLabel = 42903;
+constexpr int kIgnoredHints = CTamrixDoc::kHintDatabaseClosing | 0x1809C | 0x20;
 
 const QString kListsLetter = QStringLiteral("L");
 // The record letters of the packed kinds 1 to 5: objectives, individual,
@@ -98,8 +99,25 @@ CListPropertiesView::CListPropertiesView(CDatabaseBrowser& browser, QWidget* par
             Refresh(true);
     });
     connect(m_browser.tree(), &CDataTreeView::categorySelected, this, [this] { Refresh(false); });
+    connect(&m_browser.document(), &CTamrixDoc::updateHint, this,
+        [this](QObject* sender, int hint, QObject* object) { OnUpdate(sender, hint, object); });
     ShowPickButtons(false);
     Refresh(true);
+}
+
+bool CListPropertiesView::TakesHint(int hint, const QObject* object) const
+{
+    if (hint & kIgnoredHints)
+        return false;
+    return !object || metaObject()->inherits(object->metaObject());
+}
+
+void CListPropertiesView::OnUpdate(QObject*, int hint, QObject* object)
+{
+    if (!TakesHint(hint, object))
+        return;
+    Refresh(true);
+    update();
 }
 
 void CListPropertiesView::BeginPick(int useListMode, int useRowsMode, const QString& letters)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UpdatableView.h"
 #include "views/database/SplitterFrame.h"
 
 #include <QWidget>
@@ -22,7 +23,9 @@ class QPushButton;
 //   caller accepts, else it stays and says why.
 // - A button ends only the pick of the frame holding this pane; without a
 //   pick running it does nothing.
-class CListPropertiesView : public QWidget, public CModalPane
+// - Of the database's update hints it takes only those that can change what
+//   it shows (TakesHint), and then shows the selected entry again.
+class CListPropertiesView : public QWidget, public CModalPane, public CUpdatableView
 {
     Q_OBJECT
 public:
@@ -39,6 +42,12 @@ public:
     // Reloads the fields from the tree's selected entry and decides the
     // accept buttons; a refused entry is reported unless quiet.
     void Refresh(bool quiet);
+
+    // Hints it leaves alone: the database closing, the bits 0x1809C and
+    // 0x20, and hints about an object that is neither of its class nor of
+    // a class it derives from.
+    bool TakesHint(int hint, const QObject* object) const;
+    void OnUpdate(QObject* sender, int hint, QObject* object) override;
 
     // The accept and cancel buttons; true when the pick ended.
     bool OnUseList();

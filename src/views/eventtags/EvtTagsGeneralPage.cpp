@@ -2,18 +2,22 @@
 
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
+#include "foundation/ColorHelpers.h"
 #include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/EventTagsSet.h"
 #include "model/LanguageRows.h"
 #include "platform/MessageBoxes.h"
+#include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/DialogFonts.h"
 #include "ui/MySheet.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/foundation/LanguageWidgets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -82,6 +86,27 @@ QString Label(int stringId)
 bool IsSpecial(const CEventTagsSet& set)
 {
     return set.IsGlobalTag() || set.IsInitialTag();
+}
+
+// A field of a row in another language than the filter's takes the
+// alternate look (the Defaults font's style and colour); the Primary look
+// otherwise.
+void SetAlternateLook(QWidget* field, bool on, bool italic = false)
+{
+    const COptionsDoc& options = GetOptionsDoc();
+    const CLogFontEx& look = on ? options.DefaultsFont : options.PrimaryFont;
+    const QFont styled = MakePointFont(look);
+    QFont shown = field->font();
+    shown.setWeight(styled.weight());
+    shown.setItalic(styled.italic() || italic);
+    shown.setUnderline(styled.underline());
+    shown.setStrikeOut(styled.strikeOut());
+    field->setFont(shown);
+    QPalette palette = field->palette();
+    const QColor colour = look.colour ? ToQColor(look.colour) : QApplication::palette().color(QPalette::Text);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::WindowText, colour);
+    field->setPalette(palette);
 }
 
 } // namespace
@@ -431,9 +456,15 @@ void CEvtTagsGeneralPage::UpdateControlState()
         QString code;
         copyButton->setText(GetLanguageAbbrev(code, m_filter.language));
     }
-    QFont font = nameEdit->font();
-    font.setItalic((LongOrZero(set.m_Flags) | LongOrZero(set.m_FlagsReverse)) & kTagHidden);
-    nameEdit->setFont(font);
+    // A row of another language than the filter's is shown in the
+    // alternate look, its sentence read only.
+    const bool foreign = m_filter.language >= 1 && PrimaryLanguage(m_filter.language) != PrimaryLanguage(rowLanguage);
+    const bool hidden = (LongOrZero(set.m_Flags) | LongOrZero(set.m_FlagsReverse)) & kTagHidden;
+    SetAlternateLook(nameEdit, foreign, hidden);
+    for (QWidget* field : std::initializer_list<QWidget*>{languageName, chartLabel, secondaryLabel, detailEdit, localEdit,
+             placeEdit, sentenceEdit})
+        SetAlternateLook(field, foreign);
+    sentenceEdit->setReadOnly(foreign);
 }
 
 bool CEvtTagsGeneralPage::SaveRecord()

@@ -295,10 +295,15 @@ bool CEvtTagsGridPage::RenameNamedRow(int row, const QString& newName)
         grid->SetItemText(row, 0, oldName);
         return false;
     }
+    ReloadAt(row);
+    return true;
+}
+
+void CEvtTagsGridPage::ReloadAt(int row)
+{
     FillGrid();
     if (row < grid->GetItemCount())
         grid->SelectItem(row, true);
-    return true;
 }
 
 bool CEvtTagsGridPage::CopyRowToFilterLanguage(int row)
@@ -342,5 +347,7 @@ void CEvtTagsGridPage::OnGridNotify(int code, int row, int column, const QString
         const int value = grid->GetRowData(row);
         if (value > 0)
             RenameNamedRow(row, QString());
+        else if (value < 0)
+            DeleteTagRow(row);
     }
 }

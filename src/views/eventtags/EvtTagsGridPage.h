@@ -85,6 +85,9 @@ protected:
     virtual int RenameNamed(const QString& tag, const QString& oldName, int language, const QString& newName) = 0;
     virtual bool FindNamed(const QString& tag, const QString& name) = 0;
     virtual bool CopyNamed(int id, int language) = 0;
+    // A delete request on a tag row: the sentences page deletes a row of
+    // another language than the shown one; the base deletes none.
+    virtual bool DeleteTagRow(int /*row*/) { return false; }
 
     // Lists the tag's [Event Tags] rows under the filter, each through
     // rowTexts(set): the row in the shown row's language from the view's
@@ -94,6 +97,9 @@ protected:
     QStringList RowTexts(int row) const;
     QString LanguageCode(int language) const;
     void UpdateControls();
+    // After a row was deleted: the page is saved and loaded again, and the
+    // row at the same position is selected.
+    void ReloadAt(int row);
 
     CEvtTagsView* m_view;
     std::unique_ptr<CEventTagsSet> m_tagSet;

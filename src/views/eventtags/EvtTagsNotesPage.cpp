@@ -8,12 +8,19 @@
 #include "platform/db/DbException.h"
 #include "ui/DataExchange.h"
 #include "ui/MySheet.h"
+#include "ui/SplitterBar.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -21,6 +28,7 @@ constexpr int kTemplateId = 1644;
 constexpr int kStrCaption = 41862;
 constexpr int kStrNone = 41512;
 constexpr int kStrSiteTypes = 41569;
+constexpr int kMinPane = 10;
 
 } // namespace
 
@@ -44,13 +52,33 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
     grid->addWidget(new QLabel(ResString(41864) + QLatin1Char(':'), this), 1, 0);
     grid->addWidget(siteTypeCombo, 1, 1);
     grid->addWidget(changeDate, 0, 2);
-    grid->addWidget(new QLabel(ResString(41865) + QLatin1Char(':'), this), 2, 0);
-    grid->addWidget(new QLabel(ResString(41866) + QLatin1Char(':'), this), 2, 2);
-    grid->addWidget(definitionEdit, 3, 0, 1, 2);
-    grid->addWidget(notesEdit, 3, 2);
-    grid->setRowStretch(3, 1);
+    // The two texts share the page's width across a splitter the user moves.
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("2270"));
+    splitter->setChildrenCollapsible(false);
+    const auto pane = [this](int caption, CMyRichEditCtrl* edit) {
+        auto* box = new QWidget(splitter);
+        box->setMinimumWidth(kMinPane);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(ResString(caption) + QLatin1Char(':'), box));
+        edit->setParent(box);
+        edit->setMinimumWidth(kMinPane);
+        column->addWidget(edit, 1);
+        splitter->addWidget(box);
+    };
+    pane(41865, definitionEdit);
+    pane(41866, notesEdit);
+    grid->addWidget(splitter, 2, 0, 1, 3);
+    grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = splitter->sizes();
+        const int first = qMax(1, sizes.value(0));
+        const int second = qMax(1, sizes.value(1));
+        CSplitterBar::StoreRatio(kSplitterSlot, double(first) / double(first + second));
+    });
     connect(siteTypeCombo, &QComboBox::activated, this, [this] {
         TransferData(true);
         TransferData(false);
@@ -74,6 +102,39 @@ void CEvtTagsNotesPage::SetupControls()
     siteTypeCombo->clear();
     siteTypeCombo->addItem(ResString(kStrNone));
     siteTypeCombo->addItems(ResString(kStrSiteTypes).split(QLatin1Char(';')));
+}
+
+void CEvtTagsNotesPage::ApplyColumnWidths()
+{
+    CSplitterBar::StoreRatio(kSplitterSlot, 0.0);
+    ApplySplitRatio();
+}
+
+double CEvtTagsNotesPage::splitRatio() const
+{
+    return CSplitterBar::StoredRatio(kSplitterSlot);
+}
+
+void CEvtTagsNotesPage::ApplySplitRatio()
+{
+    const int total = splitter->width() - splitter->handleWidth();
+    if (total < 2 * kMinPane)
+        return;
+    const double ratio = splitRatio() > 0.0 ? splitRatio() : 0.5;
+    const int first = qBound(kMinPane, int(std::lround(total * ratio)), qMax(kMinPane, total - kMinPane));
+    splitter->setSizes({first, total - first});
+}
+
+void CEvtTagsNotesPage::resizeEvent(QResizeEvent* event)
+{
+    CMyPage::resizeEvent(event);
+    ApplySplitRatio();
+}
+
+void CEvtTagsNotesPage::showEvent(QShowEvent* event)
+{
+    CMyPage::showEvent(event);
+    ApplySplitRatio();
 }
 
 void CEvtTagsNotesPage::UpdateSheetTab()

@@ -1,6 +1,8 @@
 // The notes page of the event tag view: the shown row's definition and notes
 // texts and two defaults the tag gives new events, a source template and a
-// local site type.
+// local site type. A splitter between the two texts keeps its ratio in the
+// preferences ("Display"/"SplitterRatios", slot 4); resetting the layout
+// forgets it.
 #pragma once
 
 #include "ui/MyPage.h"
@@ -9,6 +11,7 @@ class CEvtTagsView;
 class CMyRichEditCtrl;
 class QComboBox;
 class QLabel;
+class QSplitter;
 
 class CEvtTagsNotesPage : public CMyPage
 {
@@ -18,6 +21,9 @@ public:
     explicit CEvtTagsNotesPage(CEvtTagsView* view);
 
     void SetupControls() override;
+    // The reset-layout command: the splitter forgets its ratio and splits
+    // the page in halves.
+    void ApplyColumnWidths() override;
     void UpdateSheetTab() override;
     bool TransferData(bool save) override;
     void DoDataExchange(CDataExchange& dx) override;
@@ -27,7 +33,19 @@ public:
     QLabel* changeDate = nullptr;
     CMyRichEditCtrl* definitionEdit = nullptr;
     CMyRichEditCtrl* notesEdit = nullptr;
+    QSplitter* splitter = nullptr;
+
+    static constexpr int kSplitterSlot = 4;
+    // The share of the splitter's width the definition takes (0 with none
+    // stored: halves).
+    double splitRatio() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ApplySplitRatio();
+
     CEvtTagsView* m_view;
 };

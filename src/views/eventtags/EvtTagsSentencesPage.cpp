@@ -1,10 +1,14 @@
 #include "views/eventtags/EvtTagsSentencesPage.h"
 
+#include "eventtags/EventTagChanges.h"
+#include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
+#include "platform/MessageBoxes.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsView.h"
 
 #include <QBoxLayout>
@@ -17,6 +21,7 @@ constexpr int kStrCaption = 41868;
 constexpr int kStrStandard = 41699;
 constexpr int kStrForward = 33141;
 constexpr int kStrReverse = 41840;
+constexpr int kStrDeleteOtherLanguage = 2821;
 
 } // namespace
 
@@ -159,4 +164,26 @@ bool CEvtTagsSentencesPage::CopyNamed(int id, int language)
     CEventTemplatesSet source(m_templates->GetDatabase());
     source.Open();
     return source.FindByID(id) && m_templates->AddCopyOf(source, QString(), language, nullptr);
+}
+
+bool CEvtTagsSentencesPage::DeleteTagRow(int row)
+{
+    // The shown row is deleted by the view; another language's row of the
+    // tag goes alone, its templates and roles stay.
+    const int id = -grid->GetRowData(row);
+    CEventTagsSet& shown = *m_view->tags();
+    if (id <= 0 || id == shown.m_ID || !m_tagSet->FindByID(id))
+        return false;
+    QString languageText;
+    GetLanguageName(languageText, LongOrZero(m_tagSet->m_Language));
+    if (!WarnConfirmBox(ResString(kStrDeleteOtherLanguage), m_tagSet->m_Tag, m_tagSet->m_Name, languageText))
+        return false;
+    if (!SaveRecord())
+        return false;
+    if (DeleteEventTagRows(shown.GetDatabase(), {id}, false) <= 0)
+        return false;
+    m_view->generalPage()->MarkListForRefill();
+    m_view->RefreshTagCaches();
+    ReloadAt(row);
+    return true;
 }

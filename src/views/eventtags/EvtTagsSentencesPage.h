@@ -42,6 +42,7 @@ protected:
     int RenameNamed(const QString& tag, const QString& oldName, int language, const QString& newName) override;
     bool FindNamed(const QString& tag, const QString& name) override;
     bool CopyNamed(int id, int language) override;
+    bool DeleteTagRow(int row) override;
 
 private:
     std::unique_ptr<CEventTemplatesSet> m_templates;

@@ -23,6 +23,8 @@
 #include "views/eventtags/EvtTagsSentencesPage.h"
 #include "views/eventtags/EvtTagsWitnessesPage.h"
 
+#include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace {
@@ -82,6 +84,29 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
         if (nameField()->isModified())
             LookUpTagName(nameField()->text());
     });
+    nameField()->installEventFilter(this);
+}
+
+bool CEvtTagsView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the user's moves count (a click, Tab, a shortcut); the focus a
+    // window hands on when it is shown or activated saves nothing.
+    if (watched == nameField() && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            OnNameFieldFocus();
+    }
+    return CMyDaoRecordView::eventFilter(watched, event);
+}
+
+void CEvtTagsView::OnNameFieldFocus()
+{
+    // A new tag is kept until its code is left: it is not saved half-typed.
+    if (!isInitialised() || m_set->GetEditMode() != dbEditInProgress)
+        return;
+    if (SaveRecord())
+        ShowRecord();
 }
 
 CEvtTagsView::~CEvtTagsView()

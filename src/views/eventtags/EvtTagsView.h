@@ -61,6 +61,9 @@ public:
     // found. False when none was found (the user is told).
     bool LookUpTagCode(const QString& typed);
     bool LookUpTagName(const QString& typed);
+    // The focus enters the header's name field: the row is saved and shown
+    // again, so that the field names what is stored.
+    void OnNameFieldFocus();
     // Navigation through the general page's list.
     bool MoveInList(int command);
 
@@ -84,6 +87,9 @@ public:
     // Set by the general page.
     bool participantsPending = false;
     bool attributesChanged = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool EditingLocked() const;

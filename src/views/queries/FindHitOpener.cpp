@@ -29,7 +29,8 @@ CFindField* CFindHitOpener::Open(const CFindSettings::Hit& hit)
         return nullptr;
     auto* view = qobject_cast<CMyDaoRecordView*>(
         host->OpenView(hit.viewKind, database, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
-    if (!view || !view->GoToRecord(hit.recordId, true))
+    // A window already on the record stays there.
+    if (!view || (view->GetShownID() != hit.recordId && !view->GoToRecord(hit.recordId, true)))
         return nullptr;
     CMySheet* sheet = view->sheet();
     if (sheet && hit.page >= 0 && sheet->GetPageIndex(sheet->GetActivePage()) != hit.page)
@@ -41,8 +42,10 @@ CFindField* CFindHitOpener::Open(const CFindSettings::Hit& hit)
     // field, else its first one.
     QTextEdit* edit = nullptr;
     const QList<QTextEdit*> edits = page ? page->findChildren<QTextEdit*>() : view->findChildren<QTextEdit*>();
+    // The pages name their controls by the program's control ids.
+    const QString control = QString::number(hit.control);
     for (QTextEdit* candidate : edits) {
-        if (candidate->property("controlId").toInt() == hit.control && hit.control != 0)
+        if (hit.control != 0 && candidate->objectName() == control)
             edit = candidate;
     }
     if (!edit && view->GetActiveRichEdit() && (!page || page->isAncestorOf(view->GetActiveRichEdit())))

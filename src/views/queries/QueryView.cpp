@@ -1,12 +1,16 @@
 #include "views/queries/QueryView.h"
 
 #include "database/TamrixDoc.h"
+#include "foundation/ColorHelpers.h"
 #include "foundation/StringLoader.h"
 #include "model/RecordKinds.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
 #include "queries/CompanionQueries.h"
 #include "queries/QueryDoc.h"
+#include "queries/QueryFileDocument.h"
 #include "queries/QueryTexts.h"
 #include "ui/FrameHost.h"
 #include "views/database/DataTreeView.h"
@@ -20,6 +24,8 @@
 #include "views/queries/QueryNotes.h"
 #include "views/queries/QueryProperties.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,7 +33,10 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -35,6 +44,9 @@ constexpr int kStrQueryWord = 414;
 constexpr int kStrSaved = 440;
 constexpr int kHintClosing = 0x4000;
 const char kSuggestedName[] = "QueryDefinition.tqy";
+const char kQueryExtension[] = "tqy";
+// "Display"/"Search": the query window's colour, palette-relative 0x02bbggrr.
+constexpr int kDefaultSearchColour = 46581407;
 
 CQueryView::ResultShower& InstalledShower()
 {
@@ -88,11 +100,38 @@ CQueryView::SavePrompt CQueryView::SetSavePrompt(SavePrompt prompt)
 void CQueryView::RegisterView()
 {
     CFrameHost::RegisterViewFactory(kViewQuery, [](QObject* document, int) -> QWidget* {
+        if (auto* file = qobject_cast<CQueryFileDocument*>(document)) {
+            CTamrixDoc* database = file->query().m_pDatabaseDoc;
+            if (!database || !database->GetDatabase())
+                return nullptr;
+            auto* view = new CQueryView(*database, file->query());
+            // The file's query goes with its window.
+            connect(view, &QObject::destroyed, file, &QObject::deleteLater);
+            return view;
+        }
         auto* database = qobject_cast<CTamrixDoc*>(document);
         if (!database || !database->GetDatabase())
             return nullptr;
         return new CQueryView(*database, CompanionQueryOf(*database));
     });
+    CFrameHost::RegisterFileOpener(QString::fromLatin1(kQueryExtension), &CQueryView::OpenQueryFile);
+}
+
+bool CQueryView::OpenQueryFile(const QString& path)
+{
+    CFrameHost* host = CFrameHost::Main();
+    if (!host)
+        return false;
+    const int flags = CFrameHost::kViewCreate | CFrameHost::kViewActivate;
+    if (CQueryFileDocument* open = CQueryFileDocument::FindOpen(path))
+        return host->OpenView(kViewQuery, open, flags) != nullptr;
+    auto document = std::make_unique<CQueryFileDocument>();
+    if (!document->query().OnOpenDocument(QFileInfo(path).absoluteFilePath()))
+        return false;
+    if (!host->OpenView(kViewQuery, document.get(), flags))
+        return false;
+    document.release(); // its window has it now
+    return true;
 }
 
 CQueryView::CQueryView(CTamrixDoc& database, CQueryDoc& query, QWidget* parent)
@@ -149,8 +188,11 @@ CQueryView::CQueryView(CTamrixDoc& database, CQueryDoc& query, QWidget* parent)
     connect(m_buttons[3], &QPushButton::clicked, this, &CQueryView::OnNewQuery);
     connect(m_buttons[4], &QPushButton::clicked, this, &CQueryView::OnCloseQuery);
     SetFrameTitle();
+    SetBackColor();
     button(kRevert)->setEnabled(false);
     ShowRecord();
+    connect(&m_database, &CTamrixDoc::updateHint, this,
+        [this](QObject* sender, int hint, QObject* object) { OnUpdate(sender, hint, object); });
 }
 
 CQueryView::~CQueryView() = default;
@@ -310,7 +352,65 @@ void CQueryView::OnCloseQuery()
 
 void CQueryView::OnUpdate(QObject*, int hint, QObject*)
 {
-    // The database is closing: the pages keep their copy of the query.
-    if (hint & kHintClosing)
-        SaveRecord();
+    if (!(hint & kHintClosing))
+        return;
+    // The database is closing: the pages keep their copy of the query. A
+    // query file's window cannot run on without its database: it offers to
+    // keep the changes and closes.
+    SaveRecord();
+    if (m_query.m_bCompanion || m_databaseClosing)
+        return;
+    m_databaseClosing = true;
+    m_query.SaveModified();
+    CloseFrame();
+}
+
+void CQueryView::closeEvent(QCloseEvent* event)
+{
+    // The frame passes one close on to its view more than once: a close the
+    // user refused is refused again without asking until the event passed.
+    if (m_closeRefused) {
+        event->ignore();
+        return;
+    }
+    SaveRecord();
+    if (!m_query.m_bCompanion && !m_databaseClosing && !m_query.SaveModified()) {
+        m_closeRefused = true;
+        QTimer::singleShot(0, this, [this] { m_closeRefused = false; });
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void CQueryView::CloseFrame()
+{
+    // The window goes once the current event has passed; until then it is
+    // out of sight and asks nothing.
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        frame = this;
+    frame->hide();
+    frame->deleteLater();
+}
+
+void CQueryView::SetBackColor()
+{
+    // As the record views: the button face with colours off; else the view
+    // darkened by the shading amount and the pages in the colour itself.
+    const COptionsDoc& options = GetOptionsDoc();
+    const ColorRef colour = ColorRef(Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("Search"),
+        kDefaultSearchColour));
+    m_pageColor = options.NoColors ? QApplication::palette().color(QPalette::Button) : ToQColor(colour);
+    m_backColor = options.NoColors || options.NoShade ? m_pageColor
+                                                      : ToQColor(DarkenColor(colour, options.ShadeAmount));
+    const auto paint = [](QWidget* widget, const QColor& fill) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, fill);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    };
+    paint(this, m_backColor);
+    for (CQueryPage* page : m_pages)
+        paint(page, m_pageColor);
 }

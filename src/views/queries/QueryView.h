@@ -12,11 +12,16 @@
 //   criteria than one statement holds is refused with its message.
 // - The companion query is never marked modified and stays unnamed: Save
 //   writes a copy where the user says.
+// - A query file opens in a window of its own (one per file); closing it
+//   with changes asks whether to save them, and the window goes when the
+//   database it runs on closes.
+// - The background is the preferences' search colour ("Display"/"Search").
 #pragma once
 
 #include "model/MemorySet.h"
 #include "ui/UpdatableView.h"
 
+#include <QColor>
 #include <QList>
 #include <QWidget>
 
@@ -34,6 +39,7 @@ class CQueryNotes;
 class CQueryPage;
 class CQueryProperties;
 class CTamrixDoc;
+class QCloseEvent;
 class QPushButton;
 class QTabWidget;
 
@@ -49,8 +55,12 @@ public:
     CQueryView(CTamrixDoc& database, CQueryDoc& query, QWidget* parent = nullptr);
     ~CQueryView() override;
 
-    // The view kind's factory: the database's companion query.
+    // The view kind's factory (a database: its companion query; a query file
+    // document: that file's query) and the opener of query files.
     static void RegisterView();
+    // Opens a query file in a window of its own, or activates the window it
+    // is open in; false (after a message) when it could not be read.
+    static bool OpenQueryFile(const QString& path);
 
     // Where the rows of a run go (the database browser's query results);
     // tests install their own. False when they could not be shown.
@@ -93,7 +103,17 @@ public:
 
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
 
+    // The colour the view paints its background with, and the pages theirs.
+    QColor backColor() const { return m_backColor; }
+    QColor pageColor() const { return m_pageColor; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void SetBackColor();
+    void CloseFrame();
+
     CTamrixDoc& m_database;
     CQueryDoc& m_query;
     QTabWidget* m_sheet = nullptr;
@@ -109,4 +129,9 @@ private:
     std::array<QPushButton*, 5> m_buttons{};
     int m_activePage = 0;
     bool m_switching = false;
+    QColor m_backColor;
+    QColor m_pageColor;
+    // The database is going: the window closes without asking again.
+    bool m_databaseClosing = false;
+    bool m_closeRefused = false;
 };

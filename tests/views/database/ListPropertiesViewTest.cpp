@@ -336,3 +336,50 @@ TEST(ListPropertiesOnTheSample, AListMadeFilledAndDescribedIsInTheFileWhenReopen
 }
 
 } // namespace
+
+// The database's hints reach the pane; those that cannot change what it
+// shows are left alone, the others show the selected entry again.
+TEST_F(ListPropertiesViewTest, OnlyHintsThatConcernThePaneShowTheEntryAgain)
+{
+    view = std::make_unique<CListPropertiesView>(*browser);
+    ASSERT_TRUE(tree()->SelectCode(list(kCousins)));
+    EXPECT_EQ(view->descriptionEdit()->text(), QStringLiteral("From the census"));
+    db->Execute(QStringLiteral("UPDATE [Lists] SET [Description] = 'From the 1881 census' WHERE [ID] = 5"));
+    QWidget plainWidget;
+    const struct
+    {
+        int hint;
+        QObject* object;
+        bool taken;
+    } cases[] = {
+        {0, nullptr, true},
+        {0x1, nullptr, true},
+        {0x2, nullptr, true},
+        {0x40, nullptr, true},
+        {0x100, nullptr, true},
+        {0x800, nullptr, true},
+        {0x2000, nullptr, true},
+        {0x4000, nullptr, false},
+        {0x20, nullptr, false},
+        {0x4, nullptr, false},
+        {0x8, nullptr, false},
+        {0x10, nullptr, false},
+        {0x80, nullptr, false},
+        {0x8000, nullptr, false},
+        {0x10000, nullptr, false},
+        {0x1 | 0x4000, nullptr, false},
+        {0, view.get(), true},
+        {0, &plainWidget, true},
+        {0, doc.get(), false},
+        {0, browser.get(), false},
+    };
+    for (const auto& c : cases) {
+        view->descriptionEdit()->setText(QStringLiteral("stale"));
+        emit doc->updateHint(nullptr, c.hint, c.object);
+        const QString what = QString::number(c.hint, 16) + QLatin1Char('/')
+            + (c.object ? QString::fromLatin1(c.object->metaObject()->className()) : QStringLiteral("none"));
+        EXPECT_EQ(view->TakesHint(c.hint, c.object), c.taken) << what.toStdString();
+        EXPECT_EQ(view->descriptionEdit()->text(), c.taken ? QStringLiteral("From the 1881 census") : QStringLiteral("stale"))
+            << what.toStdString();
+    }
+}

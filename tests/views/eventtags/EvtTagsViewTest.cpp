@@ -19,9 +19,11 @@
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "model/ViewKind.h"
+#include "foundation/StringLoader.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "ui/SplitterBar.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsGeneralPage.h"
 #include "views/eventtags/EvtTagsLinksPage.h"
@@ -36,11 +38,14 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -538,4 +543,180 @@ TEST_F(EvtTagsViewTest, SavingATagIsAllOrNothingAtEveryRowWrite)
     EXPECT_EQ(value(QStringLiteral("SELECT [Singular] FROM [Event Roles]")).toString(), QStringLiteral("master %1").arg(run));
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(),
         QStringLiteral("Apprenticeship %1").arg(run));
+}
+
+TEST_F(EvtTagsViewTest, DeletingAnotherLanguagesRowFromTheSentencesGridAsksAndKeepsItsTemplatesAndRoles)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    general().ChooseLanguageFilter(1036);
+    ASSERT_TRUE(view->CopyToFilterLanguage());
+    const int french = value(QStringLiteral("SELECT [ID] FROM [Event Tags] WHERE [Tag] = 'APPR' AND [Language] = 1036")).toInt();
+    ASSERT_GT(french, 0);
+    // A French template and role, which stay when the French row goes.
+    db->Execute(QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Language], [Name], [Sequence]) VALUES ('APPR', 1036, 'Clerc', 1)"));
+    db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Language], [Role], [Sequence]) VALUES ('APPR', 1036, 'MAITRE', 1)"));
+    const QString kept = QStringLiteral("SELECT * FROM [Event Tags] WHERE [ID] <> ? ORDER BY [ID]");
+    const QStringList otherTagRows = rows(kept, {french});
+    const QStringList definitions = rows(QStringLiteral("SELECT * FROM [Event Templates]")) + rows(QStringLiteral("SELECT * FROM [Event Roles]"));
+
+    // The English row shown, the grid in all languages: both tag rows.
+    ASSERT_TRUE(view->GoToRecord(tag, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
+    CEvtTagsSentencesPage& sentences = *view->sentencesPage();
+    sentences.ChooseLanguage(0);
+    const auto gridRowOf = [&](int value) {
+        for (int row = 0; row < sentences.grid->GetItemCount(); ++row) {
+            if (sentences.grid->GetRowData(row) == value)
+                return row;
+        }
+        return -1;
+    };
+    const int englishRow = gridRowOf(-tag);
+    const int frenchRow = gridRowOf(-french);
+    ASSERT_GE(englishRow, 0);
+    ASSERT_GE(frenchRow, 0);
+
+    // The shown row's own line is not deleted here, and nothing is asked.
+    services.messages().Clear();
+    sentences.grid->SelectItem(englishRow, true);
+    sentences.grid->RequestDelete();
+    EXPECT_TRUE(services.messages().Messages().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = 'APPR'")).toInt(), 2);
+
+    // Another language's line asks; Cancel keeps it.
+    QString frenchName;
+    GetLanguageName(frenchName, 1036);
+    services.messages().Script({IDCANCEL});
+    sentences.grid->SelectItem(frenchRow, true);
+    sentences.grid->RequestDelete();
+    ASSERT_EQ(services.messages().Messages().size(), 1);
+    EXPECT_EQ(services.messages().LastText(),
+        FormatMessage(ResString(2821), QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), frenchName));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [ID] = ?"), {french}).toInt(), 1);
+
+    // OK deletes that row alone.
+    services.messages().Script({IDOK});
+    sentences.grid->SelectItem(frenchRow, true);
+    sentences.grid->RequestDelete();
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [ID] = ?"), {french}).toInt(), 0);
+    EXPECT_EQ(rows(kept, {french}), otherTagRows);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Event Templates]")) + rows(QStringLiteral("SELECT * FROM [Event Roles]")), definitions);
+    EXPECT_EQ(definitions.size(), 2);
+    EXPECT_EQ(gridRowOf(-french), -1);
+    EXPECT_EQ(gridRowOf(-tag), englishRow);
+    EXPECT_EQ(sentences.grid->GetCurrentRow(), frenchRow) << "the row at the same place is selected";
+    EXPECT_EQ(view->GetShownID(), tag);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->generalPage()));
+    general().ChooseLanguageFilter(0); // every row of every tag
+    EXPECT_TRUE(general().listedIds().contains(tag));
+    EXPECT_FALSE(general().listedIds().contains(french));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+
+    // Opened again: the grid in all languages holds the English row only.
+    view.reset();
+    Open();
+    ASSERT_TRUE(view->GoToRecord(tag, true));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->sentencesPage()));
+    view->sentencesPage()->ChooseLanguage(0);
+    int tagRows = 0;
+    for (int row = 0; row < view->sentencesPage()->grid->GetItemCount(); ++row)
+        tagRows += view->sentencesPage()->grid->GetRowData(row) < 0 ? 1 : 0;
+    EXPECT_EQ(tagRows, 1);
+}
+
+TEST_F(EvtTagsViewTest, ARowOfAnotherLanguageThanTheFilterShowsInTheAlternateLookWithItsSentenceReadOnly)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    const QColor grey(0x80, 0x80, 0x80);
+    const QColor normal = QApplication::palette().color(QPalette::Text);
+    ASSERT_NE(grey, normal);
+    const auto colourOf = [](QWidget* field) { return field->palette().color(QPalette::Text); };
+    const struct
+    {
+        int filter;
+        bool foreign;
+    } cases[] = {{1036, true}, {0, false}, {newLanguage, false}, {1031, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        general().ChooseLanguageFilter(c.filter);
+        ASSERT_EQ(view->GetShownID(), tag) << "the list shows the tag by its best row";
+        ASSERT_EQ(general().languageFilter(), c.filter);
+        EXPECT_EQ(general().sentenceEdit->isReadOnly(), c.foreign);
+        for (QWidget* field : std::initializer_list<QWidget*>{general().nameEdit, general().chartLabel,
+                 general().secondaryLabel, general().detailEdit, general().localEdit, general().placeEdit,
+                 general().sentenceEdit}) {
+            EXPECT_EQ(colourOf(field), c.foreign ? grey : normal) << field->objectName().toStdString();
+        }
+        EXPECT_EQ(general().languageName->palette().color(QPalette::WindowText), c.foreign ? grey : normal);
+    }
+    // The name stays editable and is stored; the sentence is as it was.
+    general().ChooseLanguageFilter(1036);
+    ASSERT_EQ(view->GetShownID(), tag);
+    general().nameEdit->setText(QStringLiteral("Apprenticeship (English)"));
+    emit general().nameEdit->textEdited(general().nameEdit->text());
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Name], [Sentence] FROM [Event Tags] WHERE [ID] = ?"), {tag}),
+        QStringList{QStringLiteral("Apprenticeship (English)|[P] was apprenticed")});
+}
+
+TEST_F(EvtTagsViewTest, TheNotesSplitterKeepsItsRatioAndResettingTheLayoutHalvesIt)
+{
+    NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    CSplitterBar::StoreRatio(CEvtTagsNotesPage::kSplitterSlot, 0.0);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    QApplication::processEvents();
+    QSplitter* splitter = view->notesPage()->splitter;
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->objectName(), QStringLiteral("2270"));
+    EXPECT_TRUE(splitter->widget(0)->isAncestorOf(view->notesPage()->definitionEdit));
+    EXPECT_TRUE(splitter->widget(1)->isAncestorOf(view->notesPage()->notesEdit));
+    const int total = splitter->width() - splitter->handleWidth();
+    ASSERT_GT(total, 100);
+    EXPECT_LE(std::abs(splitter->sizes().value(0) - total / 2), 1) << "halves with nothing stored";
+
+    // The user moves the bar: the ratio is kept.
+    splitter->setSizes({total / 4, total - total / 4});
+    emit splitter->splitterMoved(total / 4, 1);
+    EXPECT_NEAR(CSplitterBar::StoredRatio(CEvtTagsNotesPage::kSplitterSlot), 0.25, 0.01);
+
+    // Opened again, and wider: the definition keeps its share.
+    view.reset();
+    Open();
+    view->resize(1200, 600);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    QApplication::processEvents();
+    splitter = view->notesPage()->splitter;
+    const int wider = splitter->width() - splitter->handleWidth();
+    EXPECT_GT(wider, total);
+    EXPECT_LE(std::abs(splitter->sizes().value(0) - wider / 4), 2);
+
+    // Reset layout: the ratio is forgotten and the page split in halves.
+    ASSERT_TRUE(view->OnCommand(kCmdResetTreeWidth));
+    EXPECT_EQ(CSplitterBar::StoredRatio(CEvtTagsNotesPage::kSplitterSlot), 0.0);
+    EXPECT_LE(std::abs(splitter->sizes().value(0) - wider / 2), 1);
+}
+
+TEST_F(EvtTagsViewTest, TheFocusEnteringTheHeaderNameSavesTheRowAndShowsItAgain)
+{
+    const int tag = NewTag(QStringLiteral("APPR"), QStringLiteral("Apprenticeship"), QStringLiteral("[P] was apprenticed"));
+    const QStringList others = rows(QStringLiteral("SELECT * FROM [Event Tags] WHERE [ID] <> ? ORDER BY [ID]"), {tag});
+    general().nameEdit->setText(QStringLiteral("Indenture"));
+    emit general().nameEdit->textEdited(general().nameEdit->text());
+    general().detailEdit->setText(QStringLiteral("Master"));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(),
+        QStringLiteral("Apprenticeship")) << "typing alone stores nothing";
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(view->nameField(), &focusIn);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Name], [Detail] FROM [Event Tags] WHERE [ID] = ?"), {tag}),
+        QStringList{QStringLiteral("Indenture|Master")});
+    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Indenture"));
+    EXPECT_EQ(view->GetShownID(), tag);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM [Event Tags] WHERE [ID] <> ? ORDER BY [ID]"), {tag}), others);
+    // Focus leaving other fields saves nothing on its own.
+    general().nameEdit->setText(QStringLiteral("Indentures"));
+    emit general().nameEdit->textEdited(general().nameEdit->text());
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(view->nameField(), &focusOut);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Event Tags] WHERE [ID] = ?"), {tag}).toString(),
+        QStringLiteral("Indenture"));
 }
