@@ -258,3 +258,77 @@ TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
         }
     }
 }
+
+namespace {
+
+// The sample family the build makes, in place of the generated database.
+class SampleRoundTripTest : public RoundTripTest
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(logs.isValid());
+        SetOptionsDoc(&prefs);
+        CGEDCOMExporter::SetClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)); });
+        CGEDCOMExporter::SetProgramVersion(QStringLiteral("1.0"));
+        const QString built = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
+        ASSERT_TRUE(QFileInfo::exists(built));
+        const QString copy = dir.filePath(QStringLiteral("Sample.tdb"));
+        ASSERT_TRUE(QFile::copy(built, copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(doc.OnOpenDocument(copy));
+        db = doc.GetDatabase();
+        AppServices::setActiveDatabase(&doc);
+        options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
+        WidestOptions(options);
+        options.m_strOutputPath = dir.filePath(QStringLiteral("out.ged"));
+        SelectEveryone();
+    }
+};
+
+} // namespace
+
+TEST_F(SampleRoundTripTest, SampleFamilyComesBackKindByKind)
+{
+    // The sample's rows as the program's own editing leaves them: a child's
+    // first parent link is the preferred one, and a birth with known
+    // parents is their event with the child as its other participant (the
+    // import stores both so).
+    Sql(QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = [Flags] | 256 WHERE [ID] IN "
+                       "(SELECT min([ID]) FROM [Child to Family Links] GROUP BY [Child Ref])"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Other] = [Primary], "
+                       "[Spouse] = (SELECT f.[Mother] FROM [Child to Family Links] l JOIN [Families] f "
+                       "ON f.[ID] = l.[Family Ref] WHERE l.[Child Ref] = [Events].[Primary] AND l.[Flags] & 256), "
+                       "[Primary] = (SELECT f.[Father] FROM [Child to Family Links] l JOIN [Families] f "
+                       "ON f.[ID] = l.[Family Ref] WHERE l.[Child Ref] = [Events].[Primary] AND l.[Flags] & 256) "
+                       "WHERE [Tag] = 'BIRT' AND [Primary] IN (SELECT [Child Ref] FROM [Child to Family Links])"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Other] = [Primary], [Primary] = -1, [Spouse] = -1 "
+                       "WHERE [Tag] = 'BIRT' AND [Other] = 0"));
+    // The event-tag definitions are not read back yet: the sample's births
+    // take the parents, as the new database's definition says.
+    Sql(QStringLiteral("UPDATE [Event Tags] SET [Secondary] = 1 WHERE [Tag] = 'BIRT'"));
+    // Its source as the import completes every source: named, with its
+    // template, level and author type.
+    Sql(QStringLiteral("UPDATE [Sources] SET [Name] = [Short Name], [Author Type] = 1, ([Type], [Level]) = "
+                       "(SELECT [ID], [Level] FROM [Source Templates] WHERE [Name] = 'Book, authored' "
+                       "ORDER BY [ID] LIMIT 1) WHERE [Name] IS NULL OR [Name] = ''"));
+    ASSERT_TRUE(Export());
+    const QStringList first = Lines();
+    ASSERT_TRUE(ImportIntoNew()) << logs.Text(QStringLiteral("out")).toStdString();
+    const QStringList differences = Differences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    QStringList second = ExportAgain();
+    if (!second.isEmpty() && second.back().isEmpty())
+        second.removeLast();
+    const QStringList before = Comparable(first);
+    const QStringList after = Comparable(second);
+    EXPECT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i) {
+        if (before[i] != after[i]) {
+            ADD_FAILURE() << "from line " << i << ":\n" << before.mid(i, 12).join(u'\n').toStdString() << "\nagain:\n"
+                          << after.mid(i, 12).join(u'\n').toStdString();
+            break;
+        }
+    }
+}
