@@ -3,12 +3,12 @@
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
+#include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/export/GEDCOMExportMessages.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "model/ListsSet.h"
 #include "platform/db/DbDatabase.h"
-#include "views/foundation/LanguageWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -64,6 +64,7 @@ enum : int {
     kStrFirstAddressChoice = 43470,
     kStrFirstLivingChoice = 43477,
     kStrLanguage = 43491,
+    kStrAllLanguages = 728,
     kStrAllOn = 43492,
     kStrAllOff = 43493,
     kStrDestination = 43495,
@@ -695,8 +696,8 @@ QPushButton* CExportContentPage::button(int id) const
 // ---------------------------------------------------------------------------
 // Other content page
 
-CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed,
-    QWidget* parent)
+CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
+    std::function<void()> changed, QWidget* parent)
     : CExportPage(options, std::move(changed), parent)
 {
     CGEDCOMExportOptionsDoc& o = m_options;
@@ -708,9 +709,25 @@ CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& option
         connect(check, &QCheckBox::clicked, this, [this] { Notify(); });
         column->addWidget(check);
     }
+    // All languages first, then the languages the definitions use and the
+    // user-interface languages, each by its name.
     m_language = new QComboBox;
-    FillLanguageCombo(m_language, kLangComboAll | kLangComboEventTags | kLangComboIdentTypes | kLangComboCutAfterTop
-            | kLangComboFlags | kLangComboNeutral | kLangComboFlagNames | kLangComboMediaFlags | kLangComboPlaceFlags);
+    m_language->addItem(ResString(kStrAllLanguages), 0);
+    QList<int> languages = GetUserInterfaceLanguages();
+    if (database && database->GetDatabase()) {
+        for (const QVariantList& row : database->GetDatabase()->Query(QStringLiteral(
+                 "SELECT [Language] FROM [Event Tags] UNION SELECT [Language] FROM [Identifier Types] "
+                 "UNION SELECT [Language] FROM [Flag Names] UNION SELECT [Language] FROM [Place Flag Names] "
+                 "UNION SELECT [Language] FROM [Media Flag Names]"))) {
+            if (row[0].toInt() > 0 && !languages.contains(row[0].toInt()))
+                languages.append(row[0].toInt());
+        }
+    }
+    QString name;
+    for (int language : std::as_const(languages)) {
+        if (language > 0)
+            m_language->addItem(GetLanguageName(name, language), language);
+    }
     connect(m_language, &QComboBox::activated, this, [this] { Notify(); });
     auto* language = new QFormLayout;
     language->addRow(ResString(kStrLanguage), m_language);

@@ -186,7 +186,8 @@ class CExportOtherContentPage : public CExportPage
 public:
     enum : int { kAllOn = 1223, kAllOff = 1224, kDefaults = 1165 };
 
-    CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent = nullptr);
+    CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, std::function<void()> changed,
+        QWidget* parent = nullptr);
     bool TransferData(bool save) override;
 
     void OnAll(bool on);

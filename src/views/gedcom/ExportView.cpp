@@ -31,7 +31,7 @@ CExportView::CExportView(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
     m_general = new CExportGeneralPage(m_options, m_database, m_actions.general, changed);
     m_gedcom = new CExportGEDCOMPage(m_options, m_database, changed);
     m_content = new CExportContentPage(m_options, changed);
-    m_otherContent = new CExportOtherContentPage(m_options, changed);
+    m_otherContent = new CExportOtherContentPage(m_options, m_database, changed);
     m_optionsPage = new CExportOptionsPage(m_options, changed);
     m_sheet = new QTabWidget;
     int title = kFirstPageTitle;
