@@ -464,6 +464,9 @@ void CMainFrame::CreateMenus()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdPrint));
     m_fileMenu->addSeparator();
+    m_fileMenu->addAction(MakeAction(kCmdExportGedcom));
+    m_fileMenu->addAction(MakeAction(kCmdExportDatabase));
+    m_fileMenu->addSeparator();
     m_recentMenu = m_fileMenu->addMenu(ResString(kStrMenuRecent));
     m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
     connect(m_recentMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentMenu);

@@ -7,6 +7,8 @@
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
+#include "gedcom/export/GEDCOMExportMessages.h"
+#include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "gedcom/import/GEDCOMNewDatabaseImport.h"
 #include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
@@ -18,6 +20,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
 #include "views/database/DatabaseView.h"
+#include "views/gedcom/ExportView.h"
 #include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
@@ -102,6 +105,12 @@ bool IsGedcomName(const QString& path)
 }
 
 } // namespace
+
+struct CTamrixApp::ExportOptions
+{
+    QObject key;
+    CGEDCOMExportOptionsDoc options;
+};
 
 CTamrixApp::CTamrixApp()
 {
@@ -324,6 +333,37 @@ void CTamrixApp::RegisterViews()
             [this](CTamrixDoc* closing) { QTimer::singleShot(0, this, [this, closing] { CloseDatabase(closing); }); });
         return view;
     });
+    // The export view on one of the application's export options.
+    for (int kind : {CGEDCOMExportOptionsDoc::kKindGedcom, CGEDCOMExportOptionsDoc::kKindDatabase}) {
+        auto entry = std::make_unique<ExportOptions>();
+        entry->options.Initialize(kind);
+        entry->options.m_bApplicationOwned = 1;
+        m_exportOptions.push_back(std::move(entry));
+    }
+    CMainFrame::RegisterViewFactory(kViewExportOptions, [this](QObject* document, int) -> QWidget* {
+        CTamrixDoc* database = m_mainFrame ? m_mainFrame->GetCurrentDatabase() : nullptr;
+        for (const auto& entry : m_exportOptions) {
+            if (&entry->key != document || !database)
+                continue;
+            CExportView::Actions actions;
+            actions.promptOutputFile = [this](QString& path) {
+                return DoPromptFileName(path, ResString(kMsgExportFileTitle), false, kFileKindGedcom);
+            };
+            auto* view = new CExportView(entry->options, database, QString(), std::move(actions));
+            QPointer<CExportView> shown(view);
+            view->SetCloseAction([shown] {
+                for (QWidget* w = shown; w; w = w->parentWidget()) {
+                    if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+                        window->close();
+                        return;
+                    }
+                }
+            });
+            view->OnInitialUpdate();
+            return view;
+        }
+        return nullptr;
+    });
     CDataChildFrame::Register();
     // Names the core cannot resolve alone, linked fields and browse lists
     // are chosen in the pickers of the views folders.
@@ -364,7 +404,19 @@ void CTamrixApp::InstallCommands()
         if (CTamrixDoc* database = m_mainFrame->GetCurrentDatabase())
             m_mainFrame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
     });
+    frame.SetCommandHandler(kCmdExportGedcom, [this] { OpenExportView(CGEDCOMExportOptionsDoc::kKindGedcom); });
+    frame.SetCommandHandler(kCmdExportDatabase, [this] { OpenExportView(CGEDCOMExportOptionsDoc::kKindDatabase); });
     CToolWindows::Install(frame);
+}
+
+void CTamrixApp::OpenExportView(int kind)
+{
+    if (!m_mainFrame || !m_mainFrame->GetCurrentDatabase())
+        return;
+    for (const auto& entry : m_exportOptions) {
+        if (entry->options.m_nKind == kind)
+            m_mainFrame->OpenView(kViewExportOptions, &entry->key, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    }
 }
 
 bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialFile)

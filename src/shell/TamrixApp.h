@@ -160,7 +160,14 @@ private:
     void Fail(int code);
     void ShowHelp();
     void ShowAbout();
+    // Opens the export view on the application's export options of a kind
+    // (GEDCOM or a new family database).
+    void OpenExportView(int kind);
 
+    // The application's two export options, each with the object its export
+    // view is opened on.
+    struct ExportOptions;
+    std::vector<std::unique_ptr<ExportOptions>> m_exportOptions;
     QPointer<CMainFrame> m_mainFrame;
     std::unique_ptr<COptionsDoc> m_options;
     std::unique_ptr<CRtfConverter> m_rtfConverter;

@@ -81,6 +81,8 @@ enum Command : int {
     kCmdPicture = 34136,    // a picture of the active window
     kCmdOpenIndividuals = 32826,
     kCmdDatabaseBrowser = 32859,
+    kCmdExportGedcom = 34075,    // the export view on the application's GEDCOM export options
+    kCmdExportDatabase = 34076,    // the export view on the application's database export options
     kCmdQuery = 32858,
     kCmdZoomBox = 34087,
     kCmdZoomIn = 32838,

@@ -42,9 +42,11 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
 
+    // A cross-reference id: a letter or digit, then any characters but "@"
+    // and blanks (the program's own lists have ids such as L-1).
     static const QRegularExpression lineForm(
-        QStringLiteral("^(0|[1-9][0-9]?)( @[A-Za-z0-9_]{1,20}@)? ([A-Z0-9_]{1,31})( (.*))?$"));
-    static const QRegularExpression pointerForm(QStringLiteral("^@[A-Za-z0-9_]{1,20}@$"));
+        QStringLiteral("^(0|[1-9][0-9]?)( @[A-Za-z0-9][^@ ]{0,19}@)? ([A-Z0-9_]{1,31})( (.*))?$"));
+    static const QRegularExpression pointerForm(QStringLiteral("^@[A-Za-z0-9][^@ ]{0,19}@$"));
     const QString months = QStringLiteral("(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)");
     const QString gregorian = QStringLiteral("(@#DGREGORIAN@ )?(((0?[1-9]|[12][0-9]|3[01]) )?") + months
         + QStringLiteral(" )?[0-9]{1,4}(/[0-9]{2})?( B\\.C\\.)?");
@@ -65,6 +67,7 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
     QSet<QString> defined;
     QList<QPair<int, QString>> pointers;
     int previous = -1;
+    bool ownRecord = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const int number = i + 1;
@@ -107,7 +110,12 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
             if (rest.contains(u'@'))
                 problem(number, QStringLiteral("a single @ in a value: ") + value);
         }
-        if ((tag == QLatin1String("DATE") || tag == QLatin1String("_SORTDATE")) && !dateForm.match(value).hasMatch())
+        // The records of the program's own tags are outside the grammar:
+        // a DATE there may be a label.
+        if (level == 0)
+            ownRecord = tag.startsWith(u'_');
+        if ((tag == QLatin1String("DATE") || tag == QLatin1String("_SORTDATE")) && !ownRecord
+            && !dateForm.match(value).hasMatch())
             problem(number, QStringLiteral("not a GEDCOM 5.5 date: ") + value);
         previous = level;
     }

@@ -29,6 +29,8 @@
 #include "ui/list/MyListCtrl.h"
 #include "ui/PickDialog.h"
 #include "views/RecordPickers.h"
+#include "views/gedcom/ExportView.h"
+#include <QTabWidget>
 #include "ui/RichMessageBox.h"
 
 namespace {
@@ -340,5 +342,43 @@ TEST_F(TamrixAppTest, ADeclinedGedcomImportLeavesNoDatabase)
         EXPECT_TRUE(app.databases().empty());
     });
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("jones.tdb"))));
+    CTamrixApp::SetFilePrompt(previous);
+}
+
+// The two export commands open the export view on the application's own
+// export options, one view each; its Export button writes the file and
+// closes the window.
+TEST_F(TamrixAppTest, TheExportCommandsOpenTheExportView)
+{
+    const QString target = dir.filePath(QStringLiteral("family.ged"));
+    const auto previous = CTamrixApp::SetFilePrompt([&](QString& path, const QString&, bool open, int) {
+        path = target;
+        return !open;
+    });
+    Run({QStringLiteral("--no-splash"), samplePath}, [&](CTamrixApp& app) {
+        ASSERT_EQ(app.databases().size(), 1u);
+        CMainFrame* frame = app.mainFrame();
+        ASSERT_TRUE(frame->RunCommand(kCmdExportGedcom));
+        ASSERT_TRUE(frame->RunCommand(kCmdExportGedcom));
+        QList<CExportView*> views = frame->findChildren<CExportView*>();
+        ASSERT_EQ(views.size(), 1);
+        EXPECT_TRUE(views.front()->caption().endsWith(QStringLiteral(": GEDCOM export")));
+        EXPECT_TRUE(views.front()->sheet()->isTabEnabled(CExportView::kGedcomPage));
+        ASSERT_TRUE(frame->RunCommand(kCmdExportDatabase));
+        views = frame->findChildren<CExportView*>();
+        ASSERT_EQ(views.size(), 2);
+        CExportView* database = views.front()->sheet()->isTabEnabled(CExportView::kGedcomPage) ? views.back() : views.front();
+        EXPECT_TRUE(database->caption().endsWith(QStringLiteral(": Export to a new database")));
+        CExportView* gedcom = database == views.front() ? views.back() : views.front();
+        QPointer<CExportView> exporting(gedcom);
+        gedcom->button(CExportView::kExport)->click();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("0 TRLR"));
+        // A completed export closes its window.
+        EXPECT_FALSE(exporting);
+    });
     CTamrixApp::SetFilePrompt(previous);
 }

@@ -1,5 +1,5 @@
-// The export view on the application's GEDCOM export options, on its
-// general page and on its content page.
+// The export view on the application's GEDCOM export options, on each of
+// its five pages, and the database export's options page.
 #include "Shots.h"
 
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
@@ -21,9 +21,27 @@ const ShotRegistration exportView("gedcom-export", [](const ShotContext& context
     view.show();
     QApplication::processEvents();
     SaveShot(&view, "gedcom-export");
-    view.sheet()->setCurrentIndex(CExportView::kContentPage);
+    const std::pair<int, const char*> pages[] = {{CExportView::kGedcomPage, "gedcom-export_gedcom"},
+        {CExportView::kContentPage, "gedcom-export_content"}, {CExportView::kOtherContentPage, "gedcom-export_other"},
+        {CExportView::kOptionsPage, "gedcom-export_options"}};
+    for (const auto& [page, name] : pages) {
+        view.sheet()->setCurrentIndex(page);
+        QApplication::processEvents();
+        SaveShot(&view, name);
+    }
+});
+
+// The database export shows only four boxes on its options page.
+const ShotRegistration databaseExportView("database-export", [](const ShotContext& context) {
+    CGEDCOMExportOptionsDoc options;
+    options.Initialize(CGEDCOMExportOptionsDoc::kKindDatabase);
+    CExportView view(options, context.doc, QString(), {});
+    view.resize(720, 520);
+    view.OnInitialUpdate();
+    view.sheet()->setCurrentIndex(CExportView::kOptionsPage);
+    view.show();
     QApplication::processEvents();
-    SaveShot(&view, "gedcom-export_content");
+    SaveShot(&view, "database-export_options");
 });
 
 } // namespace

@@ -1,4 +1,5 @@
-// The import view of a GEDCOM file, with the statistics of its analysis.
+// The import view of a GEDCOM file, with the statistics of its analysis,
+// and its content and options pages.
 #include "Shots.h"
 
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -42,7 +43,14 @@ const ShotRegistration importView("gedcom-import", [](const ShotContext& context
     view.show();
     QApplication::processEvents();
     SaveShot(&view, "gedcom-import");
+    // The content page with individuals off: the kinds that need them are
+    // disabled.
+    options.m_bIndividuals = 0;
+    view.contentPage()->TransferData(false);
     view.sheet()->setCurrentIndex(1);
+    QApplication::processEvents();
+    SaveShot(&view, "gedcom-import_content");
+    view.sheet()->setCurrentIndex(2);
     QApplication::processEvents();
     SaveShot(&view, "gedcom-import_options");
 });

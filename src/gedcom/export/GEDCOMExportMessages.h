@@ -4,10 +4,19 @@
 enum GedcomExportMessage : int {
     kMsgExportIndividuals = 462,
     kMsgExportFamilies = 463,
+    kMsgExportPlaces = 464,
     kMsgExportSources = 466,
     kMsgExportMedia = 467,
     kMsgExportResearchers = 469,
+    kMsgExportLists = 496,
+    kMsgExportCorrespondence = 690,
+    kMsgExportFlagDefinitions = 691,
+    kMsgExportIdentifierTypes = 729,
     kMsgExportRepositories = 2005,
+    kMsgExportProjects = 2009,
+    kMsgExportEventTags = 41748,
+    kMsgExportSourceTemplates = 41749,
+    kMsgExportResearch = 41750,
     kMsgExportCaption = 42600,       // the progress caption
     kMsgExportPreparing = 42601,     // the progress message while the selection and data are read
     kMsgExportCannotCreate = 42602,  // "%s": the file

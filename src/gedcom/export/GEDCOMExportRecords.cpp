@@ -644,6 +644,7 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
     m_writer.WriteLongText(2, u"_FORWARD", FilteredText(event.sentence, false), 17, 0, CGEDCOMLineWriter::kTextRichNote);
     m_writer.WriteLongText(2, u"_REVERSE", FilteredText(event.reverse, false), 17, 0, CGEDCOMLineWriter::kTextRichNote);
     m_writer.WriteSubmitterPointer(2, event.researcher, false);
+    WriteSurety(2, event.surety);
     WriteEventAges(event, context, person);
     for (const Witness& witness : m_witnesses.value(event.id)) {
         if (!IsWrittenIndividual(witness.individual) || IsLivingHidden(witness.individual))
@@ -651,6 +652,7 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
         m_writer.WritePointerLine(2, u"_WITN", u"I", witness.individual);
         m_writer.WriteGEDCOMLine(3, u"_ROLE", witness.role);
         m_writer.WriteGEDCOMLine(3, u"TEMPLATE", witness.templateText);
+        WriteSurety(3, witness.surety);
         WriteCitations(3, 31, witness.id);
     }
     if (isPrivate)
@@ -663,8 +665,10 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
 
 void CGEDCOMExporter::WriteEventParents(const Event& event)
 {
-    const QString fatherAge = event.flags & kEventHidePrimaryAge ? QString() : event.agePrimary;
-    const QString motherAge = event.flags & kEventHideSpouseAge ? QString() : event.ageSpouse;
+    const bool fatherHidden = event.flags & kEventHidePrimaryAge;
+    const bool motherHidden = event.flags & kEventHideSpouseAge;
+    const QString fatherAge = fatherHidden && !m_options.m_bExcludedItems ? QString() : event.agePrimary;
+    const QString motherAge = motherHidden && !m_options.m_bExcludedItems ? QString() : event.ageSpouse;
     const bool cited = HasCitations(26, event.id) || HasCitations(27, event.id);
     int relation = 0;
     if (event.tag == QLatin1String("ADOP"))
@@ -710,13 +714,13 @@ void CGEDCOMExporter::WriteEventParents(const Event& event)
     if (IsWrittenIndividual(event.primary) && !IsLivingHidden(event.primary)) {
         m_writer.WritePointerLine(2, u"_FATH", u"I", event.primary);
         WriteCitations(3, 26, event.id);
-        if (m_writer.WriteGEDCOMLine(3, u"AGE", fatherAge))
+        if (WriteAge(3, fatherAge, fatherHidden))
             WriteCitations(4, 19, event.id);
     }
     if (IsWrittenIndividual(event.spouse) && !IsLivingHidden(event.spouse)) {
         m_writer.WritePointerLine(2, u"_MOTH", u"I", event.spouse);
         WriteCitations(3, 27, event.id);
-        if (m_writer.WriteGEDCOMLine(3, u"AGE", motherAge))
+        if (WriteAge(3, motherAge, motherHidden))
             WriteCitations(4, 20, event.id);
     }
 }
@@ -753,37 +757,66 @@ void CGEDCOMExporter::WriteEventPlace(const Event& event, bool ordinance)
         WriteCitations(4, 23, event.id);
 }
 
+void CGEDCOMExporter::WriteSurety(int level, int surety)
+{
+    // The quality of an event or a witness: stored as the value plus 2 in
+    // the three low bits. Under the program's own tag, since GEDCOM has its
+    // QUAY only in citations.
+    const int quality = (surety & 0x7) - 2;
+    m_writer.WriteNumberLine(level, u"_QUAY", quality);
+}
+
+bool CGEDCOMExporter::WriteAge(int level, const QString& age, bool hidden)
+{
+    // An age hidden from the narratives goes only with the private items,
+    // marked so that it comes back hidden.
+    if (hidden && !m_options.m_bExcludedItems)
+        return false;
+    if (!m_writer.WriteGEDCOMLine(level, u"AGE", age))
+        return false;
+    if (hidden)
+        m_writer.WriteGEDCOMLine(level + 1, u"_PRIV", QStringLiteral("Y"));
+    return true;
+}
+
 void CGEDCOMExporter::WriteEventAges(const Event& event, int context, int person)
 {
+    const auto shown = [this](const QString& age, bool hidden) {
+        return hidden && !m_options.m_bExcludedItems ? QString() : age;
+    };
     if (context == 1) {
-        const QString husband = event.flags & kEventHidePrimaryAge ? QString() : event.agePrimary;
-        if (HasCitations(26, event.id) || !husband.isEmpty()) {
+        const bool husbandHidden = event.flags & kEventHidePrimaryAge;
+        if (HasCitations(26, event.id) || !shown(event.agePrimary, husbandHidden).isEmpty()) {
             m_writer.WriteTagOrTextLine(2, u"HUSB", QString());
             WriteCitations(3, 26, event.id);
-            if (m_writer.WriteGEDCOMLine(3, u"AGE", husband))
+            if (WriteAge(3, event.agePrimary, husbandHidden))
                 WriteCitations(4, 19, event.id);
         }
-        const QString wife = event.flags & kEventHideSpouseAge ? QString() : event.ageSpouse;
-        if (HasCitations(27, event.id) || !wife.isEmpty()) {
+        const bool wifeHidden = event.flags & kEventHideSpouseAge;
+        if (HasCitations(27, event.id) || !shown(event.ageSpouse, wifeHidden).isEmpty()) {
             m_writer.WriteTagOrTextLine(2, u"WIFE", QString());
             WriteCitations(3, 27, event.id);
-            if (m_writer.WriteGEDCOMLine(3, u"AGE", wife))
+            if (WriteAge(3, event.ageSpouse, wifeHidden))
                 WriteCitations(4, 20, event.id);
         }
         return;
     }
     QString age;
+    bool hidden = false;
     int item = 19;
     if (event.other == person) {
-        age = event.flags & kEventHideOtherAge ? QString() : event.ageOther;
+        age = event.ageOther;
+        hidden = event.flags & kEventHideOtherAge;
         item = 21;
     } else if (event.spouse == person) {
-        age = event.flags & kEventHideSpouseAge ? QString() : event.ageSpouse;
+        age = event.ageSpouse;
+        hidden = event.flags & kEventHideSpouseAge;
         item = 20;
     } else {
-        age = event.flags & kEventHidePrimaryAge ? QString() : event.agePrimary;
+        age = event.agePrimary;
+        hidden = event.flags & kEventHidePrimaryAge;
     }
-    if (m_writer.WriteGEDCOMLine(2, u"AGE", age))
+    if (WriteAge(2, age, hidden))
         WriteCitations(3, item, event.id);
 }
 

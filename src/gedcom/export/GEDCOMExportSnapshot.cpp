@@ -122,7 +122,7 @@ void CGEDCOMExporter::LoadSnapshot()
     Scan(db,
         "SELECT [ID], [Primary], [Spouse], [Other], [Name Var], [Sort Date], [Place], [Contact Ref], [Alternate ID], "
         "[Flags], [Estimate], [Sequence], [Researcher], [Tag], [Type], [Date], [Place Modifier], [Text], [Sentence], "
-        "[Reverse], [Age Primary], [Age Spouse], [Age Other] FROM [Events] ORDER BY [ID]",
+        "[Reverse], [Age Primary], [Age Spouse], [Age Other], [Surety] FROM [Events] ORDER BY [ID]",
         [&](const DbStatement& row) {
             Event event;
             int c = 0;
@@ -133,6 +133,7 @@ void CGEDCOMExporter::LoadSnapshot()
             for (QString* field : {&event.tag, &event.type, &event.date, &event.placeModifier, &event.text,
                      &event.sentence, &event.reverse, &event.agePrimary, &event.ageSpouse, &event.ageOther})
                 *field = Text(row, c++);
+            event.surety = Id(row, c);
             m_events.push_back(std::move(event));
         });
     for (int i = 0; i < int(m_events.size()); ++i) {
@@ -197,15 +198,20 @@ void CGEDCOMExporter::LoadSnapshot()
             if (!m_identTypes.contains(Id(row, 0)))
                 m_identTypes.insert(Id(row, 0), qMakePair(Id(row, 1), Text(row, 2)));
         });
-    Scan(db, "SELECT [Flag ID], [Name] FROM [Flag Names] ORDER BY [Language], [ID]", [&](const DbStatement& row) {
-        if (!m_flagNames.contains(Id(row, 0)))
-            m_flagNames.insert(Id(row, 0), Text(row, 1));
-    });
-    Scan(db, "SELECT [Flag ID], [Name] FROM [Media Flag Names] ORDER BY [Language], [ID]",
-        [&](const DbStatement& row) {
-            if (!m_mediaFlagNames.contains(Id(row, 0)))
-                m_mediaFlagNames.insert(Id(row, 0), Text(row, 1));
+    // A flag is written by its tag, the key the reader finds it by (its
+    // name travels with its definition record); a flag without a tag by its
+    // name.
+    const auto readFlags = [&db](const char* sql, QHash<int, QString>& names) {
+        Scan(db, sql, [&names](const DbStatement& row) {
+            if (names.contains(Id(row, 0)))
+                return;
+            const QString tag = Text(row, 1);
+            names.insert(Id(row, 0), tag.isEmpty() ? Text(row, 2) : tag);
         });
+    };
+    readFlags("SELECT [Flag ID], [Tag], [Name] FROM [Flag Names] ORDER BY [Language], [ID]", m_flagNames);
+    readFlags("SELECT [Flag ID], [Tag], [Name] FROM [Media Flag Names] ORDER BY [Language], [ID]", m_mediaFlagNames);
+    readFlags("SELECT [Flag ID], [Tag], [Name] FROM [Place Flag Names] ORDER BY [Language], [ID]", m_placeFlagNames);
     Scan(db, "SELECT [Ind ID], [Flag ID] FROM [Individual Flags] ORDER BY [Ind ID], [Flag ID]",
         [&](const DbStatement& row) { m_individualFlags[Id(row, 0)].append(Id(row, 1)); });
 
@@ -304,9 +310,10 @@ void CGEDCOMExporter::LoadSnapshot()
     Scan(db, "SELECT [Media ID], [Flag ID] FROM [Media Flags] ORDER BY [Media ID], [Flag ID]",
         [&](const DbStatement& row) { m_mediaFlags[Id(row, 0)].append(Id(row, 1)); });
     Scan(db,
-        "SELECT [Event ID], [ID], [Ind ID], [Role], [Template] FROM [Witnesses] ORDER BY [Event ID], [Sequence], [ID]",
+        "SELECT [Event ID], [ID], [Ind ID], [Role], [Template], [Surety] FROM [Witnesses] "
+        "ORDER BY [Event ID], [Sequence], [ID]",
         [&](const DbStatement& row) {
-            m_witnesses[Id(row, 0)].append(Witness{Id(row, 1), Id(row, 2), Text(row, 3), Text(row, 4)});
+            m_witnesses[Id(row, 0)].append(Witness{Id(row, 1), Id(row, 2), Text(row, 3), Text(row, 4), Id(row, 5)});
         });
     Scan(db, "SELECT [ID], [Place ID], [Level], [Parent ID], [Flags], [Name], [Change Date] FROM [Place Names]",
         [&](const DbStatement& row) {

@@ -205,6 +205,7 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     m_nextRepository = 1;
     m_repositories.clear();
     m_referencedSources.clear();
+    m_extraSubmitters.clear();
     LoadSnapshot();
 
     GedcomTextOptions& text = m_writer.TextOptions();
@@ -226,8 +227,17 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
         WriteFamilies();
     }
     WriteMediaRecords();
+    WritePlaces();
+    WriteCorrespondence();
+    WriteResearchTargets();
+    WriteProjectObjectives();
     WriteSources();
     WriteRepositories();
+    WriteLists();
+    WriteEventTemplates();
+    WriteSourceTemplates();
+    WriteIdentifierTypes();
+    WriteFlagDefinitions();
     WriteSubmitters();
     m_writer.WriteTagOrTextLine(0, u"TRLR", QString());
     m_writer.Flush();
@@ -281,9 +291,12 @@ void CGEDCOMExporter::WriteSubmitters()
         ids = m_researcherOrder;
     } else {
         const QHash<int, int>& written = m_writer.SubmittersWritten();
-        ids = written.keys();
-        if (m_headerSubmitter > 0 && !written.contains(m_headerSubmitter))
-            ids.append(m_headerSubmitter);
+        QSet<int> pointed(m_extraSubmitters);
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            pointed.insert(it.key());
+        if (m_headerSubmitter > 0)
+            pointed.insert(m_headerSubmitter);
+        ids = QList<int>(pointed.cbegin(), pointed.cend());
         std::sort(ids.begin(), ids.end());
     }
     if (ids.isEmpty())
@@ -685,6 +698,13 @@ void CGEDCOMExporter::WriteSourceRecord(int sourceId)
         m_writer.WriteTagOrTextLine(2, u"EVEN", row[0].toString());
         WriteDateLine(3, QStringLiteral("DATE"), row[1].toInt(), row[2].toString());
         m_writer.WriteGEDCOMLine(3, u"PLAC", FullPlaceName(row[3].toInt()));
+    }
+    // The agency that holds the records, where GEDCOM keeps it.
+    if (!source.m_Agency.isEmpty()) {
+        if (!data)
+            m_writer.WriteTagOrTextLine(1, u"DATA", QString());
+        data = true;
+        m_writer.WriteGEDCOMLine(2, u"AGNC", source.m_Agency);
     }
     if (contentsNote != m_notes.cend() && !contentsNote->text.isEmpty()) {
         if (!data)

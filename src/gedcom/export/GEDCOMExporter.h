@@ -30,6 +30,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -68,6 +69,14 @@ public:
     // Stored rich text as the file carries it: plain text with CR LF line
     // breaks, the private-passage markers kept for the long-text writer.
     static QString PlainText(const QString& stored);
+    // The flag words of a place name and of a place, each word followed by
+    // its blank.
+    static QString PlaceNameFlagWords(int flags);
+    static QString PlaceFlagWords(int flags);
+    // The pointer prefixes of a research target's main and sub record;
+    // empty where the target is a bare number.
+    static QString ResearchMainPrefix(int mainType);
+    static QString ResearchSubPrefix(int mainType, int subType);
 
     // Rows of the snapshot. Ids are 0 where the column is null.
     struct Name
@@ -79,7 +88,7 @@ public:
     struct Event
     {
         int id = 0, primary = 0, spouse = 0, other = 0, nameVar = 0, sortDate = 0, place = 0, contact = 0;
-        int alternate = 0, flags = 0, estimate = 0, sequence = 0, researcher = 0;
+        int alternate = 0, flags = 0, estimate = 0, sequence = 0, researcher = 0, surety = 0;
         QString tag, type, date, placeModifier, text, sentence, reverse, agePrimary, ageSpouse, ageOther;
     };
     struct ChildLink
@@ -142,6 +151,7 @@ public:
     {
         int id = 0, individual = 0;
         QString role, templateText;
+        int surety = 0;
     };
     struct EventTag
     {
@@ -182,6 +192,8 @@ private:
     void WriteEventParents(const Event& event);
     void WriteEventPlace(const Event& event, bool ordinance);
     void WriteEventAges(const Event& event, int context, int person);
+    void WriteSurety(int level, int surety);
+    bool WriteAge(int level, const QString& age, bool hidden);
     void WriteMediaRecords();
     void WriteMediaLinks(int level, QChar refType, int id);
     void WriteMediaFields(const Media& media, int level, bool inlineMedia);
@@ -190,6 +202,21 @@ private:
     void WriteRepositories();
     void WriteSubmitters();
     void WriteSubmitter(int researcherId);
+    void WritePlaces();
+    void WriteCorrespondence();
+    void WriteResearchTargets();
+    void WriteSearch(const QVariantList& row);
+    void WriteProjectObjectives();
+    void WriteLists();
+    void WriteListMembers(const QVariantList& list, const QList<QVariantList>& links);
+    void WriteEventTemplates();
+    void WriteSourceTemplates();
+    void WriteIdentifierTypes();
+    void WriteFlagDefinitions();
+    bool WriteRecordPointer(int level, QStringView tag, QStringView prefix, int id);
+    bool StartDefinitionPass(qsizetype count, int messageId);
+    bool IsLanguageWritten(int language) const;
+    QList<QVariantList> Rows(const char* sql, const QVariantList& parameters = {});
 
     // --- shared structures ---
     bool WriteCitations(int level, int code, int ref, int citationId = 0, int dataItemLevel = -1);
@@ -248,6 +275,8 @@ private:
     QHash<int, QPair<int, QString>> m_identTypes;     // type id -> (class, tag)
     QHash<int, QString> m_flagNames;
     QHash<int, QString> m_mediaFlagNames;
+    QHash<int, QString> m_placeFlagNames;
+    QSet<int> m_extraSubmitters;                      // researchers named as correspondents
     QHash<int, QList<int>> m_individualFlags;
     QHash<quint64, QList<Citation>> m_citations;      // by (code, ref)
     QHash<quint64, Note> m_notes;                     // by NoteKey

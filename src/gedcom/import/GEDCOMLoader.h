@@ -425,6 +425,16 @@ private:
     bool m_inlineSource = false;
     QString m_citedEventText;
     QList<int> m_excerptCitations;
+    // Names a citation's _DETAIL gives: the citation, its slot (1 the
+    // cited person, 2 and 3 the other individuals) and the name's text.
+    struct DetailName
+    {
+        int citation = 0;
+        int slot = 0;
+        QString text;
+    };
+    QList<DetailName> m_detailNames;
+    int m_detailSlot = 0;
     QList<QPair<int, int>> m_citedLevels; // (citation, level) marked on the cited items after the pass
     struct EventPeople
     {

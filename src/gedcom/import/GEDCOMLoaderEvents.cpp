@@ -35,6 +35,10 @@ constexpr int kEventDataItem = 16;
 constexpr int kAgePrimaryItem = 19;
 constexpr int kAgeSpouseItem = 20;
 constexpr int kAgeOtherItem = 21;
+// The event flags that hide an age from the narratives.
+constexpr int kEventHidePrimaryAge = 0x20;
+constexpr int kEventHideSpouseAge = 0x40;
+constexpr int kEventHideOtherAge = 0x80;
 constexpr int kDateItem = 22;
 constexpr int kDetailItem = 25;
 constexpr int kEventNameItem = 30;
@@ -478,6 +482,17 @@ bool CGEDCOMLoader::HandleEventDetail(int tag)
     const bool cont = m_continuation != 0;
     const int level = m_level;
     const int parent = m_reader.GetTagCodeAt(level - 1);
+    // An age the user hid comes back with "_PRIV Y" under its AGE line.
+    if (tag == t.priv && !cont && level >= 3 && parent == t.age) {
+        const int item = m_context[size_t(level - 1)].code;
+        const int bit = item == kAgePrimaryItem ? kEventHidePrimaryAge
+            : item == kAgeSpouseItem             ? kEventHideSpouseAge
+            : item == kAgeOtherItem              ? kEventHideOtherAge
+                                                 : 0;
+        if (bit != 0 && value.trimmed().startsWith(u'Y'))
+            event.m_Flags |= bit;
+        return bit != 0;
+    }
     if (tag == t.age && !cont) {
         if (level == 2) {
             if (m_recordTag == t.fam)

@@ -39,6 +39,7 @@ enum : int {
     kChildParent1 = 0x800,
     kChildParent2 = 0x1000,
     kChildBirthGroup = 0x8000,
+    kChildDisproven = 0x10000,
 };
 constexpr int kSpousePreferred = 2;
 constexpr int kGroupChars = 2;
@@ -480,9 +481,12 @@ bool CGEDCOMLoader::HandleLinkDetail(int tag)
     if (!(underFamc || underPedi) || m_currentLink <= 0 || m_continuation != 0)
         return false;
     const bool relation = (underFamc && tag == t.pedi) || (underPedi && (tag == t.fath || tag == t.moth));
+    // The export marks a disproven link with "_STAT disproven" under its
+    // FAMC; other words of a _STAT there are not link marks.
+    const bool disproven = underFamc && tag == t.stat && value.compare(QLatin1String("disproven"), Qt::CaseInsensitive) == 0;
     const bool detail = underFamc
         && (tag == t.parent || tag == t.parentPlain || tag == t.pref || tag == t.exclude || tag == t.priv
-            || tag == t.birthGroup);
+            || tag == t.birthGroup || disproven);
     if (!relation && !detail)
         return false;
     if (tag == t.priv && !IsYes(value)) {
@@ -514,6 +518,8 @@ bool CGEDCOMLoader::HandleLinkDetail(int tag)
             flags |= kChildExcluded;
     } else if (tag == t.priv) {
         flags |= kChildPrivate;
+    } else if (disproven) {
+        flags |= kChildDisproven;
     } else if (tag == t.birthGroup) {
         flags |= kChildBirthGroup;
         group = value;

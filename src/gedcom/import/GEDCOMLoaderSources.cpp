@@ -117,6 +117,16 @@ bool CGEDCOMLoader::HandleSourceRecordLine(int tag)
             source.m_AuthorType = 1;
         return true;
     }
+    // The export names a source's template on its _TYPE line, and its
+    // level on _LEVEL.
+    if (top && tag == t.typeExt && !cont) {
+        const QVariant found = m_db->QueryValue(
+            QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = ? ORDER BY [ID] LIMIT 1"), {value.trimmed()});
+        if (!found.isValid())
+            return false;
+        source.m_Type = found.toInt();
+        return true;
+    }
     if (level == 2 && parent == t.auth && tag == t.typeExt && !cont) {
         QStringList words;
         LoadResStringList(words, kMsgAuthorTypes);
@@ -493,8 +503,30 @@ bool CGEDCOMLoader::HandleCitationLine(int tag)
             citation.m_Researcher = researcher;
             return true;
         }
-        if (tag == t.name || tag == t.indi)
+        // The names and the other individuals the citation names: the
+        // names are found by their text once every name row exists.
+        if (tag == t.name) {
+            m_detailNames.append({citation.m_ID, 1, value});
             return true;
+        }
+        if (tag == t.indi) {
+            const int person = m_individualIds.value(m_reader.GetPointerText(), 0);
+            m_detailSlot = 0;
+            if (person > 0 && citation.m_IndRef2 == 0) {
+                citation.m_IndRef2 = person;
+                m_detailSlot = 2;
+            } else if (person > 0 && citation.m_IndRef3 == 0) {
+                citation.m_IndRef3 = person;
+                m_detailSlot = 3;
+            }
+            return true;
+        }
+    }
+    if (level == m_sourLevel + 3 && parent == t.indi && m_reader.GetTagCodeAt(level - 2) == t.detail && !cont
+        && tag == t.name) {
+        if (m_detailSlot > 0)
+            m_detailNames.append({citation.m_ID, m_detailSlot, value});
+        return true;
     }
     if (underCitation && tag == t.obje && !cont) {
         return false; // media are not cited through a citation
@@ -596,4 +628,15 @@ void CGEDCOMLoader::SplitExcerpts()
         if (citation.FindByID(id))
             citation.MarkDataItemCited(level, citation.m_Researcher, false);
     }
+    // A name a citation names is the name row of that text of its person.
+    static const char* const kNameColumns[] = {"", "[Name Ref]", "[Name Ref2]", "[Name Ref3]"};
+    static const char* const kPersonColumns[] = {"", "[Ind Ref]", "[Ind Ref2]", "[Ind Ref3]"};
+    for (const DetailName& name : std::as_const(m_detailNames)) {
+        const QString sql = QStringLiteral("UPDATE [Citations] SET %1 = (SELECT n.[ID] FROM [Individual Names] n "
+                                           "WHERE n.[Ind ID] = [Citations].%2 AND n.[Name] = ? ORDER BY n.[ID] LIMIT 1) "
+                                           "WHERE [ID] = ? AND %2 > 0")
+                                .arg(QLatin1String(kNameColumns[name.slot]), QLatin1String(kPersonColumns[name.slot]));
+        m_db->Execute(sql, {name.text, name.citation});
+    }
+    m_detailNames.clear();
 }

@@ -7,20 +7,15 @@
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "gedcom/format/GEDCOMMessages.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* const kPageTitles[] = {"General", "GEDCOM", "Content", "Other content", "Options"};
+// The titles of the five pages, in tab order.
+constexpr int kFirstPageTitle = 43400;
 
 } // namespace
 
@@ -32,12 +27,21 @@ CExportView::CExportView(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
     , m_optionsPath(optionsPath)
     , m_actions(std::move(actions))
 {
+    const auto changed = [this] { OnPageChanged(); };
+    m_general = new CExportGeneralPage(m_options, m_database, m_actions.general, changed);
+    m_gedcom = new CExportGEDCOMPage(m_options, m_database, changed);
+    m_content = new CExportContentPage(m_options, changed);
+    m_otherContent = new CExportOtherContentPage(m_options, m_database, changed);
+    m_optionsPage = new CExportOptionsPage(m_options, changed);
     m_sheet = new QTabWidget;
-    const std::function<QWidget*()> makers[] = {[this] { return MakeGeneralPage(); }, [this] { return MakeGedcomPage(); },
-        [this] { return MakeContentPage(); }, [this] { return MakeOtherContentPage(); },
-        [this] { return MakeOptionsPage(); }};
-    for (int i = 0; i < 5; ++i)
-        m_sheet->addTab(makers[i](), QString::fromLatin1(kPageTitles[i]));
+    int title = kFirstPageTitle;
+    for (CExportPage* page : Pages())
+        m_sheet->addTab(page, ResString(title++));
+    // A page that is left keeps what it shows.
+    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int) {
+        if (!m_loading)
+            SavePages();
+    });
     m_export = new QPushButton(ResString(kMsgExportButton));
     m_save = new QPushButton;
     m_revert = new QPushButton(ResString(kMsgExportRevert));
@@ -57,101 +61,9 @@ CExportView::CExportView(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
     layout->addLayout(buttons);
 }
 
-QCheckBox* CExportView::Box(const QString& text, int* value)
+QList<CExportPage*> CExportView::Pages() const
 {
-    auto* box = new QCheckBox(text);
-    m_boxes.append({box, value});
-    connect(box, &QCheckBox::toggled, this, [this] { OnPageChanged(); });
-    return box;
-}
-
-QComboBox* CExportView::Choice(const QStringList& items, int* value)
-{
-    auto* combo = new QComboBox;
-    combo->addItems(items);
-    m_choices.append({combo, value});
-    connect(combo, &QComboBox::currentIndexChanged, this, [this] { OnPageChanged(); });
-    return combo;
-}
-
-QWidget* CExportView::MakeGeneralPage()
-{
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    m_selection = new QLabel;
-    form->addRow(QStringLiteral("Start persons:"), m_selection);
-    form->addRow(QStringLiteral("Living people:"),
-        Choice({QStringLiteral("Leave out"), QStringLiteral("Export in full"), QStringLiteral("Names and links only"),
-                   QStringLiteral("As \"Living\""), QStringLiteral("As \"Living\", with sex")},
-            &m_options.m_nLiving));
-    return page;
-}
-
-QWidget* CExportView::MakeGedcomPage()
-{
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    m_copyright = new QLineEdit;
-    m_headerNote = new QPlainTextEdit;
-    connect(m_copyright, &QLineEdit::textEdited, this, [this] { OnPageChanged(); });
-    connect(m_headerNote, &QPlainTextEdit::textChanged, this, [this] { OnPageChanged(); });
-    form->addRow(QStringLiteral("Copyright:"), m_copyright);
-    form->addRow(QStringLiteral("Header note:"), m_headerNote);
-    return page;
-}
-
-QWidget* CExportView::MakeContentPage()
-{
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    form->addRow(Box(QStringLiteral("Alternate names"), &m_options.m_bAlternateNames));
-    form->addRow(Box(QStringLiteral("Identifiers"), &m_options.m_bIdentifiers));
-    form->addRow(Box(QStringLiteral("Attributes"), &m_options.m_bAttributes));
-    form->addRow(Box(QStringLiteral("All parent links"), &m_options.m_bAllParentLinks));
-    form->addRow(QStringLiteral("Events:"),
-        Choice({QStringLiteral("None"), QStringLiteral("All"), QStringLiteral("Births"),
-                   QStringLiteral("Births and deaths"), QStringLiteral("Births, deaths and marriages"),
-                   QStringLiteral("Basic"), QStringLiteral("Group A"), QStringLiteral("Group B"),
-                   QStringLiteral("Group C"), QStringLiteral("Group D")},
-            &m_options.m_nEvents));
-    form->addRow(QStringLiteral("Addresses:"),
-        Choice({QStringLiteral("None"), QStringLiteral("All"), QStringLiteral("Preferred"), QStringLiteral("Home"),
-                   QStringLiteral("Work"), QStringLiteral("School"), QStringLiteral("Other")},
-            &m_options.m_nAddresses));
-    form->addRow(Box(QStringLiteral("General notes"), &m_options.m_bGeneralNotes));
-    form->addRow(Box(QStringLiteral("Research notes"), &m_options.m_bResearchNotes));
-    form->addRow(Box(QStringLiteral("Citations"), &m_options.m_bCitations));
-    form->addRow(Box(QStringLiteral("Sources"), &m_options.m_bSources));
-    form->addRow(Box(QStringLiteral("Only cited sources"), &m_options.m_bReferencedSourcesOnly));
-    form->addRow(Box(QStringLiteral("Media"), &m_options.m_bMedia));
-    form->addRow(Box(QStringLiteral("Media inside the records"), &m_options.m_bMediaInline));
-    return page;
-}
-
-QWidget* CExportView::MakeOtherContentPage()
-{
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    form->addRow(Box(QStringLiteral("Researchers"), &m_options.m_bResearchers));
-    form->addRow(Box(QStringLiteral("Only named researchers"), &m_options.m_bReferencedResearchersOnly));
-    form->addRow(Box(QStringLiteral("Individual flags"), &m_options.m_bIndividualFlags));
-    form->addRow(Box(QStringLiteral("Alternate events"), &m_options.m_bAlternateEvents));
-    return page;
-}
-
-QWidget* CExportView::MakeOptionsPage()
-{
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
-    form->addRow(QStringLiteral("Character set:"),
-        Choice(ResString(kMsgExportCharSets).split(u';'), &m_options.m_nCharSet));
-    m_destination = new QLineEdit;
-    connect(m_destination, &QLineEdit::textEdited, this, [this] { OnPageChanged(); });
-    form->addRow(QStringLiteral("Destination program:"), m_destination);
-    form->addRow(Box(QStringLiteral("Private text"), &m_options.m_bPrivateText));
-    form->addRow(Box(QStringLiteral("Excluded and private items"), &m_options.m_bExcludedItems));
-    form->addRow(Box(QStringLiteral("Change dates"), &m_options.m_bChangeDates));
-    return page;
+    return {m_general, m_gedcom, m_content, m_otherContent, m_optionsPage};
 }
 
 void CExportView::SetSaveLabel(bool withDots)
@@ -199,28 +111,16 @@ void CExportView::OnInitialUpdate()
 void CExportView::LoadPages()
 {
     m_loading = true;
-    for (const auto& [box, value] : std::as_const(m_boxes))
-        box->setChecked(*value != 0);
-    for (const auto& [combo, value] : std::as_const(m_choices))
-        combo->setCurrentIndex(*value >= 0 && *value < combo->count() ? *value : 0);
-    m_copyright->setText(m_options.m_strCopr);
-    m_headerNote->setPlainText(m_options.m_strHeaderNote);
-    m_destination->setText(m_options.m_strDestination);
-    const qsizetype members = m_options.GetSelection().m_Members.size();
-    m_selection->setText(members == 0 ? QStringLiteral("none chosen") : QString::number(members));
+    m_optionsPage->ApplyKind();
+    for (CExportPage* page : Pages())
+        page->TransferData(false);
     m_loading = false;
 }
 
 void CExportView::SavePages()
 {
-    for (const auto& [box, value] : std::as_const(m_boxes))
-        *value = box->isChecked() ? 1 : 0;
-    for (const auto& [combo, value] : std::as_const(m_choices))
-        *value = combo->currentIndex();
-    m_options.m_strCopr = m_copyright->text();
-    m_options.m_strHeaderNote = m_headerNote->toPlainText();
-    m_options.m_strDestination = m_destination->text();
-    m_options.m_nDestination = CGEDCOMExportOptionsDoc::DestinationCode(m_options.m_strDestination);
+    for (CExportPage* page : Pages())
+        page->TransferData(true);
 }
 
 void CExportView::OnPageChanged()

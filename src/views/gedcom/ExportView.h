@@ -13,17 +13,14 @@
 //     only a completed run closes it.
 #pragma once
 
+#include "views/gedcom/ExportPages.h"
+
 #include <QWidget>
 
 #include <functional>
 
 class CGEDCOMExportOptionsDoc;
 class CTamrixDoc;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -47,6 +44,8 @@ public:
         std::function<bool(CGEDCOMExportOptionsDoc& options)> exportDatabase;
         // Closes the window that shows the view.
         std::function<void()> close;
+        // What the general page's buttons ask for.
+        CExportGeneralPage::Actions general;
     };
 
     // optionsPath: the option file the options came from; empty for the
@@ -60,6 +59,9 @@ public:
     // A page's control changed.
     void OnPageChanged();
 
+    // What Close and a completed export run to close the view's window.
+    void SetCloseAction(std::function<void()> close) { m_actions.close = std::move(close); }
+
     bool OnExport();
     void OnSaveOptions();
     void OnRevertOptions();
@@ -68,17 +70,16 @@ public:
 
     QPushButton* button(int id) const;
     QTabWidget* sheet() const { return m_sheet; }
+    CExportGeneralPage* generalPage() const { return m_general; }
+    CExportGEDCOMPage* gedcomPage() const { return m_gedcom; }
+    CExportContentPage* contentPage() const { return m_content; }
+    CExportOtherContentPage* otherContentPage() const { return m_otherContent; }
+    CExportOptionsPage* optionsPage() const { return m_optionsPage; }
     QString caption() const { return windowTitle(); }
     bool isModified() const { return m_modified; }
 
 private:
-    QWidget* MakeGeneralPage();
-    QWidget* MakeGedcomPage();
-    QWidget* MakeContentPage();
-    QWidget* MakeOtherContentPage();
-    QWidget* MakeOptionsPage();
-    QCheckBox* Box(const QString& text, int* value);
-    QComboBox* Choice(const QStringList& items, int* value);
+    QList<CExportPage*> Pages() const;
     void SetSaveLabel(bool withDots);
 
     CGEDCOMExportOptionsDoc& m_options;
@@ -88,12 +89,11 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     QTabWidget* m_sheet = nullptr;
-    QLabel* m_selection = nullptr;
-    QPlainTextEdit* m_headerNote = nullptr;
-    QLineEdit* m_copyright = nullptr;
-    QLineEdit* m_destination = nullptr;
-    QList<QPair<QCheckBox*, int*>> m_boxes;
-    QList<QPair<QComboBox*, int*>> m_choices;
+    CExportGeneralPage* m_general = nullptr;
+    CExportGEDCOMPage* m_gedcom = nullptr;
+    CExportContentPage* m_content = nullptr;
+    CExportOtherContentPage* m_otherContent = nullptr;
+    CExportOptionsPage* m_optionsPage = nullptr;
     QPushButton* m_export = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_revert = nullptr;

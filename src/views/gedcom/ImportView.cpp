@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kStrContentPage = 43511;
+
 QPlainTextEdit* ShownText()
 {
     auto* edit = new QPlainTextEdit;
@@ -45,7 +47,12 @@ CImportView::CImportView(CGEDCOMImportOptionsDoc& options, CTamrixDoc* activeDat
     setWindowTitle(ResString(kMsgGedcomSourceCaption));
     m_sheet = new QTabWidget;
     m_sheet->addTab(MakeHeaderPage(), ResString(kMsgHeaderPage));
-    m_sheet->addTab(MakeOptionsPage(), ResString(kMsgOptionsPage));
+    m_content = new CImportContentPage(m_options);
+    m_optionsPage = new CImportOptionsPage(m_options);
+    m_sheet->addTab(m_content, ResString(kStrContentPage));
+    m_sheet->addTab(m_optionsPage, ResString(kMsgOptionsPage));
+    // A page that is left keeps what it shows.
+    connect(m_sheet, &QTabWidget::currentChanged, this, [this](int) { TransferData(true); });
     m_importNew = new QPushButton(ResString(kMsgImportNewButton));
     m_importInto = new QPushButton(ResString(kMsgImportIntoButton));
     m_showFile = new QPushButton(ResString(kMsgShowFileButton));
@@ -89,19 +96,9 @@ QWidget* CImportView::MakeHeaderPage()
     return page;
 }
 
-QWidget* CImportView::MakeOptionsPage()
+QCheckBox* CImportView::keepNumbersBox() const
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    m_individuals = new QCheckBox(ResString(kMsgIndividualsBox));
-    m_keepNumbers = new QCheckBox(ResString(kMsgKeepNumbersBox));
-    m_parseNames = new QCheckBox(ResString(kMsgParseNamesBox));
-    m_tagsOnce = new QCheckBox(ResString(kMsgTagsOnceBox));
-    m_problemsOnce = new QCheckBox(ResString(kMsgProblemsOnceBox));
-    for (QCheckBox* box : {m_individuals, m_keepNumbers, m_parseNames, m_tagsOnce, m_problemsOnce})
-        layout->addWidget(box);
-    layout->addStretch(1);
-    return page;
+    return m_optionsPage->box(&m_options.m_bKeepRecordNumbers);
 }
 
 void CImportView::OnInitialUpdate()
@@ -118,18 +115,10 @@ void CImportView::OnInitialUpdate()
 
 void CImportView::TransferData(bool save)
 {
-    const std::pair<QCheckBox*, int*> boxes[] = {{m_individuals, &m_options.m_bIndividuals},
-        {m_keepNumbers, &m_options.m_bKeepRecordNumbers}, {m_parseNames, &m_options.m_bParseNames},
-        {m_tagsOnce, &m_options.m_bUnrecognisedTagsOnce}, {m_problemsOnce, &m_options.m_bProblemsOnce}};
-    for (const auto& [box, value] : boxes) {
-        if (save)
-            *value = box->isChecked() ? 1 : 0;
-        else
-            box->setChecked(*value != 0);
-    }
+    m_content->TransferData(save);
+    m_optionsPage->TransferData(save);
     if (save)
         return;
-    m_parseNames->setEnabled(m_options.m_bSourceIsGEDCOM != 0);
     m_program->setPlainText(m_options.m_strProgramText);
     m_submitter->setPlainText(m_options.m_strSubmitterText);
     m_file->setPlainText(m_options.m_strFileText);

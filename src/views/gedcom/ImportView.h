@@ -10,6 +10,8 @@
 //     import starts; closing stores nothing.
 #pragma once
 
+#include "views/gedcom/ImportPages.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -60,11 +62,12 @@ public:
 
     QPushButton* button(int id) const;
     QTabWidget* sheet() const { return m_sheet; }
-    QCheckBox* keepNumbersBox() const { return m_keepNumbers; }
+    QCheckBox* keepNumbersBox() const;
+    CImportContentPage* contentPage() const { return m_content; }
+    CImportOptionsPage* optionsPage() const { return m_optionsPage; }
 
 private:
     QWidget* MakeHeaderPage();
-    QWidget* MakeOptionsPage();
 
     CGEDCOMImportOptionsDoc& m_options;
     CTamrixDoc* m_database = nullptr;
@@ -76,11 +79,8 @@ private:
     QPlainTextEdit* m_statistics = nullptr;
     QPlainTextEdit* m_destination = nullptr;
     QPlainTextEdit* m_date = nullptr;
-    QCheckBox* m_individuals = nullptr;
-    QCheckBox* m_keepNumbers = nullptr;
-    QCheckBox* m_parseNames = nullptr;
-    QCheckBox* m_tagsOnce = nullptr;
-    QCheckBox* m_problemsOnce = nullptr;
+    CImportContentPage* m_content = nullptr;
+    CImportOptionsPage* m_optionsPage = nullptr;
     QPushButton* m_importNew = nullptr;
     QPushButton* m_importInto = nullptr;
     QPushButton* m_showFile = nullptr;

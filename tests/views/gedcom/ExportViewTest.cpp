@@ -101,7 +101,7 @@ TEST_F(ExportViewTest, ButtonsFollowTheOptionsState)
     own.OnInitialUpdate();
     EXPECT_EQ(StatesOf(own), (States{true, false, false}));
     EXPECT_TRUE(own.button(CExportView::kSaveOptions)->text().endsWith(QStringLiteral(" ...")));
-    BoxNamed(own, QStringLiteral("Media"))->toggle();
+    BoxNamed(own, QStringLiteral("Media"))->click();
     EXPECT_EQ(StatesOf(own), (States{true, false, true}));
     EXPECT_FALSE(own.isModified());
 
@@ -113,7 +113,7 @@ TEST_F(ExportViewTest, ButtonsFollowTheOptionsState)
     EXPECT_EQ(StatesOf(filed), (States{false, false, true}));
     QCheckBox* sources = BoxNamed(filed, QStringLiteral("Sources"));
     const bool before = sources->isChecked();
-    sources->toggle();
+    sources->click();
     EXPECT_EQ(StatesOf(filed), (States{true, true, true}));
     EXPECT_TRUE(filed.isModified());
     // Revert reads the file again and shows it.

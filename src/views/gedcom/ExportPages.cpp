@@ -1,0 +1,934 @@
+#include "views/gedcom/ExportPages.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/DateParser.h"
+#include "foundation/Languages.h"
+#include "foundation/StringLoader.h"
+#include "gedcom/export/GEDCOMExportMessages.h"
+#include "gedcom/export/GEDCOMExportOptionsDoc.h"
+#include "model/ListsSet.h"
+#include "platform/db/DbDatabase.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+enum : int {
+    kStrStartList = 43405,
+    kStrPlaceholder = 43406,
+    kStrAncestors = 43407,
+    kStrAllAncestors = 43408,
+    kStrNone = 43409,
+    kStrGenerations = 43410,
+    kStrBackToDate = 43411,
+    kStrDescendants = 43412,
+    kStrAllDescendants = 43413,
+    kStrUpToDate = 43415,
+    kStrRestore = 43416,
+    kStrFormat = 43417,
+    kStrBrowser = 43418,
+    kStrPick = 43419,
+    kStrQueryFile = 43420,
+    kStrClear = 43421,
+    kStrUnnamedQuery = 43422,
+    kStrSubmitter = 43425,
+    kStrNoSubmitter = 43426,
+    kStrHeaderNote = 43427,
+    kStrCopyright = 43428,
+    kStrEvents = 43436,
+    kStrAddresses = 43437,
+    kStrLiving = 43440,
+    kStrDetailsOn = 43453,
+    kStrDetailsOff = 43454,
+    kStrRecordsOn = 43455,
+    kStrRecordsOff = 43456,
+    kStrDefaults = 43457,
+    kStrFirstEventChoice = 43460,
+    kStrFirstAddressChoice = 43470,
+    kStrFirstLivingChoice = 43477,
+    kStrLanguage = 43491,
+    kStrAllLanguages = 728,
+    kStrAllOn = 43492,
+    kStrAllOff = 43493,
+    kStrDestination = 43495,
+    kStrNoDestination = 43496,
+    kStrLineWidth = 43497,
+    kStrCharSet = 43498,
+    kStrMarkers = 43499,
+    kStrFirstForm = 43500,
+    kStrFirstSplit = 43503,
+    kStrPrivateText = 43505,
+    kStrExcluded = 43506,
+    kStrTemplateFile = 43507,
+    kStrChangeDates = 43508,
+    kStrFormGroup = 43509,
+    kStrSplitGroup = 43510,
+};
+
+// The character sets of the GEDCOM export, in the order of the options'
+// index.
+const QStringList kCharSets = QStringLiteral("ANSI;ANSEL;UNICODE;UTF-8").split(u';');
+// The destination programs the list offers; the first entry stands for none.
+const char* const kDestinationPrograms[] = {"ANSTFILE (Ancestral File)", "BROSKEEP (Brother's Keeper)",
+    "FTW (Family Tree Maker)", "LEGACY", "PAF (Personal Ancestral File)", "ROOTSMAGIC", "TEMPLREADY (TempleReady)",
+    "TMG (The Master Genealogist)", "TAMRIX", "TAMVIEWER"};
+
+constexpr int kMinLineWidth = 50;
+constexpr int kMaxLineWidth = 255;
+constexpr int kQueryFileRow = -1;
+
+QList<int> Range(int first, int count)
+{
+    QList<int> ids;
+    for (int i = 0; i < count; ++i)
+        ids << first + i;
+    return ids;
+}
+
+QButtonGroup* RadioGroup(QWidget* owner, const QList<int>& textIds, QBoxLayout* layout)
+{
+    auto* group = new QButtonGroup(owner);
+    for (int i = 0; i < textIds.size(); ++i) {
+        auto* button = new QRadioButton(ResString(textIds.at(i)));
+        group->addButton(button, i);
+        layout->addWidget(button);
+    }
+    return group;
+}
+
+void CheckButton(QButtonGroup* group, int id)
+{
+    if (QAbstractButton* button = group->button(id)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+}
+
+QPushButton* MakeButton(int textId, QList<QPair<int, QPushButton*>>& buttons, int id)
+{
+    auto* button = new QPushButton(ResString(textId));
+    buttons.append({id, button});
+    return button;
+}
+
+QPushButton* FindButton(const QList<QPair<int, QPushButton*>>& buttons, int id)
+{
+    for (const auto& [key, button] : buttons) {
+        if (key == id)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Shared
+
+CExportPage::CExportPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
+    : QWidget(parent)
+    , m_options(options)
+    , m_changed(std::move(changed))
+{
+}
+
+QCheckBox* CExportPage::Box(int textId, int* value)
+{
+    auto* box = new QCheckBox(ResString(textId));
+    m_boxes.append({box, value});
+    return box;
+}
+
+QCheckBox* CExportPage::box(const int* value) const
+{
+    for (const auto& [check, field] : m_boxes) {
+        if (field == value)
+            return check;
+    }
+    return nullptr;
+}
+
+void CExportPage::TransferBoxes(bool save)
+{
+    for (const auto& [box, value] : std::as_const(m_boxes)) {
+        if (save)
+            *value = box->isChecked() ? 1 : 0;
+        else
+            box->setChecked(*value != 0);
+    }
+}
+
+void CExportPage::Refresh()
+{
+    TransferData(true);
+    TransferData(false);
+    Notify();
+}
+
+void CExportPage::Notify()
+{
+    if (m_changed)
+        m_changed();
+}
+
+// ---------------------------------------------------------------------------
+// General page
+
+CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database, Actions actions,
+    std::function<void()> changed, QWidget* parent)
+    : CExportPage(options, std::move(changed), parent)
+    , m_database(database)
+    , m_actions(std::move(actions))
+{
+    m_list = new QListWidget;
+    m_list->setToolTip(ResString(kStrStartList));
+    m_browser = new QPushButton(ResString(kStrBrowser));
+    m_pick = new QPushButton(ResString(kStrPick));
+    m_queryFile = new QPushButton(ResString(kStrQueryFile));
+    m_clear = new QPushButton(ResString(kStrClear));
+    connect(m_browser, &QPushButton::clicked, this, [this] { OnPickFromBrowser(); });
+    connect(m_pick, &QPushButton::clicked, this, [this] { OnPickIndividuals(); });
+    connect(m_queryFile, &QPushButton::clicked, this, [this] { OnAddQueryFile(); });
+    connect(m_clear, &QPushButton::clicked, this, [this] { OnClearList(); });
+    // The trailing row picks; a Delete key removes the current row.
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (item->data(Qt::UserRole).toInt() == 0)
+            OnPickIndividuals();
+    });
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {m_browser, m_pick, m_queryFile, m_clear})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    const auto limits = [this](int title, int all, int dateText, QButtonGroup*& group, QSpinBox*& spin, QLineEdit*& date) {
+        auto* box = new QGroupBox(ResString(title));
+        auto* column = new QVBoxLayout(box);
+        group = RadioGroup(this, {all, kStrNone}, column);
+        auto* generations = new QHBoxLayout;
+        auto* byCount = new QRadioButton(ResString(kStrGenerations));
+        group->addButton(byCount, 2);
+        spin = new QSpinBox;
+        spin->setRange(0, 100);
+        generations->addWidget(byCount);
+        generations->addWidget(spin);
+        column->addLayout(generations);
+        auto* byDate = new QRadioButton(ResString(dateText));
+        group->addButton(byDate, 3);
+        date = new QLineEdit;
+        auto* dated = new QHBoxLayout;
+        dated->addWidget(byDate);
+        dated->addWidget(date);
+        column->addLayout(dated);
+        connect(group, &QButtonGroup::idClicked, this, [this] {
+            TransferData(true);
+            Notify();
+            TransferData(false);
+        });
+        return box;
+    };
+    QWidget* ancestors = limits(kStrAncestors, kStrAllAncestors, kStrBackToDate, m_ancestors, m_ancestorGenerations, m_ancestorDate);
+    QWidget* descendants =
+        limits(kStrDescendants, kStrAllDescendants, kStrUpToDate, m_descendants, m_descendantGenerations, m_descendantDate);
+
+    m_restore = new QCheckBox(ResString(kStrRestore));
+    connect(m_restore, &QCheckBox::clicked, this, [this] { OnRestoreSelection(); });
+    m_format = new QComboBox;
+    connect(m_format, &QComboBox::activated, this, [this] {
+        TransferData(true);
+        Notify();
+        TransferData(false);
+    });
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(m_list, 0, 0, 1, 2);
+    grid->addLayout(buttons, 0, 2);
+    grid->addWidget(ancestors, 1, 0);
+    grid->addWidget(descendants, 1, 1);
+    grid->addWidget(m_restore, 2, 0);
+    auto* format = new QHBoxLayout;
+    format->addWidget(new QLabel(ResString(kStrFormat)));
+    format->addWidget(m_format, 1);
+    grid->addLayout(format, 2, 1, 1, 2);
+    grid->setRowStretch(0, 1);
+
+    // The format list names the one format of the options' kind.
+    if (m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom)
+        m_format->addItem(QStringLiteral("GEDCOM 5.5"));
+    else if (m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindDatabase)
+        m_format->addItem(QStringLiteral("TAMRIX"));
+    // The browser button waits for the browser's list to change.
+    m_browser->setEnabled(static_cast<bool>(m_actions.pickFromBrowser));
+    m_restore->setEnabled(!m_options.m_SavedMembers.isEmpty());
+}
+
+QString CExportGeneralPage::RowText(int data, const QString& name) const
+{
+    if (data == kQueryFileRow)
+        return name.isEmpty() ? ResString(kStrUnnamedQuery) : name;
+    if (data < kQueryFileRow)
+        return m_database ? CListsSet::GetListName(*m_database, data) : QString();
+    if (!m_database)
+        return QString::number(data);
+    return m_database->GetDatabase()->QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {data})
+        .toString();
+}
+
+int CExportGeneralPage::AddRow(int data, const QString& text)
+{
+    // New entries take the trailing row's place.
+    const int at = m_list->count() > 0 && m_list->item(m_list->count() - 1)->data(Qt::UserRole).toInt() == 0
+        ? m_list->count() - 1
+        : m_list->count();
+    auto* item = new QListWidgetItem(text);
+    item->setData(Qt::UserRole, data);
+    m_list->insertItem(at, item);
+    return at;
+}
+
+void CExportGeneralPage::EnsureTrailingRow()
+{
+    for (int row = m_list->count() - 1; row >= 0; --row) {
+        if (m_list->item(row)->data(Qt::UserRole).toInt() == 0)
+            delete m_list->takeItem(row);
+    }
+    auto* item = new QListWidgetItem(ResString(kStrPlaceholder));
+    item->setData(Qt::UserRole, 0);
+    item->setForeground(palette().color(QPalette::PlaceholderText));
+    m_list->addItem(item);
+}
+
+bool CExportGeneralPage::HasMember(int data) const
+{
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(Qt::UserRole).toInt() == data)
+            return true;
+    }
+    return false;
+}
+
+void CExportGeneralPage::ApplyEnabling()
+{
+    m_ancestorGenerations->setEnabled(m_ancestors->checkedId() == 2);
+    m_ancestorDate->setEnabled(m_ancestors->checkedId() == 3);
+    m_descendantGenerations->setEnabled(m_descendants->checkedId() == 2);
+    m_descendantDate->setEnabled(m_descendants->checkedId() == 3);
+}
+
+bool CExportGeneralPage::TransferData(bool save)
+{
+    CLineageStruct& selection = m_options.GetSelection();
+    if (!save) {
+        m_restore->setChecked(m_options.m_bRestoreSelection != 0);
+        CheckButton(m_ancestors, selection.m_AncestorMode);
+        CheckButton(m_descendants, selection.m_DescendantMode);
+        m_ancestorGenerations->setValue(selection.m_AncestorGenerations);
+        m_descendantGenerations->setValue(selection.m_DescendantGenerations);
+        m_ancestorDate->setText(selection.m_AncestorDateLimit ? FormatDate(selection.m_AncestorDateLimit, QString()) : QString());
+        m_descendantDate->setText(
+            selection.m_DescendantDateLimit ? FormatDate(selection.m_DescendantDateLimit, QString()) : QString());
+        m_list->clear();
+        qsizetype name = 0;
+        for (int member : std::as_const(selection.m_Members)) {
+            const QString named = member == kQueryFileRow ? selection.m_MemberNames.value(name++) : QString();
+            auto* item = new QListWidgetItem(RowText(member, named));
+            item->setData(Qt::UserRole, member);
+            m_list->addItem(item);
+        }
+        EnsureTrailingRow();
+        m_format->setCurrentIndex(m_options.m_nFormatIndex < m_format->count() ? m_options.m_nFormatIndex : -1);
+        ApplyEnabling();
+        return true;
+    }
+    m_options.m_bRestoreSelection = m_restore->isChecked() ? 1 : 0;
+    selection.m_AncestorMode = std::max(0, m_ancestors->checkedId());
+    selection.m_DescendantMode = std::max(0, m_descendants->checkedId());
+    selection.m_AncestorGenerations = m_ancestorGenerations->value();
+    selection.m_DescendantGenerations = m_descendantGenerations->value();
+    // A date limit is kept as its sort date; the text shows its stored form.
+    for (const auto& [edit, limit] : {std::pair{m_ancestorDate, &selection.m_AncestorDateLimit},
+             std::pair{m_descendantDate, &selection.m_DescendantDateLimit}}) {
+        QString text = edit->text();
+        *limit = text.trimmed().isEmpty() ? 0 : ParseDate(text, 0, nullptr, QString());
+        edit->setText(text);
+    }
+    m_options.m_nFormatIndex = m_format->currentIndex();
+    selection.m_Members.clear();
+    selection.m_MemberNames.clear();
+    for (int row = 0; row < m_list->count(); ++row) {
+        const QListWidgetItem* item = m_list->item(row);
+        const int data = item->data(Qt::UserRole).toInt();
+        if (data == 0)
+            continue;
+        if (data == kQueryFileRow) {
+            selection.m_Members.append(data);
+            selection.m_MemberNames.append(item->text());
+        } else if (!selection.m_Members.contains(data)) {
+            selection.m_Members.append(data);
+        }
+    }
+    return true;
+}
+
+void CExportGeneralPage::OnRestoreSelection()
+{
+    TransferData(true);
+    if (m_options.m_bRestoreSelection) {
+        CLineageStruct& selection = m_options.GetSelection();
+        qsizetype name = 0;
+        for (int member : std::as_const(m_options.m_SavedMembers)) {
+            if (member == kQueryFileRow) {
+                selection.m_Members.append(member);
+                selection.m_MemberNames.append(m_options.m_SavedMemberNames.value(name++));
+            } else if (!selection.m_Members.contains(member)) {
+                selection.m_Members.append(member);
+            }
+        }
+    }
+    Notify();
+    TransferData(false);
+}
+
+void CExportGeneralPage::OnPickIndividuals()
+{
+    TransferData(true);
+    if (!m_actions.pickIndividuals)
+        return;
+    const QList<int> picked = m_actions.pickIndividuals();
+    CLineageStruct& selection = m_options.GetSelection();
+    for (int id : picked) {
+        if (id > 0 && !selection.m_Members.contains(id))
+            selection.m_Members.append(id);
+    }
+    TransferData(false);
+}
+
+void CExportGeneralPage::OnPickFromBrowser()
+{
+    TransferData(true);
+    if (!m_actions.pickFromBrowser)
+        return;
+    for (int id : m_actions.pickFromBrowser()) {
+        if (id != 0 && !HasMember(id))
+            AddRow(id, RowText(id, QString()));
+    }
+}
+
+void CExportGeneralPage::OnAddQueryFile()
+{
+    TransferData(true);
+    QString path;
+    if (!m_actions.promptQueryFile || !m_actions.promptQueryFile(path) || path.isEmpty())
+        return;
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem* item = m_list->item(row);
+        if (item->data(Qt::UserRole).toInt() == kQueryFileRow && item->text().compare(path, Qt::CaseInsensitive) == 0) {
+            m_list->setCurrentRow(row);
+            return;
+        }
+    }
+    const int row = AddRow(kQueryFileRow, path);
+    EnsureTrailingRow();
+    m_list->setCurrentRow(row);
+    Notify();
+}
+
+void CExportGeneralPage::OnClearList()
+{
+    m_list->clear();
+    EnsureTrailingRow();
+    TransferData(true);
+    Notify();
+}
+
+void CExportGeneralPage::RemoveRow(int row)
+{
+    if (row < 0 || row >= m_list->count() || m_list->item(row)->data(Qt::UserRole).toInt() == 0)
+        return;
+    delete m_list->takeItem(row);
+}
+
+QPushButton* CExportGeneralPage::button(int id) const
+{
+    switch (id) {
+    case kBrowser: return m_browser;
+    case kPick: return m_pick;
+    case kQueryFile: return m_queryFile;
+    case kClear: return m_clear;
+    default: return nullptr;
+    }
+}
+
+QRadioButton* CExportGeneralPage::ancestorButton(int mode) const
+{
+    return qobject_cast<QRadioButton*>(m_ancestors->button(mode));
+}
+
+QRadioButton* CExportGeneralPage::descendantButton(int mode) const
+{
+    return qobject_cast<QRadioButton*>(m_descendants->button(mode));
+}
+
+// ---------------------------------------------------------------------------
+// GEDCOM page
+
+CExportGEDCOMPage::CExportGEDCOMPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
+    std::function<void()> changed, QWidget* parent)
+    : CExportPage(options, std::move(changed), parent)
+    , m_database(database)
+{
+    m_submitter = new QComboBox;
+    m_headerNote = new QPlainTextEdit;
+    m_copyright = new QLineEdit;
+    connect(m_headerNote, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            Notify();
+    });
+    connect(m_copyright, &QLineEdit::textEdited, this, [this] { Notify(); });
+    auto* form = new QFormLayout(this);
+    form->addRow(ResString(kStrSubmitter), m_submitter);
+    form->addRow(ResString(kStrCopyright), m_copyright);
+    form->addRow(ResString(kStrHeaderNote), m_headerNote);
+}
+
+bool CExportGEDCOMPage::TransferData(bool save)
+{
+    if (save) {
+        m_options.m_strHeaderNote = m_headerNote->toPlainText();
+        m_options.m_strCopr = m_copyright->text();
+        m_options.m_nSubmitter = m_submitter->currentData().toInt();
+        return true;
+    }
+    m_loading = true;
+    // The researchers of the database, the options' one chosen.
+    m_submitter->clear();
+    m_submitter->addItem(ResString(kStrNoSubmitter), 0);
+    if (m_database && m_database->GetDatabase()) {
+        for (const QVariantList& row :
+            m_database->GetDatabase()->Query(QStringLiteral("SELECT [ID], [Name] FROM [Researchers] ORDER BY [Name], [ID]")))
+            m_submitter->addItem(row[1].toString(), row[0].toInt());
+    }
+    m_submitter->setCurrentIndex(std::max(0, m_submitter->findData(m_options.m_nSubmitter)));
+    m_headerNote->setPlainText(m_options.m_strHeaderNote);
+    m_copyright->setText(m_options.m_strCopr);
+    m_loading = false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Content page
+
+CExportContentPage::CExportContentPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
+    : CExportPage(options, std::move(changed), parent)
+{
+    CGEDCOMExportOptionsDoc& o = m_options;
+    auto* details = new QVBoxLayout;
+    for (const auto& [text, value] : {std::pair{43430, &o.m_bAlternateNames}, std::pair{43431, &o.m_bIdentifiers},
+             std::pair{43432, &o.m_bAttributes}, std::pair{43433, &o.m_bIndividualFlags},
+             std::pair{43434, &o.m_bAllParentLinks}, std::pair{43435, &o.m_bAlternateEvents},
+             std::pair{43438, &o.m_bGeneralNotes}, std::pair{43439, &o.m_bResearchNotes}})
+        details->addWidget(Box(text, value));
+    auto* choices = new QFormLayout;
+    m_events = Choice(Range(kStrFirstEventChoice, 10), &o.m_nEvents);
+    m_addresses = Choice(Range(kStrFirstAddressChoice, 7), &o.m_nAddresses);
+    m_living = Choice(Range(kStrFirstLivingChoice, 5), &o.m_nLiving);
+    choices->addRow(ResString(kStrEvents), m_events);
+    choices->addRow(ResString(kStrAddresses), m_addresses);
+    choices->addRow(ResString(kStrLiving), m_living);
+    details->addLayout(choices);
+    auto* detailButtons = new QHBoxLayout;
+    detailButtons->addWidget(MakeButton(kStrDetailsOn, m_buttons, kDetailsOn));
+    detailButtons->addWidget(MakeButton(kStrDetailsOff, m_buttons, kDetailsOff));
+    details->addLayout(detailButtons);
+    details->addStretch(1);
+
+    auto* records = new QVBoxLayout;
+    for (const auto& [text, value] : {std::pair{43441, &o.m_bPlaces}, std::pair{43442, &o.m_bCitations},
+             std::pair{43443, &o.m_bSources}, std::pair{43444, &o.m_bReferencedSourcesOnly},
+             std::pair{43445, &o.m_bResearchers}, std::pair{43446, &o.m_bReferencedResearchersOnly},
+             std::pair{43447, &o.m_bMedia}, std::pair{43448, &o.m_bMediaInline}, std::pair{43449, &o.m_bCorrespondence},
+             std::pair{43450, &o.m_bResearch}, std::pair{43451, &o.m_bProjects}, std::pair{43452, &o.m_bLists}})
+        records->addWidget(Box(text, value));
+    auto* recordButtons = new QHBoxLayout;
+    recordButtons->addWidget(MakeButton(kStrRecordsOn, m_buttons, kRecordsOn));
+    recordButtons->addWidget(MakeButton(kStrRecordsOff, m_buttons, kRecordsOff));
+    records->addLayout(recordButtons);
+    records->addStretch(1);
+    records->addWidget(MakeButton(kStrDefaults, m_buttons, kDefaults));
+
+    // The handlers: the two rules of sources and citations, then every
+    // other box and list redisplays.
+    for (const auto& [box, value] : std::as_const(m_boxes)) {
+        if (value == &o.m_bCitations)
+            connect(box, &QCheckBox::clicked, this, [this] { OnCitations(); });
+        else if (value == &o.m_bSources)
+            connect(box, &QCheckBox::clicked, this, [this] { OnSources(); });
+        else if (value == &o.m_bReferencedSourcesOnly || value == &o.m_bReferencedResearchersOnly)
+            continue;
+        else
+            connect(box, &QCheckBox::clicked, this, [this] { Refresh(); });
+    }
+    for (const auto& [combo, value] : std::as_const(m_choices))
+        connect(combo, &QComboBox::activated, this, [this] { Refresh(); });
+    connect(button(kDetailsOn), &QPushButton::clicked, this, [this] { OnDetails(true); });
+    connect(button(kDetailsOff), &QPushButton::clicked, this, [this] { OnDetails(false); });
+    connect(button(kRecordsOn), &QPushButton::clicked, this, [this] { OnRecords(true); });
+    connect(button(kRecordsOff), &QPushButton::clicked, this, [this] { OnRecords(false); });
+    connect(button(kDefaults), &QPushButton::clicked, this, [this] { OnDefaults(); });
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(details, 1);
+    columns->addLayout(records, 1);
+}
+
+QComboBox* CExportContentPage::Choice(const QList<int>& textIds, int* value)
+{
+    auto* combo = new QComboBox;
+    for (int id : textIds)
+        combo->addItem(ResString(id));
+    m_choices.append({combo, value});
+    return combo;
+}
+
+bool CExportContentPage::TransferData(bool save)
+{
+    TransferBoxes(save);
+    for (const auto& [combo, value] : std::as_const(m_choices)) {
+        if (save)
+            *value = combo->currentIndex();
+        else
+            combo->setCurrentIndex(*value >= 0 && *value < combo->count() ? *value : -1);
+    }
+    if (save)
+        return true;
+    const CGEDCOMExportOptionsDoc& o = m_options;
+    box(&o.m_bReferencedSourcesOnly)->setEnabled(o.m_bSources && o.m_bCitations);
+    box(&o.m_bReferencedResearchersOnly)->setEnabled(o.m_bResearchers && o.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom);
+    box(&o.m_bMediaInline)->setEnabled(o.m_bMedia != 0);
+    return true;
+}
+
+void CExportContentPage::OnCitations()
+{
+    TransferData(true);
+    if (m_options.m_bCitations)
+        m_options.m_bSources = 1;
+    TransferData(false);
+    Notify();
+}
+
+void CExportContentPage::OnSources()
+{
+    TransferData(true);
+    if (!m_options.m_bSources)
+        m_options.m_bCitations = 0;
+    TransferData(false);
+    Notify();
+}
+
+void CExportContentPage::OnDetails(bool on)
+{
+    TransferData(true);
+    CGEDCOMExportOptionsDoc& o = m_options;
+    const int value = on ? 1 : 0;
+    for (int* field : {&o.m_bAlternateEvents, &o.m_bAllParentLinks, &o.m_bAttributes, &o.m_bIndividualFlags,
+             &o.m_nAddresses, &o.m_nEvents, &o.m_bAlternateNames, &o.m_bIdentifiers, &o.m_bGeneralNotes,
+             &o.m_bResearchNotes, &o.m_bCitations})
+        *field = value;
+    // Sources and researchers are records as much as details: switched on
+    // with the details, left as they are when the details go.
+    if (on)
+        o.m_bSources = o.m_bResearchers = 1;
+    TransferData(false);
+    Notify();
+}
+
+void CExportContentPage::OnRecords(bool on)
+{
+    TransferData(true);
+    CGEDCOMExportOptionsDoc& o = m_options;
+    const int value = on ? 1 : 0;
+    for (int* field : {&o.m_bSources, &o.m_bResearchers, &o.m_bMedia, &o.m_bPlaces, &o.m_bCorrespondence, &o.m_bLists,
+             &o.m_bProjects, &o.m_bResearch})
+        *field = value;
+    if (on) {
+        o.m_bReferencedSourcesOnly = o.m_bReferencedResearchersOnly = o.m_bMediaInline = 0;
+    } else {
+        o.m_bCitations = 0;
+    }
+    TransferData(false);
+    Notify();
+}
+
+void CExportContentPage::OnDefaults()
+{
+    TransferData(true);
+    m_options.SetContentDefaults();
+    TransferData(false);
+    Notify();
+}
+
+
+QPushButton* CExportContentPage::button(int id) const
+{
+    return FindButton(m_buttons, id);
+}
+
+// ---------------------------------------------------------------------------
+// Other content page
+
+CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& options, CTamrixDoc* database,
+    std::function<void()> changed, QWidget* parent)
+    : CExportPage(options, std::move(changed), parent)
+{
+    CGEDCOMExportOptionsDoc& o = m_options;
+    auto* column = new QVBoxLayout(this);
+    for (const auto& [text, value] : {std::pair{43485, &o.m_bSourceTemplates}, std::pair{43486, &o.m_bEventTemplates},
+             std::pair{43487, &o.m_bIndividualFlagDefinitions}, std::pair{43488, &o.m_bPlaceFlagDefinitions},
+             std::pair{43489, &o.m_bMediaFlagDefinitions}, std::pair{43490, &o.m_bIdentifierTypes}}) {
+        QCheckBox* check = Box(text, value);
+        connect(check, &QCheckBox::clicked, this, [this] { Notify(); });
+        column->addWidget(check);
+    }
+    // All languages first, then the languages the definitions use and the
+    // user-interface languages, each by its name.
+    m_language = new QComboBox;
+    m_language->addItem(ResString(kStrAllLanguages), 0);
+    QList<int> languages = GetUserInterfaceLanguages();
+    if (database && database->GetDatabase()) {
+        for (const QVariantList& row : database->GetDatabase()->Query(QStringLiteral(
+                 "SELECT [Language] FROM [Event Tags] UNION SELECT [Language] FROM [Identifier Types] "
+                 "UNION SELECT [Language] FROM [Flag Names] UNION SELECT [Language] FROM [Place Flag Names] "
+                 "UNION SELECT [Language] FROM [Media Flag Names]"))) {
+            if (row[0].toInt() > 0 && !languages.contains(row[0].toInt()))
+                languages.append(row[0].toInt());
+        }
+    }
+    QString name;
+    for (int language : std::as_const(languages)) {
+        if (language > 0)
+            m_language->addItem(GetLanguageName(name, language), language);
+    }
+    connect(m_language, &QComboBox::activated, this, [this] { Notify(); });
+    auto* language = new QFormLayout;
+    language->addRow(ResString(kStrLanguage), m_language);
+    column->addLayout(language);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(MakeButton(kStrAllOn, m_buttons, kAllOn));
+    buttons->addWidget(MakeButton(kStrAllOff, m_buttons, kAllOff));
+    buttons->addWidget(MakeButton(kStrDefaults, m_buttons, kDefaults));
+    column->addLayout(buttons);
+    column->addStretch(1);
+    connect(button(kAllOn), &QPushButton::clicked, this, [this] { OnAll(true); });
+    connect(button(kAllOff), &QPushButton::clicked, this, [this] { OnAll(false); });
+    connect(button(kDefaults), &QPushButton::clicked, this, [this] { OnDefaults(); });
+}
+
+bool CExportOtherContentPage::TransferData(bool save)
+{
+    TransferBoxes(save);
+    if (save) {
+        const int index = m_language->currentIndex();
+        m_options.m_nLanguage = index <= 0 ? 0 : std::max(0, m_language->currentData().toInt());
+        return true;
+    }
+    const int found = m_options.m_nLanguage > 0 ? m_language->findData(m_options.m_nLanguage) : -1;
+    m_language->setCurrentIndex(found >= 0 ? found : 0);
+    return true;
+}
+
+void CExportOtherContentPage::OnAll(bool on)
+{
+    TransferData(true);
+    CGEDCOMExportOptionsDoc& o = m_options;
+    for (int* field : {&o.m_bSourceTemplates, &o.m_bEventTemplates, &o.m_bIndividualFlagDefinitions,
+             &o.m_bPlaceFlagDefinitions, &o.m_bMediaFlagDefinitions, &o.m_bIdentifierTypes})
+        *field = on ? 1 : 0;
+    o.m_nLanguage = 0;
+    TransferData(false);
+    Notify();
+}
+
+void CExportOtherContentPage::OnDefaults()
+{
+    TransferData(true);
+    m_options.SetDefinitionDefaults();
+    TransferData(false);
+    Notify();
+}
+
+
+QPushButton* CExportOtherContentPage::button(int id) const
+{
+    return FindButton(m_buttons, id);
+}
+
+// ---------------------------------------------------------------------------
+// Options page
+
+CExportOptionsPage::CExportOptionsPage(CGEDCOMExportOptionsDoc& options, std::function<void()> changed, QWidget* parent)
+    : CExportPage(options, std::move(changed), parent)
+{
+    CGEDCOMExportOptionsDoc& o = m_options;
+    m_destination = new QComboBox;
+    m_destination->setEditable(true);
+    m_destination->addItem(ResString(kStrNoDestination));
+    for (const char* program : kDestinationPrograms)
+        m_destination->addItem(QString::fromLatin1(program));
+    connect(m_destination, &QComboBox::activated, this, [this] { OnDestinationChanged(); });
+    m_lineWidth = new QSpinBox;
+    // The box takes any number; the page keeps it within bounds when it
+    // stores it.
+    m_lineWidth->setRange(0, 9999);
+    connect(m_lineWidth, &QSpinBox::editingFinished, this, [this] { OnLineWidthLeft(); });
+    m_charSet = new QComboBox;
+    m_charSet->addItems(kCharSets);
+    connect(m_charSet, &QComboBox::activated, this, [this] { Notify(); });
+    m_markers = Box(kStrMarkers, &o.m_bCitationMarkers);
+    connect(m_markers, &QCheckBox::clicked, this, [this] { Notify(); });
+
+    auto* formBox = new QGroupBox(ResString(kStrFormGroup));
+    auto* formColumn = new QVBoxLayout(formBox);
+    m_form = RadioGroup(this, Range(kStrFirstForm, 3), formColumn);
+    auto* splitBox = new QGroupBox(ResString(kStrSplitGroup));
+    auto* splitColumn = new QVBoxLayout(splitBox);
+    m_split = RadioGroup(this, Range(kStrFirstSplit, 2), splitColumn);
+    connect(m_form, &QButtonGroup::idClicked, this, [this] { Notify(); });
+    connect(m_split, &QButtonGroup::idClicked, this, [this] { Notify(); });
+
+    auto* form = new QFormLayout;
+    auto* destinationLabel = new QLabel(ResString(kStrDestination));
+    auto* widthLabel = new QLabel(ResString(kStrLineWidth));
+    auto* charSetLabel = new QLabel(ResString(kStrCharSet));
+    form->addRow(destinationLabel, m_destination);
+    form->addRow(widthLabel, m_lineWidth);
+    form->addRow(charSetLabel, m_charSet);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(m_markers);
+    column->addWidget(formBox);
+    column->addWidget(splitBox);
+    for (const auto& [text, value] : {std::pair{kStrPrivateText, &o.m_bPrivateText}, std::pair{kStrExcluded, &o.m_bExcludedItems},
+             std::pair{kStrTemplateFile, &o.m_bUseTemplateFile}, std::pair{kStrChangeDates, &o.m_bChangeDates}}) {
+        QCheckBox* check = Box(text, value);
+        if (value != &o.m_bUseTemplateFile)
+            connect(check, &QCheckBox::clicked, this, [this] { Notify(); });
+        if (value == &o.m_bUseTemplateFile)
+            m_templateFile = check;
+        column->addWidget(check);
+    }
+    m_defaults = new QPushButton(ResString(kStrDefaults));
+    connect(m_defaults, &QPushButton::clicked, this, [this] { OnDefaults(); });
+    column->addWidget(m_defaults, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    m_gedcomOnly = {m_destination, destinationLabel, m_lineWidth, widthLabel, m_charSet, charSetLabel, m_markers, formBox,
+        splitBox};
+    ApplyKind();
+}
+
+void CExportOptionsPage::ApplyKind()
+{
+    const bool gedcom = m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom;
+    for (QWidget* widget : std::as_const(m_gedcomOnly))
+        widget->setVisible(gedcom);
+    m_templateFile->setVisible(!gedcom);
+}
+
+bool CExportOptionsPage::TransferData(bool save)
+{
+    CGEDCOMExportOptionsDoc& o = m_options;
+    if (save) {
+        TransferBoxes(true);
+        // The first entry stands for no destination.
+        QString destination = m_destination->currentText();
+        if (m_destination->currentIndex() == 0 && destination == m_destination->itemText(0)) {
+            m_destination->setCurrentIndex(-1);
+            destination.clear();
+            m_destination->setEditText(QString());
+        }
+        o.m_strDestination = destination.trimmed();
+        o.m_nDestination = CGEDCOMExportOptionsDoc::DestinationCode(o.m_strDestination);
+        o.m_nCharSet = m_charSet->currentIndex();
+        const int width = std::clamp(m_lineWidth->value(), kMinLineWidth, kMaxLineWidth);
+        m_lineWidth->setValue(width);
+        if (width != o.m_nLineWidth) {
+            o.m_nLineWidth = width;
+            Notify();
+        }
+        o.m_nForm = std::max(0, m_form->checkedId());
+        o.m_nSplitMode = std::max(0, m_split->checkedId());
+        return true;
+    }
+    m_loading = true;
+    TransferBoxes(false);
+    const int entry = o.m_strDestination.isEmpty() ? -1 : m_destination->findText(o.m_strDestination);
+    m_destination->setCurrentIndex(entry);
+    if (entry < 0)
+        m_destination->setEditText(o.m_strDestination);
+    m_lineWidth->setValue(o.m_nLineWidth);
+    m_charSet->setCurrentIndex(o.m_nCharSet >= 0 && o.m_nCharSet < m_charSet->count() ? o.m_nCharSet : -1);
+    CheckButton(m_form, o.m_nForm);
+    CheckButton(m_split, o.m_nSplitMode);
+    // The enabling: the chosen button always, the others as the
+    // destination allows.
+    m_markers->setEnabled(o.m_bMarkersChoice != 0);
+    for (int form = 0; form < 3; ++form)
+        m_form->button(form)->setEnabled(o.m_bFormChoice || form == o.m_nForm);
+    for (int mode = 0; mode < 2; ++mode)
+        m_split->button(mode)->setEnabled(o.m_bSplitChoice || mode == o.m_nSplitMode);
+    m_loading = false;
+    return true;
+}
+
+void CExportOptionsPage::OnDestinationChanged()
+{
+    TransferData(true);
+    m_options.UpdateDestinationDefaults();
+    TransferData(false);
+    Notify();
+}
+
+void CExportOptionsPage::OnLineWidthLeft()
+{
+    if (m_loading)
+        return;
+    TransferData(true);
+    TransferData(false);
+}
+
+void CExportOptionsPage::OnDefaults()
+{
+    TransferData(true);
+    m_options.SetFormatDefaults();
+    TransferData(false);
+    Notify();
+}
+
+QRadioButton* CExportOptionsPage::formButton(int form) const
+{
+    return qobject_cast<QRadioButton*>(m_form->button(form));
+}
+
+QRadioButton* CExportOptionsPage::splitButton(int mode) const
+{
+    return qobject_cast<QRadioButton*>(m_split->button(mode));
+}
