@@ -65,6 +65,7 @@ QString CGEDCOMLoader::RefLetter(int level) const
     case Ref::Repository: return QStringLiteral("P");
     case Ref::Media: return QStringLiteral("M");
     case Ref::Contact: return QStringLiteral("X");
+    case Ref::PlaceName: return QStringLiteral("A");
     default: return QString();
     }
 }
@@ -263,6 +264,8 @@ void CGEDCOMLoader::StoreNoteText(int level)
         return;
     const int parentTag = ClosingTagAt(level - 1);
     LevelContext& parent = m_context[size_t(level - 1)];
+    if (StoreResearchNote(parentTag, kind, text) || StoreDefinitionNote(parentTag, kind, text))
+        return;
     if (kind == kKindExcerpt) {
         if (parent.ref == Ref::Citation && m_citationOpen)
             m_citations->m_ExcerptText = text;
