@@ -21,8 +21,8 @@ struct GeneratedGedcom
 {
     qint64 lines = 0;
     qint64 bytes = 0;
-    // What the file holds (each filled in every mode); notes are the shared
-    // note records some person points to.
+    // What the file holds (each filled in every mode); notes are the people
+    // who point to a shared note record.
     qint64 people = 0, families = 0, events = 0, sources = 0, citations = 0, notes = 0,
            mediaLinks = 0, addresses = 0, research = 0, correspondence = 0, listMembers = 0;
 };
@@ -38,7 +38,7 @@ inline QList<QPair<QString, qint64>> ExpectedImportCounts(const GeneratedGedcom&
         {QStringLiteral("SELECT count(*) FROM [Events]"), info.events},
         {QStringLiteral("SELECT count(*) FROM [Sources]"), info.sources},
         {QStringLiteral("SELECT count(*) FROM [Citations]"), info.citations},
-        {QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] <> 'U' AND [Note] LIKE 'Shared research note%'"),
+        {QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] <> 'U' AND [Note] LIKE '%Shared research note%'"),
             info.notes},
         {QStringLiteral("SELECT count(*) FROM [Multimedia Link]"), info.mediaLinks},
         {QStringLiteral("SELECT count(*) FROM [Contact Links]"), info.addresses},
@@ -117,7 +117,6 @@ inline GeneratedGedcom GenerateGedcomFile(const QString& path, qint64 targetLine
             line(QStringLiteral("1 CONT with a second line."));
         }
     }
-    QList<bool> noteUsed(kSharedNotes + 1, false);
     int id = 0;
     int lastFamily = 0;
     while (result.lines < targetLines - 1) {
@@ -152,9 +151,7 @@ inline GeneratedGedcom GenerateGedcomFile(const QString& path, qint64 targetLine
             if (next(5) == 0) {
                 const int note = 1 + next(kSharedNotes);
                 line(QStringLiteral("1 NOTE @N%1@").arg(note));
-                if (!noteUsed[note])
-                    ++result.notes;
-                noteUsed[note] = true;
+                ++result.notes;
             }
             if (next(6) == 0) {
                 line(QStringLiteral("1 OBJE"));

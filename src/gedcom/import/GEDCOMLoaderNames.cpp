@@ -7,6 +7,7 @@
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "gedcom/import/GEDCOMImportTags.h"
 #include "gedcom/import/ImportFixups.h"
+#include "model/EventsSet.h"
 #include "model/IdentTypesSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
