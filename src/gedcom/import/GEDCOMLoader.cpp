@@ -714,8 +714,9 @@ void CGEDCOMLoader::CompleteRecord(int previousTag)
 
 void CGEDCOMLoader::OpenRecord()
 {
-    for (LevelContext& context : m_context)
-        context = LevelContext();
+    // The completions emptied every level above the top.
+    for (int lv = 0; lv <= m_contextTop && lv < CGEDCOMLineReader::kLevels; ++lv)
+        m_context[size_t(lv)] = LevelContext();
     m_firstFamcPointer.clear();
     m_pendingNameComment.clear();
     m_lastNameRow = 0;
@@ -765,6 +766,8 @@ void CGEDCOMLoader::OpenRecord()
 void CGEDCOMLoader::HandleLine()
 {
     int level = m_reader.GetLevel();
+    // Handlers set the contexts of their own line's level and above it.
+    m_contextTop = std::max(m_contextTop, level);
     m_level = level;
     int tag = m_reader.GetTagCode();
     if (tag == kTagCont || tag == kTagConc) {

@@ -559,6 +559,7 @@ private:
     int m_addressLevel = -1;
 
     int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
+    int m_contextTop = 0;   // no level deeper than this holds a context since the last completion
 
     QElapsedTimer m_timer;
     QString m_statistics;

@@ -64,7 +64,9 @@ bool IsAgeText(const QString& text)
 {
     QStringList words;
     LoadResStringList(words, kMsgAgeWords, kListUpper);
-    const QStringList parts = text.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z]+")), Qt::SkipEmptyParts);
+    // Every event date passes here: the pattern is compiled once.
+    static const QRegularExpression nonLetters(QStringLiteral("[^A-Z]+"));
+    const QStringList parts = text.toUpper().split(nonLetters, Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         if (words.contains(part))
             return true;
