@@ -5,6 +5,7 @@
 #include "gedcom/GEDCOMImportSupport.h"
 
 #include "foundation/DateParser.h"
+#include "model/EventsSet.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 
@@ -577,6 +578,32 @@ TEST_F(GedcomImportResearchTest, MutatedResearchAndDefinitionRecordsNeverBreakTh
         ASSERT_TRUE(services.messages().Messages().isEmpty()) << services.messages().Messages().first().text.toStdString();
     }
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+} // namespace
+
+namespace {
+
+// Events are saved without the link upkeep when their sentences name no
+// record (the import adds them by the hundred thousand); a new event whose
+// sentence names one still gets its link.
+TEST_F(GedcomImportResearchTest, NewEventsKeepTheLinksOfTheirSentences)
+{
+    ImportClean(File({"0 @I5@ INDI", "1 NAME Ann /Bell/"}));
+    const int ann = person(0);
+    CEventsSet events(db);
+    events.Open(dbOpenTable);
+    for (const QString& sentence : {QStringLiteral("[P] met [I%1]").arg(ann), QStringLiteral("[P] was born")}) {
+        events.AddNew();
+        events.m_Tag = QStringLiteral("EVEN");
+        events.m_Primary = ann;
+        events.m_Sentence = sentence;
+        events.Update();
+    }
+    const int meeting = value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Sentence] LIKE '%met%'")).toInt();
+    ASSERT_GT(meeting, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Note Ref Type], [Note Ref], [Ref Type], [Ref] FROM [Field Codes Link]")),
+        QStringLiteral("E1|%1|I|%2").arg(meeting).arg(ann));
 }
 
 } // namespace
