@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <string>
+
 namespace {
 
 constexpr qint64 kLines = 900000;
@@ -28,18 +30,39 @@ struct GeneratedFile
     QString path;
     GeneratedGedcom info;
 
-    GeneratedFile()
+    explicit GeneratedFile(bool everyKind)
     {
         path = dir.filePath(QStringLiteral("family.ged"));
-        info = GenerateGedcomFile(path, kLines, GedcomGenCharSet::Utf8);
+        info = GenerateGedcomFile(path, kLines, GedcomGenCharSet::Utf8, everyKind);
         SetLogFolder(dir.path());
     }
 };
 
 GeneratedFile& File()
 {
-    static GeneratedFile file;
+    static GeneratedFile file(false);
     return file;
+}
+
+// The same number of lines with sources, citations, shared notes, media
+// links, addresses, research and a list among the people.
+GeneratedFile& RichFile()
+{
+    static GeneratedFile file(true);
+    return file;
+}
+
+// What the import wrote that differs from what the file holds; empty when
+// nothing was dropped.
+std::string DroppedRows(DbDatabase& db, const GeneratedGedcom& info)
+{
+    std::string dropped;
+    for (const auto& [sql, count] : ExpectedImportCounts(info)) {
+        const qint64 found = db.QueryValue(sql).toLongLong();
+        if (found != count)
+            dropped += sql.toStdString() + ": " + std::to_string(found) + " of " + std::to_string(count) + "; ";
+    }
+    return dropped;
 }
 
 void BM_LineReader(benchmark::State& state)
@@ -59,7 +82,7 @@ void BM_LineReader(benchmark::State& state)
 }
 BENCHMARK(BM_LineReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImportIntoNewDatabase(benchmark::State& state)
+void ImportIntoNewDatabase(benchmark::State& state, GeneratedFile& file, bool checkCounts)
 {
     COptionsDoc preferences;
     SetOptionsDoc(&preferences);
@@ -68,32 +91,50 @@ void BM_ImportIntoNewDatabase(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         CTamrixDoc doc;
-        doc.SetTemplateFile(File().dir.filePath(QStringLiteral("none.tdz")));
-        const QString target = File().dir.filePath(QStringLiteral("family%1.tdb").arg(++round));
+        doc.SetTemplateFile(file.dir.filePath(QStringLiteral("none.tdz")));
+        const QString target = file.dir.filePath(QStringLiteral("family%1.tdb").arg(++round));
         if (!doc.OnNewDocument(target)) {
             state.SkipWithError("no new database");
             break;
         }
         CGEDCOMImportOptionsDoc options;
         state.ResumeTiming();
-        if (options.OpenSource(File().path) != GedcomOpenResult::Analysed
+        if (options.OpenSource(file.path) != GedcomOpenResult::Analysed
             || !options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) {
             state.SkipWithError("import failed");
             break;
         }
         state.PauseTiming();
         people = doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
+        if (checkCounts) {
+            // Nothing the file holds may be left out.
+            if (const std::string dropped = DroppedRows(*doc.GetDatabase(), file.info); !dropped.empty()) {
+                state.SkipWithError(dropped.c_str());
+                break;
+            }
+        }
         doc.OnCloseDocument();
         DbDatabase::RemoveWithJournals(target);
         state.ResumeTiming();
     }
     SetOptionsDoc(nullptr);
-    state.counters["lines/s"] = benchmark::Counter(double(File().info.lines * state.iterations()),
+    state.counters["lines/s"] = benchmark::Counter(double(file.info.lines * state.iterations()),
         benchmark::Counter::kIsRate);
     state.counters["people"] = double(people);
     state.counters["peakMB"] = PeakMemoryMb();
 }
+
+void BM_ImportIntoNewDatabase(benchmark::State& state)
+{
+    ImportIntoNewDatabase(state, File(), false);
+}
 BENCHMARK(BM_ImportIntoNewDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_ImportEveryKind(benchmark::State& state)
+{
+    ImportIntoNewDatabase(state, RichFile(), true);
+}
+BENCHMARK(BM_ImportEveryKind)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 

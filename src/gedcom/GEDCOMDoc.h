@@ -64,6 +64,29 @@ struct GedcomRecordLists
     QStringList projects;
     QStringList lists;
     QList<Submitter> repositories; // key and NAME, as for submitters
+    // A definition record: its key, TAG, NAME and _LANG (0: none given).
+    struct Definition
+    {
+        QString key;
+        QString tag;
+        QString name;
+        int language = 0;
+    };
+    // A NAME line of a _PLACE record: every one with a key of its own, and
+    // the first of a place without one.
+    struct PlaceName
+    {
+        QString place;
+        QString key;
+        QString text;
+    };
+    QList<PlaceName> placeNames;
+    QList<Definition> eventTemplates;
+    QList<Definition> sourceTemplates;
+    QList<Definition> identTypes;
+    QList<Definition> individualFlags;
+    QList<Definition> placeFlags;
+    QList<Definition> mediaFlags;
 
     void Clear() { *this = GedcomRecordLists(); }
 };

@@ -272,8 +272,13 @@ void CEventsSet::Update()
 
     if (m_SortDate != 0)
         m_Estimate = MergeSortDates(m_Estimate, m_SortDate, eventClass);
+    // A new event whose sentences name no record has no links to keep in
+    // line (an import adds such rows by the hundred thousand).
+    const bool plainNewRow = GetEditMode() == dbEditAdd && !m_Sentence.contains(QLatin1Char('['))
+        && !m_Reverse.contains(QLatin1Char('['));
     CIDNameSet::Update();
-    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("E1"), m_Sentence}, {QStringLiteral("E2"), m_Reverse}});
+    if (!plainNewRow)
+        CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("E1"), m_Sentence}, {QStringLiteral("E2"), m_Reverse}});
 }
 
 void CEventsSet::QueueLifeDateRefresh(bool needsDate)

@@ -507,8 +507,11 @@ namespace {
 TEST_F(GedcomImportRecordsTest, AddressesBecomeLinkedContacts)
 {
     const SourceCase cases[] = {
-        {"continued address text", {"0 @I1@ INDI", "1 ADDR 12 Main St", "2 CONT Springfield"},
-            "SELECT [Address 1] FROM [Contacts]", "12 Main St; Springfield"},
+        {"continued address text: its first line is the addressee",
+            {"0 @I1@ INDI", "1 ADDR Ann Bell", "2 CONT 12 Main St", "2 CONT Springfield"},
+            "SELECT c.[Address 1] || '|' || l.[Mailing Name] FROM [Contacts] c JOIN [Contact Links] l ON "
+            "l.[Contact Ref] = c.[ID]",
+            "12 Main St|Ann Bell"},
         {"address lines and the place from city, state, country",
             {"0 @I1@ INDI", "1 ADDR", "2 ADR1 12 Main St", "2 CITY Springfield", "2 STAE Illinois", "2 CTRY USA",
                 "2 POST 62701"},

@@ -1,5 +1,6 @@
 #include "gedcom/import/GEDCOMAnalyzer.h"
 
+#include "foundation/Languages.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -230,20 +231,15 @@ void CGEDCOMAnalyzer::ReadRecordHead()
                 ++counts[kCountPlaces];
                 m_placeListed = false;
                 depth = 1;
-            } else if (tag == t.eventTemplate) {
-                ++counts[kCountEventTemplates];
+            } else if (QList<GedcomRecordLists::Definition>* definitions = DefinitionList(tag)) {
+                definitions->append({m_recordKey, QString(), QString(), 0});
+                ++counts[tag == t.eventTemplate ? kCountEventTemplates
+                        : tag == t.sourceTemplate ? kCountSourceTemplates
+                        : tag == t.identType      ? kCountIdentTypes
+                        : tag == t.indFlag        ? kCountIndividualFlags
+                        : tag == t.objeFlag       ? kCountMediaFlags
+                                                  : kCountPlaceFlags];
                 depth = 1;
-            } else if (tag == t.sourceTemplate) {
-                ++counts[kCountSourceTemplates];
-                depth = 0;
-            } else if (tag == t.identType) {
-                ++counts[kCountIdentTypes];
-            } else if (tag == t.indFlag) {
-                ++counts[kCountIndividualFlags];
-            } else if (tag == t.objeFlag) {
-                ++counts[kCountMediaFlags];
-            } else if (tag == t.placeFlag) {
-                ++counts[kCountPlaceFlags];
             }
         }
     }
@@ -388,17 +384,50 @@ void CGEDCOMAnalyzer::ReadRecordLine()
             && !m_reader.GetValue().trimmed().isEmpty())
             m_lists.repositories.last().name = m_reader.GetValue().trimmed();
     } else if (m_recordTag == t.place) {
-        if (tag == t.name) {
+        if (tag == t.name && m_reader.GetLevel() == 1) {
             const bool keyed = !m_reader.GetXrefText().isEmpty();
-            if (keyed || !m_placeListed)
+            if (keyed || !m_placeListed) {
                 ++m_options.m_nCounts[kCountPlaceNames];
+                m_lists.placeNames.append({m_recordKey, m_reader.GetXrefText(), m_reader.GetValue().trimmed()});
+            }
             m_placeListed = true;
         }
-    } else if (m_recordTag == t.eventTemplate) {
-        // Only the template's own lines matter; its details are skipped.
-        if (m_reader.GetLevel() == 1 && tag != t.tag && tag != t.name && tag != t.langExt)
+    } else if (QList<GedcomRecordLists::Definition>* definitions = DefinitionList(m_recordTag)) {
+        // Only the definition's own lines matter; its details are skipped.
+        if (m_reader.GetLevel() != 1 || definitions->isEmpty())
+            return;
+        GedcomRecordLists::Definition& entry = definitions->last();
+        const QString value = m_reader.GetValue().trimmed();
+        if (tag == t.tag) {
+            entry.tag = value;
+        } else if (tag == t.name) {
+            entry.name = value;
+        } else if (tag == t.langExt) {
+            bool number = false;
+            const int language = value.toInt(&number);
+            entry.language = number ? language : GetLanguageFromAbbrev(value);
+        } else {
             m_reader.SetDepthLimit(1);
+        }
     }
+}
+
+QList<GedcomRecordLists::Definition>* CGEDCOMAnalyzer::DefinitionList(int tag)
+{
+    const GedcomImportTags& t = GedcomImportTags::Get();
+    if (tag == t.eventTemplate)
+        return &m_lists.eventTemplates;
+    if (tag == t.sourceTemplate)
+        return &m_lists.sourceTemplates;
+    if (tag == t.identType)
+        return &m_lists.identTypes;
+    if (tag == t.indFlag)
+        return &m_lists.individualFlags;
+    if (tag == t.placeFlag)
+        return &m_lists.placeFlags;
+    if (tag == t.objeFlag)
+        return &m_lists.mediaFlags;
+    return nullptr;
 }
 
 // A line of an INDI or FAM record with a key of its own: a name when it is

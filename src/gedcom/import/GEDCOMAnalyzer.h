@@ -30,6 +30,8 @@ private:
     void ReadSubmitterLine();
     void ReadRecordLine();
     void ListKeyedLine();
+    // The list of the definition records of a level-0 tag; null for others.
+    QList<GedcomRecordLists::Definition>* DefinitionList(int tag);
     void Finish(bool cancelled, bool trailerSeen, qint64 elapsedMs);
     void BuildStatistics(bool cancelled, bool trailerSeen, qint64 elapsedMs);
     void BuildHeaderTexts();

@@ -21,6 +21,10 @@ struct GedcomImportTags
         flags, sequence, embed, location, condition, description, caption, refnExt, setting, subject, prefSize,
         previewPos, startPos, stopPos, resn, blob, higher, contact, fax, faxExt, groupTag, groupExt, url, urlExt, web,
         webExt, www, wwwExt;
+    // Research, correspondence, lists and the definition records.
+    int from, to, mainId, mainName, mainType, subId, subName, subType, search, priority, status, complete, member,
+        ref2, levelPlain, local, standard, classTag, secondary, label, reverseTag, chart, forwardPlain, brief,
+        briefReverse, prompt, promptReverse, abbrev, abbrevReverse, defaultTag, locater, defaultName;
     int nameKindFirst, nameKindLast; // _ADPN to _SLDN
 
     static const GedcomImportTags& Get();

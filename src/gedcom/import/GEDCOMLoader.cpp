@@ -13,6 +13,20 @@
 #include "model/CitationsSet.h"
 #include "model/ContactLinksSet.h"
 #include "model/ContactsSet.h"
+#include "model/CorrespondenceSet.h"
+#include "model/EventRoleSet.h"
+#include "model/EventTagsSet.h"
+#include "model/EventTemplatesSet.h"
+#include "model/ListLinksSet.h"
+#include "model/ListsSet.h"
+#include "model/PlaceFlagNamesSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/PlacesSet.h"
+#include "model/ProjectSet.h"
+#include "model/ProjecttoResearchSet.h"
+#include "model/ResearchSet.h"
+#include "model/SearchesSet.h"
+#include "model/SourceTemplateSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/FlagNamesSet.h"
@@ -134,6 +148,20 @@ void CGEDCOMLoader::OpenSets()
     open(m_mediaFlags);
     open(m_contacts);
     open(m_contactLinks);
+    open(m_correspondence);
+    open(m_research);
+    open(m_searches);
+    open(m_projects);
+    open(m_projectResearch);
+    open(m_lists);
+    open(m_listLinks);
+    open(m_eventTagRows);
+    open(m_eventTemplates);
+    open(m_eventRoles);
+    open(m_sourceTemplates);
+    open(m_placeFlagNames);
+    open(m_places);
+    open(m_placeNameRows);
     m_placeParser = std::make_unique<CPlaceTextParser>(*m_db);
     m_placeParser->SetConfirmationsOff(true);
     m_language = ResolveOutputLanguage();
@@ -142,6 +170,20 @@ void CGEDCOMLoader::OpenSets()
 void CGEDCOMLoader::CloseSets()
 {
     m_placeParser.reset();
+    m_placeNameRows.reset();
+    m_places.reset();
+    m_placeFlagNames.reset();
+    m_sourceTemplates.reset();
+    m_eventRoles.reset();
+    m_eventTemplates.reset();
+    m_eventTagRows.reset();
+    m_listLinks.reset();
+    m_lists.reset();
+    m_projectResearch.reset();
+    m_projects.reset();
+    m_searches.reset();
+    m_research.reset();
+    m_correspondence.reset();
     m_contactLinks.reset();
     m_contacts.reset();
     m_mediaFlags.reset();
@@ -270,6 +312,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
             LogError(kMsgNoTrailer);
         CopySharedNotes();
         SplitExcerpts();
+        AddDeferredWitnesses();
         CloseSets();
         if (!RestoreIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
@@ -452,7 +495,10 @@ bool CGEDCOMLoader::PreAllocate()
 {
     const auto& n = m_options.m_nCounts;
     const bool people = m_options.m_bIndividuals != 0;
-    int range = n[kCountSubmitters] + n[kCountNotes] + n[kCountSources] + n[kCountMedia] + n[kCountRepositories];
+    int range = n[kCountSubmitters] + n[kCountNotes] + n[kCountSources] + n[kCountMedia] + n[kCountRepositories]
+        + n[kCountCorrespondence] + n[kCountResearch] + n[kCountProjects] + n[kCountLists] + n[kCountEventTemplates]
+        + n[kCountSourceTemplates] + n[kCountIdentTypes] + n[kCountIndividualFlags] + n[kCountPlaceFlags]
+        + n[kCountMediaFlags] + n[kCountPlaceNames];
     if (people)
         range += n[kCountIndividuals] + n[kCountNames] + n[kCountFamilies] + n[kCountEvents];
     AppServices::progress().SetRange(range);
@@ -461,8 +507,10 @@ bool CGEDCOMLoader::PreAllocate()
     PreAllocateNotes();
     PreAllocateSources();
     PreAllocateMedia();
-    if (!PreAllocateRepositories())
+    if (!PreAllocatePlaces() || !PreAllocateRepositories())
         return false;
+    PreAllocateResearch();
+    PreAllocateDefinitions();
     if (!people)
         return !Pump();
     if (!PreAllocateIndividuals() || !PreAllocateNames())
@@ -626,6 +674,8 @@ void CGEDCOMLoader::CompleteStructures(int level)
         CloseNameComment(2);
     if (level <= 1 && m_eventOpen)
         CompleteEvent();
+    if (level <= 1)
+        CompleteListMember();
     if (level <= 1) {
         if (m_context[1].ref == Ref::Name && !m_pendingNameComment.isEmpty())
             CloseNameComment(1);
@@ -635,6 +685,13 @@ void CGEDCOMLoader::CompleteStructures(int level)
         m_lastNamePartRow = 0;
     }
     CompleteLevels(level);
+    if (m_placeNameLevel >= 0 && level <= m_placeNameLevel)
+        CompletePlaceName();
+    // After the notes of the closed levels are stored in them.
+    if (m_searchLevel >= 0 && level <= m_searchLevel)
+        CompleteSearch();
+    if (level <= 1 && m_context[0].ref >= Ref::EventTag)
+        CompleteTemplateAndRole();
 }
 
 void CGEDCOMLoader::CompleteRecord(int previousTag)
@@ -648,12 +705,18 @@ void CGEDCOMLoader::CompleteRecord(int previousTag)
         CompleteFamily();
     else if (previousTag == m_tags.subm)
         CompleteSubmitter();
+    else if (previousTag == m_tags.place)
+        CompletePlaceRecord();
+    else
+        CompleteResearchRecord(previousTag);
+    CompleteDefinitionRecord(previousTag);
 }
 
 void CGEDCOMLoader::OpenRecord()
 {
-    for (LevelContext& context : m_context)
-        context = LevelContext();
+    // The completions emptied every level above the top.
+    for (int lv = 0; lv <= m_contextTop && lv < CGEDCOMLineReader::kLevels; ++lv)
+        m_context[size_t(lv)] = LevelContext();
     m_firstFamcPointer.clear();
     m_pendingNameComment.clear();
     m_lastNameRow = 0;
@@ -694,13 +757,17 @@ void CGEDCOMLoader::OpenRecord()
         OpenMediaRecord();
     else if (tag == m_tags.repo)
         OpenRepository();
-    else
+    else if (tag == m_tags.place)
+        OpenPlaceRecord();
+    else if (!OpenResearchRecord() && !OpenDefinitionRecord())
         ReportNotImported(0);
 }
 
 void CGEDCOMLoader::HandleLine()
 {
     int level = m_reader.GetLevel();
+    // Handlers set the contexts of their own line's level and above it.
+    m_contextTop = std::max(m_contextTop, level);
     m_level = level;
     int tag = m_reader.GetTagCode();
     if (tag == kTagCont || tag == kTagConc) {
@@ -735,6 +802,8 @@ void CGEDCOMLoader::Dispatch(int tag)
             || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag);
     };
     if (m_recordTag == m_tags.indi && m_recordOpen) {
+        if (StartsNameVariation(tag))
+            StartNameVariationEvent();
         taken = HandleEventLine(tag) || HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag)
             || HandleNameType(tag) || HandleNameMark(tag) || HandleIndividualLink(tag) || HandleLinkDetail(tag)
             || common() || HandlePersonLine(tag) || HandleDefaultLine(tag);
@@ -749,8 +818,15 @@ void CGEDCOMLoader::Dispatch(int tag)
             AppendNote(QStringLiteral("S"), m_recordId, QStringLiteral("G"),
                 QStringLiteral("%1: %2").arg(m_reader.GetTag().toString(), m_reader.GetValue()));
         }
+    } else if (m_recordOpen && m_recordTag == m_tags.place) {
+        taken = HandlePlaceRecordLine(tag) || common();
     } else if (m_recordOpen && m_recordTag == m_tags.repo) {
         taken = (tag == m_tags.name && m_level == 1) || common();
+    } else if (m_recordOpen && m_context[0].ref >= Ref::Correspondence) {
+        // The research side and the definitions take notes and change dates
+        // but no citations, media or addresses.
+        taken = HandleNoteLine(tag) || HandleNoteType(tag) || HandleChangeLine(tag) || HandleResearchRecordLine(tag)
+            || HandleDefinitionLine(tag);
     } else if (m_recordOpen) {
         taken = common();
     }

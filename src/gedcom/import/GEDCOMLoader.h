@@ -31,7 +31,22 @@
 #include <memory>
 
 class CCitationsSet;
+class CIDNameSet;
 class CContactLinksSet;
+class CCorrespondenceSet;
+class CEventRoleSet;
+class CEventTagsSet;
+class CEventTemplatesSet;
+class CListLinksSet;
+class CListsSet;
+class CPlaceFlagNamesSet;
+class CPlacesNamesSet;
+class CPlacesSet;
+class CProjectSet;
+class CProjecttoResearchSet;
+class CResearchSet;
+class CSearchesSet;
+class CSourceTemplateSet;
 class CContactsSet;
 class CEventsSet;
 class CFlagNamesSet;
@@ -88,7 +103,22 @@ public:
         Place,
         Media,
         Repository,
-        Contact
+        Contact,
+        PlaceName,
+        Correspondence,
+        Research,
+        Search,
+        Project,
+        List,
+        ListMember,
+        EventTag,
+        EventTemplate,
+        Role,
+        SourceTemplate,
+        IdentType,
+        IndividualFlag,
+        PlaceFlag,
+        MediaFlag
     };
 
 private:
@@ -157,6 +187,9 @@ private:
     // Small readings of line values shared by the handlers.
     static QString WithoutTrailingBlanks(QString text);
     static int LeadingNumber(const QString& value); // 0 when the value begins with none
+    // The place of a value in a word list of the string table, compared
+    // without letter case; -1 when the list lacks it.
+    static int WordIndex(int stringId, const QString& value);
 
     // Why a handler refused its line.
     enum : int { kReasonEmptyValue = 1, kReasonNoPointer = 2, kReasonBadValue = 3 };
@@ -176,6 +209,8 @@ private:
     bool HandleNameType(int tag);
     bool HandleNameMark(int tag);
     void AssembleNameParts();
+    bool StartsNameVariation(int tag) const;
+    void StartNameVariationEvent();
     void CloseNameComment(int level);
     int SaveNewName(const QString& text, int type, bool principal, int flags);
     QString FittedName(const QString& text);
@@ -228,6 +263,7 @@ private:
     void CompleteWitness();
     void CompleteEvent();
     void LinkBirthsToParents();
+    void AddDeferredWitnesses();
     int NextIdOf(const QString& table);
 
     // Places.
@@ -238,6 +274,11 @@ private:
     void SettleEventSite();
     bool PreAllocateRepositories();
     void OpenRepository();
+    bool PreAllocatePlaces();
+    void OpenPlaceRecord();
+    bool HandlePlaceRecordLine(int tag);
+    void CompletePlaceName();
+    void CompletePlaceRecord();
 
     // Notes.
     void PreAllocateNotes();
@@ -270,9 +311,40 @@ private:
     // Addresses.
     bool HandleAddressLine(int tag);
     void CompleteAddress();
+    void SplitAddressLine();
+    bool TakePlaceAsEventText(const QString& text);
+
+    // Research, correspondence, project objectives and lists.
+    void PreAllocateResearch();
+    bool OpenResearchRecord();
+    void CompleteResearchRecord(int previousTag);
+    bool HandleResearchRecordLine(int tag);
+    bool HandleCorrespondenceLine(int tag);
+    bool HandleResearchTargetLine(int tag);
+    bool HandleSearchLine(int tag);
+    bool HandleProjectLine(int tag);
+    bool HandleListLine(int tag);
+    bool StoreResearchNote(int parentTag, int kind, const QString& text);
+    void CompleteSearch();
+    void CompleteListMember();
+    void ResolveResearchTarget();
+    int PointerId(const QHash<QString, int>& ids, int messageId, const QString& word, bool* found);
+
+    // Event tags, source templates, identifier types and flag definitions.
+    void PreAllocateDefinitions();
+    bool OpenDefinitionRecord();
+    void CompleteDefinitionRecord(int previousTag);
+    bool HandleDefinitionLine(int tag);
+    bool HandleEventTagLine(int tag);
+    bool HandleSourceTemplateLine(int tag);
+    bool StoreDefinitionNote(int parentTag, int kind, const QString& text);
+    void CompleteTemplateAndRole();
 
     // Change dates (CHAN) of records.
     bool HandleChangeLine(int tag);
+    // Saves a row being edited with the record's change date (its CHAN, else
+    // the import's time), keeping the stamps it was given.
+    void SaveWithRecordStamp(CIDNameSet& set);
 
     // The structures a line closes, deepest first.
     void CompleteLevels(int level);
@@ -309,6 +381,20 @@ private:
     std::unique_ptr<CPlaceTextParser> m_placeParser;
     std::unique_ptr<CContactsSet> m_contacts;
     std::unique_ptr<CContactLinksSet> m_contactLinks;
+    std::unique_ptr<CCorrespondenceSet> m_correspondence;
+    std::unique_ptr<CResearchSet> m_research;
+    std::unique_ptr<CSearchesSet> m_searches;
+    std::unique_ptr<CProjectSet> m_projects;
+    std::unique_ptr<CProjecttoResearchSet> m_projectResearch;
+    std::unique_ptr<CListsSet> m_lists;
+    std::unique_ptr<CListLinksSet> m_listLinks;
+    std::unique_ptr<CEventTagsSet> m_eventTagRows;
+    std::unique_ptr<CEventTemplatesSet> m_eventTemplates;
+    std::unique_ptr<CEventRoleSet> m_eventRoles;
+    std::unique_ptr<CSourceTemplateSet> m_sourceTemplates;
+    std::unique_ptr<CPlaceFlagNamesSet> m_placeFlagNames;
+    std::unique_ptr<CPlacesSet> m_places;
+    std::unique_ptr<CPlacesNamesSet> m_placeNameRows;
     QStringList m_suspendedTables;
 
     // Cross-reference maps.
@@ -391,6 +477,7 @@ private:
     int m_pendingSiteType = -1;
     bool m_witnessOpen = false;
     QList<int> m_birthEvents;
+    QList<QPair<int, int>> m_deferredWitnesses; // (event number, individual) of Brother's Keeper files
     QSet<QPair<int, int>> m_aliasPairs;
     int m_subjectFlags = 0;
 
@@ -444,6 +531,30 @@ private:
     // Media.
     QHash<QString, int> m_mediaIds;
 
+    // Research, correspondence, project objectives and lists.
+    QHash<QString, int> m_correspondenceIds;
+    QHash<QString, int> m_researchIds;
+    QHash<QString, int> m_projectIds;
+    QHash<QString, int> m_listIds; // -1 and -2: the built-in lists
+    QHash<QString, int> m_placeIds;
+    QHash<QString, int> m_placeNameIds;
+    int m_placeNameLevel = -1; // the level of the open place-name row
+    QString m_mainXref, m_subXref; // the open research target's MAINID and SUBID
+    int m_searchLevel = -1;        // the level of the open search row
+    int m_listMember = 0;
+    int m_listMemberRef2 = 0;
+    QString m_memberRefType = QStringLiteral("I");
+
+    // Event tags, source templates, identifier types and flag definitions.
+    QHash<QString, int> m_eventTagIds;
+    QHash<QString, int> m_sourceTemplateIds;
+    QHash<QString, int> m_identTypeIds;
+    QHash<QString, int> m_individualFlagIds;
+    QHash<QString, int> m_placeFlagIds;
+    QHash<QString, int> m_mediaFlagIds;
+    bool m_templateOpen = false; // an event template row below the tag's TEMPLATE
+    bool m_roleOpen = false;
+
     DbDateTime m_recordChange; // the CHAN of the open record, else the import's time
     int m_changeSortDate = 0;
     bool m_closingAtEnd = false;
@@ -458,6 +569,7 @@ private:
     int m_addressLevel = -1;
 
     int m_closingLevel = 0; // the level of the line whose completions run; past the deepest at the end
+    int m_contextTop = 0;   // no level deeper than this holds a context since the last completion
 
     QElapsedTimer m_timer;
     QString m_statistics;

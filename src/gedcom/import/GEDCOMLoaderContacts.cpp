@@ -2,18 +2,43 @@
 // linked to the record (or the person of the event) that holds it.
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/WordLists.h"
 #include "gedcom/import/GEDCOMImportTags.h"
 #include "model/ContactLinksSet.h"
 #include "model/ContactsSet.h"
 #include "model/EventsSet.h"
+#include "model/PlacesNamesSet.h"
 #include "places/PlaceText.h"
 #include "platform/db/DbDatabase.h"
+
+#include <QRegularExpression>
 
 namespace {
 
 constexpr int kCityLevel = 5;
 constexpr int kStateLevel = 2;
 constexpr int kCountryLevel = 1;
+
+// The postal code of an address item, taken out of it: its last word when
+// that begins with a digit, else its first word when the item does.
+QString ExtractPostalCode(QString& text)
+{
+    text = text.trimmed();
+    const qsizetype lastBlank = text.lastIndexOf(QLatin1Char(' '));
+    const QString last = text.mid(lastBlank + 1);
+    if (!last.isEmpty() && last.at(0).isDigit()) {
+        const QString code = last;
+        text = lastBlank < 0 ? QString() : text.left(lastBlank).trimmed();
+        return code;
+    }
+    if (!text.isEmpty() && text.at(0).isDigit()) {
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        const QString code = blank < 0 ? text : text.left(blank);
+        text = blank < 0 ? QString() : text.mid(blank + 1).trimmed();
+        return code;
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -122,6 +147,67 @@ bool CGEDCOMLoader::HandleAddressLine(int tag)
     return true;
 }
 
+void CGEDCOMLoader::SplitAddressLine()
+{
+    // An address written on one line, without city, state or country
+    // lines: its place is taken from the line.
+    CContactsSet& contact = *m_contacts;
+    QString& line = contact.m_Address1;
+    const qsizetype separator = line.indexOf(QRegularExpression(QStringLiteral("[,;]")), 1);
+    if (separator < 1 || !contact.m_Address2.isEmpty())
+        return;
+    const auto parse = [&](const QString& text) {
+        const int place = m_placeParser->ParsePlaceText(text, 0, kCityLevel, 1, -1, QString());
+        if (place > 0)
+            contact.m_Place = place;
+    };
+    // The whole line names a known place.
+    QString probe = line;
+    if (const int known = m_placeNameRows->LookupPlaceText(probe, 0, kCityLevel, 1, 0, QString(), 0); known > 0) {
+        contact.m_Place = known;
+        line.clear();
+        return;
+    }
+    if (line.contains(QLatin1Char(';'))) {
+        QStringList items;
+        SplitToArray(items, line, QStringLiteral(";"));
+        line.clear();
+        if (contact.m_ZipPostalCode.isEmpty() && !items.isEmpty())
+            contact.m_ZipPostalCode = ExtractPostalCode(items.last());
+        QStringList placeParts;
+        for (const QString& entry : std::as_const(items)) {
+            QString item = entry;
+            while (!item.isEmpty() && item.at(0).isSpace())
+                item.remove(0, 1);
+            if (item.isEmpty())
+                continue;
+            if (m_address.mailingName.isEmpty())
+                m_address.mailingName = item;
+            else if (line.isEmpty())
+                line = item;
+            else
+                placeParts << item;
+        }
+        if (!placeParts.isEmpty())
+            parse(placeParts.join(QLatin1Char(',')));
+        return;
+    }
+    // Commas only: a house number before the first comma keeps the street.
+    const qsizetype first = line.indexOf(QLatin1Char(','));
+    const qsizetype second = line.indexOf(QLatin1Char(','), first + 1);
+    const qsizetype digit = line.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    if (second >= 0 && digit >= 0 && digit <= first) {
+        QString rest = line.mid(first + 1);
+        while (!rest.isEmpty() && rest.at(0).isSpace())
+            rest.remove(0, 1);
+        line.truncate(first);
+        parse(rest);
+    } else {
+        parse(line);
+        line.clear();
+    }
+}
+
 void CGEDCOMLoader::CompleteAddress()
 {
     const int level = m_addressLevel;
@@ -145,6 +231,8 @@ void CGEDCOMLoader::CompleteAddress()
         const int place = m_placeParser->ParsePlaceText(text, 0, first, 1, -1, QString());
         if (place > 0)
             contact.m_Place = place;
+    } else {
+        SplitAddressLine();
     }
     contact.m_ChangeDate = m_recordChange;
     contact.m_Researcher = m_stampResearcher;

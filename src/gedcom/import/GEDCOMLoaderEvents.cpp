@@ -68,7 +68,9 @@ bool IsAgeText(const QString& text)
 {
     QStringList words;
     LoadResStringList(words, kMsgAgeWords, kListUpper);
-    const QStringList parts = text.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z]+")), Qt::SkipEmptyParts);
+    // Every event date passes here: the pattern is compiled once.
+    static const QRegularExpression nonLetters(QStringLiteral("[^A-Z]+"));
+    const QStringList parts = text.toUpper().split(nonLetters, Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         if (words.contains(part))
             return true;
@@ -182,6 +184,18 @@ bool CGEDCOMLoader::HandlePersonLine(int tag)
             m_reason = kReasonEmptyValue;
             return false;
         }
+        if (m_doc.m_sourceProgram == kProgramBrosKeep) {
+            // These associations make no event; their RELA lines name the
+            // events the individual witnessed.
+            bool family = false;
+            if (IndividualIdOf(pointer) <= 0)
+                ResolveFamilyXref(pointer, &family);
+            if (IndividualIdOf(pointer) <= 0 && !family) {
+                LogError(kMsgNotIndividualOrFamily, QStringLiteral("ASSO"));
+                SkipSubtree();
+            }
+            return true;
+        }
         const int associate = IndividualIdOf(pointer);
         if (associate <= 0) {
             LogError(kMsgNoSuchIndividual, QStringLiteral("ASSO"));
@@ -196,7 +210,33 @@ bool CGEDCOMLoader::HandlePersonLine(int tag)
     }
     if (tag == t.rin && m_level == 1)
         return true;
+    if (m_level == 2 && m_doc.m_sourceProgram == kProgramBrosKeep && m_reader.GetTagCodeAt(1) == t.asso) {
+        if (tag == t.rela && value.startsWith(QLatin1String("Witness at event"))) {
+            const qsizetype digit = value.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+            if (digit >= 0)
+                m_deferredWitnesses.append({LeadingNumber(value.mid(digit)), m_recordId});
+        }
+        return tag == t.rela || tag == t.type;
+    }
     return false;
+}
+
+void CGEDCOMLoader::AddDeferredWitnesses()
+{
+    // The witness lines of a Brother's Keeper file name their event by the
+    // number its _EVN line gave it, which may come later in the file.
+    for (const auto& [number, person] : std::as_const(m_deferredWitnesses)) {
+        const int event = m_eventIds.value(QString::number(number), 0);
+        if (event <= 0)
+            continue;
+        CWitnessesSet& witness = *m_witnesses;
+        witness.AddNew();
+        witness.m_ID = NextIdOf(QStringLiteral("Witnesses"));
+        witness.m_EventID = event;
+        witness.m_IndID = person;
+        witness.Update();
+    }
+    m_deferredWitnesses.clear();
 }
 
 // ---- Submitters ----------------------------------------------------------------
@@ -305,6 +345,16 @@ bool CGEDCOMLoader::HandleSubmitterStamp(int tag)
 }
 
 // ---- Change dates ----------------------------------------------------------------
+
+void CGEDCOMLoader::SaveWithRecordStamp(CIDNameSet& set)
+{
+    if (set.GetEditMode() == dbEditNone)
+        return;
+    set.m_ChangeDate = m_recordChange;
+    set.m_UpdateOptions |= kUpdateKeepStamps;
+    set.Update();
+    set.m_UpdateOptions &= ~kUpdateKeepStamps;
+}
 
 bool CGEDCOMLoader::HandleChangeLine(int tag)
 {
@@ -639,8 +689,14 @@ bool CGEDCOMLoader::HandleEventDetail(int tag)
     }
     if (tag == t.date || tag == t.created)
         return HandleEventDate();
-    if (tag == t.evn)
-        return m_doc.m_sourceProgram == kProgramBrosKeep;
+    if (tag == t.evn) {
+        if (m_doc.m_sourceProgram != kProgramBrosKeep)
+            return false;
+        const QString number = value.trimmed();
+        if (!number.isEmpty() && !m_eventIds.contains(number))
+            m_eventIds.insert(number, event.m_ID);
+        return true;
+    }
     return false;
 }
 

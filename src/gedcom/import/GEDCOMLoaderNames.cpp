@@ -7,6 +7,7 @@
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "gedcom/import/GEDCOMImportTags.h"
 #include "gedcom/import/ImportFixups.h"
+#include "model/EventsSet.h"
 #include "model/IdentTypesSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
@@ -492,4 +493,43 @@ bool CGEDCOMLoader::PreAllocateNames()
             return false;
     }
     return true;
+}
+
+// ---- Name-variation events -------------------------------------------------------
+
+bool CGEDCOMLoader::StartsNameVariation(int tag) const
+{
+    // A detail line below a name part (an identifier, a nickname, a title)
+    // makes the part's line an event of that name.
+    const GedcomImportTags& t = m_tags;
+    if (m_lastNamePartRow <= 0 || m_level != 2 || m_continuation != 0 || m_recordTag != t.indi || !m_options.m_bEvents)
+        return false;
+    const bool detail = tag == t.type || tag == t.date || tag == t.created || tag == t.plac || tag == t.age
+        || tag == t.caus || tag == t.agnc || tag == t.detail || (tag == t.obje && m_options.m_bMedia);
+    if (!detail)
+        return false;
+    if (tag == t.date || tag == t.plac) {
+        const QString value = WithoutTrailingBlanks(m_reader.GetValue());
+        if (value.compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
+void CGEDCOMLoader::StartNameVariationEvent()
+{
+    const int row = m_lastNamePartRow;
+    m_lastNamePartRow = 0;
+    const int parentTag = m_reader.GetTagCodeAt(1);
+    const QString tagText = parentTag == m_tags.name ? QStringLiteral("_VARN") : m_reader.GetTagAt(1).toString();
+    const int id = NextIdOf(QStringLiteral("Events"));
+    StartEvent(tagText, id, 0);
+    m_events->m_Text.clear();
+    m_events->m_NameVar = row;
+    m_eventTagCode = parentTag;
+    if (FindNameRow(row)) {
+        m_names->Edit();
+        m_names->SetFieldLong(m_names->m_DefiningEvent, id);
+        SaveName(0);
+    }
 }

@@ -65,6 +65,7 @@ QString CGEDCOMLoader::RefLetter(int level) const
     case Ref::Repository: return QStringLiteral("P");
     case Ref::Media: return QStringLiteral("M");
     case Ref::Contact: return QStringLiteral("X");
+    case Ref::PlaceName: return QStringLiteral("A");
     default: return QString();
     }
 }
@@ -263,6 +264,8 @@ void CGEDCOMLoader::StoreNoteText(int level)
         return;
     const int parentTag = ClosingTagAt(level - 1);
     LevelContext& parent = m_context[size_t(level - 1)];
+    if (StoreResearchNote(parentTag, kind, text) || StoreDefinitionNote(parentTag, kind, text))
+        return;
     if (kind == kKindExcerpt) {
         if (parent.ref == Ref::Citation && m_citationOpen)
             m_citations->m_ExcerptText = text;
@@ -325,7 +328,9 @@ void CGEDCOMLoader::CompleteLevels(int level)
 {
     // Deepest first: a citation leaves its marker in the note above it
     // before the note is stored, and a note below an OBJE describes it.
-    for (int lv = CGEDCOMLineReader::kLevels - 1; lv >= level; --lv) {
+    // Only the levels a line has reached since the last completion hold
+    // anything: the deeper ones are empty already.
+    for (int lv = std::min(m_contextTop, CGEDCOMLineReader::kLevels - 1); lv >= level; --lv) {
         LevelContext& context = m_context[size_t(lv)];
         if (context.textPending)
             StoreNoteText(lv);
@@ -336,6 +341,7 @@ void CGEDCOMLoader::CompleteLevels(int level)
         if (lv > level)
             context = LevelContext();
     }
+    m_contextTop = std::min(m_contextTop, std::max(level, 0));
     if (m_sourLevel >= 0 && level <= m_sourLevel)
         CompleteSource();
 }

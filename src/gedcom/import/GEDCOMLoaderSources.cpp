@@ -44,6 +44,28 @@ QString RichPiece(const QString& value, int continuation, int sourceProgram)
     return continuation == kTagCont ? QStringLiteral("\\line ") + piece : piece;
 }
 
+// Whether a PAGE value of The Master Genealogist names a page: it speaks of
+// a page ("PAGE", "P.", "P ", "PP") or is a number above 0, alone or after
+// a first word.
+bool IsPageReference(const QString& value)
+{
+    const QString upper = value.toUpper();
+    if (upper.contains(QLatin1String("PAGE")) || upper.startsWith(QLatin1String("P."))
+        || upper.startsWith(QLatin1String("P ")) || upper.startsWith(QLatin1String("PP")))
+        return true;
+    const auto number = [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        qsizetype end = 0;
+        while (end < trimmed.size() && end < 9 && trimmed.at(end).isDigit())
+            ++end;
+        return end > 0 && trimmed.left(end).toInt() > 0;
+    };
+    if (number(upper))
+        return true;
+    const qsizetype blank = upper.indexOf(QLatin1Char(' '), 1);
+    return blank > 0 && number(upper.mid(blank));
+}
+
 } // namespace
 
 // ---- Source records --------------------------------------------------------------
@@ -422,11 +444,16 @@ bool CGEDCOMLoader::HandleCitationLine(int tag)
             m_sources->m_Title = value;
         return true;
     }
-    if (underCitation && tag == t.page) {
+    // The Master Genealogist writes excerpts as PAGE lines: only a page
+    // reference is the place in the source, the rest (its continuations
+    // too) is text of the citation.
+    const bool pageAsText = underCitation && tag == t.page && program == kProgramTmg
+        && (cont || !IsPageReference(value));
+    if (underCitation && tag == t.page && !pageAsText) {
         citation.m_WhereInSource += m_joiner + value;
         return true;
     }
-    if (underCitation && tag == t.text) {
+    if (underCitation && (tag == t.text || pageAsText)) {
         if (program == kProgramGenerations || program == kProgramReunion) {
             citation.m_WhereInSource += m_joiner + value;
         } else if (m_inlineSource && m_sourceOpen) {
