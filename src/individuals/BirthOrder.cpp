@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kQualifierLimit = 10;
 
-// Step one: the children's own keys. Returns the children that have a
-// birth event, in order, for step two.
+// Step one: the children's own keys.
 void OrderChildKeys(QList<BirthOrderChild>& children)
 {
     int previousKey = 0;
@@ -41,12 +40,13 @@ void OrderChildKeys(QList<BirthOrderChild>& children)
             previous->sequence = SetSortDateQualifier(key, counter);
             ++counter;
             child.sequence = SetSortDateQualifier(key, counter);
-            key = child.sequence;
         } else {
             counter = 0;
         }
+        const bool counted = previous && child.fromDate != 0 && key == previousKey;
         previousKey = key;
-        previousQualifier = key != 0 ? GetSortDateQualifier(key, 0) : 0;
+        // The next undated child follows the last of equal children.
+        previousQualifier = counted ? counter : key != 0 ? GetSortDateQualifier(key, 0) : 0;
         previous = &child;
     }
 }

@@ -333,6 +333,9 @@ void CFamilyPage::UpdateSheetTab()
 
 void CFamilyPage::DoDataExchange(CDataExchange& dx)
 {
+    // The first set-up shows the controls before anything is loaded.
+    if (!m_familySet)
+        return;
     if (!dx.m_bSaveAndValidate) {
         m_loading = true;
         const bool known = m_family > 0 && m_familySet->FindByID(m_family);

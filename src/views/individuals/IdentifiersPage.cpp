@@ -328,7 +328,11 @@ void CIdentifiersPage::OnListNotify(const ListNotification& note)
             SaveNameText(note.row, note.text);
             break;
         case kColType:
-            SetNameType(note.row, m_typeLabels.indexOf(note.text));
+            // The new row keeps its type until its name is typed.
+            if (note.value == 0)
+                m_newRowType = int(m_typeLabels.indexOf(note.text));
+            else
+                SetNameType(note.row, int(m_typeLabels.indexOf(note.text)));
             break;
         case kColPrimary:
             if (note.text == QLatin1String("1"))
@@ -384,14 +388,15 @@ int CIdentifiersPage::SaveNameText(int row, const QString& typed)
             const bool first = m_list->GetItemCount() <= 1
                 || (m_list->GetItemCount() == 2 && m_list->GetRowData(0) <= 0);
             const CLookupCaches& lookups = m_view->database()->Lookups();
-            const int chosen = m_typeLabels.indexOf(m_list->GetItemText(row, kColType));
+            const int chosen = m_newRowType >= 0 ? m_newRowType : m_typeLabels.indexOf(m_list->GetItemText(row, kColType));
+            m_newRowType = -1;
             int type = chosen >= 0 ? m_typeIds[chosen] : lookups.GetNameTypeSlot(first ? kSlotPrimaryName : kSlotOtherName);
             name.AddNew();
             name.m_IndID = person;
             name.m_Principal = false;
             name.m_Type = type;
             name.m_Flags = first ? kNamePrimary : 0;
-            name.m_Sequence = m_list->GetItemCount() - 1;
+            name.m_Sequence = row;
             QString trimmed = text;
             trimmed.remove(QRegularExpression(QStringLiteral("\\s+$")));
             name.m_Name = trimmed;

@@ -105,4 +105,5 @@ private:
     CNotePair* m_notes = nullptr;
     bool m_loading = false;
     bool m_orderChanged = false;
+    int m_newRowType = -1; // the type chosen on the new row, -1 none
 };

@@ -316,6 +316,9 @@ void CLineagePage::UpdateSheetTab()
 
 void CLineagePage::DoDataExchange(CDataExchange& dx)
 {
+    // The first set-up shows the controls before anything is loaded.
+    if (!m_linkSet)
+        return;
     if (!dx.m_bSaveAndValidate) {
         m_loading = true;
         const bool known = m_link > 0 && m_linkSet->FindByID(m_link);

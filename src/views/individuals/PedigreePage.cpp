@@ -137,7 +137,8 @@ void CPedigreePage::UpdateSheetTab()
 
 void CPedigreePage::DoDataExchange(CDataExchange& dx)
 {
-    if (dx.m_bSaveAndValidate)
+    // The first set-up shows the controls before anything is loaded.
+    if (dx.m_bSaveAndValidate || !holdsData() || !m_people)
         return;
     ShowPedigree(false);
     FillSiblings();
