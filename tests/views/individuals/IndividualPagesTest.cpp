@@ -447,9 +447,9 @@ TEST_F(IndividualPagesTest, ANoteEditedAndPagesSwitchedLosesNothing)
     ASSERT_EQ(page->generalEditor()->toPlainText(), QStringLiteral("Served with the Leicestershire Regiment."));
     // Away: both notes are stored as typed.
     ASSERT_TRUE(view->sheet()->SetActivePage(view->pedigreePage()));
-    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Text] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ? AND [Note Type] = 'G'"), {henry}).toString(),
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ? AND [Note Type] = 'G'"), {henry}).toString(),
         QStringLiteral("Served with the Leicestershire Regiment."));
-    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Text] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ? AND [Note Type] = 'R'"), {henry}).toString(),
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ? AND [Note Type] = 'R'"), {henry}).toString(),
         QStringLiteral("Check the war diaries."));
 }
 
