@@ -107,6 +107,9 @@ public:
     // choose in it): the chosen event, 0 when none.
     using EventPickerRunner = std::function<int(CEventTagPickDialog& picker)>;
     static EventPickerRunner SetEventPickerRunner(EventPickerRunner runner);
+    // Runs an event picker through the runner (modally without one): the
+    // chosen event, 0 when none.
+    static int RunEventPicker(CEventTagPickDialog& picker);
     // A sentence variant was chosen (its index in the variant combo).
     void ChooseVariant(int index);
 

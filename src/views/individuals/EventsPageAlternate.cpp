@@ -52,6 +52,13 @@ CEventsPage::EventPickerRunner CEventsPage::SetEventPickerRunner(EventPickerRunn
     return previous;
 }
 
+int CEventsPage::RunEventPicker(CEventTagPickDialog& picker)
+{
+    if (PickerRunner())
+        return PickerRunner()(picker);
+    return picker.DoModal() == CPickDialog::kPickOne ? picker.m_ChosenID : 0;
+}
+
 void CEventsPage::LoadAlternate()
 {
     CEventsSet& event = *m_events;
@@ -122,8 +129,7 @@ void CEventsPage::ToggleAlternate(bool ticked)
         picker.m_Caption = FormatText(ResString(kStrPickAlternate),
             entry ? entry->name : QLatin1Char('[') + m_events->m_Tag + QLatin1Char(']'), OwnerId(),
             picker.m_IndividualName);
-        const int chosen = PickerRunner() ? PickerRunner()(picker)
-                                          : (picker.DoModal() == CPickDialog::kPickOne ? picker.m_ChosenID : 0);
+        const int chosen = RunEventPicker(picker);
         if (chosen > 0)
             LinkAlternateEvent(db, current, chosen);
     } else if (const int linked = LongOrZero(m_events->m_AlternateID); linked > 0) {

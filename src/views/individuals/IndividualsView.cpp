@@ -1,6 +1,7 @@
 #include "views/individuals/IndividualsView.h"
 
 #include "database/FamilyGraph.h"
+#include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "individuals/IndividualNavigation.h"
@@ -10,9 +11,18 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/EventsPage.h"
+#include "views/individuals/FamilyPage.h"
+#include "views/individuals/IdentifiersPage.h"
+#include "views/individuals/IndNotesPage.h"
+#include "views/individuals/IndividualPickDialog.h"
+#include "views/individuals/LineagePage.h"
+#include "views/individuals/PedigreePage.h"
 
 #include <QLineEdit>
 
@@ -24,6 +34,20 @@ enum : int {
     kStrDeleteIndividual = 2716,
     kStrDiscardUnnamed = 41610, // the new individual has no name: let what was typed go?
     kStrWhoIsMeant = 2044,      // the prompt of a typed name that fits several
+    kStrMergeEventText = 43080,
+    kStrMergeIndividualText = 43081,
+    kStrMergeDisabled = 43082,
+    kStrPickEventToMerge = 43083,
+    kStrPickIndividualToMerge = 43084,
+    kStrConfirmEventMerge = 43085,
+    kStrConfirmIndividualMerge = 43086,
+    kStrIndividualsMerged = 43087,
+    kStrMergedCaption = 43088,
+    kStrMarkAll = 43089,
+    kStrUnmarkAll = 43090,
+    kStrMarked = 43091,
+    kStrUnmarked = 43092,
+    kStrPickEvent = 43093,
 };
 
 // Settings codes of the last individual shown and of the home individual.
@@ -39,10 +63,19 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewIndividuals, parent)
 {
     SetKindStrings(kStrKindName, kStrNewIndividual, kStrDeleteIndividual);
-    // The other pages of an individual join the sheet as they are built;
-    // the events page is the first.
+    // The pages in their tab order. Until the summary page is built the
+    // events page stands first: a new individual and a newly opened view
+    // start there.
+    m_pedigreePage = new CPedigreePage(this);
+    m_identifiersPage = new CIdentifiersPage(this);
+    m_lineagePage = new CLineagePage(this);
+    m_familyPage = new CFamilyPage(this);
     m_eventsPage = new CEventsPage(this);
-    sheet()->AddPage(m_eventsPage);
+    m_notesPage = new CIndNotesPage(this);
+    for (CMyPage* page : {static_cast<CMyPage*>(m_eventsPage), static_cast<CMyPage*>(m_pedigreePage),
+             static_cast<CMyPage*>(m_identifiersPage), static_cast<CMyPage*>(m_lineagePage),
+             static_cast<CMyPage*>(m_familyPage), static_cast<CMyPage*>(m_notesPage)})
+        sheet()->AddPage(page);
     // A name typed into the header and confirmed with Enter goes to that
     // person; leaving the field any other way puts the shown name back.
     nameField()->setReadOnly(false);
@@ -241,4 +274,165 @@ bool CIndividualsView::OpenEventsPageAt(int eventId)
         add(this, from, fromSub, from, eventId, fromPage);
     }
     return true;
+}
+
+// ---- Pickers --------------------------------------------------------------------
+
+namespace {
+
+CIndividualsView::IndividualPickerRunner& IndividualRunner()
+{
+    static CIndividualsView::IndividualPickerRunner runner;
+    return runner;
+}
+
+QString ShownDisplayName(CIndividualsSet* individuals)
+{
+    return individuals && individuals->IsOpen() ? individuals->FormatDisplayName(0, 1, QString()) : QString();
+}
+
+} // namespace
+
+CIndividualsView::IndividualPickerRunner CIndividualsView::SetIndividualPickerRunner(IndividualPickerRunner runner)
+{
+    IndividualPickerRunner previous = std::move(IndividualRunner());
+    IndividualRunner() = std::move(runner);
+    return previous;
+}
+
+int CIndividualsView::PickEvent(int, int excluded, const QString& caption)
+{
+    CEventTagPickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_IndividualID = GetShownID();
+    picker.m_IndividualName = ShownDisplayName(m_individuals.get());
+    picker.m_ExcludedEvent = excluded;
+    picker.m_Caption = caption.isEmpty() ? ResString(kStrPickEvent) : caption;
+    return CEventsPage::RunEventPicker(picker);
+}
+
+// ---- Commands ---------------------------------------------------------------------
+
+int CIndividualsView::SelectedEvent() const
+{
+    CMyPage* page = sheet()->GetActivePage();
+    if (page == m_eventsPage)
+        return m_eventsPage->GetSelectedEventID();
+    if (page == m_familyPage)
+        return m_familyPage->GetSelectedEventID();
+    return 0;
+}
+
+bool CIndividualsView::IsCommandEnabled(int command)
+{
+    switch (command) {
+    case kCmdMergeRecord:
+        return GetOptionsDoc().Editing != 1 && (SelectedEvent() > 0 || GetShownID() > 0);
+    case kCmdMarkAll:
+    case kCmdUnmarkAll:
+        return GetShownID() > 0;
+    default:
+        return CMyDaoRecordView::IsCommandEnabled(command);
+    }
+}
+
+bool CIndividualsView::OnCommand(int command)
+{
+    switch (command) {
+    case kCmdMergeRecord:
+        return IsCommandEnabled(command) && Merge() >= 0;
+    case kCmdMarkAll:
+    case kCmdUnmarkAll: {
+        if (!IsCommandEnabled(command))
+            return false;
+        const bool mark = command == kCmdMarkAll;
+        const int count = SetAllMarks(mark ? 1 : 2);
+        InfoBox(ResString(mark ? kStrMarked : kStrUnmarked), count);
+        return true;
+    }
+    default:
+        return CMyDaoRecordView::OnCommand(command);
+    }
+}
+
+int CIndividualsView::SetAllMarks(int markFlags)
+{
+    CMyPage* active = sheet()->GetActivePage();
+    int total = 0;
+    // Every page marks its own items, so each is shown once.
+    for (CMyPage* page : sheet()->allPages()) {
+        if (!sheet()->SetActivePage(page))
+            continue;
+        total += page->SetMarks(markFlags);
+    }
+    if (active)
+        sheet()->SetActivePage(active);
+    return total;
+}
+
+int CIndividualsView::Merge()
+{
+    if (GetOptionsDoc().Editing == 1)
+        return -1;
+    const int event = SelectedEvent();
+    const int shown = GetShownID();
+    if (!SaveRecord())
+        return -1;
+    if (event > 0)
+        return MergeEvents(event);
+    if (shown > 0)
+        return MergeIndividuals(shown);
+    return -1;
+}
+
+int CIndividualsView::MergeEvents(int kept)
+{
+    const int chosen = PickEvent(0, kept, ResString(kStrPickEventToMerge));
+    if (chosen <= 0 || chosen == kept || !m_events)
+        return -1;
+    CEventsSet events(m_events->GetDatabase());
+    if (!events.OpenChecked() || !events.FindByID(chosen))
+        return -1;
+    const int owner = GetShownID();
+    const QString chosenText = FormatMessage(QStringLiteral("%d {||b %s}"), chosen, events.FormatParticipants(owner, 0, 0));
+    if (!events.FindByID(kept))
+        return -1;
+    const QString keptText = FormatMessage(QStringLiteral("%d {||b %s}"), kept, events.FormatParticipants(owner, 0, 0));
+    if (!ConfirmText(ResString(kStrConfirmEventMerge).arg(chosenText, keptText)))
+        return -1;
+    if (!events.MergeEvents(kept, chosen))
+        return -1;
+    m_loadedEventsId = 0;
+    ShowRecord();
+    return 1;
+}
+
+int CIndividualsView::MergeIndividuals(int kept)
+{
+    CIndividualPickDialog picker(this);
+    picker.m_Document = database();
+    picker.m_Caption = ResString(kStrPickIndividualToMerge);
+    picker.m_ExcludedIDs[0] = kept;
+    picker.m_AllowNew = false;
+    const int chosen = IndividualRunner() ? IndividualRunner()(picker)
+                                          : (picker.DoModal() == CPickDialog::kPickOne ? picker.m_ChosenID : 0);
+    if (chosen <= 0 || chosen == kept)
+        return -1;
+    CIndividualsSet other(m_individuals->GetDatabase());
+    if (!other.OpenChecked() || !other.FindByID(chosen))
+        return -1;
+    const QString chosenText = FormatMessage(QStringLiteral("%d {||b %s}"), chosen, other.FormatDisplayName(0, 1, QString()));
+    const QString keptText = FormatMessage(QStringLiteral("%d {||b %s}"), kept, ShownDisplayName(m_individuals.get()));
+    if (!ConfirmText(ResString(kStrConfirmIndividualMerge).arg(chosenText, keptText)))
+        return -1;
+    // The shown row is read again after the merge: its edit goes first.
+    if (m_individuals->GetEditMode() != dbEditNone)
+        m_individuals->CancelUpdate();
+    const int count = database()->Merging().MergeIndividual(kept, chosen);
+    m_loadedEventsId = 0;
+    GoToRecord(kept, true);
+    ShowRecord();
+    if (count > 0)
+        MessageBoxRes(1, kStrMergedCaption, FormatMessage(ResString(kStrIndividualsMerged), count));
+    return count > 0 ? count : -1;
 }

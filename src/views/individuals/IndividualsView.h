@@ -18,9 +18,16 @@
 
 #include "ui/MyDaoRecordView.h"
 
+#include <functional>
 #include <memory>
 
 class CEventsPage;
+class CFamilyPage;
+class CIdentifiersPage;
+class CIndNotesPage;
+class CIndividualPickDialog;
+class CLineagePage;
+class CPedigreePage;
 class CEventsSet;
 class CIndividualsSet;
 
@@ -55,9 +62,39 @@ public:
     // they are left.
     void SetEventsStale() { m_eventsStale = true; }
 
+    // The families the pages share: the spouse family shown (0 none) and
+    // the parents' family (0 none).
+    int currentSpouseFamily() const { return m_currentSpouseFamily; }
+    void SetCurrentSpouseFamily(int family) { m_currentSpouseFamily = family; }
+    int parentFamily() const { return m_parentFamily; }
+    void SetParentFamily(int family) { m_parentFamily = family; }
+
+    // Runs the event picker over the shown individual's events (the
+    // events page's runner answers in tests): the chosen event, 0 none.
+    int PickEvent(int preselected, int excluded = 0, const QString& caption = QString());
+
+    // ---- The view's commands --------------------------------------------------
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
+    // Merges another event into the event selected on the active page, or
+    // another individual into the shown one; the rows changed, -1 when
+    // nothing was merged.
+    int Merge();
+    // Every page marks (1) or unmarks (2) all its items; the total.
+    int SetAllMarks(int markFlags);
+    // The individual picker of the merge runs through this (tests choose
+    // in it): the chosen person, 0 when none.
+    using IndividualPickerRunner = std::function<int(CIndividualPickDialog& picker)>;
+    static IndividualPickerRunner SetIndividualPickerRunner(IndividualPickerRunner runner);
+
     CIndividualsSet* individuals() const { return m_individuals.get(); }
     CEventsSet* events() const { return m_events.get(); }
     CEventsPage* eventsPage() const { return m_eventsPage; }
+    CPedigreePage* pedigreePage() const { return m_pedigreePage; }
+    CIdentifiersPage* identifiersPage() const { return m_identifiersPage; }
+    CLineagePage* lineagePage() const { return m_lineagePage; }
+    CFamilyPage* familyPage() const { return m_familyPage; }
+    CIndNotesPage* notesPage() const { return m_notesPage; }
     // The id of the individual whose events are loaded; 0 when none.
     int loadedEventsId() const { return m_loadedEventsId; }
 
@@ -66,7 +103,19 @@ private:
 
     std::unique_ptr<CIndividualsSet> m_individuals;
     std::unique_ptr<CEventsSet> m_events;
+    int MergeEvents(int kept);
+    int MergeIndividuals(int kept);
+    // The event the active page has selected; 0 when none.
+    int SelectedEvent() const;
+
     CEventsPage* m_eventsPage = nullptr;
+    CPedigreePage* m_pedigreePage = nullptr;
+    CIdentifiersPage* m_identifiersPage = nullptr;
+    CLineagePage* m_lineagePage = nullptr;
+    CFamilyPage* m_familyPage = nullptr;
+    CIndNotesPage* m_notesPage = nullptr;
+    int m_currentSpouseFamily = 0;
+    int m_parentFamily = 0;
     int m_loadedEventsId = 0;
     bool m_eventsStale = false;
     bool m_setsTried = false;

@@ -1,0 +1,718 @@
+#include "views/individuals/FamilyPage.h"
+
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "individuals/FamilyChoice.h"
+#include "model/ChildtoFamSet.h"
+#include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/PlacesNamesSet.h"
+#include "model/RecordTransaction.h"
+#include "model/SpousetoFamSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/DataExchange.h"
+#include "ui/Commands.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "ui/list/MyListCtrl.h"
+#include "views/individuals/IndividualsView.h"
+#include "views/individuals/NotePair.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+enum : int {
+    kTemplateFamilyPage = 1509,
+    kStrPageCaption = 43020,
+    kStrSecondWording = 43021,
+    kStrCoupleOutput = 43022,
+    kStrHiddenFamily = 43023,
+    kStrPreferredFamily = 43024,
+    kStrNumberOfChildren = 43025,
+    kStrNewSpouse = 43026,
+    kStrUnknownPartner = 43027,
+    kStrBadChildCount = 43028,
+    kStrFamilyMissing = 43029,
+    kStrNotLinked = 43030,
+    kStrPartnerPrompt = 43031,
+    kStrChildPrompt = 43032,
+    kStrSpouse = 41459,
+    kStrFamilyNumbered = 43033,
+    kStrPreferredSpouse = 43034,
+    kStrNewRecord = 41572,
+    kStrEventType = 2325,
+    kStrDate = 41641,
+    kStrPlace = 570,
+    kStrChild = 41454,
+    kStrGeneralNote = 41614,
+    kStrResearchNote = 41615,
+};
+
+constexpr int kFamilyMarkKind = 12;
+constexpr int kChildClass = 1;
+constexpr int kHiddenTag = 0x200;
+constexpr int kNewSpouseData = -1;
+constexpr int kEventsTakenPartIn = 1;
+constexpr int kPlaceNameFlags = 32;
+const QString kRefFamily = QStringLiteral("F");
+
+QString TagOf(const CEventTagEntry& entry)
+{
+    return entry.tag.startsWith(QLatin1Char('!')) ? entry.tag.mid(1) : entry.tag;
+}
+
+// The relation a child's link takes from the event that makes him a child.
+int RelationOfTag(const QString& tag)
+{
+    if (tag == QLatin1String("BIRT"))
+        return CChildtoFamSet::kBirth;
+    if (tag == QLatin1String("ADOP"))
+        return CChildtoFamSet::kAdopted;
+    if (tag == QLatin1String("SLGC"))
+        return CChildtoFamSet::kSealing;
+    return CChildtoFamSet::kUnknown;
+}
+
+} // namespace
+
+CFamilyPage::CFamilyPage(CIndividualsView* view)
+    : CMyPage(kTemplateFamilyPage, ResString(kStrPageCaption))
+    , m_view(view)
+{
+    SetOwnerView(view);
+    SetMarkKind(kFamilyMarkKind);
+    auto* grid = new QGridLayout(this);
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("2012"));
+    grid->addWidget(m_caption, 0, 0);
+    m_spouseBox = new CMyComboBox(this);
+    m_spouseBox->setObjectName(QStringLiteral("1027"));
+    m_spouseBox->SetEditable(true);
+    m_spouseBox->setInsertPolicy(QComboBox::NoInsert);
+    grid->addWidget(m_spouseBox, 0, 1, 1, 3);
+    m_idEdit = new QLineEdit(this);
+    m_idEdit->setObjectName(QStringLiteral("1618"));
+    m_idEdit->setReadOnly(true);
+    grid->addWidget(m_idEdit, 0, 4);
+    m_newButton = new QToolButton(this);
+    m_newButton->setObjectName(QStringLiteral("1363"));
+    m_newButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_deleteButton = new QToolButton(this);
+    m_deleteButton->setObjectName(QStringLiteral("1364"));
+    m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_newButton);
+    buttons->addWidget(m_deleteButton);
+    grid->addLayout(buttons, 0, 5);
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll->setObjectName(QStringLiteral("1619"));
+    grid->addWidget(m_scroll, 1, 0, 1, 6);
+    m_secondWording = new QCheckBox(ResString(kStrSecondWording), this);
+    m_secondWording->setObjectName(QStringLiteral("1594"));
+    m_coupleOutput = new QCheckBox(ResString(kStrCoupleOutput), this);
+    m_coupleOutput->setObjectName(QStringLiteral("1623"));
+    m_hidden = new QCheckBox(ResString(kStrHiddenFamily), this);
+    m_hidden->setObjectName(QStringLiteral("1593"));
+    m_preferred = new QCheckBox(ResString(kStrPreferredFamily), this);
+    m_preferred->setObjectName(QStringLiteral("1622"));
+    grid->addWidget(m_secondWording, 2, 0);
+    grid->addWidget(m_coupleOutput, 2, 1);
+    grid->addWidget(m_hidden, 2, 2);
+    grid->addWidget(m_preferred, 2, 3);
+    grid->addWidget(new QLabel(ResString(kStrNumberOfChildren, kResColon), this), 2, 4);
+    m_childrenEdit = new QLineEdit(this);
+    m_childrenEdit->setObjectName(QStringLiteral("1888"));
+    grid->addWidget(m_childrenEdit, 2, 5);
+    m_events = new CMyListCtrl(this);
+    m_events->setObjectName(QStringLiteral("1036"));
+    m_events->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
+        | CMyListCtrl::kEditingLock);
+    m_events->SetNoSort(true);
+    grid->addWidget(m_events, 3, 0, 1, 6);
+    grid->addWidget(new QLabel(ResString(kStrGeneralNote, kResColon), this), 4, 0, 1, 3);
+    grid->addWidget(new QLabel(ResString(kStrResearchNote, kResColon), this), 4, 3, 1, 3);
+    m_generalEditor = new CMyRichEditCtrl(this);
+    m_generalEditor->setObjectName(QStringLiteral("1573"));
+    m_researchEditor = new CMyRichEditCtrl(this);
+    m_researchEditor->setObjectName(QStringLiteral("1234"));
+    grid->addWidget(m_generalEditor, 5, 0, 1, 3);
+    grid->addWidget(m_researchEditor, 5, 3, 1, 3);
+    grid->setRowStretch(3, 3);
+    grid->setRowStretch(5, 1);
+    m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefFamily, 13, 14);
+    for (QCheckBox* check : {m_secondWording, m_coupleOutput, m_hidden, m_preferred}) {
+        connect(check, &QCheckBox::clicked, this, [this] {
+            m_fieldsChanged = true;
+            if (SaveRecord()) {
+                m_loadedFor = 0;
+                LoadRecord();
+            }
+        });
+    }
+    connect(m_childrenEdit, &QLineEdit::textEdited, this, [this] { m_fieldsChanged = true; });
+    connect(m_spouseBox, &QComboBox::activated, this, [this](int index) {
+        if (m_loading)
+            return;
+        if (m_spouseBox->GetItemData(index) == kNewSpouseData) {
+            AddItem();
+            return;
+        }
+        if (index < m_families.size() && SaveRecord())
+            ShowFamily(index);
+    });
+    // A name typed into the spouse box and confirmed is the partner.
+    auto commitTyped = [this] {
+        if (m_loading)
+            return;
+        const QString text = m_spouseBox->currentText();
+        const int index = m_spouseBox->FindString(-1, text, true);
+        if (index < 0 || m_spouseBox->GetItemData(index) == kNewSpouseData)
+            CommitSpouseText(text);
+    };
+    connect(m_spouseBox, &CMyComboBox::notify, this, [commitTyped](int code) {
+        if (code == kNotifyValueChanged)
+            commitTyped();
+    });
+    if (m_spouseBox->EditPart())
+        connect(m_spouseBox->EditPart(), &QLineEdit::returnPressed, this, commitTyped);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int position) {
+        if (m_loading || position - 1 == m_index || !SaveRecord())
+            return;
+        ShowFamily(position - 1);
+    });
+    connect(m_newButton, &QToolButton::clicked, this, &CFamilyPage::AddItem);
+    connect(m_deleteButton, &QToolButton::clicked, this, &CFamilyPage::DeleteItem);
+    connect(m_events, &CMyListCtrl::notify, this, &CFamilyPage::OnEventsNotify);
+}
+
+CFamilyPage::~CFamilyPage() = default;
+
+int CFamilyPage::ShownId() const
+{
+    return m_view ? m_view->GetShownID() : 0;
+}
+
+QString CFamilyPage::ShownSex()
+{
+    CIndividualsSet* individuals = m_view->individuals();
+    return individuals && individuals->IsOpen() ? individuals->m_Sex : QString();
+}
+
+QString CFamilyPage::DisplayName(int id)
+{
+    if (id > 0 && m_people && m_people->FindByID(id))
+        return m_people->FormatDisplayName(0, 1, QString());
+    return QString();
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+void CFamilyPage::LoadFields()
+{
+    DbDatabase* db = m_view->database()->GetDatabase();
+    if (!m_familySet) {
+        m_familySet = std::make_unique<CFamSet>(db);
+        m_links = std::make_unique<CSpousetoFamSet>(db);
+        m_childLinks = std::make_unique<CChildtoFamSet>(db);
+        m_people = std::make_unique<CIndividualsSet>(db);
+        m_familySet->OpenChecked();
+        m_links->OpenChecked();
+        m_childLinks->OpenChecked();
+        m_people->OpenChecked();
+        const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
+        for (int at = 0; at < entries.size(); ++at) {
+            if (!entries[at].reverse && !(entries[at].flags & kHiddenTag)) {
+                m_typeNames << entries[at].name;
+                m_typeEntries << at;
+            }
+        }
+        m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 110, {}, Qt::AlignLeft, m_typeNames);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrPlace), 104);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 104);
+    }
+    if (ShownId() != m_loadedFor || m_view->currentSpouseFamily() != m_family)
+        RebuildList();
+    SelectFamily(m_index < 0 ? 0 : m_index);
+}
+
+void CFamilyPage::RebuildList()
+{
+    m_loading = true;
+    m_loadedFor = ShownId();
+    m_families.clear();
+    m_partners.clear();
+    m_spouseBox->ResetContent();
+    m_index = -1;
+    QList<SpouseFamilyEntry> entries;
+    if (m_loadedFor > 0)
+        m_links->GetFamiliesOfSpouse(m_loadedFor, entries, true);
+    const int wanted = ChooseCurrentFamily(m_view->currentSpouseFamily(), entries);
+    for (const SpouseFamilyEntry& entry : entries) {
+        if (entry.family == wanted)
+            m_index = m_families.size();
+        m_families << entry.family;
+        m_partners << entry.partner;
+        QString text = DisplayName(entry.partner);
+        if (entry.partner <= 0 || text.isEmpty())
+            text = FormatMessage(ResString(kStrUnknownPartner), entry.partner);
+        const int item = m_spouseBox->AddString(text);
+        m_spouseBox->SetItemData(item, entry.partner);
+        if (entry.partner > 0 && m_view->database()->SetRecordMark(entry.partner, 0, CRecordsetOwner::kMarkQuery) > 0)
+            m_spouseBox->MarkItem(item, true);
+    }
+    if (GetOptionsDoc().Editing != 1) {
+        const int item = m_spouseBox->AddString(ResString(kStrNewSpouse));
+        m_spouseBox->SetItemData(item, kNewSpouseData);
+    }
+    m_loading = false;
+}
+
+void CFamilyPage::ShowFamily(int index)
+{
+    SelectFamily(index);
+    if (holdsData())
+        TransferData(false);
+    else
+        LoadRecord();
+}
+
+void CFamilyPage::SelectFamily(int index)
+{
+    m_loading = true;
+    m_index = index;
+    m_fieldsChanged = false;
+    m_father = m_mother = 0;
+    m_family = 0;
+    if (index >= 0 && index < m_families.size()) {
+        const int family = m_families[index];
+        if (!m_familySet->FindByID(family)) {
+            ErrorBox(ResString(kStrFamilyMissing), family);
+        } else if (!m_links->HasLink(ShownId(), family)) {
+            ErrorBox(ResString(kStrNotLinked), family);
+        } else {
+            m_family = family;
+            m_father = m_familySet->m_Father;
+            m_mother = m_familySet->m_Mother;
+            m_view->SetCurrentSpouseFamily(family);
+        }
+    } else {
+        m_index = m_families.size();
+    }
+    m_notes->Load(m_familySet->GetDatabase(), m_family, ShownId());
+    m_scroll->setRange(1, qMax(1, int(m_families.size())));
+    m_scroll->setValue(m_index + 1);
+    m_loading = false;
+}
+
+void CFamilyPage::UpdateSheetTab()
+{
+    QList<SpouseFamilyEntry> entries;
+    if (m_links && ShownId() > 0)
+        m_links->GetFamiliesOfSpouse(ShownId(), entries, true);
+    SetTabMark(entries.size() > 1 ? 1 : 0);
+    CMyPage::UpdateSheetTab();
+}
+
+void CFamilyPage::DoDataExchange(CDataExchange& dx)
+{
+    // The first set-up shows the controls before anything is loaded.
+    if (!m_familySet)
+        return;
+    if (!dx.m_bSaveAndValidate) {
+        m_loading = true;
+        const bool known = m_family > 0 && m_familySet->FindByID(m_family);
+        m_idEdit->setText(known ? QString::number(m_family) : ResString(kStrNewRecord));
+        QFont font = m_idEdit->font();
+        font.setBold(known && m_view->database()->SetRecordMark(m_family, kFamilyMarkKind, CRecordsetOwner::kMarkQuery) > 0);
+        m_idEdit->setFont(font);
+        const int count = int(m_families.size()) + (known ? 0 : 1);
+        m_spouseBox->SetCurSel(known ? m_index : -1);
+        if (!known)
+            m_spouseBox->setEditText(QString());
+        const int familyFlags = known ? LongOrZero(m_familySet->m_Flags) : 0;
+        int linkFlags = 0;
+        if (known) {
+            QList<SpouseFamilyEntry> entries;
+            m_links->GetFamiliesOfSpouse(ShownId(), entries, true);
+            for (const SpouseFamilyEntry& entry : entries) {
+                if (entry.family == m_family)
+                    linkFlags = entry.linkFlags;
+            }
+        }
+        m_preferred->setChecked(linkFlags & CSpousetoFamSet::kPreferredFamily);
+        m_secondWording->setChecked(familyFlags & CFamSet::kFamilySecondWording);
+        m_coupleOutput->setChecked(familyFlags & CFamSet::kFamilyOutputCouple);
+        m_hidden->setChecked(familyFlags & CFamSet::kFamilyHidden);
+        const int children = known ? m_familySet->m_NumberofChildren : CFamSet::kChildrenNotStated;
+        m_childrenEdit->setText(children == CFamSet::kChildrenNotStated ? QString() : QString::number(children));
+        m_caption->setText(NumberedCaption(ResString(m_secondWording->isChecked() ? kStrPreferredSpouse : kStrSpouse),
+            ResString(kStrFamilyNumbered), count, m_index + 1));
+        m_notes->Show();
+        FillCoupleEvents();
+        EnableControls();
+        m_loading = false;
+        return;
+    }
+    m_notes->Take();
+    if (m_fieldsChanged && m_family > 0) {
+        // A number outside what a family can state is refused, not wrapped.
+        const QString children = m_childrenEdit->text().trimmed();
+        bool ok = false;
+        const int value = children.toInt(&ok);
+        if (!children.isEmpty() && (!ok || value < 0 || value >= CFamSet::kChildrenNotStated)) {
+            ErrorBox(ResString(kStrBadChildCount), children);
+            dx.Fail(m_childrenEdit);
+        }
+    }
+}
+
+void CFamilyPage::EnableControls()
+{
+    const bool known = m_family > 0 && GetOptionsDoc().Editing != 1;
+    for (QWidget* widget : {static_cast<QWidget*>(m_events), static_cast<QWidget*>(m_childrenEdit),
+             static_cast<QWidget*>(m_secondWording), static_cast<QWidget*>(m_preferred),
+             static_cast<QWidget*>(m_hidden), static_cast<QWidget*>(m_generalEditor),
+             static_cast<QWidget*>(m_researchEditor), static_cast<QWidget*>(m_deleteButton)})
+        widget->setEnabled(known);
+    m_coupleOutput->setEnabled(known && m_secondWording->isChecked());
+    m_newButton->setEnabled(GetOptionsDoc().Editing != 1);
+    m_scroll->setVisible(m_families.size() >= 2);
+}
+
+void CFamilyPage::FillCoupleEvents()
+{
+    m_events->DeleteAll();
+    if (m_family > 0) {
+        CEventsSet events(m_familySet->GetDatabase());
+        events.OpenIndividualEvents(ShownId(), kEventsTakenPartIn, -1, -1);
+        CPlacesNamesSet places(m_familySet->GetDatabase());
+        places.OpenChecked();
+        const CLookupCaches& lookups = m_view->database()->Lookups();
+        const QList<CEventTagEntry>& entries = lookups.GetEventTagCache(false).entries;
+        try {
+            for (events.MoveFirst(); !events.IsEOF(); events.MoveNext()) {
+                const bool couple = (events.m_Primary == m_father && events.m_Spouse == m_mother)
+                    || (events.m_Primary == m_mother && events.m_Spouse == m_father);
+                if (!couple)
+                    continue;
+                int entry = -1;
+                lookups.ResolveEventRole(ShownId(), events, &entry);
+                const QString type = entry >= 0 ? entries[entry].name : events.m_Tag;
+                const int row = m_events->InsertItem(m_events->GetItemCount(), type, events.m_ID);
+                m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
+                QString place = events.m_PlaceModifier;
+                if (!place.isEmpty())
+                    place += QLatin1Char(' ');
+                if (LongOrZero(events.m_Place) > 0)
+                    place += places.GetFullName(events.m_Place, 0, kPlaceNameFlags);
+                m_events->SetItemText(row, kColPlace, place);
+                if (entry >= 0 && entries[entry].eventClass == kChildClass)
+                    m_events->SetItemText(row, kColChild, DisplayName(events.m_Other));
+            }
+        } catch (const DbException&) {
+            // The rows read so far are shown.
+        }
+    }
+    m_events->AddNewRow(0, false);
+}
+
+int CFamilyPage::GetSelectedEventID() const
+{
+    const int row = m_events->GetCurrentRow();
+    return row >= 0 ? qMax(0, m_events->GetRowData(row)) : 0;
+}
+
+// ---- Saving -------------------------------------------------------------------
+
+bool CFamilyPage::SaveFamilyFields()
+{
+    if (!m_fieldsChanged || m_family <= 0 || !m_familySet->FindByID(m_family))
+        return true;
+    const int flags = (m_hidden->isChecked() ? CFamSet::kFamilyHidden : 0)
+        | (m_secondWording->isChecked() ? CFamSet::kFamilySecondWording : 0)
+        | (m_coupleOutput->isChecked() && m_secondWording->isChecked() ? CFamSet::kFamilyOutputCouple : 0);
+    const int person = ShownId();
+    const bool preferred = m_preferred->isChecked();
+    return RunAllOrNothing(m_familySet->GetDatabase(), [&] {
+        const int storedFlags = LongOrZero(m_familySet->m_Flags);
+        const int wantFlags = (storedFlags & ~0x7) | flags;
+        const QString childrenText = m_childrenEdit->text().trimmed();
+        const int wantChildren = childrenText.isEmpty() ? CFamSet::kChildrenNotStated : childrenText.toInt();
+        if (wantFlags != storedFlags || wantChildren != m_familySet->m_NumberofChildren) {
+            m_familySet->Edit();
+            m_familySet->m_Flags = wantFlags;
+            if (!m_familySet->SetNumberOfChildren(childrenText)) {
+                m_familySet->CancelUpdate();
+                return false;
+            }
+            m_familySet->Update();
+        }
+        // The preferred family is one of the person's families at most.
+        QList<SpouseFamilyEntry> entries;
+        m_links->GetFamiliesOfSpouse(person, entries, true);
+        for (const SpouseFamilyEntry& entry : entries) {
+            const bool had = entry.linkFlags & CSpousetoFamSet::kPreferredFamily;
+            const bool want = entry.family == m_family ? preferred : had && !preferred;
+            if (had == want)
+                continue;
+            const int link = m_links->EnsureLink(person, entry.family);
+            if (link <= 0 || !m_links->FindByID(link))
+                continue;
+            m_links->Edit();
+            m_links->m_Flags = want ? (LongOrZero(m_links->m_Flags) | CSpousetoFamSet::kPreferredFamily)
+                                    : (LongOrZero(m_links->m_Flags) & ~CSpousetoFamSet::kPreferredFamily);
+            m_links->Update();
+        }
+        return true;
+    });
+}
+
+bool CFamilyPage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    if (!TransferData(true))
+        return false;
+    m_notes->Save(m_familySet->GetDatabase());
+    if (!SaveFamilyFields())
+        return false;
+    m_fieldsChanged = false;
+    return CMyPage::SaveRecord();
+}
+
+bool CFamilyPage::SelectSubItem(int familyId)
+{
+    const int index = m_families.indexOf(familyId);
+    if (index < 0)
+        return false;
+    if (index != m_index && SaveRecord())
+        ShowFamily(index);
+    return true;
+}
+
+int CFamilyPage::SetMarks(int markFlags)
+{
+    TransferData(true);
+    int count = 0;
+    for (const int family : std::as_const(m_families)) {
+        if (m_view->database()->SetRecordMark(family, kFamilyMarkKind, markFlags) != 0)
+            ++count;
+    }
+    if (markFlags & 3)
+        TransferData(false);
+    return count;
+}
+
+void CFamilyPage::OnUpdatePageCommand(int command, CommandState& state) const
+{
+    if (command == kCmdAddItem || command == kCmdDeleteItem)
+        state.enabled = GetOptionsDoc().Editing != 1 && (command == kCmdAddItem || m_family > 0);
+}
+
+// ---- Partners and families ----------------------------------------------------
+
+int CFamilyPage::CommitSpouseText(const QString& text)
+{
+    const int person = ShownId();
+    if (person <= 0 || text.trimmed().isEmpty() || GetOptionsDoc().Editing == 1)
+        return 0;
+    const QString sex = ShownSex();
+    const QString partnerSex = sex == QLatin1String("F") ? QStringLiteral("M")
+        : sex == QLatin1String("M")                      ? QStringLiteral("F")
+                                                         : QStringLiteral("U");
+    TransferData(true);
+    CIndNamesSet names(m_familySet->GetDatabase());
+    CIndividualsSet people(m_familySet->GetDatabase());
+    if (!names.OpenChecked() || !people.OpenChecked())
+        return 0;
+    const QString prompt = FormatMessage(ResString(kStrPartnerPrompt), DisplayName(person));
+    const int partner = names.FindIndividual(text, person, -1, -1, prompt, &people, partnerSex, 0);
+    if (partner <= 0 || partner == person) {
+        ShowFamily(m_index);
+        return 0;
+    }
+    AddSpouse(partner);
+    return partner;
+}
+
+void CFamilyPage::AddSpouse(int partner)
+{
+    const int person = ShownId();
+    const bool woman = ShownSex() == QLatin1String("F");
+    const int family = m_links->AddSpouseToFamily(woman ? partner : person, woman ? person : partner,
+        m_familySet.get(), true);
+    if (family <= 0)
+        return;
+    m_view->SetCurrentSpouseFamily(family);
+    m_view->RefreshEvents();
+    m_loadedFor = 0;
+    RebuildList();
+    ShowFamily(m_families.indexOf(family));
+}
+
+void CFamilyPage::AddItem()
+{
+    if (GetOptionsDoc().Editing == 1 || !SaveRecord())
+        return;
+    // The new family exists only on screen until a partner is given.
+    m_view->SetCurrentSpouseFamily(0);
+    ShowFamily(int(m_families.size()));
+    m_spouseBox->setFocus();
+}
+
+void CFamilyPage::DeleteItem()
+{
+    if (GetOptionsDoc().Editing == 1)
+        return;
+    if (m_family <= 0) {
+        ShowFamily(0);
+        return;
+    }
+    if (m_familySet->DeleteFamily(m_family, CFamSet::kAskFirst) <= 0)
+        return;
+    m_view->SetCurrentSpouseFamily(0);
+    m_view->RefreshEvents();
+    m_loadedFor = 0;
+    RebuildList();
+    ShowFamily(0);
+}
+
+// ---- The couple's events ------------------------------------------------------
+
+void CFamilyPage::OnEventsNotify(const ListNotification& note)
+{
+    if (m_loading || note.code != kNotifyValueChanged)
+        return;
+    switch (note.column) {
+    case kColType:
+        if (note.value == 0)
+            AddCoupleEvent(m_typeNames.indexOf(note.text));
+        break;
+    case kColDate:
+        SetEventDate(note.row, note.text);
+        break;
+    case kColChild:
+        SetEventChild(note.row, note.text);
+        break;
+    default:
+        break;
+    }
+}
+
+int CFamilyPage::AddCoupleEvent(int typeIndex)
+{
+    if (m_family <= 0 || typeIndex < 0 || typeIndex >= m_typeEntries.size() || GetOptionsDoc().Editing == 1)
+        return 0;
+    const CEventTagEntry& entry = m_view->database()->Lookups().GetEventTagCache(false).entries[m_typeEntries[typeIndex]];
+    CEventsSet events(m_familySet->GetDatabase());
+    if (!events.OpenChecked())
+        return 0;
+    int id = 0;
+    try {
+        events.AddNew();
+        events.m_Tag = TagOf(entry);
+        events.m_Primary = m_father;
+        events.m_Spouse = m_mother;
+        events.Update();
+        events.SetBookmarkSafe(events.GetLastModifiedBookmark());
+        id = events.m_ID;
+    } catch (const DbException& error) {
+        ShowOperationError(error);
+        return 0;
+    }
+    m_view->SetEventsStale();
+    m_loading = true;
+    FillCoupleEvents();
+    m_loading = false;
+    return id;
+}
+
+bool CFamilyPage::SetEventDate(int row, const QString& text)
+{
+    const int id = m_events->GetRowData(row);
+    CEventsSet events(m_familySet->GetDatabase());
+    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id))
+        return false;
+    bool done = false;
+    try {
+        events.Edit();
+        if (events.SetDateText(text, false)) {
+            events.Update();
+            done = true;
+        } else {
+            events.CancelUpdate();
+        }
+    } catch (const DbException& error) {
+        events.CancelUpdate();
+        ShowOperationError(error);
+    }
+    if (done)
+        m_view->SetEventsStale();
+    events.FindByID(id);
+    m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
+    return done;
+}
+
+int CFamilyPage::SetEventChild(int row, const QString& text)
+{
+    const int id = m_events->GetRowData(row);
+    DbDatabase* db = m_familySet->GetDatabase();
+    CEventsSet events(db);
+    if (id <= 0 || text.trimmed().isEmpty() || !events.OpenChecked() || !events.FindByID(id))
+        return 0;
+    if (LongOrZero(events.m_Other) > 0) {
+        m_events->SetItemText(row, kColChild, DisplayName(events.m_Other));
+        return events.m_Other;
+    }
+    CIndNamesSet names(db);
+    CIndividualsSet people(db);
+    if (!names.OpenChecked() || !people.OpenChecked())
+        return 0;
+    m_familySet->FindByID(m_family);
+    const QString prompt = FormatMessage(ResString(kStrChildPrompt), m_familySet->GetDisplayName());
+    const int child = names.FindIndividual(text, m_father, m_mother, ShownId(), prompt, &people, QStringLiteral("U"), 0);
+    if (child <= 0) {
+        m_events->SetItemText(row, kColChild, QString());
+        return 0;
+    }
+    const QString tag = events.m_Tag;
+    const int family = m_family;
+    const bool done = RunAllOrNothing(db, [&] {
+        events.FindByID(id);
+        events.Edit();
+        events.m_Other = child;
+        events.Update();
+        const int link = m_childLinks->FindOrAddLink(child, family, true, RelationOfTag(tag));
+        if (link <= 0 || !m_childLinks->FindByID(link))
+            return false;
+        m_childLinks->Edit();
+        m_childLinks->m_DefiningEvent = id;
+        m_childLinks->Update();
+        return true;
+    });
+    if (!done) {
+        m_events->SetItemText(row, kColChild, QString());
+        return 0;
+    }
+    m_view->SetEventsStale();
+    m_events->SetItemText(row, kColChild, DisplayName(child));
+    return child;
+}

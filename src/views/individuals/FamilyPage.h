@@ -1,0 +1,133 @@
+// The family page of the individual view: the families in which the shown
+// individual is a father or mother, one at a time: the partner, the
+// family's flags and stated number of children, the couple's joint events
+// (through which children are added) and the family's two notes.
+//
+// Guarantees:
+// - Loading writes nothing; a save writes only the fields the user changed.
+// - A new family is written only once a partner is given or a field of it
+//   changed; a typed partner finds or makes the couple's family, with both
+//   spouse links.
+// - A stated number of children outside 0..254 is refused with a message
+//   (the user stays on the page); empty means "not stated".
+#pragma once
+
+#include "ui/MyPage.h"
+
+#include <QList>
+
+#include <memory>
+
+class CChildtoFamSet;
+class CFamSet;
+class CIndividualsSet;
+class CIndividualsView;
+class CMyComboBox;
+class CMyListCtrl;
+class CMyRichEditCtrl;
+class CNotePair;
+class CSpousetoFamSet;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QToolButton;
+struct ListNotification;
+
+class CFamilyPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CFamilyPage(CIndividualsView* view);
+    ~CFamilyPage() override;
+
+    enum EventColumn : int { kColType = 0, kColDate = 1, kColPlace = 2, kColChild = 3 };
+
+    void LoadFields() override;
+    void UpdateSheetTab() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool SaveRecord() override;
+    bool SelectSubItem(int familyId) override;
+    int GetSubItemID() override { return m_family; }
+    int SetMarks(int markFlags) override;
+    void OnUpdatePageCommand(int command, CommandState& state) const override;
+    void OnPageCommand34084() override { AddItem(); }
+    void OnPageCommand34085() override { DeleteItem(); }
+    // The selected couple event; 0 when none.
+    int GetSelectedEventID() const;
+
+    // ---- What the user does
+    // Shows the family at that position of the list (past it: a new one).
+    void ShowFamily(int index);
+    // The partner typed into the spouse box: found or made, and the
+    // couple's family becomes the shown one. The partner, 0 when none.
+    int CommitSpouseText(const QString& text);
+    // The couple's family found or made with this partner; shown.
+    void AddSpouse(int partner);
+    // Saves, then starts a new family.
+    void AddItem();
+    // Deletes the shown family (asking).
+    void DeleteItem();
+    // The couple events list: a new event of the type list's entry; a date;
+    // a child named in column 3 of a class-1 event.
+    int AddCoupleEvent(int typeIndex);
+    bool SetEventDate(int row, const QString& text);
+    int SetEventChild(int row, const QString& text);
+
+    CMyComboBox* spouseBox() const { return m_spouseBox; }
+    CMyListCtrl* eventsList() const { return m_events; }
+    QLineEdit* idField() const { return m_idEdit; }
+    QLineEdit* childrenField() const { return m_childrenEdit; }
+    QLabel* caption() const { return m_caption; }
+    QCheckBox* preferredCheck() const { return m_preferred; }
+    QCheckBox* hiddenCheck() const { return m_hidden; }
+    CMyRichEditCtrl* generalEditor() const { return m_generalEditor; }
+    int currentFamily() const { return m_family; }
+    const QList<int>& families() const { return m_families; }
+    const QStringList& typeNames() const { return m_typeNames; }
+
+private:
+    void OnEventsNotify(const ListNotification& note);
+    int ShownId() const;
+    QString ShownSex();
+    QString DisplayName(int id);
+    void RebuildList();
+    // Makes the family at that position current, without showing it.
+    void SelectFamily(int index);
+    void FillCoupleEvents();
+    void EnableControls();
+    bool SaveFamilyFields();
+
+    CIndividualsView* m_view = nullptr;
+    CMyComboBox* m_spouseBox = nullptr;
+    QLineEdit* m_idEdit = nullptr;
+    QScrollBar* m_scroll = nullptr;
+    QLabel* m_caption = nullptr;
+    QCheckBox* m_secondWording = nullptr;
+    QCheckBox* m_coupleOutput = nullptr;
+    QCheckBox* m_hidden = nullptr;
+    QCheckBox* m_preferred = nullptr;
+    QLineEdit* m_childrenEdit = nullptr;
+    CMyListCtrl* m_events = nullptr;
+    CMyRichEditCtrl* m_generalEditor = nullptr;
+    CMyRichEditCtrl* m_researchEditor = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_deleteButton = nullptr;
+    std::unique_ptr<CFamSet> m_familySet;
+    std::unique_ptr<CSpousetoFamSet> m_links;
+    std::unique_ptr<CChildtoFamSet> m_childLinks;
+    std::unique_ptr<CIndividualsSet> m_people;
+    QList<int> m_families;
+    QList<int> m_partners;
+    QStringList m_typeNames;
+    QList<int> m_typeEntries;
+    int m_index = -1;
+    int m_family = 0;
+    int m_loadedFor = 0;
+    int m_father = 0;
+    int m_mother = 0;
+    CNotePair* m_notes = nullptr;
+    bool m_fieldsChanged = false;
+    bool m_loading = false;
+};

@@ -1,0 +1,529 @@
+#include "views/individuals/LineagePage.h"
+
+#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
+#include "foundation/NullValues.h"
+#include "foundation/StringLoader.h"
+#include "individuals/FamilyChoice.h"
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
+#include "model/RecordTransaction.h"
+#include "model/SpousetoFamSet.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbException.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/DataExchange.h"
+#include "ui/Commands.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/MyComboBox.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/controls/MyRichEditCtrl.h"
+#include "views/individuals/IndividualsView.h"
+#include "views/individuals/NotePair.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+enum : int {
+    kTemplateLineagePage = 1507,
+    kStrPageCaption = 43040,
+    kStrParents = 43041,
+    kStrParentsNumbered = 43042,
+    kStrFather = 41621,
+    kStrMother = 41613,
+    kStrRelations = 41553,
+    kStrPreferred = 43043,
+    kStrFlag200 = 43044,
+    kStrHidden = 43045,
+    kStrGrouped = 43046,
+    kStrFlag10000 = 43047,
+    kStrNewParents = 43048,
+    kStrFatherPrompt = 43049,
+    kStrMotherPrompt = 43050,
+    kStrNewRecord = 41572,
+    kStrGeneralNote = 41614,
+    kStrResearchNote = 41615,
+};
+
+constexpr int kLinkMarkKind = 6;
+constexpr int kNewLinkData = -1;
+constexpr int kRelationCount = 10;
+// The [Flags] bits this page shows; the others are written as 0.
+constexpr int kFlagPreferred = 0x100;
+constexpr int kFlag200 = 0x200;
+constexpr int kFlagHidden = 0x400;
+constexpr int kFlagGrouped = 0x8000;
+constexpr int kFlag10000 = 0x10000;
+constexpr int kRelationMask = 0xFF;
+const QString kRefLink = QStringLiteral("C");
+
+} // namespace
+
+CLineagePage::CLineagePage(CIndividualsView* view)
+    : CMyPage(kTemplateLineagePage, ResString(kStrPageCaption))
+    , m_view(view)
+{
+    SetOwnerView(view);
+    SetMarkKind(kLinkMarkKind);
+    auto* grid = new QGridLayout(this);
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("1916"));
+    grid->addWidget(m_caption, 0, 0);
+    m_familyBox = new CMyComboBox(this);
+    m_familyBox->setObjectName(QStringLiteral("1206"));
+    grid->addWidget(m_familyBox, 0, 1, 1, 2);
+    m_idEdit = new QLineEdit(this);
+    m_idEdit->setObjectName(QStringLiteral("1618"));
+    m_idEdit->setReadOnly(true);
+    grid->addWidget(m_idEdit, 0, 3);
+    m_newButton = new QToolButton(this);
+    m_newButton->setObjectName(QStringLiteral("1363"));
+    m_newButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_deleteButton = new QToolButton(this);
+    m_deleteButton->setObjectName(QStringLiteral("1364"));
+    m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_newButton);
+    buttons->addWidget(m_deleteButton);
+    grid->addLayout(buttons, 0, 4);
+    m_scroll = new QScrollBar(Qt::Horizontal, this);
+    m_scroll->setObjectName(QStringLiteral("1619"));
+    grid->addWidget(m_scroll, 1, 0, 1, 5);
+    const QStringList relations = ResString(kStrRelations).split(QLatin1Char(';')).mid(0, kRelationCount);
+    grid->addWidget(new QLabel(ResString(kStrFather, kResColon), this), 2, 0);
+    m_fatherEdit = new CMyEdit(this);
+    m_fatherEdit->setObjectName(QStringLiteral("1223"));
+    grid->addWidget(m_fatherEdit, 2, 1, 1, 2);
+    m_fatherRelation = new QComboBox(this);
+    m_fatherRelation->setObjectName(QStringLiteral("1620"));
+    m_fatherRelation->addItems(relations);
+    grid->addWidget(m_fatherRelation, 2, 3, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrMother, kResColon), this), 3, 0);
+    m_motherEdit = new CMyEdit(this);
+    m_motherEdit->setObjectName(QStringLiteral("1224"));
+    grid->addWidget(m_motherEdit, 3, 1, 1, 2);
+    m_motherRelation = new QComboBox(this);
+    m_motherRelation->setObjectName(QStringLiteral("1621"));
+    m_motherRelation->addItems(relations);
+    grid->addWidget(m_motherRelation, 3, 3, 1, 2);
+    m_preferred = new QCheckBox(ResString(kStrPreferred), this);
+    m_preferred->setObjectName(QStringLiteral("1622"));
+    m_flag200 = new QCheckBox(ResString(kStrFlag200), this);
+    m_flag200->setObjectName(QStringLiteral("1623"));
+    m_hidden = new QCheckBox(ResString(kStrHidden), this);
+    m_hidden->setObjectName(QStringLiteral("1593"));
+    m_grouped = new QCheckBox(ResString(kStrGrouped), this);
+    m_grouped->setObjectName(QStringLiteral("1595"));
+    m_flag10000 = new QCheckBox(ResString(kStrFlag10000), this);
+    m_flag10000->setObjectName(QStringLiteral("1888"));
+    m_group = new QComboBox(this);
+    m_group->setObjectName(QStringLiteral("1099"));
+    m_group->setEditable(true);
+    grid->addWidget(m_preferred, 4, 0);
+    grid->addWidget(m_flag200, 4, 1);
+    grid->addWidget(m_hidden, 4, 2);
+    grid->addWidget(m_flag10000, 4, 3);
+    grid->addWidget(m_grouped, 5, 0);
+    grid->addWidget(m_group, 5, 1);
+    grid->addWidget(new QLabel(ResString(kStrGeneralNote, kResColon), this), 6, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrResearchNote, kResColon), this), 6, 2, 1, 3);
+    m_generalEditor = new CMyRichEditCtrl(this);
+    m_generalEditor->setObjectName(QStringLiteral("1573"));
+    m_researchEditor = new CMyRichEditCtrl(this);
+    m_researchEditor->setObjectName(QStringLiteral("1234"));
+    grid->addWidget(m_generalEditor, 7, 0, 1, 2);
+    grid->addWidget(m_researchEditor, 7, 2, 1, 3);
+    grid->setRowStretch(7, 1);
+    m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefLink, 9, 10);
+    for (QCheckBox* check : {m_preferred, m_flag200, m_hidden, m_flag10000, m_grouped}) {
+        connect(check, &QCheckBox::clicked, this, [this, check] {
+            m_fieldsChanged = true;
+            if (check == m_grouped) {
+                // Grouping on without a group name takes group "A".
+                if (m_grouped->isChecked() && m_group->currentText().trimmed().isEmpty())
+                    m_group->setEditText(QStringLiteral("A"));
+            }
+            EnableControls();
+        });
+    }
+    for (QComboBox* box : {m_fatherRelation, m_motherRelation}) {
+        connect(box, &QComboBox::activated, this, [this] { m_fieldsChanged = true; });
+    }
+    connect(m_group, &QComboBox::editTextChanged, this, [this] {
+        if (!m_loading)
+            m_fieldsChanged = true;
+    });
+    for (int slot = 0; slot < 2; ++slot) {
+        CMyEdit* edit = slot == 0 ? m_fatherEdit : m_motherEdit;
+        connect(edit, &QLineEdit::editingFinished, this, [this, slot, edit] {
+            const int shown = slot == 0 ? m_father : m_mother;
+            if (!m_loading && !m_resolving && edit->text() != DisplayName(shown))
+                CommitParent(slot, edit->text());
+        });
+    }
+    connect(m_familyBox, &QComboBox::activated, this, [this](int index) {
+        if (m_loading)
+            return;
+        if (m_familyBox->GetItemData(index) == kNewLinkData) {
+            AddItem();
+            return;
+        }
+        if (SaveRecord())
+            ShowParentLink(index);
+    });
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this](int position) {
+        if (m_loading || position - 1 == m_index || !SaveRecord())
+            return;
+        ShowParentLink(position - 1);
+    });
+    connect(m_newButton, &QToolButton::clicked, this, &CLineagePage::AddItem);
+    connect(m_deleteButton, &QToolButton::clicked, this, &CLineagePage::DeleteItem);
+}
+
+CLineagePage::~CLineagePage() = default;
+
+int CLineagePage::ShownId() const
+{
+    return m_view ? m_view->GetShownID() : 0;
+}
+
+QString CLineagePage::DisplayName(int id)
+{
+    if (id > 0 && m_people && m_people->FindByID(id))
+        return m_people->FormatDisplayName(0, 1, QString());
+    return QString();
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+void CLineagePage::LoadFields()
+{
+    if (m_resolving)
+        return;
+    if (!m_linkSet) {
+        DbDatabase* db = m_view->database()->GetDatabase();
+        m_linkSet = std::make_unique<CChildtoFamSet>(db);
+        m_familySet = std::make_unique<CFamSet>(db);
+        m_spouses = std::make_unique<CSpousetoFamSet>(db);
+        m_people = std::make_unique<CIndividualsSet>(db);
+        m_linkSet->OpenChecked();
+        m_familySet->OpenChecked();
+        m_spouses->OpenChecked();
+        m_people->OpenChecked();
+    }
+    RebuildList();
+    if (m_startNew) {
+        m_startNew = false;
+        SelectLink(int(m_links.size()));
+        return;
+    }
+    // The link of the parents' family the other pages chose, else the
+    // preferred one, else the first.
+    int index = m_linkFamilies.indexOf(m_view->parentFamily());
+    if (index < 0) {
+        for (int at = 0; at < m_links.size() && index < 0; ++at) {
+            if (m_linkSet->FindByID(m_links[at]) && (LongOrZero(m_linkSet->m_Flags) & kFlagPreferred))
+                index = at;
+        }
+    }
+    if (index < 0)
+        index = m_links.isEmpty() ? -1 : 0;
+    SelectLink(index);
+}
+
+void CLineagePage::RebuildList()
+{
+    m_loading = true;
+    m_links.clear();
+    m_linkFamilies.clear();
+    m_familyBox->ResetContent();
+    QList<ParentFamilyRecord> records;
+    if (ShownId() > 0)
+        m_linkSet->LoadParentFamilies(ShownId(), records);
+    for (const ParentFamilyRecord& record : std::as_const(records)) {
+        m_links << record.linkId;
+        m_linkFamilies << record.familyId;
+        QString text;
+        if (m_linkSet->FindByID(record.linkId))
+            text = m_linkSet->FormatParentNames(0);
+        const int item = m_familyBox->AddString(text);
+        m_familyBox->SetItemData(item, record.linkId);
+        if (m_view->database()->SetRecordMark(record.linkId, kLinkMarkKind, CRecordsetOwner::kMarkQuery) > 0)
+            m_familyBox->MarkItem(item, true);
+    }
+    if (GetOptionsDoc().Editing != 1) {
+        const int item = m_familyBox->AddString(ResString(kStrNewParents));
+        m_familyBox->SetItemData(item, kNewLinkData);
+    }
+    m_loading = false;
+}
+
+void CLineagePage::ShowParentLink(int index)
+{
+    SelectLink(index);
+    if (holdsData())
+        TransferData(false);
+    else
+        LoadRecord();
+}
+
+void CLineagePage::SelectLink(int index)
+{
+    m_loading = true;
+    m_fieldsChanged = false;
+    m_link = 0;
+    m_family = 0;
+    m_father = m_mother = 0;
+    if (index >= 0 && index < m_links.size() && m_linkSet->FindByID(m_links[index])) {
+        m_index = index;
+        m_link = m_links[index];
+        m_family = m_linkSet->m_FamilyRef;
+        m_view->SetParentFamily(m_family);
+        if (m_familySet->FindByID(m_family)) {
+            m_father = m_familySet->m_Father;
+            m_mother = m_familySet->m_Mother;
+        }
+    } else {
+        m_index = int(m_links.size());
+    }
+    m_notes->Load(m_linkSet->GetDatabase(), m_link, ShownId());
+    m_scroll->setRange(1, qMax(1, int(m_links.size())));
+    m_scroll->setValue(m_index + 1);
+    m_loading = false;
+}
+
+void CLineagePage::UpdateSheetTab()
+{
+    int mark = 0;
+    if (ShownId() > 0 && m_linkSet) {
+        QList<ParentFamilyRecord> records;
+        m_linkSet->LoadParentFamilies(ShownId(), records);
+        mark = records.size() > 1 || m_notes->anyNote();
+    }
+    SetTabMark(mark);
+    CMyPage::UpdateSheetTab();
+}
+
+void CLineagePage::DoDataExchange(CDataExchange& dx)
+{
+    // The first set-up shows the controls before anything is loaded.
+    if (!m_linkSet)
+        return;
+    if (!dx.m_bSaveAndValidate) {
+        m_loading = true;
+        const bool known = m_link > 0 && m_linkSet->FindByID(m_link);
+        m_idEdit->setText(known ? QString::number(m_family) : ResString(kStrNewRecord));
+        const int count = int(m_links.size()) + (known ? 0 : 1);
+        m_caption->setText(NumberedCaption(ResString(kStrParents), ResString(kStrParentsNumbered), count, m_index + 1));
+        m_familyBox->SetCurSel(known ? m_index : -1);
+        m_fatherEdit->SetText(DisplayName(m_father));
+        m_motherEdit->SetText(DisplayName(m_mother));
+        m_fatherEdit->SetRecordState(m_father > 0 && m_view->database()->SetRecordMark(m_father, 0, CRecordsetOwner::kMarkQuery) > 0);
+        m_motherEdit->SetRecordState(m_mother > 0 && m_view->database()->SetRecordMark(m_mother, 0, CRecordsetOwner::kMarkQuery) > 0);
+        const int flags = known ? LongOrZero(m_linkSet->m_Flags) : 0;
+        m_fatherRelation->setCurrentIndex(known ? m_linkSet->GetRelation(0x0F) : -1);
+        m_motherRelation->setCurrentIndex(known ? m_linkSet->GetRelation(0xF0) : -1);
+        m_preferred->setChecked(flags & kFlagPreferred);
+        m_flag200->setChecked(flags & kFlag200);
+        m_hidden->setChecked(flags & kFlagHidden);
+        m_grouped->setChecked(flags & kFlagGrouped);
+        m_flag10000->setChecked(flags & kFlag10000);
+        m_group->setEditText(known ? m_linkSet->m_Group.trimmed() : QString());
+        m_notes->Show();
+        EnableControls();
+        m_loading = false;
+        return;
+    }
+    m_notes->Take();
+}
+
+void CLineagePage::EnableControls()
+{
+    const bool known = m_link > 0 && GetOptionsDoc().Editing != 1;
+    for (QWidget* widget : {static_cast<QWidget*>(m_fatherRelation), static_cast<QWidget*>(m_motherRelation),
+             static_cast<QWidget*>(m_preferred), static_cast<QWidget*>(m_flag200),
+             static_cast<QWidget*>(m_hidden), static_cast<QWidget*>(m_grouped),
+             static_cast<QWidget*>(m_flag10000), static_cast<QWidget*>(m_generalEditor),
+             static_cast<QWidget*>(m_researchEditor), static_cast<QWidget*>(m_deleteButton)})
+        widget->setEnabled(known);
+    m_group->setEnabled(known && m_grouped->isChecked());
+    m_newButton->setEnabled(GetOptionsDoc().Editing != 1);
+    m_scroll->setVisible(m_links.size() >= 2);
+    for (CMyEdit* edit : {m_fatherEdit, m_motherEdit})
+        edit->SetAlternateFont(m_hidden->isChecked());
+}
+
+// ---- Saving -------------------------------------------------------------------
+
+bool CLineagePage::SaveRecord()
+{
+    if (!holdsData())
+        return true;
+    if (!TransferData(true))
+        return false;
+    DbDatabase* db = m_linkSet->GetDatabase();
+    const int link = m_link;
+    if (link > 0 && (m_fieldsChanged || m_notes->changed())) {
+        const bool done = RunAllOrNothing(db, [&] {
+            if (m_fieldsChanged && m_linkSet->FindByID(link)) {
+                const int stored = LongOrZero(m_linkSet->m_Flags);
+                int flags = (m_preferred->isChecked() ? kFlagPreferred : 0) | (m_flag200->isChecked() ? kFlag200 : 0)
+                    | (m_hidden->isChecked() ? kFlagHidden : 0) | (m_grouped->isChecked() ? kFlagGrouped : 0)
+                    | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & (kRelationMask | 0x1800));
+                if (m_fatherRelation->currentIndex() >= 0)
+                    flags = (flags & ~0x0F) | m_fatherRelation->currentIndex();
+                if (m_motherRelation->currentIndex() >= 0)
+                    flags = (flags & ~0xF0) | (m_motherRelation->currentIndex() << 4);
+                // Grouping off leaves a single blank; on without a name, "A".
+                QString group = m_group->currentText().trimmed();
+                if (!(flags & kFlagGrouped))
+                    group = m_linkSet->m_Group.trimmed().isEmpty() ? m_linkSet->m_Group : QStringLiteral(" ");
+                else if (group.isEmpty())
+                    group = QStringLiteral("A");
+                if (flags != stored || group != m_linkSet->m_Group) {
+                    m_linkSet->Edit();
+                    m_linkSet->m_Flags = flags;
+                    m_linkSet->m_Group = group;
+                    m_linkSet->Update();
+                }
+                if (flags & kFlagPreferred) {
+                    // One preferred link per child.
+                    for (const int other : std::as_const(m_links)) {
+                        if (other == link || !m_linkSet->FindByID(other)
+                            || !(LongOrZero(m_linkSet->m_Flags) & kFlagPreferred))
+                            continue;
+                        m_linkSet->Edit();
+                        m_linkSet->m_Flags = LongOrZero(m_linkSet->m_Flags) & ~kFlagPreferred;
+                        m_linkSet->Update();
+                    }
+                }
+            }
+            m_notes->Save(db);
+            return true;
+        });
+        if (!done)
+            return false;
+        m_fieldsChanged = false;
+    }
+    return CMyPage::SaveRecord();
+}
+
+int CLineagePage::SetMarks(int markFlags)
+{
+    TransferData(true);
+    int count = 0;
+    for (const int link : std::as_const(m_links)) {
+        if (m_view->database()->SetRecordMark(link, kLinkMarkKind, markFlags) != 0)
+            ++count;
+    }
+    if (markFlags & 3)
+        TransferData(false);
+    return count;
+}
+
+void CLineagePage::OnUpdatePageCommand(int command, CommandState& state) const
+{
+    if (command == kCmdAddItem || command == kCmdDeleteItem)
+        state.enabled = GetOptionsDoc().Editing != 1 && (command == kCmdAddItem || m_link > 0);
+}
+
+// ---- Parents --------------------------------------------------------------------
+
+int CLineagePage::CommitParent(int slot, const QString& text)
+{
+    const int child = ShownId();
+    if (child <= 0 || GetOptionsDoc().Editing == 1)
+        return 0;
+    if (text.trimmed().isEmpty()) {
+        TransferData(false);
+        return 0;
+    }
+    DbDatabase* db = m_linkSet->GetDatabase();
+    CIndNamesSet names(db);
+    CIndividualsSet people(db);
+    if (!names.OpenChecked() || !people.OpenChecked())
+        return 0;
+    const int other = slot == 0 ? m_mother : m_father;
+    const QString prompt = FormatMessage(ResString(slot == 0 ? kStrFatherPrompt : kStrMotherPrompt), DisplayName(child));
+    m_resolving = true;
+    const int parent = names.FindIndividual(text, child, other > 0 ? other : -1, -1, prompt, &people,
+        slot == 0 ? QStringLiteral("M") : QStringLiteral("F"), 0);
+    m_resolving = false;
+    if (parent <= 0 || parent == child) {
+        TransferData(false);
+        return 0;
+    }
+    if (m_link <= 0) {
+        const int family = AddParents(slot == 0 ? parent : 0, slot == 0 ? 0 : parent);
+        return family > 0 ? parent : 0;
+    }
+    // Only this family changes: the old parent keeps his own events and
+    // his other families.
+    const int old = slot == 0 ? m_father : m_mother;
+    if (old == parent || !m_familySet->FindByID(m_family))
+        return parent;
+    if (m_familySet->ReplaceParent(old, parent) <= 0) {
+        TransferData(false);
+        return 0;
+    }
+    m_view->SetParentFamily(m_familySet->m_ID);
+    m_view->RefreshEvents();
+    LoadRecord();
+    return parent;
+}
+
+int CLineagePage::AddParents(int father, int mother)
+{
+    const int child = ShownId();
+    DbDatabase* db = m_linkSet->GetDatabase();
+    int family = 0;
+    const bool done = RunAllOrNothing(db, [&] {
+        family = m_spouses->AddSpouseToFamily(father, mother, m_familySet.get(), true);
+        if (family <= 0)
+            return false;
+        return m_linkSet->FindOrAddLink(child, family, true, CChildtoFamSet::kBirth) > 0;
+    });
+    if (!done)
+        return 0;
+    m_view->SetParentFamily(family);
+    m_view->RefreshEvents();
+    LoadRecord();
+    return family;
+}
+
+void CLineagePage::AddItem()
+{
+    if (GetOptionsDoc().Editing == 1 || !SaveRecord())
+        return;
+    m_view->SetParentFamily(0);
+    m_startNew = true;
+    LoadRecord();
+    m_startNew = false;
+    m_fatherEdit->setFocus();
+}
+
+void CLineagePage::DeleteItem()
+{
+    if (GetOptionsDoc().Editing == 1)
+        return;
+    if (m_link <= 0 || !m_linkSet->FindByID(m_link)) {
+        LoadRecord();
+        return;
+    }
+    constexpr int kAsk = 0x01;
+    if (m_linkSet->DeleteLink(kAsk) <= 0)
+        return;
+    m_view->SetParentFamily(0);
+    m_view->RefreshEvents();
+    LoadRecord();
+}

@@ -1,0 +1,118 @@
+// The lineage page of the individual view: the shown individual's parent
+// links ([Child to Family Links] rows where he is the child), one at a time:
+// the family's father and mother, the relation to each, the link's flags
+// and group, and the link's two notes.
+//
+// Guarantees:
+// - Loading writes nothing; a save writes only the fields the user changed.
+// - A parent typed on an existing link replaces that parent in this family
+//   only (the old parent's own events and other families stay as they
+//   were); on a new link it finds or makes the couple's family and links
+//   the individual to it as a birth child.
+// - At most one parent link of the individual is preferred.
+#pragma once
+
+#include "ui/MyPage.h"
+
+#include <QList>
+
+#include <memory>
+
+class CChildtoFamSet;
+class CFamSet;
+class CIndividualsSet;
+class CIndividualsView;
+class CMyComboBox;
+class CMyEdit;
+class CMyRichEditCtrl;
+class CNotePair;
+class CSpousetoFamSet;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QToolButton;
+
+class CLineagePage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CLineagePage(CIndividualsView* view);
+    ~CLineagePage() override;
+
+    void LoadFields() override;
+    void UpdateSheetTab() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool SaveRecord() override;
+    int GetSubItemID() override { return m_link; }
+    int SetMarks(int markFlags) override;
+    void OnUpdatePageCommand(int command, CommandState& state) const override;
+    void OnPageCommand34084() override { AddItem(); }
+    void OnPageCommand34085() override { DeleteItem(); }
+
+    // ---- What the user does
+    void ShowParentLink(int index);
+    // A father (slot 0) or mother (slot 1) typed: found or made, then put
+    // into the link's family. The parent, 0 when none.
+    int CommitParent(int slot, const QString& text);
+    void AddItem();
+    void DeleteItem();
+
+    CMyComboBox* familyBox() const { return m_familyBox; }
+    CMyEdit* fatherField() const { return m_fatherEdit; }
+    CMyEdit* motherField() const { return m_motherEdit; }
+    QComboBox* fatherRelation() const { return m_fatherRelation; }
+    QCheckBox* preferredCheck() const { return m_preferred; }
+    QCheckBox* hiddenCheck() const { return m_hidden; }
+    QLabel* caption() const { return m_caption; }
+    int currentLink() const { return m_link; }
+    int currentFamily() const { return m_family; }
+    const QList<int>& links() const { return m_links; }
+
+private:
+    int ShownId() const;
+    QString DisplayName(int id);
+    void RebuildList();
+    // Makes the link at that position current, without showing it.
+    void SelectLink(int index);
+    void EnableControls();
+    int AddParents(int father, int mother);
+
+    CIndividualsView* m_view = nullptr;
+    CMyComboBox* m_familyBox = nullptr;
+    QLineEdit* m_idEdit = nullptr;
+    QScrollBar* m_scroll = nullptr;
+    QLabel* m_caption = nullptr;
+    CMyEdit* m_fatherEdit = nullptr;
+    CMyEdit* m_motherEdit = nullptr;
+    QComboBox* m_fatherRelation = nullptr;
+    QComboBox* m_motherRelation = nullptr;
+    QCheckBox* m_preferred = nullptr;
+    QCheckBox* m_flag200 = nullptr;
+    QCheckBox* m_hidden = nullptr;
+    QCheckBox* m_grouped = nullptr;
+    QCheckBox* m_flag10000 = nullptr;
+    QComboBox* m_group = nullptr;
+    CMyRichEditCtrl* m_generalEditor = nullptr;
+    CMyRichEditCtrl* m_researchEditor = nullptr;
+    QToolButton* m_newButton = nullptr;
+    QToolButton* m_deleteButton = nullptr;
+    std::unique_ptr<CChildtoFamSet> m_linkSet;
+    std::unique_ptr<CFamSet> m_familySet;
+    std::unique_ptr<CSpousetoFamSet> m_spouses;
+    std::unique_ptr<CIndividualsSet> m_people;
+    QList<int> m_links;
+    QList<int> m_linkFamilies;
+    int m_index = -1;
+    int m_link = 0;
+    int m_family = 0;
+    int m_father = 0;
+    int m_mother = 0;
+    CNotePair* m_notes = nullptr;
+    bool m_fieldsChanged = false;
+    bool m_loading = false;
+    bool m_resolving = false;
+    bool m_startNew = false;
+};

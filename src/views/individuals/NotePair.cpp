@@ -1,0 +1,102 @@
+#include "views/individuals/NotePair.h"
+
+#include "model/NotesSet.h"
+#include "ui/controls/MyRichEditCtrl.h"
+
+namespace {
+
+constexpr int kNoteEditFlags = 13;
+const QString kGeneral = QStringLiteral("G");
+const QString kResearch = QStringLiteral("R");
+
+QString EditorText(CMyRichEditCtrl* editor)
+{
+    QString text;
+    if (!editor->toPlainText().trimmed().isEmpty())
+        editor->GetAllRichText(text, 0);
+    return text;
+}
+
+} // namespace
+
+CNotePair::CNotePair(QObject* parent, CMyRichEditCtrl* general, CMyRichEditCtrl* research, const QString& refType,
+    int generalItem, int researchItem)
+    : QObject(parent)
+    , m_generalEditor(general)
+    , m_researchEditor(research)
+    , m_refType(refType)
+{
+    general->SetEditFlags(kNoteEditFlags);
+    general->SetReference(generalItem, refType, kGeneral, kGeneral + kResearch);
+    research->SetEditFlags(kNoteEditFlags);
+    research->SetReference(researchItem, refType, kResearch, kGeneral + kResearch);
+    connect(general, &QTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_generalChanged = true;
+    });
+    connect(research, &QTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            m_researchChanged = true;
+    });
+}
+
+void CNotePair::Load(DbDatabase* db, int record, int owner)
+{
+    m_record = record;
+    m_general.clear();
+    m_research.clear();
+    m_generalChanged = m_researchChanged = false;
+    if (record > 0 && db) {
+        CNotesSet notes(db);
+        notes.GetNoteText(m_refType, record, kGeneral, m_general);
+        notes.GetNoteText(m_refType, record, kResearch, m_research);
+    }
+    for (CMyRichEditCtrl* editor : {m_generalEditor, m_researchEditor}) {
+        editor->SetRecordId(record);
+        editor->SetOwnerRecord(owner);
+    }
+    Show();
+}
+
+void CNotePair::Show()
+{
+    m_showing = true;
+    m_generalEditor->SetText(m_general, 0);
+    m_researchEditor->SetText(m_research, 0);
+    m_showing = false;
+}
+
+void CNotePair::Take()
+{
+    if (m_generalChanged)
+        m_general = EditorText(m_generalEditor);
+    if (m_researchChanged)
+        m_research = EditorText(m_researchEditor);
+}
+
+void CNotePair::Save(DbDatabase* db)
+{
+    if (m_record <= 0 || !db || !changed())
+        return;
+    Take();
+    CNotesSet notes(db);
+    if (m_generalChanged)
+        notes.SetNoteText(m_refType, m_record, kGeneral, m_general, QString(), 0);
+    if (m_researchChanged)
+        notes.SetNoteText(m_refType, m_record, kResearch, m_research, QString(), 0);
+    m_generalChanged = m_researchChanged = false;
+}
+
+void CNotePair::Empty(bool general, bool research)
+{
+    Take();
+    if (general) {
+        m_general.clear();
+        m_generalChanged = true;
+    }
+    if (research) {
+        m_research.clear();
+        m_researchChanged = true;
+    }
+    Show();
+}

@@ -1,0 +1,316 @@
+#include "views/individuals/PedigreePage.h"
+
+#include "database/TamrixDoc.h"
+#include "model/RecordsetOwner.h"
+#include "foundation/StringLoader.h"
+#include "model/ChildtoFamSet.h"
+#include "model/FamSet.h"
+#include "model/IndividualsSet.h"
+#include "model/SpousetoFamSet.h"
+#include "ui/DataExchange.h"
+#include "ui/controls/MyEdit.h"
+#include "ui/list/MyListCtrl.h"
+#include "views/individuals/IndividualsView.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace {
+
+enum : int {
+    kTemplatePedigreePage = 1708,
+    kStrPageCaption = 43060,
+    kStrSiblings = 43061,
+    kStrChildren = 41454,
+    kStrFamily = 41459,
+    kStrOf = 2624,
+    kStrNoSiblings = 43062,
+    kStrNoChildren = 43063,
+};
+
+// The field ids, in slot order.
+constexpr std::array<int, PedigreeSlot::Count> kFieldIds {2334, 2335, 2339, 2340, 2341, 2342, 2343, 2344, 2345,
+    2346, 2347, 2348, 2349, 2350};
+// The great-grandparents' more-ancestors buttons: the slot beside it, the
+// parent to go to and the slot to focus there.
+struct MoreButton
+{
+    int id;
+    int slot;
+    int goTo;
+    int focus;
+};
+constexpr std::array<MoreButton, 8> kMoreButtons {{
+    {2375, 0, PedigreeSlot::Father, 1},
+    {2376, 2, PedigreeSlot::Father, 5},
+    {2377, 4, PedigreeSlot::Father, 8},
+    {2378, 6, PedigreeSlot::Father, 12},
+    {2379, 7, PedigreeSlot::Mother, 1},
+    {2380, 9, PedigreeSlot::Mother, 5},
+    {2381, 11, PedigreeSlot::Mother, 8},
+    {2382, 13, PedigreeSlot::Mother, 12},
+}};
+// The generation of each slot, for the indent of its field.
+constexpr std::array<int, PedigreeSlot::Count> kGeneration {2, 1, 2, 0, 2, 1, 2, 2, 1, 2, 0, 2, 1, 2};
+
+} // namespace
+
+CPedigreePage::CPedigreePage(CIndividualsView* view)
+    : CMyPage(kTemplatePedigreePage, ResString(kStrPageCaption))
+    , m_view(view)
+{
+    SetOwnerView(view);
+    auto* grid = new QGridLayout(this);
+    for (int slot = 0; slot < PedigreeSlot::Count; ++slot) {
+        auto* edit = new CMyEdit(this);
+        edit->setObjectName(QString::number(kFieldIds[slot]));
+        edit->setReadOnly(true);
+        m_fields[slot] = edit;
+        grid->addWidget(edit, slot, kGeneration[slot], 1, 2);
+        connect(edit, &CMyEdit::notify, this, [this, slot](int code, int) {
+            if (code == kNotifyOpen)
+                GoToAncestor(slot, -1);
+        });
+    }
+    for (const MoreButton& button : kMoreButtons) {
+        auto* more = new QToolButton(this);
+        more->setObjectName(QString::number(button.id));
+        more->setArrowType(Qt::LeftArrow);
+        m_more[button.slot] = more;
+        grid->addWidget(more, button.slot, 4);
+        connect(more, &QToolButton::clicked, this, [this, button] { GoToAncestor(button.goTo, button.focus); });
+    }
+    m_nextFamily = new QPushButton(this);
+    m_nextFamily->setObjectName(QStringLiteral("2383"));
+    grid->addWidget(m_nextFamily, PedigreeSlot::Count, 0, 1, 3);
+    connect(m_nextFamily, &QPushButton::clicked, this, [this] {
+        ShowPedigree(true);
+        FillSiblings();
+        FillChildren();
+    });
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    for (CMyListCtrl** list : {&m_siblings, &m_children}) {
+        *list = new CMyListCtrl(splitter);
+        (*list)->setObjectName(list == &m_siblings ? QStringLiteral("2331") : QStringLiteral("1035"));
+        (*list)->SetListFlags(CMyListCtrl::kFullRowSelect);
+        (*list)->InsertTypedColumn(CMyListCtrl::kCellText, 0,
+            ResString(list == &m_siblings ? kStrSiblings : kStrChildren), 140);
+        (*list)->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrFamily), 160);
+        (*list)->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QString(), 0);
+        (*list)->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QString(), 0);
+        CMyListCtrl* target = *list;
+        connect(target, &CMyListCtrl::notify, this, [this, target](const ListNotification& note) { OnListNotify(target, note); });
+    }
+    grid->addWidget(splitter, 0, 5, PedigreeSlot::Count + 1, 1);
+    grid->setColumnStretch(5, 1);
+}
+
+CPedigreePage::~CPedigreePage() = default;
+
+int CPedigreePage::ShownId() const
+{
+    return m_view ? m_view->GetShownID() : 0;
+}
+
+QString CPedigreePage::DisplayName(int id)
+{
+    if (id > 0 && m_people && m_people->FindByID(id))
+        return m_people->FormatDisplayName(0, 1, QString());
+    return QString();
+}
+
+void CPedigreePage::LoadFields()
+{
+    // People added in other windows are found.
+    m_people = std::make_unique<CIndividualsSet>(m_view->database()->GetDatabase());
+    m_people->OpenChecked();
+    m_parentFamily = m_view->parentFamily() > 0 ? m_view->parentFamily() : -1;
+}
+
+void CPedigreePage::UpdateSheetTab()
+{
+    SetTabMark(0);
+    CMyPage::UpdateSheetTab();
+}
+
+void CPedigreePage::DoDataExchange(CDataExchange& dx)
+{
+    // The first set-up shows the controls before anything is loaded.
+    if (dx.m_bSaveAndValidate || !holdsData() || !m_people)
+        return;
+    ShowPedigree(false);
+    FillSiblings();
+    FillChildren();
+    if (m_focusSlot >= 0) {
+        m_fields[m_focusSlot]->setFocus();
+        m_fields[m_focusSlot]->selectAll();
+        m_focusSlot = -1;
+    }
+}
+
+void CPedigreePage::ShowPedigree(bool next)
+{
+    DbDatabase* db = m_view->database()->GetDatabase();
+    CChildtoFamSet links(db);
+    QList<ParentFamilyRecord> families;
+    if (ShownId() > 0 && links.OpenChecked())
+        links.LoadParentFamilies(ShownId(), families);
+    if (families.size() < 2) {
+        m_nextFamily->hide();
+        m_parentFamily = families.isEmpty() ? -1 : families.first().familyId;
+    } else {
+        int position = -1;
+        for (int at = 0; at < families.size(); ++at) {
+            if (families[at].familyId == m_parentFamily)
+                position = at;
+        }
+        if (next || position < 0)
+            ++position;
+        if (position >= families.size())
+            position = 0;
+        m_parentFamily = families[position].familyId;
+        m_nextFamily->setText(QStringLiteral("%1 %2 %3").arg(position + 1).arg(ResString(kStrOf)).arg(families.size()));
+        m_nextFamily->show();
+    }
+    m_view->SetParentFamily(m_parentFamily > 0 ? m_parentFamily : 0);
+    int father = 0;
+    int mother = 0;
+    CFamSet familySet(db);
+    if (m_parentFamily > 0 && familySet.OpenChecked() && familySet.FindByID(m_parentFamily)) {
+        father = familySet.m_Father;
+        mother = familySet.m_Mother;
+    }
+    m_slots = ComputePedigreeSlots(father, mother, PreferredParentsIn(*db));
+    for (int slot = 0; slot < PedigreeSlot::Count; ++slot) {
+        const int id = m_slots.ids[slot];
+        m_fields[slot]->SetText(DisplayName(id));
+        m_fields[slot]->SetRecordState(id > 0 && m_view->database()->SetRecordMark(id, 0, CRecordsetOwner::kMarkQuery) > 0);
+        if (m_more[slot])
+            m_more[slot]->setVisible(m_slots.moreAncestors[slot]);
+    }
+}
+
+void CPedigreePage::AddPersonRows(CMyListCtrl* list, int person, bool selectCurrent)
+{
+    if (person <= 0 || !m_people->FindByID(person))
+        return;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        if (list->GetRowData(row) == person)
+            return;
+    }
+    const QString name = DisplayName(person);
+    CSpousetoFamSet spouses(m_people->GetDatabase());
+    CChildtoFamSet links(m_people->GetDatabase());
+    QList<SpouseFamilyEntry> entries;
+    if (spouses.OpenChecked())
+        spouses.GetFamiliesOfSpouse(person, entries, true);
+    links.OpenChecked();
+    const int first = list->GetItemCount();
+    if (entries.isEmpty()) {
+        list->InsertItem(first, name, person);
+        return;
+    }
+    int selected = -1;
+    for (int at = 0; at < entries.size(); ++at) {
+        const SpouseFamilyEntry& entry = entries[at];
+        QString family = links.CountChildren(entry.family) > 0 ? QStringLiteral("+ ") : QStringLiteral("   ");
+        if (entries.size() > 1)
+            family += QStringLiteral("(%1) ").arg(at + 1);
+        family += DisplayName(entry.partner);
+        const int row = list->InsertItem(list->GetItemCount(), at == 0 ? name : QString(), person);
+        list->SetItemText(row, kColFamily, family);
+        list->SetItemText(row, kColPartner, QString::number(entry.partner));
+        list->SetItemText(row, kColFamilyId, QString::number(entry.family));
+        if (selectCurrent && entry.family == m_view->currentSpouseFamily())
+            selected = row;
+    }
+    if (selectCurrent) {
+        if (selected < 0) {
+            selected = first;
+            m_view->SetCurrentSpouseFamily(entries.first().family);
+        }
+        list->SelectItem(selected, true);
+    }
+}
+
+void CPedigreePage::FillSiblings()
+{
+    m_siblings->DeleteAll();
+    CChildtoFamSet links(m_view->database()->GetDatabase());
+    QList<int> children;
+    if (links.OpenChecked() && m_parentFamily > 0 && links.SetIndex(QStringLiteral("FamilyKey"), false)) {
+        for (links.Seek(QStringLiteral("="), {m_parentFamily}); !links.IsEOF() && links.m_FamilyRef == m_parentFamily;
+             links.MoveNext())
+            children << links.m_ChildRef;
+    }
+    if (children.isEmpty())
+        children << ShownId();
+    const QSignalBlocker quiet(m_siblings);
+    for (const int child : std::as_const(children))
+        AddPersonRows(m_siblings, child, child == ShownId());
+}
+
+void CPedigreePage::FillChildren()
+{
+    m_children->DeleteAll();
+    DbDatabase* db = m_view->database()->GetDatabase();
+    CSpousetoFamSet spouses(db);
+    CChildtoFamSet links(db);
+    QList<SpouseFamilyEntry> entries;
+    if (ShownId() <= 0 || !spouses.OpenChecked() || !links.OpenChecked()
+        || !links.SetIndex(QStringLiteral("FamilyKey"), false))
+        return;
+    spouses.GetFamiliesOfSpouse(ShownId(), entries, true);
+    const int current = m_view->currentSpouseFamily();
+    for (const SpouseFamilyEntry& entry : std::as_const(entries)) {
+        QList<int> children;
+        for (links.Seek(QStringLiteral("="), {entry.family}); !links.IsEOF() && links.m_FamilyRef == entry.family;
+             links.MoveNext())
+            children << links.m_ChildRef;
+        for (const int child : std::as_const(children)) {
+            const int before = m_children->GetItemCount();
+            AddPersonRows(m_children, child, false);
+            if (m_children->GetItemCount() > before && current > 0 && entry.family != current)
+                m_children->SetValueMarked(child, true);
+        }
+    }
+}
+
+bool CPedigreePage::GoToAncestor(int slot, int focusSlot)
+{
+    const int target = slot >= 0 && slot < PedigreeSlot::Count ? m_slots.ids[slot] : 0;
+    if (target <= 0 || target == ShownId())
+        return false;
+    m_focusSlot = focusSlot;
+    m_view->SetCurrentSpouseFamily(0);
+    if (!m_view->GoToRecord(target, false)) {
+        m_focusSlot = -1;
+        return false;
+    }
+    return true;
+}
+
+void CPedigreePage::OnListNotify(CMyListCtrl* list, const ListNotification& note)
+{
+    if (note.row < 0)
+        return;
+    const int person = list->GetRowData(note.row);
+    const int partner = list->GetItemText(note.row, kColPartner).toInt();
+    const int family = list->GetItemText(note.row, kColFamilyId).toInt();
+    if (note.code == kNotifyOpen) {
+        const int target = note.column == kColFamily ? partner : person;
+        if (target <= 0 || target == ShownId())
+            return;
+        if (list == m_children)
+            m_view->SetCurrentSpouseFamily(family);
+        m_view->GoToRecord(target, false);
+    } else if (note.code == kNotifyCurrentChanged && list == m_siblings) {
+        m_view->SetCurrentSpouseFamily(family);
+        if (person <= 0 || person == ShownId())
+            FillChildren();
+        else
+            m_view->GoToRecord(person, false);
+    }
+}

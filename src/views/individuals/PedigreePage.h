@@ -1,0 +1,67 @@
+// The pedigree page of the individual view: three generations of the shown
+// individual's ancestors in fourteen fields, his siblings and his children,
+// each with their own families. It edits nothing; every name leads to that
+// person, the arrow buttons move the pedigree a generation back, and a
+// button steps through the individual's parent families.
+#pragma once
+
+#include "individuals/PedigreeSlots.h"
+#include "ui/MyPage.h"
+
+#include <array>
+#include <memory>
+
+class CIndividualsSet;
+class CIndividualsView;
+class CMyEdit;
+class CMyListCtrl;
+class QPushButton;
+class QToolButton;
+struct ListNotification;
+
+class CPedigreePage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CPedigreePage(CIndividualsView* view);
+    ~CPedigreePage() override;
+
+    enum Column : int { kColPerson = 0, kColFamily = 1, kColPartner = 2, kColFamilyId = 3 };
+
+    void LoadFields() override;
+    void UpdateSheetTab() override;
+    void DoDataExchange(CDataExchange& dx) override;
+
+    // Fills the fourteen fields; with next the following parent family.
+    void ShowPedigree(bool next);
+    void FillSiblings();
+    void FillChildren();
+    // Goes to the ancestor of a slot; focusSlot's field gets the focus
+    // after the move (-1: none).
+    bool GoToAncestor(int slot, int focusSlot);
+
+    CMyEdit* field(int slot) const { return m_fields[slot]; }
+    QToolButton* moreButton(int slot) const { return m_more[slot]; }
+    QPushButton* nextFamilyButton() const { return m_nextFamily; }
+    CMyListCtrl* siblings() const { return m_siblings; }
+    CMyListCtrl* children() const { return m_children; }
+    const PedigreeSlots& pedigreeSlots() const { return m_slots; }
+
+private:
+    int ShownId() const;
+    QString DisplayName(int id);
+    void AddPersonRows(CMyListCtrl* list, int person, bool selectCurrent);
+    void OnListNotify(CMyListCtrl* list, const ListNotification& note);
+
+    CIndividualsView* m_view = nullptr;
+    std::array<CMyEdit*, PedigreeSlot::Count> m_fields {};
+    std::array<QToolButton*, PedigreeSlot::Count> m_more {};
+    QPushButton* m_nextFamily = nullptr;
+    CMyListCtrl* m_siblings = nullptr;
+    CMyListCtrl* m_children = nullptr;
+    std::unique_ptr<CIndividualsSet> m_people;
+    PedigreeSlots m_slots;
+    int m_parentFamily = -1;
+    int m_focusSlot = -1;
+};
