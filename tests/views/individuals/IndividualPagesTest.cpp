@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -455,11 +456,17 @@ TEST_F(IndividualPagesTest, ANoteEditedAndPagesSwitchedLosesNothing)
 
 // Known fault, left open: coming back to the notes page after the notes were
 // saved shows them empty, and the next save deletes them.
-TEST_F(IndividualPagesTest, DISABLED_NotesShowAgainWhenThePageIsOpenedAgain)
+TEST_F(IndividualPagesTest, NotesShowAgainWhenThePageIsOpenedAgain)
 {
     const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
     CIndividualsView* view = Open(henry);
     ASSERT_NE(view, nullptr);
+    // The delete command empties the note whose editor has the focus, as
+    // after a click: the window must be the active one for the focus to land.
+    QApplication::setActiveWindow(view->window());
+    for (int turn = 0; turn < 20 && !view->window()->isActiveWindow(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(view->window()->isActiveWindow());
     CIndNotesPage* page = view->notesPage();
     ASSERT_TRUE(view->sheet()->SetActivePage(page));
     page->generalEditor()->setFocus();
@@ -476,6 +483,7 @@ TEST_F(IndividualPagesTest, DISABLED_NotesShowAgainWhenThePageIsOpenedAgain)
     page->researchEditor()->setFocus();
     messages().Script({IDYES});
     page->DeleteItem();
+    EXPECT_EQ(messages().LastText(), ResString(43002)) << "the research note's question";
     EXPECT_TRUE(page->researchEditor()->toPlainText().isEmpty());
     EXPECT_EQ(page->generalEditor()->toPlainText(), QStringLiteral("Served with the Leicestershire Regiment."));
     ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
