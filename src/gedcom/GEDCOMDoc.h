@@ -71,6 +71,10 @@ struct GedcomRecordLists
         QString tag;
         QString name;
         int language = 0;
+        // An event tag's CLASS and SECONDARY words: the events read before
+        // the definition record take their participants and dates by them.
+        QString eventClass;
+        QString secondary;
     };
     // A NAME line of a _PLACE record: every one with a key of its own, and
     // the first of a place without one.

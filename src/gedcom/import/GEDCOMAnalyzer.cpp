@@ -232,7 +232,7 @@ void CGEDCOMAnalyzer::ReadRecordHead()
                 m_placeListed = false;
                 depth = 1;
             } else if (QList<GedcomRecordLists::Definition>* definitions = DefinitionList(tag)) {
-                definitions->append({m_recordKey, QString(), QString(), 0});
+                definitions->append({m_recordKey, QString(), QString(), 0, QString(), QString()});
                 ++counts[tag == t.eventTemplate ? kCountEventTemplates
                         : tag == t.sourceTemplate ? kCountSourceTemplates
                         : tag == t.identType      ? kCountIdentTypes
@@ -406,6 +406,10 @@ void CGEDCOMAnalyzer::ReadRecordLine()
             bool number = false;
             const int language = value.toInt(&number);
             entry.language = number ? language : GetLanguageFromAbbrev(value);
+        } else if (tag == t.classTag) {
+            entry.eventClass = value;
+        } else if (tag == t.secondary) {
+            entry.secondary = value;
         } else {
             m_reader.SetDepthLimit(1);
         }

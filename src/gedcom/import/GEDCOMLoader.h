@@ -169,6 +169,7 @@ private:
 
     // Record ids before the first line is read.
     bool PreAllocate();
+    static void TakeEventShape(CEventTagsSet& tags, const GedcomRecordLists::Definition& entry);
     bool PreAllocateResearchers();
     bool PreAllocateIndividuals();
     bool PreAllocateNames();

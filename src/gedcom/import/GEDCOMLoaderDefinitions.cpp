@@ -48,6 +48,17 @@ int RowOfNumber(DbDatabase& db, const char* table, const char* column, int numbe
 
 } // namespace
 
+// The file's definition record comes after the records whose events use the
+// tag: its class and secondary type are set now, so that those events take
+// their participants and dates as the definition says.
+void CGEDCOMLoader::TakeEventShape(CEventTagsSet& tags, const GedcomRecordLists::Definition& entry)
+{
+    if (!entry.eventClass.isEmpty())
+        tags.m_Class = quint8(std::max(WordIndex(kMsgEventClasses, entry.eventClass), 0));
+    if (!entry.secondary.isEmpty())
+        tags.m_Secondary = quint8(WordIndex(kMsgSecondaryTypes, entry.secondary) & 0xff);
+}
+
 // ---- Record ids ----------------------------------------------------------------
 
 void CGEDCOMLoader::PreAllocateDefinitions()
@@ -72,14 +83,19 @@ void CGEDCOMLoader::PreAllocateDefinitions()
                     tags.Edit();
                     tags.m_Name = entry.name;
                     tags.m_Researcher = m_stampResearcher;
+                    TakeEventShape(tags, entry);
                     tags.Update();
                 }
                 id = m_options.m_nEventTemplateMode == 0 ? 0 : tags.m_ID;
             } else if (!entry.tag.isEmpty()) {
                 const int language = entry.language != 0 ? entry.language : m_language;
                 const QString code = tags.AddUniqueTag(entry.tag, entry.name, language, false);
-                if (!code.isEmpty() && tags.SeekTag(code, language, kSeekExact))
+                if (!code.isEmpty() && tags.SeekTag(code, language, kSeekExact)) {
                     id = tags.m_ID;
+                    tags.Edit();
+                    TakeEventShape(tags, entry);
+                    tags.Update();
+                }
             }
             keyed(m_eventTagIds, entry.key, id);
         }

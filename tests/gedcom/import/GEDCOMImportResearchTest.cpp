@@ -325,6 +325,22 @@ TEST_F(GedcomImportResearchTest, EventTagDefinitions)
         QStringLiteral("CAPTAIN|[R] captained it|1"));
 }
 
+// A file writes its event-tag definitions after the people: an event read
+// before its tag's definition still takes its participants and its class
+// from it (a child's baptism names the child as its other participant).
+TEST_F(GedcomImportResearchTest, EventsBeforeTheirTagsDefinitionTakeItsShape)
+{
+    ImportClean(File({"0 @I5@ INDI", "1 NAME Jo /Ash/", "1 _BAPX", "2 DATE 1850", "1 _MUST", "2 DATE 1870",
+        "0 @V1@ _EVENTTEMPLATE", "1 TAG _BAPX", "1 NAME Baptism", "1 CLASS Birth", "1 SECONDARY Parents",
+        "0 @V2@ _EVENTTEMPLATE", "1 TAG _MUST", "1 NAME Muster", "1 SECONDARY Omit"}));
+    const int jo = person(0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Primary] > 0, [Other] FROM [Events] ORDER BY [Tag]")),
+        QStringLiteral("_BAPX|0|%1\n_MUST|1|0").arg(jo));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Class], [Secondary] FROM [Event Tags] WHERE [Tag] IN ('_BAPX', '_MUST') "
+                                  "ORDER BY [Tag]")),
+        QStringLiteral("_BAPX|1|1\n_MUST|6|0"));
+}
+
 TEST_F(GedcomImportResearchTest, EveryRowWriteFailureUndoesTheResearchAndDefinitions)
 {
     ASSERT_EQ(Analyse(File(kPeople
