@@ -8,6 +8,7 @@
 #include "gedcom/format/GEDCOMMessages.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -138,6 +139,10 @@ void CExportView::OnPageChanged()
 bool CExportView::OnExport()
 {
     SavePages();
+    // The export lets the program's events run (progress and cancel), and a
+    // command they run may close this window: nothing of it is touched
+    // after the export unless it is still there.
+    const QPointer<CExportView> self(this);
     bool done = false;
     if (m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom) {
         QString path;
@@ -149,8 +154,12 @@ bool CExportView::OnExport()
         done = gedcom.ExportGEDCOM(m_options);
     } else {
         hide();
-        done = m_actions.exportDatabase && m_actions.exportDatabase(m_options);
+        // A copy: the action must outlive this window while it runs.
+        const auto exportDatabase = m_actions.exportDatabase;
+        done = exportDatabase && exportDatabase(m_options);
     }
+    if (!self)
+        return done;
     if (!done) {
         show();
         return false;
