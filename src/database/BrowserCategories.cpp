@@ -320,7 +320,7 @@ QString LabelWithCount(const QString& name, int count)
 
 QList<int> ColumnHeadingsOfType(int recordType)
 {
-    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    const BrowserColumns& list = BrowserColumnsOfKind(recordType);
     QList<int> headings;
     for (int column = 0; column < list.count; ++column)
         headings << list.columns[column].headingId;
@@ -352,7 +352,7 @@ QString BrowserSortIndex(int recordType, int column, bool givenFirst, bool* quie
     *quiet = false;
     if (column == 0)
         return QStringLiteral("PrimaryKey");
-    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    const BrowserColumns& list = BrowserColumnsOfKind(recordType);
     if (column > list.count)
         return QString();
     const BrowserColumn& shown = list.columns[column - 1];
@@ -377,7 +377,7 @@ QStringList RecordColumnTexts(CTamrixDoc& doc, int recordType, int id, bool give
     for (int column = 0; column < statement.ColumnCount(); ++column)
         texts << statement.Text(column);
     statement.Reset();
-    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    const BrowserColumns& list = BrowserColumnsOfKind(recordType);
     QStringList shown;
     int next = 0;
     for (int column = 0; column < list.count; ++column) {
@@ -532,7 +532,7 @@ namespace {
 // order. Sort 2 on individuals is the name column with given names first.
 QString MemberOrder(int recordType, int sortColumn)
 {
-    const BrowserColumns list = BrowserColumnsOfKind(recordType);
+    const BrowserColumns& list = BrowserColumnsOfKind(recordType);
     if (sortColumn <= 0)
         return QString();
     const char* order = nullptr;

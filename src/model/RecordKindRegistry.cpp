@@ -98,6 +98,13 @@ constexpr BrowserColumns kEventTagColumns{
         {kStrName, kTextAsStored, "Name", nullptr, false, "r.[Name]", nullptr},
         {2312, kTextAsStored, "Language", nullptr, false, "r.[Language], r.[Tag]", nullptr}}};
 
+// A kind with a table and no columns of its own shows the table's [Name];
+// a kind without a table has the column and nothing to read it.
+constexpr BrowserColumns kNamedColumns{
+    "", "r.[Name] AS [Name], NULL AS [Surname]", 1, {{kStrName, kTextAsStored, "Name", nullptr, true, "r.[Name]", nullptr}}};
+constexpr BrowserColumns kUnreadColumns{
+    "", "NULL AS [Name], NULL AS [Surname]", 1, {{kStrName, kTextAsStored, "Name", nullptr, true, nullptr, nullptr}}};
+
 } // namespace
 
 const QList<RecordKindInfo>& RecordKindRows()
@@ -317,18 +324,12 @@ int ResultListOfRecordType(int recordType)
     return row && row->resultList ? row->resultList : BrowseListCode(kKindIndividual);
 }
 
-BrowserColumns BrowserColumnsOfKind(int kind)
+const BrowserColumns& BrowserColumnsOfKind(int kind)
 {
     const RecordKindInfo* row = FindRecordKind(kind == kKindResultRow ? int(kKindIndividual) : kind);
     if (row && row->browserColumns)
         return *row->browserColumns;
-    BrowserColumns columns;
-    columns.columns[0] = {kStrName, kTextAsStored, "Name", nullptr, true, nullptr, nullptr};
-    if (row && *row->table) {
-        columns.memberNames = "r.[Name] AS [Name], NULL AS [Surname]";
-        columns.columns[0].memberOrder = "r.[Name]";
-    }
-    return columns;
+    return row && *row->table ? kNamedColumns : kUnreadColumns;
 }
 
 QString BrowserColumnsSql(int kind)

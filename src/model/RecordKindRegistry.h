@@ -166,7 +166,7 @@ int ResultListOfRecordType(int recordType);
 
 // The browser's record list of a kind: its row's columns, else one column
 // of the table's [Name]. Query result rows are listed as individuals.
-BrowserColumns BrowserColumnsOfKind(int kind);
+const BrowserColumns& BrowserColumnsOfKind(int kind);
 // The SQL reading one record's columns of the list by its id (?1): the
 // row's, else the table's [Name]; empty for a kind without a table.
 QString BrowserColumnsSql(int kind);

@@ -219,7 +219,7 @@ TEST_F(RecordKindTablesTest, EveryBrowserColumnReadsTheSchema)
         if (row.kind == kKindNone)
             continue;
         SCOPED_TRACE(row.table);
-        const BrowserColumns list = BrowserColumnsOfKind(row.kind);
+        const BrowserColumns& list = BrowserColumnsOfKind(row.kind);
         ASSERT_GE(list.count, 1);
         ASSERT_LE(list.count, 4);
         int values = 0;
