@@ -3,6 +3,7 @@
 // database keeps as places.
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/Coordinates.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -382,6 +383,19 @@ bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
     }
     if (tag == LookupTagCode(std::string_view("ADM"))) {
         place.m_ADM = value;
+        return true;
+    }
+    const bool latitude = tag == LookupTagCode(std::string_view("LAT"));
+    if (latitude || tag == LookupTagCode(std::string_view("LONG"))) {
+        // A coordinate that does not read is no coordinate at all, not a
+        // half-kept one.
+        int coordinate = 0;
+        const bool read = ParseCoordinate(coordinate, value, !latitude, true);
+        (latitude ? place.m_Latitude : place.m_Longitude) = read ? coordinate : 0;
+        if (!read) {
+            m_reason = kReasonBadValue;
+            return false;
+        }
         return true;
     }
     if (tag == t.flags) {

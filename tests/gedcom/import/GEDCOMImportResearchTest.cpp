@@ -4,6 +4,7 @@
 // flag definitions).
 #include "gedcom/GEDCOMImportSupport.h"
 
+#include "foundation/Coordinates.h"
 #include "foundation/DateParser.h"
 #include "model/EventsSet.h"
 #include "support/ReferenceSweep.h"
@@ -407,6 +408,44 @@ TEST_F(GedcomImportResearchTest, PlaceRecordsWithTheirNames)
 } // namespace
 
 namespace {
+
+TEST_F(GedcomImportResearchTest, PlaceCoordinates)
+{
+    struct Case
+    {
+        const char* line;
+        int latitude, longitude;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"1 LONG 87 37 0 W", 0, -873700, false},
+        {"1 LONG 2 20 14 E", 0, 22014, false},
+        {"1 LAT 41 52 0 N", 415200, 0, false},
+        {"1 LAT 33 51 54 s", -335154, 0, false},
+        {"1 LAT 0 0 0 N", kZeroCoordinate, 0, false}, // the equator is a coordinate, not "none"
+        {"1 LONG 180 0 0 W", 0, -1800000, false},
+        {"1 LAT 95 0 0 N", 0, 0, true},
+        {"1 LAT 41 52 0 E", 0, 0, true},
+        {"1 LONG 180 0 1 E", 0, 0, true},
+        {"1 LAT 41 60 0 N", 0, 0, true},
+        {"1 LONG east of here", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const char* table : {"Places", "Place Names", "Notes"})
+            db->Execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+        // The line stands between two others of the record: both are still read.
+        ImportClean(File({"0 @P3@ _PLACE", "1 LEVEL 5", "1 @LN7@ NAME Ashby, Kent", QString::fromLatin1(c.line),
+            "2 NOTE under the coordinate", "1 ADM GB-ASH"}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COALESCE([Latitude], 0), COALESCE([Longitude], 0), [Level], [ADM] "
+                                      "FROM [Places] WHERE [ADM] IS NOT NULL")),
+            QStringLiteral("%1|%2|5|GB-ASH").arg(c.latitude).arg(c.longitude));
+        EXPECT_EQ(log().contains(QStringLiteral("Value not recognised")), c.invalid) << logText();
+        // The subtree of a refused coordinate is skipped with it.
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Note] LIKE '%under the coordinate%'")).toInt(),
+            c.invalid ? 0 : 1);
+    }
+}
 
 TEST_F(GedcomImportResearchTest, BrothersKeeperWitnessesFollowTheirEventNumbers)
 {
