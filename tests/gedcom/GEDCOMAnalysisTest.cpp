@@ -1,7 +1,12 @@
 #include "GEDCOMImportSupport.h"
 
 #include "foundation/QStringPrinter.h"
+#include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
+#include "platform/db/DbDatabase.h"
+#include "support/ReferenceSweep.h"
+
+#include <QFile>
 
 namespace {
 
@@ -118,6 +123,97 @@ TEST(GedcomImportOptions, SetupDataPreset)
     EXPECT_EQ(options.m_bIndividuals, 0); // the kind stays, and with it its preset
     options.SetKind(CGEDCOMImportOptionsDoc::kKindNormal);
     EXPECT_EQ(options.GetKind(), CGEDCOMImportOptionsDoc::kKindSetupData);
+}
+
+// A family database named as the source while another is active is opened
+// beside it and counted; its records go into the active one.
+class GedcomDatabaseSourceTest : public GedcomImportTest
+{
+public:
+    // A database at the path with two people and a family, closed again.
+    void MakeSource(const QString& path)
+    {
+        CTamrixDoc source;
+        source.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+        ASSERT_TRUE(source.OnNewDocument(path));
+        DbDatabase& other = *source.GetDatabase();
+        other.Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (1, 'M'), (2, 'F')"));
+        other.Execute(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Principal]) VALUES "
+                                     "(1, 1, 'Ed /Moor/', 1), (2, 2, 'Fay /Moor/', 1)"));
+        other.Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 1, 2)"));
+        source.OnCloseDocument();
+        AppServices::setActiveDatabase(&doc);
+    }
+};
+
+TEST_F(GedcomDatabaseSourceTest, IsOpenedBesideTheActiveDatabaseAndMergedIntoIt)
+{
+    const QString path = dir.filePath(QStringLiteral("Other.TDB")); // the extension in any letter case
+    MakeSource(path);
+    const qlonglong before = count(QStringLiteral("Individuals"));
+    ASSERT_EQ(options.OpenSource(path), GedcomOpenResult::Analysed);
+    EXPECT_EQ(options.m_bSourceIsGEDCOM, 0);
+    EXPECT_EQ(options.GetGEDCOMDoc(), nullptr);
+    ASSERT_NE(options.GetSourceDatabase(), nullptr);
+    EXPECT_EQ(options.GetPreviousDatabase(), &doc);
+    EXPECT_EQ(AppServices::activeDatabase(), &doc); // the user's database stays the one worked in
+    EXPECT_EQ(options.m_nCounts[kCountIndividuals], 2);
+    EXPECT_EQ(options.m_nCounts[kCountFamilies], 1);
+    EXPECT_EQ(options.m_nCounts[kCountSources], 0);
+    EXPECT_TRUE(options.m_strStatistics.contains(QStringLiteral("2"))) << options.m_strStatistics.toStdString();
+    EXPECT_TRUE(options.m_strFileText.startsWith(path)) << options.m_strFileText.toStdString();
+    EXPECT_TRUE(logs.Text(QStringLiteral("Other")).contains(path));
+
+    ASSERT_TRUE(options.ImportFromSourceDatabase(true));
+    EXPECT_EQ(count(QStringLiteral("Individuals")), before + 2);
+    EXPECT_EQ(count(QStringLiteral("Families")), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] LIKE '%Moor%'")).toInt(), 2);
+    EXPECT_EQ(AppServices::activeDatabase(), &doc);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+    // The source goes with the next opening, and the active database stays.
+    options.ReleaseSourceDatabase();
+    EXPECT_EQ(options.GetSourceDatabase(), nullptr);
+    EXPECT_EQ(AppServices::activeDatabase(), &doc);
+    EXPECT_EQ(AppServices::openDatabases(), QList<CTamrixDoc*>{&doc});
+}
+
+TEST_F(GedcomDatabaseSourceTest, TheSwitchesChooseWhatTheTransferBrings)
+{
+    const QString path = dir.filePath(QStringLiteral("Other.tdb"));
+    MakeSource(path);
+    ASSERT_EQ(options.OpenSource(path), GedcomOpenResult::Analysed);
+    options.m_bIndividuals = 0;
+    ASSERT_TRUE(options.ImportFromSourceDatabase(true));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] LIKE '%Moor%'")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("Families")), 0);
+}
+
+TEST_F(GedcomDatabaseSourceTest, AFileThatIsNoDatabaseFailsAndLeavesTheActiveOne)
+{
+    const QString path = dir.filePath(QStringLiteral("Broken.tdb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_EQ(options.OpenSource(path), GedcomOpenResult::Failed);
+    EXPECT_EQ(options.GetSourceDatabase(), nullptr);
+    EXPECT_EQ(options.GetGEDCOMDoc(), nullptr);
+    EXPECT_EQ(AppServices::activeDatabase(), &doc);
+    EXPECT_EQ(AppServices::openDatabases(), QList<CTamrixDoc*>{&doc});
+    EXPECT_FALSE(options.ImportFromSourceDatabase(true));
+}
+
+TEST_F(GedcomDatabaseSourceTest, WithoutAnActiveDatabaseTheFileIsTakenForGedcom)
+{
+    const QString path = dir.filePath(QStringLiteral("Other.tdb"));
+    MakeSource(path);
+    AppServices::setActiveDatabase(nullptr);
+    EXPECT_EQ(options.OpenSource(path), GedcomOpenResult::Failed);
+    EXPECT_EQ(options.GetSourceDatabase(), nullptr);
+    EXPECT_EQ(options.m_bSourceIsGEDCOM, 1);
+    ASSERT_FALSE(services.messages().Messages().isEmpty());
+    EXPECT_TRUE(services.messages().LastText().contains(QStringLiteral("not a GEDCOM file")));
+    AppServices::setActiveDatabase(&doc);
 }
 
 } // namespace

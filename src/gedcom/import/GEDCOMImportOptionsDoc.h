@@ -5,7 +5,11 @@
 // Guarantees:
 //   - SetDefaults gives every switch its default and empties every result;
 //     it never deletes the GEDCOM document it drops (its owner does).
-//   - The counts and header texts are those of the last analysed file.
+//   - The counts and header texts are those of the last analysed file, or
+//     of the last opened family database.
+//   - A family database is the source only while another database is active
+//     (which receives its records); it is opened as a document of its own
+//     and the active database stays the active one.
 #pragma once
 
 #include <QString>
@@ -14,6 +18,8 @@
 #include <memory>
 
 class CGEDCOMDoc;
+class CImportOptionsDoc;
+class CTamrixDoc;
 
 // Positions in CGEDCOMImportOptionsDoc::m_nCounts.
 enum GedcomCount : int {
@@ -62,14 +68,29 @@ public:
 
     // The import entry: opens the import log under the file's name, makes the
     // GEDCOM document and runs the analysis. Failed: nothing stays open (the
-    // analysis said why); Cancelled: the document stays, with the statistics
-    // saying so, and no load may start from it.
+    // analysis or the database said why); Cancelled: the document stays, with
+    // the statistics saying so, and no load may start from it. A file named
+    // .tdb or .mdb while a database is active is a family database instead:
+    // it is opened and its records counted (Analysed).
     GedcomOpenResult OpenSource(const QString& path);
 
     // The GEDCOM document of the last analysed file (null when none).
     CGEDCOMDoc* GetGEDCOMDoc() const { return m_pGEDCOMDoc.get(); }
     // Drops the GEDCOM document (after a load, or when the view closes).
     void ReleaseGEDCOMDoc();
+    // The family database of a database source and the database that was
+    // active when it was opened (the one the transfer fills); null for a
+    // GEDCOM source.
+    CTamrixDoc* GetSourceDatabase() const { return m_pSourceDatabase.get(); }
+    CTamrixDoc* GetPreviousDatabase() const { return m_pPreviousDatabase; }
+    // Closes the source database (after the transfer, or when the view closes).
+    void ReleaseSourceDatabase();
+    // The choices of this document as the database transfer takes them.
+    void FillTransferOptions(CImportOptionsDoc& transfer) const;
+    // Merges the source database into the previous one, which becomes the
+    // active database; false when it failed or was cancelled (it said so
+    // unless silent) or there is nothing to merge.
+    bool ImportFromSourceDatabase(bool silent);
     // Whether the analysis of the last file was cancelled.
     bool AnalysisCancelled() const { return m_strStatistics.startsWith(QLatin1String("**")); }
 
@@ -123,5 +144,9 @@ public:
     int m_nSourceTemplateMode = 2;
 
 private:
+    GedcomOpenResult OpenSourceDatabase(const QString& path, CTamrixDoc* active);
+
     std::unique_ptr<CGEDCOMDoc> m_pGEDCOMDoc;
+    std::unique_ptr<CTamrixDoc> m_pSourceDatabase;
+    CTamrixDoc* m_pPreviousDatabase = nullptr;
 };
