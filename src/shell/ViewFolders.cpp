@@ -3,6 +3,7 @@
 #include "views/RecordPickers.h"
 #include "views/database/RegisterViews.h"
 #include "views/eventtags/RegisterViews.h"
+#include "views/gedcom/RegisterViews.h"
 #include "views/individuals/RegisterViews.h"
 #include "views/media/RegisterViews.h"
 #include "views/queries/RegisterViews.h"
@@ -24,4 +25,5 @@ void RegisterViewFolders()
     ResearchViews::RegisterViews();
     PlaceViews::RegisterViews();
     NoteViews::RegisterViews();
+    GedcomViews::RegisterViews();
 }

@@ -1,8 +1,12 @@
 // The import view of a GEDCOM file, with the statistics of its analysis,
-// and its content and options pages.
+// and its content and options pages; and the view of another family
+// database to merge into the open one.
 #include "Shots.h"
 
+#include "database/TamrixDoc.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "platform/AppServices.h"
+#include "platform/db/DbDatabase.h"
 #include "views/gedcom/ImportView.h"
 
 #include <QApplication>
@@ -11,6 +15,15 @@
 #include <QTabWidget>
 
 namespace {
+
+void ShowAndSave(CImportView& view, const char* name)
+{
+    view.resize(720, 520);
+    view.OnInitialUpdate();
+    view.show();
+    QApplication::processEvents();
+    SaveShot(&view, name);
+}
 
 const ShotRegistration importView("gedcom-import", [](const ShotContext& context) {
     if (!context.scratch) {
@@ -38,11 +51,7 @@ const ShotRegistration importView("gedcom-import", [](const ShotContext& context
     CGEDCOMImportOptionsDoc options;
     options.OpenSource(path);
     CImportView view(options, context.doc, {});
-    view.resize(720, 520);
-    view.OnInitialUpdate();
-    view.show();
-    QApplication::processEvents();
-    SaveShot(&view, "gedcom-import");
+    ShowAndSave(view, "gedcom-import");
     // The content page with individuals off: the kinds that need them are
     // disabled.
     options.m_bIndividuals = 0;
@@ -53,6 +62,29 @@ const ShotRegistration importView("gedcom-import", [](const ShotContext& context
     view.sheet()->setCurrentIndex(2);
     QApplication::processEvents();
     SaveShot(&view, "gedcom-import_options");
+});
+
+const ShotRegistration databaseImportView("gedcom-import_database", [](const ShotContext& context) {
+    if (!context.scratch || !context.doc) {
+        SaveShot(nullptr, "gedcom-import_database");
+        return;
+    }
+    const QString path = QDir(*context.scratch).filePath(QStringLiteral("cousins.tdb"));
+    {
+        CTamrixDoc other;
+        if (!other.OnNewDocument(path)) {
+            AppServices::setActiveDatabase(context.doc);
+            SaveShot(nullptr, "gedcom-import_database");
+            return;
+        }
+        for (int i = 1; i <= 12; ++i)
+            other.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (?, 'F')"), {i});
+    }
+    AppServices::setActiveDatabase(context.doc);
+    CGEDCOMImportOptionsDoc options;
+    options.OpenSource(path);
+    CImportView view(options, context.doc, {});
+    ShowAndSave(view, "gedcom-import_database");
 });
 
 } // namespace

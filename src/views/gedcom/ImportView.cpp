@@ -3,6 +3,10 @@
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "model/ViewKind.h"
+#include "platform/AppServices.h"
+#include "ui/FrameHost.h"
+#include "views/gedcom/ImportViewDocument.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr int kStrContentPage = 43511;
+constexpr int kStrDatabaseSourceCaption = 574;
 
 QPlainTextEdit* ShownText()
 {
@@ -38,13 +43,25 @@ CImportView::ButtonStates CImportView::ButtonStatesFor(bool gedcomSource, bool a
     return states;
 }
 
+void CImportView::RegisterView()
+{
+    CFrameHost::RegisterViewFactory(kViewImportOptions, [](QObject* document, int) -> QWidget* {
+        auto* prepared = qobject_cast<CImportViewDocument*>(document);
+        if (!prepared)
+            return nullptr;
+        auto* view = new CImportView(prepared->options(), AppServices::activeDatabase(), prepared->actions());
+        view->OnInitialUpdate();
+        return view;
+    });
+}
+
 CImportView::CImportView(CGEDCOMImportOptionsDoc& options, CTamrixDoc* activeDatabase, Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_options(options)
     , m_database(activeDatabase)
     , m_actions(std::move(actions))
 {
-    setWindowTitle(ResString(kMsgGedcomSourceCaption));
+    setWindowTitle(ResString(m_options.m_bSourceIsGEDCOM ? kMsgGedcomSourceCaption : kStrDatabaseSourceCaption));
     m_sheet = new QTabWidget;
     m_sheet->addTab(MakeHeaderPage(), ResString(kMsgHeaderPage));
     m_content = new CImportContentPage(m_options);
@@ -142,6 +159,15 @@ bool CImportView::OnImportInto()
         return false;
     TransferData(true);
     m_options.m_bNewDatabase = 0;
+    if (!m_options.m_bSourceIsGEDCOM) {
+        // The records go into the database that was active when the source
+        // was opened; the application's hook then shows the result.
+        const bool merged = m_options.ImportFromSourceDatabase(false);
+        CTamrixDoc* target = AppServices::activeDatabase();
+        if (m_actions.importInto && target)
+            m_actions.importInto(m_options, *target);
+        return merged;
+    }
     return m_actions.importInto && m_actions.importInto(m_options, *m_database);
 }
 

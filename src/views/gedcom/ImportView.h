@@ -8,6 +8,8 @@
 //     started from a cancelled analysis, and nothing into no database.
 //   - The options shown are stored into the import options before any
 //     import starts; closing stores nothing.
+//   - A family database source is merged into the database that was active
+//     when it was opened, through the database transfer, never into itself.
 #pragma once
 
 #include "views/gedcom/ImportPages.h"
@@ -49,6 +51,9 @@ public:
 
     CImportView(CGEDCOMImportOptionsDoc& options, CTamrixDoc* activeDatabase, Actions actions,
         QWidget* parent = nullptr);
+
+    // The frame opens the view on an import view document (kViewImportOptions).
+    static void RegisterView();
 
     // Shows the options and sets the buttons.
     void OnInitialUpdate();
