@@ -55,9 +55,11 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QThread>
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -65,6 +67,10 @@ namespace {
 constexpr int kAnimationImport = 333;
 constexpr int kPumpLines = 100;
 constexpr int kLoadCacheKb = 128 * 1024;
+// Helper threads of the engine's sorter: putting the indexes back sorts every
+// row of the busiest tables, and a sort split over a few cores gives the same
+// index sooner.
+constexpr int kSortThreads = 4;
 // A kept record number above this is given a new number instead, so that
 // the ids handed out after it keep room below the largest id.
 constexpr int kMaxKeptNumber = 100000000;
@@ -266,16 +272,22 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
     // The load is one transaction: a page cache that holds it keeps its pages
     // from spilling into the journal before the commit.
     QVariant cacheSize;
+    QVariant sortThreads;
     try {
         cacheSize = m_db->QueryValue(QStringLiteral("PRAGMA cache_size"));
         m_db->Execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kLoadCacheKb));
+        sortThreads = m_db->QueryValue(QStringLiteral("PRAGMA threads"));
+        const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, kSortThreads);
+        m_db->QueryValue(QStringLiteral("PRAGMA threads = %1").arg(helpers));
     } catch (const DbException&) {
-        cacheSize.clear(); // the load runs with the cache it has
+        // The load runs with the cache and sorter it has.
     }
     const auto restoreCache = qScopeGuard([&] {
         try {
             if (cacheSize.isValid())
                 m_db->Execute(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize.toLongLong()));
+            if (sortThreads.isValid())
+                m_db->QueryValue(QStringLiteral("PRAGMA threads = %1").arg(sortThreads.toLongLong()));
         } catch (const DbException&) {
         }
     });

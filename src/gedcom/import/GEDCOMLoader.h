@@ -85,6 +85,10 @@ public:
     const QString& GetRateText() const { return m_rateText; }
     int GetIndividualsOpened() const { return m_individualsOpened; }
     int GetFamiliesOpened() const { return m_familiesOpened; }
+    // New events and notes go through prepared statements (the default);
+    // switched off, every row is saved through its recordset: the rows the
+    // statements must equal.
+    static void UsePreparedRows(bool on);
 
     // Reference types of the context stack.
     enum class Ref {
@@ -341,8 +345,16 @@ private:
     bool StoreDefinitionNote(int parentTag, int kind, const QString& text);
     void CompleteTemplateAndRole();
 
+    // Rows written through prepared statements (false: the recordset's
+    // save is needed for this row).
+    const EventTagInfo* EventRulesOf(const QString& tag);
+    bool InsertNewEvent(CEventsSet& event);
+    bool InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text);
+
     // Change dates (CHAN) of records.
     bool HandleChangeLine(int tag);
+    // The stamp of a CHAN date (and time, hhmmss); none when it has none.
+    std::optional<DbDateTime> ChangeStamp(int sortDate, int hhmmss);
     // Saves a row being edited with the record's change date (its CHAN, else
     // the import's time), keeping the stamps it was given.
     void SaveWithRecordStamp(CIDNameSet& set);
@@ -468,6 +480,9 @@ private:
     QHash<QString, int> m_eventIds;    // events with a key of their own
     QHash<QString, int> m_nextIds;     // table -> the next id this import gives
     QHash<QString, std::optional<EventTagInfo>> m_eventTags; // by tag, upper case
+    // The rows the saves of events read (any language), by the tag as
+    // written; emptied whenever the load changes an event tag.
+    QHash<QString, std::optional<EventTagInfo>> m_eventRules;
     int m_language = 0;
     bool m_eventOpen = false;
     int m_eventTagCode = 0;  // the tag code of the level-1 line that is the event
@@ -557,6 +572,7 @@ private:
     bool m_roleOpen = false;
 
     DbDateTime m_recordChange; // the CHAN of the open record, else the import's time
+    QHash<qint64, std::optional<DbDateTime>> m_changeStamps; // by sort date * 10^6 + hhmmss
     int m_changeSortDate = 0;
     bool m_closingAtEnd = false;
     // The address being read.

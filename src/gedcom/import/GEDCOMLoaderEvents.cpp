@@ -372,10 +372,8 @@ bool CGEDCOMLoader::HandleChangeLine(int tag)
         if (level == 3 && m_changeSortDate != 0) {
             const QStringList parts = m_reader.GetValue().trimmed().split(QLatin1Char(':'));
             const int hhmmss = parts.value(0).toInt() * 10000 + parts.value(1).toInt() * 100 + parts.value(2).toInt();
-            QDateTime when;
-            SortDateToDateTime(when, m_changeSortDate, hhmmss);
-            if (when.isValid())
-                m_recordChange = DbDateTime::FromDateTime(when);
+            if (const std::optional<DbDateTime> when = ChangeStamp(m_changeSortDate, hhmmss))
+                m_recordChange = *when;
         }
         return true;
     }
@@ -385,12 +383,24 @@ bool CGEDCOMLoader::HandleChangeLine(int tag)
     const int sortDate = ParseDate(text, kParseSilent | kParseGedcom);
     if (level == 2 && sortDate != 0) {
         m_changeSortDate = sortDate;
-        QDateTime when;
-        SortDateToDateTime(when, sortDate, 0);
-        if (when.isValid())
-            m_recordChange = DbDateTime::FromDateTime(when);
+        if (const std::optional<DbDateTime> when = ChangeStamp(sortDate, 0))
+            m_recordChange = *when;
     }
     return true;
+}
+
+std::optional<DbDateTime> CGEDCOMLoader::ChangeStamp(int sortDate, int hhmmss)
+{
+    // Records of one file share few change dates, and the local time of a
+    // date is dear to work out: each is worked out once.
+    const qint64 key = qint64(sortDate) * 1000000 + hhmmss;
+    auto it = m_changeStamps.constFind(key);
+    if (it == m_changeStamps.constEnd()) {
+        QDateTime when;
+        SortDateToDateTime(when, sortDate, hhmmss);
+        it = m_changeStamps.insert(key, when.isValid() ? std::optional(DbDateTime::FromDateTime(when)) : std::nullopt);
+    }
+    return it.value();
 }
 
 // ---- Events --------------------------------------------------------------------
@@ -422,6 +432,7 @@ QString CGEDCOMLoader::MakeEventTag(const QString& tagText)
         throw DbException(kDbErrGeneric, QStringLiteral("the event tag could not be saved"));
     LogWarning(FormatText(ResString(kMsgNewEventTag), code));
     m_eventTags.remove(code.toUpper());
+    m_eventRules.clear();
     return code;
 }
 
@@ -872,12 +883,15 @@ void CGEDCOMLoader::CompleteEvent()
     if (!LookupEventTag(event.m_Tag, info))
         event.m_Tag = MakeEventTag(event.m_Tag);
     m_eventPeople = {event.m_Primary, event.m_Spouse, event.m_Other};
-    event.m_UpdateOptions |= kUpdateKeepStamps;
-    event.m_ChangeDate = m_recordChange;
-    event.Update();
-    event.m_UpdateOptions &= ~kUpdateKeepStamps;
+    const int id = event.m_ID;
+    if (!InsertNewEvent(event)) {
+        event.m_UpdateOptions |= kUpdateKeepStamps;
+        event.m_ChangeDate = m_recordChange;
+        event.Update();
+        event.m_UpdateOptions &= ~kUpdateKeepStamps;
+    }
     m_context[1].ref = Ref::Event;
-    m_context[1].id = event.m_ID;
+    m_context[1].id = id;
     m_pendingEventText.clear();
 }
 

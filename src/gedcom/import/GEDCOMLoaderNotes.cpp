@@ -228,6 +228,8 @@ bool CGEDCOMLoader::HandleNoteType(int tag)
 
 void CGEDCOMLoader::AppendNote(const QString& refType, int owner, const QString& noteType, const QString& text)
 {
+    if (InsertNewNote(refType, owner, noteType, text))
+        return;
     QString note;
     m_notes->GetNoteText(refType, owner, noteType, note);
     if (!note.isEmpty())

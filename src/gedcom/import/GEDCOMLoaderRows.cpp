@@ -1,0 +1,188 @@
+// The rows the loading pass adds by the hundred thousand, written through
+// statements prepared once for the database and bound again for every row:
+// new events and new notes of people, families and events. Each writes the
+// row the recordset's save would write for it (the same columns, the same
+// rules for participants, estimates, stamps and empty values); a row that
+// needs more than those rules (field codes in its texts, a text longer than
+// its column, a note that continues an existing one) goes through the
+// recordset as before.
+#include "gedcom/import/GEDCOMLoader.h"
+
+#include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "foundation/RichText.h"
+#include "foundation/SortDate.h"
+#include "model/EventTagsSet.h"
+#include "model/EventsSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/NotesSet.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbStatement.h"
+
+namespace {
+
+constexpr int kTextColumnSize = 255; // [Tag], [Type], [Date] and the ages of an event
+constexpr int kDefaultEventClass = 6;
+
+// A Long column the row leaves to its default: the column's 0.
+qint64 LongOrDefault(qint32 value)
+{
+    return value == NO_VALUE ? 0 : value;
+}
+
+void BindText(DbStatement& statement, int index, const QString& text)
+{
+    // Empty texts are stored as null, as the recordsets store them.
+    if (text.isEmpty())
+        statement.BindNull(index);
+    else
+        statement.Bind(index, text);
+}
+
+void BindStamp(DbStatement& statement, int index, const DbDateTime& stamp)
+{
+    if (!stamp.IsValid() || stamp.GetDays() == 0.0)
+        statement.BindNull(index);
+    else
+        statement.Bind(index, QVariant::fromValue(stamp));
+}
+
+bool HasFieldCode(const QString& text)
+{
+    return text.contains(QLatin1Char('['));
+}
+
+bool g_preparedRows = true;
+
+} // namespace
+
+void CGEDCOMLoader::UsePreparedRows(bool on)
+{
+    g_preparedRows = on;
+}
+
+const EventTagInfo* CGEDCOMLoader::EventRulesOf(const QString& tag)
+{
+    // The first row of the tag in any language, as an event's save reads it.
+    auto it = m_eventRules.constFind(tag);
+    if (it == m_eventRules.constEnd()) {
+        std::optional<EventTagInfo> entry;
+        EventTagInfo found;
+        CEventTagsSet tags(m_db);
+        if (!tag.isEmpty() && tags.OpenChecked() && ReadEventTag(tags, tag, 0, 0, found))
+            entry = found;
+        it = m_eventRules.insert(tag, entry);
+    }
+    return it.value() ? &*it.value() : nullptr;
+}
+
+bool CGEDCOMLoader::InsertNewEvent(CEventsSet& event)
+{
+    if (!g_preparedRows || event.GetEditMode() != dbEditAdd || event.m_ID == NO_VALUE || HasFieldCode(event.m_Sentence)
+        || HasFieldCode(event.m_Reverse))
+        return false;
+    for (const QString* text : {&event.m_Tag, &event.m_Type, &event.m_Date, &event.m_AgePrimary, &event.m_AgeSpouse,
+             &event.m_AgeOther}) {
+        if (text->size() > kTextColumnSize)
+            return false; // the recordset refuses it with its own error
+    }
+    qint32 primary = qint32(LongOrDefault(event.m_Primary));
+    qint32 spouse = qint32(LongOrDefault(event.m_Spouse));
+    const qint32 sortDate = qint32(LongOrDefault(event.m_SortDate));
+    int estimate = int(LongOrDefault(event.m_Estimate));
+    int eventClass = kDefaultEventClass;
+    if (const EventTagInfo* rules = EventRulesOf(event.m_Tag)) {
+        eventClass = rules->eventClass;
+        CEventsSet::ApplyParticipantRule(*rules, primary, spouse);
+    }
+    if (sortDate != 0)
+        estimate = MergeSortDates(estimate, sortDate, eventClass);
+
+    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        "INSERT INTO [Events] ([ID], [Ref Type], [Tag], [Type], [Primary], [Spouse], [Other], [Name Var], [Sentence], "
+        "[Reverse], [Sort Date], [Date], [Sequence], [Place], [Agency], [Place Modifier], [Contact Ref], [Text], "
+        "[Age Primary], [Age Spouse], [Age Other], [Alternate ID], [Researcher], [Surety], [Flags], [Estimate], "
+        "[Change Date]) VALUES (?, 'E', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int column = 0;
+    insert.BindInt64(++column, event.m_ID);
+    BindText(insert, ++column, event.m_Tag);
+    BindText(insert, ++column, event.m_Type);
+    insert.BindInt64(++column, primary);
+    insert.BindInt64(++column, spouse);
+    insert.BindInt64(++column, LongOrDefault(event.m_Other));
+    insert.BindInt64(++column, LongOrDefault(event.m_NameVar));
+    BindText(insert, ++column, event.m_Sentence);
+    BindText(insert, ++column, event.m_Reverse);
+    insert.BindInt64(++column, sortDate);
+    BindText(insert, ++column, event.m_Date);
+    insert.BindInt64(++column, LongOrDefault(event.m_Sequence));
+    insert.BindInt64(++column, LongOrDefault(event.m_Place));
+    insert.BindInt64(++column, LongOrDefault(event.m_Agency));
+    BindText(insert, ++column, event.m_PlaceModifier);
+    insert.BindInt64(++column, LongOrDefault(event.m_ContactRef));
+    BindText(insert, ++column, event.m_Text);
+    BindText(insert, ++column, event.m_AgePrimary);
+    BindText(insert, ++column, event.m_AgeSpouse);
+    BindText(insert, ++column, event.m_AgeOther);
+    insert.BindInt64(++column, LongOrDefault(event.m_AlternateID));
+    insert.BindInt64(++column, LongOrDefault(event.m_Researcher));
+    insert.BindInt64(++column, LongOrDefault(event.m_Surety));
+    insert.BindInt64(++column, LongOrDefault(event.m_Flags));
+    insert.BindInt64(++column, estimate);
+    BindStamp(insert, ++column, m_recordChange);
+    // The set leaves its edit first: a failed write stops the load, which
+    // rolls back, and leaves no set half-way through an add.
+    event.CancelUpdate();
+    insert.Execute();
+    insert.Reset();
+    return true;
+}
+
+bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text)
+{
+    // Only the owners whose notes always live in [Notes] (no kind of theirs
+    // keeps its text in a column of the owner's row).
+    const bool ownRows = refType == QLatin1String("I") || refType == QLatin1String("F")
+        || (refType == QLatin1String("E") && noteType != QLatin1String("S") && noteType != QLatin1String("V"));
+    if (!g_preparedRows || !ownRows || owner <= 0 || noteType.size() != 1)
+        return false;
+    DbStatement& existing = m_db->CachedStatement(
+        QStringLiteral("SELECT 1 FROM [Notes] WHERE [Ref Type] = ? AND [Ref] = ? AND [Note Type] = ? LIMIT 1"));
+    existing.Bind(1, refType);
+    existing.BindInt64(2, owner);
+    existing.Bind(3, noteType);
+    const bool continues = existing.Step();
+    existing.Reset();
+    if (continues)
+        return false; // appended to the note it has, by the recordset's rules
+    if (IsTextEmpty(text))
+        return true; // an empty note makes no row
+
+    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        "INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note], [Researcher], [Change Date]) VALUES (?, ?, ?, ?, ?, ?)"));
+    insert.Bind(1, refType);
+    insert.BindInt64(2, owner);
+    insert.Bind(3, noteType);
+    BindText(insert, 4, text);
+    // A note the import adds carries the database's current researcher (none
+    // when it has none) and the import's time.
+    if (const int researcher = m_target.GetCurrentResearcher(); researcher != 0)
+        insert.BindInt64(5, researcher);
+    else
+        insert.BindNull(5);
+    BindStamp(insert, 6, m_now);
+    insert.Execute();
+    insert.Reset();
+    const int id = int(m_db->GetLastInsertRowId());
+    // A number taken again from a note deleted before may still have links.
+    DbStatement& links = m_db->CachedStatement(
+        QStringLiteral("SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] = 'N' AND [Note Ref] = ? LIMIT 1"));
+    links.BindInt64(1, id);
+    const bool linked = links.Step();
+    links.Reset();
+    if (linked || HasFieldCode(text)) {
+        CFieldCodesLinkSet sync(m_db);
+        sync.SyncLinksForText(QStringLiteral("N"), id, text, CFieldCodesLinkSet::kRepair);
+    }
+    return true;
+}

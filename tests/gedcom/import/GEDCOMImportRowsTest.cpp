@@ -1,0 +1,117 @@
+// The rows the import writes through its prepared statements equal the rows
+// the recordsets' saves write for the same file: every column of every event
+// and note, with the participant rules of couple and parent tags, estimates,
+// ages, places, stamps, new tags, continued notes and field codes.
+#include "gedcom/GEDCOMImportSupport.h"
+
+#include "gedcom/import/GEDCOMLoader.h"
+#include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
+
+#include "database/TamrixDoc.h"
+#include "platform/db/DbDatabase.h"
+
+namespace {
+
+const QStringList kRecords = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "1 SEX F", "1 BIRT", "2 DATE 3 MAR 1850",
+    "2 PLAC Leeds, Yorkshire, England", "2 AGNC St Mary", "2 AGE 0", "2 NOTE Born at home", "2 CONT in the snow",
+    "1 DEAT Y", "2 DATE ABT 1920", "2 CAUS Fever", "1 OCCU Weaver", "2 DATE FROM 1870 TO 1890", "2 _PRIV Y",
+    "2 QUAY 2", "1 _MILT Served", "2 DATE 1915", "2 _FORWARD [P] served at [L]", "1 EVEN", "2 TYPE Graduation",
+    "2 DATE 1868", "2 _SORTDATE 1 JUN 1868", "1 NOTE First note of Ann", "1 NOTE Second note of Ann", "1 NOTE",
+    "1 NOTE See [I2] for more", "1 FAMC @F1@", "1 CHAN", "2 DATE 4 APR 2020", "3 TIME 10:20:30", "0 @I2@ INDI",
+    "1 NAME Bob /Bell/", "1 SEX M", "1 CHR", "2 DATE 1 MAY 1851", "1 FAMS @F1@", "1 RESI", "2 ADDR 3 Mill Lane",
+    "3 CITY Leeds", "1 NOTE Bob's note, father of [I1]", "2 CONC  goes on", "0 @I3@ INDI", "1 NAME Cy /Bell/", "1 FAMS @F1@",
+    "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@", "1 CHIL @I1@", "1 MARR", "2 DATE 1849", "2 PLAC Leeds, Yorkshire, England",
+    "2 AGE 25", "2 NOTE Married in the rain", "1 DIV", "1 NOTE A family note", "1 CHAN", "2 DATE 5 MAY 2021"};
+
+class GedcomImportRowsTest : public GedcomImportTest
+{
+public:
+    void TearDown() override
+    {
+        CGEDCOMLoader::UsePreparedRows(true);
+        GedcomImportTest::TearDown();
+    }
+    // Every column of every row, in [ID] order; stamps only where the file
+    // gave them (the import's own time differs between two runs).
+    static QStringList dump(DbDatabase& in, const QString& table, const QString& columns)
+    {
+        QStringList out;
+        for (const QVariantList& row :
+            in.Query(QStringLiteral("SELECT %1 FROM [%2] ORDER BY [ID]").arg(columns, table))) {
+            QStringList cells;
+            for (const QVariant& cell : row)
+                cells << (cell.isNull() ? QStringLiteral("<null>") : cell.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static QStringList events(DbDatabase& in)
+    {
+        return dump(in, QStringLiteral("Events"),
+            QStringLiteral("[ID], [Ref Type], [Tag], [Type], [Primary], [Spouse], [Other], [Name Var], [Sentence], "
+                           "[Reverse], [Sort Date], [Date], [Sequence], [Place], [Agency], [Place Modifier], "
+                           "[Contact Ref], [Text], [Age Primary], [Age Spouse], [Age Other], [Alternate ID], "
+                           "[Researcher], [Surety], [Flags], [Estimate], typeof([Flags]), typeof([Estimate]), "
+                           "CASE WHEN [Change Date] > 45000 THEN 'import time' ELSE [Change Date] END"));
+    }
+    static QStringList notes(DbDatabase& in)
+    {
+        return dump(in, QStringLiteral("Notes"),
+            QStringLiteral("[ID], [Ref Type], [Ref], [Note Type], [Flags], [Note], [Researcher], typeof([Researcher]), "
+                           "[Change Date] IS NULL"));
+    }
+    static QStringList links(DbDatabase& in)
+    {
+        return dump(in, QStringLiteral("Field Codes Link"), QStringLiteral("*, rowid AS [ID]"));
+    }
+    // The file imported into a database with a current researcher.
+    void ImportInto(CTamrixDoc& target)
+    {
+        target.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (1, 'Ray')"));
+        target.SetCurrentResearcher(1);
+        ASSERT_EQ(Analyse(File(kRecords)), GedcomOpenResult::Analysed);
+        ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, target, false)) << logText();
+        EXPECT_TRUE(NoDanglingReferences(*target.GetDatabase()));
+    }
+};
+
+TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
+{
+    CTamrixDoc saved;
+    saved.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(saved.OnNewDocument(dir.filePath(QStringLiteral("Saved.tdb"))));
+    CGEDCOMLoader::UsePreparedRows(false);
+    ImportInto(saved);
+    CGEDCOMLoader::UsePreparedRows(true);
+    ImportInto(doc);
+    DbDatabase& other = *saved.GetDatabase();
+    const QStringList savedEvents = events(other);
+    const QStringList savedNotes = notes(other);
+    ASSERT_GE(savedEvents.size(), 9);
+    ASSERT_GE(savedNotes.size(), 6);
+    ASSERT_EQ(links(other).size(), 2);
+    EXPECT_EQ(events(*db), savedEvents);
+    EXPECT_EQ(notes(*db), savedNotes);
+    EXPECT_EQ(links(*db), links(other));
+
+    // The rules the rows carry, seen once: the marriage names the couple,
+    // a second note of a person continues the first, the researcher stamps
+    // the notes.
+    const int bob = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Bob%'")).toInt();
+    const int cy = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Cy%'")).toInt();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] || '|' || [Spouse] FROM [Events] WHERE [Tag] = 'MARR'")).toString(),
+        QStringLiteral("%1|%2").arg(bob).arg(cy));
+    EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Note] LIKE 'First%'"))
+                    .toString()
+                    .startsWith(QStringLiteral("First note of Ann\\par Second note of Ann\\par See [I")));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Researcher] = 1")).toInt(), savedNotes.size());
+}
+
+TEST_F(GedcomImportRowsTest, AFailedRowWriteLeavesTheDatabaseAsItWas)
+{
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return Import(File(kRecords)); });
+    EXPECT_GT(writes, 20);
+}
+
+} // namespace
