@@ -447,6 +447,23 @@ TEST_F(GedcomImportResearchTest, PlaceCoordinates)
     }
 }
 
+// A source's publication place is a place of the source: notes below it are
+// the place's; a citation cannot stand inside a source record, there either.
+TEST_F(GedcomImportResearchTest, NotesAndCitationsUnderAPublicationPlace)
+{
+    ImportClean(File({"0 @S1@ SOUR", "1 TITL Leeds directory", "1 PUBL Baines", "2 _PUBPLACE Leeds, Yorkshire, England, ",
+        "3 NOTE Printed in Briggate", "3 SOUR @S2@", "4 PAGE 3", "2 _PUBLISHER Edward Baines", "0 @S2@ SOUR",
+        "1 TITL Imprint list", "1 PUBL x", "2 _PUBPLACE unknown"}));
+    const int leeds = value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Leeds'")).toInt();
+    ASSERT_GT(leeds, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Title], COALESCE([Place], 0), [Publisher] FROM [Sources] ORDER BY [ID]")),
+        QStringLiteral("Leeds directory|%1|Edward Baines\nImprint list|0|x").arg(leeds));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Ref Type], [Ref], [Note] FROM [Notes]")),
+        QStringLiteral("P|%1|Printed in Briggate").arg(leeds));
+    EXPECT_EQ(count(QStringLiteral("Citations")), 0);
+    EXPECT_TRUE(log().contains(QStringLiteral("SOUR"))) << logText();
+}
+
 TEST_F(GedcomImportResearchTest, BrothersKeeperWitnessesFollowTheirEventNumbers)
 {
     const QStringList records = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "1 ASSO @I2@", "2 RELA Witness at event 17",
