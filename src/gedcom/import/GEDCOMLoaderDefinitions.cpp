@@ -202,7 +202,8 @@ bool CGEDCOMLoader::OpenDefinitionRecord()
 void CGEDCOMLoader::CompleteDefinitionRecord(int previousTag)
 {
     // An event tag saved here may shape the events read after it.
-    m_eventRules.clear();
+    if (previousTag == m_tags.eventTemplate)
+        m_eventRules.clear();
     const std::pair<int, CIDNameSet*> kinds[] = {{m_tags.eventTemplate, m_eventTagRows.get()},
         {m_tags.sourceTemplate, m_sourceTemplates.get()}, {m_tags.identType, m_identTypes.get()},
         {m_tags.indFlag, m_flagNames.get()}, {m_tags.placeFlag, m_placeFlagNames.get()},

@@ -64,7 +64,9 @@ TEST_F(GedcomImportProgramsTest, LegacyFile)
 TEST_F(GedcomImportProgramsTest, RootsMagicFile)
 {
     // RootsMagic types its further names with TYPE words and writes braces
-    // as plain text in notes.
+    // as plain text in notes. The words name the database's name types.
+    db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Name]) VALUES (21, '_MARN', "
+                               "'Married'), (22, '_AKAN', 'Also known as')"));
     ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Anna /Berg/", "1 NAME Anne /Hill/", "2 TYPE married",
         "1 NAME Nan /Berg/", "2 TYPE aka", "1 SEX F", "1 BIRT", "2 DATE 5 MAY 1901", "2 PLAC Oslo, Norway",
         "1 NOTE A note with {braces} in it", "1 FAMC @F1@", "0 @I2@ INDI", "1 NAME Per /Berg/", "1 FAMS @F1@",
@@ -74,10 +76,10 @@ TEST_F(GedcomImportProgramsTest, RootsMagicFile)
     ExpectCounts({2, 1, 1, 1, 1, 1, 1, 1});
     const int anna = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Anna%'")).toInt();
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"), {anna}).toInt(), 3);
-    // Each further name has a type of its own, none the birth name's.
-    EXPECT_EQ(value(QStringLiteral("SELECT count(DISTINCT [Type]) FROM [Individual Names] WHERE [Ind ID] = ?"), {anna})
-                  .toInt(),
-        3);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Type] FROM [Individual Names] WHERE [Name] LIKE 'Anne%'")).toInt(), 21);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Type] FROM [Individual Names] WHERE [Name] LIKE 'Nan%'")).toInt(), 22);
+    EXPECT_NE(value(QStringLiteral("SELECT COALESCE([Type], 0) FROM [Individual Names] WHERE [Name] LIKE 'Anna%'")).toInt(),
+        21);
     EXPECT_TRUE(text(QStringLiteral("SELECT [Note] FROM [Notes]")).contains(QStringLiteral("\\{braces\\}")));
     EXPECT_EQ(text(QStringLiteral("SELECT [Title] FROM [Sources]")), QStringLiteral("Family bible"));
     EXPECT_EQ(text(QStringLiteral("SELECT [Where In Source] FROM [Citations]")), QStringLiteral("front leaf"));

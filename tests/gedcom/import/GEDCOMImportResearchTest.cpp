@@ -432,7 +432,7 @@ TEST_F(GedcomImportResearchTest, PlaceCoordinates)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        for (const char* table : {"Places", "Place Names", "Notes"})
+        for (const char* table : {"Places", "Place Names", "Place Flags", "Notes"})
             db->Execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
         // The line stands between two others of the record: both are still read.
         ImportClean(File({"0 @P3@ _PLACE", "1 LEVEL 5", "1 @LN7@ NAME Ashby, Kent", QString::fromLatin1(c.line),

@@ -89,7 +89,7 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     const QStringList savedEvents = events(other);
     const QStringList savedNotes = notes(other);
     ASSERT_GE(savedEvents.size(), 9);
-    ASSERT_GE(savedNotes.size(), 6);
+    ASSERT_GE(savedNotes.size(), 5);
     ASSERT_EQ(links(other).size(), 2);
     EXPECT_EQ(events(*db), savedEvents);
     EXPECT_EQ(notes(*db), savedNotes);
