@@ -22,7 +22,8 @@ const QStringList kRecords = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "1 SEX F", "1 
     "1 NAME Bob /Bell/", "1 SEX M", "1 CHR", "2 DATE 1 MAY 1851", "1 FAMS @F1@", "1 RESI", "2 ADDR 3 Mill Lane",
     "3 CITY Leeds", "1 NOTE Bob's note, father of [I1]", "2 CONC  goes on", "0 @I3@ INDI", "1 NAME Cy /Bell/", "1 FAMS @F1@",
     "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@", "1 CHIL @I1@", "1 MARR", "2 DATE 1849", "2 PLAC Leeds, Yorkshire, England",
-    "2 AGE 25", "2 NOTE Married in the rain", "1 DIV", "1 NOTE A family note", "1 CHAN", "2 DATE 5 MAY 2021"};
+    "2 AGE 25", "2 NOTE Married in the rain", "1 DIV", "1 NOTE A family note", "1 CHAN", "2 DATE 5 MAY 2021",
+    "0 @F2@ FAM", "1 HUSB @I2@", "1 MARR", "2 DATE 1880", "1 ENGA", "2 DATE 1879"};
 
 class GedcomImportRowsTest : public GedcomImportTest
 {
@@ -100,8 +101,10 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     // the notes.
     const int bob = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Bob%'")).toInt();
     const int cy = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Cy%'")).toInt();
-    EXPECT_EQ(value(QStringLiteral("SELECT [Primary] || '|' || [Spouse] FROM [Events] WHERE [Tag] = 'MARR'")).toString(),
-        QStringLiteral("%1|%2").arg(bob).arg(cy));
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Primary] || '|' || [Spouse], ' ') FROM [Events] WHERE [Tag] = "
+                                   "'MARR' ORDER BY [ID]"))
+                  .toString(),
+        QStringLiteral("%1|%2 %1|-1").arg(bob).arg(cy)); // a couple's missing partner is someone unknown
     EXPECT_TRUE(value(QStringLiteral("SELECT [Note] FROM [Notes] WHERE [Ref Type] = 'I' AND [Note] LIKE 'First%'"))
                     .toString()
                     .startsWith(QStringLiteral("First note of Ann\\par Second note of Ann\\par See [I")));
