@@ -449,6 +449,9 @@ void CGEDCOMLoader::StartEvent(const QString& tagText, int id, int other)
 {
     CEventsSet& event = *m_events;
     event.AddNew();
+    // A new event's date starts as null; the handlers set its text directly,
+    // and that text (the end of a range, a date phrase) is written with it.
+    event.SetFieldNull(&event.m_Date, false);
     event.m_ID = id;
     QString tag = tagText;
     EventTagInfo info;
