@@ -479,11 +479,12 @@ TEST_F(MyEditTest, EveryLinkTypeResolvesAndShowsRecordsOfItsOwnTable)
     struct Case {
         unsigned flag;
         const char* table;
+        bool typedName = true; // a letter is typed as its date and subject
     };
     const Case cases[] = {
         {kLinkObjectives, "Project Objectives"}, {kLinkEventTags, "Event Tags"}, {kLinkSources, "Sources"},
         {kLinkSourceTemplates, "Source Templates"}, {kLinkResearchers, "Researchers"}, {kLinkMedia, "Multimedia"},
-        {kLinkResearch, "Research"}, {kLinkCorrespondence, "Correspondence"},
+        {kLinkResearch, "Research"}, {kLinkCorrespondence, "Correspondence", false},
     };
     CDbLinkResolver resolver;
     int next = 900;
@@ -498,6 +499,8 @@ TEST_F(MyEditTest, EveryLinkTypeResolvesAndShowsRecordsOfItsOwnTable)
         db->Execute(QStringLiteral("INSERT INTO [%1] ([ID], [Name]) VALUES (?, ?)").arg(table),
             {id, QStringLiteral("Quillfern %1").arg(id)});
         EXPECT_EQ(resolver.DisplayText(doc.get(), code, id), QStringLiteral("Quillfern %1").arg(id));
+        if (!c.typedName)
+            continue;
         int found = 0;
         EXPECT_EQ(resolver.Resolve(doc.get(), code, kNoCreate, QStringLiteral("Quillfern %1").arg(id), QString(), found), 1);
         EXPECT_EQ(found, id);

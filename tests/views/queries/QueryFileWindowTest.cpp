@@ -30,6 +30,7 @@
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DatabaseBrowser.h"
+#include "views/individuals/EventsPage.h"
 #include "views/individuals/IndNotesPage.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/queries/QueryIdent.h"
