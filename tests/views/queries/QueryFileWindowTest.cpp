@@ -352,9 +352,9 @@ TEST_F(QueryFileWindowTest, AFoundNoteOfAPersonOpensTheNotesPageOnThatPersonAndN
     // note holds the word.
     const int person = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID] LIMIT 1 OFFSET 2")).toInt();
     ASSERT_GT(person, 0);
-    db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'N' AND [Ref] = ?"), {person});
+    db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?"), {person});
     db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES"
-                               " ('N', ?, 'G', 'Born at the mill.'), ('N', ?, 'R', 'Worked as a quarrymaster in 1851.')"),
+                               " ('I', ?, 'G', 'Born at the mill.'), ('I', ?, 'R', 'Worked as a quarrymaster in 1851.')"),
         {person, person});
     const QString notesBefore = db->QueryValue(QStringLiteral("SELECT group_concat([Note], '|') FROM [Notes]")).toString();
     // The individuals window is open on someone else.
@@ -366,7 +366,7 @@ TEST_F(QueryFileWindowTest, AFoundNoteOfAPersonOpensTheNotesPageOnThatPersonAndN
 
     CFindSettings settings;
     settings.m_ScopeMask = 0;
-    settings.m_ScopeText = QStringLiteral(";I2G;I2R;");
+    settings.m_ScopeText = QStringLiteral(";I8G;I8R;");
     settings.m_SearchText = QStringLiteral("Quarrymaster");
     settings.m_bPlainText = true;
     EXPECT_TRUE(settings.FindNext());
