@@ -229,6 +229,14 @@ const RecordKindInfo* FindKindOfView(int viewKind)
     return FindRow([viewKind](const RecordKindInfo& row) { return row.viewKind == viewKind; });
 }
 
+const RecordKindInfo* FindKindOfLinkCode(int code)
+{
+    if (const RecordKindInfo* row = FindRecordType(code))
+        return row;
+    const RecordKindInfo* row = FindKindOfView(code);
+    return row && row->kind == kKindNone && row->recordType < 0 ? row : nullptr;
+}
+
 const RecordKindInfo* FindMarkKind(int markKind)
 {
     if (markKind < 0)

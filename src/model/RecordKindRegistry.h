@@ -127,6 +127,10 @@ const RecordKindInfo* FindRecordKind(int kind);
 const RecordKindInfo* FindRecordType(int recordType);
 // The row of a view kind; none for windows that show no kind of record.
 const RecordKindInfo* FindKindOfView(int viewKind);
+// The row of a linked field's code (LinkFlags): the record type of the
+// records it links; for a table of no record kind and no record type
+// (source templates), the code of its window. None for other codes.
+const RecordKindInfo* FindKindOfLinkCode(int code);
 // The row of a mark kind; none outside 0 to 15.
 const RecordKindInfo* FindMarkKind(int markKind);
 // The row of the kind whose rows a table holds; none for other tables.

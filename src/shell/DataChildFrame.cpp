@@ -17,18 +17,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int kStrCloseDatabase = 41604;
-
-// Runs a main-window command once the current event is done, as a posted
-// command would.
-void PostCommand(CMainFrame* frame, int command)
-{
-    if (!frame)
-        return;
-    QTimer::singleShot(0, frame, [frame, command] { frame->RunCommand(command); });
-}
 
 // The main window around an MDI child window; none outside one.
 CMainFrame* MainFrameOf(const QMdiSubWindow& window)
@@ -112,8 +105,34 @@ void CDataChildFrame::Activated()
 {
     const CTamrixDoc* active = AppServices::activeDatabase();
     const bool reloading = active && active->IsReloading();
-    for (int command : OnActivateView(OpenDatabaseCount(), reloading))
-        PostCommand(MainFrameOf(*this), command);
+    const QList<int> commands = OnActivateView(OpenDatabaseCount(), reloading);
+    if (commands.isEmpty())
+        return;
+    // The activation comes while the window is being made: the commands run
+    // once the current event is done, unless the opening of the database
+    // runs them first (RunPendingCommands).
+    m_pendingCommands = commands;
+    QTimer::singleShot(0, this, [this] { RunPendingCommands(); });
+}
+
+void CDataChildFrame::RunPendingCommands()
+{
+    const QList<int> commands = std::exchange(m_pendingCommands, {});
+    CMainFrame* frame = MainFrameOf(*this);
+    if (!frame)
+        return;
+    for (int command : commands)
+        frame->RunCommand(command);
+}
+
+CDataChildFrame* CDataChildFrame::Of(const QMdiArea& area, const CTamrixDoc* document)
+{
+    for (QMdiSubWindow* window : area.subWindowList()) {
+        auto* frame = qobject_cast<CDataChildFrame*>(window);
+        if (frame && frame->document() == document)
+            return frame;
+    }
+    return nullptr;
 }
 
 void CDataChildFrame::changeEvent(QEvent* event)

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 class CTamrixDoc;
+class QMdiArea;
 
 // The frame of a database window: it stands for the open database itself.
 // It stays an icon at the bottom of the main window (a restore minimises it
@@ -35,17 +36,27 @@ public:
     // The size rule: true when a restore is to be undone (the frame is
     // minimised again); a first minimise marks the frame.
     bool OnSize(int sizeType);
-    // The commands the first activation posts: restoring the window layout
+    // The commands the first activation runs: restoring the window layout
     // and arranging the icons when this is the only open database, else
     // opening the individuals; none while the database is reloaded.
     static QList<int> FirstActivationCommands(int openDatabases, bool reloading);
     // The activation rule: later activations make the database the active
-    // one; the first answers the commands to post (none while the active
+    // one; the first answers the commands to run (none while the active
     // database is being reloaded). Both rebuild the template menus, except
     // a first activation during a reload.
     QList<int> OnActivateView(int openDatabases, bool reloading);
     // The system menu: the database's title in place of Restore, then Close.
     void PrepareSystemMenu();
+    // Runs now the commands the first activation left to run once the
+    // current event is done (they then do not run again); nothing when none
+    // are waiting. The opening of a database calls it before it returns, so
+    // that the layout restore, which closes every other window, comes
+    // before any window opened after the database (a query file named on
+    // the command line, an export view) and leaves those open.
+    void RunPendingCommands();
+    bool hasPendingCommands() const { return !m_pendingCommands.isEmpty(); }
+    // The window of a database in a window area; none when it has none.
+    static CDataChildFrame* Of(const QMdiArea& area, const CTamrixDoc* document);
 
     // Makes database windows (view kind 71) come in this frame.
     static void Register();
@@ -60,4 +71,5 @@ private:
     CTamrixDoc* m_document = nullptr;
     bool m_minimisedBefore = true;
     bool m_activatedBefore = false;
+    QList<int> m_pendingCommands;
 };

@@ -1,8 +1,10 @@
 #include "shell/FrameRecordHooks.h"
 
 #include "database/TamrixDoc.h"
+#include "model/ViewKind.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
+#include "shell/ToolWindows.h"
 #include "ui/controls/LinkResolver.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/list/MyListCtrl.h"
@@ -102,19 +104,22 @@ void InstallRecordViewHost(const Frame& frame)
     host.addHistoryEntry = [frame](QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex) {
         QWidget* focus = FocusInView(frame, view);
         CHistoryEntry from = EntryOf(view, fromId, fromSubId, focus);
+        // The move may have changed the page (a search row opens the
+        // searches page): the page reached is the one now active.
         CHistoryEntry to = EntryOf(view, toId, toSubId, focus);
-        from.pageIndex = to.pageIndex = pageIndex;
+        from.pageIndex = pageIndex;
         AddJump(frame, from, to);
     };
     host.isActiveChild = [frame](const QWidget* view) { return frame && IsActiveChild(frame, view); };
     host.countChildFrames = [frame] { return frame ? frame->CountChildFrames(0) : 0; };
+    // The properties window is one of the frame's tools.
     host.showPageProperties = [frame](CMyPage* page) {
-        if (frame)
-            frame->ShowPageProperties(page);
+        if (CToolWindows* tools = frame ? CToolWindows::Of(*frame) : nullptr)
+            tools->ShowPageProperties(page);
     };
     host.clearPropertiesPage = [frame](CMyPage* page) {
-        if (frame)
-            frame->ClearPropertiesPage(page);
+        if (CToolWindows* tools = frame ? CToolWindows::Of(*frame) : nullptr)
+            tools->ClearPropertiesPage(page);
     };
     host.showHelpTopic = [frame](int topic) {
         if (CMainFrameCommands* commands = frame ? CMainFrameCommands::of(frame) : nullptr)
@@ -124,13 +129,27 @@ void InstallRecordViewHost(const Frame& frame)
 
 } // namespace
 
+bool ShowNotesInWindow(CMainFrame& frame, QWidget* control, NotesOf source, bool newWindow)
+{
+    if (!control)
+        return false;
+    CTamrixDoc* doc = frame.GetCurrentDatabase();
+    if (!doc)
+        return false;
+    const int flags = CMainFrame::kViewCreate | CMainFrame::kViewActivate;
+    QWidget* notes = newWindow ? frame.CreateView(kViewNotes, doc, flags) : frame.OpenView(kViewNotes, doc, flags);
+    const char* method = source == NotesOf::ListRow ? "ShowNoteOfListRow" : "ShowNoteOfEdit";
+    return notes && QMetaObject::invokeMethod(notes, method, Q_ARG(QWidget*, control));
+}
+
 void InstallFrameRecordHooks(CMainFrame& mainFrame)
 {
     const Frame frame(&mainFrame);
     InstallRecordViewHost(frame);
     SetRecordOpener([frame](CTamrixDoc* doc, int viewKind, int id) { return OpenRecordInView(frame, doc, viewKind, id); });
-    CMyListCtrl::SetNotesHandOver(
-        [frame](CMyListCtrl& list, bool newWindow) { return frame && frame->ShowNotesForList(&list, newWindow); });
+    CMyListCtrl::SetNotesHandOver([frame](CMyListCtrl& list, bool newWindow) {
+        return frame && ShowNotesInWindow(*frame, &list, NotesOf::ListRow, newWindow);
+    });
     RecordViewServices& services = TheRecordViewServices();
     services.openView = [frame](CTamrixDoc* doc, int viewKind, bool create) -> QWidget* {
         if (!frame)

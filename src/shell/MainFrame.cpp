@@ -954,40 +954,6 @@ void CMainFrame::DestroyToolDialogs()
         tools->DestroyToolDialogs();
 }
 
-bool CMainFrame::ShowNotesForEdit(QWidget* richEdit, bool newWindow)
-{
-    return ShowNotesOf(richEdit, "ShowNoteOfEdit", newWindow);
-}
-
-bool CMainFrame::ShowNotesForList(QWidget* list, bool newWindow)
-{
-    return ShowNotesOf(list, "ShowNoteOfListRow", newWindow);
-}
-
-bool CMainFrame::ShowNotesOf(QWidget* control, const char* method, bool newWindow)
-{
-    if (!control)
-        return false;
-    CTamrixDoc* doc = GetCurrentDatabase();
-    if (!doc)
-        return false;
-    QWidget* notes = newWindow ? CreateView(kViewNotes, doc, kViewCreate | kViewActivate)
-                               : OpenView(kViewNotes, doc, kViewCreate | kViewActivate);
-    return notes && QMetaObject::invokeMethod(notes, method, Q_ARG(QWidget*, control));
-}
-
-void CMainFrame::SetRelationshipPerson(CIndividualsSet* individual)
-{
-    if (CTamrixDoc* doc = AppServices::activeDatabase())
-        doc->SetRelationshipPerson(individual);
-}
-
-void CMainFrame::SetRelationshipPersonId(int individualId)
-{
-    if (CTamrixDoc* doc = AppServices::activeDatabase())
-        doc->SetRelationshipPersonId(individualId);
-}
-
 void CMainFrame::SavePlacement(QMdiSubWindow* window)
 {
     const int slot = GetWindowRectIndex(window->property("tamrixTemplateId").toInt());
@@ -1198,14 +1164,3 @@ int CMainFrame::PickFromDataList(int mode, int mode2, const QString& letters)
     return result;
 }
 
-void CMainFrame::ShowPageProperties(CMyPage* page)
-{
-    if (CToolWindows* tools = CToolWindows::Of(*this))
-        tools->ShowPageProperties(page);
-}
-
-void CMainFrame::ClearPropertiesPage(CMyPage* page)
-{
-    if (CToolWindows* tools = CToolWindows::Of(*this))
-        tools->ClearPropertiesPage(page);
-}

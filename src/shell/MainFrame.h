@@ -12,9 +12,7 @@
 #include <functional>
 
 class CMyDaoRecordView;
-class CMyPage;
 class CSplitterFrame;
-class CIndividualsSet;
 class CTamrixDoc;
 class DbRecordset;
 class QActionGroup;
@@ -168,13 +166,6 @@ public:
     // Deletes the tool windows the frame keeps (the date tools, the
     // phonetic codes, the properties window).
     void DestroyToolDialogs();
-    // The notes window (an open one, or a new one with newWindow) shows the
-    // note of a rich-text field, or of a report list's current row.
-    bool ShowNotesForEdit(QWidget* richEdit, bool newWindow);
-    bool ShowNotesForList(QWidget* list, bool newWindow);
-    // Hands an individual to the relationship window of the active database.
-    void SetRelationshipPerson(CIndividualsSet* individual);
-    void SetRelationshipPersonId(int individualId);
     QList<QWidget*> views() const;
     // The child windows open; flag 1 leaves out the minimised ones.
     int CountChildFrames(int flags) const;
@@ -186,11 +177,6 @@ public:
     // window was closed during the run (nothing is restored then); 0 when
     // there is no database or no browser could be made.
     int PickFromDataList(int mode, int mode2, const QString& letters);
-
-    // The page the properties window follows: set when a page shows its
-    // record, forgotten when that page goes away.
-    void ShowPageProperties(CMyPage* page);
-    void ClearPropertiesPage(CMyPage* page);
 
     // --- Language ---------------------------------------------------------------
     // Switches the user interface to a language: its string file is loaded
@@ -234,7 +220,6 @@ private:
     void SavePlacement(QMdiSubWindow* window);
     void FillRecentMenu();
     void FillLanguageMenus();
-    bool ShowNotesOf(QWidget* control, const char* method, bool newWindow);
     QMdiSubWindow* StepChildCursor(bool topFirst, int flags);
     // The record view of the window that became active is activated, the
     // one of the window left deactivated (it saves its record).

@@ -494,6 +494,11 @@ CTamrixDoc* CTamrixApp::OpenDatabase(const QString& path, bool reopening)
         m_mainFrame->OpenView(kViewDatabaseWindow, database, CMainFrame::kViewCreate);
         m_mainFrame->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
         m_mainFrame->setWindowTitle(database->GetTitle() + QStringLiteral(" - ") + QApplication::applicationName());
+        // The database window's first commands (the layout restore closes
+        // every other window) run before the caller opens any window of its
+        // own, which then stays.
+        if (CDataChildFrame* frame = CDataChildFrame::Of(*m_mainFrame->mdiArea(), database))
+            frame->RunPendingCommands();
     }
     return database;
 }

@@ -121,4 +121,5 @@ enum Command : int {
     kCmdSystemInfo = 32816,
     kCmdWebSite = 34135,
     kCmdStampRecords = 34191,    // unstamped records take the shown researcher
+    kCmdResetPageLayout = 34142,    // the researcher page's splitters back to their default split
 };

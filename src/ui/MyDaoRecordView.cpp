@@ -885,6 +885,11 @@ void CMyDaoRecordView::SetFrameTitle(const QString& text)
     SetFrameCaption(FrameOfView(this), text);
 }
 
+CMyPage* CMyDaoRecordView::PageOfNumber(int number) const
+{
+    return m_sheet ? m_sheet->GetPage(number) : nullptr;
+}
+
 // ---- Activation, hints, closing -------------------------------------------------
 
 void CMyDaoRecordView::OnActivateView(bool activating)

@@ -32,7 +32,9 @@ struct RecordViewHost
     std::function<void(QWidget* view, int hint)> recreateView;
     // The New and Delete buttons follow the kind of the active view.
     std::function<void(int viewKind)> setNewDeleteButtons;
-    // A move from one record to another, for the navigation history.
+    // A move from one record to another, for the navigation history; the
+    // page index is the page the move left, the page reached is the view's
+    // active page.
     std::function<void(QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex)> addHistoryEntry;
     // Whether the view's frame is the active child window.
     std::function<bool(const QWidget* view)> isActiveChild;
@@ -119,6 +121,11 @@ public:
     virtual int KindCaptionString() const;
     virtual void HighlightRecordNumber(bool on);
     virtual void SetFrameTitle(const QString& text);
+    // The page that the program's record locators number n (its place among
+    // all the pages a view of this kind has): the sheet's n-th page, unless
+    // the view shows only some of its pages or in another order. None for
+    // a number the view has no page of.
+    virtual CMyPage* PageOfNumber(int number) const;
 
     // The shown record's [ID]; 0 when none or a new one is being added.
     int GetShownID();

@@ -163,6 +163,34 @@ TEST(RecordKindRegistryTest, LookupsOfUnknownCodesFindNothing)
     EXPECT_EQ(ResultListOfRecordType(kTypeEvent), BrowseListCode(kKindEvent));
 }
 
+// A linked field names its table by the record type of its records, source
+// templates (no kind, no type) by their window.
+TEST(RecordKindRegistryTest, LinkCodesFindTheirTables)
+{
+    struct Case {
+        int code;
+        const char* table;
+    };
+    const Case cases[] = {
+        {kTypeIndividual, "Individuals"}, {kTypePlaceName, "Place Names"}, {kTypePlace, "Places"},
+        {kTypeCorrespondence, "Correspondence"}, {kTypeEventTag, "Event Tags"}, {kTypeMedia, "Multimedia"},
+        {kTypeObjective, "Project Objectives"}, {kTypeResearchTarget, "Research"}, {kTypeResearcher, "Researchers"},
+        {kTypeSource, "Sources"}, {kViewSourceTemplates, "Source Templates"},
+        // Windows of kinds that have a letter are no link codes of their own.
+        {kViewNotes, nullptr}, {kViewDatabaseBrowser, nullptr}, {kViewPreferences, nullptr}, {255, nullptr},
+        {-1, nullptr},
+    };
+    for (const Case& c : cases) {
+        const RecordKindInfo* row = FindKindOfLinkCode(c.code);
+        if (!c.table) {
+            EXPECT_EQ(row, nullptr) << c.code;
+            continue;
+        }
+        ASSERT_NE(row, nullptr) << c.code;
+        EXPECT_STREQ(row->table, c.table) << c.code;
+    }
+}
+
 TEST(RecordKindRegistryTest, EveryStringARowNamesIsInTheLanguageFile)
 {
     for (const RecordKindInfo& row : RecordKindRows()) {

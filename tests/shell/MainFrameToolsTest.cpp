@@ -5,6 +5,7 @@
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
+#include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
 #include "shell/TamrixApp.h"
@@ -13,6 +14,7 @@
 #include "shell/WindowLayout.h"
 #include "ui/Commands.h"
 #include "ui/MyDaoRecordView.h"
+#include "ui/list/MyListCtrl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,9 +55,18 @@ class NotesViewDouble : public QWidget
 {
     Q_OBJECT
 public:
-    Q_INVOKABLE void ShowNoteOfEdit(QWidget* edit) { shownFor.append(edit); }
-    Q_INVOKABLE void ShowNoteOfListRow(QWidget* list) { shownFor.append(list); }
+    Q_INVOKABLE void ShowNoteOfEdit(QWidget* edit)
+    {
+        shownFor.append(edit);
+        asked.append(QStringLiteral("edit"));
+    }
+    Q_INVOKABLE void ShowNoteOfListRow(QWidget* list)
+    {
+        shownFor.append(list);
+        asked.append(QStringLiteral("list row"));
+    }
     QList<QWidget*> shownFor;
+    QStringList asked;
 };
 
 // A record window with nothing to save, so that it closes.
@@ -468,19 +479,26 @@ TEST_F(MainFrameToolsTest, NotesAreShownInTheOpenNotesWindowOrANewOne)
     });
     QWidget edit;
     QWidget list;
-    EXPECT_TRUE(frame->ShowNotesForEdit(&edit, false));
-    EXPECT_TRUE(frame->ShowNotesForList(&list, false));
+    EXPECT_TRUE(ShowNotesInWindow(*frame, &edit, NotesOf::Edit, false));
+    EXPECT_TRUE(ShowNotesInWindow(*frame, &list, NotesOf::ListRow, false));
     ASSERT_EQ(notesViews.size(), 1) << "the open notes window is used again";
     EXPECT_EQ(notesViews.first()->shownFor, QList<QWidget*>({&edit, &list}));
-    EXPECT_TRUE(frame->ShowNotesForEdit(&edit, true));
+    EXPECT_EQ(notesViews.first()->asked, QStringList({QStringLiteral("edit"), QStringLiteral("list row")}));
+    EXPECT_TRUE(ShowNotesInWindow(*frame, &edit, NotesOf::Edit, true));
     ASSERT_EQ(notesViews.size(), 2) << "a new window when asked";
     EXPECT_EQ(notesViews.last()->shownFor, QList<QWidget*>({&edit}));
     EXPECT_EQ(frame->GetActiveChildView(), notesViews.last());
-    EXPECT_FALSE(frame->ShowNotesForEdit(nullptr, false));
+    EXPECT_FALSE(ShowNotesInWindow(*frame, nullptr, NotesOf::Edit, false));
+    // A report list asks for a new notes window through the frame's tool.
+    CMyListCtrl report;
+    report.ShowNotes(true);
+    ASSERT_EQ(notesViews.size(), 3);
+    EXPECT_EQ(notesViews.last()->shownFor, QList<QWidget*>({&report}));
+    EXPECT_EQ(notesViews.last()->asked, QStringList({QStringLiteral("list row")}));
     AppServices::setActiveDatabase(nullptr);
     frame->CloseOtherWindows(nullptr);
     QApplication::processEvents();
-    EXPECT_FALSE(frame->ShowNotesForList(&list, false)) << "no database";
+    EXPECT_FALSE(ShowNotesInWindow(*frame, &list, NotesOf::ListRow, false)) << "no database";
     CMainFrame::RegisterViewFactory(kViewNotes, nullptr);
 }
 

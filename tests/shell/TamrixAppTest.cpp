@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeWidget>
 
 #include "database/TamrixDoc.h"
+#include "model/ViewKind.h"
+#include "queries/QueryDoc.h"
+#include "shell/WindowLayout.h"
 #include "views/database/StartupDlg.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
@@ -86,6 +90,43 @@ protected:
         if (started && app.mainFrame())
             app.mainFrame()->close();
         app.ExitInstance();
+    }
+
+    // A query file made for the test's database, naming it.
+    QString WriteQueryFile()
+    {
+        const QString path = dir.filePath(QStringLiteral("Carvers.tqy"));
+        CTamrixDoc database;
+        EXPECT_TRUE(database.OnOpenDocument(samplePath));
+        CQueryDoc query(&database);
+        query.m_Groups[0].m_strName = QStringLiteral("*Carver*");
+        EXPECT_TRUE(query.OnSaveDocument(path));
+        database.OnCloseDocument();
+        return path;
+    }
+    // The program's event loop has its turn: posted commands run, closed
+    // windows go.
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The view kinds of the visible windows, top of the stacking order first.
+    static QList<int> ShownKinds(CMainFrame& frame)
+    {
+        QList<int> kinds;
+        for (QMdiSubWindow* window : frame.mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+            if (window->isVisible() && !window->isMinimized())
+                kinds.prepend(CMainFrame::GetViewKind(window->widget()));
+        }
+        return kinds;
+    }
+    static int ActiveKind(CMainFrame& frame)
+    {
+        QMdiSubWindow* active = frame.mdiArea()->activeSubWindow();
+        return active ? CMainFrame::GetViewKind(active->widget()) : -1;
     }
 
     ScopedAppServices services;
@@ -381,4 +422,72 @@ TEST_F(TamrixAppTest, TheExportCommandsOpenTheExportView)
         EXPECT_FALSE(exporting);
     });
     CTamrixApp::SetFilePrompt(previous);
+}
+
+// The database window's first activation lays the windows out again, which
+// closes every other window: windows opened after the database (a query
+// file from the command line, a window opened before the program's events
+// run) must not be caught by it.
+TEST_F(TamrixAppTest, AQueryFileOnTheCommandLineOpensItsDatabaseAndItsWindowStays)
+{
+    const QString query = WriteQueryFile();
+    Run({QStringLiteral("--no-splash"), query}, [&](CTamrixApp& app) {
+        ASSERT_EQ(app.databases().size(), 1u) << messages.join(QLatin1Char('|')).toStdString();
+        CMainFrame& frame = *app.mainFrame();
+        Settle();
+        // No layout saved: the individuals window, and the query window on top.
+        EXPECT_EQ(ShownKinds(frame), QList<int>({kViewQuery, kViewIndividuals}));
+        EXPECT_EQ(ActiveKind(frame), kViewQuery);
+    });
+}
+
+TEST_F(TamrixAppTest, TheSavedLayoutIsRestoredWhenTheDatabaseOpensAndLaterWindowsStay)
+{
+    const QString query = WriteQueryFile();
+    const QRect places(10, 10, 400, 300);
+    const QRect sources(60, 40, 500, 350);
+    SavedWindowLayout::Of({{kViewSources, sources}, {kViewPlaces, places}}).Store();
+    Run({QStringLiteral("--no-splash"), query}, [&](CTamrixApp& app) {
+        ASSERT_EQ(app.databases().size(), 1u);
+        CMainFrame& frame = *app.mainFrame();
+        Settle();
+        // The layout's windows where they were saved (the individuals window
+        // the database opened with was closed by the restore), the query
+        // window on top of them.
+        EXPECT_EQ(ShownKinds(frame), QList<int>({kViewQuery, kViewSources, kViewPlaces}));
+        EXPECT_EQ(ActiveKind(frame), kViewQuery);
+        for (QMdiSubWindow* window : frame.mdiArea()->subWindowList()) {
+            const int kind = CMainFrame::GetViewKind(window->widget());
+            if (kind == kViewSources || kind == kViewPlaces) {
+                EXPECT_EQ(window->geometry(), kind == kViewSources ? sources : places) << kind;
+            }
+        }
+    });
+}
+
+TEST_F(TamrixAppTest, WindowsOpenedBeforeTheEventsRunAreNotClosedByTheFirstLayout)
+{
+    const QString query = WriteQueryFile();
+    Run({QStringLiteral("--no-splash"), samplePath}, [&](CTamrixApp& app) {
+        ASSERT_EQ(app.databases().size(), 1u);
+        CMainFrame& frame = *app.mainFrame();
+        // Opened at once, as a test command or a file opened from the desktop
+        // before the first events would.
+        ASSERT_TRUE(app.OpenFileFromPath(query));
+        ASSERT_TRUE(frame.RunCommand(kCmdExportGedcom));
+        Settle();
+        EXPECT_EQ(ShownKinds(frame), QList<int>({kViewExportOptions, kViewQuery, kViewIndividuals}));
+        EXPECT_EQ(frame.findChildren<CExportView*>().size(), 1);
+        // A database opened later (a second one) opens its individuals only.
+        const QString second = dir.filePath(QStringLiteral("Second.tdb"));
+        {
+            CTamrixDoc created;
+            ASSERT_TRUE(created.OnNewDocument(second));
+            created.OnCloseDocument();
+        }
+        ASSERT_TRUE(app.OpenDatabase(second));
+        Settle();
+        EXPECT_EQ(ShownKinds(frame).mid(1), QList<int>({kViewExportOptions, kViewQuery, kViewIndividuals}));
+        EXPECT_EQ(ShownKinds(frame).value(0), kViewIndividuals);
+    });
 }

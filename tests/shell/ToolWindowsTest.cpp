@@ -297,7 +297,7 @@ TEST_F(ToolWindowsDatabaseTest, TheRelationshipWindowTakesIndividualsOnlyWhileIt
         db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES %1").arg(QString::fromLatin1(row)));
     doc->Tables().m_pIndividualsSet->Requery();
     // Nothing is there to take the individual yet.
-    frame->SetRelationshipPersonId(2);
+    doc->SetRelationshipPersonId(2);
     EXPECT_EQ(tools->relationship(doc.get()), nullptr);
 
     ASSERT_TRUE(frame->RunCommand(kCmdRelationship));
@@ -305,13 +305,13 @@ TEST_F(ToolWindowsDatabaseTest, TheRelationshipWindowTakesIndividualsOnlyWhileIt
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isPinned());
     window->fillButton(CRelationshipDlg::kFillFirst)->setChecked(true);
-    frame->SetRelationshipPersonId(2);
+    doc->SetRelationshipPersonId(2);
     EXPECT_EQ(window->firstPerson(), 2);
     window->fillButton(CRelationshipDlg::kFillSecond)->setChecked(true);
     ASSERT_TRUE(doc->Tables().m_pIndividualsSet->FindByID(3));
-    frame->SetRelationshipPerson(doc->Tables().m_pIndividualsSet.get());
+    doc->SetRelationshipPerson(doc->Tables().m_pIndividualsSet.get());
     EXPECT_EQ(window->secondPerson(), 3);
-    frame->SetRelationshipPersonId(0); // no individual: nothing changes
+    doc->SetRelationshipPersonId(0); // no individual: nothing changes
     EXPECT_EQ(window->firstPerson(), 2);
     EXPECT_EQ(window->secondPerson(), 3);
 }

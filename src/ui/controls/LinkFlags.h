@@ -3,9 +3,12 @@
 // it may open the linked record, and how it is drawn.
 //
 // Guarantees:
-// - LinkTypeCode gives the view-kind code of a link type, -1 for no link
+// - LinkTypeCode gives the table code of a link type, -1 for no link
 //   type, 255 for a combination no table answers to.
 #pragma once
+
+#include "model/RecordTypes.h"
+#include "model/ViewKind.h"
 
 namespace LinkFlags {
 
@@ -47,18 +50,20 @@ inline constexpr unsigned kLinkMedia = 0x400;
 inline constexpr unsigned kLinkResearch = 0x800;
 inline constexpr unsigned kLinkCorrespondence = 0x1000;
 
-// View-kind codes of the linked tables.
-inline constexpr int kCodeIndividuals = 0;
-inline constexpr int kCodePlaceNames = 34;
-inline constexpr int kCodeCorrespondence = 44;
-inline constexpr int kCodeEventTags = 47;
-inline constexpr int kCodeMedia = 51;
-inline constexpr int kCodePlaces = 54;
-inline constexpr int kCodeObjectives = 56;
-inline constexpr int kCodeResearch = 59;
-inline constexpr int kCodeResearchers = 60;
-inline constexpr int kCodeSources = 62;
-inline constexpr int kCodeSourceTemplates = 63;
+// The codes of the linked tables: the record type of the records linked
+// (the code of their window too), source templates by their window's code.
+// The record-kind registry knows each one's table (FindKindOfLinkCode).
+inline constexpr int kCodeIndividuals = kTypeIndividual;
+inline constexpr int kCodePlaceNames = kTypePlaceName;
+inline constexpr int kCodeCorrespondence = kTypeCorrespondence;
+inline constexpr int kCodeEventTags = kTypeEventTag;
+inline constexpr int kCodeMedia = kTypeMedia;
+inline constexpr int kCodePlaces = kTypePlace;
+inline constexpr int kCodeObjectives = kTypeObjective;
+inline constexpr int kCodeResearch = kTypeResearchTarget;
+inline constexpr int kCodeResearchers = kTypeResearcher;
+inline constexpr int kCodeSources = kTypeSource;
+inline constexpr int kCodeSourceTemplates = kViewSourceTemplates;
 inline constexpr int kCodeUnknown = 255;
 
 inline int LinkTypeCode(unsigned flags)

@@ -1,19 +1,14 @@
 #include "ui/controls/LinkResolver.h"
 
 #include "database/TamrixDoc.h"
-#include "model/CorrespondenceSet.h"
-#include "model/EventTagsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
-#include "model/MediaSet.h"
+#include "model/KindRecordsets.h"
 #include "model/PlacesNamesSet.h"
 #include "model/PlacesSet.h"
-#include "model/ProjectSet.h"
+#include "model/RecordKindRegistry.h"
 #include "model/RecordLookups.h"
-#include "model/ResearchSet.h"
-#include "model/ResearchersSet.h"
 #include "model/SourceTemplateSet.h"
-#include "model/SourcesSet.h"
 #include "places/PlaceLookups.h"
 #include "places/PlaceText.h"
 #include "platform/db/DbDatabase.h"
@@ -30,21 +25,19 @@ std::unique_ptr<CLinkResolver>& Installed()
     return resolver;
 }
 
-// The table recordset of a main-set type; none for individuals and places,
-// which resolve through their name tables.
+// The table recordset of a main-set type (individuals and places resolve
+// through their name tables).
 std::unique_ptr<CIDNameSet> MakeMainSet(int typeCode, DbDatabase* db)
 {
-    switch (typeCode) {
-    case kCodeObjectives: return std::make_unique<CProjectSet>(db);
-    case kCodeEventTags: return std::make_unique<CEventTagsSet>(db);
-    case kCodeSources: return std::make_unique<CSourcesSet>(db);
-    case kCodeSourceTemplates: return std::make_unique<CSourceTemplateSet>(db);
-    case kCodeResearchers: return std::make_unique<CResearchersSet>(db);
-    case kCodeMedia: return std::make_unique<CMediaSet>(db);
-    case kCodeResearch: return std::make_unique<CResearchSet>(db);
-    case kCodeCorrespondence: return std::make_unique<CCorrespondenceSet>(db);
-    default: return {};
-    }
+    const RecordKindInfo* row = FindKindOfLinkCode(typeCode);
+    if (!row)
+        return {};
+    if (row->kind != kKindNone)
+        return NewRecordsetOfKind(db, row->kind);
+    // Source templates are no record kind of their own.
+    if (typeCode == kCodeSourceTemplates)
+        return std::make_unique<CSourceTemplateSet>(db);
+    return {};
 }
 
 DbDatabase* DatabaseOf(CTamrixDoc* doc)
@@ -87,20 +80,8 @@ std::unique_ptr<CLinkResolver> InstallLinkResolver(std::unique_ptr<CLinkResolver
 
 QString CDbLinkResolver::TableOf(int typeCode)
 {
-    switch (typeCode) {
-    case kCodeIndividuals: return QStringLiteral("Individuals");
-    case kCodePlaceNames: return QStringLiteral("Place Names");
-    case kCodePlaces: return QStringLiteral("Places");
-    case kCodeObjectives: return QStringLiteral("Project Objectives");
-    case kCodeEventTags: return QStringLiteral("Event Tags");
-    case kCodeSources: return QStringLiteral("Sources");
-    case kCodeSourceTemplates: return QStringLiteral("Source Templates");
-    case kCodeResearchers: return QStringLiteral("Researchers");
-    case kCodeMedia: return QStringLiteral("Multimedia");
-    case kCodeResearch: return QStringLiteral("Research");
-    case kCodeCorrespondence: return QStringLiteral("Correspondence");
-    default: return {};
-    }
+    const RecordKindInfo* row = FindKindOfLinkCode(typeCode);
+    return row ? QString::fromLatin1(row->table) : QString();
 }
 
 QString CDbLinkResolver::DisplayText(CTamrixDoc* doc, int typeCode, int id)

@@ -86,6 +86,19 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     });
 }
 
+CMyPage* CIndividualsView::PageOfNumber(int number) const
+{
+    switch (number) {
+    case 1: return m_pedigreePage;
+    case 2: return m_identifiersPage;
+    case 4: return m_lineagePage;
+    case 5: return m_familyPage;
+    case 6: return m_eventsPage;
+    case 8: return m_notesPage;
+    default: return nullptr;
+    }
+}
+
 bool CIndividualsView::GoToTypedName(const QString& text)
 {
     DbDatabase* db = database() ? database()->GetDatabase() : nullptr;

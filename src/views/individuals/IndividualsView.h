@@ -48,6 +48,10 @@ public:
     void OnInitialUpdate() override;
     void RefreshRecordset() override;
     void OnPageLeft(CMyPage* page) override;
+    // The whole view's page numbers (summary 0, pedigree 1, names 2,
+    // attributes 3, lineage 4, family 5, events 6, contact 7, notes 8) for
+    // the pages it has so far, whatever their order in the sheet.
+    CMyPage* PageOfNumber(int number) const override;
 
     // Reopens the shown individual's events; with an event id the set is
     // left on that event. Pages that show events load again.

@@ -33,8 +33,10 @@ CFindField* CFindHitOpener::Open(const CFindSettings::Hit& hit)
     if (!view || (view->GetShownID() != hit.recordId && !view->GoToRecord(hit.recordId, true)))
         return nullptr;
     CMySheet* sheet = view->sheet();
-    if (sheet && hit.page >= 0 && sheet->GetPageIndex(sheet->GetActivePage()) != hit.page)
-        sheet->SetActivePage(hit.page);
+    // The hit numbers its page among all the pages of the view's kind.
+    CMyPage* target = hit.page >= 0 ? view->PageOfNumber(hit.page) : nullptr;
+    if (sheet && target && sheet->GetActivePage() != target)
+        sheet->SetActivePage(target);
     CMyPage* page = sheet ? sheet->GetActivePage() : nullptr;
     if (page && hit.subItem > 0)
         page->SelectSubItem(hit.subItem);

@@ -10,6 +10,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "views/research/KeptRatioSplitter.h"
 #include "views/research/ResearchersView.h"
 
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -29,6 +31,10 @@ enum : int {
     kStrNote = 42458,
     kStrCurrent = 42459,
 };
+
+// The fields' part of the page's width with no ratio stored: as the media
+// page shares it out.
+constexpr double kFieldsShare = 0.6;
 
 QLabel* Caption(QWidget* owner, int id, QWidget* buddy)
 {
@@ -59,22 +65,46 @@ CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
     currentButton = new QRadioButton(ResString(kStrCurrent), area);
     currentButton->setObjectName(QStringLiteral("1164"));
     currentButton->setAutoExclusive(false);
-    auto* grid = new QGridLayout(area);
+    // The fields above the note, the two across splitter 2268; the fields
+    // and the note beside the pictures, across splitter 2269.
+    notesSplitter = new CKeptRatioSplitter(Qt::Vertical, kNotesSplitterSlot, 0.0, area);
+    notesSplitter->setObjectName(QStringLiteral("2268"));
+    notesSplitter->SetMinPaneSizes(10, 10);
+    auto* fields = new QWidget(notesSplitter);
+    auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(Caption(area, kStrName, nameEdit), 0, 0);
+    grid->addWidget(Caption(fields, kStrName, nameEdit), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
-    grid->addWidget(Caption(area, kStrIndividual, individualEdit), 1, 0);
+    grid->addWidget(Caption(fields, kStrIndividual, individualEdit), 1, 0);
     grid->addWidget(individualEdit, 1, 1, 1, 3);
-    grid->addWidget(Caption(area, kStrLanguages, languagesEdit), 2, 0);
+    grid->addWidget(Caption(fields, kStrLanguages, languagesEdit), 2, 0);
     grid->addWidget(languagesEdit, 2, 1);
-    grid->addWidget(Caption(area, kStrRfn, rfnEdit), 2, 2);
+    grid->addWidget(Caption(fields, kStrRfn, rfnEdit), 2, 2);
     grid->addWidget(rfnEdit, 2, 3);
     grid->addWidget(currentButton, 3, 0, 1, 4);
-    grid->addWidget(new QLabel(ResString(kStrNote) + QLatin1Char(':'), area), 4, 0);
-    grid->addWidget(noteEdit, 5, 0, 1, 4);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    auto* note = new QWidget(notesSplitter);
+    auto* noteColumn = new QVBoxLayout(note);
+    noteColumn->setContentsMargins(0, 0, 0, 0);
+    noteColumn->addWidget(new QLabel(ResString(kStrNote) + QLatin1Char(':'), note));
+    noteColumn->addWidget(noteEdit, 1);
+    notesSplitter->addWidget(fields);
+    notesSplitter->addWidget(note);
+    auto* areaColumn = new QVBoxLayout(area);
+    areaColumn->setContentsMargins(0, 0, 0, 0);
+    areaColumn->addWidget(notesSplitter);
+    // The media page puts the area and the strip side by side; here they
+    // share the width across the splitter instead.
+    picturesSplitter = new CKeptRatioSplitter(Qt::Horizontal, kPicturesSplitterSlot, kFieldsShare, this);
+    picturesSplitter->setObjectName(QStringLiteral("2269"));
+    picturesSplitter->SetMinPaneSizes(60, 85);
+    layout()->removeWidget(area);
+    layout()->removeWidget(stripWidget());
+    picturesSplitter->addWidget(area);
+    picturesSplitter->addWidget(stripWidget());
+    layout()->addWidget(picturesSplitter);
     nameEdit->installEventFilter(this);
     connect(nameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_nameBuffer = text;
@@ -113,6 +143,12 @@ void CResearchersGeneralPage::NameFocused(bool in)
     m_nameFocused = false;
     if (TransferData(true))
         TransferData(false);
+}
+
+void CResearchersGeneralPage::ResetLayout()
+{
+    picturesSplitter->ResetRatio();
+    notesSplitter->ResetRatio();
 }
 
 void CResearchersGeneralPage::UpdateSheetTab()

@@ -7,6 +7,7 @@
 
 #include "views/media/MediaPage.h"
 
+class CKeptRatioSplitter;
 class CMyEdit;
 class CMyRichEditCtrl;
 class CResearchersView;
@@ -33,6 +34,12 @@ public:
     void NameFocused(bool in);
     // The current-researcher button: saves and shows the page again.
     void CurrentChosen();
+    // Both splitters forget their ratios and show the default split.
+    void ResetLayout();
+
+    // The preferences' ratio slots of splitters 2269 and 2268.
+    static constexpr int kPicturesSplitterSlot = 28;
+    static constexpr int kNotesSplitterSlot = 29;
 
     QLineEdit* nameEdit = nullptr;
     CMyEdit* individualEdit = nullptr;
@@ -40,6 +47,10 @@ public:
     QLineEdit* rfnEdit = nullptr;
     CMyRichEditCtrl* noteEdit = nullptr;
     QRadioButton* currentButton = nullptr;
+    // Between the fields with the note and the pictures (2269), and between
+    // the fields and the note (2268).
+    CKeptRatioSplitter* picturesSplitter = nullptr;
+    CKeptRatioSplitter* notesSplitter = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -75,6 +75,8 @@ bool CResearchersView::IsCommandEnabled(int command)
         return GetShownID() > 0;
     case kCmdCancelRecord:
         return true;
+    case kCmdResetPageLayout:
+        return sheet()->GetActivePage() == m_general;
     default:
         return CResearchRecordView::IsCommandEnabled(command);
     }
@@ -89,6 +91,9 @@ bool CResearchersView::OnCommand(int command)
         return MergeResearcher() >= 0;
     case kCmdStampRecords:
         return StampUnstampedRecords() >= 0;
+    case kCmdResetPageLayout:
+        m_general->ResetLayout();
+        return true;
     default:
         return CResearchRecordView::OnCommand(command);
     }

@@ -471,4 +471,45 @@ TEST_F(MyEditTest, TheContextMenuOffersTheFieldsCommands)
     SetOptionsDoc(nullptr);
 }
 
+// Every link type the fields offer finds its table through the record-kind
+// registry: a record typed by its name is resolved to its id and shown by
+// its name again, in the table of its own kind only.
+TEST_F(MyEditTest, EveryLinkTypeResolvesAndShowsRecordsOfItsOwnTable)
+{
+    struct Case {
+        unsigned flag;
+        const char* table;
+        bool typedName = true; // a letter is typed as its date and subject
+    };
+    const Case cases[] = {
+        {kLinkObjectives, "Project Objectives"}, {kLinkEventTags, "Event Tags"}, {kLinkSources, "Sources"},
+        {kLinkSourceTemplates, "Source Templates"}, {kLinkResearchers, "Researchers"}, {kLinkMedia, "Multimedia"},
+        {kLinkResearch, "Research"}, {kLinkCorrespondence, "Correspondence", false},
+    };
+    CDbLinkResolver resolver;
+    int next = 900;
+    for (const Case& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        SCOPED_TRACE(c.table);
+        const int code = LinkTypeCode(c.flag);
+        EXPECT_EQ(CDbLinkResolver::TableOf(code), table);
+        // A row of this table, and one of the same id in every other table
+        // that has none with that name.
+        const int id = ++next;
+        db->Execute(QStringLiteral("INSERT INTO [%1] ([ID], [Name]) VALUES (?, ?)").arg(table),
+            {id, QStringLiteral("Quillfern %1").arg(id)});
+        EXPECT_EQ(resolver.DisplayText(doc.get(), code, id), QStringLiteral("Quillfern %1").arg(id));
+        if (!c.typedName)
+            continue;
+        int found = 0;
+        EXPECT_EQ(resolver.Resolve(doc.get(), code, kNoCreate, QStringLiteral("Quillfern %1").arg(id), QString(), found), 1);
+        EXPECT_EQ(found, id);
+        found = 0;
+        EXPECT_NE(resolver.Resolve(doc.get(), code, kNoCreate, QStringLiteral("Quillfern %1").arg(id - 1), QString(), found), 1)
+            << "another table's record";
+    }
+    EXPECT_TRUE(CDbLinkResolver::TableOf(kCodeUnknown).isEmpty());
+    EXPECT_TRUE(CDbLinkResolver::TableOf(-1).isEmpty());
+}
+
 } // namespace

@@ -22,6 +22,7 @@
 #include "queries/QueryDoc.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
+#include "support/SampleProgramFixture.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
@@ -29,6 +30,9 @@
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DatabaseBrowser.h"
+#include "views/individuals/EventsPage.h"
+#include "views/individuals/IndNotesPage.h"
+#include "views/individuals/IndividualsView.h"
 #include "views/queries/QueryIdent.h"
 #include "views/queries/QueryView.h"
 
@@ -49,47 +53,16 @@
 
 namespace {
 
-const char* const kSections[] = {"Operation", "Display", "Recent Database List", "Settings"};
-
-// The program started on a scratch copy of the sample family; message
-// dialogs are recorded and answered from a queue (else with their default
-// button).
-class QueryFileWindowTest : public ::testing::Test
+// The program on a copy of the sample family, with a query file's path.
+class QueryFileWindowTest : public SampleProgramTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        for (const char* section : kSections)
-            Profile::RemoveSection(QString::fromLatin1(section));
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        samplePath = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, samplePath));
-        QFile::setPermissions(samplePath, QFile::ReadOwner | QFile::WriteOwner);
+        SampleProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         queryPath = dir.filePath(QStringLiteral("Carvers.tqy"));
-        previousRunner = CRichMessageBox::SetRunner([this](CRichMessageBox& box) {
-            messages.append(box.messageControl()->toPlainText());
-            return answers.isEmpty() ? box.defaultButtonId() : answers.takeFirst();
-        });
-        app = std::make_unique<CTamrixApp>();
-        ASSERT_TRUE(app->InitInstance({QStringLiteral("--no-splash"), samplePath}));
-        ASSERT_EQ(app->databases().size(), 1u);
-        database = app->databases().front().get();
-        db = database->GetDatabase();
-    }
-    void TearDown() override
-    {
-        if (app) {
-            answers.clear();
-            if (app->mainFrame())
-                app->mainFrame()->close();
-            app->ExitInstance();
-            app.reset();
-        }
-        CRichMessageBox::SetRunner(previousRunner);
-        for (const char* section : kSections)
-            Profile::RemoveSection(QString::fromLatin1(section));
     }
 
     // A query file whose group 1 asks for a name.
@@ -123,12 +96,6 @@ protected:
         QMdiSubWindow* window = app->mainFrame()->mdiArea()->activeSubWindow();
         return window ? qobject_cast<View*>(window->widget()) : nullptr;
     }
-    static void Flush()
-    {
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
     static QLineEdit* NameEdit(CQueryView* view) { return view->identPage()->control<QLineEdit>(1222); }
     static void Type(QLineEdit* edit, const QString& text)
     {
@@ -161,16 +128,7 @@ protected:
         return ids;
     }
 
-    ScopedAppServices services;
-    QTemporaryDir dir;
-    QString samplePath;
     QString queryPath;
-    QStringList messages;
-    QList<int> answers;
-    CRichMessageBox::Runner previousRunner;
-    std::unique_ptr<CTamrixApp> app;
-    CTamrixDoc* database = nullptr;
-    DbDatabase* db = nullptr;
 };
 
 } // namespace
@@ -215,7 +173,7 @@ TEST_F(QueryFileWindowTest, AQueryFileOpensInAWindowOfItsOwnIsRunChangedSavedAnd
     // Closed without a question (nothing changed since the save).
     messages.clear();
     view->button(CQueryView::kClose)->click();
-    Flush();
+    Settle();
     EXPECT_TRUE(QueryWindows().isEmpty());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 
@@ -244,7 +202,7 @@ TEST_F(QueryFileWindowTest, ClosingAChangedQueryFileAsksCancelKeepsItNoDropsAndY
 
     answers = {IDCANCEL};
     view->button(CQueryView::kClose)->click();
-    Flush();
+    Settle();
     ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(messages.constLast(), FormatMessage(ResString(41744), QStringLiteral("Carvers.tqy")));
     ASSERT_EQ(QueryWindows().size(), 1) << "Cancel keeps the window";
@@ -252,7 +210,7 @@ TEST_F(QueryFileWindowTest, ClosingAChangedQueryFileAsksCancelKeepsItNoDropsAndY
 
     answers = {IDNO};
     view->button(CQueryView::kClose)->click();
-    Flush();
+    Settle();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_TRUE(QueryWindows().isEmpty());
     QFile file(queryPath);
@@ -267,7 +225,7 @@ TEST_F(QueryFileWindowTest, ClosingAChangedQueryFileAsksCancelKeepsItNoDropsAndY
     Type(NameEdit(view), QStringLiteral("*Pike*"));
     answers = {IDYES};
     app->mainFrame()->mdiArea()->activeSubWindow()->close();
-    Flush();
+    Settle();
     EXPECT_TRUE(QueryWindows().isEmpty());
     EXPECT_EQ(NameInFile(queryPath), QStringLiteral("*Pike*"));
 }
@@ -283,7 +241,7 @@ TEST_F(QueryFileWindowTest, ClosingTheDatabaseClosesItsQueryFileWindowAfterOffer
     messages.clear();
     app->CloseDatabase(database);
     database = nullptr;
-    Flush();
+    Settle();
     EXPECT_TRUE(app->databases().empty());
     EXPECT_TRUE(QueryWindows().isEmpty());
     ASSERT_EQ(messages.size(), 1);
@@ -294,7 +252,7 @@ TEST_F(QueryFileWindowTest, WithNoDatabaseOpenAQueryFileOpensTheDatabaseItWasMad
 {
     WriteQueryFile(queryPath, QStringLiteral("*Carver*"));
     app->CloseDatabase(database);
-    Flush();
+    Settle();
     ASSERT_TRUE(app->databases().empty());
     ASSERT_TRUE(app->OpenFileFromPath(queryPath)) << messages.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(app->databases().size(), 1u);
@@ -310,7 +268,7 @@ TEST_F(QueryFileWindowTest, WithNoDatabaseOpenAQueryFileOpensTheDatabaseItWasMad
     // The database gone too: the file cannot be run anywhere and opens no
     // window.
     app->CloseDatabase(database);
-    Flush();
+    Settle();
     ASSERT_TRUE(QFile::rename(samplePath, samplePath + QStringLiteral(".moved")));
     messages.clear();
     EXPECT_FALSE(app->OpenFileFromPath(queryPath));
@@ -384,6 +342,47 @@ TEST_F(QueryFileWindowTest, AFoundNoteOpensTheRealWindowOfItsRecord)
     ASSERT_TRUE(view);
     EXPECT_EQ(CMainFrame::GetViewKind(view), int(kViewPlaces));
     EXPECT_EQ(view->GetShownID(), place);
+    // Searching changed nothing.
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT group_concat([Note], '|') FROM [Notes]")).toString(), notesBefore);
+}
+
+TEST_F(QueryFileWindowTest, AFoundNoteOfAPersonOpensTheNotesPageOnThatPersonAndNote)
+{
+    // A person neither first nor last, with both notes; only the research
+    // note holds the word.
+    const int person = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID] LIMIT 1 OFFSET 2")).toInt();
+    ASSERT_GT(person, 0);
+    db->Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'I' AND [Ref] = ?"), {person});
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES"
+                               " ('I', ?, 'G', 'Born at the mill.'), ('I', ?, 'R', 'Worked as a quarrymaster in 1851.')"),
+        {person, person});
+    const QString notesBefore = db->QueryValue(QStringLiteral("SELECT group_concat([Note], '|') FROM [Notes]")).toString();
+    // The individuals window is open on someone else.
+    auto* individuals = qobject_cast<CIndividualsView*>(
+        app->mainFrame()->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+    ASSERT_TRUE(individuals);
+    ASSERT_TRUE(individuals->GoToRecord(person + 1, true));
+    ASSERT_TRUE(individuals->sheet()->SetActivePage(individuals->eventsPage()));
+
+    CFindSettings settings;
+    settings.m_ScopeMask = 0;
+    settings.m_ScopeText = QStringLiteral(";I8G;I8R;");
+    settings.m_SearchText = QStringLiteral("Quarrymaster");
+    settings.m_bPlainText = true;
+    EXPECT_TRUE(settings.FindNext());
+    ASSERT_EQ(settings.hits().size(), 1);
+    EXPECT_EQ(settings.hits().constFirst().recordId, person);
+    // The same window, now on the person and the notes page, the word
+    // selected in the research note.
+    EXPECT_EQ(ActiveView<CIndividualsView>(), individuals);
+    EXPECT_EQ(individuals->GetShownID(), person);
+    CIndNotesPage* notes = individuals->notesPage();
+    EXPECT_EQ(individuals->sheet()->GetActivePage(), notes);
+    EXPECT_EQ(notes->researchEditor()->textCursor().selectedText(), QStringLiteral("quarrymaster"));
+    EXPECT_EQ(notes->researchEditor()->toPlainText(), QStringLiteral("Worked as a quarrymaster in 1851."));
+    EXPECT_EQ(notes->generalEditor()->toPlainText(), QStringLiteral("Born at the mill."));
+    EXPECT_TRUE(notes->generalEditor()->textCursor().selectedText().isEmpty());
+    EXPECT_FALSE(settings.FindNext()) << "one hit";
     // Searching changed nothing.
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT group_concat([Note], '|') FROM [Notes]")).toString(), notesBefore);
 }

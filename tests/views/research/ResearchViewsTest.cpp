@@ -37,9 +37,11 @@
 #include "views/places/PlacesGeneralPage.h"
 #include "views/places/PlacesView.h"
 #include "views/places/ResearchStatusButton.h"
+#include "ui/SplitterBar.h"
 #include "views/research/CorrespondenceDetailsPage.h"
 #include "views/research/CorrespondenceLogPage.h"
 #include "views/research/CorrespondenceView.h"
+#include "views/research/KeptRatioSplitter.h"
 #include "views/research/OwnedContactPage.h"
 #include "views/research/ProjectGeneralPage.h"
 #include "views/research/ProjectItemsPage.h"
@@ -58,6 +60,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
@@ -732,6 +735,89 @@ TEST_F(ResearchViewsTest, ResearchersStampedAndMerged)
     EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Researchers] WHERE [ID] = ?"), {added}).toString(),
         QStringLiteral("John /Smith/"));
     EXPECT_EQ(page.nameEdit->text(), QStringLiteral("John Smith"));
+}
+
+// The researcher page's two splitters keep the split the user chose in
+// their preference slots, for every researchers window; the view's reset
+// command gives both back their default split.
+TEST_F(ResearchViewsTest, TheResearcherPageSplittersKeepTheirSplitAndResetIt)
+{
+    using Page = CResearchersGeneralPage;
+    const int otherSlot = Page::kNotesSplitterSlot + 1;
+    for (int slot : {Page::kPicturesSplitterSlot, Page::kNotesSplitterSlot})
+        CSplitterBar::StoreRatio(slot, 0.0);
+    CSplitterBar::StoreRatio(otherSlot, 0.25);
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name], [Surname]) VALUES (501, 'Ann /Green/', 'Green')"));
+    auto view = Open<CResearchersView>();
+    ASSERT_TRUE(view->GoToRecord(501, true));
+    Page& page = *view->generalPage();
+    CKeptRatioSplitter& pictures = *page.picturesSplitter;
+    CKeptRatioSplitter& notes = *page.notesSplitter;
+    EXPECT_EQ(pictures.objectName(), QStringLiteral("2269"));
+    EXPECT_EQ(notes.objectName(), QStringLiteral("2268"));
+    QWidget* picture = page.findChild<QWidget*>(QStringLiteral("1089"));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(pictures.widget(1)->isAncestorOf(picture) && pictures.widget(0)->isAncestorOf(page.noteEdit));
+    EXPECT_TRUE(notes.widget(0)->isAncestorOf(page.currentButton) && notes.widget(1)->isAncestorOf(page.noteEdit));
+    const auto total = [](const QSplitter& splitter) { return splitter.sizes().value(0) + splitter.sizes().value(1); };
+    // No ratio stored: the fields take three fifths of the width, the note
+    // what the fields leave.
+    const int width = total(pictures);
+    ASSERT_GT(width, 300);
+    EXPECT_NEAR(pictures.sizes().value(0), width * 0.6, 1.0);
+    const QList<int> defaultNotes = notes.sizes();
+    EXPECT_EQ(defaultNotes.value(0), notes.widget(0)->sizeHint().height());
+
+    // The user moves both bars: the ratios are stored in their own slots.
+    const int fields = int(width * 0.7);
+    pictures.setSizes({fields, width - fields});
+    emit pictures.splitterMoved(fields, 1);
+    const int height = total(notes);
+    notes.setSizes({height / 2, height - height / 2});
+    emit notes.splitterMoved(height / 2, 1);
+    const double movedRatio = CSplitterBar::StoredRatio(Page::kPicturesSplitterSlot);
+    EXPECT_NEAR(movedRatio, double(pictures.sizes().value(0)) / width, 0.01);
+    EXPECT_NEAR(movedRatio, 0.7, 0.02);
+    EXPECT_NEAR(CSplitterBar::StoredRatio(Page::kNotesSplitterSlot), 0.5, 0.02);
+    // Another researchers window shows the same split.
+    {
+        auto second = Open<CResearchersView>();
+        const CKeptRatioSplitter& other = *second->generalPage()->picturesSplitter;
+        EXPECT_NEAR(other.sizes().value(0), total(other) * movedRatio, 1.0);
+    }
+    // Whatever the ratio says, each pane keeps its least size.
+    {
+        QWidget holder;
+        CKeptRatioSplitter bar(Qt::Horizontal, Page::kNotesSplitterSlot, 0.5, &holder);
+        bar.SetMinPaneSizes(60, 85);
+        bar.addWidget(new QWidget);
+        bar.addWidget(new QWidget);
+        holder.resize(600, 60);
+        holder.show();
+        bar.resize(400 + bar.handleWidth(), 50);
+        const double kept = CSplitterBar::StoredRatio(Page::kNotesSplitterSlot);
+        for (const auto& [ratio, first] : {std::pair{0.01, 60}, std::pair{0.99, 400 - 85}, std::pair{0.5, 200}}) {
+            CSplitterBar::StoreRatio(Page::kNotesSplitterSlot, ratio);
+            bar.ApplyRatio();
+            EXPECT_EQ(bar.sizes(), QList<int>({first, 400 - first})) << ratio;
+        }
+        CSplitterBar::StoreRatio(Page::kNotesSplitterSlot, kept);
+    }
+
+    // The reset is the general page's: refused on the contact page.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contactPage()));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdResetPageLayout));
+    EXPECT_FALSE(view->OnCommand(kCmdResetPageLayout));
+    EXPECT_EQ(CSplitterBar::StoredRatio(Page::kPicturesSplitterSlot), movedRatio);
+    ASSERT_TRUE(view->sheet()->SetActivePage(&page));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdResetPageLayout));
+    EXPECT_TRUE(view->OnCommand(kCmdResetPageLayout));
+    EXPECT_EQ(CSplitterBar::StoredRatio(Page::kPicturesSplitterSlot), 0.0);
+    EXPECT_EQ(CSplitterBar::StoredRatio(Page::kNotesSplitterSlot), 0.0);
+    EXPECT_EQ(CSplitterBar::StoredRatio(otherSlot), 0.25) << "another page's slot";
+    EXPECT_NEAR(pictures.sizes().value(0), width * 0.6, 1.0);
+    EXPECT_EQ(notes.sizes(), defaultNotes);
+    CSplitterBar::StoreRatio(otherSlot, 0.0);
 }
 
 } // namespace
