@@ -96,12 +96,15 @@ void CIndNotesPage::DoDataExchange(CDataExchange& dx)
 
 bool CIndNotesPage::SaveRecord()
 {
-    if (!holdsData())
-        return true;
-    if (!CMyPage::SaveRecord())
+    if (holdsData() && !CMyPage::SaveRecord())
         return false;
     CTamrixDoc* doc = m_view ? m_view->database() : nullptr;
-    if (ShownId() > 0 && doc)
+    const int shown = ShownId();
+    // Notes typed for a new individual belong to him once the summary has
+    // committed him (it saves first).
+    if (m_notes->record() <= 0 && shown > 0 && m_notes->changed())
+        m_notes->Rebind(shown);
+    if (shown > 0 && doc && m_notes->record() == shown)
         m_notes->Save(doc->GetDatabase());
     return true;
 }
