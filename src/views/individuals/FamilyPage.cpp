@@ -6,6 +6,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "individuals/EventDateText.h"
 #include "individuals/FamilyChoice.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventsSet.h"
@@ -680,26 +681,12 @@ int CFamilyPage::AddCoupleEvent(int typeIndex)
 bool CFamilyPage::SetEventDate(int row, const QString& text)
 {
     const int id = m_events->GetRowData(row);
-    CEventsSet events(m_familySet->GetDatabase());
-    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id))
-        return false;
-    bool done = false;
-    try {
-        events.Edit();
-        if (events.SetDateText(text, false)) {
-            events.Update();
-            done = true;
-        } else {
-            events.CancelUpdate();
-        }
-    } catch (const DbException& error) {
-        events.CancelUpdate();
-        ShowOperationError(error);
-    }
+    const bool done = WriteEventDateText(*m_familySet->GetDatabase(), id, text);
     if (done)
         m_view->SetEventsStale();
-    events.FindByID(id);
-    m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
+    CEventsSet events(m_familySet->GetDatabase());
+    if (events.OpenChecked() && events.FindByID(id))
+        m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
     return done;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/Languages.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "individuals/EventDateText.h"
 #include "individuals/EventLists.h"
 #include "individuals/FamilyChoice.h"
 #include "individuals/ParentLinker.h"
@@ -251,6 +252,21 @@ QString CSummaryPage::ShownSex() const
 {
     CIndividualsSet* individuals = m_view->individuals();
     return individuals && individuals->IsOpen() ? individuals->m_Sex : QString();
+}
+
+int CSummaryPage::FindPerson(const QString& text, int excluded, int promptId, const QString& sex)
+{
+    DbDatabase* db = m_people->GetDatabase();
+    CIndNamesSet names(db);
+    CIndividualsSet people(db);
+    if (!names.OpenChecked() || !people.OpenChecked())
+        return 0;
+    const int person = ShownId();
+    const QString prompt = FormatMessage(ResString(promptId), DisplayName(person));
+    // The lookup may ask; the page's fields are not to react meanwhile.
+    QScopedValueRollback busy(m_busy, true);
+    const int found = names.FindIndividual(text, person, excluded > 0 ? excluded : -1, -1, prompt, &people, sex, 0);
+    return found == person ? 0 : found;
 }
 
 void CSummaryPage::ResetLayout()
@@ -731,17 +747,9 @@ int CSummaryPage::CommitParent(int slot, const QString& text)
         m_busy = false;
         return 0;
     }
-    DbDatabase* db = m_people->GetDatabase();
-    CIndNamesSet names(db);
-    CIndividualsSet people(db);
-    if (!names.OpenChecked() || !people.OpenChecked())
-        return 0;
     const int other = (slot == 0 ? m_motherEdit : m_fatherEdit)->GetLinkedRecord();
-    const QString prompt = FormatMessage(ResString(slot == 0 ? kStrFatherPrompt : kStrMotherPrompt), DisplayName(child));
-    m_busy = true;
-    const int parent = names.FindIndividual(text, child, other > 0 ? other : -1, -1, prompt, &people,
-        slot == 0 ? QStringLiteral("M") : QStringLiteral("F"), 0);
-    m_busy = false;
+    const int parent = FindPerson(text, other, slot == 0 ? kStrFatherPrompt : kStrMotherPrompt,
+        slot == 0 ? QStringLiteral("M") : QStringLiteral("F"));
     if (parent <= 0 || parent == child) {
         edit->SetText(DisplayName(edit->GetLinkedRecord()));
         return 0;
@@ -820,27 +828,34 @@ int CSummaryPage::CommitSpouseText(const QString& text)
     const QString partnerSex = sex == QLatin1String("F") ? QStringLiteral("M")
         : sex == QLatin1String("M")                      ? QStringLiteral("F")
                                                          : QString();
-    DbDatabase* db = m_people->GetDatabase();
-    CIndNamesSet names(db);
-    CIndividualsSet people(db);
-    if (!names.OpenChecked() || !people.OpenChecked())
-        return 0;
-    const QString prompt = FormatMessage(ResString(kStrPartnerPrompt), DisplayName(person));
-    m_busy = true;
-    const int partner = names.FindIndividual(text, person, -1, -1, prompt, &people, partnerSex, 0);
-    m_busy = false;
+    const int partner = FindPerson(text, 0, kStrPartnerPrompt, partnerSex);
     if (partner <= 0 || partner == person) {
         m_spouseBox->setEditText(QString());
         return 0;
     }
+    if (AddPartner(partner) <= 0) {
+        AfterChange(false);
+        return 0;
+    }
+    SetCurrentSpouse(partner);
+    return partner;
+}
+
+int CSummaryPage::AddPartner(int partner)
+{
+    const int person = ShownId();
+    if (person <= 0 || partner <= 0 || partner == person || ViewOnly())
+        return 0;
+    DbDatabase* db = m_people->GetDatabase();
     const int sequence = m_spouseBox->GetCount();
+    const bool woman = ShownSex() == QLatin1String("F");
+    int family = 0;
     const bool done = RunAllOrNothing(db, [&] {
         // The couple's marriage, when they have none yet.
         CEventsSet events(db);
         if (!events.OpenChecked())
             return false;
-        if (events.FindOrAddByTag(QStringLiteral("MARR"), person, partner, 0, false) <= 0
-            && events.FindOrAddByTag(QStringLiteral("MARR"), partner, person, 0, false) <= 0) {
+        if (events.FindOrAddByTag(QStringLiteral("MARR"), person, partner, 0, false) <= 0) {
             events.AddNew();
             events.m_Tag = QStringLiteral("MARR");
             events.m_Primary = person;
@@ -850,13 +865,15 @@ int CSummaryPage::CommitSpouseText(const QString& text)
             events.SetBookmarkSafe(events.GetLastModifiedBookmark());
             m_view->database()->AddToSelection(events.m_ID, kTypeEvent, 0);
         }
-        const bool woman = ShownSex() == QLatin1String("F");
-        return m_spouseLinks->AddSpouseToFamily(woman ? partner : person, woman ? person : partner, m_families.get(), true) > 0;
+        family = m_spouseLinks->AddSpouseToFamily(woman ? partner : person, woman ? person : partner, m_families.get(), true);
+        return family > 0;
     });
     if (!done)
         return 0;
-    SetCurrentSpouse(partner);
-    return partner;
+    m_family = family;
+    m_partner = partner;
+    m_view->SetCurrentSpouseFamily(family);
+    return family;
 }
 
 void CSummaryPage::SetCurrentSpouse(int partner)
@@ -872,9 +889,10 @@ void CSummaryPage::SetCurrentSpouse(int partner)
     AfterChange();
 }
 
-void CSummaryPage::AfterChange()
+void CSummaryPage::AfterChange(bool reloadEvents)
 {
-    m_view->RefreshEvents();
+    if (reloadEvents)
+        m_view->RefreshEvents();
     m_busy = true;
     ChooseCurrentFamily();
     ShowParents();
@@ -918,20 +936,25 @@ int CSummaryPage::AddChild(const QString& typed)
     const QString text = typed.trimmed() == ResString(kStrNewChild) ? QString() : typed.trimmed();
     if (person <= 0 || text.isEmpty() || ViewOnly())
         return 0;
-    DbDatabase* db = m_people->GetDatabase();
-    CIndNamesSet names(db);
-    CIndividualsSet people(db);
-    if (!names.OpenChecked() || !people.OpenChecked())
-        return 0;
-    const QString prompt = FormatMessage(ResString(kStrChildPrompt), DisplayName(person));
-    m_busy = true;
-    const int child = names.FindIndividual(text, person, m_partner > 0 ? m_partner : -1, -1, prompt, &people,
-        QStringLiteral("U"), 0);
-    m_busy = false;
+    const int child = FindPerson(text, m_partner, kStrChildPrompt, QStringLiteral("U"));
     if (child <= 0 || child == person) {
-        AfterChange();
+        AfterChange(false);
         return 0;
     }
+    if (LinkChild(child) <= 0) {
+        AfterChange(false);
+        return 0;
+    }
+    AfterChange();
+    return child;
+}
+
+int CSummaryPage::LinkChild(int child)
+{
+    const int person = ShownId();
+    if (person <= 0 || child <= 0 || child == person || ViewOnly())
+        return 0;
+    DbDatabase* db = m_people->GetDatabase();
     const bool woman = ShownSex() == QLatin1String("F");
     int family = m_family;
     const bool done = RunAllOrNothing(db, [&] {
@@ -948,16 +971,13 @@ int CSummaryPage::AddChild(const QString& typed)
             return false;
         return birth.SetBirthDate(QString(), family, false);
     });
-    if (!done) {
-        AfterChange();
+    if (!done)
         return 0;
-    }
     if (m_family <= 0) {
         m_family = family;
         m_view->SetCurrentSpouseFamily(family);
     }
-    AfterChange();
-    return child;
+    return family;
 }
 
 bool CSummaryPage::SetChildSex(int row, const QString& text)
@@ -1089,26 +1109,9 @@ bool CSummaryPage::SetEventDate(int row, const QString& text)
     if (row < 0 || ViewOnly())
         return false;
     int id = m_events->GetRowData(row);
-    if (IsBlankEventPlaceholder(id)) {
+    if (IsBlankEventPlaceholder(id))
         id = CreateFromPlaceholder(row);
-        row = m_events->FindItemByData(id);
-    }
-    CEventsSet events(m_people->GetDatabase());
-    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id))
-        return false;
-    bool done = false;
-    try {
-        events.Edit();
-        if (events.SetDateText(text, false)) {
-            events.Update();
-            done = true;
-        } else {
-            events.CancelUpdate();
-        }
-    } catch (const DbException& error) {
-        events.CancelUpdate();
-        ShowOperationError(error);
-    }
+    const bool done = WriteEventDateText(*m_people->GetDatabase(), id, text);
     m_selectedValue = id;
     if (done)
         AfterChange();

@@ -79,6 +79,11 @@ public:
     // A child typed into the new row of the children list: linked to the
     // current family (made for the individual alone when there is none).
     int AddChild(const QString& text);
+    // The data steps of the two above, all or nothing, without reloading
+    // the page: the couple's marriage (when missing), family and links; the
+    // child's link and birth. The family, 0 when nothing was written.
+    int AddPartner(int partner);
+    int LinkChild(int child);
     bool SetChildSex(int row, const QString& text);
     bool SetChildBirthDate(int row, const QString& text);
     bool RemoveChild(int row);
@@ -112,6 +117,9 @@ private:
     QString DisplayName(int id);
     QString ShownSex() const;
     void OpenSets();
+    // The person a typed text names (found, chosen or made), never the
+    // shown individual or excluded; 0 when none.
+    int FindPerson(const QString& text, int excluded, int promptId, const QString& sex);
     void ChooseCurrentFamily();
     void ShowName();
     void ShowParents();
@@ -125,7 +133,7 @@ private:
     // The couple's family with this partner found or made, and made current.
     void SetCurrentSpouse(int partner);
     // Reloads the view's events, then this page's lists.
-    void AfterChange();
+    void AfterChange(bool reloadEvents = true);
     QString ChildSexWord(const QString& sex) const;
     int AddEventOfEntry(int entry);
 
