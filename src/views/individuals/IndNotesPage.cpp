@@ -74,7 +74,9 @@ void CIndNotesPage::UpdateSheetTab()
     // The mark is right even for a page never opened; what was typed and
     // not saved yet stays.
     CTamrixDoc* doc = m_view ? m_view->database() : nullptr;
-    if (!(holdsData() && m_notes->changed() && m_notes->record() == ShownId()))
+    // Notes typed for a new individual wait for his id, page left or not.
+    const bool typedUnsaved = m_notes->changed() && m_notes->record() == ShownId() && (holdsData() || ShownId() <= 0);
+    if (!typedUnsaved)
         m_notes->Load(doc ? doc->GetDatabase() : nullptr, ShownId(), ShownId());
     SetTabMark(m_notes->anyNote() ? 1 : 0);
     CMyPage::UpdateSheetTab();
