@@ -1134,14 +1134,10 @@ bool CSummaryPage::SetEventPrivate(int row, bool on)
         CEventsSet events(db);
         if (!events.OpenChecked() || !events.FindByID(value))
             return false;
-        const int flags = on ? (events.GetFlags() | kEventPrivate) : (events.GetFlags() & ~kEventPrivate);
-        if (flags == events.GetFlags())
+        if (bool(events.GetFlags() & kEventPrivate) == on)
             return false;
         try {
-            events.Edit();
-            events.m_Flags = flags;
-            events.Update();
-            done = true;
+            done = events.SetSummaryExcluded(on, value);
         } catch (const DbException& error) {
             events.CancelUpdate();
             ShowOperationError(error);

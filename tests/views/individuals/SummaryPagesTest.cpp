@@ -231,6 +231,46 @@ TEST_F(SummaryPagesTest, ANameAndASexChangedOnTheSummaryAreWritten)
     EXPECT_EQ(PersonNamed(QStringLiteral("Thomas /Hartwell/")), 1);
 }
 
+TEST_F(SummaryPagesTest, ASexChangedOnTheSummaryOffersToSwapTheParentRoles)
+{
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, -3, 0)"), {henry});
+    const int family = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"), {henry, family});
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    messages().Script({IDYES});
+    ChooseIn(page->sexBox(), 1);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), {henry}).toString(), QStringLiteral("F"));
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family}), (QVariantList{-3, henry}));
+    // His parents' family is not his to swap.
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = 1")),
+        (QVariantList{PersonNamed(QStringLiteral("Thomas /Hartwell/")), PersonNamed(QStringLiteral("Eliza /Brook/"))}));
+}
+
+TEST_F(SummaryPagesTest, AChildIsRemovedFromTheSummaryWhenTheUserAgrees)
+{
+    const int arthur = PersonNamed(QStringLiteral("Arthur /Hartwell/"));
+    const int peter = PersonNamed(QStringLiteral("Peter /Hartwell/"));
+    CIndividualsView* view = Open(arthur);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    const int family = page->currentFamily();
+    ASSERT_GT(family, 0);
+    const int children = Value(QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Family Ref] = ?"), {family});
+    // Declined: nothing goes.
+    messages().Script({IDNO});
+    EXPECT_FALSE(page->RemoveChild(RowOfData(page->childrenList(), peter)));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Family Ref] = ?"), {family}), children);
+    messages().Script({IDYES});
+    EXPECT_TRUE(page->RemoveChild(RowOfData(page->childrenList(), peter)));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Family Ref] = ?"), {family}), children - 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Child Ref] = ?"), {peter}), 0);
+    EXPECT_LT(RowOfData(page->childrenList(), peter), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
 TEST_F(SummaryPagesTest, AFatherTypedIntoAnEmptyFieldLinksTheChild)
 {
     const int peter = PersonNamed(QStringLiteral("Peter /Hartwell/"));
