@@ -50,6 +50,9 @@ enum Command : int {
     kCmdMark = 34116,    // marks the record a field names
     kCmdClearMarks = 34111,
     kCmdClearKindMarks = 34112,    // a record view's: clears the marks of all its kind's records
+    kCmdMoveMarkedItems = 34110,    // the individual's marked items go to a new individual
+    kCmdPrincipalByNameType = 34139,    // the principal mark of every name of a type
+    kCmdBrowseCitingSource = 34106,    // browse only what the current source cites
     kCmdDeleteRecords = 34237,    // deletes the selected records from the database
     kCmdRemoveDuplicates = 33171,
     kCmdAddItem = 34084,    // a page's own list: a new item

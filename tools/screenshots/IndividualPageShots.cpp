@@ -1,5 +1,6 @@
-// Pictures of the individual view's pedigree, names, lineage, family and
-// notes pages, each on a person of the sample family.
+// Pictures of the individual view's summary, pedigree, names, attributes,
+// lineage, family and notes pages, each on a person of the sample family,
+// and of the name-type chooser.
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
@@ -8,12 +9,15 @@
 #include "shell/MainFrame.h"
 #include "ui/MySheet.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "views/individuals/AttributesPage.h"
 #include "views/individuals/FamilyPage.h"
 #include "views/individuals/IdentifiersPage.h"
 #include "views/individuals/IndNotesPage.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/LineagePage.h"
+#include "views/individuals/NameTypeChooserDialog.h"
 #include "views/individuals/PedigreePage.h"
+#include "views/individuals/SummaryPage.h"
 
 #include <QMdiSubWindow>
 
@@ -55,6 +59,23 @@ void PageShot(const ShotContext& context, const char* shot, const char* person,
     view->ShowRecord();
 }
 
+const ShotRegistration kSummary("individual-summary", [](const ShotContext& context) {
+    PageShot(context, "individual-summary", "Arthur /Hartwell/",
+        [](CIndividualsView& view) -> CMyPage* { return view.summaryPage(); });
+});
+const ShotRegistration kAttributes("individual-attributes", [](const ShotContext& context) {
+    PageShot(context, "individual-attributes", "Henry /Hartwell/",
+        [](CIndividualsView& view) -> CMyPage* { return view.attributesPage(); });
+});
+const ShotRegistration kNameTypeChooser("name-type-chooser", [](const ShotContext& context) {
+    if (!context.doc) {
+        SaveShot(nullptr, "name-type-chooser");
+        return;
+    }
+    CNameTypeChooserDialog chooser(*context.doc);
+    chooser.resize(320, 260);
+    SaveShot(&chooser, "name-type-chooser");
+});
 const ShotRegistration kPedigree("individual-pedigree", [](const ShotContext& context) {
     PageShot(context, "individual-pedigree", "Peter /Hartwell/",
         [](CIndividualsView& view) -> CMyPage* { return view.pedigreePage(); });

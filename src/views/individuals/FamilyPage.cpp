@@ -6,6 +6,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "individuals/EventDateText.h"
 #include "individuals/FamilyChoice.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventsSet.h"
@@ -20,6 +21,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/MySheet.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
@@ -27,6 +29,8 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/NotePair.h"
+#include "views/individuals/RecordStrip.h"
+#include "views/individuals/SummaryPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -99,31 +103,15 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     SetOwnerView(view);
     SetMarkKind(kFamilyMarkKind);
     auto* grid = new QGridLayout(this);
-    m_caption = new QLabel(this);
-    m_caption->setObjectName(QStringLiteral("2012"));
-    grid->addWidget(m_caption, 0, 0);
-    m_spouseBox = new CMyComboBox(this);
-    m_spouseBox->setObjectName(QStringLiteral("1027"));
+    m_strip.Build(this, grid, QStringLiteral("2012"), QStringLiteral("1027"), 3);
+    m_caption = m_strip.caption;
+    m_spouseBox = m_strip.box;
+    m_idEdit = m_strip.idField;
+    m_newButton = m_strip.newButton;
+    m_deleteButton = m_strip.deleteButton;
+    m_scroll = m_strip.scroll;
     m_spouseBox->SetEditable(true);
     m_spouseBox->setInsertPolicy(QComboBox::NoInsert);
-    grid->addWidget(m_spouseBox, 0, 1, 1, 3);
-    m_idEdit = new QLineEdit(this);
-    m_idEdit->setObjectName(QStringLiteral("1618"));
-    m_idEdit->setReadOnly(true);
-    grid->addWidget(m_idEdit, 0, 4);
-    m_newButton = new QToolButton(this);
-    m_newButton->setObjectName(QStringLiteral("1363"));
-    m_newButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-    m_deleteButton = new QToolButton(this);
-    m_deleteButton->setObjectName(QStringLiteral("1364"));
-    m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_newButton);
-    buttons->addWidget(m_deleteButton);
-    grid->addLayout(buttons, 0, 5);
-    m_scroll = new QScrollBar(Qt::Horizontal, this);
-    m_scroll->setObjectName(QStringLiteral("1619"));
-    grid->addWidget(m_scroll, 1, 0, 1, 6);
     m_secondWording = new QCheckBox(ResString(kStrSecondWording), this);
     m_secondWording->setObjectName(QStringLiteral("1594"));
     m_coupleOutput = new QCheckBox(ResString(kStrCoupleOutput), this);
@@ -186,9 +174,13 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
         if (index < 0 || m_spouseBox->GetItemData(index) == kNewSpouseData)
             CommitSpouseText(text);
     };
-    connect(m_spouseBox, &CMyComboBox::notify, this, [commitTyped](int code) {
+    connect(m_spouseBox, &CMyComboBox::notify, this, [this, commitTyped](int code) {
         if (code == kNotifyValueChanged)
             commitTyped();
+        // Opening an unknown partner names him.
+        const int partner = m_index >= 0 && m_index < m_partners.size() ? m_partners[m_index] : 0;
+        if (code == kNotifyOpen && !m_loading && partner < -1)
+            NameUnknownPartner(m_spouseBox->currentText());
     });
     if (m_spouseBox->EditPart())
         connect(m_spouseBox->EditPart(), &QLineEdit::returnPressed, this, commitTyped);
@@ -317,8 +309,7 @@ void CFamilyPage::SelectFamily(int index)
         m_index = m_families.size();
     }
     m_notes->Load(m_familySet->GetDatabase(), m_family, ShownId());
-    m_scroll->setRange(1, qMax(1, int(m_families.size())));
-    m_scroll->setValue(m_index + 1);
+    m_strip.SetPosition(int(m_families.size()), m_index);
     m_loading = false;
 }
 
@@ -394,7 +385,6 @@ void CFamilyPage::EnableControls()
         widget->setEnabled(known);
     m_coupleOutput->setEnabled(known && m_secondWording->isChecked());
     m_newButton->setEnabled(GetOptionsDoc().Editing != 1);
-    m_scroll->setVisible(m_families.size() >= 2);
 }
 
 void CFamilyPage::FillCoupleEvents()
@@ -511,11 +501,7 @@ bool CFamilyPage::SelectSubItem(int familyId)
 int CFamilyPage::SetMarks(int markFlags)
 {
     TransferData(true);
-    int count = 0;
-    for (const int family : std::as_const(m_families)) {
-        if (m_view->database()->SetRecordMark(family, kFamilyMarkKind, markFlags) != 0)
-            ++count;
-    }
+    const int count = MarkRecordList(*m_view->database(), m_families, kFamilyMarkKind, markFlags);
     if (markFlags & 3)
         TransferData(false);
     return count;
@@ -599,6 +585,10 @@ void CFamilyPage::DeleteItem()
 
 void CFamilyPage::OnEventsNotify(const ListNotification& note)
 {
+    if (!m_loading && note.code == kNotifyOpen) {
+        OpenEvent(note.row, note.column);
+        return;
+    }
     if (m_loading || note.code != kNotifyValueChanged)
         return;
     switch (note.column) {
@@ -615,6 +605,49 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
     default:
         break;
     }
+}
+
+bool CFamilyPage::OpenEvent(int row, int column)
+{
+    const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    if (id <= 0 || !SaveRecord())
+        return false;
+    if (column == kColChild) {
+        // The child the event names, on his own summary.
+        CEventsSet events(m_familySet->GetDatabase());
+        const int child = events.OpenChecked() && events.FindByID(id) ? LongOrZero(events.m_Other) : 0;
+        if (child <= 0 || !m_view->SaveRecord() || !m_view->GoToRecord(child, false))
+            return false;
+        return m_view->sheet()->SetActivePage(m_view->summaryPage());
+    }
+    return m_view->OpenEventsPageAt(id);
+}
+
+int CFamilyPage::NameUnknownPartner(const QString& text)
+{
+    const int person = ShownId();
+    const int unknown = m_index >= 0 && m_index < m_partners.size() ? m_partners[m_index] : 0;
+    if (person <= 0 || unknown >= -1 || m_family <= 0 || text.trimmed().isEmpty() || GetOptionsDoc().Editing == 1)
+        return 0;
+    DbDatabase* db = m_familySet->GetDatabase();
+    CIndNamesSet names(db);
+    CIndividualsSet people(db);
+    if (!names.OpenChecked() || !people.OpenChecked())
+        return 0;
+    const QString sex = ShownSex();
+    const QString partnerSex = sex == QLatin1String("F") ? QStringLiteral("M")
+        : sex == QLatin1String("M")                      ? QStringLiteral("F")
+                                                         : QStringLiteral("U");
+    const QString prompt = FormatMessage(ResString(kStrPartnerPrompt), DisplayName(person));
+    const int partner = names.FindIndividual(text, person, -1, -1, prompt, &people, partnerSex, 0);
+    if (partner <= 0 || partner == person)
+        return 0;
+    // The unknown partner's place in the family, his events and links go
+    // to the one named.
+    if (!m_familySet->FindByID(m_family) || m_familySet->ReplaceParent(unknown, partner) <= 0)
+        return 0;
+    AddSpouse(partner);
+    return partner;
 }
 
 int CFamilyPage::AddCoupleEvent(int typeIndex)
@@ -648,26 +681,12 @@ int CFamilyPage::AddCoupleEvent(int typeIndex)
 bool CFamilyPage::SetEventDate(int row, const QString& text)
 {
     const int id = m_events->GetRowData(row);
-    CEventsSet events(m_familySet->GetDatabase());
-    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id))
-        return false;
-    bool done = false;
-    try {
-        events.Edit();
-        if (events.SetDateText(text, false)) {
-            events.Update();
-            done = true;
-        } else {
-            events.CancelUpdate();
-        }
-    } catch (const DbException& error) {
-        events.CancelUpdate();
-        ShowOperationError(error);
-    }
+    const bool done = WriteEventDateText(*m_familySet->GetDatabase(), id, text);
     if (done)
         m_view->SetEventsStale();
-    events.FindByID(id);
-    m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
+    CEventsSet events(m_familySet->GetDatabase());
+    if (events.OpenChecked() && events.FindByID(id))
+        m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
     return done;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "views/individuals/RecordStrip.h"
 
 #include <QList>
 
@@ -74,6 +75,12 @@ public:
     int AddCoupleEvent(int typeIndex);
     bool SetEventDate(int row, const QString& text);
     int SetEventChild(int row, const QString& text);
+    // Opens a couple event: on the events page, or (child column) the
+    // child it names on his summary.
+    bool OpenEvent(int row, int column);
+    // The unknown partner of the shown family named: the one found or made
+    // takes his place in the family. The partner, 0 when none.
+    int NameUnknownPartner(const QString& text);
 
     CMyComboBox* spouseBox() const { return m_spouseBox; }
     CMyListCtrl* eventsList() const { return m_events; }
@@ -100,6 +107,7 @@ private:
     bool SaveFamilyFields();
 
     CIndividualsView* m_view = nullptr;
+    CRecordStrip m_strip;
     CMyComboBox* m_spouseBox = nullptr;
     QLineEdit* m_idEdit = nullptr;
     QScrollBar* m_scroll = nullptr;

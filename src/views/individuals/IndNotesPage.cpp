@@ -74,7 +74,9 @@ void CIndNotesPage::UpdateSheetTab()
     // The mark is right even for a page never opened; what was typed and
     // not saved yet stays.
     CTamrixDoc* doc = m_view ? m_view->database() : nullptr;
-    if (!(holdsData() && m_notes->changed() && m_notes->record() == ShownId()))
+    // Notes typed for a new individual wait for his id, page left or not.
+    const bool typedUnsaved = m_notes->changed() && m_notes->record() == ShownId() && (holdsData() || ShownId() <= 0);
+    if (!typedUnsaved)
         m_notes->Load(doc ? doc->GetDatabase() : nullptr, ShownId(), ShownId());
     SetTabMark(m_notes->anyNote() ? 1 : 0);
     CMyPage::UpdateSheetTab();
@@ -96,12 +98,15 @@ void CIndNotesPage::DoDataExchange(CDataExchange& dx)
 
 bool CIndNotesPage::SaveRecord()
 {
-    if (!holdsData())
-        return true;
-    if (!CMyPage::SaveRecord())
+    if (holdsData() && !CMyPage::SaveRecord())
         return false;
     CTamrixDoc* doc = m_view ? m_view->database() : nullptr;
-    if (ShownId() > 0 && doc)
+    const int shown = ShownId();
+    // Notes typed for a new individual belong to him once the summary has
+    // committed him (it saves first).
+    if (m_notes->record() <= 0 && shown > 0 && m_notes->changed())
+        m_notes->Rebind(shown);
+    if (shown > 0 && doc && m_notes->record() == shown)
         m_notes->Save(doc->GetDatabase());
     return true;
 }

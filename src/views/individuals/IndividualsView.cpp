@@ -4,7 +4,11 @@
 #include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "individuals/CitingRecords.h"
 #include "individuals/IndividualNavigation.h"
+#include "database/SourceFocus.h"
+#include "model/IndNamesSet.h"
+#include "model/RecordsetOwner.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/ViewKind.h"
@@ -15,6 +19,7 @@
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "views/individuals/AttributesPage.h"
 #include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/EventsPage.h"
 #include "views/individuals/FamilyPage.h"
@@ -22,9 +27,12 @@
 #include "views/individuals/IndNotesPage.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/LineagePage.h"
+#include "views/individuals/NameTypeChooserDialog.h"
 #include "views/individuals/PedigreePage.h"
+#include "views/individuals/SummaryPage.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 
@@ -48,7 +56,25 @@ enum : int {
     kStrMarked = 43091,
     kStrUnmarked = 43092,
     kStrPickEvent = 43093,
+    kStrNothingMarked = 44780,
+    kStrConfirmMoveMarked = 44781,
+    kStrMovedCaption = 44782,
+    kStrMovedCount = 44783,
+    kStrNothingMovedCaption = 44784,
+    kStrNothingMoved = 44785,
+    kStrMakePrincipal = 44787,
+    kStrClearPrincipal = 44788,
+    kStrPrincipalChanged = 44789,
+    kStrPrincipalCaption = 44790,
+    kStrCitingCaption = 44793,
 };
+
+// The record kinds of the individual group whose marks the clear command
+// removes: individuals, names, child links, families, events and the
+// group's last kind.
+constexpr int kIndividualGroupKinds[] = {0, 3, 6, 12, 16, 42};
+// The page's query for its marked items.
+constexpr int kCountMarks = 4;
 
 // Settings codes of the last individual shown and of the home individual.
 constexpr int kLastIndividualCode = 0;
@@ -63,18 +89,22 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewIndividuals, parent)
 {
     SetKindStrings(kStrKindName, kStrNewIndividual, kStrDeleteIndividual);
-    // The pages in their tab order. Until the summary page is built the
-    // events page stands first: a new individual and a newly opened view
-    // start there.
+    // The pages in their tab order; a new individual starts on the summary,
+    // where his name is typed. The contact addresses come between the
+    // events and the notes.
+    m_summaryPage = new CSummaryPage(this);
     m_pedigreePage = new CPedigreePage(this);
     m_identifiersPage = new CIdentifiersPage(this);
+    m_attributesPage = new CAttributesPage(this);
     m_lineagePage = new CLineagePage(this);
     m_familyPage = new CFamilyPage(this);
     m_eventsPage = new CEventsPage(this);
     m_notesPage = new CIndNotesPage(this);
-    for (CMyPage* page : {static_cast<CMyPage*>(m_eventsPage), static_cast<CMyPage*>(m_pedigreePage),
-             static_cast<CMyPage*>(m_identifiersPage), static_cast<CMyPage*>(m_lineagePage),
-             static_cast<CMyPage*>(m_familyPage), static_cast<CMyPage*>(m_notesPage)})
+    for (CMyPage* page : {static_cast<CMyPage*>(m_summaryPage), static_cast<CMyPage*>(m_pedigreePage),
+             static_cast<CMyPage*>(m_identifiersPage), static_cast<CMyPage*>(m_attributesPage),
+             static_cast<CMyPage*>(m_lineagePage),
+             static_cast<CMyPage*>(m_familyPage), static_cast<CMyPage*>(m_eventsPage),
+             static_cast<CMyPage*>(m_notesPage)})
         sheet()->AddPage(page);
     // A name typed into the header and confirmed with Enter goes to that
     // person; leaving the field any other way puts the shown name back.
@@ -89,8 +119,10 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
 CMyPage* CIndividualsView::PageOfNumber(int number) const
 {
     switch (number) {
+    case 0: return m_summaryPage;
     case 1: return m_pedigreePage;
     case 2: return m_identifiersPage;
+    case 3: return m_attributesPage;
     case 4: return m_lineagePage;
     case 5: return m_familyPage;
     case 6: return m_eventsPage;
@@ -246,6 +278,9 @@ bool CIndividualsView::SaveRecord()
         return true;
     if (!TransferData(true))
         return false;
+    // A name typed on the summary of a new individual is his name.
+    if (m_summaryPage->holdsData())
+        m_summaryPage->TransferData(true);
     const bool adding = recordset->GetEditMode() == dbEditAdd;
     if (adding && recordset->m_Name.trimmed().isEmpty()) {
         // A person without a name is never written. What was typed on his
@@ -299,6 +334,18 @@ CIndividualsView::IndividualPickerRunner& IndividualRunner()
     return runner;
 }
 
+CIndividualsView::NameTypeChooserRunner& ChooserRunner()
+{
+    static CIndividualsView::NameTypeChooserRunner runner;
+    return runner;
+}
+
+CIndividualsView::CitingSourceProvider& CitingProvider()
+{
+    static CIndividualsView::CitingSourceProvider provider;
+    return provider;
+}
+
 QString ShownDisplayName(CIndividualsSet* individuals)
 {
     return individuals && individuals->IsOpen() ? individuals->FormatDisplayName(0, 1, QString()) : QString();
@@ -310,6 +357,20 @@ CIndividualsView::IndividualPickerRunner CIndividualsView::SetIndividualPickerRu
 {
     IndividualPickerRunner previous = std::move(IndividualRunner());
     IndividualRunner() = std::move(runner);
+    return previous;
+}
+
+CIndividualsView::NameTypeChooserRunner CIndividualsView::SetNameTypeChooserRunner(NameTypeChooserRunner runner)
+{
+    NameTypeChooserRunner previous = std::move(ChooserRunner());
+    ChooserRunner() = std::move(runner);
+    return previous;
+}
+
+CIndividualsView::CitingSourceProvider CIndividualsView::SetCitingSourceProvider(CitingSourceProvider provider)
+{
+    CitingSourceProvider previous = std::move(CitingProvider());
+    CitingProvider() = std::move(provider);
     return previous;
 }
 
@@ -333,6 +394,8 @@ int CIndividualsView::SelectedEvent() const
         return m_eventsPage->GetSelectedEventID();
     if (page == m_familyPage)
         return m_familyPage->GetSelectedEventID();
+    if (page == m_summaryPage)
+        return qMax(0, m_summaryPage->GetSelectedEventID());
     return 0;
 }
 
@@ -344,6 +407,14 @@ bool CIndividualsView::IsCommandEnabled(int command)
     case kCmdMarkAll:
     case kCmdUnmarkAll:
         return GetShownID() > 0;
+    case kCmdMoveMarkedItems:
+        return GetOptionsDoc().Editing != 1 && !IsAddingRecord() && GetShownID() > 0;
+    case kCmdClearKindMarks:
+        return database() != nullptr;
+    case kCmdPrincipalByNameType:
+        return GetOptionsDoc().Editing != 1;
+    case kCmdBrowseCitingSource:
+        return isCitingFilterOn() || (CitingProvider() && database() && CitingProvider()(*database()) > 0);
     default:
         return CMyDaoRecordView::IsCommandEnabled(command);
     }
@@ -363,6 +434,18 @@ bool CIndividualsView::OnCommand(int command)
         InfoBox(ResString(mark ? kStrMarked : kStrUnmarked), count);
         return true;
     }
+    case kCmdMoveMarkedItems:
+        return IsCommandEnabled(command) && MoveMarkedItems() >= 0;
+    case kCmdClearKindMarks:
+        ClearMarks();
+        return true;
+    case kCmdPrincipalByNameType:
+        return IsCommandEnabled(command) && SetPrincipalByType() >= 0;
+    case kCmdBrowseCitingSource:
+        if (!IsCommandEnabled(command))
+            return false;
+        BrowseCitingRecords(isCitingFilterOn() ? 0 : CitingProvider()(*database()));
+        return true;
     default:
         return CMyDaoRecordView::OnCommand(command);
     }
@@ -448,4 +531,122 @@ int CIndividualsView::MergeIndividuals(int kept)
     if (count > 0)
         MessageBoxRes(1, kStrMergedCaption, FormatMessage(ResString(kStrIndividualsMerged), count));
     return count > 0 ? count : -1;
+}
+
+int CIndividualsView::MoveMarkedItems()
+{
+    const int shown = GetShownID();
+    if (GetOptionsDoc().Editing == 1 || shown <= 0)
+        return -1;
+    const int marked = SetAllMarks(kCountMarks);
+    if (marked <= 0) {
+        InfoBox(ResString(kStrNothingMarked));
+        return -1;
+    }
+    const QString who = FormatMessage(QStringLiteral("{||b %d %s}"), shown, ShownDisplayName(m_individuals.get()));
+    if (!ConfirmText(FormatMessage(ResString(kStrConfirmMoveMarked), marked, who)))
+        return -1;
+    if (!SaveRecord())
+        return -1;
+    // The shown row is read again afterwards: its edit goes first.
+    if (m_individuals->GetEditMode() != dbEditNone)
+        m_individuals->CancelUpdate();
+    const int moved = database()->Merging().SplitMarkedRecords(shown);
+    m_loadedEventsId = 0;
+    GoToRecord(shown, true);
+    ShowRecord();
+    if (moved < 1) {
+        MessageBoxRes(2, kStrNothingMovedCaption, ResString(kStrNothingMoved));
+        return -1;
+    }
+    MessageBoxRes(1, kStrMovedCaption, FormatMessage(ResString(kStrMovedCount), moved));
+    return moved;
+}
+
+void CIndividualsView::ClearMarks()
+{
+    if (!database())
+        return;
+    for (const int kind : kIndividualGroupKinds)
+        database()->SetRecordMark(0, kind, CRecordsetOwner::kMarkClear);
+    if (isRecordShown())
+        ShowRecord();
+}
+
+int CIndividualsView::SetPrincipalByType()
+{
+    if (GetOptionsDoc().Editing == 1 || !database() || !m_individuals)
+        return -1;
+    CNameTypeChooserDialog chooser(*database(), this);
+    const bool chosen = ChooserRunner() ? ChooserRunner()(chooser) : chooser.exec() == QDialog::Accepted;
+    if (!chosen)
+        return -1;
+    const int type = chooser.chosenType();
+    const bool principal = chooser.makePrincipal();
+    QString detail;
+    const int row = chooser.typeIds().indexOf(type);
+    if (type >= 0 && row > 0)
+        detail = QStringLiteral(" \"%1\"").arg(chooser.typeList()->item(row)->text());
+    if (!ConfirmText(FormatMessage(ResString(principal ? kStrMakePrincipal : kStrClearPrincipal), detail)))
+        return -1;
+    if (!SaveRecord())
+        return -1;
+    const int shown = GetShownID();
+    if (m_individuals->GetEditMode() != dbEditNone)
+        m_individuals->CancelUpdate();
+    CIndNamesSet names(m_individuals->GetDatabase());
+    const int changed = names.OpenChecked() ? names.SetPrincipalForType(type, principal) : 0;
+    // The composed names of the shown individual may have changed.
+    m_individuals->Reopen();
+    if (shown > 0)
+        GoToRecord(shown, true);
+    ShowRecord();
+    RefreshHeader();
+    MessageBoxRes(1, kStrPrincipalCaption, FormatMessage(ResString(kStrPrincipalChanged), qMax(0, changed)));
+    return qMax(0, changed);
+}
+
+void CIndividualsView::UpdateCaption(bool withCount)
+{
+    CMyDaoRecordView::UpdateCaption(withCount);
+    // While browsing by a source the caption names it.
+    if (isCitingFilterOn()) {
+        SetFrameTitle(frameTitle() + QStringLiteral(" - ")
+            + FormatMessage(ResString(kStrCitingCaption), database()->SourceFocus().Source()));
+    }
+}
+
+bool CIndividualsView::isCitingFilterOn() const
+{
+    return database() && database()->SourceFocus().Mode() > 0;
+}
+
+void CIndividualsView::BrowseCitingRecords(int sourceId, bool fromFrame)
+{
+    if (!database() || !m_individuals)
+        return;
+    SaveRecord();
+    const bool wasOn = isCitingFilterOn();
+    ClearBrowseList();
+    const QList<int> cited = CollectCitingRecords(*database(), sourceId);
+    // The pages that list by the selection load afresh.
+    if (wasOn || sourceId > 0)
+        m_loadedEventsId = 0;
+    if (sourceId <= 0) {
+        UpdateCaption(true);
+        if (!fromFrame)
+            ShowRecord();
+        return;
+    }
+    SetBrowseIds(cited);
+    UpdateCaption(true);
+    const int shown = GetShownID();
+    if (cited.contains(shown)) {
+        ShowRecord();
+    } else if (cited.isEmpty()) {
+        OnRecordNew();
+    } else {
+        GoToRecord(cited.first(), true);
+        ShowRecord();
+    }
 }

@@ -21,13 +21,16 @@
 #include <functional>
 #include <memory>
 
+class CAttributesPage;
 class CEventsPage;
 class CFamilyPage;
 class CIdentifiersPage;
 class CIndNotesPage;
 class CIndividualPickDialog;
+class CNameTypeChooserDialog;
 class CLineagePage;
 class CPedigreePage;
+class CSummaryPage;
 class CEventsSet;
 class CIndividualsSet;
 
@@ -52,6 +55,7 @@ public:
     // attributes 3, lineage 4, family 5, events 6, contact 7, notes 8) for
     // the pages it has so far, whatever their order in the sheet.
     CMyPage* PageOfNumber(int number) const override;
+    void UpdateCaption(bool withCount) override;
 
     // Reopens the shown individual's events; with an event id the set is
     // left on that event. Pages that show events load again.
@@ -90,12 +94,33 @@ public:
     // in it): the chosen person, 0 when none.
     using IndividualPickerRunner = std::function<int(CIndividualPickDialog& picker)>;
     static IndividualPickerRunner SetIndividualPickerRunner(IndividualPickerRunner runner);
+    // The marked items of every page go to a new individual (asking); the
+    // rows moved, -1 when nothing was moved.
+    int MoveMarkedItems();
+    // Clears every mark of the individual group of record kinds.
+    void ClearMarks();
+    // The principal mark of the names of a type chosen in the name-type
+    // chooser (tests choose in it through the runner); the names changed,
+    // -1 when nothing was asked for.
+    int SetPrincipalByType();
+    using NameTypeChooserRunner = std::function<bool(CNameTypeChooserDialog& chooser)>;
+    static NameTypeChooserRunner SetNameTypeChooserRunner(NameTypeChooserRunner runner);
+    // Browses only the individuals whose names the source cites, and
+    // shows only the items it cites; 0 browses everyone again.
+    void BrowseCitingRecords(int sourceId, bool fromFrame = false);
+    bool isCitingFilterOn() const;
+    // The source the browse command turns the filter on with: the sources
+    // view's current source, 0 when none.
+    using CitingSourceProvider = std::function<int(CTamrixDoc& doc)>;
+    static CitingSourceProvider SetCitingSourceProvider(CitingSourceProvider provider);
 
     CIndividualsSet* individuals() const { return m_individuals.get(); }
     CEventsSet* events() const { return m_events.get(); }
+    CSummaryPage* summaryPage() const { return m_summaryPage; }
     CEventsPage* eventsPage() const { return m_eventsPage; }
     CPedigreePage* pedigreePage() const { return m_pedigreePage; }
     CIdentifiersPage* identifiersPage() const { return m_identifiersPage; }
+    CAttributesPage* attributesPage() const { return m_attributesPage; }
     CLineagePage* lineagePage() const { return m_lineagePage; }
     CFamilyPage* familyPage() const { return m_familyPage; }
     CIndNotesPage* notesPage() const { return m_notesPage; }
@@ -112,9 +137,11 @@ private:
     // The event the active page has selected; 0 when none.
     int SelectedEvent() const;
 
+    CSummaryPage* m_summaryPage = nullptr;
     CEventsPage* m_eventsPage = nullptr;
     CPedigreePage* m_pedigreePage = nullptr;
     CIdentifiersPage* m_identifiersPage = nullptr;
+    CAttributesPage* m_attributesPage = nullptr;
     CLineagePage* m_lineagePage = nullptr;
     CFamilyPage* m_familyPage = nullptr;
     CIndNotesPage* m_notesPage = nullptr;

@@ -22,6 +22,7 @@
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/NotePair.h"
+#include "views/individuals/RecordStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,6 +54,7 @@ enum : int {
     kStrNewRecord = 41572,
     kStrGeneralNote = 41614,
     kStrResearchNote = 41615,
+    kStrWordings = 44800,
 };
 
 constexpr int kLinkMarkKind = 6;
@@ -60,6 +62,8 @@ constexpr int kNewLinkData = -1;
 constexpr int kRelationCount = 10;
 // The [Flags] bits this page shows; the others are written as 0.
 constexpr int kFlagPreferred = 0x100;
+constexpr int kFlagFatherSecondWording = 0x800;
+constexpr int kFlagMotherSecondWording = 0x1000;
 constexpr int kFlag200 = 0x200;
 constexpr int kFlagHidden = 0x400;
 constexpr int kFlagGrouped = 0x8000;
@@ -76,29 +80,13 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     SetOwnerView(view);
     SetMarkKind(kLinkMarkKind);
     auto* grid = new QGridLayout(this);
-    m_caption = new QLabel(this);
-    m_caption->setObjectName(QStringLiteral("1916"));
-    grid->addWidget(m_caption, 0, 0);
-    m_familyBox = new CMyComboBox(this);
-    m_familyBox->setObjectName(QStringLiteral("1206"));
-    grid->addWidget(m_familyBox, 0, 1, 1, 2);
-    m_idEdit = new QLineEdit(this);
-    m_idEdit->setObjectName(QStringLiteral("1618"));
-    m_idEdit->setReadOnly(true);
-    grid->addWidget(m_idEdit, 0, 3);
-    m_newButton = new QToolButton(this);
-    m_newButton->setObjectName(QStringLiteral("1363"));
-    m_newButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
-    m_deleteButton = new QToolButton(this);
-    m_deleteButton->setObjectName(QStringLiteral("1364"));
-    m_deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_newButton);
-    buttons->addWidget(m_deleteButton);
-    grid->addLayout(buttons, 0, 4);
-    m_scroll = new QScrollBar(Qt::Horizontal, this);
-    m_scroll->setObjectName(QStringLiteral("1619"));
-    grid->addWidget(m_scroll, 1, 0, 1, 5);
+    m_strip.Build(this, grid, QStringLiteral("1916"), QStringLiteral("1206"), 2);
+    m_caption = m_strip.caption;
+    m_familyBox = m_strip.box;
+    m_idEdit = m_strip.idField;
+    m_newButton = m_strip.newButton;
+    m_deleteButton = m_strip.deleteButton;
+    m_scroll = m_strip.scroll;
     const QStringList relations = ResString(kStrRelations).split(QLatin1Char(';')).mid(0, kRelationCount);
     grid->addWidget(new QLabel(ResString(kStrFather, kResColon), this), 2, 0);
     m_fatherEdit = new CMyEdit(this);
@@ -116,6 +104,16 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     m_motherRelation->setObjectName(QStringLiteral("1621"));
     m_motherRelation->addItems(relations);
     grid->addWidget(m_motherRelation, 3, 3, 1, 2);
+    // Which of the two wordings a missing father or mother is described with.
+    const QStringList wordings = ResString(kStrWordings).split(QLatin1Char(';')).mid(0, 2);
+    m_fatherWording = new QComboBox(this);
+    m_fatherWording->setObjectName(QStringLiteral("1061"));
+    m_fatherWording->addItems(wordings);
+    grid->addWidget(m_fatherWording, 2, 5);
+    m_motherWording = new QComboBox(this);
+    m_motherWording->setObjectName(QStringLiteral("1062"));
+    m_motherWording->addItems(wordings);
+    grid->addWidget(m_motherWording, 3, 5);
     m_preferred = new QCheckBox(ResString(kStrPreferred), this);
     m_preferred->setObjectName(QStringLiteral("1622"));
     m_flag200 = new QCheckBox(ResString(kStrFlag200), this);
@@ -156,7 +154,7 @@ CLineagePage::CLineagePage(CIndividualsView* view)
             EnableControls();
         });
     }
-    for (QComboBox* box : {m_fatherRelation, m_motherRelation}) {
+    for (QComboBox* box : {m_fatherRelation, m_motherRelation, m_fatherWording, m_motherWording}) {
         connect(box, &QComboBox::activated, this, [this] { m_fieldsChanged = true; });
     }
     connect(m_group, &QComboBox::editTextChanged, this, [this] {
@@ -297,8 +295,7 @@ void CLineagePage::SelectLink(int index)
         m_index = int(m_links.size());
     }
     m_notes->Load(m_linkSet->GetDatabase(), m_link, ShownId());
-    m_scroll->setRange(1, qMax(1, int(m_links.size())));
-    m_scroll->setValue(m_index + 1);
+    m_strip.SetPosition(int(m_links.size()), m_index);
     m_loading = false;
 }
 
@@ -333,6 +330,8 @@ void CLineagePage::DoDataExchange(CDataExchange& dx)
         const int flags = known ? LongOrZero(m_linkSet->m_Flags) : 0;
         m_fatherRelation->setCurrentIndex(known ? m_linkSet->GetRelation(0x0F) : -1);
         m_motherRelation->setCurrentIndex(known ? m_linkSet->GetRelation(0xF0) : -1);
+        m_fatherWording->setCurrentIndex(known ? ((flags & kFlagFatherSecondWording) ? 1 : 0) : -1);
+        m_motherWording->setCurrentIndex(known ? ((flags & kFlagMotherSecondWording) ? 1 : 0) : -1);
         m_preferred->setChecked(flags & kFlagPreferred);
         m_flag200->setChecked(flags & kFlag200);
         m_hidden->setChecked(flags & kFlagHidden);
@@ -351,6 +350,7 @@ void CLineagePage::EnableControls()
 {
     const bool known = m_link > 0 && GetOptionsDoc().Editing != 1;
     for (QWidget* widget : {static_cast<QWidget*>(m_fatherRelation), static_cast<QWidget*>(m_motherRelation),
+             static_cast<QWidget*>(m_fatherWording), static_cast<QWidget*>(m_motherWording),
              static_cast<QWidget*>(m_preferred), static_cast<QWidget*>(m_flag200),
              static_cast<QWidget*>(m_hidden), static_cast<QWidget*>(m_grouped),
              static_cast<QWidget*>(m_flag10000), static_cast<QWidget*>(m_generalEditor),
@@ -358,7 +358,6 @@ void CLineagePage::EnableControls()
         widget->setEnabled(known);
     m_group->setEnabled(known && m_grouped->isChecked());
     m_newButton->setEnabled(GetOptionsDoc().Editing != 1);
-    m_scroll->setVisible(m_links.size() >= 2);
     for (CMyEdit* edit : {m_fatherEdit, m_motherEdit})
         edit->SetAlternateFont(m_hidden->isChecked());
 }
@@ -379,7 +378,9 @@ bool CLineagePage::SaveRecord()
                 const int stored = LongOrZero(m_linkSet->m_Flags);
                 int flags = (m_preferred->isChecked() ? kFlagPreferred : 0) | (m_flag200->isChecked() ? kFlag200 : 0)
                     | (m_hidden->isChecked() ? kFlagHidden : 0) | (m_grouped->isChecked() ? kFlagGrouped : 0)
-                    | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & (kRelationMask | 0x1800));
+                    | (m_flag10000->isChecked() ? kFlag10000 : 0) | (stored & kRelationMask)
+                    | (m_fatherWording->currentIndex() == 1 ? kFlagFatherSecondWording : 0)
+                    | (m_motherWording->currentIndex() == 1 ? kFlagMotherSecondWording : 0);
                 if (m_fatherRelation->currentIndex() >= 0)
                     flags = (flags & ~0x0F) | m_fatherRelation->currentIndex();
                 if (m_motherRelation->currentIndex() >= 0)
@@ -421,11 +422,7 @@ bool CLineagePage::SaveRecord()
 int CLineagePage::SetMarks(int markFlags)
 {
     TransferData(true);
-    int count = 0;
-    for (const int link : std::as_const(m_links)) {
-        if (m_view->database()->SetRecordMark(link, kLinkMarkKind, markFlags) != 0)
-            ++count;
-    }
+    const int count = MarkRecordList(*m_view->database(), m_links, kLinkMarkKind, markFlags);
     if (markFlags & 3)
         TransferData(false);
     return count;

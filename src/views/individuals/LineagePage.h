@@ -13,6 +13,7 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "views/individuals/RecordStrip.h"
 
 #include <QList>
 
@@ -64,6 +65,8 @@ public:
     CMyEdit* fatherField() const { return m_fatherEdit; }
     CMyEdit* motherField() const { return m_motherEdit; }
     QComboBox* fatherRelation() const { return m_fatherRelation; }
+    QComboBox* fatherWording() const { return m_fatherWording; }
+    QComboBox* motherWording() const { return m_motherWording; }
     QCheckBox* preferredCheck() const { return m_preferred; }
     QCheckBox* hiddenCheck() const { return m_hidden; }
     QLabel* caption() const { return m_caption; }
@@ -81,6 +84,7 @@ private:
     int AddParents(int father, int mother);
 
     CIndividualsView* m_view = nullptr;
+    CRecordStrip m_strip;
     CMyComboBox* m_familyBox = nullptr;
     QLineEdit* m_idEdit = nullptr;
     QScrollBar* m_scroll = nullptr;
@@ -89,6 +93,8 @@ private:
     CMyEdit* m_motherEdit = nullptr;
     QComboBox* m_fatherRelation = nullptr;
     QComboBox* m_motherRelation = nullptr;
+    QComboBox* m_fatherWording = nullptr;
+    QComboBox* m_motherWording = nullptr;
     QCheckBox* m_preferred = nullptr;
     QCheckBox* m_flag200 = nullptr;
     QCheckBox* m_hidden = nullptr;

@@ -58,6 +58,15 @@ void CNotePair::Load(DbDatabase* db, int record, int owner)
     Show();
 }
 
+void CNotePair::Rebind(int record)
+{
+    m_record = record;
+    for (CMyRichEditCtrl* editor : {m_generalEditor, m_researchEditor}) {
+        editor->SetRecordId(record);
+        editor->SetOwnerRecord(record);
+    }
+}
+
 void CNotePair::Show()
 {
     m_showing = true;

@@ -39,6 +39,9 @@ public:
     bool changed() const { return m_generalChanged || m_researchChanged; }
     bool anyNote() const { return !m_general.isEmpty() || !m_research.isEmpty(); }
     int record() const { return m_record; }
+    // The record the notes typed so far belong to, once it has an id (a
+    // new record just written); nothing is read.
+    void Rebind(int record);
 
 private:
     CMyRichEditCtrl* m_generalEditor;

@@ -23,7 +23,7 @@
 #include "views/individuals/LineagePage.h"
 #include "views/individuals/PedigreePage.h"
 #include "model/ScriptedIndividualPicker.h"
-#include "SampleFamilyFixture.h"
+#include "IndividualPagesFixture.h"
 #include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "ui/WidgetInput.h"
@@ -38,66 +38,6 @@
 #include <QToolButton>
 
 namespace {
-
-class IndividualPagesTest : public SampleFamilyTest
-{
-protected:
-    void SetUp() override
-    {
-        SampleFamilyTest::SetUp();
-        // A picker that would wait for the user cancels instead.
-        previousPicker = InstallIndividualPicker(std::make_unique<CScriptedIndividualPicker>());
-        frame->show();
-    }
-    void TearDown() override
-    {
-        CIndividualsView::SetIndividualPickerRunner(nullptr);
-        CEventsPage::SetEventPickerRunner(nullptr);
-        InstallIndividualPicker(std::move(previousPicker));
-        SampleFamilyTest::TearDown();
-    }
-    std::unique_ptr<CIndividualPicker> previousPicker;
-    CIndividualsView* Open(int person)
-    {
-        auto* view = qobject_cast<CIndividualsView*>(
-            frame->OpenView(kViewIndividuals, &doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
-        EXPECT_TRUE(view && view->GoToRecord(person, true));
-        return view;
-    }
-    QVariantList Row(const QString& sql, const QVariantList& params = {})
-    {
-        const QList<QVariantList> rows = db->Query(sql, params);
-        return rows.isEmpty() ? QVariantList() : rows.first();
-    }
-    int Value(const QString& sql, const QVariantList& params = {})
-    {
-        return db->QueryValue(sql, params).toInt();
-    }
-    // Types into a list cell and leaves it.
-    static void TypeInCell(CMyListCtrl* list, int row, int column, const QString& text)
-    {
-        CMyEdit* editor = list->EditCell(row, column, true);
-        ASSERT_NE(editor, nullptr);
-        Input::keyClicks(editor, text);
-        ASSERT_TRUE(list->EndEdit(true));
-    }
-    // Chooses an entry of a list cell's drop list.
-    static void ChooseInCell(CMyListCtrl* list, int row, int column, const QString& text)
-    {
-        const QStringList choices = list->GetColumnChoices(column);
-        ASSERT_TRUE(choices.contains(text)) << text.toStdString();
-        list->SetCurrentCell(row, column);
-        ASSERT_TRUE(list->EditComboCell(row, column, choices, true));
-        list->EndComboEdit(text, int(choices.indexOf(text)), 13);
-    }
-    static void TypeAndEnter(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        Input::keyClicks(edit, text);
-        Input::keyClick(edit, Qt::Key_Return);
-    }
-};
 
 TEST_F(IndividualPagesTest, ASpouseAndTwoChildrenAddedFromTheFamilyPage)
 {
@@ -513,6 +453,62 @@ TEST_F(IndividualPagesTest, ThePedigreeShowsThreeGenerationsAndMovesBack)
     ASSERT_TRUE(page->GoToAncestor(PedigreeSlot::FathersFather, PedigreeSlot::FathersFather));
     EXPECT_EQ(view->GetShownID(), PersonNamed(QStringLiteral("William /Hartwell/")));
     EXPECT_EQ(page->field(PedigreeSlot::Father)->text(), QStringLiteral("Thomas Hartwell"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(IndividualPagesTest, AnUnknownPartnerIsNamedAndAnEventOpenedFromTheFamilyPage)
+{
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    const int nora = PersonNamed(QStringLiteral("Nora /Quinn/"));
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, -3, 0)"), {henry});
+    const int family = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 0)"), {henry, family});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('MARR', ?, -3)"), {henry});
+    const int marriage = static_cast<int>(db->GetLastInsertRowId());
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CFamilyPage* page = view->familyPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    ASSERT_EQ(page->currentFamily(), family);
+    // Only an unknown partner can be named this way.
+    EXPECT_EQ(page->NameUnknownPartner(QString()), 0);
+    EXPECT_EQ(page->NameUnknownPartner(QStringLiteral("Nora /Quinn/")), nora);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family}), (QVariantList{henry, nora}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ? AND [Family Ref] = ?"), {nora, family}), 1);
+    // The unknown partner's marriage is now hers.
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}), nora);
+    EXPECT_EQ(page->currentFamily(), family);
+    EXPECT_EQ(page->NameUnknownPartner(QStringLiteral("Clara /Hartwell/")), 0);
+    EXPECT_TRUE(NoDanglingReferences(*db));
+
+    // Opening the marriage in the couple's list shows it on the events page.
+    const int row = page->eventsList()->FindItemByData(marriage);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(page->OpenEvent(row, CFamilyPage::kColType));
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->eventsPage());
+    EXPECT_EQ(view->eventsPage()->GetSelectedEventID(), marriage);
+}
+
+TEST_F(IndividualPagesTest, TheSecondWordingOfAParentIsStoredInTheLinkFlags)
+{
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    const int link = Value(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), {henry});
+    db->Execute(QStringLiteral("UPDATE [Child to Family Links] SET [Flags] = 0x1000 WHERE [ID] = ?"), {link});
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CLineagePage* page = view->lineagePage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    EXPECT_EQ(page->fatherWording()->currentIndex(), 0);
+    EXPECT_EQ(page->motherWording()->currentIndex(), 1);
+    page->fatherWording()->setCurrentIndex(1);
+    emit page->fatherWording()->activated(1);
+    page->motherWording()->setCurrentIndex(0);
+    emit page->motherWording()->activated(0);
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Flags] FROM [Child to Family Links] WHERE [ID] = ?"), {link}), 0x800);
 }
 
 } // namespace

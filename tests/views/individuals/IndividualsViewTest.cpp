@@ -76,6 +76,8 @@ protected:
                 frame->mdiArea()->setActiveSubWindow(window);
                 QCoreApplication::processEvents();
             }
+            // The view opens on the summary; the user turns to the events.
+            EXPECT_TRUE(view && view->sheet()->SetActivePage(view->eventsPage()));
             EXPECT_TRUE(view && view->eventsPage()->holdsData());
             return view;
         }
@@ -272,6 +274,7 @@ TEST_F(IndividualsViewTest, TheHomeButtonAndTheItemCommandsReachThePerson)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->GetShownID(), william);
     // The item commands act on the events page.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
     EXPECT_TRUE(view->IsCommandEnabled(kCmdDeleteItem));
     EXPECT_TRUE(view->IsCommandEnabled(kCmdResearchForItem)) << "duplicate the event";
     const int before = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Primary] = ?"), {william}).toInt();

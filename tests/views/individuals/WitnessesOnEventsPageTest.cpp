@@ -98,6 +98,8 @@ protected:
         auto* view = qobject_cast<CIndividualsView*>(
             frame->OpenView(kViewIndividuals, &doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
         EXPECT_TRUE(view && view->GoToRecord(person, true));
+        // The view opens on the summary; these tests work on the events.
+        EXPECT_TRUE(view && view->sheet()->SetActivePage(view->eventsPage()));
         return view;
     }
     // Types a name into the witness list's new row and leaves the cell.

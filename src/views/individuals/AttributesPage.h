@@ -1,0 +1,87 @@
+// The attributes page of the individual view: the individual's sex, his
+// age, his attributes (events of the attribute tags, each with a value)
+// with an empty row for every attribute type he has none of, and the
+// database's individual flags as a check list.
+//
+// Guarantees:
+// - Loading writes nothing; a save writes only the values and flags the
+//   user changed (AttributeRows.h), all or nothing.
+// - A stored sex outside the four choices shows no choice and is written
+//   as "U" only when the user chooses.
+#pragma once
+
+#include "individuals/AttributeRows.h"
+#include "ui/MyPage.h"
+
+#include <QList>
+
+#include <memory>
+
+class CIndFlagsSet;
+class CIndividualsView;
+class CMyListCtrl;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSplitter;
+struct ListNotification;
+
+class CAttributesPage : public CMyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CAttributesPage(CIndividualsView* view);
+    ~CAttributesPage() override;
+
+    enum Column : int { kColType = 0, kColValue = 1, kColExists = 2, kColSortDate = 3 };
+
+    void LoadFields() override;
+    void UpdateSheetTab() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool SaveRecord() override;
+    void OnUpdatePageCommand(int command, CommandState& state) const override;
+    void OnPageCommand34085() override { DeleteItem(); }
+    void ResetLayout();
+
+    // ---- What the user does
+    // The sex choice: 0 "M", 1 "F", 2 "U", 3 "O".
+    void SetSex(int index);
+    // Asks, then drops the unsaved edits of the list.
+    void DeleteItem();
+    // A row's attribute deleted (an existing one through the events set,
+    // asking); a vacant row just leaves the list.
+    bool DeleteRow(int row);
+    // Opens an existing attribute on the events page.
+    bool OpenRow(int row);
+
+    QComboBox* sexBox() const { return m_sexBox; }
+    QLineEdit* ageField() const { return m_ageEdit; }
+    QLabel* ageLabel() const { return m_ageLabel; }
+    CMyListCtrl* attributeList() const { return m_list; }
+    QListWidget* flagList() const { return m_flags; }
+    const QList<AttributeType>& types() const { return m_types; }
+
+private:
+    int ShownId() const;
+    void OpenSets();
+    void FillAttributes();
+    void FillFlags();
+    QList<AttributeRow> RowsOfList() const;
+    void OnListNotify(const ListNotification& note);
+
+    CIndividualsView* m_view = nullptr;
+    QLabel* m_ageLabel = nullptr;
+    QLineEdit* m_ageEdit = nullptr;
+    QComboBox* m_sexBox = nullptr;
+    CMyListCtrl* m_list = nullptr;
+    QListWidget* m_flags = nullptr;
+    QSplitter* m_splitter = nullptr;
+    std::unique_ptr<CIndFlagsSet> m_flagSet;
+    QList<AttributeType> m_types;
+    QList<int> m_storedFlags;
+    bool m_sexChanged = false;
+    bool m_flagsChanged = false;
+    bool m_loading = false;
+};

@@ -1,0 +1,56 @@
+#include "views/individuals/RecordStrip.h"
+
+#include "database/TamrixDoc.h"
+#include "ui/controls/MyComboBox.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+void CRecordStrip::Build(QWidget* page, QGridLayout* grid, const QString& captionId, const QString& boxId, int boxColumns)
+{
+    caption = new QLabel(page);
+    caption->setObjectName(captionId);
+    grid->addWidget(caption, 0, 0);
+    box = new CMyComboBox(page);
+    box->setObjectName(boxId);
+    grid->addWidget(box, 0, 1, 1, boxColumns);
+    idField = new QLineEdit(page);
+    idField->setObjectName(QStringLiteral("1618"));
+    idField->setReadOnly(true);
+    grid->addWidget(idField, 0, 1 + boxColumns);
+    newButton = new QToolButton(page);
+    newButton->setObjectName(QStringLiteral("1363"));
+    newButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    deleteButton = new QToolButton(page);
+    deleteButton->setObjectName(QStringLiteral("1364"));
+    deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(newButton);
+    buttons->addWidget(deleteButton);
+    grid->addLayout(buttons, 0, 2 + boxColumns);
+    scroll = new QScrollBar(Qt::Horizontal, page);
+    scroll->setObjectName(QStringLiteral("1619"));
+    grid->addWidget(scroll, 1, 0, 1, 3 + boxColumns);
+}
+
+void CRecordStrip::SetPosition(int count, int index)
+{
+    scroll->setRange(1, qMax(1, count));
+    scroll->setValue(index + 1);
+    scroll->setVisible(count >= 2);
+}
+
+int MarkRecordList(CTamrixDoc& doc, const QList<int>& ids, int kind, int flags)
+{
+    int count = 0;
+    for (const int id : ids) {
+        if (id > 0 && doc.SetRecordMark(id, kind, flags) != 0)
+            ++count;
+    }
+    return count;
+}
