@@ -142,7 +142,7 @@ void CEventsPage::FillNamesAndContacts(int secondary, int current)
     if (secondary == kSecondaryContact) {
         const QList<QVariantList> links = db->Query(
             QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?"
-                           " ORDER BY [Sequence], [ID]"),
+                           " ORDER BY [Sequence]"),
             {owner});
         CContactsSet contacts(db);
         if (!contacts.OpenChecked())
