@@ -157,23 +157,14 @@ bool CEventSaver::LinkParents(CEventsSet& events, int eventId, int secondary, Ev
 
 bool CEventSaver::CiteNewEvent(CEventsSet& events)
 {
-    // While a source is in focus, a new event is cited from it at once and
-    // its level is raised to show so.
+    // While a source is in focus, a new event is cited from it at once (the
+    // citation gives the event its level).
     if (m_doc.GetSelectionMode() == 0)
         return true;
     m_doc.UpdateSelectionEntry(kItemEvent, LongOrZero(events.m_Primary), LongOrZero(events.m_Spouse),
         LongOrZero(events.m_Other), events.m_ID);
     CCitationsSet citations(events.GetDatabase());
-    if (!citations.FindSourceCitation(kItemEvent, events.m_ID, m_doc.SourceFocus().Source()))
-        return false;
-    events.Edit();
-    events.RaiseItemSurety(kItemEvent, 1);
-    if (!events.HasChangedFields()) {
-        events.CancelUpdate();
-        return true;
-    }
-    events.Update();
-    return events.GetEditMode() == dbEditNone;
+    return citations.FindSourceCitation(kItemEvent, events.m_ID, m_doc.SourceFocus().Source());
 }
 
 EventSaveResult CEventSaver::Save(CEventsSet& events, const EventSaveRequest& request)

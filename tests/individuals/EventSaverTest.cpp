@@ -235,7 +235,7 @@ TEST_F(EventSaverTest, CitingANewEventThatFailsAtAnyRowWriteLeavesTheDatabaseAsI
             return Save(events, father, {kSecondaryPrincipal, false}).saved;
         },
         QStringLiteral("saving a cited new event"));
-    EXPECT_GE(writes, 3) << "event, citation, level";
+    EXPECT_GE(writes, 2) << "event, citation";
 }
 
 TEST_F(EventSaverTest, AParentTypedIntoAChildsEventMakesTheFamilyAndSavesTheEventInOneGo)
