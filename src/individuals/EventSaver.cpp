@@ -1,6 +1,10 @@
 #include "individuals/EventSaver.h"
 
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
+#include "foundation/NullValues.h"
+#include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/ChildtoFamSet.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
@@ -151,6 +155,18 @@ bool CEventSaver::LinkParents(CEventsSet& events, int eventId, int secondary, Ev
     return true;
 }
 
+bool CEventSaver::CiteNewEvent(CEventsSet& events)
+{
+    // While a source is in focus, a new event is cited from it at once (the
+    // citation gives the event its level).
+    if (m_doc.GetSelectionMode() == 0)
+        return true;
+    m_doc.UpdateSelectionEntry(kItemEvent, LongOrZero(events.m_Primary), LongOrZero(events.m_Spouse),
+        LongOrZero(events.m_Other), events.m_ID);
+    CCitationsSet citations(events.GetDatabase());
+    return citations.FindSourceCitation(kItemEvent, events.m_ID, m_doc.SourceFocus().Source());
+}
+
 EventSaveResult CEventSaver::Save(CEventsSet& events, const EventSaveRequest& request)
 {
     EventSaveResult result;
@@ -183,6 +199,8 @@ EventSaveResult CEventSaver::Save(CEventsSet& events, const EventSaveRequest& re
         eventId = events.m_ID;
         if (mode == dbEditAdd && !WriteNotes(events, eventId, request))
             return false;
+        if (mode == dbEditAdd && !CiteNewEvent(events))
+            return false;
         if (!LinkParents(events, eventId, request.role.secondary, result))
             return false;
         result.eventId = eventId;
@@ -193,5 +211,34 @@ EventSaveResult CEventSaver::Save(CEventsSet& events, const EventSaveRequest& re
         return {};
     }
     result.saved = true;
+    return result;
+}
+
+EventSaveResult CEventSaver::SaveWithParent(CEventsSet& events, const EventSaveRequest& request, int slot, int person,
+    const ParentLinkQuestions& questions, ParentLinkResult& linked)
+{
+    linked = {};
+    if (events.GetEditMode() == dbEditNone || events.m_Tag.isEmpty())
+        return {};
+    const PendingEvent pending(events);
+    EventSaveResult result;
+    const bool done = RunAllOrNothing(events.GetDatabase(), [&] {
+        // The page holds the child's event: the linker makes none of its own.
+        linked = CParentLinker(m_doc, questions)
+                     .Link(request.owner, slot, person, {events.m_Primary, events.m_Spouse}, events.m_Tag, false);
+        if (!linked.linked)
+            return false;
+        if (events.m_Primary != linked.fields.father)
+            events.m_Primary = linked.fields.father;
+        if (events.m_Spouse != linked.fields.mother)
+            events.m_Spouse = linked.fields.mother;
+        result = Save(events, request);
+        return result.saved;
+    });
+    if (!done) {
+        pending.Restore(events);
+        linked.linked = false;
+        return {};
+    }
     return result;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "individuals/EventParticipants.h"
+#include "individuals/ParentLinker.h"
 
 #include <QString>
 
@@ -45,8 +46,17 @@ public:
     // left on the saved row (or pending, as it was, after a failure).
     EventSaveResult Save(CEventsSet& events, const EventSaveRequest& request);
 
+    // A parent put into a parent field (slot 0 father, 1 mother) of the
+    // child's event the set holds pending (the owner is the child): the
+    // couple's family found or made and the child linked to it, then the
+    // event saved with the two parents, all or nothing. linked tells what
+    // the linking settled on.
+    EventSaveResult SaveWithParent(CEventsSet& events, const EventSaveRequest& request, int slot, int person,
+        const ParentLinkQuestions& questions, ParentLinkResult& linked);
+
 private:
     bool WriteNotes(CEventsSet& events, int eventId, const EventSaveRequest& request);
+    bool CiteNewEvent(CEventsSet& events);
     bool LinkParents(CEventsSet& events, int eventId, int secondary, EventSaveResult& result);
 
     CTamrixDoc& m_doc;

@@ -31,14 +31,15 @@ int SoleFamilyWithPartner(CSpousetoFamSet& spouses, int person, int& partner)
 
 } // namespace
 
-ParentLinkResult CParentLinker::Link(int child, int slot, int person, ParentFields fields, const QString& tag)
+ParentLinkResult CParentLinker::Link(int child, int slot, int person, ParentFields fields, const QString& tag,
+    bool withEvent)
 {
     ParentLinkResult result;
     ParentFields working = fields;
     DbDatabase* db = m_doc.GetDatabase();
     if (!db || child <= 0 || person <= 0)
         return result;
-    const bool done = RunAllOrNothing(db, [&] { return LinkInOneGo(child, slot, person, working, tag, result); });
+    const bool done = RunAllOrNothing(db, [&] { return LinkInOneGo(child, slot, person, working, tag, withEvent, result); });
     if (!done)
         return ParentLinkResult{false, fields, 0, 0, 0};
     result.linked = true;
@@ -47,7 +48,7 @@ ParentLinkResult CParentLinker::Link(int child, int slot, int person, ParentFiel
 }
 
 bool CParentLinker::LinkInOneGo(int child, int slot, int person, ParentFields& fields, const QString& tag,
-    ParentLinkResult& result)
+    bool withEvent, ParentLinkResult& result)
 {
     DbDatabase* db = m_doc.GetDatabase();
     CIndividualsSet people(db);
@@ -126,6 +127,10 @@ bool CParentLinker::LinkInOneGo(int child, int slot, int person, ParentFields& f
     if (link <= 0)
         return false;
     m_doc.AddToSelection(link, kTypeChildLink, 0);
+    result.family = family;
+    result.childLink = link;
+    if (!withEvent)
+        return true;
 
     // The parental event: the child's event of the tag, made when missing.
     CEventsSet events(db);
@@ -145,8 +150,6 @@ bool CParentLinker::LinkInOneGo(int child, int slot, int person, ParentFields& f
         events.SetBookmarkSafe(events.GetLastModifiedBookmark());
         event = events.m_ID;
     }
-    result.family = family;
-    result.childLink = link;
     result.event = event;
     return true;
 }

@@ -53,10 +53,14 @@ public:
     }
 
     // slot 0 the father field, 1 the mother field; tag the parental event's.
-    ParentLinkResult Link(int child, int slot, int person, ParentFields fields, const QString& tag);
+    // A caller that holds the parental event itself (the events page, on
+    // the child's event) passes withEvent false: no event is sought or made.
+    ParentLinkResult Link(int child, int slot, int person, ParentFields fields, const QString& tag,
+        bool withEvent = true);
 
 private:
-    bool LinkInOneGo(int child, int slot, int person, ParentFields& fields, const QString& tag, ParentLinkResult& result);
+    bool LinkInOneGo(int child, int slot, int person, ParentFields& fields, const QString& tag, bool withEvent,
+        ParentLinkResult& result);
 
     CTamrixDoc& m_doc;
     ParentLinkQuestions m_questions;

@@ -3,6 +3,7 @@
 // that fails at any row write.
 #include "individuals/EventSaver.h"
 
+#include "database/SourceFocus.h"
 #include "model/EventsSet.h"
 #include "model/FamilyDbFixture.h"
 #include "model/NotesSet.h"
@@ -185,4 +186,105 @@ TEST_F(EventSaverTest, ASaveThatFailsAtAnyRowWriteLeavesTheDatabaseAndKeepsTheEv
     EXPECT_GE(writes, 6) << "event, note, placeholder, family, spouse link, child link";
     EXPECT_EQ(failures, writes);
     EXPECT_FALSE(messages().Messages().isEmpty()) << "each failure was reported";
+}
+
+TEST_F(EventSaverTest, ANewEventSavedWhileASourceIsFocusedIsCitedFromItWithItsLevelRaised)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Name]) VALUES (5, 'Parish register')"));
+    doc->SourceFocus().SetSource(5);
+    CEventsSet events(db);
+    StartNew(events, father, "RESI", {-1, -1, 0});
+    const EventSaveResult result = Save(events, father, {kSecondaryPrincipal, false});
+    ASSERT_TRUE(result.saved);
+    EXPECT_EQ(Row(QStringLiteral("SELECT count(*), min([Source Ref]), min([Ind Ref]) FROM [Citations]"
+                                 " WHERE [Data Item Code] = 16 AND [Data Item Ref] = ?"),
+                  {result.eventId}),
+        (QList<int>{1, 5, father}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] <> 16")), QList<int>{0})
+        << "only the event itself is cited";
+    CEventsSet check(db);
+    ASSERT_TRUE(check.OpenChecked() && check.FindByID(result.eventId));
+    EXPECT_EQ(check.GetItemSurety(16, 0), 1) << "the level shows the citation";
+    EXPECT_EQ(check.GetItemSurety(22, 0), 0) << "the date's level is its own";
+    EXPECT_TRUE(doc->SourceFocus().Contains(result.eventId, 16)) << "collected for browsing";
+
+    // An edit of the saved event is no new event: nothing more is cited.
+    events.OpenIndividualEvents(father, 1, -1, -1);
+    ASSERT_TRUE(events.FindByID(result.eventId));
+    events.Edit();
+    events.m_Text = QStringLiteral("in the mill house");
+    ASSERT_TRUE(Save(events, father, {kSecondaryPrincipal, false}).saved);
+    EXPECT_EQ(Row(QStringLiteral("SELECT count(*) FROM [Citations]")), QList<int>{1});
+
+    // Without a focused source a new event is cited from nothing.
+    doc->SourceFocus().SetSource(0);
+    StartNew(events, father, "RESI", {-1, -1, 0});
+    ASSERT_TRUE(Save(events, father, {kSecondaryPrincipal, false}).saved);
+    EXPECT_EQ(Row(QStringLiteral("SELECT count(*) FROM [Citations]")), QList<int>{1});
+}
+
+TEST_F(EventSaverTest, CitingANewEventThatFailsAtAnyRowWriteLeavesTheDatabaseAsItWas)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([ID], [Name]) VALUES (5, 'Parish register')"));
+    doc->SourceFocus().SetSource(5);
+    const int writes = ExpectAllOrNothingAtEveryWrite(
+        *db,
+        [&] {
+            CEventsSet events(db);
+            StartNew(events, father, "RESI", {-1, -1, 0});
+            return Save(events, father, {kSecondaryPrincipal, false}).saved;
+        },
+        QStringLiteral("saving a cited new event"));
+    EXPECT_GE(writes, 2) << "event, citation";
+}
+
+TEST_F(EventSaverTest, AParentTypedIntoAChildsEventMakesTheFamilyAndSavesTheEventInOneGo)
+{
+    CEventsSet events(db);
+    StartNew(events, child, "BIRT", {-1, -1, child});
+    EventSaveRequest request;
+    request.owner = child;
+    request.role = {kSecondaryChild, false};
+    ParentLinkQuestions questions;
+    questions.otherParent = [](int, bool) { return 0; }; // nobody named: an unknown mother
+    ParentLinkResult linked;
+    const EventSaveResult result = CEventSaver(*doc).SaveWithParent(events, request, 0, father, questions, linked);
+    ASSERT_TRUE(result.saved);
+    ASSERT_GT(linked.family, 0);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Primary], [Spouse], [Other] FROM [Events] WHERE [ID] = ?"), {result.eventId}),
+        (QList<int>{father, -3, child}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT count(*) FROM [Events]")), QList<int>{1}) << "the page's event is the only one";
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Family Ref], [Defining Event] FROM [Child to Family Links] WHERE [Child Ref] = ?"),
+                  {child}),
+        (QList<int>{linked.family, result.eventId}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {linked.family}),
+        (QList<int>{father, -3}));
+}
+
+TEST_F(EventSaverTest, AParentTypedIntoAChildsEventThatFailsAtAnyRowWriteLeavesTheDatabaseAndTheEventPending)
+{
+    const int writes = ExpectAllOrNothingAtEveryWrite(
+        *db,
+        [&] {
+            CEventsSet events(db);
+            StartNew(events, child, "BIRT", {-1, -1, child});
+            events.m_Text = QStringLiteral("at the mill");
+            EventSaveRequest request;
+            request.owner = child;
+            request.role = {kSecondaryChild, false};
+            ParentLinkQuestions questions;
+            questions.otherParent = [](int, bool) { return 0; };
+            ParentLinkResult linked;
+            const EventSaveResult result = CEventSaver(*doc).SaveWithParent(events, request, 1, wife, questions, linked);
+            if (!result.saved) {
+                EXPECT_FALSE(linked.linked);
+                EXPECT_EQ(events.GetEditMode(), dbEditAdd) << "the event waits, as the user left it";
+                EXPECT_EQ(events.m_Primary, -1);
+                EXPECT_EQ(events.m_Spouse, -1);
+                EXPECT_EQ(events.m_Text, QStringLiteral("at the mill"));
+            }
+            return result.saved;
+        },
+        QStringLiteral("linking a mother from the child's birth"));
+    EXPECT_GE(writes, 5) << "family, spouse links, child link, event";
 }

@@ -158,3 +158,17 @@ TEST_F(ParentLinkerTest, ALinkThatFailsAtAnyRowWriteLeavesTheDatabaseAsItWas)
         QStringLiteral("linking a father"));
     EXPECT_GE(writes, 4) << "family, spouse link, child link, birth";
 }
+
+TEST_F(ParentLinkerTest, ACallerHoldingTheParentalEventGetsTheFamilyAndTheLinkButNoEvent)
+{
+    ParentLinkQuestions questions;
+    questions.otherParent = [](int, bool) { return 0; };
+    const ParentLinkResult result
+        = CParentLinker(*doc, questions).Link(child, 0, john, {-1, -1}, QStringLiteral("BIRT"), false);
+    ASSERT_TRUE(result.linked);
+    EXPECT_EQ(result.event, 0);
+    EXPECT_EQ(count(QStringLiteral("Events")), 0) << "the caller writes the event itself";
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {result.family}),
+        (QList<int>{john, -3}));
+    EXPECT_EQ(ChildFamilies(), QList<int>{result.family});
+}

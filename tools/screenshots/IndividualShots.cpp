@@ -1,6 +1,7 @@
 // Pictures of the individual view on the sample family, with its events
-// page on a marriage whose sentence shows in the preview, and of the event
-// picker listing one person's events.
+// page on a marriage whose sentence shows in the preview (the media strip
+// beside the fields, the notes below them), and of the event picker listing
+// one person's events.
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
@@ -44,7 +45,7 @@ void IndividualEventsShot(const ShotContext& context)
     QWidget* shown = view;
     if (auto* window = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
         window->showNormal();
-        window->setGeometry(10, 10, 860, 640);
+        window->setGeometry(10, 10, 1040, 700);
         shown = window;
     }
     SaveShot(shown, "individual-events");

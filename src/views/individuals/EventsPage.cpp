@@ -1,13 +1,16 @@
 #include "views/individuals/EventsPage.h"
 
 #include "database/LookupCaches.h"
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
+#include "foundation/ColorHelpers.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "individuals/EventLists.h"
 #include "individuals/EventSaver.h"
 #include "individuals/EventSentence.h"
+#include "individuals/EventSite.h"
 #include "individuals/SentencePreviewText.h"
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
@@ -16,12 +19,16 @@
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/NotesSet.h"
+#include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/DialogFonts.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
@@ -29,7 +36,10 @@
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "individuals/EventCitationItems.h"
+#include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/IndividualsView.h"
+#include "views/places/ResearchStatusButton.h"
+#include "platform/FormatText.h"
 #include "views/sources/CitationQualityButton.h"
 
 #include <QApplication>
@@ -40,6 +50,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace {
@@ -74,6 +86,9 @@ enum : int {
     kStrAddEvent = 2058,
     kStrDeleteEvent = 2067,
     kStrDuplicateEvent = 2046,
+    kStrAlreadyRecorded = 2299,
+    kStrMarkEvent = 1844,
+    kStrPickAlternate = 2559,
 };
 
 // [Events].[Flags] bit of the private mark.
@@ -84,6 +99,12 @@ constexpr int kSummaryEventsData = 16;
 // The link words of the participant and place fields.
 constexpr unsigned kPersonLink = LinkFlags::kLinkIndividuals | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
 constexpr unsigned kPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
+
+// The [Flags] bit that says the age of an item (19-21) was computed.
+int AgeComputedFlag(int ageItem)
+{
+    return ageItem == 20 ? kEventAgeSpouseComputed : ageItem == 21 ? kEventAgeOtherComputed : kEventAgePrimaryComputed;
+}
 
 QString TagOfEntry(const CEventTagEntry& entry)
 {
@@ -99,13 +120,16 @@ QLabel* Label(int stringId, QWidget* parent)
 } // namespace
 
 CEventsPage::CEventsPage(CIndividualsView* view)
-    : CMyPage(kTemplateEventsPage, ResString(kStrPageCaption))
+    : CMediaPage(kTemplateEventsPage, ResString(kStrPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
+    // The strip shows the media of the shown event.
+    SetRefType(QStringLiteral("E"));
     SetMarkKind(-1);
     BuildControls();
     ConnectControls();
+    SetupLayout();
 }
 
 CEventsPage::~CEventsPage() = default;
@@ -116,7 +140,30 @@ void CEventsPage::BuildControls()
         widget->setObjectName(QString::number(id));
         return widget;
     };
-    auto* grid = new QGridLayout(this);
+    // The fields and the media strip side by side above the two notes, each
+    // split where the user last left it.
+    QWidget* area = contentArea();
+    auto* outer = new QVBoxLayout(area);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_mainSplitter = new QSplitter(Qt::Vertical, area);
+    named(m_mainSplitter, 2268);
+    m_upperSplitter = new QSplitter(Qt::Horizontal, m_mainSplitter);
+    named(m_upperSplitter, 2269);
+    m_notesSplitter = new QSplitter(Qt::Horizontal, m_mainSplitter);
+    named(m_notesSplitter, 2270);
+    for (QSplitter* splitter : {m_mainSplitter, m_upperSplitter, m_notesSplitter})
+        splitter->setChildrenCollapsible(false);
+    outer->addWidget(m_mainSplitter);
+    auto* fields = new QWidget(m_upperSplitter);
+    m_upperSplitter->addWidget(fields);
+    layout()->removeWidget(stripWidget());
+    m_upperSplitter->addWidget(stripWidget());
+    m_upperSplitter->setStretchFactor(0, 3);
+    m_upperSplitter->setStretchFactor(1, 1);
+    m_mainSplitter->addWidget(m_notesSplitter);
+    m_mainSplitter->setStretchFactor(0, 3);
+    m_mainSplitter->setStretchFactor(1, 1);
+    auto* grid = new QGridLayout(fields);
     m_eventList = new QComboBox(this);
     named(m_eventList, 1358);
     m_typeList = new CMyComboBox(this);
@@ -166,7 +213,11 @@ void CEventsPage::BuildControls()
         return row;
     };
     grid->addWidget(Label(kStrType, this), 1, 0);
-    grid->addLayout(cited(m_typeList, kCiteButtonEvent), 1, 1, 1, 3);
+    BuildLinkButtons();
+    QHBoxLayout* typeRow = cited(m_typeList, kCiteButtonEvent);
+    typeRow->addWidget(m_tagButton);
+    typeRow->addWidget(m_researchButton);
+    grid->addLayout(typeRow, 1, 1, 1, 3);
 
     m_dateEdit = new CMyEdit(this);
     named(m_dateEdit, 1356);
@@ -218,9 +269,12 @@ void CEventsPage::BuildControls()
     m_otherEdit->SetTypeCode(LinkFlags::kCodeIndividuals);
     m_childToggle = new QPushButton(this);
     named(m_childToggle, 1165);
+    m_swapButton = new QPushButton(this);
+    named(m_swapButton, 1579);
     auto* second = new QHBoxLayout;
     second->addWidget(m_otherEdit, 1);
     second->addWidget(m_childToggle);
+    second->addWidget(m_swapButton);
     m_secondRow = cited(m_coParticipant, kCiteButtonSecond);
     second->insertLayout(0, m_secondRow, 1);
     grid->addWidget(m_secondLabel, 5, 0);
@@ -259,12 +313,21 @@ void CEventsPage::BuildControls()
     named(m_generalNote, 1233);
     m_researchNote = new CMyRichEditCtrl(this);
     named(m_researchNote, 1234);
-    grid->addWidget(Label(kStrGeneralNote, this), 10, 0, 1, 2);
-    grid->addWidget(Label(kStrResearchNote, this), 10, 2, 1, 2);
-    grid->addWidget(m_generalNote, 11, 0, 1, 2);
-    grid->addWidget(m_researchNote, 11, 2, 1, 2);
+    const struct
+    {
+        int label;
+        int labelId;
+        CMyRichEditCtrl* note;
+    } notes[] = {{kStrGeneralNote, 1646, m_generalNote}, {kStrResearchNote, 1647, m_researchNote}};
+    for (const auto& note : notes) {
+        auto* box = new QWidget(m_notesSplitter);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(named(Label(note.label, box), note.labelId));
+        column->addWidget(note.note, 1);
+        m_notesSplitter->addWidget(box);
+    }
     grid->setRowStretch(9, 1);
-    grid->setRowStretch(11, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
@@ -278,6 +341,11 @@ void CEventsPage::ConnectControls()
     connect(m_scroll, &QScrollBar::actionTriggered, this, &CEventsPage::OnScroll);
     for (CMyEdit* edit : {m_dateEdit, m_ageEdit, m_detailEdit, m_placeEdit, m_siteEdit})
         connect(edit, &QLineEdit::textEdited, this, &CEventsPage::MarkDirty);
+    // An age the user types is entered, not computed.
+    connect(m_ageEdit, &QLineEdit::textEdited, this, [this] {
+        m_ageComputed = false;
+        m_ageEdit->SetAutoTextFont(false);
+    });
     connect(m_placeEdit, &CMyEdit::notify, this, [this](int code, int) {
         if (code == kNotifyValueChanged)
             OnPlaceCommitted();
@@ -308,6 +376,7 @@ void CEventsPage::ConnectControls()
         UpdatePreview();
     });
     connect(m_variantCombo, &QComboBox::activated, this, &CEventsPage::ChooseVariant);
+    connect(m_swapButton, &QPushButton::clicked, this, &CEventsPage::SwapParticipants);
     connect(m_childToggle, &QPushButton::clicked, this, [this] {
         TransferData(true);
         m_showChild = !m_showChild;
@@ -425,6 +494,14 @@ void CEventsPage::LoadFields()
     // list follows the document's cache.
     FillTypeList();
     m_eventCount = int(m_events->GetRecordCount());
+    if (SourceFocus().Mode() != 0) {
+        // While a source is in focus the page moves through its events only.
+        m_eventCount = 0;
+        for (const int id : EventIds()) {
+            if (IsInSelection(id))
+                ++m_eventCount;
+        }
+    }
     const bool sameOwner = owner == m_ownerLoaded;
     m_ownerLoaded = owner;
     if (!sameOwner) {
@@ -445,8 +522,11 @@ void CEventsPage::LoadFields()
     if (!sameOwner) {
         m_showChild = true;
         try {
-            if (m_eventCount > 0)
+            if (m_eventCount > 0) {
                 m_events->MoveFirst();
+                while (!m_events->IsEOF() && !IsInSelection(m_events->m_ID))
+                    m_events->MoveNext();
+            }
         } catch (const DbException&) {
         }
     }
@@ -505,14 +585,29 @@ void CEventsPage::FillEventList()
     QList<EventListRow> rows;
     if (m_listEvents && OwnerId() > 0) {
         m_listEvents->OpenIndividualEvents(OwnerId(), 1, -1, -1);
-        rows = ReadEventListRows(*m_listEvents, doc->Lookups(), OwnerId());
+        rows = ReadEventListRows(*m_listEvents, doc->Lookups(), OwnerId(),
+            [this](int eventId) { return IsInSelection(eventId); });
     }
+    m_entryCounts.clear();
+    for (const EventListRow& row : rows) {
+        if (row.entry >= 0)
+            ++m_entryCounts[row.entry];
+    }
+    MarkRecordedUniqueTypes();
     const EventChoiceList list = BuildEventChoiceList(rows, doc->Lookups().GetEventTagCache(false).entries, true,
         GetOptionsDoc().Editing == 1, GetSelectedEventID());
     const QSignalBlocker block(m_eventList);
     m_eventList->clear();
-    for (const EventChoiceItem& item : list.items)
+    const CLogFontEx& markLook = GetOptionsDoc().MarkFont;
+    for (const EventChoiceItem& item : list.items) {
         m_eventList->addItem(item.text, item.data);
+        // A marked event is drawn as marked records are.
+        if (item.data >= 1 && doc->SetRecordMark(item.data, kTypeEvent, CRecordsetOwner::kMarkQuery) != 0) {
+            const int at = m_eventList->count() - 1;
+            m_eventList->setItemData(at, MakePointFont(markLook), Qt::FontRole);
+            m_eventList->setItemData(at, ToQColor(markLook.colour), Qt::ForegroundRole);
+        }
+    }
     if (list.selected >= 0) {
         m_eventList->setCurrentIndex(list.selected);
     } else {
@@ -532,6 +627,23 @@ void CEventsPage::FillTypeList()
             continue;
         const int at = m_typeList->AddString(entries[index].name);
         m_typeList->SetItemData(at, index);
+    }
+}
+
+void CEventsPage::MarkRecordedUniqueTypes()
+{
+    // A type that happens once in a life says so when the owner has it.
+    const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
+    const QSignalBlocker block(m_typeList);
+    for (int at = 0; at < m_typeList->count(); ++at) {
+        const int entry = int(m_typeList->GetItemData(at));
+        if (entry < 0 || entry >= entries.size())
+            continue;
+        QString text = entries[entry].name;
+        if (entries[entry].unique && m_entryCounts.value(entry) > 0)
+            text += QStringLiteral("  (") + ResString(kStrAlreadyRecorded) + QLatin1Char(')');
+        if (m_typeList->itemText(at) != text)
+            m_typeList->setItemText(at, text);
     }
 }
 
@@ -593,9 +705,37 @@ void CEventsPage::OnScroll(int action)
             break;
         }
         }
+        // Events outside the source's selection are passed over.
+        const bool forward = action != QAbstractSlider::SliderSingleStepSub && action != QAbstractSlider::SliderPageStepSub
+            && action != QAbstractSlider::SliderToMaximum;
+        while (!m_events->IsEOF() && !m_events->IsBOF() && !IsInSelection(m_events->m_ID))
+            forward ? m_events->MoveNext() : m_events->MovePrev();
+        if (m_events->IsEOF())
+            m_events->MoveLast();
+        else if (m_events->IsBOF())
+            m_events->MoveFirst();
     } catch (const DbException&) {
     }
     LoadRecord();
+}
+
+CSourceFocus& CEventsPage::SourceFocus() const
+{
+    return m_view->database()->SourceFocus();
+}
+
+bool CEventsPage::IsInSelection(int eventId) const
+{
+    return SourceFocus().Contains(eventId, kTypeEvent);
+}
+
+QList<int> CEventsPage::EventIds() const
+{
+    QList<int> ids;
+    for (const QVariantList& row : m_events->GetDatabase()->Query(
+             QStringLiteral("SELECT [ID] FROM [Events] WHERE [Primary] = ?1 OR [Spouse] = ?1 OR [Other] = ?1"), {OwnerId()}))
+        ids << row.value(0).toInt();
+    return ids;
 }
 
 // ---- The data exchange ---------------------------------------------------------
@@ -627,7 +767,11 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         }
         m_typeList->setCurrentIndex(typeIndex);
         m_idEdit->SetText(IsNewPending() ? ResString(kStrNewRecordNumber) : QString::number(event.m_ID));
+        m_idEdit->SetRecordState(!IsNewPending()
+            && m_view->database()->SetRecordMark(event.m_ID, kTypeEvent, CRecordsetOwner::kMarkQuery) != 0);
         m_private->setChecked(event.GetFlags() & kPrivateFlag);
+        // A private event stands out.
+        m_idEdit->SetHighlight(m_private->isChecked());
         LoadAlternate();
         m_dateEdit->SetText(FormatDate(LongOrZero(event.m_SortDate), event.m_Date));
         QString age;
@@ -635,10 +779,22 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         const int ageState = event.GetAgeText(ageItem, age, birth);
         m_ageEdit->SetText(age);
         m_ageEdit->setReadOnly(ageState & kAgeBirthOther);
+        // An age worked out from the birth and the event's date looks so
+        // until the user gives one; a stored age brought up to date is a
+        // change to save.
+        m_ageComputed = ageState & kAgeComputed;
+        m_ageEdit->SetAutoTextFont(m_ageComputed);
+        if (ageState & kAgeChanged)
+            m_dirty = true;
         m_detailEdit->SetText(event.m_Text);
-        m_placeEdit->SetLinkedRecord(LongOrZero(event.m_Place));
+        // A local site stored as the event's place shows in the site field,
+        // its place above it in the place field.
+        const EventPlaceParts parts = SplitEventPlace(*event.GetDatabase(), LongOrZero(event.m_Place));
+        m_siteId = parts.site;
+        m_siteShown = parts.site > 0 ? parts.siteText : event.m_PlaceModifier;
+        m_placeEdit->SetLinkedRecord(parts.place);
         m_placeEdit->setCursorPosition(0); // a long place shows its beginning
-        m_siteEdit->SetText(event.m_PlaceModifier);
+        m_siteEdit->SetText(m_siteShown);
         const CEventTagEntry* entry = CurrentEntry();
         m_sentence->SetText(FillVariants(), 0);
         m_detailLabel->setText(DetailLabel() + QLatin1Char(':'));
@@ -652,6 +808,7 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         UpdatePreview();
         LoadWitnesses();
         SetCitationButtons();
+        ShowResearchStatus();
         return;
     }
 
@@ -663,13 +820,33 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
     QString& target = role.reverse ? event.m_Reverse : event.m_Sentence;
     if (target != stored)
         target = stored;
-    // Place and local site.
+    // Place and local site: a site-level name is the event's place; a typed
+    // name of another level goes into the place field; any other text is
+    // the site's wording.
+    QString siteText = m_siteEdit->text().trimmed();
+    int site = 0;
+    if (!siteText.isEmpty() && m_siteId > 0 && siteText == m_siteShown) {
+        site = m_siteId;
+    } else if (!siteText.isEmpty()) {
+        const TypedSite typed = ResolveTypedSite(*event.GetDatabase(), siteText);
+        site = typed.site;
+        if (typed.place > 0) {
+            m_placeEdit->SetLinkedRecord(typed.place);
+            m_siteEdit->SetText(QString());
+            siteText.clear();
+        }
+    }
+    m_siteId = site;
+    m_siteShown = siteText;
     const int place = m_placeEdit->text().trimmed().isEmpty() ? 0 : m_placeEdit->GetLinkedRecord();
-    if (LongOrZero(event.m_Place) != place)
-        event.m_Place = place;
-    const QString site = m_siteEdit->text().trimmed();
-    if (event.m_PlaceModifier != site)
-        event.m_PlaceModifier = site;
+    const int storedPlace = site > 0 ? site : place;
+    if (LongOrZero(event.m_Place) != storedPlace)
+        event.m_Place = storedPlace;
+    // A detail typed before the place in the place field is the site's
+    // wording when the site field has none.
+    const QString modifier = site > 0 ? QString() : !siteText.isEmpty() ? siteText : m_placeEdit->GetDetailText();
+    if (event.m_PlaceModifier != modifier)
+        event.m_PlaceModifier = modifier;
     const int flags = (event.GetFlags() & ~kPrivateFlag) | (m_private->isChecked() ? kPrivateFlag : 0);
     if (flags != event.GetFlags())
         event.m_Flags = flags;
@@ -688,10 +865,16 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         }
     }
     const QString age = m_ageEdit->text().trimmed();
+    // A cited age is the user's, not a computed one.
+    if (!age.isEmpty() && m_ageComputed && GetSelectedEventID() > 0 && event.GetItemSurety(ageItem, 0) > 0)
+        m_ageComputed = false;
+    const bool storedComputed = event.GetFlags() & AgeComputedFlag(ageItem);
     QString storedAge;
     event.GetAgeText(ageItem, storedAge, 0);
-    if (!m_ageEdit->isReadOnly() && age != storedAge)
-        event.SetAgeText(ageItem, age, false);
+    if (!m_ageEdit->isReadOnly() && (age != storedAge || (!age.isEmpty() && storedComputed != m_ageComputed))) {
+        m_ageComputed = event.SetAgeText(ageItem, age, m_ageComputed);
+        m_ageEdit->SetAutoTextFont(m_ageComputed);
+    }
     m_generalNote->GetAllRichText(m_generalText, 0);
     m_researchNote->GetAllRichText(m_researchText, 0);
     if (m_generalNote->toPlainText().trimmed().isEmpty())
@@ -722,21 +905,33 @@ void CEventsPage::ShowParticipants()
     // The second participant: the co-participant of a pair, the child of a
     // parent's event, the second individual of code 3.
     const int coParticipant = event.m_Spouse == owner ? event.m_Primary : event.m_Spouse;
+    const bool namesOrContacts = role.secondary == kSecondaryName || role.secondary == kSecondaryTypedName
+        || role.secondary == kSecondaryContact;
     const bool showChooser = (role.secondary == kSecondaryPrincipal && coParticipant > 0)
-        || role.secondary == kSecondaryPair || (childReverse && !m_showChild);
+        || role.secondary == kSecondaryPair || (childReverse && !m_showChild) || namesOrContacts;
     const bool showOther = role.secondary == kSecondaryOther || (childReverse && m_showChild);
     m_coParticipant->setVisible(showChooser);
     m_otherEdit->setVisible(showOther);
     m_childToggle->setVisible(childReverse);
     m_childToggle->setText(ResString(m_showChild ? kStrParentToggle : kStrChild));
+    // Only the individuals of a directional pair or of code 3 trade places.
+    const bool swappable = entry && entry->directional && role.secondary != kSecondaryChild
+        && (role.secondary == kSecondaryPair || role.secondary == kSecondaryOther);
+    m_swapButton->setVisible(swappable);
+    if (swappable)
+        m_swapButton->setText(SwapButtonText(role.reverse));
     QString label = entry ? entry->secondaryLabel : QString();
     if (childReverse)
         label = ResString(m_showChild ? kStrChild : kStrOtherParent) + QLatin1Char(':');
-    else if (label.isEmpty() || label == QStringLiteral(":"))
+    else if ((label.isEmpty() || label == QStringLiteral(":")) && !namesOrContacts)
         label = ResString(kStrSpouse) + QLatin1Char(':');
     m_secondLabel->setText(label);
     m_secondLabel->setVisible(showChooser || showOther);
-    if (showChooser)
+    if (role.secondary == kSecondaryContact)
+        FillCoParticipants(event.m_ContactRef);
+    else if (namesOrContacts)
+        FillCoParticipants(event.m_NameVar);
+    else if (showChooser)
         FillCoParticipants(coParticipant);
     if (showOther) {
         const int second = childReverse ? event.m_Other : (event.m_Other == owner ? event.m_Primary : event.m_Other);
@@ -748,6 +943,11 @@ void CEventsPage::FillCoParticipants(int current)
 {
     const QSignalBlocker block(m_coParticipant);
     m_coParticipant->ResetContent();
+    if (const int secondary = CurrentRole().secondary;
+        secondary == kSecondaryName || secondary == kSecondaryTypedName || secondary == kSecondaryContact) {
+        FillNamesAndContacts(secondary, current);
+        return;
+    }
     QList<int> listed;
     auto add = [&](int id) {
         if (!(id > 0 || id < -1) || listed.contains(id))
@@ -779,6 +979,11 @@ void CEventsPage::StoreParticipants()
     CEventsSet& event = *m_events;
     const EventRole role = CurrentRole();
     const int owner = OwnerId();
+    if (role.secondary == kSecondaryName || role.secondary == kSecondaryTypedName
+        || role.secondary == kSecondaryContact) {
+        StoreNameOrContact(role.secondary);
+        return;
+    }
     if (role.secondary == kSecondaryChild && !role.reverse) {
         const int father = m_principalEdit->text().isEmpty() ? -1 : m_principalEdit->GetLinkedRecord();
         const int mother = m_spouseEdit->text().isEmpty() ? -1 : m_spouseEdit->GetLinkedRecord();
@@ -954,6 +1159,24 @@ void CEventsPage::ChooseType(int index)
         TransferData(false);
         return;
     }
+    if (entries[entry].unique && m_entryCounts.value(entry) > 0) {
+        // The owner has this once-in-a-life event already: the new one is
+        // another account of one of them.
+        CEventTagPickDialog picker(this);
+        picker.m_Document = m_view->database();
+        picker.m_IndividualID = OwnerId();
+        picker.m_IndividualName = DisplayName(OwnerId());
+        picker.m_ExcludedEvent = GetSelectedEventID();
+        picker.m_Caption = FormatText(ResString(kStrPickAlternate), entries[entry].name, OwnerId(),
+            picker.m_IndividualName);
+        const int alternateOf = RunEventPicker(picker);
+        if (!IsNewPending()) {
+            m_changeType = false;
+            StartNewEvent(QString(), -1);
+        }
+        if (alternateOf > 0)
+            m_events->m_AlternateID = alternateOf;
+    }
     m_entry = entry;
     m_events->m_Tag = TagOfEntry(entries[entry]);
     EventParticipants people{m_events->m_Primary, m_events->m_Spouse, m_events->m_Other};
@@ -977,6 +1200,14 @@ void CEventsPage::ChooseCoParticipant(int index)
 {
     if (!m_events || m_events->GetEditMode() == dbEditNone || index < 0)
         return;
+    const int secondary = CurrentRole().secondary;
+    if (secondary == kSecondaryName || secondary == kSecondaryTypedName || secondary == kSecondaryContact) {
+        // The chooser's selection is the event's name or contact.
+        MarkDirty();
+        TransferData(true);
+        TransferData(false);
+        return;
+    }
     const int chosen = int(m_coParticipant->GetItemData(index));
     const int owner = OwnerId();
     const int value = chosen == -1 ? -1 : chosen;
@@ -1000,6 +1231,12 @@ void CEventsPage::CommitCoParticipant()
         return;
     }
     if (typed.isEmpty())
+        return;
+    if (const int secondary = CurrentRole().secondary; secondary == kSecondaryName || secondary == kSecondaryTypedName) {
+        CommitTypedName(typed);
+        return;
+    }
+    if (CurrentRole().secondary == kSecondaryContact)
         return;
     // Someone not listed: found, or added with the user's consent, of the
     // opposite sex to the owner.
@@ -1061,6 +1298,11 @@ void CEventsPage::OnParentCommitted(CMyEdit* edit)
             ErrorBox("%s", error.GetDescription());
         }
     }
+    const EventRole role = CurrentRole();
+    if (id > 0 && edit != m_otherEdit && role.secondary == kSecondaryChild && !role.reverse) {
+        LinkParentsOfEvent(edit == m_principalEdit ? 0 : 1, id);
+        return;
+    }
     TransferData(true);
     TransferData(false);
 }
@@ -1095,20 +1337,30 @@ bool CEventsPage::SaveRecord()
         CancelEdit();
         return true;
     }
+    const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, SaveRequest());
+    if (!result.saved)
+        return false; // reported; the event waits with what was given
+    AfterSave(result.eventId);
+    return true;
+}
+
+EventSaveRequest CEventsPage::SaveRequest() const
+{
     EventSaveRequest request;
     request.owner = OwnerId();
     request.role = CurrentRole();
     request.generalNote = m_generalText;
     request.researchNote = m_researchText;
-    const EventSaveResult result = CEventSaver(*m_view->database()).Save(*m_events, request);
-    if (!result.saved)
-        return false; // reported; the event waits with what was given
+    return request;
+}
+
+void CEventsPage::AfterSave(int eventId)
+{
     m_dirty = false;
     CMyPage::CancelEdit();
     // The view reopens the events in their new order and the page comes
     // back on the saved event.
-    m_view->RefreshEvents(result.eventId);
-    return true;
+    m_view->RefreshEvents(eventId);
 }
 
 void CEventsPage::CancelEdit()
@@ -1134,6 +1386,41 @@ bool CEventsPage::SelectSubItem(int eventId)
     }
     LoadRecord();
     return true;
+}
+
+// ---- Marks ---------------------------------------------------------------------------------
+
+void CEventsPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkEvent);
+    state.enabled = GetSelectedEventID() > 0;
+}
+
+void CEventsPage::ToggleMark()
+{
+    const int event = GetSelectedEventID();
+    if (event <= 0)
+        return;
+    TransferData(true);
+    m_view->database()->SetRecordMark(event, kTypeEvent, CRecordsetOwner::kMarkRefreshLists);
+    FillEventList();
+    TransferData(false);
+}
+
+int CEventsPage::SetMarks(int markFlags)
+{
+    TransferData(true);
+    int count = 0;
+    for (int at = 0; at < m_eventList->count(); ++at) {
+        const int event = m_eventList->itemData(at).toInt();
+        if (event >= 1 && m_view->database()->SetRecordMark(event, kTypeEvent, markFlags) != 0)
+            ++count;
+    }
+    if (markFlags & (CRecordsetOwner::kMarkAdd | CRecordsetOwner::kMarkRemove)) {
+        FillEventList();
+        TransferData(false);
+    }
+    return count;
 }
 
 // ---- Item commands ---------------------------------------------------------------------

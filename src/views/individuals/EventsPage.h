@@ -19,8 +19,9 @@
 #pragma once
 
 #include "individuals/EventParticipants.h"
+#include "individuals/EventSaver.h"
 #include "individuals/EventWitnesses.h"
-#include "ui/MyPage.h"
+#include "views/media/MediaPage.h"
 
 #include <QHash>
 #include <QString>
@@ -41,6 +42,8 @@ class CMyComboBox;
 class CMyEdit;
 class CMyListCtrl;
 class CMyRichEditCtrl;
+class CResearchStatusButton;
+class CSourceFocus;
 class CWitnessDlg;
 class QCheckBox;
 class QComboBox;
@@ -49,11 +52,12 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QSplitter;
 class QToolButton;
 struct CEventTagEntry;
 struct ListNotification;
 
-class CEventsPage : public CMyPage
+class CEventsPage : public CMediaPage
 {
     Q_OBJECT
 
@@ -83,6 +87,10 @@ public:
     void OnPageCommand34084() override { AddItem(); }
     void OnPageCommand34085() override { DeleteItem(); }
     void OnPageCommand34094() override { DuplicateItem(); }
+    // Marks: the shown event's mark toggles; every listed event's.
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
+    int SetMarks(int markFlags) override;
     // Opens the event list on its new-event entries.
     void AddItem();
     // Deletes the shown event (asking), or drops a new one.
@@ -112,6 +120,9 @@ public:
     static int RunEventPicker(CEventTagPickDialog& picker);
     // A sentence variant was chosen (its index in the variant combo).
     void ChooseVariant(int index);
+    // Saves, then exchanges the two individuals of a directional event
+    // (the pair, or the principal and the other individual) and shows it.
+    void SwapParticipants();
 
     // ---- Witnesses (EventsPageWitnesses.cpp) --------------------------------------
     // A notification of the witness list.
@@ -145,6 +156,20 @@ public:
     bool OnUpdateCiteSource() override;
     void CiteSource() override;
 
+    // ---- Elsewhere (EventsPageButtons.cpp) -------------------------------------------
+    // Opens the event's type in the event tag editor; false when the type
+    // is not on file in any language.
+    bool OpenEventTag();
+    // Saves, then opens the research on the event.
+    void OpenEventResearch();
+
+    // ---- Layout (EventsPageLayout.cpp) --------------------------------------------
+    // Forgets where the user left the splitters and the witness list's
+    // column widths, and lays the page out afresh.
+    void ResetLayout();
+    // The strip shows the shown event's media (none while a new one waits).
+    int StripRecordId() override;
+
     // ---- Controls (for the window's tests and pictures) ------------------------------
     CMyListCtrl* witnessList() const { return m_witnessList; }
     CCitationButton* citationButton(int id) const { return m_citeButtons.value(id); }
@@ -162,6 +187,12 @@ public:
     CMyEdit* spouseEdit() const { return m_spouseEdit; }
     CMyEdit* otherEdit() const { return m_otherEdit; }
     CMyComboBox* coParticipant() const { return m_coParticipant; }
+    QPushButton* swapButton() const { return m_swapButton; }
+    CResearchStatusButton* researchButton() const { return m_researchButton; }
+    QToolButton* tagButton() const { return m_tagButton; }
+    QSplitter* mainSplitter() const { return m_mainSplitter; }
+    QSplitter* upperSplitter() const { return m_upperSplitter; }
+    QSplitter* notesSplitter() const { return m_notesSplitter; }
     CMyComboBox* variantCombo() const { return m_variantCombo; }
     QLabel* secondLabel() const { return m_secondLabel; }
     CMyRichEditCtrl* sentenceEdit() const { return m_sentence; }
@@ -172,9 +203,26 @@ public:
     QCheckBox* alternateCheck() const { return m_alternate; }
     QScrollBar* scrollBar() const { return m_scroll; }
     bool isDirty() const { return m_dirty; }
+    bool isAgeComputed() const { return m_ageComputed; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct SplitterSlot
+    {
+        QSplitter* splitter;
+        int slot;
+    };
+    QList<SplitterSlot> Splitters() const;
+    void SetupLayout();
+    void ApplySplitRatios();
     void BuildControls();
+    void BuildLinkButtons();
+    // The individual whose research the event is part of.
+    int ResearchSubject() const;
+    void ShowResearchStatus();
     void ConnectControls();
     int OwnerId() const;
     bool IsNewPending() const;
@@ -186,6 +234,7 @@ private:
     void FillTypeList();
     void FillCoParticipants(int current);
     void ShowTypeList(bool show);
+    void MarkRecordedUniqueTypes();
     void LoadNotes();
     void MarkDirty();
     void ShowParticipants();
@@ -200,9 +249,29 @@ private:
     void LoadAlternate();
     void ShowAlternateValues();
     void UpdateScrollBar();
+    // While a source is in focus the page shows only the events it holds
+    // (every event otherwise).
+    CSourceFocus& SourceFocus() const;
+    bool IsInSelection(int eventId) const;
+    QList<int> EventIds() const;
     void OnScroll(int action);
     void OnPlaceCommitted();
     void OnParentCommitted(CMyEdit* edit);
+    // (EventsPageParticipants.cpp) A parent put into a parent field of the
+    // child's event: the couple's family found or made, the child linked to
+    // it, the event saved with the two parents.
+    void LinkParentsOfEvent(int slot, int person);
+    EventSaveRequest SaveRequest() const;
+    // After the event was written: the page holds no data; the view reopens
+    // the events and the page comes back on the event.
+    void AfterSave(int eventId);
+    static QString SwapButtonText(bool reverse);
+    // The owner's names (codes 4 and 5) or contacts (code 6) in the chooser.
+    void FillNamesAndContacts(int secondary, int current);
+    void StoreNameOrContact(int secondary);
+    // A name typed into the chooser of a name event.
+    void CommitTypedName(const QString& typed);
+    int ChooserIndexOf(int data) const;
     bool CommitFocusedEdit();
     QString DisplayName(int id);
     void BuildWitnessControls(QGridLayout* grid, int row);
@@ -232,10 +301,14 @@ private:
     int m_entry = -1;           // the event's type in the cache, from the owner's side
     int m_noteOwner = 0;        // the event whose notes are shown
     int m_eventCount = 0;
+    QHash<int, int> m_entryCounts; // the owner's events per type entry
     bool m_dirty = false;
     bool m_changeType = false;
     bool m_loading = false;     // the page itself fills its controls
     bool m_showChild = true;
+    bool m_ageComputed = false; // the age shown was computed, not entered
+    int m_siteId = 0;           // the site-level name the site field shows, 0 none
+    QString m_siteShown;        // its text as shown
     QString m_generalText;
     QString m_researchText;
 
@@ -261,6 +334,12 @@ private:
     CMyComboBox* m_coParticipant = nullptr;
     QLabel* m_secondLabel = nullptr;
     QPushButton* m_childToggle = nullptr;
+    QPushButton* m_swapButton = nullptr;
+    QToolButton* m_tagButton = nullptr;
+    CResearchStatusButton* m_researchButton = nullptr;
+    QSplitter* m_mainSplitter = nullptr;  // fields and strip above the notes
+    QSplitter* m_upperSplitter = nullptr; // the fields beside the strip
+    QSplitter* m_notesSplitter = nullptr; // the two notes
     CMyRichEditCtrl* m_sentence = nullptr;
     QLabel* m_preview = nullptr;
     CMyRichEditCtrl* m_generalNote = nullptr;

@@ -47,6 +47,10 @@ enum : int {
     kStrWitnesses = 42030,
     kStrTagLanguageQuestion = 2561,
     kStrTagLanguageCaption = 2562,
+    kStrOpenWitness = 2309,
+    kStrMarkWitness = 2032,
+    kStrDeleteWitness = 2310,
+    kStrOpenWitnessPerson = 2933,
 };
 
 enum WitnessColumn : int { kColumnName = 0, kColumnRole = 1, kColumnSentence = 2, kColumnCitation = 3, kColumnExclude = 4 };
@@ -97,6 +101,11 @@ void CEventsPage::BuildWitnessControls(QGridLayout* grid, int row)
     m_witnessList->SetColumnImage(kColumnCitation, QIcon::fromTheme(QStringLiteral("emblem-documents")));
     m_witnessList->SetColumnImage(kColumnExclude, QIcon::fromTheme(QStringLiteral("list-remove")));
     m_witnessList->SetNoSort(true);
+    // What the view's commands say on the list: a row opens, marks and
+    // deletes its witness; the name column opens the witness's individual.
+    m_witnessList->SetListTexts(ResString(kStrOpenWitness), ResString(kStrMarkWitness), QString(),
+        ResString(kStrDeleteWitness), QString(), QString());
+    m_witnessList->SetColumnMenuTexts(kColumnName, ResString(kStrOpenWitnessPerson), ResString(kStrMarkWitness), QString());
     m_witnessList->setMinimumHeight(70);
     auto* label = new QLabel(ResString(kStrWitnesses, kResColon), this);
     grid->addWidget(label, row, 0, Qt::AlignTop);
@@ -385,7 +394,7 @@ void CEventsPage::SetCitationButtons()
         {kCiteButtonEvent, kItemEvent, QStringLiteral("*")},
         {kCiteButtonDate, kItemDate, m_dateEdit->text()},
         // A computed age is no data of the event until it is taken.
-        {kCiteButtonAge, m_ageEdit->isReadOnly() ? -1 : OwnerAgeItem(people, owner), m_ageEdit->text()},
+        {kCiteButtonAge, m_ageEdit->isReadOnly() || m_ageComputed ? -1 : OwnerAgeItem(people, owner), m_ageEdit->text()},
         {kCiteButtonPlace, kItemPlace, m_placeEdit->text()},
         {kCiteButtonSite, kItemLocalSite, m_siteEdit->text()},
         {kCiteButtonDetail, kItemDetail, m_detailEdit->text()},

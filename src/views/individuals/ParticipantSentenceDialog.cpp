@@ -53,6 +53,7 @@ bool CEventRoleDlg::OnInitDialog()
         return false;
     CMyDialog::OnInitDialog();
     m_rules.Load(*m_pTemplatesSet, *m_pEventTagsSet, *m_pEventSet, m_Reverse, m_Sentence, m_SavedSentence);
+    ApplyIndividualsColour();
     RestoreSize();
     ShowChoices();
     return true;

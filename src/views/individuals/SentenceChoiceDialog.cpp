@@ -1,6 +1,8 @@
 #include "views/individuals/SentenceChoiceDialog.h"
 
+#include "foundation/ColorHelpers.h"
 #include "individuals/SentenceChoiceList.h"
+#include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/controls/MyRichEditCtrl.h"
 
@@ -37,6 +39,31 @@ QPointer<CSentenceChoiceDialog>& TimerOwner()
 constexpr int kEditorFlags = CMyRichEditCtrl::kRecordData | CMyRichEditCtrl::kSentence;
 
 } // namespace
+
+QColor CSentenceChoiceDialog::BackgroundColour()
+{
+    // The individuals' colour, unless the user wants no colours.
+    if (GetOptionsDoc().NoColors)
+        return QColor();
+    return ToQColor(ColorRef(Profile::GetProfileInt(QStringLiteral("Display"), QStringLiteral("Individuals"),
+        int(kDefaultIndividualsColour))));
+}
+
+void CSentenceChoiceDialog::ApplyIndividualsColour()
+{
+    const QColor colour = BackgroundColour();
+    if (!colour.isValid())
+        return;
+    // The dialog and its static texts; the edits and buttons keep their own.
+    QPalette shaded = palette();
+    shaded.setColor(QPalette::Window, colour);
+    setPalette(shaded);
+    setAutoFillBackground(true);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        label->setPalette(shaded);
+        label->setAutoFillBackground(true);
+    }
+}
 
 CSentenceChoiceDialog::CSentenceChoiceDialog(int templateId, CSentenceChoiceList& choices, QWidget* parent)
     : CMyDialog(templateId, parent)

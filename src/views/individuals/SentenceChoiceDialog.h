@@ -11,6 +11,7 @@
 
 #include "ui/MyDialog.h"
 
+#include <QColor>
 #include <QString>
 
 class CMyRichEditCtrl;
@@ -51,6 +52,11 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     // The preview as shown.
     QString previewText() const;
+    // The background of both sentence dialogs: the individuals' colour of
+    // the preferences; invalid when colours are off.
+    static QColor BackgroundColour();
+    // The individuals' colour when the preferences have none.
+    static constexpr unsigned kDefaultIndividualsColour = 0xE6F0FA;
 
 protected:
     // The place of the derived dialog's own controls, above the editor.
@@ -58,6 +64,9 @@ protected:
     // Fills the combo from the choices and shows the sentence.
     void ShowChoices();
     void StartPreviewTimer();
+    // The dialog and the static texts the derived dialog added take the
+    // background colour (the derived dialogs call it again after adding).
+    void ApplyIndividualsColour();
     void RefreshPreviewAndButtons();
     // The preview of the current sentence.
     virtual QString ExpandPreview() = 0;

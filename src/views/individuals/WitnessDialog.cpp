@@ -66,6 +66,7 @@ bool CWitnessDlg::OnInitDialog()
     if (m_pIndividualsSet && m_pIndividualsSet->FindByID(m_pWitnessesSet->m_IndID))
         m_name->setText(m_pIndividualsSet->FormatDisplayName(0, 1, QString()));
     m_roleEdit->setText(m_rules.roleText);
+    ApplyIndividualsColour();
     RestoreSize();
     ShowChoices();
     return true;
