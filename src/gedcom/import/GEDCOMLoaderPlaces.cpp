@@ -3,6 +3,7 @@
 // database keeps as places.
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/Coordinates.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -387,6 +388,16 @@ bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
     if (tag == t.flags) {
         place.ParseFlagWords(value);
         return true;
+    }
+    const bool latitude = tag == LookupTagCode(std::string_view("LAT"));
+    if (latitude || tag == LookupTagCode(std::string_view("LONG"))) {
+        qint32& column = latitude ? place.m_Latitude : place.m_Longitude;
+        int coordinate = 0;
+        const bool valid = ParseCoordinate(coordinate, value, !latitude, true);
+        column = coordinate;
+        if (!valid)
+            m_reason = kReasonBadValue;
+        return valid;
     }
     if (tag == t.flag) {
         if (value.trimmed().isEmpty()) {
