@@ -169,13 +169,20 @@ void CGEDCOMExporter::StartPass(int count, int messageId)
     progress.Reset();
     progress.SetRange(count);
     progress.SetMessage(ResString(messageId));
+    // The bar moves by about a 256th of the pass: a record is written far
+    // quicker than the bar is redrawn.
+    m_stepChunk = std::max(1, count / 256);
+    m_pendingSteps = 0;
 }
 
 bool CGEDCOMExporter::NextRecord()
 {
     if (Cancelled())
         return false;
-    AppServices::progress().StepIt();
+    if (++m_pendingSteps >= m_stepChunk) {
+        AppServices::progress().StepIt(m_pendingSteps);
+        m_pendingSteps = 0;
+    }
     return true;
 }
 
