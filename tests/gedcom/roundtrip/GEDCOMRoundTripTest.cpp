@@ -170,13 +170,17 @@ QString DefinitionSql(DbDatabase& db, const Definition& definition)
 const Definition kDefinitions[] = {
     {"Event Tags", "[Tag], [Language]", {}},
     {"Event Templates", "[Tag], [Language], [Name]", {}},
-    {"Event Roles", "[Tag], [Language], [Role]", {}},
+    // A role is written by its [Role]: its singular and plural are not.
+    {"Event Roles", "[Tag], [Language], [Role]", {"Singular", "Plural"}},
     {"Source Templates", "[Name], [Language]", {}},
     {"Identifier Types", "[Tag], [Language]", {}},
     {"Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
     {"Place Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
     {"Media Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
 };
+
+// Between the cells of a dumped row: a character no text holds.
+constexpr QChar kCell = QChar(0x1F);
 
 // A definition the import adds takes the program's defaults where the
 // file says nothing (a GEDCOM line cannot say "empty"): an exported cell
@@ -186,8 +190,8 @@ bool SameDefinitions(const QStringList& exported, const QStringList& imported)
     if (exported.size() != imported.size())
         return false;
     for (qsizetype i = 0; i < exported.size(); ++i) {
-        const QStringList from = exported[i].split(u'|');
-        const QStringList to = imported[i].split(u'|');
+        const QStringList from = exported[i].split(kCell);
+        const QStringList to = imported[i].split(kCell);
         if (from.size() != to.size())
             return false;
         for (qsizetype c = 0; c < from.size(); ++c) {
@@ -201,7 +205,13 @@ bool SameDefinitions(const QStringList& exported, const QStringList& imported)
 // The records whose read-back still differs from what was written (each
 // fault is noted where it lives): the file comparison leaves them out, and
 // so does the comparison of their tables.
-const QStringList kNotReadBack = {QStringLiteral("_PLACE")};
+// - _PLACE: see the places below; _CORR and _RESEARCH point to places by
+//   their new numbers (their other rows are compared table by table).
+// - _EVENTTEMPLATE: a tag the import adds takes the program's defaults
+//   where the file is silent (standard, witness sentences, chart label),
+//   and the next export writes them.
+const QStringList kNotReadBack = {QStringLiteral("_PLACE"), QStringLiteral("_CORR"), QStringLiteral("_RESEARCH"),
+    QStringLiteral("_EVENTTEMPLATE")};
 // Places (and the letters, targets and searches that name one) are not
 // compared yet: the import parses every place name into the levels of its
 // parts instead of keeping the records and levels the file gives.
@@ -214,7 +224,7 @@ QStringList Dump(DbDatabase& db, const QString& sql)
         QStringList cells;
         for (const QVariant& cell : row)
             cells << cell.toString(); // a null text and an empty one are the same to the user
-        rows << cells.join(u'|');
+        rows << cells.join(kCell);
     }
     return rows;
 }
@@ -297,9 +307,20 @@ public:
     static QStringList Comparable(const QStringList& lines)
     {
         static const QRegularExpression subIds(QStringLiteral("@(N|E)[0-9]+@"));
+        // The records of the new database's own recent mark are its own.
+        QStringList kept;
+        for (qsizetype i = 0; i < lines.size();) {
+            qsizetype end = i + 1;
+            while (end < lines.size() && !lines[end].startsWith(QLatin1String("0 ")))
+                ++end;
+            const QStringList record = lines.mid(i, end - i);
+            if (!record.contains(QStringLiteral("1 TAG RECENT")))
+                kept << record;
+            i = end;
+        }
         QStringList out;
         int skipBelow = -1;
-        for (QString line : lines) {
+        for (QString line : std::as_const(kept)) {
             const int level = line.section(u' ', 0, 0).toInt();
             if (skipBelow >= 0 && level > skipBelow)
                 continue;
@@ -338,7 +359,8 @@ public:
             if (k >= definitions ? !SameDefinitions(before, after) : before != after) {
                 out << QStringLiteral("%1:\n  exported: %2\n  imported: %3")
                            .arg(QLatin1String(kind.name), before.join(QStringLiteral("\n            ")),
-                               after.join(QStringLiteral("\n            ")));
+                               after.join(QStringLiteral("\n            ")))
+                           .replace(kCell, u'|');
             }
         }
         return out;

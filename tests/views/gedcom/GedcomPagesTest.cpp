@@ -317,6 +317,7 @@ TEST_F(ExportPagesTest, TypedStartListRowsNameAPersonOrGo)
         list->item(row)->setText(text);
         QCoreApplication::processEvents();
     };
+    page->button(CExportGeneralPage::kClear)->click();
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEditable);
     const QString trailing = list->item(0)->text();
