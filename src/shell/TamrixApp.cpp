@@ -7,6 +7,7 @@
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
+#include "gedcom/export/GEDCOMExportDatabase.h"
 #include "gedcom/export/GEDCOMExportMessages.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "gedcom/import/GEDCOMNewDatabaseImport.h"
@@ -21,6 +22,7 @@
 #include "shell/DataChildFrame.h"
 #include "views/database/DatabaseView.h"
 #include "views/gedcom/ExportView.h"
+#include "views/individuals/IndividualPickDialog.h"
 #include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
@@ -83,6 +85,7 @@ constexpr int kEnglish = 1033;
 constexpr int kStrInitFailed = 41775;
 constexpr int kStrVersionMisfit = 2828;
 constexpr int kStrNewDatabaseTitle = 47639;
+constexpr int kStrSelectIndividual = 1851;
 constexpr int kStrOpenTitle = 687;
 constexpr int kStrAllFiles = 2546;
 constexpr int kStrDatabaseFiles = 35842;
@@ -348,6 +351,29 @@ void CTamrixApp::RegisterViews()
             CExportView::Actions actions;
             actions.promptOutputFile = [this](QString& path) {
                 return DoPromptFileName(path, ResString(kMsgExportFileTitle), false, kFileKindGedcom);
+            };
+            // The start list takes people from the individual picker, one or
+            // the whole listed set.
+            actions.general.pickIndividuals = [database] {
+                CIndividualPickDialog picker(QApplication::activeWindow());
+                picker.m_Document = database;
+                picker.m_Caption = ResString(kStrSelectIndividual).remove(u'&');
+                picker.m_UseListAllowed = true;
+                QList<int> listed;
+                picker.m_ResultIDs = &listed;
+                const int result = picker.DoModal();
+                picker.m_ResultIDs = nullptr;
+                if (result == CPickDialog::kPickOne && picker.m_ChosenID > 0)
+                    return QList<int>{picker.m_ChosenID};
+                return result == CPickDialog::kPickList ? listed : QList<int>{};
+            };
+            actions.exportDatabase = [this, database](CGEDCOMExportOptionsDoc& options) {
+                QString path;
+                if (!DoPromptFileName(path, ResString(kStrNewDatabaseTitle), false, 0) || path.isEmpty())
+                    return false;
+                if (GetFileExtension(path).isEmpty())
+                    path += QStringLiteral(".tdb");
+                return ExportToNewDatabase(options, *database, path);
             };
             auto* view = new CExportView(entry->options, database, QString(), std::move(actions));
             QPointer<CExportView> shown(view);

@@ -554,3 +554,55 @@ TEST_F(ExportFixture, RecordsetsOpenOnTheirIndexesAndCloseTwice)
 }
 
 } // namespace
+
+// A link's address type as the database keeps it (0 none, 1 home, 2
+// school, 3 work): its word under the address, and the choice of addresses
+// by kind.
+TEST_F(ExportFixture, AddressTypesOfContactLinks)
+{
+    for (const auto& [id, street] : {std::pair{1, "1 None Row"}, std::pair{2, "2 Home Lane"}, std::pair{3, "3 School Yard"},
+             std::pair{4, "4 Work Street"}})
+        Sql(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1]) VALUES (?, ?)"), {id, QString::fromLatin1(street)});
+    Sql(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Address Type], [Preferred]) "
+                       "VALUES ('I', 1, 1, 0, 0), ('I', 1, 2, 1, 0), ('I', 1, 3, 2, 1), ('I', 1, 4, 3, 0)"));
+    struct Case
+    {
+        int choice;
+        QStringList streets;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {"1 None Row", "2 Home Lane", "3 School Yard", "4 Work Street"}},
+        {2, {"3 School Yard"}},
+        {3, {"2 Home Lane"}},
+        {4, {"4 Work Street"}},
+        {5, {"3 School Yard"}},
+        {6, {"1 None Row"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        options.m_nAddresses = c.choice;
+        ExportChecked();
+        QStringList streets;
+        for (const QString& line : Record(QStringLiteral("0 @I1@ INDI"))) {
+            if (line.startsWith(QLatin1String("2 ADR1 ")))
+                streets << line.mid(7);
+        }
+        EXPECT_EQ(streets, c.streets);
+    }
+    options.m_nAddresses = 1;
+    ExportChecked();
+    const QStringList record = Record(QStringLiteral("0 @I1@ INDI"));
+    const auto typeAfter = [&record](const char* street) {
+        qsizetype i = record.indexOf(QStringLiteral("2 ADR1 ") + QLatin1String(street));
+        for (++i; i > 0 && i < record.size() && record[i].startsWith(u'2'); ++i) {
+            if (record[i].startsWith(QLatin1String("2 _TYPE ")))
+                return record[i].mid(8);
+        }
+        return QString();
+    };
+    EXPECT_EQ(typeAfter("1 None Row"), QString());
+    EXPECT_EQ(typeAfter("2 Home Lane"), QStringLiteral("home"));
+    EXPECT_EQ(typeAfter("3 School Yard"), QStringLiteral("school"));
+    EXPECT_EQ(typeAfter("4 Work Street"), QStringLiteral("work"));
+}

@@ -66,6 +66,7 @@ public:
     bool OnOpenDocument(const QString& path);
 
     CLineageStruct& GetSelection() { return *m_pSelection; }
+    const CLineageStruct& GetSelection() const { return *m_pSelection; }
 
     int m_nKind = kKindNew;
     int m_bApplicationOwned = 0;

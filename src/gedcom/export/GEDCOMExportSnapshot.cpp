@@ -12,6 +12,7 @@
 #include "platform/db/DbStatement.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -20,15 +21,53 @@ int Id(const DbStatement& row, int column)
     return row.IsNull(column) ? 0 : int(row.Int64(column));
 }
 
-double Days(const DbStatement& row, int column)
-{
-    return row.IsNull(column) ? 0.0 : row.Double(column);
-}
-
 QString Text(const DbStatement& row, int column)
 {
     return row.IsNull(column) ? QString() : row.Text(column);
 }
+
+// A row's columns read in the order of the query into the fields given: a
+// null number is 0 (or the field's own mark for none), a null text empty.
+class Columns
+{
+public:
+    explicit Columns(const DbStatement& row)
+        : m_row(row)
+    {
+    }
+    Columns& operator>>(int& field)
+    {
+        field = Id(m_row, m_next++);
+        return *this;
+    }
+    Columns& operator>>(bool& field)
+    {
+        field = Id(m_row, m_next++) != 0;
+        return *this;
+    }
+    Columns& operator>>(double& field)
+    {
+        field = m_row.IsNull(m_next) ? 0.0 : m_row.Double(m_next);
+        ++m_next;
+        return *this;
+    }
+    Columns& operator>>(QString& field)
+    {
+        field = Text(m_row, m_next++);
+        return *this;
+    }
+    // A number whose null means something else than 0.
+    Columns& OrNone(int& field, int none)
+    {
+        field = m_row.IsNull(m_next) ? none : int(m_row.Int64(m_next));
+        ++m_next;
+        return *this;
+    }
+
+private:
+    const DbStatement& m_row;
+    int m_next = 0;
+};
 
 // Runs a query over the whole table and hands every row to the reader.
 template <class Reader>
@@ -37,6 +76,18 @@ void Scan(DbDatabase& db, const char* sql, Reader&& read)
     DbStatement statement(db.Handle(), QString::fromLatin1(sql));
     while (statement.Step())
         read(statement);
+}
+
+// Every row of the query as a record of the fields the reader names.
+template <class Record, class Fields, class Keep>
+void Load(DbDatabase& db, const char* sql, Fields&& fields, Keep&& keep)
+{
+    Scan(db, sql, [&](const DbStatement& row) {
+        Record record;
+        Columns columns(row);
+        fields(columns, record);
+        keep(std::move(record));
+    });
 }
 
 } // namespace
@@ -56,86 +107,50 @@ void CGEDCOMExporter::LoadSnapshot()
     m_citations.reserve(rows("Citations"));
     m_notes.reserve(rows("Notes"));
 
-    Scan(db, "SELECT [ID], [Sex], [Researcher], [Change Date] FROM [Individuals]", [&](const DbStatement& row) {
-        Individual person;
-        person.id = Id(row, 0);
-        person.sex = Text(row, 1);
-        person.researcher = Id(row, 2);
-        person.changed = Days(row, 3);
-        m_individuals.insert(person.id, person);
-    });
-    Scan(db,
+    Load<Individual>(db, "SELECT [ID], [Sex], [Researcher], [Change Date] FROM [Individuals]",
+        [](Columns& c, Individual& r) { c >> r.id >> r.sex >> r.researcher >> r.changed; },
+        [this](Individual&& r) { m_individuals.insert(r.id, std::move(r)); });
+    Load<Name>(db,
         "SELECT [ID], [Ind ID], [Type], [Defining Event], [Flags], [Researcher], [Principal], [Name], [Surname] "
         "FROM [Individual Names] ORDER BY [Ind ID], [Sequence], [ID]",
-        [&](const DbStatement& row) {
-            Name name;
-            name.id = Id(row, 0);
-            name.individual = Id(row, 1);
-            name.type = Id(row, 2);
-            name.definingEvent = Id(row, 3);
-            name.flags = Id(row, 4);
-            name.researcher = Id(row, 5);
-            name.principal = Id(row, 6) != 0;
-            name.name = Text(row, 7);
-            name.surname = Text(row, 8);
-            m_nameIndex.insert(name.id, name.individual);
-            m_names[name.individual].append(name);
+        [](Columns& c, Name& r) {
+            c >> r.id >> r.individual >> r.type >> r.definingEvent >> r.flags >> r.researcher >> r.principal >> r.name
+                >> r.surname;
+        },
+        [this](Name&& r) {
+            m_nameIndex.insert(r.id, r.individual);
+            m_names[r.individual].append(std::move(r));
         });
-    Scan(db, "SELECT [ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date] FROM [Families]",
-        [&](const DbStatement& row) {
-            Family family;
-            family.id = Id(row, 0);
-            family.father = Id(row, 1);
-            family.mother = Id(row, 2);
-            family.children = row.IsNull(3) ? -1 : int(row.Int64(3));
-            family.researcher = Id(row, 4);
-            family.changed = Days(row, 5);
-            m_families.insert(family.id, family);
-        });
-    Scan(db,
+    Load<Family>(db, "SELECT [ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date] FROM [Families]",
+        [](Columns& c, Family& r) {
+            c >> r.id >> r.father >> r.mother;
+            c.OrNone(r.children, -1) >> r.researcher >> r.changed;
+        },
+        [this](Family&& r) { m_families.insert(r.id, std::move(r)); });
+    Load<ChildLink>(db,
         "SELECT [ID], [Child Ref], [Family Ref], [Flags], [Researcher], [Group] FROM [Child to Family Links] "
         "ORDER BY [Child Ref], [ID]",
-        [&](const DbStatement& row) {
-            ChildLink link;
-            link.id = Id(row, 0);
-            link.child = Id(row, 1);
-            link.family = Id(row, 2);
-            link.flags = Id(row, 3);
-            link.researcher = Id(row, 4);
-            link.group = Text(row, 5);
-            m_childLinksByChild[link.child].append(link);
-        });
+        [](Columns& c, ChildLink& r) { c >> r.id >> r.child >> r.family >> r.flags >> r.researcher >> r.group; },
+        [this](ChildLink&& r) { m_childLinksByChild[r.child].append(std::move(r)); });
     Scan(db, "SELECT [Family Ref], [Child Ref] FROM [Child to Family Links] ORDER BY [Family Ref], [ID]",
         [&](const DbStatement& row) { m_childrenByFamily[Id(row, 0)].append(Id(row, 1)); });
-    Scan(db,
+    Load<SpouseLink>(db,
         "SELECT [Family Ref], [Spouse Ref], [Flags], [Researcher] FROM [Spouse to Family Links] "
         "ORDER BY [Spouse Ref], [ID]",
-        [&](const DbStatement& row) {
-            SpouseLink link;
-            link.family = Id(row, 0);
-            link.spouse = Id(row, 1);
-            link.flags = Id(row, 2);
-            link.researcher = Id(row, 3);
-            m_spouseLinks[link.spouse].append(link);
-        });
+        [](Columns& c, SpouseLink& r) { c >> r.family >> r.spouse >> r.flags >> r.researcher; },
+        [this](SpouseLink&& r) { m_spouseLinks[r.spouse].append(r); });
 
-    Scan(db,
+    Load<Event>(db,
         "SELECT [ID], [Primary], [Spouse], [Other], [Name Var], [Sort Date], [Place], [Contact Ref], [Alternate ID], "
         "[Flags], [Estimate], [Sequence], [Researcher], [Tag], [Type], [Date], [Place Modifier], [Text], [Sentence], "
         "[Reverse], [Age Primary], [Age Spouse], [Age Other], [Surety] FROM [Events] ORDER BY [ID]",
-        [&](const DbStatement& row) {
-            Event event;
-            int c = 0;
-            for (int* field : {&event.id, &event.primary, &event.spouse, &event.other, &event.nameVar, &event.sortDate,
-                     &event.place, &event.contact, &event.alternate, &event.flags, &event.estimate, &event.sequence,
-                     &event.researcher})
-                *field = Id(row, c++);
-            for (QString* field : {&event.tag, &event.type, &event.date, &event.placeModifier, &event.text,
-                     &event.sentence, &event.reverse, &event.agePrimary, &event.ageSpouse, &event.ageOther})
-                *field = Text(row, c++);
-            event.surety = Id(row, c);
-            m_events.push_back(std::move(event));
-        });
+        [](Columns& c, Event& r) {
+            c >> r.id >> r.primary >> r.spouse >> r.other >> r.nameVar >> r.sortDate >> r.place >> r.contact
+                >> r.alternate >> r.flags >> r.estimate >> r.sequence >> r.researcher >> r.tag >> r.type >> r.date
+                >> r.placeModifier >> r.text >> r.sentence >> r.reverse >> r.agePrimary >> r.ageSpouse >> r.ageOther
+                >> r.surety;
+        },
+        [this](Event&& r) { m_events.push_back(std::move(r)); });
     for (int i = 0; i < int(m_events.size()); ++i) {
         const Event& event = m_events[size_t(i)];
         if (event.primary != 0 && event.spouse == 0)
@@ -150,15 +165,8 @@ void CGEDCOMExporter::LoadSnapshot()
     const auto individualOrder = [this](int a, int b) {
         const Event& x = m_events[size_t(a)];
         const Event& y = m_events[size_t(b)];
-        if (x.estimate != y.estimate)
-            return x.estimate < y.estimate;
-        if (x.sequence != y.sequence)
-            return x.sequence < y.sequence;
-        if (x.sortDate != y.sortDate)
-            return x.sortDate < y.sortDate;
-        if (x.date != y.date)
-            return x.date < y.date;
-        return x.id < y.id;
+        return std::tie(x.estimate, x.sequence, x.sortDate, x.date, x.id)
+            < std::tie(y.estimate, y.sequence, y.sortDate, y.date, y.id);
     };
     m_individualOrder = individualOrder;
     for (QList<int>& list : m_individualEvents)
@@ -167,15 +175,8 @@ void CGEDCOMExporter::LoadSnapshot()
         std::sort(list.begin(), list.end(), [this](int a, int b) {
             const Event& x = m_events[size_t(a)];
             const Event& y = m_events[size_t(b)];
-            if (x.sortDate != y.sortDate)
-                return x.sortDate < y.sortDate;
-            if (x.sequence != y.sequence)
-                return x.sequence < y.sequence;
-            if (x.date != y.date)
-                return x.date < y.date;
-            if (x.alternate != y.alternate)
-                return x.alternate < y.alternate;
-            return x.id < y.id;
+            return std::tie(x.sortDate, x.sequence, x.date, x.alternate, x.id)
+                < std::tie(y.sortDate, y.sequence, y.date, y.alternate, y.id);
         });
     }
 
@@ -215,25 +216,24 @@ void CGEDCOMExporter::LoadSnapshot()
     Scan(db, "SELECT [Ind ID], [Flag ID] FROM [Individual Flags] ORDER BY [Ind ID], [Flag ID]",
         [&](const DbStatement& row) { m_individualFlags[Id(row, 0)].append(Id(row, 1)); });
 
-    Scan(db,
+    // A citation is kept under the data item it cites.
+    struct ItemCitation
+    {
+        int code = 0, item = 0;
+        Citation citation;
+    };
+    Load<ItemCitation>(db,
         "SELECT [Data Item Code], [Data Item Ref], [ID], [Source Ref], [Sequence], [Name Ref], [Ind Ref2], "
         "[Ind Ref3], [Name Ref2], [Name Ref3], [Flags], [Researcher], [Support], [Credibility], [Exclude], "
         "[Where In Source], [Lead Text], [Excerpt Text], [Change Date] FROM [Citations] "
         "ORDER BY [Data Item Code], [Data Item Ref], [Sequence], [ID]",
-        [&](const DbStatement& row) {
-            Citation citation;
-            int c = 2;
-            for (int* field : {&citation.id, &citation.source, &citation.sequence, &citation.nameRef, &citation.ind2,
-                     &citation.ind3, &citation.name2, &citation.name3, &citation.flags, &citation.researcher,
-                     &citation.support, &citation.credibility})
-                *field = Id(row, c++);
-            citation.exclude = Id(row, c++) != 0;
-            citation.where = Text(row, c++);
-            citation.lead = Text(row, c++);
-            citation.excerpt = Text(row, c++);
-            citation.changed = Days(row, c);
-            m_citations[ItemKey(Id(row, 0), Id(row, 1))].append(citation);
-        });
+        [](Columns& c, ItemCitation& r) {
+            Citation& x = r.citation;
+            c >> r.code >> r.item >> x.id >> x.source >> x.sequence >> x.nameRef >> x.ind2 >> x.ind3 >> x.name2
+                >> x.name3 >> x.flags >> x.researcher >> x.support >> x.credibility >> x.exclude >> x.where >> x.lead
+                >> x.excerpt >> x.changed;
+        },
+        [this](ItemCitation&& r) { m_citations[ItemKey(r.code, r.item)].append(std::move(r.citation)); });
     Scan(db, "SELECT [Ref Type], [Ref], [Note Type], [Note], [Researcher] FROM [Notes] ORDER BY [ID]",
         [&](const DbStatement& row) {
             const QString type = Text(row, 0);
@@ -244,37 +244,32 @@ void CGEDCOMExporter::LoadSnapshot()
             if (!m_notes.contains(key))
                 m_notes.insert(key, Note{Text(row, 3), Id(row, 4)});
         });
-    Scan(db,
+    // A contact link is kept under the record it belongs to.
+    struct OwnedLink
+    {
+        QString type;
+        int owner = 0;
+        ContactLink link;
+    };
+    Load<OwnedLink>(db,
         "SELECT [Ref Type], [Ref], [Contact Ref], [Address Type], [Preferred], [Historical], [Mailing Name] "
         "FROM [Contact Links] ORDER BY [Ref Type], [Ref], [Contact Ref]",
-        [&](const DbStatement& row) {
-            const QString type = Text(row, 0);
-            if (type.isEmpty())
-                return;
-            ContactLink link;
-            link.contact = Id(row, 2);
-            link.addressType = Id(row, 3);
-            link.preferred = Id(row, 4) != 0;
-            link.historical = Id(row, 5) != 0;
-            link.mailingName = Text(row, 6);
-            m_contactLinks[RefKey(type[0], Id(row, 1))].append(link);
+        [](Columns& c, OwnedLink& r) {
+            ContactLink& x = r.link;
+            c >> r.type >> r.owner >> x.contact >> x.addressType >> x.preferred >> x.historical >> x.mailingName;
+        },
+        [this](OwnedLink&& r) {
+            if (!r.type.isEmpty())
+                m_contactLinks[RefKey(r.type[0], r.owner)].append(std::move(r.link));
         });
-    Scan(db,
+    Load<Contact>(db,
         "SELECT [ID], [Local Site], [Place], [Researcher], [Group], [Name], [Address 1], [Address 2], "
         "[Zip/Postal Code], [Telephone], [Fax], [E-Mail], [Web Link] FROM [Contacts]",
-        [&](const DbStatement& row) {
-            Contact contact;
-            contact.id = Id(row, 0);
-            contact.localSite = Id(row, 1);
-            contact.place = Id(row, 2);
-            contact.researcher = Id(row, 3);
-            contact.group = Id(row, 4) != 0;
-            int c = 5;
-            for (QString* field : {&contact.name, &contact.address1, &contact.address2, &contact.zip, &contact.phone,
-                     &contact.fax, &contact.email, &contact.web})
-                *field = Text(row, c++);
-            m_contacts.insert(contact.id, contact);
-        });
+        [](Columns& c, Contact& r) {
+            c >> r.id >> r.localSite >> r.place >> r.researcher >> r.group >> r.name >> r.address1 >> r.address2 >> r.zip
+                >> r.phone >> r.fax >> r.email >> r.web;
+        },
+        [this](Contact&& r) { m_contacts.insert(r.id, std::move(r)); });
     Scan(db,
         "SELECT [Ref Type], [Ref], [Multimedia Ref], [Primary] FROM [Multimedia Link] "
         "ORDER BY [Ref Type], [Ref], [Multimedia Ref]",
@@ -283,49 +278,47 @@ void CGEDCOMExporter::LoadSnapshot()
             if (!type.isEmpty())
                 m_mediaLinks[RefKey(type[0], Id(row, 1))].append(MediaLink{Id(row, 2), Id(row, 3) != 0});
         });
-    Scan(db,
+    Load<Media>(db,
         "SELECT [ID], [Subject], [Setting], [Media Type], [Preferred Size], [Creation Sort Date], [Researcher], "
         "[PreviewPos], [StartPos], [StopPos], [Change Date], [Title], [File Name], [Name], [Location], [Condition], "
         "[Description], [Media Format], [Creation Date] FROM [Multimedia] ORDER BY [ID]",
-        [&](const DbStatement& row) {
-            Media media;
-            media.id = Id(row, 0);
-            media.subject = row.IsNull(1) ? -1 : Id(row, 1);
-            media.setting = row.IsNull(2) ? -1 : Id(row, 2);
-            media.mediaType = row.IsNull(3) ? -1 : Id(row, 3);
-            media.preferredSize = Id(row, 4);
-            media.creationSortDate = Id(row, 5);
-            media.researcher = Id(row, 6);
-            media.previewPos = Days(row, 7);
-            media.startPos = Days(row, 8);
-            media.stopPos = Days(row, 9);
-            media.changed = Days(row, 10);
-            int c = 11;
-            for (QString* field : {&media.title, &media.fileName, &media.name, &media.location, &media.condition,
-                     &media.description, &media.format, &media.creationDate})
-                *field = Text(row, c++);
-            m_mediaOrder.append(media.id);
-            m_media.insert(media.id, media);
+        [](Columns& c, Media& r) {
+            c >> r.id;
+            c.OrNone(r.subject, -1).OrNone(r.setting, -1).OrNone(r.mediaType, -1) >> r.preferredSize
+                >> r.creationSortDate >> r.researcher >> r.previewPos >> r.startPos >> r.stopPos >> r.changed >> r.title
+                >> r.fileName >> r.name >> r.location >> r.condition >> r.description >> r.format >> r.creationDate;
+        },
+        [this](Media&& r) {
+            m_mediaOrder.append(r.id);
+            m_media.insert(r.id, std::move(r));
         });
     Scan(db, "SELECT [Media ID], [Flag ID] FROM [Media Flags] ORDER BY [Media ID], [Flag ID]",
         [&](const DbStatement& row) { m_mediaFlags[Id(row, 0)].append(Id(row, 1)); });
-    Scan(db,
+    // A witness is kept under its event, a place name under its id.
+    struct EventWitness
+    {
+        int event = 0;
+        Witness witness;
+    };
+    Load<EventWitness>(db,
         "SELECT [Event ID], [ID], [Ind ID], [Role], [Template], [Surety] FROM [Witnesses] "
         "ORDER BY [Event ID], [Sequence], [ID]",
-        [&](const DbStatement& row) {
-            m_witnesses[Id(row, 0)].append(Witness{Id(row, 1), Id(row, 2), Text(row, 3), Text(row, 4), Id(row, 5)});
-        });
-    Scan(db, "SELECT [ID], [Place ID], [Level], [Parent ID], [Flags], [Name], [Change Date] FROM [Place Names]",
-        [&](const DbStatement& row) {
-            PlaceName name;
-            name.placeId = Id(row, 1);
-            name.level = Id(row, 2);
-            name.parent = Id(row, 3);
-            name.flags = Id(row, 4);
-            name.name = Text(row, 5);
-            name.changed = Days(row, 6);
-            m_placeNames.insert(Id(row, 0), name);
-        });
+        [](Columns& c, EventWitness& r) {
+            Witness& x = r.witness;
+            c >> r.event >> x.id >> x.individual >> x.role >> x.templateText >> x.surety;
+        },
+        [this](EventWitness&& r) { m_witnesses[r.event].append(std::move(r.witness)); });
+    struct IdPlaceName
+    {
+        int id = 0;
+        PlaceName name;
+    };
+    Load<IdPlaceName>(db, "SELECT [ID], [Place ID], [Level], [Parent ID], [Flags], [Name], [Change Date] FROM [Place Names]",
+        [](Columns& c, IdPlaceName& r) {
+            PlaceName& x = r.name;
+            c >> r.id >> x.placeId >> x.level >> x.parent >> x.flags >> x.name >> x.changed;
+        },
+        [this](IdPlaceName&& r) { m_placeNames.insert(r.id, std::move(r.name)); });
     Scan(db, "SELECT [ID], [Type] FROM [Places]", [&](const DbStatement& row) { m_placeTypes.insert(Id(row, 0), Id(row, 1)); });
     Scan(db, "SELECT [ID], [Source Ref] FROM [Sources] ORDER BY [ID]", [&](const DbStatement& row) {
         m_sourceOrder.append(Id(row, 0));

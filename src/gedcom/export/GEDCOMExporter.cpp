@@ -35,6 +35,11 @@
 
 namespace {
 
+// The kinds of [Contact Links].[Address Type] (0 is none).
+constexpr int kAddressHome = 1;
+constexpr int kAddressSchool = 2;
+constexpr int kAddressWork = 3;
+
 std::function<QDateTime()>& Clock()
 {
     static std::function<QDateTime()> clock;
@@ -164,13 +169,20 @@ void CGEDCOMExporter::StartPass(int count, int messageId)
     progress.Reset();
     progress.SetRange(count);
     progress.SetMessage(ResString(messageId));
+    // The bar moves by about a 256th of the pass: a record is written far
+    // quicker than the bar is redrawn.
+    m_stepChunk = std::max(1, count / 256);
+    m_pendingSteps = 0;
 }
 
 bool CGEDCOMExporter::NextRecord()
 {
     if (Cancelled())
         return false;
-    AppServices::progress().StepIt();
+    if (++m_pendingSteps >= m_stepChunk) {
+        AppServices::progress().StepIt(m_pendingSteps);
+        m_pendingSteps = 0;
+    }
     return true;
 }
 
@@ -458,10 +470,12 @@ void CGEDCOMExporter::WriteAddress(int level, bool addrForm, const Contact& cont
     const int filter = m_options.m_nAddresses;
     if (filter <= 0)
         return;
+    // A link's [Address Type] is 0 none, 1 home, 2 school, 3 work; the
+    // choices 3 to 6 are home, work, school and the others.
     if (link) {
-        if ((filter == 2 && !link->preferred) || (filter == 3 && link->addressType != 0)
-            || (filter == 4 && link->addressType != 2) || (filter == 5 && link->addressType != 1)
-            || (filter == 6 && link->addressType != 3))
+        if ((filter == 2 && !link->preferred) || (filter == 3 && link->addressType != kAddressHome)
+            || (filter == 4 && link->addressType != kAddressWork) || (filter == 5 && link->addressType != kAddressSchool)
+            || (filter == 6 && link->addressType >= kAddressHome && link->addressType <= kAddressWork))
             return;
     }
     const auto note = m_notes.constFind(NoteKey(u'X', contact.id, u'G'));
@@ -508,7 +522,9 @@ void CGEDCOMExporter::WriteAddress(int level, bool addrForm, const Contact& cont
         if (m_placeNames.contains(contact.localSite))
             m_writer.WriteGEDCOMLine(sub, u"_AGNC", m_placeNames.value(contact.localSite).name);
         if (link) {
-            m_writer.WriteGEDCOMLine(sub, u"_TYPE", AddressKindWord(link->addressType).toString());
+            // The tag table's words start at home: a link without a type
+            // writes none.
+            m_writer.WriteGEDCOMLine(sub, u"_TYPE", AddressKindWord(link->addressType - kAddressHome).toString());
             if (link->historical)
                 m_writer.WriteGEDCOMLine(sub, u"_FLAG", QStringLiteral("historical"));
             if (link->preferred)

@@ -250,6 +250,8 @@ private:
     int m_individualsWritten = 0;
     int m_nextRepository = 1;
     bool m_cancelled = false;
+    int m_stepChunk = 1;    // records per step of the progress bar
+    int m_pendingSteps = 0; // records written since the last step
     QHash<int, int> m_repositories;       // place-name id -> RP number
     QSet<int> m_referencedSources;
     QHash<int, QPair<QString, int>> m_sourceTemplates;

@@ -22,9 +22,27 @@ constexpr QStringView kValueMarker = u"[TDBV]";
 constexpr QStringView kCodeMarker = u"[TDBC]";
 constexpr QStringView kEndMarker = u"[TDBE]";
 
-QString LinePrefix(int level, QStringView tag)
+// A line's "level tag " prefix, written into out in place: the buffer
+// keeps its memory from line to line.
+void SetLinePrefix(QString& out, int level, QStringView tag)
 {
-    return QString::number(level) + u' ' + tag.toString() + u' ';
+    out.resize(0);
+    if (level >= 0 && level < 100) {
+        if (level >= 10)
+            out += QChar(u'0' + level / 10);
+        out += QChar(u'0' + level % 10);
+    } else {
+        out += QString::number(level);
+    }
+    out += u' ';
+    out += tag;
+    out += u' ';
+}
+
+qsizetype LinePrefixSize(int level, QStringView tag)
+{
+    const qsizetype digits = level >= 0 && level < 10 ? 1 : level >= 10 && level < 100 ? 2 : QString::number(level).size();
+    return digits + 1 + tag.size() + 1;
 }
 
 // The next unescaped occurrence of a marker text at or after from.
@@ -161,13 +179,17 @@ void CGEDCOMLineWriter::Flush()
 
 void CGEDCOMLineWriter::WriteFormattedLine(int level, QStringView tag, QStringView value)
 {
-    m_lineBuffer = LinePrefix(level, tag) + value.toString() + QStringLiteral("\r\n");
+    SetLinePrefix(m_lineBuffer, level, tag);
+    m_lineBuffer += value;
+    m_lineBuffer += QLatin1String("\r\n");
     WriteRaw(m_lineBuffer);
 }
 
 void CGEDCOMLineWriter::WriteBareLine(int level, QStringView tag)
 {
-    m_lineBuffer = QString::number(level) + u' ' + tag.toString() + QStringLiteral("\r\n");
+    SetLinePrefix(m_lineBuffer, level, tag);
+    m_lineBuffer.chop(1);
+    m_lineBuffer += QLatin1String("\r\n");
     WriteRaw(m_lineBuffer);
 }
 
@@ -269,7 +291,7 @@ int CGEDCOMLineWriter::WriteSubmitterPointer(int level, qint32 researcherId, boo
 // blanks and "@" is doubled.
 void CGEDCOMLineWriter::WriteValueLine(int level, QStringView tag, QStringView value, unsigned flags)
 {
-    m_lineBuffer = LinePrefix(level, tag);
+    SetLinePrefix(m_lineBuffer, level, tag);
     if (value.contains(u'\r') || value.contains(u'\n') || value.contains(u'@')) {
         QString copy = value.toString();
         copy.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -294,7 +316,7 @@ int CGEDCOMLineWriter::WriteGEDCOMLine(int level, QStringView tag, const QString
         return 0;
     const qsizetype crlf = value.count(QStringLiteral("\r\n"));
     // Length after the rules: a CR LF pair becomes one blank, "@" doubles.
-    const qsizetype length = LinePrefix(level, tag).size() + value.size() - crlf + CountAtSigns(value) + 2;
+    const qsizetype length = LinePrefixSize(level, tag) + value.size() - crlf + CountAtSigns(value) + 2;
     if (length > kMaxLineLength)
         return WriteLongText(level, tag, value, -1, 0, 0);
     WriteValueLine(level, tag, value, flags);
@@ -330,13 +352,13 @@ int CGEDCOMLineWriter::WriteLongText(int level, QStringView tagIn, const QString
     if (research)
         tag = QStringLiteral("NOTE");
 
-    int room = m_textOptions.lineWidth - int(LinePrefix(level, tag).size()) - 2;
+    int room = m_textOptions.lineWidth - int(LinePrefixSize(level, tag)) - 2;
     if (tag.size() < 4)
         room -= int(4 - tag.size());
     room = qMax(room, 1);
     const unsigned lineFlags = (flags & kTextRichNote) ? unsigned(kLineRtfEscapes) : 0u;
     const int contLevel = level + 1;
-    const int contPrefix = int(LinePrefix(contLevel, kConc).size());
+    const int contPrefix = int(LinePrefixSize(contLevel, kConc));
 
     QString rest = work;
     if (state.fieldMarkers || state.keepCitations) {
@@ -344,7 +366,7 @@ int CGEDCOMLineWriter::WriteLongText(int level, QStringView tagIn, const QString
         if (research)
             WriteValueLine(contLevel, u"_TYPE", u"Research", 0);
     } else {
-        const qsizetype n = TakeChunk(rest, room, int(LinePrefix(level, tag).size()), state);
+        const qsizetype n = TakeChunk(rest, room, int(LinePrefixSize(level, tag)), state);
         if (n == 0)
             WriteBareLine(level, tag);
         else

@@ -405,6 +405,11 @@ bool CGEDCOMLoader::HandleSearchLine(int tag)
     const QString& value = m_reader.GetValue();
     bool found = false;
     if (parent == m_tags.search) {
+        // The search's name: kept, or the search comes back unnamed.
+        if (tag == m_tags.name && level == 2) {
+            search.m_Name = value;
+            return true;
+        }
         if (tag == m_tags.priority && level == 2) {
             search.m_Priority = LeadingNumber(value);
             return true;

@@ -7,6 +7,7 @@
 #include "foundation/StringLoader.h"
 #include "gedcom/export/GEDCOMExportMessages.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
+#include "model/IndNamesSet.h"
 #include "model/ListsSet.h"
 #include "platform/db/DbDatabase.h"
 
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -210,11 +212,14 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
     connect(m_pick, &QPushButton::clicked, this, [this] { OnPickIndividuals(); });
     connect(m_queryFile, &QPushButton::clicked, this, [this] { OnAddQueryFile(); });
     connect(m_clear, &QPushButton::clicked, this, [this] { OnClearList(); });
-    // The trailing row picks; a Delete key removes the current row.
+    // The trailing row picks; a Delete key removes the current row. Typing
+    // into a row of a person or into the trailing row names a person.
     connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (item->data(Qt::UserRole).toInt() == 0)
             OnPickIndividuals();
     });
+    m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { OnRowTyped(item); });
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {m_browser, m_pick, m_queryFile, m_clear})
         buttons->addWidget(b);
@@ -299,22 +304,54 @@ int CExportGeneralPage::AddRow(int data, const QString& text)
     const int at = m_list->count() > 0 && m_list->item(m_list->count() - 1)->data(Qt::UserRole).toInt() == 0
         ? m_list->count() - 1
         : m_list->count();
+    const QSignalBlocker filling(m_list);
+    m_list->insertItem(at, MakeRow(data, text));
+    return at;
+}
+
+QListWidgetItem* CExportGeneralPage::MakeRow(int data, const QString& text) const
+{
     auto* item = new QListWidgetItem(text);
     item->setData(Qt::UserRole, data);
-    m_list->insertItem(at, item);
-    return at;
+    // A person's row and the trailing row take a typed name.
+    if (data >= 0)
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (data == 0)
+        item->setForeground(palette().color(QPalette::PlaceholderText));
+    return item;
+}
+
+void CExportGeneralPage::OnRowTyped(QListWidgetItem* item)
+{
+    const QString text = item->text().trimmed();
+    int id = 0;
+    if (!text.isEmpty() && text != ResString(kStrPlaceholder) && m_database && m_database->GetDatabase()) {
+        DbDatabase* db = m_database->GetDatabase();
+        CIndNamesSet names(db);
+        id = names.FindIndividual(text, -1, -1, -1, QString(), nullptr, QString(),
+            CIndNamesSet::kFindNeverAdd | CIndNamesSet::kFindNoPickerIfNone);
+        if (id > 0 && db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] = ?"), {id}).toInt() == 0)
+            id = 0;
+    }
+    {
+        const QSignalBlocker filling(m_list);
+        item->setData(Qt::UserRole, std::max(id, 0));
+        item->setText(id > 0 ? RowText(id, QString()) : QString());
+        item->setForeground(palette().color(QPalette::Text));
+    }
+    // The row that named no one goes, and one trailing row remains: after
+    // the editor has let go of the row.
+    QMetaObject::invokeMethod(this, [this] { EnsureTrailingRow(); }, Qt::QueuedConnection);
 }
 
 void CExportGeneralPage::EnsureTrailingRow()
 {
+    const QSignalBlocker filling(m_list);
     for (int row = m_list->count() - 1; row >= 0; --row) {
         if (m_list->item(row)->data(Qt::UserRole).toInt() == 0)
             delete m_list->takeItem(row);
     }
-    auto* item = new QListWidgetItem(ResString(kStrPlaceholder));
-    item->setData(Qt::UserRole, 0);
-    item->setForeground(palette().color(QPalette::PlaceholderText));
-    m_list->addItem(item);
+    m_list->addItem(MakeRow(0, ResString(kStrPlaceholder)));
 }
 
 bool CExportGeneralPage::HasMember(int data) const
@@ -346,13 +383,14 @@ bool CExportGeneralPage::TransferData(bool save)
         m_ancestorDate->setText(selection.m_AncestorDateLimit ? FormatDate(selection.m_AncestorDateLimit, QString()) : QString());
         m_descendantDate->setText(
             selection.m_DescendantDateLimit ? FormatDate(selection.m_DescendantDateLimit, QString()) : QString());
-        m_list->clear();
-        qsizetype name = 0;
-        for (int member : std::as_const(selection.m_Members)) {
-            const QString named = member == kQueryFileRow ? selection.m_MemberNames.value(name++) : QString();
-            auto* item = new QListWidgetItem(RowText(member, named));
-            item->setData(Qt::UserRole, member);
-            m_list->addItem(item);
+        {
+            const QSignalBlocker filling(m_list);
+            m_list->clear();
+            qsizetype name = 0;
+            for (int member : std::as_const(selection.m_Members)) {
+                const QString named = member == kQueryFileRow ? selection.m_MemberNames.value(name++) : QString();
+                m_list->addItem(MakeRow(member, RowText(member, named)));
+            }
         }
         EnsureTrailingRow();
         m_format->setCurrentIndex(m_options.m_nFormatIndex < m_format->count() ? m_options.m_nFormatIndex : -1);
@@ -454,7 +492,10 @@ void CExportGeneralPage::OnAddQueryFile()
 
 void CExportGeneralPage::OnClearList()
 {
-    m_list->clear();
+    {
+        const QSignalBlocker filling(m_list);
+        m_list->clear();
+    }
     EnsureTrailingRow();
     TransferData(true);
     Notify();

@@ -28,6 +28,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -90,6 +91,9 @@ public:
     void OnRestoreSelection();
     // Removes a row of the start list (the trailing row stays).
     void RemoveRow(int row);
+    // A row whose text was typed: the person it names (a name, or a number
+    // as the id), else the row goes.
+    void OnRowTyped(QListWidgetItem* item);
 
     QListWidget* startList() const { return m_list; }
     QPushButton* button(int id) const;
@@ -105,6 +109,7 @@ public:
 private:
     // Adds a row in place of the trailing row; its index.
     int AddRow(int data, const QString& text);
+    QListWidgetItem* MakeRow(int data, const QString& text) const;
     void EnsureTrailingRow();
     QString RowText(int data, const QString& name) const;
     void ApplyEnabling();

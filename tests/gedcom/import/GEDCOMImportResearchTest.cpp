@@ -679,3 +679,52 @@ TEST_F(GedcomImportResearchTest, NewEventsKeepTheLinksOfTheirSentences)
 }
 
 } // namespace
+
+namespace {
+
+// Coordinates read back as stored: degrees x 10000 + minutes x 100 +
+// seconds, negative south and west; the zero point as its own mark; a text
+// that is no coordinate leaves 0 and is reported.
+TEST_F(GedcomImportResearchTest, PlaceCoordinatesAsStored)
+{
+    struct Case
+    {
+        const char* line;
+        int latitude;
+        int longitude;
+    };
+    const Case cases[] = {
+        {"1 LONG 87 37 0 W", 0, -873700},
+        {"1 LONG 2 20 14 E", 0, 22014},
+        {"1 LAT 41 52 0 N", 415200, 0},
+        {"1 LAT 45 12 30 S", -451230, 0},
+        {"1 LAT 00 00 00 N", 3600000, 0},
+        {"1 LONG 000 00 00 E", 0, 3600000},
+        {"1 LAT 95 0 0 N", 0, 0},
+        {"1 LAT 41 52 0 E", 0, 0},
+        {"1 LONG 181 0 0 W", 0, 0},
+    };
+    QStringList records;
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        records << QStringLiteral("0 @P%1@ _PLACE").arg(n) << QStringLiteral("1 LEVEL 5")
+                << QStringLiteral("1 @LN%1@ NAME Place%1, Kent").arg(n) << QString::fromLatin1(c.line)
+                << QStringLiteral("1 ADM A%1").arg(n);
+    }
+    ImportClean(File(records));
+    n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        SCOPED_TRACE(c.line);
+        // The line after the coordinate is read all the same.
+        EXPECT_EQ(rows(QStringLiteral("SELECT ifnull(p.[Latitude], 0), ifnull(p.[Longitude], 0), p.[ADM] FROM [Places] p "
+                                      "JOIN [Place Names] n ON n.[Place ID] = p.[ID] WHERE n.[Name] = ?"),
+                      {QStringLiteral("Place%1").arg(n)}),
+            QStringLiteral("%1|%2|A%3").arg(c.latitude).arg(c.longitude).arg(n));
+    }
+    // Each line that is no coordinate is reported, and only those.
+    EXPECT_EQ(log().count(QStringLiteral("Value not recognised")), 3) << logText();
+}
+
+} // namespace

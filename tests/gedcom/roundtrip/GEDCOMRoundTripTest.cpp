@@ -9,6 +9,7 @@
 
 #include "foundation/DateParser.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "places/PlaceText.h"
 #include "support/TestLogFolder.h"
 
 #include <QDir>
@@ -22,50 +23,208 @@ namespace {
 struct Kind
 {
     const char* name;
-    const char* sql;
+    QString sql;
 };
 
-const Kind kKinds[] = {
-    {"individuals", "SELECT [ID], [Sex] FROM [Individuals] ORDER BY [ID]"},
-    {"names", "SELECT [Ind ID], [Name], [Surname], [Principal], [Flags] & 1 FROM [Individual Names] "
-              "ORDER BY [Ind ID], [Name]"},
-    {"families", "SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]"},
-    {"child links", "SELECT [Child Ref], [Family Ref], [Flags] FROM [Child to Family Links] ORDER BY [Child Ref], [Family Ref]"},
-    {"spouse links", "SELECT [Spouse Ref], [Family Ref] FROM [Spouse to Family Links] ORDER BY [Spouse Ref], [Family Ref]"},
-    {"events", "SELECT [Tag], [Primary], [Spouse], [Other], [Sort Date], [Date], [Type], [Text], [Surety] & 7, "
-               "[Age Primary], [Age Spouse], [Age Other], [Flags] & 232 FROM [Events] "
-               "ORDER BY [Tag], [Primary], [Spouse], [Other], [Sort Date], [Date], [Type]"},
-    {"witnesses", "SELECT e.[Tag], e.[Primary], w.[Ind ID], w.[Role], w.[Surety] FROM [Witnesses] w "
-                  "JOIN [Events] e ON e.[ID] = w.[Event ID] ORDER BY 1, 2, 3, 4"},
-    {"sources", "SELECT [Name], [Title], [Author], [Agency] FROM [Sources] ORDER BY [Name]"},
-    {"citations", "SELECT c.[Data Item Code], s.[Name], c.[Where In Source], c.[Support], c.[Credibility], "
-                  "n.[Name], c.[Ind Ref2], n2.[Name] FROM [Citations] c "
-                  "JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
-                  "LEFT JOIN [Individual Names] n ON n.[ID] = c.[Name Ref] "
-                  "LEFT JOIN [Individual Names] n2 ON n2.[ID] = c.[Name Ref2] "
-                  "WHERE c.[Data Item Code] IN (0, 12) ORDER BY 1, 2, 3"},
-    {"researchers", "SELECT [ID], [Name] FROM [Researchers] ORDER BY [ID]"},
-    // The import marks what it made as recent: that mark is its own.
-    {"individual flags", "SELECT f.[Ind ID], n.[Tag] FROM [Individual Flags] f "
-                         "JOIN [Flag Names] n ON n.[Flag ID] = f.[Flag ID] WHERE n.[Tag] <> 'RECENT' ORDER BY 1, 2"},
-    {"media", "SELECT [Title], [Media Format], [PreviewPos], [StartPos], [StopPos] FROM [Multimedia] ORDER BY [Title]"},
+// A place keeps no id through an import: it is known by the full text of
+// its first name ("name, parent, grandparent"); a place name by its own.
+const QString kPlaceKeys = QStringLiteral(
+    "WITH RECURSIVE up(id, text, parent) AS (SELECT [ID], [Name], [Parent ID] FROM [Place Names] "
+    "UNION ALL SELECT up.id, up.text || ', ' || n.[Name], n.[Parent ID] FROM up JOIN [Place Names] n ON n.[ID] = up.parent), "
+    "full(id, text) AS (SELECT id, text FROM up WHERE ifnull(parent, 0) = 0), "
+    "place(id, text) AS (SELECT n.[Place ID], min(f.text) FROM [Place Names] n JOIN full f ON f.id = n.[ID] "
+    "GROUP BY n.[Place ID]) ");
+
+// The definition records compared column by column, but for their row ids,
+// stamps, and what the format does not carry (listed with each).
+struct Definition
+{
+    const char* table;
+    const char* order;
+    QStringList left;
+    // Rows the new database brings of its own (the import's recent mark).
+    const char* where = "1";
 };
 
-// The records whose import is not built yet: the file comparison leaves
-// them out (the export of each is tried in the definition-record tests).
+const QList<Kind>& Kinds()
+{
+    static const QList<Kind> kinds = {
+        {"individuals", QStringLiteral("SELECT [ID], [Sex] FROM [Individuals] ORDER BY [ID]")},
+        {"names", QStringLiteral("SELECT [Ind ID], [Name], [Surname], [Principal], [Flags] & 1 FROM [Individual Names] "
+                                 "ORDER BY [Ind ID], [Name]")},
+        {"families", QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]")},
+        {"child links", QStringLiteral("SELECT [Child Ref], [Family Ref], [Flags] FROM [Child to Family Links] "
+                                       "ORDER BY [Child Ref], [Family Ref]")},
+        {"spouse links", QStringLiteral("SELECT [Spouse Ref], [Family Ref] FROM [Spouse to Family Links] "
+                                        "ORDER BY [Spouse Ref], [Family Ref]")},
+        {"events", QStringLiteral("SELECT [Tag], [Primary], [Spouse], [Other], [Sort Date], [Date], [Type], [Text], "
+                                  "[Surety] & 7, [Age Primary], [Age Spouse], [Age Other], [Flags] & 232 FROM [Events] "
+                                  "ORDER BY [Tag], [Primary], [Spouse], [Other], [Sort Date], [Date], [Type]")},
+        {"witnesses", QStringLiteral("SELECT e.[Tag], e.[Primary], w.[Ind ID], w.[Role], w.[Surety] FROM [Witnesses] w "
+                                     "JOIN [Events] e ON e.[ID] = w.[Event ID] ORDER BY 1, 2, 3, 4")},
+        {"sources", QStringLiteral("SELECT [Name], [Title], [Author], [Agency] FROM [Sources] ORDER BY [Name]")},
+        {"citations", QStringLiteral("SELECT c.[Data Item Code], s.[Name], c.[Where In Source], c.[Support], "
+                                     "c.[Credibility], n.[Name], c.[Ind Ref2], n2.[Name] FROM [Citations] c "
+                                     "JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
+                                     "LEFT JOIN [Individual Names] n ON n.[ID] = c.[Name Ref] "
+                                     "LEFT JOIN [Individual Names] n2 ON n2.[ID] = c.[Name Ref2] "
+                                     "WHERE c.[Data Item Code] IN (0, 12) ORDER BY 1, 2, 3")},
+        {"researchers", QStringLiteral("SELECT [ID], [Name] FROM [Researchers] ORDER BY [ID]")},
+        // The import marks what it made as recent: that mark is its own.
+        {"individual flags", QStringLiteral("SELECT DISTINCT f.[Ind ID], n.[Tag] FROM [Individual Flags] f "
+                                            "JOIN [Flag Names] n ON n.[Flag ID] = f.[Flag ID] WHERE n.[Tag] <> 'RECENT' "
+                                            "ORDER BY 1, 2")},
+        {"media", QStringLiteral("SELECT [Title], [Media Format], [PreviewPos], [StartPos], [StopPos] FROM [Multimedia] "
+                                 "ORDER BY [Title]")},
+        // The addresses of individuals and researchers with their links.
+        {"addresses", QStringLiteral("SELECT l.[Ref Type], l.[Ref], c.[Address 1], c.[Telephone], l.[Address Type], "
+                                     "l.[Preferred], l.[Historical], l.[Mailing Name] FROM [Contact Links] l "
+                                     "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] WHERE l.[Ref Type] IN ('I', 'R') "
+                                     "ORDER BY 1, 2, 3")},
+        // A place without a coordinate and one at 0 are the same to the user.
+        {"places", kPlaceKeys
+                + QStringLiteral("SELECT p.text, x.[Level], x.[ADM], x.[Type], x.[Flags], x.[Place Sort Date], "
+                                 "x.[Place Date], ifnull(x.[Latitude], 0), ifnull(x.[Longitude], 0) FROM [Places] x "
+                                 "JOIN place p ON p.id = x.[ID] ORDER BY 1")},
+        {"place names", kPlaceKeys
+                + QStringLiteral("SELECT f.text, p.text, n.[Level], n.[Flags], n.[Name Sort Date], n.[Name Date], "
+                                 "n.[Output], n.[Wording] FROM [Place Names] n JOIN full f ON f.id = n.[ID] "
+                                 "JOIN place p ON p.id = n.[Place ID] ORDER BY 1, 2")},
+        {"place flags", kPlaceKeys
+                + QStringLiteral("SELECT DISTINCT p.text, n.[Tag] FROM [Place Flags] x JOIN place p ON p.id = x.[Place ID] "
+                                 "JOIN [Place Flag Names] n ON n.[Flag ID] = x.[Flag ID] WHERE n.[Tag] <> 'RECENT' "
+                                 "ORDER BY 1, 2")},
+        {"media flags", QStringLiteral("SELECT DISTINCT m.[Title], n.[Tag] FROM [Media Flags] x JOIN [Multimedia] m "
+                                       "ON m.[ID] = x.[Media ID] JOIN [Media Flag Names] n ON n.[Flag ID] = x.[Flag ID] "
+                                       "ORDER BY 1, 2")},
+        // A letter's correspondent: an individual or a researcher by number,
+        // a place by its name.
+        {"correspondence", kPlaceKeys
+                + QStringLiteral("SELECT c.[Name], c.[SR], c.[Type], ifnull(c.[Correspondent Type], 0), "
+                                 "CASE c.[Correspondent Type] WHEN 54 THEN p.text ELSE c.[Correspondent] END, "
+                                 "c.[Date], c.[Storage Filename], c.[Description] FROM [Correspondence] c "
+                                 "LEFT JOIN place p ON p.id = c.[Correspondent] "
+                                 "WHERE ifnull(c.[Correspondent Type], 0) NOT IN (54, 55) ORDER BY 1, 2, 5, 6")},
+        // A target's records: individuals and families by number, places and
+        // sources by name; its sub record by what it holds (a name's text,
+        // an event's tag, a parent link's family, a place name's text).
+        {"research", kPlaceKeys
+                + QStringLiteral("SELECT r.[Name], r.[Type], "
+                                 "CASE r.[Type] & 255 WHEN 2 THEN p.text WHEN 3 THEN s.[Name] ELSE r.[Main ID] END, "
+                                 "CASE r.[Type] WHEN 256 THEN n.[Name] WHEN 512 THEN l.[Family Ref] WHEN 768 THEN e.[Tag] "
+                                 "WHEN 258 THEN f.text ELSE r.[Sub ID] END, r.[Main Name], r.[Sub Name], r.[Description] "
+                                 "FROM [Research] r LEFT JOIN place p ON p.id = r.[Main ID] "
+                                 "LEFT JOIN [Sources] s ON s.[ID] = r.[Main ID] "
+                                 "LEFT JOIN [Individual Names] n ON n.[ID] = r.[Sub ID] "
+                                 "LEFT JOIN [Child to Family Links] l ON l.[ID] = r.[Sub ID] "
+                                 "LEFT JOIN [Events] e ON e.[ID] = r.[Sub ID] "
+                                 "LEFT JOIN full f ON f.id = r.[Sub ID] WHERE r.[Type] & 255 <> 2 ORDER BY 1, 2, 3")},
+        // A search's type, status and the owner's sequence are not written.
+        {"searches", kPlaceKeys
+                + QStringLiteral("SELECT r.[Name], x.[Name], x.[Start Date], x.[Stop Date], x.[Description], "
+                                 "x.[Findings], x.[Priority], s.[Name], x.[Where In Repository] "
+                                 "FROM [Searches] x JOIN [Research] r ON r.[ID] = x.[Research ID] "
+                                 "LEFT JOIN [Sources] s ON s.[ID] = x.[Source ID] "
+                                 "LEFT JOIN full f ON f.id = x.[Repository ID] ORDER BY 1, 2")},
+        // An objective's type, sequence, hierarchy and hours are not written.
+        {"objectives", QStringLiteral("SELECT o.[Name], o.[Level], p.[Name], o.[Start Date], o.[Start Sort Date], "
+                                      "o.[Stop Date], o.[Stop Sort Date], o.[Priority], o.[Status], o.[Complete], "
+                                      "o.[Comments], o.[Description] FROM [Project Objectives] o "
+                                      "LEFT JOIN [Project Objectives] p ON p.[ID] = o.[Parent ID] AND o.[Level] <> 0 "
+                                      "ORDER BY 1, 2")},
+        {"objective targets", QStringLiteral("SELECT o.[Name], r.[Name] FROM [Project to Research Links] x "
+                                             "JOIN [Project Objectives] o ON o.[ID] = x.[Project Ref] "
+                                             "JOIN [Research] r ON r.[ID] = x.[Research Ref] ORDER BY 1, x.[Sequence], 2")},
+        // A list's flags are not written.
+        {"lists", QStringLiteral("SELECT [Name], [Ref Type], [Description] FROM [Lists] ORDER BY 1")},
+        {"list members", QStringLiteral("SELECT CASE WHEN x.[List Ref] < 0 THEN x.[List Ref] ELSE l.[Name] END, "
+                                        "x.[Ref Type], x.[Ref], ifnull(x.[Ref2], 0), x.[Description] FROM [List Links] x "
+                                        "LEFT JOIN [Lists] l ON l.[ID] = x.[List Ref] ORDER BY 1, 3, 4")},
+    };
+    return kinds;
+}
+
+// Every column of a definition table but its row id, its stamps, and the
+// columns given.
+QString DefinitionSql(DbDatabase& db, const Definition& definition)
+{
+    QStringList columns;
+    for (const QVariantList& row :
+        db.Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {QString::fromLatin1(definition.table)})) {
+        const QString column = row[0].toString();
+        if (column == QLatin1String("ID") || column == QLatin1String("Researcher")
+            || column == QLatin1String("Change Date") || definition.left.contains(column))
+            continue;
+        // An event tag's recent mark is the import's own.
+        if (column == QLatin1String("Flags") && QLatin1String(definition.table) == QLatin1String("Event Tags"))
+            columns << QStringLiteral("[Flags] & ~16");
+        else
+            columns << u'[' + column + u']';
+    }
+    return QStringLiteral("SELECT %1 FROM [%2] WHERE %3 ORDER BY %4")
+        .arg(columns.join(QStringLiteral(", ")), QLatin1String(definition.table), QLatin1String(definition.where),
+            QLatin1String(definition.order));
+}
+
+// Flag numbers are given anew, as ids are.
+const Definition kDefinitions[] = {
+    {"Event Tags", "[Tag], [Language]", {}},
+    {"Event Templates", "[Tag], [Language], [Name]", {}},
+    // A role is written by its [Role]: its singular and plural are not.
+    {"Event Roles", "[Tag], [Language], [Role]", {"Singular", "Plural"}},
+    {"Source Templates", "[Name], [Language]", {}},
+    {"Identifier Types", "[Tag], [Language]", {}},
+    {"Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
+    {"Place Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
+    {"Media Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
+};
+
+// Between the cells of a dumped row: a character no text holds.
+constexpr QChar kCell = QChar(0x1F);
+
+// A definition the import adds takes the program's defaults where the
+// file says nothing (a GEDCOM line cannot say "empty"): an exported cell
+// that is empty matches any imported one.
+bool SameDefinitions(const QStringList& exported, const QStringList& imported)
+{
+    if (exported.size() != imported.size())
+        return false;
+    for (qsizetype i = 0; i < exported.size(); ++i) {
+        const QStringList from = exported[i].split(kCell);
+        const QStringList to = imported[i].split(kCell);
+        if (from.size() != to.size())
+            return false;
+        for (qsizetype c = 0; c < from.size(); ++c) {
+            if (!from[c].isEmpty() && from[c] != to[c])
+                return false;
+        }
+    }
+    return true;
+}
+
+// The records whose read-back still differs from what was written (each
+// fault is noted where it lives): the file comparison leaves them out, and
+// so does the comparison of their tables.
+// - _PLACE: see the places below; _CORR and _RESEARCH point to places by
+//   their new numbers (their other rows are compared table by table).
+// - _EVENTTEMPLATE: a tag the import adds takes the program's defaults
+//   where the file is silent (standard, witness sentences, chart label),
+//   and the next export writes them.
 const QStringList kNotReadBack = {QStringLiteral("_PLACE"), QStringLiteral("_CORR"), QStringLiteral("_RESEARCH"),
-    QStringLiteral("_PROJOBJ"), QStringLiteral("_LIST"), QStringLiteral("_EVENTTEMPLATE"),
-    QStringLiteral("_SOURCETEMPLATE"), QStringLiteral("_IDENTTYPE"), QStringLiteral("_INDFLAG"),
-    QStringLiteral("_PLACEFLAG"), QStringLiteral("_OBJEFLAG")};
+    QStringLiteral("_EVENTTEMPLATE")};
+// Places (and the letters, targets and searches that name one) are not
+// compared yet: the import parses every place name into the levels of its
+// parts instead of keeping the records and levels the file gives.
+const QStringList kNotComparedYet = {QStringLiteral("places"), QStringLiteral("place names")};
 
-QStringList Dump(DbDatabase& db, const char* sql)
+QStringList Dump(DbDatabase& db, const QString& sql)
 {
     QStringList rows;
-    for (const QVariantList& row : db.Query(QString::fromLatin1(sql))) {
+    for (const QVariantList& row : db.Query(sql)) {
         QStringList cells;
         for (const QVariant& cell : row)
             cells << cell.toString(); // a null text and an empty one are the same to the user
-        rows << cells.join(u'|');
+        rows << cells.join(kCell);
     }
     return rows;
 }
@@ -148,9 +307,20 @@ public:
     static QStringList Comparable(const QStringList& lines)
     {
         static const QRegularExpression subIds(QStringLiteral("@(N|E)[0-9]+@"));
+        // The records of the new database's own recent mark are its own.
+        QStringList kept;
+        for (qsizetype i = 0; i < lines.size();) {
+            qsizetype end = i + 1;
+            while (end < lines.size() && !lines[end].startsWith(QLatin1String("0 ")))
+                ++end;
+            const QStringList record = lines.mid(i, end - i);
+            if (!record.contains(QStringLiteral("1 TAG RECENT")))
+                kept << record;
+            i = end;
+        }
         QStringList out;
         int skipBelow = -1;
-        for (QString line : lines) {
+        for (QString line : std::as_const(kept)) {
             const int level = line.section(u' ', 0, 0).toInt();
             if (skipBelow >= 0 && level > skipBelow)
                 continue;
@@ -176,16 +346,91 @@ public:
     QStringList Differences()
     {
         QStringList out;
-        for (const Kind& kind : kKinds) {
+        QList<Kind> kinds = Kinds();
+        const qsizetype definitions = kinds.size();
+        for (const Definition& definition : kDefinitions)
+            kinds.append({definition.table, DefinitionSql(*db, definition)});
+        for (qsizetype k = 0; k < kinds.size(); ++k) {
+            const Kind& kind = kinds[k];
+            if (kNotComparedYet.contains(QLatin1String(kind.name)))
+                continue;
             const QStringList before = Dump(*db, kind.sql);
             const QStringList after = Dump(*target.GetDatabase(), kind.sql);
-            if (before != after) {
+            if (k >= definitions ? !SameDefinitions(before, after) : before != after) {
                 out << QStringLiteral("%1:\n  exported: %2\n  imported: %3")
                            .arg(QLatin1String(kind.name), before.join(QStringLiteral("\n            ")),
-                               after.join(QStringLiteral("\n            ")));
+                               after.join(QStringLiteral("\n            ")))
+                           .replace(kCell, u'|');
             }
         }
         return out;
+    }
+
+    // Places with coordinates, flags and a further name; letters to each
+    // kind of correspondent; a target with its search; objectives; a list;
+    // and a definition of every kind that is the database's own.
+    void AddResearchSide()
+    {
+        CPlaceTextParser parser(*db);
+        const int ashbyName = parser.ParsePlaceText(QStringLiteral("Ashby, Kent, England"), 0, 6, 1, -1, QString());
+        ASSERT_GT(ashbyName, 0);
+        const int ashby = db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"),
+                                {ashbyName}).toInt();
+        const int essebyName = parser.AddNameToPlace(QStringLiteral("Esseby, Kent, England"), ashby, 5);
+        ASSERT_GT(essebyName, 0);
+        const int archiveName = parser.ParsePlaceText(QStringLiteral("Record Office, Kent, England"), 0, 6, 6, 0, QString());
+        ASSERT_GT(archiveName, 0);
+        QString founded = QStringLiteral("1200");
+        const int foundedDate = ParseDate(founded, kParseSilent);
+        Sql(QStringLiteral("UPDATE [Places] SET [Latitude] = -451230, [Longitude] = 741530, [ADM] = 'GB-ASH', "
+                           "[Flags] = 5, [Place Sort Date] = ?, [Place Date] = ? WHERE [ID] = ?"),
+            {foundedDate, founded, ashby});
+        Sql(QStringLiteral("UPDATE [Places] SET [Latitude] = 3600000 WHERE [ID] = (SELECT [Place ID] FROM [Place Names] "
+                           "WHERE [Name] = 'England')"));
+        Sql(QStringLiteral("UPDATE [Place Names] SET [Flags] = 8, [Output] = 3, [Wording] = 'in' WHERE [ID] = ?"),
+            {essebyName});
+        Sql(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1], [Telephone]) VALUES (1, '2 Mill Lane', ''), "
+                           "(2, '9 Church Row', '01234 5678'), (3, '5 School Yard', ''), (4, 'Record Office', '')"));
+        Sql(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Address Type], [Preferred], "
+                           "[Historical], [Mailing Name]) VALUES ('I', 1, 1, 1, 1, 0, 'Mr Ashby'), "
+                           "('I', 1, 2, 3, 0, 1, ''), ('I', 2, 3, 2, 0, 0, ''), ('R', 1, 4, 0, 0, 0, '')"));
+        Sql(QStringLiteral("INSERT INTO [Place Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (7, '_RUIN', 1033, 'Ruin')"));
+        Sql(QStringLiteral("INSERT INTO [Place Flags] ([Place ID], [Flag ID]) VALUES (?, 7)"), {ashby});
+        Sql(QStringLiteral("INSERT INTO [Media Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (4, '_FADED', 1033, 'Faded')"));
+        Sql(QStringLiteral("INSERT INTO [Media Flags] ([Media ID], [Flag ID]) VALUES (1, 4)"));
+        QString written = QStringLiteral("3 MAR 1990");
+        const int writtenDate = ParseDate(written, kParseSilent);
+        Sql(QStringLiteral("INSERT INTO [Correspondence] ([ID], [SR], [Type], [Name], [Correspondent], [Correspondent Type], "
+                           "[Date], [Storage Filename], [Description]) VALUES "
+                           "(1, '1', 3, 'To the vicar', ?, 54, ?, 'letters/vicar.txt', 'Asked for the register'), "
+                           "(2, '0', 1, 'From Ruth', 1, 60, 0, '', ''), (3, '1', 5, 'Visit to Ann', 2, 0, 0, '', '')"),
+            {ashby, writtenDate});
+        Sql(QStringLiteral("INSERT INTO [Research] ([ID], [Name], [Type], [Main ID], [Sub ID], [Main Name], [Sub Name], "
+                           "[Description]) VALUES (1, 'Other name of Ashby', 258, ?, ?, 'Ashby', 'Esseby', 'Old maps'), "
+                           "(2, 'Parents of Name3', 0, 3, 0, 'Name3', '', '')"),
+            {ashby, essebyName});
+        Sql(QStringLiteral("INSERT INTO [Searches] ([Research ID], [Sequence], [Name], [Source ID], [Repository ID], "
+                           "[Where In Repository], [Priority], [Description], [Findings]) VALUES "
+                           "(2, 1, 'Parish register', 1, ?, 'Shelf 9', 3, 'Baptisms', 'Nothing yet')"),
+            {archiveName});
+        Sql(QStringLiteral("INSERT INTO [Project Objectives] ([ID], [Name], [Level], [Parent ID], [Priority], [Status], "
+                           "[Complete], [Comments], [Description]) VALUES (1, 'Ashby family', 0, 0, 2, 1, 50, 'Slow', ''), "
+                           "(2, 'Parents', 1, 1, 200, 0, 0, '', 'Wills first')"));
+        Sql(QStringLiteral("INSERT INTO [Project to Research Links] ([Project Ref], [Research Ref], [Sequence]) VALUES "
+                           "(2, 2, 1), (2, 1, 2)"));
+        Sql(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Description]) VALUES (1, 'Cousins', 'I', 'To write to')"));
+        Sql(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description]) VALUES "
+                           "(1, 'I', 3, 1, 'Met at the reunion'), (1, 'I', 2, 0, ''), (-1, 'I', 1, 0, '')"));
+        Sql(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Name Reverse], [Directional], [Class], "
+                           "[Secondary], [Flags], [Sentence], [Local], [Place], [Detail]) VALUES "
+                           "('_APPR', 1033, 'Apprentice', 'Master', 1, 3, 3, 3, '[P] was apprenticed', 'Trade', 'Town', 'As')"));
+        Sql(QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Language], [Name], [Sequence], [Forward], [Prompt]) VALUES "
+                           "('_APPR', 1033, 'TRADE', 1, '[P] learnt [D]', 'Trade')"));
+        // A role is named in capitals, its singular as the user wrote it.
+        Sql(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Language], [Role], [Singular], [Template], [Unique], "
+                           "[Sequence]) VALUES ('_APPR', 1033, 'GUARANTOR', 'Guarantor', '[W] stood for [P]', 1, 0)"));
+        Sql(QStringLiteral("INSERT INTO [Source Templates] ([Language], [Level], [Name], [Title Label], [Author Type Default], "
+                           "[Primary], [Flags]) VALUES (0, 2, 'Indenture', 'Parties', 1, '[TITLE], [DATE]', 8)"));
     }
 
     TestLogFolder logs;
@@ -200,7 +445,7 @@ TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
     // A small database with a row of every kind the comparison reads.
     Sql(QStringLiteral("DELETE FROM [Identifier Types]"));
     Sql(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], [Flags]) VALUES "
-                       "(1, 'NAME', 0, 2, 'Birth name', 4)"));
+                       "(1, 'NAME', 1033, 2, 'Birth name', 4)"));
     Sql(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (1, 'Ruth /Field/')"));
     for (int id : {1, 2, 3}) {
         Sql(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (?, ?)"), {id, id == 2 ? "F" : "M"});
@@ -230,11 +475,12 @@ TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
     Sql(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref], "
                        "[Where In Source], [Support], [Credibility], [Name Ref], [Ind Ref2], [Name Ref2]) "
                        "VALUES (0, 3, 3, 1, 'folio 9', 4, 2, 30, 1, 10)"));
-    Sql(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (3, 'TWIN', 0, 'Twin')"));
+    Sql(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (3, 'TWIN', 1033, 'Twin')"));
     Sql(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (3, 3)"));
     Sql(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Title], [Name], [File Name], [Media Format], [Media Type], [PreviewPos], "
                        "[StartPos], [StopPos]) VALUES (1, 'Wedding', 'w', 'w.jpg', 'JPG', 1, 2, 12, 30)"));
     Sql(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('F', 1, 1)"));
+    AddResearchSide();
     SelectEveryone();
     ASSERT_TRUE(Export());
     const QStringList first = Lines();

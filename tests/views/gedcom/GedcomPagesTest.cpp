@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -295,6 +296,43 @@ TEST_F(ExportPagesTest, GeneralPageStartListAndLimits)
     page->button(CExportGeneralPage::kClear)->click();
     EXPECT_TRUE(options.GetSelection().m_Members.isEmpty());
     EXPECT_EQ(list->count(), 1);
+}
+
+TEST_F(ExportPagesTest, TypedStartListRowsNameAPersonOrGo)
+{
+    Sql(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Surname], [Principal], [Flags], [Type]) "
+                       "VALUES (1, 'Ann /Lee/', 'Lee', 1, 2, 1), (2, 'Bo /Lee/', 'Lee', 1, 2, 1)"));
+    options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
+    CExportView view(options, &doc, QString(), actions);
+    view.OnInitialUpdate();
+    CExportGeneralPage* page = view.generalPage();
+    QListWidget* list = page->startList();
+    const auto rows = [list] {
+        QStringList out;
+        for (int row = 0; row < list->count(); ++row)
+            out << QStringLiteral("%1=%2").arg(list->item(row)->data(Qt::UserRole).toInt()).arg(list->item(row)->text());
+        return out;
+    };
+    const auto type = [list](int row, const QString& text) {
+        list->item(row)->setText(text);
+        QCoreApplication::processEvents();
+    };
+    page->button(CExportGeneralPage::kClear)->click();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEditable);
+    const QString trailing = list->item(0)->text();
+    // A number is the person's id; a name is looked up.
+    type(0, QStringLiteral("2"));
+    EXPECT_EQ(rows(), (QStringList{"2=Bo Lee", "0=" + trailing}));
+    type(1, QStringLiteral("Ann Lee"));
+    EXPECT_EQ(rows(), (QStringList{"2=Bo Lee", "1=Ann Lee", "0=" + trailing}));
+    // No one of that number or name: the row goes, the trailing row stays.
+    type(2, QStringLiteral("77"));
+    EXPECT_EQ(rows(), (QStringList{"2=Bo Lee", "1=Ann Lee", "0=" + trailing}));
+    type(0, QStringLiteral("Nobody Known"));
+    EXPECT_EQ(rows(), (QStringList{"1=Ann Lee", "0=" + trailing}));
+    page->TransferData(true);
+    EXPECT_EQ(options.GetSelection().m_Members, QList<int>{1});
 }
 
 TEST_F(ExportPagesTest, GedcomPageTexts)
