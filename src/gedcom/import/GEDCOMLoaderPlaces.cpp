@@ -402,16 +402,6 @@ bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
         place.ParseFlagWords(value);
         return true;
     }
-    const bool latitude = tag == LookupTagCode(std::string_view("LAT"));
-    if (latitude || tag == LookupTagCode(std::string_view("LONG"))) {
-        qint32& column = latitude ? place.m_Latitude : place.m_Longitude;
-        int coordinate = 0;
-        const bool valid = ParseCoordinate(coordinate, value, !latitude, true);
-        column = coordinate;
-        if (!valid)
-            m_reason = kReasonBadValue;
-        return valid;
-    }
     if (tag == t.flag) {
         if (value.trimmed().isEmpty()) {
             m_reason = kReasonEmptyValue;
