@@ -17,7 +17,8 @@ public:
         kContactsNone = 0,
         kContactsAll = 1,
         kContactsPreferred = 2, // only the preferred links
-        // 3 to 6: only the links of [Address Type] 0, 2, 1, 3.
+        // 3 to 6: only the home, work, school or other links ([Address
+        // Type] 1, 3, 2, 0).
     };
     // Living modes; any other value is the privacy mode of the copy.
     enum : int { kLivingLeaveOut = 0, kLivingInFull = 1 };

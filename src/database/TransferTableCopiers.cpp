@@ -303,7 +303,9 @@ void CDatabaseTransfer::CopyContactLinks(bool eventLinks)
     if (m_bCancelled)
         return;
     const int mode = IsExport() ? m_pExport->m_nContactsMode : CExportOptionsDoc::kContactsAll;
-    static const int kAddressTypeOfMode[] = {0, 2, 1, 3}; // modes 3 to 6
+    // Modes 3 to 6 choose the home, work, school and other addresses; a
+    // link's [Address Type] keeps 0 none, 1 home, 2 school, 3 work.
+    static const int kAddressTypeOfMode[] = {1, 3, 2, 0};
     CopyLinkTable(QStringLiteral("Contact Links"), [&](CTransferRow& row) {
         const QChar letter = FirstLetter(row.Text(QStringLiteral("Ref Type")));
         if ((letter == QLatin1Char('E')) != eventLinks)

@@ -519,6 +519,45 @@ TEST_F(DatabaseTransferTest, ExportFiltersEventsByTheirTags)
     }
 }
 
+// The contacts modes choose a person's addresses by the kind of their link
+// ([Address Type] 0 none, 1 home, 2 school, 3 work).
+TEST_F(DatabaseTransferTest, ExportChoosesAddressesByTheContactsMode)
+{
+    buildFamily();
+    exec(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name]) VALUES (2, 'Home lane'), (3, 'School yard'), (4, 'Work street')"));
+    exec(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence], [Address Type], [Preferred]) "
+                        "VALUES ('I', 7, 2, 2, 1, 0), ('I', 7, 3, 3, 2, 0), ('I', 7, 4, 4, 3, 0)"));
+    struct Case
+    {
+        int mode;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {CExportOptionsDoc::kContactsAll, {"Home farm", "Home lane", "School yard", "Work street"}},
+        {CExportOptionsDoc::kContactsPreferred, {"Home farm"}},
+        {3, {"Home lane"}},
+        {4, {"Work street"}},
+        {5, {"School yard"}},
+        {6, {"Home farm"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CTamrixDoc& target = openOther(QStringLiteral("Contacts%1.tdb").arg(++run));
+        CExportOptionsDoc options = exportOf({7});
+        options.m_nContactsMode = c.mode;
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        QStringList names;
+        for (const QVariantList& row : rows(odb(), QStringLiteral("SELECT c.[Name] FROM [Contact Links] l JOIN [Contacts] c "
+                                                                  "ON c.[ID] = l.[Contact Ref] WHERE l.[Ref Type] = 'I' ORDER BY c.[Name]")))
+            names.append(row.first().toString());
+        EXPECT_EQ(names.join(QLatin1Char(',')), c.names.join(QLatin1Char(',')));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+        other.reset();
+    }
+}
+
 TEST_F(DatabaseTransferTest, ExportLeavesOutAChildLinkPassedOverUnlessFlaggedRowsGo)
 {
     buildFamily();
