@@ -14,12 +14,12 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/list/MyListCtrl.h"
-#include "views/sources/RatioSplitter.h"
 #include "views/sources/SourcesView.h"
 
 #include <QGridLayout>

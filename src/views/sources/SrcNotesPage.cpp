@@ -8,9 +8,9 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyRichEditCtrl.h"
-#include "views/sources/RatioSplitter.h"
 #include "views/sources/SourcesView.h"
 
 #include <QLabel>

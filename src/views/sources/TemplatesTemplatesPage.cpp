@@ -3,9 +3,9 @@
 #include "foundation/StringLoader.h"
 #include "model/SourceTemplateSet.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
-#include "views/sources/RatioSplitter.h"
 #include "views/sources/TemplatesView.h"
 
 #include <QLabel>

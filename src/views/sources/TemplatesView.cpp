@@ -28,6 +28,7 @@ enum : int {
     kStrNewCommand = 2736,
     kStrDeleteCommand = 2737,
     kStrDuplicateCommand = 43236,
+    kStrTemplateWord = 41757,
 };
 
 } // namespace
@@ -184,8 +185,9 @@ bool CTemplatesView::OnCommand(int command)
 
 QString CTemplatesView::CommandLabel(int command)
 {
+    // The command names one template, not the window's plural.
     if (command == kCmdDuplicateItem)
-        return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrKindName));
+        return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrTemplateWord));
     return CommandText(command);
 }
 

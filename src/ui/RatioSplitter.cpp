@@ -1,8 +1,6 @@
-#include "views/sources/RatioSplitter.h"
+#include "ui/RatioSplitter.h"
 
 #include "ui/SplitterBar.h"
-
-#include <QResizeEvent>
 
 #include <cmath>
 
@@ -11,9 +9,10 @@ namespace {
 constexpr double kEven = 0.5;
 constexpr double kLeast = 0.01;
 
-double Bounded(double ratio)
+// A usable ratio, or 0 for none.
+double Usable(double ratio)
 {
-    return ratio <= 0.0 ? 0.0 : qBound(kLeast, ratio, 1.0 - kLeast);
+    return ratio <= 0.0 || ratio >= 1.0 ? 0.0 : qBound(kLeast, ratio, 1.0 - kLeast);
 }
 
 } // namespace
@@ -22,7 +21,7 @@ CRatioSplitter::CRatioSplitter(Qt::Orientation orientation, QWidget* parent)
     : QSplitter(orientation, parent)
 {
     setChildrenCollapsible(false);
-    connect(this, &QSplitter::splitterMoved, this, [this](int, int index) { StoreMeasured(index - 1); });
+    connect(this, &QSplitter::splitterMoved, this, [this](int, int index) { KeepMeasured(index - 1); });
 }
 
 void CRatioSplitter::SetBarSlot(int bar, int slot)
@@ -30,14 +29,6 @@ void CRatioSplitter::SetBarSlot(int bar, int slot)
     while (m_slots.size() <= bar)
         m_slots.append(-1);
     m_slots[bar] = slot;
-}
-
-int CRatioSplitter::Room() const
-{
-    int room = 0;
-    for (const int size : sizes())
-        room += size;
-    return room;
 }
 
 double CRatioSplitter::BarRatio(int bar) const
@@ -48,13 +39,22 @@ double CRatioSplitter::BarRatio(int bar) const
     return double(panes[bar]) / double(panes[bar] + panes[bar + 1]);
 }
 
-void CRatioSplitter::StoreMeasured(int bar)
+double CRatioSplitter::RatioOf(int bar) const
 {
-    const double ratio = Bounded(BarRatio(bar));
+    const int slot = SlotOf(bar);
+    const double ratio = Usable(slot >= 0 ? CSplitterBar::StoredRatio(slot) : m_ratios.value(bar));
+    return ratio > 0.0 ? ratio : kEven;
+}
+
+void CRatioSplitter::KeepMeasured(int bar)
+{
+    const double ratio = Usable(BarRatio(bar));
     if (ratio <= 0.0)
         return;
-    if (const int slot = SlotOf(bar); slot >= 0)
+    if (const int slot = SlotOf(bar); slot >= 0) {
         CSplitterBar::StoreRatio(slot, ratio);
+        return;
+    }
     while (m_ratios.size() <= bar)
         m_ratios.append(0.0);
     m_ratios[bar] = ratio;
@@ -63,26 +63,19 @@ void CRatioSplitter::StoreMeasured(int bar)
 void CRatioSplitter::ApplyRatios()
 {
     const int panes = count();
-    const int room = Room();
+    int room = 0;
+    for (const int size : sizes())
+        room += size;
     if (panes < 2 || room < panes)
         return;
     // Each pane's size relative to the first, bar by bar.
     QList<double> shares{1.0};
+    double total = 1.0;
     for (int bar = 0; bar + 1 < panes; ++bar) {
-        const int slot = SlotOf(bar);
-        double ratio = Bounded(slot >= 0 ? CSplitterBar::StoredRatio(slot) : m_ratios.value(bar));
-        if (ratio <= 0.0) {
-            // The first layout of a bar: it keeps the place it was given.
-            StoreMeasured(bar);
-            ratio = Bounded(BarRatio(bar));
-            if (ratio <= 0.0)
-                ratio = kEven;
-        }
+        const double ratio = RatioOf(bar);
         shares.append(shares.last() * (1.0 - ratio) / ratio);
+        total += shares.last();
     }
-    double total = 0.0;
-    for (const double share : std::as_const(shares))
-        total += share;
     QList<int> sized;
     int given = 0;
     for (int pane = 0; pane < panes; ++pane) {
@@ -95,20 +88,12 @@ void CRatioSplitter::ApplyRatios()
 
 void CRatioSplitter::ResetRatios()
 {
-    const int panes = count();
-    const int room = Room();
-    if (panes < 2)
-        return;
-    QList<int> even;
-    for (int pane = 0; pane < panes; ++pane)
-        even.append(pane + 1 == panes ? room - (panes - 1) * (room / panes) : room / panes);
-    setSizes(even);
-    m_ratios.clear();
-    for (int bar = 0; bar + 1 < panes; ++bar) {
+    for (int bar = 0; bar + 1 < count(); ++bar) {
         if (const int slot = SlotOf(bar); slot >= 0)
             CSplitterBar::StoreRatio(slot, 0.0);
-        StoreMeasured(bar);
     }
+    m_ratios.clear();
+    ApplyRatios();
 }
 
 void CRatioSplitter::resizeEvent(QResizeEvent* event)
