@@ -98,9 +98,10 @@ TEST_F(CitationPickDialogTest, SortedByItsTextTheListHoldsTheCitationsInThatOrde
     db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
     const int vestry = int(db->GetLastInsertRowId());
     CCitationsSet citations(db);
-    const int first = citations.AddCitation(kItemIndividual, ann, 0, 0, 0, 0, 0, ann, source);
+    // A name's citation reads after the individual's own ones.
+    const int first = citations.AddCitation(kItemName, ann, 0, 0, 0, 0, 0, ann, source);
     const int second = citations.AddCitation(kItemIndividual, ann, 0, 0, 0, 0, 0, ann, vestry);
-    const int third = citations.AddCitation(kItemName, ann, 0, 0, 0, 0, 0, ann, vestry);
+    const int third = citations.AddCitation(kItemIndividual, ann, 0, 0, 0, 0, 0, ann, vestry);
     CCitationPickDialog picker;
     picker.m_Document = doc.get();
     ASSERT_TRUE(picker.Create());

@@ -551,6 +551,7 @@ TEST_F(SourcesViewTest, TheHeaderGoesToATypedIdOrName)
 TEST_F(SourcesViewTest, TheHeaderFieldsLookUpWhatTheUserTypesAndLeaves)
 {
     const int first = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+    db->Execute(QStringLiteral("UPDATE [Sources] SET [Name] = 'Ashby parish registers' WHERE [ID] = ?"), {first});
     db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
     const int second = value(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt();
     CSourcesView* view = OpenView();
@@ -562,7 +563,7 @@ TEST_F(SourcesViewTest, TheHeaderFieldsLookUpWhatTheUserTypesAndLeaves)
     emit view->numberField()->returnPressed();
     EXPECT_EQ(view->GetShownID(), second);
     EXPECT_FALSE(view->nameField()->isReadOnly());
-    TypeAndLeave(view->nameField(), column(QStringLiteral("Name"), first).toString());
+    TypeAndLeave(view->nameField(), QStringLiteral("Ashby parish registers"));
     EXPECT_EQ(view->GetShownID(), first);
     // A field left unchanged looks nothing up.
     view->numberField()->setText(QString::number(second));
