@@ -119,9 +119,18 @@ constexpr Family kFamilies[] = {
     {"david", "nora", "17 Jul 1961", "lough", {}},
 };
 
-// The event tags the sample's events use: a new database already holds
-// them, once each, as its built-in English rows.
-constexpr const char* kEventTags[] = {"BIRT", "DEAT", "MARR"};
+struct Tag
+{
+    const char* tag;
+    const char* name;
+    int eventClass; // the stage of life
+    int secondary;  // a marriage is a couple's event
+    const char* sentence;
+};
+// Basic types: an individual's pages offer them blank where they are missing.
+constexpr int kBasicTag = 0x80;
+constexpr Tag kTags[] = {{"BIRT", "Birth", 1, 0, "[P] was born [D+L]."}, {"DEAT", "Death", 7, 0, "[P] died [D+L]."},
+    {"MARR", "Marriage", 4, 2, "[P] married [S] [D+L]."}};
 
 constexpr int kEnglish = 1033;
 constexpr int kBirthName = 1;
@@ -139,8 +148,7 @@ public:
 
     void Write()
     {
-        CheckEventTags();
-        AddNameTypes();
+        AddEventTags();
         AddPlaces();
         const int source = AddSource();
         for (const Person& person : kPeople)
@@ -150,21 +158,14 @@ public:
     }
 
 private:
-    void CheckEventTags()
+    void AddEventTags()
     {
-        // A second English row of a built-in tag would show the tag twice in
-        // every list of tags; the sample uses the rows the database made.
-        for (const char* tag : kEventTags) {
-            const QVariant rows = m_db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Event Tags] WHERE [Tag] = ?"),
-                {QString::fromLatin1(tag)});
-            if (rows.toInt() != 1)
-                Fail(QStringLiteral("the new database has %1 rows of the event tag %2").arg(rows.toInt()).arg(
-                    QString::fromLatin1(tag)));
+        for (const Tag& tag : kTags) {
+            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary], [Flags], "
+                                         "[Sentence]) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name), tag.eventClass, tag.secondary,
+                    kBasicTag, QString::fromLatin1(tag.sentence)});
         }
-    }
-
-    void AddNameTypes()
-    {
         m_db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], "
                                      "[Flags], [Sequence]) VALUES (?, 'NAME', ?, 2, 'Birth name', 16, 1)"),
             {kBirthName, kEnglish});
