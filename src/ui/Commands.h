@@ -60,6 +60,7 @@ enum Command : int {
     kCmdResearchForItem = 34094,    // research targets about the selected item
     kCmdDuplicateItem = 34094,    // a view's own copy of its record (event tags)
     kCmdMergeRecord = 32809,    // another record folded into the shown one (event tags)
+    kCmdCurrentSource = 34106,    // the sources view's current-source mode on or off
     kCmdSetBlankLanguages = 34154,    // rows without a language take the interface language
     kCmdNotes = 34150,
     kCmdNotesNewWindow = 34152,

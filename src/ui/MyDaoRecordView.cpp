@@ -158,6 +158,24 @@ void CMyDaoRecordView::LayoutHeader()
     }
 }
 
+void CMyDaoRecordView::SetHeaderLookups(const HeaderLookup& byNumber, const HeaderLookup& byName)
+{
+    const auto lookUpWhenChanged = [this](QLineEdit* field, const HeaderLookup& lookup) {
+        connect(field, &QLineEdit::editingFinished, this, [field, lookup] {
+            if (field->isModified())
+                lookup(field->text());
+        });
+    };
+    if (byNumber) {
+        disconnect(m_numberField, &QLineEdit::returnPressed, this, nullptr);
+        lookUpWhenChanged(m_numberField, byNumber);
+    }
+    if (byName) {
+        m_nameField->setReadOnly(false);
+        lookUpWhenChanged(m_nameField, byName);
+    }
+}
+
 void CMyDaoRecordView::SetKindStrings(int kindName, int newCommand, int deleteCommand)
 {
     m_kindNameString = kindName;

@@ -207,6 +207,14 @@ public:
 
     // Strings naming the record kind and its New and Delete commands.
     void SetKindStrings(int kindName, int newCommand, int deleteCommand);
+    // The header's look-ups: the text of the number field, and of the name
+    // field, when the user changed it and left the field, is handed to the
+    // look-up (the view goes to the record it names, or says there is none).
+    // Enter in the number field then no longer moves by itself, and the name
+    // field becomes editable. A look-up left empty changes nothing of its
+    // field.
+    using HeaderLookup = std::function<void(const QString& typed)>;
+    void SetHeaderLookups(const HeaderLookup& byNumber, const HeaderLookup& byName);
     void SetFullSheet(bool fullSheet) { m_fullSheet = fullSheet; }
     void SetOptionsView(bool optionsView) { m_optionsView = optionsView; }
 

@@ -91,3 +91,26 @@ TEST_F(SampleFamilyTest, EveryEventShowsTheDateItWasGiven)
     EXPECT_EQ(FormatDate(int(first.Int64(0)), first.Text(1)), FormatDate(expected, written));
     EXPECT_TRUE(FormatDate(int(first.Int64(0)), first.Text(1)).contains(QStringLiteral("1851")));
 }
+
+TEST_F(SampleFamilyTest, EachEventTagHasOneRowInEnglish)
+{
+    // The built-in tags are the database's own rows in English without a
+    // sublanguage; the sample adds no second English row of its own.
+    DbDatabase& db = *document.GetDatabase();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM (SELECT [Tag], [Language] FROM [Event Tags] "
+                                           "GROUP BY [Tag], [Language] HAVING count(*) > 1)"))
+                  .toInt(),
+        0);
+    for (const char* tag : {"BIRT", "DEAT", "MARR", "BURI"}) {
+        const QList<QVariantList> rows = db.Query(
+            QStringLiteral("SELECT [Language], [Name] FROM [Event Tags] WHERE [Tag] = ?"), {QString::fromLatin1(tag)});
+        ASSERT_EQ(rows.size(), 1) << tag;
+        EXPECT_EQ(rows.front().value(0).toInt(), 9) << tag;
+    }
+    // A birth is the child's event alone.
+    EXPECT_EQ(Count("SELECT [Secondary] FROM [Event Tags] WHERE [Tag] = 'BIRT'"), 0);
+    // Every event of the sample names a tag that has a row.
+    EXPECT_EQ(Count("SELECT count(*) FROM [Events] e WHERE NOT EXISTS "
+                    "(SELECT 1 FROM [Event Tags] t WHERE t.[Tag] = e.[Tag])"),
+        0);
+}

@@ -119,18 +119,9 @@ constexpr Family kFamilies[] = {
     {"david", "nora", "17 Jul 1961", "lough", {}},
 };
 
-struct Tag
-{
-    const char* tag;
-    const char* name;
-    int eventClass; // the stage of life
-    int secondary;  // a marriage is a couple's event
-    const char* sentence;
-};
-// Basic types: an individual's pages offer them blank where they are missing.
-constexpr int kBasicTag = 0x80;
-constexpr Tag kTags[] = {{"BIRT", "Birth", 1, 0, "[P] was born [D+L]."}, {"DEAT", "Death", 7, 0, "[P] died [D+L]."},
-    {"MARR", "Marriage", 4, 2, "[P] married [S] [D+L]."}};
+// The event tags the sample's events use: a new database already holds
+// them, once each, as its built-in English rows.
+constexpr const char* kEventTags[] = {"BIRT", "DEAT", "MARR"};
 
 constexpr int kEnglish = 1033;
 constexpr int kBirthName = 1;
@@ -148,7 +139,8 @@ public:
 
     void Write()
     {
-        AddEventTags();
+        CheckEventTags();
+        AddNameTypes();
         AddPlaces();
         const int source = AddSource();
         for (const Person& person : kPeople)
@@ -158,14 +150,24 @@ public:
     }
 
 private:
-    void AddEventTags()
+    void CheckEventTags()
     {
-        for (const Tag& tag : kTags) {
-            m_db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary], [Flags], "
-                                         "[Sentence]) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {QString::fromLatin1(tag.tag), kEnglish, QString::fromLatin1(tag.name), tag.eventClass, tag.secondary,
-                    kBasicTag, QString::fromLatin1(tag.sentence)});
+        // A second English row of a built-in tag would show the tag twice in
+        // every list of tags; the sample uses the rows the database made.
+        for (const char* tag : kEventTags) {
+            const QVariant rows = m_db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Event Tags] WHERE [Tag] = ?"),
+                {QString::fromLatin1(tag)});
+            if (rows.toInt() != 1)
+                Fail(QStringLiteral("the new database has %1 rows of the event tag %2").arg(rows.toInt()).arg(
+                    QString::fromLatin1(tag)));
         }
+        // The sample's births are the child's alone: no parents as a second
+        // principal, as its events are written.
+        m_db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Secondary] = 0 WHERE [Tag] = ?"), {QStringLiteral("BIRT")});
+    }
+
+    void AddNameTypes()
+    {
         m_db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], "
                                      "[Flags], [Sequence]) VALUES (?, 'NAME', ?, 2, 'Birth name', 16, 1)"),
             {kBirthName, kEnglish});

@@ -63,6 +63,12 @@ void SourcesShot(const ShotContext& context)
         QApplication::processEvents();
         SaveShot(&view, shot.name);
     }
+    // The current-source mode: the picture at the right of the tab strip on.
+    view.sheet()->SetActivePage(view.generalPage());
+    view.SetCurrentSourceMode(true);
+    QApplication::processEvents();
+    SaveShot(&view, "sources_current");
+    view.SetCurrentSourceMode(false);
     view.CancelRecord();
 }
 

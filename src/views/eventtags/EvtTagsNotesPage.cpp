@@ -8,19 +8,14 @@
 #include "platform/db/DbException.h"
 #include "ui/DataExchange.h"
 #include "ui/MySheet.h"
-#include "ui/SplitterBar.h"
+#include "ui/RatioSplitter.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QResizeEvent>
-#include <QShowEvent>
-#include <QSplitter>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -53,9 +48,9 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
     grid->addWidget(siteTypeCombo, 1, 1);
     grid->addWidget(changeDate, 0, 2);
     // The two texts share the page's width across a splitter the user moves.
-    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter = new CRatioSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("2270"));
-    splitter->setChildrenCollapsible(false);
+    splitter->SetBarSlot(0, kSplitterSlot);
     const auto pane = [this](int caption, CMyRichEditCtrl* edit) {
         auto* box = new QWidget(splitter);
         box->setMinimumWidth(kMinPane);
@@ -73,12 +68,6 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    connect(splitter, &QSplitter::splitterMoved, this, [this] {
-        const QList<int> sizes = splitter->sizes();
-        const int first = qMax(1, sizes.value(0));
-        const int second = qMax(1, sizes.value(1));
-        CSplitterBar::StoreRatio(kSplitterSlot, double(first) / double(first + second));
-    });
     connect(siteTypeCombo, &QComboBox::activated, this, [this] {
         TransferData(true);
         TransferData(false);
@@ -106,35 +95,7 @@ void CEvtTagsNotesPage::SetupControls()
 
 void CEvtTagsNotesPage::ApplyColumnWidths()
 {
-    CSplitterBar::StoreRatio(kSplitterSlot, 0.0);
-    ApplySplitRatio();
-}
-
-double CEvtTagsNotesPage::splitRatio() const
-{
-    return CSplitterBar::StoredRatio(kSplitterSlot);
-}
-
-void CEvtTagsNotesPage::ApplySplitRatio()
-{
-    const int total = splitter->width() - splitter->handleWidth();
-    if (total < 2 * kMinPane)
-        return;
-    const double ratio = splitRatio() > 0.0 ? splitRatio() : 0.5;
-    const int first = qBound(kMinPane, int(std::lround(total * ratio)), qMax(kMinPane, total - kMinPane));
-    splitter->setSizes({first, total - first});
-}
-
-void CEvtTagsNotesPage::resizeEvent(QResizeEvent* event)
-{
-    CMyPage::resizeEvent(event);
-    ApplySplitRatio();
-}
-
-void CEvtTagsNotesPage::showEvent(QShowEvent* event)
-{
-    CMyPage::showEvent(event);
-    ApplySplitRatio();
+    splitter->ResetRatios();
 }
 
 void CEvtTagsNotesPage::UpdateSheetTab()

@@ -6,12 +6,12 @@
 #pragma once
 
 #include "ui/MyPage.h"
+#include "ui/RatioSplitter.h"
 
 class CEvtTagsView;
 class CMyRichEditCtrl;
 class QComboBox;
 class QLabel;
-class QSplitter;
 
 class CEvtTagsNotesPage : public CMyPage
 {
@@ -33,19 +33,10 @@ public:
     QLabel* changeDate = nullptr;
     CMyRichEditCtrl* definitionEdit = nullptr;
     CMyRichEditCtrl* notesEdit = nullptr;
-    QSplitter* splitter = nullptr;
+    CRatioSplitter* splitter = nullptr;
 
     static constexpr int kSplitterSlot = 4;
-    // The share of the splitter's width the definition takes (0 with none
-    // stored: halves).
-    double splitRatio() const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void ApplySplitRatio();
-
     CEvtTagsView* m_view;
 };

@@ -66,24 +66,14 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
     m_witnesses = new CEvtTagsWitnessesPage(this);
     m_notes = new CEvtTagsNotesPage(this);
     m_links = new CEvtTagsLinksPage(this);
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_sentences, m_witnesses, m_notes, m_links}) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_sentences, m_witnesses, m_notes, m_links})
+        sheet()->AddPage(page); // the sheet makes the view the page's owner
     m_codePrompt = [](const QString& heading, QString& code) { return EditTextBox(heading, code); };
     // The header names the tag by its code and name; typing either looks a
     // tag up.
     numberField()->setValidator(nullptr);
-    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            LookUpTagCode(numberField()->text());
-    });
-    nameField()->setReadOnly(false);
-    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
-        if (nameField()->isModified())
-            LookUpTagName(nameField()->text());
-    });
+    SetHeaderLookups([this](const QString& typed) { LookUpTagCode(typed); },
+        [this](const QString& typed) { LookUpTagName(typed); });
     nameField()->installEventFilter(this);
 }
 

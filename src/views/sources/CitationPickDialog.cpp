@@ -7,14 +7,17 @@
 #include "platform/WaitCursor.h"
 #include "platform/db/DbDatabase.h"
 #include "sources/CitationButtonState.h"
+#include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
+#include "views/sources/PickerTextOrder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -28,6 +31,8 @@ enum : int {
     kStrLevel = 42027,
     kStrCount = 42028,
     kStrLevels = 42029,
+    kStrChooseCitations = 1803,
+    kStrAdoptCitations = 1804,
 };
 
 constexpr int kDataItemCount = 39;
@@ -88,6 +93,9 @@ bool CCitationPickDialog::OnInitDialog()
     m_IndividualEdit->SetDocument(m_Document);
     m_IndividualEdit->SetLinkType(LinkFlags::kLinkIndividuals | LinkFlags::kMustExist);
     m_IndividualEdit->SetTypeCode(LinkFlags::kCodeIndividuals);
+    // Without a caller's title the picker says what it is for.
+    if (m_Caption.isEmpty())
+        m_Caption = ResString(kStrChooseCitations);
     if (!CPickDialog::OnInitDialog())
         return false;
     // The first choice restricts nothing.
@@ -104,7 +112,17 @@ bool CCitationPickDialog::OnInitDialog()
     }
     m_LevelCombo->setCurrentIndex(-1);
     List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrCitationHeader, kResCapital), 395);
+    List().SetColumnCompare(
+        1, [this](int left, int right, int parameter) {
+            const int order = CompareRowTexts(DescribingText(left), DescribingText(right), parameter);
+            return order != 0 ? order : CompareRowIds(left, right, parameter);
+        },
+        1);
+    // The rows follow a new order through a new query (OnListNotify).
     List().SetNoSort(true);
+    // Outside a browse list, Use list hands the listed citations back.
+    if (UseListButton() && !m_BrowseListMode)
+        UseListButton()->setText(ResString(kStrAdoptCitations));
     // The rows are citations: the mark commands act on them.
     List().SetRowRecordKind(kTypeCitation);
     if (m_BrowseListMode && (m_SavedFilterPresent || (m_SavedCitationsPresent && *m_SavedCitationsPresent)))
@@ -162,21 +180,21 @@ void CCitationPickDialog::RefreshList(bool read)
         return;
     m_Query.nameFilter = m_NameFilter.trimmed();
     m_Query.idFilter = m_IdFilter;
-    m_FilterActive = !m_Query.nameFilter.isEmpty() || !m_Query.idFilter.trimmed().isEmpty() || HasExtraFilter();
+    bool descending = false;
+    const int sortColumn = List().GetSortColumn(&descending);
+    // Another order than the ids' is one the list makes of collected rows.
+    m_FilterActive = !m_Query.nameFilter.isEmpty() || !m_Query.idFilter.trimmed().isEmpty() || HasExtraFilter()
+        || sortColumn != 0;
     m_Texts.clear();
     {
         CWaitCursor wait;
         DbDatabase& db = *m_Citations->GetDatabase();
-        if (m_FilterActive) {
-            m_ListedIDs = FilterCitations(db, m_Query);
-        } else {
-            // Unfiltered, the rows are the citations in id order.
-            bool descending = false;
-            List().GetSortColumn(&descending);
-            m_ListedIDs = AllCitationIds(db, descending);
-        }
+        // Unfiltered, the rows are the citations in id order.
+        m_ListedIDs = m_FilterActive ? FilterCitations(db, m_Query) : AllCitationIds(db, descending);
     }
     SetListCount();
+    if (m_FilterActive && !m_Empty)
+        List().SortByColumn(-1000);
     CPickDialog::RefreshList(false);
 }
 
@@ -189,10 +207,27 @@ QString CCitationPickDialog::GetItemText(int row, int column)
         return QString::number(id);
     if (column != 1 || !m_Citations)
         return {};
+    return DescribingText(id);
+}
+
+QString CCitationPickDialog::DescribingText(int id)
+{
+    if (!m_Citations)
+        return {};
     auto it = m_Texts.find(id);
     if (it == m_Texts.end())
         it = m_Texts.insert(id, m_Citations->FindByID(id) ? m_Citations->GetDisplayName() : QStringLiteral("EOF"));
     return it.value();
+}
+
+void CCitationPickDialog::OnListNotify(const ListNotification& note)
+{
+    if (note.code == kNotifySorted) {
+        RefreshList(true);
+        RefreshList(false);
+        return;
+    }
+    CPickDialog::OnListNotify(note);
 }
 
 bool CCitationPickDialog::HasExtraFilter()

@@ -33,6 +33,9 @@ public:
     bool HasExtraFilter() override;
     void RestoreFilter() override;
     bool SaveFilter() override;
+    // A new sort order queries again: sorted by the describing text the
+    // list holds the citations the filters let pass, in that order.
+    void OnListNotify(const ListNotification& note) override;
 
     // The citation view's memory of the filters of its last browse-list
     // choice: read on opening, written on closing; none: not kept.
@@ -49,6 +52,9 @@ public:
     QLineEdit* countCondition() const { return m_CountEdit; }
 
 private:
+    // The describing text of a citation, read once while the list lasts.
+    QString DescribingText(int id);
+
     CitationPickFilter m_Query;
     std::unique_ptr<CCitationsSet> m_Citations;
     QHash<int, QString> m_Texts; // describing texts of the rows shown

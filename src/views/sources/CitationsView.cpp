@@ -76,17 +76,11 @@ CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
     m_excerpts = new CCitExcerptsPage(this);
     m_names = new CCitNamesPage(this);
     m_formatting = new CCitFormattingPage(this);
-    for (CMyPage* page : std::initializer_list<CMyPage*>{m_dataItem, m_general, m_excerpts, m_names, m_formatting}) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_dataItem, m_general, m_excerpts, m_names, m_formatting})
+        sheet()->AddPage(page); // the sheet makes the view the page's owner
     // The header: an id typed and left goes to that citation; a reference
     // typed and confirmed with Enter to the citation it names.
-    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            GoToTypedId(numberField()->text());
-    });
+    SetHeaderLookups([this](const QString& typed) { GoToTypedId(typed); }, {});
     nameField()->setReadOnly(false);
     connect(nameField(), &QLineEdit::returnPressed, this, [this] { GoToTypedReference(nameField()->text()); });
     connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });

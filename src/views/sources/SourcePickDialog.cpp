@@ -16,6 +16,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
+#include "views/sources/PickerTextOrder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,6 +146,21 @@ bool CSourcePickDlg::OnInitDialog()
     m_TemplateCombo->SetCurSel(-1);
     List().InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTemplateHeader), 100);
     List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 265);
+    // Equal templates stand in the order of the sources' texts, equal texts
+    // in the order of the ids.
+    for (const int column : {int(kColTemplate), int(kColField)}) {
+        List().SetColumnCompare(
+            column, [this, column](int left, int right, int parameter) {
+                for (int by = column; by <= kColField; ++by) {
+                    const int order = CompareRowTexts(RowTexts(left).at(by - 1), RowTexts(right).at(by - 1), parameter);
+                    if (order != 0)
+                        return order;
+                }
+                return CompareRowIds(left, right, parameter);
+            },
+            1);
+    }
+    // The rows follow a new order through a new query (OnListNotify).
     List().SetNoSort(true);
     if (AddButton())
         AddButton()->setVisible(m_AllowNew);
@@ -250,7 +266,19 @@ void CSourcePickDlg::RefreshList(bool read)
         m_ListedIDs = ListPickedSources(db, m_Query);
     }
     SetListCount();
+    if (!m_Empty)
+        List().SortByColumn(-1000);
     CPickDialog::RefreshList(false);
+}
+
+void CSourcePickDlg::OnListNotify(const ListNotification& note)
+{
+    if (note.code == kNotifySorted) {
+        RefreshList(true);
+        RefreshList(false);
+        return;
+    }
+    CPickDialog::OnListNotify(note);
 }
 
 QString CSourcePickDlg::GetItemText(int row, int column)
@@ -262,10 +290,15 @@ QString CSourcePickDlg::GetItemText(int row, int column)
         return QString::number(id);
     if (!m_Sources || (column != kColTemplate && column != kColField))
         return {};
+    return RowTexts(id).at(column - 1);
+}
+
+const QStringList& CSourcePickDlg::RowTexts(int id)
+{
     auto it = m_Texts.find(id);
     if (it == m_Texts.end()) {
         QStringList texts{QStringLiteral("EOF"), QStringLiteral("EOF")};
-        if (m_Sources->FindByID(id)) {
+        if (m_Sources && m_Sources->FindByID(id)) {
             texts[0] = m_TemplateNames.value(LongOrZero(m_Sources->m_Type));
             switch (m_Query.field) {
             case SourcePickFilter::kTitle: texts[1] = m_Sources->m_Title; break;
@@ -284,7 +317,7 @@ QString CSourcePickDlg::GetItemText(int row, int column)
         }
         it = m_Texts.insert(id, texts);
     }
-    return it.value().at(column - 1);
+    return it.value();
 }
 
 bool CSourcePickDlg::HasExtraFilter()

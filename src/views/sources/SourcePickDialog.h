@@ -37,6 +37,9 @@ public:
     bool SaveFilter() override;
     QString GetItemText(int row, int column) override;
     bool HasExtraFilter() override;
+    // A new sort order queries again; the rows then stand in the order of
+    // the sorted column's texts.
+    void OnListNotify(const ListNotification& note) override;
 
     // The new-source button: a source named by the name filter; its id, 0
     // when none was made.
@@ -64,6 +67,9 @@ public:
 
 private:
     void ShowFilter(const SourcePickFilter& filter);
+    // A source's template name and field text, read once while the list
+    // lasts.
+    const QStringList& RowTexts(int id);
 
     SourcePickFilter m_Query;
     std::unique_ptr<CSourcesSet> m_Sources;

@@ -1,5 +1,6 @@
 #include "views/sources/SourcesView.h"
 
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
@@ -16,6 +17,8 @@
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
 #include "ui/PickDialog.h"
+#include "ui/ProgramIcons.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "views/sources/RecordLookup.h"
 #include "views/sources/SourcePickDialog.h"
 #include "views/sources/SrcContentsPage.h"
@@ -38,7 +41,16 @@ enum : int {
     kStrBrowseTitle = 2433,
     kStrMergeTitle = 2436,
     kStrAskMerge = 2669,
+    kStrDuplicateCommand = 43236,
+    kStrMergeCommand = 2435,
+    kStrClearMarksCommand = 2434,
+    kStrSourcesWord = 466,
+    kStrModeOffCommand = 44900,
+    kStrModeOnCommand = 44901,
+    kStrModeCaption = 44902,
 };
+
+enum : int { kPictureOff = 0, kPictureOn = 1 };
 
 const QString kBookTemplate = QStringLiteral("Book");
 
@@ -74,28 +86,21 @@ CSourcesView::CSourcesView(CTamrixDoc& document, QWidget* parent)
     m_notes = new CSrcNotesPage(this);
     m_formatting = new CSrcFormattingPage(this);
     m_links = new CSrcLinksPage(this);
-    for (CMyPage* page : {static_cast<CMyPage*>(m_general), static_cast<CMyPage*>(m_settings),
-             static_cast<CMyPage*>(m_text), static_cast<CMyPage*>(m_contents), static_cast<CMyPage*>(m_notes),
-             static_cast<CMyPage*>(m_formatting), static_cast<CMyPage*>(m_links)}) {
-        page->SetOwnerView(this);
+    for (CMyPage* page : std::initializer_list<CMyPage*>{m_general, m_settings, m_text, m_contents, m_notes,
+             m_formatting, m_links}) {
         page->SetMarkKind(kTypeSource);
-        sheet()->AddPage(page);
+        sheet()->AddPage(page); // the sheet makes the view the page's owner
     }
-    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            GoToTypedId(numberField()->text());
-    });
-    nameField()->setReadOnly(false);
-    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
-        if (nameField()->isModified())
-            GoToTypedName(nameField()->text());
-    });
+    SetHeaderLookups([this](const QString& typed) { GoToTypedId(typed); },
+        [this](const QString& typed) { GoToTypedName(typed); });
     connect(this, &CMyDaoRecordView::browseListRequested, this, [this] { EditBrowseListWithPicker(); });
 }
 
 CSourcesView::~CSourcesView()
 {
+    // What other views save no longer cites a source of a closed window.
+    if (m_currentSource && database())
+        database()->SourceFocus().SetSource(0);
     // The pages go with the sheet; the set must outlive their last save.
     CancelRecord();
 }
@@ -132,6 +137,12 @@ void CSourcesView::OnInitialUpdate()
     const bool empty = m_set->IsOpen() && m_set->IsBOF() && m_set->IsEOF();
     if (empty)
         m_newTemplate = 0; // the first source is a book when there is a "Book" template
+    // The picture at the right of the tab strip shows and switches the
+    // current-source mode.
+    const QIcon picture = RecordTypeIcon(QLatin1Char('S'));
+    sheet()->GetTabControl()->SetIconList(
+        {picture.pixmap(16, 16, QIcon::Disabled), picture.pixmap(16, 16, QIcon::Normal)});
+    sheet()->ShowTabPicture(1);
     CMyDaoRecordView::OnInitialUpdate();
     if (last > 0 && last != NO_VALUE && last != GetShownID())
         GoToRecord(last, true);
@@ -146,7 +157,11 @@ bool CSourcesView::ShowRecord()
             database()->SetLastRecordID(kViewSources, id);
     }
     const bool shown = CMyDaoRecordView::ShowRecord();
-    HighlightRecordNumber(GetShownID() > 0 && m_set->HasFlag(CSourcesSet::kHighlighted));
+    const int id = GetShownID();
+    HighlightRecordNumber(id > 0 && m_set->HasFlag(CSourcesSet::kHighlighted));
+    // The current source follows the shown one.
+    if (m_currentSource && id > 0 && database()->SourceFocus().Source() != id)
+        database()->SourceFocus().SetSource(id);
     return shown;
 }
 
@@ -240,6 +255,8 @@ bool CSourcesView::IsCommandEnabled(int command)
     case kCmdClearKindMarks:
     case kCmdBrowseList:
         return database() != nullptr;
+    case kCmdCurrentSource:
+        return GetShownID() > 0;
     case kCmdResetTreeWidth: {
         const CMyPage* page = sheet()->GetActivePage();
         return page == m_contents || page == m_notes || page == m_links || page == m_formatting;
@@ -266,6 +283,14 @@ bool CSourcesView::OnCommand(int command)
         return true;
     case kCmdBrowseList:
         return EditBrowseListWithPicker() != 0;
+    case kCmdCurrentSource: {
+        // As a click on the tab strip's picture: it moves to its next state.
+        const int next = sheet()->GetTabControl()->NextIcon(0);
+        if (next < 0)
+            return false;
+        SetCitingSourceFilter(next == kPictureOn);
+        return true;
+    }
     case kCmdResetTreeWidth:
         if (CMyPage* page = sheet()->GetActivePage())
             page->ApplyColumnWidths();
@@ -275,12 +300,66 @@ bool CSourcesView::OnCommand(int command)
     }
 }
 
+QString CSourcesView::CommandLabel(int command)
+{
+    switch (command) {
+    case kCmdDuplicateItem:
+        return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrKindName));
+    case kCmdMergeRecord:
+        return ResString(kStrMergeCommand);
+    case kCmdClearKindMarks:
+        return ResString(kStrClearMarksCommand);
+    case kCmdCurrentSource:
+        return ResString(m_currentSource ? kStrModeOffCommand : kStrModeOnCommand);
+    default:
+        return CommandText(command);
+    }
+}
+
+void CSourcesView::OnTabIconChanged(int index)
+{
+    SetCitingSourceFilter(index == kPictureOn);
+}
+
+void CSourcesView::SetCitingSourceFilter(bool on)
+{
+    SetCurrentSourceMode(on);
+}
+
+bool CSourcesView::SetCurrentSourceMode(bool on)
+{
+    CColorTabCtrl* tabs = sheet()->GetTabControl();
+    const int id = GetShownID();
+    if (on && id <= 0) {
+        // A source not yet stored cannot be cited.
+        tabs->SetIcon(kPictureOff);
+        return false;
+    }
+    m_currentSource = on;
+    database()->SourceFocus().SetSource(on ? id : 0);
+    tabs->SetIcon(on ? kPictureOn : kPictureOff);
+    UpdateCaption(true);
+    return true;
+}
+
+void CSourcesView::UpdateCaption(bool withCount)
+{
+    if (!m_currentSource) {
+        CMyDaoRecordView::UpdateCaption(withCount);
+        return;
+    }
+    SetFrameTitle(database()->GetTitle() + QStringLiteral(": ") + ResString(kStrSourcesWord) + QStringLiteral(" - ")
+        + ResString(kStrModeCaption, kResUpper));
+}
+
 bool CSourcesView::NewSource()
 {
     if (m_set->GetEditMode() == dbEditAdd)
         return false;
     if (!SaveRecord())
         return false;
+    if (m_currentSource)
+        SetCurrentSourceMode(false);
     const bool shown = m_set->GetEditMode() != dbEditAdd && !m_set->IsBOF() && !m_set->IsEOF();
     const int shownTemplate = shown ? LongOrZero(m_set->m_Type) : 0;
     m_newTemplate = shownTemplate > 0 ? shownTemplate : 0;

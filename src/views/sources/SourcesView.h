@@ -10,6 +10,8 @@
 // - A new source is written only once the general page has given it a
 //   name; one left without any input is never stored.
 // - A merge never folds a source into itself.
+// - In current-source mode the document's current source is the shown
+//   source; a new row is never the current source.
 #pragma once
 
 #include "sources/SourcePickFilter.h"
@@ -48,6 +50,17 @@ public:
     bool TransferData(bool save) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
+    void OnTabIconChanged(int index) override;
+    void UpdateCaption(bool withCount) override;
+    // The menu text of the view's own commands.
+    QString CommandLabel(int command);
+
+    // The current-source mode: while it is on, what other views save cites
+    // the shown source. Refused (false) while a new source is shown.
+    bool SetCurrentSourceMode(bool on);
+    bool isCurrentSourceMode() const { return m_currentSource; }
+    // What the tab strip's picture and its command switch.
+    void SetCitingSourceFilter(bool on);
 
     // A new source of the shown source's template (else "Book"); false when
     // the shown one could not be saved.
@@ -95,6 +108,7 @@ private:
     CSrcNotesPage* m_notes = nullptr;
     CSrcFormattingPage* m_formatting = nullptr;
     CSrcLinksPage* m_links = nullptr;
+    bool m_currentSource = false;
     // The template and level the next new row gets (-1: not starting one).
     int m_newTemplate = -1;
     int m_newLevel = 0;

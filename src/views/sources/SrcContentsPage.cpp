@@ -14,6 +14,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -39,6 +41,9 @@ enum : int {
     kStrAskDelete = 2438,
 };
 constexpr int kDateFlags = 16;
+constexpr int kSplitterSlot = 18;
+constexpr int kMinListPane = 10;
+constexpr int kMinNotePane = 100;
 constexpr int kPlaceStyle = 32;
 constexpr int kTextEditFlags = 0x409;
 const QString kSourceNotes = QStringLiteral("S");
@@ -50,7 +55,11 @@ CSrcContentsPage::CSrcContentsPage(CSourcesView* view)
     : CMyPage(kTemplateId, ResString(kStrCaption))
     , m_view(view)
 {
-    auto* grid = new QGridLayout(this);
+    auto* column = new QVBoxLayout(this);
+    splitter = new CRatioSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("2268"));
+    splitter->SetBarSlot(0, kSplitterSlot);
+    column->addWidget(splitter);
     contentsList = new CMyListCtrl(this);
     contentsList->setObjectName(QStringLiteral("1258"));
     contentsNote = new CMyRichEditCtrl(this);
@@ -59,13 +68,22 @@ CSrcContentsPage::CSrcContentsPage(CSourcesView* view)
     contentsNote->SetReference(kTypeSource, kSourceNotes, kContentsNote, QStringLiteral("ECGR"));
     agencyEdit = new QLineEdit(this);
     agencyEdit->setObjectName(QStringLiteral("1239"));
-    grid->addWidget(contentsList, 0, 0, 1, 2);
-    grid->addWidget(contentsNote, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(ResString(kStrAgency) + QLatin1Char(':'), this), 2, 0);
-    grid->addWidget(agencyEdit, 2, 1);
-    grid->setRowStretch(0, 2);
-    grid->setRowStretch(1, 1);
+    contentsList->setMinimumHeight(kMinListPane);
+    splitter->addWidget(contentsList);
+    auto* lower = new QWidget(splitter);
+    lower->setMinimumHeight(kMinNotePane);
+    auto* grid = new QGridLayout(lower);
+    grid->setContentsMargins(0, 0, 0, 0);
+    contentsNote->setParent(lower);
+    agencyEdit->setParent(lower);
+    grid->addWidget(contentsNote, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrAgency) + QLatin1Char(':'), lower), 1, 0);
+    grid->addWidget(agencyEdit, 1, 1);
+    grid->setRowStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 1);
     connect(contentsList, &CMyListCtrl::notify, this, &CSrcContentsPage::OnListNotify);
 }
 
@@ -86,6 +104,7 @@ void CSrcContentsPage::SetupControls()
 
 void CSrcContentsPage::ApplyColumnWidths()
 {
+    splitter->ResetRatios();
     contentsList->ApplyColumnWidths();
 }
 

@@ -18,6 +18,8 @@ class CSourcesView;
 class QLineEdit;
 struct ListNotification;
 
+class CRatioSplitter;
+
 class CSrcContentsPage : public CMyPage
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     // the view's save; PendingWritten: that save was kept.
     bool WritePending();
     void PendingWritten() { m_storedNote = m_note; }
+    // The reset-layout command: the splitter's stored ratio is forgotten and
+    // the list's stored column widths applied again.
     void ApplyColumnWidths() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34085() override;
@@ -50,6 +54,8 @@ public:
     CMyListCtrl* contentsList = nullptr;
     CMyRichEditCtrl* contentsNote = nullptr;
     QLineEdit* agencyEdit = nullptr;
+    // The list above, the note and the agency below.
+    CRatioSplitter* splitter = nullptr;
 
 private:
     void OnListNotify(const ListNotification& note);

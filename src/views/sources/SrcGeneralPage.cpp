@@ -17,6 +17,7 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
+#include "views/places/ResearchStatusButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -73,11 +74,15 @@ QString DateText(int sortDate, const QString& text)
 } // namespace
 
 CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMediaPage(kTemplateId, ResString(kStrCaption))
     , m_view(view)
 {
-    auto* grid = new QGridLayout(this);
-    const auto named = [this](auto* widget, int id) {
+    SetRefType(QStringLiteral("S"));
+    QWidget* area = contentArea();
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto named = [area](auto* widget, int id) {
+        widget->setParent(area);
         widget->setObjectName(QString::number(id));
         return widget;
     };
@@ -98,8 +103,7 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     templateButton = named(new QToolButton(this), 1165);
     templateButton->setIcon(QIcon::fromTheme(QStringLiteral("document-properties")));
     templateButton->setToolTip(ResString(kStrOpenTemplate));
-    researchButton = named(new QToolButton(this), 1940);
-    researchButton->setIcon(QIcon::fromTheme(QStringLiteral("system-search")));
+    researchButton = named(new CResearchStatusButton(this), 1940);
     const int labelIds[kSourceLabelCount] = {1861, 2154, 2167, 2169, 2170, 2117, 2168, 2095};
     for (int index = 0; index < kSourceLabelCount; ++index)
         labels.append(named(new QLabel(this), labelIds[index]));
@@ -152,7 +156,7 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
         });
     connect(repositoryKindCombo, &QComboBox::activated, this, [this] { RepositoryKindChosen(); });
     connect(templateButton, &QToolButton::clicked, this, [this] { OpenTemplate(); });
-    connect(researchButton, &QToolButton::clicked, this, [this] {
+    connect(researchButton, &QAbstractButton::clicked, this, [this] {
         if (const int id = m_view->GetShownID(); id > 0)
             m_view->OpenResearch(kTargetSource, id, 0);
     });
@@ -335,11 +339,12 @@ bool CSrcGeneralPage::TransferData(bool save)
         authorTypeCombo->setCurrentIndex(labelOnly ? -1 : qMax(0, LongOrZero(source.m_AuthorType)));
         const int id = m_view->GetShownID();
         CResearchSet research(source.GetDatabase());
-        const int status = id > 0 ? research.GetTargetStatus(kTargetSource, id, 0, QString()) : 0;
-        researchButton->setToolTip(ResString(status ? kStrHasResearch : kStrNoResearch));
+        researchButton->SetStatus(id > 0 ? research.GetTargetStatus(kTargetSource, id, 0, QString()) : 0,
+            kStrHasResearch, kStrNoResearch);
         ShowLevel(level);
         m_loading = false;
         m_view->RefreshHeader();
+        LoadStrip();
     }
     m_busy = false;
     return result;

@@ -3,16 +3,19 @@
 // locater) and where it is held, its repository or, for a part, its higher
 // source. The template gives the field labels, greys the fields it does not
 // use, supplies defaults and computes the default name, which follows the
-// source's fields until the user types a name of their own.
+// source's fields until the user types a name of their own. The media
+// strip shows the media linked to the source; a button shows whether there
+// is research about it.
 #pragma once
 
-#include "ui/MyPage.h"
+#include "views/media/MediaPage.h"
 
 #include <QList>
 #include <QString>
 
 class CMyComboBox;
 class CMyEdit;
+class CResearchStatusButton;
 class CSourceTemplateSet;
 class CSourcesView;
 class QComboBox;
@@ -20,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-class CSrcGeneralPage : public CMyPage
+class CSrcGeneralPage : public CMediaPage
 {
     Q_OBJECT
 
@@ -59,7 +62,7 @@ public:
     QLineEdit* locaterEdit = nullptr;
     CMyEdit* higherSourceEdit = nullptr;
     QToolButton* templateButton = nullptr;
-    QToolButton* researchButton = nullptr;
+    CResearchStatusButton* researchButton = nullptr;
     // The labels, in SourceLabel order.
     QList<QLabel*> labels;
 

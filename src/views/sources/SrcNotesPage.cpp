@@ -8,12 +8,15 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/SourcesView.h"
 
-#include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -25,6 +28,7 @@ enum : int {
     kStrAskClear = 2372,
 };
 constexpr int kTextEditFlags = 0x409;
+constexpr int kMinPane = 10;
 const QString kSourceNotes = QStringLiteral("S");
 
 } // namespace
@@ -33,7 +37,10 @@ CSrcNotesPage::CSrcNotesPage(CSourcesView* view)
     : CMyPage(kTemplateId, ResString(kStrCaption))
     , m_view(view)
 {
-    auto* grid = new QGridLayout(this);
+    auto* column = new QVBoxLayout(this);
+    splitter = new CRatioSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("2270"));
+    column->addWidget(splitter);
     generalNote = new CMyRichEditCtrl(this);
     generalNote->setObjectName(QStringLiteral("1573"));
     generalNote->SetEditFlags(kTextEditFlags);
@@ -42,11 +49,21 @@ CSrcNotesPage::CSrcNotesPage(CSourcesView* view)
     researchNote->setObjectName(QStringLiteral("1234"));
     researchNote->SetEditFlags(kTextEditFlags);
     researchNote->SetReference(kTypeSource, kSourceNotes, QStringLiteral("R"), QStringLiteral("ECGR"));
-    grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 0, 0);
-    grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 0, 1);
-    grid->addWidget(generalNote, 1, 0);
-    grid->addWidget(researchNote, 1, 1);
-    grid->setRowStretch(1, 1);
+    for (const auto& [caption, note] : {std::pair{kStrGeneralNote, generalNote}, std::pair{kStrResearchNote, researchNote}}) {
+        auto* pane = new QWidget(splitter);
+        pane->setMinimumWidth(kMinPane);
+        auto* paneColumn = new QVBoxLayout(pane);
+        paneColumn->setContentsMargins(0, 0, 0, 0);
+        paneColumn->addWidget(new QLabel(ResString(caption) + QLatin1Char(':'), pane));
+        note->setParent(pane);
+        paneColumn->addWidget(note, 1);
+        splitter->addWidget(pane);
+    }
+}
+
+void CSrcNotesPage::ApplyColumnWidths()
+{
+    splitter->ResetRatios();
 }
 
 void CSrcNotesPage::UpdateSheetTab()

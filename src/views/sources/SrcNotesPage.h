@@ -9,6 +9,8 @@
 class CMyRichEditCtrl;
 class CSourcesView;
 
+class CRatioSplitter;
+
 class CSrcNotesPage : public CMyPage
 {
     Q_OBJECT
@@ -29,9 +31,13 @@ public:
     // The delete-item command: both notes emptied after asking (they go at
     // the next save); false when refused.
     bool ClearNotes();
+    // The reset-layout command: the two notes share the width evenly.
+    void ApplyColumnWidths() override;
 
     CMyRichEditCtrl* generalNote = nullptr;
     CMyRichEditCtrl* researchNote = nullptr;
+    // The general note on the left, the research note on the right.
+    CRatioSplitter* splitter = nullptr;
 
 private:
     CSourcesView* m_view;

@@ -3,12 +3,12 @@
 #include "foundation/StringLoader.h"
 #include "model/SourceTemplateSet.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/sources/TemplatesView.h"
 
 #include <QLabel>
-#include <QSplitter>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -22,6 +22,9 @@ enum : int {
     kStrBibliography = 42119,
 };
 constexpr int kTemplateEditFlags = 129;
+// The two bars keep their ratios in consecutive slots.
+constexpr int kFirstSplitterSlot = 24;
+constexpr int kMinPane = 10;
 constexpr int kTextIds[] = {1332, 1333, 1325};
 constexpr int kCaptions[] = {kStrFootnote, kStrShortFootnote, kStrBibliography};
 
@@ -41,10 +44,13 @@ CTemplatesTemplatesPage::CTemplatesTemplatesPage(CTemplatesView* view)
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter = new CRatioSplitter(Qt::Vertical, this);
+    for (int bar = 0; bar < kTexts - 1; ++bar)
+        splitter->SetBarSlot(bar, kFirstSplitterSlot + bar);
     column->addWidget(splitter);
     for (int which = 0; which < kTexts; ++which) {
         auto* pane = new QWidget(splitter);
+        pane->setMinimumHeight(kMinPane);
         auto* paneColumn = new QVBoxLayout(pane);
         paneColumn->setContentsMargins(0, 0, 0, 0);
         auto* text = new CMyRichEditCtrl(pane);
@@ -82,4 +88,9 @@ bool CTemplatesTemplatesPage::TransferData(bool save)
             document->setModified(false);
     }
     return true;
+}
+
+void CTemplatesTemplatesPage::ApplyColumnWidths()
+{
+    splitter->ResetRatios();
 }

@@ -7,6 +7,7 @@
 #include <QList>
 
 class CMyRichEditCtrl;
+class CRatioSplitter;
 class CTemplatesView;
 
 class CTemplatesTemplatesPage : public CMyPage
@@ -19,8 +20,14 @@ public:
     explicit CTemplatesTemplatesPage(CTemplatesView* view);
 
     bool TransferData(bool save) override;
+    // The reset-layout command: the stored ratios of both bars are
+    // forgotten and the texts share the height evenly.
+    void ApplyColumnWidths() override;
 
     QList<CMyRichEditCtrl*> texts;
+    // The footnote, the short footnote and the bibliography, one above the
+    // other between two bars.
+    CRatioSplitter* splitter = nullptr;
 
 private:
     CTemplatesView* m_view;

@@ -27,6 +27,8 @@ enum : int {
     kStrKindName = 41749,
     kStrNewCommand = 2736,
     kStrDeleteCommand = 2737,
+    kStrDuplicateCommand = 43236,
+    kStrTemplateWord = 41757,
 };
 
 } // namespace
@@ -48,20 +50,10 @@ CTemplatesView::CTemplatesView(CTamrixDoc& document, QWidget* parent)
     m_texts = new CTemplatesTemplatesPage(this);
     m_notes = new CTemplatesNotesPage(this);
     m_links = new CTemplatesLinksPage(this);
-    for (CMyPage* page : Pages()) {
-        page->SetOwnerView(this);
-        sheet()->AddPage(page);
-    }
-    disconnect(numberField(), &QLineEdit::returnPressed, this, nullptr);
-    connect(numberField(), &QLineEdit::editingFinished, this, [this] {
-        if (numberField()->isModified())
-            GoToTypedId(numberField()->text());
-    });
-    nameField()->setReadOnly(false);
-    connect(nameField(), &QLineEdit::editingFinished, this, [this] {
-        if (nameField()->isModified())
-            GoToTypedName(nameField()->text());
-    });
+    for (CMyPage* page : Pages())
+        sheet()->AddPage(page); // the sheet makes the view the page's owner
+    SetHeaderLookups([this](const QString& typed) { GoToTypedId(typed); },
+        [this](const QString& typed) { GoToTypedName(typed); });
 }
 
 CTemplatesView::~CTemplatesView()
@@ -156,6 +148,11 @@ bool CTemplatesView::SaveRecord()
 bool CTemplatesView::IsCommandEnabled(int command)
 {
     switch (command) {
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdNextRecord:
+    case kCmdPreviousRecord:
+        return ListMoveTarget(command) >= 0;
     case kCmdDuplicateItem:
         return GetShownID() > 0 && GetOptionsDoc().Editing != 1;
     case kCmdResetTreeWidth:
@@ -170,6 +167,11 @@ bool CTemplatesView::OnCommand(int command)
     if (!IsCommandEnabled(command))
         return false;
     switch (command) {
+    case kCmdFirstRecord:
+    case kCmdLastRecord:
+    case kCmdNextRecord:
+    case kCmdPreviousRecord:
+        return MoveInList(command);
     case kCmdDuplicateItem:
         return DuplicateTemplate() > 0;
     case kCmdResetTreeWidth:
@@ -179,6 +181,40 @@ bool CTemplatesView::OnCommand(int command)
     default:
         return CMyDaoRecordView::OnCommand(command);
     }
+}
+
+QString CTemplatesView::CommandLabel(int command)
+{
+    // The command names one template, not the window's plural.
+    if (command == kCmdDuplicateItem)
+        return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrTemplateWord));
+    return CommandText(command);
+}
+
+int CTemplatesView::ListMoveTarget(int command)
+{
+    const QList<int>& listed = m_general->listedIds();
+    const int last = int(listed.size()) - 1;
+    // A template the filter leaves out stands before the list's first row.
+    const int at = int(listed.indexOf(GetShownID()));
+    int target = -1;
+    switch (command) {
+    case kCmdFirstRecord: target = 0; break;
+    case kCmdLastRecord: target = last; break;
+    case kCmdNextRecord: target = at + 1; break;
+    case kCmdPreviousRecord: target = at - 1; break;
+    default: return -1;
+    }
+    return target >= 0 && target <= last && target != at ? target : -1;
+}
+
+bool CTemplatesView::MoveInList(int command)
+{
+    if (ListMoveTarget(command) < 0 || !SaveRecord())
+        return false;
+    // The save may have renamed the template and so reordered the list.
+    const int target = ListMoveTarget(command);
+    return target >= 0 && GoToRecord(m_general->listedIds().at(target), false);
 }
 
 int CTemplatesView::DuplicateTemplate()

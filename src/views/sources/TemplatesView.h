@@ -7,6 +7,8 @@
 // - A new template is written only once it has a name; one left without
 //   any input is never stored.
 // - A save keeps what was typed when the engine refuses it.
+// - First, Last, Next and Previous walk the general page's list, as its
+//   filter narrows it, never the templates the filter leaves out.
 #pragma once
 
 #include "ui/MyDaoRecordView.h"
@@ -38,8 +40,13 @@ public:
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
 
+    // The menu text of the view's own commands.
+    QString CommandLabel(int command);
     // A copy of the shown template, renamed as a copy; its id, 0 when none.
     int DuplicateTemplate();
+    // Saves, then goes to the first, last, next or previous template of the
+    // general page's list; false when the view stays.
+    bool MoveInList(int command);
     bool GoToTypedId(const QString& text);
     bool GoToTypedName(const QString& text);
     // Whether the shown row is the Global Template.
@@ -54,6 +61,8 @@ public:
 
 private:
     QList<CMyPage*> Pages() const;
+    // The row of the general page's list a move goes to; -1 for none.
+    int ListMoveTarget(int command);
 
     std::unique_ptr<CSourceTemplateSet> m_set;
     CTemplatesGeneralPage* m_general = nullptr;

@@ -50,6 +50,10 @@
 
 namespace {
 
+// English without a sublanguage: the language of the built-in tags.
+constexpr int kEnglishNeutral = 9;
+constexpr int kGerman = 1031;
+
 class EvtTagsViewTest : public ::testing::Test
 {
 protected:
@@ -397,11 +401,19 @@ TEST_F(EvtTagsViewTest, TheListsFiltersAndNavigation)
 
 TEST_F(EvtTagsViewTest, TheHeaderLooksUpACodeOrAName)
 {
-    // A code typed in lower case is found, in the interface language.
+    // A code typed in lower case is found: in the interface language when
+    // the tag has a row in it, else its row of another language.
+    ASSERT_NE(ResolveUiLanguage(), kGerman);
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name]) VALUES ('CENS', ?, 'Volkszählung'), "
+                               "('CENS', ?, 'Census')"),
+        {kGerman, ResolveUiLanguage()});
+    ASSERT_TRUE(view->LookUpTagCode(QStringLiteral("cens")));
+    EXPECT_EQ(view->tags()->m_Language, ResolveUiLanguage());
+    EXPECT_EQ(view->tags()->m_Name, QStringLiteral("Census"));
     ASSERT_TRUE(view->LookUpTagCode(QStringLiteral("MARR")));
     ASSERT_TRUE(view->LookUpTagCode(QStringLiteral("birt")));
     EXPECT_EQ(view->tags()->m_Tag, QStringLiteral("BIRT"));
-    EXPECT_EQ(view->tags()->m_Language, ResolveUiLanguage());
+    EXPECT_EQ(view->tags()->m_Language, kEnglishNeutral) << "the built-in tag's one row";
     EXPECT_EQ(view->numberField()->text(), QStringLiteral("BIRT"));
     const int birth = view->GetShownID();
     // An unknown code is reported and the header shows the tag again.

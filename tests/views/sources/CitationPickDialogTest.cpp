@@ -3,6 +3,7 @@
 // it.
 #include "views/sources/CitationPickDialog.h"
 
+#include "foundation/StringLoader.h"
 #include "model/CitationsSet.h"
 #include "model/DataItems.h"
 #include "model/FamilyDbFixture.h"
@@ -13,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,4 +91,68 @@ TEST_F(CitationPickDialogTest, TheFirstPositionOfAChoiceRestrictsNothing)
     picker.RefreshList(false);
     EXPECT_EQ(picker.kindChoice()->currentIndex(), -1);
     EXPECT_EQ(picker.m_ListedIDs, (QList<int>{first, second}));
+}
+
+TEST_F(CitationPickDialogTest, SortedByItsTextTheListHoldsTheCitationsInThatOrder)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
+    const int vestry = int(db->GetLastInsertRowId());
+    CCitationsSet citations(db);
+    // A name's citation reads after the individual's own ones.
+    const int first = citations.AddCitation(kItemName, ann, 0, 0, 0, 0, 0, ann, source);
+    const int second = citations.AddCitation(kItemIndividual, ann, 0, 0, 0, 0, 0, ann, vestry);
+    const int third = citations.AddCitation(kItemIndividual, ann, 0, 0, 0, 0, 0, ann, vestry);
+    CCitationPickDialog picker;
+    picker.m_Document = doc.get();
+    ASSERT_TRUE(picker.Create());
+    ASSERT_EQ(picker.m_ListedIDs, (QList<int>{first, second, third}));
+    EXPECT_FALSE(picker.m_FilterActive);
+    QHash<int, QString> texts;
+    for (int row = 0; row < 3; ++row)
+        texts.insert(picker.m_ListedIDs.at(row), picker.GetItemText(row, 1).toCaseFolded());
+    QList<int> byText{first, second, third};
+    std::stable_sort(byText.begin(), byText.end(),
+        [&](int left, int right) { return QString::localeAwareCompare(texts[left], texts[right]) < 0; });
+    ASSERT_NE(byText, (QList<int>{first, second, third})) << "the texts must order the rows otherwise than the ids";
+
+    // Sorted by the text, the list is a collected one, whatever the filters.
+    picker.List().OnHeaderClick(1);
+    EXPECT_TRUE(picker.m_FilterActive);
+    EXPECT_EQ(picker.m_ListedIDs, byText);
+    picker.List().OnHeaderClick(1);
+    QList<int> descending(byText.rbegin(), byText.rend());
+    EXPECT_EQ(picker.m_ListedIDs, descending);
+    // Narrowed while sorted: the order holds.
+    picker.sourceFilter()->SetLinkedRecord(vestry);
+    picker.sourceFilter()->setText(QStringLiteral("Ashby vestry minutes"));
+    picker.RefreshList(true);
+    picker.RefreshList(false);
+    QList<int> vestryOnly = descending;
+    vestryOnly.removeAll(first);
+    EXPECT_EQ(picker.m_ListedIDs, vestryOnly);
+    // Back to the ids: the whole table in id order once the filter is gone.
+    picker.ClearFilter();
+    picker.List().OnHeaderClick(0);
+    EXPECT_FALSE(picker.m_FilterActive);
+    EXPECT_EQ(picker.m_ListedIDs, (QList<int>{first, second, third}));
+}
+
+TEST_F(CitationPickDialogTest, APickerThatCanHandBackItsListSaysSo)
+{
+    {
+        CCitationPickDialog picker;
+        picker.m_Document = doc.get();
+        ASSERT_TRUE(picker.Create());
+        EXPECT_TRUE(picker.windowTitle().startsWith(QStringLiteral("Choose the citations")));
+        ASSERT_NE(picker.UseListButton(), nullptr);
+        EXPECT_EQ(picker.UseListButton()->text(), QStringLiteral("Adopt the list of citations"));
+    }
+    // A browse list keeps the caller's title and the browse texts.
+    CCitationPickDialog picker;
+    picker.m_Document = doc.get();
+    picker.m_Caption = QStringLiteral("Citations in the browse list");
+    picker.m_BrowseListMode = true;
+    ASSERT_TRUE(picker.Create());
+    EXPECT_TRUE(picker.windowTitle().startsWith(QStringLiteral("Citations in the browse list")));
+    EXPECT_EQ(picker.UseListButton()->text(), ResString(41527));
 }

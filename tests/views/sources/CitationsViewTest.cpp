@@ -5,6 +5,8 @@
 // each checked in the database.
 #include <gtest/gtest.h>
 
+#include "SourceWindowsFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/QStringPrinter.h"
 #include "foundation/StringLoader.h"
@@ -65,62 +67,33 @@ namespace {
 const QString kSourceText = QStringLiteral("1850. May 12. John son of William Smith, labourer, and Mary his wife. "
                                            "Baptised by the curate.");
 
-class CitationsViewTest : public ::testing::Test
+class CitationsViewTest : public SourceWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
-        previousFormatting = InstallCitationService(nullptr);
-        InstallCitationFormatting();
+        SourceWindowsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // The sample's source gets a template and the text of its register.
         source = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
         ASSERT_GT(source, 0);
-        CSourceTemplateSet templates(db);
-        templates.Open();
-        templates.AddNew();
-        templates.m_Name = QStringLiteral("Parish register");
-        templates.m_Level = 1;
-        templates.m_Primary = QStringLiteral("[SOURCE TITLE]<, [CD]>");
-        templates.m_Secondary = QStringLiteral("[SOURCE SHORT TITLE]<, [CD]>");
-        templates.m_Bibliography = QStringLiteral("[SOURCE TITLE]");
-        templates.Update();
-        // The Global Template every citation text is wrapped in, as after
-        // the first citation formatted.
-        templates.FindOrCreateGlobalTemplate();
-        const int registerTemplate
-            = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Parish register'")).toInt();
+        const int registerTemplate = AddTemplate(QStringLiteral("Parish register"), 1, [](CSourceTemplateSet& templates) {
+            templates.m_Primary = QStringLiteral("[SOURCE TITLE]<, [CD]>");
+            templates.m_Secondary = QStringLiteral("[SOURCE SHORT TITLE]<, [CD]>");
+            templates.m_Bibliography = QStringLiteral("[SOURCE TITLE]");
+        });
+        MakeGlobalTemplate();
         db->Execute(QStringLiteral("UPDATE [Sources] SET [Type] = ?, [Level] = 1, [Source Text] = ? WHERE [ID] = ?"),
             {registerTemplate, kSourceText, source});
         // The first citation of the sample: a baptism, the event as a whole.
         citation = value(QStringLiteral("SELECT min([ID]) FROM [Citations] WHERE [Data Item Code] = ?"), {kItemEvent}).toInt();
         ASSERT_GT(citation, 0);
         event = value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [ID] = ?"), {citation}).toInt();
-        frame = std::make_unique<CMainFrame>();
-        SourceViews::RegisterViews();
         CDatabaseBrowser::RegisterView();
         frame->show();
     }
-    void TearDown() override
-    {
-        frame.reset();
-        CFrameHost::RegisterViewFactory(kViewCitations, nullptr);
-        InstallCitationService(std::move(previousFormatting));
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
-    }
 
-    QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
     QVariant column(const QString& name, int id = 0)
     {
         return value(QStringLiteral("SELECT [%1] FROM [Citations] WHERE [ID] = ?").arg(name), {id ? id : citation});
@@ -169,13 +142,6 @@ protected:
         return set.AddCitation(code, person, 0, 0, 0, 0, 0, ref, src);
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
-    std::unique_ptr<CCitationService> previousFormatting;
-    std::unique_ptr<CMainFrame> frame;
     int source = 0;
     int citation = 0;
     int event = 0;

@@ -222,3 +222,38 @@ TEST_F(SourcePickDialogTest, ABrowseListKeepsItsFiltersBetweenRuns)
     EXPECT_EQ(again.useCountCondition()->text(), QStringLiteral("0"));
     EXPECT_EQ(again.m_ListedIDs, (QList<int>{smith, jones}));
 }
+
+TEST_F(SourcePickDialogTest, ARowOrderByTheTemplateOrTheSearchedFieldFollowsTheHeaderClicked)
+{
+    CSourcePickDlg picker;
+    picker.m_Document = doc.get();
+    ASSERT_TRUE(picker.Create());
+    ASSERT_EQ(picker.m_ListedIDs, (QList<int>{smith, smythe, jones}));
+    const struct {
+        int column;
+        int field; // what the name filter searches, shown in column 2
+        QList<int> expected;
+    } table[] = {
+        // Equal templates in the order of the sources' names.
+        {CSourcePickDlg::kColTemplate, SourcePickFilter::kName, {jones, smith, smythe}},
+        {CSourcePickDlg::kColTemplate, SourcePickFilter::kName, {smythe, smith, jones}}, // clicked again: descending
+        {CSourcePickDlg::kColField, SourcePickFilter::kName, {jones, smythe, smith}},
+        {CSourcePickDlg::kColField, SourcePickFilter::kAuthor, {smythe, smith, jones}}, // descending
+        {0, SourcePickFilter::kAuthor, {smith, smythe, jones}},
+        {0, SourcePickFilter::kAuthor, {jones, smythe, smith}}, // descending
+    };
+    for (const auto& row : table) {
+        picker.FieldChoiceCombo()->setCurrentIndex(row.field);
+        picker.List().OnHeaderClick(row.column);
+        EXPECT_EQ(picker.m_ListedIDs, row.expected) << "column " << row.column << ", field " << row.field;
+        for (int at = 0; at < row.expected.size(); ++at)
+            EXPECT_EQ(picker.List().GetRowData(at), row.expected.at(at)) << "the rows shown follow the ids";
+    }
+    // The order holds under a filter: the books by author.
+    picker.FieldChoiceCombo()->setCurrentIndex(SourcePickFilter::kAuthor);
+    picker.List().OnHeaderClick(CSourcePickDlg::kColField);
+    Choose(picker.levelChoice(), 1);
+    Requery(picker);
+    EXPECT_EQ(picker.m_ListedIDs, (QList<int>{jones, smith}));
+    EXPECT_EQ(picker.GetItemText(0, CSourcePickDlg::kColField), QStringLiteral("Jones"));
+}

@@ -4,6 +4,9 @@
 // and merged with its copy; then the rules of the pages one by one.
 #include <gtest/gtest.h>
 
+#include "SourceWindowsFixture.h"
+
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/QStringPrinter.h"
@@ -27,10 +30,14 @@
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "ui/RatioSplitter.h"
+#include "ui/SplitterBar.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/places/ResearchStatusButton.h"
 #include "views/sources/RegisterViews.h"
 #include "views/sources/SourcesView.h"
 #include "views/sources/SrcContentsPage.h"
@@ -47,6 +54,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -57,61 +65,35 @@
 
 namespace {
 
+constexpr int kContentsSlot = 18;
+
 const QString kRegisterText = QStringLiteral("1851. Ashby. John Smith, head, labourer, 40. Mary Smith, wife, 38.");
 
-class SourcesViewTest : public ::testing::Test
+class SourcesViewTest : public SourceWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
-        previousFormatting = InstallCitationService(nullptr);
-        InstallCitationFormatting();
-        CSourceTemplateSet templates(db);
-        templates.Open();
-        templates.AddNew();
-        templates.m_Name = QStringLiteral("Census return");
-        templates.m_Level = 1;
-        templates.m_TitleLabel = QStringLiteral("Census");
-        templates.m_Primary = QStringLiteral("[SOURCE TITLE]<, [CD]>");
-        templates.m_Secondary = QStringLiteral("[SOURCE SHORT TITLE]<, [CD]>");
-        templates.m_Bibliography = QStringLiteral("[SOURCE TITLE]");
-        templates.m_DefaultName = QStringLiteral("[SOURCE TITLE]");
-        templates.Update();
-        templates.FindOrCreateGlobalTemplate();
-        census = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Census return'")).toInt();
+        SourceWindowsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        census = AddTemplate(QStringLiteral("Census return"), 1, [](CSourceTemplateSet& templates) {
+            templates.m_TitleLabel = QStringLiteral("Census");
+            templates.m_Primary = QStringLiteral("[SOURCE TITLE]<, [CD]>");
+            templates.m_Secondary = QStringLiteral("[SOURCE SHORT TITLE]<, [CD]>");
+            templates.m_Bibliography = QStringLiteral("[SOURCE TITLE]");
+            templates.m_DefaultName = QStringLiteral("[SOURCE TITLE]");
+        });
+        MakeGlobalTemplate();
         ASSERT_GT(census, 0);
         // An event the sample cites, and its individual.
         const int cited = value(QStringLiteral("SELECT min([ID]) FROM [Citations] WHERE [Data Item Code] = ?"), {kItemEvent}).toInt();
         ASSERT_GT(cited, 0);
         event = value(QStringLiteral("SELECT [Data Item Ref] FROM [Citations] WHERE [ID] = ?"), {cited}).toInt();
         person = value(QStringLiteral("SELECT [Ind Ref] FROM [Citations] WHERE [ID] = ?"), {cited}).toInt();
-        frame = std::make_unique<CMainFrame>();
-        SourceViews::RegisterViews();
         frame->show();
     }
-    void TearDown() override
-    {
-        frame.reset();
-        CFrameHost::RegisterViewFactory(kViewSources, nullptr);
-        CFrameHost::RegisterViewFactory(kViewCitations, nullptr);
-        InstallSourcePicker(nullptr);
-        InstallCitationService(std::move(previousFormatting));
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
-    }
 
-    QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
     QVariant column(const QString& name, int id)
     {
         return value(QStringLiteral("SELECT [%1] FROM [Sources] WHERE [ID] = ?").arg(name), {id});
@@ -129,32 +111,7 @@ protected:
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setText(text);
-        emit edit->textEdited(text);
-    }
-    // Typed into a text editor: the whole text replaced at the caret.
-    static void TypeInto(CMyRichEditCtrl* editor, const QString& text)
-    {
-        QTextCursor cursor(editor->document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-    }
-    static void TypeAndLeave(QLineEdit* edit, const QString& text)
-    {
-        edit->setText(text);
-        edit->setModified(true);
-        emit edit->editingFinished();
-    }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
-    std::unique_ptr<CCitationService> previousFormatting;
-    std::unique_ptr<CMainFrame> frame;
     int census = 0;
     int event = 0;
     int person = 0;
@@ -293,14 +250,9 @@ TEST_F(SourcesViewTest, AUserMakesASourceCitesItCopiesItAndMergesTheCopy)
 TEST_F(SourcesViewTest, WithoutSourcesTheViewStartsABookAndDropsItUntouched)
 {
     db->Execute(QStringLiteral("DELETE FROM [Sources]"));
-    CSourceTemplateSet templates(db);
-    templates.Open();
-    templates.AddNew();
-    templates.m_Name = QStringLiteral("Book");
-    templates.m_Level = 1;
-    templates.m_QualifierDefault = QStringLiteral("first edition");
-    templates.Update();
-    const int book = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Book'")).toInt();
+    const int book = AddTemplate(QStringLiteral("Book"), 1, [](CSourceTemplateSet& templates) {
+        templates.m_QualifierDefault = QStringLiteral("first edition");
+    });
     CSourcesView* view = OpenView();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->IsAddingRecord());
@@ -315,14 +267,9 @@ TEST_F(SourcesViewTest, WithoutSourcesTheViewStartsABookAndDropsItUntouched)
 TEST_F(SourcesViewTest, TheNameFollowsTheTemplateUntilTyped)
 {
     const int parish = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
-    CSourceTemplateSet templates(db);
-    templates.Open();
-    templates.AddNew();
-    templates.m_Name = QStringLiteral("Register copy");
-    templates.m_Level = 1;
-    templates.m_DefaultName = QStringLiteral("Copy of [SOURCE TITLE]");
-    templates.Update();
-    const int copyTemplate = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Register copy'")).toInt();
+    const int copyTemplate = AddTemplate(QStringLiteral("Register copy"), 1, [](CSourceTemplateSet& templates) {
+        templates.m_DefaultName = QStringLiteral("Copy of [SOURCE TITLE]");
+    });
     db->Execute(QStringLiteral("UPDATE [Sources] SET [Type] = ?, [Level] = 1, [Title] = 'Ashby registers', "
                                "[Name] = 'Ashby registers' WHERE [ID] = ?"),
         {census, parish});
@@ -350,15 +297,10 @@ TEST_F(SourcesViewTest, TheNameFollowsTheTemplateUntilTyped)
 TEST_F(SourcesViewTest, LevelsRepositoriesAndAuthorTypesOnTheGeneralPage)
 {
     const int work = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
-    CSourceTemplateSet templates(db);
-    templates.Open();
-    templates.AddNew();
-    templates.m_Name = QStringLiteral("Chapter");
-    templates.m_Level = 2;
-    templates.m_AuthorTypeDefault = -1;
-    templates.m_AuthorLabel = QStringLiteral("Written by");
-    templates.Update();
-    const int chapterTemplate = value(QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = 'Chapter'")).toInt();
+    const int chapterTemplate = AddTemplate(QStringLiteral("Chapter"), 2, [](CSourceTemplateSet& templates) {
+        templates.m_AuthorTypeDefault = -1;
+        templates.m_AuthorLabel = QStringLiteral("Written by");
+    });
     CSourcesSet sources(db);
     sources.Open();
     sources.AddNew();
@@ -604,4 +546,178 @@ TEST_F(SourcesViewTest, TheHeaderGoesToATypedIdOrName)
     EXPECT_FALSE(view->GoToTypedName(QStringLiteral("No such source at all")));
     EXPECT_EQ(view->GetShownID(), first);
     EXPECT_EQ(services.messages().Messages().size(), 2);
+}
+
+TEST_F(SourcesViewTest, TheHeaderFieldsLookUpWhatTheUserTypesAndLeaves)
+{
+    const int first = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+    db->Execute(QStringLiteral("UPDATE [Sources] SET [Name] = 'Ashby parish registers' WHERE [ID] = ?"), {first});
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
+    const int second = value(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt();
+    CSourcesView* view = OpenView();
+    ASSERT_TRUE(view->GoToRecord(first, true));
+    TypeAndLeave(view->numberField(), QString::number(second));
+    EXPECT_EQ(view->GetShownID(), second);
+    // Enter alone does not move: only leaving the field looks the number up.
+    view->numberField()->setText(QString::number(first));
+    emit view->numberField()->returnPressed();
+    EXPECT_EQ(view->GetShownID(), second);
+    EXPECT_FALSE(view->nameField()->isReadOnly());
+    TypeAndLeave(view->nameField(), QStringLiteral("Ashby parish registers"));
+    EXPECT_EQ(view->GetShownID(), first);
+    // A field left unchanged looks nothing up.
+    view->numberField()->setText(QString::number(second));
+    view->numberField()->setModified(false);
+    emit view->numberField()->editingFinished();
+    EXPECT_EQ(view->GetShownID(), first);
+}
+
+TEST_F(SourcesViewTest, TheCurrentSourceModeFollowsTheShownSourceAndNeverANewOne)
+{
+    const int first = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
+    const int second = value(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt();
+    CSourcesView* view = OpenView();
+    ASSERT_TRUE(view->GoToRecord(first, true));
+    CColorTabCtrl* tabs = view->sheet()->GetTabControl();
+    const QString plainCaption = view->frameTitle();
+    EXPECT_EQ(view->CommandLabel(kCmdCurrentSource), ResString(44901));
+    EXPECT_EQ(tabs->iconIndex(), 0);
+    EXPECT_EQ(doc.SourceFocus().Source(), 0);
+
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdCurrentSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
+    EXPECT_TRUE(view->isCurrentSourceMode());
+    EXPECT_EQ(doc.SourceFocus().Source(), first);
+    EXPECT_EQ(doc.SourceFocus().Mode(), first);
+    EXPECT_EQ(tabs->iconIndex(), 1);
+    EXPECT_EQ(view->frameTitle(),
+        doc.GetTitle() + QStringLiteral(": ") + ResString(466) + QStringLiteral(" - ") + ResString(44902).toUpper());
+    EXPECT_EQ(view->CommandLabel(kCmdCurrentSource), ResString(44900));
+
+    // Moving on makes the next source the current one.
+    ASSERT_TRUE(view->OnCommand(kCmdNextRecord));
+    ASSERT_EQ(view->GetShownID(), second);
+    EXPECT_EQ(doc.SourceFocus().Source(), second);
+
+    // A click on the tab strip's picture switches the mode off.
+    const QPointF picture(tabs->width() - 4, 4);
+    QMouseEvent press(QEvent::MouseButtonPress, picture, tabs->mapToGlobal(picture), Qt::LeftButton, Qt::LeftButton,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(tabs, &press);
+    EXPECT_FALSE(view->isCurrentSourceMode());
+    EXPECT_EQ(tabs->iconIndex(), 0);
+    EXPECT_EQ(doc.SourceFocus().Source(), 0);
+    EXPECT_EQ(doc.SourceFocus().Mode(), 0);
+    EXPECT_EQ(view->frameTitle(), plainCaption);
+
+    // A new source ends the mode; a new row cannot start it.
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
+    ASSERT_EQ(doc.SourceFocus().Source(), second);
+    ASSERT_TRUE(view->OnCommand(kCmdNewRecord));
+    ASSERT_TRUE(view->IsAddingRecord());
+    EXPECT_FALSE(view->isCurrentSourceMode());
+    EXPECT_EQ(doc.SourceFocus().Source(), 0);
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdCurrentSource));
+    EXPECT_FALSE(view->SetCurrentSourceMode(true));
+    EXPECT_EQ(tabs->iconIndex(), 0);
+    EXPECT_EQ(doc.SourceFocus().Source(), 0);
+
+    // Closing the window in the mode leaves no current source behind.
+    ASSERT_TRUE(view->GoToRecord(first, true));
+    ASSERT_TRUE(view->SetCurrentSourceMode(true));
+    ASSERT_EQ(doc.SourceFocus().Source(), first);
+    frame->CloseView(view);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc.SourceFocus().Source(), 0);
+}
+
+TEST_F(SourcesViewTest, TheViewsOwnCommandsNameTheSource)
+{
+    CSourcesView* view = OpenView();
+    EXPECT_EQ(view->CommandLabel(kCmdDuplicateItem), QStringLiteral("&Duplicate this source"));
+    EXPECT_EQ(view->CommandLabel(kCmdMergeRecord), ResString(2435));
+    EXPECT_EQ(view->CommandLabel(kCmdClearKindMarks), ResString(2434));
+}
+
+TEST_F(SourcesViewTest, TheGeneralPageShowsTheSourcesMediaAndResearch)
+{
+    const int first = value(QStringLiteral("SELECT min([ID]) FROM [Sources]")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby vestry minutes')"));
+    const int second = value(QStringLiteral("SELECT max([ID]) FROM [Sources]")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [Media Type]) VALUES ('Register page', 1), "
+                               "('Vestry book', 1)"));
+    const int page = value(QStringLiteral("SELECT min([ID]) FROM [Multimedia] WHERE [Name] = 'Register page'")).toInt();
+    const int book = value(QStringLiteral("SELECT min([ID]) FROM [Multimedia] WHERE [Name] = 'Vestry book'")).toInt();
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], [Primary]) VALUES "
+                               "('S', ?, ?, 1), ('I', ?, ?, 1)"),
+        {first, page, person, book});
+    // Research about the first source, its search still open.
+    db->Execute(QStringLiteral("INSERT INTO [Research] ([ID], [Type], [Main ID], [Sub ID]) VALUES (71, 3, ?, 0)"), {first});
+    db->Execute(QStringLiteral("INSERT INTO [Searches] ([Research ID], [Start Date], [Stop Date]) VALUES (71, 0, 0)"));
+    CSourcesView* view = OpenView();
+    ASSERT_TRUE(view->GoToRecord(first, true));
+    CSrcGeneralPage& general = *view->generalPage();
+    EXPECT_EQ(general.refType(), QStringLiteral("S"));
+    EXPECT_EQ(general.mediaIds(), QList<int>{page});
+    EXPECT_EQ(general.shownMediaId(), page);
+    EXPECT_EQ(general.researchButton->status(), 2);
+    EXPECT_EQ(general.researchButton->toolTip(), ResString(2160));
+    ASSERT_TRUE(view->GoToRecord(second, true));
+    EXPECT_TRUE(general.mediaIds().isEmpty()) << "the individual's medium is not the source's";
+    EXPECT_EQ(general.researchButton->status(), 0);
+    EXPECT_EQ(general.researchButton->toolTip(), ResString(41883));
+}
+
+TEST_F(SourcesViewTest, TheContentsAndNotesSplittersKeepTheirPlace)
+{
+    CSplitterBar::StoreRatio(kContentsSlot, 0.0);
+    CSourcesView* view = OpenView();
+    view->resize(900, 700);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contentsPage()));
+    QCoreApplication::processEvents();
+    CRatioSplitter& contents = *view->contentsPage()->splitter;
+    EXPECT_EQ(contents.objectName(), QStringLiteral("2268"));
+    EXPECT_TRUE(contents.widget(0)->isAncestorOf(view->contentsPage()->contentsList)
+        || contents.widget(0) == view->contentsPage()->contentsList);
+    EXPECT_TRUE(contents.widget(1)->isAncestorOf(view->contentsPage()->agencyEdit));
+    // Nothing stored: the list and the note share the height evenly.
+    EXPECT_NEAR(contents.BarRatio(0), 0.5, 0.02);
+    // A drag stores the new place; a taller window keeps it.
+    const int room = contents.sizes().value(0) + contents.sizes().value(1);
+    contents.MoveBar(0, room / 4);
+    const double dragged = CSplitterBar::StoredRatio(kContentsSlot);
+    EXPECT_NEAR(dragged, contents.BarRatio(0), 0.001);
+    EXPECT_NEAR(dragged, 0.25, 0.05);
+    view->resize(900, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(contents.sizes().value(0) + contents.sizes().value(1), room);
+    EXPECT_NEAR(contents.BarRatio(0), dragged, 0.02);
+    // Opened again, the page takes the stored place.
+    view->CancelRecord();
+    frame->CloseView(view);
+    QCoreApplication::processEvents();
+    view = OpenView();
+    view->resize(900, 700);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->contentsPage()));
+    QCoreApplication::processEvents();
+    CRatioSplitter& again = *view->contentsPage()->splitter;
+    EXPECT_NEAR(again.BarRatio(0), dragged, 0.02);
+    // Reset layout: the ratio is forgotten and the height shared evenly.
+    ASSERT_TRUE(view->OnCommand(kCmdResetTreeWidth));
+    EXPECT_NEAR(again.BarRatio(0), 0.5, 0.02);
+    EXPECT_EQ(CSplitterBar::StoredRatio(kContentsSlot), 0.0);
+
+    // The notes side by side: their bar keeps no slot, and a reset halves the width.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+    QCoreApplication::processEvents();
+    CRatioSplitter& notes = *view->notesPage()->splitter;
+    ASSERT_EQ(notes.count(), 2);
+    EXPECT_EQ(notes.orientation(), Qt::Horizontal);
+    const int width = notes.sizes().value(0) + notes.sizes().value(1);
+    notes.MoveBar(0, width / 5);
+    EXPECT_LT(notes.BarRatio(0), 0.3);
+    EXPECT_EQ(CSplitterBar::StoredRatio(kContentsSlot), 0.0) << "the notes' bar is not the contents' one";
+    ASSERT_TRUE(view->OnCommand(kCmdResetTreeWidth));
+    EXPECT_NEAR(notes.BarRatio(0), 0.5, 0.02);
 }

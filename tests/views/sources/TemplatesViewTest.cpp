@@ -4,6 +4,8 @@
 // filter that falls back; a copy.
 #include <gtest/gtest.h>
 
+#include "SourceWindowsFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/QStringPrinter.h"
 #include "foundation/StringLoader.h"
@@ -21,6 +23,8 @@
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "ui/RatioSplitter.h"
+#include "ui/SplitterBar.h"
 #include "ui/controls/ColorTabCtrl.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/list/MyListCtrl.h"
@@ -34,6 +38,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -43,43 +48,20 @@
 
 namespace {
 
-class TemplatesViewTest : public ::testing::Test
+constexpr int kFirstBarSlot = 24;
+constexpr int kSecondBarSlot = 25;
+
+class TemplatesViewTest : public SourceWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        db = doc.GetDatabase();
-        AppServices::setActiveDatabase(&doc);
-        previousFormatting = InstallCitationService(nullptr);
-        InstallCitationFormatting();
-        CSourceTemplateSet templates(db);
-        templates.Open();
-        global = templates.FindOrCreateGlobalTemplate();
-        frame = std::make_unique<CMainFrame>();
-        SourceViews::RegisterViews();
+        SourceWindowsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        global = MakeGlobalTemplate();
         frame->show();
     }
-    void TearDown() override
-    {
-        frame.reset();
-        CFrameHost::RegisterViewFactory(kViewSourceTemplates, nullptr);
-        CFrameHost::RegisterViewFactory(kViewSources, nullptr);
-        CFrameHost::RegisterViewFactory(kViewCitations, nullptr);
-        InstallSourcePicker(nullptr);
-        InstallCitationService(std::move(previousFormatting));
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
-    }
-    QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
     QVariant column(const QString& name, int id)
     {
         return value(QStringLiteral("SELECT [%1] FROM [Source Templates] WHERE [ID] = ?").arg(name), {id});
@@ -91,25 +73,7 @@ protected:
         EXPECT_NE(view, nullptr);
         return view;
     }
-    static void TypeInto(CMyRichEditCtrl* editor, const QString& text)
-    {
-        QTextCursor cursor(editor->document());
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-    }
-    static void Type(QLineEdit* edit, const QString& text)
-    {
-        edit->setText(text);
-        emit edit->textEdited(text);
-    }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
-    std::unique_ptr<CCitationService> previousFormatting;
-    std::unique_ptr<CMainFrame> frame;
     int global = 0;
 };
 
@@ -199,4 +163,73 @@ TEST_F(TemplatesViewTest, AFilterThatListsNothingFallsBackToEveryTemplate)
     EXPECT_TRUE(general.FilterChosen(CTemplatesGeneralPage::kFilterLevel1));
     EXPECT_FALSE(general.listedIds().contains(global));
     EXPECT_EQ(view->GetShownID(), general.listedIds().value(0));
+}
+
+TEST_F(TemplatesViewTest, MovesWalkTheFilteredListOnly)
+{
+    const int parish = AddTemplate(QStringLiteral("AAA parish register"), 1);
+    const int chapter = AddTemplate(QStringLiteral("AAB chapter"), 2);
+    const int will = AddTemplate(QStringLiteral("AAC will"), 1);
+    CTemplatesView* view = OpenView();
+    CTemplatesGeneralPage& general = *view->generalPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(&general));
+    ASSERT_TRUE(general.FilterChosen(CTemplatesGeneralPage::kFilterLevel1));
+    const QList<int> listed = general.listedIds();
+    ASSERT_FALSE(listed.contains(chapter));
+    ASSERT_GE(listed.indexOf(will), 1);
+    ASSERT_EQ(listed.indexOf(will), listed.indexOf(parish) + 1) << "the level-2 template between them is left out";
+
+    ASSERT_TRUE(view->GoToRecord(parish, true));
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdNextRecord));
+    ASSERT_TRUE(view->OnCommand(kCmdNextRecord));
+    EXPECT_EQ(view->GetShownID(), will);
+    ASSERT_TRUE(view->OnCommand(kCmdPreviousRecord));
+    EXPECT_EQ(view->GetShownID(), parish);
+    ASSERT_TRUE(view->OnCommand(kCmdLastRecord));
+    EXPECT_EQ(view->GetShownID(), listed.last());
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdNextRecord));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdLastRecord));
+    EXPECT_FALSE(view->OnCommand(kCmdNextRecord));
+    EXPECT_EQ(view->GetShownID(), listed.last());
+    ASSERT_TRUE(view->OnCommand(kCmdFirstRecord));
+    EXPECT_EQ(view->GetShownID(), listed.first());
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdPreviousRecord));
+
+    // A template the filter leaves out: Next goes to the list's first row.
+    ASSERT_TRUE(view->GoToRecord(chapter, true));
+    ASSERT_TRUE(view->OnCommand(kCmdNextRecord));
+    EXPECT_EQ(view->GetShownID(), listed.first());
+}
+
+TEST_F(TemplatesViewTest, TheTextsSplitterBarsKeepTheirRatiosInTheirSlots)
+{
+    CSplitterBar::StoreRatio(kFirstBarSlot, 0.25);
+    CSplitterBar::StoreRatio(kSecondBarSlot, 0.75);
+    CTemplatesView* view = OpenView();
+    view->resize(900, 800);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->templatesPage()));
+    QCoreApplication::processEvents();
+    CRatioSplitter& splitter = *view->templatesPage()->splitter;
+    ASSERT_EQ(splitter.count(), 3);
+    EXPECT_NEAR(splitter.BarRatio(0), 0.25, 0.02);
+    EXPECT_NEAR(splitter.BarRatio(1), 0.75, 0.02);
+    // The second bar dragged: its slot follows, the first bar's stays.
+    const QList<int> sizes = splitter.sizes();
+    splitter.MoveBar(1, sizes.value(0) + sizes.value(1) / 2);
+    EXPECT_NEAR(CSplitterBar::StoredRatio(kSecondBarSlot), splitter.BarRatio(1), 0.001);
+    EXPECT_LT(CSplitterBar::StoredRatio(kSecondBarSlot), 0.6);
+    EXPECT_DOUBLE_EQ(CSplitterBar::StoredRatio(kFirstBarSlot), 0.25);
+    // Reset layout: the ratios are forgotten, the three texts equal.
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdResetTreeWidth));
+    ASSERT_TRUE(view->OnCommand(kCmdResetTreeWidth));
+    EXPECT_NEAR(splitter.BarRatio(0), 0.5, 0.02);
+    EXPECT_NEAR(splitter.BarRatio(1), 0.5, 0.02);
+    EXPECT_EQ(CSplitterBar::StoredRatio(kFirstBarSlot), 0.0);
+    EXPECT_EQ(CSplitterBar::StoredRatio(kSecondBarSlot), 0.0);
+}
+
+TEST_F(TemplatesViewTest, TheDuplicateCommandNamesTheTemplate)
+{
+    CTemplatesView* view = OpenView();
+    EXPECT_EQ(view->CommandLabel(kCmdDuplicateItem), QStringLiteral("&Duplicate this source template"));
 }
