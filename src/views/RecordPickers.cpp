@@ -6,7 +6,7 @@
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualPickService.h"
 #include "ui/controls/LinkFlags.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "ui/MyDaoRecordView.h"
 #include "views/places/PlacePartsDialog.h"
 #include "views/places/PlacePickDialog.h"

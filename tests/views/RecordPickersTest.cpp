@@ -15,7 +15,7 @@
 #include "ui/controls/ControlNotify.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "ui/controls/LinkFlags.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/controls/MyEdit.h"
