@@ -23,6 +23,7 @@
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/LineagePage.h"
 #include "views/individuals/PedigreePage.h"
+#include "views/research/OwnedContactPage.h"
 
 #include <QLineEdit>
 
@@ -72,9 +73,14 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     m_familyPage = new CFamilyPage(this);
     m_eventsPage = new CEventsPage(this);
     m_notesPage = new CIndNotesPage(this);
+    // The addresses of the shown individual, asked for whenever the page
+    // loads or saves, so a record just committed has its own.
+    auto* contactPage = new COwnedContactPage(document.GetDatabase(), [this] {
+        return COwnedContactPage::Owner{QStringLiteral("I"), GetShownID()};
+    });
     for (CMyPage* page : {static_cast<CMyPage*>(m_eventsPage), static_cast<CMyPage*>(m_pedigreePage),
              static_cast<CMyPage*>(m_identifiersPage), static_cast<CMyPage*>(m_lineagePage),
-             static_cast<CMyPage*>(m_familyPage), static_cast<CMyPage*>(m_notesPage)})
+             static_cast<CMyPage*>(m_familyPage), static_cast<CMyPage*>(contactPage), static_cast<CMyPage*>(m_notesPage)})
         sheet()->AddPage(page);
     // A name typed into the header and confirmed with Enter goes to that
     // person; leaving the field any other way puts the shown name back.
