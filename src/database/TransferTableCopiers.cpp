@@ -9,6 +9,8 @@
 #include "database/TransferTable.h"
 #include "model/CitationsSet.h"
 #include "model/DataItems.h"
+#include "model/ListLinksSet.h"
+#include "model/ListsSet.h"
 #include "platform/db/DbDatabase.h"
 
 namespace {
@@ -672,22 +674,30 @@ void CDatabaseTransfer::CopyLists()
     if (m_bCancelled || !(IsExport() ? m_pExport->m_bLists : m_pImport->m_bLists))
         return;
     StartCopier(496);
+    DbDatabase* source = m_pSource->GetDatabase();
+    DbDatabase* target = m_Target.GetDatabase();
+    // Lists are matched by name; the list set copies the others with their
+    // change date.
     IdMap listMap;
-    CTransferTable lists = Table(QStringLiteral("Lists"));
-    const bool more = lists.ForEach(QStringLiteral("ORDER BY [Name], [ID]"), {}, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        int target = IsEmptyValue(row.Value(kName)) ? 0 : lists.FindTarget({kName}, {row.Value(kName)});
-        if (target <= 0) {
-            target = int(lists.Insert(row, false));
-            Count(lists.Name());
-        }
-        listMap.insert(row.Int(kID), target);
-        return true;
-    });
-    if (!more)
+    CListsSet fromLists(source);
+    CListsSet toLists(target);
+    if (!fromLists.OpenChecked() || !fromLists.SetIndex(kName, true) || !toLists.OpenChecked()
+        || !toLists.SetIndex(kName, true))
         return;
-    CTransferTable links = Table(QStringLiteral("List Links"));
+    for (fromLists.MoveFirst(); !fromLists.IsEOF(); fromLists.MoveNext()) {
+        if (!NextRow())
+            return;
+        int list = 0;
+        if (!fromLists.m_Name.isEmpty() && toLists.Seek(QStringLiteral("="), {fromLists.m_Name}))
+            list = toLists.m_ID;
+        if (list <= 0) {
+            list = toLists.CopyList(fromLists);
+            if (list > 0)
+                Count(QStringLiteral("Lists"));
+        }
+        if (list > 0)
+            listMap.insert(fromLists.m_ID, list);
+    }
     const auto mapOf = [&](QChar letter) -> const IdMap* {
         switch (letter.unicode()) {
         case 'C': return &m_ChildLinkMap;
@@ -707,26 +717,27 @@ void CDatabaseTransfer::CopyLists()
         default: return nullptr; // 'O' (notes) and others stay behind
         }
     };
-    links.ForEach(QStringLiteral("ORDER BY [List Ref], [Ref Type], [Ref]"), {}, [&](CTransferRow& row) {
+    CListLinksSet fromLinks(source);
+    CListLinksSet toLinks(target);
+    fromLinks.Open();
+    fromLinks.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+    toLinks.Open();
+    toLinks.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+    for (fromLinks.MoveFirst(); !fromLinks.IsEOF(); fromLinks.MoveNext()) {
         if (!NextRow())
-            return false;
-        const int list = Map(listMap, row.Int(QStringLiteral("List Ref")));
-        const QChar letter = FirstLetter(row.Text(QStringLiteral("Ref Type")));
+            return;
+        const int list = Map(listMap, fromLinks.m_ListRef);
+        const QChar letter = FirstLetter(fromLinks.m_RefType);
         const IdMap* map = mapOf(letter);
         if (list <= 0 || !map)
-            return true;
-        const int ref = Map(*map, row.Int(QStringLiteral("Ref")));
+            continue;
+        const int ref = Map(*map, fromLinks.m_Ref);
         if (ref <= 0)
-            return true;
-        if (letter == QLatin1Char('I'))
-            row.Set(QStringLiteral("Ref2"), Map(m_IndividualMap, row.Int(QStringLiteral("Ref2"))));
-        if (links.TargetHas({QStringLiteral("List Ref"), QStringLiteral("Ref Type"), QStringLiteral("Ref")},
-                {list, row.Value(QStringLiteral("Ref Type")), ref}))
-            return true;
-        row.Set(QStringLiteral("List Ref"), list);
-        row.Set(QStringLiteral("Ref"), ref);
-        links.Insert(row, false);
-        Count(links.Name());
-        return true;
-    });
+            continue;
+        const int ref2 = letter == QLatin1Char('I') ? Map(m_IndividualMap, fromLinks.m_Ref2) : int(fromLinks.m_Ref2);
+        if (toLinks.Seek(QStringLiteral("="), {list, fromLinks.m_RefType, ref}))
+            continue;
+        if (toLinks.CopyLink(fromLinks, ref, list, ref2))
+            Count(QStringLiteral("List Links"));
+    }
 }

@@ -666,7 +666,10 @@ QString CNotesSet::GetOwnerDisplayName()
     case 'S': return DisplayNameOf<CSourcesSet>(db, ref);
     case 'V': return RecordName(*db, QStringLiteral("Event Tags"), ref);
     case 'Y': return TagOwnerName(*db, QStringLiteral("Event Templates"), ref);
-    case 'Z': return TagOwnerName(*db, QStringLiteral("Event Roles"), ref);
+    case 'Z':
+        // A role is named by its [Role]; the table has no [Name].
+        return ref < 0 ? TagOwnerName(*db, QStringLiteral("Event Roles"), ref)
+                       : db->QueryValue(QStringLiteral("SELECT [Role] FROM [Event Roles] WHERE [ID] = ?"), {ref}).toString();
     default: return QString();
     }
 }

@@ -1,12 +1,13 @@
 #include "views/RecordPickers.h"
 
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "places/PlaceParts.h"
 #include "views/research/ContactPickDialog.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualPickService.h"
 #include "ui/controls/LinkFlags.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "ui/MyDaoRecordView.h"
 #include "views/places/PlacePartsDialog.h"
 #include "views/places/PlacePickDialog.h"
@@ -59,7 +60,7 @@ std::unique_ptr<CRecordPickers> InstallRecordPickers(std::unique_ptr<CRecordPick
 bool CRecordPickers::HasPicker(int typeCode)
 {
     return typeCode == kCodeIndividuals || typeCode == kCodePlaceNames || typeCode == kCodePlaces
-        || typeCode == kCodeMedia;
+        || typeCode == kCodeMedia || typeCode == kTypeContact;
 }
 
 std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest& request)
@@ -98,6 +99,13 @@ std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest&
         media->m_Caption = request.caption.isEmpty() ? ResString(kStrMedia) : request.caption;
         media->m_AllowNew = mayCreate;
         picker = std::move(media);
+        break;
+    }
+    case kTypeContact: {
+        // Only group contacts are offered: the page shares one address.
+        auto groups = std::make_unique<CContactPickDialog>(request.parent);
+        groups->m_Caption = request.caption.isEmpty() ? ResString(kStrPickGroup) : request.caption;
+        picker = std::move(groups);
         break;
     }
     default:
@@ -141,17 +149,6 @@ int CRecordPickers::PickRecord(const RecordPickRequest& request, int& id)
         return -1;
     id = picker->m_ChosenID;
     return 1;
-}
-
-int CRecordPickers::PickContactGroup(CTamrixDoc* doc, QWidget* parent)
-{
-    CContactPickDialog picker(parent);
-    picker.m_Caption = ResString(kStrPickGroup);
-    picker.m_UseListAllowed = false;
-    if (doc)
-        picker.m_Document = doc;
-    const int result = Run(picker);
-    return result == CPickDialog::kPickOne && picker.m_ChosenID > 0 ? picker.m_ChosenID : 0;
 }
 
 bool CRecordPickers::EditPlaceParts(CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent)

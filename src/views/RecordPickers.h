@@ -60,8 +60,6 @@ public:
     // Runs the picker of the request's type: 1 chosen (id set), 0 no picker
     // for the type, -1 cancelled (id 0).
     int PickRecord(const RecordPickRequest& request, int& id) override;
-    // Runs the contact group picker: the chosen group contact, 0 for none.
-    int PickContactGroup(CTamrixDoc* doc, QWidget* parent);
     // F5 on a place field: false when there is no dialog or the user
     // cancelled.
     bool EditPlaceParts(CTamrixDoc* doc, int nameId, QString& detail, int& chosenName, QWidget* parent) override;

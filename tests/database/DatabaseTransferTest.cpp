@@ -397,6 +397,57 @@ TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
     }
 }
 
+TEST_F(DatabaseTransferTest, ImportedListsKeepTheirTextsDatesAndMembersAndJoinAListOfTheSameName)
+{
+    buildFamily();
+    const QString longText = QStringLiteral("A description well past the limit of a name. ").repeated(8);
+    exec(QStringLiteral("UPDATE [Lists] SET [Ref Type] = 'I', [Flags] = 5, [Description] = '%1', [Change Date] = 40000.25 "
+                        "WHERE [ID] = 1").arg(longText));
+    exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type], [Description], [Change Date]) VALUES "
+                        "(2, 'Shared', 'F', 'Families we share', 39000.5)"));
+    exec(QStringLiteral("UPDATE [List Links] SET [Ref2] = 12, [Description] = 'Eldest son' WHERE [List Ref] = 1 AND [Ref] = 7"));
+    exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref], [Ref2], [Description]) VALUES "
+                        "(2, 'F', 1, NULL, NULL), (2, 'O', 4, NULL, 'A note stays behind')"));
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    // A's own list of the same name (another case), with a family already in it.
+    odb().Execute(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (2, 100, 7)"));
+    odb().Execute(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Change Date]) VALUES (9, 'SHARED', 30000)"));
+    odb().Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (9, 'F', 2)"));
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+
+    const int ours = odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Lists] WHERE [Name] = 'Ours'")).toInt();
+    ASSERT_GT(ours, 0);
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Flags], [Description], [Change Date] FROM [Lists] WHERE [ID] = %1")
+                              .arg(ours)),
+        (Rows {{QStringLiteral("I"), 5, longText, 40000.25}}));
+    // The members came along through the id maps, with their texts; the
+    // stranger's second column is mapped too.
+    const int john = odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'John%'")).toInt();
+    const int mary = odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Mary%'")).toInt();
+    const int stranger = odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Stranger%'")).toInt();
+    ASSERT_GT(john, 0);
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Ref2], IFNULL([Description], '') FROM [List Links] WHERE [List Ref] = %1 "
+                                         "ORDER BY [Ref]").arg(ours)),
+        (Rows {{QStringLiteral("I"), john, mary, QStringLiteral("Eldest son")}, {QStringLiteral("I"), stranger, 0, QString()}}));
+    // "Shared" joined A's "SHARED": no second list, A's date and family stay,
+    // B's family is added beside it and the note's entry stays behind.
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Lists")), 2);
+    const int family = odb().QueryValue(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ?"), {john}).toInt();
+    ASSERT_GT(family, 0);
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref] FROM [List Links] WHERE [List Ref] = 9 ORDER BY [Ref]")),
+        (Rows {{QStringLiteral("F"), 2}, {QStringLiteral("F"), family}}));
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT [Change Date] FROM [Lists] WHERE [ID] = 9")).toDouble(), 30000.0);
+
+    // A second import adds nobody twice to a list.
+    const qlonglong links = countIn(odb(), QStringLiteral("List Links"));
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Lists")), 2);
+    EXPECT_EQ(countIn(odb(), QStringLiteral("List Links")), links + 3) << "the second copies of the people and the family";
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
 TEST_F(DatabaseTransferTest, CancelledImportLeavesTheDatabaseAsItWas)
 {
     buildFamily();

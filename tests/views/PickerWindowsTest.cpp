@@ -6,7 +6,7 @@
 #include "foundation/StringLoader.h"
 #include "views/research/ContactPickDialog.h"
 #include "views/individuals/IndividualPickDialog.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "views/places/PlacePickDialog.h"
 #include "ui/ProgramIcons.h"
 #include "ui/WidgetInput.h"

@@ -10,12 +10,13 @@
 #include "foundation/StringLoader.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordTypes.h"
 #include "ui/AddIndividual.h"
 #include "views/research/ContactPickDialog.h"
 #include "ui/controls/ControlNotify.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "ui/controls/LinkFlags.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/controls/MyEdit.h"
@@ -390,11 +391,24 @@ TEST_F(RecordPickersTest, TheContactPagesGroupChoiceListsOnlyGroups)
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, QList<int>({1, 3}));
     };
-    EXPECT_EQ(installed->PickContactGroup(doc.get(), nullptr), 1);
+    // The contact page asks as for any record: by the contact type, with
+    // its caption and no way to create one.
+    RecordPickRequest request;
+    request.doc = doc.get();
+    request.typeCode = kTypeContact;
+    request.caption = ResString(1809);
+    request.linkFlags = kNoCreate;
+    ASSERT_TRUE(installed->PicksType(kTypeContact));
+    int chosen = 0;
+    EXPECT_EQ(installed->PickRecord(request, chosen), 1);
+    EXPECT_EQ(chosen, 1);
     ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first(), QStringLiteral("CContactPickDialog"));
     EXPECT_EQ(captions.first(), ResString(1809));
+    EXPECT_EQ(filters.first(), QString());
     choice.clear();
-    EXPECT_EQ(installed->PickContactGroup(doc.get(), nullptr), 0) << "cancelled";
+    EXPECT_EQ(installed->PickRecord(request, chosen), -1) << "cancelled";
+    EXPECT_EQ(chosen, 0);
 }
 
 // A record view over the individuals, as the individuals window is.

@@ -15,7 +15,7 @@
 #include "ui/ViewKinds.h"
 #include "ui/FolderDialog.h"
 #include "ui/MyFileDialog.h"
-#include "views/places/PreviewFileDlg.h"
+#include "views/media/PreviewFileDlg.h"
 
 #include <QApplication>
 #include <QDir>

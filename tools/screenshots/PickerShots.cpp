@@ -8,7 +8,7 @@
 #include "platform/db/DbDatabase.h"
 #include "views/research/ContactPickDialog.h"
 #include "views/individuals/IndividualPickDialog.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "views/places/PlacePickDialog.h"
 
 #include <QCheckBox>

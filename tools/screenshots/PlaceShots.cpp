@@ -1,11 +1,13 @@
-// Pictures of the places window (its general, names, contact, notes and links pages
-// on the first place of the sample family, with an older name added), the
+// Pictures of the places window (its general page with a picture of the place
+// in its media strip, its names, contact, notes and links pages on the first
+// place of the sample family, with an older name added), the
 // notes view on that place's notes, and the address page of a person.
 #include "Shots.h"
 
 #include "database/TamrixDoc.h"
 #include "model/NotesSet.h"
 #include "model/ViewKind.h"
+#include "platform/db/DbDatabase.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MySheet.h"
 #include "views/notes/NotesView.h"
@@ -18,10 +20,36 @@
 #include "views/places/PlacesView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTableWidget>
 
 namespace {
+
+// A picture of a market square with a cross, for the place's media strip.
+QString DrawMarketSquare(const QString& folder)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(150, 185, 220));
+    QPainter painter(&image);
+    painter.fillRect(0, 210, 400, 90, QColor(170, 160, 140));
+    painter.setBrush(QColor(180, 120, 90));
+    painter.drawRect(20, 110, 110, 100);
+    painter.drawRect(270, 120, 110, 90);
+    painter.setBrush(QColor(120, 120, 120));
+    painter.drawRect(192, 110, 16, 100);
+    painter.drawRect(175, 125, 50, 12);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+    painter.drawText(16, 34, QStringLiteral("Market Place"));
+    painter.end();
+    const QString file = QDir(folder).filePath(QStringLiteral("market.jpg"));
+    image.save(file, "JPG", 90);
+    return file;
+}
 
 const ShotRegistration places("places", [](const ShotContext& context) {
     if (!context.doc) {
@@ -32,6 +60,16 @@ const ShotRegistration places("places", [](const ShotContext& context) {
     view.resize(980, 620);
     view.OnInitialUpdate();
     view.show();
+    if (context.scratch && view.GetShownID() > 0) {
+        DbDatabase& db = *context.doc->GetDatabase();
+        db.Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [Title], [Media Type], [Media Format], [File Name]) "
+                                  "VALUES ('Market Place', 'Market Place', 1, 'JPG', ?)"),
+            {DrawMarketSquare(*context.scratch)});
+        db.Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref], [Primary]) "
+                                  "VALUES ('P', ?, (SELECT max([ID]) FROM [Multimedia]), 1)"),
+            {view.GetShownID()});
+        view.generalPage()->LoadStrip();
+    }
     QApplication::processEvents();
     SaveShot(&view, "places");
     const struct

@@ -30,6 +30,7 @@
 #include "views/individuals/NameTypeChooserDialog.h"
 #include "views/individuals/PedigreePage.h"
 #include "views/individuals/SummaryPage.h"
+#include "views/research/OwnedContactPage.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,11 +101,15 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     m_familyPage = new CFamilyPage(this);
     m_eventsPage = new CEventsPage(this);
     m_notesPage = new CIndNotesPage(this);
+    // The addresses of the shown individual, asked for whenever the page
+    // loads or saves, so a record just committed has its own.
+    m_contactPage = new COwnedContactPage(document.GetDatabase(), [this] {
+        return COwnedContactPage::Owner{QStringLiteral("I"), GetShownID()};
+    });
     for (CMyPage* page : {static_cast<CMyPage*>(m_summaryPage), static_cast<CMyPage*>(m_pedigreePage),
              static_cast<CMyPage*>(m_identifiersPage), static_cast<CMyPage*>(m_attributesPage),
-             static_cast<CMyPage*>(m_lineagePage),
-             static_cast<CMyPage*>(m_familyPage), static_cast<CMyPage*>(m_eventsPage),
-             static_cast<CMyPage*>(m_notesPage)})
+             static_cast<CMyPage*>(m_lineagePage), static_cast<CMyPage*>(m_familyPage),
+             static_cast<CMyPage*>(m_eventsPage), m_contactPage, static_cast<CMyPage*>(m_notesPage)})
         sheet()->AddPage(page);
     // A name typed into the header and confirmed with Enter goes to that
     // person; leaving the field any other way puts the shown name back.
@@ -126,6 +131,7 @@ CMyPage* CIndividualsView::PageOfNumber(int number) const
     case 4: return m_lineagePage;
     case 5: return m_familyPage;
     case 6: return m_eventsPage;
+    case 7: return m_contactPage;
     case 8: return m_notesPage;
     default: return nullptr;
     }

@@ -142,6 +142,7 @@ private:
     CPedigreePage* m_pedigreePage = nullptr;
     CIdentifiersPage* m_identifiersPage = nullptr;
     CAttributesPage* m_attributesPage = nullptr;
+    CMyPage* m_contactPage = nullptr; // the addresses
     CLineagePage* m_lineagePage = nullptr;
     CFamilyPage* m_familyPage = nullptr;
     CIndNotesPage* m_notesPage = nullptr;

@@ -18,7 +18,7 @@
 #include "views/media/MediaGalleryDlg.h"
 #include "views/media/MediaGeneralPage.h"
 #include "views/media/MediaLinksPage.h"
-#include "views/places/PreviewFileDlg.h"
+#include "views/media/PreviewFileDlg.h"
 
 #include <QLineEdit>
 

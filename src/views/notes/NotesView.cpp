@@ -2,13 +2,16 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/EventTagsSet.h"
 #include "model/NotesSet.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "ui/FrameHost.h"
 #include "ui/MyFileDialog.h"
 #include "ui/MySheet.h"
+#include "ui/MyPage.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/notes/NotesPage.h"
 
 #include <QTextCursor>
@@ -22,6 +25,24 @@ enum : int {
     kStrTextFiles = 42831,
 };
 constexpr int kNoteTabs = 4;
+
+// The record page a control sits on; null outside pages.
+CMyPage* PageOf(QWidget* control)
+{
+    for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
+        if (auto* page = qobject_cast<CMyPage*>(widget))
+            return page;
+    }
+    return nullptr;
+}
+
+// Whether the event tag is one without a reverse direction: its templates
+// then have no reverse texts to show.
+bool IsUndirectedTag(DbDatabase* db, int tagId)
+{
+    CEventTagsSet tags(db);
+    return tagId > 0 && tags.OpenChecked() && tags.FindByID(tagId) && !tags.m_Directional;
+}
 
 } // namespace
 
@@ -135,12 +156,66 @@ void CNotesView::OpenForControl(CMyRichEditCtrl* control)
 {
     if (!control)
         return;
+    // A field that edits a list's cell opens the notes of the list's row.
+    for (QWidget* widget = control->parentWidget(); widget && !qobject_cast<CMyPage*>(widget);
+         widget = widget->parentWidget()) {
+        if (auto* list = qobject_cast<CMyListCtrl*>(widget)) {
+            OpenForListRow(list);
+            return;
+        }
+    }
     OpenNotes(control->noteRecordType(), control->GetRecordId(), control->noteTypes(), control->noteType());
     const QTextCursor cursor = control->textCursor();
     if (CNotesPage* page = qobject_cast<CNotesPage*>(sheet()->GetActivePage())) {
         page->noteEdit->SetSelection(cursor.selectionStart(), cursor.selectionEnd());
         page->noteEdit->ensureCursorVisible();
     }
+}
+
+bool CNotesView::OpenForListRow(CMyListCtrl* list)
+{
+    if (!list || list->GetNoteReferences().isEmpty())
+        return false;
+    // The row the user chose: the selected one, else the current one in a
+    // list that selects cells only.
+    const int row = list->GetFirstSelected() >= 0 ? list->GetFirstSelected() : list->GetCurrentRow();
+    if (row < 0 || row >= list->GetItemCount() || list->IsNewRecordRow(row))
+        return false;
+    const CMyListCtrl::NoteReference& reference = list->GetNoteReferences().first();
+    const QString refType = reference.text1;
+    QString letters = reference.text3;
+    QString shown = reference.text2.isEmpty() ? letters.left(1) : reference.text2;
+    if (refType.isEmpty() || letters.trimmed().isEmpty())
+        return false;
+    CMyPage* page = PageOf(list);
+    CMyDaoRecordView* view = page ? page->ownerView() : nullptr;
+    int owner = page && page->GetSubItemID() > 0 ? page->GetSubItemID() : (view ? view->GetShownID() : 0);
+    const int data = list->GetRowData(row);
+    if (refType == QStringLiteral("Y")) {
+        // A template row names its template; the tag's own row (negative)
+        // the tag.
+        owner = data;
+        if (view && view->viewKind() == kViewEventTags && IsUndirectedTag(m_notes->GetDatabase(), view->GetShownID()))
+            letters = letters.left(2);
+    } else if (refType == QStringLiteral("Z")) {
+        owner = data;
+        if (list->GetItemText(row, 0) != QStringLiteral("[WE]"))
+            shown = QStringLiteral("D");
+    }
+    if (owner == 0)
+        return false;
+    OpenNotes(refType, owner, letters, shown);
+    return true;
+}
+
+void CNotesView::ShowNoteOfEdit(QWidget* edit)
+{
+    OpenForControl(qobject_cast<CMyRichEditCtrl*>(edit));
+}
+
+void CNotesView::ShowNoteOfListRow(QWidget* list)
+{
+    OpenForListRow(qobject_cast<CMyListCtrl*>(list));
 }
 
 QString CNotesView::AskFileName(bool open, const QString& title)

@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+class CMyListCtrl;
 class CNotesPage;
 class CNotesSet;
 
@@ -43,6 +44,17 @@ public:
     // The same for the rich edit field of a record page: its reference,
     // note types and record; its selection is carried over.
     void OpenForControl(CMyRichEditCtrl* control);
+    // The same for the selected row of a list of a record page: the list's
+    // first note reference gives the reference letter (its first text),
+    // the note types (its third) and the shown type (its second, else the
+    // first letter); the notes are the page's current record's. Event
+    // template and role rows name their own owner by their data (a
+    // negative one the event tag). False when the list holds no reference
+    // or no row is selected.
+    bool OpenForListRow(CMyListCtrl* list);
+    // What the main window calls to hand a field or a list over.
+    Q_INVOKABLE void ShowNoteOfEdit(QWidget* edit);
+    Q_INVOKABLE void ShowNoteOfListRow(QWidget* list);
 
     // A file name asked of the user; empty when cancelled.
     QString AskFileName(bool open, const QString& title);

@@ -7,6 +7,7 @@
 #include "model/ContactsSet.h"
 #include "model/NotesSet.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
@@ -61,8 +62,6 @@ enum : int {
 // linked and while editing is locked.
 constexpr unsigned kPlaceFieldLink = LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkPlaceNames
     | LinkFlags::kReadOnlyPositive;
-// The view-kind code of contacts, which the record pickers answer for.
-constexpr int kContactsCode = 42;
 const QString kNoteOwner = QStringLiteral("X");
 const QString kGeneral = QStringLiteral("G");
 
@@ -532,6 +531,28 @@ bool CContactPage::DeleteContact()
     return true;
 }
 
+int CContactPage::DeleteAllContacts(int individualId)
+{
+    CancelEdit();
+    const QString individuals = QStringLiteral("I");
+    CContactLinksSet links(m_links->GetDatabase());
+    links.Open();
+    links.SetCurrentIndex(QStringLiteral("RefKey"));
+    const bool linked = links.Seek(QStringLiteral(">="), {individuals, individualId}) && !links.IsEOF()
+        && links.m_RefType == individuals && links.m_Ref == individualId;
+    // Every link goes with at least one row, so none deleted means the
+    // delete was rolled back.
+    const int deleted = linked ? m_links->DeleteLinks(individuals, individualId) : 0;
+    if (linked && deleted < 1)
+        return -1;
+    if (m_refType == individuals && m_ownerId == individualId) {
+        m_contactIds.clear();
+        m_index = -1;
+        m_loadedOwner = 0;
+    }
+    return deleted;
+}
+
 int CContactPage::ShownContactId() const
 {
     return !m_new && m_index >= 0 && m_index < m_contactIds.size() ? m_contactIds.at(m_index) : 0;
@@ -572,11 +593,11 @@ int CContactPage::PickGroup()
     if (m_groupPicker)
         return m_groupPicker(caption);
     CRecordPickService* pickers = GetRecordPickService();
-    if (!pickers || !pickers->PicksType(kContactsCode))
+    if (!pickers || !pickers->PicksType(kTypeContact))
         return 0;
     RecordPickRequest request;
     request.doc = dynamic_cast<CTamrixDoc*>(CRecordsetOwner::Find(m_contacts->GetDatabase()));
-    request.typeCode = kContactsCode;
+    request.typeCode = kTypeContact;
     request.caption = caption;
     request.linkFlags = LinkFlags::kNoCreate;
     request.parent = this;

@@ -70,6 +70,10 @@ public:
     void NewContact();
     // Deletes the shown contact after the user agreed.
     bool DeleteContact();
+    // An individual is going away: its pending edit is dropped and all its
+    // addresses are unlinked, each contact deleted when nothing else links
+    // to it, all or nothing. The rows deleted, -1 when nothing could be.
+    int DeleteAllContacts(int individualId);
 
     const QList<int>& contactIds() const { return m_contactIds; }
     int shownIndex() const { return m_index; }

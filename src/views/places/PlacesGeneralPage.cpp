@@ -62,56 +62,59 @@ QLabel* Label(int id, QWidget* parent)
 } // namespace
 
 CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMediaPage(kTemplateId, ResString(kStrCaption))
     , m_view(view)
 {
-    auto* grid = new QGridLayout(this);
-    nameEdit = new QLineEdit(this);
+    SetRefType(QStringLiteral("P"));
+    QWidget* area = contentArea();
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    nameEdit = new QLineEdit(area);
     nameEdit->setObjectName(QStringLiteral("1836"));
-    parentEdit = new CMyEdit(this);
+    parentEdit = new CMyEdit(area);
     parentEdit->setObjectName(QStringLiteral("1837"));
     parentEdit->SetLinkType(kPlaceParentLink);
-    levelCombo = new QComboBox(this);
+    levelCombo = new QComboBox(area);
     levelCombo->setObjectName(QStringLiteral("1835"));
-    typeCombo = new QComboBox(this);
+    typeCombo = new QComboBox(area);
     typeCombo->setObjectName(QStringLiteral("1838"));
-    typeLabel = Label(kStrType, this);
+    typeLabel = Label(kStrType, area);
     typeLabel->setObjectName(QStringLiteral("1860"));
-    latitudeEdit = new CLatLongEdit(this);
+    latitudeEdit = new CLatLongEdit(area);
     latitudeEdit->setObjectName(QStringLiteral("1244"));
-    longitudeEdit = new CLatLongEdit(this);
+    longitudeEdit = new CLatLongEdit(area);
     longitudeEdit->setObjectName(QStringLiteral("1245"));
     longitudeEdit->SetKind(1);
-    dateEdit = new QLineEdit(this);
+    dateEdit = new QLineEdit(area);
     dateEdit->setObjectName(QStringLiteral("1085"));
-    postalEdit = new QLineEdit(this);
+    postalEdit = new QLineEdit(area);
     postalEdit->setObjectName(QStringLiteral("1086"));
-    historicalCheck = new QCheckBox(ResString(kStrHistorical), this);
+    historicalCheck = new QCheckBox(ResString(kStrHistorical), area);
     historicalCheck->setObjectName(QStringLiteral("1848"));
-    defaultCheck = new QCheckBox(ResString(kStrDefault), this);
+    defaultCheck = new QCheckBox(ResString(kStrDefault), area);
     defaultCheck->setObjectName(QStringLiteral("1847"));
-    wellknownCheck = new QCheckBox(ResString(kStrWellknown), this);
+    wellknownCheck = new QCheckBox(ResString(kStrWellknown), area);
     wellknownCheck->setObjectName(QStringLiteral("1849"));
-    changeDate = new QLabel(this);
+    changeDate = new QLabel(area);
     changeDate->setObjectName(QStringLiteral("1235"));
-    researchButton = new CResearchStatusButton(this);
+    researchButton = new CResearchStatusButton(area);
     researchButton->setObjectName(QStringLiteral("1940"));
 
-    grid->addWidget(Label(kStrName, this), 0, 0);
+    grid->addWidget(Label(kStrName, area), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
-    grid->addWidget(Label(kStrParent, this), 8, 0);
+    grid->addWidget(Label(kStrParent, area), 8, 0);
     grid->addWidget(parentEdit, 8, 1, 1, 3);
-    grid->addWidget(Label(kStrLevel, this), 1, 0);
+    grid->addWidget(Label(kStrLevel, area), 1, 0);
     grid->addWidget(levelCombo, 1, 1);
     grid->addWidget(typeLabel, 1, 2);
     grid->addWidget(typeCombo, 1, 3);
-    grid->addWidget(Label(kStrLatitude, this), 2, 0);
+    grid->addWidget(Label(kStrLatitude, area), 2, 0);
     grid->addWidget(latitudeEdit, 2, 1);
-    grid->addWidget(Label(kStrLongitude, this), 2, 2);
+    grid->addWidget(Label(kStrLongitude, area), 2, 2);
     grid->addWidget(longitudeEdit, 2, 3);
-    grid->addWidget(Label(kStrDate, this), 3, 0);
+    grid->addWidget(Label(kStrDate, area), 3, 0);
     grid->addWidget(dateEdit, 3, 1, 1, 3);
-    grid->addWidget(Label(kStrPostal, this), 4, 0);
+    grid->addWidget(Label(kStrPostal, area), 4, 0);
     grid->addWidget(postalEdit, 4, 1, 1, 3);
     grid->addWidget(historicalCheck, 5, 1);
     grid->addWidget(defaultCheck, 5, 2);
@@ -143,7 +146,7 @@ void CPlacesGeneralPage::SetupControls()
 
 void CPlacesGeneralPage::LoadRecord()
 {
-    CMyPage::LoadRecord();
+    CMediaPage::LoadRecord();
     m_view->RefreshHeader();
 }
 
@@ -172,7 +175,7 @@ bool CPlacesGeneralPage::TransferData(bool save)
     m_inExchange = true;
     bool result = true;
     if (save) {
-        result = Save();
+        result = CMediaPage::TransferData(true) && Save();
     } else {
         const bool adding = place.GetEditMode() == dbEditAdd;
         const int placeId = adding ? 0 : place.m_ID;
@@ -225,6 +228,7 @@ bool CPlacesGeneralPage::TransferData(bool save)
         CResearchSet research(place.GetDatabase());
         researchButton->SetStatus(placeId > 0 ? research.GetTargetStatus(kPlaceTargets, placeId, 0, QString()) : 0,
             kStrHasResearch, kStrNoResearch);
+        result = CMediaPage::TransferData(false);
     }
     m_inExchange = false;
     return result;

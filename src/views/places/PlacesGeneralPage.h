@@ -1,5 +1,6 @@
 // The general page of the places view: the place row itself (level, site
-// type, coordinates, date, flags) with its standard and postal names.
+// type, coordinates, date, flags) with its standard and postal names, beside
+// the media strip of the place.
 //
 // Guarantees:
 // - A new place is committed only with a name; without one the page
@@ -7,7 +8,7 @@
 // - The level offered is one the place's parent and children allow.
 #pragma once
 
-#include "ui/MyPage.h"
+#include "views/media/MediaPage.h"
 
 class CLatLongEdit;
 class CMyEdit;
@@ -18,7 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-class CPlacesGeneralPage : public CMyPage
+class CPlacesGeneralPage : public CMediaPage
 {
     Q_OBJECT
 

@@ -14,7 +14,7 @@
 #include "views/RecordPickers.h"
 #include "views/media/MediaPage.h"
 #include "views/media/MediaPlayer.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 
 #include "media/PictureCache.h"
 

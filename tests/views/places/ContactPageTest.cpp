@@ -11,18 +11,23 @@
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "support/ReferenceSweep.h"
 #include "support/WriteFaults.h"
 #include "ui/MyDaoRecordView.h"
+#include "ui/PickDialog.h"
+#include "ui/list/MyListCtrl.h"
 #include "ui/MySheet.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "views/RecordPickers.h"
 #include "views/places/ContactPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -224,6 +229,46 @@ TEST_F(ContactPageTest, ANewAddressSharesAGroupContactChosenInThePicker)
     EXPECT_EQ(page->contactIds(), QList<int>{880});
 }
 
+TEST_F(ContactPageTest, TheGroupBoxOffersOnlyGroupsInTheRecordPickerAndLinksTheOneClicked)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Group], [Address 1]) VALUES "
+                               "(880, 'Record Office', 1, 'Long Street'), (881, 'Town Crier', 0, 'Short Street')"));
+    const int contacts = Count(QStringLiteral("Contacts"));
+    QList<int> listed;
+    QString caption;
+    auto pickers = std::make_unique<CRecordPickers>();
+    pickers->SetRunner([&](CPickDialog& picker) {
+        EXPECT_TRUE(picker.Create());
+        caption = picker.m_Caption;
+        CMyListCtrl& list = picker.List();
+        int row = -1;
+        for (int at = 0; at < list.GetItemCount(); ++at) {
+            listed << list.GetRowData(at);
+            if (list.GetRowData(at) == 880)
+                row = at;
+        }
+        EXPECT_GE(row, 0);
+        if (row < 0) {
+            picker.CancelButton()->click();
+            return picker.result();
+        }
+        list.SetCurrentCell(row, 1, true, true);
+        picker.SelectButton()->click();
+        return picker.result();
+    });
+    std::unique_ptr<CRecordPickers> previous = InstallRecordPickers(std::move(pickers));
+    page->groupCheck->click();
+    InstallRecordPickers(std::move(previous));
+    EXPECT_EQ(caption, ResString(1809));
+    EXPECT_TRUE(listed.contains(880));
+    EXPECT_FALSE(listed.contains(881));
+    EXPECT_FALSE(page->isNewContact());
+    EXPECT_EQ(page->address1Edit->text(), QStringLiteral("Long Street"));
+    ASSERT_TRUE(page->SaveRecord());
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts);
+    EXPECT_EQ(Addresses(), QStringList{QStringLiteral("Long Street|0")});
+}
+
 TEST_F(ContactPageTest, TheAddressNamesItsPlaceAndSite)
 {
     const int town = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Place Names]")).toInt();
@@ -272,4 +317,54 @@ TEST_F(ContactPageTest, TheMarkCommandMarksTheShownAddress)
     // Every address of the owner at once.
     EXPECT_EQ(page->SetMarks(1), 2);
     EXPECT_EQ(doc.SetRecordMark(ids.at(0), 42, 4) + doc.SetRecordMark(ids.at(1), 42, 4), 2);
+}
+
+TEST_F(ContactPageTest, AllAddressesOfAPersonGoAndOnlyTheSharedContactStays)
+{
+    // Two addresses of the person, the second shared with another person,
+    // who has an address of their own too.
+    Type(page->address1Edit, QStringLiteral("Own Street"));
+    page->noteEdit->setPlainText(QStringLiteral("Rented."));
+    page->NewContact();
+    Type(page->address1Edit, QStringLiteral("Shared Street"));
+    ASSERT_TRUE(page->SaveRecord());
+    ASSERT_EQ(page->contactIds().size(), 2);
+    const int own = page->contactIds().at(0);
+    const int shared = page->contactIds().at(1);
+    const int other = db->QueryValue(QStringLiteral("SELECT MAX([ID]) FROM [Individuals]")).toInt();
+    ASSERT_NE(other, person);
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1]) VALUES (890, 'Other Street')"));
+    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence]) VALUES "
+                               "('I', ?1, ?2, 0), ('I', ?1, 890, 1)"),
+        {other, shared});
+    const auto linksOf = [&](int contact) {
+        QStringList out;
+        for (const QVariantList& row : db->Query(QStringLiteral("SELECT [Ref Type], [Ref] FROM [Contact Links] WHERE "
+                                                                "[Contact Ref] = ? ORDER BY 1, 2"), {contact}))
+            out << row.value(0).toString() + QLatin1Char('|') + row.value(1).toString();
+        return out;
+    };
+    const int contacts = Count(QStringLiteral("Contacts"));
+    // A change typed and not saved is dropped, never written.
+    Type(page->address1Edit, QStringLiteral("Typed Street"));
+
+    EXPECT_EQ(ExpectAllOrNothingAtEveryWrite(*db, [&] { return page->DeleteAllContacts(person) > 0; },
+                  QStringLiteral("delete all addresses")),
+        4)
+        << "two links, the own contact and its note";
+    EXPECT_TRUE(Addresses().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("Contacts")), contacts - 1);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [ID] = ?"), {own}).toInt(), 0);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Notes] WHERE [Ref Type] = 'X' AND [Ref] = ?"), {own}).toInt(), 0);
+    EXPECT_EQ(linksOf(shared), QStringList{QStringLiteral("I|%1").arg(other)});
+    EXPECT_EQ(linksOf(890), QStringList{QStringLiteral("I|%1").arg(other)});
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Contacts] WHERE [Address 1] = 'Typed Street'")).toInt(), 0);
+    EXPECT_TRUE(page->contactIds().isEmpty());
+    EXPECT_TRUE(NoDanglingReferences(*db));
+    // The page shows a fresh address; a person without any deletes nothing.
+    page->LoadRecord();
+    EXPECT_TRUE(page->isNewContact());
+    EXPECT_TRUE(page->address1Edit->text().isEmpty());
+    EXPECT_EQ(page->DeleteAllContacts(person), 0);
+    EXPECT_EQ(linksOf(890), QStringList{QStringLiteral("I|%1").arg(other)});
 }

@@ -4,15 +4,21 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/EventTagsSet.h"
+#include "model/PlacesSet.h"
 #include "model/NotesSet.h"
+#include "model/ViewKind.h"
 #include "places/NoteTexts.h"
 #include "platform/AppServices.h"
 #include "platform/ScopedAppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "ui/MyDaoRecordView.h"
+#include "ui/MyPage.h"
 #include "ui/MySheet.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "ui/list/MyListCtrl.h"
 #include "views/notes/NotesPage.h"
 #include "views/notes/NotesView.h"
 
@@ -20,6 +26,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -195,4 +202,137 @@ TEST_F(NotesViewTest, TheCaptionNamesTheOwnerOfTheNotesAndItsNumber)
     EXPECT_TRUE(view->frameTitle().endsWith(QStringLiteral("(no. 2)")));
 }
 
+// A record window of a given kind showing one record of its set, with a
+// page whose list holds rows of sub-records, as a record page's list does.
+class ListHostView : public CMyDaoRecordView
+{
+public:
+    ListHostView(CTamrixDoc& document, int kind, std::unique_ptr<CIDNameSet> set)
+        : CMyDaoRecordView(&document, kind)
+        , m_set(std::move(set))
+    {
+        page = new ListPage;
+        sheet()->AddPage(page);
+    }
+    ~ListHostView() override { CancelRecord(); }
+    CIDNameSet* OnGetRecordset() override { return m_set.get(); }
+    bool SaveRecord() override { return true; }
+
+    class ListPage : public CMyPage
+    {
+    public:
+        ListPage()
+            : CMyPage(0, QStringLiteral("List"))
+        {
+            auto* layout = new QVBoxLayout(this);
+            list = new CMyListCtrl(this);
+            layout->addWidget(list);
+            list->InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("Name"), 100);
+        }
+        int GetSubItemID() override { return current; }
+        CMyListCtrl* list = nullptr;
+        int current = 0;
+    };
+    ListPage* page = nullptr;
+
+private:
+    std::unique_ptr<CIDNameSet> m_set;
+};
+
+TEST_F(NotesViewTest, AListRowOpensTheNotesOfThePagesCurrentRecordThroughTheFrame)
+{
+    auto places = std::make_unique<CPlacesSet>(db);
+    ASSERT_TRUE(places->OpenChecked());
+    ASSERT_TRUE(places->FindByID(2));
+    ListHostView host(doc, kViewPlaces, std::move(places));
+    CMyListCtrl& list = *host.page->list;
+    list.InsertItem(-1, QStringLiteral("Ashby"), 1);
+    list.InsertItem(-1, QStringLiteral("Loughborough"), 2);
+    host.page->current = 1;
+
+    // No reference or no row chosen: nothing opens.
+    EXPECT_FALSE(view->OpenForListRow(&list));
+    list.SetNoteReference(1, 37, QStringLiteral("P"), QStringLiteral("R"), QStringLiteral("GR"));
+    EXPECT_FALSE(view->OpenForListRow(&list));
+    EXPECT_FALSE(view->isOpenedForField());
+
+    // The main window hands the list over by name.
+    list.SetCurrentCell(1, 0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(view.get(), "ShowNoteOfListRow", Q_ARG(QWidget*, &list)));
+    EXPECT_TRUE(view->isOpenedForField());
+    EXPECT_EQ(view->page(0)->refType(), QStringLiteral("P"));
+    EXPECT_EQ(view->page(0)->ownerId(), 1);
+    EXPECT_EQ(view->page(0)->noteType(), QStringLiteral("G"));
+    EXPECT_EQ(view->page(1)->noteType(), QStringLiteral("R"));
+    EXPECT_FALSE(view->page(2)->isNoteEnabled());
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->page(1));
+    view->page(1)->noteEdit->setPlainText(QStringLiteral("Listed in 1086."));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_TRUE(Note(QStringLiteral("P"), 1, QStringLiteral("R")).contains(QStringLiteral("Listed in 1086.")));
+    EXPECT_TRUE(Note(QStringLiteral("P"), 2, QStringLiteral("R")).isEmpty()) << "the view's record is not the owner";
+
+    // Without a current record of its own the page's notes are its view's.
+    host.page->current = 0;
+    ASSERT_TRUE(view->OpenForListRow(&list));
+    EXPECT_EQ(view->page(1)->ownerId(), 2);
+}
+
+TEST_F(NotesViewTest, TemplateAndRoleRowsNameTheirOwnerAndAnUndirectedTagShowsNoReverseTexts)
+{
+    const int undirected = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Event Tags] WHERE NOT [Directional]")).toInt();
+    const int directed = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Event Tags] WHERE [Directional]")).toInt();
+    ASSERT_GT(undirected, 0);
+    ASSERT_GT(directed, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([ID], [Tag], [Role]) VALUES (9, 'BIRT', 'Midwife')"));
+    const auto host = [&](int tag) {
+        auto tags = std::make_unique<CEventTagsSet>(db);
+        EXPECT_TRUE(tags->OpenChecked());
+        EXPECT_TRUE(tags->FindByID(tag));
+        auto made = std::make_unique<ListHostView>(doc, kViewEventTags, std::move(tags));
+        CMyListCtrl& list = *made->page->list;
+        list.InsertItem(-1, QStringLiteral("Template"), 7);
+        list.InsertItem(-1, QStringLiteral("[WE]"), -tag);
+        list.InsertItem(-1, QStringLiteral("Witness"), 9);
+        return made;
+    };
+    const struct {
+        int tag;
+        const char* ref;
+        const char* letters;
+        int row;
+        int owner;
+        const char* tabs; // the note types of the four tabs
+        const char* shown;
+    } cases[] = {
+        {directed, "Y", "FRBV", 0, 7, "FRBV", "F"},
+        {undirected, "Y", "FRBV", 0, 7, "FR  ", "F"},
+        {undirected, "Y", "FRBV", 1, -undirected, "FR  ", "F"},
+        {directed, "Z", "WD", 1, -directed, "WD  ", "W"},
+        {directed, "Z", "WD", 2, 9, "WD  ", "D"},
+    };
+    for (const auto& test : cases) {
+        const std::unique_ptr<ListHostView> view2 = host(test.tag);
+        CMyListCtrl& list = *view2->page->list;
+        list.SetNoteReference(1, 0, QString::fromLatin1(test.ref), QString(), QString::fromLatin1(test.letters));
+        list.SetCurrentCell(test.row, 0);
+        const std::string label = std::string(test.ref) + " row " + std::to_string(test.row);
+        ASSERT_TRUE(view->OpenForListRow(&list)) << label;
+        QString tabs;
+        for (int index = 0; index < 4; ++index) {
+            EXPECT_EQ(view->page(index)->refType(), QString::fromLatin1(test.ref)) << label;
+            tabs += view->page(index)->noteType();
+            if (view->page(index)->isNoteEnabled()) {
+                EXPECT_EQ(view->page(index)->ownerId(), test.owner) << label;
+            }
+        }
+        EXPECT_EQ(tabs, QString::fromLatin1(test.tabs)) << label;
+        auto* shown = qobject_cast<CNotesPage*>(view->sheet()->GetActivePage());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->noteType(), QString::fromLatin1(test.shown)) << label;
+    }
+    // The caption names a role by its role.
+    EXPECT_TRUE(view->frameTitle().contains(QStringLiteral("Midwife"))) << view->frameTitle().toStdString();
+}
+
 } // namespace
+

@@ -5,7 +5,7 @@
 
 #include "foundation/StringLoader.h"
 #include "support/WriteFaults.h"
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/PickerFlagList.h"
 #include "ui/WidgetInput.h"

@@ -1,4 +1,4 @@
-#include "views/places/PreviewFileDlg.h"
+#include "views/media/PreviewFileDlg.h"
 
 #include "foundation/StringLoader.h"
 #include "platform/Profile.h"

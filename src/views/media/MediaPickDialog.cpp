@@ -1,4 +1,4 @@
-#include "views/places/MediaPickDialog.h"
+#include "views/media/MediaPickDialog.h"
 
 #include "database/LookupCaches.h"
 #include "database/PickerFilters.h"
@@ -21,7 +21,7 @@
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/PickerFlagList.h"
 #include "ui/ProgramIcons.h"
-#include "views/places/PreviewFileDlg.h"
+#include "views/media/PreviewFileDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "views/places/PreviewFileDlg.h"
+#include "views/media/PreviewFileDlg.h"
 
 #include <QFile>
 #include <QImage>
