@@ -16,6 +16,7 @@
 #include "model/EventsSet.h"
 #include "model/ResearchSet.h"
 #include "model/FamSet.h"
+#include "model/ContactLinksSet.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NameTypes.h"
@@ -917,7 +918,8 @@ int CIndividualsSet::DeleteWithLinks(int id, int options)
         count += CFieldCodesLinkSet(db).RepointFieldCodes(QStringLiteral("I"), id, -1);
         count += NamesSet().DeleteNamesOfIndividual(id);
         run("DELETE FROM [Individual Flags] WHERE [Ind ID] = ?", me);
-        run("DELETE FROM [Contact Links] WHERE [Ref Type] = 'I' AND [Ref] = ?", me);
+        // An address only this person used goes with its link and notes.
+        count += CContactLinksSet(db).DeleteLinks(QStringLiteral("I"), id);
         // Child-to-family links with their notes, citations and targets.
         count += CChildtoFamSet(db).DeleteLinks(id, 0);
         // The person leaves the families as a spouse: the family keeps its

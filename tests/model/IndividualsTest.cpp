@@ -207,8 +207,13 @@ TEST_F(IndividualsTest, DeletingAPersonCascadesAndLeavesNoDanglingReference)
     db->Execute(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (1, 'I', ?)"), {father});
     db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Ref Type], [Ref], [Multimedia Ref]) VALUES ('I', ?, 1)"),
         {father});
-    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref]) VALUES ('I', ?, 1)"),
-        {father});
+    // One address is his alone (it goes, with its note); the other he
+    // shares with his wife (it stays, hers).
+    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1]) VALUES (1, 'Mill Lane'), (2, 'Church Row')"));
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('X', 1, 'G', 'lane')"));
+    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref]) VALUES ('I', ?1, 1), "
+                               "('I', ?1, 2), ('I', ?2, 2)"),
+        {father, mother});
     db->Execute(QStringLiteral("INSERT INTO [Research] ([Type], [Main ID]) VALUES (0, ?)"), {father});
     db->Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
                                "VALUES ('I', ?, 'O', 1)"),
@@ -261,6 +266,9 @@ TEST_F(IndividualsTest, DeletingAPersonCascadesAndLeavesNoDanglingReference)
         SCOPED_TRACE(sql);
         EXPECT_EQ(value(QString::fromLatin1(sql), {father}).toInt(), 0);
     }
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Address 1]) FROM [Contacts]")).toString(), QStringLiteral("Church Row"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Ref Type] = 'X'")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Ref] FROM [Contact Links] WHERE [Contact Ref] = 2")).toInt(), mother);
     // The others are untouched.
     EXPECT_EQ(personName(mother), QStringLiteral("Eve /Jones/"));
     EXPECT_EQ(count(QStringLiteral("Child to Family Links")), 1);
