@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -34,10 +35,7 @@ bool IsRegularFile(const QString& path)
 // and write version bytes, rollback-journal files 1.
 bool HeaderSaysWal(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
+    const QByteArray header = DbDatabase::ReadFileStart(path, 20);
     return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 
@@ -58,18 +56,13 @@ quint32 BigEndian32(const uchar* bytes)
     return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
 }
 
-// Read before SQLite opens the file (a second descriptor closed while a
-// connection holds the file would drop the connection's locks).
 bool CarriesCloseStamp(const QString& path)
 {
     for (const char* suffix : {"-wal", "-journal"}) {
         if (QFileInfo::exists(path + QLatin1String(suffix)))
             return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(100);
+    const QByteArray header = DbDatabase::ReadFileStart(path, 100);
     if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
@@ -80,8 +73,7 @@ bool CarriesCloseStamp(const QString& path)
 
 bool StartsLikeSqlite(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+    return DbDatabase::ReadFileStart(path, 16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // The failures of the file itself (damage, a full disk, an I/O error, a
@@ -171,12 +163,50 @@ DbException DbDatabase::MissingFileError(const QString& path)
     return DbException(kDbErrFileNotFound, path);
 }
 
+QByteArray DbDatabase::ReadFileStart(const QString& path, int bytes, qint64* fileSize)
+{
+    if (fileSize)
+        *fileSize = -1;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || bytes <= 0)
+        return QByteArray();
+    QByteArray fullPath(vfs->mxPathname + 1, '\0');
+    if (vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(fullPath.size()), fullPath.data())
+        != SQLITE_OK)
+        return QByteArray();
+    // The VFS may keep the name pointer for the life of the file.
+    std::vector<char> storage(size_t(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int flags = 0;
+    const int rc = vfs->xOpen(vfs, fullPath.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+    // SQLite's rule: a file whose methods are set is closed, even after a
+    // failed open.
+    struct Closer
+    {
+        sqlite3_file* file;
+        ~Closer()
+        {
+            if (file->pMethods)
+                file->pMethods->xClose(file);
+        }
+    } closer{file};
+    if (rc != SQLITE_OK || !file->pMethods)
+        return QByteArray();
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return QByteArray();
+    QByteArray data(int(qMin<sqlite3_int64>(bytes, size)), '\0');
+    if (!data.isEmpty() && file->pMethods->xRead(file, data.data(), int(data.size()), 0) != SQLITE_OK)
+        return QByteArray();
+    if (fileSize)
+        *fileSize = size;
+    return data;
+}
+
 void DbDatabase::RequireWholeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray header = file.read(100);
+    qint64 size = 0;
+    const QByteArray header = ReadFileStart(path, 100, &size);
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return;
     // A WAL beside the file may hold the pages a checkpoint had not yet
@@ -193,7 +223,6 @@ void DbDatabase::RequireWholeFile(const QString& path)
     if (pages == 0 || number(24) != number(92))
         return;
     const qint64 expected = qint64(pages) * pageSize;
-    const qint64 size = file.size();
     if (size < expected)
         throw DbException::WithDescription(kDbErrCannotOpen,
             QStringLiteral("%1 is damaged: it is shorter than its header says (%2 of %3 bytes), so part of it was "
