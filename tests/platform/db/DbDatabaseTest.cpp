@@ -114,6 +114,32 @@ TEST_F(DbDatabaseTest, CannotOpenUnreadableFile)
     EXPECT_EQ(errorOf([&] { db.Open(path()); }), kDbErrCannotOpen);
 }
 
+// The same refusal wherever the test runs: file permissions do not stop
+// root, the file layer under SQLite does.
+TEST_F(DbDatabaseTest, AFileTheFileLayerCannotOpenIsRefusedAsUnreadable)
+{
+    {
+        DbDatabase db;
+        createPeople(db);
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ann')"));
+    }
+    FileFaults faults(m_dir.path());
+    faults.SetUnreadable(true);
+    for (int options : {0, int(kDbOpenReadOnly), int(kDbOpenDeferWrites | kDbOpenRequireFamilyId)}) {
+        SCOPED_TRACE(options);
+        DbDatabase db;
+        EXPECT_EQ(errorOf([&] { db.Open(path(), options); }), kDbErrCannotOpen);
+        EXPECT_FALSE(db.IsOpen());
+    }
+    qint64 size = 0;
+    EXPECT_TRUE(DbDatabase::ReadFileStart(path(), 100, &size).isEmpty());
+    EXPECT_EQ(size, -1);
+    faults.SetUnreadable(false);
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [People]")).toString(), QStringLiteral("Ann"));
+}
+
 TEST_F(DbDatabaseTest, ExclusiveOpenRefusedInSecondProcess)
 {
     DbDatabase db;
