@@ -339,10 +339,13 @@ void DbDatabase::ConnectReadOnly(const QString& path)
     // mode (the exclusive one answers a read-only connection with an I/O
     // error); any other file is held with a shared lock for the whole
     // connection, so that nobody writes under the reader.
-    const bool wal = HeaderSaysWal(path);
     const QString shm = path + QStringLiteral("-shm");
     const bool shmExisted = QFileInfo::exists(shm);
     for (int attempt = 0;; ++attempt) {
+        // Read again after a rollback of a hot journal: the page it puts
+        // back may be the header of a file in WAL mode (a switch out of WAL
+        // mode that a full disk broke off).
+        const bool wal = HeaderSaysWal(path);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
@@ -983,12 +986,19 @@ void DbDatabase::Compact(const QString& copyPath)
         Execute(QStringLiteral("VACUUM INTO ?"), {copy});
         // Check the copy before it may replace anything.
         sqlite3* check = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &check, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &check, SQLITE_OPEN_READWRITE, nullptr);
         QString verdict;
         if (rc == SQLITE_OK) {
             RegisterTextCollation(check);
+            sqlite3_busy_timeout(check, 0);
+            // The copy takes each index as it was, so an index that misses
+            // rows of its table (what the record-count test finds) would
+            // miss them in the copy too: every index is built again from
+            // the rows.
+            rc = sqlite3_exec(check, "PRAGMA journal_mode=DELETE; REINDEX", nullptr, nullptr, nullptr);
             sqlite3_stmt* stmt = nullptr;
-            rc = sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &stmt, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &stmt, nullptr);
             if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
                 verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             sqlite3_finalize(stmt);
