@@ -814,9 +814,16 @@ QList<DbIndexInfo> DbDatabase::GetIndexes(const QString& table)
         // only a unique one is the primary key, whose fields may not be null.
         info.primary = origin == QLatin1String("pk") || (info.unique && info.name == QLatin1String("PrimaryKey"));
         info.ignoreNulls = row[3].toInt() != 0;
+        bool onExpression = false;
         for (const QVariantList& col : Query(
-                 QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {info.sqliteName}))
+                 QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {info.sqliteName})) {
+            onExpression = onExpression || col[0].isNull();
             info.fields << col[0].toString();
+        }
+        // An index on an expression has no fields to list: SQLite keeps it
+        // on its own and no recordset walks it.
+        if (onExpression)
+            continue;
         havePrimary = havePrimary || info.primary;
         indexes.append(info);
     }

@@ -143,6 +143,7 @@ public:
     QStringList GetTableNames();
     bool HasTable(const QString& table);
     QList<DbFieldInfo> GetFields(const QString& table);
+    // The indexes on columns (an index on an expression is not listed).
     QList<DbIndexInfo> GetIndexes(const QString& table);
     // Jet's index by name; throws 3800 when the table has none.
     DbIndexInfo GetIndex(const QString& table, const QString& index);
