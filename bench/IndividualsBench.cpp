@@ -137,13 +137,19 @@ void BM_FindIndividual(benchmark::State& state)
 BENCHMARK(BM_FindIndividual);
 
 // FindIndividual on a database of 200,000 people, the name typed with its
-// surname marks (argument 1) and without them (argument 0). Every typed name
-// belongs to one person.
+// surname marks (marks 1) and without them (marks 0); with the index of
+// unmarked names (index 1) and without it (index 0: a file of an earlier
+// version opened for reading, where the lookup walks the names). Every
+// typed name belongs to one person.
 constexpr int kManyPeople = 200000;
 
 void BM_FindIndividualAt200k(benchmark::State& state)
 {
     Database& database = FilledWith<kManyPeople>();
+    if (state.range(1) != 0)
+        CFamilySchema::EnsureExpressionIndexes(*database.db);
+    else
+        database.db->Execute(QStringLiteral("DROP INDEX IF EXISTS [Individual Names.Unmarked Name]"));
     CIndNamesSet names(database.db);
     names.Open();
     CIndividualsSet people(database.db);
@@ -160,7 +166,13 @@ void BM_FindIndividualAt200k(benchmark::State& state)
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FindIndividualAt200k)->ArgName("marks")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindIndividualAt200k)
+    ->ArgNames({"marks", "index"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

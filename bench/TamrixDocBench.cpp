@@ -97,7 +97,17 @@ void WriteElsewhere(const QString& path)
     sqlite3_close(tool);
 }
 
-enum class Before { Nothing, DropCache, WriteElsewhereAndDropCache };
+// The program's own layer removes the index of unmarked names, as a file of
+// an earlier version lacks it; the file stays stamped as the program's.
+void DropNameIndex(const QString& path)
+{
+    DbDatabase db;
+    db.Open(path);
+    db.Execute(QStringLiteral("DROP INDEX IF EXISTS [Individual Names.Unmarked Name]"));
+    db.Close();
+}
+
+enum class Before { Nothing, DropCache, WriteElsewhereAndDropCache, DropNameIndex };
 
 void Open(benchmark::State& state, Database& database, int individuals, Before before)
 {
@@ -106,7 +116,10 @@ void Open(benchmark::State& state, Database& database, int individuals, Before b
             state.PauseTiming();
             if (before == Before::WriteElsewhereAndDropCache)
                 WriteElsewhere(database.path);
-            DropFromPageCache(database.path);
+            if (before == Before::DropNameIndex)
+                DropNameIndex(database.path);
+            else
+                DropFromPageCache(database.path);
             state.ResumeTiming();
         }
         CTamrixDoc doc;
@@ -139,6 +152,14 @@ BENCHMARK(BM_OpenCold200k)->Unit(benchmark::kMillisecond);
 
 // The same after another program wrote the file: the record-count test and
 // the order check of the text indexes run.
+// The first open of a file without the index of unmarked names makes it
+// (warm: the file in the page cache).
+void BM_OpenMakingTheNameIndex200k(benchmark::State& state)
+{
+    Open(state, SharedLarge(), kLargeIndividuals, Before::DropNameIndex);
+}
+BENCHMARK(BM_OpenMakingTheNameIndex200k)->Unit(benchmark::kMillisecond);
+
 void BM_OpenCold200kWrittenElsewhere(benchmark::State& state)
 {
     Open(state, SharedLarge(), kLargeIndividuals, Before::WriteElsewhereAndDropCache);

@@ -515,6 +515,8 @@ bool CheckDatabaseStructure(DbDatabase& db, QString& report, bool repair)
         db.BeginTrans();
         try {
             check.Run();
+            // A rebuilt table lost them with its old rows.
+            CFamilySchema::EnsureExpressionIndexes(db);
             db.CommitTrans();
         } catch (...) {
             db.Rollback();

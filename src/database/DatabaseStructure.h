@@ -14,6 +14,9 @@
 //     rows) and the report holds the failing step's message.
 //   * A rebuilt table keeps every row: the columns it shares with the
 //     definition are copied by name; new columns take their defaults.
+//   * A repair also makes the indexes on expressions the database lacks
+//     (CFamilySchema::EnsureExpressionIndexes); the check does not report
+//     them, since the open makes them too.
 //   * A primary or required index whose key fields hold nulls in some rows is
 //     never made by deleting those rows: the user is asked whether to give
 //     them the fields' defaults; on No the table stays without the index and

@@ -24,10 +24,12 @@ FamilyFileKind ProbeFamilyFile(const QString& path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return FamilyFileKind::NotDatabase;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read through SQLite's file layer: this process may hold the file open
+    // (DbDatabase::ReadFileStart).
+    qint64 size = 0;
+    const QByteArray header = DbDatabase::ReadFileStart(path, kSqliteHeaderSize, &size);
+    if (size < 0)
         return FamilyFileKind::Unreadable;
-    const QByteArray header = file.read(kSqliteHeaderSize);
     // Jet 3/4 and ACE files: a four-byte page signature, then the format name.
     if (header.size() >= 19 && header.startsWith(QByteArray("\x00\x01\x00\x00", 4))) {
         const QByteArray name = header.mid(4, 15);

@@ -57,6 +57,7 @@
 #include "model/SourcesSet.h"
 #include "model/SpousetoFamSet.h"
 #include "model/SrcContentsSet.h"
+#include "model/FamilySchema.h"
 #include "model/TamrixSet.h"
 #include "model/WitnessesSet.h"
 #include "platform/AppServices.h"
@@ -81,6 +82,19 @@
 #include <type_traits>
 
 namespace {
+
+// A file of an earlier version, or one whose tables another tool rebuilt,
+// gets the indexes on expressions once. They only speed lookups up, which
+// work without them: a file that cannot take them (a full disk) still opens.
+void MakeExpressionIndexes(DbDatabase& db)
+{
+    if (db.IsReadOnly())
+        return;
+    try {
+        CFamilySchema::EnsureExpressionIndexes(db);
+    } catch (const DbException&) {
+    }
+}
 
 constexpr int kBuiltinDatabaseResource = 363;
 constexpr int kCollatingOrderGeneral = 1033;
@@ -884,6 +898,7 @@ bool CTamrixDoc::CheckDatabaseVersion()
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
     }
+    MakeExpressionIndexes(*d->m_pDatabase);
     ReloadLookupTables();
     d->m_bVersionTested = true;
     return true;

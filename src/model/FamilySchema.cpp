@@ -369,6 +369,10 @@ QStringList CFamilySchema::CreateStatements() const
                 statements << sql;
         }
     }
+    for (const FamilySchemaExpressionIndex& index : ExpressionIndexes()) {
+        if (FindTable(QString::fromLatin1(index.table)))
+            statements << CreateExpressionIndexSql(index);
+    }
     for (const FamilySchemaQuery& q : m_queries)
         statements << CreateQuerySql(q);
     return statements;
@@ -385,4 +389,51 @@ void CFamilySchema::CreateIn(DbDatabase& db) const
         db.Rollback();
         throw;
     }
+}
+
+const QList<FamilySchemaExpressionIndex>& CFamilySchema::ExpressionIndexes()
+{
+    static const QList<FamilySchemaExpressionIndex> indexes = {kUnmarkedNameIndex};
+    return indexes;
+}
+
+QString CFamilySchema::CreateExpressionIndexSql(const FamilySchemaExpressionIndex& index)
+{
+    const QString table = QString::fromLatin1(index.table);
+    // SQLite keeps the text as written, so the stored definition is compared
+    // with this very text.
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(DbQuoteName(DbIndexSqliteName(table, QString::fromLatin1(index.name))), DbQuoteName(table),
+            QString::fromLatin1(index.expression));
+}
+
+bool CFamilySchema::HasExpressionIndex(DbDatabase& db, const FamilySchemaExpressionIndex& index)
+{
+    const QVariant sql = db.QueryValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+        {DbIndexSqliteName(QString::fromLatin1(index.table), QString::fromLatin1(index.name))});
+    return sql.toString() == CreateExpressionIndexSql(index);
+}
+
+int CFamilySchema::EnsureExpressionIndexes(DbDatabase& db)
+{
+    QList<FamilySchemaExpressionIndex> missing;
+    for (const FamilySchemaExpressionIndex& index : ExpressionIndexes()) {
+        if (db.HasTable(QString::fromLatin1(index.table)) && !HasExpressionIndex(db, index))
+            missing << index;
+    }
+    if (missing.isEmpty())
+        return 0;
+    db.BeginTrans();
+    try {
+        for (const FamilySchemaExpressionIndex& index : missing) {
+            const QString name = DbIndexSqliteName(QString::fromLatin1(index.table), QString::fromLatin1(index.name));
+            db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DbQuoteName(name)));
+            db.Execute(CreateExpressionIndexSql(index));
+        }
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    return int(missing.size());
 }

@@ -37,6 +37,22 @@ struct FamilySchemaTable
     const FamilySchemaIndex* FindIndex(const QString& index) const;
 };
 
+// An index on an expression of a table's columns, which the definition text
+// cannot state. SQLite keeps it on every write, whoever writes the rows; a
+// file of an earlier version, or one whose table another tool rebuilt, lacks
+// it until EnsureExpressionIndexes makes it.
+struct FamilySchemaExpressionIndex
+{
+    const char* table;
+    const char* name;       // as the layer names indexes; the SQLite index is [T.N]
+    const char* expression; // SQL over the table's columns, with its collation
+};
+
+// The name lookup's index: every name without its surname marks, in the
+// text order, so that a name typed without marks is found by a seek.
+inline constexpr FamilySchemaExpressionIndex kUnmarkedNameIndex = {
+    "Individual Names", "Unmarked Name", "replace([Name], '/', '') COLLATE TMRTEXT"};
+
 struct FamilySchemaQuery
 {
     QString name;
@@ -63,7 +79,8 @@ public:
 
     // The statements that build the whole definition into an empty database:
     // CREATE TABLE for each table, CREATE [UNIQUE] INDEX [T.N] for each index
-    // that is not the rowid, CREATE VIEW for each query.
+    // that is not the rowid, CREATE INDEX for each expression index on one
+    // of the tables, CREATE VIEW for each query.
     QStringList CreateStatements() const;
     static QString CreateTableSql(const FamilySchemaTable& table);
     // Empty for a PrimaryKey the rowid serves.
@@ -72,6 +89,16 @@ public:
 
     // Runs CreateStatements on db in one transaction (throws DbException).
     void CreateIn(DbDatabase& db) const;
+
+    // Every family database's indexes on expressions.
+    static const QList<FamilySchemaExpressionIndex>& ExpressionIndexes();
+    static QString CreateExpressionIndexSql(const FamilySchemaExpressionIndex& index);
+    // Whether db holds the index with this definition. Reads only.
+    static bool HasExpressionIndex(DbDatabase& db, const FamilySchemaExpressionIndex& index);
+    // Makes, in one transaction, each expression index that db lacks or
+    // holds with another definition, on the tables db has; the number made
+    // (0 writes nothing). Throws DbException, db then unchanged.
+    static int EnsureExpressionIndexes(DbDatabase& db);
 
 private:
     QList<FamilySchemaTable> m_tables;

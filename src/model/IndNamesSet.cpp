@@ -1,5 +1,6 @@
 #include "model/DataItems.h"
 #include "model/IndNamesSet.h"
+#include "model/FamilySchema.h"
 #include "model/FieldCodesLinkSet.h"
 #include "model/ResearchSet.h"
 #include "model/CitationsSet.h"
@@ -20,6 +21,7 @@
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "platform/db/DbStatement.h"
 #include "prefs/OptionsDoc.h"
 #include "model/RecordTypes.h"
 
@@ -58,6 +60,11 @@ struct LookupState
     int options = 0;
     int nameType = 0;
     int stage = 0;
+    // Stage 3 read through the index of unmarked names: the rows of its
+    // range in the order of the name index, and the next one to try.
+    bool unmarkedByIndex = false;
+    QList<qint64> unmarkedRows;
+    qsizetype unmarkedNext = 0;
 };
 
 LookupState& State()
@@ -1241,12 +1248,41 @@ bool CIndNamesSet::FindByNameKey(bool resume)
     return false;
 }
 
-bool CIndNamesSet::FindByUnmarkedText(bool resume)
+bool CIndNamesSet::IsUnmarkedMatch(const QString& key)
 {
     const LookupState& s = State();
+    const QString form = TrimTrailingBlanks(WithoutSlashes(NameForm()));
+    return (form + QLatin1Char(' ')).startsWith(key) && form.startsWith(s.text);
+}
+
+bool CIndNamesSet::FindByUnmarkedText(bool resume)
+{
+    LookupState& s = State();
     if (!(s.options & kLookupNames) || s.mark || s.text.isEmpty())
         return false;
     const QString key = s.text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty) + QLatin1Char(' ');
+    // A text of several words: the walk below would read every name that
+    // begins with the first word (a common given name: thousands) to find
+    // the few that go on as typed; the index of unmarked names holds just
+    // those. A text of one word matches every row of the walk, so the walk
+    // is as short as the index read.
+    if (!resume) {
+        s.unmarkedRows.clear();
+        s.unmarkedNext = 0;
+        s.unmarkedByIndex = s.text.contains(QLatin1Char(' ')) && ReadUnmarkedRange(s.unmarkedRows);
+    }
+    if (s.unmarkedByIndex) {
+        if (!SetIndex(NameIndex(), false))
+            return false;
+        while (s.unmarkedNext < s.unmarkedRows.size()) {
+            // A row deleted since the range was read is passed over.
+            if (!MoveToRow(s.unmarkedRows.at(s.unmarkedNext++)))
+                continue;
+            if (IsUnmarkedMatch(key) && PassesFilter())
+                return true;
+        }
+        return false;
+    }
     for (bool ok = StartStage(resume, NameIndex(), {key}); ok && !IsEOF(); MoveNext()) {
         const QString form = TrimTrailingBlanks(WithoutSlashes(NameForm()));
         if (!(form + QLatin1Char(' ')).startsWith(key))
@@ -1255,6 +1291,48 @@ bool CIndNamesSet::FindByUnmarkedText(bool resume)
             return true;
     }
     return false;
+}
+
+bool CIndNamesSet::ReadUnmarkedRange(QList<qint64>& rows)
+{
+    DbDatabase* db = GetDatabase();
+    // A file opened only for reading may be of an earlier version, without
+    // the index: the walk serves it.
+    if (!CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex))
+        return false;
+    // The range holds every name whose unmarked form begins with the text
+    // in letters without case or accents, so every name the exact
+    // comparison accepts: from the text itself to the text followed by
+    // letters of the highest weight (names are at most 255 characters).
+    const QString& text = State().text;
+    const QString upper = text + QString(256, QChar(0xFFFF));
+    const QString expression = QString::fromLatin1(kUnmarkedNameIndex.expression);
+    const QString sql = QStringLiteral("SELECT [ID] FROM [Individual Names] INDEXED BY %1 WHERE %2 >= ?1 AND %2 < ?2 "
+                                       "ORDER BY [%3], [ID]")
+                            .arg(DbQuoteName(DbIndexSqliteName(QString::fromLatin1(kUnmarkedNameIndex.table),
+                                     QString::fromLatin1(kUnmarkedNameIndex.name))),
+                                expression, NameIndex());
+    try {
+        DbStatement& statement = db->CachedStatement(sql);
+        statement.BindAll({text, upper});
+        while (statement.Step())
+            rows << statement.Int64(0);
+        statement.Reset();
+    } catch (const DbException&) {
+        rows.clear();
+        return false;
+    }
+    return true;
+}
+
+bool CIndNamesSet::MoveToRow(qint64 id)
+{
+    try {
+        SetBookmark(id); // the rowid of a name row is its ID
+        return true;
+    } catch (const DbException&) {
+        return false;
+    }
 }
 
 bool CIndNamesSet::FindByNicknameAndSurname(bool resume)

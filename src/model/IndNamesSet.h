@@ -205,6 +205,13 @@ private:
     // 3: without surname marks, names that read as the text once the marks
     // are removed.
     bool FindByUnmarkedText(bool resume);
+    bool IsUnmarkedMatch(const QString& key);
+    // The rows whose name, without its marks, may begin with the lookup
+    // text, in the order of the name index; false when the file has no
+    // index of unmarked names.
+    bool ReadUnmarkedRange(QList<qint64>& rows);
+    // Makes the row current in the current index; false when it is gone.
+    bool MoveToRow(qint64 id);
     // 4: a nickname or prefix equal to the given names of a person with a
     // surname that begins with the typed one.
     bool FindByNicknameAndSurname(bool resume);

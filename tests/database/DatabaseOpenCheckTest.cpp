@@ -6,11 +6,14 @@
 #include "database/DatabaseStructure.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/FamilySchema.h"
+#include "model/IndNamesSet.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "support/DocumentFileFixture.h"
+#include "support/FileFaults.h"
 
 #include <QFile>
 
@@ -196,3 +199,179 @@ TEST_F(DatabaseOpenCheckTest, AFileWrittenElsewhereIsCheckedAndThenTrustedUntilW
         doc.OnCloseDocument();
     }
 }
+
+namespace {
+
+// Another tool runs sql on the file, with the collation and nothing else of
+// this program.
+void ToolRuns(const QString& path, const char* sql)
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(tool, sql, nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(tool);
+}
+
+QString SchemaOf(DbDatabase& db)
+{
+    return db.QueryValue(QStringLiteral("SELECT group_concat(name || ':' || ifnull(sql, ''), ';') FROM "
+                                        "(SELECT name, sql FROM sqlite_master ORDER BY name)"))
+        .toString();
+}
+
+} // namespace
+
+TEST_F(DatabaseOpenCheckTest, AFileWithoutTheNameIndexGetsItAtItsOpenUnlessOnlyRead)
+{
+    MakeFamily(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (3, 'Anna /Maria Berg/')"));
+    ToolRuns(path(), "DROP INDEX [Individual Names.Unmarked Name]");
+    // Opened for reading only: nothing is written, and names are found
+    // without the index.
+    options.Editing = 1;
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_FALSE(CFamilySchema::HasExpressionIndex(*doc.GetDatabase(), kUnmarkedNameIndex));
+        CIndNamesSet names(doc.GetDatabase());
+        const int found = names.LookupName(QStringLiteral("Anna Maria Berg"), 0, 0, 0, CIndNamesSet::kLookupNames, 0);
+        EXPECT_NE(found, 0);
+        EXPECT_EQ(CIndNamesSet::GetLookupStage(), 3);
+        doc.OnCloseDocument();
+    }
+    options.Editing = 0;
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+    DbDatabase* db = doc.GetDatabase();
+    EXPECT_TRUE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] INDEXED BY "
+                                            "[Individual Names.Unmarked Name] WHERE replace([Name], '/', '') "
+                                            "COLLATE TMRTEXT = 'ANNA MARIA BERG'"))
+                  .toInt(),
+        1);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(DatabaseOpenCheckTest, ADiskThatFillsWhileTheNameIndexIsMadeLeavesTheFileWholeAndOpen)
+{
+    MakeFamily(QStringLiteral("SELECT 1"));
+    {
+        DbDatabase db;
+        db.Open(path());
+        db.BeginTrans();
+        for (int i = 0; i < 3000; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (?, ?)"),
+                {i % kPeople + 1, QStringLiteral("Given %1 Middle /Surname %2/").arg(i).arg(i % 97)});
+        db.CommitTrans();
+    }
+    QString schemaBefore;
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenReadOnly);
+        schemaBefore = SchemaOf(db);
+    }
+    int struck = 0;
+    for (int failAt = 1; !HasFailure(); ++failAt) {
+        SCOPED_TRACE(failAt);
+        ToolRuns(path(), "DROP INDEX IF EXISTS [Individual Names.Unmarked Name]");
+        bool fired = false;
+        {
+            FileFaults faults(dir.path());
+            faults.ArmWrite(failAt, FileFaults::kDiskFull);
+            CTamrixDoc doc;
+            // The open goes on whatever the disk does to the index.
+            EXPECT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            doc.OnCloseDocument();
+            fired = faults.Fired();
+        }
+        messages().Clear();
+        DbDatabase db;
+        db.Open(path(), kDbOpenReadOnly);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toInt(), 3000);
+        // The index is there whole, or not at all.
+        const bool made = CFamilySchema::HasExpressionIndex(db, kUnmarkedNameIndex);
+        QString schema = SchemaOf(db);
+        if (made) {
+            EXPECT_EQ(schema, schemaBefore);
+        } else {
+            EXPECT_FALSE(schema.contains(QStringLiteral("Unmarked Name")));
+        }
+        if (!fired) {
+            EXPECT_TRUE(made);
+            break;
+        }
+        struck += made ? 0 : 1;
+    }
+    // Building the index writes many pages: some failures struck it.
+    EXPECT_GE(struck, 1);
+}
+
+// Another tool swaps the pages of every index of [Individuals] with those of
+// an empty index: the rows are all there, and none of the table's indexes
+// holds them (as a broken disk or a broken tool may leave a file).
+void EmptyTheIndexesOfIndividuals(const QString& path)
+{
+    ToolRuns(path,
+        "CREATE TABLE [Spare] ([A], [B], [C], [D]); "
+        "CREATE INDEX [Spare.A] ON [Spare] ([A]); CREATE INDEX [Spare.B] ON [Spare] ([B]); "
+        "CREATE INDEX [Spare.C] ON [Spare] ([C]); CREATE INDEX [Spare.D] ON [Spare] ([D]); "
+        "CREATE TEMP TABLE [Pairs] AS SELECT i.name AS full, s.name AS empty, i.rootpage AS fullRoot, "
+        "s.rootpage AS emptyRoot FROM "
+        "(SELECT name, rootpage, row_number() OVER (ORDER BY name) AS n FROM sqlite_master "
+        " WHERE type = 'index' AND tbl_name = 'Individuals' AND sql IS NOT NULL) AS i JOIN "
+        "(SELECT name, rootpage, row_number() OVER (ORDER BY name) AS n FROM sqlite_master "
+        " WHERE type = 'index' AND tbl_name = 'Spare') AS s USING (n); "
+        "PRAGMA writable_schema = ON; "
+        "UPDATE sqlite_master SET rootpage = (SELECT emptyRoot FROM [Pairs] WHERE full = sqlite_master.name) "
+        "WHERE name IN (SELECT full FROM [Pairs]); "
+        "UPDATE sqlite_master SET rootpage = (SELECT fullRoot FROM [Pairs] WHERE empty = sqlite_master.name) "
+        "WHERE name IN (SELECT empty FROM [Pairs]); "
+        "PRAGMA writable_schema = OFF;");
+}
+
+TEST_F(DatabaseOpenCheckTest, IndexesThatMissRowsAreOfferedTheRepairAtEveryOpenUntilItRuns)
+{
+    MakeFamily(QStringLiteral("SELECT 1"));
+    EmptyTheIndexesOfIndividuals(path());
+    const QString offer = QStringLiteral("[Individuals]\r\n") + ResString(2257);
+    // Declined: the file opens as it is and is tested again at the next open.
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        messages().Script(IDNO);
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+        EXPECT_EQ(messages().LastText(), offer);
+        EXPECT_TRUE(doc.GetDatabase()->ChangedElsewhere());
+        EXPECT_EQ(doc.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 0);
+        doc.OnCloseDocument();
+        messages().Clear();
+    }
+    // Accepted: the compaction builds the indexes again from the rows; the
+    // open then goes on, and the next open trusts the file.
+    messages().Script(IDYES);
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_EQ(messages().Messages().first().text, offer);
+        DbDatabase* db = doc.GetDatabase();
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] INDEXED BY [Individuals.Name] "
+                                                "WHERE [Name] >= ''"))
+                      .toInt(),
+            kPeople);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        doc.OnCloseDocument();
+    }
+    messages().Clear();
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+    EXPECT_FALSE(doc.GetDatabase()->ChangedElsewhere());
+}
+

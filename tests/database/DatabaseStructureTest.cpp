@@ -234,6 +234,51 @@ TEST_F(DatabaseStructureTest, EachDifferenceIsReportedAndRepairedKeepingEveryRow
     }
 }
 
+TEST_F(DatabaseStructureTest, ARepairMakesTheIndexesOnExpressionsAgain)
+{
+    const QString individualNames = QStringLiteral("Individual Names");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        QString repairReport;
+    } cases[] = {
+        {"the index dropped",
+            [&] { db.Execute(QStringLiteral("DROP INDEX [Individual Names.Unmarked Name]")); }, QString()},
+        {"its table rebuilt by the repair",
+            [&] {
+                ReplaceTable(db, individualNames, [](FamilySchemaTable& t) {
+                    for (DbFieldInfo& f : t.fields) {
+                        if (f.name == QLatin1String("Flags")) {
+                            f.type = DbFieldType::Text;
+                            f.size = 20;
+                            f.defaultValue.clear();
+                        }
+                    }
+                });
+            },
+            Added(Count(8, 47644)) + QStringLiteral("; ") + Replaced(Count(1, 47643))},
+    };
+    db.Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (1, 'John /Smith/')"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        ASSERT_FALSE(CFamilySchema::HasExpressionIndex(db, kUnmarkedNameIndex));
+        // Not a difference the check reports: the open makes it too.
+        QString report;
+        CheckDatabaseStructure(db, report, false);
+        EXPECT_FALSE(CFamilySchema::HasExpressionIndex(db, kUnmarkedNameIndex));
+        EXPECT_TRUE(CheckDatabaseStructure(db, report, true)) << report.toStdString();
+        EXPECT_EQ(report, c.repairReport);
+        EXPECT_TRUE(CFamilySchema::HasExpressionIndex(db, kUnmarkedNameIndex));
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [Individual Names] INDEXED BY "
+                                               "[Individual Names.Unmarked Name] WHERE replace([Name], '/', '') "
+                                               "COLLATE TMRTEXT = 'JOHN SMITH'"))
+                      .toString(),
+            QStringLiteral("John /Smith/"));
+    }
+}
+
 TEST_F(DatabaseStructureTest, ExtrasOfTheUserStayThroughARepair)
 {
     db.Execute(QStringLiteral("CREATE TABLE [Extra] ([A] LONG)"));

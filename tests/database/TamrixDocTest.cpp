@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,9 +239,26 @@ TEST_F(TamrixDocTest, ASecondOpenOfTheSameFileIsRefusedInThisProcess)
     EXPECT_EQ(second.GetDatabase(), nullptr);
     ASSERT_EQ(messages().Messages().size(), 1);
     EXPECT_EQ(messages().Messages().first().function, QStringLiteral("ErrorBox"));
-    // The first document is untouched.
+    // The first document is untouched, and still holds the file: the
+    // second open's reads of the file let none of its locks go.
     EXPECT_EQ(first.OpenRecordsetCount(), 41);
     EXPECT_EQ(first.GetDatabase()->QueryValue(QStringLiteral("SELECT count(*) FROM [Tamrix]")).toInt(), 1);
+    // Asked of the kernel by another process (a forked child's own SQLite
+    // would trust the lock state it inherited in memory).
+    const QByteArray file = QFile::encodeName(path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(file.constData(), O_RDONLY);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        _exit(locked ? 45 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 45);
 }
 
 TEST_F(TamrixDocTest, AnOpenIsRefusedWhileAnotherProcessHoldsTheFile)

@@ -154,8 +154,12 @@ TEST_F(EmptyDatabaseTest, HoldsExactlyTheTablesAndQueriesAndNoRows)
     std::sort(expectedViews.begin(), expectedViews.end());
     EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE BINARY"), expectedViews);
 
-    // 142 indexes in all, 31 of them primary keys that the rowid serves.
-    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 111);
+    // 142 indexes in the definition, 31 of them primary keys that the rowid
+    // serves; and the name lookup's index on an expression.
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 112);
+    EXPECT_EQ(names("SELECT DISTINCT m.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
+                    "WHERE m.type = 'index' AND x.cid = -2"),
+        QStringList{QStringLiteral("Individual Names.Unmarked Name")});
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'sqlite_autoindex%'"), 0);
     // Every table but twelve numbers its rows itself.
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%'"), 30);

@@ -3,6 +3,7 @@
 #include "PeopleFixture.h"
 
 #include "foundation/Phonetic.h"
+#include "model/FamilySchema.h"
 #include "model/ScriptedIndividualPicker.h"
 #include "platform/MessageBoxes.h"
 
@@ -222,6 +223,179 @@ TEST_F(NameLookupTest, AnUnknownNameAddsAPersonAfterTheQuestion)
     EXPECT_EQ(names.FindIndividual(QStringLiteral("Nobody Here"), 0, 0, 0, QString(), &people, QString(),
                   CIndNamesSet::kFindNeverAdd | CIndNamesSet::kFindNoPickerIfNone),
         0);
+}
+
+// The rows a lookup and its continuation give, with the stage of each.
+QList<QPair<int, int>> LookupRows(CIndNamesSet& names, const QString& typed, int options)
+{
+    QList<QPair<int, int>> rows;
+    for (int id = names.LookupName(typed, 0, 0, 0, options, 0); id != 0; id = names.LookupNext())
+        rows.append({id, CIndNamesSet::GetLookupStage()});
+    return rows;
+}
+
+void DropUnmarkedNameIndex(DbDatabase& db)
+{
+    db.Execute(QStringLiteral("DROP INDEX [Individual Names.Unmarked Name]"));
+}
+
+TEST_F(NameLookupTest, NamesTypedWithoutMarksAreReadThroughTheirIndexAsTheWalkFindsThem)
+{
+    // Names that read "Mary Ann Smith..." once their marks are gone, in
+    // every place the marks may stand, in other letter case, and with
+    // letters of the highest weights right after the typed text; and names
+    // that only begin like it.
+    for (const char* name : {"Mary Ann /Smith/", "Mary /Ann Smith/", "mary ann /smith/", "Mary Ann /Smithson/",
+             "Mary Ann Smith /Jones/", "Mary Ann /Smith/ Jr", "Mary Ann Smith\xe4\xb8\xad /Lee/",
+             "Mary Ann Smith\xf0\x9f\x98\x80 /Lee/", "Mary Ann /Smith\xef\xbf\xbf/", "Mary Anne /Smith/",
+             "Mary /Smith/", "Mary Ann /Smyth/", "Ann /Smith/", "Mary Ann /Smit/"})
+        addPerson(QString::fromUtf8(name));
+    ASSERT_TRUE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
+    // The people the third stage must find: every name that reads as typed
+    // once its marks are gone, in the order of the name index.
+    auto readAsTyped = [&] {
+        QList<int> people;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [Ind ID] FROM [Individual Names] WHERE upper(replace([Name], '/', '')) GLOB 'MARY ANN SMITH*' "
+                 "ORDER BY [Name], [ID]")))
+            people << row.at(0).toInt();
+        return people;
+    };
+    CIndNamesSet names(db);
+    auto foundAt3 = [&](const char* typed, int options) {
+        QList<int> people;
+        for (const auto& row : LookupRows(names, QString::fromUtf8(typed), options)) {
+            if (row.second == 3)
+                people << personOfName(row.first);
+        }
+        return people;
+    };
+    const QList<int> expected = readAsTyped();
+    ASSERT_EQ(expected.size(), 9);
+    EXPECT_EQ(foundAt3("Mary Ann Smith", CIndNamesSet::kLookupNames), expected);
+    EXPECT_EQ(foundAt3("MARY ANN SMITH", CIndNamesSet::kLookupNames | CIndNamesSet::kLookupSearchForms), expected);
+
+    struct Case
+    {
+        const char* typed;
+        int options;
+    } cases[] = {
+        {"Mary Ann Smith", CIndNamesSet::kLookupNames},
+        {"mary ann smith jones", CIndNamesSet::kLookupNames},
+        {"Mary Ann", CIndNamesSet::kLookupNames},
+        {"Mary", CIndNamesSet::kLookupNames},
+        {"Mary Ann Smith", CIndNamesSet::kLookupNames | CIndNamesSet::kLookupSearchForms},
+        {"Ludwig van Beethoven", CIndNamesSet::kLookupNames},
+        {"Ludwig van", CIndNamesSet::kLookupNames | CIndNamesSet::kLookupSearchForms},
+    };
+    QList<QList<QPair<int, int>>> byIndex;
+    for (const Case& c : cases)
+        byIndex << LookupRows(names, QString::fromUtf8(c.typed), c.options);
+    // Without the index (a file of an earlier version opened for reading)
+    // the walk of the name index gives the same rows in the same order.
+    DropUnmarkedNameIndex(*db);
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(LookupRows(names, QString::fromUtf8(cases[i].typed), cases[i].options), byIndex.at(i));
+    }
+
+    // An accented variant lies among the plain names in the name index, and
+    // the walk stops at it; the index finds the names beyond it too.
+    addPerson(QString::fromUtf8("M\xc3\xa4ry Ann /Smith/"));
+    EXPECT_LT(foundAt3("Mary Ann Smith", CIndNamesSet::kLookupNames).size(), expected.size());
+    ASSERT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 1);
+    EXPECT_EQ(foundAt3("Mary Ann Smith", CIndNamesSet::kLookupNames), expected);
+}
+
+TEST_F(NameLookupTest, TheUnmarkedNameIndexFollowsEveryWriteOfTheNames)
+{
+    const int anna = addPerson(QStringLiteral("Anna Maria /Berg/"));
+    const int karl = addPerson(QStringLiteral("Karl /Lund/"));
+    CIndNamesSet names(db);
+    names.Open();
+    auto findsAt3 = [&](const char* typed) {
+        QList<int> people;
+        for (const auto& row : LookupRows(names, QString::fromUtf8(typed), CIndNamesSet::kLookupNames)) {
+            if (row.second == 3)
+                people << personOfName(row.first);
+        }
+        return people;
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> write;
+        const char* typed;
+        QList<int> found;
+    };
+    DbDatabase other;
+    other.Create(dir.filePath(QStringLiteral("Other.tdb")));
+    CFamilySchema::Builtin().CreateIn(other);
+    const Step steps[] = {
+        {"a name added", [&] { addName(karl, QStringLiteral("Karl Erik /Lund/ Sr"), kAlias); }, "Karl Erik Lund Sr",
+            {karl}},
+        {"a name renamed",
+            [&] {
+                ASSERT_NE(names.SeekPrimaryName(anna), 0);
+                QString text = QStringLiteral("Anna /Maria Holm/");
+                ASSERT_TRUE(names.RenameName(text, CIndNamesSet::kParseEmbedded));
+            },
+            "Anna Maria Holm", {anna}},
+        {"the old form is gone", [] {}, "Anna Maria Berg", {}},
+        {"names moved to another person", [&] { EXPECT_EQ(names.MoveNamesTo(karl, anna), 2); }, "Karl Erik Lund",
+            {anna}},
+        {"written by plain SQL",
+            [&] {
+                db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Name] = 'Karl Erik /Strand/' "
+                                           "WHERE [Name] = 'Karl Erik /Lund/ Sr'"));
+            },
+            "Karl Erik Strand", {anna}},
+        {"a name deleted",
+            [&] {
+                ASSERT_TRUE(names.FindByID(value(QStringLiteral(
+                    "SELECT [ID] FROM [Individual Names] WHERE [Name] = 'Karl Erik /Strand/'")).toInt()));
+                EXPECT_EQ(names.DeleteName(0), 1);
+            },
+            "Karl Erik Strand", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        EXPECT_EQ(findsAt3(step.typed), step.found);
+    }
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+    // A name copied into another database (the transfer's copy of the
+    // stored forms) is found there.
+    ASSERT_NE(names.SeekPrimaryName(anna), 0);
+    CIndNamesSet copies(&other);
+    copies.Open();
+    const int copied = copies.CopyFrom(names, 7, {}, {}, {}, 0);
+    ASSERT_NE(copied, 0);
+    EXPECT_EQ(copies.LookupName(QStringLiteral("Anna Maria Holm"), 0, 0, 0, CIndNamesSet::kLookupNames, 0), copied);
+    EXPECT_EQ(CIndNamesSet::GetLookupStage(), 3);
+    EXPECT_TRUE(CFamilySchema::HasExpressionIndex(other, kUnmarkedNameIndex));
+}
+
+TEST_F(NameLookupTest, TheExpressionIndexesAreMadeWhereTheyLackOrDiffer)
+{
+    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 0); // a new database has them
+    DropUnmarkedNameIndex(*db);
+    EXPECT_FALSE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
+    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 1);
+    EXPECT_TRUE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
+    // An index of the same name on another expression (a byte order) is
+    // replaced.
+    DropUnmarkedNameIndex(*db);
+    db->Execute(QStringLiteral("CREATE INDEX [Individual Names.Unmarked Name] ON [Individual Names] "
+                               "(replace([Name], '/', '') COLLATE BINARY)"));
+    EXPECT_FALSE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
+    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 1);
+    EXPECT_TRUE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
+    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 0);
+    // The layer's index list leaves it out: no recordset can walk it.
+    for (const DbIndexInfo& index : db->GetIndexes(QStringLiteral("Individual Names")))
+        EXPECT_NE(index.name, QStringLiteral("Unmarked Name"));
 }
 
 } // namespace

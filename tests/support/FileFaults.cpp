@@ -29,6 +29,7 @@ struct FaultState
     qint64 freeSpace = -1;
     QHash<QString, qint64> taken; // -1: the whole of a disk without limit
     bool readOnly = false;
+    bool unreadable = false;
 };
 
 FaultState& State()
@@ -251,6 +252,8 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
         FaultState& state = State();
         std::lock_guard lock(state.mutex);
         wrapped->watched = IsWatchedPath(name);
+        if (wrapped->watched && state.unreadable)
+            return SQLITE_CANTOPEN;
         if (wrapped->watched && state.readOnly && (flags & SQLITE_OPEN_READWRITE)) {
             if (!FileExists(name))
                 return SQLITE_CANTOPEN;
@@ -387,6 +390,7 @@ FileFaults::FileFaults(const QString& folder)
     Disarm();
     SetFreeSpace(-1);
     SetReadOnly(false);
+    SetUnreadable(false);
     sqlite3_vfs_register(&g_vfs, 1);
 }
 
@@ -396,6 +400,7 @@ FileFaults::~FileFaults()
     Disarm();
     SetFreeSpace(-1);
     SetReadOnly(false);
+    SetUnreadable(false);
     FaultState& state = State();
     std::lock_guard lock(state.mutex);
     state.taken.clear();
@@ -497,4 +502,11 @@ void FileFaults::SetReadOnly(bool readOnly)
     FaultState& state = State();
     std::lock_guard lock(state.mutex);
     state.readOnly = readOnly;
+}
+
+void FileFaults::SetUnreadable(bool unreadable)
+{
+    FaultState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.unreadable = unreadable;
 }

@@ -27,6 +27,9 @@
 //     only (as the unix VFS does when the kernel refuses), a file that does
 //     not exist cannot be created, nothing is deleted, and SQLite's access
 //     check says the folder's files cannot be written.
+//   * Unreadable files cannot be opened at all (SQLITE_CANTOPEN, as for a
+//     file whose permissions refuse the user), whoever runs the test: file
+//     permissions do not stop root.
 #pragma once
 
 #include <QString>
@@ -62,4 +65,5 @@ public:
     void Release(const QString& name);
 
     void SetReadOnly(bool readOnly);
+    void SetUnreadable(bool unreadable);
 };

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -34,10 +35,7 @@ bool IsRegularFile(const QString& path)
 // and write version bytes, rollback-journal files 1.
 bool HeaderSaysWal(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
+    const QByteArray header = DbDatabase::ReadFileStart(path, 20);
     return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 
@@ -58,18 +56,13 @@ quint32 BigEndian32(const uchar* bytes)
     return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
 }
 
-// Read before SQLite opens the file (a second descriptor closed while a
-// connection holds the file would drop the connection's locks).
 bool CarriesCloseStamp(const QString& path)
 {
     for (const char* suffix : {"-wal", "-journal"}) {
         if (QFileInfo::exists(path + QLatin1String(suffix)))
             return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(100);
+    const QByteArray header = DbDatabase::ReadFileStart(path, 100);
     if (header.size() < 100 || header.at(18) != 1 || header.at(19) != 1)
         return false;
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
@@ -80,8 +73,7 @@ bool CarriesCloseStamp(const QString& path)
 
 bool StartsLikeSqlite(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+    return DbDatabase::ReadFileStart(path, 16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // The failures of the file itself (damage, a full disk, an I/O error, a
@@ -171,12 +163,50 @@ DbException DbDatabase::MissingFileError(const QString& path)
     return DbException(kDbErrFileNotFound, path);
 }
 
+QByteArray DbDatabase::ReadFileStart(const QString& path, int bytes, qint64* fileSize)
+{
+    if (fileSize)
+        *fileSize = -1;
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || bytes <= 0)
+        return QByteArray();
+    QByteArray fullPath(vfs->mxPathname + 1, '\0');
+    if (vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(fullPath.size()), fullPath.data())
+        != SQLITE_OK)
+        return QByteArray();
+    // The VFS may keep the name pointer for the life of the file.
+    std::vector<char> storage(size_t(vfs->szOsFile));
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int flags = 0;
+    const int rc = vfs->xOpen(vfs, fullPath.constData(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags);
+    // SQLite's rule: a file whose methods are set is closed, even after a
+    // failed open.
+    struct Closer
+    {
+        sqlite3_file* file;
+        ~Closer()
+        {
+            if (file->pMethods)
+                file->pMethods->xClose(file);
+        }
+    } closer{file};
+    if (rc != SQLITE_OK || !file->pMethods)
+        return QByteArray();
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return QByteArray();
+    QByteArray data(int(qMin<sqlite3_int64>(bytes, size)), '\0');
+    if (!data.isEmpty() && file->pMethods->xRead(file, data.data(), int(data.size()), 0) != SQLITE_OK)
+        return QByteArray();
+    if (fileSize)
+        *fileSize = size;
+    return data;
+}
+
 void DbDatabase::RequireWholeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray header = file.read(100);
+    qint64 size = 0;
+    const QByteArray header = ReadFileStart(path, 100, &size);
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return;
     // A WAL beside the file may hold the pages a checkpoint had not yet
@@ -193,7 +223,6 @@ void DbDatabase::RequireWholeFile(const QString& path)
     if (pages == 0 || number(24) != number(92))
         return;
     const qint64 expected = qint64(pages) * pageSize;
-    const qint64 size = file.size();
     if (size < expected)
         throw DbException::WithDescription(kDbErrCannotOpen,
             QStringLiteral("%1 is damaged: it is shorter than its header says (%2 of %3 bytes), so part of it was "
@@ -310,10 +339,13 @@ void DbDatabase::ConnectReadOnly(const QString& path)
     // mode (the exclusive one answers a read-only connection with an I/O
     // error); any other file is held with a shared lock for the whole
     // connection, so that nobody writes under the reader.
-    const bool wal = HeaderSaysWal(path);
     const QString shm = path + QStringLiteral("-shm");
     const bool shmExisted = QFileInfo::exists(shm);
     for (int attempt = 0;; ++attempt) {
+        // Read again after a rollback of a hot journal: the page it puts
+        // back may be the header of a file in WAL mode (a switch out of WAL
+        // mode that a full disk broke off).
+        const bool wal = HeaderSaysWal(path);
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
@@ -782,9 +814,16 @@ QList<DbIndexInfo> DbDatabase::GetIndexes(const QString& table)
         // only a unique one is the primary key, whose fields may not be null.
         info.primary = origin == QLatin1String("pk") || (info.unique && info.name == QLatin1String("PrimaryKey"));
         info.ignoreNulls = row[3].toInt() != 0;
+        bool onExpression = false;
         for (const QVariantList& col : Query(
-                 QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {info.sqliteName}))
+                 QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {info.sqliteName})) {
+            onExpression = onExpression || col[0].isNull();
             info.fields << col[0].toString();
+        }
+        // An index on an expression has no fields to list: SQLite keeps it
+        // on its own and no recordset walks it.
+        if (onExpression)
+            continue;
         havePrimary = havePrimary || info.primary;
         indexes.append(info);
     }
@@ -954,12 +993,19 @@ void DbDatabase::Compact(const QString& copyPath)
         Execute(QStringLiteral("VACUUM INTO ?"), {copy});
         // Check the copy before it may replace anything.
         sqlite3* check = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &check, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &check, SQLITE_OPEN_READWRITE, nullptr);
         QString verdict;
         if (rc == SQLITE_OK) {
             RegisterTextCollation(check);
+            sqlite3_busy_timeout(check, 0);
+            // The copy takes each index as it was, so an index that misses
+            // rows of its table (what the record-count test finds) would
+            // miss them in the copy too: every index is built again from
+            // the rows.
+            rc = sqlite3_exec(check, "PRAGMA journal_mode=DELETE; REINDEX", nullptr, nullptr, nullptr);
             sqlite3_stmt* stmt = nullptr;
-            rc = sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &stmt, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_prepare_v2(check, "PRAGMA quick_check", -1, &stmt, nullptr);
             if (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
                 verdict = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             sqlite3_finalize(stmt);

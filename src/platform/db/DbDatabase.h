@@ -103,6 +103,14 @@ public:
     // than its header says and no WAL beside it may hold the rest: part of it
     // was cut off. Reads only the header.
     static void RequireWholeFile(const QString& path);
+    // The first bytes of the file at path (fewer when it is shorter; empty
+    // when it cannot be read), and its size in *fileSize when asked (-1 when
+    // it cannot be read). Read
+    // through SQLite's file layer, never a descriptor of our own: closing
+    // one would drop the locks a connection of this process holds on the
+    // file (POSIX locks belong to the process), and SQLite's layer keeps
+    // such a descriptor open until those locks are gone.
+    static QByteArray ReadFileStart(const QString& path, int bytes, qint64* fileSize = nullptr);
     // Deletes a database file and the journals SQLite may have left beside it.
     static void RemoveWithJournals(const QString& path);
     // Whether a file could be opened for writing: a regular file that is
@@ -135,6 +143,7 @@ public:
     QStringList GetTableNames();
     bool HasTable(const QString& table);
     QList<DbFieldInfo> GetFields(const QString& table);
+    // The indexes on columns (an index on an expression is not listed).
     QList<DbIndexInfo> GetIndexes(const QString& table);
     // Jet's index by name; throws 3800 when the table has none.
     DbIndexInfo GetIndex(const QString& table, const QString& index);

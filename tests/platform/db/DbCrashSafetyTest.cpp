@@ -774,13 +774,10 @@ TEST_F(DbCrashSafetyTest, AFailedWriteOrSyncAtEachPointLosesNoCommittedRow)
 
 // Compaction meeting a full disk at each write: the original keeps every row
 // as it was, and no copy is left beside it. (A disk that stays full may leave
-// the original in WAL mode, as any close on a full disk does; its rows are
-// the same.)
-// Disabled while open: after compactions that met a disk staying full from
-// a late write on (the 43rd here), a writable open reads every row of the
-// original, but a read-only open of it fails with "cannot open" once the
-// disk has room again (the original is left in WAL mode).
-TEST_F(DbCrashSafetyTest, DISABLED_CompactionOnAFullDiskLeavesTheOriginal)
+// the original in WAL mode, as any close on a full disk does, or with the
+// hot journal of a switch out of WAL mode broken off; its rows are the same,
+// to a writable and to a read-only open.)
+TEST_F(DbCrashSafetyTest, CompactionOnAFullDiskLeavesTheOriginal)
 {
     CreateFamily(path());
     {
@@ -825,6 +822,48 @@ TEST_F(DbCrashSafetyTest, DISABLED_CompactionOnAFullDiskLeavesTheOriginal)
         }
         EXPECT_EQ(PeopleRows(path()), before);
     }
+}
+
+// An index that misses rows of its table (another tool, or a broken disk,
+// left it so) holds them all after a compaction: the copy's indexes are
+// built from the rows, not taken over as they were.
+TEST_F(DbCrashSafetyTest, CompactionBuildsIndexesThatMissRowsFromTheRows)
+{
+    CreateFamily(path());
+    {
+        sqlite3* tool = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        RegisterTextCollation(tool);
+        // The index's pages swapped with those of an empty index.
+        EXPECT_EQ(sqlite3_exec(tool,
+                      "CREATE TABLE [Spare] ([X] TEXT COLLATE TMRTEXT); CREATE INDEX [Spare.X] ON [Spare] ([X]); "
+                      "CREATE TEMP TABLE [Roots] AS SELECT name, rootpage FROM sqlite_master "
+                      "WHERE name IN ('People.Name', 'Spare.X'); "
+                      "PRAGMA writable_schema = ON; "
+                      "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM [Roots] WHERE name <> "
+                      "sqlite_master.name) WHERE name IN ('People.Name', 'Spare.X'); "
+                      "PRAGMA writable_schema = OFF;",
+                      nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(tool);
+    }
+    const QString byIndex =
+        QStringLiteral("SELECT count(*) FROM [People] INDEXED BY [People.Name] WHERE [Name] >= ''");
+    {
+        DbDatabase db;
+        db.Open(path());
+        ASSERT_EQ(db.QueryValue(byIndex).toInt(), 0);
+    }
+    DbDatabase::CompactDatabase(path());
+    DbDatabase db;
+    db.Open(path());
+    EXPECT_EQ(db.QueryValue(byIndex).toInt(), kBaseRows);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT group_concat([Name], ',') FROM [People] INDEXED BY [People.Name] "
+                                           "WHERE [Name] >= 'Base 8'"))
+                  .toString(),
+        QStringLiteral("Base 8,Base 9"));
 }
 
 // The files of other folders, and the connections opened before, are not

@@ -2,12 +2,15 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/LikePattern.h"
+#include "support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +114,32 @@ TEST_F(DbDatabaseTest, CannotOpenUnreadableFile)
     EXPECT_EQ(errorOf([&] { db.Open(path()); }), kDbErrCannotOpen);
 }
 
+// The same refusal wherever the test runs: file permissions do not stop
+// root, the file layer under SQLite does.
+TEST_F(DbDatabaseTest, AFileTheFileLayerCannotOpenIsRefusedAsUnreadable)
+{
+    {
+        DbDatabase db;
+        createPeople(db);
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES ('Ann')"));
+    }
+    FileFaults faults(m_dir.path());
+    faults.SetUnreadable(true);
+    for (int options : {0, int(kDbOpenReadOnly), int(kDbOpenDeferWrites | kDbOpenRequireFamilyId)}) {
+        SCOPED_TRACE(options);
+        DbDatabase db;
+        EXPECT_EQ(errorOf([&] { db.Open(path(), options); }), kDbErrCannotOpen);
+        EXPECT_FALSE(db.IsOpen());
+    }
+    qint64 size = 0;
+    EXPECT_TRUE(DbDatabase::ReadFileStart(path(), 100, &size).isEmpty());
+    EXPECT_EQ(size, -1);
+    faults.SetUnreadable(false);
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [People]")).toString(), QStringLiteral("Ann"));
+}
+
 TEST_F(DbDatabaseTest, ExclusiveOpenRefusedInSecondProcess)
 {
     DbDatabase db;
@@ -135,7 +164,76 @@ TEST_F(DbDatabaseTest, ExclusiveOpenRefusedInSecondProcess)
     };
     EXPECT_EQ(childOpens(0), 45);
     EXPECT_EQ(childOpens(kDbOpenReadOnly), 45);
+    // Whether another process finds a lock of this one on the file, asked of
+    // the kernel (a forked child's own SQLite would trust the lock state it
+    // inherited in memory).
+    auto lockSeenElsewhere = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = ::open(file.constData(), O_RDONLY);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+            _exit(locked ? 45 : 0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 45;
+    };
+    ASSERT_TRUE(lockSeenElsewhere());
+    // What this process does with the same file meanwhile lets none of the
+    // connection's locks go: the locks belong to the process, and a
+    // descriptor of the file closed anywhere in it would drop them.
+    const std::function<void()> probes[] = {
+        [&] {
+            DbDatabase other;
+            EXPECT_EQ(errorOf([&] { other.Open(path()); }), kDbErrFileInUse);
+        },
+        [&] {
+            DbDatabase other;
+            EXPECT_EQ(errorOf([&] { other.Open(path(), kDbOpenReadOnly | kDbOpenRequireFamilyId); }), kDbErrFileInUse);
+        },
+        [&] { DbDatabase::RequireWholeFile(path()); },
+        [&] {
+            qint64 size = 0;
+            const QByteArray header = DbDatabase::ReadFileStart(path(), 100, &size);
+            EXPECT_EQ(header.left(16), QByteArray("SQLite format 3\0", 16));
+            EXPECT_EQ(size, QFileInfo(path()).size());
+        },
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(probes)); ++i) {
+        SCOPED_TRACE(i);
+        probes[i]();
+        EXPECT_TRUE(lockSeenElsewhere());
+        EXPECT_EQ(childOpens(0), 45);
+    }
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 0);
+    // What the probes avoid: a descriptor of our own, once closed.
+    {
+        QFile plain(path());
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    }
+    EXPECT_FALSE(lockSeenElsewhere());
     db.Close();
+    // A reader's shared lock on a file closed cleanly (no WAL beside it, so
+    // every open reads the file's stamp) stays through the same probes.
+    DbDatabase reader;
+    reader.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(reader.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 0);
+    ASSERT_TRUE(lockSeenElsewhere());
+    {
+        // A second reader may share the file.
+        DbDatabase other;
+        other.Open(path(), kDbOpenReadOnly);
+    }
+    EXPECT_TRUE(lockSeenElsewhere());
+    for (const qsizetype i : {0, 2, 3}) {
+        SCOPED_TRACE(i);
+        probes[i]();
+        EXPECT_TRUE(lockSeenElsewhere());
+    }
+    reader.Close();
     EXPECT_EQ(childOpens(0), 0);
 }
 
