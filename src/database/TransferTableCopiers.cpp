@@ -684,7 +684,14 @@ void CDatabaseTransfer::CopyLists()
     if (!fromLists.OpenChecked() || !fromLists.SetIndex(kName, true) || !toLists.OpenChecked()
         || !toLists.SetIndex(kName, true))
         return;
-    for (fromLists.MoveFirst(); !fromLists.IsEOF(); fromLists.MoveNext()) {
+    // A source without lists or entries has no first row to move to.
+    const auto moveToFirst = [](DbRecordset& set) {
+        try {
+            set.MoveFirst();
+        } catch (const DbException&) {
+        }
+    };
+    for (moveToFirst(fromLists); !fromLists.IsEOF(); fromLists.MoveNext()) {
         if (!NextRow())
             return;
         int list = 0;
@@ -723,7 +730,7 @@ void CDatabaseTransfer::CopyLists()
     fromLinks.SetCurrentIndex(QStringLiteral("PrimaryKey"));
     toLinks.Open();
     toLinks.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-    for (fromLinks.MoveFirst(); !fromLinks.IsEOF(); fromLinks.MoveNext()) {
+    for (moveToFirst(fromLinks); !fromLinks.IsEOF(); fromLinks.MoveNext()) {
         if (!NextRow())
             return;
         const int list = Map(listMap, fromLinks.m_ListRef);

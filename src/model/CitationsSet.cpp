@@ -59,8 +59,11 @@ void CCitationsSet::Update()
         if (LongOrZero(m_EventRef) == 0 && m_DataItemCode >= kFirstEventItem && m_DataItemCode <= kLastEventItem)
             SetFieldLong(m_EventRef, m_DataItemRef);
     }
+    // The texts as written: after adding, the set stands again on the row
+    // it stood on before.
+    const QList<QPair<QString, QString>> texts {{QStringLiteral("TL"), m_LeadText}, {QStringLiteral("TR"), m_Rationale}};
     CIDNameSet::Update();
-    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("TL"), m_LeadText}, {QStringLiteral("TR"), m_Rationale}});
+    CFieldCodesLinkSet::SyncSavedTexts(*this, texts);
 }
 
 QString CCitationsSet::GetDefaultSQL() const

@@ -276,9 +276,12 @@ void CEventsSet::Update()
     // line (an import adds such rows by the hundred thousand).
     const bool plainNewRow = GetEditMode() == dbEditAdd && !m_Sentence.contains(QLatin1Char('['))
         && !m_Reverse.contains(QLatin1Char('['));
+    // The texts as written: after adding, the set stands again on the row
+    // it stood on before.
+    const QList<QPair<QString, QString>> texts {{QStringLiteral("E1"), m_Sentence}, {QStringLiteral("E2"), m_Reverse}};
     CIDNameSet::Update();
     if (!plainNewRow)
-        CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("E1"), m_Sentence}, {QStringLiteral("E2"), m_Reverse}});
+        CFieldCodesLinkSet::SyncSavedTexts(*this, texts);
 }
 
 void CEventsSet::QueueLifeDateRefresh(bool needsDate)

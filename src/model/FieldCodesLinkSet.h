@@ -59,7 +59,9 @@ public:
     static bool ReadText(DbDatabase& db, const QString& textKind, int ownerId, QString& text);
     static void WriteText(DbDatabase& db, const QString& textKind, int ownerId, const QString& text);
     // After a save of the set's row: the links of each (kind, text) of the
-    // row brought in line with its codes. Nothing when the save failed.
+    // row brought in line with its codes. Nothing when the save failed. The
+    // texts are read before the save: after adding a row the set stands
+    // again on the row it stood on before.
     static void SyncSavedTexts(CIDNameSet& set, const QList<QPair<QString, QString>>& texts);
 
     // Writes the references of one text to the program log: a heading line

@@ -187,8 +187,11 @@ void CMediaSet::AddNew()
 void CMediaSet::Update()
 {
     ApplySaveRules();
+    // The text as written: after adding, the set stands again on the row it
+    // stood on before.
+    const QList<QPair<QString, QString>> texts {{QStringLiteral("MD"), m_Description}};
     CIDNameSet::Update();
-    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("MD"), m_Description}});
+    CFieldCodesLinkSet::SyncSavedTexts(*this, texts);
 }
 
 void CMediaSet::ApplySaveRules()

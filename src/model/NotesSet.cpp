@@ -291,8 +291,11 @@ int CNotesSet::SetNoteText(const QString& refType, int ref, const QString& noteT
 
 void CNotesSet::Update()
 {
+    // The text as written: after adding, the set stands again on the row it
+    // stood on before.
+    const QList<QPair<QString, QString>> texts {{QStringLiteral("N"), m_Note}};
     CIDNameSet::Update();
-    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("N"), m_Note}});
+    CFieldCodesLinkSet::SyncSavedTexts(*this, texts);
 }
 
 void CNotesSet::DropFieldCodeLinks(DbDatabase& db, int id)

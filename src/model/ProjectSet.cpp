@@ -97,8 +97,11 @@ void CProjectSet::Update()
         if (m_Level == 0 && m_ParentID != 0)
             SetFieldLong(m_ParentID, 0);
     }
+    // The text as written: after adding, the set stands again on the row it
+    // stood on before.
+    const QList<QPair<QString, QString>> texts {{QStringLiteral("J"), m_Description}};
     CIDNameSet::Update();
-    CFieldCodesLinkSet::SyncSavedTexts(*this, {{QStringLiteral("J"), m_Description}});
+    CFieldCodesLinkSet::SyncSavedTexts(*this, texts);
 }
 
 // ---- The tree -----------------------------------------------------------------

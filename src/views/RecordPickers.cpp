@@ -4,6 +4,7 @@
 #include "model/RecordTypes.h"
 #include "places/PlaceParts.h"
 #include "views/research/ContactPickDialog.h"
+#include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "views/individuals/IndividualPickService.h"
 #include "ui/controls/LinkFlags.h"
@@ -23,6 +24,7 @@ constexpr int kStrPickPlace = 1861;
 constexpr int kStrPickPlaceLevel = 1862;
 constexpr int kStrMedia = 467;
 constexpr int kStrPickGroup = 1809;
+constexpr int kStrPickEvent = 1921;
 
 std::unique_ptr<CRecordPickers>& Installed()
 {
@@ -60,7 +62,7 @@ std::unique_ptr<CRecordPickers> InstallRecordPickers(std::unique_ptr<CRecordPick
 bool CRecordPickers::HasPicker(int typeCode)
 {
     return typeCode == kCodeIndividuals || typeCode == kCodePlaceNames || typeCode == kCodePlaces
-        || typeCode == kCodeMedia || typeCode == kTypeContact;
+        || typeCode == kCodeMedia || typeCode == kTypeContact || typeCode == kTypeEvent;
 }
 
 std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest& request)
@@ -106,6 +108,13 @@ std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest&
         auto groups = std::make_unique<CContactPickDialog>(request.parent);
         groups->m_Caption = request.caption.isEmpty() ? ResString(kStrPickGroup) : request.caption;
         picker = std::move(groups);
+        break;
+    }
+    case kTypeEvent: {
+        // Every event of the database: a field code names any event.
+        auto events = std::make_unique<CEventTagPickDialog>(request.parent);
+        events->m_Caption = request.caption.isEmpty() ? ResString(kStrPickEvent) + QLatin1Char(':') : request.caption;
+        picker = std::move(events);
         break;
     }
     default:

@@ -164,7 +164,7 @@ TEST_F(GedcomDatabaseSourceTest, IsOpenedBesideTheActiveDatabaseAndMergedIntoIt)
     EXPECT_TRUE(options.m_strFileText.startsWith(path)) << options.m_strFileText.toStdString();
     EXPECT_TRUE(logs.Text(QStringLiteral("Other")).contains(path));
 
-    ASSERT_TRUE(options.ImportFromSourceDatabase(true));
+    ASSERT_TRUE(options.ImportFromSourceDatabase(true)) << logs.Text(QStringLiteral("Other")).toStdString();
     EXPECT_EQ(count(QStringLiteral("Individuals")), before + 2);
     EXPECT_EQ(count(QStringLiteral("Families")), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] LIKE '%Moor%'")).toInt(), 2);

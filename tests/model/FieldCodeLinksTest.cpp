@@ -189,6 +189,32 @@ TEST_F(FieldCodeLinksTest, ANoteSavedMergedOrBlankedKeepsItsLinksInLine)
     EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 0);
 }
 
+// Rows added one after another through one set that stands on a row: each
+// new text's links are its own, not those of the row the set stood on.
+TEST_F(FieldCodeLinksTest, NotesAddedInARowEachLinkTheirOwnCodes)
+{
+    const int first = addNote(QStringLiteral("Plain words"));
+    CNotesSet set(db);
+    set.Open();
+    ASSERT_TRUE(set.FindByID(first));
+    const QStringList texts {QStringLiteral("Met [I12]"), QStringLiteral("At [E5]"), QStringLiteral("No codes")};
+    QList<int> ids;
+    for (const QString& text : texts) {
+        set.AddNew();
+        set.SetFieldText(set.m_RefType, QStringLiteral("I"));
+        set.SetFieldLong(set.m_Ref, 3);
+        set.SetFieldText(set.m_NoteType, QStringLiteral("G"));
+        set.SetFieldText(set.m_Note, text);
+        set.Update();
+        ids.append(value(QStringLiteral("SELECT max([ID]) FROM [Notes]")).toInt());
+    }
+    EXPECT_TRUE(linksOf(first).isEmpty());
+    EXPECT_EQ(linksOf(ids[0]), QStringList{QStringLiteral("I12")});
+    EXPECT_EQ(linksOf(ids[1]), QStringList{QStringLiteral("E5")});
+    EXPECT_TRUE(linksOf(ids[2]).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("Field Codes Link")), 2);
+}
+
 TEST_F(FieldCodeLinksTest, ACatalogueDeleteRewritesTheCodesOfEveryRecordItReaches)
 {
     // Place 20 with its name 21, cited by citation 30; a note of person 3

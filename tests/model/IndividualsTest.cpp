@@ -224,10 +224,11 @@ TEST_F(IndividualsTest, DeletingAPersonCascadesAndLeavesNoDanglingReference)
     messages().Script(IDOK);
     // 1 name + 1 recent flag + 1 spouse link + 2 own events + 1 witness of the death
     // + 1 witness + 1 citation + 1 cited second party + 1 note + 1 media link
-    // + 1 research target + 1 list link + 1 contact link + the person. The
-    // family and its couple's events take a placeholder for him.
+    // + 1 research target + 1 list link + 2 contact links + the address only
+    // he used with its note + the person. The family and its couple's
+    // events take a placeholder for him.
     const int removed = people.DeleteWithLinks(father, 0x01);
-    EXPECT_EQ(removed, 15);
+    EXPECT_EQ(removed, 18);
     ASSERT_GE(messages().Messages().size(), 2);
     EXPECT_TRUE(messages().Messages().last().text.contains(QString::number(removed)));
 

@@ -11,6 +11,10 @@
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/RecordTypes.h"
+#include "platform/AppServices.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/list/MyListCtrl.h"
+#include "views/sources/FieldCodesDialog.h"
 #include "ui/AddIndividual.h"
 #include "views/research/ContactPickDialog.h"
 #include "ui/controls/ControlNotify.h"
@@ -472,3 +476,44 @@ TEST_F(RecordPickersTest, TheBrowseListButtonAdoptsThePeopleListedAndKeepsTheFil
 }
 
 } // namespace
+
+// The field codes dialog's pick button on an event code opens the event
+// picker over every event of the database; the event chosen is the code's.
+TEST_F(RecordPickersTest, TheFieldCodesDialogPicksTheEventOfAnEventCode)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([ID], [Tag]) VALUES (2, 'DEAT'), (3, 'BURI')"));
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    AppServices::setActiveDatabase(doc.get());
+    int listed = -1;
+    installed->SetRunner([&](CPickDialog& picker) {
+        seen.append(QString::fromLatin1(picker.metaObject()->className()));
+        captions.append(picker.m_Caption);
+        EXPECT_TRUE(picker.Create());
+        CMyListCtrl& list = picker.List();
+        listed = list.GetItemCount();
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (list.GetItemText(row, 0) == QStringLiteral("2"))
+                list.SetCurrentCell(row, 1, true, true);
+        }
+        picker.SelectButton()->click();
+        return picker.result();
+    });
+    {
+        CFieldCodeDlg dialog;
+        dialog.m_Document = doc.get();
+        ASSERT_TRUE(dialog.Create());
+        dialog.TypeCode(QStringLiteral("[E]"));
+        dialog.Refresh();
+        auto* pick = dialog.findChild<QPushButton*>(QStringLiteral("2048"));
+        ASSERT_NE(pick, nullptr);
+        pick->click();
+        EXPECT_EQ(seen, QStringList{QStringLiteral("CEventTagPickDialog")});
+        EXPECT_EQ(captions, QStringList{ResString(1921) + QLatin1Char(':')});
+        EXPECT_EQ(listed, 3);
+        EXPECT_EQ(dialog.options().recordId, 2);
+        EXPECT_EQ(dialog.codeText(), QStringLiteral("[E2]"));
+    }
+    AppServices::setActiveDatabase(nullptr);
+    SetOptionsDoc(nullptr);
+}

@@ -11,6 +11,7 @@
 #include "platform/AppServices.h"
 #include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
+#include "model/RecordTypes.h"
 #include "ui/RecordPickService.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -492,14 +493,15 @@ void CFieldCodeDlg::Pick()
         request.doc = document;
         request.parent = this;
         request.chosenId = m_options.recordId;
-        request.typeCode = kind == QLatin1Char('L') ? LinkFlags::kCodePlaces
+        request.typeCode = kind == QLatin1Char('E') ? int(kTypeEvent)
+            : kind == QLatin1Char('L')             ? LinkFlags::kCodePlaces
             : kind == QLatin1Char('Q')             ? LinkFlags::kCodePlaceNames
                                                    : LinkFlags::kCodeIndividuals;
         request.caption = ResString(kind == QLatin1Char('E') ? kStrPickEvent
                 : kind == QLatin1Char('I')                  ? kStrPickIndividual
                                                             : kStrPickPlace,
             kResColon);
-        if (kind == QLatin1Char('E') || pickers->PickRecord(request, id) != 1)
+        if (pickers->PickRecord(request, id) != 1)
             return;
     }
     if (id > 0)

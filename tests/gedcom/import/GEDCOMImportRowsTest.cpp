@@ -101,15 +101,15 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     ASSERT_GE(links(other).size(), 1);
     EXPECT_EQ(events(*db), savedEvents);
     EXPECT_EQ(notes(*db), savedNotes);
-    // The link of a field code sits on the note that holds the code. (The
-    // recordset's save of a new note links the note saved after it: the
-    // prepared row is the one to trust here.)
+    // The link of a field code sits on the note that holds the code, by
+    // either path.
     const int bobNote = value(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Note] LIKE 'Bob%'")).toInt();
     EXPECT_EQ(links(*db), QStringList{QStringLiteral("I|%1|N|%2|Bob's note, father of [I1] goes on")
                                           .arg(value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE "
                                                                     "[Name] LIKE 'Ann%'"))
                                                    .toInt())
                                           .arg(bobNote)});
+    EXPECT_EQ(links(other), links(*db));
 
     // The rules the rows carry, seen once: the marriage names the couple,
     // a second note of a person continues the first, the researcher stamps

@@ -27,6 +27,7 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/eventtags/EvtTagsView.h"
 #include "views/individuals/EventTagPickDialog.h"
+#include "ui/MySheet.h"
 #include "views/individuals/EventsPage.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/ParticipantSentenceDialog.h"
@@ -109,6 +110,9 @@ protected:
     {
         auto* view = qobject_cast<CIndividualsView*>(
             frame->OpenView(kViewIndividuals, &doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+        // The view opens on the summary; these tests work on the events
+        // page, on which the person is then shown.
+        EXPECT_TRUE(view && view->sheet()->SetActivePage(view->eventsPage()));
         EXPECT_TRUE(view && view->GoToRecord(person, true));
         return view;
     }
