@@ -20,6 +20,9 @@
 
 namespace {
 
+// The sample family's event tags are the database's own English rows.
+constexpr int kSampleEnglish = 9;
+
 const ShotRegistration eventTags("eventtags", [](const ShotContext& context) {
     if (!context.doc) {
         SaveShot(nullptr, "eventtags");
@@ -50,7 +53,7 @@ const ShotRegistration eventTags("eventtags", [](const ShotContext& context) {
             // The births of the sample family fill the links page.
             CEventTagsSet births(context.doc->GetDatabase());
             births.Open();
-            if (births.SeekTag(QStringLiteral("BIRT"), 1033, kSeekExact))
+            if (births.SeekTag(QStringLiteral("BIRT"), kSampleEnglish, kSeekExact))
                 view.GoToRecord(births.m_ID, true);
         }
         view.sheet()->SetActivePage(shot.page);
@@ -75,7 +78,7 @@ const ShotRegistration eventTagLanguages("eventtags_languages", [](const ShotCon
     view.show();
     CEventTagsSet births(context.doc->GetDatabase());
     births.Open();
-    if (!births.SeekTag(QStringLiteral("BIRT"), 1033, kSeekExact) || !view.GoToRecord(births.m_ID, true)) {
+    if (!births.SeekTag(QStringLiteral("BIRT"), kSampleEnglish, kSeekExact) || !view.GoToRecord(births.m_ID, true)) {
         SaveShot(nullptr, "eventtags_foreign");
         return;
     }
