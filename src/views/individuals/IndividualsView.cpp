@@ -103,13 +103,16 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     m_notesPage = new CIndNotesPage(this);
     // The addresses of the shown individual, asked for whenever the page
     // loads or saves, so a record just committed has its own.
-    m_contactPage = new COwnedContactPage(document.GetDatabase(), [this] {
+    auto* contactPage = new COwnedContactPage(document.GetDatabase(), [this] {
         return COwnedContactPage::Owner{QStringLiteral("I"), GetShownID()};
     });
+    // The sheet's order is the page numbering the rest of the program uses
+    // (Find's hits, the history): summary 0 ... events 6, addresses 7, notes 8.
     for (CMyPage* page : {static_cast<CMyPage*>(m_summaryPage), static_cast<CMyPage*>(m_pedigreePage),
              static_cast<CMyPage*>(m_identifiersPage), static_cast<CMyPage*>(m_attributesPage),
              static_cast<CMyPage*>(m_lineagePage), static_cast<CMyPage*>(m_familyPage),
-             static_cast<CMyPage*>(m_eventsPage), m_contactPage, static_cast<CMyPage*>(m_notesPage)})
+             static_cast<CMyPage*>(m_eventsPage), static_cast<CMyPage*>(contactPage),
+             static_cast<CMyPage*>(m_notesPage)})
         sheet()->AddPage(page);
     // A name typed into the header and confirmed with Enter goes to that
     // person; leaving the field any other way puts the shown name back.
@@ -119,22 +122,6 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
         if (!nameField()->hasFocus())
             RefreshHeader();
     });
-}
-
-CMyPage* CIndividualsView::PageOfNumber(int number) const
-{
-    switch (number) {
-    case 0: return m_summaryPage;
-    case 1: return m_pedigreePage;
-    case 2: return m_identifiersPage;
-    case 3: return m_attributesPage;
-    case 4: return m_lineagePage;
-    case 5: return m_familyPage;
-    case 6: return m_eventsPage;
-    case 7: return m_contactPage;
-    case 8: return m_notesPage;
-    default: return nullptr;
-    }
 }
 
 bool CIndividualsView::GoToTypedName(const QString& text)

@@ -51,10 +51,6 @@ public:
     void OnInitialUpdate() override;
     void RefreshRecordset() override;
     void OnPageLeft(CMyPage* page) override;
-    // The whole view's page numbers (summary 0, pedigree 1, names 2,
-    // attributes 3, lineage 4, family 5, events 6, contact 7, notes 8) for
-    // the pages it has so far, whatever their order in the sheet.
-    CMyPage* PageOfNumber(int number) const override;
     void UpdateCaption(bool withCount) override;
 
     // Reopens the shown individual's events; with an event id the set is
@@ -142,7 +138,6 @@ private:
     CPedigreePage* m_pedigreePage = nullptr;
     CIdentifiersPage* m_identifiersPage = nullptr;
     CAttributesPage* m_attributesPage = nullptr;
-    CMyPage* m_contactPage = nullptr; // the addresses
     CLineagePage* m_lineagePage = nullptr;
     CFamilyPage* m_familyPage = nullptr;
     CIndNotesPage* m_notesPage = nullptr;
