@@ -331,12 +331,17 @@ QString CEventsSet::NoteTypeOfItem(int item) const
 
 int CEventsSet::StoredSurety(int item) const
 {
+    return StoredSurety(item, LongOrZero(m_Surety), GetFlags());
+}
+
+int CEventsSet::StoredSurety(int item, qint32 surety, qint32 flags)
+{
     SuretySlot slot = SlotOfItem(item);
     if (!slot.valid)
         return 0;
-    if (item == kItemContact && !(GetFlags() & kContactSuretyOwn))
+    if (item == kItemContact && !(flags & kContactSuretyOwn))
         slot = {true, false, kSharedDetailShift};
-    const qint32 word = slot.inFlags ? GetFlags() : LongOrZero(m_Surety);
+    const qint32 word = slot.inFlags ? flags : surety;
     const int value = (quint32(word) >> slot.shift) & 7;
     return value > 5 ? 5 : value;
 }

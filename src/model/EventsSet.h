@@ -84,6 +84,9 @@ public:
 
     // ---- Sureties -----------------------------------------------------------
     int GetItemSurety(int item, int citation) override;
+    // The surety an event row keeps for one of its items (0-5), from its
+    // [Surety] and [Flags] words; 0 for items kept elsewhere (notes).
+    static int StoredSurety(int item, qint32 surety, qint32 flags);
     // Stores one item's surety (0-7); false only when writing a note fails.
     // A surety set to 0 from another value deletes the item's citations. The
     // caller saves the row.

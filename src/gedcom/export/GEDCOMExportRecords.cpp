@@ -456,7 +456,7 @@ void CGEDCOMExporter::WriteParentFamilies(int person)
         if ((link.flags & kLinkBirthGroup) && m_writer.WriteGEDCOMLine(2, u"_BIRTHGROUP", link.group))
             WriteCitations(3, 11, link.id);
         m_writer.WriteSubmitterPointer(2, link.researcher, true);
-        WriteCitations(2, 6, link.family);
+        WriteCitations(2, 6, link.id);
         WriteStoredNote(2, u'C', link.id, u'G', 1, 9);
         WriteStoredNote(2, u'C', link.id, u'R', 2, 10);
     }

@@ -7,6 +7,8 @@
 #include "database/LookupCaches.h"
 #include "database/TamrixDoc.h"
 #include "gedcom/GEDCOMRecordsets.h"
+#include "model/DataItems.h"
+#include "model/EventsSet.h"
 #include "model/PlacesNamesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
@@ -107,31 +109,48 @@ void CGEDCOMExporter::LoadSnapshot()
     m_citations.reserve(rows("Citations"));
     m_notes.reserve(rows("Notes"));
 
-    Load<Individual>(db, "SELECT [ID], [Sex], [Researcher], [Change Date] FROM [Individuals]",
-        [](Columns& c, Individual& r) { c >> r.id >> r.sex >> r.researcher >> r.changed; },
-        [this](Individual&& r) { m_individuals.insert(r.id, std::move(r)); });
+    // The [Surety] words that are not 0, by the first code of their kind:
+    // the level of a cited item is read from them (most rows keep none).
+    const auto keepSurety = [this](int kind, int id, int surety) {
+        if (surety != 0)
+            m_storedSureties.insert(ItemKey(kind, id), surety);
+    };
+    Load<Individual>(db, "SELECT [ID], [Sex], [Researcher], [Change Date], [Surety] FROM [Individuals]",
+        [](Columns& c, Individual& r) { c >> r.id >> r.sex >> r.researcher >> r.changed >> r.surety; },
+        [&](Individual&& r) {
+            keepSurety(kItemIndividual, r.id, r.surety);
+            m_individuals.insert(r.id, std::move(r));
+        });
     Load<Name>(db,
-        "SELECT [ID], [Ind ID], [Type], [Defining Event], [Flags], [Researcher], [Principal], [Name], [Surname] "
-        "FROM [Individual Names] ORDER BY [Ind ID], [Sequence], [ID]",
+        "SELECT [ID], [Ind ID], [Type], [Defining Event], [Flags], [Researcher], [Principal], [Name], [Surname], "
+        "[Surety] FROM [Individual Names] ORDER BY [Ind ID], [Sequence], [ID]",
         [](Columns& c, Name& r) {
             c >> r.id >> r.individual >> r.type >> r.definingEvent >> r.flags >> r.researcher >> r.principal >> r.name
-                >> r.surname;
+                >> r.surname >> r.surety;
         },
-        [this](Name&& r) {
+        [&](Name&& r) {
+            keepSurety(kItemName, r.id, r.surety);
             m_nameIndex.insert(r.id, r.individual);
             m_names[r.individual].append(std::move(r));
         });
-    Load<Family>(db, "SELECT [ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date] FROM [Families]",
+    Load<Family>(db,
+        "SELECT [ID], [Father], [Mother], [Number of Children], [Researcher], [Change Date], [Surety] FROM [Families]",
         [](Columns& c, Family& r) {
             c >> r.id >> r.father >> r.mother;
-            c.OrNone(r.children, -1) >> r.researcher >> r.changed;
+            c.OrNone(r.children, -1) >> r.researcher >> r.changed >> r.surety;
         },
-        [this](Family&& r) { m_families.insert(r.id, std::move(r)); });
+        [&](Family&& r) {
+            keepSurety(kItemFamily, r.id, r.surety);
+            m_families.insert(r.id, std::move(r));
+        });
     Load<ChildLink>(db,
-        "SELECT [ID], [Child Ref], [Family Ref], [Flags], [Researcher], [Group] FROM [Child to Family Links] "
+        "SELECT [ID], [Child Ref], [Family Ref], [Flags], [Researcher], [Group], [Surety] FROM [Child to Family Links] "
         "ORDER BY [Child Ref], [ID]",
-        [](Columns& c, ChildLink& r) { c >> r.id >> r.child >> r.family >> r.flags >> r.researcher >> r.group; },
-        [this](ChildLink&& r) { m_childLinksByChild[r.child].append(std::move(r)); });
+        [](Columns& c, ChildLink& r) { c >> r.id >> r.child >> r.family >> r.flags >> r.researcher >> r.group >> r.surety; },
+        [&](ChildLink&& r) {
+            keepSurety(kItemChildLink, r.id, r.surety);
+            m_childLinksByChild[r.child].append(std::move(r));
+        });
     Scan(db, "SELECT [Family Ref], [Child Ref] FROM [Child to Family Links] ORDER BY [Family Ref], [ID]",
         [&](const DbStatement& row) { m_childrenByFamily[Id(row, 0)].append(Id(row, 1)); });
     Load<SpouseLink>(db,
@@ -307,18 +326,25 @@ void CGEDCOMExporter::LoadSnapshot()
             Witness& x = r.witness;
             c >> r.event >> x.id >> x.individual >> x.role >> x.templateText >> x.surety;
         },
-        [this](EventWitness&& r) { m_witnesses[r.event].append(std::move(r.witness)); });
+        [&](EventWitness&& r) {
+            keepSurety(kItemWitness, r.witness.id, r.witness.surety);
+            m_witnesses[r.event].append(std::move(r.witness));
+        });
     struct IdPlaceName
     {
-        int id = 0;
+        int id = 0, surety = 0;
         PlaceName name;
     };
-    Load<IdPlaceName>(db, "SELECT [ID], [Place ID], [Level], [Parent ID], [Flags], [Name], [Change Date] FROM [Place Names]",
+    Load<IdPlaceName>(db,
+        "SELECT [ID], [Place ID], [Level], [Parent ID], [Flags], [Name], [Change Date], [Surety] FROM [Place Names]",
         [](Columns& c, IdPlaceName& r) {
             PlaceName& x = r.name;
-            c >> r.id >> x.placeId >> x.level >> x.parent >> x.flags >> x.name >> x.changed;
+            c >> r.id >> x.placeId >> x.level >> x.parent >> x.flags >> x.name >> x.changed >> r.surety;
         },
-        [this](IdPlaceName&& r) { m_placeNames.insert(r.id, std::move(r.name)); });
+        [&](IdPlaceName&& r) {
+            keepSurety(kItemPlaceName, r.id, r.surety);
+            m_placeNames.insert(r.id, std::move(r.name));
+        });
     Scan(db, "SELECT [ID], [Type] FROM [Places]", [&](const DbStatement& row) { m_placeTypes.insert(Id(row, 0), Id(row, 1)); });
     Scan(db, "SELECT [ID], [Source Ref] FROM [Sources] ORDER BY [ID]", [&](const DbStatement& row) {
         m_sourceOrder.append(Id(row, 0));
@@ -349,4 +375,34 @@ QString CGEDCOMExporter::LevelName(int placeNameId, int level, int flags)
     if (placeNameId <= 0 || !m_placeNames.contains(placeNameId))
         return QString();
     return m_sets.m_pPlaceNames->GetLevelName(placeNameId, level, flags);
+}
+
+int CGEDCOMExporter::DataItemLevel(int code, int ref) const
+{
+    // The rules of the records' own level readers, over the snapshot: a
+    // stored level above 5 reads 0, except in a child link's nibbles and
+    // an event's slots (read as 5); the item is cited, as it is asked for.
+    const auto stored = [&](int kind) { return m_storedSureties.value(ItemKey(kind, ref), 0); };
+    const auto upToFive = [](int value) { return value >= 1 && value <= 5 ? value : 0; };
+    switch (code) {
+    case kItemIndividual: return upToFive(stored(kItemIndividual) & 0x07);
+    case kItemName: return upToFive(stored(kItemName) & 0xFF);
+    case kItemChildLink: return stored(kItemChildLink) & 0x0F;
+    case kItemChildFather: return (stored(kItemChildLink) >> 4) & 0x0F;
+    case kItemChildMother: return (stored(kItemChildLink) >> 8) & 0x0F;
+    case kItemChildLinkLast: return (stored(kItemChildLink) >> 12) & 0x0F;
+    case kItemFamily: return upToFive(stored(kItemFamily) & 0x0F);
+    case kItemFamilyChildren: return upToFive((stored(kItemFamily) >> 4) & 0x0F);
+    case kItemWitness:
+    case kItemWitnessLast: return upToFive(stored(kItemWitness) & 0x07);
+    case kItemPlaceName: return upToFive(stored(kItemPlaceName));
+    default: break;
+    }
+    if (!kEventItems.Contains(code))
+        return 0;
+    const auto event = std::lower_bound(
+        m_events.cbegin(), m_events.cend(), ref, [](const Event& row, int id) { return row.id < id; });
+    if (event == m_events.cend() || event->id != ref)
+        return 0;
+    return CEventsSet::StoredSurety(code, event->surety, event->flags);
 }

@@ -227,8 +227,9 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     text.splitMode = m_options.m_nSplitMode;
     text.privateText = m_options.m_bPrivateText != 0;
     text.destinationProgram = m_destination;
-    m_writer.SetCitationWriter([this](int level, int kind, int id, int number, int) {
-        WriteCitations(level, kind, id, number);
+    // A marker's suffix is the level of the cited passage.
+    m_writer.SetCitationWriter([this](int level, int kind, int id, int number, int suffix) {
+        WriteCitations(level, kind, id, number, suffix);
     });
     m_writer.SetFile(&file);
     m_writer.SetBuffered(true);
@@ -570,8 +571,11 @@ bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationI
     const auto rows = m_citations.constFind(ItemKey(code, ref));
     if (rows == m_citations.cend())
         return false;
-    if (dataItemLevel >= 2)
-        m_writer.WriteNumberLine(level, u"_SURETY", dataItemLevel - 2);
+    // The item's level goes before its first SOUR line: a _SURETY line
+    // without a citation after it would give its level to whatever
+    // citation a reader meets next.
+    const int itemLevel = dataItemLevel < 0 ? DataItemLevel(code, ref) : dataItemLevel;
+    bool suretyDue = itemLevel >= 2;
     for (const Citation& citation : *rows) {
         if (citationId > 0 && citation.id != citationId)
             continue;
@@ -580,6 +584,9 @@ bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationI
         // A SOUR pointer always names a SOUR record of the file.
         if (!m_options.m_bSources || !m_sourceIds.contains(citation.source))
             continue;
+        if (suretyDue)
+            m_writer.WriteNumberLine(level, u"_SURETY", itemLevel - 2);
+        suretyDue = false;
         m_writer.WritePointerLine(level, u"SOUR", u"S", citation.source);
         m_referencedSources.insert(citation.source);
         const int higher = m_higherSources.value(citation.source, 0);

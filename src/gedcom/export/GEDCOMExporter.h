@@ -81,7 +81,7 @@ public:
     // Rows of the snapshot. Ids are 0 where the column is null.
     struct Name
     {
-        int id = 0, individual = 0, type = 0, definingEvent = 0, flags = 0, researcher = 0;
+        int id = 0, individual = 0, type = 0, definingEvent = 0, flags = 0, researcher = 0, surety = 0;
         bool principal = false;
         QString name, surname;
     };
@@ -93,7 +93,7 @@ public:
     };
     struct ChildLink
     {
-        int id = 0, child = 0, family = 0, flags = 0, researcher = 0;
+        int id = 0, child = 0, family = 0, flags = 0, researcher = 0, surety = 0;
         QString group;
     };
     struct SpouseLink
@@ -102,12 +102,12 @@ public:
     };
     struct Family
     {
-        int id = 0, father = 0, mother = 0, children = -1, researcher = 0; // children -1: null
+        int id = 0, father = 0, mother = 0, children = -1, researcher = 0, surety = 0; // children -1: null
         double changed = 0;
     };
     struct Individual
     {
-        int id = 0, researcher = 0;
+        int id = 0, researcher = 0, surety = 0;
         QString sex;
         double changed = 0;
     };
@@ -165,9 +165,15 @@ public:
         double changed = 0;
     };
 
+    // Reads the database into the snapshot; Run does it first.
+    void LoadSnapshot();
+    // The level the database keeps for a cited data item that is not a
+    // note, from the snapshot: what the cited record's own level reader
+    // gives, without opening a record set per item.
+    int DataItemLevel(int code, int ref) const;
+
 private:
     // --- snapshot ---
-    void LoadSnapshot();
     QString FullPlaceName(int placeNameId);
     QString LevelName(int placeNameId, int level, int flags);
 
@@ -291,6 +297,7 @@ private:
     QHash<int, QList<Witness>> m_witnesses;           // by event
     QHash<int, PlaceName> m_placeNames;
     QHash<int, int> m_placeTypes;                     // place id -> [Type]
+    QHash<quint64, int> m_storedSureties;             // ItemKey(kind's first code, id) -> [Surety] not 0
     QHash<int, QString> m_fullNames;                  // place-name id -> full name (cache)
     QHash<int, QString> m_dateValues;                 // sort date -> DATE value of a date without text
     QList<int> m_researcherOrder;
