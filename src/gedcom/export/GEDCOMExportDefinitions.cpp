@@ -478,7 +478,8 @@ void CGEDCOMExporter::WriteEventTemplates()
                                   "ORDER BY [Tag], [Sequence], [ID]"))
         templates[row[0].toString()].append(std::move(row));
     QHash<QString, QList<QVariantList>> roles;
-    for (QVariantList& row : Rows("SELECT [Tag], [Language], [Role], [Template], [Unique] FROM [Event Roles] "
+    for (QVariantList& row : Rows("SELECT [Tag], [Language], [Role], [Template], [Unique], [Singular], [Plural] "
+                                  "FROM [Event Roles] "
                                   "ORDER BY [Tag], [Sequence], [ID]"))
         roles[row[0].toString()].append(std::move(row));
     constexpr unsigned kRich = CGEDCOMLineWriter::kTextRichNote;
@@ -544,6 +545,10 @@ void CGEDCOMExporter::WriteEventTemplates()
             m_writer.WriteLongText(2, u"TEMPLATE", role[3].toString(), -1, 0, kRich);
             if (IntOf(role[4]) != 0)
                 m_writer.WriteGEDCOMLine(2, u"FLAGS", QStringLiteral("Unique"));
+            // The words a sentence names the role by; the role itself is its
+            // code.
+            m_writer.WriteGEDCOMLine(2, u"_SINGULAR", role[5].toString());
+            m_writer.WriteGEDCOMLine(2, u"_PLURAL", role[6].toString());
         }
         WriteChangeDate(1, DaysOf(row[31]));
     }

@@ -83,6 +83,7 @@ void CGEDCOMLoader::PreAllocateDefinitions()
                     tags.Edit();
                     tags.m_Name = entry.name;
                     tags.m_Researcher = m_stampResearcher;
+                    tags.m_Flags = kTagRecent;
                     TakeEventShape(tags, entry);
                     tags.Update();
                 }
@@ -93,6 +94,12 @@ void CGEDCOMLoader::PreAllocateDefinitions()
                 if (!code.isEmpty() && tags.SeekTag(code, language, kSeekExact)) {
                     id = tags.m_ID;
                     tags.Edit();
+                    // The tag holds what its record says: the texts a new
+                    // tag takes by default would go out in the next export
+                    // as if the file had said them.
+                    for (QString* text : {&tags.m_Standard, &tags.m_Sentence, &tags.m_Witnessed, &tags.m_WitnessEvent,
+                             &tags.m_ChartLabel})
+                        text->clear();
                     TakeEventShape(tags, entry);
                     tags.Update();
                 }
@@ -302,17 +309,26 @@ bool CGEDCOMLoader::HandleEventTagLine(int tag)
             return true;
         }
         if (tag == t.flags) {
-            // The Recent bit only when the word is there.
+            // A tag read from a file is a recent one.
             row.ParseFlagWords(value, false);
+            row.m_Flags |= kTagRecent;
             return true;
         }
         if (tag == t.templ) {
             m_context[1].ref = Ref::EventTag;
             if (value.trimmed().isEmpty())
                 return true;
-            if (!m_eventTemplates->FindOrAddTemplate(row.m_Tag, value.trimmed(), row.m_Language, {}, {}))
+            CEventTemplatesSet& templ = *m_eventTemplates;
+            const bool known = templ.FindTemplate(row.m_Tag, value.trimmed(), row.m_Language, kSeekExact);
+            if (!known && !templ.FindOrAddTemplate(row.m_Tag, value.trimmed(), row.m_Language, {}, {}))
                 return true;
-            m_eventTemplates->Edit();
+            templ.Edit();
+            // A template the file defines holds what its lines say, as its tag
+            // does.
+            if (!known) {
+                for (QString* text : {&templ.m_Prompt, &templ.m_PromptReverse, &templ.m_Forward, &templ.m_Reverse})
+                    text->clear();
+            }
             m_templateOpen = true;
             m_context[1] = {Ref::EventTemplate, m_eventTemplates->m_ID, -1};
             return true;
@@ -373,6 +389,12 @@ bool CGEDCOMLoader::HandleEventTagLine(int tag)
             m_eventRoles->ParseUniqueWord(value);
             return true;
         }
+        // The role's words, which this program's export writes under it.
+        const QStringView name = m_reader.GetTag();
+        if (tag == kTagNone && !cont && (name == u"_SINGULAR" || name == u"_PLURAL")) {
+            (name == u"_SINGULAR" ? m_eventRoles->m_Singular : m_eventRoles->m_Plural) = value;
+            return true;
+        }
         return false;
     }
     if (cont)
@@ -396,6 +418,7 @@ bool CGEDCOMLoader::HandleEventTagLine(int tag)
         }
         if (tag == t.flags) {
             row.ParseFlagWords(value, true);
+            row.m_FlagsReverse |= kTagRecent;
             return true;
         }
         return tag == t.label;

@@ -317,13 +317,30 @@ TEST_F(GedcomImportResearchTest, EventTagDefinitions)
                                   "[Standard], [Chart Label], [Secondary Label], [Name Reverse], [Class Reverse], "
                                   "[Flags Reverse], [Chart Label Reverse], [Reverse Label], [Sentence], [Brief Forward], "
                                   "[Brief Reverse], [Notes], [Definition] FROM [Event Tags] WHERE [Tag] = '_VOYAGE'")),
-        QStringLiteral("Voyage|7|5|%1|1|130|ship|no|Voy|Ship|Carried|0|1|Car|Crew|[P] sailed|sailed||Long trip|"
+        QStringLiteral("Voyage|7|5|%1|1|146|ship|no|Voy|Ship|Carried|0|17|Car|Crew|[P] sailed|sailed||Long trip|"
                        "A journey")
             .arg(shipNumber));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Name], [Forward], [Prompt] FROM [Event Templates] WHERE [Tag] = '_VOYAGE'")),
         QStringLiteral("CIVIL|[P] travelled|Civil trip"));
     EXPECT_EQ(rows(QStringLiteral("SELECT [Role], [Template], [Unique] FROM [Event Roles] WHERE [Tag] = '_VOYAGE'")),
         QStringLiteral("CAPTAIN|[R] captained it|1"));
+}
+
+// A tag the file defines holds what its record says, and is recent; the
+// words of a role come with it.
+TEST_F(GedcomImportResearchTest, AnAddedEventTagHoldsWhatItsRecordSays)
+{
+    ImportClean(File({"0 @V1@ _EVENTTEMPLATE", "1 TAG _MUST", "1 NAME Muster", "1 CLASS Mature / Default",
+        "1 _ROLE Drummer", "2 _SINGULAR drummer boy", "2 _PLURAL drummer boys", "1 _ROLE Piper",
+        "0 @V2@ _EVENTTEMPLATE", "1 TAG _DRILL", "1 NAME Drill", "1 STANDARD 5.5", "1 LABEL", "2 CHART dr.",
+        "1 TEMPLATE", "2 WITNESS [W] watched", "2 WITEVENT the drill"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Tag], [Standard], [Sentence], [Witnessed], [Witness Event], [Chart Label], "
+                                  "[Flags] FROM [Event Tags] WHERE [Tag] IN ('_MUST', '_DRILL') ORDER BY [Tag]")),
+        QStringLiteral("_DRILL|5.5||[W] watched|the drill|dr.|16\n_MUST||||||16"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT [Role], [Singular], [Plural] FROM [Event Roles] WHERE [Tag] = '_MUST' "
+                                  "ORDER BY [Role]")),
+        QStringLiteral("DRUMMER|drummer boy|drummer boys\nPIPER|Piper|"));
+    EXPECT_FALSE(log().contains(QStringLiteral("_SINGULAR"))) << logText();
 }
 
 // A file writes its event-tag definitions after the people: an event read

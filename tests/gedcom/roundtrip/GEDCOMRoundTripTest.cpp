@@ -63,6 +63,12 @@ const QList<Kind>& Kinds()
         {"witnesses", QStringLiteral("SELECT e.[Tag], e.[Primary], w.[Ind ID], w.[Role], w.[Surety] FROM [Witnesses] w "
                                      "JOIN [Events] e ON e.[ID] = w.[Event ID] ORDER BY 1, 2, 3, 4")},
         {"sources", QStringLiteral("SELECT [Name], [Title], [Author], [Agency] FROM [Sources] ORDER BY [Name]")},
+        // The level a cited item keeps, read back from its _SURETY line.
+        {"cited levels", QStringLiteral("SELECT c.[Data Item Code], c.[Data Item Ref], c.[Where In Source], "
+                                        "CASE c.[Data Item Code] WHEN 0 THEN i.[Surety] & 7 ELSE f.[Surety] & 15 END "
+                                        "FROM [Citations] c LEFT JOIN [Individuals] i ON i.[ID] = c.[Data Item Ref] "
+                                        "LEFT JOIN [Families] f ON f.[ID] = c.[Data Item Ref] "
+                                        "WHERE c.[Data Item Code] IN (0, 12) ORDER BY 1, 2, 3")},
         {"citations", QStringLiteral("SELECT c.[Data Item Code], s.[Name], c.[Where In Source], c.[Support], "
                                      "c.[Credibility], n.[Name], c.[Ind Ref2], n2.[Name] FROM [Citations] c "
                                      "JOIN [Sources] s ON s.[ID] = c.[Source Ref] "
@@ -170,8 +176,7 @@ QString DefinitionSql(DbDatabase& db, const Definition& definition)
 const Definition kDefinitions[] = {
     {"Event Tags", "[Tag], [Language]", {}},
     {"Event Templates", "[Tag], [Language], [Name]", {}},
-    // A role is written by its [Role]: its singular and plural are not.
-    {"Event Roles", "[Tag], [Language], [Role]", {"Singular", "Plural"}},
+    {"Event Roles", "[Tag], [Language], [Role]", {}},
     {"Source Templates", "[Name], [Language]", {}},
     {"Identifier Types", "[Tag], [Language]", {}},
     {"Flag Names", "[Tag], [Language]", {"Flag ID"}, "[Tag] <> 'RECENT'"},
@@ -207,11 +212,7 @@ bool SameDefinitions(const QStringList& exported, const QStringList& imported)
 // so does the comparison of their tables.
 // - _PLACE: see the places below; _CORR and _RESEARCH point to places by
 //   their new numbers (their other rows are compared table by table).
-// - _EVENTTEMPLATE: a tag the import adds takes the program's defaults
-//   where the file is silent (standard, witness sentences, chart label),
-//   and the next export writes them.
-const QStringList kNotReadBack = {QStringLiteral("_PLACE"), QStringLiteral("_CORR"), QStringLiteral("_RESEARCH"),
-    QStringLiteral("_EVENTTEMPLATE")};
+const QStringList kNotReadBack = {QStringLiteral("_PLACE"), QStringLiteral("_CORR"), QStringLiteral("_RESEARCH")};
 // Places (and the letters, targets and searches that name one) are not
 // compared yet: the import parses every place name into the levels of its
 // parts instead of keeping the records and levels the file gives.
@@ -428,7 +429,8 @@ public:
                            "('_APPR', 1033, 'TRADE', 1, '[P] learnt [D]', 'Trade')"));
         // A role is named in capitals, its singular as the user wrote it.
         Sql(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Language], [Role], [Singular], [Template], [Unique], "
-                           "[Sequence]) VALUES ('_APPR', 1033, 'GUARANTOR', 'Guarantor', '[W] stood for [P]', 1, 0)"));
+                           "[Sequence], [Plural]) VALUES ('_APPR', 1033, 'GUARANTOR', 'Guarantor', '[W] stood for [P]', 1, 0, "
+                           "'Guarantors')"));
         Sql(QStringLiteral("INSERT INTO [Source Templates] ([Language], [Level], [Name], [Title Label], [Author Type Default], "
                            "[Primary], [Flags]) VALUES (0, 2, 'Indenture', 'Parties', 1, '[TITLE], [DATE]', 8)"));
     }
@@ -475,6 +477,7 @@ TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
     Sql(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref], "
                        "[Where In Source], [Support], [Credibility], [Name Ref], [Ind Ref2], [Name Ref2]) "
                        "VALUES (0, 3, 3, 1, 'folio 9', 4, 2, 30, 1, 10)"));
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Surety] = 3 WHERE [ID] = 3"));
     Sql(QStringLiteral("INSERT INTO [Flag Names] ([Flag ID], [Tag], [Language], [Name]) VALUES (3, 'TWIN', 1033, 'Twin')"));
     Sql(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (3, 3)"));
     Sql(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Title], [Name], [File Name], [Media Format], [Media Type], [PreviewPos], "
@@ -487,6 +490,9 @@ TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
     ASSERT_TRUE(ImportIntoNew()) << logs.Text(QStringLiteral("out")).toStdString();
     const QStringList differences = Differences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+    // The tag read from the file is a recent one.
+    EXPECT_EQ(target.GetDatabase()->QueryValue(QStringLiteral("SELECT [Flags] FROM [Event Tags] WHERE [Tag] = '_APPR'")).toInt(),
+        3 | 16);
     // Export, import, export: the same file, but for the stamps the import
     // puts on every row it writes and the ids it gives names and events.
     QStringList second = ExportAgain();
