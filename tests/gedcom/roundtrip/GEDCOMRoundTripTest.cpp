@@ -490,9 +490,16 @@ TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
     ASSERT_TRUE(ImportIntoNew()) << logs.Text(QStringLiteral("out")).toStdString();
     const QStringList differences = Differences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
-    // The tag read from the file is a recent one.
+    // The tag read from the file is a recent one, and holds no texts the
+    // file did not give it.
     EXPECT_EQ(target.GetDatabase()->QueryValue(QStringLiteral("SELECT [Flags] FROM [Event Tags] WHERE [Tag] = '_APPR'")).toInt(),
         3 | 16);
+    EXPECT_EQ(target.GetDatabase()
+                  ->QueryValue(QStringLiteral("SELECT ifnull([Standard], '') || '|' || ifnull([Witnessed], '') || '|' || "
+                                              "ifnull([Witness Event], '') || '|' || ifnull([Chart Label], '') FROM "
+                                              "[Event Tags] WHERE [Tag] = '_APPR'"))
+                  .toString(),
+        QStringLiteral("|||"));
     // Export, import, export: the same file, but for the stamps the import
     // puts on every row it writes and the ids it gives names and events.
     QStringList second = ExportAgain();
