@@ -305,7 +305,7 @@ public:
     // A file's lines without the import's stamps (change dates and the
     // importing researcher) and with the ids of names and events as one
     // placeholder each.
-    static QStringList Comparable(const QStringList& lines)
+    static QStringList Comparable(const QStringList& lines, const QStringList& notReadBack = kNotReadBack)
     {
         static const QRegularExpression subIds(QStringLiteral("@(N|E)[0-9]+@"));
         // The records of the new database's own recent mark are its own.
@@ -327,7 +327,7 @@ public:
                 continue;
             skipBelow = -1;
             const QString tag = line.section(u' ', 1, 1);
-            if (level == 0 && kNotReadBack.contains(line.section(u' ', 2, 2))) {
+            if (level == 0 && notReadBack.contains(line.section(u' ', 2, 2))) {
                 skipBelow = 0;
                 continue;
             }
@@ -580,8 +580,11 @@ TEST_F(SampleRoundTripTest, SampleFamilyComesBackKindByKind)
     QStringList second = ExportAgain();
     if (!second.isEmpty() && second.back().isEmpty())
         second.removeLast();
-    const QStringList before = Comparable(first);
-    const QStringList after = Comparable(second);
+    // The sample's tags meet the new database's own rows of the same tags,
+    // which keep what the file does not say (the import's default mode).
+    const QStringList notReadBack = kNotReadBack + QStringList{QStringLiteral("_EVENTTEMPLATE")};
+    const QStringList before = Comparable(first, notReadBack);
+    const QStringList after = Comparable(second, notReadBack);
     EXPECT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i) {
         if (before[i] != after[i]) {
