@@ -20,7 +20,11 @@
 #include "prefs/OptionsDoc.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
 #include "views/database/DatabaseView.h"
+#include "views/database/SplitterFrame.h"
 #include "views/gedcom/ExportView.h"
 #include "views/individuals/IndividualPickDialog.h"
 #include "shell/FrameRecordHooks.h"
@@ -366,6 +370,23 @@ void CTamrixApp::RegisterViews()
                 if (result == CPickDialog::kPickOne && picker.m_ChosenID > 0)
                     return QList<int>{picker.m_ChosenID};
                 return result == CPickDialog::kPickList ? listed : QList<int>{};
+            };
+            // Or from the database browser run as a picker: the category its
+            // tree shows, or the records its list has selected.
+            actions.general.pickFromBrowser = [this, database] {
+                QList<int> values;
+                const int result = m_mainFrame ? m_mainFrame->PickFromDataList(5, 5, QStringLiteral("I"))
+                                               : int(CSplitterFrame::kModalCancelled);
+                auto* browser = result == CSplitterFrame::kModalAccepted || result == CSplitterFrame::kModalAcceptedOther
+                    ? qobject_cast<CDatabaseBrowser*>(m_mainFrame->OpenView(kViewDatabaseBrowser, database, 0))
+                    : nullptr;
+                if (browser && result == CSplitterFrame::kModalAccepted && browser->tree()->GetSelectedData() != 0)
+                    values << -1 - browser->tree()->GetSelectedData();
+                if (browser && result == CSplitterFrame::kModalAcceptedOther) {
+                    for (int row : browser->list()->RowsToCopy())
+                        values << browser->list()->CopyValueOfRow(row);
+                }
+                return values;
             };
             actions.exportDatabase = [this, database](CGEDCOMExportOptionsDoc& options) {
                 QString path;

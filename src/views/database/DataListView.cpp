@@ -758,27 +758,35 @@ int CDataListView::DeleteRecords()
 
 // ---- Copying into other lists
 
-int CDataListView::CopySelectionToList(CMyListCtrl* target)
+QList<int> CDataListView::RowsToCopy() const
 {
-    if (!target || m_model->IsEmpty())
-        return 0;
     QList<int> rows = SelectedRows();
     if (rows.isEmpty()) {
         for (int row = 0; row < m_model->GetRowCount(); ++row)
             rows.append(row);
     }
-    const bool folder = RefTypeGroup(m_model->Code()) == kGroupFolder;
+    rows.removeIf([this](int row) { return !m_model->IsFirstRowOfRecord(row) || m_model->RecordIdOfRow(row) <= 0; });
+    return rows;
+}
+
+int CDataListView::CopyValueOfRow(int row) const
+{
+    const int id = m_model->RecordIdOfRow(row);
+    // A folder's rows are lists: they travel as -(list id) - 111.
+    return RefTypeGroup(m_model->Code()) == kGroupFolder ? -id - 111 : id;
+}
+
+int CDataListView::CopySelectionToList(CMyListCtrl* target)
+{
+    if (!target || m_model->IsEmpty())
+        return 0;
     const int last = target->GetItemCount() - 1;
     const bool hadNewRow = last >= 0 && target->IsNewRecordRow(last);
     int insertAt = hadNewRow ? last : target->GetItemCount();
     int added = 0;
-    for (int row : rows) {
-        if (!m_model->IsFirstRowOfRecord(row))
-            continue;
-        const int id = m_model->RecordIdOfRow(row);
-        // A folder's rows are lists: they travel as -(list id) - 111.
-        const int value = folder ? -id - 111 : id;
-        if (id <= 0 || target->FindItemByData(value) >= 0)
+    for (int row : RowsToCopy()) {
+        const int value = CopyValueOfRow(row);
+        if (target->FindItemByData(value) >= 0)
             continue;
         target->InsertItem(insertAt++, m_model->TextOfRow(row, 1), value);
         ++added;

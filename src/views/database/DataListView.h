@@ -141,6 +141,10 @@ public:
     // of another window, before its new-record row; records it holds
     // already are skipped. The number of rows added.
     int CopySelectionToList(CMyListCtrl* target);
+    // The rows such a copy takes (one per record) and the value each
+    // travels as: the record id, a folder's list as -(list id) - 111.
+    QList<int> RowsToCopy() const;
+    int CopyValueOfRow(int row) const;
     void SetConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
 
     Q_INVOKABLE bool IsCommandEnabled(int command) const;

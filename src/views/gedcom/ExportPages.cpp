@@ -10,6 +10,7 @@
 #include "model/IndNamesSet.h"
 #include "model/ListsSet.h"
 #include "platform/db/DbDatabase.h"
+#include "ui/list/MyListCtrl.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,12 +21,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -202,8 +204,18 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
     , m_database(database)
     , m_actions(std::move(actions))
 {
-    m_list = new QListWidget;
+    m_list = new QTreeWidget;
+    m_list->setColumnCount(1);
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({ResString(kStrStartList)});
+    m_list->header()->setStretchLastSection(false);
     m_list->setToolTip(ResString(kStrStartList));
+    ApplyColumnWidths();
+    // A width the user drags is kept for every start list.
+    connect(m_list->header(), &QHeaderView::sectionResized, this, [](int column, int, int width) {
+        if (column == 0 && width > 0)
+            CMyListCtrl::SetSlotWidth(kStartListWidthSlot, width);
+    });
     m_browser = new QPushButton(ResString(kStrBrowser));
     m_pick = new QPushButton(ResString(kStrPick));
     m_queryFile = new QPushButton(ResString(kStrQueryFile));
@@ -214,12 +226,12 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
     connect(m_clear, &QPushButton::clicked, this, [this] { OnClearList(); });
     // The trailing row picks; a Delete key removes the current row. Typing
     // into a row of a person or into the trailing row names a person.
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (item->data(Qt::UserRole).toInt() == 0)
+    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item->data(0, Qt::UserRole).toInt() == 0)
             OnPickIndividuals();
     });
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { OnRowTyped(item); });
+    connect(m_list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { OnRowTyped(item); });
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {m_browser, m_pick, m_queryFile, m_clear})
         buttons->addWidget(b);
@@ -290,40 +302,61 @@ QString CExportGeneralPage::RowText(int data, const QString& name) const
 {
     if (data == kQueryFileRow)
         return name.isEmpty() ? ResString(kStrUnnamedQuery) : name;
+    // A list's row holds -1 minus its category code, as the selection does.
     if (data < kQueryFileRow)
-        return m_database ? CListsSet::GetListName(*m_database, data) : QString();
+        return m_database ? CListsSet::GetListName(*m_database, -1 - data) : QString();
     if (!m_database)
         return QString::number(data);
     return m_database->GetDatabase()->QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] = ?"), {data})
         .toString();
 }
 
+int CExportGeneralPage::RowCount() const
+{
+    return m_list->topLevelItemCount();
+}
+
+QTreeWidgetItem* CExportGeneralPage::Row(int row) const
+{
+    return m_list->topLevelItem(row);
+}
+
+void CExportGeneralPage::SetCurrentRow(int row)
+{
+    m_list->setCurrentItem(Row(row));
+}
+
+void CExportGeneralPage::ApplyColumnWidths()
+{
+    const int stored = CMyListCtrl::GetSlotWidth(kStartListWidthSlot);
+    const QSignalBlocker quiet(m_list->header());
+    m_list->header()->resizeSection(0, stored > 0 ? stored : kDefaultStartListWidth);
+}
+
 int CExportGeneralPage::AddRow(int data, const QString& text)
 {
     // New entries take the trailing row's place.
-    const int at = m_list->count() > 0 && m_list->item(m_list->count() - 1)->data(Qt::UserRole).toInt() == 0
-        ? m_list->count() - 1
-        : m_list->count();
+    const int at = RowCount() > 0 && Row(RowCount() - 1)->data(0, Qt::UserRole).toInt() == 0 ? RowCount() - 1 : RowCount();
     const QSignalBlocker filling(m_list);
-    m_list->insertItem(at, MakeRow(data, text));
+    m_list->insertTopLevelItem(at, MakeRow(data, text));
     return at;
 }
 
-QListWidgetItem* CExportGeneralPage::MakeRow(int data, const QString& text) const
+QTreeWidgetItem* CExportGeneralPage::MakeRow(int data, const QString& text) const
 {
-    auto* item = new QListWidgetItem(text);
-    item->setData(Qt::UserRole, data);
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, Qt::UserRole, data);
     // A person's row and the trailing row take a typed name.
     if (data >= 0)
         item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (data == 0)
-        item->setForeground(palette().color(QPalette::PlaceholderText));
+        item->setForeground(0, palette().color(QPalette::PlaceholderText));
     return item;
 }
 
-void CExportGeneralPage::OnRowTyped(QListWidgetItem* item)
+void CExportGeneralPage::OnRowTyped(QTreeWidgetItem* item)
 {
-    const QString text = item->text().trimmed();
+    const QString text = item->text(0).trimmed();
     int id = 0;
     if (!text.isEmpty() && text != ResString(kStrPlaceholder) && m_database && m_database->GetDatabase()) {
         DbDatabase* db = m_database->GetDatabase();
@@ -335,9 +368,9 @@ void CExportGeneralPage::OnRowTyped(QListWidgetItem* item)
     }
     {
         const QSignalBlocker filling(m_list);
-        item->setData(Qt::UserRole, std::max(id, 0));
-        item->setText(id > 0 ? RowText(id, QString()) : QString());
-        item->setForeground(palette().color(QPalette::Text));
+        item->setData(0, Qt::UserRole, std::max(id, 0));
+        item->setText(0, id > 0 ? RowText(id, QString()) : QString());
+        item->setForeground(0, palette().color(QPalette::Text));
     }
     // The row that named no one goes, and one trailing row remains: after
     // the editor has let go of the row.
@@ -347,17 +380,17 @@ void CExportGeneralPage::OnRowTyped(QListWidgetItem* item)
 void CExportGeneralPage::EnsureTrailingRow()
 {
     const QSignalBlocker filling(m_list);
-    for (int row = m_list->count() - 1; row >= 0; --row) {
-        if (m_list->item(row)->data(Qt::UserRole).toInt() == 0)
-            delete m_list->takeItem(row);
+    for (int row = RowCount() - 1; row >= 0; --row) {
+        if (Row(row)->data(0, Qt::UserRole).toInt() == 0)
+            delete m_list->takeTopLevelItem(row);
     }
-    m_list->addItem(MakeRow(0, ResString(kStrPlaceholder)));
+    m_list->addTopLevelItem(MakeRow(0, ResString(kStrPlaceholder)));
 }
 
 bool CExportGeneralPage::HasMember(int data) const
 {
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (m_list->item(row)->data(Qt::UserRole).toInt() == data)
+    for (int row = 0; row < RowCount(); ++row) {
+        if (Row(row)->data(0, Qt::UserRole).toInt() == data)
             return true;
     }
     return false;
@@ -389,7 +422,7 @@ bool CExportGeneralPage::TransferData(bool save)
             qsizetype name = 0;
             for (int member : std::as_const(selection.m_Members)) {
                 const QString named = member == kQueryFileRow ? selection.m_MemberNames.value(name++) : QString();
-                m_list->addItem(MakeRow(member, RowText(member, named)));
+                m_list->addTopLevelItem(MakeRow(member, RowText(member, named)));
             }
         }
         EnsureTrailingRow();
@@ -412,14 +445,14 @@ bool CExportGeneralPage::TransferData(bool save)
     m_options.m_nFormatIndex = m_format->currentIndex();
     selection.m_Members.clear();
     selection.m_MemberNames.clear();
-    for (int row = 0; row < m_list->count(); ++row) {
-        const QListWidgetItem* item = m_list->item(row);
-        const int data = item->data(Qt::UserRole).toInt();
+    for (int row = 0; row < RowCount(); ++row) {
+        const QTreeWidgetItem* item = Row(row);
+        const int data = item->data(0, Qt::UserRole).toInt();
         if (data == 0)
             continue;
         if (data == kQueryFileRow) {
             selection.m_Members.append(data);
-            selection.m_MemberNames.append(item->text());
+            selection.m_MemberNames.append(item->text(0));
         } else if (!selection.m_Members.contains(data)) {
             selection.m_Members.append(data);
         }
@@ -477,16 +510,16 @@ void CExportGeneralPage::OnAddQueryFile()
     QString path;
     if (!m_actions.promptQueryFile || !m_actions.promptQueryFile(path) || path.isEmpty())
         return;
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem* item = m_list->item(row);
-        if (item->data(Qt::UserRole).toInt() == kQueryFileRow && item->text().compare(path, Qt::CaseInsensitive) == 0) {
-            m_list->setCurrentRow(row);
+    for (int row = 0; row < RowCount(); ++row) {
+        const QTreeWidgetItem* item = Row(row);
+        if (item->data(0, Qt::UserRole).toInt() == kQueryFileRow && item->text(0).compare(path, Qt::CaseInsensitive) == 0) {
+            SetCurrentRow(row);
             return;
         }
     }
     const int row = AddRow(kQueryFileRow, path);
     EnsureTrailingRow();
-    m_list->setCurrentRow(row);
+    SetCurrentRow(row);
     Notify();
 }
 
@@ -503,9 +536,9 @@ void CExportGeneralPage::OnClearList()
 
 void CExportGeneralPage::RemoveRow(int row)
 {
-    if (row < 0 || row >= m_list->count() || m_list->item(row)->data(Qt::UserRole).toInt() == 0)
+    if (row < 0 || row >= RowCount() || Row(row)->data(0, Qt::UserRole).toInt() == 0)
         return;
-    delete m_list->takeItem(row);
+    delete m_list->takeTopLevelItem(row);
 }
 
 QPushButton* CExportGeneralPage::button(int id) const

@@ -27,8 +27,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -93,9 +93,15 @@ public:
     void RemoveRow(int row);
     // A row whose text was typed: the person it names (a name, or a number
     // as the id), else the row goes.
-    void OnRowTyped(QListWidgetItem* item);
+    void OnRowTyped(QTreeWidgetItem* item);
 
-    QListWidget* startList() const { return m_list; }
+    // One column of rows, its width kept in the preferences' width slot.
+    QTreeWidget* startList() const { return m_list; }
+    static constexpr int kStartListWidthSlot = 53;
+    static constexpr int kDefaultStartListWidth = 300;
+    // Gives the column the stored width again (after a saved window layout
+    // put the widths back).
+    void ApplyColumnWidths();
     QPushButton* button(int id) const;
     QRadioButton* ancestorButton(int mode) const;
     QRadioButton* descendantButton(int mode) const;
@@ -109,7 +115,10 @@ public:
 private:
     // Adds a row in place of the trailing row; its index.
     int AddRow(int data, const QString& text);
-    QListWidgetItem* MakeRow(int data, const QString& text) const;
+    QTreeWidgetItem* MakeRow(int data, const QString& text) const;
+    int RowCount() const;
+    QTreeWidgetItem* Row(int row) const;
+    void SetCurrentRow(int row);
     void EnsureTrailingRow();
     QString RowText(int data, const QString& name) const;
     void ApplyEnabling();
@@ -117,7 +126,7 @@ private:
 
     CTamrixDoc* m_database = nullptr;
     Actions m_actions;
-    QListWidget* m_list = nullptr;
+    QTreeWidget* m_list = nullptr;
     QButtonGroup* m_ancestors = nullptr;
     QButtonGroup* m_descendants = nullptr;
     QSpinBox* m_ancestorGenerations = nullptr;

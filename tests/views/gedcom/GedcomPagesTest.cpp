@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../../gedcom/GEDCOMExportSupport.h"
+#include "database/BrowserCategories.h"
+#include "ui/list/MyListCtrl.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "views/gedcom/ExportView.h"
 #include "views/gedcom/ImportPages.h"
@@ -12,7 +14,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -257,24 +260,24 @@ TEST_F(ExportPagesTest, GeneralPageStartListAndLimits)
     CExportView view(options, &doc, QString(), actions);
     view.OnInitialUpdate();
     CExportGeneralPage* page = view.generalPage();
-    QListWidget* list = page->startList();
+    QTreeWidget* list = page->startList();
     // The saved start person and the trailing row.
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Ann Lee"));
-    EXPECT_EQ(list->item(1)->data(Qt::UserRole).toInt(), 0);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole).toInt(), 0);
 
     page->button(CExportGeneralPage::kPick)->click();
     EXPECT_EQ(options.GetSelection().m_Members, (QList<int>{1, 2}));
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Bo Lee"));
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Bo Lee"));
     // A query file, then the same file again in other letter case.
     page->button(CExportGeneralPage::kQueryFile)->click();
-    ASSERT_EQ(list->count(), 4);
-    EXPECT_EQ(list->item(2)->text(), queryFile);
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), queryFile);
     queryFile = queryFile.toUpper();
     page->button(CExportGeneralPage::kQueryFile)->click();
-    EXPECT_EQ(list->count(), 4);
-    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->indexOfTopLevelItem(list->currentItem()), 2);
     page->TransferData(true);
     EXPECT_EQ(options.GetSelection().m_Members, (QList<int>{1, 2, -1}));
     EXPECT_EQ(options.GetSelection().m_MemberNames, QStringList{QStringLiteral("/tmp/Cousins.tqy")});
@@ -295,7 +298,71 @@ TEST_F(ExportPagesTest, GeneralPageStartListAndLimits)
 
     page->button(CExportGeneralPage::kClear)->click();
     EXPECT_TRUE(options.GetSelection().m_Members.isEmpty());
-    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+}
+
+// The browser hands people by id and a category by -1 minus its code.
+TEST_F(ExportPagesTest, BrowserButtonTakesWhatTheBrowserHands)
+{
+    Sql(QStringLiteral("INSERT INTO [Lists] ([ID], [Name], [Ref Type]) VALUES (3, 'Cousins', 'I')"));
+    const int cousins = -1 - EncodeRefTypeCode(3, kSubtypeUserList);
+    QList<int> handed{2, cousins, 1};
+    int runs = 0;
+    actions.general.pickFromBrowser = [&] {
+        ++runs;
+        return handed;
+    };
+    auto view = View(CGEDCOMExportOptionsDoc::kKindGedcom);
+    CExportGeneralPage* page = view->generalPage();
+    QTreeWidget* list = page->startList();
+    const auto rows = [list] {
+        QStringList out;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            out << QStringLiteral("%1=%2").arg(list->topLevelItem(row)->data(0, Qt::UserRole).toInt()).arg(list->topLevelItem(row)->text(0));
+        return out;
+    };
+    page->button(CExportGeneralPage::kClear)->click();
+    const QString trailing = list->topLevelItem(0)->text(0);
+    ASSERT_TRUE(page->button(CExportGeneralPage::kBrowser)->isEnabled());
+    page->button(CExportGeneralPage::kBrowser)->click();
+    const QStringList expected{"2=Bo Lee", QStringLiteral("%1=Cousins").arg(cousins), "1=Ann Lee", "0=" + trailing};
+    EXPECT_EQ(rows(), expected);
+    // What the list holds already is not taken twice; a cancelled pick
+    // hands nothing.
+    handed = {1, cousins};
+    page->button(CExportGeneralPage::kBrowser)->click();
+    handed.clear();
+    page->button(CExportGeneralPage::kBrowser)->click();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(rows(), expected);
+    page->TransferData(true);
+    EXPECT_EQ(options.GetSelection().m_Members, (QList<int>{2, cousins, 1}));
+
+    // Without a browser to ask, the button stays off.
+    actions.general.pickFromBrowser = nullptr;
+    auto plain = View(CGEDCOMExportOptionsDoc::kKindGedcom);
+    EXPECT_FALSE(plain->generalPage()->button(CExportGeneralPage::kBrowser)->isEnabled());
+}
+
+// The start list's column keeps the width the user gave it, for every
+// start list made afterwards.
+TEST_F(ExportPagesTest, StartListColumnKeepsItsStoredWidth)
+{
+    CMyListCtrl::SetSlotWidth(CExportGeneralPage::kStartListWidthSlot, 0);
+    auto first = View(CGEDCOMExportOptionsDoc::kKindGedcom);
+    QHeaderView* header = first->generalPage()->startList()->header();
+    EXPECT_EQ(header->sectionSize(0), CExportGeneralPage::kDefaultStartListWidth);
+    header->resizeSection(0, 212);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(CExportGeneralPage::kStartListWidthSlot), 212);
+    // Another slot's width is not touched.
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(CExportGeneralPage::kStartListWidthSlot + 1), 0);
+    auto second = View(CGEDCOMExportOptionsDoc::kKindGedcom);
+    EXPECT_EQ(second->generalPage()->startList()->header()->sectionSize(0), 212);
+    // A width put back from elsewhere is applied on request.
+    CMyListCtrl::SetSlotWidth(CExportGeneralPage::kStartListWidthSlot, 180);
+    second->generalPage()->ApplyColumnWidths();
+    EXPECT_EQ(second->generalPage()->startList()->header()->sectionSize(0), 180);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(CExportGeneralPage::kStartListWidthSlot), 180);
 }
 
 TEST_F(ExportPagesTest, TypedStartListRowsNameAPersonOrGo)
@@ -306,21 +373,21 @@ TEST_F(ExportPagesTest, TypedStartListRowsNameAPersonOrGo)
     CExportView view(options, &doc, QString(), actions);
     view.OnInitialUpdate();
     CExportGeneralPage* page = view.generalPage();
-    QListWidget* list = page->startList();
+    QTreeWidget* list = page->startList();
     const auto rows = [list] {
         QStringList out;
-        for (int row = 0; row < list->count(); ++row)
-            out << QStringLiteral("%1=%2").arg(list->item(row)->data(Qt::UserRole).toInt()).arg(list->item(row)->text());
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            out << QStringLiteral("%1=%2").arg(list->topLevelItem(row)->data(0, Qt::UserRole).toInt()).arg(list->topLevelItem(row)->text(0));
         return out;
     };
     const auto type = [list](int row, const QString& text) {
-        list->item(row)->setText(text);
+        list->topLevelItem(row)->setText(0, text);
         QCoreApplication::processEvents();
     };
     page->button(CExportGeneralPage::kClear)->click();
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_TRUE(list->item(0)->flags() & Qt::ItemIsEditable);
-    const QString trailing = list->item(0)->text();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_TRUE(list->topLevelItem(0)->flags() & Qt::ItemIsEditable);
+    const QString trailing = list->topLevelItem(0)->text(0);
     // A number is the person's id; a name is looked up.
     type(0, QStringLiteral("2"));
     EXPECT_EQ(rows(), (QStringList{"2=Bo Lee", "0=" + trailing}));
