@@ -123,7 +123,9 @@ constexpr Family kFamilies[] = {
 // them, once each, as its built-in English rows.
 constexpr const char* kEventTags[] = {"BIRT", "DEAT", "MARR"};
 
-constexpr int kEnglish = 1033;
+// English rows are stored under the primary language, as the database's own
+// built-in rows are.
+constexpr int kEnglish = 9;
 constexpr int kBirthName = 1;
 
 void Fail(const QString& what)
