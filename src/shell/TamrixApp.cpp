@@ -29,6 +29,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
+#include "eventtags/FootnoteSection.h"
 #include "sources/CitationEntry.h"
 #include "ui/FrameHost.h"
 #include "ui/Commands.h"
@@ -240,6 +241,7 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     AppServices::setRtfConverter(m_rtfConverter.get());
     // Source templates format citations through the one citation entry.
     InstallCitationFormatting();
+    InstallFootnoteBuilder();
 
     bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
     if (!noSplash) {
