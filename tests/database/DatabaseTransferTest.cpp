@@ -12,6 +12,7 @@
 #include "database/ImportOptionsDoc.h"
 #include "database/LineageStruct.h"
 #include "eventtags/FootnoteSection.h"
+#include "model/EventsSet.h"
 #include "model/NotesSet.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"

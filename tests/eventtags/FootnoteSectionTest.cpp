@@ -1,5 +1,5 @@
-// The footnote builder on the small sentence family: private passages, kept
-// codes, and codes read for the person and the event a note belongs to.
+// The footnote builder on the small sentence family: private passages and
+// kept codes, as a copied note passes them.
 #include "SentenceFixture.h"
 
 #include "eventtags/FootnoteSection.h"
@@ -25,19 +25,6 @@ TEST_F(SentenceDbTest, TheFootnoteBuilderKeepsCodesAsWrittenAndLeavesOutPrivateP
     for (const auto& test : cases)
         EXPECT_EQ(BuildFootnoteSection(note, anne, nullptr, test.options, db), test.expected) << test.options;
     EXPECT_EQ(BuildFootnoteSection(QString(), anne, nullptr, kFootnoteKeepCodes, db), QString());
-}
-
-TEST_F(SentenceDbTest, TheFootnoteBuilderReadsCodesForThePersonAndTheEventOfTheNote)
-{
-    EXPECT_EQ(BuildFootnoteSection(QStringLiteral("Wife of [I%1]").arg(john), mary, nullptr, 0, db),
-        QStringLiteral("Wife of John Smith"));
-    CEventsSet events(db);
-    events.Open();
-    ASSERT_TRUE(events.FindByID(birth));
-    EXPECT_EQ(BuildFootnoteSection(QStringLiteral("[P] was born [D+L] \\{quietly\\}"), anne, &events, 0, db),
-        QStringLiteral("Anne Smith was born on 14 March 1851 in Leeds, Yorkshire, England"));
-    ASSERT_TRUE(events.FindByID(marriage));
-    EXPECT_EQ(BuildFootnoteSection(QStringLiteral("[P] married"), john, &events, 0, db), QStringLiteral("John Smith married"));
 }
 
 } // namespace
