@@ -749,14 +749,24 @@ TEST_F(DatabaseTransferTest, AnExportWithoutPrivateTextLeavesTheNotesPrivatePass
         CExportOptionsDoc options = exportOf({7, 12, 40, 50});
         options.m_bPrivateText = privateText;
         ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
-        // John 1, Mary 2; the stranger's occupation is event 4 there too.
-        const QString coded = privateText
-            ? QStringLiteral("{\\rtf1\\ansi Son of [I2] at [LN2]\\{ not sure\\} \\\\\\{sic\\\\\\} [S1]\\par }")
-            : QStringLiteral("{\\rtf1\\ansi Son of [I2] at [LN2] \\\\\\{sic\\\\\\} [S1]\\par }");
+        const auto idOf = [&](const QString& sql) { return idIn(odb(), sql); };
+        const int mary = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'"));
+        const int john = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'John /Smith/'"));
+        const int stranger = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Stranger /Brown/'"));
+        const int springfield = idOf(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"));
+        const int citation = idOf(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] = 16"));
+        const int occupation = idOf(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'OCCU' AND [Primary] = %1").arg(stranger));
+        const QString coded = (privateText
+            ? QStringLiteral("{\\rtf1\\ansi Son of [I%1] at [LN%2]\\{ not sure\\} \\\\\\{sic\\\\\\} [S%3]\\par }")
+            : QStringLiteral("{\\rtf1\\ansi Son of [I%1] at [LN%2] \\\\\\{sic\\\\\\} [S%3]\\par }"))
+                                  .arg(mary)
+                                  .arg(springfield)
+                                  .arg(citation);
         const QString plain = privateText ? QStringLiteral("Plain \\{private\\} words") : QStringLiteral("Plain words");
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note] FROM [Notes] WHERE [Ref Type] IN ('I', 'E') "
                                              "ORDER BY [Ref Type], [Ref]")),
-            (Rows {{QStringLiteral("E"), 4, plain}, {QStringLiteral("I"), 1, coded}, {QStringLiteral("I"), 4, QStringLiteral("Not ours")}}));
+            (Rows {{QStringLiteral("E"), occupation, plain}, {QStringLiteral("I"), john, coded},
+                {QStringLiteral("I"), stranger, QStringLiteral("Not ours")}}));
         other->disconnect();
     }
 }
