@@ -31,6 +31,7 @@ public:
     bool m_bAllParentLinks = true; // not only the preferred ones
     bool m_bGeneralNotes = true;   // [Note Type] "G"
     bool m_bResearchNotes = true;  // [Note Type] "R"
+    bool m_bPrivateText = true;    // the private passages of notes
     bool m_bPlaces = true;
     bool m_bCitations = true;
     bool m_bSources = true;

@@ -7,6 +7,7 @@
 #include "model/EventTagsSet.h"
 #include "model/EventTemplatesSet.h"
 #include "model/EventsSet.h"
+#include "model/FirstRow.h"
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
 #include "model/LanguageRows.h"
@@ -87,18 +88,6 @@ private:
     QString m_code;
     int m_score = -1;
 };
-
-// Goes to the first row of the set. The engine's complaint about a table
-// without rows is no error for a loader: the set then stands at its end and
-// the row walk that follows reads nothing.
-template <typename Set>
-void MoveToFirstRow(Set& set)
-{
-    try {
-        set.MoveFirst();
-    } catch (const DbException&) {
-    }
-}
 
 QString WordBeforeCapital(const QString& text)
 {

@@ -13,7 +13,9 @@
 #include "database/TransferTable.h"
 #include "model/EventTagsSet.h"
 #include "model/FieldCodesLinkSet.h"
+#include "model/FirstRow.h"
 #include "model/IndividualsSet.h"
+#include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
@@ -530,7 +532,6 @@ void CDatabaseTransfer::CopyNotesOf(const QString& letters, bool except)
     if (m_bCancelled)
         return;
     StartCopier(472);
-    CTransferTable table = Table(QStringLiteral("Notes"));
     const auto mapOf = [&](QChar letter) -> const IdMap* {
         switch (letter.unicode()) {
         case 'A': return &m_PlaceNameMap;
@@ -571,26 +572,32 @@ void CDatabaseTransfer::CopyNotesOf(const QString& letters, bool except)
         default: return true;
         }
     };
-    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
+    // Codes in a note are read in the source database and may leave out
+    // its private passages: the notes set copies each note.
+    CNotesSet fromNotes(m_pSource->GetDatabase());
+    CNotesSet toNotes(m_Target.GetDatabase());
+    if (!fromNotes.OpenChecked() || !toNotes.OpenChecked())
+        return;
+    fromNotes.SetCurrentIndex(QStringLiteral("PrimaryKey"));
+    const bool keepPrivate = !IsExport() || m_pExport->m_bPrivateText;
+    for (MoveToFirstRow(fromNotes); !fromNotes.IsEOF(); fromNotes.MoveNext()) {
         if (!NextRow())
-            return false;
-        const QString refType = row.Text(QStringLiteral("Ref Type"));
-        const QChar letter = refType.isEmpty() ? QChar() : refType.at(0).toUpper();
+            return;
+        const QChar letter = FirstLetter(fromNotes.m_RefType);
         if (letters.contains(letter) == except)
-            return true;
+            continue;
         const IdMap* map = mapOf(letter);
-        if (!map || !allowed(letter, row.Text(QStringLiteral("Note Type"))))
-            return true;
-        const int ref = Map(*map, row.Int(QStringLiteral("Ref")));
+        if (!map || !allowed(letter, fromNotes.m_NoteType))
+            continue;
+        const int ref = Map(*map, fromNotes.m_Ref);
         if (ref <= 0)
-            return true;
-        row.Set(QStringLiteral("Ref"), ref);
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        const int source = row.Int(kID);
-        m_NoteMap.insert(source, int(table.Insert(row, false)));
-        Count(table.Name());
-        return true;
-    });
+            continue;
+        const int copy = toNotes.CopyNoteFrom(fromNotes, ref, Map(m_ResearcherMap, fromNotes.m_Researcher), keepPrivate);
+        if (copy > 0) {
+            m_NoteMap.insert(fromNotes.m_ID, copy);
+            Count(QStringLiteral("Notes"));
+        }
+    }
 }
 
 void CDatabaseTransfer::CarryFieldCodes()

@@ -3,6 +3,11 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
 
+QChar FirstLetter(const QString& text)
+{
+    return text.isEmpty() ? QChar() : text.at(0).toUpper();
+}
+
 QString Bracket(const QString& name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QHash>
 #include <QSharedPointer>
 #include <QString>
@@ -10,6 +11,9 @@
 #include <functional>
 
 class DbDatabase;
+
+// The upper-case first letter of a reference type; none for an empty one.
+QChar FirstLetter(const QString& text);
 
 // One row of a table read from the database a transfer copies from, with
 // its values by column name, ready to be changed and written into the

@@ -9,6 +9,7 @@
 #include "database/TransferTable.h"
 #include "model/CitationsSet.h"
 #include "model/DataItems.h"
+#include "model/FirstRow.h"
 #include "model/ListLinksSet.h"
 #include "model/ListsSet.h"
 #include "platform/db/DbDatabase.h"
@@ -21,11 +22,6 @@ const QString kLanguage = QStringLiteral("Language");
 const QString kTag = QStringLiteral("Tag");
 const QString kName = QStringLiteral("Name");
 const QString kDefinition = QStringLiteral("Definition");
-
-QChar FirstLetter(const QString& text)
-{
-    return text.isEmpty() ? QChar() : text.at(0).toUpper();
-}
 
 bool IsEmptyValue(const QVariant& value)
 {
@@ -684,14 +680,7 @@ void CDatabaseTransfer::CopyLists()
     if (!fromLists.OpenChecked() || !fromLists.SetIndex(kName, true) || !toLists.OpenChecked()
         || !toLists.SetIndex(kName, true))
         return;
-    // A source without lists or entries has no first row to move to.
-    const auto moveToFirst = [](DbRecordset& set) {
-        try {
-            set.MoveFirst();
-        } catch (const DbException&) {
-        }
-    };
-    for (moveToFirst(fromLists); !fromLists.IsEOF(); fromLists.MoveNext()) {
+    for (MoveToFirstRow(fromLists); !fromLists.IsEOF(); fromLists.MoveNext()) {
         if (!NextRow())
             return;
         int list = 0;
@@ -730,7 +719,7 @@ void CDatabaseTransfer::CopyLists()
     fromLinks.SetCurrentIndex(QStringLiteral("PrimaryKey"));
     toLinks.Open();
     toLinks.SetCurrentIndex(QStringLiteral("PrimaryKey"));
-    for (moveToFirst(fromLinks); !fromLinks.IsEOF(); fromLinks.MoveNext()) {
+    for (MoveToFirstRow(fromLinks); !fromLinks.IsEOF(); fromLinks.MoveNext()) {
         if (!NextRow())
             return;
         const int list = Map(listMap, fromLinks.m_ListRef);

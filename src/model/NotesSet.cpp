@@ -1,6 +1,8 @@
 #include "model/NotesSet.h"
 
 #include "model/RecordsetOwner.h"
+#include "model/CopiedRow.h"
+#include "model/NoteMarkup.h"
 #include "foundation/CitationMarkers.h"
 #include "foundation/NameText.h"
 #include "foundation/RtfDocumentReader.h"
@@ -31,6 +33,9 @@
 #include "model/ViewKind.h"
 #include "foundation/RichText.h"
 #include <QObject>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -612,6 +617,65 @@ int CNotesSet::ConvertBracketMarkers()
         return true;
     });
     return done ? count : 0;
+}
+
+// ---- Copies from another database -------------------------------------------
+
+namespace {
+
+CNotesSet::FootnoteBuilder g_footnoteBuilder = nullptr;
+
+} // namespace
+
+CNotesSet::FootnoteBuilder CNotesSet::InstallFootnoteBuilder(FootnoteBuilder builder)
+{
+    return std::exchange(g_footnoteBuilder, builder);
+}
+
+int CNotesSet::CopyNoteFrom(CNotesSet& sourceSet, int newRef, int researcher, bool keepPrivate)
+{
+    if ((!IsOpen() && !OpenChecked()) || !CanUpdate())
+        return 0;
+    QString text = sourceSet.m_Note;
+    if (text.contains(QLatin1Char('[')) && g_footnoteBuilder) {
+        // The codes are read in the source database, for the person the note
+        // is about: an event's principal (a birth's is its child), the
+        // individual, or the individual of the name.
+        DbDatabase* from = sourceSet.GetDatabase();
+        const QString letter = sourceSet.m_RefType.left(1).toUpper();
+        int individual = 0;
+        std::unique_ptr<CEventsSet> event;
+        if (letter == QLatin1String("E")) {
+            event = std::make_unique<CEventsSet>(from);
+            if (event->OpenChecked() && event->FindByID(sourceSet.m_Ref)) {
+                individual = event->m_Primary;
+                if (event->m_Tag == QLatin1String("BIRT") || individual <= 0)
+                    individual = event->m_Other;
+            } else {
+                event.reset();
+            }
+        } else if (letter == QLatin1String("I")) {
+            individual = sourceSet.m_Ref;
+        } else if (letter == QLatin1String("N")) {
+            individual = from->QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [ID] = ?"),
+                                  {sourceSet.m_Ref})
+                             .toInt();
+        }
+        text = g_footnoteBuilder(text, individual, event.get(), keepPrivate ? kFootnoteKeepCodes | kFootnoteKeepPrivate : kFootnoteKeepCodes,
+            from);
+    } else if (!keepPrivate) {
+        text = FilterBracedText(text, kBracesKeepLiterals);
+    }
+    return AddCopiedRow(*this, [&] {
+        SetFieldText(m_RefType, sourceSet.m_RefType);
+        SetFieldText(m_NoteType, sourceSet.m_NoteType);
+        SetFieldLong(m_Flags, sourceSet.m_Flags);
+        SetFieldText(m_Note, text);
+        SetFieldLong(m_Ref, newRef);
+        SetFieldLong(m_Researcher, researcher >= 0 ? researcher : sourceSet.m_Researcher);
+        // The copy keeps the date the note was last changed at.
+        m_ChangeDate = sourceSet.m_ChangeDate;
+    });
 }
 
 // ---- Owners ---------------------------------------------------------------

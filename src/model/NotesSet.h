@@ -4,6 +4,15 @@
 
 #include <QString>
 
+class CEventsSet;
+
+// Option bits of the footnote builder (CNotesSet::FootnoteBuilder).
+enum : int {
+    kFootnoteKeepCodes = 0x400000,   // every code stays as written, citation markers too
+    kFootnoteKeepPrivate = 0x800000, // private passages stay
+    kFootnoteNoSection = 0x1000000,  // no notes section behind the text
+};
+
 // The recordset on [Notes]: notes attached to records.
 // It binds every column of the table in the table's order; [ID], [Name],
 // [Surname], [Researcher] and [Change Date] go to the members of the base.
@@ -91,6 +100,23 @@ public:
     // Older files marked private passages with "[[" "]]": converted to
     // escaped braces. The notes changed.
     int ConvertBracketMarkers();
+
+    // Adds a copy of another database's current note (the database
+    // transfer): its reference type, note type, flags and change date, the
+    // owner newRef and researcher (below 0: the source's). A text that may
+    // hold codes ("[") goes through the installed footnote builder, for the
+    // individual it belongs to, with the source database's records; without
+    // keepPrivate its private passages are left out. The new row's ID, on
+    // which the set stands; 0 when the set cannot be written or the engine
+    // fails (shown, or passed on inside an enclosing transaction).
+    int CopyNoteFrom(CNotesSet& sourceSet, int newRef, int researcher, bool keepPrivate = true);
+
+    // What turns a note's codes into their text for an individual (the
+    // events set, positioned on the note's event, or none) in a database:
+    // installed by the sentence subsystem. Returns the builder it replaces.
+    using FootnoteBuilder = QString (*)(const QString& text, int individual, CEventsSet* events, int options,
+        DbDatabase* database);
+    static FootnoteBuilder InstallFootnoteBuilder(FootnoteBuilder builder);
 
 private:
     // ReplaceRef's move, inside its transaction.

@@ -33,6 +33,7 @@
 #include "shell/ShellPrefs.h"
 #include "shell/ToolWindows.h"
 #include "shell/ViewFolders.h"
+#include "eventtags/FootnoteSection.h"
 #include "sources/CitationEntry.h"
 #include "ui/FrameHost.h"
 #include "ui/Commands.h"
@@ -244,6 +245,7 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     AppServices::setRtfConverter(m_rtfConverter.get());
     // Source templates format citations through the one citation entry.
     InstallCitationFormatting();
+    InstallFootnoteBuilder();
 
     bool noSplash = arguments.contains(QStringLiteral("--no-splash"));
     if (!noSplash) {

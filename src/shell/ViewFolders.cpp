@@ -11,6 +11,7 @@
 #include "views/research/RegisterViews.h"
 #include "views/notes/RegisterViews.h"
 #include "views/places/RegisterViews.h"
+#include "views/prefs/RegisterViews.h"
 
 void RegisterViewFolders()
 {
@@ -25,5 +26,6 @@ void RegisterViewFolders()
     ResearchViews::RegisterViews();
     PlaceViews::RegisterViews();
     NoteViews::RegisterViews();
+    PrefsViews::RegisterViews();
     GedcomViews::RegisterViews();
 }

@@ -11,6 +11,9 @@
 #include "database/ExportOptionsDoc.h"
 #include "database/ImportOptionsDoc.h"
 #include "database/LineageStruct.h"
+#include "eventtags/FootnoteSection.h"
+#include "model/EventsSet.h"
+#include "model/NotesSet.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
 #include "foundation/StringLoader.h"
@@ -20,6 +23,8 @@
 namespace {
 
 using Rows = QList<QVariantList>;
+
+void seedImportTarget(DbDatabase& a);
 
 class DatabaseTransferTest : public OpenDocumentTest
 {
@@ -49,6 +54,15 @@ protected:
         return *other;
     }
     DbDatabase& odb() { return *other->GetDatabase(); }
+    int idIn(DbDatabase& database, const QString& sql) { return database.QueryValue(sql).toInt(); }
+    // Imports the fixture's database into a database A seeded as below.
+    void importIntoSeededA()
+    {
+        CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+        seedImportTarget(odb());
+        CImportOptionsDoc options;
+        ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    }
     Rows rows(DbDatabase& database, const QString& sql) { return database.Query(sql); }
     qlonglong countIn(DbDatabase& database, const QString& table)
     {
@@ -327,11 +341,9 @@ TEST_F(DatabaseTransferTest, FieldCodesInCopiedTextsPointAtTheCopiedRecords)
     exec(QStringLiteral("UPDATE [Events] SET [Sentence] = '[P] met [I50]' WHERE [ID] = 2"));
     exec(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
                         "('I', 12, 'N', 1), ('I', 50, 'N', 1), ('A', 2, 'N', 1), ('I', 50, 'E1', 2)"));
-    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
-    seedImportTarget(odb());
-    CImportOptionsDoc options;
-    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
-    const auto idOf = [&](const QString& sql) { return odb().QueryValue(sql).toInt(); };
+    importIntoSeededA();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto idOf = [&](const QString& sql) { return idIn(odb(), sql); };
     const int mary = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'"));
     const int stranger = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Stranger /Brown/'"));
     const int springfield = idOf(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"));
@@ -663,6 +675,162 @@ TEST_F(DatabaseTransferTest, ExportLeavesOutOrHidesLivingPeopleByTheLivingMode)
         EXPECT_TRUE(NoDanglingReferences(odb()));
         other->disconnect();
     }
+}
+
+// The program's footnote builder for the notes a test copies.
+class InstalledFootnoteBuilder
+{
+public:
+    explicit InstalledFootnoteBuilder(CNotesSet::FootnoteBuilder builder = &BuildFootnoteSection)
+        : m_previous(CNotesSet::InstallFootnoteBuilder(builder))
+    {
+    }
+    ~InstalledFootnoteBuilder() { CNotesSet::InstallFootnoteBuilder(m_previous); }
+    InstalledFootnoteBuilder(const InstalledFootnoteBuilder&) = delete;
+    InstalledFootnoteBuilder& operator=(const InstalledFootnoteBuilder&) = delete;
+
+private:
+    CNotesSet::FootnoteBuilder m_previous;
+};
+
+// John's note holds codes of Mary, a place name and his birth's citation, a
+// private passage and a literal brace; the stranger's event note is plain.
+const char* const kCodedNote = "{\\rtf1\\ansi Son of [I12] at [LN2]\\{ not sure\\} \\\\\\{sic\\\\\\} [S1]\\par }";
+
+void addCodedNotes(DbDatabase& database)
+{
+    database.Execute(QStringLiteral("UPDATE [Notes] SET [Note] = ?, [Flags] = 6, [Researcher] = 3, [Change Date] = 40000.5 "
+                                    "WHERE [ID] = 1"),
+        {QString::fromLatin1(kCodedNote)});
+    database.Execute(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note], [Flags], [Change Date]) "
+                                    "VALUES (6, 'E', 4, 'R', 'Plain \\{private\\} words', 2, 41000.25)"));
+    database.Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES "
+                                    "('I', 12, 'N', 1), ('A', 2, 'N', 1), ('S', 1, 'N', 1)"));
+}
+
+TEST_F(DatabaseTransferTest, CopiedNotesKeepTextFlagsAndDateWithTheirCodesPointingAtTheCopies)
+{
+    buildFamily();
+    addCodedNotes(*db);
+    InstalledFootnoteBuilder builder;
+    importIntoSeededA();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto idOf = [&](const QString& sql) { return idIn(odb(), sql); };
+    const int john = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'John /Smith/'"));
+    const int mary = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'"));
+    const int springfield = idOf(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"));
+    const int citation = idOf(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] = 16"));
+    const int occupation = idOf(QStringLiteral("SELECT e.[ID] FROM [Events] e JOIN [Individuals] i ON i.[ID] = e.[Primary] "
+                                               "WHERE e.[Tag] = 'OCCU' AND i.[Name] = 'Stranger /Brown/'"));
+    const int me = idOf(QStringLiteral("SELECT [ID] FROM [Researchers] WHERE [Name] = 'Me'"));
+    ASSERT_NE(mary, 12);
+    ASSERT_GT(citation, 0);
+    QString expected = QString::fromLatin1(kCodedNote);
+    expected.replace(QStringLiteral("[I12]"), QStringLiteral("[I%1]").arg(mary));
+    expected.replace(QStringLiteral("[LN2]"), QStringLiteral("[LN%1]").arg(springfield));
+    expected.replace(QStringLiteral("[S1]"), QStringLiteral("[S%1]").arg(citation));
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note Type], [Note], [Flags], [Researcher], [Change Date] "
+                                         "FROM [Notes] WHERE [Ref Type] IN ('I', 'E') ORDER BY [Ref Type], [Ref]")),
+        (Rows {{QStringLiteral("E"), occupation, QStringLiteral("R"), QStringLiteral("Plain \\{private\\} words"), 2, 0, 41000.25},
+            {QStringLiteral("I"), john, QStringLiteral("G"), expected, 6, me, 40000.5},
+            {QStringLiteral("I"), idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Stranger /Brown/'")),
+                QStringLiteral("G"), QStringLiteral("Not ours"), 0, 0, QVariant()}}));
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
+TEST_F(DatabaseTransferTest, AnExportWithoutPrivateTextLeavesTheNotesPrivatePassagesBehind)
+{
+    buildFamily();
+    addCodedNotes(*db);
+    InstalledFootnoteBuilder builder;
+    for (const bool privateText : {true, false}) {
+        SCOPED_TRACE(privateText);
+        CTamrixDoc& target = openOther(privateText ? QStringLiteral("Kept.tdb") : QStringLiteral("Left.tdb"));
+        CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+        options.m_bPrivateText = privateText;
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        const auto idOf = [&](const QString& sql) { return idIn(odb(), sql); };
+        const int mary = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'"));
+        const int john = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'John /Smith/'"));
+        const int stranger = idOf(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Stranger /Brown/'"));
+        const int springfield = idOf(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Springfield'"));
+        const int citation = idOf(QStringLiteral("SELECT [ID] FROM [Citations] WHERE [Data Item Code] = 16"));
+        const int occupation = idOf(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'OCCU' AND [Primary] = %1").arg(stranger));
+        const QString coded = (privateText
+            ? QStringLiteral("{\\rtf1\\ansi Son of [I%1] at [LN%2]\\{ not sure\\} \\\\\\{sic\\\\\\} [S%3]\\par }")
+            : QStringLiteral("{\\rtf1\\ansi Son of [I%1] at [LN%2] \\\\\\{sic\\\\\\} [S%3]\\par }"))
+                                  .arg(mary)
+                                  .arg(springfield)
+                                  .arg(citation);
+        const QString plain = privateText ? QStringLiteral("Plain \\{private\\} words") : QStringLiteral("Plain words");
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Ref Type], [Ref], [Note] FROM [Notes] WHERE [Ref Type] IN ('I', 'E') "
+                                             "ORDER BY [Ref Type], [Ref]")),
+            (Rows {{QStringLiteral("E"), occupation, plain}, {QStringLiteral("I"), john, coded},
+                {QStringLiteral("I"), stranger, QStringLiteral("Not ours")}}));
+        other->disconnect();
+    }
+}
+
+// What the builder was asked for each note it was given.
+struct BuilderCall
+{
+    QString text;
+    int individual = 0;
+    int event = 0;
+    int options = 0;
+    DbDatabase* database = nullptr;
+};
+QList<BuilderCall> g_builderCalls;
+
+QString RecordingBuilder(const QString& text, int individual, CEventsSet* events, int options, DbDatabase* database)
+{
+    g_builderCalls.append({text, individual, events ? int(events->m_ID) : 0, options, database});
+    return QStringLiteral("built: ") + text;
+}
+
+TEST_F(DatabaseTransferTest, ANoteWithCodesIsBuiltForThePersonItIsAbout)
+{
+    buildFamily();
+    // The birth (1) belongs to its child 40, the marriage (2) to its
+    // principal 7, the occupation (5) of John; a marriage without principal
+    // (3) falls back to its other person, here none.
+    exec(QStringLiteral("UPDATE [Events] SET [Primary] = 0, [Other] = 12 WHERE [ID] = 3"));
+    exec(QStringLiteral("DELETE FROM [Notes]"));
+    exec(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) VALUES "
+                        "(1, 'E', 1, 'G', 'b [I7]'), (2, 'E', 2, 'G', 'm [I7]'), (3, 'E', 3, 'G', 'u [I7]'), "
+                        "(4, 'I', 50, 'G', 'i [I7]'), (5, 'N', 5, 'G', 'n [I7]'), (6, 'F', 1, 'G', 'f [I7]'), "
+                        "(7, 'I', 7, 'G', 'no codes')"));
+    g_builderCalls.clear();
+    InstalledFootnoteBuilder builder(&RecordingBuilder);
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    QStringList calls;
+    for (const BuilderCall& call : g_builderCalls) {
+        EXPECT_EQ(call.database, db);
+        EXPECT_EQ(call.options, kFootnoteKeepCodes | kFootnoteKeepPrivate);
+        calls.append(QStringLiteral("%1|%2|%3").arg(call.text).arg(call.individual).arg(call.event));
+    }
+    EXPECT_EQ(calls, (QStringList {QStringLiteral("b [I7]|40|1"), QStringLiteral("m [I7]|7|2"), QStringLiteral("u [I7]|12|3"),
+                         QStringLiteral("i [I7]|50|0"), QStringLiteral("n [I7]|12|0"), QStringLiteral("f [I7]|0|0")}));
+    // What the builder gives is what is written; a text without codes is
+    // copied as it stands.
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Note] FROM [Notes] ORDER BY [ID]")),
+        (Rows {{QStringLiteral("built: b [I7]")}, {QStringLiteral("built: m [I7]")}, {QStringLiteral("built: u [I7]")},
+            {QStringLiteral("built: i [I7]")}, {QStringLiteral("built: n [I7]")}, {QStringLiteral("built: f [I7]")},
+            {QStringLiteral("no codes")}}));
+}
+
+TEST_F(DatabaseTransferTest, ImportOfNotesWithCodesFailingAtAnyWriteLeavesTheDatabaseAsItWas)
+{
+    buildFamily();
+    addCodedNotes(*db);
+    InstalledFootnoteBuilder builder;
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    CImportOptionsDoc options;
+    ExpectAllOrNothingAtEveryWrite(odb(), [&] { return a.Transfer().ImportFromDatabase(&options, doc.get(), true); },
+        QStringLiteral("import of coded notes"));
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
@@ -16,7 +18,6 @@
 #include "ui/RichMessageBox.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -31,11 +32,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ClearProfile();
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
         samplePath = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, samplePath));
-        QFile::setPermissions(samplePath, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopySampleFamily(samplePath));
         previousRunner = CRichMessageBox::SetRunner([this](CRichMessageBox& box) {
             messages.append(box.messageControl()->toPlainText());
             return answers.isEmpty() ? box.defaultButtonId() : answers.takeFirst();

@@ -17,6 +17,7 @@ void FillTransferOptions(const CGEDCOMExportOptionsDoc& options, CExportOptionsD
     transfer.m_bAllParentLinks = options.m_bAllParentLinks != 0;
     transfer.m_bGeneralNotes = options.m_bGeneralNotes != 0;
     transfer.m_bResearchNotes = options.m_bResearchNotes != 0;
+    transfer.m_bPrivateText = options.m_bPrivateText != 0;
     transfer.m_bPlaces = options.m_bPlaces != 0;
     transfer.m_bCitations = options.m_bCitations != 0;
     transfer.m_bSources = options.m_bSources != 0;

@@ -184,6 +184,14 @@ public:
     using SentenceExpander =
         std::function<QString(const QString& sentence, int ownerId, int sample1, int sample2, unsigned options)>;
     static SentenceExpander SetSentenceExpander(SentenceExpander expander);
+    // The interactive spelling check of a control's text: the preferences
+    // windows install their spell-check dialog. False when none is
+    // installed or no checker is there to run it.
+    using SpellCheck = std::function<bool(CMyRichEditCtrl& control)>;
+    static SpellCheck SetSpellCheck(SpellCheck check);
+    // Checks this control's text (links are not recognised meanwhile);
+    // false when nothing could check it.
+    bool CheckSpelling();
     // Set while the spell-check dialog or the font dialog runs: links are
     // not recognised meanwhile.
     static void SetModalTool(bool on);

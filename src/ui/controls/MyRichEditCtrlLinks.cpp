@@ -26,6 +26,12 @@ CMyRichEditCtrl::SentenceExpander& InstalledExpander()
     return expander;
 }
 
+CMyRichEditCtrl::SpellCheck& InstalledSpellCheck()
+{
+    static CMyRichEditCtrl::SpellCheck check;
+    return check;
+}
+
 bool& ModalToolFlag()
 {
     static bool on = false;
@@ -77,6 +83,24 @@ CMyRichEditCtrl::SentenceExpander CMyRichEditCtrl::SetSentenceExpander(SentenceE
     SentenceExpander previous = std::move(InstalledExpander());
     InstalledExpander() = std::move(expander);
     return previous;
+}
+
+CMyRichEditCtrl::SpellCheck CMyRichEditCtrl::SetSpellCheck(SpellCheck check)
+{
+    SpellCheck previous = std::move(InstalledSpellCheck());
+    InstalledSpellCheck() = std::move(check);
+    return previous;
+}
+
+bool CMyRichEditCtrl::CheckSpelling()
+{
+    if (!InstalledSpellCheck())
+        return false;
+    const bool wasModalTool = IsModalTool();
+    SetModalTool(true);
+    const bool checked = InstalledSpellCheck()(*this);
+    SetModalTool(wasModalTool);
+    return checked;
 }
 
 void CMyRichEditCtrl::SetModalTool(bool on)

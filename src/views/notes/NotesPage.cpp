@@ -26,6 +26,7 @@ enum : int {
     kStrImport = 42828,
     kStrExport = 42829,
     kStrClose = 42830,
+    kStrSpelling = 34151,
     kStrImportTitle = 687,
     kStrExportTitle = 441,
 };
@@ -51,19 +52,23 @@ CNotesPage::CNotesPage(CNotesView* view)
     importButton->setObjectName(QStringLiteral("2402"));
     exportButton = new QPushButton(ResString(kStrExport), this);
     exportButton->setObjectName(QStringLiteral("2403"));
+    spellButton = new QPushButton(ResString(kStrSpelling), this);
+    spellButton->setObjectName(QStringLiteral("174"));
     closeButton = new QPushButton(ResString(kStrClose), this);
     closeButton->setObjectName(QStringLiteral("2406"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(noteEdit, 0, 0, 1, 6);
+    grid->addWidget(noteEdit, 0, 0, 1, 7);
     grid->addWidget(joinButton, 1, 0);
     grid->addWidget(clearButton, 1, 1);
     grid->addWidget(importButton, 1, 2);
     grid->addWidget(exportButton, 1, 3);
-    grid->addWidget(closeButton, 1, 5);
+    grid->addWidget(spellButton, 1, 4);
+    grid->addWidget(closeButton, 1, 6);
     grid->setRowStretch(0, 1);
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(5, 1);
     connect(joinButton, &QPushButton::clicked, this, &CNotesPage::JoinLines);
     connect(clearButton, &QPushButton::clicked, this, &CNotesPage::ClearText);
+    connect(spellButton, &QPushButton::clicked, this, [this] { noteEdit->CheckSpelling(); });
     connect(importButton, &QPushButton::clicked, this, [this] {
         const QString path = m_view->AskFileName(true, ResString(kStrImportTitle));
         if (!path.isEmpty())

@@ -1,6 +1,7 @@
 // One tab of the notes view: one note of one owner record (its reference
 // letter, owner id and note type) in a full-size rich edit, with commands
-// that join its lines, clear it, and import or export it as a file.
+// that join its lines, clear it, check its spelling, and import or export
+// it as a file.
 //
 // Guarantees:
 // - The note is read and written only through the notes recordset; a page
@@ -50,6 +51,7 @@ public:
     QPushButton* clearButton = nullptr;
     QPushButton* importButton = nullptr;
     QPushButton* exportButton = nullptr;
+    QPushButton* spellButton = nullptr;
     QPushButton* closeButton = nullptr;
 
 private:

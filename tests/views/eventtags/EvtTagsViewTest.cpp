@@ -4,6 +4,8 @@
 // into another tag, copied and deleted, each checked in the database.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "eventtags/SentencePreview.h"
 #include "foundation/Languages.h"
@@ -54,21 +56,14 @@ namespace {
 constexpr int kEnglishNeutral = 9;
 constexpr int kGerman = 1031;
 
-class EvtTagsViewTest : public ::testing::Test
+class EvtTagsViewTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         thomas = value(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Thomas%' ORDER BY [ID]")).toInt();
         ASSERT_GT(thomas, 0);
         Open();
@@ -76,9 +71,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleDocumentTest::TearDown();
     }
 
     void Open()
@@ -141,11 +134,6 @@ protected:
         return value(QStringLiteral("SELECT max([ID]) FROM [Events]")).toInt();
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     std::unique_ptr<CEvtTagsView> view;
     int thomas = 0;
     int newLanguage = 0;

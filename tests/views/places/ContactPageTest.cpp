@@ -3,6 +3,8 @@
 // checked in the database.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/ViewKind.h"
@@ -46,28 +48,21 @@ public:
     bool SaveRecord() override { return SavePages(); }
 };
 
-class ContactPageTest : public ::testing::Test
+class ContactPageTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         person = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Individuals]")).toInt();
         Open();
     }
     void TearDown() override
     {
         view.reset();
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleDocumentTest::TearDown();
     }
     void Open()
     {
@@ -101,11 +96,6 @@ protected:
     }
     int Count(const QString& table) { return db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table)).toInt(); }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     int person = 0;
     std::unique_ptr<HostView> view;
     CContactPage* page = nullptr;

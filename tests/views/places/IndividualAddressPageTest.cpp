@@ -4,6 +4,8 @@
 // found again when the window is opened anew.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
 #include "platform/ScopedAppServices.h"
@@ -24,19 +26,14 @@
 
 namespace {
 
-class IndividualAddressPageTest : public ::testing::Test
+class IndividualAddressPageTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb"), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         first = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Individuals] WHERE [ID] > 0")).toInt();
         second = db->QueryValue(QStringLiteral("SELECT MIN([ID]) FROM [Individuals] WHERE [ID] > ?"), {first}).toInt();
         ASSERT_GT(second, first);
@@ -44,9 +41,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleDocumentTest::TearDown();
     }
     void Open(int person)
     {
@@ -82,11 +77,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     int first = 0;
     int second = 0;
     std::unique_ptr<CIndividualsView> view;

@@ -2,6 +2,8 @@
 // notes written back, lines joined, and note files read and written.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/EventTagsSet.h"
@@ -14,6 +16,9 @@
 #include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
+#include "prefs/SpellChecker.h"
+#include "prefs/SpellDictionary.h"
+#include "prefs/SpellingOptions.h"
 #include "ui/MyDaoRecordView.h"
 #include "ui/MyPage.h"
 #include "ui/MySheet.h"
@@ -21,14 +26,20 @@
 #include "ui/list/MyListCtrl.h"
 #include "views/notes/NotesPage.h"
 #include "views/notes/NotesView.h"
+#include "views/prefs/RegisterViews.h"
+#include "views/prefs/SpellCheckDialog.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -82,20 +93,14 @@ TEST(NoteTextsTest, TabTitlesFollowTheOwnerAndTheNoteType)
     }
 }
 
-class NotesViewTest : public ::testing::Test
+class NotesViewTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         view = std::make_unique<CNotesView>(doc);
         view->resize(800, 500);
         view->OnInitialUpdate();
@@ -105,9 +110,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleDocumentTest::TearDown();
     }
     QString Note(const QString& ref, int owner, const QString& type)
     {
@@ -117,11 +120,6 @@ protected:
         return text;
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     std::unique_ptr<CNotesView> view;
 };
 
@@ -161,6 +159,57 @@ TEST_F(NotesViewTest, JoinLinesMakesOneParagraphAndExportWrapsAt79)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(79, 'x') + "\r\n" + QByteArray(79, 'x') + "\r\n" + QByteArray(42, 'x') + "\r\n");
+}
+
+TEST_F(NotesViewTest, TheSpellingButtonChecksTheNoteAndTheChosenWordIsWrittenToTheNote)
+{
+    options.MainDic = dir.filePath(QStringLiteral("Main.tdt"));
+    options.UserDic = dir.filePath(QStringLiteral("User.tdt"));
+    options.CommonDic = dir.filePath(QStringLiteral("Common.tcm"));
+    SetSpellingProgramFolder(dir.filePath(QStringLiteral("none")));
+    CSpellDictionary words;
+    words.Load(options.MainDic);
+    for (const char* word : {"the", "family", "lived", "near", "river", "church"})
+        words.AddWord(QString::fromLatin1(word));
+    ASSERT_EQ(words.Save(options.MainDic), kSpellOk);
+    CSpellChecker checker;
+    ASSERT_EQ(checker.Initialize(), kSpellOk);
+    CNotesSet(db).SetNoteText(QStringLiteral("P"), 1, QStringLiteral("G"), QStringLiteral("The famly lived near the river."),
+        QString(), 0);
+    CNotesSet(db).SetNoteText(QStringLiteral("P"), 1, QStringLiteral("R"), QStringLiteral("The famly church."), QString(), 0);
+    view->OpenNotes(QStringLiteral("P"), 1, QStringLiteral("GR"), QStringLiteral("G"));
+    CNotesPage* page = view->page(0);
+    ASSERT_EQ(view->sheet()->GetActivePage(), page);
+
+    // Nothing offers a check before the preferences windows register theirs.
+    const CMyRichEditCtrl::SpellCheck previous = CMyRichEditCtrl::SetSpellCheck({});
+    EXPECT_FALSE(page->noteEdit->CheckSpelling());
+    PrefsViews::RegisterViews();
+    CSpellChecker* const previousChecker = std::exchange(g_pSpellChecker, &checker);
+    QStringList asked;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<SpellCheckDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked.append(dialog->CurrentWord());
+        const QList<QListWidgetItem*> family = dialog->Suggestions()->findItems(QStringLiteral("family"), Qt::MatchExactly);
+        if (!family.isEmpty())
+            dialog->Suggestions()->setCurrentItem(family.first());
+        dialog->OnChange();
+        if (!dialog->IsFinished())
+            dialog->reject();
+    });
+    page->spellButton->click();
+    g_pSpellChecker = previousChecker;
+    CMyRichEditCtrl::SetSpellCheck(previous);
+    SetSpellingProgramFolder(QString());
+
+    EXPECT_EQ(asked, QStringList{QStringLiteral("famly")});
+    EXPECT_EQ(page->noteEdit->toPlainText().trimmed(), QStringLiteral("The family lived near the river."));
+    ASSERT_TRUE(view->SaveRecord());
+    EXPECT_TRUE(Note(QStringLiteral("P"), 1, QStringLiteral("G")).contains(QStringLiteral("The family lived near the river.")));
+    // The other tab's note was not checked.
+    EXPECT_EQ(Note(QStringLiteral("P"), 1, QStringLiteral("R")), QStringLiteral("The famly church."));
 }
 
 TEST_F(NotesViewTest, ImportedFilesReplaceTheSelectionAndAFileThatCannotBeReadChangesNothing)

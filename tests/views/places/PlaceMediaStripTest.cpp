@@ -4,6 +4,8 @@
 // the window reopened and compared with the database.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -28,21 +30,14 @@
 
 namespace {
 
-class PlaceMediaStripTest : public ::testing::Test
+class PlaceMediaStripTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         auto pickers = std::make_unique<CRecordPickers>();
         pickers->SetRunner([this](CPickDialog& picker) {
             ++pickerRuns;
@@ -68,9 +63,7 @@ protected:
     {
         view.reset();
         InstallRecordPickers(std::move(previous));
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleDocumentTest::TearDown();
     }
     int AddMedium(const QString& name)
     {
@@ -104,11 +97,6 @@ protected:
         return QStringLiteral("%1|%2|%3|%4").arg(type).arg(ref).arg(medium).arg(primary);
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     std::unique_ptr<CRecordPickers> previous;
     std::unique_ptr<CPlacesView> view;
     int ashby = 0;

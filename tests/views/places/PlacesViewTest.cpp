@@ -4,6 +4,8 @@
 // notes set; saved, reopened and compared with the database.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
@@ -49,21 +51,14 @@
 
 namespace {
 
-class PlacesViewTest : public ::testing::Test
+class PlacesViewTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ashby = value(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] LIKE 'Ashby%'")).toInt();
         ASSERT_GT(ashby, 0);
         ashbyName = value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Place ID] = ?"), {ashby}).toInt();
@@ -72,9 +67,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
+        SampleDocumentTest::TearDown();
     }
     void Open(int place)
     {
@@ -148,11 +141,6 @@ protected:
         TypeCell(page, row, CPlacesNamesPage::kColumnDate, date);
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     int ashby = 0;
     int ashbyName = 0;
     std::unique_ptr<CPlacesView> view;
@@ -437,8 +425,7 @@ TEST_F(PlacesViewTest, LookingAtAPlaceNamedWithCommasLeavesItAsItWas)
     view.reset();
     doc.OnCloseDocument();
     const QString fresh = dir.filePath(QStringLiteral("Fresh.tdb"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb"), fresh));
-    QFile::setPermissions(fresh, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(CopySampleFamily(fresh));
     ASSERT_TRUE(doc.OnOpenDocument(fresh));
     db = doc.GetDatabase();
     const QStringList before = rows(QStringLiteral("SELECT * FROM [Places] WHERE [ID] = ?"), {ashby})

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "model/EventsSet.h"
 #include "model/IndividualsSet.h"
@@ -17,21 +19,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-class QueryWindowsTest : public ::testing::Test
+class QueryWindowsTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Yorkshire and York below it.
         db->Execute(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Parent ID], [Sequence], [Name])"
                                    " VALUES (9001, 0, 3, 0, 1, 'Yorkshire'), (9002, 0, 5, 9001, 1, 'York')"));
@@ -44,12 +39,6 @@ protected:
                                    " ('N', ?, 'G', '{\\rtf1\\ansi Spelt {\\b Smyth} in the register, Smith later}'),"
                                    " ('I', ?, 'R', 'Ask about Smith cousins.')"),
             {john, maryName, ruth});
-    }
-    void TearDown() override
-    {
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
     }
 
     // An individual with a name row and a birth.
@@ -73,11 +62,6 @@ protected:
     }
     QVariant value(const QString& sql, const QVariantList& params = {}) { return db->QueryValue(sql, params); }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     int john = 0;
     int ruth = 0;
     int mary = 0;

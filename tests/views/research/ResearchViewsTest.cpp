@@ -10,6 +10,8 @@
 // compare.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "database/TamrixDoc.h"
 #include "foundation/QStringPrinter.h"
 #include "foundation/SortDate.h"
@@ -131,29 +133,16 @@ private:
     RecordViewHost m_saved;
 };
 
-class ResearchViewsTest : public ::testing::Test
+class ResearchViewsTest : public SampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        SetOptionsDoc(&options);
-        const QString sample = QStringLiteral(TAMRIX_BINARY_DIR "/bin/Sample/Sample.tdb");
-        ASSERT_TRUE(QFile::exists(sample)) << sample.toStdString();
-        const QString path = dir.filePath(QStringLiteral("Sample.tdb"));
-        ASSERT_TRUE(QFile::copy(sample, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_TRUE(doc.OnOpenDocument(path)) << services.messages().LastText().toStdString();
-        AppServices::setActiveDatabase(&doc);
-        db = doc.GetDatabase();
+        SampleDocumentTest::SetUp();
+        if (HasFatalFailure())
+            return;
         thomas = value(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Thomas%' ORDER BY [ID]")).toInt();
         ASSERT_GT(thomas, 0);
-    }
-    void TearDown() override
-    {
-        AppServices::setActiveDatabase(nullptr);
-        doc.OnCloseDocument();
-        SetOptionsDoc(nullptr);
     }
 
     template <typename View>
@@ -239,11 +228,6 @@ protected:
         return view.GetShownID();
     }
 
-    QTemporaryDir dir;
-    ScopedAppServices services;
-    COptionsDoc options;
-    CTamrixDoc doc;
-    DbDatabase* db = nullptr;
     int thomas = 0;
 };
 
