@@ -712,6 +712,17 @@ CTamrixDoc* CMainFrame::GetCurrentDatabase()
 
 namespace {
 
+// Whether the focus widget is the view or lies under it, pop-ups included
+// (QWidget::isAncestorOf stops at a pop-up's own window).
+bool HoldsFocus(const QWidget* view)
+{
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == view)
+            return true;
+    }
+    return false;
+}
+
 CMyDaoRecordView* RecordViewIn(QMdiSubWindow* window)
 {
     return CMainFrame::RecordViewOf(window ? window->widget() : nullptr);
@@ -728,6 +739,13 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     // the one entered shows what was just written. Meanwhile no view is the
     // active one.
     const QPointer<CMyDaoRecordView> left = std::exchange(m_activeRecordView, nullptr);
+    // The window entered is told before Qt gives it the focus. The focus
+    // goes there first: a widget of the window left that its save hides or
+    // disables (a list's pop-up of an edit field, a window of its own whose
+    // parents lead into the view) would pass the focus on to the next widget
+    // of that window, and the window holding the focus is made active again.
+    if (left && window && HoldsFocus(left))
+        (window->focusWidget() ? window->focusWidget() : window)->setFocus(Qt::OtherFocusReason);
     if (left)
         left->OnActivateView(false);
     // A page that refused to save puts the focus on its field, which brings

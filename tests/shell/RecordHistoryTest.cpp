@@ -46,11 +46,7 @@ protected:
 
 } // namespace
 
-// Disabled: since the individual view gained its summary, attributes and
-// address pages, Back from the person's window leaves that window in front
-// (the history moves, the research window is not brought forward); being
-// looked into.
-TEST_F(RecordHistoryTest, DISABLED_RecordsOpenedFromTheResearchWindowAreStepsThatBackAndForwardShowAgain)
+TEST_F(RecordHistoryTest, RecordsOpenedFromTheResearchWindowAreStepsThatBackAndForwardShowAgain)
 {
     const int thomas = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Thomas%' ORDER BY [ID]")).toInt();
     ASSERT_GT(thomas, 0);

@@ -24,7 +24,7 @@
 
 namespace {
 
-class ImportCommandsTest : public SampleProgramTest
+class ShellImportCommandsTest : public SampleProgramTest
 {
 protected:
     void SetUp() override
@@ -87,7 +87,7 @@ protected:
 
 // A GEDCOM file into the active database: the analysis is shown first, the
 // load follows the button, ends with its statistics and the people are there.
-TEST_F(ImportCommandsTest, AGedcomFileGoesIntoTheActiveDatabaseFromTheImportView)
+TEST_F(ShellImportCommandsTest, AGedcomFileGoesIntoTheActiveDatabaseFromTheImportView)
 {
     const int individuals = Count(db, QStringLiteral("SELECT count(*) FROM [Individuals]"));
     const int childLinks = Count(db, QStringLiteral("SELECT count(*) FROM [Child to Family Links]"));
@@ -124,7 +124,7 @@ TEST_F(ImportCommandsTest, AGedcomFileGoesIntoTheActiveDatabaseFromTheImportView
 
 // Into a new database: it is made where the user says and filled, and the
 // active database stays as it was.
-TEST_F(ImportCommandsTest, AGedcomFileFillsANewDatabaseFromTheImportView)
+TEST_F(ShellImportCommandsTest, AGedcomFileFillsANewDatabaseFromTheImportView)
 {
     opened = gedcom;
     saved = dir.filePath(QStringLiteral("quenby.tdb"));
@@ -149,7 +149,7 @@ TEST_F(ImportCommandsTest, AGedcomFileFillsANewDatabaseFromTheImportView)
 
 // Nothing chosen: no view and nothing open. A view closed without importing
 // leaves nothing of its preparation open (the log is closed).
-TEST_F(ImportCommandsTest, ACancelledChoiceOrAClosedViewLeavesNothing)
+TEST_F(ShellImportCommandsTest, ACancelledChoiceOrAClosedViewLeavesNothing)
 {
     ASSERT_TRUE(frame->RunCommand(kCmdImportGedcom));
     Settle();
@@ -176,7 +176,7 @@ TEST_F(ImportCommandsTest, ACancelledChoiceOrAClosedViewLeavesNothing)
 
 // Another family database: its records go into the active one. Without an
 // active database the command is not available.
-TEST_F(ImportCommandsTest, AnotherFamilyDatabaseGoesIntoTheActiveOne)
+TEST_F(ShellImportCommandsTest, AnotherFamilyDatabaseGoesIntoTheActiveOne)
 {
     const QString other = dir.filePath(QStringLiteral("Other.tdb"));
     {

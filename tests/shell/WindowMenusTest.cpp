@@ -21,7 +21,7 @@
 
 namespace {
 
-class FrameMenusTest : public SampleProgramTest
+class WindowMenusTest : public SampleProgramTest
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(FrameMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewhere)
+TEST_F(WindowMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewhere)
 {
     ASSERT_TRUE(recordMenu);
     ASSERT_EQ(recordMenu->actions().size(), 3);
@@ -104,7 +104,7 @@ TEST_F(FrameMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewhere
     EXPECT_FALSE(Enabled(kCmdCurrentSource));
 }
 
-TEST_F(FrameMenusTest, TheRecordMenuRunsTheActiveWindowsCommands)
+TEST_F(WindowMenusTest, TheRecordMenuRunsTheActiveWindowsCommands)
 {
     auto* sources = qobject_cast<CSourcesView*>(
         frame->OpenView(kViewSources, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
