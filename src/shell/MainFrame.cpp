@@ -152,6 +152,7 @@ constexpr int kStrMenuWindow = 35822;
 constexpr int kStrMenuHelp = 35823;
 constexpr int kStrMenuRecent = 35824;
 constexpr int kStrMenuLanguage = 35825;
+constexpr int kStrMenuRecord = 45800;
 constexpr int kStrZoomFitWidth = 2133;
 
 // A command's string holds its status-bar prompt, tooltip and menu text,
@@ -159,6 +160,14 @@ constexpr int kStrZoomFitWidth = 2133;
 QString CommandPart(int commandId, int part)
 {
     return ResString(commandId).section(u'\n', part, part);
+}
+
+// The frame's own menu text of a command: its string's third line, else
+// its tooltip.
+QString OwnMenuText(int commandId)
+{
+    const QString text = CommandPart(commandId, 2);
+    return text.isEmpty() ? CommandPart(commandId, 1) : text;
 }
 
 } // namespace
@@ -237,10 +246,7 @@ void CMainFrame::RetranslateActions()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const int id = it.key();
-        QString menuText = CommandPart(id, 2);
-        if (menuText.isEmpty())
-            menuText = CommandPart(id, 1);
-        it.value()->setText(menuText);
+        it.value()->setText(OwnMenuText(id));
         it.value()->setToolTip(CommandTooltip(id));
         it.value()->setStatusTip(CommandPrompt(id));
     }
@@ -329,12 +335,41 @@ void CMainFrame::SetCommandUpdate(int commandId, std::function<bool()> rule)
 
 void CMainFrame::UpdateCommands()
 {
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const int id = it.key();
-        bool enabled = static_cast<bool>(m_handlers.value(id));
-        if (const auto rule = m_updateRules.constFind(id); enabled && rule != m_updateRules.cend())
-            enabled = rule.value()();
-        it.value()->setEnabled(enabled || ActiveViewEnablesCommand(id));
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        UpdateCommand(it.key());
+}
+
+void CMainFrame::UpdateCommand(int commandId)
+{
+    QAction* a = action(commandId);
+    if (!a)
+        return;
+    bool enabled = static_cast<bool>(m_handlers.value(commandId));
+    if (const auto rule = m_updateRules.constFind(commandId); enabled && rule != m_updateRules.cend())
+        enabled = rule.value()();
+    a->setEnabled(enabled || ActiveViewEnablesCommand(commandId));
+}
+
+QString CMainFrame::MenuText(int commandId) const
+{
+    if (CMyDaoRecordView* recordView = RecordViewOf(GetActiveChildView())) {
+        const QString label = recordView->CommandLabel(commandId);
+        if (!label.isEmpty())
+            return label;
+    }
+    return OwnMenuText(commandId);
+}
+
+void CMainFrame::UpdateMenu(QMenu* menu)
+{
+    // As a menu opens its entries take the state and the text the active
+    // window gives them now.
+    for (QAction* entry : menu->actions()) {
+        const int id = entry->data().toInt();
+        if (id == 0 || m_actions.value(id) != entry)
+            continue;
+        UpdateCommand(id);
+        entry->setText(MenuText(id));
     }
 }
 
@@ -464,6 +499,8 @@ void CMainFrame::CreateMenus()
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdPrint));
     m_fileMenu->addSeparator();
+    m_fileMenu->addAction(MakeAction(kCmdImportGedcom));
+    m_fileMenu->addAction(MakeAction(kCmdImportDatabase));
     m_fileMenu->addAction(MakeAction(kCmdExportGedcom));
     m_fileMenu->addAction(MakeAction(kCmdExportDatabase));
     m_fileMenu->addSeparator();
@@ -472,6 +509,13 @@ void CMainFrame::CreateMenus()
     connect(m_recentMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentMenu);
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(MakeAction(kCmdExit));
+
+    // The commands the record windows answer for the record they show.
+    m_recordMenu = bar->addMenu(ResString(kStrMenuRecord));
+    m_recordMenu->setObjectName(QStringLiteral("recordMenu"));
+    m_recordMenu->addAction(MakeAction(kCmdDuplicateItem));
+    m_recordMenu->addAction(MakeAction(kCmdMergeRecord));
+    m_recordMenu->addAction(MakeAction(kCmdCurrentSource));
 
     m_viewMenu = bar->addMenu(ResString(kStrMenuView));
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));
@@ -495,6 +539,9 @@ void CMainFrame::CreateMenus()
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
     m_helpMenu->addAction(MakeAction(kCmdHelp));
     m_helpMenu->addAction(MakeAction(kCmdAbout));
+
+    for (QMenu* menu : {m_fileMenu, m_recordMenu, m_viewMenu, m_windowMenu, m_helpMenu})
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
 
     SetCommandHandler(kCmdNewWindow, [this] {
         QWidget* view = GetActiveChildView();
@@ -665,6 +712,17 @@ CTamrixDoc* CMainFrame::GetCurrentDatabase()
 
 namespace {
 
+// Whether the focus widget is the view or lies under it, pop-ups included
+// (QWidget::isAncestorOf stops at a pop-up's own window).
+bool HoldsFocus(const QWidget* view)
+{
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w == view)
+            return true;
+    }
+    return false;
+}
+
 CMyDaoRecordView* RecordViewIn(QMdiSubWindow* window)
 {
     return CMainFrame::RecordViewOf(window ? window->widget() : nullptr);
@@ -681,6 +739,13 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* window)
     // the one entered shows what was just written. Meanwhile no view is the
     // active one.
     const QPointer<CMyDaoRecordView> left = std::exchange(m_activeRecordView, nullptr);
+    // The window entered is told before Qt gives it the focus. The focus
+    // goes there first: a widget of the window left that its save hides or
+    // disables (a list's pop-up of an edit field, a window of its own whose
+    // parents lead into the view) would pass the focus on to the next widget
+    // of that window, and the window holding the focus is made active again.
+    if (left && window && HoldsFocus(left))
+        (window->focusWidget() ? window->focusWidget() : window)->setFocus(Qt::OtherFocusReason);
     if (left)
         left->OnActivateView(false);
     // A page that refused to save puts the focus on its field, which brings

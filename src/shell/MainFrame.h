@@ -91,6 +91,12 @@ public:
     // Brings the enabled state of every command up to date: its rule, or
     // its handler, or the active window's view enabling it.
     void UpdateCommands();
+    void UpdateCommand(int commandId);
+    // A command's menu text: the active record window's, where it gives
+    // one; the frame's own otherwise.
+    QString MenuText(int commandId) const;
+    // Brings a menu's entries up to date with the active window (as it opens).
+    void UpdateMenu(QMenu* menu);
     // Overrides the prompt and tooltip of a command; an empty tooltip goes
     // back to the command's own string.
     void SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt = QString());
@@ -244,6 +250,7 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
+    QMenu* m_recordMenu = nullptr;
     QMenu* m_viewMenu = nullptr;
     QMenu* m_windowMenu = nullptr;
     QMenu* m_helpMenu = nullptr;

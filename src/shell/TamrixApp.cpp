@@ -10,7 +10,11 @@
 #include "gedcom/export/GEDCOMExportDatabase.h"
 #include "gedcom/export/GEDCOMExportMessages.h"
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
+#include "gedcom/GEDCOMDoc.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "gedcom/import/GEDCOMNewDatabaseImport.h"
+#include "platform/ProgramLog.h"
+#include "views/gedcom/ImportViewDocument.h"
 #include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
@@ -98,6 +102,7 @@ constexpr int kStrNoGedcomImport = 35840;
 constexpr int kStrNotADatabase = 35841;
 constexpr int kRecentCommands = 16;
 constexpr int kFileKindGedcom = 49;
+constexpr int kStrImportTitle = 573;
 
 const QString kOperation = QStringLiteral("Operation");
 
@@ -119,6 +124,32 @@ struct CTamrixApp::ExportOptions
     QObject key;
     CGEDCOMExportOptionsDoc options;
 };
+
+struct CTamrixApp::ImportOptions
+{
+    explicit ImportOptions(CTamrixApp& app);
+
+    CGEDCOMImportOptionsDoc options;
+    std::unique_ptr<CImportViewDocument> document;
+};
+
+CTamrixApp::ImportOptions::ImportOptions(CTamrixApp& app)
+{
+    CImportView::Actions actions;
+    actions.importNew = [&app](CGEDCOMImportOptionsDoc& prepared) {
+        const bool imported =
+            ImportAnalysedIntoNewDatabase(prepared, app.NewDatabaseHooks()) == GedcomNewDatabaseResult::Imported;
+        // The new database shows its own windows; the import's is done.
+        if (imported)
+            QTimer::singleShot(0, &app, [&app] { app.CloseImportView(); });
+        return imported;
+    };
+    actions.importInto = [&app](CGEDCOMImportOptionsDoc&, CTamrixDoc& target) {
+        return app.ImportIntoActiveDatabase(target);
+    };
+    actions.close = [&app] { app.CloseImportView(); };
+    document = std::make_unique<CImportViewDocument>(options, std::move(actions));
+}
 
 CTamrixApp::CTamrixApp()
 {
@@ -455,6 +486,10 @@ void CTamrixApp::InstallCommands()
     });
     frame.SetCommandHandler(kCmdExportGedcom, [this] { OpenExportView(CGEDCOMExportOptionsDoc::kKindGedcom); });
     frame.SetCommandHandler(kCmdExportDatabase, [this] { OpenExportView(CGEDCOMExportOptionsDoc::kKindDatabase); });
+    frame.SetCommandHandler(kCmdImportGedcom, [this] { OnImport(true); });
+    // Another database's records go into the active one.
+    frame.SetCommandUpdate(kCmdImportDatabase, [] { return AppServices::activeDatabase() != nullptr; });
+    frame.SetCommandHandler(kCmdImportDatabase, [this] { OnImport(false); });
     CToolWindows::Install(frame);
 }
 
@@ -631,16 +666,98 @@ bool CTamrixApp::OpenFileFromPath(const QString& path)
     return OpenDatabase(path) != nullptr;
 }
 
-bool CTamrixApp::ImportGedcomFile(const QString& path)
+GedcomNewDatabaseHooks CTamrixApp::NewDatabaseHooks()
 {
-    // A GEDCOM file always fills a new database of its own.
     GedcomNewDatabaseHooks hooks;
     hooks.askPath = [this](QString& target) {
         return DoPromptFileName(target, ResString(kStrNewDatabaseTitle), false, 0);
     };
     hooks.createDatabase = [this](const QString& target) { return NewDatabase(target); };
     hooks.closeDatabase = [this](CTamrixDoc* database) { CloseDatabase(database); };
-    return ImportGedcomIntoNewDatabase(path, hooks) == GedcomNewDatabaseResult::Imported;
+    return hooks;
+}
+
+bool CTamrixApp::ImportGedcomFile(const QString& path)
+{
+    // A GEDCOM file always fills a new database of its own.
+    return ImportGedcomIntoNewDatabase(path, NewDatabaseHooks()) == GedcomNewDatabaseResult::Imported;
+}
+
+bool CTamrixApp::OnImport(bool gedcom)
+{
+    if (!m_mainFrame || (!gedcom && !AppServices::activeDatabase()))
+        return false;
+    // The dialog starts in the folder of the file imported last.
+    const QString last = gedcom ? (m_options ? m_options->ImportGEDCOMPath : QString())
+                                : Profile::GetProfileString(QStringLiteral("Operation"), QStringLiteral("ImportDataPath"));
+    QString path = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
+    if (!QFileInfo(path).isDir())
+        path.clear();
+    if (!DoPromptFileName(path, ResString(kStrImportTitle), true, gedcom ? kFileKindGedcom : 0) || path.isEmpty())
+        return false;
+    // One import is prepared at a time: the view of an earlier one goes
+    // first (now, so that the new view is not taken for it), and with it
+    // what that preparation held.
+    if (m_import)
+        m_mainFrame->CloseViewsOf(m_import->document.get());
+    else
+        m_import = std::make_unique<ImportOptions>(*this);
+    if (m_import->options.OpenSource(path) == GedcomOpenResult::Failed)
+        return false;
+    ShowImportView();
+    return true;
+}
+
+void CTamrixApp::ShowImportView()
+{
+    QWidget* view = m_mainFrame->OpenView(kViewImportOptions, m_import->document.get(),
+        CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    if (!view)
+        return;
+    // A preparation whose import never ran leaves nothing open behind its
+    // view: neither the GEDCOM document nor the source database, nor the log.
+    connect(view, &QObject::destroyed, this, [this] {
+        if (!m_import)
+            return;
+        m_import->options.ReleaseGEDCOMDoc();
+        m_import->options.ReleaseSourceDatabase();
+        OpenLogFile(QString(), QString());
+    });
+}
+
+void CTamrixApp::CloseImportView()
+{
+    if (!m_mainFrame || !m_import)
+        return;
+    for (QWidget* view : m_mainFrame->views()) {
+        if (CMainFrame::GetViewDocument(view) == m_import->document.get())
+            m_mainFrame->CloseView(view);
+    }
+}
+
+bool CTamrixApp::ImportIntoActiveDatabase(CTamrixDoc& target)
+{
+    CGEDCOMImportOptionsDoc& options = m_import->options;
+    // A database source was merged by the view; a GEDCOM file loads here.
+    bool imported = !options.m_bSourceIsGEDCOM;
+    if (options.m_bSourceIsGEDCOM && options.GetGEDCOMDoc())
+        imported = options.GetGEDCOMDoc()->ImportGEDCOM(options, target, true);
+    if (!imported)
+        return false;
+    // The windows of the database show its new records: they are opened
+    // again, as when the database opens.
+    QTimer::singleShot(0, this, [this, database = QPointer<CTamrixDoc>(&target)] {
+        CloseImportView();
+        if (!m_mainFrame || !database)
+            return;
+        for (QWidget* view : m_mainFrame->views()) {
+            const int kind = CMainFrame::GetViewKind(view);
+            if (CMainFrame::GetViewDocument(view) == database.data() && kind != kViewDatabaseWindow)
+                m_mainFrame->CloseView(view);
+        }
+        m_mainFrame->OpenView(kViewIndividuals, database.data(), CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+    });
+    return true;
 }
 
 CTamrixApp::FilePrompt CTamrixApp::SetFilePrompt(FilePrompt prompt)

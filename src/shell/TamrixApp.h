@@ -12,6 +12,7 @@
 #include "shell/MainFrame.h"
 #include "shell/OptionsDocCache.h"
 class COptionsDoc;
+struct GedcomNewDatabaseHooks;
 class CRtfConverter;
 class CStartupDlg;
 class CTamrixDoc;
@@ -102,6 +103,11 @@ public:
     // Imports a GEDCOM file into a new database (asking where it goes);
     // true when the import completed.
     bool ImportGedcomFile(const QString& path);
+    // The import commands: a GEDCOM file (gedcom) or another family
+    // database is chosen, prepared in the application's import options and
+    // shown in the import view. False when nothing was chosen or the file
+    // could not be opened.
+    bool OnImport(bool gedcom);
 
     // The commands New and Open: the file prompt, then the database.
     void OnFileNew();
@@ -163,11 +169,20 @@ private:
     // Opens the export view on the application's export options of a kind
     // (GEDCOM or a new family database).
     void OpenExportView(int kind);
+    // What the import view's buttons do beyond the view.
+    struct ImportOptions;
+    void ShowImportView();
+    void CloseImportView();
+    GedcomNewDatabaseHooks NewDatabaseHooks();
+    bool ImportIntoActiveDatabase(CTamrixDoc& target);
 
     // The application's two export options, each with the object its export
     // view is opened on.
     struct ExportOptions;
     std::vector<std::unique_ptr<ExportOptions>> m_exportOptions;
+    // The application's one import options document, with the object its
+    // import view is opened on.
+    std::unique_ptr<ImportOptions> m_import;
     QPointer<CMainFrame> m_mainFrame;
     std::unique_ptr<COptionsDoc> m_options;
     std::unique_ptr<CRtfConverter> m_rtfConverter;

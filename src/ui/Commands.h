@@ -87,6 +87,8 @@ enum Command : int {
     kCmdDatabaseBrowser = 32859,
     kCmdExportGedcom = 34075,    // the export view on the application's GEDCOM export options
     kCmdExportDatabase = 34076,    // the export view on the application's database export options
+    kCmdImportGedcom = 34189,    // a GEDCOM file analysed into the import view
+    kCmdImportDatabase = 34190,    // another family database opened into the import view
     kCmdQuery = 32858,
     kCmdZoomBox = 34087,
     kCmdZoomIn = 32838,

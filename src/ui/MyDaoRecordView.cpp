@@ -638,6 +638,13 @@ QString CMyDaoRecordView::CommandText(int command) const
     return ResString(stringId).section(QLatin1Char('\n'), 1, 1);
 }
 
+QString CMyDaoRecordView::CommandLabel(int command)
+{
+    if (command == kCmdToggleMark)
+        return CommandText(command);
+    return CRecordViewCommands::UpdateForView(*this, command).text;
+}
+
 // ---- New and delete ---------------------------------------------------------
 
 void CMyDaoRecordView::StartNewRecord()

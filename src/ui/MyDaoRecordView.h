@@ -146,6 +146,10 @@ public:
     virtual bool IsCommandEnabled(int command);
     // The command's menu text (New and Delete name the record kind).
     QString CommandText(int command) const;
+    // The text the menus show for a command while this view is active;
+    // empty where the menu keeps its own text. The base gives the texts of
+    // the focused control's commands and of the page commands.
+    virtual QString CommandLabel(int command);
     int kindNameString() const { return m_kindNameString; }
 
     // --- Browse list -----------------------------------------------------------

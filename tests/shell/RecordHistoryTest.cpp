@@ -46,10 +46,11 @@ protected:
 
 } // namespace
 
-// Disabled: since the individual view gained its summary, attributes and
-// address pages, Back from the person's window leaves that window in front
-// (the history moves, the research window is not brought forward); being
-// looked into.
+// Disabled: Back from the person's window moves the history but leaves that
+// window in front. When the research window is entered the focus still sits
+// in the pop-up list of the summary page's in-place combo (a window of its
+// own under the individuals window); giving the focus to the window entered
+// before the left one saves was not enough. Being looked into.
 TEST_F(RecordHistoryTest, DISABLED_RecordsOpenedFromTheResearchWindowAreStepsThatBackAndForwardShowAgain)
 {
     const int thomas = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Thomas%' ORDER BY [ID]")).toInt();

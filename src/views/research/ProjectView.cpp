@@ -260,7 +260,7 @@ QString CProjectView::CommandLabel(int command)
                 : active == m_correspondence ? kStrNewCorrespondenceLink
                                              : kStrNewSubObjective);
     }
-    default: return CommandText(command);
+    default: return CResearchRecordView::CommandLabel(command);
     }
 }
 

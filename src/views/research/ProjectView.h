@@ -34,7 +34,7 @@ public:
     void RefreshHeader() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
-    QString CommandLabel(int command);
+    QString CommandLabel(int command) override;
 
     // The name a new objective of the level gets.
     static QString DefaultName(int level);

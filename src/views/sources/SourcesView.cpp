@@ -312,7 +312,7 @@ QString CSourcesView::CommandLabel(int command)
     case kCmdCurrentSource:
         return ResString(m_currentSource ? kStrModeOffCommand : kStrModeOnCommand);
     default:
-        return CommandText(command);
+        return CMyDaoRecordView::CommandLabel(command);
     }
 }
 

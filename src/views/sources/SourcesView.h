@@ -53,7 +53,7 @@ public:
     void OnTabIconChanged(int index) override;
     void UpdateCaption(bool withCount) override;
     // The menu text of the view's own commands.
-    QString CommandLabel(int command);
+    QString CommandLabel(int command) override;
 
     // The current-source mode: while it is on, what other views save cites
     // the shown source. Refused (false) while a new source is shown.

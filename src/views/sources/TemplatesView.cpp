@@ -188,7 +188,7 @@ QString CTemplatesView::CommandLabel(int command)
     // The command names one template, not the window's plural.
     if (command == kCmdDuplicateItem)
         return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrTemplateWord));
-    return CommandText(command);
+    return CMyDaoRecordView::CommandLabel(command);
 }
 
 int CTemplatesView::ListMoveTarget(int command)

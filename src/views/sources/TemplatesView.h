@@ -41,7 +41,7 @@ public:
     bool IsCommandEnabled(int command) override;
 
     // The menu text of the view's own commands.
-    QString CommandLabel(int command);
+    QString CommandLabel(int command) override;
     // A copy of the shown template, renamed as a copy; its id, 0 when none.
     int DuplicateTemplate();
     // Saves, then goes to the first, last, next or previous template of the
