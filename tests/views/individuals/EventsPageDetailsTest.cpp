@@ -483,7 +483,9 @@ TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.text, ResString(1844));
     // Someone else's event, which no mark of Henry's page touches.
-    const int other = Value(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Primary] = ?"), {kEdith});
+    const int other = Value(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE coalesce([Primary], 0) <> ?1"
+                                           " AND coalesce([Spouse], 0) <> ?1 AND coalesce([Other], 0) <> ?1"),
+        {kHenry});
     ASSERT_GT(other, 0);
     page->ToggleMark();
     EXPECT_TRUE(marked(birth));
@@ -754,7 +756,7 @@ TEST_F(EventsPageDetailsTest, UnderASourceTheScrollThumbCountsOnlyTheSourcesEven
 
 TEST_F(EventsPageDetailsTest, UnderASourceAPersonFirstSeenOnTheSummaryStartsOnTheSourcesFirstEvent)
 {
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     const int death = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {kHenry});
     doc.SourceFocus().SetSource(1);
     doc.AddToSelection(death, 16, kHenry);
