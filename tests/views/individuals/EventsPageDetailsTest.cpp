@@ -505,7 +505,8 @@ TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
     EXPECT_TRUE(listedBold(birth) && listedBold(death));
     EXPECT_FALSE(marked(other));
     EXPECT_EQ(page->GetSelectedEventID(), birth) << "the page stays on its event";
-    EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkRemove), 0) << "none is marked any more";
+    page->SetMarks(CRecordsetOwner::kMarkRemove);
+    EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 0) << "none is marked any more";
     EXPECT_FALSE(marked(birth) || marked(death));
     EXPECT_FALSE(listedBold(birth) || listedBold(death));
     EXPECT_FALSE(page->idEdit()->IsRecordMarked());
@@ -733,7 +734,9 @@ TEST_F(EventsPageDetailsTest, UnderASourceTheScrollThumbCountsOnlyTheSourcesEven
     doc.SourceFocus().SetSource(1);
     doc.AddToSelection(order[1], 16, kHenry);
     doc.AddToSelection(order[3], 16, kHenry);
-    view->RefreshEvents();
+    view = Reopen(view, kHenry);
+    ASSERT_NE(view, nullptr);
+    page = view->eventsPage();
     ASSERT_EQ(page->GetSelectedEventID(), order[1]);
     QScrollBar* bar = page->scrollBar();
     EXPECT_EQ(bar->maximum(), 2);
