@@ -65,6 +65,10 @@ enum : int {
     kStrOtherParent = 41607,
     kStrParentToggle = 41629,
     kStrNone = 41828,
+    kStrOpenIndividual = 2300,
+    kStrChooseIndividual = 2301,
+    kStrMarkIndividual = 1801,
+    kStrOpenName = 45500,
     kStrCoParticipantPrompt = 2861,
     kStrOtherPrompt = 2557,
     kStrParentPrompt = 2558,
@@ -99,6 +103,10 @@ constexpr int kSummaryEventsData = 16;
 // The link words of the participant and place fields.
 constexpr unsigned kPersonLink = LinkFlags::kLinkIndividuals | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
 constexpr unsigned kPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
+// The co-participant chooser's: individuals and contacts open whatever the
+// choice; a name only once one is chosen.
+constexpr unsigned kChooserLink = LinkFlags::kOpenBits | LinkFlags::kEditingLock;
+constexpr unsigned kNameChooserLink = LinkFlags::kOpenPositive | LinkFlags::kEditingLock;
 
 // The [Flags] bit that says the age of an item (19-21) was computed.
 int AgeComputedFlag(int ageItem)
@@ -360,6 +368,8 @@ void CEventsPage::ConnectControls()
     connect(m_coParticipant, &CMyComboBox::notify, this, [this](int code) {
         if (code == kNotifyValueChanged)
             CommitCoParticipant();
+        else if (code == kNotifyOpen)
+            OpenCoParticipant();
     });
     connect(m_private, &QCheckBox::clicked, this, &CEventsPage::MarkDirty);
     connect(m_alternate, &QCheckBox::clicked, this, &CEventsPage::ToggleAlternate);
@@ -460,7 +470,11 @@ void CEventsPage::MarkDirty()
 
 bool CEventsPage::OnSetActive()
 {
-    const int wanted = GetSelectedEventID();
+    // Back on the page for the same person, the page shows the event it
+    // showed him, while it is still one the page moves through; a person
+    // new to the page starts on his first (the focused source's first)
+    // event, whatever other pages left the events set on.
+    const int wanted = OwnerId() == m_ownerLoaded && IsInSelection(m_shownEvent) ? m_shownEvent : 0;
     CMyPage::OnSetActive();
     if (wanted > 0 && GetSelectedEventID() != wanted && !SelectSubItem(wanted))
         LoadRecord();
@@ -470,6 +484,7 @@ bool CEventsPage::OnSetActive()
 void CEventsPage::LoadRecord()
 {
     CMyPage::LoadRecord();
+    m_shownEvent = GetSelectedEventID();
     UpdateScrollBar();
 }
 
@@ -697,13 +712,9 @@ void CEventsPage::OnScroll(int action)
             break;
         case QAbstractSlider::SliderToMinimum: m_events->MoveFirst(); break;
         case QAbstractSlider::SliderToMaximum: m_events->MoveLast(); break;
-        default: {
-            const int target = qBound(1, m_scroll->sliderPosition(), m_eventCount);
-            m_events->MoveFirst();
-            if (target > 1)
-                m_events->Move(target - 1);
+        default:
+            MoveToNthShown(qBound(1, m_scroll->sliderPosition(), m_eventCount));
             break;
-        }
         }
         // Events outside the source's selection are passed over.
         const bool forward = action != QAbstractSlider::SliderSingleStepSub && action != QAbstractSlider::SliderPageStepSub
@@ -717,6 +728,17 @@ void CEventsPage::OnScroll(int action)
     } catch (const DbException&) {
     }
     LoadRecord();
+}
+
+void CEventsPage::MoveToNthShown(int position)
+{
+    // The thumb counts only the events the page moves through.
+    int seen = 0;
+    for (m_events->MoveFirst(); !m_events->IsEOF(); m_events->MoveNext()) {
+        if (IsInSelection(m_events->m_ID) && ++seen == position)
+            return;
+    }
+    m_events->MoveLast();
 }
 
 CSourceFocus& CEventsPage::SourceFocus() const
@@ -927,6 +949,12 @@ void CEventsPage::ShowParticipants()
         label = ResString(kStrSpouse) + QLatin1Char(':');
     m_secondLabel->setText(label);
     m_secondLabel->setVisible(showChooser || showOther);
+    const bool names = role.secondary == kSecondaryName || role.secondary == kSecondaryTypedName;
+    if (const unsigned link = names ? kNameChooserLink : kChooserLink; m_coParticipant->GetLinkType() != link) {
+        m_coParticipant->SetLinkType(link);
+        const QString open = ResString(names ? kStrOpenName : kStrOpenIndividual);
+        m_coParticipant->SetMenuTexts(open, names ? open : ResString(kStrChooseIndividual), ResString(kStrMarkIndividual));
+    }
     if (role.secondary == kSecondaryContact)
         FillCoParticipants(event.m_ContactRef);
     else if (namesOrContacts)

@@ -107,6 +107,9 @@ public:
     // chosen.
     void CommitCoParticipant();
     void ChooseCoParticipant(int index);
+    // The chooser's open command: the chosen individual's record, or the
+    // names page on the chosen name (after saving); a contact only saves.
+    void OpenCoParticipant();
     // The alternate check was clicked (EventsPageAlternate.cpp): ticked, the
     // user picks the event this one is an alternate of; cleared, the link
     // goes (for a unique type only the other way round, when the user says).
@@ -254,6 +257,9 @@ private:
     CSourceFocus& SourceFocus() const;
     bool IsInSelection(int eventId) const;
     QList<int> EventIds() const;
+    // Puts the events set on the n-th event (from 1) of those the page
+    // moves through.
+    void MoveToNthShown(int position);
     void OnScroll(int action);
     void OnPlaceCommitted();
     void OnParentCommitted(CMyEdit* edit);
@@ -298,6 +304,7 @@ private:
     std::unique_ptr<CEventsSet> m_listEvents;  // the owner's events as the event list reads them
 
     int m_ownerLoaded = 0;      // the owner the page was last loaded for
+    int m_shownEvent = 0;       // the event it showed him last, 0 none
     int m_entry = -1;           // the event's type in the cache, from the owner's side
     int m_noteOwner = 0;        // the event whose notes are shown
     int m_eventCount = 0;

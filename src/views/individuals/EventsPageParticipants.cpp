@@ -76,6 +76,7 @@ void CEventsPage::LinkParentsOfEvent(int slot, int person)
         TransferData(false);
         return;
     }
+    m_view->AddToCitingBrowseList(person);
     m_view->SetParentFamily(linked.family);
     AfterSave(result.eventId);
     const int saved = result.eventId;
@@ -170,6 +171,26 @@ void CEventsPage::FillNamesAndContacts(int secondary, int current)
     m_coParticipant->SetCurSel(current > 0 ? ChooserIndexOf(current) : -1);
     if (m_coParticipant->GetCurSel() < 0)
         m_coParticipant->setEditText(QString());
+}
+
+void CEventsPage::OpenCoParticipant()
+{
+    const int index = m_coParticipant->GetCurSel();
+    const int chosen = index >= 0 ? int(m_coParticipant->GetItemData(index)) : 0;
+    const int secondary = CurrentRole().secondary;
+    if (secondary == kSecondaryContact) {
+        SaveRecord();
+        return;
+    }
+    if (chosen <= 0)
+        return;
+    if (secondary == kSecondaryName || secondary == kSecondaryTypedName) {
+        // The name is shown where it is edited, once the event names it.
+        if (SaveRecord())
+            m_view->OpenIdentifiersPageAt(chosen);
+        return;
+    }
+    m_view->GoToRecord(chosen, false);
 }
 
 int CEventsPage::ChooserIndexOf(int data) const

@@ -303,16 +303,26 @@ bool CIndividualsView::SaveRecord()
 
 bool CIndividualsView::OpenEventsPageAt(int eventId)
 {
+    return OpenPageAt(m_eventsPage, eventId);
+}
+
+bool CIndividualsView::OpenIdentifiersPageAt(int nameId)
+{
+    return OpenPageAt(m_identifiersPage, nameId);
+}
+
+bool CIndividualsView::OpenPageAt(CMyPage* page, int itemId)
+{
     const int from = GetShownID();
     CMyPage* before = sheet()->GetActivePage();
     const int fromSub = before ? before->GetSubItemID() : 0;
     const int fromPage = sheet()->GetActiveIndex();
-    if (!sheet()->SetActivePage(m_eventsPage))
+    if (!sheet()->SetActivePage(page))
         return false;
-    if (!m_eventsPage->SelectSubItem(eventId))
+    if (!page->SelectSubItem(itemId))
         return false;
     if (const auto& add = TheRecordViewHost().addHistoryEntry) {
-        add(this, from, fromSub, from, eventId, fromPage);
+        add(this, from, fromSub, from, itemId, fromPage);
     }
     return true;
 }
@@ -408,6 +418,9 @@ bool CIndividualsView::IsCommandEnabled(int command)
         return GetOptionsDoc().Editing != 1;
     case kCmdBrowseCitingSource:
         return isCitingFilterOn() || (CitingProvider() && database() && CitingProvider()(*database()) > 0);
+    case kCmdResetPageLayout:
+        // The addresses page has no layout of its own to forget.
+        return sheet()->GetActivePage() && !dynamic_cast<COwnedContactPage*>(sheet()->GetActivePage());
     default:
         return CMyDaoRecordView::IsCommandEnabled(command);
     }
@@ -439,9 +452,25 @@ bool CIndividualsView::OnCommand(int command)
             return false;
         BrowseCitingRecords(isCitingFilterOn() ? 0 : CitingProvider()(*database()));
         return true;
+    case kCmdResetPageLayout:
+        if (!IsCommandEnabled(command))
+            return false;
+        ResetPageLayout();
+        return true;
     default:
         return CMyDaoRecordView::OnCommand(command);
     }
+}
+
+void CIndividualsView::ResetPageLayout()
+{
+    CMyPage* page = sheet()->GetActivePage();
+    if (page == m_eventsPage)
+        m_eventsPage->ResetLayout();
+    else if (page == m_summaryPage)
+        m_summaryPage->ResetLayout();
+    else if (page == m_attributesPage)
+        m_attributesPage->ResetLayout();
 }
 
 int CIndividualsView::SetAllMarks(int markFlags)
@@ -612,6 +641,19 @@ void CIndividualsView::UpdateCaption(bool withCount)
 bool CIndividualsView::isCitingFilterOn() const
 {
     return database() && database()->SourceFocus().Mode() > 0;
+}
+
+void CIndividualsView::AddToCitingBrowseList(int id)
+{
+    if (!isCitingFilterOn() || id <= 0 || browseIds().contains(id))
+        return;
+    QList<int> ids = browseIds();
+    // A browse list without the shown person would take the view to its
+    // first entry: he is listed too.
+    if (const int shown = GetShownID(); shown > 0 && !ids.contains(shown))
+        ids.append(shown);
+    ids.append(id);
+    SetBrowseIds(ids);
 }
 
 void CIndividualsView::BrowseCitingRecords(int sourceId, bool fromFrame)

@@ -59,6 +59,9 @@ public:
     // Jumps to the events page on an event, with a history step; false when
     // the event is not one of the individual's or the page refused.
     bool OpenEventsPageAt(int eventId);
+    // Jumps to the names page on one of the individual's names, with a
+    // history step; false when the name is not his or the page refused.
+    bool OpenIdentifiersPageAt(int nameId);
     // Goes to the individual a name typed into the header names; false (the
     // shown name back in the field) when it names nobody else.
     bool GoToTypedName(const QString& text);
@@ -84,6 +87,9 @@ public:
     // another individual into the shown one; the rows changed, -1 when
     // nothing was merged.
     int Merge();
+    // The active page's splitters and column widths back to their defaults
+    // (pages without a layout of their own keep theirs).
+    void ResetPageLayout();
     // Every page marks (1) or unmarks (2) all its items; the total.
     int SetAllMarks(int markFlags);
     // The individual picker of the merge runs through this (tests choose
@@ -105,6 +111,9 @@ public:
     // shows only the items it cites; 0 browses everyone again.
     void BrowseCitingRecords(int sourceId, bool fromFrame = false);
     bool isCitingFilterOn() const;
+    // While browsing by a citing source, a person linked on a page joins
+    // the browse list (the shown one stays where he is).
+    void AddToCitingBrowseList(int id);
     // The source the browse command turns the filter on with: the sources
     // view's current source, 0 when none.
     using CitingSourceProvider = std::function<int(CTamrixDoc& doc)>;
@@ -125,6 +134,8 @@ public:
 
 private:
     bool OpenSets();
+    // The jump of OpenEventsPageAt and OpenIdentifiersPageAt.
+    bool OpenPageAt(CMyPage* page, int itemId);
 
     std::unique_ptr<CIndividualsSet> m_individuals;
     std::unique_ptr<CEventsSet> m_events;

@@ -3,8 +3,11 @@
 // make, the two individuals of a directional event swapped, the names and
 // contacts an event may name, a second account of a once-in-a-life event,
 // computed ages, local sites, marks, the buttons that lead elsewhere, the
-// splitters, the media strip and quick citing of a new event. Each is saved,
-// the view opened again, and the database and the page compared.
+// splitters and the reset-layout command, the media strip, quick citing of a
+// new event, the chooser's open command, and the page under a focused source
+// (its events, its scroll thumb, the browse list a linked parent joins).
+// Each is saved, the view opened again, and the database and the page
+// compared.
 #include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
@@ -18,6 +21,7 @@
 #include "prefs/OptionsDoc.h"
 #include "shell/MainFrame.h"
 #include "support/ReferenceSweep.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/SplitterBar.h"
@@ -29,8 +33,10 @@
 #include "views/individuals/EventTagPickDialog.h"
 #include "ui/MySheet.h"
 #include "views/individuals/EventsPage.h"
+#include "views/individuals/IdentifiersPage.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/ParticipantSentenceDialog.h"
+#include "views/individuals/SummaryPage.h"
 #include "views/places/ResearchStatusButton.h"
 #include "views/sources/CitationQualityButton.h"
 #include "SampleFamilyFixture.h"
@@ -164,6 +170,30 @@ protected:
             {tag, primary, spouse, other});
         return Value(QStringLiteral("SELECT max([ID]) FROM [Events]"));
     }
+    // Henry's second name, Hal (of type 2), and his contact 40 at Mill
+    // House; Hal's name id.
+    int AddHalAndMillHouse()
+    {
+        db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Type], [Sequence]) VALUES (?, 'Hal /Hartwell/', 2, 5)"),
+            {kHenry});
+        const int hal = Value(QStringLiteral("SELECT max([ID]) FROM [Individual Names]"));
+        db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Address 1]) VALUES (40, 'Mill House', '3 Mill Lane')"));
+        db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence]) VALUES ('I', ?, 40, 1)"),
+            {kHenry});
+        return hal;
+    }
+    // The user drags the notes splitter to a quarter and widens the witness
+    // names' column to 300; the room of the two notes.
+    static int LeaveALayout(CEventsPage* page)
+    {
+        QSplitter* notes = page->notesSplitter();
+        const QList<int> sizes = notes->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        notes->setSizes({total / 4, total - total / 4});
+        emit notes->splitterMoved(total / 4, 1);
+        CMyListCtrl::SetSlotWidth(43, 300);
+        return total;
+    }
     QList<int> ChildFamilies(int child)
     {
         QList<int> ids;
@@ -200,6 +230,7 @@ TEST_F(EventsPageDetailsTest, ParentsTypedIntoAChildsEventMakeTheFamilyAndARepla
     EXPECT_EQ(view->parentFamily(), 5);
     EXPECT_EQ(page->GetSelectedEventID(), christening);
     EXPECT_EQ(page->spouseEdit()->text(), QStringLiteral("Edith Hartwell"));
+    EXPECT_FALSE(view->isBrowseActive()) << "no browse list without a citing source";
 
     // The father was wrong: Samuel replaces him. Nora leaves Frank's family
     // for a family of Samuel and Edith; Frank's family keeps its children.
@@ -279,12 +310,7 @@ TEST_F(EventsPageDetailsTest, TheSwapButtonTradesTheIndividualsOfADirectionalEve
 
 TEST_F(EventsPageDetailsTest, AnEventNamesOneOfTheOwnersNamesOrContacts)
 {
-    db->Execute(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name], [Type], [Sequence]) VALUES (?, 'Hal /Hartwell/', 2, 5)"),
-        {kHenry});
-    const int hal = Value(QStringLiteral("SELECT max([ID]) FROM [Individual Names]"));
-    db->Execute(QStringLiteral("INSERT INTO [Contacts] ([ID], [Name], [Address 1]) VALUES (40, 'Mill House', '3 Mill Lane')"));
-    db->Execute(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref], [Sequence]) VALUES ('I', ?, 40, 1)"),
-        {kHenry});
+    const int hal = AddHalAndMillHouse();
     const int alias = AddEvent(QStringLiteral("ALIA"), kHenry, 0, 0);
     const int change = AddEvent(QStringLiteral("NAMC"), kHenry, 0, 0);
     const int residence = AddEvent(QStringLiteral("RESI"), kHenry, 0, 0);
@@ -456,21 +482,34 @@ TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
     page->OnUpdateToggleMark(state);
     EXPECT_TRUE(state.enabled);
     EXPECT_EQ(state.text, ResString(1844));
+    // Someone else's event, which no mark of Henry's page touches.
+    const int other = Value(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE coalesce([Primary], 0) <> ?1"
+                                           " AND coalesce([Spouse], 0) <> ?1 AND coalesce([Other], 0) <> ?1"),
+        {kHenry});
+    ASSERT_GT(other, 0);
     page->ToggleMark();
     EXPECT_TRUE(marked(birth));
     EXPECT_FALSE(marked(death));
     EXPECT_TRUE(page->idEdit()->IsRecordMarked());
     EXPECT_TRUE(listedBold(birth));
     EXPECT_FALSE(listedBold(death));
+    EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 1) << "only the marked event counts";
     page->ToggleMark();
     EXPECT_FALSE(marked(birth));
     EXPECT_FALSE(page->idEdit()->IsRecordMarked());
+    EXPECT_FALSE(listedBold(birth));
+    EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 0);
     // Every listed event at once.
     EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkAdd), 2);
     EXPECT_TRUE(marked(birth) && marked(death));
-    EXPECT_TRUE(listedBold(death));
+    EXPECT_TRUE(listedBold(birth) && listedBold(death));
+    EXPECT_FALSE(marked(other));
+    EXPECT_EQ(page->GetSelectedEventID(), birth) << "the page stays on its event";
     page->SetMarks(CRecordsetOwner::kMarkRemove);
+    EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 0) << "none is marked any more";
     EXPECT_FALSE(marked(birth) || marked(death));
+    EXPECT_FALSE(listedBold(birth) || listedBold(death));
+    EXPECT_FALSE(page->idEdit()->IsRecordMarked());
     // A new event has nothing to mark.
     NewEvent(page, QStringLiteral("Residence"));
     page->OnUpdateToggleMark(state);
@@ -503,15 +542,26 @@ TEST_F(EventsPageDetailsTest, SplittersKeepWhereTheUserLeftThemUntilTheLayoutIsR
     ASSERT_NE(view, nullptr);
     CEventsPage* page = view->eventsPage();
     QSplitter* notes = page->notesSplitter();
-    const QList<int> sizes = notes->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
+    const int total = LeaveALayout(page);
     ASSERT_GT(total, 100);
-    notes->setSizes({total / 4, total - total / 4});
-    emit notes->splitterMoved(total / 4, 1);
     EXPECT_NEAR(CSplitterBar::StoredRatio(3), 0.25, 0.05);
     EXPECT_EQ(CSplitterBar::StoredRatio(1), 0.0) << "the other bars were not moved";
-    CMyListCtrl::SetSlotWidth(43, 300);
-    page->ResetLayout();
+
+    // The reset-layout command is the shown page's: from the summary the
+    // events page keeps its layout; the addresses page has none.
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->summaryPage()));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdResetPageLayout));
+    EXPECT_TRUE(view->OnCommand(kCmdResetPageLayout));
+    EXPECT_NEAR(CSplitterBar::StoredRatio(3), 0.25, 0.05);
+    EXPECT_EQ(CMyListCtrl::GetSlotWidth(43), 300);
+    ASSERT_TRUE(view->sheet()->SetActivePage(7));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdResetPageLayout));
+    EXPECT_FALSE(view->OnCommand(kCmdResetPageLayout));
+    EXPECT_NEAR(CSplitterBar::StoredRatio(3), 0.25, 0.05);
+
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdResetPageLayout));
+    EXPECT_TRUE(view->OnCommand(kCmdResetPageLayout));
     EXPECT_EQ(CSplitterBar::StoredRatio(3), 0.0);
     EXPECT_NE(CMyListCtrl::GetSlotWidth(43), 300) << "the witness names' width is forgotten";
     EXPECT_NEAR(double(notes->sizes().value(0)) / double(total), 0.5, 0.05);
@@ -600,4 +650,135 @@ TEST_F(EventsPageDetailsTest, WhileASourceIsInFocusThePageShowsOnlyTheEventsItHo
     doc.SourceFocus().SetSource(0);
     page->LoadRecord();
     EXPECT_GE(page->eventList()->findData(birth), 0);
+}
+
+TEST_F(EventsPageDetailsTest, TheChoosersOpenCommandGoesToThePartnerOrTheNamesPageOnTheName)
+{
+    const int hal = AddHalAndMillHouse();
+    const int alias = AddEvent(QStringLiteral("ALIA"), kHenry, 0, 0);
+    const int residence = AddEvent(QStringLiteral("RESI"), kHenry, 0, 0);
+    const int engagement = AddEvent(QStringLiteral("ENGA"), kHenry, kEdith, 0);
+    CIndividualsView* view = Open(kHenry);
+    ASSERT_NE(view, nullptr);
+    CEventsPage* page = view->eventsPage();
+    CMyComboBox* chooser = page->coParticipant();
+
+    // A name event: nothing to open until a name is chosen; then the event
+    // is saved with it and the names page shows that name.
+    ASSERT_TRUE(page->SelectSubItem(alias));
+    EXPECT_TRUE(chooser->OpenCommandText().isEmpty());
+    Choose(chooser, QStringLiteral("Hal"));
+    EXPECT_EQ(chooser->OpenCommandText(), ResString(45500));
+    chooser->RequestOpen();
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Name Var] FROM [Events] WHERE [ID] = ?"), {alias}), hal);
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->identifiersPage());
+    EXPECT_EQ(view->identifiersPage()->GetSubItemID(), hal);
+    EXPECT_EQ(view->GetShownID(), kHenry);
+
+    // A contact is only saved.
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    ASSERT_TRUE(page->SelectSubItem(residence));
+    Choose(chooser, chooser->itemText(0));
+    chooser->RequestOpen();
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Contact Ref] FROM [Events] WHERE [ID] = ?"), {residence}), 40);
+    EXPECT_EQ(view->sheet()->GetActivePage(), page);
+    EXPECT_EQ(view->GetShownID(), kHenry);
+
+    // A partner's event: the partner's record.
+    ASSERT_TRUE(page->SelectSubItem(engagement));
+    EXPECT_EQ(chooser->currentText(), QStringLiteral("Edith Hartwell"));
+    EXPECT_EQ(chooser->OpenCommandText(), ResString(2300));
+    chooser->RequestOpen();
+    EXPECT_EQ(view->GetShownID(), kEdith);
+}
+
+TEST_F(EventsPageDetailsTest, AParentLinkedWhileBrowsingByACitingSourceJoinsTheBrowseList)
+{
+    const int source = 1;
+    const int noraName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {kNora});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (3, ?, ?, ?)"),
+        {noraName, kNora, source});
+    CIndividualsView* view = Open(kNora);
+    ASSERT_NE(view, nullptr);
+    CIndividualsView::SetCitingSourceProvider([source](CTamrixDoc&) { return source; });
+    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_EQ(view->browseIds(), QList<int>{kNora});
+    CEventsPage* page = view->eventsPage();
+    NewEvent(page, QStringLiteral("Christening"));
+    messages().Script(IDYES);
+    Type(page->principalEdit(), QStringLiteral("Frank Ellison"));
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Primary], [Spouse] FROM [Events] WHERE [Tag] = 'CHR' AND [Other] = ?"), {kNora}),
+        (QVariantList{kFrank, kEdith}));
+    EXPECT_EQ(view->browseIds(), (QList<int>{kNora, kFrank})) << "the father is browsed with Nora";
+    EXPECT_EQ(view->GetShownID(), kNora);
+    EXPECT_EQ(view->browseCursor(), 0);
+    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    EXPECT_FALSE(view->isCitingFilterOn());
+    CIndividualsView::SetCitingSourceProvider(nullptr);
+}
+
+TEST_F(EventsPageDetailsTest, UnderASourceTheScrollThumbCountsOnlyTheSourcesEvents)
+{
+    AddEvent(QStringLiteral("RESI"), kHenry, 0, 0);
+    AddEvent(QStringLiteral("RESI"), kHenry, 0, 0);
+    CIndividualsView* view = Open(kHenry);
+    ASSERT_NE(view, nullptr);
+    CEventsPage* page = view->eventsPage();
+    QList<int> order; // his events as the page moves through them
+    for (int at = 0; at < page->eventList()->count(); ++at) {
+        if (const int data = page->eventList()->itemData(at).toInt(); data >= 1)
+            order << data;
+    }
+    ASSERT_EQ(order.size(), 4);
+    // The source holds the second and the fourth.
+    doc.SourceFocus().SetSource(1);
+    doc.AddToSelection(order[1], 16, kHenry);
+    doc.AddToSelection(order[3], 16, kHenry);
+    view = Reopen(view, kHenry);
+    ASSERT_NE(view, nullptr);
+    page = view->eventsPage();
+    ASSERT_EQ(page->GetSelectedEventID(), order[1]);
+    QScrollBar* bar = page->scrollBar();
+    EXPECT_EQ(bar->maximum(), 2);
+    EXPECT_FALSE(bar->isHidden());
+    bar->setSliderPosition(2);
+    emit bar->actionTriggered(QAbstractSlider::SliderMove);
+    EXPECT_EQ(page->GetSelectedEventID(), order[3]) << "the source's second event";
+    EXPECT_EQ(bar->value(), 2);
+    bar->setSliderPosition(1);
+    emit bar->actionTriggered(QAbstractSlider::SliderMove);
+    EXPECT_EQ(page->GetSelectedEventID(), order[1]);
+    EXPECT_EQ(bar->value(), 1);
+    doc.SourceFocus().SetSource(0);
+    // Without a source the thumb counts every event.
+    view->RefreshEvents();
+    bar->setSliderPosition(3);
+    emit bar->actionTriggered(QAbstractSlider::SliderMove);
+    EXPECT_EQ(page->GetSelectedEventID(), order[2]);
+}
+
+TEST_F(EventsPageDetailsTest, UnderASourceAPersonFirstSeenOnTheSummaryStartsOnTheSourcesFirstEvent)
+{
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
+    const int death = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {kHenry});
+    doc.SourceFocus().SetSource(1);
+    doc.AddToSelection(death, 16, kHenry);
+    auto* view = qobject_cast<CIndividualsView*>(
+        frame->OpenView(kViewIndividuals, &doc, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GoToRecord(kHenry, true));
+    ASSERT_EQ(view->sheet()->GetActivePage(), view->summaryPage());
+    CEventsPage* page = view->eventsPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    EXPECT_EQ(page->GetSelectedEventID(), death) << "the source's first event";
+    doc.SourceFocus().SetSource(0);
+
+    // Back from another page for the same person, the page shows the event
+    // it showed.
+    page->LoadRecord();
+    ASSERT_TRUE(page->SelectSubItem(birth));
+    ASSERT_TRUE(page->SelectSubItem(death));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->summaryPage()));
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    EXPECT_EQ(page->GetSelectedEventID(), death);
 }
