@@ -32,8 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
-#include <QToolButton>
+
+#include <utility>
 
 namespace {
 
