@@ -1,6 +1,7 @@
 #include "views/individuals/FamilyPage.h"
 
 #include "database/LookupCaches.h"
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/DateFormatter.h"
@@ -13,16 +14,23 @@
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/DataItems.h"
 #include "model/PlacesNamesSet.h"
+#include "model/RecordTypes.h"
+#include "model/ResearchSet.h"
 #include "model/RecordTransaction.h"
 #include "model/SpousetoFamSet.h"
+#include "places/PlaceDetail.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
 #include "ui/MySheet.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/LinkResolver.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -31,7 +39,10 @@
 #include "views/individuals/NotePair.h"
 #include "views/individuals/RecordStrip.h"
 #include "views/individuals/SummaryPage.h"
+#include "views/places/ResearchStatusButton.h"
+#include "views/sources/CitationQualityButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,6 +50,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -63,10 +75,11 @@ enum : int {
     kStrNewRecord = 41572,
     kStrEventType = 2325,
     kStrDate = 41641,
-    kStrPlace = 570,
+    // The record-kind word 570 is lower case; the column takes the heading.
+    kStrPlace = 45700,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41880,
     kStrChild = 41454,
-    kStrGeneralNote = 41614,
-    kStrResearchNote = 41615,
 };
 
 constexpr int kFamilyMarkKind = 12;
@@ -76,6 +89,21 @@ constexpr int kNewSpouseData = -1;
 constexpr int kEventsTakenPartIn = 1;
 constexpr int kPlaceNameFlags = 32;
 const QString kRefFamily = QStringLiteral("F");
+// The research targets of a family.
+constexpr int kFamilyTargets = 1;
+// The preferences' slots of the splitters' ratios and of the events list's
+// column widths.
+constexpr int kSlotEventsAndStrip = 6;
+constexpr int kSlotUpperAndNotes = 7;
+constexpr int kSlotTwoNotes = 8;
+const QList<int> kEventWidthSlots{54, 55, 56, 57};
+constexpr int kMinUpperPane = 50;
+constexpr int kMinEventsPane = 85;
+constexpr int kMinStripPane = 60;
+constexpr int kChildrenFieldWidth = 60;
+// A place cell: the place names, opened by the list, read-only while the
+// database may not be edited.
+constexpr unsigned kPlaceCellLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
 
 QString TagOf(const CEventTagEntry& entry)
 {
@@ -97,13 +125,27 @@ int RelationOfTag(const QString& tag)
 } // namespace
 
 CFamilyPage::CFamilyPage(CIndividualsView* view)
-    : CMyPage(kTemplateFamilyPage, ResString(kStrPageCaption))
+    : CMediaPage(kTemplateFamilyPage, ResString(kStrPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
     SetMarkKind(kFamilyMarkKind);
-    auto* grid = new QGridLayout(this);
-    m_strip.Build(this, grid, QStringLiteral("2012"), QStringLiteral("1027"), 3);
+    // The strip shows the media of the shown family.
+    SetRefType(kRefFamily);
+    // The upper controls above the notes; in them the events list beside
+    // the media strip. Each bar stays where the user last left it.
+    auto* outer = new QVBoxLayout(contentArea());
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_mainSplitter = new CRatioSplitter(Qt::Vertical, contentArea());
+    m_mainSplitter->setObjectName(QStringLiteral("2268"));
+    m_mainSplitter->setChildrenCollapsible(false);
+    outer->addWidget(m_mainSplitter);
+    auto* upper = new QWidget(m_mainSplitter);
+    upper->setMinimumHeight(kMinUpperPane);
+    m_mainSplitter->addWidget(upper);
+    auto* grid = new QGridLayout(upper);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_strip.Build(upper, grid, QStringLiteral("2012"), QStringLiteral("1027"), 3);
     m_caption = m_strip.caption;
     m_spouseBox = m_strip.box;
     m_idEdit = m_strip.idField;
@@ -112,39 +154,61 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     m_scroll = m_strip.scroll;
     m_spouseBox->SetEditable(true);
     m_spouseBox->setInsertPolicy(QComboBox::NoInsert);
-    m_secondWording = new QCheckBox(ResString(kStrSecondWording), this);
+    m_coupleCite = new CCitationButton(upper);
+    m_coupleCite->setObjectName(QStringLiteral("1627"));
+    grid->addWidget(m_coupleCite, 0, 6);
+    m_secondWording = new QCheckBox(ResString(kStrSecondWording), upper);
     m_secondWording->setObjectName(QStringLiteral("1594"));
-    m_coupleOutput = new QCheckBox(ResString(kStrCoupleOutput), this);
+    m_coupleOutput = new QCheckBox(ResString(kStrCoupleOutput), upper);
     m_coupleOutput->setObjectName(QStringLiteral("1623"));
-    m_hidden = new QCheckBox(ResString(kStrHiddenFamily), this);
+    m_hidden = new QCheckBox(ResString(kStrHiddenFamily), upper);
     m_hidden->setObjectName(QStringLiteral("1593"));
-    m_preferred = new QCheckBox(ResString(kStrPreferredFamily), this);
+    m_preferred = new QCheckBox(ResString(kStrPreferredFamily), upper);
     m_preferred->setObjectName(QStringLiteral("1622"));
     grid->addWidget(m_secondWording, 2, 0);
     grid->addWidget(m_coupleOutput, 2, 1);
     grid->addWidget(m_hidden, 2, 2);
     grid->addWidget(m_preferred, 2, 3);
-    grid->addWidget(new QLabel(ResString(kStrNumberOfChildren, kResColon), this), 2, 4);
-    m_childrenEdit = new QLineEdit(this);
+    auto* children = new QHBoxLayout;
+    children->addWidget(new QLabel(ResString(kStrNumberOfChildren, kResColon), upper));
+    m_childrenEdit = new QLineEdit(upper);
     m_childrenEdit->setObjectName(QStringLiteral("1888"));
-    grid->addWidget(m_childrenEdit, 2, 5);
-    m_events = new CMyListCtrl(this);
+    m_childrenEdit->setMaximumWidth(kChildrenFieldWidth);
+    children->addWidget(m_childrenEdit);
+    m_childrenCite = new CCitationButton(upper);
+    m_childrenCite->setObjectName(QStringLiteral("1574"));
+    children->addWidget(m_childrenCite);
+    grid->addLayout(children, 2, 4, 1, 2);
+    m_researchButton = new CResearchStatusButton(upper);
+    m_researchButton->setObjectName(QStringLiteral("1940"));
+    grid->addWidget(m_researchButton, 2, 6);
+    m_listSplitter = new CRatioSplitter(Qt::Horizontal, upper);
+    m_listSplitter->setObjectName(QStringLiteral("2269"));
+    m_listSplitter->setChildrenCollapsible(false);
+    m_events = new CMyListCtrl(m_listSplitter);
     m_events->setObjectName(QStringLiteral("1036"));
+    m_events->setMinimumWidth(kMinEventsPane);
     m_events->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock);
     m_events->SetNoSort(true);
-    grid->addWidget(m_events, 3, 0, 1, 6);
-    grid->addWidget(new QLabel(ResString(kStrGeneralNote, kResColon), this), 4, 0, 1, 3);
-    grid->addWidget(new QLabel(ResString(kStrResearchNote, kResColon), this), 4, 3, 1, 3);
-    m_generalEditor = new CMyRichEditCtrl(this);
-    m_generalEditor->setObjectName(QStringLiteral("1573"));
-    m_researchEditor = new CMyRichEditCtrl(this);
-    m_researchEditor->setObjectName(QStringLiteral("1234"));
-    grid->addWidget(m_generalEditor, 5, 0, 1, 3);
-    grid->addWidget(m_researchEditor, 5, 3, 1, 3);
-    grid->setRowStretch(3, 3);
-    grid->setRowStretch(5, 1);
+    m_listSplitter->addWidget(m_events);
+    layout()->removeWidget(stripWidget());
+    stripWidget()->setMinimumWidth(kMinStripPane);
+    m_listSplitter->addWidget(stripWidget());
+    m_listSplitter->setStretchFactor(0, 3);
+    m_listSplitter->setStretchFactor(1, 1);
+    grid->addWidget(m_listSplitter, 3, 0, 1, 7);
+    grid->setRowStretch(3, 1);
+    m_notesSplitter = BuildNotesSplitter(m_mainSplitter, m_generalEditor, m_researchEditor, kSlotTwoNotes);
+    m_mainSplitter->addWidget(m_notesSplitter);
+    m_mainSplitter->setStretchFactor(0, 3);
+    m_mainSplitter->setStretchFactor(1, 1);
+    m_mainSplitter->SetBarSlot(0, kSlotUpperAndNotes);
+    m_listSplitter->SetBarSlot(0, kSlotEventsAndStrip);
     m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefFamily, 13, 14);
+    connect(m_coupleCite, &QAbstractButton::clicked, this, [this] { CiteFamilyItem(kItemFamily); });
+    connect(m_childrenCite, &QAbstractButton::clicked, this, [this] { CiteFamilyItem(kItemFamilyChildren); });
+    connect(m_researchButton, &QAbstractButton::clicked, this, &CFamilyPage::OpenFamilyResearch);
     for (QCheckBox* check : {m_secondWording, m_coupleOutput, m_hidden, m_preferred}) {
         connect(check, &QCheckBox::clicked, this, [this] {
             m_fieldsChanged = true;
@@ -237,8 +301,9 @@ void CFamilyPage::LoadFields()
         }
         m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 110, {}, Qt::AlignLeft, m_typeNames);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrPlace), 104);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kPlaceCellLink, ResString(kStrPlace), 104);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 104);
+        m_events->ApplyColumnWidthSlots(kEventWidthSlots);
     }
     if (ShownId() != m_loadedFor || m_view->currentSpouseFamily() != m_family)
         RebuildList();
@@ -256,6 +321,9 @@ void CFamilyPage::RebuildList()
     QList<SpouseFamilyEntry> entries;
     if (m_loadedFor > 0)
         m_links->GetFamiliesOfSpouse(m_loadedFor, entries, true);
+    // While a source is focused for citing, only the families it cites.
+    const CSourceFocus& focus = m_view->database()->SourceFocus();
+    entries.removeIf([&focus](const SpouseFamilyEntry& entry) { return !focus.Contains(entry.family, kTypeFamily); });
     const int wanted = ChooseCurrentFamily(m_view->currentSpouseFamily(), entries);
     for (const SpouseFamilyEntry& entry : entries) {
         if (entry.family == wanted)
@@ -358,6 +426,11 @@ void CFamilyPage::DoDataExchange(CDataExchange& dx)
             ResString(kStrFamilyNumbered), count, m_index + 1));
         m_notes->Show();
         FillCoupleEvents();
+        m_coupleCite->SetState(known ? m_familySet.get() : nullptr, kItemFamily, QStringLiteral("*"));
+        m_childrenCite->SetState(known ? m_familySet.get() : nullptr, kItemFamilyChildren, QStringLiteral("*"));
+        CResearchSet research(m_familySet->GetDatabase());
+        m_researchButton->SetStatus(known ? research.GetTargetStatus(kFamilyTargets, m_family, 0, QString()) : 0,
+            kStrHasResearch, kStrNoResearch);
         EnableControls();
         m_loading = false;
         return;
@@ -381,7 +454,9 @@ void CFamilyPage::EnableControls()
     for (QWidget* widget : {static_cast<QWidget*>(m_events), static_cast<QWidget*>(m_childrenEdit),
              static_cast<QWidget*>(m_secondWording), static_cast<QWidget*>(m_preferred),
              static_cast<QWidget*>(m_hidden), static_cast<QWidget*>(m_generalEditor),
-             static_cast<QWidget*>(m_researchEditor), static_cast<QWidget*>(m_deleteButton)})
+             static_cast<QWidget*>(m_researchEditor), static_cast<QWidget*>(m_deleteButton),
+             static_cast<QWidget*>(m_coupleCite), static_cast<QWidget*>(m_childrenCite),
+             static_cast<QWidget*>(m_researchButton)})
         widget->setEnabled(known);
     m_coupleOutput->setEnabled(known && m_secondWording->isChecked());
     m_newButton->setEnabled(GetOptionsDoc().Editing != 1);
@@ -393,8 +468,6 @@ void CFamilyPage::FillCoupleEvents()
     if (m_family > 0) {
         CEventsSet events(m_familySet->GetDatabase());
         events.OpenIndividualEvents(ShownId(), kEventsTakenPartIn, -1, -1);
-        CPlacesNamesSet places(m_familySet->GetDatabase());
-        places.OpenChecked();
         const CLookupCaches& lookups = m_view->database()->Lookups();
         const QList<CEventTagEntry>& entries = lookups.GetEventTagCache(false).entries;
         try {
@@ -408,12 +481,7 @@ void CFamilyPage::FillCoupleEvents()
                 const QString type = entry >= 0 ? entries[entry].name : events.m_Tag;
                 const int row = m_events->InsertItem(m_events->GetItemCount(), type, events.m_ID);
                 m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
-                QString place = events.m_PlaceModifier;
-                if (!place.isEmpty())
-                    place += QLatin1Char(' ');
-                if (LongOrZero(events.m_Place) > 0)
-                    place += places.GetFullName(events.m_Place, 0, kPlaceNameFlags);
-                m_events->SetItemText(row, kColPlace, place);
+                m_events->SetItemText(row, kColPlace, PlaceText(events));
                 if (entry >= 0 && entries[entry].eventClass == kChildClass)
                     m_events->SetItemText(row, kColChild, DisplayName(events.m_Other));
             }
@@ -547,6 +615,7 @@ void CFamilyPage::AddSpouse(int partner)
         m_familySet.get(), true);
     if (family <= 0)
         return;
+
     m_view->SetCurrentSpouseFamily(family);
     m_view->RefreshEvents();
     m_loadedFor = 0;
@@ -589,6 +658,22 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
         OpenEvent(note.row, note.column);
         return;
     }
+    if (!m_loading && note.code == kNotifyDelete) {
+        // A place is changed in its cell, not deleted with the event.
+        if (note.column == kColPlace && !m_events->GetItemText(note.row, kColPlace).isEmpty())
+            m_events->EditCell(note.row, kColPlace, false);
+        else
+            DeleteCoupleEvent(note.row);
+        return;
+    }
+    if (!m_loading && note.code == kNotifyCurrentChanged) {
+        // The place cell's editor starts from the event's place.
+        CEventsSet events(m_familySet->GetDatabase());
+        const int id = note.row >= 0 && note.row < m_events->GetItemCount() ? m_events->GetRowData(note.row) : 0;
+        const bool found = id > 0 && events.OpenChecked() && events.FindByID(id);
+        m_events->listModel().SetLastChosenValue(kColPlace, found ? LongOrZero(events.m_Place) : 0);
+        return;
+    }
     if (m_loading || note.code != kNotifyValueChanged)
         return;
     switch (note.column) {
@@ -598,6 +683,9 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
         break;
     case kColDate:
         SetEventDate(note.row, note.text);
+        break;
+    case kColPlace:
+        SetEventPlace(note.row, note.text);
         break;
     case kColChild:
         SetEventChild(note.row, note.text);
@@ -612,6 +700,12 @@ bool CFamilyPage::OpenEvent(int row, int column)
     const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
     if (id <= 0 || !SaveRecord())
         return false;
+    if (column == kColPlace) {
+        // The event's place in the places view.
+        CEventsSet events(m_familySet->GetDatabase());
+        const int place = events.OpenChecked() && events.FindByID(id) ? LongOrZero(events.m_Place) : 0;
+        return place > 0 && GetLinkResolver().OpenRecord(m_view->database(), LinkFlags::kCodePlaceNames, place);
+    }
     if (column == kColChild) {
         // The child the event names, on his own summary.
         CEventsSet events(m_familySet->GetDatabase());
@@ -671,6 +765,8 @@ int CFamilyPage::AddCoupleEvent(int typeIndex)
         ShowOperationError(error);
         return 0;
     }
+    // While a source is focused for citing, it cites the new event.
+    m_view->database()->UpdateSelectionEntry(kItemEvent, m_father, m_mother, 0, id);
     m_view->SetEventsStale();
     m_loading = true;
     FillCoupleEvents();
@@ -734,4 +830,106 @@ int CFamilyPage::SetEventChild(int row, const QString& text)
     m_view->SetEventsStale();
     m_events->SetItemText(row, kColChild, DisplayName(child));
     return child;
+}
+
+bool CFamilyPage::DeleteCoupleEvent(int row)
+{
+    const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    CEventsSet events(m_familySet->GetDatabase());
+    if (id <= 0 || GetOptionsDoc().Editing == 1 || !events.OpenChecked() || !events.FindByID(id))
+        return false;
+    if (events.DeleteEvent(ShownId(), CEventsSet::kDeleteAsk) <= 0)
+        return false;
+    m_events->DeleteRow(row);
+    m_view->SetEventsStale();
+    return true;
+}
+
+QString CFamilyPage::PlaceText(CEventsSet& event)
+{
+    QString place = event.m_PlaceModifier;
+    if (!place.isEmpty())
+        place += QLatin1Char(' ');
+    if (LongOrZero(event.m_Place) > 0) {
+        CPlacesNamesSet places(m_familySet->GetDatabase());
+        if (places.OpenChecked())
+            place += places.GetFullName(event.m_Place, 0, kPlaceNameFlags);
+    }
+    return place;
+}
+
+bool CFamilyPage::SetEventPlace(int row, const QString& text)
+{
+    const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    DbDatabase* db = m_familySet->GetDatabase();
+    CEventsSet events(db);
+    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id))
+        return false;
+    bool done = false;
+    const int place = m_events->GetLastChosenValue(kColPlace);
+    if (!text.trimmed().isEmpty() && place > 0 && GetOptionsDoc().Editing != 1) {
+        // The words before the place name say where in it.
+        QString rest = text.trimmed();
+        QString modifier;
+        SplitPlaceDetail(rest, modifier);
+        try {
+            events.Edit();
+            events.m_Place = place;
+            events.m_PlaceModifier = modifier;
+            events.Update();
+            done = true;
+        } catch (const DbException& error) {
+            events.CancelUpdate();
+            ShowOperationError(error);
+        }
+        events.FindByID(id);
+    }
+    if (done)
+        m_view->SetEventsStale();
+    // The cell shows what is stored.
+    m_events->SetItemText(row, kColPlace, PlaceText(events));
+    return done;
+}
+
+int CFamilyPage::Partner() const
+{
+    return ShownId() == m_father ? m_mother : m_father;
+}
+
+void CFamilyPage::CiteFamilyItem(int item)
+{
+    if (m_family <= 0 || !SaveRecord())
+        return;
+    m_view->AddCitation(item, ShownId(), Partner(), 0, m_family, false);
+    LoadRecord();
+}
+
+void CFamilyPage::CiteSource()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == m_childrenEdit)
+        CiteFamilyItem(kItemFamilyChildren);
+    else if (focus && (focus == m_spouseBox || focus == m_spouseBox->EditPart()))
+        CiteFamilyItem(kItemFamily);
+}
+
+bool CFamilyPage::OnUpdateCiteSource()
+{
+    TransferData(true);
+    const QWidget* focus = QApplication::focusWidget();
+    return m_family > 0 && focus
+        && (focus == m_childrenEdit || focus == m_spouseBox || focus == m_spouseBox->EditPart());
+}
+
+void CFamilyPage::OpenFamilyResearch()
+{
+    if (m_family > 0 && SaveRecord())
+        m_view->OpenResearch(kFamilyTargets, m_family, 0);
+}
+
+void CFamilyPage::ResetLayout()
+{
+    for (CRatioSplitter* splitter : {m_mainSplitter, m_listSplitter, m_notesSplitter})
+        splitter->ResetRatios();
+    m_events->ApplyColumnWidths();
 }

@@ -1,7 +1,9 @@
 // The family page of the individual view: the families in which the shown
 // individual is a father or mother, one at a time: the partner, the
 // family's flags and stated number of children, the couple's joint events
-// (through which children are added) and the family's two notes.
+// (through which children are added), the family's two notes, the
+// citation levels of the couple and of the number of children, the
+// family's research status and its media strip.
 //
 // Guarantees:
 // - Loading writes nothing; a save writes only the fields the user changed.
@@ -10,9 +12,11 @@
 //   spouse links.
 // - A stated number of children outside 0..254 is refused with a message
 //   (the user stays on the page); empty means "not stated".
+// - While a source is focused for citing, only the families it cites are
+//   listed, and a couple event made here is cited from it.
 #pragma once
 
-#include "ui/MyPage.h"
+#include "views/media/MediaPage.h"
 #include "views/individuals/RecordStrip.h"
 
 #include <QList>
@@ -20,6 +24,8 @@
 #include <memory>
 
 class CChildtoFamSet;
+class CEventsSet;
+class CCitationButton;
 class CFamSet;
 class CIndividualsSet;
 class CIndividualsView;
@@ -27,6 +33,8 @@ class CMyComboBox;
 class CMyListCtrl;
 class CMyRichEditCtrl;
 class CNotePair;
+class CRatioSplitter;
+class CResearchStatusButton;
 class CSpousetoFamSet;
 class QCheckBox;
 class QLabel;
@@ -35,7 +43,7 @@ class QScrollBar;
 class QToolButton;
 struct ListNotification;
 
-class CFamilyPage : public CMyPage
+class CFamilyPage : public CMediaPage
 {
     Q_OBJECT
 
@@ -55,8 +63,14 @@ public:
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
     void OnPageCommand34085() override { DeleteItem(); }
+    void CiteSource() override;
+    bool OnUpdateCiteSource() override;
+    int StripRecordId() override { return m_family; }
     // The selected couple event; 0 when none.
     int GetSelectedEventID() const;
+    // The splitters share the room evenly again and the events list's
+    // columns take their first widths.
+    void ResetLayout();
 
     // ---- What the user does
     // Shows the family at that position of the list (past it: a new one).
@@ -75,6 +89,16 @@ public:
     int AddCoupleEvent(int typeIndex);
     bool SetEventDate(int row, const QString& text);
     int SetEventChild(int row, const QString& text);
+    // The place typed or chosen in the row's place cell (the cell editor
+    // holds the place name; a leading detail becomes the modifier).
+    bool SetEventPlace(int row, const QString& text);
+    // Asks, then deletes the row's couple event.
+    bool DeleteCoupleEvent(int row);
+    // Saves, then cites a source for the couple (12) or the number of
+    // children (15) of the shown family.
+    void CiteFamilyItem(int item);
+    // Saves, then opens the research on the shown family.
+    void OpenFamilyResearch();
     // Opens a couple event: on the events page, or (child column) the
     // child it names on his summary.
     bool OpenEvent(int row, int column);
@@ -90,6 +114,12 @@ public:
     QCheckBox* preferredCheck() const { return m_preferred; }
     QCheckBox* hiddenCheck() const { return m_hidden; }
     CMyRichEditCtrl* generalEditor() const { return m_generalEditor; }
+    CCitationButton* coupleCitation() const { return m_coupleCite; }
+    CCitationButton* childrenCitation() const { return m_childrenCite; }
+    CResearchStatusButton* researchButton() const { return m_researchButton; }
+    CRatioSplitter* mainSplitter() const { return m_mainSplitter; }
+    CRatioSplitter* listSplitter() const { return m_listSplitter; }
+    CRatioSplitter* notesSplitter() const { return m_notesSplitter; }
     int currentFamily() const { return m_family; }
     const QList<int>& families() const { return m_families; }
     const QStringList& typeNames() const { return m_typeNames; }
@@ -105,6 +135,10 @@ private:
     void FillCoupleEvents();
     void EnableControls();
     bool SaveFamilyFields();
+    // The shown individual's partner in the shown family.
+    int Partner() const;
+    // The event's place (modifier and full name) as its cell shows it.
+    QString PlaceText(CEventsSet& event);
 
     CIndividualsView* m_view = nullptr;
     CRecordStrip m_strip;
@@ -122,6 +156,12 @@ private:
     CMyRichEditCtrl* m_researchEditor = nullptr;
     QToolButton* m_newButton = nullptr;
     QToolButton* m_deleteButton = nullptr;
+    CCitationButton* m_coupleCite = nullptr;
+    CCitationButton* m_childrenCite = nullptr;
+    CResearchStatusButton* m_researchButton = nullptr;
+    CRatioSplitter* m_mainSplitter = nullptr;  // the upper controls above the notes
+    CRatioSplitter* m_listSplitter = nullptr;  // the events list beside the media strip
+    CRatioSplitter* m_notesSplitter = nullptr; // the two notes
     std::unique_ptr<CFamSet> m_familySet;
     std::unique_ptr<CSpousetoFamSet> m_links;
     std::unique_ptr<CChildtoFamSet> m_childLinks;

@@ -5,27 +5,32 @@
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "individuals/NameSequence.h"
+#include "database/SourceFocus.h"
+#include "model/CitationsSet.h"
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/ResearchSet.h"
 #include "platform/MessageBoxes.h"
 #include "model/RecordTransaction.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/NotePair.h"
+#include "views/places/ResearchStatusButton.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSplitter>
 
 namespace {
 
@@ -41,9 +46,10 @@ enum : int {
     kStrColExclude = 43017,
     kStrNewName = 43018,
     kStrDefiningEvent = 43019,
-    kStrGeneralNote = 41614,
-    kStrResearchNote = 41615,
     kStrDeleteName = 2601,
+    kStrPickDefiningEvent = 1848,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41878,
 };
 
 constexpr int kNameExcluded = 0x01;
@@ -60,6 +66,14 @@ constexpr int kSecondaryNameFirst = 4;
 constexpr int kSecondaryNameLast = 5;
 constexpr int kNameMarkKind = 3;
 const QString kRefName = QStringLiteral("N");
+// The research targets of a name.
+constexpr int kNameTargets = 256;
+// The preferences' slots of the splitters' ratios and of the columns' widths.
+constexpr int kSlotListAndBelow = 9;
+constexpr int kSlotTwoNotes = 10;
+const QList<int> kColumnWidthSlots{61, 62, 218, 63, 64, 65, 66, 216};
+constexpr int kMinListPane = 10;
+constexpr int kMinLowerPane = 100;
 
 QString Flag(bool on)
 {
@@ -74,8 +88,10 @@ CIdentifiersPage::CIdentifiersPage(CIndividualsView* view)
 {
     SetOwnerView(view);
     auto* grid = new QGridLayout(this);
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("2268"));
+    m_listSplitter = new CRatioSplitter(Qt::Vertical, this);
+    m_listSplitter->setObjectName(QStringLiteral("2268"));
+    m_listSplitter->setChildrenCollapsible(false);
+    auto* splitter = m_listSplitter;
     m_list = new CMyListCtrl(splitter);
     m_list->setObjectName(QStringLiteral("1616"));
     m_list->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kEditInPlace | CMyListCtrl::kNewRecordRow
@@ -93,23 +109,25 @@ CIdentifiersPage::CIdentifiersPage(CIndividualsView* view)
     m_definingButton = new QPushButton(QStringLiteral("..."), lower);
     m_definingButton->setObjectName(QStringLiteral("1165"));
     lowerGrid->addWidget(m_definingButton, 0, 2);
-    lowerGrid->addWidget(new QLabel(ResString(kStrGeneralNote, kResColon), lower), 1, 0, 1, 3);
-    m_generalEditor = new CMyRichEditCtrl(lower);
-    m_generalEditor->setObjectName(QStringLiteral("1573"));
-    lowerGrid->addWidget(m_generalEditor, 2, 0, 1, 3);
-    lowerGrid->addWidget(new QLabel(ResString(kStrResearchNote, kResColon), lower), 3, 0, 1, 3);
-    m_researchEditor = new CMyRichEditCtrl(lower);
-    m_researchEditor->setObjectName(QStringLiteral("1234"));
-    lowerGrid->addWidget(m_researchEditor, 4, 0, 1, 3);
-    splitter->setSizes({100, 100});
+    m_researchButton = new CResearchStatusButton(lower);
+    m_researchButton->setObjectName(QStringLiteral("1940"));
+    lowerGrid->addWidget(m_researchButton, 0, 3);
+    m_notesSplitter = BuildNotesSplitter(lower, m_generalEditor, m_researchEditor, kSlotTwoNotes);
+    lowerGrid->addWidget(m_notesSplitter, 1, 0, 1, 4);
+    lowerGrid->setRowStretch(1, 1);
+    lower->setMinimumHeight(kMinLowerPane);
+    m_list->setMinimumHeight(kMinListPane);
+    m_listSplitter->SetBarSlot(0, kSlotListAndBelow);
     grid->addWidget(splitter, 0, 0);
 
     m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefName, 4, 5);
     connect(m_list, &CMyListCtrl::notify, this, &CIdentifiersPage::OnListNotify);
-    connect(m_definingButton, &QPushButton::clicked, this, [this] {
-        if (m_currentName > 0 && m_view)
-            SetDefiningEvent(m_view->PickEvent(0));
+    connect(m_definingButton, &QPushButton::clicked, this, &CIdentifiersPage::PickDefiningEvent);
+    connect(m_definingEdit, &CMyEdit::notify, this, [this](int code, int) {
+        if (code == kNotifyOpen && m_currentName > 0)
+            OpenDefiningEvent(RowOf(m_currentName));
     });
+    connect(m_researchButton, &QAbstractButton::clicked, this, &CIdentifiersPage::OpenNameResearch);
 }
 
 CIdentifiersPage::~CIdentifiersPage() = default;
@@ -151,10 +169,11 @@ void CIdentifiersPage::LoadFields()
         m_list->InsertTypedColumn(CMyListCtrl::kCellEdit, 0x400000, ResString(kStrColName), 300);
         m_list->InsertTypedColumn(CMyListCtrl::kCellRadio, 0, ResString(kStrColPrimary), 22, ResString(kStrColPrimary), Qt::AlignCenter);
         m_list->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, ResString(kStrColPrincipal), 22, ResString(kStrColPrincipal), Qt::AlignCenter);
-        m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrColSurety), 22, ResString(kStrColSurety), Qt::AlignCenter);
+        m_list->InsertTypedColumn(CMyListCtrl::kCellImage, 0, ResString(kStrColSurety), 22, ResString(kStrColSurety), Qt::AlignCenter);
         m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, ResString(kStrColDefining), 22, ResString(kStrColDefining), Qt::AlignCenter);
         m_list->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, ResString(kStrColExclude), 22, ResString(kStrColExclude), Qt::AlignCenter);
         m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("#"), 50, {}, Qt::AlignRight);
+        m_list->ApplyColumnWidthSlots(kColumnWidthSlots);
     }
     FillList();
     if (RowOf(m_currentName) < 0)
@@ -198,7 +217,7 @@ void CIdentifiersPage::FillRow(int row)
     m_list->SetItemText(row, kColName, name.GetNameWithSurnameMarks());
     m_list->SetItemText(row, kColPrimary, Flag(name.m_Flags & kNamePrimary));
     m_list->SetItemText(row, kColPrincipal, Flag(name.m_Principal));
-    m_list->SetItemText(row, kColSurety, QString::number(name.m_Surety & 0x0F));
+    m_list->SetItemText(row, kColSurety, QString::number(name.GetItemSurety(kItemName, 0)));
     m_list->SetItemText(row, kColDefining, Flag(LongOrZero(name.m_DefiningEvent) > 0));
     m_list->SetItemText(row, kColExclude, Flag(name.m_Flags & kNameExcluded));
     m_list->SetItemText(row, kColId, QString::number(id));
@@ -242,8 +261,12 @@ void CIdentifiersPage::SetCurrentName(int nameId)
     m_loading = false;
     const bool enabled = nameId > 0;
     for (QWidget* widget : {static_cast<QWidget*>(m_definingEdit), static_cast<QWidget*>(m_definingButton),
-             static_cast<QWidget*>(m_generalEditor), static_cast<QWidget*>(m_researchEditor)})
+             static_cast<QWidget*>(m_generalEditor), static_cast<QWidget*>(m_researchEditor),
+             static_cast<QWidget*>(m_researchButton)})
         widget->setEnabled(enabled);
+    CResearchSet research(m_names->GetDatabase());
+    m_researchButton->SetStatus(listed ? research.GetTargetStatus(kNameTargets, ShownId(), nameId, QString()) : 0,
+        kStrHasResearch, kStrNoResearch);
 }
 
 void CIdentifiersPage::DoDataExchange(CDataExchange& dx)
@@ -344,6 +367,12 @@ void CIdentifiersPage::OnListNotify(const ListNotification& note)
         case kColExclude:
             SetExclude(note.row, note.text == QLatin1String("1"));
             break;
+        case kColSurety:
+            CiteName(note.row);
+            break;
+        case kColDefining:
+            OpenDefiningEvent(note.row);
+            break;
         default:
             break;
         }
@@ -375,42 +404,50 @@ int CIdentifiersPage::SaveNameText(int row, const QString& typed)
         return 0;
     }
     CIndNamesSet& name = *m_names;
-    try {
+    // A person's first name is his primary name; later ones are other
+    // names unless the row's type says otherwise.
+    const bool first = m_list->GetItemCount() <= 1 || (m_list->GetItemCount() == 2 && m_list->GetRowData(0) <= 0);
+    const int chosen = m_newRowType >= 0 ? m_newRowType : m_typeLabels.indexOf(m_list->GetItemText(row, kColType));
+    m_newRowType = -1;
+    QString trimmed = text;
+    trimmed.remove(QRegularExpression(QStringLiteral("\\s+$")));
+    // The name and the citation the focused source gives it are kept
+    // together.
+    const bool saved = RunAllOrNothing(name.GetDatabase(), [&] {
         if (id > 0) {
             if (!name.FindByID(id))
-                return 0;
-            QString renamed = text;
-            renamed.remove(QRegularExpression(QStringLiteral("\\s+$")));
-            name.RenameName(renamed, kNameSaveOptions);
+                return false;
+            // The same text saves nothing and is no failure.
+            name.RenameName(trimmed, kNameSaveOptions);
+            if (name.GetEditMode() != dbEditNone)
+                return false;
         } else {
-            // A person's first name is his primary name; later ones are
-            // other names unless the row's type says otherwise.
-            const bool first = m_list->GetItemCount() <= 1
-                || (m_list->GetItemCount() == 2 && m_list->GetRowData(0) <= 0);
             const CLookupCaches& lookups = m_view->database()->Lookups();
-            const int chosen = m_newRowType >= 0 ? m_newRowType : m_typeLabels.indexOf(m_list->GetItemText(row, kColType));
-            m_newRowType = -1;
-            int type = chosen >= 0 ? m_typeIds[chosen] : lookups.GetNameTypeSlot(first ? kSlotPrimaryName : kSlotOtherName);
             name.AddNew();
             name.m_IndID = person;
             name.m_Principal = false;
-            name.m_Type = type;
+            name.m_Type = chosen >= 0 ? m_typeIds[chosen] : lookups.GetNameTypeSlot(first ? kSlotPrimaryName : kSlotOtherName);
             name.m_Flags = first ? kNamePrimary : 0;
             name.m_Sequence = row;
-            QString trimmed = text;
-            trimmed.remove(QRegularExpression(QStringLiteral("\\s+$")));
             name.m_Name = trimmed;
             name.UpdateWithOptions(kNameSaveOptions);
+            if (name.GetEditMode() != dbEditNone)
+                return false;
             name.SetBookmarkSafe(name.GetLastModifiedBookmark());
             id = name.m_ID;
-            m_list->SetRowData(row, id);
-            if (m_list->GetRowData(m_list->GetItemCount() - 1) != 0)
-                m_list->AddNewRow(0, false);
         }
-    } catch (const DbException& error) {
-        ShowOperationError(error);
+        return QuickCite(id);
+    });
+    if (!saved) {
+        if (name.GetEditMode() != dbEditNone)
+            name.CancelUpdate();
         FillList();
         return 0;
+    }
+    if (m_list->GetRowData(row) <= 0) {
+        m_list->SetRowData(row, id);
+        if (m_list->GetRowData(m_list->GetItemCount() - 1) != 0)
+            m_list->AddNewRow(0, false);
     }
     FillRow(RowOf(id));
     SetCurrentName(id);
@@ -418,6 +455,66 @@ int CIdentifiersPage::SaveNameText(int row, const QString& typed)
         RecomposeIndividual();
     UpdateSheetTab();
     return id;
+}
+
+bool CIdentifiersPage::QuickCite(int nameId)
+{
+    CTamrixDoc* doc = m_view->database();
+    if (!doc || doc->GetSelectionMode() == 0)
+        return true;
+    DbDatabase* db = m_names->GetDatabase();
+    doc->UpdateSelectionEntry(kItemName, ShownId(), 0, 0, nameId);
+    CCitationsSet citations(db);
+    return citations.OpenChecked() && citations.FindSourceCitation(kItemName, nameId, doc->SourceFocus().Source());
+}
+
+void CIdentifiersPage::CiteName(int row)
+{
+    const int id = row >= 0 && row < m_list->GetItemCount() ? m_list->GetRowData(row) : 0;
+    if (id <= 0 || !SaveRecord())
+        return;
+    m_view->AddCitation(kItemName, ShownId(), 0, 0, id, false);
+    const int shown = RowOf(id);
+    if (shown >= 0)
+        FillRow(shown);
+}
+
+void CIdentifiersPage::OpenDefiningEvent(int row)
+{
+    const int id = row >= 0 && row < m_list->GetItemCount() ? m_list->GetRowData(row) : 0;
+    if (id <= 0 || !m_names->FindByID(id))
+        return;
+    const int defining = LongOrZero(m_names->m_DefiningEvent);
+    if (defining > 0) {
+        if (SaveRecord())
+            m_view->OpenEventsPageAt(defining);
+        return;
+    }
+    if (id != m_currentName)
+        SelectSubItem(id);
+    PickDefiningEvent();
+}
+
+void CIdentifiersPage::PickDefiningEvent()
+{
+    if (m_currentName <= 0 || !m_view || GetOptionsDoc().Editing == 1 || !m_names->FindByID(m_currentName))
+        return;
+    const int chosen = m_view->PickEvent(LongOrZero(m_names->m_DefiningEvent), 0, ResString(kStrPickDefiningEvent));
+    if (chosen > 0)
+        SetDefiningEvent(chosen);
+}
+
+void CIdentifiersPage::OpenNameResearch()
+{
+    if (m_currentName > 0 && SaveRecord())
+        m_view->OpenResearch(kNameTargets, ShownId(), m_currentName);
+}
+
+void CIdentifiersPage::ResetLayout()
+{
+    m_listSplitter->ResetRatios();
+    m_notesSplitter->ResetRatios();
+    m_list->ApplyColumnWidths();
 }
 
 void CIdentifiersPage::SetNameType(int row, int typeIndex)

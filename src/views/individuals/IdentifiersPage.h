@@ -1,7 +1,8 @@
 // The names and identifiers page of the individual view: every row of
 // [Individual Names] of the shown individual (names, nicknames, user ids:
 // each typed by an identifier type), with its primary mark, principal flag,
-// exclude mark, defining event and two notes of the selected name.
+// exclude mark, citation level, defining event and two notes of the
+// selected name, and the selected name's research status.
 //
 // Guarantees:
 // - Loading writes nothing; a save writes only what the user changed.
@@ -11,6 +12,8 @@
 //   has a name participant.
 // - Leaving the page stores the list order in [Sequence] (not while a
 //   selection hides some names), all or nothing.
+// - While a source is focused for citing, a name typed here is cited from
+//   it and shows at least level 1.
 #pragma once
 
 #include "ui/MyPage.h"
@@ -26,6 +29,8 @@ class CMyEdit;
 class CMyListCtrl;
 class CMyRichEditCtrl;
 class CNotePair;
+class CRatioSplitter;
+class CResearchStatusButton;
 class QPushButton;
 struct ListNotification;
 
@@ -72,12 +77,25 @@ public:
     void DeleteItem();
     // Gives the current name its defining event (0 clears it) and saves.
     void SetDefiningEvent(int eventId);
+    // The defining-event column: opens the name's defining event on the
+    // events page, or, without one, lets the user pick it.
+    void OpenDefiningEvent(int row);
+    // Saves, then cites a source for the row's name.
+    void CiteName(int row);
+    // Saves, then opens the research on the current name.
+    void OpenNameResearch();
+    // The splitters share the room evenly again and the columns take their
+    // first widths.
+    void ResetLayout();
 
     CMyListCtrl* list() const { return m_list; }
     CMyRichEditCtrl* generalEditor() const { return m_generalEditor; }
     CMyRichEditCtrl* researchEditor() const { return m_researchEditor; }
     int currentName() const { return m_currentName; }
     const QList<int>& typeIds() const { return m_typeIds; }
+    CResearchStatusButton* researchButton() const { return m_researchButton; }
+    CRatioSplitter* listSplitter() const { return m_listSplitter; }
+    CRatioSplitter* notesSplitter() const { return m_notesSplitter; }
 
 private:
     void OnListNotify(const ListNotification& note);
@@ -91,6 +109,11 @@ private:
     void RecomposeIndividual();
     // The row of a name, -1 when not listed.
     int RowOf(int nameId) const;
+    // The name just saved is cited from the source focused for citing;
+    // false when that citation could not be made.
+    bool QuickCite(int nameId);
+    // Lets the user pick the current name's defining event.
+    void PickDefiningEvent();
 
     CIndividualsView* m_view = nullptr;
     CMyListCtrl* m_list = nullptr;
@@ -98,6 +121,9 @@ private:
     CMyRichEditCtrl* m_researchEditor = nullptr;
     CMyEdit* m_definingEdit = nullptr;
     QPushButton* m_definingButton = nullptr;
+    CResearchStatusButton* m_researchButton = nullptr;
+    CRatioSplitter* m_listSplitter = nullptr;  // the list above the area below
+    CRatioSplitter* m_notesSplitter = nullptr; // the two notes
     std::unique_ptr<CIndNamesSet> m_names;
     QStringList m_typeLabels;
     QList<int> m_typeIds;

@@ -1,28 +1,39 @@
 #include "views/individuals/LineagePage.h"
 
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "individuals/FamilyChoice.h"
 #include "model/ChildtoFamSet.h"
+#include "model/DataItems.h"
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
+#include "model/ResearchSet.h"
 #include "model/SpousetoFamSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/ProgramIcons.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
+#include "ui/controls/IconButton.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/NotePair.h"
 #include "views/individuals/RecordStrip.h"
+#include "views/places/ResearchStatusButton.h"
+#include "views/sources/CitationQualityButton.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,9 +63,12 @@ enum : int {
     kStrFatherPrompt = 43049,
     kStrMotherPrompt = 43050,
     kStrNewRecord = 41572,
-    kStrGeneralNote = 41614,
-    kStrResearchNote = 41615,
     kStrWordings = 44800,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 41879,
+    kStrPickDefiningEvent = 2876,
+    kStrOpenDefiningEvent = 2877,
+    kStrNoDefiningEvent = 2878,
 };
 
 constexpr int kLinkMarkKind = 6;
@@ -70,6 +84,10 @@ constexpr int kFlagGrouped = 0x8000;
 constexpr int kFlag10000 = 0x10000;
 constexpr int kRelationMask = 0xFF;
 const QString kRefLink = QStringLiteral("C");
+// The research targets of a parent link (the child and the family).
+constexpr int kLinkTargets = 512;
+// The preferences' slot of the notes' splitter ratio.
+constexpr int kSlotTwoNotes = 12;
 
 } // namespace
 
@@ -114,6 +132,26 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     m_motherWording->setObjectName(QStringLiteral("1062"));
     m_motherWording->addItems(wordings);
     grid->addWidget(m_motherWording, 3, 5);
+    // The citation buttons beside the items they cite.
+    m_linkCite = new CCitationButton(this);
+    m_linkCite->setObjectName(QStringLiteral("1577"));
+    grid->addWidget(m_linkCite, 0, 5);
+    m_fatherCite = new CCitationButton(this);
+    m_fatherCite->setObjectName(QStringLiteral("1575"));
+    grid->addWidget(m_fatherCite, 2, 6);
+    m_motherCite = new CCitationButton(this);
+    m_motherCite->setObjectName(QStringLiteral("1576"));
+    grid->addWidget(m_motherCite, 3, 6);
+    m_groupCite = new CCitationButton(this);
+    m_groupCite->setObjectName(QStringLiteral("1581"));
+    grid->addWidget(m_groupCite, 5, 2);
+    m_definingButton = new CIconButton(this);
+    m_definingButton->setObjectName(QStringLiteral("1574"));
+    m_definingButton->SetIcons(ThemeIcon("go-jump", QStyle::SP_FileDialogContentsView), QIcon(), CIconButton::kSecondGrey);
+    grid->addWidget(m_definingButton, 4, 5);
+    m_researchButton = new CResearchStatusButton(this);
+    m_researchButton->setObjectName(QStringLiteral("1940"));
+    grid->addWidget(m_researchButton, 4, 6);
     m_preferred = new QCheckBox(ResString(kStrPreferred), this);
     m_preferred->setObjectName(QStringLiteral("1622"));
     m_flag200 = new QCheckBox(ResString(kStrFlag200), this);
@@ -133,15 +171,9 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     grid->addWidget(m_flag10000, 4, 3);
     grid->addWidget(m_grouped, 5, 0);
     grid->addWidget(m_group, 5, 1);
-    grid->addWidget(new QLabel(ResString(kStrGeneralNote, kResColon), this), 6, 0, 1, 2);
-    grid->addWidget(new QLabel(ResString(kStrResearchNote, kResColon), this), 6, 2, 1, 3);
-    m_generalEditor = new CMyRichEditCtrl(this);
-    m_generalEditor->setObjectName(QStringLiteral("1573"));
-    m_researchEditor = new CMyRichEditCtrl(this);
-    m_researchEditor->setObjectName(QStringLiteral("1234"));
-    grid->addWidget(m_generalEditor, 7, 0, 1, 2);
-    grid->addWidget(m_researchEditor, 7, 2, 1, 3);
-    grid->setRowStretch(7, 1);
+    m_notesSplitter = BuildNotesSplitter(this, m_generalEditor, m_researchEditor, kSlotTwoNotes);
+    grid->addWidget(m_notesSplitter, 6, 0, 1, 7);
+    grid->setRowStretch(6, 1);
     m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefLink, 9, 10);
     for (QCheckBox* check : {m_preferred, m_flag200, m_hidden, m_flag10000, m_grouped}) {
         connect(check, &QCheckBox::clicked, this, [this, check] {
@@ -184,6 +216,13 @@ CLineagePage::CLineagePage(CIndividualsView* view)
             return;
         ShowParentLink(position - 1);
     });
+    for (const auto& [button, item] : {std::pair{m_linkCite, int(kItemChildLink)}, std::pair{m_fatherCite, int(kItemChildFather)},
+             std::pair{m_motherCite, int(kItemChildMother)}, std::pair{m_groupCite, int(kItemChildLinkLast)}}) {
+        const int cited = item;
+        connect(button, &QAbstractButton::clicked, this, [this, cited] { CiteLinkItem(cited); });
+    }
+    connect(m_definingButton, &QAbstractButton::clicked, this, &CLineagePage::OnDefiningEvent);
+    connect(m_researchButton, &QAbstractButton::clicked, this, &CLineagePage::OpenLinkResearch);
     connect(m_newButton, &QToolButton::clicked, this, &CLineagePage::AddItem);
     connect(m_deleteButton, &QToolButton::clicked, this, &CLineagePage::DeleteItem);
 }
@@ -248,7 +287,11 @@ void CLineagePage::RebuildList()
     QList<ParentFamilyRecord> records;
     if (ShownId() > 0)
         m_linkSet->LoadParentFamilies(ShownId(), records);
+    // While a source is focused for citing, only the links it cites.
+    const CSourceFocus& focus = m_view->database()->SourceFocus();
     for (const ParentFamilyRecord& record : std::as_const(records)) {
+        if (!focus.Contains(record.linkId, kTypeChildLink))
+            continue;
         m_links << record.linkId;
         m_linkFamilies << record.familyId;
         QString text;
@@ -281,11 +324,13 @@ void CLineagePage::SelectLink(int index)
     m_fieldsChanged = false;
     m_link = 0;
     m_family = 0;
+    m_definingEvent = 0;
     m_father = m_mother = 0;
     if (index >= 0 && index < m_links.size() && m_linkSet->FindByID(m_links[index])) {
         m_index = index;
         m_link = m_links[index];
         m_family = m_linkSet->m_FamilyRef;
+        m_definingEvent = LongOrZero(m_linkSet->m_DefiningEvent);
         m_view->SetParentFamily(m_family);
         if (m_familySet->FindByID(m_family)) {
             m_father = m_familySet->m_Father;
@@ -338,6 +383,13 @@ void CLineagePage::DoDataExchange(CDataExchange& dx)
         m_grouped->setChecked(flags & kFlagGrouped);
         m_flag10000->setChecked(flags & kFlag10000);
         m_group->setEditText(known ? m_linkSet->m_Group.trimmed() : QString());
+        for (const auto& [button, item] : {std::pair{m_linkCite, int(kItemChildLink)}, std::pair{m_fatherCite, int(kItemChildFather)},
+                 std::pair{m_motherCite, int(kItemChildMother)}, std::pair{m_groupCite, int(kItemChildLinkLast)}})
+            button->SetState(known ? m_linkSet.get() : nullptr, item, QStringLiteral("*"));
+        CResearchSet research(m_linkSet->GetDatabase());
+        m_researchButton->SetStatus(known ? research.GetTargetStatus(kLinkTargets, ShownId(), m_family, QString()) : 0,
+            kStrHasResearch, kStrNoResearch);
+        ShowDefiningEvent();
         m_notes->Show();
         EnableControls();
         m_loading = false;
@@ -354,9 +406,13 @@ void CLineagePage::EnableControls()
              static_cast<QWidget*>(m_preferred), static_cast<QWidget*>(m_flag200),
              static_cast<QWidget*>(m_hidden), static_cast<QWidget*>(m_grouped),
              static_cast<QWidget*>(m_flag10000), static_cast<QWidget*>(m_generalEditor),
-             static_cast<QWidget*>(m_researchEditor), static_cast<QWidget*>(m_deleteButton)})
+             static_cast<QWidget*>(m_researchEditor), static_cast<QWidget*>(m_deleteButton),
+             static_cast<QWidget*>(m_linkCite), static_cast<QWidget*>(m_fatherCite),
+             static_cast<QWidget*>(m_motherCite), static_cast<QWidget*>(m_definingButton),
+             static_cast<QWidget*>(m_researchButton)})
         widget->setEnabled(known);
     m_group->setEnabled(known && m_grouped->isChecked());
+    m_groupCite->setEnabled(known && m_grouped->isChecked());
     m_newButton->setEnabled(GetOptionsDoc().Editing != 1);
     for (CMyEdit* edit : {m_fatherEdit, m_motherEdit})
         edit->SetAlternateFont(m_hidden->isChecked());
@@ -391,10 +447,13 @@ bool CLineagePage::SaveRecord()
                     group = m_linkSet->m_Group.trimmed().isEmpty() ? m_linkSet->m_Group : QStringLiteral(" ");
                 else if (group.isEmpty())
                     group = QStringLiteral("A");
-                if (flags != stored || group != m_linkSet->m_Group) {
+                const bool definingChanged = m_definingEvent != LongOrZero(m_linkSet->m_DefiningEvent);
+                if (flags != stored || group != m_linkSet->m_Group || definingChanged) {
                     m_linkSet->Edit();
                     m_linkSet->m_Flags = flags;
                     m_linkSet->m_Group = group;
+                    if (definingChanged)
+                        m_linkSet->m_DefiningEvent = m_definingEvent;
                     m_linkSet->Update();
                 }
                 if (flags & kFlagPreferred) {
@@ -523,4 +582,90 @@ void CLineagePage::DeleteItem()
     m_view->SetParentFamily(0);
     m_view->RefreshEvents();
     LoadRecord();
+}
+
+// ---- Citations, the defining event and research ------------------------------------
+
+CCitationButton* CLineagePage::citationButton(int item) const
+{
+    switch (item) {
+    case kItemChildLink: return m_linkCite;
+    case kItemChildFather: return m_fatherCite;
+    case kItemChildMother: return m_motherCite;
+    case kItemChildLinkLast: return m_groupCite;
+    default: return nullptr;
+    }
+}
+
+void CLineagePage::CiteLinkItem(int item)
+{
+    if (m_link <= 0 || !SaveRecord())
+        return;
+    // The relation to one parent names that parent only.
+    const int father = item == kItemChildMother ? 0 : m_father;
+    const int mother = item == kItemChildFather ? 0 : m_mother;
+    m_view->AddCitation(item, ShownId(), father, mother, m_link, false);
+    LoadRecord();
+}
+
+int CLineagePage::FocusedItem() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return -1;
+    if (focus == m_fatherWording || focus == m_fatherEdit || focus == m_fatherRelation)
+        return kItemChildFather;
+    if (focus == m_motherWording || focus == m_motherEdit || focus == m_motherRelation)
+        return kItemChildMother;
+    if (focus == m_familyBox || focus == m_familyBox->EditPart())
+        return kItemChildLink;
+    return -1;
+}
+
+void CLineagePage::CiteSource()
+{
+    const int item = FocusedItem();
+    if (item >= 0)
+        CiteLinkItem(item);
+}
+
+bool CLineagePage::OnUpdateCiteSource()
+{
+    TransferData(true);
+    return m_link > 0 && FocusedItem() >= 0;
+}
+
+void CLineagePage::OnDefiningEvent()
+{
+    if (m_definingEvent > 0) {
+        if (SaveRecord())
+            m_view->OpenEventsPageAt(m_definingEvent);
+        return;
+    }
+    if (m_link <= 0 || GetOptionsDoc().Editing == 1)
+        return;
+    const int chosen = m_view->PickEvent(m_definingEvent, 0, ResString(kStrPickDefiningEvent));
+    if (chosen < 1)
+        return;
+    // Written with the link's other fields when the page saves.
+    m_definingEvent = chosen;
+    m_fieldsChanged = true;
+    ShowDefiningEvent();
+}
+
+void CLineagePage::ShowDefiningEvent()
+{
+    m_definingButton->setDown(m_definingEvent > 0);
+    m_definingButton->setToolTip(ResString(m_definingEvent > 0 ? kStrOpenDefiningEvent : kStrNoDefiningEvent));
+}
+
+void CLineagePage::OpenLinkResearch()
+{
+    if (m_link > 0 && SaveRecord())
+        m_view->OpenResearch(kLinkTargets, ShownId(), m_family);
+}
+
+void CLineagePage::ResetLayout()
+{
+    m_notesSplitter->ResetRatios();
 }

@@ -1,7 +1,8 @@
 // The lineage page of the individual view: the shown individual's parent
 // links ([Child to Family Links] rows where he is the child), one at a time:
 // the family's father and mother, the relation to each, the link's flags
-// and group, and the link's two notes.
+// and group, the event that establishes the link, the link's two notes, the
+// citation levels of its items and its research status.
 //
 // Guarantees:
 // - Loading writes nothing; a save writes only the fields the user changed.
@@ -10,6 +11,8 @@
 //   were); on a new link it finds or makes the couple's family and links
 //   the individual to it as a birth child.
 // - At most one parent link of the individual is preferred.
+// - While a source is focused for citing, only the links it cites are
+//   listed.
 #pragma once
 
 #include "ui/MyPage.h"
@@ -20,6 +23,8 @@
 #include <memory>
 
 class CChildtoFamSet;
+class CCitationButton;
+class CIconButton;
 class CFamSet;
 class CIndividualsSet;
 class CIndividualsView;
@@ -27,6 +32,8 @@ class CMyComboBox;
 class CMyEdit;
 class CMyRichEditCtrl;
 class CNotePair;
+class CRatioSplitter;
+class CResearchStatusButton;
 class CSpousetoFamSet;
 class QCheckBox;
 class QComboBox;
@@ -52,6 +59,8 @@ public:
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
     void OnPageCommand34085() override { DeleteItem(); }
+    void CiteSource() override;
+    bool OnUpdateCiteSource() override;
 
     // ---- What the user does
     void ShowParentLink(int index);
@@ -60,6 +69,16 @@ public:
     int CommitParent(int slot, const QString& text);
     void AddItem();
     void DeleteItem();
+    // The defining-event button: opens the link's defining event on the
+    // events page, or, without one, lets the user pick it.
+    void OnDefiningEvent();
+    // Saves, then cites a source for an item of the link: the link (6),
+    // the relation to the father (7) or mother (8), the group (11).
+    void CiteLinkItem(int item);
+    // Saves, then opens the research on the link.
+    void OpenLinkResearch();
+    // The notes share the room evenly again.
+    void ResetLayout();
 
     CMyComboBox* familyBox() const { return m_familyBox; }
     CMyEdit* fatherField() const { return m_fatherEdit; }
@@ -70,6 +89,12 @@ public:
     QCheckBox* preferredCheck() const { return m_preferred; }
     QCheckBox* hiddenCheck() const { return m_hidden; }
     QLabel* caption() const { return m_caption; }
+    CCitationButton* citationButton(int item) const;
+    CIconButton* definingEventButton() const { return m_definingButton; }
+    // 1 while the link has a defining event, else 0.
+    int definingEventState() const { return m_definingEvent > 0 ? 1 : 0; }
+    CResearchStatusButton* researchButton() const { return m_researchButton; }
+    CRatioSplitter* notesSplitter() const { return m_notesSplitter; }
     int currentLink() const { return m_link; }
     int currentFamily() const { return m_family; }
     const QList<int>& links() const { return m_links; }
@@ -82,6 +107,10 @@ private:
     void SelectLink(int index);
     void EnableControls();
     int AddParents(int father, int mother);
+    // The button's state and tooltip follow the defining event.
+    void ShowDefiningEvent();
+    // The data item the focused control cites; -1 for none.
+    int FocusedItem() const;
 
     CIndividualsView* m_view = nullptr;
     CRecordStrip m_strip;
@@ -105,6 +134,13 @@ private:
     CMyRichEditCtrl* m_researchEditor = nullptr;
     QToolButton* m_newButton = nullptr;
     QToolButton* m_deleteButton = nullptr;
+    CCitationButton* m_linkCite = nullptr;
+    CCitationButton* m_fatherCite = nullptr;
+    CCitationButton* m_motherCite = nullptr;
+    CCitationButton* m_groupCite = nullptr;
+    CIconButton* m_definingButton = nullptr;
+    CResearchStatusButton* m_researchButton = nullptr;
+    CRatioSplitter* m_notesSplitter = nullptr;
     std::unique_ptr<CChildtoFamSet> m_linkSet;
     std::unique_ptr<CFamSet> m_familySet;
     std::unique_ptr<CSpousetoFamSet> m_spouses;
@@ -116,6 +152,7 @@ private:
     int m_family = 0;
     int m_father = 0;
     int m_mother = 0;
+    int m_definingEvent = 0;
     CNotePair* m_notes = nullptr;
     bool m_fieldsChanged = false;
     bool m_loading = false;

@@ -1,13 +1,23 @@
 #include "views/individuals/NotePair.h"
 
+#include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
+#include "ui/RatioSplitter.h"
 #include "ui/controls/MyRichEditCtrl.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
 constexpr int kNoteEditFlags = 13;
 const QString kGeneral = QStringLiteral("G");
 const QString kResearch = QStringLiteral("R");
+constexpr int kStrGeneralNote = 41614;
+constexpr int kStrResearchNote = 41615;
+constexpr int kMinNotePane = 10;
 
 QString EditorText(CMyRichEditCtrl* editor)
 {
@@ -108,4 +118,25 @@ void CNotePair::Empty(bool general, bool research)
         m_researchChanged = true;
     }
     Show();
+}
+
+CRatioSplitter* BuildNotesSplitter(QWidget* parent, CMyRichEditCtrl*& general, CMyRichEditCtrl*& research, int slot)
+{
+    auto* splitter = new CRatioSplitter(Qt::Horizontal, parent);
+    splitter->setObjectName(QStringLiteral("2270"));
+    splitter->setChildrenCollapsible(false);
+    for (const auto& [caption, editor, id] : {std::tuple{kStrGeneralNote, &general, "1573"},
+             std::tuple{kStrResearchNote, &research, "1234"}}) {
+        auto* pane = new QWidget(splitter);
+        pane->setMinimumWidth(kMinNotePane);
+        auto* column = new QVBoxLayout(pane);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(ResString(caption, kResColon), pane));
+        *editor = new CMyRichEditCtrl(pane);
+        (*editor)->setObjectName(QString::fromLatin1(id));
+        column->addWidget(*editor, 1);
+        splitter->addWidget(pane);
+    }
+    splitter->SetBarSlot(0, slot);
+    return splitter;
 }

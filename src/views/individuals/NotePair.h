@@ -12,7 +12,9 @@
 #include <QString>
 
 class CMyRichEditCtrl;
+class CRatioSplitter;
 class DbDatabase;
+class QWidget;
 
 class CNotePair : public QObject
 {
@@ -54,3 +56,7 @@ private:
     bool m_researchChanged = false;
     bool m_showing = false;
 };
+
+// The two notes side by side, each under its caption, split by bar 2270
+// whose place the preferences keep in the slot; the editors are made here.
+CRatioSplitter* BuildNotesSplitter(QWidget* parent, CMyRichEditCtrl*& general, CMyRichEditCtrl*& research, int slot);

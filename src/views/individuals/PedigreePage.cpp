@@ -1,11 +1,13 @@
 #include "views/individuals/PedigreePage.h"
 
+#include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "model/RecordsetOwner.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/FamSet.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordTypes.h"
 #include "model/SpousetoFamSet.h"
 #include "ui/DataExchange.h"
 #include "ui/controls/MyEdit.h"
@@ -52,6 +54,9 @@ constexpr std::array<MoreButton, 8> kMoreButtons {{
     {2381, 11, PedigreeSlot::Mother, 8},
     {2382, 13, PedigreeSlot::Mother, 12},
 }};
+// The preferences' column-width slots of the two lists.
+const QList<int> kSiblingWidthSlots{85, 86, 87, 88};
+const QList<int> kChildWidthSlots{89, 90, 91, 92};
 // The generation of each slot, for the indent of its field.
 constexpr std::array<int, PedigreeSlot::Count> kGeneration {2, 1, 2, 0, 2, 1, 2, 2, 1, 2, 0, 2, 1, 2};
 
@@ -100,6 +105,7 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
         (*list)->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrFamily), 160);
         (*list)->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QString(), 0);
         (*list)->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QString(), 0);
+        (*list)->ApplyColumnWidthSlots(list == &m_siblings ? kSiblingWidthSlots : kChildWidthSlots);
         CMyListCtrl* target = *list;
         connect(target, &CMyListCtrl::notify, this, [this, target](const ListNotification& note) { OnListNotify(target, note); });
     }
@@ -194,7 +200,8 @@ void CPedigreePage::ShowPedigree(bool next)
 
 void CPedigreePage::AddPersonRows(CMyListCtrl* list, int person, bool selectCurrent)
 {
-    if (person <= 0 || !m_people->FindByID(person))
+    // While a source is focused for citing, only the people it cites.
+    if (person <= 0 || !m_people->FindByID(person) || !m_view->database()->SourceFocus().Contains(person, kTypeIndividual))
         return;
     for (int row = 0; row < list->GetItemCount(); ++row) {
         if (list->GetRowData(row) == person)
@@ -276,6 +283,12 @@ void CPedigreePage::FillChildren()
                 m_children->SetValueMarked(child, true);
         }
     }
+}
+
+void CPedigreePage::ResetLayout()
+{
+    m_siblings->ApplyColumnWidths();
+    m_children->ApplyColumnWidths();
 }
 
 bool CPedigreePage::GoToAncestor(int slot, int focusSlot)

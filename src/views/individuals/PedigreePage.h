@@ -2,7 +2,8 @@
 // individual's ancestors in fourteen fields, his siblings and his children,
 // each with their own families. It edits nothing; every name leads to that
 // person, the arrow buttons move the pedigree a generation back, and a
-// button steps through the individual's parent families.
+// button steps through the individual's parent families. While a source is
+// focused for citing, the lists hold only the people it cites.
 #pragma once
 
 #include "individuals/PedigreeSlots.h"
@@ -40,6 +41,8 @@ public:
     // Goes to the ancestor of a slot; focusSlot's field gets the focus
     // after the move (-1: none).
     bool GoToAncestor(int slot, int focusSlot);
+    // The lists' columns take their first widths again.
+    void ResetLayout();
 
     CMyEdit* field(int slot) const { return m_fields[slot]; }
     QToolButton* moreButton(int slot) const { return m_more[slot]; }

@@ -1,11 +1,11 @@
 #include "views/individuals/RecordStrip.h"
 
 #include "database/TamrixDoc.h"
+#include "ui/ProgramIcons.h"
 #include "ui/controls/MyComboBox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -25,10 +25,12 @@ void CRecordStrip::Build(QWidget* page, QGridLayout* grid, const QString& captio
     grid->addWidget(idField, 0, 1 + boxColumns);
     newButton = new QToolButton(page);
     newButton->setObjectName(QStringLiteral("1363"));
-    newButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    // The program's shared new and delete pictures, drawn by the style
+    // where the desktop has no icon theme.
+    newButton->setIcon(ThemeIcon("list-add", QStyle::SP_FileDialogNewFolder));
     deleteButton = new QToolButton(page);
     deleteButton->setObjectName(QStringLiteral("1364"));
-    deleteButton->setIcon(QIcon::fromTheme(QStringLiteral("list-remove")));
+    deleteButton->setIcon(ThemeIcon("list-remove", QStyle::SP_TrashIcon));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(newButton);
     buttons->addWidget(deleteButton);

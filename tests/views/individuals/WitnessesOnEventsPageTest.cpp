@@ -33,6 +33,7 @@
 #include "views/sources/CitationPickDialog.h"
 #include "views/sources/CitationQualityButton.h"
 #include "ui/WidgetInput.h"
+#include "RecordViewStandIn.h"
 #include "SampleFamilyFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,26 +48,6 @@
 #include <memory>
 
 namespace {
-
-// A record view over the citations, as the citations view is: it shows the
-// citation a cite command made.
-class CitationsStandIn : public CMyDaoRecordView
-{
-public:
-    explicit CitationsStandIn(CTamrixDoc& document)
-        : CMyDaoRecordView(&document, kViewCitations)
-        , m_set(std::make_unique<CCitationsSet>(document.GetDatabase()))
-    {
-        m_set->Open();
-        sheet()->AddPage(new CMyPage(0, QStringLiteral("General")));
-    }
-    ~CitationsStandIn() override { CancelRecord(); }
-    CIDNameSet* OnGetRecordset() override { return m_set && m_set->IsOpen() ? m_set.get() : nullptr; }
-    bool SaveRecord() override { return SavePages() && WriteRecord(); }
-
-private:
-    std::unique_ptr<CCitationsSet> m_set;
-};
 
 class WitnessesOnEventsPageTest : public SampleFamilyTest
 {
