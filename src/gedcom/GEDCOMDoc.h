@@ -2,6 +2,7 @@
 
 #include "gedcom/format/GEDCOMLineReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,15 @@ struct GedcomRecordLists
         QString text;
     };
     QList<PlaceName> placeNames;
+    // A _PLACE record's LEVEL and TYPE values as the file gives them (empty:
+    // none), by the record's key: its names are stored at that level before
+    // the record itself is read.
+    struct PlaceRecord
+    {
+        QString level;
+        QString type;
+    };
+    QHash<QString, PlaceRecord> placeRecords;
     QList<Definition> eventTemplates;
     QList<Definition> sourceTemplates;
     QList<Definition> identTypes;

@@ -391,6 +391,10 @@ void CGEDCOMAnalyzer::ReadRecordLine()
                 m_lists.placeNames.append({m_recordKey, m_reader.GetXrefText(), m_reader.GetValue().trimmed()});
             }
             m_placeListed = true;
+        } else if (m_reader.GetLevel() == 1 && (tag == t.level || tag == t.levelPlain)) {
+            m_lists.placeRecords[m_recordKey].level = m_reader.GetValue().trimmed();
+        } else if (m_reader.GetLevel() == 1 && tag == t.type) {
+            m_lists.placeRecords[m_recordKey].type = m_reader.GetValue().trimmed();
         }
     } else if (QList<GedcomRecordLists::Definition>* definitions = DefinitionList(m_recordTag)) {
         // Only the definition's own lines matter; its details are skipped.

@@ -280,6 +280,10 @@ private:
     bool PreAllocateRepositories();
     void OpenRepository();
     bool PreAllocatePlaces();
+    int StoreFilePlace(const QString& text, const QString& own, int parent, int place, int level,
+        const QHash<QString, int>& existing);
+    int StoreFilePlaceName(const QString& text, const QString& own, int parent, int place);
+    int AddPlaceNameRow(const QString& name, int parent, int place, int level, int sequence, int flags);
     void OpenPlaceRecord();
     bool HandlePlaceRecordLine(int tag);
     void CompletePlaceName();
@@ -506,6 +510,7 @@ private:
     };
     QHash<QString, PlaceEntry> m_placeCache;
     QHash<QString, int> m_repositoryIds; // key -> place name id
+    QHash<QString, int> m_filePlaceNames; // a _PLACE name's own text -> its first name id
     int m_repositoryPlace = 0;
 
     // Notes.
@@ -553,6 +558,7 @@ private:
     QHash<QString, int> m_projectIds;
     QHash<QString, int> m_listIds; // -1 and -2: the built-in lists
     QHash<QString, int> m_placeIds;
+    QSet<QString> m_placesRead; // the keys of the _PLACE records read
     QHash<QString, int> m_placeNameIds;
     int m_placeNameLevel = -1; // the level of the open place-name row
     QString m_mainXref, m_subXref; // the open research target's MAINID and SUBID

@@ -19,6 +19,8 @@
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPlaceItem = 23;
@@ -32,6 +34,12 @@ QString PlaceValue(const QString& value)
     while (end > 0 && (value.at(end - 1).isSpace() || value.at(end - 1) == u','))
         --end;
     return value.left(end);
+}
+
+// A place name by what makes it the same name: its text, parent and level.
+QString NameKey(const QString& name, int parent, int level)
+{
+    return QStringLiteral("%1\x1f%2\x1f%3").arg(name).arg(parent).arg(level);
 }
 
 } // namespace
@@ -209,7 +217,11 @@ bool CGEDCOMLoader::PreAllocateRepositories()
             LogWarning(FormatText(ResString(kMsgDuplicateXref), repository.key + QLatin1Char('@')));
             continue;
         }
-        const int id = m_placeParser->ParsePlaceText(repository.name, 0, 6, 1, -1, QString());
+        // A repository is a place: the file's own place of that name when
+        // there is one.
+        const int id = m_filePlaceNames.value(repository.name.trimmed(), 0) > 0
+            ? m_filePlaceNames.value(repository.name.trimmed())
+            : m_placeParser->ParsePlaceText(repository.name, 0, 6, 1, -1, QString());
         if (id > 0)
             m_repositoryIds.insert(repository.key, id);
         if (!StepPreAllocation())
@@ -236,36 +248,229 @@ void CGEDCOMLoader::OpenRepository()
 
 // ---- Place records ---------------------------------------------------------------
 
+// The file's places are made as the file gives them: each name at its
+// record's LEVEL, under the name whose full text follows its own after a
+// comma ("Ashby" under "Kent, England"), so that nothing is parsed into
+// levels of the import's own choosing. A place already in the database
+// with the same name, parent and level is that place.
 bool CGEDCOMLoader::PreAllocatePlaces()
 {
     if (!m_options.m_bPlaces)
         return true;
-    // The names of one place follow each other: the first makes the place,
-    // the others are further names of it.
-    QString previousPlace;
-    for (const GedcomRecordLists::PlaceName& entry : m_doc.m_lists.placeNames) {
-        int nameId = 0;
-        if (entry.place != previousPlace) {
-            previousPlace = entry.place;
-            nameId = entry.text.isEmpty() ? 0 : m_placeParser->ParsePlaceText(entry.text, 0, 6, 1, -1, QString());
-            const int place = nameId > 0
-                ? m_db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId}).toInt()
-                : 0;
-            if (m_placeIds.contains(entry.place))
+    const QList<GedcomRecordLists::PlaceName>& entries = m_doc.m_lists.placeNames;
+    const qsizetype count = entries.size();
+    // The records in file order, the names of one following each other; a
+    // second record with a key that came before is not read.
+    struct Record
+    {
+        QString key;
+        int level = -1;
+        int type = -1;
+        QList<qsizetype> names;
+        int place = 0;
+    };
+    QList<Record> records;
+    QList<qsizetype> recordOf(count, -1);
+    QHash<QString, qsizetype> byText; // a full text -> the first entry with it
+    QSet<QString> seen;
+    bool skipping = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const GedcomRecordLists::PlaceName& entry = entries[i];
+        if (i == 0 || entry.place != entries[i - 1].place) {
+            skipping = seen.contains(entry.place);
+            if (skipping) {
                 LogWarning(FormatText(ResString(kMsgDuplicateXref), entry.place + QLatin1Char('@')));
-            else if (place > 0)
-                m_placeIds.insert(entry.place, place);
-        } else if (const int place = m_placeIds.value(entry.place, 0); place > 0 && !entry.text.isEmpty()) {
-            const int level
-                = m_db->QueryValue(QStringLiteral("SELECT [Level] FROM [Places] WHERE [ID] = ?"), {place}).toInt();
-            nameId = m_placeParser->AddNameToPlace(entry.text, place, level);
+                continue;
+            }
+            seen.insert(entry.place);
+            const GedcomRecordLists::PlaceRecord given = m_doc.m_lists.placeRecords.value(entry.place);
+            Record record;
+            record.key = entry.place;
+            record.level = given.level.isEmpty() ? -1 : LeadingNumber(given.level);
+            record.type = given.type.isEmpty() ? -1 : WordIndex(kMsgPlaceTypes, given.type);
+            records.append(record);
+        } else if (skipping) {
+            continue;
         }
-        if (nameId > 0 && !entry.key.isEmpty() && !m_placeNameIds.contains(entry.key))
-            m_placeNameIds.insert(entry.key, nameId);
-        if (!StepPreAllocation())
+        records.last().names.append(i);
+        recordOf[i] = records.size() - 1;
+        if (!entry.text.isEmpty() && !byText.contains(entry.text))
+            byText.insert(entry.text, i);
+    }
+    // The names the database held before.
+    QHash<QString, int> existing;
+    for (const QVariantList& row :
+        m_db->Query(QStringLiteral("SELECT [ID], [Name], [Parent ID], [Level] FROM [Place Names] ORDER BY [ID]"))) {
+        const QString key = NameKey(row[1].toString(), row[2].toInt(), row[3].toInt());
+        if (!existing.contains(key))
+            existing.insert(key, row[0].toInt());
+    }
+    // The entry whose full text a name's text ends in after a comma: the
+    // name's parent, its own text before that comma.
+    const auto parentEntry = [&](qsizetype i, QString* own) -> qsizetype {
+        const QString& text = entries[i].text;
+        for (qsizetype comma = text.indexOf(u','); comma > 0; comma = text.indexOf(u',', comma + 1)) {
+            const auto found = byText.constFind(text.mid(comma + 1).trimmed());
+            if (found != byText.cend() && recordOf[*found] != recordOf[i]) {
+                *own = text.left(comma).trimmed();
+                return *found;
+            }
+        }
+        return -1;
+    };
+
+    // The places in the order of the file, so that a new database numbers
+    // them as the database the file came from did.
+    for (Record& record : records) {
+        CPlacesSet& place = *m_places;
+        place.AddNew();
+        place.m_Level = std::max(record.level, 0);
+        place.m_Type = std::max(record.type, 0);
+        place.Update();
+        if (place.GetEditMode() != dbEditNone)
             return false;
+        place.SetBookmark(place.GetLastModifiedBookmark());
+        record.place = place.m_ID;
+    }
+    // Parents first, without recursion: a name waits on the stack for its
+    // parent and for its place's first name. A name met again while it waits
+    // (a loop of parents) is made without that parent.
+    enum State : char { kNew, kWaiting, kMade, kLater };
+    QList<char> state(count, kNew);
+    QList<int> nameIds(count, 0);
+    for (qsizetype start = 0; start < count; ++start) {
+        if (recordOf[start] < 0 || state[start] == kMade)
+            continue;
+        state[start] = kNew;
+        QList<qsizetype> stack{start};
+        while (!stack.isEmpty()) {
+            const qsizetype i = stack.last();
+            Record& record = records[recordOf[i]];
+            const qsizetype first = record.names.first();
+            if (i != first && state[first] != kMade) {
+                if (state[first] == kNew) {
+                    state[i] = kWaiting;
+                    stack.append(first);
+                } else {
+                    state[i] = kLater;
+                    stack.removeLast();
+                }
+                continue;
+            }
+            QString own;
+            const qsizetype parent = parentEntry(i, &own);
+            if (parent >= 0 && state[parent] == kNew) {
+                state[i] = kWaiting;
+                stack.append(parent);
+                continue;
+            }
+            // A parent of the file that could not be made first leaves the
+            // name at the top.
+            const int parentId = parent >= 0 && state[parent] == kMade ? nameIds[parent] : 0;
+            int nameId = 0;
+            if (i == first) {
+                nameId = StoreFilePlace(entries[i].text, own, parentId, record.place, record.level, existing);
+                // A place found stored already (or parsed) is the record's.
+                const int place = nameId > 0
+                    ? m_db->QueryValue(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [ID] = ?"), {nameId})
+                          .toInt()
+                    : 0;
+                if (place != record.place) {
+                    m_db->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE [Place ID] = ?"), {record.place});
+                    m_db->Execute(QStringLiteral("DELETE FROM [Places] WHERE [ID] = ?"), {record.place});
+                }
+                record.place = place;
+                if (place > 0)
+                    m_placeIds.insert(record.key, place);
+            } else if (record.place > 0 && !entries[i].text.isEmpty()) {
+                nameId = StoreFilePlaceName(entries[i].text, own, parentId, record.place);
+            }
+            nameIds[i] = nameId;
+            state[i] = kMade;
+            stack.removeLast();
+            if (nameId > 0 && !entries[i].key.isEmpty() && !m_placeNameIds.contains(entries[i].key))
+                m_placeNameIds.insert(entries[i].key, nameId);
+            if (!StepPreAllocation())
+                return false;
+        }
+    }
+    // A place value that is the full text of a name of the file is that
+    // name; a site's is the site on the place above it.
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString text = PlaceValue(entries[i].text);
+        if (nameIds[i] <= 0 || text.isEmpty() || m_placeCache.contains(text))
+            continue;
+        PlaceEntry entry;
+        entry.nameId = nameIds[i];
+        if (records[recordOf[i]].level == kSiteLevel) {
+            entry.siteId = nameIds[i];
+            entry.nameId = m_placeNameRows->FindHigherLevel(nameIds[i]);
+        }
+        m_placeCache.insert(text, entry);
+        const QString own = entries[i].text.section(u',', 0, 0).trimmed();
+        if (!m_filePlaceNames.contains(own))
+            m_filePlaceNames.insert(own, nameIds[i]);
     }
     return true;
+}
+
+int CGEDCOMLoader::StoreFilePlace(const QString& text, const QString& own, int parent, int place, int level,
+    const QHash<QString, int>& existing)
+{
+    // Without a level the text is parsed into levels as a typed one is.
+    if (level < 1)
+        return text.isEmpty() ? 0 : m_placeParser->ParsePlaceText(text, 0, kSiteLevel, 1, -1, QString());
+    QString name = own;
+    if (own.isEmpty()) {
+        // No name of the file is above it: the parts after the first are
+        // found or made above its level.
+        name = text;
+        if (level > 1 && text.contains(u',')) {
+            name = text.section(u',', 0, 0).trimmed();
+            const int above = m_placeParser->ParsePlaceText(text.section(u',', 1), 0, level - 1, 1, -1, QString());
+            parent = std::max(above, 0);
+        }
+    }
+    if (name.isEmpty())
+        return 0;
+    if (const int found = existing.value(NameKey(name, parent, level), 0); found > 0)
+        return found;
+    return AddPlaceNameRow(name, parent, place, level, 0, kNameStandard);
+}
+
+int CGEDCOMLoader::StoreFilePlaceName(const QString& text, const QString& own, int parent, int place)
+{
+    const int level = m_db->QueryValue(QStringLiteral("SELECT [Level] FROM [Places] WHERE [ID] = ?"), {place}).toInt();
+    if (own.isEmpty())
+        return m_placeParser->AddNameToPlace(text, place, level);
+    // The place's own name of that text and parent, else a new one after its
+    // other names.
+    const QList<QVariantList> names = m_db->Query(
+        QStringLiteral("SELECT [ID], [Name], [Parent ID], [Sequence] FROM [Place Names] WHERE [Place ID] = ?"), {place});
+    int sequence = 0;
+    for (const QVariantList& row : names) {
+        if (row[1].toString() == own && row[2].toInt() == parent)
+            return row[0].toInt();
+        sequence = std::max(sequence, row[3].toInt() + 1);
+    }
+    return AddPlaceNameRow(own, parent, place, level, sequence, 0);
+}
+
+int CGEDCOMLoader::AddPlaceNameRow(const QString& name, int parent, int place, int level, int sequence, int flags)
+{
+    CPlacesNamesSet& row = *m_placeNameRows;
+    row.AddNew();
+    row.m_PlaceID = place;
+    row.m_Level = level;
+    row.m_ParentID = parent;
+    row.SetFieldText(row.m_Name, name);
+    row.m_Sequence = sequence;
+    row.m_Flags = flags;
+    row.Update();
+    if (row.GetEditMode() != dbEditNone)
+        return 0;
+    row.SetBookmark(row.GetLastModifiedBookmark());
+    return row.m_ID;
 }
 
 void CGEDCOMLoader::OpenPlaceRecord()
@@ -277,12 +482,13 @@ void CGEDCOMLoader::OpenPlaceRecord()
     const QString& key = m_reader.GetXrefText();
     const int place = m_placeIds.value(key, 0);
     // A record without any name made no place; a second record with the
-    // key is not that place.
-    if (place <= 0 || !m_places->FindByID(place)) {
+    // key is not that place. The key stays mapped: letters and research
+    // targets after the record point to the place by it.
+    if (place <= 0 || m_placesRead.contains(key) || !m_places->FindByID(place)) {
         ReportNotImported(0);
         return;
     }
-    m_placeIds.remove(key);
+    m_placesRead.insert(key);
     m_places->Edit();
     m_placeNameLevel = -1;
     m_recordId = place;

@@ -109,8 +109,7 @@ const QList<Kind>& Kinds()
                 + QStringLiteral("SELECT c.[Name], c.[SR], c.[Type], ifnull(c.[Correspondent Type], 0), "
                                  "CASE c.[Correspondent Type] WHEN 54 THEN p.text ELSE c.[Correspondent] END, "
                                  "c.[Date], c.[Storage Filename], c.[Description] FROM [Correspondence] c "
-                                 "LEFT JOIN place p ON p.id = c.[Correspondent] "
-                                 "WHERE ifnull(c.[Correspondent Type], 0) NOT IN (54, 55) ORDER BY 1, 2, 5, 6")},
+                                 "LEFT JOIN place p ON p.id = c.[Correspondent] ORDER BY 1, 2, 5, 6")},
         // A target's records: individuals and families by number, places and
         // sources by name; its sub record by what it holds (a name's text,
         // an event's tag, a parent link's family, a place name's text).
@@ -124,7 +123,7 @@ const QList<Kind>& Kinds()
                                  "LEFT JOIN [Individual Names] n ON n.[ID] = r.[Sub ID] "
                                  "LEFT JOIN [Child to Family Links] l ON l.[ID] = r.[Sub ID] "
                                  "LEFT JOIN [Events] e ON e.[ID] = r.[Sub ID] "
-                                 "LEFT JOIN full f ON f.id = r.[Sub ID] WHERE r.[Type] & 255 <> 2 ORDER BY 1, 2, 3")},
+                                 "LEFT JOIN full f ON f.id = r.[Sub ID] ORDER BY 1, 2, 3")},
         // A search's type, status and the owner's sequence are not written.
         {"searches", kPlaceKeys
                 + QStringLiteral("SELECT r.[Name], x.[Name], x.[Start Date], x.[Stop Date], x.[Description], "
@@ -210,13 +209,9 @@ bool SameDefinitions(const QStringList& exported, const QStringList& imported)
 // The records whose read-back still differs from what was written (each
 // fault is noted where it lives): the file comparison leaves them out, and
 // so does the comparison of their tables.
-// - _PLACE: see the places below; _CORR and _RESEARCH point to places by
-//   their new numbers (their other rows are compared table by table).
-const QStringList kNotReadBack = {QStringLiteral("_PLACE"), QStringLiteral("_CORR"), QStringLiteral("_RESEARCH")};
-// Places (and the letters, targets and searches that name one) are not
-// compared yet: the import parses every place name into the levels of its
-// parts instead of keeping the records and levels the file gives.
-const QStringList kNotComparedYet = {QStringLiteral("places"), QStringLiteral("place names")};
+// (none now: places, letters and research targets come back as written,
+// and a tag the import adds holds only what its record says).
+const QStringList kNotReadBack;
 
 QStringList Dump(DbDatabase& db, const QString& sql)
 {
@@ -353,8 +348,6 @@ public:
             kinds.append({definition.table, DefinitionSql(*db, definition)});
         for (qsizetype k = 0; k < kinds.size(); ++k) {
             const Kind& kind = kinds[k];
-            if (kNotComparedYet.contains(QLatin1String(kind.name)))
-                continue;
             const QStringList before = Dump(*db, kind.sql);
             const QStringList after = Dump(*target.GetDatabase(), kind.sql);
             if (k >= definitions ? !SameDefinitions(before, after) : before != after) {
