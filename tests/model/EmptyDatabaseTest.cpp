@@ -293,7 +293,8 @@ TEST_F(EmptyDatabaseTest, IndexesWithTheirAttributes)
                     .toString()
                     .endsWith(QLatin1String("WHERE [Parent ID] IS NOT NULL")));
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%WHERE%'"), 12);
-    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE%'"), 7);
+    // The definition's and the name words' own.
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE%'"), 8);
 }
 
 TEST_F(EmptyDatabaseTest, ColumnDefaultsAndNullsOfAddedRows)
