@@ -138,18 +138,20 @@ BENCHMARK(BM_FindIndividual);
 
 // FindIndividual on a database of 200,000 people, the name typed with its
 // surname marks (marks 1) and without them (marks 0); with the index of
-// unmarked names (index 1) and without it (index 0: a file of an earlier
-// version opened for reading, where the lookup walks the names). Every
-// typed name belongs to one person.
+// unmarked names and the name words (index 1) and without them (index 0: a
+// file of an earlier version opened for reading, where the lookups walk the
+// names). Every typed name belongs to one person.
 constexpr int kManyPeople = 200000;
 
 void BM_FindIndividualAt200k(benchmark::State& state)
 {
     Database& database = FilledWith<kManyPeople>();
-    if (state.range(1) != 0)
-        CFamilySchema::EnsureExpressionIndexes(*database.db);
-    else
+    if (state.range(1) != 0) {
+        CFamilySchema::EnsureLookupIndexes(*database.db);
+    } else {
         database.db->Execute(QStringLiteral("DROP INDEX IF EXISTS [Individual Names.Unmarked Name]"));
+        database.db->Execute(QStringLiteral("DROP TABLE IF EXISTS [Individual Name Words]"));
+    }
     CIndNamesSet names(database.db);
     names.Open();
     CIndividualsSet people(database.db);

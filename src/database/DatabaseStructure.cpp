@@ -452,12 +452,13 @@ QList<ForeignSchemaObject> FindForeignSchemaObjects(DbDatabase& db)
 {
     const CFamilySchema& schema = CFamilySchema::Builtin();
     QList<ForeignSchemaObject> found;
-    // The built-in definition has no triggers; its views are its queries.
-    for (const QVariantList& row : db.Query(QStringLiteral(
-             "SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY rowid"))) {
+    // The built-in definition's triggers are the name words' own; its views
+    // are its queries.
+    for (const QVariantList& row : db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                                           "WHERE type IN ('trigger', 'view') ORDER BY rowid"))) {
         const bool trigger = row[0].toString() == QLatin1String("trigger");
         const QString name = row[1].toString();
-        if (!trigger && schema.FindQuery(name))
+        if (trigger ? CFamilySchema::IsNameWordsTrigger(name, row[3].toString()) : bool(schema.FindQuery(name)))
             continue;
         found.append({trigger, name, trigger ? row[2].toString() : QString()});
     }
@@ -516,7 +517,7 @@ bool CheckDatabaseStructure(DbDatabase& db, QString& report, bool repair)
         try {
             check.Run();
             // A rebuilt table lost them with its old rows.
-            CFamilySchema::EnsureExpressionIndexes(db);
+            CFamilySchema::EnsureLookupIndexes(db);
             db.CommitTrans();
         } catch (...) {
             db.Rollback();

@@ -14,9 +14,9 @@
 //     rows) and the report holds the failing step's message.
 //   * A rebuilt table keeps every row: the columns it shares with the
 //     definition are copied by name; new columns take their defaults.
-//   * A repair also makes the indexes on expressions the database lacks
-//     (CFamilySchema::EnsureExpressionIndexes); the check does not report
-//     them, since the open makes them too.
+//   * A repair also makes the indexes on expressions and the name words the
+//     database lacks (CFamilySchema::EnsureLookupIndexes); the check does
+//     not report them, since the open makes them too.
 //   * A primary or required index whose key fields hold nulls in some rows is
 //     never made by deleting those rows: the user is asked whether to give
 //     them the fields' defaults; on No the table stays without the index and
@@ -30,7 +30,8 @@
 class DbDatabase;
 
 // A trigger or view in a family database that the built-in definition does
-// not have: another tool put it there. A trigger runs by itself on the
+// not have (the name words' triggers, as defined, are its own): another tool
+// put it there. A trigger runs by itself on the
 // program's own writes, so the open tells the user before anything is
 // written (CTamrixDoc).
 struct ForeignSchemaObject

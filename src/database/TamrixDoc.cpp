@@ -91,7 +91,7 @@ void MakeExpressionIndexes(DbDatabase& db)
     if (db.IsReadOnly())
         return;
     try {
-        CFamilySchema::EnsureExpressionIndexes(db);
+        CFamilySchema::EnsureLookupIndexes(db);
     } catch (const DbException&) {
     }
 }

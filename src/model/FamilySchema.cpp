@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
+
+#include <iterator>
 
 namespace {
 
@@ -373,6 +376,8 @@ QStringList CFamilySchema::CreateStatements() const
         if (FindTable(QString::fromLatin1(index.table)))
             statements << CreateExpressionIndexSql(index);
     }
+    if (FindTable(QStringLiteral("Individuals")))
+        statements << NameWordsStatements();
     for (const FamilySchemaQuery& q : m_queries)
         statements << CreateQuerySql(q);
     return statements;
@@ -414,14 +419,125 @@ bool CFamilySchema::HasExpressionIndex(DbDatabase& db, const FamilySchemaExpress
     return sql.toString() == CreateExpressionIndexSql(index);
 }
 
-int CFamilySchema::EnsureExpressionIndexes(DbDatabase& db)
+namespace {
+
+// The name words' objects: the table, its index by person and the three
+// triggers on [Individuals], each with the name SQLite knows it by.
+constexpr const char* kNameWordsIndexes[] = {"Individual Name Words.Word", "Individual Name Words.Person"};
+constexpr const char* kNameWordsTriggers[] = {
+    "Individual Name Words.Insert", "Individual Name Words.Update", "Individual Name Words.Delete"};
+
+// The words of the name forms that the rows of source give as (id, s): the
+// pieces of s between blanks but the first. SQLite cannot loop in a
+// trigger, so s is split as JSON: json_array() escapes s into one string,
+// in which every blank is a plain blank, and each blank becomes the end of
+// one string and the start of the next.
+QString NameWordsSelect(const QString& source)
+{
+    return QStringLiteral("SELECT value, src.id FROM (%1) AS src, json_each(replace(json_array(src.s), ' ', '\",\"')) "
+                          "WHERE key > 0 AND value <> ''")
+        .arg(source);
+}
+
+QString NameWordsInsertSql(const QString& source)
+{
+    return QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID]) %2")
+        .arg(QString::fromLatin1(kNameWordsTable), NameWordsSelect(source));
+}
+
+// The name forms of the rows of a table (or of the row a trigger sees as
+// new): the name, and the search form unless it is the name in capitals
+// (in letters SQLite's upper() knows), whose words would all be repeats.
+QString NameForms(const QString& row, const QString& from)
+{
+    return QStringLiteral("SELECT %1rowid AS id, replace(%1[Name], '/', '') AS s%2 "
+                          "UNION ALL SELECT %1rowid, replace(%1[Search Name], '/', '')%2 "
+                          "WHERE replace(%1[Search Name], '/', '') IS NOT upper(replace(%1[Name], '/', ''))")
+        .arg(row, from);
+}
+
+QString NewRowForms()
+{
+    return NameForms(QStringLiteral("new."), QString());
+}
+
+QString DeleteWordsOfOldRow()
+{
+    return QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] = old.rowid;").arg(QString::fromLatin1(kNameWordsTable));
+}
+
+} // namespace
+
+QStringList CFamilySchema::NameWordsStatements()
+{
+    const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
+    return {
+        QStringLiteral("CREATE TABLE %1 ([Word] TEXT COLLATE %2 NOT NULL, [Ind ID] INTEGER NOT NULL)")
+            .arg(table, QString::fromLatin1(kTextCollation)),
+        // A word stands once per person (in any letter case): the triggers
+        // add the name's and the search form's words and skip the repeats.
+        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 ([Word], [Ind ID])")
+            .arg(DbQuoteName(QString::fromLatin1(kNameWordsIndexes[0])), table),
+        QStringLiteral("CREATE INDEX %1 ON %2 ([Ind ID])").arg(DbQuoteName(QString::fromLatin1(kNameWordsIndexes[1])), table),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON [Individuals] BEGIN %2; END")
+            .arg(DbQuoteName(QString::fromLatin1(kNameWordsTriggers[0])), NameWordsInsertSql(NewRowForms())),
+        // Only a write that changes a name form (or the row's id) costs the
+        // words: a person's other columns are written far more often.
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF [ID], [Name], [Search Name] ON [Individuals] "
+                       "WHEN old.rowid <> new.rowid OR old.[Name] IS NOT new.[Name] "
+                       "OR old.[Search Name] IS NOT new.[Search Name] BEGIN %2 %3; END")
+            .arg(DbQuoteName(QString::fromLatin1(kNameWordsTriggers[1])), DeleteWordsOfOldRow(),
+                NameWordsInsertSql(NewRowForms())),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON [Individuals] BEGIN %2 END")
+            .arg(DbQuoteName(QString::fromLatin1(kNameWordsTriggers[2])), DeleteWordsOfOldRow()),
+    };
+}
+
+QString CFamilySchema::NameWordsFillSql()
+{
+    return NameWordsInsertSql(NameForms(QString(), QStringLiteral(" FROM [Individuals]")));
+}
+
+bool CFamilySchema::HasNameWords(DbDatabase& db)
+{
+    QStringList names = {QString::fromLatin1(kNameWordsTable)};
+    for (const char* index : kNameWordsIndexes)
+        names << QString::fromLatin1(index);
+    for (const char* trigger : kNameWordsTriggers)
+        names << QString::fromLatin1(trigger);
+    // One query, as the typed look-up asks at each search.
+    const QStringList wanted = NameWordsStatements();
+    QStringList pairs;
+    QVariantList params;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        pairs << QStringLiteral("(?, ?)");
+        params << names.at(i) << wanted.at(i);
+    }
+    const QVariant found = db.QueryValue(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (name, sql) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", "))),
+        params);
+    return found.toInt() == names.size();
+}
+
+bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)
+{
+    const QStringList wanted = NameWordsStatements();
+    for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsTriggers)); ++i) {
+        if (name == QLatin1String(kNameWordsTriggers[i]))
+            return sql == wanted.at(1 + qsizetype(std::size(kNameWordsIndexes)) + i);
+    }
+    return false;
+}
+
+int CFamilySchema::EnsureLookupIndexes(DbDatabase& db)
 {
     QList<FamilySchemaExpressionIndex> missing;
     for (const FamilySchemaExpressionIndex& index : ExpressionIndexes()) {
         if (db.HasTable(QString::fromLatin1(index.table)) && !HasExpressionIndex(db, index))
             missing << index;
     }
-    if (missing.isEmpty())
+    const bool wordsMissing = db.HasTable(QStringLiteral("Individuals")) && !HasNameWords(db);
+    if (missing.isEmpty() && !wordsMissing)
         return 0;
     db.BeginTrans();
     try {
@@ -430,10 +546,20 @@ int CFamilySchema::EnsureExpressionIndexes(DbDatabase& db)
             db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DbQuoteName(name)));
             db.Execute(CreateExpressionIndexSql(index));
         }
+        if (wordsMissing) {
+            // Any part that differs is made again with all the others, so
+            // that the rows and the triggers always come from one definition.
+            for (const char* trigger : kNameWordsTriggers)
+                db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(DbQuoteName(QString::fromLatin1(trigger))));
+            db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DbQuoteName(QString::fromLatin1(kNameWordsTable))));
+            for (const QString& sql : NameWordsStatements())
+                db.Execute(sql);
+            db.Execute(NameWordsFillSql());
+        }
         db.CommitTrans();
     } catch (...) {
         db.Rollback();
         throw;
     }
-    return int(missing.size());
+    return int(missing.size()) + (wordsMissing ? 1 : 0);
 }

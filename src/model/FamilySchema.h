@@ -40,7 +40,7 @@ struct FamilySchemaTable
 // An index on an expression of a table's columns, which the definition text
 // cannot state. SQLite keeps it on every write, whoever writes the rows; a
 // file of an earlier version, or one whose table another tool rebuilt, lacks
-// it until EnsureExpressionIndexes makes it.
+// it until EnsureLookupIndexes makes it.
 struct FamilySchemaExpressionIndex
 {
     const char* table;
@@ -52,6 +52,16 @@ struct FamilySchemaExpressionIndex
 // text order, so that a name typed without marks is found by a seek.
 inline constexpr FamilySchemaExpressionIndex kUnmarkedNameIndex = {
     "Individual Names", "Unmarked Name", "replace([Name], '/', '') COLLATE TMRTEXT"};
+
+// The typed look-up's index of name words: a row ([Word], [Ind ID]) for
+// every word after the first of each individual's [Name] and [Search Name]
+// once the surname marks are gone (words that differ only in case once).
+// Triggers on [Individuals] keep it on every write, whoever writes the rows;
+// a file of an earlier version, or one whose [Individuals] another tool
+// rebuilt, lacks it until EnsureLookupIndexes makes it. It finds the people
+// whose name goes on with a typed word without reading every name that
+// begins with a common given name.
+inline constexpr const char* kNameWordsTable = "Individual Name Words";
 
 struct FamilySchemaQuery
 {
@@ -80,7 +90,8 @@ public:
     // The statements that build the whole definition into an empty database:
     // CREATE TABLE for each table, CREATE [UNIQUE] INDEX [T.N] for each index
     // that is not the rowid, CREATE INDEX for each expression index on one
-    // of the tables, CREATE VIEW for each query.
+    // of the tables, the name words with their triggers, CREATE VIEW for
+    // each query.
     QStringList CreateStatements() const;
     static QString CreateTableSql(const FamilySchemaTable& table);
     // Empty for a PrimaryKey the rowid serves.
@@ -95,10 +106,20 @@ public:
     static QString CreateExpressionIndexSql(const FamilySchemaExpressionIndex& index);
     // Whether db holds the index with this definition. Reads only.
     static bool HasExpressionIndex(DbDatabase& db, const FamilySchemaExpressionIndex& index);
+    // The statements that make the name words (table, index, triggers) on an
+    // empty file; NameWordsFillSql fills the table from [Individuals].
+    static QStringList NameWordsStatements();
+    static QString NameWordsFillSql();
+    // Whether db holds the name words with these very definitions. Reads only.
+    static bool HasNameWords(DbDatabase& db);
+    // Whether a trigger of db is one the name words are kept by, as defined.
+    static bool IsNameWordsTrigger(const QString& name, const QString& sql);
     // Makes, in one transaction, each expression index that db lacks or
-    // holds with another definition, on the tables db has; the number made
-    // (0 writes nothing). Throws DbException, db then unchanged.
-    static int EnsureExpressionIndexes(DbDatabase& db);
+    // holds with another definition, on the tables db has, and the name
+    // words (made again, filled from the rows, when any part of them lacks
+    // or differs); the number made (0 writes nothing). Throws DbException,
+    // db then unchanged.
+    static int EnsureLookupIndexes(DbDatabase& db);
 
 private:
     QList<FamilySchemaTable> m_tables;

@@ -1305,7 +1305,7 @@ bool CIndNamesSet::ReadUnmarkedRange(QList<qint64>& rows)
     // comparison accepts: from the text itself to the text followed by
     // letters of the highest weight (names are at most 255 characters).
     const QString& text = State().text;
-    const QString upper = text + QString(256, QChar(0xFFFF));
+    const QString upper = TextPrefixEnd(text);
     const QString expression = QString::fromLatin1(kUnmarkedNameIndex.expression);
     const QString sql = QStringLiteral("SELECT [ID] FROM [Individual Names] INDEXED BY %1 WHERE %2 >= ?1 AND %2 < ?2 "
                                        "ORDER BY [%3], [ID]")

@@ -26,6 +26,8 @@
 #include "model/RecordTransaction.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
+#include "model/FamilySchema.h"
+#include "platform/db/Collation.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -776,23 +778,67 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     } else if (!SetIndex(index, true)) {
         return false;
     }
+    const qsizetype blank = t.indexOf(QLatin1Char(' '));
+    const QString restOfText = blank >= 0 ? t.mid(blank) : QString();
     // The rows are read in the index's order by one statement over the
     // index alone (the name and the rowid), not loaded row by row into the
-    // set: the run of a common first word can be long. The set is left where
-    // its own walk would have stopped.
+    // set: the run of a common first word can be long. Where the typed text
+    // goes on after its first word, the name words give just the names in
+    // which that word follows a blank, instead of the whole run. The set is
+    // left where its own walk would have stopped.
     const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
-    DbStatement& walk = GetDatabase()->CachedStatement(
-        resume ? QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE (%1, rowid) >= (?1, ?2) ORDER BY %1, rowid")
-                     .arg(column)
-               : QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %1 >= ?1 ORDER BY %1, rowid").arg(column));
+    // Each word of the rest begins a word of every name that goes on as
+    // typed. The longest is likely the rarest, so its rows are read; the
+    // others are asked of each of those people.
+    QStringList words =
+        stage >= 3 && t.size() > key.size() ? restOfText.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+    const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase());
+    if (byWords) {
+        qsizetype longest = 0;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words.at(i).size() >= words.at(longest).size())
+                longest = i;
+        }
+        words.move(longest, 0);
+    }
+    // From the key, or on a resumed walk from the row after the set's, to
+    // the end of the names that begin with the key. Over the name words the
+    // name's own index must not be chosen: "+" keeps the engine off it.
+    auto range = [resume](const QString& name, const QString& rowid) {
+        return resume ? QStringLiteral("(%1, %2) >= (?1, ?2) AND %1 < ?3").arg(name, rowid)
+                      : QStringLiteral("%1 >= ?1 AND %1 < ?3").arg(name);
+    };
+    QString sql;
+    if (byWords) {
+        const QString table = QString::fromLatin1(kNameWordsTable);
+        QString others;
+        for (qsizetype i = 1; i < words.size(); ++i)
+            others += QStringLiteral(" AND EXISTS (SELECT 1 FROM [%1] AS o WHERE o.[Ind ID] = w.[Ind ID] "
+                                     "AND o.[Word] >= ?%2 AND o.[Word] < ?%3)")
+                          .arg(table)
+                          .arg(4 + 2 * i)
+                          .arg(5 + 2 * i);
+        sql = QStringLiteral("SELECT DISTINCT i.rowid, i.%1 FROM [%2] AS w JOIN [Individuals] AS i ON i.rowid = w.[Ind ID] "
+                             "WHERE w.[Word] >= ?4 AND w.[Word] < ?5%3 AND %4 ORDER BY i.%1, i.rowid")
+                  .arg(column, table, others, range(QStringLiteral("+i.") + column, QStringLiteral("i.rowid")));
+    } else {
+        sql = QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %2 ORDER BY %1, rowid")
+                  .arg(column, range(column, QStringLiteral("rowid")));
+    }
+    DbStatement& walk = GetDatabase()->CachedStatement(sql);
     if (resume) {
         walk.Bind(1, searchStage ? m_SearchName : m_Name);
         walk.BindInt64(2, m_ID);
     } else {
         walk.Bind(1, key);
     }
-    const qsizetype blank = t.indexOf(QLatin1Char(' '));
-    const QString restOfText = blank >= 0 ? t.mid(blank) : QString();
+    walk.Bind(3, TextPrefixEnd(key));
+    if (byWords) {
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            walk.Bind(int(4 + 2 * i), words.at(i));
+            walk.Bind(int(5 + 2 * i), TextPrefixEnd(words.at(i)));
+        }
+    }
     qint64 stopRow = 0;
     qint64 lastRow = 0;
     bool found = false;
@@ -802,10 +848,10 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
         QString form = searchStage ? walk.Text(1) : walk.Text(1).toUpper();
         if (stage >= 3)
             form = WithoutSlashes(form);
-        if (!form.startsWith(key)) {
-            stopRow = id;
-            break;
-        }
+        // The range also holds the key's accented variants, which lie among
+        // the names that begin with it: they are passed over, not an end.
+        if (!form.startsWith(key))
+            continue;
         if (stage >= 3 && t.size() > key.size()) {
             const qsizetype firstBlank = form.indexOf(QLatin1Char(' '));
             if (firstBlank < 0 || form.indexOf(restOfText, firstBlank) < 0)
@@ -831,7 +877,7 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     if (stopRow != 0) {
         SetBookmarkSafe(stopRow);
     } else if (lastRow != 0) {
-        SetBookmarkSafe(lastRow); // the run went to the end of the index
+        SetBookmarkSafe(lastRow); // the run went to the end of the range
         MoveNext();
     } else {
         Seek(QStringLiteral(">="), {key}); // nothing from the key on

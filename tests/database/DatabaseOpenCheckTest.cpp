@@ -8,6 +8,7 @@
 #include "foundation/StringLoader.h"
 #include "model/FamilySchema.h"
 #include "model/IndNamesSet.h"
+#include "model/IndividualsSet.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/Collation.h"
@@ -43,12 +44,16 @@ protected:
         messages().Clear();
     }
 
+    // The objects of a type, but the program's own triggers (those of the
+    // name words).
     static QStringList ObjectsOfType(DbDatabase& db, const char* type)
     {
         QStringList names;
-        for (const QVariantList& row : db.Query(
-                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = ? ORDER BY name"), {QString::fromLatin1(type)}))
-            names << row[0].toString();
+        for (const QVariantList& row : db.Query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = ? ORDER BY name"),
+                 {QString::fromLatin1(type)})) {
+            if (!CFamilySchema::IsNameWordsTrigger(row[0].toString(), row[1].toString()))
+                names << row[0].toString();
+        }
         return names;
     }
 };
@@ -94,6 +99,7 @@ TEST_F(DatabaseOpenCheckTest, ForeignTriggersAndViewsAreReportedAndRemovedOnRequ
         DbDatabase* db = doc.GetDatabase();
         EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
         EXPECT_EQ(ObjectsOfType(*db, "trigger").size(), c.kept ? 1 : 0);
+        EXPECT_TRUE(CFamilySchema::HasNameWords(*db)); // the program's own triggers stay
         // The program's own queries stay.
         QStringList views = ObjectsOfType(*db, "view");
         views.removeAll(QStringLiteral("Their Names"));
@@ -107,6 +113,22 @@ TEST_F(DatabaseOpenCheckTest, ForeignTriggersAndViewsAreReportedAndRemovedOnRequ
         doc.OnCloseDocument();
         messages().Clear();
     }
+}
+
+TEST_F(DatabaseOpenCheckTest, OnlyTheNameWordsTriggersAsDefinedAreThePrograms)
+{
+    // A trigger of the program's name with another body is another tool's.
+    MakeFamily(QStringLiteral("DROP TRIGGER [Individual Name Words.Delete]; CREATE TRIGGER [Individual Name Words.Delete] "
+                              "AFTER DELETE ON [Individuals] BEGIN DELETE FROM [Individuals]; END"));
+    DbDatabase db;
+    db.Open(path());
+    const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_TRUE(objects[0].trigger);
+    EXPECT_EQ(objects[0].name, QStringLiteral("Individual Name Words.Delete"));
+    RemoveForeignSchemaObjects(db, objects);
+    EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(db), 1);
+    EXPECT_TRUE(FindForeignSchemaObjects(db).isEmpty());
 }
 
 TEST_F(DatabaseOpenCheckTest, AFileWithForeignTriggersIsNotReopenedQuietly)
@@ -256,6 +278,37 @@ TEST_F(DatabaseOpenCheckTest, AFileWithoutTheNameIndexGetsItAtItsOpenUnlessOnlyR
     EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+TEST_F(DatabaseOpenCheckTest, AFileWithoutTheNameWordsGetsThemAtItsOpenUnlessOnlyRead)
+{
+    MakeFamily(QStringLiteral("UPDATE [Individuals] SET [Name] = 'Anna Maria /Berg/' WHERE [ID] = 3"));
+    ToolRuns(path(), "DROP TABLE [Individual Name Words]; DROP TRIGGER [Individual Name Words.Insert]; "
+                     "DROP TRIGGER [Individual Name Words.Update]; DROP TRIGGER [Individual Name Words.Delete]");
+    // Opened for reading only: nothing is written, and people are found by
+    // the walk of their names.
+    options.Editing = 1;
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_FALSE(CFamilySchema::HasNameWords(*doc.GetDatabase()));
+        CIndividualsSet people(doc.GetDatabase());
+        EXPECT_EQ(people.FindByTypedText(QStringLiteral("Anna Berg"), true, false, false), 3);
+        doc.OnCloseDocument();
+    }
+    options.Editing = 0;
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+    DbDatabase* db = doc.GetDatabase();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT group_concat(w, ',') FROM (SELECT [Word] AS w FROM "
+                                            "[Individual Name Words] WHERE [Ind ID] = 3 ORDER BY [Word])"))
+                  .toString(),
+        QStringLiteral("Berg,Maria"));
+    CIndividualsSet people(db);
+    EXPECT_EQ(people.FindByTypedText(QStringLiteral("Anna Berg"), true, false, false), 3);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 TEST_F(DatabaseOpenCheckTest, ADiskThatFillsWhileTheNameIndexIsMadeLeavesTheFileWholeAndOpen)
 {
     MakeFamily(QStringLiteral("SELECT 1"));
@@ -277,7 +330,11 @@ TEST_F(DatabaseOpenCheckTest, ADiskThatFillsWhileTheNameIndexIsMadeLeavesTheFile
     int struck = 0;
     for (int failAt = 1; !HasFailure(); ++failAt) {
         SCOPED_TRACE(failAt);
-        ToolRuns(path(), "DROP INDEX IF EXISTS [Individual Names.Unmarked Name]");
+        ToolRuns(path(), "DROP INDEX IF EXISTS [Individual Names.Unmarked Name]; "
+                         "DROP TABLE IF EXISTS [Individual Name Words]; "
+                         "DROP TRIGGER IF EXISTS [Individual Name Words.Insert]; "
+                         "DROP TRIGGER IF EXISTS [Individual Name Words.Update]; "
+                         "DROP TRIGGER IF EXISTS [Individual Name Words.Delete]");
         bool fired = false;
         {
             FileFaults faults(dir.path());
@@ -293,13 +350,16 @@ TEST_F(DatabaseOpenCheckTest, ADiskThatFillsWhileTheNameIndexIsMadeLeavesTheFile
         db.Open(path(), kDbOpenReadOnly);
         EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toInt(), 3000);
-        // The index is there whole, or not at all.
+        // The index and the name words are there whole, or not at all.
         const bool made = CFamilySchema::HasExpressionIndex(db, kUnmarkedNameIndex);
+        EXPECT_EQ(CFamilySchema::HasNameWords(db), made);
         QString schema = SchemaOf(db);
         if (made) {
             EXPECT_EQ(schema, schemaBefore);
+            EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Name Words]")).toInt(), kPeople);
         } else {
             EXPECT_FALSE(schema.contains(QStringLiteral("Unmarked Name")));
+            EXPECT_FALSE(schema.contains(QStringLiteral("CREATE TABLE [Individual Name Words]")));
         }
         if (!fired) {
             EXPECT_TRUE(made);

@@ -279,6 +279,34 @@ TEST_F(DatabaseStructureTest, ARepairMakesTheIndexesOnExpressionsAgain)
     }
 }
 
+TEST_F(DatabaseStructureTest, ARepairThatRebuildsTheIndividualsMakesTheNameWordsAgain)
+{
+    // The table rebuilt with a field of another size: its triggers went
+    // with the old table, and the words of the names stayed behind.
+    ReplaceTable(db, QStringLiteral("Individuals"), [](FamilySchemaTable& t) {
+        for (DbFieldInfo& f : t.fields) {
+            if (f.name == QLatin1String("Sex"))
+                f.size = 9;
+        }
+    });
+    db.Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = 'John Henry /Smith/' WHERE [ID] = 1"));
+    ASSERT_FALSE(CFamilySchema::HasNameWords(db));
+    QString report;
+    EXPECT_TRUE(CheckDatabaseStructure(db, report, true)) << report.toStdString();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(db));
+    auto wordsOf = [&](int person) {
+        return db.QueryValue(QStringLiteral("SELECT group_concat(w, ',') FROM (SELECT [Word] AS w FROM "
+                                            "[Individual Name Words] WHERE [Ind ID] = ? ORDER BY [Word])"),
+                     {person})
+            .toString();
+    };
+    EXPECT_EQ(wordsOf(1), QStringLiteral("Henry,Smith"));
+    EXPECT_EQ(wordsOf(2), QStringLiteral("Jones"));
+    // The triggers are back on the rebuilt table.
+    db.Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2"));
+    EXPECT_EQ(wordsOf(2), QStringLiteral("Ann,Jones"));
+}
+
 TEST_F(DatabaseStructureTest, ExtrasOfTheUserStayThroughARepair)
 {
     db.Execute(QStringLiteral("CREATE TABLE [Extra] ([A] LONG)"));

@@ -135,14 +135,14 @@ TEST_F(EmptyDatabaseTest, HoldsExactlyTheTablesAndQueriesAndNoRows)
     const QStringList expectedTables{
         "Child to Family Links", "Citations", "Contact Links", "Contacts", "Correspondence", "Event Roles",
         "Event Tags", "Event Templates", "Events", "Excerpts", "Families", "Field Codes Link", "Flag Names",
-        "Identifier Types", "Individual Flags", "Individual Names", "Individuals", "List Links", "Lists",
+        "Identifier Types", "Individual Flags", "Individual Name Words", "Individual Names", "Individuals", "List Links", "Lists",
         "Media Flag Names", "Media Flags", "Multimedia", "Multimedia Link", "Notes", "Place Flag Names",
         "Place Flags", "Place Names", "Places", "PlacesQuery", "Project Objectives",
         "Project to Correspondence Links", "Project to Research Links", "Research", "Researchers", "Searches",
         "Source Contents", "Source Templates", "Sources", "Spouse to Family Links", "Tamrix", "Value", "Witnesses"};
     const QStringList tables = names(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name COLLATE BINARY");
-    EXPECT_EQ(tables.size(), 42);
+    EXPECT_EQ(tables.size(), 43);
     QStringList sortedExpected = expectedTables;
     std::sort(sortedExpected.begin(), sortedExpected.end());
     EXPECT_EQ(tables, sortedExpected);
@@ -155,8 +155,9 @@ TEST_F(EmptyDatabaseTest, HoldsExactlyTheTablesAndQueriesAndNoRows)
     EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name COLLATE BINARY"), expectedViews);
 
     // 142 indexes in the definition, 31 of them primary keys that the rowid
-    // serves; and the name lookup's index on an expression.
-    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 112);
+    // serves; the name lookup's index on an expression and the two of the
+    // name words.
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 114);
     EXPECT_EQ(names("SELECT DISTINCT m.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
                     "WHERE m.type = 'index' AND x.cid = -2"),
         QStringList{QStringLiteral("Individual Names.Unmarked Name")});
@@ -251,7 +252,7 @@ TEST_F(EmptyDatabaseTest, EveryTextColumnUsesTheTextCollation)
             EXPECT_STREQ(collation, "TMRTEXT") << table.toStdString() << "." << col[0].toString().toStdString();
         }
     }
-    EXPECT_EQ(textColumns, 187);
+    EXPECT_EQ(textColumns, 188); // the name words' [Word] among them
 }
 
 TEST_F(EmptyDatabaseTest, IndexesWithTheirAttributes)
@@ -292,7 +293,8 @@ TEST_F(EmptyDatabaseTest, IndexesWithTheirAttributes)
                     .toString()
                     .endsWith(QLatin1String("WHERE [Parent ID] IS NOT NULL")));
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE '%WHERE%'"), 12);
-    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE%'"), 7);
+    // The definition's and the name words' own.
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE 'CREATE UNIQUE%'"), 8);
 }
 
 TEST_F(EmptyDatabaseTest, ColumnDefaultsAndNullsOfAddedRows)

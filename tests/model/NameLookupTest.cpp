@@ -6,6 +6,9 @@
 #include "model/FamilySchema.h"
 #include "model/ScriptedIndividualPicker.h"
 #include "platform/MessageBoxes.h"
+#include "platform/db/Collation.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -158,6 +161,227 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReportsAmbiguity)
     EXPECT_EQ(people.FindByTypedText(QStringLiteral("JOSE /NUNEZ/"), false, true, false), 0);
 }
 
+// Every person a typed look-up gives, stage after stage (FindNextTyped).
+QList<int> TypedRows(CIndividualsSet& people, const QString& typed, bool prefix, bool searchForms)
+{
+    QList<int> rows;
+    for (int id = people.FindByTypedText(typed, prefix, false, searchForms); id > 0 && rows.size() < 100;
+         id = people.FindNextTyped())
+        rows << id;
+    return rows;
+}
+
+// What the look-up of people must give, worked out without it: for each
+// stage, every name of the range that begins with the stage's key (in the
+// name index's order) whose form reads as typed: the whole text, or its
+// first word and then the rest of it after a blank.
+QList<int> ExpectedTypedRows(DbDatabase& db, const QString& typed, bool prefix, bool searchForms)
+{
+    const QString text = typed.trimmed().toUpper();
+    QString folded;
+    RemoveCombiningMarks(text, folded);
+    folded = folded.toUpper();
+    QList<int> rows;
+    for (int stage = 1; stage <= 4; ++stage) {
+        const bool searchStage = stage == 2 || stage == 4;
+        if (searchStage && !searchForms)
+            continue;
+        const QString& t = searchStage ? folded : text;
+        if (stage >= 3 && t.contains(QLatin1Char('/')))
+            continue;
+        const QString key = stage >= 3 ? t.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') : t;
+        const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
+        for (const QVariantList& row :
+            db.Query(QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %1 >= ?1 AND %1 < ?2 ORDER BY %1, rowid")
+                         .arg(column),
+                {key, TextPrefixEnd(key)})) {
+            QString form = row.at(1).toString().toUpper();
+            if (stage >= 3)
+                form.remove(QLatin1Char('/'));
+            bool reads = form.startsWith(key);
+            if (reads && stage >= 3 && t.size() > key.size())
+                reads = form.indexOf(t.mid(t.indexOf(QLatin1Char(' '))), form.indexOf(QLatin1Char(' '))) >= 0;
+            if (reads && (prefix || form == t))
+                rows << row.at(0).toInt();
+        }
+    }
+    return rows.mid(0, 100); // as many as TypedRows reads
+}
+
+TEST_F(NameLookupTest, TheTypedLookupOfPeopleReadsTheNameWordsAsTheWalkReadsTheNames)
+{
+    // Many "John ..." names, so that the run of the first word is long, and
+    // among them the names the look-up must tell apart: the rest of the text
+    // after the first, a middle or the last word, with and without marks, in
+    // other letter case, with accents, with letters of the highest weights
+    // after it, and an accented variant of the first word inside the run.
+    for (int i = 0; i < 40; ++i)
+        addPerson(QStringLiteral("John Filler%1 /Other/").arg(i));
+    QHash<QString, int> person;
+    for (const char* name : {"John /Smith/", "John William /Smith/", "john /smithson/", "John /Smith/ Jr",
+             "J\xc3\xb6hn /Smith/", "John /Sm\xc3\xafth/", "John Smith\xe4\xb8\xad /Lee/", "John Smith\xf0\x9f\x98\x80 /Lee/",
+             "John /Smith\xef\xbf\xbf/", "Johnny /Smith/", "John /Jones/", "Mary John /Smith/", "John Ann /Smith/",
+             "John Paul /O'Brien/", "John  /Smith/", "John /Stra\xc3\x9f""e/", "JOHN /SMITH/"})
+        person.insert(QString::fromUtf8(name), addPerson(QString::fromUtf8(name)));
+    ASSERT_TRUE(CFamilySchema::HasNameWords(*db));
+    struct Case
+    {
+        const char* typed;
+        bool prefix;
+        bool searchForms;
+    } cases[] = {
+        {"John Smith", true, false},
+        {"John Smith", false, false},
+        {"john smith", true, true},
+        {"John Sm", true, false},
+        {"John Smith Jr", true, false},
+        {"John William Smith", false, false},
+        {"JOHN SMITH", true, true},
+        {"John Smïth", true, false},
+        {"JOHN SMITH", false, true},
+        {"Jöhn Smith", true, true},
+        {"John Strasse", true, true},
+        {"John Straß", true, false},
+        {"John Paul O'B", true, false},
+        {"John  Smith", true, false},
+        {"John Ann", true, false},
+        {"John", true, false},
+        {"John /Smith/", false, false},
+        {"Mary John", true, false},
+        {"John Nobody", true, true},
+    };
+    CIndividualsSet people(db);
+    people.Open();
+    QList<QList<int>> byWords;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        byWords << TypedRows(people, typed, c.prefix, c.searchForms);
+        EXPECT_EQ(byWords.last(), ExpectedTypedRows(*db, typed, c.prefix, c.searchForms));
+    }
+    // "John Smith" goes on after the first word anywhere, and only there.
+    for (const char* name : {"John William /Smith/", "john /smithson/", "John  /Smith/", "John Ann /Smith/"})
+        EXPECT_TRUE(byWords.at(0).contains(person.value(QString::fromUtf8(name)))) << name;
+    for (const char* name : {"Johnny /Smith/", "Mary John /Smith/", "J\xc3\xb6hn /Smith/", "John /Sm\xc3\xafth/"})
+        EXPECT_FALSE(byWords.at(0).contains(person.value(QString::fromUtf8(name)))) << name;
+    EXPECT_EQ(byWords.at(1), (QList<int>{john, person.value(QStringLiteral("John /Smith/")),
+                                 person.value(QStringLiteral("JOHN /SMITH/"))}));
+    // Without the words (a file of an earlier version opened for reading)
+    // the walk of the names gives the same people in the same order.
+    db->Execute(QStringLiteral("DROP TABLE [Individual Name Words]"));
+    ASSERT_FALSE(CFamilySchema::HasNameWords(*db));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(TypedRows(people, QString::fromUtf8(cases[i].typed), cases[i].prefix, cases[i].searchForms),
+            byWords.at(i));
+    }
+}
+
+// The words as the triggers left them, and as made afresh from the names.
+QStringList NameWordRows(DbDatabase& db)
+{
+    QStringList rows;
+    for (const QVariantList& row :
+        db.Query(QStringLiteral("SELECT [Word], [Ind ID] FROM [Individual Name Words] ORDER BY [Ind ID], [Word]")))
+        rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString();
+    return rows;
+}
+
+QStringList FreshNameWordRows(DbDatabase& db)
+{
+    db.BeginTrans();
+    db.Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+    db.Execute(CFamilySchema::NameWordsFillSql());
+    const QStringList rows = NameWordRows(db);
+    db.Rollback();
+    return rows;
+}
+
+TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
+{
+    const int anna = addPerson(QStringLiteral("Anna Maria /Berg/"));
+    CIndividualsSet people(db);
+    people.Open();
+    // A word once for the name and its search form, which differ in case.
+    EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|%1").arg(anna)),
+        (QStringList{QStringLiteral("Berg|%1").arg(anna), QStringLiteral("Maria|%1").arg(anna)}));
+    struct Step
+    {
+        const char* what;
+        std::function<void()> write;
+        const char* typed;
+        QList<int> found;
+    };
+    const Step steps[] = {
+        {"a name recomposed",
+            [&] {
+                ASSERT_NE(addName(anna, QStringLiteral("Anna /Maria Holm/"), kBirth), 0);
+                db->Execute(QStringLiteral("DELETE FROM [Individual Names] WHERE [Name] = 'Anna Maria /Berg/'"));
+                recompose(anna);
+            },
+            "Anna Holm", {anna}},
+        {"the old form is gone", [] {}, "Anna Maria Berg", {}},
+        {"written by plain SQL",
+            [&] {
+                db->Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = 'Anna Karin /Lund/', "
+                                           "[Search Name] = 'ANNA KARIN LUND' WHERE [ID] = ?"),
+                    {anna});
+            },
+            "Anna Lund", {anna}},
+        // Found by the whole text, and again by the words.
+        {"another column written", [&] { db->Execute(QStringLiteral("UPDATE [Individuals] SET [Sex] = 'F'")); },
+            "Anna Karin", {anna, anna}},
+        {"the id changed",
+            [&] { db->Execute(QStringLiteral("UPDATE [Individuals] SET [ID] = 900 WHERE [ID] = ?"), {anna}); },
+            "Anna Lund", {900}},
+        {"the person deleted", [&] { EXPECT_GT(people.DeleteWithLinks(900, 0), 0); }, "Anna Lund", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.write();
+        EXPECT_EQ(TypedRows(people, QString::fromUtf8(step.typed), true, false), step.found);
+        EXPECT_EQ(NameWordRows(*db), FreshNameWordRows(*db));
+    }
+    EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|900")), QStringList());
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(NameLookupTest, TheNameWordsAreMadeWhereAnyPartOfThemLacksOrDiffers)
+{
+    const QStringList rows = NameWordRows(*db);
+    ASSERT_FALSE(rows.isEmpty());
+    struct Case
+    {
+        const char* what;
+        const char* damage; // statements between '|'
+    } cases[] = {
+        {"the table dropped", "DROP TABLE [Individual Name Words]"},
+        {"a trigger dropped", "DROP TRIGGER [Individual Name Words.Update]"},
+        {"the index dropped", "DROP INDEX [Individual Name Words.Person]"},
+        {"a trigger of another body",
+            "DROP TRIGGER [Individual Name Words.Delete]|CREATE TRIGGER [Individual Name Words.Delete] "
+            "AFTER DELETE ON [Individuals] BEGIN SELECT 1; END"},
+        {"rows lost with a trigger", "DROP TRIGGER [Individual Name Words.Insert]|DELETE FROM [Individual Name Words]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& sql : QString::fromLatin1(c.damage).split(QLatin1Char('|')))
+            db->Execute(sql);
+        EXPECT_FALSE(CFamilySchema::HasNameWords(*db));
+        EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 1);
+        EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+        EXPECT_EQ(NameWordRows(*db), rows);
+        EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 0);
+    }
+    // Its triggers are the definition's own; one of the same name and
+    // another body is not.
+    const QString insert = QStringLiteral("Individual Name Words.Insert");
+    const QString sql = value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {insert}).toString();
+    EXPECT_TRUE(CFamilySchema::IsNameWordsTrigger(insert, sql));
+    EXPECT_FALSE(CFamilySchema::IsNameWordsTrigger(insert, sql + QLatin1Char(' ')));
+    EXPECT_FALSE(CFamilySchema::IsNameWordsTrigger(QStringLiteral("Mine"), sql));
+}
+
 TEST_F(NameLookupTest, FindIndividualResolvesNumbersNamesAndAmbiguity)
 {
     CIndNamesSet names(db);
@@ -303,7 +527,7 @@ TEST_F(NameLookupTest, NamesTypedWithoutMarksAreReadThroughTheirIndexAsTheWalkFi
     // the walk stops at it; the index finds the names beyond it too.
     addPerson(QString::fromUtf8("M\xc3\xa4ry Ann /Smith/"));
     EXPECT_LT(foundAt3("Mary Ann Smith", CIndNamesSet::kLookupNames).size(), expected.size());
-    ASSERT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 1);
+    ASSERT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 1);
     EXPECT_EQ(foundAt3("Mary Ann Smith", CIndNamesSet::kLookupNames), expected);
 }
 
@@ -379,10 +603,10 @@ TEST_F(NameLookupTest, TheUnmarkedNameIndexFollowsEveryWriteOfTheNames)
 
 TEST_F(NameLookupTest, TheExpressionIndexesAreMadeWhereTheyLackOrDiffer)
 {
-    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 0); // a new database has them
+    EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 0); // a new database has them
     DropUnmarkedNameIndex(*db);
     EXPECT_FALSE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
-    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 1);
+    EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 1);
     EXPECT_TRUE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
     // An index of the same name on another expression (a byte order) is
     // replaced.
@@ -390,9 +614,9 @@ TEST_F(NameLookupTest, TheExpressionIndexesAreMadeWhereTheyLackOrDiffer)
     db->Execute(QStringLiteral("CREATE INDEX [Individual Names.Unmarked Name] ON [Individual Names] "
                                "(replace([Name], '/', '') COLLATE BINARY)"));
     EXPECT_FALSE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
-    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 1);
+    EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 1);
     EXPECT_TRUE(CFamilySchema::HasExpressionIndex(*db, kUnmarkedNameIndex));
-    EXPECT_EQ(CFamilySchema::EnsureExpressionIndexes(*db), 0);
+    EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 0);
     // The layer's index list leaves it out: no recordset can walk it.
     for (const DbIndexInfo& index : db->GetIndexes(QStringLiteral("Individual Names")))
         EXPECT_NE(index.name, QStringLiteral("Unmarked Name"));

@@ -374,6 +374,13 @@ int CompareTextIgnoringCase(QStringView a, QStringView b)
     return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, false);
 }
 
+QString TextPrefixEnd(const QString& prefix)
+{
+    // Every code point, those above U+FFFF included, weighs at most U+FFFF
+    // at the first level, and a longer run of them weighs more.
+    return prefix + QString(256, QChar(0xFFFF));
+}
+
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength)
 {
     return CollateTextUtf8(nullptr, aLength, a, bLength, b);

@@ -27,6 +27,7 @@
 // reindexed when it differs (DbDatabase does that on open).
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <sqlite3.h>
@@ -49,6 +50,13 @@ int CompareText(QStringView a, QStringView b);
 // Levels 1 and 2 only: 0 when a and b differ at most in case
 // (CompareTextIgnoringCase(u"MÜLLER", u"müller") == 0).
 int CompareTextIgnoringCase(QStringView a, QStringView b);
+
+// A text above, in the TMRTEXT order, every text that begins with prefix
+// and is at most 255 characters longer (a stored text is at most 255), so
+// that "column >= prefix AND column < TextPrefixEnd(prefix)" reads from an
+// index every row whose text begins with prefix in any letter case (and
+// their accented variants, which lie among them).
+QString TextPrefixEnd(const QString& prefix);
 
 // The TMRTEXT order (levels 1 and 2) on UTF-8 bytes (lengths in bytes).
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength);
