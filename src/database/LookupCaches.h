@@ -103,6 +103,10 @@ struct CIdentTypeEntry
     QString definition;
     int sequence = 0;
     QString name;
+
+    // What lists of types show: the label where the type has one, else its
+    // name (types read from a GEDCOM file or added by tag have no label).
+    const QString& ShownLabel() const { return label.isEmpty() ? name : label; }
 };
 
 struct CFlagNameEntry

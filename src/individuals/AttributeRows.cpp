@@ -71,15 +71,26 @@ bool SaveAttributeRows(DbDatabase& db, int individual, QList<AttributeRow>& rows
     return true;
 }
 
-int AgeInYears(int birthSortDate, const QDate& today)
+int AgeInYears(int birthSortDate, int untilSortDate)
 {
     const int year = birthSortDate / 100000;
-    if (year <= 0 || !today.isValid())
+    const int untilYear = untilSortDate / 100000;
+    if (year <= 0 || untilYear <= 0)
         return -1;
     const int month = birthSortDate / 1000 % 100;
     const int day = birthSortDate / 10 % 100;
-    int age = today.year() - year;
-    if (month > 0 && (today.month() < month || (today.month() == month && day > 0 && today.day() < day)))
+    const int untilMonth = untilSortDate / 1000 % 100;
+    const int untilDay = untilSortDate / 10 % 100;
+    int age = untilYear - year;
+    if (month > 0 && untilMonth > 0 &&
+        (untilMonth < month || (untilMonth == month && day > 0 && untilDay > 0 && untilDay < day)))
         --age;
     return age < 0 ? -1 : age;
+}
+
+int AgeInYears(int birthSortDate, const QDate& today)
+{
+    if (!today.isValid())
+        return -1;
+    return AgeInYears(birthSortDate, today.year() * 100000 + today.month() * 1000 + today.day() * 10);
 }

@@ -47,6 +47,28 @@ TEST(AttributeRows, AgeInWholeYears)
         EXPECT_EQ(AgeInYears(c.birth, today), c.age) << c.birth;
 }
 
+TEST(AttributeRows, AgeAtDeathBetweenSortKeys)
+{
+    const struct {
+        int birth;
+        int death;
+        int age;
+    } cases[] = {
+        {187702032, 195008282, 73}, // after the birthday
+        {187708282, 195008272, 72}, // the day before it
+        {187708282, 195008282, 73}, // the birthday itself
+        {187709000, 195008282, 72}, // born a later month, day unknown
+        {187708150, 195008000, 73}, // the death's day unknown: no year off
+        {187708150, 195000000, 73}, // the death's year alone
+        {187700000, 195001010, 73}, // the birth's year alone
+        {187702032, 0, -1},         // no death date
+        {0, 195008282, -1},         // no birth date
+        {195008282, 187702032, -1}, // dates the wrong way round
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AgeInYears(c.birth, c.death), c.age) << c.birth << " " << c.death;
+}
+
 class AttributeRowsDbTest : public FamilyDbTest
 {
 protected:

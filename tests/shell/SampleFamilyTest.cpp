@@ -107,8 +107,20 @@ TEST_F(SampleFamilyTest, EachEventTagHasOneRowInEnglish)
         ASSERT_EQ(rows.size(), 1) << tag;
         EXPECT_EQ(rows.front().value(0).toInt(), 9) << tag;
     }
-    // A birth is the child's event alone.
-    EXPECT_EQ(Count("SELECT [Secondary] FROM [Event Tags] WHERE [Tag] = 'BIRT'"), 0);
+    // A birth is the parents' event with the child as its other participant,
+    // as the program and a GEDCOM import write it: the built-in tag says so,
+    // a child of a sample family has both parents on his birth, and a person
+    // whose parents are not in the sample has them as not yet known.
+    EXPECT_EQ(Count("SELECT [Secondary] FROM [Event Tags] WHERE [Tag] = 'BIRT'"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT'"), 29);
+    EXPECT_EQ(Count("SELECT count(*) FROM [Events] e WHERE e.[Tag] = 'BIRT' AND e.[Other] > 0 AND EXISTS "
+                    "(SELECT 1 FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] "
+                    "WHERE c.[Child Ref] = e.[Other] AND f.[Father] = e.[Primary] AND f.[Mother] = e.[Spouse])"),
+        18);
+    EXPECT_EQ(Count("SELECT count(*) FROM [Events] e WHERE e.[Tag] = 'BIRT' AND e.[Primary] = -1 AND "
+                    "e.[Spouse] = -1 AND NOT EXISTS (SELECT 1 FROM [Child to Family Links] c WHERE c.[Child Ref] = "
+                    "e.[Other])"),
+        11);
     // Every event of the sample names a tag that has a row.
     EXPECT_EQ(Count("SELECT count(*) FROM [Events] e WHERE NOT EXISTS "
                     "(SELECT 1 FROM [Event Tags] t WHERE t.[Tag] = e.[Tag])"),

@@ -123,7 +123,9 @@ constexpr Family kFamilies[] = {
 // them, once each, as its built-in English rows.
 constexpr const char* kEventTags[] = {"BIRT", "DEAT", "MARR"};
 
-constexpr int kEnglish = 1033;
+// English rows are stored under the primary language, as the database's own
+// built-in rows are.
+constexpr int kEnglish = 9;
 constexpr int kBirthName = 1;
 
 void Fail(const QString& what)
@@ -147,6 +149,7 @@ public:
             AddPerson(person, source);
         for (const Family& family : kFamilies)
             AddFamily(family);
+        LinkBirthsToParents();
     }
 
 private:
@@ -161,9 +164,6 @@ private:
                 Fail(QStringLiteral("the new database has %1 rows of the event tag %2").arg(rows.toInt()).arg(
                     QString::fromLatin1(tag)));
         }
-        // The sample's births are the child's alone: no parents as a second
-        // principal, as its events are written.
-        m_db->Execute(QStringLiteral("UPDATE [Event Tags] SET [Secondary] = 0 WHERE [Tag] = ?"), {QStringLiteral("BIRT")});
     }
 
     void AddNameTypes()
@@ -204,7 +204,7 @@ private:
         return sources.m_ID;
     }
 
-    int AddEvent(const char* tag, int primary, int spouse, const char* date, const char* place)
+    int AddEvent(const char* tag, int primary, int spouse, const char* date, const char* place, int other = 0)
     {
         CEventsSet events(m_db);
         events.Open();
@@ -212,6 +212,7 @@ private:
         events.m_Tag = QString::fromLatin1(tag);
         events.m_Primary = primary;
         events.m_Spouse = spouse;
+        events.m_Other = other;
         // As typed into an event: the sort date, the stored text (empty for a
         // plain date, which the formatter shows from the sort date) and the
         // estimate together.
@@ -249,7 +250,11 @@ private:
         QString name = QString::fromUtf8(person.name);
         people.NamesSet().AddPrimaryName(id, name, kBirthName, CIndNamesSet::kParseEmbedded);
         m_people.insert(QString::fromLatin1(person.key), id);
-        const int birth = AddEvent("BIRT", id, 0, person.born, person.bornAt);
+        // A birth is the parents' event with the child as its other
+        // participant; the parents are filled in once the families exist, so
+        // the events keep the ids they are written with.
+        const int birth = AddEvent("BIRT", 0, 0, person.born, person.bornAt, id);
+        m_births.insert(id, birth);
         // The registers cover the first two generations' baptisms.
         if (QString::fromLatin1(person.born).right(4).toInt() < 1890 && QLatin1String(person.bornAt) == "ashby")
             Cite(birth, id, source, QStringLiteral("Baptisms, %1").arg(QString::fromLatin1(person.born).right(4)));
@@ -298,7 +303,28 @@ private:
         }
     }
 
+    void LinkBirthsToParents()
+    {
+        for (const Family& family : kFamilies) {
+            const int father = m_people.value(QString::fromLatin1(family.father));
+            const int mother = m_people.value(QString::fromLatin1(family.mother));
+            for (const char* child : family.children) {
+                if (!child)
+                    continue;
+                CEventsSet events(m_db);
+                events.Open();
+                if (!events.FindByID(m_births.value(m_people.value(QString::fromLatin1(child)))))
+                    Fail(QStringLiteral("no birth of %1").arg(QString::fromLatin1(child)));
+                events.Edit();
+                events.m_Primary = father;
+                events.m_Spouse = mother;
+                events.Update();
+            }
+        }
+    }
+
     DbDatabase* m_db;
+    QHash<int, int> m_births; // individual -> his birth
     QHash<QString, int> m_places;
     QHash<QString, int> m_people;
 };

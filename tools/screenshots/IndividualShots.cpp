@@ -8,6 +8,7 @@
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 #include "shell/MainFrame.h"
+#include "ui/MySheet.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/EventsPage.h"
@@ -32,7 +33,7 @@ void IndividualEventsShot(const ShotContext& context)
                                                           CMainFrame::kViewCreate | CMainFrame::kViewActivate))
                     : nullptr;
     const int william = db ? PersonNamed(*db, "William /Hartwell/") : 0;
-    if (!view || william <= 0 || !view->GoToRecord(william, true)) {
+    if (!view || william <= 0 || !view->GoToRecord(william, true) || !view->sheet()->SetActivePage(view->eventsPage())) {
         SaveShot(nullptr, "individual-events");
         return;
     }

@@ -264,7 +264,7 @@ void CEvtTagsGeneralPage::SetupControls()
     secTypeCombo->clear();
     secTypeCombo->addItem(QString(), 0);
     for (const CIdentTypeEntry& type : m_view->database()->Lookups().GetIdentTypes(false))
-        secTypeCombo->addItem(type.label, type.typeId);
+        secTypeCombo->addItem(type.ShownLabel(), type.typeId);
 }
 
 // ---- Loading and saving ------------------------------------------------------------

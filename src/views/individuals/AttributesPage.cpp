@@ -282,9 +282,15 @@ void CAttributesPage::DoDataExchange(CDataExchange& dx)
     m_sexBox->setCurrentIndex(known || (individuals && individuals->GetEditMode() == dbEditAdd)
             ? SexIndexOfText(individuals->m_Sex.left(1))
             : -1);
-    const int age = known ? AgeInYears(LongOrZero(individuals->m_FromDate), LocalToday()) : -1;
+    // The dead are shown their age at death, which is what the label says;
+    // the years since a birth long ago would read as an age of 150.
+    const bool living = !known || individuals->IsLiving();
+    const int birth = known ? int(LongOrZero(individuals->m_FromDate)) : 0;
+    const int age = !known ? -1
+        : living           ? AgeInYears(birth, LocalToday())
+                           : AgeInYears(birth, int(LongOrZero(individuals->m_ToDate)));
     m_ageEdit->setText(age >= 0 ? QString::number(age) : QString());
-    m_ageLabel->setText(ResString(!known || individuals->IsLiving() ? kStrAge : kStrAgeAtDeath) + QLatin1Char(':'));
+    m_ageLabel->setText(ResString(living ? kStrAge : kStrAgeAtDeath) + QLatin1Char(':'));
     FillAttributes();
     FillFlags();
     ShowResearcher();

@@ -128,7 +128,7 @@ void CIdentifiersPage::BuildTypeLists()
     for (const CIdentTypeEntry& entry : m_view->database()->Lookups().GetIdentTypes(false)) {
         if (entry.flags & kIdentTypeHidden)
             continue;
-        m_typeLabels << entry.label;
+        m_typeLabels << entry.ShownLabel();
         m_typeIds << entry.typeId;
     }
 }

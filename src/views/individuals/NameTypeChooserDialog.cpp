@@ -36,7 +36,7 @@ CNameTypeChooserDialog::CNameTypeChooserDialog(CTamrixDoc& doc, QWidget* parent)
     for (const CIdentTypeEntry& type : doc.Lookups().GetIdentTypes(false)) {
         if (type.flags & kTypeNotOffered)
             continue;
-        m_list->addItem(type.label.isEmpty() ? type.name : type.label);
+        m_list->addItem(type.ShownLabel());
         m_typeIds << type.typeId;
     }
     m_list->setCurrentRow(0);

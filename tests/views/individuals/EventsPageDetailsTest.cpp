@@ -408,7 +408,7 @@ TEST_F(EventsPageDetailsTest, ALocalSiteIsStoredAsTheEventsPlaceAndShownBesideIt
     // St Helen's church in Ashby (place name 1).
     db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Name]) VALUES (1, 6, 1, 'St Helen')"));
     const int church = Value(QStringLiteral("SELECT max([ID]) FROM [Place Names]"));
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     CIndividualsView* view = Open(kHenry);
     ASSERT_NE(view, nullptr);
     CEventsPage* page = view->eventsPage();
@@ -441,7 +441,7 @@ TEST_F(EventsPageDetailsTest, ALocalSiteIsStoredAsTheEventsPlaceAndShownBesideIt
 
 TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
 {
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     const int death = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {kHenry});
     CIndividualsView* view = Open(kHenry);
     ASSERT_NE(view, nullptr);
@@ -480,7 +480,7 @@ TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
 TEST_F(EventsPageDetailsTest, TheTagButtonOpensTheTypeAndTheResearchButtonShowsTheEventsResearch)
 {
     CEvtTagsView::RegisterView();
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     CIndividualsView* view = Open(kHenry);
     ASSERT_NE(view, nullptr);
     CEventsPage* page = view->eventsPage();
@@ -519,7 +519,7 @@ TEST_F(EventsPageDetailsTest, SplittersKeepWhereTheUserLeftThemUntilTheLayoutIsR
 
 TEST_F(EventsPageDetailsTest, TheMediaStripShowsTheShownEventsMedia)
 {
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     const int death = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {kHenry});
     db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [File Name]) VALUES ('Baptism entry', 'entry.jpg')"));
     const int media = Value(QStringLiteral("SELECT max([ID]) FROM [Multimedia]"));
@@ -586,7 +586,7 @@ TEST_F(EventsPageDetailsTest, TheWitnessListNamesItsCommands)
 
 TEST_F(EventsPageDetailsTest, WhileASourceIsInFocusThePageShowsOnlyTheEventsItHolds)
 {
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     const int death = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'DEAT' AND [Primary] = ?"), {kHenry});
     doc.SourceFocus().SetSource(1);
     doc.AddToSelection(death, 16, kHenry);

@@ -51,11 +51,13 @@ protected:
 TEST_F(IndividualCommandsTest, TwoEventsAreMergedFromTheEventsPage)
 {
     const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {henry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {henry});
     ASSERT_GT(birth, 0);
     // A second record of his birth, with a description only it has.
     db->Execute(QStringLiteral("UPDATE [Events] SET [Text] = NULL WHERE [ID] = ?"), {birth});
-    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Text]) VALUES ('BIRT', ?, 'near the mill')"), {henry});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other], [Text]) SELECT [Tag], "
+                               "[Primary], [Spouse], [Other], 'near the mill' FROM [Events] WHERE [ID] = ?"),
+        {birth});
     const int duplicate = static_cast<int>(db->GetLastInsertRowId());
     const QVariantList keptBefore = Row(QStringLiteral("SELECT [Primary], [Spouse], [Sort Date] FROM [Events] WHERE [ID] = ?"), {birth});
     ASSERT_EQ(keptBefore.size(), 3);
@@ -80,7 +82,9 @@ TEST_F(IndividualCommandsTest, TwoEventsAreMergedFromTheEventsPage)
     EXPECT_TRUE(NoDanglingReferences(*db));
 
     // Declining the question merges nothing.
-    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary]) VALUES ('BIRT', ?)"), {henry});
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse], [Other]) SELECT [Tag], [Primary], "
+                               "[Spouse], [Other] FROM [Events] WHERE [ID] = ?"),
+        {birth});
     const int third = static_cast<int>(db->GetLastInsertRowId());
     view->RefreshEvents(birth);
     ASSERT_TRUE(view->eventsPage()->SelectSubItem(birth));
@@ -158,7 +162,7 @@ TEST_F(IndividualCommandsTest, MarkedItemsMoveToANewIndividual)
     EXPECT_EQ(Value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {death}), split);
     // Henry keeps his own name, birth and parents.
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Ind ID] = ?"), {henry}), 1);
-    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {henry}), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {henry}), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Child Ref] = ?"), {henry}), 1);
     EXPECT_EQ(view->GetShownID(), henry);
     EXPECT_TRUE(NoDanglingReferences(*db));
@@ -232,7 +236,7 @@ TEST_F(IndividualCommandsTest, BrowsingByACitingSourceShowsOnlyWhatItCites)
     const int source = static_cast<int>(db->GetLastInsertRowId());
     const int arthurName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {arthur});
     const int henryName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {henry});
-    const int henryBirth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {henry});
+    const int henryBirth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {henry});
     for (const QVariantList& citation : {QVariantList{3, arthurName, arthur}, QVariantList{3, henryName, henry}, QVariantList{16, henryBirth, henry}}) {
         db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (?, ?, ?, ?)"),
             {citation[0], citation[1], citation[2], source});

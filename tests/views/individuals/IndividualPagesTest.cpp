@@ -283,17 +283,23 @@ TEST_F(IndividualPagesTest, ANameAndAnIdentifierAddedOnTheNamesPage)
     const int original = list->GetRowData(0);
     EXPECT_EQ((page->tabMark() != 0), false);
     ASSERT_GE(page->typeIds().size(), 2);
+    // The sample's birth-name type has a name and no label, as a type read
+    // from a GEDCOM file has: the list shows its name.
+    EXPECT_EQ(list->GetItemText(0, CIdentifiersPage::kColType), QStringLiteral("Birth name"));
+    EXPECT_EQ(list->GetColumnChoices(CIdentifiersPage::kColType),
+        (QStringList{QStringLiteral("User id"), QStringLiteral("Birth name")})); // by their sequence
 
     // A nickname typed into the new row, then an identifier of another type.
     TypeInCell(list, 1, CIdentifiersPage::kColName, QStringLiteral("Harry /Hartwell/"));
     const int nickname = list->GetRowData(1);
     ASSERT_GT(nickname, 0);
     ASSERT_EQ(list->GetItemCount(), 3);
-    const QString idType = list->GetColumnChoices(CIdentifiersPage::kColType).last();
-    const int idTypeId = page->typeIds().last();
+    const QString idType = QStringLiteral("User id");
+    const int idTypeId = 40;
     TypeInCell(list, 2, CIdentifiersPage::kColName, QStringLiteral("HH-1882"));
     const int identifier = list->GetRowData(2);
     ASSERT_GT(identifier, 0);
+    ASSERT_NE(Value(QStringLiteral("SELECT [Type] FROM [Individual Names] WHERE [ID] = ?"), {identifier}), idTypeId);
     ChooseInCell(list, 2, CIdentifiersPage::kColType, idType);
     EXPECT_EQ(Row(QStringLiteral("SELECT [Ind ID], [Flags] & 2, [Principal] FROM [Individual Names] WHERE [ID] = ?"), {nickname}),
         (QVariantList{henry, 0, 0}));

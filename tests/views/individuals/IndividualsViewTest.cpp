@@ -186,7 +186,7 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
     EXPECT_GT(page->GetSelectedEventID(), 0) << "the page stays on the saved birth";
     EXPECT_EQ(page->placeEdit()->text(), QStringLiteral("Hythe, Kent, England"));
     Choose(page->eventList(), QStringLiteral("Marriage"));
-    const int births = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"),
+    const int births = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"),
                                       {henry}).toInt();
     EXPECT_EQ(births, 1);
     ASSERT_TRUE(page->coParticipant()->isVisible());
@@ -201,7 +201,7 @@ TEST_F(IndividualsViewTest, EventsAddedOnThePageAreStoredAndShownAgainAfterTheVi
               QStringLiteral("F"));
     ASSERT_TRUE(view->SaveRecord());
 
-    const int birth = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"),
+    const int birth = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"),
                                      {henry}).toInt();
     const int marriage = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"),
                                         {henry}).toInt();
@@ -277,9 +277,10 @@ TEST_F(IndividualsViewTest, TheHomeButtonAndTheItemCommandsReachThePerson)
     ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
     EXPECT_TRUE(view->IsCommandEnabled(kCmdDeleteItem));
     EXPECT_TRUE(view->IsCommandEnabled(kCmdResearchForItem)) << "duplicate the event";
-    const int before = db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Primary] = ?"), {william}).toInt();
+    const QString hisEvents = QStringLiteral("SELECT count(*) FROM [Events] WHERE ? IN ([Primary], [Spouse], [Other])");
+    const int before = db->QueryValue(hisEvents, {william}).toInt();
     ASSERT_TRUE(view->OnCommand(kCmdResearchForItem));
-    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Primary] = ?"), {william}).toInt(), before + 1);
+    EXPECT_EQ(db->QueryValue(hisEvents, {william}).toInt(), before + 1);
     // A name typed into the header goes to that person; one of nobody puts
     // the shown name back.
     view->nameField()->setText(QStringLiteral("Henry Hartwell"));

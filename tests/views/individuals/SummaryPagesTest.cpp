@@ -402,12 +402,19 @@ TEST_F(SummaryPagesTest, AnUnknownSexShowsNoChoiceAndTheAgeCountsFromTheBirth)
     CAttributesPage* page = view->attributesPage();
     ASSERT_TRUE(view->sheet()->SetActivePage(page));
     EXPECT_EQ(page->sexBox()->currentIndex(), -1);
-    EXPECT_EQ(page->ageField()->text(), QStringLiteral("125"));
+    // He died at Ypres on 31 Jul 1917: the age shown is his age then.
+    EXPECT_EQ(page->ageField()->text(), QStringLiteral("17"));
+    EXPECT_EQ(page->ageLabel()->text(), ResString(44741) + QLatin1Char(':'));
     ASSERT_TRUE(view->SaveRecord());
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), {henry}).toString(), QStringLiteral("X"));
     ChooseIn(page->sexBox(), 1);
     ASSERT_TRUE(view->SaveRecord());
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Sex] FROM [Individuals] WHERE [ID] = ?"), {henry}).toString(), QStringLiteral("F"));
+    // The living are shown their age today, a day short of a birthday.
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 199006160, [To Date] = 0 WHERE [ID] = ?"), {henry});
+    view->ShowRecord();
+    EXPECT_EQ(page->ageField()->text(), QStringLiteral("35"));
+    EXPECT_EQ(page->ageLabel()->text(), ResString(41640) + QLatin1Char(':'));
     SetFixedToday(QDate());
 }
 
