@@ -49,6 +49,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -1315,7 +1316,7 @@ bool CSummaryPage::SetEventPlace(int row, const QString& typed)
     SplitPlaceDetail(text, detail);
     int place = 0;
     if (!text.isEmpty()
-        && GetLinkResolver().Resolve(m_view->database(), kCodePlaceNames, 0, text, QString(), place) <= 0) {
+        && GetLinkResolver().Resolve(m_view->database(), LinkFlags::kCodePlaceNames, 0, text, QString(), place) <= 0) {
         // A place that names nothing is not stored; the cell shows the event's.
         m_selectedValue = id;
         AfterChange(false);
@@ -1372,7 +1373,7 @@ bool CSummaryPage::OpenEventPlace(int row)
     const int place = LongOrZero(event.m_Place);
     if (place <= 0 || !m_view->SaveRecord())
         return false;
-    return GetLinkResolver().OpenRecord(m_view->database(), kCodePlaceNames, place);
+    return GetLinkResolver().OpenRecord(m_view->database(), LinkFlags::kCodePlaceNames, place);
 }
 
 bool CSummaryPage::KeepBirthOrder()
