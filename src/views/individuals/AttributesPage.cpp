@@ -10,12 +10,18 @@
 #include "model/IndFlagsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/RecordTransaction.h"
+#include "model/RecordTypes.h"
+#include "model/ResearchersSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/ProgramIcons.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
+#include "ui/controls/IconButton.h"
+#include "ui/controls/LinkResolver.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/individuals/IndividualsView.h"
 
@@ -45,12 +51,17 @@ enum : int {
     kStrDropEdits = 44747,
     kStrNothingToOpen = 44748,
     kStrDate = 41641,
+    kStrMakeResearcher = 45602,
+    kStrOpenResearcher = 45603,
+    kStrAskMakeResearcher = 45604,
 };
 
 constexpr int kAttributeTag = 0x400;
 constexpr int kHiddenTag = 0x200;
 constexpr int kIndividualFlagTable = 0;
 constexpr int kEventsTakenPartIn = 1;
+// Where the divider keeps its place (the preferences' splitter ratios).
+constexpr int kSplitterSlot = 0;
 
 bool ViewOnly()
 {
@@ -77,6 +88,11 @@ CAttributesPage::CAttributesPage(CIndividualsView* view)
     m_sexBox->setObjectName(QStringLiteral("1061"));
     m_sexBox->addItems(ResString(kStrSexChoices).split(QLatin1Char(';')).mid(0, 4));
     grid->addWidget(m_sexBox, 0, 3);
+    m_researcherButton = new CIconButton(this);
+    m_researcherButton->setObjectName(QStringLiteral("1873"));
+    m_researcherButton->SetIcons(RecordTypeIcon(QLatin1Char('R')), QIcon(), CIconButton::kSecondGrey);
+    m_researcherButton->SetTooltipFromResource(kStrMakeResearcher);
+    grid->addWidget(m_researcherButton, 0, 4);
     m_list = new CMyListCtrl(this);
     m_list->setObjectName(QStringLiteral("2029"));
     m_list->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
@@ -84,11 +100,12 @@ CAttributesPage::CAttributesPage(CIndividualsView* view)
     m_list->SetNoSort(true);
     m_flags = new QListWidget(this);
     m_flags->setObjectName(QStringLiteral("1625"));
-    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter = new CRatioSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("2269"));
+    m_splitter->SetBarSlot(0, kSplitterSlot);
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(m_flags);
-    grid->addWidget(m_splitter, 1, 0, 1, 4);
+    grid->addWidget(m_splitter, 1, 0, 1, 5);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -99,6 +116,7 @@ CAttributesPage::CAttributesPage(CIndividualsView* view)
             m_flagsChanged = true;
     });
     connect(m_list, &CMyListCtrl::notify, this, &CAttributesPage::OnListNotify);
+    connect(m_researcherButton, &QAbstractButton::clicked, this, &CAttributesPage::OpenResearcher);
 }
 
 CAttributesPage::~CAttributesPage() = default;
@@ -110,7 +128,7 @@ int CAttributesPage::ShownId() const
 
 void CAttributesPage::ResetLayout()
 {
-    m_splitter->setSizes({400, 150});
+    m_splitter->ResetRatios();
 }
 
 void CAttributesPage::OpenSets()
@@ -210,6 +228,45 @@ void CAttributesPage::FillFlags()
     m_loading = false;
 }
 
+void CAttributesPage::ShowResearcher()
+{
+    const int person = ShownId();
+    m_researcher = person > 0
+        ? m_view->database()->GetDatabase()->QueryValue(
+              QStringLiteral("SELECT min([ID]) FROM [Researchers] WHERE [Ind ID] = ?"), {person}).toInt()
+        : 0;
+    m_researcherButton->SetHighlighted(m_researcher > 0);
+    m_researcherButton->SetTooltipFromResource(m_researcher > 0 ? kStrOpenResearcher : kStrMakeResearcher);
+}
+
+bool CAttributesPage::OpenResearcher()
+{
+    const int person = ShownId();
+    if (person <= 0)
+        return false;
+    ShowResearcher();
+    if (m_researcher <= 0) {
+        if (ViewOnly()
+            || !YesNoBox(ResString(kStrAskMakeResearcher), m_view->individuals()->FormatDisplayName(0, 1, QString())))
+            return false;
+        // His name as it stands: what the page holds is written first.
+        if (!m_view->SaveRecord())
+            return false;
+        CResearchersSet researchers(m_view->database()->GetDatabase());
+        try {
+            m_researcher = researchers.AddFromIndividual(person);
+        } catch (const DbException& error) {
+            ShowOperationError(error);
+            m_researcher = 0;
+        }
+        ShowResearcher();
+        return m_researcher > 0;
+    }
+    if (!m_view->SaveRecord())
+        return false;
+    return GetLinkResolver().OpenRecord(m_view->database(), kTypeResearcher, m_researcher);
+}
+
 void CAttributesPage::DoDataExchange(CDataExchange& dx)
 {
     if (!m_flagSet)
@@ -236,8 +293,10 @@ void CAttributesPage::DoDataExchange(CDataExchange& dx)
     m_ageLabel->setText(ResString(living ? kStrAge : kStrAgeAtDeath) + QLatin1Char(':'));
     FillAttributes();
     FillFlags();
+    ShowResearcher();
     for (QWidget* widget : {static_cast<QWidget*>(m_list), static_cast<QWidget*>(m_flags), static_cast<QWidget*>(m_sexBox)})
         widget->setEnabled(known && !ViewOnly());
+    m_researcherButton->setEnabled(known);
     m_loading = false;
 }
 

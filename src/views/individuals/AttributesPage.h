@@ -1,7 +1,8 @@
 // The attributes page of the individual view: the individual's sex, his
 // age, his attributes (events of the attribute tags, each with a value)
 // with an empty row for every attribute type he has none of, and the
-// database's individual flags as a check list.
+// database's individual flags as a check list, and a button that makes
+// him a researcher or opens his researcher record.
 //
 // Guarantees:
 // - Loading writes nothing; a save writes only the values and flags the
@@ -17,14 +18,15 @@
 
 #include <memory>
 
+class CIconButton;
 class CIndFlagsSet;
 class CIndividualsView;
 class CMyListCtrl;
+class CRatioSplitter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QSplitter;
 struct ListNotification;
 
 class CAttributesPage : public CMyPage
@@ -55,12 +57,18 @@ public:
     bool DeleteRow(int row);
     // Opens an existing attribute on the events page.
     bool OpenRow(int row);
+    // Without a researcher record of the individual: asks, then makes one
+    // from him. With one: opens it in the researchers view.
+    bool OpenResearcher();
 
     QComboBox* sexBox() const { return m_sexBox; }
     QLineEdit* ageField() const { return m_ageEdit; }
     QLabel* ageLabel() const { return m_ageLabel; }
     CMyListCtrl* attributeList() const { return m_list; }
     QListWidget* flagList() const { return m_flags; }
+    CIconButton* researcherButton() const { return m_researcherButton; }
+    // The [Researchers] row that is the individual; 0 when none.
+    int researcher() const { return m_researcher; }
     const QList<AttributeType>& types() const { return m_types; }
 
 private:
@@ -68,6 +76,7 @@ private:
     void OpenSets();
     void FillAttributes();
     void FillFlags();
+    void ShowResearcher();
     QList<AttributeRow> RowsOfList() const;
     void OnListNotify(const ListNotification& note);
 
@@ -77,7 +86,9 @@ private:
     QComboBox* m_sexBox = nullptr;
     CMyListCtrl* m_list = nullptr;
     QListWidget* m_flags = nullptr;
-    QSplitter* m_splitter = nullptr;
+    CRatioSplitter* m_splitter = nullptr;
+    CIconButton* m_researcherButton = nullptr;
+    int m_researcher = 0;
     std::unique_ptr<CIndFlagsSet> m_flagSet;
     QList<AttributeType> m_types;
     QList<int> m_storedFlags;

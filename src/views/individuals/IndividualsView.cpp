@@ -19,6 +19,8 @@
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
+#include "ui/RecordViewNavigation.h"
+#include "ui/controls/ColorTabCtrl.h"
 #include "views/individuals/AttributesPage.h"
 #include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/EventsPage.h"
@@ -202,6 +204,7 @@ void CIndividualsView::OnInitialUpdate()
             // The first row stays.
         }
     }
+    SetupCitingPicture();
     CMyDaoRecordView::OnInitialUpdate();
 }
 
@@ -349,6 +352,14 @@ CIndividualsView::CitingSourceProvider& CitingProvider()
     return provider;
 }
 
+// The source shown in the database's sources view, when one is open.
+int ShownSourceOfOpenView(CTamrixDoc& doc)
+{
+    CFrameHost* frame = CFrameHost::Main();
+    QWidget* view = frame ? frame->OpenView(kViewSources, &doc, 0) : nullptr;
+    return view ? ShownRecordOfView(view) : 0;
+}
+
 QString ShownDisplayName(CIndividualsSet* individuals)
 {
     return individuals && individuals->IsOpen() ? individuals->FormatDisplayName(0, 1, QString()) : QString();
@@ -375,6 +386,14 @@ CIndividualsView::CitingSourceProvider CIndividualsView::SetCitingSourceProvider
     CitingSourceProvider previous = std::move(CitingProvider());
     CitingProvider() = std::move(provider);
     return previous;
+}
+
+int CIndividualsView::CitingSource()
+{
+    if (!database())
+        return 0;
+    const CitingSourceProvider& provider = CitingProvider();
+    return provider ? provider(*database()) : ShownSourceOfOpenView(*database());
 }
 
 int CIndividualsView::PickEvent(int, int excluded, const QString& caption)
@@ -417,7 +436,7 @@ bool CIndividualsView::IsCommandEnabled(int command)
     case kCmdPrincipalByNameType:
         return GetOptionsDoc().Editing != 1;
     case kCmdBrowseCitingSource:
-        return isCitingFilterOn() || (CitingProvider() && database() && CitingProvider()(*database()) > 0);
+        return isCitingFilterOn() || CitingSource() > 0;
     case kCmdResetPageLayout:
         // The addresses page has no layout of its own to forget.
         return sheet()->GetActivePage() && !dynamic_cast<COwnedContactPage*>(sheet()->GetActivePage());
@@ -447,11 +466,14 @@ bool CIndividualsView::OnCommand(int command)
         return true;
     case kCmdPrincipalByNameType:
         return IsCommandEnabled(command) && SetPrincipalByType() >= 0;
-    case kCmdBrowseCitingSource:
+    case kCmdBrowseCitingSource: {
         if (!IsCommandEnabled(command))
             return false;
-        BrowseCitingRecords(isCitingFilterOn() ? 0 : CitingProvider()(*database()));
-        return true;
+        // As a click on the tab strip's picture; the mode decides which way
+        // it switches, should the picture ever say otherwise.
+        const bool wasOn = isCitingFilterOn();
+        return sheet()->GetTabControl()->NextIcon(0) >= 0 && SetCitingSourceFilter(!wasOn);
+    }
     case kCmdResetPageLayout:
         if (!IsCommandEnabled(command))
             return false;
@@ -471,6 +493,14 @@ void CIndividualsView::ResetPageLayout()
         m_summaryPage->ResetLayout();
     else if (page == m_attributesPage)
         m_attributesPage->ResetLayout();
+    else if (page == m_familyPage)
+        m_familyPage->ResetLayout();
+    else if (page == m_lineagePage)
+        m_lineagePage->ResetLayout();
+    else if (page == m_identifiersPage)
+        m_identifiersPage->ResetLayout();
+    else if (page == m_pedigreePage)
+        m_pedigreePage->ResetLayout();
 }
 
 int CIndividualsView::SetAllMarks(int markFlags)
@@ -667,6 +697,7 @@ void CIndividualsView::BrowseCitingRecords(int sourceId, bool fromFrame)
     // The pages that list by the selection load afresh.
     if (wasOn || sourceId > 0)
         m_loadedEventsId = 0;
+    ShowCitingMode(sourceId > 0);
     if (sourceId <= 0) {
         UpdateCaption(true);
         if (!fromFrame)

@@ -115,9 +115,18 @@ public:
     // the browse list (the shown one stays where he is).
     void AddToCitingBrowseList(int id);
     // The source the browse command turns the filter on with: the sources
-    // view's current source, 0 when none.
+    // view's current source, 0 when none. Until one is installed, the
+    // source shown in an open sources view of the database.
     using CitingSourceProvider = std::function<int(CTamrixDoc& doc)>;
     static CitingSourceProvider SetCitingSourceProvider(CitingSourceProvider provider);
+    // The picture at the right of the tab strip shows the browsing mode
+    // (picture 1 while on); choosing its other picture switches the mode,
+    // as the command does. False when there is no source to browse by.
+    bool SetCitingSourceFilter(bool on);
+    void OnTabIconChanged(int index) override;
+    // The command's menu text: the browse command says which way it
+    // switches.
+    QString CommandLabel(int command) const;
 
     CIndividualsSet* individuals() const { return m_individuals.get(); }
     CEventsSet* events() const { return m_events.get(); }
@@ -143,6 +152,11 @@ private:
     int MergeIndividuals(int kept);
     // The event the active page has selected; 0 when none.
     int SelectedEvent() const;
+    // The tab picture and the shaded background of the browsing mode.
+    void SetupCitingPicture();
+    // The source the browse command would browse by; 0 when none.
+    int CitingSource();
+    void ShowCitingMode(bool on);
 
     CSummaryPage* m_summaryPage = nullptr;
     CEventsPage* m_eventsPage = nullptr;

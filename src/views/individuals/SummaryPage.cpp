@@ -10,9 +10,11 @@
 #include "individuals/EventDateText.h"
 #include "individuals/EventLists.h"
 #include "individuals/FamilyChoice.h"
+#include "individuals/BirthOrder.h"
 #include "individuals/ParentLinker.h"
 #include "individuals/SummaryRows.h"
 #include "model/ChildtoFamSet.h"
+#include "model/DataItems.h"
 #include "model/EventsSet.h"
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
@@ -21,23 +23,33 @@
 #include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
+#include "model/ResearchSet.h"
 #include "model/SpousetoFamSet.h"
 #include "model/WitnessesSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+#include "places/PlaceDetail.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
+#include "ui/controls/LinkFlags.h"
+#include "ui/controls/LinkResolver.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/individuals/IndividualsView.h"
+#include "views/places/ResearchStatusButton.h"
+#include "views/sources/CitationQualityButton.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -84,6 +96,14 @@ enum : int {
     kStrRemoveChild = 44725,
     kStrTakePartner = 44726,
     kStrOtherParentPrompt = 44727,
+    kStrMarkCommand = 2220,
+    kStrCoupleEvents = 45609,
+    kStrCoupleChildren = 45610,
+    kStrRemoveSpouse = 45606,
+    kStrRemoveParentSpouse = 45607,
+    kStrChildrenStay = 45608,
+    kStrHasResearch = 2160,
+    kStrNoResearch = 45605,
 };
 
 constexpr int kIndividualMarkKind = 0;
@@ -100,6 +120,12 @@ constexpr int kSexWordGroup = 12;
 constexpr int kAgeOfPrimary = 19;
 constexpr int kAgeOfSpouse = 20;
 constexpr int kAgeOfOther = 21;
+// The children list's sort parameters: by name, by birth key.
+constexpr int kSortByName = 2;
+constexpr int kSortByBirth = 6;
+// Where the dividers keep their places (the preferences' splitter ratios).
+constexpr int kOuterSplitterSlot = 20;
+constexpr int kInnerSplitterSlot = 21;
 
 bool ProfileOn(const char* name, int fallback)
 {
@@ -119,10 +145,12 @@ QString TagOf(const CEventTagEntry& entry)
 } // namespace
 
 CSummaryPage::CSummaryPage(CIndividualsView* view)
-    : CMyPage(kTemplateSummaryPage, ResString(kStrPageCaption))
+    : CMediaPage(kTemplateSummaryPage, ResString(kStrPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
+    // The strip shows the individual's own media.
+    SetRefType(QStringLiteral("I"));
     SetMarkKind(kIndividualMarkKind);
     auto* fields = new QWidget(this);
     auto* grid = new QGridLayout(fields);
@@ -130,7 +158,16 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     grid->addWidget(new QLabel(ResString(kStrName, kResColon), fields), 0, 0);
     m_nameEdit = new CMyEdit(fields);
     m_nameEdit->setObjectName(QStringLiteral("1222"));
-    grid->addWidget(m_nameEdit, 0, 1);
+    m_citeButton = new CCitationButton(fields);
+    m_citeButton->setObjectName(QStringLiteral("2069"));
+    m_researchButton = new CResearchStatusButton(fields);
+    m_researchButton->setObjectName(QStringLiteral("1940"));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(2);
+    nameRow->addWidget(m_nameEdit, 1);
+    nameRow->addWidget(m_citeButton);
+    nameRow->addWidget(m_researchButton);
+    grid->addLayout(nameRow, 0, 1);
     grid->addWidget(new QLabel(ResString(kStrSex, kResColon), fields), 1, 0);
     m_sexBox = new QComboBox(fields);
     m_sexBox->setObjectName(QStringLiteral("1061"));
@@ -157,25 +194,30 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     m_children = new CMyListCtrl(this);
     m_children->setObjectName(QStringLiteral("1035"));
     m_children->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
-        | CMyListCtrl::kEditingLock);
-    m_children->SetNoSort(true);
+        | CMyListCtrl::kEditingLock | CMyListCtrl::kDragRows);
     m_events = new CMyListCtrl(this);
     m_events->setObjectName(QStringLiteral("1036"));
     m_events->SetListFlags(CMyListCtrl::kFullRowSelect | CMyListCtrl::kNewRecordRow | CMyListCtrl::kEditInPlace
         | CMyListCtrl::kEditingLock);
     m_events->SetNoSort(true);
 
-    // The fields beside the children over the events; the user may move
-    // both dividers, the reset-layout command puts them back.
-    m_inner = new QSplitter(Qt::Horizontal, this);
+    // The fields beside the children and the media strip, over the events;
+    // the user may move both dividers, the reset-layout command puts them
+    // back.
+    m_inner = new CRatioSplitter(Qt::Horizontal, this);
     m_inner->setObjectName(QStringLiteral("2269"));
+    m_inner->SetBarSlot(0, kInnerSplitterSlot);
     m_inner->addWidget(fields);
     m_inner->addWidget(m_children);
-    m_outer = new QSplitter(Qt::Vertical, this);
+    layout()->removeWidget(stripWidget());
+    m_inner->addWidget(stripWidget());
+    m_outer = new CRatioSplitter(Qt::Vertical, this);
     m_outer->setObjectName(QStringLiteral("2268"));
+    m_outer->SetBarSlot(0, kOuterSplitterSlot);
     m_outer->addWidget(m_inner);
     m_outer->addWidget(m_events);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(contentArea());
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_outer);
     ResetLayout();
 
@@ -221,9 +263,15 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     if (m_spouseBox->EditPart())
         connect(m_spouseBox->EditPart(), &QLineEdit::returnPressed, this, commitTyped);
     connect(m_spouseBox, &CMyComboBox::notify, this, [this](int code) {
-        if (!m_busy && code == kNotifyOpen && m_partner > 0 && m_view->SaveRecord())
+        if (m_busy)
+            return;
+        if (code == kNotifyOpen && m_partner > 0 && m_view->SaveRecord())
             m_view->GoToRecord(m_partner, false);
+        else if (code == kNotifyDelete)
+            RemoveSpouse();
     });
+    connect(m_citeButton, &QAbstractButton::clicked, this, [this] { CiteIndividual(); });
+    connect(m_researchButton, &QAbstractButton::clicked, this, [this] { OpenResearch(); });
     connect(m_children, &CMyListCtrl::notify, this, &CSummaryPage::OnChildrenNotify);
     connect(m_events, &CMyListCtrl::notify, this, &CSummaryPage::OnEventsNotify);
 }
@@ -271,8 +319,8 @@ int CSummaryPage::FindPerson(const QString& text, int excluded, int promptId, co
 
 void CSummaryPage::ResetLayout()
 {
-    m_outer->setSizes({200, 300});
-    m_inner->setSizes({300, 300});
+    m_outer->ResetRatios();
+    m_inner->ResetRatios();
 }
 
 // ---- Loading ------------------------------------------------------------------
@@ -302,11 +350,15 @@ void CSummaryPage::OpenSets()
     m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChildSex), 32);
     m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrBirthDate), 138);
     m_children->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QStringLiteral("Family ID"), 0);
+    const auto compare = [this](int left, int right, int parameter) { return CompareChildren(left, right, parameter); };
+    m_children->SetColumnCompare(kChildName, compare, kSortByName);
+    m_children->SetColumnCompare(kChildBirth, compare, kSortByBirth);
+    m_children->SetSortColumn(CMyListCtrl::LoadSortColumn(kTemplateSummaryPage, kChildName));
     m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 100, {}, Qt::AlignLeft, m_typeNames);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
-    m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrPlace), 290);
+    m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrPlace), 290);
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrOther), 90);
-    m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrAge), 40);
+    m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrAge), 40);
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrAttachments), 65);
     m_events->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, ResString(kStrPrivate), 22);
 }
@@ -314,6 +366,13 @@ void CSummaryPage::OpenSets()
 void CSummaryPage::SetupControls()
 {
     OpenSets();
+    ApplyColumnWidths();
+}
+
+void CSummaryPage::ApplyColumnWidths()
+{
+    m_children->ApplyColumnWidthSlots({152, 153, 154, 155});
+    m_events->ApplyColumnWidthSlots({149, 150, 151, 233, 160, 161, 162});
 }
 
 void CSummaryPage::LoadFields()
@@ -356,8 +415,19 @@ void CSummaryPage::DoDataExchange(CDataExchange& dx)
     ShowParents();
     FillSpouses();
     FillEvents();
+    ShowButtons();
     EnableControls();
     m_busy = false;
+}
+
+void CSummaryPage::ShowButtons()
+{
+    CIndividualsSet* individuals = m_view->individuals();
+    const int person = ShownId();
+    m_citeButton->SetState(person > 0 ? individuals : nullptr, kItemIndividual, QStringLiteral("*"));
+    CResearchSet research(m_people->GetDatabase());
+    m_researchButton->SetStatus(person > 0 ? research.GetTargetStatus(kTargetIndividual, person, 0, QString()) : 0,
+        kStrHasResearch, kStrNoResearch);
 }
 
 void CSummaryPage::ShowName()
@@ -459,6 +529,8 @@ void CSummaryPage::FillSpouses()
 void CSummaryPage::FillChildren()
 {
     m_children->DeleteAll();
+    m_childNames.clear();
+    m_childKeys.clear();
     if (!IsNewRow()) {
         QList<SpouseFamilyEntry> entries;
         m_spouseLinks->GetFamiliesOfSpouse(ShownId(), entries, true);
@@ -478,8 +550,23 @@ void CSummaryPage::FillChildren()
             m_children->SetValueHighlighted(info.child, info.highlighted);
         }
     }
+    // The order the user chose last, by name or birth.
+    m_children->SortByColumn(-1000);
     if (!ViewOnly() && !IsNewRow())
         m_children->AddNewRow(0, false);
+}
+
+int CSummaryPage::CompareChildren(int left, int right, int parameter) const
+{
+    int order = 0;
+    if (qAbs(parameter) == kSortByBirth) {
+        const QPair<int, int> a = m_childKeys.value(left);
+        const QPair<int, int> b = m_childKeys.value(right);
+        order = a < b ? -1 : b < a ? 1 : 0;
+    }
+    if (order == 0)
+        order = m_childNames.value(left).localeAwareCompare(m_childNames.value(right));
+    return parameter < 0 ? -order : order;
 }
 
 QString CSummaryPage::ChildSexWord(const QString& sex) const
@@ -503,6 +590,12 @@ void CSummaryPage::FillChildRow(int row, int child, int family)
     m_children->SetItemText(row, kChildBirth, birth);
     m_children->SetItemText(row, kChildFamily, QString::number(family));
     m_children->SetRowData(row, child);
+    // An undated child's key is the one the birth order gave him; equal
+    // dates are told apart by it too.
+    const int fromDate = LongOrZero(m_people->m_FromDate);
+    const int sequence = LongOrZero(m_people->m_Sequence);
+    m_childNames.insert(child, name);
+    m_childKeys.insert(child, {fromDate != 0 ? fromDate : sequence, sequence});
 }
 
 void CSummaryPage::FillEvents()
@@ -609,7 +702,8 @@ void CSummaryPage::EnableControls()
     m_nameEdit->setReadOnly(!editing);
     for (QWidget* widget : {static_cast<QWidget*>(m_sexBox), static_cast<QWidget*>(m_fatherEdit),
              static_cast<QWidget*>(m_motherEdit), static_cast<QWidget*>(m_spouseBox),
-             static_cast<QWidget*>(m_children), static_cast<QWidget*>(m_events)})
+             static_cast<QWidget*>(m_children), static_cast<QWidget*>(m_events), static_cast<QWidget*>(m_citeButton),
+             static_cast<QWidget*>(m_researchButton), static_cast<QWidget*>(addButton())})
         widget->setEnabled(known);
 }
 
@@ -876,6 +970,40 @@ int CSummaryPage::AddPartner(int partner)
     return family;
 }
 
+bool CSummaryPage::RemoveSpouse()
+{
+    const int person = ShownId();
+    if (ViewOnly() || person <= 0 || m_family <= 0)
+        return false;
+    DbDatabase* db = m_people->GetDatabase();
+    bool done = false;
+    if (m_partner <= 0) {
+        // Nobody is named as the partner: the family is only his.
+        done = m_families->DeleteFamily(m_family, 0) > 0;
+    } else {
+        const int children = db->QueryValue(
+            QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Family Ref] = ?"), {m_family}).toInt();
+        CEventsSet couple(db);
+        const long events = couple.OpenCoupleEvents(person, m_partner, false);
+        QString question = FormatMessage(ResString(children > 0 ? kStrRemoveParentSpouse : kStrRemoveSpouse),
+            DisplayName(m_partner), DisplayName(person));
+        question += QStringLiteral("\n\n\u2022 ") + FormatMessage(ResString(kStrCoupleEvents), int(events));
+        question += QStringLiteral("\n\u2022 ") + FormatMessage(ResString(kStrCoupleChildren), children);
+        if (children > 0)
+            question += QStringLiteral("\n\n(") + ResString(kStrChildrenStay) + QLatin1Char(')');
+        if (!AskYesNoText(question))
+            return false;
+        done = m_spouseLinks->RemoveSpouseFromFamily(person, m_family, m_families.get(), &couple) > 0;
+    }
+    if (done) {
+        m_family = 0;
+        m_partner = 0;
+        m_view->SetCurrentSpouseFamily(0);
+    }
+    AfterChange();
+    return done;
+}
+
 void CSummaryPage::SetCurrentSpouse(int partner)
 {
     const bool woman = ShownSex() == QLatin1String("F");
@@ -924,6 +1052,17 @@ void CSummaryPage::OnChildrenNotify(const ListNotification& note)
             SetChildSex(note.row, note.text);
         else if (note.column == kChildBirth && child > 0)
             SetChildBirthDate(note.row, note.text);
+        break;
+    case kNotifyRowDropped:
+        if (KeepBirthOrder())
+            AfterChange();
+        break;
+    case kNotifySorted:
+        m_children->SaveSortColumn(kTemplateSummaryPage);
+        // Drawn again in the new order, the new-child row last.
+        m_busy = true;
+        FillChildren();
+        m_busy = false;
         break;
     default:
         break;
@@ -1039,6 +1178,10 @@ void CSummaryPage::OnEventsNotify(const ListNotification& note)
             AddEvent(note.text);
         else if (note.column == kEventDate)
             SetEventDate(note.row, note.text);
+        else if (note.column == kEventPlace)
+            SetEventPlace(note.row, note.text);
+        else if (note.column == kEventAge)
+            SetEventAge(note.row, note.text);
         else if (note.column == kEventPrivate)
             SetEventPrivate(note.row, note.text == QLatin1String("1"));
         break;
@@ -1046,6 +1189,10 @@ void CSummaryPage::OnEventsNotify(const ListNotification& note)
         DeleteEvent(note.row);
         break;
     case kNotifyOpen: {
+        if (note.column == kEventPlace) {
+            OpenEventPlace(note.row);
+            break;
+        }
         const int value = m_events->GetRowData(note.row);
         int event = IsBlankEventPlaceholder(value) ? CreateFromPlaceholder(note.row) : value;
         if (event > 0 && m_view->SaveRecord())
@@ -1146,6 +1293,152 @@ bool CSummaryPage::SetEventPrivate(int row, bool on)
     m_selectedValue = value;
     AfterChange();
     return done;
+}
+
+int CSummaryPage::EventOfRow(int row)
+{
+    if (row < 0 || row >= m_events->GetItemCount() || m_events->IsNewRecordRow(row))
+        return 0;
+    const int value = m_events->GetRowData(row);
+    return IsBlankEventPlaceholder(value) ? CreateFromPlaceholder(row) : value;
+}
+
+bool CSummaryPage::SetEventPlace(int row, const QString& typed)
+{
+    const int value = row >= 0 ? m_events->GetRowData(row) : 0;
+    if (ViewOnly() || value < 0)
+        return false;
+    const int id = EventOfRow(row);
+    if (id <= 0)
+        return false;
+    QString text = typed.trimmed();
+    QString detail;
+    SplitPlaceDetail(text, detail);
+    int place = 0;
+    if (!text.isEmpty()
+        && GetLinkResolver().Resolve(m_view->database(), LinkFlags::kCodePlaceNames, 0, text, QString(), place) <= 0) {
+        // A place that names nothing is not stored; the cell shows the event's.
+        m_selectedValue = id;
+        AfterChange(false);
+        return false;
+    }
+    return WriteEvent(id, [&](CEventsSet& event) {
+        event.SetFieldLong(event.m_Place, place);
+        event.SetFieldText(event.m_PlaceModifier, detail.trimmed());
+    });
+}
+
+bool CSummaryPage::WriteEvent(int id, const std::function<void(CEventsSet& event)>& change)
+{
+    CEventsSet event(m_people->GetDatabase());
+    if (id <= 0 || !event.OpenChecked() || !event.FindByID(id))
+        return false;
+    bool done = false;
+    try {
+        event.Edit();
+        change(event);
+        event.Update();
+        done = true;
+    } catch (const DbException& error) {
+        event.CancelUpdate();
+        ShowOperationError(error);
+    }
+    m_selectedValue = id;
+    AfterChange();
+    return done;
+}
+
+bool CSummaryPage::SetEventAge(int row, const QString& text)
+{
+    const int value = row >= 0 ? m_events->GetRowData(row) : 0;
+    if (ViewOnly() || value < 0)
+        return false;
+    const int owner = ShownId();
+    return WriteEvent(EventOfRow(row), [&](CEventsSet& event) {
+        const int item = LongOrZero(event.m_Primary) == owner ? kAgeOfPrimary
+            : LongOrZero(event.m_Spouse) == owner             ? kAgeOfSpouse
+                                                               : kAgeOfOther;
+        // An emptied age is computed from the birth again when shown.
+        event.SetAgeText(item, text.trimmed(), false);
+    });
+}
+
+bool CSummaryPage::OpenEventPlace(int row)
+{
+    const int value = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    const int id = value < 0 ? -value : value;
+    CEventsSet event(m_people->GetDatabase());
+    if (id <= 0 || IsBlankEventPlaceholder(value) || !event.OpenChecked() || !event.FindByID(id))
+        return false;
+    const int place = LongOrZero(event.m_Place);
+    if (place <= 0 || !m_view->SaveRecord())
+        return false;
+    return GetLinkResolver().OpenRecord(m_view->database(), LinkFlags::kCodePlaceNames, place);
+}
+
+bool CSummaryPage::KeepBirthOrder()
+{
+    bool descending = false;
+    // Every change of this page is written at once: there is nothing to
+    // save first.
+    if (ViewOnly() || IsNewRow() || m_children->GetSortColumn(&descending) != kChildBirth)
+        return false;
+    // Each family's children in ascending order, as the list shows them.
+    QList<int> families;
+    QHash<int, QList<int>> children;
+    const int count = m_children->GetItemCount();
+    for (int at = 0; at < count; ++at) {
+        const int row = descending ? count - 1 - at : at;
+        const int child = m_children->GetRowData(row);
+        const int family = m_children->GetItemText(row, kChildFamily).toInt();
+        if (child <= 0 || family <= 0 || m_children->IsNewRecordRow(row))
+            continue;
+        if (!families.contains(family))
+            families << family;
+        children[family] << child;
+    }
+    bool done = true;
+    for (const int family : std::as_const(families))
+        done = ::KeepBirthOrder(*m_people->GetDatabase(), family, children.value(family)) && done;
+    return done;
+}
+
+int CSummaryPage::CiteIndividual()
+{
+    const int person = ShownId();
+    if (person <= 0 || !m_view->SaveRecord())
+        return 0;
+    const int citation = m_view->AddCitation(kItemIndividual, person, 0, 0, person, false);
+    LoadRecord();
+    return citation;
+}
+
+int CSummaryPage::OpenResearch()
+{
+    const int person = ShownId();
+    if (person <= 0 || !m_view->SaveRecord())
+        return 0;
+    return m_view->OpenResearch(kTargetIndividual, person, 0);
+}
+
+void CSummaryPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkCommand);
+    state.enabled = true;
+}
+
+bool CSummaryPage::OnUpdateCiteSource()
+{
+    if (IsNewRow())
+        return false;
+    auto* focus = qobject_cast<CMyEdit*>(QApplication::focusWidget());
+    return focus == m_nameEdit || (focus && isAncestorOf(focus) && focus->GetLinkedRecord() > 0);
+}
+
+void CSummaryPage::CiteSource()
+{
+    if (QApplication::focusWidget() == m_nameEdit)
+        CiteIndividual();
 }
 
 bool CSummaryPage::DeleteEvent(int row)

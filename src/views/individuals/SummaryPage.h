@@ -1,6 +1,7 @@
 // The summary page of the individual view, its first page: the one screen
 // on which the shown individual's name, sex, parents, spouses, children and
-// events are seen and edited together. Every change is written at once.
+// events are seen and edited together, beside the strip of his media.
+// Every change is written at once.
 //
 // Guarantees:
 // - Loading writes nothing: parents come from the preferred link, else the
@@ -9,16 +10,25 @@
 //   pages hold is then saved under the new id.
 // - A parent, partner or child text that names nobody leaves the field or
 //   cell empty and writes nothing.
+// - Dragging a child writes the children's order keys only while the list
+//   is sorted by birth date; a list already in that order writes nothing.
 #pragma once
 
-#include "ui/MyPage.h"
+#include "views/media/MediaPage.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CChildtoFamSet;
+class CEventsSet;
+class CRatioSplitter;
+class CCitationButton;
+class CResearchStatusButton;
 class CFamSet;
 class CIndividualsSet;
 class CIndividualsView;
@@ -28,10 +38,9 @@ class CMyListCtrl;
 class CSpousetoFamSet;
 class QComboBox;
 class QLabel;
-class QSplitter;
 struct ListNotification;
 
-class CSummaryPage : public CMyPage
+class CSummaryPage : public CMediaPage
 {
     Q_OBJECT
 
@@ -51,12 +60,18 @@ public:
     };
 
     void SetupControls() override;
+    void ApplyColumnWidths() override;
     void LoadFields() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
     void ResetLayout();
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
+    void OnUpdateToggleMark(CommandState& state) const override;
+    // Cites a source for the individual while the name field has the
+    // focus; enabled on the name field and on linked-record fields.
+    void CiteSource() override;
+    bool OnUpdateCiteSource() override;
     // The event chosen in the events list (a witnessed one as minus its id,
     // a placeholder as its value); 0 when none.
     int GetSelectedEventID() const;
@@ -76,6 +91,10 @@ public:
     void ChooseSpouse(int index);
     // A partner typed into the spouse selector; the partner, 0 when none.
     int CommitSpouseText(const QString& text);
+    // Removes the individual from the current family, asking first: a
+    // placeholder partner's family goes; with a known partner the couple's
+    // events and the children stay with the partner.
+    bool RemoveSpouse();
     // A child typed into the new row of the children list: linked to the
     // current family (made for the individual alone when there is none).
     int AddChild(const QString& text);
@@ -94,6 +113,21 @@ public:
     int CreateFromPlaceholder(int row);
     bool SetEventDate(int row, const QString& text);
     bool SetEventPrivate(int row, bool on);
+    // The place cell: a leading detail is the event's place modifier, the
+    // rest names the place (found or made); empty clears both.
+    bool SetEventPlace(int row, const QString& text);
+    // The age cell: the individual's age in the event as typed; empty
+    // shows the computed age again.
+    bool SetEventAge(int row, const QString& text);
+    // Opens the place of the event's row in the places view.
+    bool OpenEventPlace(int row);
+    // The children as the list shows them, kept as their birth order
+    // (only while sorted by birth date); false when nothing could be kept.
+    bool KeepBirthOrder();
+    // The citation button: cites a source for the individual.
+    int CiteIndividual();
+    // The research button: the individual's research in the research view.
+    int OpenResearch();
     bool DeleteEvent(int row);
     void AddItem();
 
@@ -105,7 +139,10 @@ public:
     QLabel* spouseCaption() const { return m_spouseCaption; }
     CMyListCtrl* childrenList() const { return m_children; }
     CMyListCtrl* eventsList() const { return m_events; }
-    QSplitter* outerSplitter() const { return m_outer; }
+    CRatioSplitter* outerSplitter() const { return m_outer; }
+    CRatioSplitter* innerSplitter() const { return m_inner; }
+    CCitationButton* citationButton() const { return m_citeButton; }
+    CResearchStatusButton* researchButton() const { return m_researchButton; }
     int currentFamily() const { return m_family; }
     int currentPartner() const { return m_partner; }
     int parentsFamily() const { return m_parentsFamily; }
@@ -127,6 +164,15 @@ private:
     void FillChildren();
     void FillEvents();
     void FillChildRow(int row, int child, int family);
+    void ShowButtons();
+    // The children list's order: by name (2) or birth key (6), the sign
+    // giving the direction.
+    int CompareChildren(int left, int right, int parameter) const;
+    // The event of a row, a placeholder made an event first; 0 when none.
+    int EventOfRow(int row);
+    // Edits the event, writes it and shows the lists again; false when the
+    // event is missing or the engine refused.
+    bool WriteEvent(int id, const std::function<void(CEventsSet& event)>& change);
     void EnableControls();
     void OnChildrenNotify(const ListNotification& note);
     void OnEventsNotify(const ListNotification& note);
@@ -146,8 +192,13 @@ private:
     CMyComboBox* m_spouseBox = nullptr;
     CMyListCtrl* m_children = nullptr;
     CMyListCtrl* m_events = nullptr;
-    QSplitter* m_outer = nullptr;
-    QSplitter* m_inner = nullptr;
+    CRatioSplitter* m_outer = nullptr;
+    CRatioSplitter* m_inner = nullptr;
+    CCitationButton* m_citeButton = nullptr;
+    CResearchStatusButton* m_researchButton = nullptr;
+    // Each listed child's name and birth key, for sorting.
+    QHash<int, QString> m_childNames;
+    QHash<int, QPair<int, int>> m_childKeys;
     std::unique_ptr<CIndividualsSet> m_people;
     std::unique_ptr<CChildtoFamSet> m_childLinks;
     std::unique_ptr<CSpousetoFamSet> m_spouseLinks;

@@ -1,0 +1,441 @@
+// The summary page's finer controls, driven on the sample family as a user
+// drives them: the private tick, the place and age cells, the children's
+// order and sort column, the page's buttons and commands; what the
+// database then holds and what the lists show after they are drawn again.
+#include "database/SourceFocus.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "individuals/EventLists.h"
+#include "platform/MessageBoxes.h"
+#include "platform/db/DbDatabase.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/MySheet.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/RatioSplitter.h"
+#include "ui/RecordViewNavigation.h"
+#include "ui/SplitterBar.h"
+#include "ui/controls/ColorTabCtrl.h"
+#include "ui/controls/IconButton.h"
+#include "ui/controls/MyComboBox.h"
+#include "views/individuals/AttributesPage.h"
+#include "views/individuals/SummaryPage.h"
+#include "views/places/ResearchStatusButton.h"
+#include "views/research/ResearchView.h"
+#include "views/research/ResearchersView.h"
+#include "views/sources/CitationQualityButton.h"
+#include "views/sources/SourcesView.h"
+#include "IndividualPagesFixture.h"
+#include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SummaryDetailsTest : public IndividualPagesTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const int kind : {kViewResearch, kViewResearchers, kViewSources})
+            CFrameHost::RegisterViewFactory(kind, nullptr);
+        IndividualPagesTest::TearDown();
+    }
+    // The children's names as the list shows them, top down.
+    static QStringList ChildOrder(CMyListCtrl* list)
+    {
+        QStringList names;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (!list->IsNewRecordRow(row))
+                names << list->GetItemText(row, CSummaryPage::kChildName).trimmed();
+        }
+        return names;
+    }
+    QString Text(const QString& sql, const QVariantList& params = {})
+    {
+        return db->QueryValue(sql, params).toString();
+    }
+    // The events list's row of the individual's first event of a tag.
+    static int RowOfEvent(CMyListCtrl* list, int event)
+    {
+        return list->FindItemByData(event);
+    }
+    int EventOf(const QString& tag, int person)
+    {
+        return Value(QStringLiteral("SELECT min([ID]) FROM [Events] WHERE [Tag] = ? AND ? IN ([Primary], [Spouse], [Other])"),
+            {tag, person});
+    }
+    int FlagsOf(int event)
+    {
+        return Value(QStringLiteral("SELECT [Flags] FROM [Events] WHERE [ID] = ?"), {event});
+    }
+    // A click on a cell, as the mouse gives it.
+    static void ClickCell(CMyListCtrl* list, int row, int column)
+    {
+        list->SetCurrentCell(row, column, true, true);
+    }
+};
+
+TEST_F(SummaryDetailsTest, ThePrivateTickIsStoredAndShownAfterTheListIsDrawnAgain)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    CMyListCtrl* events = page->eventsList();
+    const int birth = EventOf(QStringLiteral("BIRT"), william);
+    const int marriage = EventOf(QStringLiteral("MARR"), william);
+    ASSERT_GT(birth, 0);
+    ASSERT_GT(marriage, 0);
+    const int birthFlags = FlagsOf(birth);
+    const int marriageFlags = FlagsOf(marriage);
+    ASSERT_EQ(birthFlags & 0x08, 0);
+
+    int row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(events->GetItemText(row, CSummaryPage::kEventPrivate), QStringLiteral("0"));
+    ClickCell(events, row, CSummaryPage::kEventPrivate);
+    // Only the private bit changed, and only on this event.
+    EXPECT_EQ(FlagsOf(birth), birthFlags | 0x08);
+    EXPECT_EQ(FlagsOf(marriage), marriageFlags);
+    row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(events->GetItemText(row, CSummaryPage::kEventPrivate), QStringLiteral("1"));
+    EXPECT_TRUE(events->IsRowHighlighted(row));
+
+    // Drawn again from the database: the row is still private.
+    ASSERT_TRUE(view->GoToRecord(PersonNamed(QStringLiteral("Clara /Hartwell/")), false));
+    ASSERT_TRUE(view->GoToRecord(william, false));
+    row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(events->GetItemText(row, CSummaryPage::kEventPrivate), QStringLiteral("1"));
+    EXPECT_TRUE(events->IsRowHighlighted(row));
+    const int marriageRow = RowOfEvent(events, marriage);
+    ASSERT_GE(marriageRow, 0);
+    EXPECT_EQ(events->GetItemText(marriageRow, CSummaryPage::kEventPrivate), QStringLiteral("0"));
+
+    // A second click clears it again.
+    ClickCell(events, row, CSummaryPage::kEventPrivate);
+    EXPECT_EQ(FlagsOf(birth), birthFlags);
+    row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(events->GetItemText(row, CSummaryPage::kEventPrivate), QStringLiteral("0"));
+    EXPECT_FALSE(events->IsRowHighlighted(row));
+}
+
+TEST_F(SummaryDetailsTest, PlaceAndAgeAreTypedIntoTheirCells)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int birth = EventOf(QStringLiteral("BIRT"), william);
+    const int death = EventOf(QStringLiteral("DEAT"), william);
+    const int derby = Value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] LIKE 'Derby,%'"));
+    ASSERT_GT(derby, 0);
+    const QVariantList deathBefore = Row(QStringLiteral("SELECT [Place], [Place Modifier], [Age Primary] FROM [Events] WHERE [ID] = ?"), {death});
+    // His birth key, from which ages are computed.
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 187702030 WHERE [ID] = ?"), {william});
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    CMyListCtrl* events = page->eventsList();
+
+    // A detail in front of the place is the event's place modifier.
+    TypeInCell(events, RowOfEvent(events, birth), CSummaryPage::kEventPlace, QStringLiteral("near Derby, Derbyshire, England"));
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Place], [Place Modifier] FROM [Events] WHERE [ID] = ?"), {birth}),
+        (QVariantList{derby, QStringLiteral("near")}));
+    int row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(events->GetItemText(row, CSummaryPage::kEventPlace).startsWith(QStringLiteral("near Derby")))
+        << events->GetItemText(row, CSummaryPage::kEventPlace).toStdString();
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Place], [Place Modifier], [Age Primary] FROM [Events] WHERE [ID] = ?"), {death}), deathBefore);
+    // An emptied cell clears both.
+    TypeInCell(events, RowOfEvent(events, birth), CSummaryPage::kEventPlace, QString());
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Place], COALESCE([Place Modifier], '') FROM [Events] WHERE [ID] = ?"), {birth}),
+        (QVariantList{0, QString()}));
+
+    // His age at death as typed; emptied, the computed age shows again.
+    row = RowOfEvent(events, death);
+    ASSERT_GE(row, 0);
+    const QString computed = events->GetItemText(row, CSummaryPage::kEventAge);
+    EXPECT_EQ(computed, QStringLiteral("73"));
+    TypeInCell(events, row, CSummaryPage::kEventAge, QStringLiteral("about 72"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT [Age Primary] FROM [Events] WHERE [ID] = ?"), {death}), QStringLiteral("about 72"));
+    EXPECT_EQ(events->GetItemText(RowOfEvent(events, death), CSummaryPage::kEventAge), QStringLiteral("about 72"));
+    EXPECT_EQ(Text(QStringLiteral("SELECT COALESCE([Age Primary], '') FROM [Events] WHERE [ID] = ?"), {birth}), QString());
+    TypeInCell(events, RowOfEvent(events, death), CSummaryPage::kEventAge, QString());
+    EXPECT_EQ(Text(QStringLiteral("SELECT COALESCE([Age Primary], '') FROM [Events] WHERE [ID] = ?"), {death}), QString());
+    EXPECT_EQ(events->GetItemText(RowOfEvent(events, death), CSummaryPage::kEventAge), computed);
+}
+
+TEST_F(SummaryDetailsTest, ADraggedChildKeepsItsPlaceInTheBirthOrder)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int arthur = PersonNamed(QStringLiteral("Arthur /Hartwell/"));
+    const int edith = PersonNamed(QStringLiteral("Edith /Hartwell/"));
+    const int george = PersonNamed(QStringLiteral("George /Hartwell/"));
+    // Arthur and George have birth keys, Edith has none.
+    const QString setKeys = QStringLiteral("UPDATE [Individuals] SET [From Date] = ?, [Sequence] = 0 WHERE [ID] = ?");
+    db->Execute(setKeys, {190503150, arthur});
+    db->Execute(setKeys, {0, edith});
+    db->Execute(setKeys, {191007200, george});
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    CMyListCtrl* children = page->childrenList();
+
+    // Sorted by name, a drop writes nothing.
+    children->OnHeaderClick(CSummaryPage::kChildName);
+    if (children->GetSortColumn() != CSummaryPage::kChildName)
+        children->OnHeaderClick(CSummaryPage::kChildName);
+    const QStringList untouched = SortedDump(*db);
+    EXPECT_FALSE(page->KeepBirthOrder());
+    EXPECT_EQ(SortedDump(*db), untouched);
+
+    // Sorted by birth: the undated Edith first; the column is kept.
+    children->OnHeaderClick(CSummaryPage::kChildBirth);
+    bool descending = true;
+    ASSERT_EQ(children->GetSortColumn(&descending), CSummaryPage::kChildBirth);
+    ASSERT_FALSE(descending);
+    EXPECT_EQ(GetOptionsDoc().GetLastSortColumn(1504), CSummaryPage::kChildBirth);
+    ASSERT_EQ(ChildOrder(children), (QStringList{QStringLiteral("Edith Hartwell"), QStringLiteral("Arthur Hartwell"),
+                                        QStringLiteral("George Hartwell")}));
+    // The list already in order writes nothing.
+    EXPECT_TRUE(page->KeepBirthOrder());
+    EXPECT_EQ(SortedDump(*db), untouched);
+
+    // Edith dragged between her brothers: she is born after Arthur.
+    ASSERT_TRUE(children->BeginDrag(0));
+    children->DragOver(1);
+    ASSERT_EQ(ChildOrder(children).value(1), QStringLiteral("Edith Hartwell"));
+    const QStringList dragged = SortedDump(*db);
+    // All or nothing, at every row write of the new order.
+    ExpectAllOrNothingAtEveryWrite(*db, [&] { return page->KeepBirthOrder(); }, QStringLiteral("birth order"));
+    db->Execute(setKeys, {0, edith});
+    ASSERT_EQ(SortedDump(*db), dragged);
+    children->EndDrag();
+    const int edithKey = Value(QStringLiteral("SELECT [Sequence] FROM [Individuals] WHERE [ID] = ?"), {edith});
+    EXPECT_GT(edithKey, 190503150);
+    EXPECT_LT(edithKey, 191007200);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [From Date], [Sequence] FROM [Individuals] WHERE [ID] = ?"), {arthur}),
+        (QVariantList{190503150, 0}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT [From Date], [Sequence] FROM [Individuals] WHERE [ID] = ?"), {george}),
+        (QVariantList{191007200, 0}));
+    // Drawn again, the list keeps the order the user made.
+    EXPECT_EQ(ChildOrder(children), (QStringList{QStringLiteral("Arthur Hartwell"), QStringLiteral("Edith Hartwell"),
+                                        QStringLiteral("George Hartwell")}));
+
+    // Another window of the view opens sorted by birth too.
+    ASSERT_TRUE(view->SaveRecord());
+    frame->CloseView(view);
+    view = Open(william);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->summaryPage()->childrenList()->GetSortColumn(), CSummaryPage::kChildBirth);
+    EXPECT_EQ(ChildOrder(view->summaryPage()->childrenList()).value(1), QStringLiteral("Edith Hartwell"));
+}
+
+TEST_F(SummaryDetailsTest, TheButtonsAndCommandsCiteMarkAndOpenTheResearch)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby parish register')"));
+    const int source = static_cast<int>(db->GetLastInsertRowId());
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    const QString citations = QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 0 AND [Data Item Ref] = ? AND [Source Ref] = ?");
+    EXPECT_EQ(page->citationButton()->level(), 0);
+
+    // The mark command has the page's own text and marks him.
+    CommandState state;
+    page->OnUpdateToggleMark(state);
+    EXPECT_EQ(state.text, ResString(2220));
+    EXPECT_TRUE(state.enabled);
+    page->ToggleMark();
+    EXPECT_GT(doc.SetRecordMark(william, 0, 0x04), 0);
+    page->ToggleMark();
+    EXPECT_EQ(doc.SetRecordMark(william, 0, 0x04), 0);
+
+    // Cite source acts only from the name field; with a current source it
+    // cites at once.
+    doc.SourceFocus().SetSource(source);
+    page->fatherField()->setFocus();
+    page->CiteSource();
+    EXPECT_EQ(Value(citations, {william, source}), 0);
+    page->nameField()->setFocus();
+    EXPECT_TRUE(page->OnUpdateCiteSource());
+    page->CiteSource();
+    EXPECT_EQ(Value(citations, {william, source}), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Source Ref] = ?"), {source}), 1);
+    // The button cites too, and shows the record as cited.
+    page->citationButton()->click();
+    EXPECT_EQ(Value(citations, {william, source}), 1) << "an item cited already is not cited again";
+    EXPECT_GT(page->citationButton()->level(), 0);
+    doc.SourceFocus().SetSource(0);
+
+    // The research button: the research view on his target, made on the
+    // first click.
+    CResearchView::RegisterView();
+    EXPECT_EQ(page->researchButton()->status(), 0);
+    page->researchButton()->click();
+    const int target = Value(QStringLiteral("SELECT [ID] FROM [Research] WHERE [Type] = 0 AND [Main ID] = ?"), {william});
+    ASSERT_GT(target, 0);
+    QWidget* research = frame->OpenView(kViewResearch, &doc, 0);
+    ASSERT_NE(research, nullptr);
+    EXPECT_EQ(ShownRecordOfView(research), target);
+    page->LoadRecord();
+    EXPECT_NE(page->researchButton()->status(), 0);
+}
+
+TEST_F(SummaryDetailsTest, ASpouseRemovedFromTheSummaryLeavesTheFamilyToThePartner)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int margaret = PersonNamed(QStringLiteral("Margaret /Fenn/"));
+    const int family = Value(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ? AND [Mother] = ?"), {william, margaret});
+    const int marriage = EventOf(QStringLiteral("MARR"), william);
+    ASSERT_GT(family, 0);
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    ASSERT_EQ(page->currentFamily(), family);
+    const QString childLinks = QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Family Ref] = ?");
+    const int children = Value(childLinks, {family});
+    ASSERT_EQ(children, 3);
+
+    // Declined through the selector's delete: nothing changes.
+    const QStringList before = SortedDump(*db);
+    messages().Script({IDNO});
+    emit page->spouseBox()->notify(kNotifyDelete);
+    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(page->currentFamily(), family);
+    EXPECT_TRUE(messages().LastText().contains(QStringLiteral("Margaret Fenn"))) << messages().LastText().toStdString();
+
+    // Agreed: whole or not at all.
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        messages().Script({IDYES});
+        return page->RemoveSpouse();
+    }, QStringLiteral("spouse removal"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Spouse Ref] = ?"), {william}), 0);
+    const QVariantList parents = Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family});
+    EXPECT_LE(parents.value(0).toInt(), 0) << "an unknown father in his place";
+    EXPECT_EQ(parents.value(1).toInt(), margaret);
+    EXPECT_EQ(Value(childLinks, {family}), children);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Primary] = ?, [Spouse] FROM [Events] WHERE [ID] = ?"), {william, marriage}),
+        (QVariantList{0, margaret}));
+    EXPECT_EQ(page->currentFamily(), 0);
+    EXPECT_TRUE(page->childrenList()->GetItemCount() <= 1) << "no children listed without a family";
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
+TEST_F(SummaryDetailsTest, TheSummaryCarriesTheIndividualsMedia)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([Name], [File Name]) VALUES ('Wedding portrait', 'wedding.jpg')"));
+    const int portrait = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Multimedia Link] ([Multimedia Ref], [Ref Type], [Ref], [Primary]) VALUES (?, 'I', ?, 1)"),
+        {portrait, william});
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    EXPECT_EQ(page->refType(), QStringLiteral("I"));
+    EXPECT_EQ(page->mediaIds(), QList<int>{portrait});
+    ASSERT_TRUE(view->GoToRecord(henry, false));
+    EXPECT_TRUE(page->mediaIds().isEmpty()) << "Henry has no media";
+
+    // The dividers keep where the user left them until the layout is reset.
+    CRatioSplitter* outer = page->outerSplitter();
+    const int height = outer->sizes().value(0) + outer->sizes().value(1);
+    ASSERT_GT(height, 100);
+    outer->MoveBar(0, height / 4);
+    EXPECT_NEAR(CSplitterBar::StoredRatio(20), 0.25, 0.08);
+    EXPECT_EQ(CSplitterBar::StoredRatio(21), 0.0) << "the other divider was not moved";
+    page->ResetLayout();
+    EXPECT_EQ(CSplitterBar::StoredRatio(20), 0.0);
+}
+
+TEST_F(SummaryDetailsTest, TheResearcherButtonMakesHimAResearcherThenOpensTheRecord)
+{
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CAttributesPage* page = view->attributesPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    const QString researchers = QStringLiteral("SELECT count(*) FROM [Researchers]");
+    const int before = Value(researchers);
+    EXPECT_EQ(page->researcher(), 0);
+    EXPECT_EQ(page->researcherButton()->toolTip(), ResString(45602));
+
+    // Declined: nothing is made.
+    messages().Script({IDNO});
+    page->researcherButton()->click();
+    EXPECT_EQ(Value(researchers), before);
+    EXPECT_EQ(page->researcher(), 0);
+
+    messages().Script({IDYES});
+    page->researcherButton()->click();
+    EXPECT_EQ(Value(researchers), before + 1);
+    const int made = page->researcher();
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Ind ID], [Ref Type], [Name] FROM [Researchers] WHERE [ID] = ?"), {made}),
+        (QVariantList{henry, QStringLiteral("R"), QStringLiteral("Henry /Hartwell/")}));
+    EXPECT_EQ(page->researcherButton()->toolTip(), ResString(45603));
+
+    // Shown again, and a second click opens him in the researchers view.
+    ASSERT_TRUE(view->GoToRecord(PersonNamed(QStringLiteral("Clara /Hartwell/")), false));
+    EXPECT_EQ(page->researcher(), 0);
+    ASSERT_TRUE(view->GoToRecord(henry, false));
+    EXPECT_EQ(page->researcher(), made);
+    CResearchersView::RegisterView();
+    page->researcherButton()->click();
+    EXPECT_EQ(Value(researchers), before + 1);
+    QWidget* opened = frame->OpenView(kViewResearchers, &doc, 0);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ShownRecordOfView(opened), made);
+}
+
+TEST_F(SummaryDetailsTest, BrowsingByTheOpenSourcesSourceShadesTheViewAndSwitchesItsPicture)
+{
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby parish register')"));
+    const int source = static_cast<int>(db->GetLastInsertRowId());
+    const int henryName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {henry});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (3, ?, ?, ?)"),
+        {henryName, henry, source});
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CColorTabCtrl* tabs = view->sheet()->GetTabControl();
+    // No sources window: nothing to browse by.
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdBrowseCitingSource));
+    EXPECT_EQ(view->CommandLabel(kCmdBrowseCitingSource), ResString(45601));
+    EXPECT_EQ(tabs->iconIndex(), 0);
+
+    // The sources window shows the source: the command browses by it.
+    CSourcesView::RegisterView();
+    auto* sources = qobject_cast<CMyDaoRecordView*>(
+        frame->OpenView(kViewSources, &doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
+    ASSERT_NE(sources, nullptr);
+    ASSERT_TRUE(sources->GoToRecord(source, true));
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    EXPECT_TRUE(view->isCitingFilterOn());
+    EXPECT_EQ(doc.SourceFocus().Mode(), source);
+    EXPECT_EQ(tabs->iconIndex(), 1);
+    EXPECT_EQ(view->colorFlags() & 1, 1) << "the background is shaded";
+    EXPECT_EQ(view->CommandLabel(kCmdBrowseCitingSource), ResString(45600));
+
+    // The picture's other state switches it off again.
+    view->OnTabIconChanged(0);
+    EXPECT_FALSE(view->isCitingFilterOn());
+    EXPECT_EQ(tabs->iconIndex(), 0);
+    EXPECT_EQ(view->colorFlags() & 1, 0);
+    EXPECT_EQ(view->CommandLabel(kCmdBrowseCitingSource), ResString(45601));
+
+    // A source not yet stored gives nothing to browse by: the picture
+    // stays off.
+    ASSERT_TRUE(sources->OnRecordNew());
+    view->OnTabIconChanged(1);
+    EXPECT_FALSE(view->isCitingFilterOn());
+    EXPECT_EQ(tabs->iconIndex(), 0);
+    sources->OnRecordCancel();
+}
+
+} // namespace
