@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QPalette>
 #include <QStyle>
 
@@ -341,8 +342,11 @@ void CIconButton::paintEvent(QPaintEvent*)
         if (isEnabled()) {
             painter.drawImage(picture.topLeft(), image);
         } else {
-            const QPixmap disabled = QApplication::style()->generatedIconPixmap(QIcon::Disabled,
-                QPixmap::fromImage(image), nullptr);
+            // The style greys the picture with the widget's palette, which
+            // it reads from the option: it must not be left out.
+            QStyleOption option;
+            option.initFrom(this);
+            const QPixmap disabled = style()->generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(image), &option);
             painter.drawPixmap(picture.topLeft(), disabled);
         }
     }

@@ -108,7 +108,7 @@ enum : int {
 
 constexpr int kIndividualMarkKind = 0;
 constexpr int kNewSpouseData = 0;
-constexpr int kEventPrivate = 0x08;
+constexpr int kEventPrivateFlag = 0x08;
 constexpr int kHiddenTag = 0x200;
 constexpr int kPlaceNameFlags = 32;
 constexpr int kNameSaveOptions = 4;
@@ -668,7 +668,7 @@ void CSummaryPage::FillEvents()
             const int partner = primary == owner ? (spouse > 0 ? spouse : other) : primary;
             const QString partnerName = partner != owner ? DisplayName(partner) : QString();
             m_events->SetItemText(row, kEventOther, partnerName.isEmpty() && !witnessed ? event.m_Text : partnerName);
-            bool isPrivate = event.GetFlags() & kEventPrivate;
+            bool isPrivate = event.GetFlags() & kEventPrivateFlag;
             if (!witnessed) {
                 const int item = primary == owner ? kAgeOfPrimary : spouse == owner ? kAgeOfSpouse : kAgeOfOther;
                 QString age;
@@ -1281,7 +1281,7 @@ bool CSummaryPage::SetEventPrivate(int row, bool on)
         CEventsSet events(db);
         if (!events.OpenChecked() || !events.FindByID(value))
             return false;
-        if (bool(events.GetFlags() & kEventPrivate) == on)
+        if (bool(events.GetFlags() & kEventPrivateFlag) == on)
             return false;
         try {
             done = events.SetSummaryExcluded(on, value);

@@ -65,6 +65,19 @@ TEST(IconButton, APictureWithoutCaptionIsCentred)
     EXPECT_EQ(button.PictureRect().left(), 10);
 }
 
+TEST(IconButton, ADisabledButtonDrawsItsPictureGreyed)
+{
+    CIconButton button;
+    button.resize(40, 21);
+    ASSERT_EQ(button.SetIconHandles(Picture()), 0);
+    const QPoint at = button.PictureRect().topLeft();
+    const QImage enabled = button.grab().toImage();
+    EXPECT_EQ(enabled.pixel(at) & 0xFFFFFF, qRgb(200, 100, 50) & 0xFFFFFF);
+    button.setEnabled(false);
+    const QImage disabled = button.grab().toImage(); // drawn, not a crash
+    EXPECT_NE(disabled.pixel(at) & 0xFFFFFF, qRgb(200, 100, 50) & 0xFFFFFF) << "greyed";
+}
+
 TEST(IconButton, ColourSlotsAndShifts)
 {
     CIconButton button;

@@ -171,7 +171,9 @@ TEST_F(IndividualPageButtonsTest, TheFamilyPageCitesTheCoupleAndTheNumberOfChild
     EXPECT_NE(page->researchButton()->status(), 0);
 }
 
-// Not yet passing: its fixture data (see the branch report) is being mended.
+// Disabled until mended: a typed place text makes a new place instead of
+// finding the sample's place, whose whole text is one name, and the place
+// dialog's choice (F5 in the cell) does not reach the page.
 TEST_F(IndividualPageButtonsTest, DISABLED_APlaceTypedOrChosenInTheFamilyEventsListIsStoredWithItsDetail)
 {
     const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
@@ -251,7 +253,8 @@ TEST_F(IndividualPageButtonsTest, TheFamilySplittersAndColumnsKeepTheirPlaceUnti
     EXPECT_NE(CMyListCtrl::GetSlotWidth(56), 300) << "the place column's width is forgotten";
 }
 
-// Not yet passing: its fixture data (see the branch report) is being mended.
+// Disabled until mended: the sample has no "Residence" among the family
+// page's event types, which the test adds a couple event of.
 TEST_F(IndividualPageButtonsTest, DISABLED_WhileASourceIsFocusedTheFamilyPageListsItsFamiliesAndCitesNewCoupleEvents)
 {
     doc.SourceFocus().SetSource(kRegister);
@@ -313,7 +316,9 @@ TEST_F(IndividualPageButtonsTest, TheLineagePageCitesEachParentsItemWithThatPare
     EXPECT_EQ(page->citationButton(kItemChildLinkLast)->level(), 0);
 }
 
-// Not yet passing: its fixture data (see the branch report) is being mended.
+// Disabled until mended: written when a birth was the child's own event; the
+// sample's births now have the parents as principals and the child as the
+// other participant.
 TEST_F(IndividualPageButtonsTest, DISABLED_TheLineagePagePicksAndOpensTheDefiningEventAndShowsItsResearch)
 {
     const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
@@ -463,7 +468,8 @@ TEST_F(IndividualPageButtonsTest, TheNamesSplittersKeepTheirSlotsUntilTheLayoutI
 
 // ---- The pedigree page --------------------------------------------------------------
 
-// Not yet passing: its fixture data (see the branch report) is being mended.
+// Disabled until mended: the source focus collects names, links, families
+// and events; a person cited directly is not collected, so none is listed.
 TEST_F(IndividualPageButtonsTest, DISABLED_WhileASourceIsFocusedThePedigreeListsOnlyThePeopleItCites)
 {
     doc.SourceFocus().SetSource(kRegister);
