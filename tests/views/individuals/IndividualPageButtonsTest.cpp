@@ -316,12 +316,9 @@ TEST_F(IndividualPageButtonsTest, TheLineagePageCitesEachParentsItemWithThatPare
     EXPECT_EQ(page->citationButton(kItemChildLinkLast)->level(), 0);
 }
 
-// Disabled until mended: written when a birth was the child's own event; the
-// sample's births now have the parents as principals and the child as the
-// other participant.
-TEST_F(IndividualPageButtonsTest, DISABLED_TheLineagePagePicksAndOpensTheDefiningEventAndShowsItsResearch)
+TEST_F(IndividualPageButtonsTest, TheLineagePagePicksAndOpensTheDefiningEventAndShowsItsResearch)
 {
-    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Primary] = ?"), {kHenry});
+    const int birth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {kHenry});
     ASSERT_GT(birth, 0);
     CIndividualsView* view = Open(kHenry);
     ASSERT_NE(view, nullptr);
@@ -342,6 +339,7 @@ TEST_F(IndividualPageButtonsTest, DISABLED_TheLineagePagePicksAndOpensTheDefinin
     EXPECT_EQ(page->definingEventState(), 0);
     ASSERT_TRUE(view->SaveRecord());
     EXPECT_EQ(Value(QStringLiteral("SELECT COALESCE([Defining Event], 0) FROM [Child to Family Links] WHERE [ID] = ?"), {link}), 0);
+    view->ShowRecord(); // as after Save: the pages are loaded again
 
     CEventsPage::SetEventPickerRunner([&](CEventTagPickDialog&) { return birth; });
     page->definingEventButton()->click();
