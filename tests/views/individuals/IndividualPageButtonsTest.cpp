@@ -253,9 +253,7 @@ TEST_F(IndividualPageButtonsTest, TheFamilySplittersAndColumnsKeepTheirPlaceUnti
     EXPECT_NE(CMyListCtrl::GetSlotWidth(56), 300) << "the place column's width is forgotten";
 }
 
-// Disabled until mended: the sample has no "Residence" among the family
-// page's event types, which the test adds a couple event of.
-TEST_F(IndividualPageButtonsTest, DISABLED_WhileASourceIsFocusedTheFamilyPageListsItsFamiliesAndCitesNewCoupleEvents)
+TEST_F(IndividualPageButtonsTest, WhileASourceIsFocusedTheFamilyPageListsItsFamiliesAndCitesNewCoupleEvents)
 {
     doc.SourceFocus().SetSource(kRegister);
     CIndividualsView* view = Open(kWilliam);
@@ -275,13 +273,14 @@ TEST_F(IndividualPageButtonsTest, DISABLED_WhileASourceIsFocusedTheFamilyPageLis
 
     // A couple event added now is cited from the register; one added
     // without a focus is not.
-    const int residence = page->typeNames().indexOf(QStringLiteral("Residence"));
-    ASSERT_GE(residence, 0);
-    const int cited = page->AddCoupleEvent(residence);
+    // A second marriage record: the sample's couple events are marriages.
+    const int marriage = page->typeNames().indexOf(QStringLiteral("Marriage"));
+    ASSERT_GE(marriage, 0) << page->typeNames().join(QLatin1Char(',')).toStdString();
+    const int cited = page->AddCoupleEvent(marriage);
     ASSERT_GT(cited, 0);
     EXPECT_EQ(Citation(kItemEvent, cited), (QVariantList{kWilliam, kMargaret, 0, kRegister}));
     doc.SourceFocus().SetSource(0);
-    const int plain = page->AddCoupleEvent(residence);
+    const int plain = page->AddCoupleEvent(marriage);
     ASSERT_GT(plain, 0);
     EXPECT_TRUE(Citation(kItemEvent, plain).isEmpty());
 }
