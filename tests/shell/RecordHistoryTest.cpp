@@ -31,7 +31,6 @@ protected:
         SampleProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        frame = app->mainFrame();
         Settle();
     }
     int ActiveKind() const
@@ -41,7 +40,6 @@ protected:
     }
     CNavigationHistory& history() { return CMainFrameCommands::of(frame)->history(); }
 
-    CMainFrame* frame = nullptr;
 };
 
 } // namespace

@@ -32,7 +32,6 @@ protected:
         SampleProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        frame = app->mainFrame();
         SetLogFolder(dir.path());
         gedcom = dir.filePath(QStringLiteral("smith.ged"));
         QFile file(gedcom);
@@ -75,7 +74,6 @@ protected:
         int kind;
         bool operator==(const Prompt&) const = default;
     };
-    CMainFrame* frame = nullptr;
     QString gedcom;
     QString opened; // what the open prompt answers; empty: cancelled
     QString saved;  // what the save prompt answers

@@ -29,7 +29,6 @@ protected:
         SampleProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        frame = app->mainFrame();
         recordMenu = frame->findChild<QMenu*>(QStringLiteral("recordMenu"));
         Settle();
     }
@@ -50,7 +49,6 @@ protected:
         return db->QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(QLatin1String(table))).toInt();
     }
 
-    CMainFrame* frame = nullptr;
     QMenu* recordMenu = nullptr;
 };
 

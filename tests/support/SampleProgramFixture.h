@@ -43,6 +43,7 @@ protected:
         ASSERT_EQ(app->databases().size(), 1u);
         database = app->databases().front().get();
         db = database->GetDatabase();
+        frame = app->mainFrame();
     }
     void TearDown() override
     {
@@ -76,6 +77,7 @@ protected:
     std::unique_ptr<CTamrixApp> app;
     CTamrixDoc* database = nullptr;
     DbDatabase* db = nullptr;
+    CMainFrame* frame = nullptr;
 
 private:
     static void ClearProfile()
