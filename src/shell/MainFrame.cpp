@@ -516,6 +516,8 @@ void CMainFrame::CreateMenus()
     m_recordMenu->addAction(MakeAction(kCmdDuplicateItem));
     m_recordMenu->addAction(MakeAction(kCmdMergeRecord));
     m_recordMenu->addAction(MakeAction(kCmdCurrentSource));
+    m_recordMenu->addSeparator();
+    m_recordMenu->addAction(MakeAction(kCmdClearKindMarks));
 
     m_viewMenu = bar->addMenu(ResString(kStrMenuView));
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));

@@ -640,6 +640,8 @@ QString CMyDaoRecordView::CommandText(int command) const
 
 QString CMyDaoRecordView::CommandLabel(int command)
 {
+    if (const int own = m_commandLabels.value(command))
+        return ResString(own);
     if (command == kCmdToggleMark)
         return CommandText(command);
     return CRecordViewCommands::UpdateForView(*this, command).text;

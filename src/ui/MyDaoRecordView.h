@@ -6,6 +6,7 @@
 #include "ui/controls/MyRichEditCtrl.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -151,6 +152,9 @@ public:
     // the focused control's commands and of the page commands.
     virtual QString CommandLabel(int command);
     int kindNameString() const { return m_kindNameString; }
+    // The view's own menu text of one of the frame's commands (a string id
+    // of the language files), which CommandLabel gives before the base's.
+    void SetCommandLabel(int command, int stringId) { m_commandLabels.insert(command, stringId); }
 
     // --- Browse list -----------------------------------------------------------
     void SetBrowseList(CIDNameSet* recordset);
@@ -240,6 +244,7 @@ protected:
 
     int m_kindNameString = 0;
     int m_newCommandString = 0;
+    QHash<int, int> m_commandLabels;
     int m_deleteCommandString = 0;
 
 private:

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "database/SourceFocus.h"
+#include "database/TamrixDoc.h"
+#include "foundation/QStringPrinter.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 #include "model/ViewKind.h"
 #include "platform/db/DbDatabase.h"
 #include "shell/MainFrame.h"
@@ -37,8 +41,10 @@ protected:
     {
         emit recordMenu->aboutToShow();
         QStringList texts;
-        for (QAction* entry : recordMenu->actions())
-            texts.append(entry->text());
+        for (QAction* entry : recordMenu->actions()) {
+            if (!entry->isSeparator())
+                texts.append(entry->text());
+        }
         return texts;
     }
     bool Enabled(int command) const { return frame->action(command)->isEnabled(); }
@@ -57,11 +63,13 @@ protected:
 TEST_F(WindowMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewhere)
 {
     ASSERT_TRUE(recordMenu);
-    ASSERT_EQ(recordMenu->actions().size(), 3);
+    ASSERT_EQ(recordMenu->actions().size(), 5);
     EXPECT_EQ(recordMenu->actions()[0], frame->action(kCmdDuplicateItem));
     EXPECT_EQ(recordMenu->actions()[1], frame->action(kCmdMergeRecord));
     EXPECT_EQ(recordMenu->actions()[2], frame->action(kCmdCurrentSource));
-    const QStringList own = {Own(kCmdDuplicateItem), Own(kCmdMergeRecord), Own(kCmdCurrentSource)};
+    EXPECT_TRUE(recordMenu->actions()[3]->isSeparator());
+    EXPECT_EQ(recordMenu->actions()[4], frame->action(kCmdClearKindMarks));
+    const QStringList own = {Own(kCmdDuplicateItem), Own(kCmdMergeRecord), Own(kCmdCurrentSource), Own(kCmdClearKindMarks)};
     for (const QString& text : own)
         EXPECT_FALSE(text.isEmpty());
 
@@ -71,7 +79,7 @@ TEST_F(WindowMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewher
     Settle();
     ASSERT_GT(sources->GetShownID(), 0);
     EXPECT_EQ(OpenRecordMenu(), (QStringList{QStringLiteral("&Duplicate this source"), ResString(2435),
-                                    ResString(44901)}));
+                                    ResString(44901), ResString(2434)}));
     EXPECT_TRUE(Enabled(kCmdDuplicateItem));
     EXPECT_TRUE(Enabled(kCmdMergeRecord));
     EXPECT_TRUE(Enabled(kCmdCurrentSource));
@@ -81,7 +89,7 @@ TEST_F(WindowMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewher
         frame->OpenView(kViewSourceTemplates, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
     ASSERT_TRUE(templates);
     Settle();
-    EXPECT_EQ(OpenRecordMenu(), (QStringList{QStringLiteral("&Duplicate this source template"), own[1], own[2]}));
+    EXPECT_EQ(OpenRecordMenu(), (QStringList{QStringLiteral("&Duplicate this source template"), own[1], own[2], own[3]}));
     EXPECT_FALSE(Enabled(kCmdCurrentSource));
 
     // Back in the sources window its texts come back; in a window that is
@@ -132,4 +140,78 @@ TEST_F(WindowMenusTest, TheRecordMenuRunsTheActiveWindowsCommands)
                     .toString().startsWith(name + QLatin1Char(' ')));
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Name] FROM [Sources] WHERE [ID] = ?"), {shown}).toString(), name);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
+// Each record window names the record commands for its own kind; where it
+// names none the frame's own text stands. Every text is checked, so a
+// window that lends its text to the wrong command shows.
+TEST_F(WindowMenusTest, EachRecordWindowNamesTheRecordCommandsForItsKind)
+{
+    ASSERT_TRUE(recordMenu);
+    // The sample has no researcher: one is shown.
+    db->Execute(QStringLiteral("INSERT INTO [Researchers] ([Name], [Surname]) VALUES ('Ann', 'Reed')"));
+    const QString dup = Own(kCmdDuplicateItem), merge = Own(kCmdMergeRecord), current = Own(kCmdCurrentSource),
+                  clear = Own(kCmdClearKindMarks);
+    struct Case
+    {
+        int kind;
+        QStringList texts; // duplicate, merge, current source, clear marks
+    };
+    const Case cases[] = {
+        {kViewIndividuals, {ResString(2047), ResString(43081), ResString(45601), ResString(2045)}},
+        {kViewEventTags, {ResString(2313), ResString(2317), current, clear}},
+        {kViewPlaces, {QString(), ResString(2149), current, ResString(2151)}},
+        {kViewResearchers, {QString(), ResString(2695), current, clear}},
+        {kViewCitations, {QString(), merge, current, ResString(2264)}},
+        {kViewMedia, {QString(), merge, current, ResString(46800)}},
+        {kViewCorrespondence, {QString(), merge, current, ResString(1956)}},
+        {kViewResearch, {QString(), merge, current, ResString(2420)}},
+        {kViewProjects, {QString(), merge, current, ResString(2172)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QWidget* view = frame->OpenView(c.kind, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
+        ASSERT_TRUE(view);
+        Settle();
+        ASSERT_EQ(frame->GetActiveChildView(), view);
+        const QStringList texts = OpenRecordMenu();
+        ASSERT_EQ(texts.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            // An empty expectation: the window's research-for-item text.
+            if (c.texts[i].isEmpty())
+                EXPECT_NE(texts[i], dup) << i;
+            else
+                EXPECT_EQ(texts[i].toStdString(), c.texts[i].toStdString()) << i;
+        }
+        // Event tags carry no marks to clear.
+        EXPECT_EQ(Enabled(kCmdClearKindMarks), c.kind != kViewEventTags) << texts.join(u'|').toStdString();
+    }
+    // A new researcher merges nothing, and says so.
+    QWidget* researchers = frame->OpenView(kViewResearchers, database, CMainFrame::kViewActivate);
+    ASSERT_TRUE(researchers);
+    frame->action(kCmdNewRecord)->trigger();
+    Settle();
+    EXPECT_EQ(OpenRecordMenu()[1], ResString(2072));
+    EXPECT_FALSE(Enabled(kCmdMergeRecord));
+}
+
+// Clear marks from the menu clears the marks of the active window's kind
+// only.
+TEST_F(WindowMenusTest, ClearMarksFromTheMenuClearsTheActiveWindowsKind)
+{
+    const int media = 1;
+    const int place = db->QueryValue(QStringLiteral("SELECT min([ID]) FROM [Place Names]")).toInt();
+    ASSERT_GT(place, 0);
+    database->SetRecordMark(media, kTypeMedia, CRecordsetOwner::kMarkAdd);
+    database->SetRecordMark(place, kTypePlace, CRecordsetOwner::kMarkAdd);
+    auto marks = [&](int id, int type) { return database->SetRecordMark(id, type, CRecordsetOwner::kMarkQuery); };
+    ASSERT_NE(marks(media, kTypeMedia), 0);
+    ASSERT_NE(marks(place, kTypePlace), 0);
+    ASSERT_TRUE(frame->OpenView(kViewMedia, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+    Settle();
+    OpenRecordMenu();
+    frame->action(kCmdClearKindMarks)->trigger();
+    Settle();
+    EXPECT_EQ(marks(media, kTypeMedia), 0);
+    EXPECT_NE(marks(place, kTypePlace), 0);
 }

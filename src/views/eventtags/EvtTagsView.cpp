@@ -32,7 +32,9 @@ namespace {
 constexpr int kStrKindName = 41748;
 constexpr int kStrNewCommand = 2734;
 constexpr int kStrDeleteCommand = 2735;
+constexpr int kStrDuplicateCommand = 2313;
 constexpr int kStrBlankLanguages = 2314;
+constexpr int kStrMergeCommand = 2317;
 constexpr int kStrRenameDone = 2318;
 constexpr int kStrRenameCounts = 2319;
 constexpr int kStrRenameHeading = 2320;
@@ -53,6 +55,8 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
     , m_set(std::make_unique<CEventTagsSet>(document.GetDatabase()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetCommandLabel(kCmdDuplicateItem, kStrDuplicateCommand);
+    SetCommandLabel(kCmdMergeRecord, kStrMergeCommand);
     m_set->Open();
     m_set->AddDefaultTags(kBuiltInLanguage);
     m_set->SetIndex(QStringLiteral("Name"), false);

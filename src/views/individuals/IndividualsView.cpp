@@ -48,6 +48,8 @@ enum : int {
     kStrMergeEventText = 43080,
     kStrMergeIndividualText = 43081,
     kStrMergeDisabled = 43082,
+    kStrClearMarksCommand = 2045,
+    kStrDuplicateElsewhere = 2047,
     kStrPickEventToMerge = 43083,
     kStrPickIndividualToMerge = 43084,
     kStrConfirmEventMerge = 43085,
@@ -419,6 +421,28 @@ int CIndividualsView::SelectedEvent() const
     if (page == m_summaryPage)
         return qMax(0, m_summaryPage->GetSelectedEventID());
     return 0;
+}
+
+QString CIndividualsView::CommandLabel(int command)
+{
+    switch (command) {
+    case kCmdBrowseCitingSource:
+        return BrowseCommandLabel();
+    case kCmdMergeRecord:
+        if (SelectedEvent() > 0)
+            return ResString(kStrMergeEventText);
+        return ResString(IsAddingRecord() || GetShownID() <= 0 ? kStrMergeDisabled : kStrMergeIndividualText);
+    case kCmdClearKindMarks:
+        return ResString(kStrClearMarksCommand);
+    case kCmdDuplicateItem:
+        // Only the events page duplicates; it names the command itself.
+        if (sheet()->GetActivePage() != m_eventsPage)
+            return ResString(kStrDuplicateElsewhere);
+        break;
+    default:
+        break;
+    }
+    return CMyDaoRecordView::CommandLabel(command);
 }
 
 bool CIndividualsView::IsCommandEnabled(int command)

@@ -124,9 +124,10 @@ public:
     // as the command does. False when there is no source to browse by.
     bool SetCitingSourceFilter(bool on);
     void OnTabIconChanged(int index) override;
-    // The command's menu text: the browse command says which way it
-    // switches.
-    QString CommandLabel(int command) const;
+    // The menu texts of the view's record commands: the browse command says
+    // which way it switches, merge what it would merge, and duplicate is
+    // the events page's.
+    QString CommandLabel(int command) override;
 
     CIndividualsSet* individuals() const { return m_individuals.get(); }
     CEventsSet* events() const { return m_events.get(); }
@@ -142,6 +143,7 @@ public:
     int loadedEventsId() const { return m_loadedEventsId; }
 
 private:
+    QString BrowseCommandLabel() const;
     bool OpenSets();
     // The jump of OpenEventsPageAt and OpenIdentifiersPageAt.
     bool OpenPageAt(CMyPage* page, int itemId);

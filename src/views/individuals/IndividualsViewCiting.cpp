@@ -65,9 +65,7 @@ void CIndividualsView::OnTabIconChanged(int index)
     SetCitingSourceFilter(index == kPictureOn);
 }
 
-QString CIndividualsView::CommandLabel(int command) const
+QString CIndividualsView::BrowseCommandLabel() const
 {
-    if (command == kCmdBrowseCitingSource)
-        return ResString(isCitingFilterOn() ? kStrStopBrowsing : kStrBrowseBySource);
-    return CommandText(command);
+    return ResString(isCitingFilterOn() ? kStrStopBrowsing : kStrBrowseBySource);
 }

@@ -6,6 +6,8 @@
 #include "media/MediaFromFile.h"
 #include "media/MediaStrip.h"
 #include "model/MediaSet.h"
+#include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 #include "model/ViewKind.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
@@ -29,6 +31,7 @@ constexpr int kStrNewCommand = 2726;
 constexpr int kStrDeleteCommand = 2727;
 constexpr int kStrNoSuchId = 589;
 constexpr int kStrNoSuchName = 590;
+constexpr int kStrClearMarksCommand = 46800;
 constexpr int kClipPageIndex = 2;
 constexpr int kHintFlagNames = 0x2;
 constexpr int kHintReloadPages = 0x40;
@@ -40,6 +43,7 @@ CMediaView::CMediaView(CTamrixDoc& document, QWidget* parent)
     , m_set(std::make_unique<CMediaSet>(document.GetDatabase()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
     m_set->Open();
     m_set->SetIndex(QStringLiteral("PrimaryKey"), true);
     try {
@@ -256,6 +260,13 @@ bool CMediaView::OnCommand(int command)
 {
     if (command == kCmdNewRecord)
         return NewMedia();
+    if (command == kCmdClearKindMarks) {
+        if (!database())
+            return false;
+        database()->SetRecordMark(0, kTypeMedia, CRecordsetOwner::kMarkClear);
+        RefreshHeader();
+        return true;
+    }
     return CMyDaoRecordView::OnCommand(command);
 }
 
@@ -263,6 +274,8 @@ bool CMediaView::IsCommandEnabled(int command)
 {
     if (command == kCmdNewRecord)
         return !MediaActions::EditingLocked() && m_set && m_set->IsOpen();
+    if (command == kCmdClearKindMarks)
+        return database() != nullptr;
     return CMyDaoRecordView::IsCommandEnabled(command);
 }
 

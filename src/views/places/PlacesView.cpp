@@ -32,6 +32,8 @@ enum : int {
     kStrMergedCaption = 2076,
     kStrBrowseCaption = 2028,
     kStrMergeCaption = 2150,
+    kStrMergeCommand = 2149,
+    kStrClearMarksCommand = 2151,
     kStrCreateTyped = 2370,
     kStrConfirmMerge = 2638,
     kStrKindName = 570,
@@ -50,6 +52,8 @@ CPlacesView::CPlacesView(CTamrixDoc& document, QWidget* parent)
     , m_places(std::make_unique<CPlacesSet>(document.GetDatabase()))
 {
     SetKindStrings(kStrKindName, kStrNewPlace, kStrDeletePlace);
+    SetCommandLabel(kCmdMergeRecord, kStrMergeCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
     m_places->Open();
     m_places->SetIndex(QStringLiteral("PrimaryKey"), false);
     try {

@@ -23,6 +23,7 @@ namespace {
 enum : int {
     kStrKindName = 468,
     kStrNewCommand = 2728,
+    kStrClearMarksCommand = 1956,
     kStrDeleteCommand = 2729,
     kStrDeleteSeveral = 1820,
     kStrBrowseCaption = 1822,
@@ -38,6 +39,7 @@ CCorrespondenceView::CCorrespondenceView(CTamrixDoc& document, QWidget* parent)
     , m_set(static_cast<CCorrespondenceSet*>(table()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
     m_log = new CCorrespondenceLogPage(this);
     m_details = new CCorrespondenceDetailsPage(this);
     // The addresses of the correspondent, under the letter of its kind.

@@ -23,6 +23,7 @@ namespace {
 enum : int {
     kStrKindName = 571,
     kStrNewCommand = 2730,
+    kStrClearMarksCommand = 2172,
     kStrDeleteCommand = 2731,
     kStrDefaultName = 2652,
     kStrDeleteProject = 2653,
@@ -43,6 +44,7 @@ CProjectView::CProjectView(CTamrixDoc& document, QWidget* parent)
     , m_set(static_cast<CProjectSet*>(table()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
     // The keys of the whole tree are brought up to date on every opening.
     if (m_set->IsOpen() && m_set->RenumberChildren(0))
         SeekRecord(0);

@@ -19,6 +19,7 @@ namespace {
 enum : int {
     kStrKindName = 41498,
     kStrNewCommand = 2720,
+    kStrClearMarksCommand = 2420,
     kStrDeleteCommand = 2721,
     kStrBrowseCaption = 2419,
 };
@@ -30,6 +31,7 @@ CResearchView::CResearchView(CTamrixDoc& document, QWidget* parent)
     , m_set(static_cast<CResearchSet*>(table()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
     m_target = new CResearchTargetPage(this);
     m_searches = new CResearchSearchPage(this);
     m_links = new CResearchLinksPage(this);

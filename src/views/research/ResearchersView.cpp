@@ -23,6 +23,8 @@ enum : int {
     kStrDeleteCommand = 2733,
     kStrBrowseCaption = 2424,
     kStrMergeCaption = 2696,
+    kStrMergeCommand = 2695,
+    kStrMergeNothing = 2072,
     kStrConfirmMerge = 2697,
     kStrMergeDone = 42454,
     kStrConfirmStamp = 42453,
@@ -64,6 +66,13 @@ bool CResearchersView::SaveRecord()
     if (!WriteRecord())
         return false;
     return SavePages();
+}
+
+QString CResearchersView::CommandLabel(int command)
+{
+    if (command == kCmdMergeRecord)
+        return ResString(GetShownID() > 0 ? kStrMergeCommand : kStrMergeNothing);
+    return CResearchRecordView::CommandLabel(command);
 }
 
 bool CResearchersView::IsCommandEnabled(int command)

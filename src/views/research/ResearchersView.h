@@ -31,6 +31,8 @@ public:
     bool SaveRecord() override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
+    // Merge names what it does, or that a new record merges nothing.
+    QString CommandLabel(int command) override;
 
     // Stamps every row without a researcher with the shown one; the number
     // of rows changed, -1 when declined or failed.

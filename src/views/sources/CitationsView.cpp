@@ -32,6 +32,7 @@ namespace {
 enum : int {
     kStrKindName = 41495,
     kStrNewCommand = 2722,
+    kStrClearMarksCommand = 2264,
     kStrDeleteCommand = 2723,
     kStrPickerCaption = 1831,
 };
@@ -64,6 +65,7 @@ CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
     , m_set(std::make_unique<CCitationsSet>(document.GetDatabase()))
 {
     SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("PrimaryKey"), false)) {
         try {
             m_set->MoveFirst();
