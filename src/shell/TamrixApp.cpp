@@ -40,6 +40,7 @@
 #include "eventtags/FootnoteSection.h"
 #include "sources/CitationEntry.h"
 #include "ui/FrameHost.h"
+#include "ui/FrameRegistrations.h"
 #include "ui/Commands.h"
 #include "ui/ViewKinds.h"
 #include "ui/ProgramIcons.h"
@@ -364,6 +365,8 @@ void CTamrixApp::CreateMainFrame()
 
 void CTamrixApp::RegisterViews()
 {
+    if (!m_registrationsBefore)
+        m_registrationsBefore = std::make_unique<FrameRegistrations>(SaveFrameRegistrations());
     CMainFrame::RegisterViewFactory(kViewDatabaseWindow, [this](QObject* document, int) -> QWidget* {
         auto* database = qobject_cast<CTamrixDoc*>(document);
         if (!database)
@@ -898,8 +901,11 @@ int CTamrixApp::ExitInstance()
     if (m_mainFrame) {
         delete m_mainFrame.data();
     }
-    // No picker outlives the program's windows.
+    // No picker outlives the program's windows, and no window factory the
+    // program registered.
     InstallRecordPickers({});
+    if (m_registrationsBefore)
+        RestoreFrameRegistrations(std::move(*std::exchange(m_registrationsBefore, nullptr)));
     AppServices::progress().Close();
     AppServices::progress().SetView({});
     m_optionsDocuments.Clear();

@@ -16,6 +16,7 @@ struct GedcomNewDatabaseHooks;
 class CRtfConverter;
 class CStartupDlg;
 class CTamrixDoc;
+struct FrameRegistrations;
 class QPagedPaintDevice;
 class QSplashScreen;
 class QTimer;
@@ -194,4 +195,7 @@ private:
     int m_failure = 0;
     bool m_exiting = false;
     bool m_exited = false;
+    // The frame host's registrations from before the program registered its
+    // windows; put back when it exits.
+    std::unique_ptr<FrameRegistrations> m_registrationsBefore;
 };

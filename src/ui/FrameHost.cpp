@@ -1,4 +1,5 @@
 #include "ui/FrameHost.h"
+#include "ui/FrameRegistrations.h"
 
 #include <QString>
 
@@ -102,4 +103,16 @@ void CFrameHost::RegisterFileOpener(const QString& extension, FileOpener opener)
 CFrameHost::FileOpener CFrameHost::FileOpenerOf(const QString& extension)
 {
     return Find(FileOpeners(), extension.toLower());
+}
+
+FrameRegistrations SaveFrameRegistrations()
+{
+    return {ViewFactories(), FrameFactories(), FileOpeners()};
+}
+
+void RestoreFrameRegistrations(FrameRegistrations saved)
+{
+    ViewFactories() = std::move(saved.views);
+    FrameFactories() = std::move(saved.frames);
+    FileOpeners() = std::move(saved.openers);
 }

@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <memory>
+
 #include "database/TamrixDoc.h"
 #include "model/ViewKind.h"
 #include "queries/QueryDoc.h"
@@ -209,6 +211,33 @@ TEST_F(TamrixAppTest, StartUpInstallsTheRecordPickersAndExitRemovesThem)
         EXPECT_EQ(shown, QStringLiteral("CIndividualPickDialog"));
     });
     EXPECT_EQ(GetRecordPickers(), nullptr) << "no picker outlives the program";
+}
+
+// The windows the program registered end with it: a main window made
+// later in the same process finds the factories that were there before
+// (a database frame left behind ran the first-activation commands of a
+// database window in every later frame and opened windows of its own).
+TEST_F(TamrixAppTest, TheWindowFactoriesTheProgramRegisteredEndWithIt)
+{
+    QWidget* made = nullptr;
+    CFrameHost::RegisterViewFactory(kViewDatabaseWindow, [&](QObject*, int) { return made = new QWidget; });
+    CFrameHost::RegisterViewFactory(kViewIndividuals, nullptr);
+    CFrameHost::RegisterFrameFactory(kViewDatabaseWindow, nullptr);
+    CFrameHost::RegisterFileOpener(QStringLiteral("tqy"), nullptr);
+    Run({QStringLiteral("--no-splash")}, [&](CTamrixApp& app) {
+        ASSERT_EQ(app.databases().size(), 1u);
+        EXPECT_TRUE(CFrameHost::HasViewFactory(kViewIndividuals));
+        EXPECT_TRUE(CFrameHost::FrameFactoryOf(kViewDatabaseWindow));
+        EXPECT_TRUE(CFrameHost::FileOpenerOf(QStringLiteral("tqy")));
+    });
+    EXPECT_FALSE(CFrameHost::HasViewFactory(kViewIndividuals));
+    EXPECT_FALSE(CFrameHost::FrameFactoryOf(kViewDatabaseWindow));
+    EXPECT_FALSE(CFrameHost::FileOpenerOf(QStringLiteral("tqy")));
+    const CFrameHost::ViewFactory before = CFrameHost::ViewFactoryOf(kViewDatabaseWindow);
+    ASSERT_TRUE(before);
+    std::unique_ptr<QWidget> view(before(nullptr, kViewDatabaseWindow));
+    EXPECT_EQ(view.get(), made) << "the factory registered before the program";
+    CFrameHost::RegisterViewFactory(kViewDatabaseWindow, nullptr);
 }
 
 TEST_F(TamrixAppTest, TheTipOfTheDayFollowsStartUpWhenTheSplashWasAllowedAndOnItsCommand)
