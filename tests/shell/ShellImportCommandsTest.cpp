@@ -42,6 +42,7 @@ protected:
         file.close();
         previousPrompt = CTamrixApp::SetFilePrompt([this](QString& path, const QString&, bool open, int kind) {
             prompts.append({open, kind});
+            startPaths.append(path);
             const QString answer = open ? opened : saved;
             if (answer.isEmpty())
                 return false;
@@ -78,6 +79,7 @@ protected:
     QString opened; // what the open prompt answers; empty: cancelled
     QString saved;  // what the save prompt answers
     QList<Prompt> prompts;
+    QStringList startPaths; // where each prompt started
     CTamrixApp::FilePrompt previousPrompt;
 };
 
@@ -201,6 +203,32 @@ TEST_F(ShellImportCommandsTest, AnotherFamilyDatabaseGoesIntoTheActiveOne)
 
     AppServices::setActiveDatabase(nullptr);
     EXPECT_FALSE(frame->RunCommand(kCmdImportDatabase));
+    EXPECT_FALSE(app->OnImport(false)) << "refused before the file is asked for";
     EXPECT_EQ(prompts.size(), 1);
     AppServices::setActiveDatabase(database);
+}
+
+// The file dialog of a database import starts in the folder of the file
+// imported last; a folder that is gone leaves the choice to the dialog.
+TEST_F(ShellImportCommandsTest, TheDatabaseImportAsksInTheFolderOfTheLastImport)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("older")));
+    const QString folder = dir.filePath(QStringLiteral("older"));
+    AppServices::setActiveDatabase(database);
+    const struct
+    {
+        QString last;
+        QString start;
+    } cases[] = {
+        {folder + QStringLiteral("/Earlier.tdb"), QFileInfo(folder).absoluteFilePath()},
+        {dir.filePath(QStringLiteral("gone/Earlier.tdb")), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        Profile::WriteProfileString(QStringLiteral("Operation"), QStringLiteral("ImportDataPath"), c.last);
+        startPaths.clear();
+        EXPECT_FALSE(frame->RunCommand(kCmdImportDatabase) && ImportView()) << c.last.toStdString();
+        ASSERT_EQ(startPaths.size(), 1);
+        EXPECT_EQ(startPaths.first().toStdString(), c.start.toStdString()) << c.last.toStdString();
+    }
 }
