@@ -32,11 +32,11 @@ QString BuildFootnoteSection(const QString& text, int individual, CEventsSet* ev
     if (events && database) {
         CEventSentenceSource(database, 0).Prepare(*events, individual, narrative, context);
     } else if (individual > 0 && database) {
-        const QList<QVariantList> rows =
-            database->Query(QStringLiteral("SELECT [Name], [Sex] FROM [Individuals] WHERE [ID] = ?"), {individual});
-        if (!rows.isEmpty())
-            narrative.MarkPerson(0,
-                MakeNarrativePerson(individual, rows.first().value(0).toString(), rows.first().value(1).toString()), -1);
+        // A note of the person himself: he is its principal and subject, as
+        // an event's principal is for the event's sentence.
+        const int person = CEventSentenceSource(database, 0).AddIndividual(narrative, individual);
+        narrative.SetSlot(CNarrativeRefs::kPrincipal, person);
+        narrative.SetSlot(CNarrativeRefs::kSubject, person);
     }
     context.sentenceTemplate = kept;
     CSentenceFormatter formatter;

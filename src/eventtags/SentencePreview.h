@@ -31,9 +31,11 @@ public:
 
     bool Prepare(CEventsSet& event, int principal, CNarrativeRefs& narrative, SentenceContext& context,
         const PreviewWitness* witness = nullptr);
+    // Adds a person of the database to the narrative; his index there, or
+    // -1 when there is no such person.
+    int AddIndividual(CNarrativeRefs& narrative, int id);
 
 private:
-    int AddIndividual(CNarrativeRefs& narrative, int id);
 
     DbDatabase* m_database;
     int m_language;

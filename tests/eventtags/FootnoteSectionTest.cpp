@@ -35,14 +35,26 @@ TEST_F(SentenceDbTest, TheFootnoteBuilderExpandsCodesForItsPersonAndMovesFootnot
     const QString note = QStringLiteral("[P] was the son of [I%1] \\{not sure\\}."
                                         "\\chftn{\\footnote \\chftn From the register.}")
                              .arg(john);
+    const QString section = QStringLiteral("\\par _______\\line\\par ");
     const QString expanded = BuildFootnoteSection(note, anne, nullptr, 0, db);
-    ADD_FAILURE() << expanded.toStdString();
-    const QString noSection = BuildFootnoteSection(note, anne, nullptr, kFootnoteNoSection, db);
-    ADD_FAILURE() << noSection.toStdString();
-    const QString kept = BuildFootnoteSection(note, anne, nullptr, kFootnoteKeepPrivate, db);
-    ADD_FAILURE() << kept.toStdString();
+    EXPECT_TRUE(expanded.startsWith(QStringLiteral("Anne Smith was the son of John Smith "))) << expanded.toStdString();
+    EXPECT_FALSE(expanded.contains(QStringLiteral("not sure"))) << expanded.toStdString();
+    EXPECT_FALSE(expanded.contains(QStringLiteral("\\footnote"))) << expanded.toStdString();
+    const qsizetype notes = expanded.indexOf(section);
+    ASSERT_GT(notes, 0) << expanded.toStdString();
+    EXPECT_TRUE(expanded.mid(notes + section.size()).contains(QStringLiteral("From the register")))
+        << expanded.toStdString();
+    EXPECT_FALSE(expanded.left(notes).contains(QStringLiteral("From the register"))) << expanded.toStdString();
+
+    // The person the note belongs to is its principal.
     const QString forJohn = BuildFootnoteSection(note, john, nullptr, 0, db);
-    ADD_FAILURE() << forJohn.toStdString();
+    EXPECT_TRUE(forJohn.startsWith(QStringLiteral("John Smith was the son of "))) << forJohn.toStdString();
+
+    // Without a section the footnote stays where it was written.
+    const QString inPlace = BuildFootnoteSection(note, anne, nullptr, kFootnoteNoSection, db);
+    EXPECT_TRUE(inPlace.startsWith(QStringLiteral("Anne Smith was the son of John Smith "))) << inPlace.toStdString();
+    EXPECT_FALSE(inPlace.contains(section)) << inPlace.toStdString();
+    EXPECT_TRUE(inPlace.contains(QStringLiteral("\\footnote \\chftn From the register"))) << inPlace.toStdString();
 }
 
 } // namespace
