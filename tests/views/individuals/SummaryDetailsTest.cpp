@@ -319,7 +319,7 @@ TEST_F(SummaryDetailsTest, AnUnknownPartnerNamedFromTheSelectorTakesHisPlaceAndI
             ++asked;
             return ellison;
         }));
-    // Declined at every row write: nothing changes.
+    // A failure at any row write leaves it all as it was.
     ExpectAllOrNothingAtEveryWrite(*db, [&] {
         emit page->spouseBox()->notify(kNotifyOpen);
         return page->currentPartner() == ellison;
