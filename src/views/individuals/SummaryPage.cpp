@@ -190,9 +190,6 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     m_spouseBox = new CMyComboBox(fields);
     m_spouseBox->setObjectName(QStringLiteral("1027"));
     m_spouseBox->SetEditable(true);
-    // Only the new-spouse entry takes typing; a partner is opened, or named
-    // when unknown.
-    m_spouseBox->SetLinkType(LinkFlags::kReadOnlyNegative | LinkFlags::kReadOnlyPositive | LinkFlags::kOpenBits);
     m_spouseBox->setInsertPolicy(QComboBox::NoInsert);
     grid->addWidget(m_spouseBox, 4, 1);
     grid->setRowStretch(5, 1);
