@@ -164,18 +164,25 @@ void SetFixedToday(const QDate& day)
     fixedToday() = day;
 }
 
+int WholeYearsBetween(int fromSortDate, int untilSortDate)
+{
+    const int month = fromSortDate / 1000 % 100;
+    const int day = fromSortDate / 10 % 100;
+    const int untilMonth = untilSortDate / 1000 % 100;
+    const int untilDay = untilSortDate / 10 % 100;
+    int years = untilSortDate / 100000 - fromSortDate / 100000;
+    if (month > 0 && untilMonth > 0
+        && (untilMonth < month || (untilMonth == month && day > 0 && untilDay > 0 && untilDay < day)))
+        --years;
+    return years;
+}
+
 int AgeFromSortDate(int sortDate)
 {
     if (sortDate == 0)
         return 0;
-    const int year = sortDate / 100000;
-    const int month = sortDate % 100000 / 1000;
-    const int day = sortDate % 1000 / 10;
     const QDate today = LocalToday();
-    int age = today.year() - year;
-    if (month > today.month() || (month == today.month() && day > today.day()))
-        --age;
-    return age;
+    return WholeYearsBetween(sortDate, MakeSortDate(today.year(), today.month(), today.day(), DQ_EXACT));
 }
 
 int AddDateInterval(int sortDate, int years, int months, int days, int q)

@@ -39,6 +39,12 @@ void SetFixedToday(const QDate& day);
 
 // 0 is Sunday.
 int GetDayOfWeek(int year, int month, int day);
+// Whole years from one sort key to another: the difference of their years,
+// one less when the second falls before the anniversary of the first. A
+// month or day unknown on either side takes no year off; negative when the
+// second key is the earlier.
+int WholeYearsBetween(int fromSortDate, int untilSortDate);
+// Whole years from a sort key to today (WholeYearsBetween); 0 for no date.
 int AgeFromSortDate(int sortDate);
 
 int AddDateInterval(int sortDate, int years, int months, int days, int q);

@@ -1,5 +1,6 @@
 #include "individuals/AttributeRows.h"
 
+#include "foundation/Calendars.h"
 #include "model/EventsSet.h"
 #include "model/RecordTransaction.h"
 #include "platform/db/DbException.h"
@@ -73,18 +74,9 @@ bool SaveAttributeRows(DbDatabase& db, int individual, QList<AttributeRow>& rows
 
 int AgeInYears(int birthSortDate, int untilSortDate)
 {
-    const int year = birthSortDate / 100000;
-    const int untilYear = untilSortDate / 100000;
-    if (year <= 0 || untilYear <= 0)
+    if (birthSortDate / 100000 <= 0 || untilSortDate / 100000 <= 0)
         return -1;
-    const int month = birthSortDate / 1000 % 100;
-    const int day = birthSortDate / 10 % 100;
-    const int untilMonth = untilSortDate / 1000 % 100;
-    const int untilDay = untilSortDate / 10 % 100;
-    int age = untilYear - year;
-    if (month > 0 && untilMonth > 0 &&
-        (untilMonth < month || (untilMonth == month && day > 0 && untilDay > 0 && untilDay < day)))
-        --age;
+    const int age = WholeYearsBetween(birthSortDate, untilSortDate);
     return age < 0 ? -1 : age;
 }
 

@@ -73,6 +73,6 @@ bool SaveAttributeRows(DbDatabase& db, int individual, QList<AttributeRow>& rows
 // or for a day before it. A birth of an unknown month or day counts from
 // the start of its year or month.
 int AgeInYears(int birthSortDate, const QDate& today);
-// Whole years between two sort keys (a death's, say); an end of unknown
-// month or day takes no year off.
+// Whole years between two sort keys (a death's, say), as WholeYearsBetween
+// counts them; -1 without either year or for an end before the birth.
 int AgeInYears(int birthSortDate, int untilSortDate);

@@ -53,6 +53,17 @@ QString IndividualName(DbDatabase* db, int id)
     return individuals.GetDisplayName();
 }
 
+// Positions names on the stored place name whose whole text is the typed
+// text. A name may hold commas itself (a place kept as the one name "Derby,
+// Derbyshire, England"), which a reading part by part misses, so the whole
+// text is compared before anything is parsed or made.
+bool FindPlaceByWholeText(CPlacesNamesSet& names, const QString& text)
+{
+    // A trailing blank asks for the text itself, not for a completion.
+    QString exact = text.trimmed() + QLatin1Char(' ');
+    return names.LookupPlaceText(exact, 0, kSiteLevel, 1, 0, QString(), 0) > 0;
+}
+
 RecordOpener& InstalledOpener()
 {
     static RecordOpener opener;
@@ -138,7 +149,7 @@ int CDbLinkResolver::Resolve(CTamrixDoc* doc, int typeCode, unsigned linkFlags, 
         CPlacesNamesSet names(db);
         if (!names.OpenChecked() || text.isEmpty())
             return 0;
-        if (names.LookupPlaceText(text)) {
+        if (FindPlaceByWholeText(names, text) || names.LookupPlaceText(text)) {
             id = typeCode == kCodePlaces ? names.m_PlaceID : names.m_ID;
             return 1;
         }

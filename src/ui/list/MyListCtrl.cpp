@@ -892,11 +892,23 @@ bool CMyListCtrl::EndEdit(bool forced)
     const QString previous = GetItemText(row, column);
     const QString text = m_textEditor->text();
     if (!(IsUntouchedNewRowCell(row, column) && text.isEmpty())) {
-        CommitValue(row, column, text);
+        // Whether the owner wrote the list in answer: it then shows what the
+        // owner stored, and the row may hold another record by now.
+        bool rewritten = false;
+        if (m_model->CommitText(row, column, text)) {
+            const QList<QMetaObject::Connection> watched{
+                connect(m_model, &QAbstractItemModel::dataChanged, this, [&rewritten] { rewritten = true; }),
+                connect(m_model, &QAbstractItemModel::modelReset, this, [&rewritten] { rewritten = true; }),
+                connect(m_model, &QAbstractItemModel::rowsInserted, this, [&rewritten] { rewritten = true; }),
+                connect(m_model, &QAbstractItemModel::rowsRemoved, this, [&rewritten] { rewritten = true; })};
+            NotifyOwner(row, column, kNotifyValueChanged);
+            for (const QMetaObject::Connection& connection : watched)
+                disconnect(connection);
+        }
         // No key in the editor: a picker supplied the value, or a cancelled
-        // resolution emptied it; the owner has been told, the cell shows
-        // what it showed.
-        if (m_endKey == 0 && IsValidRow(row) && GetItemText(row, column) != previous)
+        // resolution emptied it; the owner has been told, and unless it
+        // wrote the cell itself the cell shows what it showed.
+        if (m_endKey == 0 && !rewritten && IsValidRow(row) && GetItemText(row, column) != previous)
             SetItemText(row, column, previous);
     }
     m_endingEdit = false;

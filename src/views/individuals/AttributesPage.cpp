@@ -159,7 +159,8 @@ void CAttributesPage::OpenSets()
         names << type.name;
     m_list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrType), 120, {}, Qt::AlignRight, names);
     m_list->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrValue), 220);
-    m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrExists), 22);
+    // A click on a row's picture opens its attribute.
+    m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, ResString(kStrExists), 22, ResString(kStrExists), Qt::AlignCenter);
     m_list->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, ResString(kStrDate), 0);
     m_loading = true;
     for (const CFlagNameEntry& flag : m_view->database()->Lookups().GetFlagNameCache(kIndividualFlagTable, false)) {
@@ -424,9 +425,11 @@ bool CAttributesPage::DeleteRow(int row)
 
 bool CAttributesPage::OpenRow(int row)
 {
-    const int data = row >= 0 && row < m_list->GetItemCount() ? m_list->GetRowData(row) : 0;
-    if (!SaveRecord())
+    if (row < 0 || row >= m_list->GetItemCount() || !SaveRecord())
         return false;
+    // Read after the save: a value typed into a vacant type is an
+    // attribute of its own now.
+    const int data = m_list->GetRowData(row);
     if (data > 0)
         return m_view->OpenEventsPageAt(data);
     if (data < 0 && m_list->GetItemText(row, kColValue).trimmed().isEmpty())
@@ -449,7 +452,9 @@ void CAttributesPage::OnListNotify(const ListNotification& note)
         OpenRow(note.row);
         break;
     case kNotifyValueChanged:
-        if (note.column == kColType) {
+        if (note.column == kColExists) {
+            OpenRow(note.row);
+        } else if (note.column == kColType) {
             // Another type chosen: the row becomes a new attribute of it.
             auto type = std::find_if(m_types.begin(), m_types.end(), [&](const AttributeType& at) { return at.name == note.text; });
             if (type == m_types.end())

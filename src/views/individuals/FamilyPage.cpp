@@ -15,12 +15,10 @@
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/DataItems.h"
-#include "model/PlacesNamesSet.h"
 #include "model/RecordTypes.h"
 #include "model/ResearchSet.h"
 #include "model/RecordTransaction.h"
 #include "model/SpousetoFamSet.h"
-#include "places/PlaceDetail.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -35,6 +33,7 @@
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/individuals/EventPlaceCell.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/NotePair.h"
 #include "views/individuals/RecordStrip.h"
@@ -87,7 +86,6 @@ constexpr int kChildClass = 1;
 constexpr int kHiddenTag = 0x200;
 constexpr int kNewSpouseData = -1;
 constexpr int kEventsTakenPartIn = 1;
-constexpr int kPlaceNameFlags = 32;
 const QString kRefFamily = QStringLiteral("F");
 // The research targets of a family.
 constexpr int kFamilyTargets = 1;
@@ -101,9 +99,6 @@ constexpr int kMinUpperPane = 50;
 constexpr int kMinEventsPane = 85;
 constexpr int kMinStripPane = 60;
 constexpr int kChildrenFieldWidth = 60;
-// A place cell: the place names, opened by the list, read-only while the
-// database may not be edited.
-constexpr unsigned kPlaceCellLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
 
 QString TagOf(const CEventTagEntry& entry)
 {
@@ -301,7 +296,7 @@ void CFamilyPage::LoadFields()
         }
         m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 110, {}, Qt::AlignLeft, m_typeNames);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kPlaceCellLink, ResString(kStrPlace), 104);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrPlace), 104);
         m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 104);
         m_events->ApplyColumnWidthSlots(kEventWidthSlots);
     }
@@ -481,7 +476,7 @@ void CFamilyPage::FillCoupleEvents()
                 const QString type = entry >= 0 ? entries[entry].name : events.m_Tag;
                 const int row = m_events->InsertItem(m_events->GetItemCount(), type, events.m_ID);
                 m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
-                m_events->SetItemText(row, kColPlace, PlaceText(events));
+                m_events->SetItemText(row, kColPlace, EventPlaceText(events));
                 if (entry >= 0 && entries[entry].eventClass == kChildClass)
                     m_events->SetItemText(row, kColChild, DisplayName(events.m_Other));
             }
@@ -667,11 +662,7 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
         return;
     }
     if (!m_loading && note.code == kNotifyCurrentChanged) {
-        // The place cell's editor starts from the event's place.
-        CEventsSet events(m_familySet->GetDatabase());
-        const int id = note.row >= 0 && note.row < m_events->GetItemCount() ? m_events->GetRowData(note.row) : 0;
-        const bool found = id > 0 && events.OpenChecked() && events.FindByID(id);
-        m_events->listModel().SetLastChosenValue(kColPlace, found ? LongOrZero(events.m_Place) : 0);
+        RememberEventPlace(*m_events, note.row, kColPlace, *m_familySet->GetDatabase());
         return;
     }
     if (m_loading || note.code != kNotifyValueChanged)
@@ -845,49 +836,22 @@ bool CFamilyPage::DeleteCoupleEvent(int row)
     return true;
 }
 
-QString CFamilyPage::PlaceText(CEventsSet& event)
-{
-    QString place = event.m_PlaceModifier;
-    if (!place.isEmpty())
-        place += QLatin1Char(' ');
-    if (LongOrZero(event.m_Place) > 0) {
-        CPlacesNamesSet places(m_familySet->GetDatabase());
-        if (places.OpenChecked())
-            place += places.GetFullName(event.m_Place, 0, kPlaceNameFlags);
-    }
-    return place;
-}
-
 bool CFamilyPage::SetEventPlace(int row, const QString& text)
 {
     const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
     DbDatabase* db = m_familySet->GetDatabase();
     CEventsSet events(db);
-    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id))
+    if (id <= 0 || !events.OpenChecked())
         return false;
-    bool done = false;
+    // The place the cell's editor resolved or the details dialog chose.
     const int place = m_events->GetLastChosenValue(kColPlace);
-    if (!text.trimmed().isEmpty() && place > 0 && GetOptionsDoc().Editing != 1) {
-        // The words before the place name say where in it.
-        QString rest = text.trimmed();
-        QString modifier;
-        SplitPlaceDetail(rest, modifier);
-        try {
-            events.Edit();
-            events.m_Place = place;
-            events.m_PlaceModifier = modifier;
-            events.Update();
-            done = true;
-        } catch (const DbException& error) {
-            events.CancelUpdate();
-            ShowOperationError(error);
-        }
-        events.FindByID(id);
-    }
+    const bool done = !text.trimmed().isEmpty() && place > 0 && GetOptionsDoc().Editing != 1
+        && WriteEventPlace(*db, id, place, text);
     if (done)
         m_view->SetEventsStale();
     // The cell shows what is stored.
-    m_events->SetItemText(row, kColPlace, PlaceText(events));
+    if (events.FindByID(id))
+        m_events->SetItemText(row, kColPlace, EventPlaceText(events));
     return done;
 }
 

@@ -137,8 +137,6 @@ private:
     bool SaveFamilyFields();
     // The shown individual's partner in the shown family.
     int Partner() const;
-    // The event's place (modifier and full name) as its cell shows it.
-    QString PlaceText(CEventsSet& event);
 
     CIndividualsView* m_view = nullptr;
     CRecordStrip m_strip;

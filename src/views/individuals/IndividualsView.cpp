@@ -306,9 +306,9 @@ bool CIndividualsView::SaveRecord()
     return true;
 }
 
-bool CIndividualsView::OpenEventsPageAt(int eventId)
+bool CIndividualsView::OpenEventsPageAt(int eventId, int person)
 {
-    return OpenPageAt(m_eventsPage, eventId);
+    return OpenPageAt(m_eventsPage, eventId, person);
 }
 
 bool CIndividualsView::OpenIdentifiersPageAt(int nameId)
@@ -316,18 +316,21 @@ bool CIndividualsView::OpenIdentifiersPageAt(int nameId)
     return OpenPageAt(m_identifiersPage, nameId);
 }
 
-bool CIndividualsView::OpenPageAt(CMyPage* page, int itemId)
+bool CIndividualsView::OpenPageAt(CMyPage* page, int itemId, int person)
 {
     const int from = GetShownID();
     CMyPage* before = sheet()->GetActivePage();
     const int fromSub = before ? before->GetSubItemID() : 0;
     const int fromPage = sheet()->GetActiveIndex();
+    // The one history step below covers the move to the other record too.
+    if (person > 0 && person != from && !GoToRecord(person, true))
+        return false;
     if (!sheet()->SetActivePage(page))
         return false;
     if (!page->SelectSubItem(itemId))
         return false;
     if (const auto& add = TheRecordViewHost().addHistoryEntry) {
-        add(this, from, fromSub, from, itemId, fromPage);
+        add(this, from, fromSub, GetShownID(), itemId, fromPage);
     }
     return true;
 }

@@ -56,9 +56,11 @@ public:
     // Reopens the shown individual's events; with an event id the set is
     // left on that event. Pages that show events load again.
     void RefreshEvents(int eventId = 0);
-    // Jumps to the events page on an event, with a history step; false when
-    // the event is not one of the individual's or the page refused.
-    bool OpenEventsPageAt(int eventId);
+    // Jumps to the events page on an event, with a history step; in the
+    // record of person when given (another participant of the event), else
+    // of the shown individual. False when the event is not one of that
+    // individual's or the page refused.
+    bool OpenEventsPageAt(int eventId, int person = 0);
     // Jumps to the names page on one of the individual's names, with a
     // history step; false when the name is not his or the page refused.
     bool OpenIdentifiersPageAt(int nameId);
@@ -146,7 +148,7 @@ private:
     QString BrowseCommandLabel() const;
     bool OpenSets();
     // The jump of OpenEventsPageAt and OpenIdentifiersPageAt.
-    bool OpenPageAt(CMyPage* page, int itemId);
+    bool OpenPageAt(CMyPage* page, int itemId, int person = 0);
 
     std::unique_ptr<CIndividualsSet> m_individuals;
     std::unique_ptr<CEventsSet> m_events;

@@ -19,7 +19,6 @@
 #include "model/FamSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
-#include "model/PlacesNamesSet.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
@@ -30,7 +29,7 @@
 #include "platform/Profile.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
-#include "places/PlaceDetail.h"
+#include "places/PlaceLookups.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
@@ -41,6 +40,7 @@
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/individuals/EventPlaceCell.h"
 #include "views/individuals/IndividualsView.h"
 #include "views/places/ResearchStatusButton.h"
 #include "views/sources/CitationQualityButton.h"
@@ -53,6 +53,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -110,7 +111,6 @@ constexpr int kIndividualMarkKind = 0;
 constexpr int kNewSpouseData = 0;
 constexpr int kEventPrivateFlag = 0x08;
 constexpr int kHiddenTag = 0x200;
-constexpr int kPlaceNameFlags = 32;
 constexpr int kNameSaveOptions = 4;
 constexpr int kSlotPrimaryName = 15;
 constexpr int kFamilyPreferredLabel = 0x01; // [Families].[Flags]: the family's own label
@@ -126,6 +126,9 @@ constexpr int kSortByBirth = 6;
 // Where the dividers keep their places (the preferences' splitter ratios).
 constexpr int kOuterSplitterSlot = 20;
 constexpr int kInnerSplitterSlot = 21;
+// The least height of the panes above and below the outer divider.
+constexpr int kMinUpperPane = 50;
+constexpr int kMinEventsPane = 60;
 
 bool ProfileOn(const char* name, int fallback)
 {
@@ -203,16 +206,25 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
 
     // The fields beside the children and the media strip, over the events;
     // the user may move both dividers, the reset-layout command puts them
-    // back.
+    // back. The fields scroll when the upper panes are made low, so that
+    // the divider goes wherever the user puts it.
+    auto* fieldsArea = new QScrollArea(this);
+    fieldsArea->setFrameShape(QFrame::NoFrame);
+    fieldsArea->setWidgetResizable(true);
+    fieldsArea->setWidget(fields);
     m_inner = new CRatioSplitter(Qt::Horizontal, this);
     m_inner->setObjectName(QStringLiteral("2269"));
+    m_inner->setChildrenCollapsible(false);
     m_inner->SetBarSlot(0, kInnerSplitterSlot);
-    m_inner->addWidget(fields);
+    m_inner->addWidget(fieldsArea);
     m_inner->addWidget(m_children);
     layout()->removeWidget(stripWidget());
     m_inner->addWidget(stripWidget());
+    m_inner->setMinimumHeight(kMinUpperPane);
+    m_events->setMinimumHeight(kMinEventsPane);
     m_outer = new CRatioSplitter(Qt::Vertical, this);
     m_outer->setObjectName(QStringLiteral("2268"));
+    m_outer->setChildrenCollapsible(false);
     m_outer->SetBarSlot(0, kOuterSplitterSlot);
     m_outer->addWidget(m_inner);
     m_outer->addWidget(m_events);
@@ -265,8 +277,12 @@ CSummaryPage::CSummaryPage(CIndividualsView* view)
     connect(m_spouseBox, &CMyComboBox::notify, this, [this](int code) {
         if (m_busy)
             return;
-        if (code == kNotifyOpen && m_partner > 0 && m_view->SaveRecord())
+        if ((code == kNotifyOpen || code == kNotifyTypingRefused) && m_partner < 0)
+            NameUnknownPartner(QString());
+        else if (code == kNotifyOpen && m_partner > 0 && m_view->SaveRecord())
             m_view->GoToRecord(m_partner, false);
+        else if (code == kNotifyMark)
+            TogglePartnerMark();
         else if (code == kNotifyDelete)
             RemoveSpouse();
     });
@@ -356,7 +372,7 @@ void CSummaryPage::OpenSets()
     m_children->SetSortColumn(CMyListCtrl::LoadSortColumn(kTemplateSummaryPage, kChildName));
     m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 100, {}, Qt::AlignLeft, m_typeNames);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
-    m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrPlace), 290);
+    m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrPlace), 290);
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrOther), 90);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrAge), 40);
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrAttachments), 65);
@@ -422,9 +438,11 @@ void CSummaryPage::DoDataExchange(CDataExchange& dx)
 
 void CSummaryPage::ShowButtons()
 {
-    CIndividualsSet* individuals = m_view->individuals();
     const int person = ShownId();
-    m_citeButton->SetState(person > 0 ? individuals : nullptr, kItemIndividual, QStringLiteral("*"));
+    // The level as stored: citing writes it through a set of its own, after
+    // the view's row was read.
+    const bool stored = person > 0 && m_people->FindByID(person);
+    m_citeButton->SetState(stored ? m_people.get() : nullptr, kItemIndividual, QStringLiteral("*"));
     CResearchSet research(m_people->GetDatabase());
     m_researchButton->SetStatus(person > 0 ? research.GetTargetStatus(kTargetIndividual, person, 0, QString()) : 0,
         kStrHasResearch, kStrNoResearch);
@@ -631,9 +649,7 @@ void CSummaryPage::FillEvents()
         const QList<int> grid = ArrangeSummaryGrid(infos, witnesses, gridOptions);
 
         CEventsSet event(events->GetDatabase());
-        CPlacesNamesSet places(events->GetDatabase());
         event.OpenChecked();
-        places.OpenChecked();
         CIndividualsSet* individuals = m_view->individuals();
         const int birth = individuals ? LongOrZero(individuals->m_FromDate) : 0;
         for (const int value : grid) {
@@ -655,17 +671,10 @@ void CSummaryPage::FillEvents()
                 type = FormatMessage(ResString(kStrWitnessOf), type);
             const int row = m_events->InsertItem(m_events->GetItemCount(), type, value);
             m_events->SetItemText(row, kEventDate, FormatDate(LongOrZero(event.m_SortDate), event.m_Date, 16));
-            QString place = event.m_PlaceModifier;
-            if (!place.isEmpty())
-                place += QLatin1Char(' ');
-            if (LongOrZero(event.m_Place) > 0)
-                place += places.GetFullName(event.m_Place, 0, kPlaceNameFlags);
-            m_events->SetItemText(row, kEventPlace, place);
-            // The other participant as the individual sees him.
+            m_events->SetItemText(row, kEventPlace, EventPlaceText(event));
             const int primary = LongOrZero(event.m_Primary);
             const int spouse = LongOrZero(event.m_Spouse);
-            const int other = LongOrZero(event.m_Other);
-            const int partner = primary == owner ? (spouse > 0 ? spouse : other) : primary;
+            const int partner = OtherParticipant(event);
             const QString partnerName = partner != owner ? DisplayName(partner) : QString();
             m_events->SetItemText(row, kEventOther, partnerName.isEmpty() && !witnessed ? event.m_Text : partnerName);
             bool isPrivate = event.GetFlags() & kEventPrivateFlag;
@@ -705,6 +714,17 @@ void CSummaryPage::EnableControls()
              static_cast<QWidget*>(m_children), static_cast<QWidget*>(m_events), static_cast<QWidget*>(m_citeButton),
              static_cast<QWidget*>(m_researchButton), static_cast<QWidget*>(addButton())})
         widget->setEnabled(known);
+}
+
+void CSummaryPage::SetBackColor(const QColor& colour)
+{
+    CMediaPage::SetBackColor(colour);
+    // The lists take the strip's colour.
+    for (CMyListCtrl* list : {m_children, m_events}) {
+        QPalette colours = list->palette();
+        colours.setColor(QPalette::Base, colour);
+        list->setPalette(colours);
+    }
 }
 
 int CSummaryPage::GetSelectedEventID() const
@@ -918,11 +938,7 @@ int CSummaryPage::CommitSpouseText(const QString& text)
     const int person = ShownId();
     if (person <= 0 || text.trimmed().isEmpty() || ViewOnly())
         return 0;
-    const QString sex = ShownSex();
-    const QString partnerSex = sex == QLatin1String("F") ? QStringLiteral("M")
-        : sex == QLatin1String("M")                      ? QStringLiteral("F")
-                                                         : QString();
-    const int partner = FindPerson(text, 0, kStrPartnerPrompt, partnerSex);
+    const int partner = FindPerson(text, 0, kStrPartnerPrompt, PartnerSex());
     if (partner <= 0 || partner == person) {
         m_spouseBox->setEditText(QString());
         return 0;
@@ -1002,6 +1018,53 @@ bool CSummaryPage::RemoveSpouse()
     }
     AfterChange();
     return done;
+}
+
+QString CSummaryPage::PartnerSex() const
+{
+    const QString sex = ShownSex();
+    return sex == QLatin1String("F") ? QStringLiteral("M") : sex == QLatin1String("M") ? QStringLiteral("F") : QString();
+}
+
+int CSummaryPage::NameUnknownPartner(const QString& text)
+{
+    const int person = ShownId();
+    const int unknown = m_partner;
+    if (person <= 0 || unknown >= 0 || m_family <= 0 || ViewOnly())
+        return 0;
+    const int partner = FindPerson(text, 0, kStrPartnerPrompt, PartnerSex());
+    if (partner <= 0 || partner == person)
+        return 0;
+    // The unknown partner's place in the family, and his part in the
+    // couple's events, go to the one named; all or nothing.
+    const bool woman = ShownSex() == QLatin1String("F");
+    int family = 0;
+    const bool done = RunAllOrNothing(m_people->GetDatabase(), [&] {
+        if (!m_families->FindByID(m_family) || m_families->ReplaceParent(unknown, partner) <= 0)
+            return false;
+        family = m_spouseLinks->AddSpouseToFamily(woman ? partner : person, woman ? person : partner, m_families.get(), true);
+        return family > 0;
+    });
+    if (!done) {
+        AfterChange(false);
+        return 0;
+    }
+    m_family = family;
+    m_partner = partner;
+    m_view->SetCurrentSpouseFamily(family);
+    AfterChange();
+    return partner;
+}
+
+bool CSummaryPage::TogglePartnerMark()
+{
+    if (m_partner <= 0)
+        return false;
+    m_view->database()->SetRecordMark(m_partner, kIndividualMarkKind, CRecordsetOwner::kMarkRefreshLists);
+    m_busy = true;
+    FillSpouses();
+    m_busy = false;
+    return true;
 }
 
 void CSummaryPage::SetCurrentSpouse(int partner)
@@ -1185,23 +1248,74 @@ void CSummaryPage::OnEventsNotify(const ListNotification& note)
         else if (note.column == kEventPrivate)
             SetEventPrivate(note.row, note.text == QLatin1String("1"));
         break;
+    case kNotifyCurrentChanged:
+        // The place cell's editor starts from the event's place.
+        RememberEventPlace(*m_events, note.row, kEventPlace, *m_people->GetDatabase());
+        break;
     case kNotifyDelete:
-        DeleteEvent(note.row);
+        // A place is changed in its cell, not deleted with the event.
+        if (note.column == kEventPlace && !note.text.isEmpty())
+            m_events->EditCell(note.row, kEventPlace, false);
+        else
+            DeleteEvent(note.row);
         break;
-    case kNotifyOpen: {
-        if (note.column == kEventPlace) {
-            OpenEventPlace(note.row);
-            break;
-        }
-        const int value = m_events->GetRowData(note.row);
-        int event = IsBlankEventPlaceholder(value) ? CreateFromPlaceholder(note.row) : value;
-        if (event > 0 && m_view->SaveRecord())
-            m_view->OpenEventsPageAt(event);
+    case kNotifyNotes:
+        if (note.column == kEventPlace)
+            EditEventPlaceDetails(note.row);
         break;
-    }
+    case kNotifyMark:
+        if (note.column == kEventPlace)
+            ToggleEventPlaceMark(note.row);
+        break;
+    case kNotifyOpen:
+        OpenEvent(note.row, note.column);
+        break;
     default:
         break;
     }
+}
+
+int CSummaryPage::OtherParticipant(CEventsSet& event) const
+{
+    const int owner = ShownId();
+    const int primary = LongOrZero(event.m_Primary);
+    const int spouse = LongOrZero(event.m_Spouse);
+    return primary == owner ? (spouse > 0 ? spouse : LongOrZero(event.m_Other)) : primary;
+}
+
+int CSummaryPage::OpenEventTarget(int row, int column)
+{
+    const int value = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    CEventsSet event(m_people->GetDatabase());
+    if (value == 0 || !event.OpenChecked() || !event.FindByID(qAbs(value)))
+        return 0;
+    const auto known = [this](int person) { return person > 0 && m_people->FindByID(person); };
+    if (value < 0) {
+        // A witnessed event opens among its own participants'.
+        for (const int person : {OtherParticipant(event), LongOrZero(event.m_Primary), LongOrZero(event.m_Other)}) {
+            if (known(person))
+                return person;
+        }
+        return 0;
+    }
+    const int other = OtherParticipant(event);
+    if (column == kEventOther && known(other))
+        return other;
+    return ShownId();
+}
+
+bool CSummaryPage::OpenEvent(int row, int column)
+{
+    if (row < 0 || row >= m_events->GetItemCount() || m_events->IsNewRecordRow(row))
+        return false;
+    if (column == kEventPlace)
+        return OpenEventPlace(row);
+    const int value = m_events->GetRowData(row);
+    const int event = value < 0 ? -value : EventOfRow(row);
+    const int person = event > 0 ? OpenEventTarget(m_events->FindItemByData(value < 0 ? value : event), column) : 0;
+    if (person <= 0 || !m_view->SaveRecord())
+        return false;
+    return m_view->OpenEventsPageAt(event, person);
 }
 
 int CSummaryPage::AddEventOfEntry(int entry)
@@ -1305,27 +1419,55 @@ int CSummaryPage::EventOfRow(int row)
 
 bool CSummaryPage::SetEventPlace(int row, const QString& typed)
 {
-    const int value = row >= 0 ? m_events->GetRowData(row) : 0;
+    const int value = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
     if (ViewOnly() || value < 0)
         return false;
-    const int id = EventOfRow(row);
-    if (id <= 0)
-        return false;
-    QString text = typed.trimmed();
-    QString detail;
-    SplitPlaceDetail(text, detail);
-    int place = 0;
-    if (!text.isEmpty()
-        && GetLinkResolver().Resolve(m_view->database(), LinkFlags::kCodePlaceNames, 0, text, QString(), place) <= 0) {
-        // A place that names nothing is not stored; the cell shows the event's.
-        m_selectedValue = id;
+    // The place the cell's editor resolved or the details dialog chose; an
+    // emptied cell holds none.
+    const int place = typed.trimmed().isEmpty() ? 0 : m_events->GetLastChosenValue(kEventPlace);
+    if (!typed.trimmed().isEmpty() && place <= 0) {
+        // A text that names no place is not stored; the cell shows the event's.
+        m_selectedValue = value;
         AfterChange(false);
         return false;
     }
-    return WriteEvent(id, [&](CEventsSet& event) {
-        event.SetFieldLong(event.m_Place, place);
-        event.SetFieldText(event.m_PlaceModifier, detail.trimmed());
-    });
+    const int id = EventOfRow(row);
+    if (id <= 0)
+        return false;
+    const bool done = WriteEventPlace(*m_people->GetDatabase(), id, place, typed);
+    m_selectedValue = id;
+    AfterChange(done);
+    return done;
+}
+
+bool CSummaryPage::EditEventPlaceDetails(int row)
+{
+    const int value = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    if (ViewOnly() || value == 0 || value < 0 || m_events->IsNewRecordRow(row))
+        return false;
+    // The dialog starts from the event's place; its choice comes back
+    // through the cell like a typed place.
+    RememberEventPlace(*m_events, row, kEventPlace, *m_people->GetDatabase());
+    m_events->SetCurrentCell(row, kEventPlace);
+    CMyEdit* editor = m_events->EditCell(row, kEventPlace, false);
+    if (!editor)
+        return false;
+    editor->RunF5();
+    return true;
+}
+
+bool CSummaryPage::ToggleEventPlaceMark(int row)
+{
+    const int value = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    CEventsSet event(m_people->GetDatabase());
+    if (value == 0 || IsBlankEventPlaceholder(value) || !event.OpenChecked() || !event.FindByID(qAbs(value)))
+        return false;
+    // Places are marked, not their names.
+    const int place = PlaceOfName(*m_people->GetDatabase(), LongOrZero(event.m_Place));
+    if (place <= 0)
+        return false;
+    m_view->database()->SetRecordMark(place, kTypePlace, CRecordsetOwner::kMarkRefreshLists);
+    return true;
 }
 
 bool CSummaryPage::WriteEvent(int id, const std::function<void(CEventsSet& event)>& change)

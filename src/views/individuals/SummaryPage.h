@@ -68,6 +68,8 @@ public:
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
     void OnUpdateToggleMark(CommandState& state) const override;
+    // The strip's colour, which both lists take too.
+    void SetBackColor(const QColor& colour) override;
     // Cites a source for the individual while the name field has the
     // focus; enabled on the name field and on linked-record fields.
     void CiteSource() override;
@@ -95,6 +97,12 @@ public:
     // placeholder partner's family goes; with a known partner the couple's
     // events and the children stay with the partner.
     bool RemoveSpouse();
+    // Names the unknown partner of the current family: the person found
+    // takes his place in the family and the couple's events, all or
+    // nothing, and becomes the current partner. The person, 0 when none.
+    int NameUnknownPartner(const QString& text);
+    // Marks or unmarks the current partner.
+    bool TogglePartnerMark();
     // A child typed into the new row of the children list: linked to the
     // current family (made for the individual alone when there is none).
     int AddChild(const QString& text);
@@ -113,14 +121,29 @@ public:
     int CreateFromPlaceholder(int row);
     bool SetEventDate(int row, const QString& text);
     bool SetEventPrivate(int row, bool on);
-    // The place cell: a leading detail is the event's place modifier, the
-    // rest names the place (found or made); empty clears both.
+    // The place cell: the place its editor resolved (EventPlaceCell.h), a
+    // leading detail of the text the event's place modifier; empty clears
+    // both.
     bool SetEventPlace(int row, const QString& text);
+    // The place details dialog on the row's place (F5 in the place cell);
+    // its choice is stored as a typed place.
+    bool EditEventPlaceDetails(int row);
+    // Marks or unmarks the place of the row's event.
+    bool ToggleEventPlaceMark(int row);
     // The age cell: the individual's age in the event as typed; empty
     // shows the computed age again.
     bool SetEventAge(int row, const QString& text);
     // Opens the place of the event's row in the places view.
     bool OpenEventPlace(int row);
+    // Opens a row: its place on the place column, else the event on the
+    // events page (a placeholder made an event first), in the record
+    // OpenEventTarget names.
+    bool OpenEvent(int row, int column);
+    // Whose events page opens a row's event: a witnessed event's other
+    // participant as the individual sees it (else its principal, else its
+    // other); on the other-participant column that participant; otherwise
+    // the shown individual. 0 when none.
+    int OpenEventTarget(int row, int column);
     // The children as the list shows them, kept as their birth order
     // (only while sorted by birth date); false when nothing could be kept.
     bool KeepBirthOrder();
@@ -153,6 +176,11 @@ private:
     bool IsNewRow() const;
     QString DisplayName(int id);
     QString ShownSex() const;
+    // The sex a partner is looked for with: the other one, none unless "M"
+    // or "F".
+    QString PartnerSex() const;
+    // The other participant of the event as the individual sees it.
+    int OtherParticipant(CEventsSet& event) const;
     void OpenSets();
     // The person a typed text names (found, chosen or made), never the
     // shown individual or excluded; 0 when none.

@@ -48,29 +48,6 @@ constexpr int kHenry = 7;
 // The parish register, the sample's one source.
 constexpr int kRegister = 1;
 
-// The place details dialog as a user fills it: the place name and the
-// detail chosen there.
-class PlacePartsStandIn : public CRecordPickService
-{
-public:
-    bool PicksType(int) const override { return false; }
-    int PickRecord(const RecordPickRequest&, int& id) override
-    {
-        id = 0;
-        return 0;
-    }
-    bool EditPlaceParts(CTamrixDoc*, int nameId, QString& detail, int& chosenName, QWidget*) override
-    {
-        shownName = nameId;
-        detail = chosenDetail;
-        chosenName = chosen;
-        return true;
-    }
-    int shownName = 0;
-    int chosen = 0;
-    QString chosenDetail;
-};
-
 class IndividualPageButtonsTest : public IndividualPagesTest
 {
 protected:
@@ -171,10 +148,9 @@ TEST_F(IndividualPageButtonsTest, TheFamilyPageCitesTheCoupleAndTheNumberOfChild
     EXPECT_NE(page->researchButton()->status(), 0);
 }
 
-// Disabled until mended: a typed place text makes a new place instead of
-// finding the sample's place, whose whole text is one name, and the place
-// dialog's choice (F5 in the cell) does not reach the page.
-TEST_F(IndividualPageButtonsTest, DISABLED_APlaceTypedOrChosenInTheFamilyEventsListIsStoredWithItsDetail)
+// The sample keeps each place's whole text as one name: a typed text finds it
+// whole.
+TEST_F(IndividualPageButtonsTest, APlaceTypedOrChosenInTheFamilyEventsListIsStoredWithItsDetail)
 {
     const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
     const QVariantList otherMarriage = Row(QStringLiteral("SELECT [ID], [Place], [Place Modifier] FROM [Events] "
@@ -186,12 +162,16 @@ TEST_F(IndividualPageButtonsTest, DISABLED_APlaceTypedOrChosenInTheFamilyEventsL
     EXPECT_EQ(list->GetItemText(0, CFamilyPage::kColPlace), QStringLiteral("Leicester, Leicestershire, England"));
     EXPECT_EQ(list->listModel().headerData(CFamilyPage::kColPlace, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Place"));
 
+    const QString placeRows = QStringLiteral("SELECT count(*) FROM [Place Names]");
+    const int places = Value(placeRows);
+
     // Typed: the words before the place name say where in it.
     list->SetCurrentCell(0, CFamilyPage::kColPlace);
     TypeInCell(list, 0, CFamilyPage::kColPlace, QStringLiteral("near Ashby de la Zouch, Leicestershire, England"));
     EXPECT_EQ(Row(QStringLiteral("SELECT [Place], [Place Modifier] FROM [Events] WHERE [ID] = ?"), {marriage}),
         (QVariantList{1, QStringLiteral("near")}));
     EXPECT_EQ(list->GetItemText(0, CFamilyPage::kColPlace), QStringLiteral("near Ashby de la Zouch, Leicestershire, England"));
+    EXPECT_EQ(Value(placeRows), places) << "no place is made";
 
     // Chosen in the place details dialog (F5 in the cell), which starts
     // from the event's place.
@@ -212,8 +192,18 @@ TEST_F(IndividualPageButtonsTest, DISABLED_APlaceTypedOrChosenInTheFamilyEventsL
         otherMarriage)
         << "his parents' marriage is untouched";
     SetRecordPickService(nullptr);
+}
 
-    // Deleting a couple event asks first.
+// Disabled until mended: the couple event is not deleted after a "yes".
+TEST_F(IndividualPageButtonsTest, DISABLED_DeletingACoupleEventAsksFirst)
+{
+    const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
+    const QVariantList otherMarriage = Row(QStringLiteral("SELECT [ID], [Place], [Place Modifier] FROM [Events] "
+                                                          "WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kThomas});
+    CFamilyPage* page = OpenOn(kWilliam, &CIndividualsView::familyPage);
+    ASSERT_NE(page, nullptr);
+    CMyListCtrl* list = page->eventsList();
+    ASSERT_EQ(list->GetRowData(0), marriage);
     const int rows = list->GetItemCount();
     messages().Script({IDNO});
     EXPECT_FALSE(page->DeleteCoupleEvent(0));

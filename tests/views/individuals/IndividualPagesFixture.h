@@ -5,6 +5,7 @@
 
 #include "model/ScriptedIndividualPicker.h"
 #include "SampleFamilyFixture.h"
+#include "ui/RecordPickService.h"
 #include "ui/WidgetInput.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
@@ -14,6 +15,29 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+
+// The place details dialog as a user fills it: the place name and the
+// detail chosen there.
+class PlacePartsStandIn : public CRecordPickService
+{
+public:
+    bool PicksType(int) const override { return false; }
+    int PickRecord(const RecordPickRequest&, int& id) override
+    {
+        id = 0;
+        return 0;
+    }
+    bool EditPlaceParts(CTamrixDoc*, int nameId, QString& detail, int& chosenName, QWidget*) override
+    {
+        shownName = nameId;
+        detail = chosenDetail;
+        chosenName = chosen;
+        return true;
+    }
+    int shownName = 0;
+    int chosen = 0;
+    QString chosenDetail;
+};
 
 class IndividualPagesTest : public SampleFamilyTest
 {

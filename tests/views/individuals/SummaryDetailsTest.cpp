@@ -6,6 +6,9 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "individuals/EventLists.h"
+#include "model/FamSet.h"
+#include "model/RecordTypes.h"
+#include "model/SpousetoFamSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
@@ -32,6 +35,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -131,11 +137,9 @@ TEST_F(SummaryDetailsTest, ThePrivateTickIsStoredAndShownAfterTheListIsDrawnAgai
     EXPECT_FALSE(events->IsRowHighlighted(row));
 }
 
-// Disabled until mended: a typed "near Derby, Derbyshire, England" makes a
-// new place instead of finding the sample's Derby, whose whole text is one
-// name; and the emptied age cell keeps the typed age instead of the computed
-// one.
-TEST_F(SummaryDetailsTest, DISABLED_PlaceAndAgeAreTypedIntoTheirCells)
+// The sample keeps "Derby, Derbyshire, England" as one name: the typed text
+// finds it whole, and no place is made.
+TEST_F(SummaryDetailsTest, PlaceAndAgeAreTypedIntoTheirCells)
 {
     const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
     const int birth = EventOf(QStringLiteral("BIRT"), william);
@@ -143,6 +147,8 @@ TEST_F(SummaryDetailsTest, DISABLED_PlaceAndAgeAreTypedIntoTheirCells)
     const int derby = Value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] LIKE 'Derby,%'"));
     ASSERT_GT(derby, 0);
     const QVariantList deathBefore = Row(QStringLiteral("SELECT [Place], [Place Modifier], [Age Primary] FROM [Events] WHERE [ID] = ?"), {death});
+    const QString placeRows = QStringLiteral("SELECT count(*) FROM [Place Names]");
+    const int places = Value(placeRows);
     // His birth key, from which ages are computed.
     db->Execute(QStringLiteral("UPDATE [Individuals] SET [From Date] = 187702030 WHERE [ID] = ?"), {william});
     CIndividualsView* view = Open(william);
@@ -159,6 +165,7 @@ TEST_F(SummaryDetailsTest, DISABLED_PlaceAndAgeAreTypedIntoTheirCells)
     EXPECT_TRUE(events->GetItemText(row, CSummaryPage::kEventPlace).startsWith(QStringLiteral("near Derby")))
         << events->GetItemText(row, CSummaryPage::kEventPlace).toStdString();
     EXPECT_EQ(Row(QStringLiteral("SELECT [Place], [Place Modifier], [Age Primary] FROM [Events] WHERE [ID] = ?"), {death}), deathBefore);
+    EXPECT_EQ(Value(placeRows), places) << "no place is made";
     // An emptied cell clears both.
     TypeInCell(events, RowOfEvent(events, birth), CSummaryPage::kEventPlace, QString());
     EXPECT_EQ(Row(QStringLiteral("SELECT [Place], COALESCE([Place Modifier], '') FROM [Events] WHERE [ID] = ?"), {birth}),
@@ -176,6 +183,180 @@ TEST_F(SummaryDetailsTest, DISABLED_PlaceAndAgeAreTypedIntoTheirCells)
     TypeInCell(events, RowOfEvent(events, death), CSummaryPage::kEventAge, QString());
     EXPECT_EQ(Text(QStringLiteral("SELECT COALESCE([Age Primary], '') FROM [Events] WHERE [ID] = ?"), {death}), QString());
     EXPECT_EQ(events->GetItemText(RowOfEvent(events, death), CSummaryPage::kEventAge), computed);
+}
+
+TEST_F(SummaryDetailsTest, ThePlaceDetailsDialogAndThePlaceMarkActOnTheEventsPlace)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int birth = EventOf(QStringLiteral("BIRT"), william);
+    const int death = EventOf(QStringLiteral("DEAT"), william);
+    // A place whose name's id is not the place's own: a second name of
+    // Loughborough comes first.
+    const int loughborough = Value(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] LIKE 'Loughborough,%'"));
+    ASSERT_GT(loughborough, 0);
+    const QString addName = QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Sequence], [Name], [Flags], [Full ID]) "
+                                           "VALUES (?, 1, ?, ?, 1, 0)");
+    db->Execute(addName, {loughborough, 2, QStringLiteral("Loughburgh, Leicestershire, England")});
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (1)"));
+    const int place = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(addName, {place, 1, QStringLiteral("Coalville, Leicestershire, England")});
+    const int coalville = static_cast<int>(db->GetLastInsertRowId());
+    ASSERT_NE(coalville, place);
+    const int birthPlace = Value(QStringLiteral("SELECT [Place] FROM [Events] WHERE [ID] = ?"), {birth});
+    ASSERT_GT(birthPlace, 0);
+    ASSERT_NE(birthPlace, coalville);
+    const QString placeOf = QStringLiteral("SELECT [Place], [Place Modifier] FROM [Events] WHERE [ID] = ?");
+    const QVariantList deathBefore = Row(placeOf, {death});
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    CMyListCtrl* events = page->eventsList();
+
+    // F5 in the place cell: the dialog starts from the event's place, and
+    // its choice is stored with its detail.
+    PlacePartsStandIn parts;
+    parts.chosen = coalville;
+    parts.chosenDetail = QStringLiteral("the chapel,");
+    SetRecordPickService(&parts);
+    int row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    events->setFocus();
+    events->SetCurrentCell(row, CSummaryPage::kEventPlace);
+    Input::keyClick(events, Qt::Key_F5);
+    SetRecordPickService(nullptr);
+    EXPECT_EQ(parts.shownName, birthPlace);
+    EXPECT_EQ(Row(placeOf, {birth}), (QVariantList{coalville, QStringLiteral("the chapel,")}));
+    row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(events->GetItemText(row, CSummaryPage::kEventPlace), QStringLiteral("the chapel, Coalville, Leicestershire, England"));
+    EXPECT_EQ(Row(placeOf, {death}), deathBefore) << "another event's place is untouched";
+
+    // The mark request on the place cell marks the place, not its name or
+    // the individual; a second one unmarks it.
+    EXPECT_EQ(doc.SetRecordMark(place, kTypePlace, 0x04), 0);
+    events->SetCurrentCell(row, CSummaryPage::kEventPlace);
+    Input::keyClick(events, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_GT(doc.SetRecordMark(place, kTypePlace, 0x04), 0);
+    EXPECT_EQ(doc.SetRecordMark(coalville, kTypePlace, 0x04), 0);
+    EXPECT_EQ(doc.SetRecordMark(william, 0, 0x04), 0);
+    EXPECT_TRUE(page->ToggleEventPlaceMark(row));
+    EXPECT_EQ(doc.SetRecordMark(place, kTypePlace, 0x04), 0);
+    // A row without a place marks nothing.
+    EXPECT_FALSE(page->ToggleEventPlaceMark(events->GetItemCount() - 1));
+}
+
+TEST_F(SummaryDetailsTest, AnEventOpensOnTheEventsPageOfTheParticipantItIsOpenedFor)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int margaret = PersonNamed(QStringLiteral("Margaret /Fenn/"));
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    const int marriage = EventOf(QStringLiteral("MARR"), william);
+    ASSERT_EQ(Row(QStringLiteral("SELECT [Primary], [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}),
+        (QVariantList{william, margaret}));
+    // William witnessed his brother's birth, his father's event.
+    const int henrysBirth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {henry});
+    const int father = Value(QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = ?"), {henrysBirth});
+    ASSERT_GT(father, 0);
+    ASSERT_NE(father, william);
+    db->Execute(QStringLiteral("INSERT INTO [Witnesses] ([Event ID], [Sequence], [Ind ID]) VALUES (?, 1, ?)"), {henrysBirth, william});
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    CMyListCtrl* events = page->eventsList();
+    const struct
+    {
+        int value;  // the row's item data
+        int column;
+        int target; // whose events page
+        int event;
+    } cases[] = {
+        {marriage, CSummaryPage::kEventDate, william, marriage},
+        {marriage, CSummaryPage::kEventOther, margaret, marriage},
+        {-henrysBirth, CSummaryPage::kEventType, father, henrysBirth},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(view->GoToRecord(william, false));
+        ASSERT_TRUE(view->sheet()->SetActivePage(page));
+        const int row = events->FindItemByData(c.value);
+        ASSERT_GE(row, 0) << c.value;
+        EXPECT_EQ(page->OpenEventTarget(row, c.column), c.target) << c.value << " " << c.column;
+        ASSERT_TRUE(page->OpenEvent(row, c.column)) << c.value << " " << c.column;
+        EXPECT_EQ(view->GetShownID(), c.target) << c.value << " " << c.column;
+        EXPECT_EQ(view->sheet()->GetActivePage(), view->eventsPage());
+        EXPECT_EQ(view->eventsPage()->GetSubItemID(), c.event) << c.value << " " << c.column;
+    }
+}
+
+TEST_F(SummaryDetailsTest, AnUnknownPartnerNamedFromTheSelectorTakesHisPlaceAndIsMarkedThere)
+{
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    const int ellison = PersonNamed(QStringLiteral("Margaret /Ellison/"));
+    ASSERT_GT(ellison, 0);
+    int family = 0;
+    {
+        // Henry's family with a partner nobody has named yet, and their
+        // marriage.
+        CFamSet families(db);
+        CSpousetoFamSet links(db);
+        ASSERT_TRUE(families.OpenChecked() && links.OpenChecked());
+        family = links.AddSpouseToFamily(henry, 0, &families, true);
+    }
+    ASSERT_GT(family, 0);
+    const int unknown = Value(QStringLiteral("SELECT [Mother] FROM [Families] WHERE [ID] = ?"), {family});
+    ASSERT_LT(unknown, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('MARR', ?, ?)"), {henry, unknown});
+    const int marriage = static_cast<int>(db->GetLastInsertRowId());
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    ASSERT_EQ(page->currentFamily(), family);
+    ASSERT_EQ(page->currentPartner(), unknown);
+
+    // Opened from the selector, the unknown partner is named in the picker.
+    int asked = 0;
+    std::unique_ptr<CIndividualPicker> fixtures = InstallIndividualPicker(
+        std::make_unique<CScriptedIndividualPicker>([&](const IndividualPickRequest&) {
+            ++asked;
+            return ellison;
+        }));
+    // A failure at any row write leaves it all as it was.
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        emit page->spouseBox()->notify(kNotifyOpen);
+        return page->currentPartner() == ellison;
+    }, QStringLiteral("naming the partner"));
+    InstallIndividualPicker(std::move(fixtures));
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Father], [Mother] FROM [Families] WHERE [ID] = ?"), {family}),
+        (QVariantList{henry, ellison}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Primary], [Spouse] FROM [Events] WHERE [ID] = ?"), {marriage}),
+        (QVariantList{henry, ellison}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {family}), 2);
+    EXPECT_EQ(page->currentFamily(), family);
+    EXPECT_EQ(page->spouseBox()->currentText(), QStringLiteral("Margaret Ellison"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+
+    // The selector's mark request marks her, and only her; again unmarks.
+    CMyComboBox* selector = page->spouseBox();
+    emit selector->notify(kNotifyMark);
+    EXPECT_GT(doc.SetRecordMark(ellison, 0, 0x04), 0);
+    EXPECT_EQ(doc.SetRecordMark(henry, 0, 0x04), 0);
+    EXPECT_TRUE(selector->IsItemMarked(selector->currentIndex()));
+    emit selector->notify(kNotifyMark);
+    EXPECT_EQ(doc.SetRecordMark(ellison, 0, 0x04), 0);
+    EXPECT_FALSE(selector->IsItemMarked(selector->currentIndex()));
+}
+
+TEST_F(SummaryDetailsTest, BothListsTakeTheStripsColour)
+{
+    CIndividualsView* view = Open(PersonNamed(QStringLiteral("William /Hartwell/")));
+    ASSERT_NE(view, nullptr);
+    CSummaryPage* page = view->summaryPage();
+    const QColor colour(0xE8, 0xF0, 0xD8);
+    ASSERT_NE(page->eventsList()->palette().color(QPalette::Base), colour);
+    page->SetBackColor(colour);
+    EXPECT_EQ(page->backColor(), colour);
+    EXPECT_EQ(page->childrenList()->palette().color(QPalette::Base), colour);
+    EXPECT_EQ(page->eventsList()->palette().color(QPalette::Base), colour);
 }
 
 TEST_F(SummaryDetailsTest, ADraggedChildKeepsItsPlaceInTheBirthOrder)
@@ -244,9 +425,7 @@ TEST_F(SummaryDetailsTest, ADraggedChildKeepsItsPlaceInTheBirthOrder)
     EXPECT_EQ(ChildOrder(view->summaryPage()->childrenList()).value(1), QStringLiteral("Edith Hartwell"));
 }
 
-// Disabled until mended: after the name is cited the citation button still
-// shows level 0.
-TEST_F(SummaryDetailsTest, DISABLED_TheButtonsAndCommandsCiteMarkAndOpenTheResearch)
+TEST_F(SummaryDetailsTest, TheButtonsAndCommandsCiteMarkAndOpenTheResearch)
 {
     const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
     db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby parish register')"));
@@ -283,6 +462,9 @@ TEST_F(SummaryDetailsTest, DISABLED_TheButtonsAndCommandsCiteMarkAndOpenTheResea
     page->CiteSource();
     EXPECT_EQ(Value(citations, {william, source}), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Source Ref] = ?"), {source}), 1);
+    // Citing gave him level 1, which the button shows at once.
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Surety] & 7 FROM [Individuals] WHERE [ID] = ?"), {william}), 1);
+    EXPECT_EQ(page->citationButton()->level(), 1);
     // The button cites too, and shows the record as cited.
     page->citationButton()->click();
     EXPECT_EQ(Value(citations, {william, source}), 1) << "an item cited already is not cited again";
@@ -343,9 +525,7 @@ TEST_F(SummaryDetailsTest, ASpouseRemovedFromTheSummaryLeavesTheFamilyToThePartn
     EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
-// Disabled until mended: the children's bar, moved to a quarter, stores a
-// ratio of about 0.38.
-TEST_F(SummaryDetailsTest, DISABLED_TheSummaryCarriesTheIndividualsMedia)
+TEST_F(SummaryDetailsTest, TheSummaryCarriesTheIndividualsMedia)
 {
     const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
     const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
@@ -410,6 +590,58 @@ TEST_F(SummaryDetailsTest, TheResearcherButtonMakesHimAResearcherThenOpensTheRec
     QWidget* opened = frame->OpenView(kViewResearchers, &doc, 0);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(ShownRecordOfView(opened), made);
+}
+
+TEST_F(SummaryDetailsTest, AClickOnAnAttributesPictureOpensItOnTheEventsPage)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Flags]) VALUES"
+                               " ('OCCU', 1033, 'Occupation', 5, 1024), ('RELI', 1033, 'Religion', 5, 1024)"));
+    doc.ReloadLookupTables();
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Text]) VALUES ('OCCU', ?, 'Cooper')"), {henry});
+    const int occupation = static_cast<int>(db->GetLastInsertRowId());
+    CIndividualsView* view = Open(henry);
+    ASSERT_NE(view, nullptr);
+    CAttributesPage* page = view->attributesPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    CMyListCtrl* list = page->attributeList();
+    const auto rowOfType = [list](const QString& type) {
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            if (list->GetItemText(row, CAttributesPage::kColType) == type)
+                return row;
+        }
+        return -1;
+    };
+
+    // A type he has no value of: a warning, nothing written, the page stays.
+    int row = rowOfType(QStringLiteral("Religion"));
+    ASSERT_GE(row, 0);
+    ASSERT_LT(list->GetRowData(row), 0);
+    const QStringList before = SortedDump(*db);
+    ClickCell(list, row, CAttributesPage::kColExists);
+    EXPECT_EQ(messages().LastText(), ResString(44748));
+    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(view->sheet()->GetActivePage(), page);
+
+    // His occupation: its event on the events page.
+    row = list->FindItemByData(occupation);
+    ASSERT_GE(row, 0);
+    ClickCell(list, row, CAttributesPage::kColExists);
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->eventsPage());
+    EXPECT_EQ(view->eventsPage()->GetSubItemID(), occupation);
+    EXPECT_EQ(SortedDump(*db), before);
+
+    // A value typed into a vacant type is saved first, then opened.
+    ASSERT_TRUE(view->sheet()->SetActivePage(page));
+    row = rowOfType(QStringLiteral("Religion"));
+    ASSERT_GE(row, 0);
+    TypeInCell(list, row, CAttributesPage::kColValue, QStringLiteral("Methodist"));
+    ClickCell(list, row, CAttributesPage::kColExists);
+    const int religion = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'RELI' AND [Primary] = ? AND [Text] = 'Methodist'"), {henry});
+    ASSERT_GT(religion, 0);
+    EXPECT_EQ(view->sheet()->GetActivePage(), view->eventsPage());
+    EXPECT_EQ(view->eventsPage()->GetSubItemID(), religion);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [Tag] = 'RELI'")), 1);
 }
 
 TEST_F(SummaryDetailsTest, BrowsingByTheOpenSourcesSourceShadesTheViewAndSwitchesItsPicture)
