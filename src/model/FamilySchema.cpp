@@ -448,12 +448,15 @@ QString NameWordsInsertSql(const QString& source)
 // The name forms of the rows of a table (or of the row a trigger sees as
 // new): the name, and the search form unless it is the name in capitals
 // (in letters SQLite's upper() knows), whose words would all be repeats.
-QString NameForms(const QString& row, const QString& from)
+// A condition chooses rows of the table.
+QString NameForms(const QString& row, const QString& from, const QString& condition = QString())
 {
-    return QStringLiteral("SELECT %1rowid AS id, replace(%1[Name], '/', '') AS s%2 "
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    const QString andWhere = condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
+    return QStringLiteral("SELECT %1rowid AS id, replace(%1[Name], '/', '') AS s%2%3 "
                           "UNION ALL SELECT %1rowid, replace(%1[Search Name], '/', '')%2 "
-                          "WHERE replace(%1[Search Name], '/', '') IS NOT upper(replace(%1[Name], '/', ''))")
-        .arg(row, from);
+                          "WHERE replace(%1[Search Name], '/', '') IS NOT upper(replace(%1[Name], '/', ''))%4")
+        .arg(row, from, where, andWhere);
 }
 
 QString NewRowForms()
@@ -517,6 +520,36 @@ bool CFamilySchema::HasNameWords(DbDatabase& db)
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (name, sql) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", "))),
         params);
     return found.toInt() == names.size();
+}
+
+bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)
+{
+    if (!HasNameWords(db))
+        return false;
+    for (const char* trigger : kNameWordsTriggers)
+        db.Execute(QStringLiteral("DROP TRIGGER %1").arg(DbQuoteName(QString::fromLatin1(trigger))));
+    return true;
+}
+
+void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
+{
+    const QStringList statements = NameWordsStatements();
+    const qsizetype firstTrigger = 1 + qsizetype(std::size(kNameWordsIndexes));
+    for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsTriggers)); ++i)
+        db.Execute(statements.at(firstTrigger + i));
+    if (people.isEmpty())
+        return;
+    // The ids go in as one bound JSON array.
+    QStringList ids;
+    ids.reserve(people.size());
+    for (const int id : people)
+        ids << QString::number(id);
+    const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+    const QString chosen = QStringLiteral("rowid IN (SELECT value FROM json_each(?1))");
+    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (SELECT value FROM json_each(?1))")
+                   .arg(QString::fromLatin1(kNameWordsTable)),
+        {list});
+    db.Execute(NameWordsInsertSql(NameForms(QString(), QStringLiteral(" FROM [Individuals]"), chosen)), {list});
 }
 
 bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)

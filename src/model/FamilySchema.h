@@ -112,6 +112,13 @@ public:
     static QString NameWordsFillSql();
     // Whether db holds the name words with these very definitions. Reads only.
     static bool HasNameWords(DbDatabase& db);
+    // A bulk load writes people without the words' triggers, inside its own
+    // transaction: TakeOffNameWordsTriggers drops them (false, nothing done,
+    // when db does not hold the name words as defined); PutBackNameWords
+    // makes them again and gives the people written meanwhile (by id) the
+    // words the triggers would have given them. Throw DbException.
+    static bool TakeOffNameWordsTriggers(DbDatabase& db);
+    static void PutBackNameWords(DbDatabase& db, const QList<int>& people);
     // Whether a trigger of db is one the name words are kept by, as defined.
     static bool IsNameWordsTrigger(const QString& name, const QString& sql);
     // Makes, in one transaction, each expression index that db lacks or

@@ -155,6 +155,11 @@ void CIndNamesSet::UpdateWithOptions(int options)
     SaveName(SwitchesOf(options));
 }
 
+bool CIndNamesSet::ParseNewRow(int options)
+{
+    return GetEditMode() == dbEditAdd && ParseNameBeforeSave(SwitchesOf(options)).isEmpty();
+}
+
 void CIndNamesSet::Update()
 {
     SaveName(SaveSwitches());

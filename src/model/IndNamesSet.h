@@ -64,6 +64,11 @@ public:
     // Saves through Update with the parser switches given, then restores the
     // defaults (embedded parts on, the others off).
     void UpdateWithOptions(int options);
+    // Parses the row being added as UpdateWithOptions would (name, surname,
+    // search and phonetic columns) without writing it, for a caller that
+    // writes the row itself. False when the text holds further names, which
+    // only the save adds: the caller then puts the typed text back and saves.
+    bool ParseNewRow(int options);
     // Adds the person's primary name (type: name-type slot 15 below 1) and
     // moves to it; returns its ID and gives back the parsed name. 0 when the
     // set cannot be updated or the text is empty.

@@ -28,6 +28,7 @@
 #include "model/SearchesSet.h"
 #include "model/SourceTemplateSet.h"
 #include "model/EventsSet.h"
+#include "model/FamilySchema.h"
 #include "model/FamSet.h"
 #include "model/FlagNamesSet.h"
 #include "model/IdentTypesSet.h"
@@ -222,12 +223,17 @@ bool CGEDCOMLoader::SuspendIndexes()
     return true;
 }
 
-bool CGEDCOMLoader::RestoreIndexes()
+bool CGEDCOMLoader::RestoreIndexes(const QString& keptOff)
 {
     bool restored = true;
-    for (const QString& table : std::as_const(m_suspendedTables))
-        restored = RestoreTableIndexes(*m_db, table) && restored;
-    m_suspendedTables.clear();
+    QStringList left;
+    for (const QString& table : std::as_const(m_suspendedTables)) {
+        if (table == keptOff)
+            left.append(table);
+        else
+            restored = RestoreTableIndexes(*m_db, table) && restored;
+    }
+    m_suspendedTables = left;
     return restored;
 }
 
@@ -301,6 +307,9 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         m_db->BeginTrans();
         if (!SuspendIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
+        // The people's name words are made once at the end, not by a
+        // trigger at every row.
+        const bool nameWords = CFamilySchema::TakeOffNameWordsTriggers(*m_db);
         OpenSets();
         if (m_options.m_bNewDatabase)
             DescribeNewDatabase();
@@ -326,10 +335,17 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         SplitExcerpts();
         AddDeferredWitnesses();
         CloseSets();
+        // The births read the child links by their indexes, so after those
+        // are back; the events' own indexes are made after the births have
+        // their parents, not kept up row by row.
+        const QString events = QStringLiteral("Events");
+        if (!RestoreIndexes(events))
+            throw LoadStopped{GedcomLoadResult::Failed};
+        LinkBirthsToParents();
         if (!RestoreIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
-        // Reads the child links by their indexes, so after they are back.
-        LinkBirthsToParents();
+        if (nameWords)
+            CFamilySchema::PutBackNameWords(*m_db, ImportedIndividuals());
         m_db->CommitTrans();
     } catch (const LoadStopped& stop) {
         result = stop.result;
@@ -627,6 +643,14 @@ void CGEDCOMLoader::PreAllocateFamilies()
         }
         StepPreAllocation();
     }
+}
+
+QList<int> CGEDCOMLoader::ImportedIndividuals() const
+{
+    QList<int> people = m_individualIds.values();
+    for (const QList<int>& more : m_duplicateIndividuals)
+        people += more;
+    return people;
 }
 
 int CGEDCOMLoader::IndividualIdOf(const QString& key) const

@@ -166,7 +166,8 @@ private:
     void OpenSets();
     void CloseSets();
     bool SuspendIndexes();
-    bool RestoreIndexes();
+    // Puts back the indexes of every suspended table but the one kept off.
+    bool RestoreIndexes(const QString& keptOff = QString());
     GedcomLoadResult LoadInTransaction();
     void Finish(GedcomLoadResult result, qint64 elapsedMs);
     bool Pump();
@@ -237,6 +238,8 @@ private:
     // counts as taken.
     std::optional<bool> ResolveLinkFamily(int& family);
     int IndividualIdOf(const QString& key) const;
+    // The ids of every person the file's records were given.
+    QList<int> ImportedIndividuals() const;
     void MarkSpouseLinkPreferred(int person, int family);
     void MarkChildLinkPreferred(int child, int family);
     void AddFamilyNote(const QString& refType, int id, QString text);
@@ -353,6 +356,10 @@ private:
     // save is needed for this row).
     const EventTagInfo* EventRulesOf(const QString& tag);
     bool InsertNewEvent(CEventsSet& event);
+    // The name row being added, parsed as its save parses it; its id, 0 when
+    // it has to go through the recordset (further names in its text, a text
+    // longer than its column).
+    int InsertNewName(int options);
     bool InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text);
 
     // Change dates (CHAN) of records.
@@ -452,6 +459,8 @@ private:
     QString m_namePrefixBuffer;
     QString m_nameSuffixBuffer;
     QString m_nameLineText;
+    // The stored text of the last name row added.
+    QString m_newNameText;
     QString m_nameRawText; // the NAME line's value as the file wrote it
     bool m_namePartsSeen = false;
     QString m_pendingNameComment;

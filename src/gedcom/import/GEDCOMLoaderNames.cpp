@@ -85,10 +85,15 @@ int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, in
     m_names->m_Principal = principal;
     m_names->m_Flags = flags;
     m_names->m_Researcher = m_stampResearcher;
-    SaveName(NameOptions());
+    int id = InsertNewName(NameOptions());
+    if (id == 0) {
+        SaveName(NameOptions());
+        id = m_names->m_ID;
+        m_newNameText = m_names->m_Name;
+    }
     if (principal)
         m_individualNamed = true;
-    return m_names->m_ID;
+    return id;
 }
 
 int CGEDCOMLoader::FindNameOf(int person, const QString& text, int type)
@@ -159,16 +164,20 @@ bool CGEDCOMLoader::HandleNameLine(int tag)
     const bool first = m_individuals->m_Name.isEmpty() && !m_individualNamed;
     const int type = NameTypeSlot(first ? kNameSlotDefault : kNameSlotFormer);
     int row = 0;
+    bool principal = first;
     const auto mapped = m_nameIds.constFind(m_reader.GetXrefText());
-    if (!m_reader.GetXrefText().isEmpty() && mapped != m_nameIds.constEnd() && FindNameRow(mapped.value()))
+    if (!m_reader.GetXrefText().isEmpty() && mapped != m_nameIds.constEnd() && FindNameRow(mapped.value())) {
         row = mapped.value();
-    else
+        m_nameLineText = m_names->m_Name;
+        principal = m_names->m_Principal;
+    } else {
         row = SaveNewName(value, type, first, first ? CIndNamesSet::kNamePrimary : 0);
+        m_nameLineText = m_newNameText;
+    }
     m_context[1] = {Ref::Name, row, kNameDataItem};
     m_nameRawText = value;
-    m_nameLineText = m_names->m_Name;
     m_lastNameRow = row;
-    if (m_names->m_Principal)
+    if (principal)
         RefreshSummary();
     return true;
 }

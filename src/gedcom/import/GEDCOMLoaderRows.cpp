@@ -1,11 +1,11 @@
 // The rows the loading pass adds by the hundred thousand, written through
 // statements prepared once for the database and bound again for every row:
-// new events and new notes of people, families and events. Each writes the
-// row the recordset's save would write for it (the same columns, the same
-// rules for participants, estimates, stamps and empty values); a row that
-// needs more than those rules (field codes in its texts, a text longer than
-// its column, a note that continues an existing one) goes through the
-// recordset as before.
+// new names, new events and new notes of people, families and events. Each
+// writes the row the recordset's save would write for it (the same columns,
+// the same rules for parsing, participants, estimates, stamps and empty
+// values); a row that needs more than those rules (further names in a name,
+// field codes in its texts, a text longer than its column, a note that
+// continues an existing one) goes through the recordset as before.
 #include "gedcom/import/GEDCOMLoader.h"
 
 #include "database/TamrixDoc.h"
@@ -15,6 +15,7 @@
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
 #include "model/FieldCodesLinkSet.h"
+#include "model/IndNamesSet.h"
 #include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbStatement.h"
@@ -136,6 +137,49 @@ bool CGEDCOMLoader::InsertNewEvent(CEventsSet& event)
     insert.Execute();
     insert.Reset();
     return true;
+}
+
+int CGEDCOMLoader::InsertNewName(int options)
+{
+    CIndNamesSet& name = *m_names;
+    if (!g_preparedRows || name.GetEditMode() != dbEditAdd || name.m_ID != NO_VALUE)
+        return 0;
+    const QString typed = name.m_Name;
+    bool fits = name.ParseNewRow(options);
+    for (const QString* text : {&name.m_Name, &name.m_Surname, &name.m_SearchName, &name.m_SearchSurname,
+             &name.m_PhoneticSurname, &name.m_PhoneticName})
+        fits = fits && text->size() <= kTextColumnSize;
+    if (!fits) {
+        // The save parses the typed text again: it adds the further names,
+        // or refuses the long text with its own error.
+        name.SetFieldText(name.m_Name, typed);
+        name.SetFieldText(name.m_Surname, QString());
+        return 0;
+    }
+    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        "INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
+        "[Search Surname], [Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Defining Event], [Researcher], "
+        "[Surety], [Change Date]) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // The save writes every column of a name, a number never set as 0.
+    int column = 0;
+    for (const qint32 number : {name.m_IndID, name.m_Sequence, name.m_Type})
+        insert.BindInt64(++column, LongOrDefault(number));
+    for (const QString* text : {&name.m_Name, &name.m_Surname, &name.m_SearchName, &name.m_SearchSurname,
+             &name.m_PhoneticSurname, &name.m_PhoneticName})
+        BindText(insert, ++column, *text);
+    insert.BindInt64(++column, name.m_Principal ? 1 : 0);
+    for (const qint32 number : {name.m_Flags, name.m_DefiningEvent, name.m_Researcher})
+        insert.BindInt64(++column, LongOrDefault(number));
+    insert.BindInt64(++column, name.m_Surety);
+    // The import's time, as the save keeping stamps writes it.
+    BindStamp(insert, ++column, m_now);
+    m_newNameText = name.m_Name;
+    // The set leaves its edit first, as for an event; left on no row, it
+    // reloads none at the next add.
+    name.CancelUpdate();
+    insert.Execute();
+    insert.Reset();
+    return int(m_db->GetLastInsertRowId());
 }
 
 bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text)

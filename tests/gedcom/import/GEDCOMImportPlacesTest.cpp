@@ -90,6 +90,9 @@ TEST_F(GedcomImportPlacesTest, PlacesAlreadyStoredAreTheFilesPlaces)
     const int kent = value(QStringLiteral("SELECT [ID] FROM [Place Names] WHERE [Name] = 'Kent' AND [Level] = 3")).toInt();
     EXPECT_EQ(value(QStringLiteral("SELECT [Parent ID] FROM [Place Names] WHERE [Name] = 'Ashby Parva'")).toInt(), kent);
     EXPECT_EQ(eventPlace(QStringLiteral("RESI")), kent);
+    // The places made in advance for England and Kent went again: three
+    // stored before, the parish and the record office added.
+    EXPECT_EQ(count(QStringLiteral("Places")), 5);
 }
 
 TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
@@ -99,32 +102,33 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
         const char* title;
         QStringList records;
         QStringList expected; // the hierarchy
+        int places; // rows of [Places]: a place made in advance and not used is gone
     };
     const Case cases[] = {
         // The parts above a name the file does not hold are found or made
         // by the place parser; the name keeps its own text and level.
         {"no parent record", {"0 @P1@ _PLACE", "1 LEVEL 4", "1 @LN1@ NAME Ashby, Kent, England"},
-            {"Ashby|4|4|Kent|0", "England|3|3||0", "Kent|5|5|England|0"}},
+            {"Ashby|4|4|Kent|0", "England|3|3||0", "Kent|5|5|England|0"}, 3},
         // A record without a level is parsed as a typed text is.
         {"no level", {"0 @P1@ _PLACE", "1 @LN1@ NAME Ashby, Kent, England"},
-            {"Ashby|5|5|Kent|0", "England|2|2||0", "Kent|3|3|England|0"}},
+            {"Ashby|5|5|Kent|0", "England|2|2||0", "Kent|3|3|England|0"}, 3},
         // A first level name with commas is one name, as the file wrote it.
         {"one name at the top", {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME Derby, Derbyshire, England"},
-            {"Derby, Derbyshire, England|1|1||0"}},
+            {"Derby, Derbyshire, England|1|1||0"}, 1},
         // The type of a site is there before an event of the file, read
         // before the record, looks for the site by its type.
         {"a temple", {"0 @I1@ INDI", "1 BAPL", "2 TEMP SLAKE", "0 @P1@ _PLACE", "1 LEVEL 6", "1 TYPE Temple (LDS)",
                          "1 @LN1@ NAME SLAKE"},
-            {"SLAKE|6|6||16"}},
+            {"SLAKE|6|6||16"}, 1},
         // Two places each under a further name of the other: one of them
         // is made at the top, each name once.
         {"a loop", {"0 @P1@ _PLACE", "1 LEVEL 2", "1 @LN1@ NAME Ashby, Brook Two", "1 @LN2@ NAME Ashby Two",
                        "0 @P2@ _PLACE", "1 LEVEL 2", "1 @LN3@ NAME Brook, Ashby Two", "1 @LN4@ NAME Brook Two"},
-            {"Ashby|2|2|Brook Two|0", "Ashby Two|2|2||0", "Brook|2|2||0", "Brook Two|2|2||0"}},
+            {"Ashby|2|2|Brook Two|0", "Ashby Two|2|2||0", "Brook|2|2||0", "Brook Two|2|2||0"}, 2},
         // A second record with a key already read is not read.
         {"a key twice", {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME England", "0 @P2@ _PLACE", "1 LEVEL 1",
                             "1 @LN2@ NAME Wales", "0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN3@ NAME Scotland"},
-            {"England|1|1||0", "Wales|1|1||0"}},
+            {"England|1|1||0", "Wales|1|1||0"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -133,6 +137,7 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
             db->Execute(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
         ImportClean(File(c.records));
         EXPECT_EQ(hierarchy(), c.expected);
+        EXPECT_EQ(count(QStringLiteral("Places")), c.places);
     }
 }
 

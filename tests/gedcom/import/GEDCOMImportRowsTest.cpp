@@ -1,6 +1,6 @@
 // The rows the import writes through its prepared statements equal the rows
-// the recordsets' saves write for the same file: every column of every event
-// and note, with the participant rules of couple and parent tags, estimates,
+// the recordsets' saves write for the same file: every column of every name,
+// event and note, with the participant rules of couple and parent tags, estimates,
 // ages, places, stamps, new tags, continued notes and field codes.
 #include "gedcom/GEDCOMImportSupport.h"
 
@@ -9,6 +9,7 @@
 #include "support/WriteFaults.h"
 
 #include "database/TamrixDoc.h"
+#include "model/FamilySchema.h"
 #include "platform/db/DbDatabase.h"
 
 namespace {
@@ -19,8 +20,8 @@ const QStringList kRecords = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "1 SEX F", "1 
     "2 QUAY 2", "1 _MILT Served", "2 DATE 1915", "2 _FORWARD [P] served at [L]", "1 EVEN", "2 TYPE Graduation",
     "2 DATE 1868", "2 _SORTDATE 1 JUN 1868", "1 NOTE First note of Ann", "1 NOTE Second note of Ann", "1 NOTE",
     "1 NOTE See [I2] for more", "1 FAMC @F1@", "1 CHAN", "2 DATE 4 APR 2020", "3 TIME 10:20:30", "0 @I2@ INDI",
-    "1 NAME Bob /Bell/", "1 SEX M", "1 CHR", "2 DATE 1 MAY 1851", "1 FAMS @F1@", "1 RESI", "2 ADDR 3 Mill Lane",
-    "3 CITY Leeds", "1 NOTE Bob's note, father of [I1]", "2 CONC  goes on", "0 @I3@ INDI", "1 NAME Cy /Bell/", "1 FAMS @F1@",
+    "1 NAME Bob /Bell/", "2 GIVN Bob", "2 SURN Bell", "1 NAME Robert /Bell (Belle)/", "1 SEX M", "1 CHR", "2 DATE 1 MAY 1851", "1 FAMS @F1@", "1 RESI", "2 ADDR 3 Mill Lane",
+    "3 CITY Leeds", "1 NOTE Bob's note, father of [I1]", "2 CONC  goes on", "0 @I3@ INDI", "1 NAME Cy \"Kit\" /Bell/", "2 NPFX Dr.", "1 NAME mary_ann /de la Mare/", "1 _AKA Cyd", "1 FAMS @F1@",
     "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@", "1 CHIL @I1@", "1 MARR", "2 DATE 1849", "2 PLAC Leeds, Yorkshire, England",
     "2 AGE 25", "2 NOTE Married in the rain", "1 DIV", "1 NOTE A family note", "1 CHAN", "2 DATE 5 MAY 2021",
     "0 @F2@ FAM", "1 HUSB @I2@", "1 MARR", "2 DATE 1880", "1 ENGA", "2 DATE 1879"};
@@ -55,6 +56,14 @@ public:
                            "[Contact Ref], [Text], [Age Primary], [Age Spouse], [Age Other], [Alternate ID], "
                            "[Researcher], [Surety], [Flags], [Estimate], typeof([Flags]), typeof([Estimate]), "
                            "CASE WHEN [Change Date] > 45000 THEN 'import time' ELSE [Change Date] END"));
+    }
+    static QStringList names(DbDatabase& in)
+    {
+        return dump(in, QStringLiteral("Individual Names"),
+            QStringLiteral("[ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], [Search Surname], "
+                           "[Phonetic Surname], [Phonetic Name], [Principal], [Flags], [Defining Event], [Researcher], "
+                           "[Surety], typeof([Sequence]), typeof([Principal]), typeof([Surety]), "
+                           "typeof([Defining Event]), [Change Date] IS NULL"));
     }
     static QStringList notes(DbDatabase& in)
     {
@@ -99,6 +108,11 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     ASSERT_GE(savedEvents.size(), 9);
     ASSERT_GE(savedNotes.size(), 5);
     ASSERT_GE(links(other).size(), 1);
+    const QStringList savedNames = names(other);
+    ASSERT_GE(savedNames.size(), 7);
+    EXPECT_EQ(names(*db), savedNames);
+    // The nickname in Cy's name line came through the save's own rules.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] = '/Kit/'")).toInt(), 1);
     EXPECT_EQ(events(*db), savedEvents);
     EXPECT_EQ(notes(*db), savedNotes);
     // The link of a field code sits on the note that holds the code, by
@@ -132,8 +146,45 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
 
 TEST_F(GedcomImportRowsTest, AFailedRowWriteLeavesTheDatabaseAsItWas)
 {
-    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return Import(File(kRecords)); });
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        const bool imported = Import(File(kRecords));
+        // The name words' triggers are back whatever the end.
+        EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+        return imported;
+    });
     EXPECT_GT(writes, 20);
+}
+
+// The people the import writes get the name words the triggers would give
+// them; the words of a person stored before stay his.
+TEST_F(GedcomImportRowsTest, ImportedPeopleHaveTheirNameWords)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Search Name]) VALUES (40, 'Zed Olde /Stone/', "
+                               "'ZED OLDE /STONE/')"));
+    const auto words = [this] {
+        QStringList out;
+        for (const QVariantList& row :
+            db->Query(QStringLiteral("SELECT [Word], [Ind ID] FROM [Individual Name Words] ORDER BY 2, 1")))
+            out << QStringLiteral("%1|%2").arg(row[0].toString()).arg(row[1].toInt());
+        return out;
+    };
+    const QStringList before = words();
+    ASSERT_TRUE(before.contains(QStringLiteral("Olde|40"))) << before.join(u' ').toStdString();
+    ASSERT_TRUE(Import(File(kRecords))) << logText();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    const QStringList imported = words();
+    // Made again from every row, the words are the same.
+    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+    db->Execute(CFamilySchema::NameWordsFillSql());
+    EXPECT_EQ(words(), imported);
+    const int ann = value(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Ann%'")).toInt();
+    ASSERT_GT(ann, 0);
+    EXPECT_TRUE(imported.contains(QStringLiteral("Bell|%1").arg(ann))) << imported.join(u' ').toStdString();
+    for (const QString& word : before)
+        EXPECT_TRUE(imported.contains(word)) << word.toStdString();
+    // A person written after the import gets his words from the triggers.
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (900, 'Amy Late /Comer/')"));
+    EXPECT_TRUE(words().contains(QStringLiteral("Late|900")));
 }
 
 } // namespace
