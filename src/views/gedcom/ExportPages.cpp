@@ -294,7 +294,7 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
     else if (m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindDatabase)
         m_format->addItem(QStringLiteral("TAMRIX"));
     // The browser button waits for the browser's list to change.
-    m_browser->setEnabled(static_cast<bool>(m_actions.pickFromBrowser));
+    m_browser->setEnabled(false);
     m_restore->setEnabled(!m_options.m_SavedMembers.isEmpty());
 }
 
@@ -491,6 +491,11 @@ void CExportGeneralPage::OnPickIndividuals()
             selection.m_Members.append(id);
     }
     TransferData(false);
+}
+
+void CExportGeneralPage::EnableSelectionButton()
+{
+    m_browser->setEnabled(static_cast<bool>(m_actions.pickFromBrowser));
 }
 
 void CExportGeneralPage::OnPickFromBrowser()

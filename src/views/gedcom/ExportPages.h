@@ -86,6 +86,9 @@ public:
 
     void OnPickIndividuals();
     void OnPickFromBrowser();
+    // The database browser's list changed: its records can be taken (when
+    // the application wired the browser as a picker).
+    void EnableSelectionButton();
     void OnAddQueryFile();
     void OnClearList();
     void OnRestoreSelection();

@@ -72,6 +72,12 @@ void CExportView::SetSaveLabel(bool withDots)
     m_save->setText(u'&' + ResString(kMsgExportSaveOptions) + (withDots ? QStringLiteral(" ...") : QString()));
 }
 
+void CExportView::OnUpdate(QObject* sender, int /*hint*/, QObject* /*object*/)
+{
+    if (sender && sender->inherits("CDataListView"))
+        m_general->EnableSelectionButton();
+}
+
 void CExportView::OnInitialUpdate()
 {
     const bool gedcom = m_options.m_nKind == CGEDCOMExportOptionsDoc::kKindGedcom;

@@ -13,6 +13,7 @@
 //     only a completed run closes it.
 #pragma once
 
+#include "ui/UpdatableView.h"
 #include "views/gedcom/ExportPages.h"
 
 #include <QWidget>
@@ -24,7 +25,7 @@ class CTamrixDoc;
 class QPushButton;
 class QTabWidget;
 
-class CExportView : public QWidget
+class CExportView : public QWidget, public CUpdatableView
 {
     Q_OBJECT
 public:
@@ -54,6 +55,9 @@ public:
         QWidget* parent = nullptr);
 
     void OnInitialUpdate();
+    // A change the main frame passes on: the database browser's record list
+    // loaded a category, so the general page may take its records again.
+    void OnUpdate(QObject* sender, int hint, QObject* object) override;
     void SavePages();
     void LoadPages();
     // A page's control changed.

@@ -7,6 +7,9 @@
 #include "database/BrowserCategories.h"
 #include "ui/list/MyListCtrl.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "views/database/DataListView.h"
+#include "views/database/DataTreeView.h"
+#include "views/database/DatabaseBrowser.h"
 #include "views/gedcom/ExportView.h"
 #include "views/gedcom/ImportPages.h"
 
@@ -323,6 +326,14 @@ TEST_F(ExportPagesTest, BrowserButtonTakesWhatTheBrowserHands)
     };
     page->button(CExportGeneralPage::kClear)->click();
     const QString trailing = list->topLevelItem(0)->text(0);
+    // The button waits for the browser's record list to change; other
+    // windows' changes leave it off.
+    EXPECT_FALSE(page->button(CExportGeneralPage::kBrowser)->isEnabled());
+    CDatabaseBrowser browser(doc);
+    view->OnUpdate(browser.tree(), 0, nullptr);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_FALSE(page->button(CExportGeneralPage::kBrowser)->isEnabled());
+    view->OnUpdate(browser.list(), 0, nullptr);
     ASSERT_TRUE(page->button(CExportGeneralPage::kBrowser)->isEnabled());
     page->button(CExportGeneralPage::kBrowser)->click();
     const QStringList expected{"2=Bo Lee", QStringLiteral("%1=Cousins").arg(cousins), "1=Ann Lee", "0=" + trailing};
@@ -341,6 +352,7 @@ TEST_F(ExportPagesTest, BrowserButtonTakesWhatTheBrowserHands)
     // Without a browser to ask, the button stays off.
     actions.general.pickFromBrowser = nullptr;
     auto plain = View(CGEDCOMExportOptionsDoc::kKindGedcom);
+    plain->OnUpdate(browser.list(), 0, nullptr);
     EXPECT_FALSE(plain->generalPage()->button(CExportGeneralPage::kBrowser)->isEnabled());
 }
 
