@@ -362,9 +362,13 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
         CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
             TextOrEmpty(read, 1), TextOrEmpty(read, 2), types.ClassOf(IntOrZero(read, 3)), 0);
         columns.name.truncate(kMaxNameLength);
-        if (columns.name != TextOrEmpty(read, 1) || columns.surname != TextOrEmpty(read, 2)
-            || columns.searchName != TextOrEmpty(read, 4) || columns.searchSurname != TextOrEmpty(read, 5)
-            || columns.phoneticSurname != TextOrEmpty(read, 6) || columns.phoneticName != TextOrEmpty(read, 7))
+        // The save writes every derived column, an empty one as NULL.
+        const auto stored = [&read](int column, const QString& value) {
+            return value.isEmpty() ? read.IsNull(column) : !read.IsNull(column) && read.Text(column) == value;
+        };
+        if (!stored(1, columns.name) || !stored(2, columns.surname) || !stored(4, columns.searchName)
+            || !stored(5, columns.searchSurname) || !stored(6, columns.phoneticSurname)
+            || !stored(7, columns.phoneticName))
             changed.append({read.Int64(0), std::move(columns)});
     }
     read.Reset();
@@ -373,6 +377,7 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
         "[Search Name] = NULLIF(?4, ''), [Search Surname] = NULLIF(?5, ''), [Phonetic Surname] = NULLIF(?6, ''), "
         "[Phonetic Name] = NULLIF(?7, '') WHERE [ID] = ?1"));
     for (const auto& [id, columns] : std::as_const(changed)) {
+        write.Reset();
         write.BindAll({id, columns.name, columns.surname, columns.searchName, columns.searchSurname,
             columns.phoneticSurname, columns.phoneticName});
         write.Execute();
@@ -448,6 +453,7 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         "[Search Name] = NULLIF(?5, ''), [Search Surname] = NULLIF(?6, ''), "
         "[Sex] = CASE WHEN [Sex] IS NULL OR [Sex] = '' THEN 'U' ELSE [Sex] END WHERE [ID] = ?1"));
     for (const Change& change : std::as_const(changed)) {
+        write.Reset();
         write.BindAll({change.id, change.name, change.surname, change.surety, change.searchName, change.searchSurname});
         write.Execute();
     }
