@@ -69,11 +69,17 @@ struct Database
     }
 };
 
+// Saves people with their names; words 1 keeps the triggers that keep the
+// name words, words 0 drops them first (the cost of the word index).
 void BM_SavePeopleWithNames(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto database = std::make_unique<Database>();
+        if (state.range(1) == 0) {
+            for (const char* trigger : {"Insert", "Update", "Delete"})
+                database->db->Execute(QStringLiteral("DROP TRIGGER [Individual Name Words.%1]").arg(QLatin1String(trigger)));
+        }
         state.ResumeTiming();
         database->Fill(int(state.range(0)));
         state.PauseTiming();
@@ -82,7 +88,12 @@ void BM_SavePeopleWithNames(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SavePeopleWithNames)->Arg(kPeople)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SavePeopleWithNames)
+    ->ArgNames({"people", "words"})
+    ->Args({kPeople, 1})
+    ->Args({kPeople, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // One database of the given number of people for the process, filled on
 // first use.

@@ -84,7 +84,7 @@ template <class Transfer>
 void TimeTransfers(benchmark::State& state, const QString& prefix, Transfer&& transfer)
 {
     Source& source = Shared();
-    int run = 0;
+    static int run = 0; // repetitions go on numbering: each run needs a new file
     qint64 rows = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -9,6 +9,7 @@
 #include "model/IDNameSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
+#include "model/NameTypes.h"
 #include "model/RecordTransaction.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -304,6 +305,163 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db)
     return count;
 }
 
+// The longest [Name] a record save writes; a longer one is cut.
+constexpr int kMaxNameLength = 255;
+
+QString TextOrEmpty(const DbStatement& row, int column)
+{
+    return row.IsNull(column) ? QString() : row.Text(column);
+}
+
+int IntOrZero(const DbStatement& row, int column)
+{
+    return row.IsNull(column) ? 0 : LongOrZero(qint32(row.Int64(column)));
+}
+
+// The class and label of each name type, read once per type.
+class NameTypeCache
+{
+public:
+    explicit NameTypeCache(DbDatabase& db)
+        : m_db(db)
+    {
+    }
+    int ClassOf(int type)
+    {
+        auto it = m_classes.find(type);
+        if (it == m_classes.end())
+            it = m_classes.insert(type, GetNameTypeClass(&m_db, type));
+        return *it;
+    }
+    QString LabelOf(int type)
+    {
+        auto it = m_labels.find(type);
+        if (it == m_labels.end())
+            it = m_labels.insert(type, GetNameTypeLabel(&m_db, type));
+        return *it;
+    }
+
+private:
+    DbDatabase& m_db;
+    QHash<int, int> m_classes;
+    QHash<int, QString> m_labels;
+};
+
+// The derived columns of every name, computed as the name's save computes
+// them (without its embedded names) from one reading of the table; only
+// changed rows are written, through one statement. The number of names.
+int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
+{
+    DbStatement& read = db.CachedStatement(QStringLiteral(
+        "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
+        "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
+    QList<std::pair<qint64, CIndNamesSet::DerivedColumns>> changed;
+    int count = 0;
+    while (read.Step()) {
+        ++count;
+        CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
+            TextOrEmpty(read, 1), TextOrEmpty(read, 2), types.ClassOf(IntOrZero(read, 3)), 0);
+        columns.name.truncate(kMaxNameLength);
+        // The save writes every derived column, an empty one as NULL.
+        const auto stored = [&read](int column, const QString& value) {
+            return value.isEmpty() ? read.IsNull(column) : !read.IsNull(column) && read.Text(column) == value;
+        };
+        if (!stored(1, columns.name) || !stored(2, columns.surname) || !stored(4, columns.searchName)
+            || !stored(5, columns.searchSurname) || !stored(6, columns.phoneticSurname)
+            || !stored(7, columns.phoneticName))
+            changed.append({read.Int64(0), std::move(columns)});
+    }
+    read.Reset();
+    DbStatement& write = db.CachedStatement(QStringLiteral(
+        "UPDATE [Individual Names] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), "
+        "[Search Name] = NULLIF(?4, ''), [Search Surname] = NULLIF(?5, ''), [Phonetic Surname] = NULLIF(?6, ''), "
+        "[Phonetic Name] = NULLIF(?7, '') WHERE [ID] = ?1"));
+    for (const auto& [id, columns] : std::as_const(changed)) {
+        write.Reset();
+        write.BindAll({id, columns.name, columns.surname, columns.searchName, columns.searchSurname,
+            columns.phoneticSurname, columns.phoneticName});
+        write.Execute();
+    }
+    return count;
+}
+
+// The name, surname, hidden-name bit and search columns of every individual,
+// composed from its names as CIndividualsSet::UpdateSearchFields composes
+// them, from one reading of the names and one of the individuals (both in
+// person order); only changed rows are written, with the individuals' own
+// row rules (an empty sex is unknown). The number of individuals.
+int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& types)
+{
+    DbStatement& names = db.CachedStatement(QStringLiteral(
+        "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
+        "WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
+    DbStatement& people = db.CachedStatement(QStringLiteral(
+        "SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname] FROM [Individuals] ORDER BY [ID]"));
+    struct Change
+    {
+        qint64 id;
+        QString name;
+        QString surname;
+        int surety;
+        QString searchName;
+        QString searchSurname;
+    };
+    QList<Change> changed;
+    int count = 0;
+    bool moreNames = names.Step();
+    while (people.Step()) {
+        ++count;
+        const qint64 person = people.Int64(0);
+        while (moreNames && names.Int64(0) < person)
+            moreNames = names.Step();
+        QList<CIndNamesSet::NameOfPerson> rows;
+        for (; moreNames && names.Int64(0) == person; moreNames = names.Step()) {
+            CIndNamesSet::NameOfPerson row{TextOrEmpty(names, 1), TextOrEmpty(names, 2), IntOrZero(names, 3),
+                IntOrZero(names, 4) != 0, 0, QString()};
+            if (row.principal) {
+                row.nameClass = types.ClassOf(IntOrZero(names, 5));
+                row.label = types.LabelOf(IntOrZero(names, 5));
+            }
+            rows.append(row);
+        }
+        const QString storedName = TextOrEmpty(people, 1);
+        const QString storedSurname = TextOrEmpty(people, 2);
+        const quint8 storedSurety = quint8(IntOrZero(people, 3));
+        QString name;
+        QString surname;
+        int hidden = 0;
+        CIndNamesSet::ComposeIndividualName(rows, name, surname, 0, hidden);
+        if (name.isEmpty() && surname.isEmpty()) {
+            // A person without names keeps the name it has.
+            name = storedName;
+            surname = storedSurname;
+        }
+        const quint8 surety = hidden ? quint8(storedSurety | CIndividualsSet::kSuretyHiddenName)
+                                     : quint8(storedSurety & ~CIndividualsSet::kSuretyHiddenName);
+        const QString searchName = CIndNamesSet::SearchForm(name);
+        const QString searchSurname = CIndNamesSet::SearchForm(surname);
+        if (name == storedName && surname == storedSurname && surety == storedSurety
+            && searchName == TextOrEmpty(people, 4) && searchSurname == TextOrEmpty(people, 5))
+            continue;
+        name.truncate(kMaxNameLength);
+        changed.append({person, name, surname, surety, searchName.left(255), searchSurname.left(255)});
+    }
+    names.Reset();
+    people.Reset();
+    DbStatement& write = db.CachedStatement(QStringLiteral(
+        "UPDATE [Individuals] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), [Surety] = ?4, "
+        "[Search Name] = NULLIF(?5, ''), [Search Surname] = NULLIF(?6, ''), "
+        "[Sex] = CASE WHEN [Sex] IS NULL OR [Sex] = '' THEN 'U' ELSE [Sex] END WHERE [ID] = ?1"));
+    for (const Change& change : std::as_const(changed)) {
+        write.Reset();
+        write.BindAll({change.id, change.name, change.surname, change.surety, change.searchName, change.searchSurname});
+        write.Execute();
+    }
+    if (!changed.isEmpty())
+        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
+    return count;
+}
+
 // Saves every row of the set through save, with the change stamps kept.
 template <typename Save>
 int ResaveEveryRow(CIDNameSet& set, Save save)
@@ -339,14 +497,20 @@ int RebuildDerivedFields(SummaryPass pass)
     int count = 0;
     try {
         CRecordTransaction transaction(db);
-        count += ResaveEveryRow(*names, [&] {
-            names->Edit();
-            names->UpdateWithOptions(0);
-        });
-        count += ResaveEveryRow(*individuals, [&] {
-            // Saves the row when a derived column changed.
-            individuals->UpdateSearchFields();
-        });
+        if (pass == SummaryPass::kSinglePass) {
+            NameTypeCache types(*db);
+            count += RebuildNameColumns(*db, types);
+            count += RebuildIndividualColumns(*doc, *db, types);
+        } else {
+            count += ResaveEveryRow(*names, [&] {
+                names->Edit();
+                names->UpdateWithOptions(0);
+            });
+            count += ResaveEveryRow(*individuals, [&] {
+                // Saves the row when a derived column changed.
+                individuals->UpdateSearchFields();
+            });
+        }
 
         CProgressWnd& progress = AppServices::progress();
         progress.Reset();

@@ -3,6 +3,7 @@
 #include "database/ExportOptionsDoc.h"
 #include "database/FamilyGraph.h"
 #include "database/ImportOptionsDoc.h"
+#include "database/IndexSuspension.h"
 #include "database/OutputRun.h"
 #include "database/RecordMerge.h"
 #include "database/TamrixDoc.h"
@@ -45,6 +46,53 @@ int RowCount(DbDatabase& db, const QString& table)
         return 0;
     return db.QueryValue(QStringLiteral("SELECT count(*) FROM %1").arg(Bracket(table))).toInt();
 }
+
+// The tables a transfer fills row by row and never searches in the target
+// by anything but their keys: their other indexes are taken off while the
+// copiers write and made once at the end, inside the transfer's transaction
+// (a rollback or a crash leaves them as they were).
+const char* const kBulkTables[] = {"Individuals", "Individual Names", "Events", "Witnesses", "Families",
+    "Child to Family Links", "Spouse to Family Links"};
+
+// Suspends the indexes of the bulk tables of the target while the
+// transfer writes; Restore puts them back. Only tables the source has more
+// rows for than the target holds: making an index again reads the whole
+// table, which a few rows added to a large file should not pay for. A
+// failure was shown by the suspension; it is thrown as ShownFailure so
+// that the transaction rolls back.
+class SuspendedBulkIndexes
+{
+public:
+    SuspendedBulkIndexes(DbDatabase& db, DbDatabase& source)
+        : m_db(db)
+    {
+        for (const char* table : kBulkTables) {
+            const QString name = QString::fromLatin1(table);
+            if (!m_db.HasTable(name) || RowCount(source, name) <= RowCount(m_db, name))
+                continue;
+            if (!SuspendTableIndexes(m_db, name, false))
+                throw ShownFailure();
+            m_tables.append(name);
+        }
+    }
+    void Restore()
+    {
+        for (const QString& table : std::as_const(m_tables)) {
+            if (!RestoreTableIndexes(m_db, table))
+                throw ShownFailure();
+        }
+        m_tables.clear();
+    }
+
+    // A failure the user was already told of.
+    struct ShownFailure
+    {
+    };
+
+private:
+    DbDatabase& m_db;
+    QStringList m_tables;
+};
 
 } // namespace
 
@@ -296,12 +344,17 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
         try {
             CRecordTransaction transaction(&db);
             EditExportSettingsRow();
+            SuspendedBulkIndexes indexes(db, *source->GetDatabase());
             RunExportCopiers();
-            if (!m_bCancelled)
+            if (!m_bCancelled) {
+                indexes.Restore();
                 transaction.Commit();
+            }
         } catch (const DbException& error) {
             progress.Close();
             ShowOperationError(error);
+            ok = false;
+        } catch (const SuspendedBulkIndexes::ShownFailure&) {
             ok = false;
         }
     }
@@ -398,13 +451,20 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
         // One transaction: a cancel or an error leaves the open database as
         // it was, never half merged.
         CRecordTransaction transaction(&db);
+        SuspendedBulkIndexes indexes(db, *source->GetDatabase());
         RunImportCopiers();
-        if (!m_bCancelled)
+        if (!m_bCancelled) {
+            indexes.Restore();
             transaction.Commit();
+        }
     } catch (const DbException& error) {
         if (!silent)
             progress.Close();
         ShowOperationError(error);
+        ok = false;
+    } catch (const SuspendedBulkIndexes::ShownFailure&) {
+        if (!silent)
+            progress.Close();
         ok = false;
     }
     // The lookup caches are left alone: the event tags were marked stale

@@ -273,7 +273,10 @@ void COutputRun::FillList(int code, const QList<Node*>& nodes)
 {
     CMemorySet* list = GetList(code);
     CIndividualsSet* people = m_Graph.Document().Tables().m_pIndividualsSet.get();
+    // Sized for every node at once: a list of many people grows without
+    // copying its rows again and again.
     list->SetRowCount(0);
+    list->SetRowCount(int(nodes.size()));
     int row = 0;
     if (people) {
         for (const Node* node : nodes) {

@@ -31,7 +31,8 @@ void CTransferRow::Set(const QString& column, const QVariant& value)
 }
 
 CTransferTable::CTransferTable(DbDatabase& source, DbDatabase& target, const QString& table)
-    : m_Source(source), m_Target(target), m_Table(table), m_pIndex(new QHash<QString, int>)
+    : m_Source(source), m_Target(target), m_Table(table),
+      m_pSelects(std::make_shared<QHash<QString, std::shared_ptr<Select>>>()), m_pIndex(new QHash<QString, int>)
 {
     QStringList sourceColumns;
     for (const DbFieldInfo& field : m_Source.GetFields(table))
@@ -85,10 +86,41 @@ QVariantList RowValues(const DbStatement& statement, int count)
 
 } // namespace
 
+struct CTransferTable::Select
+{
+    DbStatement statement;
+    bool busy = false;
+};
+
+std::shared_ptr<CTransferTable::Select> CTransferTable::ReadingStatement(const QString& tail)
+{
+    std::shared_ptr<Select>& cached = (*m_pSelects)[tail];
+    if (cached && !cached->busy)
+        return cached;
+    auto select = std::make_shared<Select>();
+    select->statement = DbStatement(m_Source.Handle(), SelectSql(tail), true);
+    if (!cached)
+        cached = select;
+    return select;
+}
+
 bool CTransferTable::ForEach(const QString& tail, const QVariantList& params,
     const std::function<bool(CTransferRow&)>& visit)
 {
-    DbStatement statement(m_Source.Handle(), SelectSql(tail));
+    const std::shared_ptr<Select> select = ReadingStatement(tail);
+    // Reset on every way out, so that the next reading starts afresh and no
+    // read stays open on the source.
+    struct Release
+    {
+        Select& select;
+        ~Release()
+        {
+            select.statement.Reset();
+            select.busy = false;
+        }
+    } release{*select};
+    select->busy = true;
+    DbStatement& statement = select->statement;
     statement.BindAll(params);
     while (statement.Step()) {
         CTransferRow row(m_pIndex, RowValues(statement, int(m_Columns.size())));

@@ -9,8 +9,10 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class DbDatabase;
+class DbStatement;
 
 // The upper-case first letter of a reference type; none for an empty one.
 QChar FirstLetter(const QString& text);
@@ -85,6 +87,14 @@ private:
     // transfer writes every row of a large file through them.
     QString SelectSql(const QString& tail) const;
     const QString& InsertSql(bool withId);
+
+    // The reading statements of ForEach, prepared once per tail: copiers
+    // read the rows of each person or event through the same tail. A
+    // statement still stepping (a visit that reads the same tail again)
+    // is not shared: the nested reading prepares its own.
+    struct Select;
+    std::shared_ptr<Select> ReadingStatement(const QString& tail);
+    std::shared_ptr<QHash<QString, std::shared_ptr<Select>>> m_pSelects;
 
     QStringList m_Columns; // read and written
     QSharedPointer<QHash<QString, int>> m_pIndex;

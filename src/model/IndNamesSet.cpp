@@ -29,6 +29,21 @@
 #include <algorithm>
 #include <memory>
 
+// A prepared name split into its parts and keys.
+struct NameSplit
+{
+    QString text; // prepared: capitals, no shown ID
+    QString given;
+    QString surname;
+    QString nameKey;
+    QString phoneticSurname;
+    QString phoneticGiven;
+    QString phoneticFull;
+    bool mark = false;
+    bool givenOnly = false;
+    bool emptySurname = false;
+};
+
 namespace {
 
 // The mark category of names.
@@ -43,18 +58,8 @@ constexpr int kStrDeleteCaption = 41659;
 constexpr int kMaxText = 255;
 
 // The state of the last name lookup, shared by all name recordsets.
-struct LookupState
+struct LookupState : NameSplit
 {
-    QString text;       // prepared: capitals, no shown ID
-    QString given;
-    QString surname;
-    QString nameKey;
-    QString phoneticSurname;
-    QString phoneticGiven;
-    QString phoneticFull;
-    bool mark = false;
-    bool givenOnly = false;
-    bool emptySurname = false;
     int excluded[3] = {0, 0, 0};
     bool excludedSeen = false;
     int options = 0;
@@ -67,17 +72,64 @@ struct LookupState
     qsizetype unmarkedNext = 0;
 };
 
+// Splits a prepared (upper-case, blanks trimmed) name at its surname marks,
+// else at a comma, else before its last word, and computes its keys.
+NameSplit SplitPreparedName(const QString& t)
+{
+    NameSplit s;
+    s.text = t;
+    const qsizetype slash = FindNameSlash(t);
+    const qsizetype comma = t.indexOf(QLatin1Char(','));
+    if (slash >= 0) {
+        s.given = t.left(slash).trimmed();
+        const qsizetype next = FindNameSlash(t, slash + 1);
+        s.surname = (next < 0 ? t.mid(slash + 1) : t.mid(slash + 1, next - slash - 1)).trimmed();
+        s.mark = true;
+        if (s.surname.isEmpty()) {
+            s.emptySurname = true;
+            s.mark = false;
+            s.givenOnly = true;
+        }
+    } else if (comma >= 0) {
+        s.surname = t.left(comma).trimmed();
+        s.given = t.mid(comma + 1).trimmed();
+        s.mark = true;
+        if (s.surname.isEmpty()) {
+            s.mark = false;
+            s.givenOnly = true;
+        }
+    } else {
+        QStringList words = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!words.isEmpty()) {
+            s.surname = words.takeLast();
+            s.given = words.join(QLatin1Char(' '));
+        }
+    }
+    s.nameKey = s.given.isEmpty() ? QLatin1Char('/') + s.surname : s.given + QStringLiteral(" /") + s.surname;
+    if (!s.surname.isEmpty())
+        s.phoneticSurname = PhoneticKey(s.surname);
+    QStringList givenWords = s.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!givenWords.isEmpty()) {
+        QString firstWord = givenWords.takeFirst();
+        if (firstWord.startsWith(QLatin1Char('(')))
+            firstWord.remove(0, 1);
+        s.phoneticGiven = PhoneticKey(firstWord);
+        if (!givenWords.isEmpty())
+            s.phoneticGiven += PhoneticKey(givenWords.join(QLatin1Char(' ')));
+    }
+    if (s.given.isEmpty())
+        s.phoneticFull = s.phoneticSurname;
+    else if (s.mark || s.given.contains(QLatin1Char(' ')))
+        s.phoneticFull = s.phoneticGiven + s.phoneticSurname;
+    else
+        s.phoneticFull = s.phoneticGiven.left(4) + s.phoneticSurname;
+    return s;
+}
+
 LookupState& State()
 {
     static LookupState state;
     return state;
-}
-
-QString WithoutSlashes(const QString& s)
-{
-    QString out = s;
-    out.remove(QLatin1Char('/'));
-    return out;
 }
 
 QString FoldedUpper(const QString& s)
@@ -87,12 +139,23 @@ QString FoldedUpper(const QString& s)
     return folded.toUpper();
 }
 
+QString WithoutSlashes(const QString& s)
+{
+    QString out = s;
+    out.remove(QLatin1Char('/'));
+    return out;
+}
 
 } // namespace
 
 CIndNamesSet::CIndNamesSet(DbDatabase* database)
     : CIDNameSet(database)
 {
+}
+
+QString CIndNamesSet::SearchForm(const QString& text)
+{
+    return FoldedUpper(text);
 }
 
 QString CIndNamesSet::GetDefaultSQL() const
@@ -165,15 +228,14 @@ void CIndNamesSet::Update()
     SaveName(SaveSwitches());
 }
 
-void CIndNamesSet::SetSurnameFromText(const QString& text, bool forceSurname)
+QString CIndNamesSet::SurnameFromText(const QString& stored, const QString& text, bool forceSurname)
 {
     const qsizetype slash = FindNameSlash(text);
     QString surname;
     if (slash < 0) {
         if (!forceSurname) {
-            const qsizetype stored = FindNameSlash(m_Surname);
-            if (stored > 0 && GetSurnamePart(0) == text)
-                return; // the stored sort form with its particle stays
+            if (FindNameSlash(stored) > 0 && SurnamePart(stored, 0) == text)
+                return stored; // the stored sort form with its particle stays
         }
         surname = text;
     } else if (slash == 0) {
@@ -183,13 +245,13 @@ void CIndNamesSet::SetSurnameFromText(const QString& text, bool forceSurname)
         if (surname.startsWith(QLatin1Char(' ')))
             surname += QLatin1Char(' ');
     }
-    SetFieldText(m_Surname, TrimLeadingBlanks(surname));
+    return TrimLeadingBlanks(surname);
 }
 
-QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switches)
+CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, const QString& storedSurname,
+    int nameClass, const SaveSwitches& switches, QList<EmbeddedName>* embedded, NameSplit* prepared)
 {
     const COptionsDoc& prefs = GetOptionsDoc();
-    const int nameClass = GetNameTypeClass(GetDatabase(), LongOrZero(m_Type));
     TypedNameForm form = TypedNameForm::Full;
     if (nameClass >= kNameClassPlain)
         form = TypedNameForm::Plain;
@@ -201,18 +263,52 @@ QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switch
     options.processEmbedded = prefs.ProcessEmbedded;
     options.properCase = prefs.IndsPropercase;
 
-    TypedName parsed = ParseTypedName(m_Name, form, options);
+    TypedName parsed = ParseTypedName(typed, form, options);
+    DerivedColumns columns;
+    columns.surname = storedSurname;
     if (parsed.surnameAction == TypedSurname::Clear)
-        SetFieldText(m_Surname, QString());
+        columns.surname.clear();
     else if (parsed.surnameAction == TypedSurname::Set)
-        SetSurnameFromText(parsed.surname, switches.forceSurname);
+        columns.surname = SurnameFromText(storedSurname, parsed.surname, switches.forceSurname);
     if (parsed.name.size() > kMaxText)
         parsed.name.truncate(kMaxText);
-    SetFieldText(m_Name, parsed.name);
-    if (m_Surname.isEmpty())
-        SetFieldText(m_Surname, QString());
-    SplitLookupText(true);
-    return parsed.embedded;
+    columns.name = parsed.name;
+
+    const QString folded = FoldedUpper(TrimLeadingBlanks(columns.name));
+    const NameSplit split = SplitPreparedName(folded);
+    columns.searchName = folded.left(kMaxText);
+    columns.searchSurname = split.surname.left(kMaxText);
+    columns.phoneticSurname = split.phoneticSurname;
+    columns.phoneticName = split.phoneticFull.left(kMaxText);
+    if (embedded)
+        *embedded = std::move(parsed.embedded);
+    if (prepared)
+        *prepared = split;
+    return columns;
+}
+
+CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(
+    const QString& typed, const QString& storedSurname, int nameClass, int options)
+{
+    return DeriveColumns(typed, storedSurname, nameClass, SwitchesOf(options), nullptr, nullptr);
+}
+
+QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switches)
+{
+    QList<EmbeddedName> embedded;
+    NameSplit split;
+    const DerivedColumns columns = DeriveColumns(
+        m_Name, m_Surname, GetNameTypeClass(GetDatabase(), LongOrZero(m_Type)), switches, &embedded, &split);
+    SetFieldText(m_Surname, columns.surname);
+    SetFieldText(m_Name, columns.name);
+    SetFieldText(m_SearchName, columns.searchName);
+    SetFieldText(m_SearchSurname, columns.searchSurname);
+    SetFieldText(m_PhoneticSurname, columns.phoneticSurname);
+    SetFieldText(m_PhoneticName, columns.phoneticName);
+    // A save leaves its name prepared in the shared lookup state, as the
+    // lookup's own preparation does.
+    static_cast<NameSplit&>(State()) = split;
+    return embedded;
 }
 
 int CIndNamesSet::NameTypeOfEmbedded(EmbeddedNameKind kind)
@@ -373,11 +469,16 @@ int CIndNamesSet::GetNameOfType(int individual, QString& out, int type)
 
 QString CIndNamesSet::GetSurnamePart(int mode)
 {
-    const qsizetype slash = FindNameSlash(m_Surname);
+    return SurnamePart(m_Surname, mode);
+}
+
+QString CIndNamesSet::SurnamePart(const QString& surname, int mode)
+{
+    const qsizetype slash = FindNameSlash(surname);
     if (slash < 0)
-        return mode == 1 ? QString() : TrimTrailingBlanks(m_Surname);
-    const QString before = m_Surname.left(slash);
-    const QString after = m_Surname.mid(slash + 1);
+        return mode == 1 ? QString() : TrimTrailingBlanks(surname);
+    const QString before = surname.left(slash);
+    const QString after = surname.mid(slash + 1);
     switch (mode) {
     case 0:
         return TrimTrailingBlanks(after + before);
@@ -1024,39 +1125,46 @@ QString ComposeSummaryName(const QList<PrincipalName>& principals)
 
 } // namespace
 
-QList<PrincipalName> CIndNamesSet::CollectPrincipalNames(
-    int individual, QString& name, QString& surname, int mode, int& hiddenSeen)
+bool CIndNamesSet::ComposeIndividualName(
+    const QList<NameOfPerson>& rows, QString& name, QString& surname, int mode, int& hiddenSeen)
 {
+    hiddenSeen = 0;
+    name.clear();
+    surname.clear();
     QList<PrincipalName> principals;
-    DbDatabase* db = GetDatabase();
     bool firstRow = true;
-    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
-        if (LongOrZero(m_Flags) & kNameHidden) {
+    for (const NameOfPerson& row : rows) {
+        if (row.flags & kNameHidden) {
             hiddenSeen = 1;
             if (mode & 0x01)
                 continue;
         }
         if (firstRow) {
-            name = m_Name;
-            surname = m_Surname;
+            name = row.name;
+            surname = row.surname;
             firstRow = false;
         }
-        if (!m_Principal)
+        if (!row.principal)
             continue;
         PrincipalName principal;
-        principal.name = m_Name;
-        principal.primary = (LongOrZero(m_Flags) & kNamePrimary) != 0;
-        principal.nameClass = GetNameTypeClass(db, LongOrZero(m_Type));
-        principal.label = GetNameTypeLabel(db, LongOrZero(m_Type));
+        principal.name = row.name;
+        principal.primary = (row.flags & kNamePrimary) != 0;
+        principal.nameClass = row.nameClass;
+        principal.label = row.label;
         if (principals.isEmpty()) {
-            name = m_Name;
-            surname = m_Surname;
+            name = row.name;
+            surname = row.surname;
         } else if (surname.isEmpty()) {
-            surname = m_Surname;
+            surname = row.surname;
         }
         principals.append(principal);
     }
-    return principals;
+    if (principals.isEmpty())
+        return false;
+    if (principals.size() == 1 && principals.first().nameClass != kNameClassBracket)
+        return !name.isEmpty();
+    name = ComposeSummaryName(principals);
+    return !name.isEmpty();
 }
 
 bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& surname, int mode, int& hiddenSeen)
@@ -1066,13 +1174,18 @@ bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& s
     surname.clear();
     if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
         return false;
-    const QList<PrincipalName> principals = CollectPrincipalNames(individual, name, surname, mode, hiddenSeen);
-    if (principals.isEmpty())
-        return false;
-    if (principals.size() == 1 && principals.first().nameClass != kNameClassBracket)
-        return !name.isEmpty();
-    name = ComposeSummaryName(principals);
-    return !name.isEmpty();
+    DbDatabase* db = GetDatabase();
+    QList<NameOfPerson> rows;
+    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
+        NameOfPerson row{m_Name, m_Surname, LongOrZero(m_Flags), m_Principal, 0, QString()};
+        // The type is read only for the rows that are composed.
+        if (row.principal && !((mode & 0x01) && (row.flags & kNameHidden))) {
+            row.nameClass = GetNameTypeClass(db, LongOrZero(m_Type));
+            row.label = GetNameTypeLabel(db, LongOrZero(m_Type));
+        }
+        rows.append(row);
+    }
+    return ComposeIndividualName(rows, name, surname, mode, hiddenSeen);
 }
 
 // ---- The lookup -------------------------------------------------------------
@@ -1098,85 +1211,24 @@ void CIndNamesSet::ClearMatch()
     m_MatchedGiven.clear();
 }
 
-void CIndNamesSet::SplitLookupText(bool write)
+void CIndNamesSet::SplitLookupText()
 {
     LookupState& s = State();
-    QString t = write ? m_Name : s.text;
-    s.given.clear();
-    s.surname.clear();
-    s.nameKey.clear();
-    s.phoneticSurname.clear();
-    s.phoneticGiven.clear();
-    s.phoneticFull.clear();
-    s.mark = s.givenOnly = s.emptySurname = false;
+    QString t = s.text;
+    static_cast<NameSplit&>(s) = NameSplit();
 
-    if (!write) {
-        const QString lead = TrimLeadingBlanks(t);
-        qsizetype digits = 0;
-        while (digits < lead.size() && lead.at(digits).isDigit())
-            ++digits;
-        if (digits > 0 && lead.left(digits).toInt() >= 1) {
-            s.text = lead.toUpper();
-            return;
-        }
-        ExtractIdFromDisplayName(t);
+    const QString lead = TrimLeadingBlanks(t);
+    qsizetype digits = 0;
+    while (digits < lead.size() && lead.at(digits).isDigit())
+        ++digits;
+    if (digits > 0 && lead.left(digits).toInt() >= 1) {
+        s.text = lead.toUpper();
+        return;
     }
+    ExtractIdFromDisplayName(t);
     t = TrimLeadingBlanks(t);
-    t = (write || (s.options & kLookupSearchForms)) ? FoldedUpper(t) : t.toUpper();
-    s.text = t;
-
-    const qsizetype slash = FindNameSlash(t);
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (slash >= 0) {
-        s.given = t.left(slash).trimmed();
-        const qsizetype next = FindNameSlash(t, slash + 1);
-        s.surname = (next < 0 ? t.mid(slash + 1) : t.mid(slash + 1, next - slash - 1)).trimmed();
-        s.mark = true;
-        if (s.surname.isEmpty()) {
-            s.emptySurname = true;
-            s.mark = false;
-            s.givenOnly = true;
-        }
-    } else if (comma >= 0) {
-        s.surname = t.left(comma).trimmed();
-        s.given = t.mid(comma + 1).trimmed();
-        s.mark = true;
-        if (s.surname.isEmpty()) {
-            s.mark = false;
-            s.givenOnly = true;
-        }
-    } else {
-        QStringList words = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!words.isEmpty()) {
-            s.surname = words.takeLast();
-            s.given = words.join(QLatin1Char(' '));
-        }
-    }
-    s.nameKey = s.given.isEmpty() ? QLatin1Char('/') + s.surname : s.given + QStringLiteral(" /") + s.surname;
-    if (!s.surname.isEmpty())
-        s.phoneticSurname = PhoneticKey(s.surname);
-    QStringList givenWords = s.given.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!givenWords.isEmpty()) {
-        QString firstWord = givenWords.takeFirst();
-        if (firstWord.startsWith(QLatin1Char('(')))
-            firstWord.remove(0, 1);
-        s.phoneticGiven = PhoneticKey(firstWord);
-        if (!givenWords.isEmpty())
-            s.phoneticGiven += PhoneticKey(givenWords.join(QLatin1Char(' ')));
-    }
-    if (s.given.isEmpty())
-        s.phoneticFull = s.phoneticSurname;
-    else if (s.mark || s.given.contains(QLatin1Char(' ')))
-        s.phoneticFull = s.phoneticGiven + s.phoneticSurname;
-    else
-        s.phoneticFull = s.phoneticGiven.left(4) + s.phoneticSurname;
-
-    if (write) {
-        SetFieldText(m_SearchName, t.left(kMaxText));
-        SetFieldText(m_SearchSurname, s.surname.left(kMaxText));
-        SetFieldText(m_PhoneticSurname, s.phoneticSurname);
-        SetFieldText(m_PhoneticName, s.phoneticFull.left(kMaxText));
-    }
+    t = (s.options & kLookupSearchForms) ? FoldedUpper(t) : t.toUpper();
+    static_cast<NameSplit&>(s) = SplitPreparedName(t);
 }
 
 QString CIndNamesSet::NameForm() const
@@ -1480,7 +1532,7 @@ int CIndNamesSet::LookupName(const QString& text, int excluded1, int excluded2, 
         s.nameKey = s.text;
         s.mark = true;
     } else {
-        SplitLookupText(false);
+        SplitLookupText();
     }
     for (int stage = 1; stage <= 8; ++stage) {
         if (RunStage(stage, false)) {

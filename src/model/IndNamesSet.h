@@ -7,7 +7,7 @@
 
 class CIndividualsSet;
 struct EmbeddedName;
-struct PrincipalName;
+struct NameSplit;
 enum class EmbeddedNameKind;
 
 // The recordset on [Individual Names]: every name a person is known by, one
@@ -86,6 +86,7 @@ public:
     // The Surname split at its particle mark: 0 natural form ("van Berg"),
     // 1 the particle part, 2 the surname proper.
     QString GetSurnamePart(int mode);
+    static QString SurnamePart(const QString& surname, int mode);
     QString GetSurnameFirstKey();
     // Stores a new text in the current name and saves it through the parser
     // (UpdateWithOptions); text gives back the new name with its surname
@@ -124,15 +125,43 @@ public:
     // Marks a surname particle: "John van Berg" with "van" becomes
     // "John /van /Berg"; true when done.
     static bool MarkSurnameWord(const QString& word, QString& name);
+    // The columns the save computes from a row's typed [Name], its stored
+    // [Surname] and its name type's class (UpdateWithOptions' bits; the
+    // embedded names are left out): what the save writes, without a row.
+    struct DerivedColumns
+    {
+        QString name;
+        QString surname;
+        QString searchName;
+        QString searchSurname;
+        QString phoneticSurname;
+        QString phoneticName;
+    };
+    static DerivedColumns DeriveColumns(const QString& typed, const QString& storedSurname, int nameClass, int options);
+    // The search form of a name: without accents, in capitals.
+    static QString SearchForm(const QString& text);
     // Composes the person's summary name from the principal names (mode 0x01
     // leaves hidden names out); hiddenSeen tells whether a hidden name exists.
     // False when the person has no principal name or the result is empty.
     bool BuildIndividualName(int individual, QString& name, QString& surname, int mode, int& hiddenSeen);
+    // One name row of a person as the summary name reads it; the class and
+    // label of its type matter only for principal rows.
+    struct NameOfPerson
+    {
+        QString name;
+        QString surname;
+        int flags = 0;
+        bool principal = false;
+        int nameClass = 0;
+        QString label;
+    };
+    // BuildIndividualName on the person's rows given in [Ind ID] index order.
+    static bool ComposeIndividualName(
+        const QList<NameOfPerson>& rows, QString& name, QString& surname, int mode, int& hiddenSeen);
 
     // ---- Name lookup ----
-    // Prepares the shared lookup text and its keys; with write, prepares the
-    // current Name and stores the search and phonetic columns.
-    void SplitLookupText(bool write);
+    // Prepares the shared lookup text and its keys.
+    void SplitLookupText();
     static void ResetLookup();
     // The ID of the first name row that the cascade finds for the text, or 0.
     int LookupName(const QString& text, int excluded1, int excluded2, int excluded3, int options, int nameType);
@@ -194,11 +223,12 @@ private:
     // Adds each extra name the person does not have yet as a row of its own.
     void AddEmbeddedNames(const QList<EmbeddedName>& embedded, int person, int sequence,
         const SharedNameFields& shared, DbBookmark saved, const SaveSwitches& switches);
-    void SetSurnameFromText(const QString& text, bool forceSurname);
-    // The person's principal names in row order; name and surname get the
-    // first principal row's (the first row's when none is principal).
-    QList<PrincipalName> CollectPrincipalNames(
-        int individual, QString& name, QString& surname, int mode, int& hiddenSeen);
+    // The surname column after a save parsed text as the surname: the
+    // stored sort form when it reads as the text (unless forced), else the
+    // text in sort form.
+    static QString SurnameFromText(const QString& stored, const QString& text, bool forceSurname);
+    static DerivedColumns DeriveColumns(const QString& typed, const QString& storedSurname, int nameClass,
+        const SaveSwitches& switches, QList<EmbeddedName>* embedded, NameSplit* split);
     // The lookup's stages, tried in this order; each positions on the next
     // row it finds (resume: after the current row) and says whether it found
     // one.

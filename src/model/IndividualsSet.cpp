@@ -760,6 +760,39 @@ bool CIndividualsSet::SetItemSurety(int item, int subItem, int value)
 
 // ---- The typed-text lookup ----------------------------------------------------
 
+namespace {
+
+// Which of the typed words begins the fewest name words (read up to a
+// bound); the longest of those as rare.
+qsizetype RarestNameWord(DbDatabase& db, const QStringList& words)
+{
+    if (words.size() < 2)
+        return 0;
+    // Counting stops at a bound: a common given name is shared by a large
+    // part of a file, and only which word is rarest matters, not by how much.
+    constexpr int kCountBound = 2000;
+    DbStatement& rows = db.CachedStatement(
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [Word] >= ?1 AND [Word] < ?2 LIMIT %2)")
+            .arg(QString::fromLatin1(kNameWordsTable))
+            .arg(kCountBound));
+    qsizetype rarest = 0;
+    qint64 fewest = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        rows.Bind(1, words.at(i));
+        rows.Bind(2, TextPrefixEnd(words.at(i)));
+        const qint64 count = rows.Step() ? rows.Int64(0) : 0;
+        rows.Reset();
+        // Of words as rare, the longest: it passes over fewer other names.
+        if (fewest < 0 || count < fewest || (count == fewest && words.at(i).size() >= words.at(rarest).size())) {
+            fewest = count;
+            rarest = i;
+        }
+    }
+    return rarest;
+}
+
+} // namespace
+
 bool CIndividualsSet::TypedStage(int stage, bool resume)
 {
     const bool searchStage = stage == 2 || stage == 4;
@@ -788,19 +821,13 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     // left where its own walk would have stopped.
     const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
     // Each word of the rest begins a word of every name that goes on as
-    // typed. The longest is likely the rarest, so its rows are read; the
-    // others are asked of each of those people.
+    // typed. The rows of the rarest are read; the others are asked of each
+    // of those people.
     QStringList words =
         stage >= 3 && t.size() > key.size() ? restOfText.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
     const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase());
-    if (byWords) {
-        qsizetype longest = 0;
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            if (words.at(i).size() >= words.at(longest).size())
-                longest = i;
-        }
-        words.move(longest, 0);
-    }
+    if (byWords)
+        words.move(RarestNameWord(*GetDatabase(), words), 0);
     // From the key, or on a resumed walk from the row after the set's, to
     // the end of the names that begin with the key. Over the name words the
     // name's own index must not be chosen: "+" keeps the engine off it.

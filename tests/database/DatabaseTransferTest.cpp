@@ -11,6 +11,7 @@
 #include "database/ExportOptionsDoc.h"
 #include "database/ImportOptionsDoc.h"
 #include "database/LineageStruct.h"
+#include "database/TransferTable.h"
 #include "eventtags/FootnoteSection.h"
 #include "model/EventsSet.h"
 #include "model/NotesSet.h"
@@ -20,11 +21,35 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Rows = QList<QVariantList>;
 
 void seedImportTarget(DbDatabase& a);
+
+// Every index of every table, with its fields and properties, sorted: equal
+// exactly when the file has the same indexes.
+QStringList AllIndexes(DbDatabase& database)
+{
+    QStringList lines;
+    for (const QVariantList& table :
+        database.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"))) {
+        const QString name = table.first().toString();
+        for (const DbIndexInfo& index : database.GetIndexes(name))
+            lines << QStringLiteral("%1.%2 (%3) %4%5%6")
+                         .arg(name, index.name, index.fields.join(QLatin1Char(',')))
+                         .arg(index.primary)
+                         .arg(index.unique)
+                         .arg(index.ignoreNulls);
+    }
+    lines.sort();
+    return lines;
+}
 
 class DatabaseTransferTest : public OpenDocumentTest
 {
@@ -482,10 +507,174 @@ TEST_F(DatabaseTransferTest, ImportFailingAtAnyWriteLeavesTheDatabaseAsItWas)
     buildFamily();
     CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
     seedImportTarget(odb());
+    const QStringList indexes = AllIndexes(odb());
     CImportOptionsDoc options;
-    const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] { return a.Transfer().ImportFromDatabase(&options, doc.get(), true); },
-        QStringLiteral("import"));
+    const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] {
+        const bool done = a.Transfer().ImportFromDatabase(&options, doc.get(), true);
+        // The indexes taken off while the rows went in are back, whatever happened.
+        EXPECT_EQ(AllIndexes(odb()), indexes);
+        return done;
+    }, QStringLiteral("import"));
     EXPECT_GT(writes, 30);
+}
+
+TEST_F(DatabaseTransferTest, AnImportGivesBackEveryIndexAndTheIndexesHoldEveryRow)
+{
+    buildFamily();
+    importIntoSeededA();
+    CTamrixDoc& a = *other;
+    const QStringList indexes = AllIndexes(odb());
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true)) << allMessages().toStdString();
+    EXPECT_EQ(AllIndexes(odb()), indexes);
+    EXPECT_FALSE(odb().HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // The name index finds the imported people.
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] INDEXED BY [Individuals.Name] "
+                                              "WHERE [Name] = 'Stranger /Brown/'")).toInt(),
+        2);
+}
+
+// The k-th row write of a connection fails with an engine error, or kills
+// the process. The triggers die with the connection, which a failed export
+// closes (WriteFaultInjector would outlive it).
+struct ConnectionFault
+{
+    static inline int writes = 0;
+    static inline int failAt = 0;
+    static inline bool kill = false;
+    static void Arm(DbDatabase& database, int k, bool killProcess = false)
+    {
+        writes = 0;
+        failAt = k;
+        kill = killProcess;
+        sqlite3_create_function(database.Handle(), "fail_at_write", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* context, int, sqlite3_value**) {
+                if (++writes != failAt) {
+                    sqlite3_result_null(context);
+                    return;
+                }
+                if (kill)
+                    ::raise(SIGKILL);
+                sqlite3_result_error(context, "injected write failure", -1);
+            },
+            nullptr, nullptr);
+        const QList<QVariantList> tables = database.Query(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        for (const QVariantList& row : tables) {
+            for (const char* action : {"INSERT", "UPDATE", "DELETE"})
+                database.Execute(QStringLiteral("CREATE TEMP TRIGGER [fail %1 %2] BEFORE %2 ON main.[%1] "
+                                                "BEGIN SELECT fail_at_write(); END")
+                                     .arg(row.first().toString(), QLatin1String(action)));
+        }
+    }
+    static bool Fired() { return failAt > 0 && writes >= failAt; }
+};
+
+TEST_F(DatabaseTransferTest, AnExportFailingAtAnyWriteReportsFailureAndLeavesNoFile)
+{
+    buildFamily();
+    const QStringList source = SortedDump(*db);
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        CTamrixDoc& target = openOther(QStringLiteral("Branch%1.tdb").arg(failAt));
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        ConnectionFault::Arm(odb(), failAt);
+        const bool done = target.Transfer().ExportToDatabase(&options, doc.get());
+        EXPECT_EQ(SortedDump(*db), source);
+        if (!ConnectionFault::Fired()) {
+            EXPECT_TRUE(done) << allMessages().toStdString();
+            EXPECT_GT(failAt, 30);
+            EXPECT_EQ(AllIndexes(odb()), AllIndexes(*db));
+            break;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(target.GetDatabase(), nullptr);
+        EXPECT_FALSE(QFile::exists(otherPath));
+        if (failAt > 2000) {
+            ADD_FAILURE() << "the export never ends";
+            break;
+        }
+    }
+}
+
+// A process killed while an import writes leaves the database as its last
+// commit left it: the rows, and every index.
+TEST_F(DatabaseTransferTest, AnImportKilledHalfWayLeavesTheLastCommittedState)
+{
+    buildFamily();
+    importIntoSeededA();
+    const QString sourcePath = db->GetName();
+    const QString targetPath = otherPath;
+    other->disconnect();
+    other.reset();
+    doc->OnCloseDocument();
+    // The state as the program's open leaves it, which each child's open repeats.
+    QStringList rowsBefore;
+    QStringList indexesBefore;
+    {
+        CTamrixDoc probe;
+        ASSERT_TRUE(probe.OnOpenDocument(targetPath)) << allMessages().toStdString();
+        rowsBefore = SortedDump(*probe.GetDatabase());
+        indexesBefore = AllIndexes(*probe.GetDatabase());
+        probe.OnCloseDocument();
+    }
+    ASSERT_GT(rowsBefore.size(), 10);
+
+    for (const int killAt : {1, 5, 20}) {
+        SCOPED_TRACE(killAt);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CTamrixDoc source;
+            CTamrixDoc target;
+            if (!source.OnOpenDocument(sourcePath) || !target.OnOpenDocument(targetPath))
+                ::_exit(2);
+            ConnectionFault::Arm(*target.GetDatabase(), killAt, true);
+            CImportOptionsDoc options;
+            target.Transfer().ImportFromDatabase(&options, &source, true);
+            ::_exit(3); // the import ended without reaching the write
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        DbDatabase look;
+        look.Open(targetPath);
+        EXPECT_EQ(SortedDump(look), rowsBefore);
+        EXPECT_EQ(AllIndexes(look), indexesBefore);
+        EXPECT_FALSE(look.HasTable(QStringLiteral("Suspended Indexes")));
+        EXPECT_EQ(look.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        look.Close();
+    }
+}
+
+// A visit that reads the same rows again gets a reading of its own; each
+// reading starts from the first row, also after one that was stopped.
+TEST_F(DatabaseTransferTest, ReadingsOfATableNestAndStartAfresh)
+{
+    buildFamily();
+    openOther(QStringLiteral("Other.tdb"));
+    CTransferTable table(*db, odb(), QStringLiteral("Individuals"));
+    const QString tail = QStringLiteral("WHERE [ID] >= ? ORDER BY [ID]");
+    QStringList seen;
+    ASSERT_TRUE(table.ForEach(tail, {12}, [&](CTransferRow& outer) {
+        QStringList inner;
+        table.ForEach(tail, {outer.Int(QStringLiteral("ID"))}, [&](CTransferRow& row) {
+            inner << row.Text(QStringLiteral("ID"));
+            return true;
+        });
+        seen << inner.join(QLatin1Char(','));
+        return true;
+    }));
+    EXPECT_EQ(seen, (QStringList {QStringLiteral("12,40,50"), QStringLiteral("40,50"), QStringLiteral("50")}));
+    int visits = 0;
+    EXPECT_FALSE(table.ForEach(tail, {0}, [&](CTransferRow&) { return ++visits < 2; }));
+    QStringList again;
+    EXPECT_TRUE(table.ForEach(tail, {0}, [&](CTransferRow& row) {
+        again << row.Text(QStringLiteral("ID"));
+        return true;
+    }));
+    EXPECT_EQ(again.join(QLatin1Char(',')), QStringLiteral("7,12,40,50"));
 }
 
 TEST_F(DatabaseTransferTest, CancelledExportDeletesTheNewFile)

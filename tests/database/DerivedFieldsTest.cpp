@@ -10,8 +10,33 @@
 #include "platform/db/DbDatabase.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
+
+// The dump with the change stamps of [Individuals] left out: the record-by-
+// record summaries stamp the rows they change, the single pass keeps the
+// stamps (a rebuild is no edit).
+QStringList DumpWithoutIndividualStamps(DbDatabase& db)
+{
+    QList<int> stamps;
+    const QList<DbFieldInfo> fields = db.GetFields(QStringLiteral("Individuals"));
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].name == QLatin1String("Change Date") || fields[i].name == QLatin1String("Researcher"))
+            stamps.prepend(i + 1); // after the table name; from the right
+    }
+    QStringList lines = SortedDump(db);
+    for (QString& line : lines) {
+        if (!line.startsWith(QLatin1String("Individuals|")))
+            continue;
+        QStringList parts = line.split(QLatin1Char('|'));
+        for (int at : stamps)
+            parts.removeAt(at);
+        line = parts.join(QLatin1Char('|'));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 class DerivedFieldsTest : public OpenDocumentTest
 {
@@ -38,6 +63,34 @@ protected:
         ASSERT_TRUE(doc->OpenRecordsets()); // the recordsets see the rows
     }
     void exec(const char* sql) { db->Execute(QString::fromUtf8(sql)); }
+    // Runs the record-by-record rebuild (its result read by afterPerRecord,
+    // then undone) and the single pass, and expects the same rows and count.
+    void ExpectSinglePassEqualsPerRecord(const std::function<void()>& afterPerRecord = {})
+    {
+        const QStringList before = SortedDump(*db);
+        db->BeginTrans();
+        const int perRecord = RebuildDerivedFields(SummaryPass::kPerRecord);
+        const QStringList expected = DumpWithoutIndividualStamps(*db);
+        if (afterPerRecord)
+            afterPerRecord();
+        db->Rollback();
+        ASSERT_EQ(SortedDump(*db), before);
+        ASSERT_TRUE(doc->OpenRecordsets());
+
+        const int singlePass = RebuildDerivedFields(SummaryPass::kSinglePass);
+        EXPECT_EQ(singlePass, perRecord);
+        const QStringList got = DumpWithoutIndividualStamps(*db);
+        QStringList differences;
+        for (const QString& line : got) {
+            if (!expected.contains(line))
+                differences << QStringLiteral("+ ") + line;
+        }
+        for (const QString& line : expected) {
+            if (!got.contains(line))
+                differences << QStringLiteral("- ") + line;
+        }
+        EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+    }
     QString text(const char* sql) { return value(QString::fromUtf8(sql)).toString(); }
 };
 
@@ -73,30 +126,6 @@ TEST_F(DerivedFieldsTest, ASecondRunCountsEveryNameAndIndividualButNoCitation)
 TEST_F(DerivedFieldsTest, TheRebuildIsAllOrNothingAtEveryWrite)
 {
     ExpectAllOrNothingAtEveryWrite(*db, [] { return RebuildDerivedFields() >= 0; }, QStringLiteral("rebuild"));
-}
-
-// The dump with the change stamps of [Individuals] left out: the record-by-
-// record summaries stamp the rows they change, the single pass keeps the
-// stamps (a rebuild is no edit).
-QStringList DumpWithoutIndividualStamps(DbDatabase& db)
-{
-    QList<int> stamps;
-    const QList<DbFieldInfo> fields = db.GetFields(QStringLiteral("Individuals"));
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].name == QLatin1String("Change Date") || fields[i].name == QLatin1String("Researcher"))
-            stamps.prepend(i + 1); // after the table name; from the right
-    }
-    QStringList lines = SortedDump(db);
-    for (QString& line : lines) {
-        if (!line.startsWith(QLatin1String("Individuals|")))
-            continue;
-        QStringList parts = line.split(QLatin1Char('|'));
-        for (int at : stamps)
-            parts.removeAt(at);
-        line = parts.join(QLatin1Char('|'));
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)
@@ -139,30 +168,11 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)
     exec("INSERT INTO [Families] ([ID], [Father], [Mother], [Marriage Date]) VALUES "
          "(10, 20, 21, 0), (11, 0, 22, 0), (12, -1, 23, 0), (13, 24, 26, 12345), (14, 25, 0, 99), (15, 26, NULL, NULL)");
     ASSERT_TRUE(doc->OpenRecordsets());
-    const QStringList before = SortedDump(*db);
-
-    db->BeginTrans();
-    const int perRecord = RebuildDerivedFields(SummaryPass::kPerRecord);
-    const QStringList expected = DumpWithoutIndividualStamps(*db);
-    const QString families = text("SELECT group_concat([ID] || ':' || IFNULL([Marriage Date], 'null'), ' ') "
-                                  "FROM (SELECT * FROM [Families] ORDER BY [ID])");
-    db->Rollback();
-    ASSERT_EQ(SortedDump(*db), before);
-    ASSERT_TRUE(doc->OpenRecordsets());
-
-    const int singlePass = RebuildDerivedFields(SummaryPass::kSinglePass);
-    EXPECT_EQ(singlePass, perRecord);
-    const QStringList got = DumpWithoutIndividualStamps(*db);
-    QStringList differences;
-    for (const QString& line : got) {
-        if (!expected.contains(line))
-            differences << QStringLiteral("+ ") + line;
-    }
-    for (const QString& line : expected) {
-        if (!got.contains(line))
-            differences << QStringLiteral("- ") + line;
-    }
-    EXPECT_TRUE(differences.isEmpty()) << differences.join(QLatin1Char('\n')).toStdString();
+    QString families;
+    ExpectSinglePassEqualsPerRecord([&] {
+        families = text("SELECT group_concat([ID] || ':' || IFNULL([Marriage Date], 'null'), ' ') "
+                        "FROM (SELECT * FROM [Families] ORDER BY [ID])");
+    });
     // The fixture reaches the rules: summaries and marriage dates did change.
     EXPECT_EQ(families, QStringLiteral("1:1700000000 2:0 10:1750000000 11:1770000000 12:1780000000 13:0 14:0 15:null"));
     EXPECT_EQ(text("SELECT [From Date] || ',' || [To Date] FROM [Individuals] WHERE [ID] = 20"),
@@ -171,6 +181,91 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [ID] >= 20 "
                                    "AND [Researcher] IS NOT (CASE WHEN [ID] = 21 THEN NULL ELSE 4 END)")).toInt(), 0);
+}
+
+// Names of every class and their composed summary: a surname stored in its
+// sort form, nicknames, prefixes, bracketed and plain names, hidden and
+// non-principal rows, an unknown type, rows without a person, an over-long
+// name, a person without names and people whose rows come out of order.
+TEST_F(DerivedFieldsTest, TheSinglePassGivesTheNamesAndSummariesOfTheRecordByRecordSaves)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1), (2, 3, 'Nickname', 0, 2), (3, 6, 'Unknown', 0, 3), (4, 5, 'SSN', 1, 4), "
+         "(5, 1, 'Title', 0, 5), (6, 2, 'Alias', 1, 6), (7, 4, 'Suffix', 0, 7)");
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Surety], [Sex], [Change Date]) VALUES "
+         "(30, 'STALE', 'STALE', 'STALE', 0, 'M', 40000), (31, NULL, NULL, NULL, 8, NULL, 40000), "
+         "(32, 'Kept /Name/', 'Name', 'STALE', 8, 'F', 40000), (33, 'x', 'y', 'z', NULL, '', 40000), "
+         "(34, 'Ann /Lee/', 'Lee', 'ANN /LEE/', 0, 'F', 40000), (35, 'Zoë /Brun/', NULL, NULL, 0, 'F', 40000)");
+    const QString longName = QStringLiteral("%1 /Long/").arg(QString(300, QLatin1Char('a')));
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Search Name], "
+        "[Principal], [Flags], [Change Date]) VALUES "
+        "(40, 30, 1, 1, 'Johann van /Berg/', 'Berg /van', NULL, 1, 2, 40000), "
+        "(41, 30, 2, 2, 'hans', NULL, NULL, 1, 0, 40000), (42, 30, 3, 5, 'Dr.', NULL, NULL, 1, 0, 40000), "
+        "(43, 30, 4, 6, 'Secret /Name/', NULL, NULL, 1, 1, 40000), (44, 30, 5, 7, 'Jr.', NULL, NULL, 1, 0, 40000), "
+        "(45, 31, 1, 1, 'Old /Name/', 'Old', NULL, 0, 0, 40000), (46, 31, 2, 3, '[Foundling]', NULL, NULL, 1, 0, 40000), "
+        "(47, 31, 3, 4, '123-45-6789', NULL, NULL, 1, 0, 40000), (48, NULL, 1, 1, 'Orphan /Row/', NULL, NULL, 1, 0, 40000), "
+        "(49, 33, 1, 1, ?, NULL, NULL, 1, 2, 40000), "
+        "(50, 34, 2, 99, 'Annie /Lee/', NULL, NULL, 1, 0, 40000), (51, 34, NULL, 1, 'Ann /Lee/', 'Lee', 'ANN /LEE/', 1, 2, 40000), "
+        "(52, 34, 1, 6, 'Nan', NULL, NULL, 1, 0, 40000), (53, 35, 1, 1, '  zoë   brun ', NULL, NULL, 1, 2, 40000), "
+        "(54, 35, 2, 1, 'Mary_Ann /O''Neil/', NULL, NULL, 0, 0, 40000), (55, 35, 3, 0, '', NULL, NULL, 1, 0, 40000)"),
+        {longName});
+    ASSERT_TRUE(doc->OpenRecordsets());
+    QString names;
+    QString people;
+    ExpectSinglePassEqualsPerRecord([&] {
+        names = text("SELECT group_concat([ID] || ':' || IFNULL([Name], '') || '|' || IFNULL([Surname], '') || '|' "
+                     "|| IFNULL([Search Name], '') || '|' || IFNULL([Phonetic Name], ''), ' ') "
+                     "FROM (SELECT * FROM [Individual Names] WHERE [ID] IN (40, 41, 46, 53) ORDER BY [ID])");
+        people = text("SELECT group_concat([ID] || ':' || IFNULL([Name], '') || '|' || IFNULL([Search Surname], '') "
+                      "|| '|' || [Surety] || '|' || IFNULL([Sex], ''), ' ') FROM (SELECT * FROM [Individuals] "
+                      "WHERE [ID] BETWEEN 30 AND 35 ORDER BY [ID])");
+    });
+    // The fixture reaches the rules: the rows changed and took these forms.
+    EXPECT_EQ(names, text("SELECT group_concat([ID] || ':' || IFNULL([Name], '') || '|' || IFNULL([Surname], '') "
+                          "|| '|' || IFNULL([Search Name], '') || '|' || IFNULL([Phonetic Name], ''), ' ') "
+                          "FROM (SELECT * FROM [Individual Names] WHERE [ID] IN (40, 41, 46, 53) ORDER BY [ID])"));
+    EXPECT_TRUE(names.startsWith(QStringLiteral("40:Johann van /Berg/|"))) << names.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("|JOHANN VAN /BERG/|"))) << names.toStdString();
+    EXPECT_EQ(people, text("SELECT group_concat([ID] || ':' || IFNULL([Name], '') || '|' || IFNULL([Search Surname], '') "
+                           "|| '|' || [Surety] || '|' || IFNULL([Sex], ''), ' ') FROM (SELECT * FROM [Individuals] "
+                           "WHERE [ID] BETWEEN 30 AND 35 ORDER BY [ID])"));
+    EXPECT_TRUE(people.contains(QStringLiteral("32:Kept /Name/|NAME|0|F"))) << people.toStdString();
+    EXPECT_TRUE(people.contains(QStringLiteral("33:") + longName.left(255) + QStringLiteral("|LONG|0|U")))
+        << people.toStdString();
+    EXPECT_EQ(text("SELECT [Name] FROM [Individual Names] WHERE [ID] = 48"), QStringLiteral("Orphan /Row/"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Change Date] <> 40000")).toInt(), 0);
+}
+
+// After a rebuild, one derived column at a time is made stale; the rebuild
+// rewrites exactly that one, as the record-by-record saves do.
+TEST_F(DerivedFieldsTest, EachStaleDerivedColumnAloneIsRewritten)
+{
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags], [Change Date]) "
+         "VALUES (3, 3, 1, 14, 'Tom /Smith/', 1, 1, 40000)");
+    exec("UPDATE [Individuals] SET [Surety] = 0");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+    const QStringList rebuilt = SortedDump(*db);
+    const char* const stale[] = {
+        "UPDATE [Individual Names] SET [Surname] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individual Names] SET [Search Name] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individual Names] SET [Search Surname] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individual Names] SET [Phonetic Surname] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individual Names] SET [Phonetic Name] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individuals] SET [Name] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individuals] SET [Surname] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individuals] SET [Search Name] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individuals] SET [Search Surname] = 'STALE' WHERE [ID] = 2",
+        "UPDATE [Individuals] SET [Surety] = 0 WHERE [ID] = 3", // its name is hidden
+        "UPDATE [Individuals] SET [Surety] = 8 WHERE [ID] = 2",
+    };
+    for (const char* sql : stale) {
+        SCOPED_TRACE(sql);
+        exec(sql);
+        ExpectSinglePassEqualsPerRecord();
+        EXPECT_EQ(SortedDump(*db), rebuilt);
+    }
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
