@@ -124,6 +124,11 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
         if (!nameField()->hasFocus())
             RefreshHeader();
     });
+    // A person whose name the focused source comes to cite is browsed too.
+    connect(&document, &CTamrixDoc::individualCollected, this, [this](int id) {
+        if (!m_collectingCitations)
+            AddToCitingBrowseList(id);
+    });
 }
 
 bool CIndividualsView::GoToTypedName(const QString& text)
@@ -693,7 +698,9 @@ void CIndividualsView::BrowseCitingRecords(int sourceId, bool fromFrame)
     SaveRecord();
     const bool wasOn = isCitingFilterOn();
     ClearBrowseList();
+    m_collectingCitations = true;
     const QList<int> cited = CollectCitingRecords(*database(), sourceId);
+    m_collectingCitations = false;
     // The pages that list by the selection load afresh.
     if (wasOn || sourceId > 0)
         m_loadedEventsId = 0;
