@@ -685,7 +685,7 @@ void CIndividualsView::AddToCitingBrowseList(int id)
     QList<int> ids = browseIds();
     // A browse list without the shown person would take the view to its
     // first entry: he is listed too.
-    if (const int shown = GetShownID(); shown > 0 && !ids.contains(shown))
+    if (const int shown = GetShownID(); shown > 0 && shown != id && !ids.contains(shown))
         ids.append(shown);
     ids.append(id);
     SetBrowseIds(ids);
