@@ -38,10 +38,13 @@ bool CSourceFocus::Add(int id, int recordType, int individualId)
 {
     if (m_nMode == 0)
         return false;
-    // Individuals are collected only as the owners of names.
     const int slot = SlotOf(recordType);
-    if (slot < 0 || slot == kIndividualSlot)
+    if (slot < 0)
         return false;
+    // A person the source cites himself is collected as the owners of
+    // cited names are: otherwise browsing by the source would leave him out.
+    if (slot == kIndividualSlot)
+        return id > 0 && CollectIndividual(id);
     const bool known = m_IdSets[slot].contains(id);
     if (!known) {
         m_Ids[slot].append(id);
@@ -56,6 +59,11 @@ bool CSourceFocus::Add(int id, int recordType, int individualId)
     else
         m_NameOwners.append(individualId);
     Q_ASSERT(m_NameOwners.size() == m_Ids[kNameSlot].size());
+    return CollectIndividual(individualId);
+}
+
+bool CSourceFocus::CollectIndividual(int individualId)
+{
     if (m_IdSets[kIndividualSlot].contains(individualId))
         return false;
     m_Ids[kIndividualSlot].append(individualId);

@@ -5,8 +5,9 @@
 
 // The source focus of a database document: while a source is focused, the
 // names, child links, families and events that are saved are collected, with
-// the owners of the names as individuals, so the user can cite each from the
-// source once and browse what was touched.
+// the owners of the names as individuals (and the individuals cited
+// themselves), so the user can cite each from the source once and browse
+// what was touched.
 //
 // Guarantees:
 // - With no focus (source 0) nothing is collected, counts are -1 and every
@@ -23,9 +24,9 @@ public:
     int Mode() const { return m_nMode; }
     // The source cited for saved data items.
     int Source() const { return m_nSource; }
-    // Collects a record of a collected type (names, child links, families,
-    // events); a name also collects its individual. True when that made a
-    // new individual collected.
+    // Collects a record of a collected type (individuals, names, child
+    // links, families, events); a name also collects its individual. True
+    // when that made a new individual collected.
     bool Add(int id, int recordType, int individualId);
     // The number of collected ids of a type; -1 without a focus or for a
     // type that is not collected.
@@ -36,6 +37,9 @@ public:
     int CollectedNameOf(int individualId) const;
 
 private:
+    // True when the individual was not collected yet.
+    bool CollectIndividual(int individualId);
+
     static constexpr int kSlots = 5; // individuals, names, child links, families, events
 
     int m_nMode = 0;

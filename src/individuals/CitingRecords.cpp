@@ -20,8 +20,10 @@ QList<int> CollectCitingRecords(CTamrixDoc& doc, int source)
         const int code = row.at(1).toInt();
         const int individual = row.at(2).toInt();
         doc.AddToSelection(item, code, individual);
-        if (code == kTypeName && individual > 0 && !individuals.contains(individual))
-            individuals.append(individual);
+        // The owner of a cited name, or a person cited himself.
+        const int listed = code == kTypeName ? individual : code == kTypeIndividual ? item : 0;
+        if (listed > 0 && !individuals.contains(listed))
+            individuals.append(listed);
     }
     return individuals;
 }

@@ -535,32 +535,35 @@ int CEventTagsSet::FillBlankLanguages(int language, bool ask)
     }
     const auto blank = [](qint32 value) { return value == 0 || value == NO_VALUE; };
     int changed = 0;
+    // A row that will not take the language fails the whole change.
     const auto fill = [&](CIDNameSet& set, qint32& member) {
         set.Open();
         try {
             set.MoveFirst();
         } catch (const DbException&) {
-            return; // an empty table
+            return true; // an empty table
         }
         for (; !set.IsEOF(); set.MoveNext()) {
             if (!blank(member))
                 continue;
             set.Edit();
             member = language;
-            if (SaveEditedRow(set))
-                ++changed;
+            if (!SaveEditedRow(set))
+                return false;
+            ++changed;
         }
+        return true;
     };
     const DbBookmark here = GetBookmarkSafe();
-    {
+    const bool done = RunAllOrNothing(GetDatabase(), [&] {
         CEventTagsSet tags(GetDatabase());
-        fill(tags, tags.m_Language);
         CEventTemplatesSet templates(GetDatabase());
-        fill(templates, templates.m_Language);
         CEventRoleSet roles(GetDatabase());
-        fill(roles, roles.m_Language);
-    }
+        return fill(tags, tags.m_Language) && fill(templates, templates.m_Language) && fill(roles, roles.m_Language);
+    });
     SetBookmarkSafe(here);
+    if (!done)
+        return -1;
     MessageBoxRes(0, kStrUpdateHeading, FormatText(QStringLiteral("Language settings updated in %d records"), changed));
     return changed;
 }

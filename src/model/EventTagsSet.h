@@ -72,7 +72,8 @@ public:
     // deleted or kept so; 0 when declined or on an engine error.
     int DeleteTag(bool cascade);
     // Gives every row without a language the language, here and in the
-    // roles and templates. Rows changed; 0 when the user declined.
+    // roles and templates, all or nothing. Rows changed; 0 when the user
+    // declined; -1 when a row could not be written (shown, nothing kept).
     int FillBlankLanguages(int language, bool ask);
     // Whether a row of the tag has that sentence (which 1 forward, 2 reverse).
     bool FindTagSentence(const QString& tag, const QString& text, int which);

@@ -116,7 +116,9 @@ TEST_F(SourceFocusTest, CollectedIdsByTypeWhileTheFocusIsOn)
         {13, 3, 8},                         // a name of individual 8
         {21, 6, 7}, {21, 6, 7},             // a child link twice
         {31, 12, 7}, {41, 16, 7}, {42, 16, 8},
-        {7, 0, 7}, {51, 5, 7},              // individuals and other types are not collected directly
+        {7, 0, 7},                          // an individual already collected through his name
+        {9, 0, 9},                          // a person cited himself
+        {51, 5, 7},                         // other types are not collected
     };
     for (const Add& a : adds)
         doc->AddToSelection(a.id, a.type, a.individual);
@@ -127,7 +129,7 @@ TEST_F(SourceFocusTest, CollectedIdsByTypeWhileTheFocusIsOn)
         QList<int> in;
         QList<int> out;
     } expects[] = {
-        {0, 2, {7, 8}, {11, 9}},
+        {0, 3, {7, 8, 9}, {11, 13}},
         {3, 3, {11, 12, 13}, {7, 21}},
         {6, 1, {21}, {11}},
         {12, 1, {31}, {21}},
@@ -142,7 +144,7 @@ TEST_F(SourceFocusTest, CollectedIdsByTypeWhileTheFocusIsOn)
     }
     EXPECT_FALSE(doc->SourceFocus().Contains(51, 5)); // a type that is never collected
     // Each individual reaches the individuals view's browse list once.
-    EXPECT_EQ(collectedSignals, (QList<int> {7, 8}));
+    EXPECT_EQ(collectedSignals, (QList<int> {7, 8, 9}));
 
     // Turning the focus off, or onto another source, empties the collection.
     doc->SourceFocus().SetSource(0);

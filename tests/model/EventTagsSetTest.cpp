@@ -11,6 +11,7 @@
 #include "model/WitnessesSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDateTime.h"
+#include "support/WriteFaults.h"
 
 namespace {
 
@@ -516,6 +517,38 @@ TEST_F(EventTagsSetTest, BlankLanguagesAreFilledOnlyWhenTheUserAgrees)
     EXPECT_EQ(tags.FillBlankLanguages(9, true), 2);
     EXPECT_EQ(rowsOf("Event Roles", QStringLiteral("[Language] = 9"), {}), 1);
     EXPECT_EQ(messages().LastText(), QStringLiteral("Language settings updated in 2 records"));
+}
+
+TEST_F(EventTagsSetTest, BlankLanguagesAreFilledAllOrNothingAtEveryWrite)
+{
+    // Blank rows in each of the three tables, and a row with a language
+    // beside them that stays as it is.
+    addTag(QStringLiteral("EMIG"), 0, QStringLiteral("Emigration"));
+    addTag(QStringLiteral("IMMI"), 0, QStringLiteral("Immigration"));
+    addTag(QStringLiteral("GRAD"), kFrench, QStringLiteral("Diplôme"));
+    db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Role]) VALUES ('EMIG', 'SHIPMATE')"));
+    db->Execute(QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Name], [Language]) VALUES ('EMIG', 'Ship', 0)"));
+    // A language no row has yet.
+    constexpr int kDutch = 1043;
+    ASSERT_EQ(rowsOf("Event Tags", QStringLiteral("[Language] = ?"), {kDutch}), 0);
+    CEventTagsSet tags(db);
+    tags.Open();
+    ASSERT_TRUE(tags.SeekTag(QStringLiteral("EMIG"), 0, kSeekFirstRow));
+    int filled = 0;
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        filled = tags.FillBlankLanguages(kDutch, false);
+        // A failure is told as one: no count of rows.
+        return filled > 0;
+    });
+    EXPECT_EQ(writes, filled);
+    EXPECT_EQ(filled, rowsOf("Event Tags", QStringLiteral("[Language] = ?"), {kDutch})
+            + rowsOf("Event Roles", QStringLiteral("[Language] = ?"), {kDutch})
+            + rowsOf("Event Templates", QStringLiteral("[Language] = ?"), {kDutch}));
+    EXPECT_GE(filled, 4);
+    EXPECT_EQ(rowsOf("Event Tags", QStringLiteral("[Language] = 0 OR [Language] IS NULL"), {}), 0);
+    EXPECT_EQ(rowsOf("Event Tags", QStringLiteral("[Tag] = 'GRAD' AND [Language] = ?"), {kFrench}), 1);
+    // The set stays on the row it was on.
+    EXPECT_EQ(tags.m_Tag, QStringLiteral("EMIG"));
 }
 
 } // namespace

@@ -44,12 +44,7 @@ protected:
 
 } // namespace
 
-// Disabled: Back from the person's window moves the history but leaves that
-// window in front. When the research window is entered the focus still sits
-// in the pop-up list of the summary page's in-place combo (a window of its
-// own under the individuals window); giving the focus to the window entered
-// before the left one saves was not enough. Being looked into.
-TEST_F(RecordHistoryTest, DISABLED_RecordsOpenedFromTheResearchWindowAreStepsThatBackAndForwardShowAgain)
+TEST_F(RecordHistoryTest, RecordsOpenedFromTheResearchWindowAreStepsThatBackAndForwardShowAgain)
 {
     const int thomas = db->QueryValue(QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] LIKE 'Thomas%' ORDER BY [ID]")).toInt();
     ASSERT_GT(thomas, 0);

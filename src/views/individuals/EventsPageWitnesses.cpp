@@ -308,7 +308,18 @@ bool CEventsPage::FindTagForDialog(CEventTagsSet& tag, int& language)
     if (!tag.OpenChecked() || !tag.SeekTag(m_events->m_Tag, language, kSeekNearest))
         return false;
     const int tagLanguage = LongOrZero(tag.m_Language);
-    if (tagLanguage <= 0 || SameDataLanguage(tagLanguage, language))
+    if (tagLanguage <= 0) {
+        // A tag without a language takes the data language first (asked);
+        // declined or failed, the dialog does not open on a half-set tag.
+        if (tag.FillBlankLanguages(language, true) <= 0) {
+            LoadRecord();
+            return false;
+        }
+        m_view->database()->SetEventTagsStale();
+        tag.Reopen();
+        return tag.SeekTag(m_events->m_Tag, language, kSeekExact);
+    }
+    if (SameDataLanguage(tagLanguage, language))
         return true;
     // The tag is not in the data language: it is translated, or its own
     // language is used.

@@ -62,7 +62,9 @@ enum : int {
     kStrPreferredFamily = 43024,
     kStrNumberOfChildren = 43025,
     kStrNewSpouse = 43026,
-    kStrUnknownPartner = 43027,
+    // An unknown partner: the family's second wording names him a partner.
+    kStrUnknownSpouse = 41705,
+    kStrUnknownPartner = 41806,
     kStrBadChildCount = 43028,
     kStrFamilyMissing = 43029,
     kStrNotLinked = 43030,
@@ -103,6 +105,25 @@ constexpr int kChildrenFieldWidth = 60;
 QString TagOf(const CEventTagEntry& entry)
 {
     return entry.tag.startsWith(QLatin1Char('!')) ? entry.tag.mid(1) : entry.tag;
+}
+
+// A text followed by a record's id, as names are while ids are shown.
+QString TextWithId(int stringId, int id)
+{
+    const COptionsDoc& prefs = GetOptionsDoc();
+    QString text = ResString(stringId);
+    if (prefs.IDNumbers)
+        text += QLatin1Char(' ') + prefs.IDNumbersPrefix + QString::number(id) + prefs.IDNumbersSuffix;
+    return text;
+}
+
+// Whether the event's type makes a child: its own class (not the class a
+// parent sees it by) is the birth class.
+bool IsChildEvent(const CLookupCaches& lookups, const QString& tag)
+{
+    const CEventTagCache& cache = lookups.GetEventTagCache(false);
+    const int position = cache.Find(tag);
+    return position >= 0 && cache.entries[position].eventClass == kChildClass;
 }
 
 // The relation a child's link takes from the event that makes him a child.
@@ -326,8 +347,10 @@ void CFamilyPage::RebuildList()
         m_families << entry.family;
         m_partners << entry.partner;
         QString text = DisplayName(entry.partner);
-        if (entry.partner <= 0 || text.isEmpty())
-            text = FormatMessage(ResString(kStrUnknownPartner), entry.partner);
+        if (entry.partner <= 0 || text.isEmpty()) {
+            const int word = entry.familyFlags & CFamSet::kFamilySecondWording ? kStrUnknownPartner : kStrUnknownSpouse;
+            text = TextWithId(word, entry.partner);
+        }
         const int item = m_spouseBox->AddString(text);
         m_spouseBox->SetItemData(item, entry.partner);
         if (entry.partner > 0 && m_view->database()->SetRecordMark(entry.partner, 0, CRecordsetOwner::kMarkQuery) > 0)
@@ -477,7 +500,7 @@ void CFamilyPage::FillCoupleEvents()
                 const int row = m_events->InsertItem(m_events->GetItemCount(), type, events.m_ID);
                 m_events->SetItemText(row, kColDate, FormatDate(LongOrZero(events.m_SortDate), events.m_Date));
                 m_events->SetItemText(row, kColPlace, EventPlaceText(events));
-                if (entry >= 0 && entries[entry].eventClass == kChildClass)
+                if (IsChildEvent(lookups, events.m_Tag))
                     m_events->SetItemText(row, kColChild, DisplayName(events.m_Other));
             }
         } catch (const DbException&) {
@@ -661,6 +684,10 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
             DeleteCoupleEvent(note.row);
         return;
     }
+    if (!m_loading && note.code == kNotifyMark && note.column == kColPlace) {
+        TogglePlaceMark(note.row);
+        return;
+    }
     if (!m_loading && note.code == kNotifyCurrentChanged) {
         RememberEventPlace(*m_events, note.row, kColPlace, *m_familySet->GetDatabase());
         return;
@@ -788,6 +815,11 @@ int CFamilyPage::SetEventChild(int row, const QString& text)
         m_events->SetItemText(row, kColChild, DisplayName(events.m_Other));
         return events.m_Other;
     }
+    // Only an event that makes a child names one.
+    if (!IsChildEvent(m_view->database()->Lookups(), events.m_Tag)) {
+        m_events->SetItemText(row, kColChild, QString());
+        return 0;
+    }
     CIndNamesSet names(db);
     CIndividualsSet people(db);
     if (!names.OpenChecked() || !people.OpenChecked())
@@ -801,12 +833,13 @@ int CFamilyPage::SetEventChild(int row, const QString& text)
     }
     const QString tag = events.m_Tag;
     const int family = m_family;
+    int link = 0;
     const bool done = RunAllOrNothing(db, [&] {
         events.FindByID(id);
         events.Edit();
         events.m_Other = child;
         events.Update();
-        const int link = m_childLinks->FindOrAddLink(child, family, true, RelationOfTag(tag));
+        link = m_childLinks->FindOrAddLink(child, family, true, RelationOfTag(tag));
         if (link <= 0 || !m_childLinks->FindByID(link))
             return false;
         m_childLinks->Edit();
@@ -818,6 +851,8 @@ int CFamilyPage::SetEventChild(int row, const QString& text)
         m_events->SetItemText(row, kColChild, QString());
         return 0;
     }
+    // While a source is focused the new link is among what it collects.
+    m_view->database()->AddToSelection(link, kTypeChildLink, 0);
     m_view->SetEventsStale();
     m_events->SetItemText(row, kColChild, DisplayName(child));
     return child;
@@ -853,6 +888,17 @@ bool CFamilyPage::SetEventPlace(int row, const QString& text)
     if (events.FindByID(id))
         m_events->SetItemText(row, kColPlace, EventPlaceText(events));
     return done;
+}
+
+bool CFamilyPage::TogglePlaceMark(int row)
+{
+    const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    CEventsSet events(m_familySet->GetDatabase());
+    if (id <= 0 || !events.OpenChecked() || !events.FindByID(id) || LongOrZero(events.m_Place) <= 0)
+        return false;
+    // No add or remove bit: the mark turns over.
+    m_view->database()->SetRecordMark(events.m_Place, kTypePlace, CRecordsetOwner::kMarkRefreshLists);
+    return true;
 }
 
 int CFamilyPage::Partner() const

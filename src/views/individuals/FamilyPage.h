@@ -92,6 +92,8 @@ public:
     // The place typed or chosen in the row's place cell (the cell editor
     // holds the place name; a leading detail becomes the modifier).
     bool SetEventPlace(int row, const QString& text);
+    // Marks the place of the row's event, or unmarks it when marked.
+    bool TogglePlaceMark(int row);
     // Asks, then deletes the row's couple event.
     bool DeleteCoupleEvent(int row);
     // Saves, then cites a source for the couple (12) or the number of

@@ -126,6 +126,11 @@ CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
         if (!nameField()->hasFocus())
             RefreshHeader();
     });
+    // A person whose name the focused source comes to cite is browsed too.
+    connect(&document, &CTamrixDoc::individualCollected, this, [this](int id) {
+        if (!m_collectingCitations)
+            AddToCitingBrowseList(id);
+    });
 }
 
 bool CIndividualsView::GoToTypedName(const QString& text)
@@ -707,7 +712,7 @@ void CIndividualsView::AddToCitingBrowseList(int id)
     QList<int> ids = browseIds();
     // A browse list without the shown person would take the view to its
     // first entry: he is listed too.
-    if (const int shown = GetShownID(); shown > 0 && !ids.contains(shown))
+    if (const int shown = GetShownID(); shown > 0 && shown != id && !ids.contains(shown))
         ids.append(shown);
     ids.append(id);
     SetBrowseIds(ids);
@@ -720,7 +725,9 @@ void CIndividualsView::BrowseCitingRecords(int sourceId, bool fromFrame)
     SaveRecord();
     const bool wasOn = isCitingFilterOn();
     ClearBrowseList();
+    m_collectingCitations = true;
     const QList<int> cited = CollectCitingRecords(*database(), sourceId);
+    m_collectingCitations = false;
     // The pages that list by the selection load afresh.
     if (wasOn || sourceId > 0)
         m_loadedEventsId = 0;

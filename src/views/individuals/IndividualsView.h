@@ -113,8 +113,9 @@ public:
     // shows only the items it cites; 0 browses everyone again.
     void BrowseCitingRecords(int sourceId, bool fromFrame = false);
     bool isCitingFilterOn() const;
-    // While browsing by a citing source, a person linked on a page joins
-    // the browse list (the shown one stays where he is).
+    // While browsing by a citing source, a person linked on a page, or
+    // whose name is cited from the source, joins the browse list (the shown
+    // one stays where he is).
     void AddToCitingBrowseList(int id);
     // The source the browse command turns the filter on with: the sources
     // view's current source, 0 when none. Until one is installed, the
@@ -175,5 +176,8 @@ private:
     int m_loadedEventsId = 0;
     bool m_eventsStale = false;
     bool m_setsTried = false;
+    // Set while the browse list is being collected from the source's
+    // citations, which make the whole list at once.
+    bool m_collectingCitations = false;
     bool m_loading = false;
 };

@@ -88,6 +88,8 @@ public:
     QComboBox* motherWording() const { return m_motherWording; }
     QCheckBox* preferredCheck() const { return m_preferred; }
     QCheckBox* hiddenCheck() const { return m_hidden; }
+    QCheckBox* groupedCheck() const { return m_grouped; }
+    QComboBox* groupBox() const { return m_group; }
     QLabel* caption() const { return m_caption; }
     CCitationButton* citationButton(int item) const;
     CIconButton* definingEventButton() const { return m_definingButton; }

@@ -699,7 +699,11 @@ void CSummaryPage::FillEvents()
     }
     if (!ViewOnly() && !IsNewRow())
         m_events->AddNewRow(0, false);
-    const int selected = m_events->FindItemByData(m_selectedValue);
+    // The event worked on stays selected. The new-event row (value 0) is not
+    // made current: on its untouched type cell that opens the type list's
+    // pop-up, which would hold the focus when the user turns to another
+    // window.
+    const int selected = m_selectedValue != 0 ? m_events->FindItemByData(m_selectedValue) : -1;
     if (selected >= 0)
         m_events->SetCurrentCell(selected, 0);
 }

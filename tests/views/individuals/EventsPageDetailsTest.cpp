@@ -21,6 +21,7 @@
 #include "prefs/OptionsDoc.h"
 #include "shell/MainFrame.h"
 #include "support/ReferenceSweep.h"
+#include "support/WriteFaults.h"
 #include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/RecordViewCommands.h"
@@ -205,6 +206,48 @@ protected:
 
     std::unique_ptr<CIndividualPicker> previousPicker;
 };
+
+
+TEST_F(EventsPageDetailsTest, ATagWithoutALanguageTakesTheDataLanguageBeforeTheSentenceDialogAllOrNothing)
+{
+    db->Execute(QStringLiteral("INSERT INTO [Event Tags] ([Tag], [Language], [Name], [Class], [Secondary])"
+                               " VALUES ('OCCU', NULL, 'Occupation', 6, 0)"));
+    db->Execute(QStringLiteral("INSERT INTO [Event Roles] ([Tag], [Role], [Language]) VALUES ('OCCU', 'EMPLOYER', 0)"));
+    doc.ReloadLookupTables();
+    const int occupation = AddEvent(QStringLiteral("OCCU"), kHenry, 0, 0);
+    CIndividualsView* view = Open(kHenry);
+    ASSERT_NE(view, nullptr);
+    CEventsPage* page = view->eventsPage();
+    ASSERT_TRUE(page->SelectSubItem(occupation));
+    int opened = 0;
+    CEventsPage::SetSentenceDialogRunner([&](CEventRoleDlg&) {
+        ++opened;
+        return false;
+    });
+    const QStringList before = SortedDump(*db);
+    const QString blankTags = QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Language] IS NULL OR [Language] = 0");
+    ASSERT_GT(Value(blankTags), 0);
+
+    // Declined: no language is written and the dialog stays shut.
+    messages().Script(IDNO);
+    page->sentenceButton()->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(page->GetSelectedEventID(), occupation);
+
+    // Agreed: every blank row takes the language, or, when a write fails,
+    // none does and the dialog stays shut.
+    ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        opened = 0;
+        messages().Script(IDYES);
+        page->sentenceButton()->click();
+        return opened == 1;
+    });
+    EXPECT_EQ(Value(blankTags), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Event Roles] WHERE [Language] IS NULL OR [Language] = 0")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Event Tags] WHERE [Tag] = 'OCCU'")), 1) << "filled, not copied";
+    EXPECT_EQ(page->GetSelectedEventID(), occupation);
+}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // pages' multi-row saves under a failure at every row write.
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbDatabase.h"
@@ -237,7 +238,10 @@ TEST_F(IndividualCommandsTest, BrowsingByACitingSourceShowsOnlyWhatItCites)
     const int arthurName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {arthur});
     const int henryName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {henry});
     const int henryBirth = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT' AND [Other] = ?"), {henry});
-    for (const QVariantList& citation : {QVariantList{3, arthurName, arthur}, QVariantList{3, henryName, henry}, QVariantList{16, henryBirth, henry}}) {
+    // William is cited himself, not through a name.
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    for (const QVariantList& citation : {QVariantList{3, arthurName, arthur}, QVariantList{3, henryName, henry},
+             QVariantList{16, henryBirth, henry}, QVariantList{0, william, william}}) {
         db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (?, ?, ?, ?)"),
             {citation[0], citation[1], citation[2], source});
     }
@@ -252,7 +256,7 @@ TEST_F(IndividualCommandsTest, BrowsingByACitingSourceShowsOnlyWhatItCites)
     const QString cited = FormatMessage(ResString(44793), source);
     EXPECT_TRUE(view->frameTitle().endsWith(cited)) << view->frameTitle().toStdString();
     // Clara is not cited: the view goes to the first one cited.
-    EXPECT_EQ(view->browseIds(), (QList<int>{arthur, henry}));
+    EXPECT_EQ(view->browseIds(), (QList<int>{arthur, henry, william}));
     EXPECT_EQ(view->GetShownID(), arthur);
     // Henry's summary lists only his cited birth; his parents' link is not cited.
     ASSERT_TRUE(view->GoToRecord(henry, false));
@@ -273,6 +277,43 @@ TEST_F(IndividualCommandsTest, BrowsingByACitingSourceShowsOnlyWhatItCites)
     EXPECT_FALSE(view->frameTitle().contains(cited));
     page = view->summaryPage();
     EXPECT_EQ(page->fatherField()->text(), QStringLiteral("Thomas Hartwell"));
+}
+
+TEST_F(IndividualCommandsTest, APersonWhoseNameIsCitedWhileBrowsingBySourceJoinsTheBrowseList)
+{
+    const int arthur = PersonNamed(QStringLiteral("Arthur /Hartwell/"));
+    const int clara = PersonNamed(QStringLiteral("Clara /Hartwell/"));
+    const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name]) VALUES ('Ashby parish register')"));
+    const int source = static_cast<int>(db->GetLastInsertRowId());
+    const int arthurName = Value(QStringLiteral("SELECT [ID] FROM [Individual Names] WHERE [Ind ID] = ?"), {arthur});
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Data Item Code], [Data Item Ref], [Ind Ref], [Source Ref]) VALUES (3, ?, ?, ?)"),
+        {arthurName, arthur, source});
+    CIndividualsView* view = Open(arthur);
+    ASSERT_NE(view, nullptr);
+    CIndividualsView::SetCitingSourceProvider([source](CTamrixDoc&) { return source; });
+    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_EQ(view->browseIds(), QList<int>{arthur});
+
+    // The user goes to Clara and adds a name, which the source in focus cites.
+    ASSERT_TRUE(view->GoToRecord(clara, false));
+    CIdentifiersPage* names = view->identifiersPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(names));
+    const int typed = names->SaveNameText(names->list()->GetItemCount() - 1, QStringLiteral("Clarissa /Hartwell/"));
+    ASSERT_GT(typed, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Data Item Code] = 3 AND [Data Item Ref] = ?"
+                                   " AND [Source Ref] = ?"), {typed, source}), 1);
+    EXPECT_EQ(view->browseIds(), (QList<int>{arthur, clara}));
+    EXPECT_EQ(view->GetShownID(), clara) << "the view stays on her";
+    // A second name of hers lists her once.
+    ASSERT_GT(names->SaveNameText(names->list()->GetItemCount() - 1, QStringLiteral("Clare /Hartwell/")), 0);
+    EXPECT_EQ(view->browseIds(), (QList<int>{arthur, clara}));
+
+    // Off again: a name cited elsewhere lists nobody.
+    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_FALSE(view->isCitingFilterOn());
+    doc.AddToSelection(1, kTypeName, henry);
+    EXPECT_FALSE(view->browseIds().contains(henry));
 }
 
 // ---- Failure at every row write ---------------------------------------------

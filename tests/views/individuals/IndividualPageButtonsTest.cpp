@@ -455,9 +455,7 @@ TEST_F(IndividualPageButtonsTest, TheNamesSplittersKeepTheirSlotsUntilTheLayoutI
 
 // ---- The pedigree page --------------------------------------------------------------
 
-// Disabled until mended: the source focus collects names, links, families
-// and events; a person cited directly is not collected, so none is listed.
-TEST_F(IndividualPageButtonsTest, DISABLED_WhileASourceIsFocusedThePedigreeListsOnlyThePeopleItCites)
+TEST_F(IndividualPageButtonsTest, WhileASourceIsFocusedThePedigreeListsOnlyThePeopleItCites)
 {
     doc.SourceFocus().SetSource(kRegister);
     doc.AddToSelection(kHenry, kTypeIndividual, kHenry);
