@@ -237,5 +237,14 @@ void ProgressWindowView::UpdateWindow(CProgressWnd&, const ProgressState& state,
 
 void ProgressWindowView::CloseWindow(CProgressWnd&)
 {
+    if (!m_frame)
+        return;
+    // The window the progress stood in front of takes the activation back,
+    // unless the user has gone to another window meanwhile.
+    QPointer<QWidget> owner = m_frame->parentWidget();
+    QWidget* active = QApplication::activeWindow();
+    const bool giveBack = owner && (active == m_frame || active == owner);
     delete m_frame.data();
+    if (giveBack && owner && owner->isVisible())
+        owner->activateWindow();
 }
