@@ -222,6 +222,36 @@ TEST_F(MyListCtrlTest, EditingAnExistingNameWritesIt)
     EXPECT_EQ(list->GetCurrentRow(), 1) << "Enter moves to the next row";
 }
 
+// A value put into the editor by a picker ends the edit with no key: the
+// cell shows what the owner wrote in answer, or else what it showed before.
+TEST_F(MyListCtrlTest, AnEditEndedWithoutAKeyShowsWhatTheOwnerWroteOrElseTheOldText)
+{
+    Show();
+    // For the first row the owner writes what it stored into the cell.
+    QObject::connect(list.get(), &CMyListCtrl::notify, list.get(), [this](const ListNotification& note) {
+        if (note.code == kNotifyValueChanged && note.column == kName && note.row == 0)
+            list->SetItemText(note.row, kName, note.text.toUpper());
+    });
+    struct Case {
+        int row;
+        const char* typed;
+        const char* shown;
+    } cases[] = {{0, "Cartwright", "CARTWRIGHT"}, {1, "Adamson", "Adams"}};
+    for (const Case& c : cases) {
+        Edit(c.row, kName);
+        CMyEdit* editor = list->GetTextEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->isVisible()) << c.row;
+        editor->setText(QString::fromLatin1(c.typed));
+        editor->SetLastKey(0);
+        ASSERT_TRUE(list->EndEdit(false)) << c.row;
+        EXPECT_EQ(list->GetItemText(c.row, kName), QString::fromLatin1(c.shown)) << c.row;
+        EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Researchers] WHERE [ID] = ?"), {c.row + 1}).toString(),
+            QString::fromLatin1(c.typed)) << "the owner was told";
+    }
+    EXPECT_EQ(Names(), (QStringList{"CARTWRIGHT", "Adams", "Baker", "<new researcher>"}));
+}
+
 TEST_F(MyListCtrlTest, TypingALetterOnATextCellOpensItsEditorWithThatLetter)
 {
     Show();

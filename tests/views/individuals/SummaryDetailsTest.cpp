@@ -552,6 +552,20 @@ TEST_F(SummaryDetailsTest, TheSummaryCarriesTheIndividualsMedia)
     EXPECT_EQ(CSplitterBar::StoredRatio(20), 0.0);
 }
 
+TEST_F(SummaryDetailsTest, TheDividerLeavesBothPanesTheirLeastHeight)
+{
+    CIndividualsView* view = Open(PersonNamed(QStringLiteral("William /Hartwell/")));
+    ASSERT_NE(view, nullptr);
+    CRatioSplitter* outer = view->summaryPage()->outerSplitter();
+    const int height = outer->sizes().value(0) + outer->sizes().value(1);
+    ASSERT_GT(height, 200);
+    outer->MoveBar(0, 0);
+    EXPECT_EQ(outer->sizes().value(0), 50) << "the fields, children and strip keep their least height";
+    outer->MoveBar(0, height);
+    EXPECT_EQ(outer->sizes().value(1), 60) << "the events keep theirs";
+    view->summaryPage()->ResetLayout();
+}
+
 TEST_F(SummaryDetailsTest, TheResearcherButtonMakesHimAResearcherThenOpensTheRecord)
 {
     const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
