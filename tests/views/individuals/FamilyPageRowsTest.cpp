@@ -155,6 +155,35 @@ TEST_F(FamilyPageRowsTest, AnUnknownPartnerIsASpouseOrAPartnerAsTheFamilysWordin
     prefs.IDNumbers = idsShown;
 }
 
+// A child of the family named by another birth of the couple: his link is
+// on file already, so adding it collects nothing; naming him still does.
+TEST_F(FamilyPageRowsTest, AChildNamedWhileASourceIsFocusedHasHisExistingLinkCollected)
+{
+    constexpr int kWilliamsFamily = 2;
+    const int edith = PersonNamed(QStringLiteral("Edith /Hartwell/"));
+    ASSERT_GT(edith, 0);
+    const int link = Value(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ? AND [Family Ref] = ?"),
+        {edith, kWilliamsFamily});
+    ASSERT_GT(link, 0);
+    db->Execute(QStringLiteral("INSERT INTO [Events] ([Tag], [Primary], [Spouse]) VALUES ('BIRT', ?, 4)"), {kWilliam});
+    const int birth = static_cast<int>(db->GetLastInsertRowId());
+    doc.SourceFocus().SetSource(1);
+    doc.AddToSelection(kWilliamsFamily, kTypeFamily, kWilliam);
+    CFamilyPage* page = FamilyPageOf(kWilliam);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->currentFamily(), kWilliamsFamily);
+    const int row = RowOf(page, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(page->SetEventChild(row, QStringLiteral("Edith /Hartwell/")), edith);
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Child to Family Links] WHERE [Child Ref] = ?"), {edith}), 1)
+        << "no second link";
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Defining Event] FROM [Child to Family Links] WHERE [ID] = ?"), {link}), birth);
+    EXPECT_TRUE(doc.SourceFocus().Contains(link, kTypeChildLink));
+    EXPECT_EQ(doc.SourceFocus().Count(kTypeChildLink), 1) << "only her link";
+    EXPECT_TRUE(doc.SourceFocus().Contains(kWilliamsFamily, kTypeFamily)) << "what was collected stays";
+    doc.SourceFocus().SetSource(0);
+}
+
 // Disabled until mended: under the source focus the typed child is not
 // made (the person finder's questions differ there); not looked into yet.
 TEST_F(FamilyPageRowsTest, DISABLED_AChildNamedWhileASourceIsFocusedHasHisLinkCollected)

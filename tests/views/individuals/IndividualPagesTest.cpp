@@ -118,7 +118,11 @@ TEST_F(IndividualPagesTest, FamilyFieldsSaveOnlyWhatChangedAndRefuseABadChildCou
     for (const char* bad : {"300", "-1", "255", "two"}) {
         page->childrenField()->setText(QString::fromLatin1(bad));
         emit page->childrenField()->textEdited(page->childrenField()->text());
+        messages().Clear();
         EXPECT_FALSE(page->SaveRecord()) << bad;
+        // The page says why, naming what was typed.
+        EXPECT_TRUE(messages().LastText().contains(QStringLiteral("\"%1\" is not a number from 0 to 254").arg(QLatin1String(bad))))
+            << bad << ": " << messages().LastText().toStdString();
         EXPECT_EQ(view->sheet()->GetActivePage(), page);
     }
     EXPECT_EQ(SortedDump(*db), before);
