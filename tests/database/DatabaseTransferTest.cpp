@@ -518,6 +518,26 @@ TEST_F(DatabaseTransferTest, ImportFailingAtAnyWriteLeavesTheDatabaseAsItWas)
     EXPECT_GT(writes, 30);
 }
 
+// The record of the indexes taken off cannot be written: the import stops
+// before any row goes in, says so, and the target keeps its rows and indexes.
+TEST_F(DatabaseTransferTest, AnImportWhoseIndexesCannotBeTakenOffFailsAndChangesNothing)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    odb().Execute(QStringLiteral("CREATE TABLE [Suspended Indexes] ([Sequence] INTEGER PRIMARY KEY, [Table] TEXT, "
+                                 "[Index] TEXT, [Fields] TEXT, [Primary] INTEGER, [Unique] INTEGER, [Ignore Nulls] INTEGER)"));
+    odb().Execute(QStringLiteral("CREATE TRIGGER [Refused] BEFORE INSERT ON [Suspended Indexes] "
+                                 "BEGIN SELECT RAISE(ABORT, 'the record is refused'); END"));
+    const QStringList before = SortedDump(odb());
+    const QStringList indexes = AllIndexes(odb());
+    CImportOptionsDoc options;
+    EXPECT_FALSE(a.Transfer().ImportFromDatabase(&options, doc.get(), false));
+    EXPECT_TRUE(allMessages().contains(QStringLiteral("the record is refused"))) << allMessages().toStdString();
+    EXPECT_EQ(SortedDump(odb()).join(QLatin1Char('\n')), before.join(QLatin1Char('\n')));
+    EXPECT_EQ(AllIndexes(odb()), indexes);
+}
+
 TEST_F(DatabaseTransferTest, AnImportGivesBackEveryIndexAndTheIndexesHoldEveryRow)
 {
     buildFamily();

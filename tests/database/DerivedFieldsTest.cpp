@@ -186,7 +186,8 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)
 // Names of every class and their composed summary: a surname stored in its
 // sort form, nicknames, prefixes, bracketed and plain names, hidden and
 // non-principal rows, an unknown type, rows without a person, an over-long
-// name, a person without names and people whose rows come out of order.
+// name, a summary carried past the limit by its title, a person without
+// names and people whose rows come out of order.
 TEST_F(DerivedFieldsTest, TheSinglePassGivesTheNamesAndSummariesOfTheRecordByRecordSaves)
 {
     exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
@@ -210,6 +211,13 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheNamesAndSummariesOfTheRecordByRec
         "(52, 34, 1, 6, 'Nan', NULL, NULL, 1, 0, 40000), (53, 35, 1, 1, '  zoë   brun ', NULL, NULL, 1, 2, 40000), "
         "(54, 35, 2, 1, 'Mary_Ann /O''Neil/', NULL, NULL, 0, 0, 40000), (55, 35, 3, 0, '', NULL, NULL, 1, 0, 40000)"),
         {longName});
+    // A name just short of the limit whose title and suffix carry the
+    // composed summary past it.
+    exec("INSERT INTO [Individuals] ([ID], [Sex], [Change Date]) VALUES (36, 'M', 40000)");
+    db->Execute(QStringLiteral(
+        "INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags], [Change Date]) "
+        "VALUES (56, 36, 1, 1, ?, 1, 2, 40000), (57, 36, 2, 5, 'Dr.', 1, 0, 40000), (58, 36, 3, 7, 'Jr.', 1, 0, 40000)"),
+        {QStringLiteral("%1 /Near/").arg(QString(245, QLatin1Char('b')))});
     ASSERT_TRUE(doc->OpenRecordsets());
     QString names;
     QString people;
@@ -233,6 +241,8 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheNamesAndSummariesOfTheRecordByRec
     EXPECT_TRUE(people.contains(QStringLiteral("32:Kept /Name/|NAME|0|F"))) << people.toStdString();
     EXPECT_TRUE(people.contains(QStringLiteral("33:") + longName.left(255) + QStringLiteral("|LONG|0|U")))
         << people.toStdString();
+    EXPECT_EQ(text("SELECT [Name] FROM [Individuals] WHERE [ID] = 36"),
+        QStringLiteral("Dr. %1 /Near").arg(QString(245, QLatin1Char('b')))); // cut at 255
     EXPECT_EQ(text("SELECT [Name] FROM [Individual Names] WHERE [ID] = 48"), QStringLiteral("Orphan /Row/"));
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Change Date] <> 40000")).toInt(), 0);
 }

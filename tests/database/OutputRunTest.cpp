@@ -512,6 +512,13 @@ TEST_F(OutputRunTest, OutputListsShowTheSetAndTheMarked)
     EXPECT_EQ(run().FillMarkedList(0x40000), 2);
     EXPECT_EQ(run().GetList(COutputRun::kMarkedList)->GetIDs(), QList<qint32>({3, 8}));
     EXPECT_FALSE(run().GetList(40));
+    // A marked person no longer in the file takes no row, not even an empty one.
+    exec(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] = 3"));
+    run().FillMarkedList(0x40000);
+    CMemorySet* marked = run().GetList(COutputRun::kMarkedList);
+    EXPECT_EQ(marked->GetRowCount(), 1);
+    EXPECT_EQ(marked->GetIDs(), QList<qint32>({8}));
+    EXPECT_TRUE(marked->GetRow(1).name.contains(QStringLiteral("Zoe"))) << marked->GetRow(1).name.toStdString();
 
     run().RemoveFromOutputSet(person(2));
     EXPECT_EQ(ids(run().OutputSet()), std::vector<int>({1, 5, 6}));

@@ -346,6 +346,23 @@ TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// A search form that differs from the name by more than letter case gives
+// its own words, and a write of the search form alone renews them.
+TEST_F(NameLookupTest, TheSearchFormWrittenAloneGivesItsWords)
+{
+    const int anna = addPerson(QStringLiteral("Anna Karin /Lund/"));
+    CIndividualsSet people(db);
+    people.Open();
+    EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, true), QList<int>());
+    db->Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = 'ANNA KARIN HOLM' WHERE [ID] = ?"), {anna});
+    EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|%1").arg(anna)),
+        (QStringList{QStringLiteral("HOLM|%1").arg(anna), QStringLiteral("Karin|%1").arg(anna),
+            QStringLiteral("Lund|%1").arg(anna)}));
+    EXPECT_EQ(NameWordRows(*db), FreshNameWordRows(*db));
+    EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, true), QList<int>{anna});
+    EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, false), QList<int>());
+}
+
 TEST_F(NameLookupTest, TheNameWordsAreMadeWhereAnyPartOfThemLacksOrDiffers)
 {
     const QStringList rows = NameWordRows(*db);
