@@ -129,6 +129,11 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
         {"a key twice", {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME England", "0 @P2@ _PLACE", "1 LEVEL 1",
                             "1 @LN2@ NAME Wales", "0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN3@ NAME Scotland"},
             {"England|1|1||0", "Wales|1|1||0"}, 2},
+        // A further name whose text ends in its own place's first name is
+        // not put under that name: no place lies above itself.
+        {"under its own place",
+            {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME Tasmania", "1 @LN2@ NAME Van Diemen, Tasmania"},
+            {"Tasmania|1|1||0", "Van Diemen|1|1||0"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
