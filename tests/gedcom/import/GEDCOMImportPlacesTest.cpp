@@ -146,6 +146,25 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
     }
 }
 
+// A name without a parent record goes under parts found above its own
+// level: a stored name of that same level is not its parent.
+TEST_F(GedcomImportPlacesTest, APartAboveANameIsNotOfItsLevel)
+{
+    CPlaceTextParser parser(*db);
+    parser.SetConfirmationsOff(true);
+    const int stored = parser.AddNewPlaceName(QStringLiteral("Kent"), 0, 3, -1, QString());
+    ASSERT_GT(stored, 0);
+    ImportClean(File({"0 @P1@ _PLACE", "1 LEVEL 3", "1 @LN1@ NAME Ashby, Kent"}));
+    const QList<QVariantList> ashby =
+        db->Query(QStringLiteral("SELECT [Level], [Parent ID] FROM [Place Names] WHERE [Name] = 'Ashby'"));
+    ASSERT_EQ(ashby.size(), 1);
+    EXPECT_EQ(ashby[0][0].toInt(), 3);
+    const int parent = ashby[0][1].toInt();
+    EXPECT_NE(parent, stored);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [ID] = ?"), {parent}).toString(), "Kent");
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 3);
+}
+
 TEST_F(GedcomImportPlacesTest, AChainOfParentsThatComeAfterTheirChildren)
 {
     // Each record's parent comes after it, as deep as a line of the file
