@@ -405,7 +405,9 @@ TEST_F(DefinitionsFixture, EventTemplatesWithFlagsTemplatesAndRoles)
                        "[Sentence], [Chart Label]) VALUES "
                        "(1, 'GODP', 1, 'Godparent', 'Godchild', 1, 0, 0, 2, 1, 3, 0, 130, 1545, '[P] was godparent', 'God'), "
                        "(2, 'BIRT', 1, 'Birth', '', 0, 0, 0, 1, 0, 0, 0, 0, 0, '', ''), "
-                       "(3, 'SSN', 2, 'Social security', '', 0, 0, 0, 0, 0, 5, 9, 0, 0, '', '')"));
+                       "(3, 'SSN', 2, 'Social security', '', 0, 0, 0, 0, 0, 5, 9, 0, 0, '', ''), "
+                       "(4, 'BAPL', 1, 'Baptism', '', 0, 1, 0, 0, 0, 0, 0, 0, 0, '', ''), "
+                       "(5, 'CHR', 1, 'Christening', '', 0, 0, 1, 0, 0, 0, 0, 0, 0, '', '')"));
     Sql(QStringLiteral("INSERT INTO [Event Templates] ([Tag], [Language], [Name], [Sequence], [Forward], [Prompt]) VALUES "
                        "('GODP', 1, 'Sponsor', 1, '[P] sponsored [O]', 'Who'), ('GODP', 2, 'Parrain', 2, '', ''), "
                        "('GODP', 1, '', 3, '', 'Blank')"));
@@ -426,6 +428,13 @@ TEST_F(DefinitionsFixture, EventTemplatesWithFlagsTemplatesAndRoles)
     EXPECT_EQ(Body(QStringLiteral("0 @ET3@ _EVENTTEMPLATE")),
         (QStringList{"1 TAG SSN", "1 NAME Social security", "1 _LANG 2", "1 CLASS Unknown", "1 SECONDARY Identifier",
             "2 TYPE SSN", "1 LABEL", "1 TEMPLATE"}));
+    // The two kinds of church rite each give their own word.
+    EXPECT_EQ(Body(QStringLiteral("0 @ET4@ _EVENTTEMPLATE")),
+        (QStringList{"1 TAG BAPL", "1 NAME Baptism", "1 _LANG 1", "1 CLASS Unknown", "1 SECONDARY Omit",
+            "1 FLAGS LDS ", "1 LABEL", "1 TEMPLATE"}));
+    EXPECT_EQ(Body(QStringLiteral("0 @ET5@ _EVENTTEMPLATE")),
+        (QStringList{"1 TAG CHR", "1 NAME Christening", "1 _LANG 1", "1 CLASS Unknown", "1 SECONDARY Omit",
+            "1 FLAGS Religious ", "1 LABEL", "1 TEMPLATE"}));
     // The language filter leaves out the other language's tags.
     options.m_nLanguage = 1;
     const QStringList lines = ExportChecked();

@@ -129,6 +129,11 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
         {"a key twice", {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME England", "0 @P2@ _PLACE", "1 LEVEL 1",
                             "1 @LN2@ NAME Wales", "0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN3@ NAME Scotland"},
             {"England|1|1||0", "Wales|1|1||0"}, 2},
+        // A further name whose text ends in its own place's first name is
+        // not put under that name: no place lies above itself.
+        {"under its own place",
+            {"0 @P1@ _PLACE", "1 LEVEL 1", "1 @LN1@ NAME Tasmania", "1 @LN2@ NAME Van Diemen, Tasmania"},
+            {"Tasmania|1|1||0", "Van Diemen|1|1||0"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -139,6 +144,25 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
         EXPECT_EQ(hierarchy(), c.expected);
         EXPECT_EQ(count(QStringLiteral("Places")), c.places);
     }
+}
+
+// A name without a parent record goes under parts found above its own
+// level: a stored name of that same level is not its parent.
+TEST_F(GedcomImportPlacesTest, APartAboveANameIsNotOfItsLevel)
+{
+    CPlaceTextParser parser(*db);
+    parser.SetConfirmationsOff(true);
+    const int stored = parser.AddNewPlaceName(QStringLiteral("Kent"), 0, 3, -1, QString());
+    ASSERT_GT(stored, 0);
+    ImportClean(File({"0 @P1@ _PLACE", "1 LEVEL 3", "1 @LN1@ NAME Ashby, Kent"}));
+    const QList<QVariantList> ashby =
+        db->Query(QStringLiteral("SELECT [Level], [Parent ID] FROM [Place Names] WHERE [Name] = 'Ashby'"));
+    ASSERT_EQ(ashby.size(), 1);
+    EXPECT_EQ(ashby[0][0].toInt(), 3);
+    const int parent = ashby[0][1].toInt();
+    EXPECT_NE(parent, stored);
+    EXPECT_EQ(value(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [ID] = ?"), {parent}).toString(), "Kent");
+    EXPECT_EQ(count(QStringLiteral("Place Names")), 3);
 }
 
 TEST_F(GedcomImportPlacesTest, AChainOfParentsThatComeAfterTheirChildren)
