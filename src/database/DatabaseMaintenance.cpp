@@ -305,13 +305,8 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db)
     return count;
 }
 
-// The longest [Name] a record save writes; a longer one is cut.
+// The longest [Name] and search form a record save writes; longer ones are cut.
 constexpr int kMaxNameLength = 255;
-
-QString TextOrEmpty(const DbStatement& row, int column)
-{
-    return row.IsNull(column) ? QString() : row.Text(column);
-}
 
 int IntOrZero(const DbStatement& row, int column)
 {
@@ -360,8 +355,7 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
     while (read.Step()) {
         ++count;
         CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
-            TextOrEmpty(read, 1), TextOrEmpty(read, 2), types.ClassOf(IntOrZero(read, 3)), 0);
-        columns.name.truncate(kMaxNameLength);
+            read.Text(1), read.Text(2), types.ClassOf(IntOrZero(read, 3)), 0);
         // The save writes every derived column, an empty one as NULL.
         const auto stored = [&read](int column, const QString& value) {
             return value.isEmpty() ? read.IsNull(column) : !read.IsNull(column) && read.Text(column) == value;
@@ -416,7 +410,7 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
             moreNames = names.Step();
         QList<CIndNamesSet::NameOfPerson> rows;
         for (; moreNames && names.Int64(0) == person; moreNames = names.Step()) {
-            CIndNamesSet::NameOfPerson row{TextOrEmpty(names, 1), TextOrEmpty(names, 2), IntOrZero(names, 3),
+            CIndNamesSet::NameOfPerson row{names.Text(1), names.Text(2), IntOrZero(names, 3),
                 IntOrZero(names, 4) != 0, 0, QString()};
             if (row.principal) {
                 row.nameClass = types.ClassOf(IntOrZero(names, 5));
@@ -424,8 +418,8 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
             }
             rows.append(row);
         }
-        const QString storedName = TextOrEmpty(people, 1);
-        const QString storedSurname = TextOrEmpty(people, 2);
+        const QString storedName = people.Text(1);
+        const QString storedSurname = people.Text(2);
         const quint8 storedSurety = quint8(IntOrZero(people, 3));
         QString name;
         QString surname;
@@ -441,10 +435,10 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         const QString searchName = CIndNamesSet::SearchForm(name);
         const QString searchSurname = CIndNamesSet::SearchForm(surname);
         if (name == storedName && surname == storedSurname && surety == storedSurety
-            && searchName == TextOrEmpty(people, 4) && searchSurname == TextOrEmpty(people, 5))
+            && searchName == people.Text(4) && searchSurname == people.Text(5))
             continue;
         name.truncate(kMaxNameLength);
-        changed.append({person, name, surname, surety, searchName.left(255), searchSurname.left(255)});
+        changed.append({person, name, surname, surety, searchName.left(kMaxNameLength), searchSurname.left(kMaxNameLength)});
     }
     names.Reset();
     people.Reset();
