@@ -103,15 +103,57 @@ TEST_F(DbDatabaseTest, MappedErrorNumbersFromFailingOperations)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 1);
 }
 
+// How an open as an ordinary user ends: 0 refused as unopenable, 1 refused
+// as not writable, 2 another error, 3 opened, 4 no ordinary user to be.
+// Root reads and writes any file, so the child process gives root up first.
+int OpenAsOrdinaryUser(const QString& file, int options)
+{
+    const QByteArray name = QFile::encodeName(file);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(4);
+        int answer = 3;
+        try {
+            DbDatabase db;
+            db.Open(QFile::decodeName(name), options);
+        } catch (const DbException& e) {
+            answer = e.GetErrorCode() == kDbErrCannotOpen ? 0 : e.GetErrorCode() == kDbErrNotUpdatable ? 1 : 2;
+        }
+        _exit(answer);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST_F(DbDatabaseTest, CannotOpenUnreadableFile)
 {
     DbDatabase db;
     createPeople(db);
     db.Close();
-    QFile::setPermissions(path(), QFileDevice::Permissions());
-    if (QFile(path()).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that ignore file permissions";
-    EXPECT_EQ(errorOf([&] { db.Open(path()); }), kDbErrCannotOpen);
+    // Only the file is closed to the user: its folder is his to write.
+    QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777));
+    using P = QFileDevice;
+    struct Case {
+        const char* what;
+        QFileDevice::Permissions permissions;
+        int options;
+        int expected;
+    } cases[] = {
+        {"unreadable, opened to read", P::Permissions(), kDbOpenReadOnly, 0},
+        {"unreadable but writable, opened to change", P::WriteOwner | P::WriteOther, 0, 0},
+        {"neither readable nor writable, opened to change", P::Permissions(), 0, 1},
+        {"readable only, opened to read", P::ReadOwner | P::ReadOther, kDbOpenReadOnly, 3},
+        {"readable and writable", P::ReadOwner | P::WriteOwner | P::ReadOther | P::WriteOther, 0, 3},
+    };
+    for (const Case& c : cases) {
+        QFile::setPermissions(path(), c.permissions);
+        EXPECT_EQ(OpenAsOrdinaryUser(path(), c.options), c.expected) << c.what;
+    }
 }
 
 // The same refusal wherever the test runs: file permissions do not stop
