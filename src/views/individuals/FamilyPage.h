@@ -60,6 +60,10 @@ public:
     bool SelectSubItem(int familyId) override;
     int GetSubItemID() override { return m_family; }
     int SetMarks(int markFlags) override;
+    // The mark command turns the shown family's mark over (not the
+    // individual's).
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
     void OnPageCommand34085() override { DeleteItem(); }
@@ -94,6 +98,9 @@ public:
     bool SetEventPlace(int row, const QString& text);
     // Marks the place of the row's event, or unmarks it when marked.
     bool TogglePlaceMark(int row);
+    // F5 on the place cell of an event with a place: the place details
+    // dialog, whose choice the cell stores like a typed place.
+    bool EditEventPlaceDetails(int row);
     // Asks, then deletes the row's couple event.
     bool DeleteCoupleEvent(int row);
     // Saves, then cites a source for the couple (12) or the number of

@@ -50,6 +50,7 @@ enum : int {
     kStrPickDefiningEvent = 1848,
     kStrHasResearch = 2160,
     kStrNoResearch = 41878,
+    kStrMarkName = 46901,
 };
 
 constexpr int kNameExcluded = 0x01;
@@ -306,6 +307,20 @@ bool CIdentifiersPage::SelectSubItem(int nameId)
         SetCurrentName(nameId);
     }
     return true;
+}
+
+void CIdentifiersPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkName);
+    state.enabled = m_currentName > 0;
+}
+
+void CIdentifiersPage::ToggleMark()
+{
+    if (m_currentName <= 0)
+        return;
+    m_view->database()->SetRecordMark(m_currentName, kNameMarkKind, CRecordsetOwner::kMarkRefreshLists);
+    m_list->viewport()->update();
 }
 
 int CIdentifiersPage::SetMarks(int markFlags)

@@ -209,4 +209,59 @@ TEST_F(FamilyPageRowsTest, DISABLED_AChildNamedWhileASourceIsFocusedHasHisLinkCo
     doc.SourceFocus().SetSource(0);
 }
 
+// An event holds a place name; the mark goes to the place that name belongs
+// to, whether asked of the list or of the cell's open editor.
+TEST_F(FamilyPageRowsTest, TheMarkOfAPlaceCellGoesToThePlaceTheEventsPlaceNameBelongsTo)
+{
+    const int loughborough = Value(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] LIKE 'Loughborough,%'"));
+    ASSERT_GT(loughborough, 0);
+    // A place of its own first, then a second name of Loughborough: the
+    // name's id is not its place's.
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (1)"));
+    const int otherPlace = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Sequence], [Name], [Flags], [Full ID]) "
+                               "VALUES (?, 1, 2, 'Loughburgh, Leicestershire, England', 1, 0)"),
+        {loughborough});
+    const int name = static_cast<int>(db->GetLastInsertRowId());
+    ASSERT_NE(name, loughborough);
+    const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Place] = ? WHERE [ID] = ?"), {name, marriage});
+    CFamilyPage* page = FamilyPageOf(kWilliam);
+    ASSERT_NE(page, nullptr);
+    CMyListCtrl* list = page->eventsList();
+    const int row = RowOf(page, marriage);
+    ASSERT_GE(row, 0);
+    const QStringList before = SortedDump(*db);
+
+    EXPECT_TRUE(page->TogglePlaceMark(row));
+    EXPECT_TRUE(PlaceMarked(loughborough));
+    EXPECT_FALSE(PlaceMarked(name));
+    EXPECT_FALSE(PlaceMarked(otherPlace));
+    EXPECT_TRUE(page->TogglePlaceMark(row));
+    EXPECT_FALSE(PlaceMarked(loughborough));
+
+    // Ctrl+M in the open place editor turns the same mark, and the editor
+    // shows it.
+    list->setFocus();
+    list->SetCurrentCell(row, CFamilyPage::kColPlace);
+    CMyEdit* editor = list->EditCell(row, CFamilyPage::kColPlace, false);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetLinkedRecord(), name);
+    EXPECT_FALSE(editor->IsRecordMarked());
+    Input::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(PlaceMarked(loughborough));
+    EXPECT_FALSE(PlaceMarked(name));
+    EXPECT_FALSE(PlaceMarked(otherPlace));
+    EXPECT_EQ(doc.SetRecordMark(name, kTypePlaceName, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_TRUE(editor->IsRecordMarked());
+    list->EndEdit(true);
+    // A place marked elsewhere shows in the editor when it opens.
+    CMyEdit* again = list->EditCell(row, CFamilyPage::kColPlace, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsRecordMarked());
+    list->EndEdit(true);
+    // Marks are no data.
+    EXPECT_EQ(SortedDump(*db), before);
+}
+
 } // namespace
