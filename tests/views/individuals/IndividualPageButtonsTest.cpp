@@ -5,6 +5,7 @@
 #include "database/SourceFocus.h"
 #include "platform/MessageBoxes.h"
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
 #include "model/DataItems.h"
 #include "model/RecordTypes.h"
 #include "model/RecordsetOwner.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/individuals/AttributesPage.h"
 #include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/EventsPage.h"
 #include "views/individuals/FamilyPage.h"
@@ -304,6 +306,45 @@ TEST_F(IndividualPageButtonsTest, TheMarkCommandOfAPageMarksThePagesOwnRecord)
     EXPECT_FALSE(family->idField()->font().bold());
     family->ToggleMark();
     EXPECT_TRUE(family->idField()->font().bold());
+}
+
+// The narrow picture columns of the attributes and names lists are headed
+// by a picture, their words being the heading's tip: a 22-pixel heading
+// cannot show words.
+TEST_F(IndividualPageButtonsTest, TheNarrowColumnsOfTheAttributesAndNamesListsAreHeadedByPictures)
+{
+    CIndividualsView* view = Open(kHenry);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->attributesPage()));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->identifiersPage()));
+    const struct
+    {
+        CMyListCtrl* list;
+        QList<int> pictured;
+        QList<int> worded;
+    } lists[] = {
+        {view->attributesPage()->attributeList(), {CAttributesPage::kColExists},
+            {CAttributesPage::kColType, CAttributesPage::kColValue}},
+        {view->identifiersPage()->list(),
+            {CIdentifiersPage::kColPrimary, CIdentifiersPage::kColPrincipal, CIdentifiersPage::kColSurety,
+                CIdentifiersPage::kColDefining, CIdentifiersPage::kColExclude},
+            {CIdentifiersPage::kColType, CIdentifiersPage::kColName, CIdentifiersPage::kColId}},
+    };
+    for (const auto& l : lists) {
+        const QAbstractItemModel& model = l.list->listModel();
+        for (const int column : l.pictured) {
+            EXPECT_TRUE(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) << column;
+            EXPECT_FALSE(model.headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty()) << column;
+            EXPECT_TRUE(model.headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid()) << column;
+        }
+        for (const int column : l.worded) {
+            EXPECT_FALSE(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) << column;
+            EXPECT_FALSE(model.headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid()) << column;
+        }
+    }
+    EXPECT_EQ(view->attributesPage()->attributeList()->listModel().headerData(CAttributesPage::kColExists, Qt::Horizontal,
+                  Qt::ToolTipRole),
+        ResString(44744));
 }
 
 // The question is an OK/Cancel confirmation: Cancel keeps the event, OK
