@@ -717,7 +717,7 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
     switch (note.column) {
     case kColType:
         if (note.value == 0)
-            AddCoupleEvent(m_typeNames.indexOf(note.text));
+            AddCoupleEvent(m_typeNames.indexOf(note.text), note.row);
         break;
     case kColDate:
         SetEventDate(note.row, note.text);
@@ -782,7 +782,7 @@ int CFamilyPage::NameUnknownPartner(const QString& text)
     return partner;
 }
 
-int CFamilyPage::AddCoupleEvent(int typeIndex)
+int CFamilyPage::AddCoupleEvent(int typeIndex, int row)
 {
     if (m_family <= 0 || typeIndex < 0 || typeIndex >= m_typeEntries.size() || GetOptionsDoc().Editing == 1)
         return 0;
@@ -807,7 +807,14 @@ int CFamilyPage::AddCoupleEvent(int typeIndex)
     m_view->database()->UpdateSelectionEntry(kItemEvent, m_father, m_mother, 0, id);
     m_view->SetEventsStale();
     m_loading = true;
-    FillCoupleEvents();
+    // The row the type was chosen in holds the new event: filled again, the
+    // list would sort the undated event away from where the user works.
+    if (row >= 0 && row < m_events->GetItemCount() && m_events->GetRowData(row) == 0 && !m_events->IsNewRecordRow(row)) {
+        m_events->SetRowData(row, id);
+        m_events->SetItemText(row, kColType, entry.name);
+    } else {
+        FillCoupleEvents();
+    }
     m_loading = false;
     return id;
 }

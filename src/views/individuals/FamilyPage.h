@@ -90,7 +90,9 @@ public:
     void DeleteItem();
     // The couple events list: a new event of the type list's entry; a date;
     // a child named in column 3 of a class-1 event.
-    int AddCoupleEvent(int typeIndex);
+    // The event is added on the row it was chosen in (row -1: the list is
+    // filled again), where the user goes on to give its date or child.
+    int AddCoupleEvent(int typeIndex, int row = -1);
     bool SetEventDate(int row, const QString& text);
     int SetEventChild(int row, const QString& text);
     // The place typed or chosen in the row's place cell (the cell editor
