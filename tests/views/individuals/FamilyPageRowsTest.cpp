@@ -184,9 +184,10 @@ TEST_F(FamilyPageRowsTest, AChildNamedWhileASourceIsFocusedHasHisExistingLinkCol
     doc.SourceFocus().SetSource(0);
 }
 
-// Disabled until mended: under the source focus the typed child is not
-// made (the person finder's questions differ there); not looked into yet.
-TEST_F(FamilyPageRowsTest, DISABLED_AChildNamedWhileASourceIsFocusedHasHisLinkCollected)
+// The birth chosen in the new row stays on that row (filled again, the list
+// would sort the undated event to the top), so the child typed beside it
+// names that birth's child.
+TEST_F(FamilyPageRowsTest, AChildNamedWhileASourceIsFocusedHasHisLinkCollected)
 {
     constexpr int kWilliamsFamily = 2;
     doc.SourceFocus().SetSource(1);

@@ -253,11 +253,12 @@ TEST_F(IndividualPagesTest, GroupingALinkWithoutAGroupNameStoresAAndUngroupingAB
     EXPECT_TRUE(page->groupedCheck()->isChecked());
     EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("A"));
 
-    // A name the user types is kept as typed, without its leading blanks.
-    page->groupBox()->setEditText(QStringLiteral("  Foundlings"));
+    // A label the user types (the column holds two characters) is kept as
+    // typed, without its leading blanks.
+    page->groupBox()->setEditText(QStringLiteral("  F2"));
     leaveAndComeBack();
-    EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("Foundlings")}));
-    EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("Foundlings"));
+    EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("F2")}));
+    EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("F2"));
 
     page->groupedCheck()->click();
     EXPECT_FALSE(page->groupBox()->isEnabled());
