@@ -198,10 +198,17 @@ TEST_F(FamilyPageRowsTest, AChildNamedWhileASourceIsFocusedHasHisLinkCollected)
     CMyListCtrl* list = page->eventsList();
     const int row = list->GetItemCount() - 1;
     ChooseInCell(list, row, CFamilyPage::kColType, QStringLiteral("Birth"));
+    const int birth = list->GetRowData(row);
+    ASSERT_GT(birth, 0);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Tag], [Primary], [Spouse] FROM [Events] WHERE [ID] = ?"), {birth}),
+        (QVariantList{QStringLiteral("BIRT"), kWilliam, 4}));
+    EXPECT_TRUE(list->IsNewRecordRow(row + 1));
     messages().Script({IDYES, IDYES});
     TypeInCell(list, row, CFamilyPage::kColChild, QStringLiteral("Walter /Hartwell/"));
     const int walter = PersonNamed(QStringLiteral("Walter /Hartwell/"));
     ASSERT_GT(walter, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Other] FROM [Events] WHERE [ID] = ?"), {birth}), walter);
+    EXPECT_EQ(list->GetItemText(row, CFamilyPage::kColChild), QStringLiteral("Walter Hartwell"));
     const int link = Value(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ? AND [Family Ref] = ?"),
         {walter, kWilliamsFamily});
     ASSERT_GT(link, 0);
