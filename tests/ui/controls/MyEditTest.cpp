@@ -434,7 +434,16 @@ public:
 // it: its place, its detail and its text; a form field reports no change.
 TEST_F(MyEditTest, ACancelledPlaceLookUpLeavesTheFieldAsItWas)
 {
-    auto previous = InstallLinkResolver(std::make_unique<CancelledNewPlaceResolver>());
+    // Put back however the test ends.
+    struct Restore
+    {
+        std::unique_ptr<CLinkResolver> resolver;
+        ~Restore()
+        {
+            SetRecordPickService(nullptr);
+            InstallLinkResolver(std::move(resolver));
+        }
+    } restore{InstallLinkResolver(std::make_unique<CancelledNewPlaceResolver>())};
     CancelledPlacePicker picker;
     SetRecordPickService(&picker);
     for (const bool inPlace : {false, true}) {
@@ -476,8 +485,6 @@ TEST_F(MyEditTest, ACancelledPlaceLookUpLeavesTheFieldAsItWas)
         EXPECT_EQ(field.GetLinkedRecord(), 9);
         EXPECT_EQ(told.count(kNotifyValueChanged), inPlace ? 2 : 0);
     }
-    SetRecordPickService(nullptr);
-    InstallLinkResolver(std::move(previous));
 }
 
 // A place-name field holds the name's id, but marks are kept on places: the
