@@ -4,6 +4,7 @@
 #include "foundation/ColorHelpers.h"
 #include "foundation/StringLoader.h"
 #include "places/PlaceDetail.h"
+#include "places/PlaceLookups.h"
 #include "platform/AppServices.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/controls/ControlNotify.h"
@@ -28,6 +29,19 @@ namespace {
 // Completion changes the text itself; one guard for all fields keeps that
 // change from completing again.
 bool g_completing = false;
+
+// The record a field's mark belongs to: a place-name field holds the name's
+// id, but marks are kept on places, so the name's place is marked (0 when
+// the name has none).
+int MarkedRecord(CTamrixDoc* doc, int typeCode, int id, int& kind)
+{
+    kind = typeCode;
+    if (typeCode != kCodePlaceNames)
+        return id;
+    kind = kCodePlaces;
+    DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
+    return db && id > 0 ? PlaceOfName(*db, id) : 0;
+}
 
 QString KindName(int code)
 {
@@ -157,8 +171,9 @@ void CMyEdit::SetLinkedRecord(int id, const QString& detail)
     bool marked = false;
     CTamrixDoc* doc = GetDocument();
     if (doc && id > 0 && m_typeCode >= 0 && !doc->IsClosing()) {
-        const int kind = m_typeCode == kCodePlaceNames ? kCodePlaces : m_typeCode;
-        marked = doc->SetRecordMark(id, kind, CRecordsetOwner::kMarkQuery) > 0;
+        int kind = 0;
+        const int record = MarkedRecord(doc, m_typeCode, id, kind);
+        marked = record > 0 && doc->SetRecordMark(record, kind, CRecordsetOwner::kMarkQuery) > 0;
     }
     SetRecordState(marked);
 }
@@ -394,6 +409,17 @@ int CMyEdit::ResolveText(const QString& typed)
 
 int CMyEdit::ResolvePlaceText(const QString& text)
 {
+    // A cancelled look-up (the picker, or the question before a new place is
+    // made) leaves the field as the user found it: its place, its detail and
+    // the text it showed, so that its owner stores nothing new.
+    const int linked = m_linkedId;
+    const QString detail = m_detail;
+    const auto keepAsItWas = [&] {
+        m_linkedId = m_foundId = linked;
+        m_detail = detail;
+        SetOwnText(m_textAtFocus);
+        return -1;
+    };
     // An empty text, or one typed after a deletion that holds capitals (the
     // user cut a name down to a part of it), goes to the place picker.
     if (text.isEmpty() || (m_deleting && text != text.toLower())) {
@@ -404,15 +430,14 @@ int CMyEdit::ResolvePlaceText(const QString& text)
             SetOwnText(ShownText(picked));
             return 1;
         }
-        if (answer == -1) {
-            // A cancelled picker leaves the field's record as it was.
-            SetOwnText(ShownText(qAbs(m_linkedId)));
-            return -1;
-        }
+        if (answer == -1)
+            return keepAsItWas();
     }
     // A place's leading detail ("near", a house number) is kept apart and
     // the rest names the place.
-    return ResolveRecordText(SplitsPlaceDetail() ? SplitOffDetail(text, true) : text);
+    m_lookupCancelled = false;
+    const int answer = ResolveRecordText(SplitsPlaceDetail() ? SplitOffDetail(text, true) : text);
+    return m_lookupCancelled ? keepAsItWas() : answer;
 }
 
 int CMyEdit::ResolveRecordText(const QString& value)
@@ -434,6 +459,7 @@ int CMyEdit::ResolveRecordText(const QString& value)
         answer = GetLinkResolver().Resolve(GetDocument(), m_typeCode, m_linkFlags, value, m_resolvePrompt, id);
     }
     if (answer == -1) {
+        m_lookupCancelled = true;
         SetOwnText(QString());
         m_linkedId = m_foundId = 0;
         return -1;
@@ -609,9 +635,12 @@ void CMyEdit::ToggleMark()
 {
     CTamrixDoc* doc = GetDocument();
     if (m_linkedId > 0 && m_typeCode >= 0 && doc) {
-        const int kind = m_typeCode == kCodePlaceNames ? kCodePlaces : m_typeCode;
-        doc->SetRecordMark(m_linkedId, kind, CRecordsetOwner::kMarkRefreshLists);
-        SetRecordState(doc->SetRecordMark(m_linkedId, kind, CRecordsetOwner::kMarkQuery) > 0);
+        int kind = 0;
+        const int record = MarkedRecord(doc, m_typeCode, m_linkedId, kind);
+        if (record <= 0)
+            return; // a name without a place has nothing to mark
+        doc->SetRecordMark(record, kind, CRecordsetOwner::kMarkRefreshLists);
+        SetRecordState(doc->SetRecordMark(record, kind, CRecordsetOwner::kMarkQuery) > 0);
         return;
     }
     emit notify(kNotifyMark, m_lastKey);

@@ -164,4 +164,6 @@ private:
     bool m_resolving = false;
     bool m_settingText = false;
     bool m_refocusAfterFailure = false;
+    // The resolver's look-up was cancelled by the user (ResolveRecordText).
+    bool m_lookupCancelled = false;
 };

@@ -160,7 +160,9 @@ void CAttributesPage::OpenSets()
     m_list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrType), 120, {}, Qt::AlignRight, names);
     m_list->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrValue), 220);
     // A click on a row's picture opens its attribute.
-    m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, ResString(kStrExists), 22, ResString(kStrExists), Qt::AlignCenter);
+    // Its narrow heading is a picture, with the words as its tip.
+    m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, QString(), 22, ResString(kStrExists), Qt::AlignCenter);
+    m_list->SetColumnImage(kColExists, ThemeIcon("x-office-document", QStyle::SP_FileIcon));
     m_list->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, ResString(kStrDate), 0);
     m_loading = true;
     for (const CFlagNameEntry& flag : m_view->database()->Lookups().GetFlagNameCache(kIndividualFlagTable, false)) {

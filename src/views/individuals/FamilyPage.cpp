@@ -19,6 +19,7 @@
 #include "model/ResearchSet.h"
 #include "model/RecordTransaction.h"
 #include "model/SpousetoFamSet.h"
+#include "places/PlaceLookups.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
@@ -81,6 +82,7 @@ enum : int {
     kStrHasResearch = 2160,
     kStrNoResearch = 41880,
     kStrChild = 41454,
+    kStrMarkFamily = 46900,
 };
 
 constexpr int kFamilyMarkKind = 12;
@@ -584,6 +586,20 @@ bool CFamilyPage::SelectSubItem(int familyId)
     return true;
 }
 
+void CFamilyPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkFamily);
+    state.enabled = true;
+}
+
+void CFamilyPage::ToggleMark()
+{
+    TransferData(true);
+    if (m_family > 0)
+        m_view->database()->SetRecordMark(m_family, kFamilyMarkKind, CRecordsetOwner::kMarkRefreshLists);
+    TransferData(false);
+}
+
 int CFamilyPage::SetMarks(int markFlags)
 {
     TransferData(true);
@@ -688,6 +704,10 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
         TogglePlaceMark(note.row);
         return;
     }
+    if (!m_loading && note.code == kNotifyNotes && note.column == kColPlace) {
+        EditEventPlaceDetails(note.row);
+        return;
+    }
     if (!m_loading && note.code == kNotifyCurrentChanged) {
         RememberEventPlace(*m_events, note.row, kColPlace, *m_familySet->GetDatabase());
         return;
@@ -697,7 +717,7 @@ void CFamilyPage::OnEventsNotify(const ListNotification& note)
     switch (note.column) {
     case kColType:
         if (note.value == 0)
-            AddCoupleEvent(m_typeNames.indexOf(note.text));
+            AddCoupleEvent(m_typeNames.indexOf(note.text), note.row);
         break;
     case kColDate:
         SetEventDate(note.row, note.text);
@@ -762,7 +782,7 @@ int CFamilyPage::NameUnknownPartner(const QString& text)
     return partner;
 }
 
-int CFamilyPage::AddCoupleEvent(int typeIndex)
+int CFamilyPage::AddCoupleEvent(int typeIndex, int row)
 {
     if (m_family <= 0 || typeIndex < 0 || typeIndex >= m_typeEntries.size() || GetOptionsDoc().Editing == 1)
         return 0;
@@ -787,7 +807,14 @@ int CFamilyPage::AddCoupleEvent(int typeIndex)
     m_view->database()->UpdateSelectionEntry(kItemEvent, m_father, m_mother, 0, id);
     m_view->SetEventsStale();
     m_loading = true;
-    FillCoupleEvents();
+    // The row the type was chosen in holds the new event: filled again, the
+    // list would sort the undated event away from where the user works.
+    if (row >= 0 && row < m_events->GetItemCount() && m_events->GetRowData(row) == 0 && !m_events->IsNewRecordRow(row)) {
+        m_events->SetRowData(row, id);
+        m_events->SetItemText(row, kColType, entry.name);
+    } else {
+        FillCoupleEvents();
+    }
     m_loading = false;
     return id;
 }
@@ -896,8 +923,30 @@ bool CFamilyPage::TogglePlaceMark(int row)
     CEventsSet events(m_familySet->GetDatabase());
     if (id <= 0 || !events.OpenChecked() || !events.FindByID(id) || LongOrZero(events.m_Place) <= 0)
         return false;
+    // The event holds a place name; marks are kept on the place it names.
+    const int place = PlaceOfName(*m_familySet->GetDatabase(), LongOrZero(events.m_Place));
+    if (place <= 0)
+        return false;
     // No add or remove bit: the mark turns over.
-    m_view->database()->SetRecordMark(events.m_Place, kTypePlace, CRecordsetOwner::kMarkRefreshLists);
+    m_view->database()->SetRecordMark(place, kTypePlace, CRecordsetOwner::kMarkRefreshLists);
+    return true;
+}
+
+bool CFamilyPage::EditEventPlaceDetails(int row)
+{
+    const int id = row >= 0 && row < m_events->GetItemCount() ? m_events->GetRowData(row) : 0;
+    CEventsSet events(m_familySet->GetDatabase());
+    if (id <= 0 || GetOptionsDoc().Editing == 1 || !events.OpenChecked() || !events.FindByID(id)
+        || LongOrZero(events.m_Place) <= 0)
+        return false;
+    // The dialog starts from the event's place; its choice comes back
+    // through the cell's editor as a typed place does.
+    RememberEventPlace(*m_events, row, kColPlace, *m_familySet->GetDatabase());
+    m_events->SetCurrentCell(row, kColPlace);
+    CMyEdit* editor = m_events->EditCell(row, kColPlace, false);
+    if (!editor)
+        return false;
+    editor->RunF5();
     return true;
 }
 

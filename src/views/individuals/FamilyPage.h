@@ -60,6 +60,10 @@ public:
     bool SelectSubItem(int familyId) override;
     int GetSubItemID() override { return m_family; }
     int SetMarks(int markFlags) override;
+    // The mark command turns the shown family's mark over (not the
+    // individual's).
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
     void OnPageCommand34085() override { DeleteItem(); }
@@ -86,7 +90,9 @@ public:
     void DeleteItem();
     // The couple events list: a new event of the type list's entry; a date;
     // a child named in column 3 of a class-1 event.
-    int AddCoupleEvent(int typeIndex);
+    // The event is added on the row it was chosen in (row -1: the list is
+    // filled again), where the user goes on to give its date or child.
+    int AddCoupleEvent(int typeIndex, int row = -1);
     bool SetEventDate(int row, const QString& text);
     int SetEventChild(int row, const QString& text);
     // The place typed or chosen in the row's place cell (the cell editor
@@ -94,6 +100,9 @@ public:
     bool SetEventPlace(int row, const QString& text);
     // Marks the place of the row's event, or unmarks it when marked.
     bool TogglePlaceMark(int row);
+    // F5 on the place cell of an event with a place: the place details
+    // dialog, whose choice the cell stores like a typed place.
+    bool EditEventPlaceDetails(int row);
     // Asks, then deletes the row's couple event.
     bool DeleteCoupleEvent(int row);
     // Saves, then cites a source for the couple (12) or the number of

@@ -18,6 +18,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
 #include "ui/Commands.h"
+#include "ui/ProgramIcons.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/MyEdit.h"
@@ -50,6 +51,7 @@ enum : int {
     kStrPickDefiningEvent = 1848,
     kStrHasResearch = 2160,
     kStrNoResearch = 41878,
+    kStrMarkName = 46901,
 };
 
 constexpr int kNameExcluded = 0x01;
@@ -167,11 +169,17 @@ void CIdentifiersPage::LoadFields()
         BuildTypeLists();
         m_list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrColType), 110, {}, Qt::AlignLeft, m_typeLabels);
         m_list->InsertTypedColumn(CMyListCtrl::kCellEdit, 0x400000, ResString(kStrColName), 300);
-        m_list->InsertTypedColumn(CMyListCtrl::kCellRadio, 0, ResString(kStrColPrimary), 22, ResString(kStrColPrimary), Qt::AlignCenter);
-        m_list->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, ResString(kStrColPrincipal), 22, ResString(kStrColPrincipal), Qt::AlignCenter);
-        m_list->InsertTypedColumn(CMyListCtrl::kCellImage, 0, ResString(kStrColSurety), 22, ResString(kStrColSurety), Qt::AlignCenter);
-        m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, ResString(kStrColDefining), 22, ResString(kStrColDefining), Qt::AlignCenter);
-        m_list->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, ResString(kStrColExclude), 22, ResString(kStrColExclude), Qt::AlignCenter);
+        // The narrow columns are headed by pictures, with their words as tips.
+        m_list->InsertTypedColumn(CMyListCtrl::kCellRadio, 0, QString(), 22, ResString(kStrColPrimary), Qt::AlignCenter);
+        m_list->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QString(), 22, ResString(kStrColPrincipal), Qt::AlignCenter);
+        m_list->InsertTypedColumn(CMyListCtrl::kCellImage, 0, QString(), 22, ResString(kStrColSurety), Qt::AlignCenter);
+        m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, QString(), 22, ResString(kStrColDefining), Qt::AlignCenter);
+        m_list->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QString(), 22, ResString(kStrColExclude), Qt::AlignCenter);
+        m_list->SetColumnImage(kColPrimary, ThemeIcon("emblem-favorite", QStyle::SP_DialogYesButton));
+        m_list->SetColumnImage(kColPrincipal, ThemeIcon("emblem-important", QStyle::SP_MessageBoxInformation));
+        m_list->SetColumnImage(kColSurety, ThemeIcon("emblem-documents", QStyle::SP_FileDialogDetailedView));
+        m_list->SetColumnImage(kColDefining, ThemeIcon("x-office-document", QStyle::SP_FileIcon));
+        m_list->SetColumnImage(kColExclude, ThemeIcon("list-remove", QStyle::SP_DialogCancelButton));
         m_list->InsertTypedColumn(CMyListCtrl::kCellText, 0, QStringLiteral("#"), 50, {}, Qt::AlignRight);
         m_list->ApplyColumnWidthSlots(kColumnWidthSlots);
     }
@@ -306,6 +314,20 @@ bool CIdentifiersPage::SelectSubItem(int nameId)
         SetCurrentName(nameId);
     }
     return true;
+}
+
+void CIdentifiersPage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = ResString(kStrMarkName);
+    state.enabled = m_currentName > 0;
+}
+
+void CIdentifiersPage::ToggleMark()
+{
+    if (m_currentName <= 0)
+        return;
+    m_view->database()->SetRecordMark(m_currentName, kNameMarkKind, CRecordsetOwner::kMarkRefreshLists);
+    m_list->viewport()->update();
 }
 
 int CIdentifiersPage::SetMarks(int markFlags)

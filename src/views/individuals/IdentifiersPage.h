@@ -60,6 +60,9 @@ public:
     bool SelectSubItem(int nameId) override;
     int GetSubItemID() override { return m_currentName; }
     int SetMarks(int markFlags) override;
+    // The mark command turns the selected name's mark over.
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34085() override { DeleteItem(); }
 

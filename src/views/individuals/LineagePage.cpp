@@ -478,6 +478,21 @@ bool CLineagePage::SaveRecord()
     return CMyPage::SaveRecord();
 }
 
+void CLineagePage::OnUpdateToggleMark(CommandState& state) const
+{
+    state.text = QStringLiteral("&Mark/Unmark Parents Link\tCtrl+M");
+    state.enabled = m_link > 0;
+}
+
+void CLineagePage::ToggleMark()
+{
+    if (m_link <= 0)
+        return;
+    TransferData(true);
+    m_view->database()->SetRecordMark(m_link, kLinkMarkKind, CRecordsetOwner::kMarkRefreshLists);
+    TransferData(false);
+}
+
 int CLineagePage::SetMarks(int markFlags)
 {
     TransferData(true);

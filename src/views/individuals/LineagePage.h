@@ -56,6 +56,10 @@ public:
     bool SaveRecord() override;
     int GetSubItemID() override { return m_link; }
     int SetMarks(int markFlags) override;
+    // The mark command turns the shown parent link's mark over (not the
+    // individual's).
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
     void OnPageCommand34084() override { AddItem(); }
     void OnPageCommand34085() override { DeleteItem(); }

@@ -362,9 +362,11 @@ void CSummaryPage::OpenSets()
             m_typeEntries << at;
         }
     }
-    m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 228);
+    // The list shares the upper row with the fields and the media strip:
+    // its first widths fit the three columns into a third of the page.
+    m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 140);
     m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChildSex), 32);
-    m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrBirthDate), 138);
+    m_children->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrBirthDate), 100);
     m_children->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QStringLiteral("Family ID"), 0);
     const auto compare = [this](int left, int right, int parameter) { return CompareChildren(left, right, parameter); };
     m_children->SetColumnCompare(kChildName, compare, kSortByName);

@@ -12,6 +12,8 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/LinkResolver.h"
 #include "ui/controls/MyEdit.h"
+#include "ui/RecordPickService.h"
+#include "model/RecordsetOwner.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -398,6 +400,141 @@ TEST_F(MyEditTest, APlaceCompletesAfterItsDetail)
     EXPECT_EQ(edit.GetLinkedRecord(), 9);
     EXPECT_EQ(edit.text(), QStringLiteral("near York, England"));
     InstallLinkResolver(std::move(previous));
+}
+
+// York as PlaceResolver has it; any other place is offered as new and the
+// user cancels the question.
+class CancelledNewPlaceResolver : public PlaceResolver
+{
+public:
+    int Resolve(CTamrixDoc* doc, int type, unsigned flags, const QString& text, const QString& prompt, int& id) override
+    {
+        const int answer = PlaceResolver::Resolve(doc, type, flags, text, prompt, id);
+        return answer == 1 ? 1 : -1;
+    }
+};
+
+// The place picker, cancelled.
+class CancelledPlacePicker : public CRecordPickService
+{
+public:
+    bool PicksType(int typeCode) const override { return typeCode == kCodePlaceNames; }
+    int PickRecord(const RecordPickRequest&, int& id) override
+    {
+        ++picked;
+        id = 0;
+        return -1;
+    }
+    bool EditPlaceParts(CTamrixDoc*, int, QString&, int&, QWidget*) override { return false; }
+    int picked = 0;
+};
+
+// A place look-up the user cancels (the question before a new place is
+// made, or the picker a cut-down name offers) leaves the field as he found
+// it: its place, its detail and its text; a form field reports no change.
+TEST_F(MyEditTest, ACancelledPlaceLookUpLeavesTheFieldAsItWas)
+{
+    // Put back however the test ends.
+    struct Restore
+    {
+        std::unique_ptr<CLinkResolver> resolver;
+        ~Restore()
+        {
+            SetRecordPickService(nullptr);
+            InstallLinkResolver(std::move(resolver));
+        }
+    } restore{InstallLinkResolver(std::make_unique<CancelledNewPlaceResolver>())};
+    CancelledPlacePicker picker;
+    SetRecordPickService(&picker);
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "a list cell's editor" : "a form field");
+        CMyEdit field;
+        QList<int> told;
+        QObject::connect(&field, &CMyEdit::notify, [&told](int code, int) { told << code; });
+        field.SetLinkType(kLinkPlaceNames);
+        field.SetInPlaceMode(inPlace);
+        // A cell's editor is given the place and the cell's whole text; a
+        // form field shows its place with its detail.
+        if (inPlace) {
+            field.SetLinkedRecord(9);
+            field.SetText(QStringLiteral("near York, England"));
+        } else {
+            field.SetLinkedRecord(9, QStringLiteral("near"));
+        }
+        ASSERT_EQ(field.text(), QStringLiteral("near York, England"));
+        const int expected = inPlace ? CMyEdit::kChanged : CMyEdit::kUnchanged;
+
+        // An unknown place typed; the question before it is made, cancelled.
+        field.BeginFocusPeriod();
+        field.SetLastKey(0);
+        field.SetText(QStringLiteral("near Leeds, England"));
+        EXPECT_EQ(field.Commit(false), expected);
+        EXPECT_EQ(field.text(), QStringLiteral("near York, England"));
+        EXPECT_EQ(field.GetLinkedRecord(), 9);
+
+        // The name cut down by a deletion: the picker, cancelled.
+        field.show(); // an in-place editor hid itself on the commit
+        field.BeginFocusPeriod();
+        field.setCursorPosition(int(field.text().size()));
+        Input::keyClick(&field, Qt::Key_Backspace);
+        ASSERT_EQ(field.text(), QStringLiteral("near York, Englan"));
+        const int pickedBefore = picker.picked;
+        EXPECT_EQ(field.Commit(false), expected);
+        EXPECT_EQ(picker.picked, pickedBefore + 1);
+        EXPECT_EQ(field.text(), QStringLiteral("near York, England"));
+        EXPECT_EQ(field.GetLinkedRecord(), 9);
+        EXPECT_EQ(told.count(kNotifyValueChanged), inPlace ? 2 : 0);
+    }
+}
+
+// A place-name field holds the name's id, but marks are kept on places: the
+// field marks, and shows the mark of, the place its name belongs to.
+TEST_F(MyEditTest, APlaceNameFieldMarksThePlaceItsNameBelongsTo)
+{
+    const auto insert = [this](const QString& sql, const QVariantList& params = {}) {
+        db->Execute(sql, params);
+        return int(db->GetLastInsertRowId());
+    };
+    const int york = insert(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (1)"));
+    const int leeds = insert(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (1)"));
+    // Leeds's name comes first: its id is York's place id.
+    const QString addName = QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Name]) VALUES (?, 1, ?)");
+    const int leedsName = insert(addName, {leeds, QStringLiteral("Leeds")});
+    const int yorkName = insert(addName, {york, QStringLiteral("York")});
+    const int placeless = insert(addName, {0, QStringLiteral("Nowhere")});
+    ASSERT_EQ(leedsName, york);
+    const auto marked = [this](int id) { return doc->SetRecordMark(id, kCodePlaces, CRecordsetOwner::kMarkQuery); };
+
+    CMyEdit field;
+    field.SetDocument(doc.get());
+    field.SetLinkType(kLinkPlaceNames);
+    field.SetLinkedRecord(leedsName);
+    EXPECT_FALSE(field.IsRecordMarked());
+    field.ToggleMark();
+    EXPECT_EQ(marked(leeds), 1);
+    EXPECT_EQ(marked(york), 0);
+    EXPECT_EQ(doc->SetRecordMark(leedsName, kCodePlaceNames, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_TRUE(field.IsRecordMarked());
+
+    // Shown afresh, each name shows its own place's mark.
+    CMyEdit other;
+    other.SetDocument(doc.get());
+    other.SetLinkType(kLinkPlaceNames);
+    other.SetLinkedRecord(yorkName);
+    EXPECT_FALSE(other.IsRecordMarked());
+    other.SetLinkedRecord(leedsName);
+    EXPECT_TRUE(other.IsRecordMarked());
+
+    field.ToggleMark();
+    EXPECT_EQ(marked(leeds), 0);
+    EXPECT_FALSE(field.IsRecordMarked());
+    // A name without a place has nothing to mark.
+    field.SetLinkedRecord(placeless);
+    field.ToggleMark();
+    EXPECT_FALSE(field.IsRecordMarked());
+    EXPECT_EQ(marked(york), 0);
+    EXPECT_EQ(marked(leeds), 0);
+    EXPECT_EQ(marked(0), 0);
 }
 
 TEST_F(MyEditTest, OpeningALinkedRecordGoesThroughTheInstalledOpener)

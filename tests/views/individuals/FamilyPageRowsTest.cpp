@@ -184,9 +184,10 @@ TEST_F(FamilyPageRowsTest, AChildNamedWhileASourceIsFocusedHasHisExistingLinkCol
     doc.SourceFocus().SetSource(0);
 }
 
-// Disabled until mended: under the source focus the typed child is not
-// made (the person finder's questions differ there); not looked into yet.
-TEST_F(FamilyPageRowsTest, DISABLED_AChildNamedWhileASourceIsFocusedHasHisLinkCollected)
+// The birth chosen in the new row stays on that row (filled again, the list
+// would sort the undated event to the top), so the child typed beside it
+// names that birth's child.
+TEST_F(FamilyPageRowsTest, AChildNamedWhileASourceIsFocusedHasHisLinkCollected)
 {
     constexpr int kWilliamsFamily = 2;
     doc.SourceFocus().SetSource(1);
@@ -197,16 +198,78 @@ TEST_F(FamilyPageRowsTest, DISABLED_AChildNamedWhileASourceIsFocusedHasHisLinkCo
     CMyListCtrl* list = page->eventsList();
     const int row = list->GetItemCount() - 1;
     ChooseInCell(list, row, CFamilyPage::kColType, QStringLiteral("Birth"));
+    const int birth = list->GetRowData(row);
+    ASSERT_GT(birth, 0);
+    EXPECT_EQ(Row(QStringLiteral("SELECT [Tag], [Primary], [Spouse] FROM [Events] WHERE [ID] = ?"), {birth}),
+        (QVariantList{QStringLiteral("BIRT"), kWilliam, 4}));
+    EXPECT_TRUE(list->IsNewRecordRow(row + 1));
     messages().Script({IDYES, IDYES});
     TypeInCell(list, row, CFamilyPage::kColChild, QStringLiteral("Walter /Hartwell/"));
     const int walter = PersonNamed(QStringLiteral("Walter /Hartwell/"));
     ASSERT_GT(walter, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT [Other] FROM [Events] WHERE [ID] = ?"), {birth}), walter);
+    EXPECT_EQ(list->GetItemText(row, CFamilyPage::kColChild), QStringLiteral("Walter Hartwell"));
     const int link = Value(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ? AND [Family Ref] = ?"),
         {walter, kWilliamsFamily});
     ASSERT_GT(link, 0);
     EXPECT_TRUE(doc.SourceFocus().Contains(link, kTypeChildLink));
     EXPECT_EQ(doc.SourceFocus().Count(kTypeChildLink), 1);
     doc.SourceFocus().SetSource(0);
+}
+
+// An event holds a place name; the mark goes to the place that name belongs
+// to, whether asked of the list or of the cell's open editor.
+TEST_F(FamilyPageRowsTest, TheMarkOfAPlaceCellGoesToThePlaceTheEventsPlaceNameBelongsTo)
+{
+    const int loughborough = Value(QStringLiteral("SELECT [Place ID] FROM [Place Names] WHERE [Name] LIKE 'Loughborough,%'"));
+    ASSERT_GT(loughborough, 0);
+    // A place of its own first, then a second name of Loughborough: the
+    // name's id is not its place's.
+    db->Execute(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (1)"));
+    const int otherPlace = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Sequence], [Name], [Flags], [Full ID]) "
+                               "VALUES (?, 1, 2, 'Loughburgh, Leicestershire, England', 1, 0)"),
+        {loughborough});
+    const int name = static_cast<int>(db->GetLastInsertRowId());
+    ASSERT_NE(name, loughborough);
+    const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Place] = ? WHERE [ID] = ?"), {name, marriage});
+    CFamilyPage* page = FamilyPageOf(kWilliam);
+    ASSERT_NE(page, nullptr);
+    CMyListCtrl* list = page->eventsList();
+    const int row = RowOf(page, marriage);
+    ASSERT_GE(row, 0);
+    const QStringList before = SortedDump(*db);
+
+    EXPECT_TRUE(page->TogglePlaceMark(row));
+    EXPECT_TRUE(PlaceMarked(loughborough));
+    EXPECT_FALSE(PlaceMarked(name));
+    EXPECT_FALSE(PlaceMarked(otherPlace));
+    EXPECT_TRUE(page->TogglePlaceMark(row));
+    EXPECT_FALSE(PlaceMarked(loughborough));
+
+    // Ctrl+M in the open place editor turns the same mark, and the editor
+    // shows it.
+    list->setFocus();
+    list->SetCurrentCell(row, CFamilyPage::kColPlace);
+    CMyEdit* editor = list->EditCell(row, CFamilyPage::kColPlace, false);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->GetLinkedRecord(), name);
+    EXPECT_FALSE(editor->IsRecordMarked());
+    Input::keyClick(editor, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(PlaceMarked(loughborough));
+    EXPECT_FALSE(PlaceMarked(name));
+    EXPECT_FALSE(PlaceMarked(otherPlace));
+    EXPECT_EQ(doc.SetRecordMark(name, kTypePlaceName, CRecordsetOwner::kMarkQuery), 0);
+    EXPECT_TRUE(editor->IsRecordMarked());
+    list->EndEdit(true);
+    // A place marked elsewhere shows in the editor when it opens.
+    CMyEdit* again = list->EditCell(row, CFamilyPage::kColPlace, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsRecordMarked());
+    list->EndEdit(true);
+    // Marks are no data.
+    EXPECT_EQ(SortedDump(*db), before);
 }
 
 } // namespace

@@ -5,18 +5,22 @@
 #include "database/SourceFocus.h"
 #include "platform/MessageBoxes.h"
 #include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
 #include "model/DataItems.h"
 #include "model/RecordTypes.h"
+#include "model/RecordsetOwner.h"
 #include "platform/db/DbDatabase.h"
 #include "ui/MySheet.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordPickService.h"
+#include "ui/RecordViewCommands.h"
 #include "ui/RecordViewCitations.h"
 #include "ui/SplitterBar.h"
 #include "ui/controls/IconButton.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
+#include "views/individuals/AttributesPage.h"
 #include "views/individuals/EventTagPickDialog.h"
 #include "views/individuals/EventsPage.h"
 #include "views/individuals/FamilyPage.h"
@@ -194,8 +198,167 @@ TEST_F(IndividualPageButtonsTest, APlaceTypedOrChosenInTheFamilyEventsListIsStor
     SetRecordPickService(nullptr);
 }
 
-// Disabled until mended: the couple event is not deleted after a "yes".
-TEST_F(IndividualPageButtonsTest, DISABLED_DeletingACoupleEventAsksFirst)
+// F5 on a place cell of the couple's events opens the place details
+// dialog from the list; a look-up the user cancels there, or in the cell's
+// place picker, stores nothing.
+TEST_F(IndividualPageButtonsTest, F5OnAFamilyPlaceCellChoosesThePlaceAndACancelledLookUpKeepsIt)
+{
+    const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
+    const QVariantList otherMarriage = Row(QStringLiteral("SELECT [ID], [Place], [Place Modifier] FROM [Events] "
+                                                          "WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kThomas});
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Place Modifier] = 'the chapel,' WHERE [ID] = ?"), {marriage});
+    const QString placeOf = QStringLiteral("SELECT [Place], [Place Modifier] FROM [Events] WHERE [ID] = ?");
+    const QVariantList before = Row(placeOf, {marriage});
+    ASSERT_EQ(before.value(1), QStringLiteral("the chapel,"));
+    const int leicester = before.value(0).toInt();
+    ASSERT_GT(leicester, 0);
+    ASSERT_NE(leicester, 2);
+    const QString placeRows = QStringLiteral("SELECT count(*) FROM [Place Names]");
+    const int places = Value(placeRows);
+    CFamilyPage* page = OpenOn(kWilliam, &CIndividualsView::familyPage);
+    ASSERT_NE(page, nullptr);
+    CMyListCtrl* list = page->eventsList();
+    ASSERT_EQ(list->GetRowData(0), marriage);
+    const QString shown = list->GetItemText(0, CFamilyPage::kColPlace);
+    EXPECT_EQ(shown, QStringLiteral("the chapel, Leicester, Leicestershire, England"));
+
+    {
+        CancelledPlacePickers pickers;
+        SetRecordPickService(&pickers);
+        // A name cut down by a deletion offers the place picker: cancelled.
+        list->setFocus();
+        list->SetCurrentCell(0, CFamilyPage::kColPlace);
+        CMyEdit* editor = list->EditCell(0, CFamilyPage::kColPlace, false);
+        ASSERT_NE(editor, nullptr);
+        Input::keyClick(editor, Qt::Key_Backspace);
+        ASSERT_TRUE(list->EndEdit(false));
+        EXPECT_EQ(pickers.picked, 1);
+        EXPECT_EQ(Row(placeOf, {marriage}), before);
+        EXPECT_EQ(list->GetItemText(0, CFamilyPage::kColPlace), shown);
+        // F5 in the list: the details dialog, cancelled; then the cell is left.
+        list->setFocus();
+        list->SetCurrentCell(0, CFamilyPage::kColPlace);
+        Input::keyClick(list, Qt::Key_F5);
+        EXPECT_EQ(pickers.detailed, 1);
+        ASSERT_TRUE(list->EndEdit(false));
+        EXPECT_EQ(Row(placeOf, {marriage}), before);
+        EXPECT_EQ(list->GetItemText(0, CFamilyPage::kColPlace), shown);
+        SetRecordPickService(nullptr);
+    }
+
+    // F5 in the list, and a place chosen with its detail.
+    PlacePartsStandIn parts;
+    parts.chosen = 2;
+    parts.chosenDetail = QStringLiteral("near");
+    SetRecordPickService(&parts);
+    list->setFocus();
+    list->SetCurrentCell(0, CFamilyPage::kColPlace);
+    Input::keyClick(list, Qt::Key_F5);
+    EXPECT_EQ(parts.shownName, leicester) << "the dialog starts from the event's place";
+    EXPECT_EQ(Row(placeOf, {marriage}), (QVariantList{2, QStringLiteral("near")}));
+    EXPECT_EQ(list->GetItemText(0, CFamilyPage::kColPlace), QStringLiteral("near Loughborough, Leicestershire, England"));
+    SetRecordPickService(nullptr);
+    EXPECT_EQ(Value(placeRows), places) << "no place is made";
+    EXPECT_EQ(Row(QStringLiteral("SELECT [ID], [Place], [Place Modifier] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"),
+                  {kThomas}),
+        otherMarriage)
+        << "his parents' marriage is untouched";
+}
+
+// The mark command on the family, lineage and names pages turns over the
+// mark of the page's own record: the shown family, parent link or name,
+// never the individual's or a record of another kind with his id.
+TEST_F(IndividualPageButtonsTest, TheMarkCommandOfAPageMarksThePagesOwnRecord)
+{
+    CIndividualsView* view = Open(kWilliam);
+    ASSERT_NE(view, nullptr);
+    const int link = Value(QStringLiteral("SELECT [ID] FROM [Child to Family Links] WHERE [Child Ref] = ?"), {kWilliam});
+    ASSERT_GT(link, 0);
+    const struct
+    {
+        CMyPage* page;
+        int kind;
+        QString text;
+    } cases[] = {
+        {view->familyPage(), kTypeFamily, QStringLiteral("&Mark/Unmark Family\tCtrl+M")},
+        {view->lineagePage(), kTypeChildLink, QStringLiteral("&Mark/Unmark Parents Link\tCtrl+M")},
+        {view->identifiersPage(), kTypeName, QStringLiteral("&Mark/Unmark Name\tCtrl+M")},
+    };
+    const auto marked = [&](int id, int kind) { return doc.SetRecordMark(id, kind, CRecordsetOwner::kMarkQuery); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_TRUE(view->sheet()->SetActivePage(c.page));
+        const int own = c.page->GetSubItemID();
+        ASSERT_GT(own, 0);
+        // His own id would hide a mark put on the wrong record (a name may
+        // share his id: the names page never marked with his id).
+        if (c.kind != kTypeName) {
+            ASSERT_NE(own, kWilliam);
+        }
+        EXPECT_EQ(own, c.kind == kTypeFamily ? kWilliamsFamily : c.kind == kTypeChildLink ? link : own);
+        CommandState state;
+        c.page->OnUpdateToggleMark(state);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.text, c.text);
+        c.page->ToggleMark();
+        EXPECT_EQ(marked(own, c.kind), 1);
+        if (own != kWilliam) {
+            EXPECT_EQ(marked(kWilliam, c.kind), 0);
+        }
+        EXPECT_EQ(marked(kWilliam, kTypeIndividual), 0);
+        c.page->ToggleMark();
+        EXPECT_EQ(marked(own, c.kind), 0);
+    }
+    // The family's id field shows the family's mark.
+    CFamilyPage* family = view->familyPage();
+    ASSERT_TRUE(view->sheet()->SetActivePage(family));
+    EXPECT_FALSE(family->idField()->font().bold());
+    family->ToggleMark();
+    EXPECT_TRUE(family->idField()->font().bold());
+}
+
+// The narrow picture columns of the attributes and names lists are headed
+// by a picture, their words being the heading's tip: a 22-pixel heading
+// cannot show words.
+TEST_F(IndividualPageButtonsTest, TheNarrowColumnsOfTheAttributesAndNamesListsAreHeadedByPictures)
+{
+    CIndividualsView* view = Open(kHenry);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->attributesPage()));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->identifiersPage()));
+    const struct
+    {
+        CMyListCtrl* list;
+        QList<int> pictured;
+        QList<int> worded;
+    } lists[] = {
+        {view->attributesPage()->attributeList(), {CAttributesPage::kColExists},
+            {CAttributesPage::kColType, CAttributesPage::kColValue}},
+        {view->identifiersPage()->list(),
+            {CIdentifiersPage::kColPrimary, CIdentifiersPage::kColPrincipal, CIdentifiersPage::kColSurety,
+                CIdentifiersPage::kColDefining, CIdentifiersPage::kColExclude},
+            {CIdentifiersPage::kColType, CIdentifiersPage::kColName, CIdentifiersPage::kColId}},
+    };
+    for (const auto& l : lists) {
+        const QAbstractItemModel& model = l.list->listModel();
+        for (const int column : l.pictured) {
+            EXPECT_TRUE(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) << column;
+            EXPECT_FALSE(model.headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty()) << column;
+            EXPECT_TRUE(model.headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid()) << column;
+        }
+        for (const int column : l.worded) {
+            EXPECT_FALSE(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty()) << column;
+            EXPECT_FALSE(model.headerData(column, Qt::Horizontal, Qt::DecorationRole).isValid()) << column;
+        }
+    }
+    EXPECT_EQ(view->attributesPage()->attributeList()->listModel().headerData(CAttributesPage::kColExists, Qt::Horizontal,
+                  Qt::ToolTipRole),
+        ResString(44744));
+}
+
+// The question is an OK/Cancel confirmation: Cancel keeps the event, OK
+// deletes it (and the count of rows removed is shown).
+TEST_F(IndividualPageButtonsTest, DeletingACoupleEventAsksFirst)
 {
     const int marriage = Value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"), {kWilliam});
     const QVariantList otherMarriage = Row(QStringLiteral("SELECT [ID], [Place], [Place Modifier] FROM [Events] "
@@ -205,11 +368,13 @@ TEST_F(IndividualPageButtonsTest, DISABLED_DeletingACoupleEventAsksFirst)
     CMyListCtrl* list = page->eventsList();
     ASSERT_EQ(list->GetRowData(0), marriage);
     const int rows = list->GetItemCount();
-    messages().Script({IDNO});
+    messages().Script({IDCANCEL});
     EXPECT_FALSE(page->DeleteCoupleEvent(0));
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [ID] = ?"), {marriage}), 1);
-    messages().Script({IDYES});
+    EXPECT_EQ(list->GetItemCount(), rows);
+    messages().Script({IDOK, IDOK});
     EXPECT_TRUE(page->DeleteCoupleEvent(0));
+    EXPECT_EQ(messages().PendingAnswers(), 0) << "asked, then told";
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM [Events] WHERE [ID] = ?"), {marriage}), 0);
     EXPECT_EQ(list->GetItemCount(), rows - 1);
     EXPECT_EQ(Row(QStringLiteral("SELECT [ID], [Place], [Place Modifier] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] = ?"),

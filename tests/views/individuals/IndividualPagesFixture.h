@@ -7,6 +7,7 @@
 #include "SampleFamilyFixture.h"
 #include "ui/RecordPickService.h"
 #include "ui/WidgetInput.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/individuals/EventsPage.h"
@@ -37,6 +38,28 @@ public:
     int shownName = 0;
     int chosen = 0;
     QString chosenDetail;
+};
+
+// The place pickers as a user who changes his mind: the place picker and
+// the place details dialog are both cancelled.
+class CancelledPlacePickers : public CRecordPickService
+{
+public:
+    bool PicksType(int typeCode) const override { return typeCode == LinkFlags::kCodePlaceNames; }
+    int PickRecord(const RecordPickRequest&, int& id) override
+    {
+        ++picked;
+        id = 0;
+        return -1;
+    }
+    bool EditPlaceParts(CTamrixDoc*, int, QString&, int& chosenName, QWidget*) override
+    {
+        ++detailed;
+        chosenName = 0;
+        return false;
+    }
+    int picked = 0;
+    int detailed = 0;
 };
 
 class IndividualPagesTest : public SampleFamilyTest

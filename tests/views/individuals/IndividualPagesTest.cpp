@@ -223,9 +223,9 @@ TEST_F(IndividualPagesTest, LineageFlagsSaveOnlyWhenChangedAndOnePreferredLink)
     EXPECT_EQ(Value(QStringLiteral("SELECT [Flags] & 256 FROM [Child to Family Links] WHERE [ID] = ?"), {first}), 0);
 }
 
-// Disabled until mended: the first save stores "A", but a group name typed
-// afterwards and the grouping switched off are not saved; not looked into yet.
-TEST_F(IndividualPagesTest, DISABLED_GroupingALinkWithoutAGroupNameStoresAAndUngroupingABlank)
+// Each change is saved as the user leaves the page; he comes back to make
+// the next one (a saved page holds no data until it is shown again).
+TEST_F(IndividualPagesTest, GroupingALinkWithoutAGroupNameStoresAAndUngroupingABlank)
 {
     const int henry = PersonNamed(QStringLiteral("Henry /Hartwell/"));
     CIndividualsView* view = Open(henry);
@@ -236,6 +236,11 @@ TEST_F(IndividualPagesTest, DISABLED_GroupingALinkWithoutAGroupNameStoresAAndUng
     ASSERT_GT(link, 0);
     const QString stored = QStringLiteral("SELECT [Flags] & 0x8000, [Group] FROM [Child to Family Links] WHERE [ID] = ?");
     const int flagsBefore = Value(QStringLiteral("SELECT [Flags] FROM [Child to Family Links] WHERE [ID] = ?"), {link});
+    const auto leaveAndComeBack = [&] {
+        EXPECT_TRUE(view->sheet()->SetActivePage(view->notesPage()));
+        EXPECT_TRUE(view->sheet()->SetActivePage(page));
+        EXPECT_EQ(page->currentLink(), link);
+    };
     ASSERT_FALSE(page->groupedCheck()->isChecked());
     EXPECT_FALSE(page->groupBox()->isEnabled());
 
@@ -244,16 +249,22 @@ TEST_F(IndividualPagesTest, DISABLED_GroupingALinkWithoutAGroupNameStoresAAndUng
     EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("A"));
     ASSERT_TRUE(page->SaveRecord());
     EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("A")}));
+    leaveAndComeBack();
+    EXPECT_TRUE(page->groupedCheck()->isChecked());
+    EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("A"));
 
-    // A name the user types is kept as typed, without its leading blanks.
-    page->groupBox()->setEditText(QStringLiteral("  Foundlings"));
-    ASSERT_TRUE(page->SaveRecord());
-    EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("Foundlings")}));
+    // A label the user types (the column holds two characters) is kept as
+    // typed, without its leading blanks.
+    page->groupBox()->setEditText(QStringLiteral("  F2"));
+    leaveAndComeBack();
+    EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("F2")}));
+    EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("F2"));
 
     page->groupedCheck()->click();
     EXPECT_FALSE(page->groupBox()->isEnabled());
-    ASSERT_TRUE(page->SaveRecord());
+    leaveAndComeBack();
     EXPECT_EQ(Row(stored, {link}), (QVariantList{0, QStringLiteral(" ")}));
+    EXPECT_FALSE(page->groupedCheck()->isChecked());
     // The other bits of the link are as they were.
     EXPECT_EQ(Value(QStringLiteral("SELECT [Flags] FROM [Child to Family Links] WHERE [ID] = ?"), {link}), flagsBefore);
 }

@@ -704,4 +704,54 @@ TEST_F(SummaryDetailsTest, BrowsingByTheOpenSourcesSourceShadesTheViewAndSwitche
     sources->OnRecordCancel();
 }
 
+// A place look-up the user cancels in the place cell stores nothing: the
+// event keeps its place and the detail in front of it.
+TEST_F(SummaryDetailsTest, ACancelledPlaceLookUpInThePlaceCellKeepsTheEventsPlace)
+{
+    const int william = PersonNamed(QStringLiteral("William /Hartwell/"));
+    const int birth = EventOf(QStringLiteral("BIRT"), william);
+    const int death = EventOf(QStringLiteral("DEAT"), william);
+    db->Execute(QStringLiteral("UPDATE [Events] SET [Place Modifier] = 'the chapel,' WHERE [ID] = ?"), {birth});
+    const QString placeOf = QStringLiteral("SELECT [Place], [Place Modifier] FROM [Events] WHERE [ID] = ?");
+    const QVariantList birthBefore = Row(placeOf, {birth});
+    ASSERT_GT(birthBefore.value(0).toInt(), 0);
+    const QVariantList deathBefore = Row(placeOf, {death});
+    const QString placeRows = QStringLiteral("SELECT count(*) FROM [Place Names]");
+    const int places = Value(placeRows);
+    CIndividualsView* view = Open(william);
+    ASSERT_NE(view, nullptr);
+    CMyListCtrl* events = view->summaryPage()->eventsList();
+    int row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    const QString shown = events->GetItemText(row, CSummaryPage::kEventPlace);
+    ASSERT_TRUE(shown.startsWith(QLatin1String("the chapel, "))) << shown.toStdString();
+
+    CancelledPlacePickers pickers;
+    SetRecordPickService(&pickers);
+    const std::unique_ptr<void, void (*)(void*)> restore(&pickers, [](void*) { SetRecordPickService(nullptr); });
+    // A name cut down by a deletion offers the place picker: cancelled.
+    events->setFocus();
+    events->SetCurrentCell(row, CSummaryPage::kEventPlace);
+    CMyEdit* editor = events->EditCell(row, CSummaryPage::kEventPlace, false);
+    ASSERT_NE(editor, nullptr);
+    Input::keyClick(editor, Qt::Key_Backspace);
+    ASSERT_TRUE(events->EndEdit(false));
+    EXPECT_EQ(pickers.picked, 1);
+    EXPECT_EQ(Row(placeOf, {birth}), birthBefore);
+    row = RowOfEvent(events, birth);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(events->GetItemText(row, CSummaryPage::kEventPlace), shown);
+
+    // F5: the place details dialog, cancelled; then the cell is left.
+    events->setFocus();
+    events->SetCurrentCell(row, CSummaryPage::kEventPlace);
+    Input::keyClick(events, Qt::Key_F5);
+    EXPECT_EQ(pickers.detailed, 1);
+    ASSERT_TRUE(events->EndEdit(false));
+    EXPECT_EQ(Row(placeOf, {birth}), birthBefore);
+    EXPECT_EQ(events->GetItemText(RowOfEvent(events, birth), CSummaryPage::kEventPlace), shown);
+    EXPECT_EQ(Row(placeOf, {death}), deathBefore) << "another event's place is untouched";
+    EXPECT_EQ(Value(placeRows), places) << "no place is made";
+}
+
 } // namespace
