@@ -1,0 +1,43 @@
+# Unity builds: each library's and test program's sources are compiled in
+# batches, several .cpp files included into one unit, so the Qt and project
+# headers they share are parsed once per batch instead of once per file. A
+# build from nothing (CI) pays for it; an incremental build would compile a
+# whole batch for one changed file and every batch would miss the compiler
+# cache whenever a file is added, so it is off by default and scripts/build
+# turns it on only in CI.
+#
+# One unit joins the files' namespace scopes: a file-local name (anonymous
+# namespace, static) defined in two files of a batch is a redefinition, and
+# worse, two file-local functions of one name and different parameters
+# overload each other silently. scripts/unity-clashes lists both; file-local
+# names are renamed apart, or the file is compiled alone (TAMRIX_UNITY_ALONE
+# below) where renaming would disturb work on that folder.
+option(TAMRIX_UNITY "Compile each library's sources in batches (unity build)" OFF)
+set(TAMRIX_UNITY_BATCH 8 CACHE STRING "Source files per unity unit")
+# Targets compiled file by file even with TAMRIX_UNITY.
+set(TAMRIX_UNITY_SKIP "" CACHE STRING "Targets kept out of the unity build")
+
+# Files compiled alone, relative to the top folder: their file-local names
+# clash with another file's of the same library.
+set(TAMRIX_UNITY_ALONE
+)
+
+# Turns the unity build on for a target (when TAMRIX_UNITY is on) and keeps
+# the listed files of its sources out of the batches.
+function(tamrix_unity target)
+  if(NOT TAMRIX_UNITY OR target IN_LIST TAMRIX_UNITY_SKIP)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON
+    UNITY_BUILD_MODE BATCH
+    UNITY_BUILD_BATCH_SIZE ${TAMRIX_UNITY_BATCH})
+  get_target_property(srcs ${target} SOURCES)
+  foreach(s IN LISTS srcs)
+    cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+    cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+    if(rel IN_LIST TAMRIX_UNITY_ALONE)
+      set_source_files_properties(${s} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
