@@ -20,6 +20,9 @@ set(TAMRIX_UNITY_SKIP "" CACHE STRING "Targets kept out of the unity build")
 # Files compiled alone, relative to the top folder: their file-local names
 # clash with another file's of the same library.
 set(TAMRIX_UNITY_ALONE
+  # The name and derived-field code.
+  src/model/IndNamesSet.cpp
+  src/model/IndividualsSet.cpp
 )
 
 # Turns the unity build on for a target (when TAMRIX_UNITY is on) and keeps
