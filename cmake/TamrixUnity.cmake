@@ -23,6 +23,31 @@ set(TAMRIX_UNITY_ALONE
   # The name and derived-field code.
   src/model/IndNamesSet.cpp
   src/model/IndividualsSet.cpp
+  src/database/DatabaseInfo.cpp
+  src/database/DatabaseStructure.cpp
+  src/database/FamilyGraph.cpp
+  src/database/TamrixDoc.cpp
+  src/database/TransferTableCopiers.cpp
+  # A file-local ParseDate that would overload the date parser's.
+  src/gedcom/export/GEDCOMExportDates.cpp
+  src/gedcom/export/GEDCOMExportDefinitions.cpp
+  src/gedcom/export/GEDCOMExportRecords.cpp
+  src/gedcom/import/GEDCOMAnalyzer.cpp
+  src/gedcom/import/GEDCOMLoaderSources.cpp
+  # A file-local NamesOfPlace with a third parameter.
+  src/places/PlaceReferences.cpp
+  src/ui/controls/LinkResolver.cpp
+  tests/database/DumpReloadTest.cpp
+  # A file-local WriteFile besides the test support's.
+  tests/gedcom/GEDCOMCharsetRoundTripTest.cpp
+  tests/individuals/FamilyChoiceTest.cpp
+  tests/model/ComboFillsTest.cpp
+  tests/model/EventTagsSetTest.cpp
+  tests/places/PlaceTextLookupTest.cpp
+  tests/ui/list/MyListModelTest.cpp
+  tests/views/individuals/FamilyPageRowsTest.cpp
+  tests/views/individuals/IndividualCommandsTest.cpp
+  tests/views/individuals/IndividualPageButtonsTest.cpp
 )
 
 # Turns the unity build on for a target (when TAMRIX_UNITY is on) and keeps
