@@ -15,7 +15,10 @@
 option(TAMRIX_UNITY "Compile each library's sources in batches (unity build)" OFF)
 set(TAMRIX_UNITY_BATCH 8 CACHE STRING "Source files per unity unit")
 # Targets compiled file by file even with TAMRIX_UNITY.
-set(TAMRIX_UNITY_SKIP "" CACHE STRING "Targets kept out of the unity build")
+# The windows of every kind define their texts' ids under the same names
+# (kStrCaption, kStrDate, ...) in some eighty files: they stay file by file
+# until those names are told apart.
+set(TAMRIX_UNITY_SKIP tamrix_views CACHE STRING "Targets kept out of the unity build")
 
 # Files compiled alone, relative to the top folder: their file-local names
 # clash with another file's of the same library.
