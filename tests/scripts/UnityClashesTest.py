@@ -171,6 +171,21 @@ class UnityClashesTest(unittest.TestCase):
         # The header's own definition is not a clash.
         self.assertFalse([l for l in body(out) if "Markup.cpp" in l])
 
+    def test_static_functions_and_headers_reached_through_other_headers_count(self):
+        self.p.write("src/lib/Markup.h", "QString FilterBracedText(const QString& text, int flags);\n")
+        self.p.write("src/lib/Notes.h", '#include "lib/Markup.h"\n')
+        self.p.source("tamrix_lib", "src/lib/Notes.cpp", '#include "lib/Notes.h"\n')
+        self.p.source("tamrix_lib", "src/lib/Events.cpp", """
+            #include "lib/Events.h"
+            static void FilterBracedText(QString& text, int mode) {}
+            """)
+        self.p.write("src/lib/Events.h", "QString FilterBracedText(const QString& text);\n")
+        rc, out = self.p.run("--fail-on-traps")
+        self.assertEqual(rc, 1)
+        self.assertEqual(body(out), [
+            "header FilterBracedText  TRAP  src/lib/Events.cpp:3 (function) vs "
+            "src/lib/Events.h (function), src/lib/Markup.h (function)"])
+
     def test_a_header_no_file_of_the_library_includes_is_not_seen(self):
         self.p.write("src/other/Markup.h", "QString FilterBracedText(const QString& text, int flags);\n")
         self.p.source("tamrix_lib", "src/lib/Events.cpp", """
