@@ -26,9 +26,17 @@ set(TAMRIX_UNITY_ALONE
   # The name and derived-field code.
   src/model/IndNamesSet.cpp
   src/model/IndividualsSet.cpp
+  # The recordset's row cache (a class its header declares) holds rows of a
+  # type of the file's anonymous namespace: included into a unit, GCC warns
+  # (-Wsubobject-linkage).
+  src/model/PlacesNamesSet.cpp
   src/database/DatabaseInfo.cpp
   src/database/DatabaseStructure.cpp
   src/database/FamilyGraph.cpp
+  # GCC names the frames of its coroutines as if they were declared where
+  # the file is included, and warns (-Wsubobject-linkage) that they hold
+  # locals of no linkage.
+  src/database/OutputRun.cpp
   src/database/TamrixDoc.cpp
   src/database/TransferTableCopiers.cpp
   # A file-local ParseDate that would overload the date parser's.
