@@ -26,17 +26,9 @@ set(TAMRIX_UNITY_ALONE
   # The name and derived-field code.
   src/model/IndNamesSet.cpp
   src/model/IndividualsSet.cpp
-  # The recordset's row cache (a class its header declares) holds rows of a
-  # type of the file's anonymous namespace: included into a unit, GCC warns
-  # (-Wsubobject-linkage).
-  src/model/PlacesNamesSet.cpp
   src/database/DatabaseInfo.cpp
   src/database/DatabaseStructure.cpp
   src/database/FamilyGraph.cpp
-  # GCC names the frames of its coroutines as if they were declared where
-  # the file is included, and warns (-Wsubobject-linkage) that they hold
-  # locals of no linkage.
-  src/database/OutputRun.cpp
   src/database/TamrixDoc.cpp
   src/database/TransferTableCopiers.cpp
   # A file-local ParseDate that would overload the date parser's.
@@ -71,6 +63,16 @@ function(tamrix_unity target)
     UNITY_BUILD ON
     UNITY_BUILD_MODE BATCH
     UNITY_BUILD_BATCH_SIZE ${TAMRIX_UNITY_BATCH})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns when a class of external linkage defined outside the main
+    # file holds or derives from a type of an anonymous namespace: in a header
+    # such a class would differ from unit to unit. A unit includes each .cpp
+    # once, so here it only hits what is fine in a .cpp: every TEST_F of a
+    # fixture in an anonymous namespace, a recordset's private struct holding
+    # the file's rows, the frames GCC makes for coroutines. The file-by-file
+    # build (every developer's) still warns about the headers.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   get_target_property(srcs ${target} SOURCES)
   foreach(s IN LISTS srcs)
     cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)

@@ -65,11 +65,7 @@ constexpr int kInitialLow = 999912319;
 constexpr int kInitialHigh = -999912210;
 constexpr int kNoClass = -1;
 
-} // namespace
-
-// Outside the anonymous namespace: EstimateWindows below, which the events
-// recordset's header declares, holds these.
-struct EstimateWindow
+struct Window
 {
     int low = kInitialLow;
     int high = kInitialHigh;
@@ -82,8 +78,6 @@ struct EstimateWindow
     int Earlier() const { return std::min(low, high); }
     int Later() const { return std::max(low, high); }
 };
-
-namespace {
 
 int Q(int key, int q)
 {
@@ -107,7 +101,7 @@ int SubYears(int key, int years)
 }
 
 // The windows used when a person has neither dated events nor estimates.
-void SetDefaultWindows(std::array<EstimateWindow, 10>& w)
+void SetDefaultWindows(std::array<Window, 10>& w)
 {
     const int table[9][6] = {
         {1800, 1, 1, 1850, 12, 31}, {1800, 1, 1, 1800, 1, 2}, {1800, 1, 3, 1805, 1, 1},
@@ -340,8 +334,8 @@ QString CEventsSet::GetItemLabel(int code)
 // stored estimates, seen[c] whether a dated event of the class exists.
 struct EstimateWindows
 {
-    std::array<EstimateWindow, 10> window{};
-    std::array<EstimateWindow, 10> range{};
+    std::array<Window, 10> window{};
+    std::array<Window, 10> range{};
     std::array<bool, 10> seen{};
     bool anyDated = false;
     int minClass = 10;
@@ -384,7 +378,7 @@ void RepairKnownWindowOrder(EstimateWindows& e)
         if (window[1].low > window[1].high)
             window[1].low = window[1].high;
         for (int c = 2; c <= 3 && seen[c]; ++c) {
-            EstimateWindow& w = window[c];
+            Window& w = window[c];
             if (w.low > w.high)
                 w.low = w.high;
             if (w.high <= window[c - 1].high) {
@@ -397,7 +391,7 @@ void RepairKnownWindowOrder(EstimateWindows& e)
         if (window[8].low > window[8].high)
             window[8].high = window[8].low;
         if (seen[7]) {
-            EstimateWindow& w = window[7];
+            Window& w = window[7];
             if (w.low > w.high)
                 w.high = w.low;
             if (w.high >= window[8].low) {
@@ -517,7 +511,7 @@ void NormaliseWindows(EstimateWindows& e)
     window[7].high = Q(window[7].high, DQ_AFTER);
     const int cap = std::min(window[7].low, window[8].low);
     for (int c = 2; c <= 3; ++c) {
-        EstimateWindow& w = window[c];
+        Window& w = window[c];
         const int previousHigh = window[c - 1].high;
         if (w.low > w.high || (w.low < previousHigh && previousHigh < w.high)) {
             w.low = AddDays(previousHigh, 1);
@@ -527,7 +521,7 @@ void NormaliseWindows(EstimateWindows& e)
         }
     }
     for (int c = 6; c >= 4; --c) {
-        EstimateWindow& w = window[c];
+        Window& w = window[c];
         const int nextLow = window[c + 1].low;
         if (w.low > w.high || (nextLow > w.low && nextLow < w.high)) {
             w.high = SubDays(nextLow, 1);
@@ -536,7 +530,7 @@ void NormaliseWindows(EstimateWindows& e)
             w.low = std::min(w.low, w.high);
         }
     }
-    for (EstimateWindow& w : window) {
+    for (Window& w : window) {
         if (w.low == kInitialLow && w.high == kInitialHigh)
             continue;
         w.low = Q(w.low, DQ_BEFORE);
@@ -561,7 +555,7 @@ void ComputeEstimateWindows(EstimateWindows& e)
 // The estimate of an event whose own estimate is missing or outside its
 // window: its date where complete, else completed towards the window (a
 // birth towards its start, others towards its end), with the forward class.
-int EstimateInWindow(int sortDate, const EstimateWindow& w, bool birth, int forwardClass)
+int EstimateInWindow(int sortDate, const Window& w, bool birth, int forwardClass)
 {
     int year = 0, month = 0, day = 0, q = DQ_EXACT;
     SplitSortDate(sortDate, year, month, day, q);
@@ -652,7 +646,7 @@ bool CEventsSet::AssignEstimate(int owner, const EstimateWindows& e)
 {
     int ownerClass = kNoClass, forwardClass = kNoClass;
     ClassesOfRow(owner, ownerClass, forwardClass);
-    const EstimateWindow& w = e.window[ownerClass <= 0 ? 6 : ownerClass];
+    const Window& w = e.window[ownerClass <= 0 ? 6 : ownerClass];
     const int sortDate = LongOrZero(m_SortDate);
     const int est = MergeSortDates(LongOrZero(m_Estimate), sortDate, std::max(forwardClass, 0));
     const int value
