@@ -22,10 +22,13 @@ set(TAMRIX_UNITY_SKIP tamrix_views CACHE STRING "Targets kept out of the unity b
 
 # Files compiled alone, relative to the top folder: their file-local names
 # clash with another file's of the same library.
+# Where a folder is under active work its files keep their names and compile
+# alone instead.
 set(TAMRIX_UNITY_ALONE
   # The name and derived-field code.
   src/model/IndNamesSet.cpp
   src/model/IndividualsSet.cpp
+  # The document and its maintenance.
   src/database/DatabaseInfo.cpp
   src/database/DatabaseStructure.cpp
   src/database/FamilyGraph.cpp
