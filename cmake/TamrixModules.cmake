@@ -52,6 +52,7 @@ function(tamrix_core_module name)
     target_link_libraries(${target} PUBLIC Qt6::Core Qt6::Gui ${ARG_DEPENDS})
     tamrix_shared_pch(core LIBS Qt6::Core Qt6::Gui HEADERS ${TAMRIX_PCH_HEADERS})
     target_precompile_headers(${target} REUSE_FROM tamrix_pch_core)
+    tamrix_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -88,6 +89,7 @@ function(tamrix_test_module name)
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${support})
   tamrix_shared_pch(${pch} LIBS ${ARG_DEPENDS} ${support} HEADERS <gtest/gtest.h> ${pch_headers} ${TAMRIX_PCH_HEADERS})
   target_precompile_headers(${target} REUSE_FROM tamrix_pch_${pch})
+  tamrix_unity(${target})
   gtest_discover_tests(${target}
     # A test that hangs (a modal loop nobody ends) fails alone instead of
     # holding the whole run.

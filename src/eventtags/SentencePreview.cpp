@@ -18,7 +18,7 @@
 
 namespace {
 
-QString Escaped(QString text)
+QString EscapedForSentence(QString text)
 {
     EscapeRtfSpecials(text);
     return text;
@@ -69,7 +69,7 @@ bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeR
     for (int i = 0; i < 3; ++i) {
         persons[i] = AddIndividual(narrative, ids[i]);
         if (NarrativePerson* person = narrative.Person(persons[i]))
-            person->age = Escaped(ages[i]);
+            person->age = EscapedForSentence(ages[i]);
         narrative.SetSlot(CNarrativeRefs::Slot(CNarrativeRefs::kEventPerson1 + i), persons[i]);
     }
     int principalIndex = -1;
@@ -108,24 +108,24 @@ bool CEventSentenceSource::Prepare(CEventsSet& event, int principal, CNarrativeR
     for (const QVariantList& row : rows) {
         NarrativePerson person = MakeNarrativePerson(row.value(0).toInt(), row.value(2).toString(), row.value(3).toString());
         const QString role = row.value(1).toString().toLower();
-        person.role = Escaped(role);
+        person.role = EscapedForSentence(role);
         const QString plural = row.value(4).toString().toLower();
-        person.pluralRole = Escaped(plural.isEmpty() && !role.isEmpty() ? role + QLatin1Char('s') : plural);
+        person.pluralRole = EscapedForSentence(plural.isEmpty() && !role.isEmpty() ? role + QLatin1Char('s') : plural);
         const int index = narrative.AddPerson(person);
         narrative.Witnesses().append(index);
         if (witness && witness->individual == person.recordId)
             narrative.SetSlot(CNarrativeRefs::kCurrentWitness, index);
     }
 
-    context.eventWord = Escaped(found ? tag.name : event.m_Tag);
-    context.witnessRole = witness ? Escaped(witness->role) : QString();
+    context.eventWord = EscapedForSentence(found ? tag.name : event.m_Tag);
+    context.witnessRole = witness ? EscapedForSentence(witness->role) : QString();
     context.datePhrase = DatePhrase(event.m_SortDate, event.m_Date);
     if (LongOrZero(event.m_Place) > 0) {
         CPlacesNamesSet places(m_database);
         const QString phrase = places.FormatPlacePhrase(event.m_Place, &narrative.Places(), kPhrasePrepositions, 6);
-        context.placePhrase = phrase.isEmpty() ? QString() : QLatin1Char(' ') + Escaped(phrase);
+        context.placePhrase = phrase.isEmpty() ? QString() : QLatin1Char(' ') + EscapedForSentence(phrase);
     }
-    context.description = Escaped(event.m_Text);
+    context.description = EscapedForSentence(event.m_Text);
     CNotesSet notes(m_database);
     notes.GetNoteText(QStringLiteral("E"), event.m_ID, QStringLiteral("G"), context.generalNote);
     notes.GetNoteText(QStringLiteral("E"), event.m_ID, QStringLiteral("R"), context.researchNote);

@@ -1,5 +1,6 @@
 #include "foundation/CitationMarkers.h"
 
+#include "foundation/AsciiChars.h"
 #include "platform/MessageBoxes.h"
 
 namespace {
@@ -15,11 +16,6 @@ int suffixIndexOf(QChar c)
 bool isSuffix(QChar c)
 {
     return QStringView(kMarkerSuffixes).contains(c);
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // The parts of a marker that starts with "[S" at a position.
@@ -43,7 +39,7 @@ Marker readMarker(const QString& text, qsizetype pos)
     qsizetype i = pos + 2;
     const qsizetype limit = qMin(text.size(), i + kMaxDigitsLooked);
     qint64 number = 0;
-    while (i < limit && isDigit(text.at(i))) {
+    while (i < limit && IsAsciiDigit(text.at(i))) {
         number = qMin<qint64>(number * 10 + (text.at(i).unicode() - u'0'), Q_INT64_C(1) << 40);
         ++i;
     }

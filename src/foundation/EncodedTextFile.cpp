@@ -10,10 +10,10 @@
 namespace {
 
 // For a code page iconv lacks: Windows Western European.
-constexpr int kDefaultAnsiCodePage = 1252;
+constexpr int kDefaultFileCodePage = 1252;
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kSniffLength = 12;
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t kReplacementChar = 0xFFFD;
 
 bool IsLineEnd(char c)
 {
@@ -285,7 +285,7 @@ QString CEncodedTextFile::DecodeBytes(QByteArrayView bytes)
     else if (IsCodePageSupported(m_codePage))
         text = CodePageToUnicode(m_codePage, bytes, &invalid);
     else
-        text = CodePageToUnicode(kDefaultAnsiCodePage, bytes, &invalid);
+        text = CodePageToUnicode(kDefaultFileCodePage, bytes, &invalid);
     if (invalid)
         ++m_invalidLines;
     return text;
@@ -354,7 +354,7 @@ bool CEncodedTextFile::ReadUnitLine(QString& line)
         if (m_buffer.size() - m_bufferPos < 2 && !FillBuffer()) {
             if (m_bufferPos < m_buffer.size()) {
                 // A lone last byte cannot be a UTF-16 character.
-                line.append(QChar(kReplacement));
+                line.append(QChar(kReplacementChar));
                 m_bufferPos = m_buffer.size();
                 invalid = true;
             }
@@ -421,7 +421,7 @@ bool CEncodedTextFile::WriteString(QStringView text)
         bytes = ansel;
     } else {
         const QString composed = text.toString().normalized(QString::NormalizationForm_C);
-        const int cp = IsCodePageSupported(m_codePage) ? m_codePage : kDefaultAnsiCodePage;
+        const int cp = IsCodePageSupported(m_codePage) ? m_codePage : kDefaultFileCodePage;
         bool lossy = false;
         bytes = CodePageFromUnicode(cp, composed, &lossy);
         if (lossy)

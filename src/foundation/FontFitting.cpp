@@ -28,7 +28,7 @@ QFont makeFont(const CLogFontEx& font, int pixelHeight)
     return qfont;
 }
 
-void trimRight(QString& text)
+void TrimRightSpaces(QString& text)
 {
     qsizetype n = text.size();
     while (n > 0 && text.at(n - 1).isSpace())
@@ -211,7 +211,7 @@ QString& FitTextToWidth(QString& out, const QFontMetricsF& metrics, QString& tex
     if (best > 0) {
         out = text.mid(best);
         text.truncate(best);
-        trimRight(text);
+        TrimRightSpaces(text);
         return out;
     }
 
@@ -220,7 +220,7 @@ QString& FitTextToWidth(QString& out, const QFontMetricsF& metrics, QString& tex
     QString piece = firstBreak < 0 ? text : text.left(firstBreak);
     const QString after = firstBreak < 0 ? QString() : text.mid(firstBreak);
     const bool blankTrimmed = piece.endsWith(u' ');
-    trimRight(piece);
+    TrimRightSpaces(piece);
     const QString rest = blankTrimmed ? QStringLiteral(" ") + after : after;
 
     QString head, remainder;
@@ -244,6 +244,6 @@ double MeasureFirstWord(const QFontMetricsF& metrics, QString& text)
             break;
         }
     }
-    trimRight(text);
+    TrimRightSpaces(text);
     return metrics.horizontalAdvance(text);
 }

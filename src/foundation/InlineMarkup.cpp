@@ -1,5 +1,6 @@
 #include "foundation/InlineMarkup.h"
 
+#include "foundation/AsciiChars.h"
 #include "foundation/FieldCodeVocabulary.h"
 
 namespace {
@@ -45,11 +46,6 @@ bool isAsciiLetter(QChar c)
 bool isLetterForAbbreviation(QChar c)
 {
     return isAsciiLetter(c) || c.unicode() > 127;
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 } // namespace
@@ -251,7 +247,7 @@ void CapitaliseFirstLetter(QString& text)
         }
         // A control word runs over its letters and its numeric parameter
         // ("\fs24"), so the digits are not mistaken for the first visible one.
-        if (inControlWord && (isAsciiLetter(c) || isDigit(c) || c == u'-')) {
+        if (inControlWord && (isAsciiLetter(c) || IsAsciiDigit(c) || c == u'-')) {
             ++i;
             continue;
         }
@@ -313,7 +309,7 @@ namespace {
 bool splitTrailingNumber(QString& code, int& number)
 {
     qsizetype start = code.size();
-    while (start > 0 && isDigit(code.at(start - 1)))
+    while (start > 0 && IsAsciiDigit(code.at(start - 1)))
         --start;
     if (start == code.size())
         return false;
@@ -328,7 +324,7 @@ bool splitTrailingNumber(QString& code, int& number)
 
 bool isDigitOrAGR(QChar c)
 {
-    return isDigit(c) || c == u'A' || c == u'G' || c == u'R';
+    return IsAsciiDigit(c) || c == u'A' || c == u'G' || c == u'R';
 }
 
 } // namespace
@@ -346,7 +342,7 @@ bool ParseNumberedFieldCode(const QString& codeText, QString& outCode, int& numb
     if (code.size() > 1 && QStringView(u"PDIX").contains(code.back()))
         code.chop(1);
 
-    if (code.isEmpty() || code.size() > 31 || !isDigit(code.back()))
+    if (code.isEmpty() || code.size() > 31 || !IsAsciiDigit(code.back()))
         return false;
     int n = 0;
     if (!splitTrailingNumber(code, n))
@@ -395,8 +391,8 @@ bool IsKnownFieldCode(const QString& codeText, unsigned options)
         if (FindSentenceFieldCode(code) >= 0)
             return true;
     }
-    if (!code.isEmpty() && isDigit(code.back())) {
-        while (!code.isEmpty() && isDigit(code.back()))
+    if (!code.isEmpty() && IsAsciiDigit(code.back())) {
+        while (!code.isEmpty() && IsAsciiDigit(code.back()))
             code.chop(1);
         if (code.isEmpty())
             return false;

@@ -1,16 +1,13 @@
 #include "foundation/NameText.h"
 
+#include "foundation/AsciiChars.h"
+
 #include <algorithm>
 #include <array>
 
 #include "prefs/OptionsDoc.h"
 
 namespace {
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 bool IsBlank(QChar c)
 {

@@ -1,5 +1,6 @@
 #include "foundation/RtfConverter.h"
 
+#include "foundation/AsciiChars.h"
 #include "platform/LogFontEx.h"
 #include "foundation/TextEncoding.h"
 #include "platform/AppServices.h"
@@ -14,16 +15,6 @@
 namespace {
 
 constexpr int kNoField = -1;
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 // Whether a piece of RTF ends in a control word that has no delimiter, so
 // that a letter, digit, "-" or blank written next would join it.

@@ -1,5 +1,6 @@
 #include "foundation/RtfDocumentReader.h"
 
+#include "foundation/AsciiChars.h"
 #include "foundation/TextEncoding.h"
 #include "platform/CodePages.h"
 
@@ -7,22 +8,12 @@
 
 namespace {
 
-constexpr int kMaxWordLength = 32;
-constexpr int kMaxDigits = 10;
+constexpr int kMaxDocumentWordLength = 32;
+constexpr int kMaxDocumentDigits = 10;
 constexpr int kDefaultCodePage = 1252;
 constexpr int kMacRomanCodePage = 10000;
 
 enum BreakKind { kParagraph, kLineBreak, kTab };
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 
 // Destinations whose text is not part of what the document shows.
@@ -293,7 +284,7 @@ void CRtfDocumentReader::ReadBackslash()
         qsizetype i = m_pos + 1;
         while (i < n && IsAsciiLetter(m_text[i]))
             ++i;
-        const QStringView word = QStringView(m_text).mid(m_pos + 1, qMin<qsizetype>(i - m_pos - 1, kMaxWordLength));
+        const QStringView word = QStringView(m_text).mid(m_pos + 1, qMin<qsizetype>(i - m_pos - 1, kMaxDocumentWordLength));
         bool negative = false;
         if (i + 1 < n && m_text[i] == u'-' && IsAsciiDigit(m_text[i + 1])) {
             negative = true;
@@ -303,7 +294,7 @@ void CRtfDocumentReader::ReadBackslash()
         bool hasValue = false;
         int digits = 0;
         while (i < n && IsAsciiDigit(m_text[i])) {
-            if (digits++ < kMaxDigits)
+            if (digits++ < kMaxDocumentDigits)
                 value = value * 10 + (m_text[i].unicode() - u'0');
             hasValue = true;
             ++i;

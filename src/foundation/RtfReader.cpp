@@ -1,22 +1,14 @@
 #include "foundation/RtfReader.h"
 
+#include "foundation/AsciiChars.h"
+
 #include <QChar>
 
 #include <algorithm>
 
 namespace {
 
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsWordChar(QChar c)
+bool IsRtfWordChar(QChar c)
 {
     return IsAsciiLetter(c) || IsAsciiDigit(c) || c.unicode() > 127;
 }
@@ -235,7 +227,7 @@ int CRtfReader::ReadControlWord()
             return kOk;
         }
         const QChar next = m_source[i + 1];
-        if (IsWordChar(next) && (m_lastChar == u':' || IsWordChar(m_lastChar))) {
+        if (IsRtfWordChar(next) && (m_lastChar == u':' || IsRtfWordChar(m_lastChar))) {
             // A backslash inside a word or a path ("C:\Data") is text.
             m_position = i + 1;
             WriteLiteralBackslash();

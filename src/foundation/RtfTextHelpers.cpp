@@ -13,7 +13,7 @@ namespace {
 // Font numbers of charset runs are the character set + 100.
 constexpr int kCharsetFontBase = 100;
 // Bounds of what the scanners read: digits of a number, fallback count.
-constexpr int kMaxDigits = 10;
+constexpr int kMaxNumberDigits = 10;
 constexpr int kMaxFallbacks = 16;
 // A bracketed text this long is a code only when it holds a colon.
 constexpr int kLongCode = 32;
@@ -30,7 +30,7 @@ int HexEscapeAt(QStringView text, qsizetype i)
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
-// Reads an optionally signed decimal number at i (at most kMaxDigits
+// Reads an optionally signed decimal number at i (at most kMaxNumberDigits
 // digits); false when there is none. i moves past it.
 bool ReadNumber(QStringView text, qsizetype& i, bool allowSign, qint64& value)
 {
@@ -40,7 +40,7 @@ bool ReadNumber(QStringView text, qsizetype& i, bool allowSign, qint64& value)
         ++k;
     const qsizetype start = k;
     value = 0;
-    while (k < text.size() && k - start < kMaxDigits && text[k] >= u'0' && text[k] <= u'9')
+    while (k < text.size() && k - start < kMaxNumberDigits && text[k] >= u'0' && text[k] <= u'9')
         value = value * 10 + (text[k++].unicode() - u'0');
     if (k == start || (k < text.size() && text[k] >= u'0' && text[k] <= u'9'))
         return false; // no digits, or more than a number can hold

@@ -1,5 +1,6 @@
 #include "foundation/TextEncoding.h"
 
+#include "foundation/AsciiChars.h"
 #include "foundation/Languages.h"
 #include "platform/CodePages.h"
 
@@ -99,11 +100,6 @@ QByteArray EncodePlain(QStringView text, int codePage)
         out.append(bytes);
     }
     return out;
-}
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 } // namespace

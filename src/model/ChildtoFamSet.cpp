@@ -36,9 +36,9 @@ constexpr int kStrNoParents = 41504;
 constexpr int kStrAskDeleteLink = 41505;
 constexpr int kStrNoFamily = 41507;
 constexpr int kStrMultipleBirths = 41665;
-constexpr int kStrDeleteCaption = 41659;
+constexpr int kStrChildDeleteCaption = 41659;
 constexpr int kStrErrorCaption = 41679;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrChildRowsDeleted = 41835;
 constexpr int kStrRelationHead = 434;
 constexpr int kStrAdoptedChild = 1949; // to 1953, kinds 1 to 5
 constexpr int kStrRelationParts = 833;
@@ -202,11 +202,11 @@ int CChildtoFamSet::DeleteLink(int flags)
             return true;
         })) {
         if (flags & 0x01)
-            MessageBoxRes(kMessageStop, kStrErrorCaption, FormatText(ResString(kStrRowsDeleted), 0));
+            MessageBoxRes(kMessageStop, kStrErrorCaption, FormatText(ResString(kStrChildRowsDeleted), 0));
         return 0;
     }
     if (flags & 0x01)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+        MessageBoxRes(0, kStrChildDeleteCaption, FormatText(ResString(kStrChildRowsDeleted), count));
     return count;
 }
 

@@ -32,9 +32,9 @@ constexpr int kFirstEventItem = 16;
 constexpr int kLastEventItem = 30;
 
 constexpr int kStrAskDeleteCitation = 1930;
-constexpr int kStrName = 41523;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrCitationName = 41523;
+constexpr int kStrCitationDeleteCaption = 41659;
+constexpr int kStrCitationRowsDeleted = 41835;
 // The flag words of a citation as GEDCOM carries them.
 constexpr int kExcludeWord = 1805;
 constexpr int kFlagWord = 41567;
@@ -166,7 +166,7 @@ int CCitationsSet::DeleteRecord(int id, int flags)
         return 0;
     if ((flags & kAskFirst)
         && !ConfirmBox(QStringLiteral("%s %d, %s {||b\"%s\"}?"), ResString(kStrAskDeleteCitation), id,
-            ResString(kStrName), GetDisplayName()))
+            ResString(kStrCitationName), GetDisplayName()))
         return 0;
     DbDatabase* db = GetDatabase();
     int count = 0;
@@ -181,7 +181,7 @@ int CCitationsSet::DeleteRecord(int id, int flags)
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
     }
     if (flags & kAskFirst)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+        MessageBoxRes(0, kStrCitationDeleteCaption, FormatText(ResString(kStrCitationRowsDeleted), count));
     return count;
 }
 
@@ -549,7 +549,7 @@ constexpr int kStrIndividual = 483;
 constexpr int kStrContact = 41643;
 constexpr int kStrWitnessOf = 41644;
 constexpr int kStrAsRole = 41647;
-constexpr int kStrCaption = 41646;
+constexpr int kStrCitationCaption = 41646;
 constexpr int kStrLinkItem = 1790;
 constexpr int kStrRelations = 41553;
 
@@ -592,7 +592,7 @@ QString CCitationsSet::GetDisplayName()
     if (kIndividualItems.Contains(code))
         return person + NoteWord(code, kItemIndividualNoteG, kItemIndividualNoteR);
     if (kNameItems.Contains(code)) {
-        QString text = person + ResString(kStrName) + QLatin1Char(' ');
+        QString text = person + ResString(kStrCitationName) + QLatin1Char(' ');
         const QString name
             = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Individual Names] WHERE [ID] = ?"), {ref}).toString();
         if (!name.isEmpty())
@@ -659,7 +659,7 @@ QString CCitationsSet::GetDisplayName()
         case kItemSpouse: return text + participant(events.m_Spouse);
         case kItemOther: return text + participant(events.m_Other);
         case kItemContact: return text + ResString(kStrContact);
-        case kItemNameVariation: return text + ResString(kStrName);
+        case kItemNameVariation: return text + ResString(kStrCitationName);
         default: return text;
         }
     }
@@ -685,7 +685,7 @@ QString CCitationsSet::GetDisplayName()
     }
     if (code == kItemMedia) {
         const QVariant name = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Multimedia] WHERE [ID] = ?"), {ref});
-        return name.isValid() ? name.toString() + QStringLiteral(": ") + ResString(kStrCaption) : QString();
+        return name.isValid() ? name.toString() + QStringLiteral(": ") + ResString(kStrCitationCaption) : QString();
     }
     // A place's or a place name's item: [Ind Ref] is the place.
     QString text = ResString(kStrPlace) + QLatin1Char(' ')
@@ -695,7 +695,7 @@ QString CCitationsSet::GetDisplayName()
         + QStringLiteral(": ");
     if (kPlaceItems.Contains(code))
         return text + NoteWord(code, kItemPlaceRecord, kItemPlaceRecordLast);
-    text += ResString(kStrName) + QLatin1Char(' ');
+    text += ResString(kStrCitationName) + QLatin1Char(' ');
     const QVariant name = db->QueryValue(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [ID] = ?"), {ref});
     if (name.isValid())
         text += Quoted(name.toString()) + QLatin1Char(' ');
@@ -719,7 +719,7 @@ int CCitationsSet::FindByName(const QString& text, bool /*allowPrefix*/)
     const int individual = names.m_IndID;
     int code = kItemIndividual;
     int ref = individual;
-    const QString nameWord = ResString(kStrName) + QLatin1Char(' ');
+    const QString nameWord = ResString(kStrCitationName) + QLatin1Char(' ');
     if (item.isEmpty()) {
         // The person's own citation.
     } else if (item.startsWith(nameWord, Qt::CaseInsensitive)) {

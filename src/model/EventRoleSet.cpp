@@ -19,8 +19,8 @@
 namespace {
 
 constexpr int kStrGenericWitness = 41699;
-constexpr int kStrCustom = 41813;
-constexpr int kStrUpdateHeading = 41659;
+constexpr int kStrRoleCustom = 41813;
+constexpr int kStrRoleUpdateHeading = 41659;
 constexpr int kStrConfirmDeleteRole = 2813;
 constexpr int kStrConfirmDeleteRoleAll = 2814;
 constexpr int kStrRolesDeleted = 2815;
@@ -118,7 +118,7 @@ int CEventRoleSet::DeleteRole(const QString& tag, const QString& role, int langu
         kStrConfirmDeleteRoleAll, tag, role, LongOrZero(language));
     if (deleted < 0)
         return -1;
-    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrRolesDeleted), deleted));
+    MessageBoxRes(0, kStrRoleUpdateHeading, FormatText(ResString(kStrRolesDeleted), deleted));
     return deleted;
 }
 
@@ -163,7 +163,7 @@ int CEventRoleSet::RenameRole(const QString& tag, const QString& oldRole, int la
     });
     if (!done)
         return finish(-1);
-    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrRolesRenamed), changed, witnessesChanged));
+    MessageBoxRes(0, kStrRoleUpdateHeading, FormatText(ResString(kStrRolesRenamed), changed, witnessesChanged));
     return finish(changed);
 }
 
@@ -245,7 +245,7 @@ QString CEventRoleSet::FillRoleList(CComboBoxItems& combo, const QString& tag, C
     language = LongOrZero(language);
     const int uiLanguage = ResolveUiLanguage();
     combo.ResetContent();
-    combo.SetItemData(combo.AddString(ResString(kStrCustom)), 0);
+    combo.SetItemData(combo.AddString(ResString(kStrRoleCustom)), 0);
     combo.SetItemData(combo.AddString(ResString(kStrGenericWitness)), 0);
 
     const std::vector<TagNameChoice> roles = CollectTagNameChoices(

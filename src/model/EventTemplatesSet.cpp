@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kStrGenericTemplate = 41699;
 constexpr int kStrCustom = 41813;
-constexpr int kStrUpdateHeading = 41659;
+constexpr int kStrTemplateUpdateHeading = 41659;
 constexpr int kStrConfirmDeleteTemplate = 2807;
 constexpr int kStrTemplatesDeleted = 2808;
 constexpr int kStrConfirmRenameTemplate = 2809;
@@ -172,7 +172,7 @@ int CEventTemplatesSet::DeleteTemplate(const QString& tag, const QString& name, 
         eventCount = 0;
         return -1;
     }
-    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesDeleted), deleted, eventCount));
+    MessageBoxRes(0, kStrTemplateUpdateHeading, FormatText(ResString(kStrTemplatesDeleted), deleted, eventCount));
     return deleted;
 }
 
@@ -207,7 +207,7 @@ int CEventTemplatesSet::RenameTemplate(const QString& tag, const QString& oldNam
         eventCount = 0;
         return finish(-1);
     }
-    MessageBoxRes(0, kStrUpdateHeading, FormatText(ResString(kStrTemplatesRenamed), changed, eventCount));
+    MessageBoxRes(0, kStrTemplateUpdateHeading, FormatText(ResString(kStrTemplatesRenamed), changed, eventCount));
     return finish(changed);
 }
 

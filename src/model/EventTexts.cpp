@@ -30,7 +30,7 @@ constexpr int kStrOtherEvent = 2679;
 constexpr int kStrParticipantsPrefix = 2930;
 constexpr int kStrDetailLabel = 41642;
 constexpr int kStrEventDeleted = 41798;
-constexpr int kStrRepaired = 41799;
+constexpr int kStrEventRepaired = 41799;
 constexpr int kStrMissingPlace = 41854;
 
 bool IsBirth(const QString& tag)
@@ -40,7 +40,7 @@ bool IsBirth(const QString& tag)
 
 // Removes the passages marked "\{" ... "\}" from a text, or with keep only
 // their marks.
-void FilterBracedText(QString& text, int mode)
+void FilterBracedPassages(QString& text, int mode)
 {
     const bool keep = mode & 1;
     QString out;
@@ -219,7 +219,7 @@ QString CEventsSet::FormatParticipants(int individual, int flags, int secondary)
     }
     if (!m_Text.isEmpty()) {
         QString detail = m_Text;
-        FilterBracedText(detail, (flags & kBracedKeep) ? 3 : 2);
+        FilterBracedPassages(detail, (flags & kBracedKeep) ? 3 : 2);
         text += QStringLiteral(" \"") + detail + QLatin1Char('"');
     }
     return text;
@@ -772,7 +772,7 @@ int CEventsSet::CheckConsistency(bool repair)
                 ApplyParticipantRule(EventTagInfo(), m_Primary, m_Spouse);
             }
             Update();
-            note = ResString(kStrRepaired);
+            note = ResString(kStrEventRepaired);
         }
         m_consistencyLog += FormatText(QStringLiteral("%s: ") + ResString(kStrParticipantProblems) + QStringLiteral(" %s\n"),
             header, problems, note);
@@ -790,7 +790,7 @@ int CEventsSet::CheckConsistency(bool repair)
                 Edit();
                 m_Place = 0;
                 Update();
-                note = ResString(kStrRepaired);
+                note = ResString(kStrEventRepaired);
             }
             m_consistencyLog += FormatText(QStringLiteral("%s: %s %s\n"), placeHeader, ResString(kStrMissingPlace), note);
         }

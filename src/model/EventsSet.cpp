@@ -60,8 +60,8 @@ void ClearEventReferences(DbDatabase* db, int eventId)
 
 constexpr int kStrDeleteEventAsk = 2563;       // "Delete event %d?"
 constexpr int kStrDeleteEventOfAsk = 2564;     // "Delete event %d of %s?"
-constexpr int kStrRowsDeleted = 41835;
-constexpr int kStrDeleteCaption = 41659;
+constexpr int kStrEventRowsDeleted = 41835;
+constexpr int kStrEventDeleteCaption = 41659;
 constexpr int kResearchEventTarget = 768;
 
 const QString kRefEvent = QStringLiteral("E");
@@ -686,7 +686,7 @@ int CEventsSet::DeleteEvent(int individual, int flags)
     if (!deleted)
         return 0;
     if (flags & kDeleteAsk)
-        ShowMessage(0, FormatText(ResString(kStrRowsDeleted), count), QString(), ResString(kStrDeleteCaption));
+        ShowMessage(0, FormatText(ResString(kStrEventRowsDeleted), count), QString(), ResString(kStrEventDeleteCaption));
     return count;
 }
 

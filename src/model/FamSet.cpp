@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kStrNoMother = 41501;
-constexpr int kStrNoFather = 41502;
+constexpr int kStrFamNoMother = 41501;
+constexpr int kStrFamNoFather = 41502;
 constexpr int kStrSwapRolesSecondWording = 41914;
 constexpr int kStrSwapRoles = 41915;
 constexpr int kStrFamilyPrefix = 2323;
@@ -36,19 +36,19 @@ constexpr int kStrMotherMissing = 2529;
 // The numbers the database check's other messages already use hold these
 // two texts under their own numbers.
 constexpr int kStrMotherNoLink = 2944;
-constexpr int kStrNoParents = 2945;
+constexpr int kStrFamNoParents = 2945;
 constexpr int kStrDuplicateCouple = 2943;
 constexpr int kStrNoteAdded = 41796;
-constexpr int kStrNoteRemoved = 41798;
+constexpr int kStrFamNoteRemoved = 41798;
 constexpr int kStrNoteRepaired = 41799;
 constexpr int kStrNoteNewPlaceholder = 41807;
 constexpr int kStrNoteMerged = 41916;
-constexpr int kStrAskDelete = 2569;
+constexpr int kStrFamAskDelete = 2569;
 constexpr int kStrAskDeleteEvents = 2570;
 constexpr int kStrAskDeleteChildren = 2571;
 constexpr int kStrAskDeleteEnd = 2572;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrFamDeleteCaption = 41659;
+constexpr int kStrFamRowsDeleted = 41835;
 
 const QString kBlankName = QStringLiteral("____");
 
@@ -200,8 +200,8 @@ QString CFamSet::FormatFamilyName(int flags, int nameFlags)
             + (mother.surnameEmpty ? kBlankName : OrBlank(mother.surname)) + QStringLiteral(") ") + OrBlank(father.surname);
     }
     const QString unknown = QStringLiteral("____ ____");
-    const QString fatherText = father.exists ? father.display : (output ? unknown : ResString(kStrNoFather));
-    const QString motherText = mother.exists ? mother.display : (output ? unknown : ResString(kStrNoMother));
+    const QString fatherText = father.exists ? father.display : (output ? unknown : ResString(kStrFamNoFather));
+    const QString motherText = mother.exists ? mother.display : (output ? unknown : ResString(kStrFamNoMother));
     return fatherText + joining + motherText;
 }
 
@@ -468,7 +468,7 @@ int CFamSet::CheckFamily(bool repair, int& lastFather, int& lastMother, int& las
             const int link = rows.at(i).value(0).toInt();
             if (repair)
                 db->Execute(QStringLiteral("DELETE FROM [Spouse to Family Links] WHERE [ID] = ?"), {link});
-            log(FormatText(ResString(kStrExtraLink), link), repair ? kStrNoteRemoved : 0);
+            log(FormatText(ResString(kStrExtraLink), link), repair ? kStrFamNoteRemoved : 0);
         }
         if (rows.isEmpty() && !missing) {
             if (repair)
@@ -504,7 +504,7 @@ int CFamSet::CheckFamily(bool repair, int& lastFather, int& lastMother, int& las
     if (fatherGone && motherGone) {
         if (repair)
             DeleteFamily(family, 0);
-        log(ResString(kStrNoParents), repair ? kStrNoteRemoved : 0);
+        log(ResString(kStrFamNoParents), repair ? kStrFamNoteRemoved : 0);
         return problems;
     }
     // A placeholder of the wrong kind gets a new one.
@@ -547,7 +547,7 @@ int CFamSet::DeleteFamily(int familyId, int flags)
     if (flags & kAskFirst) {
         if (!FindByID(familyId))
             return 0;
-        const QString text = FormatText(ResString(kStrAskDelete, kResBoldQuoted), GetDisplayName())
+        const QString text = FormatText(ResString(kStrFamAskDelete, kResBoldQuoted), GetDisplayName())
             + QStringLiteral("||par||par {||pntext||'B7||tab}{||*||pn||pnlvlblt||pnindent0{||pntxtb||'B7}}||fi-360||li360 ")
             + FormatText(ResString(kStrAskDeleteEvents) + QStringLiteral("||par "), int(events.size()))
             + FormatText(ResString(kStrAskDeleteChildren) + QStringLiteral("||par||pard "), children)
@@ -591,6 +591,6 @@ int CFamSet::DeleteFamily(int familyId, int flags)
     if (!done)
         return 0;
     if (flags & kAskFirst)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+        MessageBoxRes(0, kStrFamDeleteCaption, FormatText(ResString(kStrFamRowsDeleted), count));
     return count;
 }

@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kStrNotAdded = 1920;
 constexpr int kStrNotSaved = 1842;
-constexpr int kStrAskToAdd = 2355;
+constexpr int kStrIdNameAskToAdd = 2355;
 constexpr int kStrCannotOpenTable = 2596;
-constexpr int kStrMissingIndex = 2600;
+constexpr int kStrIdNameMissingIndex = 2600;
 constexpr int kMaxNameLength = 255;
 
 QString WithoutLeadingBlanks(const QString& text)
@@ -284,7 +284,7 @@ int CIDNameSet::FindOrAddByName(const QString& text, int options)
     }
     if (!CanUpdate() || (options & kFindOnly))
         return 0;
-    if (YesNoCancelBox(ResString(kStrAskToAdd), m_SearchText) != IDYES)
+    if (YesNoCancelBox(ResString(kStrIdNameAskToAdd), m_SearchText) != IDYES)
         return 0;
     try {
         AddNew();
@@ -458,7 +458,7 @@ bool CIDNameSet::SetIndex(const QString& index, bool quiet)
         return true;
     } catch (const DbException& e) {
         if (e.GetErrorCode() == kDbErrNoSuchIndex && !quiet)
-            ErrorBox(ResString(kStrMissingIndex), index, GetTableName());
+            ErrorBox(ResString(kStrIdNameMissingIndex), index, GetTableName());
         return false;
     }
 }

@@ -19,16 +19,16 @@ namespace {
 
 constexpr int kStrAskDeleteType = 41980;
 constexpr int kStrDeleteHeading = 41659;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrIdentRowsDeleted = 41835;
 
-struct FlagWord
+struct IdentFlagWord
 {
     qint32 bit;
     const char* written;
     const char* read;
 };
 
-const FlagWord kFlagWords[] = {
+const IdentFlagWord kIdentFlagWords[] = {
     {kIdentLabel, " Label", " LABEL "},
     {kIdentHidden, " Hidden", " HIDDEN "},
     {kIdentPrimary, " Primary", " PRIMARY "},
@@ -160,7 +160,7 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
     if (CRecordsetOwner* document = GetRecordsetDocument(this))
         document->InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     if (ask)
-        MessageBoxRes(0, kStrDeleteHeading, FormatText(ResString(kStrRowsDeleted), deleted));
+        MessageBoxRes(0, kStrDeleteHeading, FormatText(ResString(kStrIdentRowsDeleted), deleted));
     return deleted;
 }
 
@@ -168,7 +168,7 @@ void CIdentTypesSet::FormatFlagWords(QString& out) const
 {
     out.clear();
     const qint32 flags = LongOrZero(m_Flags);
-    for (const FlagWord& word : kFlagWords) {
+    for (const IdentFlagWord& word : kIdentFlagWords) {
         if (flags & word.bit)
             out += QLatin1String(word.written);
     }
@@ -180,7 +180,7 @@ void CIdentTypesSet::ParseFlagWords(const QString& text)
 {
     const QString words = QLatin1Char(' ') + text.toUpper() + QLatin1Char(' ');
     qint32 flags = 0;
-    for (const FlagWord& word : kFlagWords) {
+    for (const IdentFlagWord& word : kIdentFlagWords) {
         if (words.contains(QLatin1String(word.read)))
             flags |= word.bit;
     }

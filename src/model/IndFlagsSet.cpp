@@ -18,7 +18,7 @@ constexpr int kStrFlagOfMissingPerson = 2602;
 constexpr int kStrMissingFlag = 2603;
 constexpr int kStrRowDeleted = 41798;
 
-const QString kPrimaryKey = QStringLiteral("PrimaryKey");
+const QString kFlagsPrimaryKey = QStringLiteral("PrimaryKey");
 
 void MarkEventTagsStale(const DbRecordset* set)
 {
@@ -62,12 +62,12 @@ bool CIndFlagsSet::SetIndexChecked(const QString& index, bool quiet)
 
 bool CIndFlagsSet::HasFlag(int individual, int flagId)
 {
-    return SetIndexChecked(kPrimaryKey, false) && Seek(QStringLiteral("="), {individual, flagId});
+    return SetIndexChecked(kFlagsPrimaryKey, false) && Seek(QStringLiteral("="), {individual, flagId});
 }
 
 void CIndFlagsSet::SetFlag(int individual, int flagId, bool set)
 {
-    if (!SetIndexChecked(kPrimaryKey, false))
+    if (!SetIndexChecked(kFlagsPrimaryKey, false))
         return;
     bool changed = false;
     try {
@@ -96,7 +96,7 @@ void CIndFlagsSet::SetFlag(int individual, int flagId, bool set)
 
 int CIndFlagsSet::MoveFlags(int fromIndividual, int toIndividual)
 {
-    if (!SetIndexChecked(kPrimaryKey, false))
+    if (!SetIndexChecked(kFlagsPrimaryKey, false))
         return 0;
     QList<int> flags;
     try {
@@ -115,7 +115,7 @@ int CIndFlagsSet::MoveFlags(int fromIndividual, int toIndividual)
 
 int CIndFlagsSet::DeleteFlagsOfIndividual(int individual)
 {
-    if (!SetIndexChecked(kPrimaryKey, false))
+    if (!SetIndexChecked(kFlagsPrimaryKey, false))
         return 0;
     int deleted = 0;
     try {

@@ -14,7 +14,7 @@ public:
     }
 };
 
-std::unique_ptr<CIndividualPicker>& InstalledPicker()
+std::unique_ptr<CIndividualPicker>& InstalledIndividualPicker()
 {
     static std::unique_ptr<CIndividualPicker> picker = std::make_unique<HeadlessPicker>();
     return picker;
@@ -24,12 +24,12 @@ std::unique_ptr<CIndividualPicker>& InstalledPicker()
 
 CIndividualPicker& GetIndividualPicker()
 {
-    return *InstalledPicker();
+    return *InstalledIndividualPicker();
 }
 
 std::unique_ptr<CIndividualPicker> InstallIndividualPicker(std::unique_ptr<CIndividualPicker> picker)
 {
-    std::unique_ptr<CIndividualPicker> previous = std::move(InstalledPicker());
-    InstalledPicker() = picker ? std::move(picker) : std::make_unique<HeadlessPicker>();
+    std::unique_ptr<CIndividualPicker> previous = std::move(InstalledIndividualPicker());
+    InstalledIndividualPicker() = picker ? std::move(picker) : std::make_unique<HeadlessPicker>();
     return previous;
 }

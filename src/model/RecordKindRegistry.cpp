@@ -356,3 +356,7 @@ QString PlaceFullNameSql(const QString& idExpression)
 {
     return QString::fromLatin1(PLACE_FULL_NAME("%1")).arg(idExpression);
 }
+
+// The query texts above are built from these; they end with this file.
+#undef PLACE_FULL_NAME
+#undef PERSON_SORT

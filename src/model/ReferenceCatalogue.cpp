@@ -293,7 +293,7 @@ QList<RecordReference> BuildCatalogue()
     return c;
 }
 
-QString Bracketed(const char* name)
+QString BracketedName(const char* name)
 {
     return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
 }
@@ -301,7 +301,7 @@ QString Bracketed(const char* name)
 // The rows of the entry's table that hold a reference at all.
 QString ReferenceFilter(const RecordReference& entry, const QString& alias)
 {
-    const QString column = alias + Bracketed(entry.column);
+    const QString column = alias + BracketedName(entry.column);
     QString where = IsTextReference(entry) ? column + QStringLiteral(" IS NOT NULL AND ") + column + QStringLiteral(" <> ''")
                                            : column + QStringLiteral(" > 0");
     if (entry.condition && *entry.condition)
@@ -347,13 +347,13 @@ QList<const RecordReference*> ReferencesTo(const QString& targetTable)
 QString ReferringRowsSql(const RecordReference& entry)
 {
     return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %1 = ?1 AND %3")
-        .arg(Bracketed(entry.column), Bracketed(entry.table), ReferenceFilter(entry, QString()));
+        .arg(BracketedName(entry.column), BracketedName(entry.table), ReferenceFilter(entry, QString()));
 }
 
 QString RepointSql(const RecordReference& entry)
 {
     return QStringLiteral("UPDATE %2 SET %1 = ?1 WHERE %1 = ?2 AND %3")
-        .arg(Bracketed(entry.column), Bracketed(entry.table), ReferenceFilter(entry, QString()));
+        .arg(BracketedName(entry.column), BracketedName(entry.table), ReferenceFilter(entry, QString()));
 }
 
 int RepointReferences(DbDatabase& db, const QString& targetTable, int keptId, int mergedId)
@@ -389,10 +389,10 @@ QList<DanglingReference> FindDanglingReferences(DbDatabase& db)
             continue;
         const QString sql = QStringLiteral("SELECT r.rowid, r.%1 FROM %2 AS r WHERE %3 AND NOT EXISTS "
                                            "(SELECT 1 FROM %4 AS t WHERE t.%5 = r.%1)")
-                                .arg(Bracketed(entry.column), Bracketed(entry.table),
+                                .arg(BracketedName(entry.column), BracketedName(entry.table),
                                     ReferenceFilter(entry, QStringLiteral("r.")),
-                                    has(entry.targetTable) ? Bracketed(entry.targetTable) : QStringLiteral("(SELECT NULL AS x)"),
-                                    has(entry.targetTable) ? Bracketed(entry.targetColumn) : QStringLiteral("x"));
+                                    has(entry.targetTable) ? BracketedName(entry.targetTable) : QStringLiteral("(SELECT NULL AS x)"),
+                                    has(entry.targetTable) ? BracketedName(entry.targetColumn) : QStringLiteral("x"));
         for (const QVariantList& row : db.Query(sql))
             dangling.append({&entry, row.value(0).toLongLong(), row.value(1)});
     }

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr int kAskFirst = 0x01;
+constexpr int kTemplateAskFirst = 0x01;
 constexpr int kStrCopySuffix = 1980;
 constexpr int kStrAskDeleteTemplate = 2665;
 constexpr int kStrTemplateDeleted = 2666;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrTemplateDeleteCaption = 41659;
+constexpr int kStrTemplateRowsDeleted = 41835;
 
 const QString kGlobalTemplateName = QStringLiteral("Global Template");
 
@@ -170,7 +170,7 @@ void CSourceTemplateSet::Update()
 
 int CSourceTemplateSet::DeleteWithLinks(int id, int options)
 {
-    return DeleteRecord(id, options & kAskFirst);
+    return DeleteRecord(id, options & kTemplateAskFirst);
 }
 
 bool CSourceTemplateSet::IsGlobalTemplate() const
@@ -330,7 +330,7 @@ int CSourceTemplateSet::DeleteRecord(int id, int flags)
     for (const QVariantList& row :
         db->Query(QStringLiteral("SELECT [ID] FROM [Sources] WHERE [Type] = ? ORDER BY [Name], [ID]"), {id}))
         sources.append(row.value(0).toInt());
-    if ((flags & kAskFirst)
+    if ((flags & kTemplateAskFirst)
         && !ConfirmBox(ResString(kStrAskDeleteTemplate, 128), id, GetDisplayName(), int(sources.size())))
         return 0;
     int reassigned = 0;
@@ -357,9 +357,9 @@ int CSourceTemplateSet::DeleteRecord(int id, int flags)
         return 0;
     if (CRecordsetOwner* document = GetRecordsetDocument(this))
         document->InvalidateCaches(CRecordsetOwner::kInvalidateListCounts);
-    if (flags & kAskFirst)
-        MessageBoxRes(0, kStrDeleteCaption,
-            FormatText(ResString(kStrRowsDeleted), 1) + QStringLiteral("; ")
+    if (flags & kTemplateAskFirst)
+        MessageBoxRes(0, kStrTemplateDeleteCaption,
+            FormatText(ResString(kStrTemplateRowsDeleted), 1) + QStringLiteral("; ")
                 + FormatText(ResString(kStrTemplateDeleted), 1, reassigned));
     return 1;
 }

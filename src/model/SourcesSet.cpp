@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kAskFirst = 0x01;
+constexpr int kSourceAskFirst = 0x01;
 constexpr int kStrSourceLabel = 538;
 constexpr int kStrResearchLabel = 470;
 constexpr int kStrCitationLabel = 41495;
@@ -38,8 +38,8 @@ constexpr int kStrNoSuchSource = 2430;
 constexpr int kStrAddSource = 2431;
 constexpr int kStrPickPrompt = 2432;
 constexpr int kStrAskDeleteSource = 2667;
-constexpr int kStrDeleteCaption = 41659;
-constexpr int kStrRowsDeleted = 41835;
+constexpr int kStrSourceDeleteCaption = 41659;
+constexpr int kStrSourceRowsDeleted = 41835;
 // A chain of unnamed parts is followed no further than this.
 constexpr int kMaxHigherSources = 32;
 // Research targets about a source.
@@ -56,7 +56,7 @@ public:
     int Pick(const SourcePickRequest&) override { return 0; }
 };
 
-std::unique_ptr<CSourcePicker>& InstalledPicker()
+std::unique_ptr<CSourcePicker>& InstalledSourcePicker()
 {
     static std::unique_ptr<CSourcePicker> picker = std::make_unique<HeadlessSourcePicker>();
     return picker;
@@ -81,13 +81,13 @@ QString JoinTexts(const QString& kept, const QString& merged, const QString& sep
 // ---- The date at the end of a text ---------------------------------------------
 
 enum TokenFlag : int {
-    kTokenWord = 0x1,
-    kTokenSeparator = 0x2,
-    kTokenSpace = 0x4,
-    kTokenListPunctuation = 0x8,
-    kTokenYear = 0x10,
-    kTokenMonth = 0x20,
-    kTokenDay = 0x40,
+    kDateTokenWord = 0x1,
+    kDateTokenSeparator = 0x2,
+    kDateTokenSpace = 0x4,
+    kDateTokenListPunctuation = 0x8,
+    kDateTokenYear = 0x10,
+    kDateTokenMonth = 0x20,
+    kDateTokenDay = 0x40,
 };
 
 struct Token
@@ -111,11 +111,11 @@ QList<Token> Tokenize(const QString& text)
         if (IsWordCharacter(text.at(at))) {
             while (at < text.size() && IsWordCharacter(text.at(at)))
                 ++at;
-            token.flags = kTokenWord;
+            token.flags = kDateTokenWord;
         } else {
             const QChar c = text.at(at++);
-            token.flags = kTokenSeparator | (c.isSpace() ? kTokenSpace : 0)
-                | (QStringView(u",;:.").contains(c) ? kTokenListPunctuation : 0);
+            token.flags = kDateTokenSeparator | (c.isSpace() ? kDateTokenSpace : 0)
+                | (QStringView(u",;:.").contains(c) ? kDateTokenListPunctuation : 0);
         }
         token.length = at - token.start;
         tokens.append(token);
@@ -139,14 +139,14 @@ int TryDate(const QString& text, const Token& from, QString& dateText)
 
 CSourcePicker& GetSourcePicker()
 {
-    return *InstalledPicker();
+    return *InstalledSourcePicker();
 }
 
 std::unique_ptr<CSourcePicker> InstallSourcePicker(std::unique_ptr<CSourcePicker> picker)
 {
     if (!picker)
         picker = std::make_unique<HeadlessSourcePicker>();
-    return std::exchange(InstalledPicker(), std::move(picker));
+    return std::exchange(InstalledSourcePicker(), std::move(picker));
 }
 
 CSourcesSet::CSourcesSet(DbDatabase* database)
@@ -519,7 +519,7 @@ int CSourcesSet::DeleteRecord(int id, int flags)
         id = (IsOpen() && !IsEOF() && !IsBOF()) ? m_ID : 0;
     if (id <= 0 || !FindByID(id) || !CanUpdate())
         return 0;
-    if ((flags & kAskFirst) && !WarnConfirmBox(ResString(kStrAskDeleteSource, 128), id, GetDisplayName()))
+    if ((flags & kSourceAskFirst) && !WarnConfirmBox(ResString(kStrAskDeleteSource, 128), id, GetDisplayName()))
         return 0;
     DbDatabase* db = GetDatabase();
     int count = 0;
@@ -547,8 +547,8 @@ int CSourcesSet::DeleteRecord(int id, int flags)
     });
     if (!done)
         return 0;
-    if (flags & kAskFirst)
-        MessageBoxRes(0, kStrDeleteCaption, FormatText(ResString(kStrRowsDeleted), count));
+    if (flags & kSourceAskFirst)
+        MessageBoxRes(0, kStrSourceDeleteCaption, FormatText(ResString(kStrSourceRowsDeleted), count));
     return count;
 }
 
@@ -812,7 +812,7 @@ int CSourcesSet::SplitTrailingDate(QString& text, QString& dateText)
     bool wordAfterYear = false;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         Token& token = tokens[i];
-        if (!(token.flags & kTokenWord))
+        if (!(token.flags & kDateTokenWord))
             continue;
         if (year >= 0)
             wordAfterYear = true;
@@ -821,41 +821,41 @@ int CSourcesSet::SplitTrailingDate(QString& text, QString& dateText)
         const int number = word.toInt(&numeric);
         int calendar = 0;
         if (numeric && number >= 1 && number <= 31) {
-            token.flags |= kTokenDay;
+            token.flags |= kDateTokenDay;
         } else if (numeric && number >= 100 && number <= 2999) {
-            token.flags |= kTokenYear;
+            token.flags |= kDateTokenYear;
             if (number > best) {
                 best = number;
                 year = int(i);
                 wordAfterYear = false;
             }
         } else if (ParseMonthName(word, calendar) > 0) {
-            token.flags |= kTokenMonth;
+            token.flags |= kDateTokenMonth;
         }
     }
     if (year < 0 || wordAfterYear)
         return 0;
     int lead = year - 1;
-    while (lead >= 0 && (tokens.at(lead).flags & (kTokenDay | kTokenMonth | kTokenSeparator)))
+    while (lead >= 0 && (tokens.at(lead).flags & (kDateTokenDay | kDateTokenMonth | kDateTokenSeparator)))
         --lead;
     const auto split = [&](int from, int sortDate) {
         text = TrimEnd(text.left(tokens.at(from).start), u" ,;.:");
         return sortDate;
     };
-    if (lead >= 0 && !(tokens.at(lead).flags & kTokenYear) && lead + 1 < tokens.size()
-        && (tokens.at(lead + 1).flags & kTokenSpace)) {
+    if (lead >= 0 && !(tokens.at(lead).flags & kDateTokenYear) && lead + 1 < tokens.size()
+        && (tokens.at(lead + 1).flags & kDateTokenSpace)) {
         const bool first = lead == 0;
-        const bool afterList = lead >= 3 && (tokens.at(lead - 1).flags & kTokenSpace)
-            && (tokens.at(lead - 2).flags & kTokenListPunctuation);
-        const bool afterListTwoBlanks = lead >= 4 && (tokens.at(lead - 1).flags & kTokenSpace)
-            && (tokens.at(lead - 2).flags & kTokenSpace) && (tokens.at(lead - 3).flags & kTokenListPunctuation);
+        const bool afterList = lead >= 3 && (tokens.at(lead - 1).flags & kDateTokenSpace)
+            && (tokens.at(lead - 2).flags & kDateTokenListPunctuation);
+        const bool afterListTwoBlanks = lead >= 4 && (tokens.at(lead - 1).flags & kDateTokenSpace)
+            && (tokens.at(lead - 2).flags & kDateTokenSpace) && (tokens.at(lead - 3).flags & kDateTokenListPunctuation);
         if (first || afterList || afterListTwoBlanks) {
             if (const int sortDate = TryDate(text, tokens.at(lead), dateText))
                 return split(lead, sortDate);
         }
     }
     int from = lead + 1;
-    while (from < tokens.size() && (tokens.at(from).flags & kTokenSeparator))
+    while (from < tokens.size() && (tokens.at(from).flags & kDateTokenSeparator))
         ++from;
     if (from >= tokens.size())
         return 0;

@@ -20,7 +20,7 @@ struct LogState
     QString folder;
 };
 
-LogState& State()
+LogState& TheLogState()
 {
     static LogState state;
     return state;
@@ -28,7 +28,7 @@ LogState& State()
 
 QString LogFolder()
 {
-    const QString& folder = State().folder;
+    const QString& folder = TheLogState().folder;
     if (folder.isEmpty())
         return GetDocumentsFolder();
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -38,7 +38,7 @@ QString LogFolder()
 
 bool OpenLogFile(const QString& name, const QString& heading)
 {
-    LogState& state = State();
+    LogState& state = TheLogState();
     state.file.reset();
     if (name.isEmpty())
         return false;
@@ -56,7 +56,7 @@ bool OpenLogFile(const QString& name, const QString& heading)
 
 bool WriteLogLine(const QString& line)
 {
-    QFile* file = State().file.get();
+    QFile* file = TheLogState().file.get();
     if (!file)
         return false;
     const QByteArray bytes = line.toUtf8() + "\r\n";
@@ -66,15 +66,15 @@ bool WriteLogLine(const QString& line)
 
 bool IsLogOpen()
 {
-    return State().file != nullptr;
+    return TheLogState().file != nullptr;
 }
 
 QString CurrentLogPath()
 {
-    return State().path;
+    return TheLogState().path;
 }
 
 void SetLogFolder(const QString& folder)
 {
-    State().folder = folder;
+    TheLogState().folder = folder;
 }

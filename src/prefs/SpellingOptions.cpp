@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kSpelling = QStringLiteral("SpellingChecker");
+const QString kSpellingSection = QStringLiteral("SpellingChecker");
 constexpr int kLangEnglishUK = 2057;
 constexpr int kLangEnglishAustralia = 3081;
 
@@ -65,7 +65,7 @@ void SetSpellingProgramFolder(const QString& folder)
 void COptionsDoc::LoadSpellingOptions()
 {
     const auto readInt = [](const char* entry, int& field, int defaultValue) {
-        field = Profile::GetProfileInt(kSpelling, QString::fromLatin1(entry), defaultValue);
+        field = Profile::GetProfileInt(kSpellingSection, QString::fromLatin1(entry), defaultValue);
     };
     readInt("IgnorePlaces", IgnorePlaces, 1);
     readInt("IgnoreIndNames", IgnoreIndNames, 1);
@@ -75,17 +75,17 @@ void COptionsDoc::LoadSpellingOptions()
     readInt("MakeSuggestions", MakeSuggestions, 1);
     readInt("IgnoreNumbers", IgnoreNumbers, 1);
     readInt("IgnoreAddresses", IgnoreAddresses, 1);
-    SpellingLanguage = Profile::GetProfileString(kSpelling, QStringLiteral("Language"));
-    MainDic = Profile::GetProfileString(kSpelling, QStringLiteral("MainDic"));
-    UserDic = Profile::GetProfileString(kSpelling, QStringLiteral("UserDic"));
-    CommonDic = Profile::GetProfileString(kSpelling, QStringLiteral("CommonDic"));
+    SpellingLanguage = Profile::GetProfileString(kSpellingSection, QStringLiteral("Language"));
+    MainDic = Profile::GetProfileString(kSpellingSection, QStringLiteral("MainDic"));
+    UserDic = Profile::GetProfileString(kSpellingSection, QStringLiteral("UserDic"));
+    CommonDic = Profile::GetProfileString(kSpellingSection, QStringLiteral("CommonDic"));
     SetDefaultDictionaryPaths();
 }
 
 void COptionsDoc::SaveSpellingOptions() const
 {
     const auto writeInt = [](const char* entry, int value) {
-        Profile::WriteProfileInt(kSpelling, QString::fromLatin1(entry), value);
+        Profile::WriteProfileInt(kSpellingSection, QString::fromLatin1(entry), value);
     };
     writeInt("CheckWhileTyping", CheckWhileTyping);
     writeInt("IgnorePlaces", IgnorePlaces);
@@ -95,10 +95,10 @@ void COptionsDoc::SaveSpellingOptions() const
     writeInt("MakeSuggestions", MakeSuggestions);
     writeInt("IgnoreNumbers", IgnoreNumbers);
     writeInt("IgnoreAddresses", IgnoreAddresses);
-    Profile::WriteProfileString(kSpelling, QStringLiteral("Language"), SpellingLanguage);
-    Profile::WriteProfileString(kSpelling, QStringLiteral("MainDic"), MainDic);
-    Profile::WriteProfileString(kSpelling, QStringLiteral("UserDic"), UserDic);
-    Profile::WriteProfileString(kSpelling, QStringLiteral("CommonDic"), CommonDic);
+    Profile::WriteProfileString(kSpellingSection, QStringLiteral("Language"), SpellingLanguage);
+    Profile::WriteProfileString(kSpellingSection, QStringLiteral("MainDic"), MainDic);
+    Profile::WriteProfileString(kSpellingSection, QStringLiteral("UserDic"), UserDic);
+    Profile::WriteProfileString(kSpellingSection, QStringLiteral("CommonDic"), CommonDic);
 }
 
 void COptionsDoc::SetDefaultDictionaryPaths()

@@ -29,7 +29,7 @@ constexpr int kStrBadPattern = 35980;
 constexpr int kStrReplacingCaption = 35979;
 constexpr int kStrReplaced = 35978;
 constexpr int kStrReplaceCancelled = 35981;
-constexpr int kStrNoDatabase = 35983;
+constexpr int kStrFindNoDatabase = 35983;
 constexpr int kFileCopyAnimation = 336;
 
 bool IsRichText(const QString& stored)
@@ -374,7 +374,7 @@ bool CFindSettings::FindInNotes()
 {
     CTamrixDoc* document = AppServices::activeDatabase();
     if (!document || !document->GetDatabase()) {
-        WarnBox(LoadMessageString(kStrNoDatabase));
+        WarnBox(LoadMessageString(kStrFindNoDatabase));
         return false;
     }
     QRegularExpression expression;
@@ -491,7 +491,7 @@ int CFindSettings::ReplaceAllInNotes(CTamrixDoc* document)
     if (!document)
         document = AppServices::activeDatabase();
     if (!document || !document->GetDatabase()) {
-        WarnBox(LoadMessageString(kStrNoDatabase));
+        WarnBox(LoadMessageString(kStrFindNoDatabase));
         return -1;
     }
     if (m_SearchText.isEmpty())

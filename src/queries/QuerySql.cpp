@@ -29,14 +29,14 @@ constexpr int kDataItemExcluded = 33;
 // has six, and a damaged one whose parents loop stops here.
 constexpr int kPlaceDepthLimit = 32;
 
-const QString kIndividuals = QStringLiteral("Individuals");
-const QString kEvents = QStringLiteral("Events");
-const QString kMultimedia = QStringLiteral("Multimedia");
-const QString kContacts = QStringLiteral("Contacts");
-const QString kPlaces = QStringLiteral("Places");
-const QString kNotes = QStringLiteral("Notes");
-const QString kCitations = QStringLiteral("Citations");
-const QString kNames = QStringLiteral("[Individual Names]");
+const QString kTableIndividuals = QStringLiteral("Individuals");
+const QString kTableEvents = QStringLiteral("Events");
+const QString kTableMultimedia = QStringLiteral("Multimedia");
+const QString kTableContacts = QStringLiteral("Contacts");
+const QString kTablePlaces = QStringLiteral("Places");
+const QString kTableNotes = QStringLiteral("Notes");
+const QString kTableCitations = QStringLiteral("Citations");
+const QString kTableNames = QStringLiteral("[Individual Names]");
 
 bool IsCountView(const QString& table)
 {
@@ -96,9 +96,9 @@ void CQueryDoc::AddIndividualsToFrom(int group)
 {
     const QString alias = Ind(group + 1);
     if (m_strFrom.isEmpty())
-        m_strFrom = kIndividuals + QLatin1String(" AS ") + alias + QLatin1Char(' ');
+        m_strFrom = kTableIndividuals + QLatin1String(" AS ") + alias + QLatin1Char(' ');
     else if (!HasAlias(alias))
-        m_strFrom += QLatin1String("JOIN ") + kIndividuals + QLatin1String(" AS ") + alias + QLatin1Char(' ');
+        m_strFrom += QLatin1String("JOIN ") + kTableIndividuals + QLatin1String(" AS ") + alias + QLatin1Char(' ');
 }
 
 bool CQueryDoc::CountCriterion()
@@ -369,7 +369,7 @@ int CQueryDoc::AddCriterion(QString& target, const QString& rawValue, int group,
             return 0;
     }
     JoinCriterionTable(group, table, prefix, extra, target, reference);
-    if (table == kMultimedia || table == kEvents || table == kPlaces || table == kContacts)
+    if (table == kTableMultimedia || table == kTableEvents || table == kTablePlaces || table == kTableContacts)
         return reference;
     return 0;
 }
@@ -380,7 +380,7 @@ void CQueryDoc::JoinCriterionTable(int group, const QString& table, const QStrin
     int reference)
 {
     AddIndividualsToFrom(group);
-    if (table == kMultimedia || table == kEvents || table == kPlaces || table == kContacts || table == kIndividuals)
+    if (table == kTableMultimedia || table == kTableEvents || table == kTablePlaces || table == kTableContacts || table == kTableIndividuals)
         return;
     const QString n = QString::number(group + 1);
     const QString alias = prefix + n;
@@ -388,11 +388,11 @@ void CQueryDoc::JoinCriterionTable(int group, const QString& table, const QStrin
     QString key = QStringLiteral("ID");
     if (table == QLatin1String("WitnessCounts")) {
         owner = QStringLiteral("E") + n;
-    } else if (table == kNames) {
+    } else if (table == kTableNames) {
         key = QStringLiteral("[Ind ID]");
         if (extra > 0)
             target += QStringLiteral(" AND (%1.[Type] = %2)").arg(alias, CSqlParams::Int(extra));
-    } else if (table == kNotes) {
+    } else if (table == kTableNotes) {
         key = QStringLiteral("Ref");
         const auto noteTest = [&](const QString& test) { target += QStringLiteral(" AND (%1.%2)").arg(alias, test); };
         if (extra & kNotesGeneral)
@@ -408,7 +408,7 @@ void CQueryDoc::JoinCriterionTable(int group, const QString& table, const QStrin
         } else if (extra & kNotesOfNames) {
             noteTest(QStringLiteral("[Ref Type] = 'N'"));
             owner = QStringLiteral("IN") + n;
-            JoinOnce(QStringLiteral("LEFT JOIN"), kNames, owner, ind + QStringLiteral(".ID = ") + owner + QStringLiteral(".[Ind ID]"));
+            JoinOnce(QStringLiteral("LEFT JOIN"), kTableNames, owner, ind + QStringLiteral(".ID = ") + owner + QStringLiteral(".[Ind ID]"));
         } else if (extra & kNotesOfChildLinks) {
             noteTest(QStringLiteral("[Ref Type] = 'C'"));
             owner = QStringLiteral("CFL") + n;
@@ -417,14 +417,14 @@ void CQueryDoc::JoinCriterionTable(int group, const QString& table, const QStrin
         } else if (extra & kNotesOfCitations) {
             noteTest(QStringLiteral("[Ref Type] = 'T'"));
             owner = QStringLiteral("CA") + n;
-            JoinOnce(QStringLiteral("LEFT JOIN"), kCitations, owner, ind + QStringLiteral(".ID = ") + owner + QStringLiteral(".[Ind Ref]"));
+            JoinOnce(QStringLiteral("LEFT JOIN"), kTableCitations, owner, ind + QStringLiteral(".ID = ") + owner + QStringLiteral(".[Ind Ref]"));
         } else if (extra & kNotesOfFamilies) {
             noteTest(QStringLiteral("[Ref Type] = 'F'"));
             owner = QStringLiteral("FG") + n;
             JoinOnce(QStringLiteral("LEFT JOIN"), QStringLiteral("Families"), owner,
                 QStringLiteral("(%1.ID = %2.Father OR %1.ID = %2.Mother)").arg(ind, owner));
         }
-    } else if (table == kCitations) {
+    } else if (table == kTableCitations) {
         key = QStringLiteral("[Ind Ref]");
         target += QStringLiteral(" AND (%1.[Data Item Code] <> %2)").arg(alias).arg(kDataItemExcluded);
     }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kStrTooManyCriteria = 2385;
 
-QString Ind(int groupNumber)
+QString IndividualAlias(int groupNumber)
 {
     return QStringLiteral("I%1").arg(groupNumber);
 }
@@ -46,7 +46,7 @@ bool CQueryDoc::BuildSQL()
         if (!generationJoin)
             break;
     }
-    const QString r = Ind(m_nResultGroup + 1);
+    const QString r = IndividualAlias(m_nResultGroup + 1);
     if (statements.size() == 1)
         m_strSQL = statements.first() + QStringLiteral(" ORDER BY %1.Surname, %1.Name, %1.ID").arg(r);
     else
@@ -89,7 +89,7 @@ bool CQueryDoc::BuildStatement(int level, bool& generationJoin)
     }
     if (!m_strRefusal.isEmpty())
         return false;
-    const QString r = Ind(result + 1);
+    const QString r = IndividualAlias(result + 1);
     m_strSQL = QStringLiteral("SELECT DISTINCT %1.ID, %1.Name, %1.Surname FROM ").arg(r) + m_strFrom
         + QStringLiteral("WHERE (") + (m_strWhere.isEmpty() ? QStringLiteral("1") : m_strWhere.mid(5))
         + QLatin1Char(')');
@@ -177,7 +177,7 @@ void CQueryDoc::ApplyLink(const CQueryLinkSet& link, bool mustHold, int generati
     QString where = m_strGroupWhere[inner];
     if (!condition.isEmpty())
         where += QStringLiteral(" AND (") + condition + QLatin1Char(')');
-    const QString s = Ind(outer + 1);
+    const QString s = IndividualAlias(outer + 1);
     CountCriterion();
     m_strWhere += QStringLiteral(" AND (%1.ID NOT IN (SELECT %1.ID FROM ").arg(s) + from
         + (where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.mid(5)) + QStringLiteral("))");
@@ -188,8 +188,8 @@ void CQueryDoc::ApplyLink(const CQueryLinkSet& link, bool mustHold, int generati
 // chain is empty (the same individual), for the caller's WHERE.
 QString CQueryDoc::RelationChain(const CQueryLinkSet& link, int generations, QString& from)
 {
-    const QString right = Ind(link.m_nOtherGroup + 1);
-    const QString left = Ind(link.m_nGroup + 1);
+    const QString right = IndividualAlias(link.m_nOtherGroup + 1);
+    const QString left = IndividualAlias(link.m_nGroup + 1);
     const auto has = [&from](const QString& alias) { return from.contains(QLatin1String(" AS ") + alias + QLatin1Char(' ')); };
     const auto ensure = [&](const QString& alias) {
         if (from.isEmpty())
@@ -303,8 +303,8 @@ QString CQueryDoc::Relatives(const QString& anchor, bool up, int first, int last
 // Life spans that overlap (or, must not hold, do not); 0 is no date.
 void CQueryDoc::JoinContemporary(const CQueryLinkSet& link)
 {
-    const QString x = Ind(link.m_nOtherGroup + 1);
-    const QString y = Ind(link.m_nGroup + 1);
+    const QString x = IndividualAlias(link.m_nOtherGroup + 1);
+    const QString y = IndividualAlias(link.m_nGroup + 1);
     const QString condition = link.m_bNot
         ? QStringLiteral("((IFNULL(%2.[To Date], 0) < IFNULL(%1.[From Date], 0)) AND (IFNULL(%2.[To Date], 0) > 0)) OR "
                          "((IFNULL(%2.[From Date], 0) > IFNULL(%1.[To Date], 0)) AND (IFNULL(%1.[To Date], 0) > 0))")
@@ -324,14 +324,14 @@ void CQueryDoc::AddListCriterion(int group, int listId, bool mustNotHold)
 {
     CountCriterion();
     m_strWhere += QStringLiteral(" AND (%1.ID %2IN (SELECT [Ref] FROM [List Links] WHERE [List Ref] = %3 AND [Ref Type] = 'I'))")
-                      .arg(Ind(group + 1), mustNotHold ? QStringLiteral("NOT ") : QString(), CSqlParams::Int(listId));
+                      .arg(IndividualAlias(group + 1), mustNotHold ? QStringLiteral("NOT ") : QString(), CSqlParams::Int(listId));
 }
 
 void CQueryDoc::BuildGroup(int g)
 {
     CQuerySet& G = m_Groups[g];
     const QString n = QString::number(g + 1);
-    const QString ind = Ind(g + 1);
+    const QString ind = IndividualAlias(g + 1);
     m_strAnyTextValue = G.m_strAnyText.trimmed();
     m_strAnyTextWhere.clear();
     m_strWhere.clear();
@@ -372,7 +372,7 @@ void CQueryDoc::BuildGroup(int g)
     if (G.m_nSourceID > 0)
         AddNumberCriterion(w, G.m_nSourceID, g, citations, QStringLiteral("CS"), QStringLiteral("[Source Ref]"), kNumber);
     if (m_bCriterionAdded) {
-        JoinOnce(QStringLiteral("JOIN"), citations, QStringLiteral("CS") + n, ind + QStringLiteral(".ID = CS") + n + QStringLiteral(".[Ind Ref]"));
+        JoinOnce(QStringLiteral("JOIN"), citations, QStringLiteral("CS") + n, ind + QStringLiteral(".ID = CS") + n + QStringLiteral(".[IndividualAlias Ref]"));
         w += QStringLiteral(" AND (CS%1.[Data Item Code] <> 33)").arg(n);
     }
 
@@ -413,7 +413,7 @@ void CQueryDoc::BuildGroup(int g)
             return;
         const QString alias = prefix + QString::number(r);
         JoinOnce(QStringLiteral("JOIN"), events, alias,
-            QStringLiteral("(%1.ID = %2.[Primary] OR %1.ID = %2.Spouse OR %1.ID = %2.Other)").arg(Ind(r), alias));
+            QStringLiteral("(%1.ID = %2.[Primary] OR %1.ID = %2.Spouse OR %1.ID = %2.Other)").arg(IndividualAlias(r), alias));
     };
     int r = 0;
     m_bCriterionAdded = false;
@@ -483,7 +483,7 @@ void CQueryDoc::BuildGroup(int g)
         AddNumberCriterion(w, G.m_arrFlagIDs.at(k), g, QStringLiteral("[Individual Flags]"), prefix, QStringLiteral("[Flag ID]"), kNumber);
         if (m_bCriterionAdded)
             JoinOnce(QStringLiteral("LEFT JOIN"), QStringLiteral("[Individual Flags]"), prefix + n,
-                QStringLiteral("%1.ID = %2%3.[Ind ID]").arg(ind, prefix, n));
+                QStringLiteral("%1.ID = %2%3.[IndividualAlias ID]").arg(ind, prefix, n));
     }
     AddCriterion(w, G.m_strFlagCount, g, QStringLiteral("FlagCounts"), QStringLiteral("FLC"), QStringLiteral("CountOfFlags"), kNumber);
 

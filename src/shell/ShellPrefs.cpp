@@ -7,7 +7,7 @@
 namespace {
 
 const QString kDisplay = QStringLiteral("Display");
-const QString kOperation = QStringLiteral("Operation");
+const QString kOperationSection = QStringLiteral("Operation");
 const QString kRecent = QStringLiteral("Recent Database List");
 
 int DisplayInt(const char* entry, int defaultValue)
@@ -72,18 +72,18 @@ void SetMainWindowRect(const QRect& rect)
 
 bool OpenLastDatabase()
 {
-    return Profile::GetProfileInt(kOperation, QStringLiteral("OpenLastDatabase"), 1) != 0;
+    return Profile::GetProfileInt(kOperationSection, QStringLiteral("OpenLastDatabase"), 1) != 0;
 }
 
 QStringList LastDatabases()
 {
-    return Profile::GetProfileString(kOperation, QStringLiteral("LastDatabase"), QString())
+    return Profile::GetProfileString(kOperationSection, QStringLiteral("LastDatabase"), QString())
         .split(u';', Qt::SkipEmptyParts);
 }
 
 void SetLastDatabases(const QStringList& paths)
 {
-    Profile::WriteProfileString(kOperation, QStringLiteral("LastDatabase"), paths.join(u';'));
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("LastDatabase"), paths.join(u';'));
 }
 
 void AddLastDatabase(const QString& path)

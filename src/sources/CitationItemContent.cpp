@@ -53,7 +53,7 @@ constexpr int kChildWithParents = 1;
 constexpr int kPair = 2;
 constexpr int kPrincipalAndOther = 3;
 constexpr int kFullPlaceFlags = 32;
-constexpr int kLocalSiteLevel = 6;
+constexpr int kItemSiteLevel = 6;
 
 QString PersonName(CIndividualsSet& people, int id)
 {
@@ -179,7 +179,7 @@ void DescribeEvent(DbDatabase& db, CIndividualsSet& people, const CLookupCaches*
     case kItemLocalSite: {
         item.content = ResString(kStrSite) + QStringLiteral(": ") + event.m_PlaceModifier;
         const QVariant site = db.QueryValue(QStringLiteral("SELECT [Name] FROM [Place Names] WHERE [ID] = ? AND [Level] = ?"),
-            {LongOrZero(event.m_Place), kLocalSiteLevel});
+            {LongOrZero(event.m_Place), kItemSiteLevel});
         if (site.isValid()) {
             if (!event.m_PlaceModifier.isEmpty())
                 item.content += QLatin1Char(' ');

@@ -13,7 +13,7 @@ namespace {
 constexpr int kStrCreateFolder = 2289;
 constexpr int kStrCannotCreate = 2293;
 constexpr int kStrIsAFile = 2294;
-constexpr int kStrTitle = 2556;
+constexpr int kStrFolderTitle = 2556;
 constexpr int kStrPathLabel = 2295;
 constexpr int kStrSelect = 41684;
 
@@ -27,7 +27,7 @@ CFolderDialog::CFolderDialog(const QString& initialFolder, const QString& title,
     setOption(QFileDialog::ShowDirsOnly);
     setFileMode(QFileDialog::Directory);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setWindowTitle(title.isEmpty() ? ResString(kStrTitle) : title);
+    setWindowTitle(title.isEmpty() ? ResString(kStrFolderTitle) : title);
     SetLabelText(ResString(kStrPathLabel));
     SetSelectText(ResString(kStrSelect));
     if (!initialFolder.isEmpty())

@@ -57,7 +57,7 @@ private:
     int m_frame = 0;
 };
 
-QRect ScreenArea()
+QRect PrimaryScreenArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
@@ -128,7 +128,7 @@ bool CProgressFrame::hasAnimation() const
 
 void CProgressFrame::LayOut()
 {
-    const int windowWidth = std::max(200, ScreenArea().width() / 4);
+    const int windowWidth = std::max(200, PrimaryScreenArea().width() / 4);
     const int inner = windowWidth;
     int top = kGap;
     if (m_state.animation != 0 && !m_animation) {
@@ -159,7 +159,7 @@ void CProgressFrame::LayOut()
 void CProgressFrame::PlaceOverOwner()
 {
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = owner ? owner->geometry() : ScreenArea();
+    const QRect area = owner ? owner->geometry() : PrimaryScreenArea();
     const int x = area.left() + (area.width() - width()) / 2;
     const int y = area.bottom() - (area.height() - height()) / 4 - height();
     move(x, y);

@@ -176,7 +176,7 @@ TEST_F(EncodedTextFileTest, MissingFileFailsWithReason)
     EXPECT_FALSE(file.ReadString(line));
 }
 
-struct WriteCase {
+struct FileWriteCase {
     const char* name;
     unsigned encoding;
     QString text;
@@ -184,11 +184,11 @@ struct WriteCase {
 };
 
 class EncodedTextFileWrite : public EncodedTextFileTest,
-                             public ::testing::WithParamInterface<WriteCase> {};
+                             public ::testing::WithParamInterface<FileWriteCase> {};
 
 TEST_P(EncodedTextFileWrite, WritesMarkOnceThenText)
 {
-    const WriteCase& c = GetParam();
+    const FileWriteCase& c = GetParam();
     const QString path = m_dir.filePath(u"out.txt"_qs);
     {
         CEncodedTextFile file;
@@ -201,14 +201,14 @@ TEST_P(EncodedTextFileWrite, WritesMarkOnceThenText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EncodedTextFileWrite, ::testing::Values(
-    WriteCase{"Utf8", CEncodedTextFile::encodingUtf8, u"\u00E9\n"_qs, "\xEF\xBB\xBF\xC3\xA9\n\xC3\xA9\n"},
-    WriteCase{"Utf16", CEncodedTextFile::encodingUtf16, u"\u00E9\n"_qs, QByteArray("\xFF\xFE\xE9\0\n\0\xE9\0\n\0", 10)},
-    WriteCase{"AnselPrecomposed", CEncodedTextFile::encodingAnsel, u"\u00E9"_qs, "\xE2" "e\xE2" "e"},
-    WriteCase{"AnselLetterOutsideCp1252", CEncodedTextFile::encodingAnsel, u"\u0141\u0151"_qs,
+    FileWriteCase{"Utf8", CEncodedTextFile::encodingUtf8, u"\u00E9\n"_qs, "\xEF\xBB\xBF\xC3\xA9\n\xC3\xA9\n"},
+    FileWriteCase{"Utf16", CEncodedTextFile::encodingUtf16, u"\u00E9\n"_qs, QByteArray("\xFF\xFE\xE9\0\n\0\xE9\0\n\0", 10)},
+    FileWriteCase{"AnselPrecomposed", CEncodedTextFile::encodingAnsel, u"\u00E9"_qs, "\xE2" "e\xE2" "e"},
+    FileWriteCase{"AnselLetterOutsideCp1252", CEncodedTextFile::encodingAnsel, u"\u0141\u0151"_qs,
               "\xA1\xEE" "o\xA1\xEE" "o"},
-    WriteCase{"AnselUnmappableIsOneQuestionMark", CEncodedTextFile::encodingAnsel, u"\uAC00"_qs, "??"},
-    WriteCase{"AnsiComposes", 0, u"e\u0301"_qs, "\xE9\xE9"},
-    WriteCase{"AnsiUnmappable", 0, u"\u4E2D"_qs, "??"}),
+    FileWriteCase{"AnselUnmappableIsOneQuestionMark", CEncodedTextFile::encodingAnsel, u"\uAC00"_qs, "??"},
+    FileWriteCase{"AnsiComposes", 0, u"e\u0301"_qs, "\xE9\xE9"},
+    FileWriteCase{"AnsiUnmappable", 0, u"\u4E2D"_qs, "??"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EncodedTextFileTest, AppendingWritesNoSecondMark)

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString Q(const char* utf8)
+QString FromUtf8(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
@@ -49,8 +49,8 @@ TEST(RemoveCombiningMarks, FoldsAccentsCompatibilityFormsAndDigits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         QString out = QStringLiteral("stale");
-        EXPECT_EQ(RemoveCombiningMarks(Q(c.input), out), c.removed);
-        EXPECT_EQ(out, Q(c.output));
+        EXPECT_EQ(RemoveCombiningMarks(FromUtf8(c.input), out), c.removed);
+        EXPECT_EQ(out, FromUtf8(c.output));
     }
 }
 
@@ -117,7 +117,7 @@ TEST(PhoneticKey, KeysOfNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PhoneticKey(Q(c.name)), Q(c.key));
+        EXPECT_EQ(PhoneticKey(FromUtf8(c.name)), FromUtf8(c.key));
     }
 }
 
@@ -133,9 +133,9 @@ TEST(PhoneticKey, NamesThatSoundAlikeShareTheirKey)
     };
     for (const auto& group : groups) {
         SCOPED_TRACE(group[0]);
-        const QString key = PhoneticKey(Q(group[0]));
+        const QString key = PhoneticKey(FromUtf8(group[0]));
         for (const char* other : group)
-            EXPECT_EQ(PhoneticKey(Q(other)), key) << other;
+            EXPECT_EQ(PhoneticKey(FromUtf8(other)), key) << other;
     }
 }
 
@@ -190,7 +190,7 @@ TEST(SoundexCode, CodesOfNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Soundex(Q(c.name)), Q(c.code));
+        EXPECT_EQ(Soundex(FromUtf8(c.name)), FromUtf8(c.code));
     }
 }
 
@@ -202,8 +202,8 @@ TEST(SoundexCode, AccentsDoNotChangeTheCode)
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[0]);
-        EXPECT_EQ(Soundex(Q(pair[0])), Soundex(Q(pair[1])));
-        EXPECT_EQ(PhoneticKey(Q(pair[0])), PhoneticKey(Q(pair[1])));
+        EXPECT_EQ(Soundex(FromUtf8(pair[0])), Soundex(FromUtf8(pair[1])));
+        EXPECT_EQ(PhoneticKey(FromUtf8(pair[0])), PhoneticKey(FromUtf8(pair[1])));
     }
 }
 

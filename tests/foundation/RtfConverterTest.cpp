@@ -10,7 +10,7 @@
 
 namespace {
 
-QString Q(const char16_t* text)
+QString U16(const char16_t* text)
 {
     return QString::fromUtf16(text);
 }
@@ -103,16 +103,16 @@ TEST_F(RtfConverterFixture, PlainAndHtmlTextOfStoredTextsAndDocuments)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.input).toStdString());
-        EXPECT_EQ(m_converter.ToPlainText(Q(c.input), c.flags), Q(c.expected));
+        EXPECT_EQ(m_converter.ToPlainText(U16(c.input), c.flags), U16(c.expected));
     }
 }
 
 TEST_F(RtfConverterFixture, PlainTextOfAWordProcessorDocument)
 {
-    EXPECT_EQ(m_converter.ToPlainText(Q(kWordProcessorRtf)),
-              Q(u"Born in Z\u00FCrich, \u0418\u0432\u0430\u043D and here.\r\none\ttwo\t\r\nred end"));
-    EXPECT_EQ(m_converter.ToPlainText(Q(kWordProcessorRtf), CRtfConverter::kPlainHtml),
-              Q(u"Born in <b>Z&#252;rich, &#1048;&#1074;&#1072;&#1085; and here.<br>one\ttwo\t<br>red end<br>"));
+    EXPECT_EQ(m_converter.ToPlainText(U16(kWordProcessorRtf)),
+              U16(u"Born in Z\u00FCrich, \u0418\u0432\u0430\u043D and here.\r\none\ttwo\t\r\nred end"));
+    EXPECT_EQ(m_converter.ToPlainText(U16(kWordProcessorRtf), CRtfConverter::kPlainHtml),
+              U16(u"Born in <b>Z&#252;rich, &#1048;&#1074;&#1072;&#1085; and here.<br>one\ttwo\t<br>red end<br>"));
 }
 
 TEST_F(RtfConverterFixture, ExtractRangeGivesTextAndPositions)
@@ -149,7 +149,7 @@ TEST_F(RtfConverterFixture, ExtractRangeGivesTextAndPositions)
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end << " flags " << c.flags);
         int start = c.start;
         int end = c.end;
-        EXPECT_EQ(m_converter.ExtractRange(doc, &start, &end, c.flags), Q(c.text));
+        EXPECT_EQ(m_converter.ExtractRange(doc, &start, &end, c.flags), U16(c.text));
         EXPECT_EQ(start, c.startPos);
         EXPECT_EQ(end, c.endPos);
     }
@@ -187,15 +187,15 @@ TEST_F(RtfConverterFixture, SplitAtGivesTwoHalvesWithTheirGroupsAndFormat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
-        QString text = Q(c.text);
+        QString text = U16(c.text);
         const QString rest = m_converter.SplitAt(text, c.position);
-        EXPECT_EQ(text, Q(c.first));
-        EXPECT_EQ(rest, Q(c.rest));
+        EXPECT_EQ(text, U16(c.first));
+        EXPECT_EQ(rest, U16(c.rest));
         // Together the halves show the whole text, nothing lost or doubled.
         const auto shown = [&](const QString& rich) {
             return m_converter.ToPlainText(rich, CRtfConverter::kPlainDropLineBreaks).remove(u' ');
         };
-        EXPECT_EQ(shown(text) + shown(rest), shown(Q(c.text)));
+        EXPECT_EQ(shown(text) + shown(rest), shown(U16(c.text)));
     }
 }
 
@@ -238,24 +238,24 @@ TEST_F(RtfConverterFixture, ConvertParagraphMakesTheStoredForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.input).toStdString());
-        QString text = Q(c.input);
+        QString text = U16(c.input);
         EXPECT_EQ(m_converter.ConvertParagraph(text), c.result);
-        EXPECT_EQ(text, Q(c.stored));
+        EXPECT_EQ(text, U16(c.stored));
     }
 }
 
 TEST_F(RtfConverterFixture, ConvertParagraphOfAWordProcessorDocument)
 {
-    QString text = Q(kWordProcessorRtf);
+    QString text = U16(kWordProcessorRtf);
     EXPECT_EQ(m_converter.ConvertParagraph(text), 0);
     EXPECT_EQ(text,
-              Q(u"Born in {\\b Z\\u252\\'fcrich}, \\u1048\\'c8\\u1074\\'e2\\u1072\\'e0\\u1085\\'ed and "
+              U16(u"Born in {\\b Z\\u252\\'fcrich}, \\u1048\\'c8\\u1074\\'e2\\u1072\\'e0\\u1085\\'ed and "
                 u"{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt here}}"
                 u"{\\*\\shppict{\\pict\\pngblip\\picw10\\pich10 89504e470d0a}}.\\par"
                 u"\\trowd\\cellx1440\\cellx2880\\intbl one\\cell two\\cell\\row"
                 u"\\cf16 red\\cf0  end"));
     // The stored form shows the same text.
-    EXPECT_EQ(m_converter.ToPlainText(text), m_converter.ToPlainText(Q(kWordProcessorRtf)));
+    EXPECT_EQ(m_converter.ToPlainText(text), m_converter.ToPlainText(U16(kWordProcessorRtf)));
 }
 
 TEST_F(RtfConverterFixture, WriteHeaderWrapsAFragmentInTheNotesFont)
@@ -408,10 +408,10 @@ TEST_F(RtfConverterFixture, HeaderThenConvertParagraphGivesTheFragmentBack)
     };
     for (const char16_t* fragment : fragments) {
         SCOPED_TRACE(QString::fromUtf16(fragment).toStdString());
-        QString text = Q(fragment);
+        QString text = U16(fragment);
         m_converter.WriteHeader(text);
         EXPECT_EQ(m_converter.ConvertParagraph(text), 0);
-        EXPECT_EQ(text, Q(fragment));
+        EXPECT_EQ(text, U16(fragment));
     }
 }
 
@@ -508,10 +508,10 @@ TEST(RtfTextHelpersTest, ExpandCharsetRunsOfThreeCodePages)
         {u"{\\,304 x}", u"{\\,304 x}", 0},
     };
     for (const Case& c : cases) {
-        QString text = Q(c.text);
+        QString text = U16(c.text);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(ExpandCharsetRuns(text), c.count);
-        EXPECT_EQ(text, Q(c.expected));
+        EXPECT_EQ(text, U16(c.expected));
     }
 }
 
@@ -531,9 +531,9 @@ TEST(RtfTextHelpersTest, StripBreakControlsLeavesBlanks)
         {u"a\\par\\par b", u"a  b"},
     };
     for (const Case& c : cases) {
-        QString text = Q(c.text);
+        QString text = U16(c.text);
         StripBreakControls(text);
-        EXPECT_EQ(text, Q(c.expected));
+        EXPECT_EQ(text, U16(c.expected));
     }
 }
 
@@ -574,10 +574,10 @@ TEST_F(FieldCodeColours, MarkupToColouredRtfColoursKnownAndUnknownCodes)
         {u"no codes", 0, u"no codes"},
     };
     for (const Case& c : cases) {
-        QString text = Q(c.text);
+        QString text = U16(c.text);
         SCOPED_TRACE(text.toStdString());
         MarkupToColouredRtf(text, c.flags);
-        EXPECT_EQ(text, Q(c.expected));
+        EXPECT_EQ(text, U16(c.expected));
     }
     // A colour of 0 in the preferences writes colour 0.
     m_options.FieldCodes = 0;

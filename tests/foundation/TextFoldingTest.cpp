@@ -5,7 +5,7 @@
 
 namespace {
 
-QString Q(const char* utf8)
+QString Utf8Text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
@@ -33,11 +33,11 @@ TEST(FoldAccents, FoldsAsTheDatabaseOrderComparesLetters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         bool removed = !c.removed;
-        const QString folded = FoldAccents(Q(c.input), &removed);
-        EXPECT_EQ(folded, Q(c.output));
+        const QString folded = FoldAccents(Utf8Text(c.input), &removed);
+        EXPECT_EQ(folded, Utf8Text(c.output));
         EXPECT_EQ(removed, c.removed);
-        EXPECT_GT(CompareTextIgnoringCase(Q(c.input) + u'z', folded + u'a'), 0);
-        EXPECT_LT(CompareTextIgnoringCase(Q(c.input) + u'a', folded + u'z'), 0);
+        EXPECT_GT(CompareTextIgnoringCase(Utf8Text(c.input) + u'z', folded + u'a'), 0);
+        EXPECT_LT(CompareTextIgnoringCase(Utf8Text(c.input) + u'a', folded + u'z'), 0);
     }
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-void Settle()
+void SettleEvents()
 {
     for (int i = 0; i < 4; ++i)
         QApplication::processEvents();
@@ -50,7 +50,7 @@ protected:
         main = std::make_unique<CMainFrame>();
         main->resize(1200, 900);
         main->show();
-        Settle();
+        SettleEvents();
     }
     void TearDown() override
     {
@@ -68,7 +68,7 @@ protected:
     {
         auto* view = dynamic_cast<CResearchersTestView*>(
             main->OpenView(kind, doc.get(), CMainFrame::kViewCreate | CMainFrame::kViewActivate));
-        Settle();
+        SettleEvents();
         return view;
     }
     QMdiSubWindow* WindowOf(QWidget* view)
@@ -82,7 +82,7 @@ protected:
     void Activate(QWidget* view)
     {
         main->mdiArea()->setActiveSubWindow(WindowOf(view));
-        Settle();
+        SettleEvents();
     }
     QString StoredName(int id)
     {
@@ -306,12 +306,12 @@ TEST_F(RecordViewActivationTest, ADisplayHintMakesTheWindowAgainInItsPlace)
     ASSERT_NE(window, nullptr);
     window->showNormal();
     window->setGeometry(40, 30, 700, 500);
-    Settle();
+    SettleEvents();
     old->general->name->setText(QStringLiteral("Ann Ash"));
     emit doc->updateHint(nullptr, 0x8000, old.data());
     EXPECT_EQ(StoredName(1), QStringLiteral("Ann Ash")) << "saved before it goes";
     EXPECT_FALSE(old.isNull()) << "the window goes only once the hint has passed";
-    Settle();
+    SettleEvents();
     EXPECT_TRUE(old.isNull());
     auto* made = dynamic_cast<CResearchersTestView*>(main->OpenView(kViewResearchers, doc.get(), 0));
     ASSERT_NE(made, nullptr);
@@ -342,7 +342,7 @@ TEST_F(RecordViewActivationTest, LeavingTheMainWindowSavesTheActiveRecordUnlessA
     CResearchersTestView* view = Open(kViewResearchers);
     ASSERT_TRUE(view);
     main->activateWindow();
-    Settle();
+    SettleEvents();
     ASSERT_TRUE(main->isActiveWindow());
 
     QWidget other;
@@ -351,10 +351,10 @@ TEST_F(RecordViewActivationTest, LeavingTheMainWindowSavesTheActiveRecordUnlessA
     auto leaveAndComeBack = [&](const QString& typed) {
         view->general->name->setText(typed);
         other.activateWindow();
-        Settle();
+        SettleEvents();
         EXPECT_FALSE(main->isActiveWindow());
         main->activateWindow();
-        Settle();
+        SettleEvents();
     };
 
     ActivationFlags::setModal(true);
@@ -391,7 +391,7 @@ TEST_F(RecordViewActivationTest, TheMainWindowsCommandsReachTheActiveView)
     EXPECT_TRUE(next->isEnabled());
     view->general->name->setText(QStringLiteral("Ann Ash"));
     next->trigger();
-    Settle();
+    SettleEvents();
     EXPECT_EQ(view->GetShownID(), 2);
     EXPECT_EQ(StoredName(1), QStringLiteral("Ann Ash")) << "the record left was saved";
 
@@ -403,7 +403,7 @@ TEST_F(RecordViewActivationTest, TheMainWindowsCommandsReachTheActiveView)
     EXPECT_EQ(view->GetShownID(), 3);
 
     main->mdiArea()->closeAllSubWindows();
-    Settle();
+    SettleEvents();
     main->UpdateCommands();
     EXPECT_FALSE(last->isEnabled());
 }

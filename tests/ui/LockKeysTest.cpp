@@ -30,7 +30,7 @@ void RunSteps(const std::vector<Step>& steps)
     }
 }
 
-void SendKey(QWidget* to, QEvent::Type type, int key, quint64 timestamp)
+void SendLockKey(QWidget* to, QEvent::Type type, int key, quint64 timestamp)
 {
     QKeyEvent event(type, key, Qt::NoModifier, 0, 0, 0);
     event.setTimestamp(timestamp);
@@ -75,15 +75,15 @@ TEST(LockKeyPanes, ShowTheirTextsWhileTheLockIsOnAndCountAPassedOnEventOnce)
     EXPECT_EQ(panes.paneText(CLockKeys::kCaps), QString());
     EXPECT_EQ(panes.paneText(CLockKeys::kNum), QString());
     // Neither widget takes the key: Qt offers the same event to the parent.
-    SendKey(child, QEvent::KeyPress, Qt::Key_CapsLock, 100);
-    SendKey(child, QEvent::KeyRelease, Qt::Key_CapsLock, 110);
+    SendLockKey(child, QEvent::KeyPress, Qt::Key_CapsLock, 100);
+    SendLockKey(child, QEvent::KeyRelease, Qt::Key_CapsLock, 110);
     EXPECT_EQ(panes.paneText(CLockKeys::kCaps), QStringLiteral("CAP"));
     EXPECT_EQ(panes.paneText(CLockKeys::kNum), QString());
     EXPECT_EQ(panes.paneText(CLockKeys::kScroll), QString());
-    SendKey(child, QEvent::KeyPress, Qt::Key_ScrollLock, 120);
+    SendLockKey(child, QEvent::KeyPress, Qt::Key_ScrollLock, 120);
     EXPECT_EQ(panes.paneText(CLockKeys::kScroll), QStringLiteral("SCRL"));
-    SendKey(child, QEvent::KeyPress, Qt::Key_CapsLock, 130);
+    SendLockKey(child, QEvent::KeyPress, Qt::Key_CapsLock, 130);
     EXPECT_EQ(panes.paneText(CLockKeys::kCaps), QString());
-    SendKey(child, QEvent::KeyPress, Qt::Key_NumLock, 140);
+    SendLockKey(child, QEvent::KeyPress, Qt::Key_NumLock, 140);
     EXPECT_EQ(panes.paneText(CLockKeys::kNum), QStringLiteral("NUM"));
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QIcon Swatch(Qt::GlobalColor colour)
+QIcon MenuSwatch(Qt::GlobalColor colour)
 {
     QPixmap pixmap(16, 15);
     pixmap.fill(colour);
@@ -30,9 +30,9 @@ TEST(MenuImages, ToolbarButtonsLendTheirImagesToMenuCommands)
     QMenu* sub = menu.addMenu(QStringLiteral("&Recent"));
     QAction* nested = sub->addAction(QStringLiteral("&Save"));
     nested->setData(57603);
-    QAction* own = menu.addAction(Swatch(Qt::red), QStringLiteral("&Own"));
+    QAction* own = menu.addAction(MenuSwatch(Qt::red), QStringLiteral("&Own"));
     own->setData(57603);
-    const QHash<int, QIcon> images{{57601, Swatch(Qt::blue)}, {57603, Swatch(Qt::green)}};
+    const QHash<int, QIcon> images{{57601, MenuSwatch(Qt::blue)}, {57603, MenuSwatch(Qt::green)}};
     EXPECT_EQ(AddToolbarImages(&menu, images), 2);
     EXPECT_FALSE(open->icon().isNull());
     EXPECT_FALSE(nested->icon().isNull()) << "sub-menus are searched";

@@ -8,7 +8,7 @@
 namespace {
 
 // A 3 x 2 picture whose middle column is the transparent magenta.
-QImage Picture()
+QImage TransparentPicture()
 {
     QImage image(3, 2, QImage::Format_RGB32);
     image.fill(qRgb(200, 10, 10));
@@ -34,7 +34,7 @@ TEST(TransparentBitmap, TheTransparentColourShowsWhatLiesBeneath)
         target.fill(qRgb(0, 0, 255));
         {
             QPainter painter(&target);
-            DrawTransparentBitmap(painter, Picture(), 2, 3, MakeColorRef(255, 0, 255), c.background);
+            DrawTransparentBitmap(painter, TransparentPicture(), 2, 3, MakeColorRef(255, 0, 255), c.background);
         }
         EXPECT_EQ(target.pixel(2, 3), qRgb(200, 10, 10)) << c.what;
         EXPECT_EQ(target.pixel(4, 4), qRgb(200, 10, 10)) << c.what;

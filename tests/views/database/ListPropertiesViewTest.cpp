@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int kCousins = 5;
+constexpr int kCousinsList = 5;
 constexpr int kUntyped = 6;
 constexpr int kParishes = 7;
 
@@ -101,11 +101,11 @@ TEST_F(ListPropertiesViewTest, TheSelectedEntryDecidesTheButtonsForTheCallersLet
         // The lists of individuals: the lists are taken as rows.
         {"I", FolderCode(kKindIndividual), false, true, false},
         {"I", kCodeLists, false, false, true},
-        {"L", list(kCousins), true, false, false},
+        {"L", list(kCousinsList), true, false, false},
         {"L", kCodeLists, true, true, false},
         {"L", kKindIndividual, true, false, false},
         {"S", list(kUntyped), true, true, false},
-        {"S", list(kCousins), false, false, true},
+        {"S", list(kCousinsList), false, false, true},
         {"P", list(kParishes), true, true, false},
         {"I", list(kParishes), false, false, true},
     };
@@ -138,7 +138,7 @@ TEST_F(ListPropertiesViewTest, TheSelectedEntryDecidesTheButtonsForTheCallersLet
 TEST_F(ListPropertiesViewTest, TheFieldsShowTheSelectedEntryAndPickButtonsOnlyInAPick)
 {
     view = std::make_unique<CListPropertiesView>(*browser);
-    ASSERT_TRUE(tree()->SelectCode(list(kCousins)));
+    ASSERT_TRUE(tree()->SelectCode(list(kCousinsList)));
     EXPECT_EQ(view->nameEdit()->text(), QStringLiteral("Cousins"));
     EXPECT_EQ(view->idEdit()->text(), QStringLiteral("5"));
     EXPECT_EQ(view->descriptionEdit()->text(), QStringLiteral("From the census"));
@@ -202,7 +202,7 @@ TEST_F(ListPropertiesViewTest, ATypedNameSelectsItsEntryBeforeThePickEnds)
     CListPropertiesView& sources = pickFor(QStringLiteral("S"));
     sources.nameEdit()->setText(QStringLiteral("Cousins"));
     EXPECT_FALSE(sources.OnUseRows());
-    EXPECT_EQ(tree()->GetSelectedData(), list(kCousins));
+    EXPECT_EQ(tree()->GetSelectedData(), list(kCousinsList));
     EXPECT_EQ(sources.nameEdit()->text(), QStringLiteral("Cousins"));
     EXPECT_TRUE(sources.IsPicking());
     EXPECT_EQ(messages().Messages().size(), 1);
@@ -221,7 +221,7 @@ TEST_F(ListPropertiesViewTest, ATypedNameSelectsItsEntryBeforeThePickEnds)
         ownPane->useListButton()->click();
     });
     EXPECT_EQ(frame.RunPropertiesModal(5, 5, QStringLiteral("I")), CSplitterFrame::kModalAccepted);
-    EXPECT_EQ(ownBrowser->tree()->GetSelectedData(), list(kCousins));
+    EXPECT_EQ(ownBrowser->tree()->GetSelectedData(), list(kCousinsList));
     EXPECT_EQ(ownPane->nameEdit()->text(), QStringLiteral("Cousins"));
     EXPECT_FALSE(ownPane->IsPicking());
 }
@@ -342,7 +342,7 @@ TEST(ListPropertiesOnTheSample, AListMadeFilledAndDescribedIsInTheFileWhenReopen
 TEST_F(ListPropertiesViewTest, OnlyHintsThatConcernThePaneShowTheEntryAgain)
 {
     view = std::make_unique<CListPropertiesView>(*browser);
-    ASSERT_TRUE(tree()->SelectCode(list(kCousins)));
+    ASSERT_TRUE(tree()->SelectCode(list(kCousinsList)));
     EXPECT_EQ(view->descriptionEdit()->text(), QStringLiteral("From the census"));
     db->Execute(QStringLiteral("UPDATE [Lists] SET [Description] = 'From the 1881 census' WHERE [ID] = 5"));
     QWidget plainWidget;
