@@ -6,7 +6,9 @@
 #include "gedcom/GEDCOMDoc.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "platform/ProgramLog.h"
+#include "platform/RecordingProgressView.h"
 #include "platform/ScopedAppServices.h"
+#include "platform/ScriptedMessageService.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
 
@@ -55,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    // The headless services record every message and progress state; a run
+    // of thousands of inputs keeps only those of the input at hand.
+    g_run->services->messages().Clear();
+    g_run->services->progressView().Clear();
     QFile file(g_run->gedcom);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort();

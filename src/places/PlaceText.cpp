@@ -295,15 +295,20 @@ void CPlaceTextParser::TakeOutNonNames(Parts& parts)
     }
 }
 
-void CPlaceTextParser::AssignLevels(Parts& parts, int currentLevel)
+void CPlaceTextParser::AssignLevels(Parts& parts, int currentLevel, int highestLevel)
 {
+    // The caller's highest level is the deepest a new part may lie: the
+    // parts above a name of level n are parsed with n - 1, and none of them
+    // may come out below that name. Without room for sites there are none.
+    const int deepest = qBound(1, highestLevel, kSiteLevel);
+    const qsizetype siteCount = deepest == kSiteLevel ? parts.siteCount : 0;
     const qsizetype count = parts.text.size();
-    for (qsizetype i = 0; i < parts.siteCount && i < count; ++i)
+    for (qsizetype i = 0; i < siteCount && i < count; ++i)
         parts.level[i] = kSiteLevel;
     // Words that mark a level, from the highest part down.
     int running = currentLevel;
     bool siteBelow = false;
-    for (qsizetype i = count - 1; i >= parts.siteCount; --i, ++running) {
+    for (qsizetype i = count - 1; i >= siteCount; --i, ++running) {
         const QString& part = parts.text.at(i);
         if (siteBelow) {
             parts.level[i] = kSiteLevel;
@@ -311,24 +316,25 @@ void CPlaceTextParser::AssignLevels(Parts& parts, int currentLevel)
         }
         if (!part.contains(QLatin1Char(' ')))
             continue;
-        if (running <= 3 && CPlacesNamesSet::LevelOfWords(part, 3) == 3)
+        if (running <= 3 && deepest >= 3 && CPlacesNamesSet::LevelOfWords(part, 3) == 3)
             parts.level[i] = 3;
-        else if (running <= 4 && CPlacesNamesSet::LevelOfWords(part, 4) == 4)
+        else if (running <= 4 && deepest >= 4 && CPlacesNamesSet::LevelOfWords(part, 4) == 4)
             parts.level[i] = 4;
-        else if (running <= 5 && CPlacesNamesSet::LevelOfWords(part, 5) == 5)
+        else if (running <= 5 && deepest >= 5 && CPlacesNamesSet::LevelOfWords(part, 5) == 5)
             parts.level[i] = 5;
-        else if (parts.siteCount == 0 && running <= kSiteLevel && SiteTypeOf(part) >= 0) {
+        else if (siteCount == 0 && deepest == kSiteLevel && running <= kSiteLevel && SiteTypeOf(part) >= 0) {
             parts.level[i] = kSiteLevel;
             siteBelow = true;
         }
     }
     // The rest from the lowest up, each one level above the part below; a
     // settlement, county or country candidate moves up one level when the
-    // parts above leave room for it.
+    // parts above leave room for it. Parts that find no free level above
+    // the deepest one are stacked at it rather than put below it.
     for (qsizetype i = 0; i < count; ++i) {
         if (parts.level.at(i) != 0)
             continue;
-        int candidate = i == 0 ? kSiteLevel : parts.level.at(i - 1) - 1;
+        int candidate = i == 0 ? deepest : parts.level.at(i - 1) - 1;
         if ((candidate == 6 || candidate == 4 || candidate == 3) && candidate > currentLevel) {
             const int lowered = candidate - 1;
             bool room = true;
@@ -339,7 +345,7 @@ void CPlaceTextParser::AssignLevels(Parts& parts, int currentLevel)
             if (room)
                 candidate = lowered;
         }
-        parts.level[i] = qMax(candidate, qMax(currentLevel, 1));
+        parts.level[i] = qMin(qMax(candidate, qMax(currentLevel, 1)), deepest);
     }
 }
 
@@ -465,7 +471,7 @@ int CPlaceTextParser::ParsePlaceText(const QString& typed, int parent, int highe
         return RunAllOrNothing(&m_db, [&] { return StoreOnPlace(parent); }) ? parent : 0;
     }
 
-    AssignLevels(parts, current);
+    AssignLevels(parts, current, highestLevel);
     m_newLevels = parts.level;
     if (ask && !m_confirmationsOff && m_partsDialog) {
         PartsRequest request{parent, parts.text, parts.level, m_detail};

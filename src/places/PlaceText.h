@@ -102,7 +102,7 @@ public:
 private:
     struct Parts;
     void TakeOutNonNames(Parts& parts);
-    void AssignLevels(Parts& parts, int currentLevel);
+    void AssignLevels(Parts& parts, int currentLevel, int highestLevel);
     int CreateParts(Parts& parts, int parent, int siteType, const QString& extra);
     int LevelOf(int nameId);
     bool HasAncestor(int nameId, int ancestor);

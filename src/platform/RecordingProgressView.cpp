@@ -36,6 +36,14 @@ void RecordingProgressView::Record(CProgressWnd& window, const ProgressState& st
         window.Cancel();
 }
 
+void RecordingProgressView::Clear()
+{
+    m_states.clear();
+    m_shows = 0;
+    m_closes = 0;
+    m_forced = 0;
+}
+
 QStringList RecordingProgressView::Messages() const
 {
     QStringList messages;

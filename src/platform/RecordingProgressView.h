@@ -24,6 +24,10 @@ public:
     int ShowCount() const { return m_shows; }
     int CloseCount() const { return m_closes; }
     int ForcedRedraws() const { return m_forced; }
+    // Forgets the states and counts recorded so far (a long headless run
+    // that shows the window again and again would otherwise keep them all);
+    // the Cancel settings stay.
+    void Clear();
 
 private:
     void Record(CProgressWnd& window, const ProgressState& state);

@@ -6,6 +6,7 @@
 
 #include "database/IndexSuspension.h"
 #include "platform/MessageBoxes.h"
+#include "support/IndexTruth.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -86,6 +87,42 @@ TEST_F(IndexSuspensionTest, RestoringKeepsTheOrderAndTouchesOnlyItsTable)
     EXPECT_TRUE(RestoreTableIndexes(QStringLiteral("Notes")));
     EXPECT_TRUE(RestoreTableIndexes(QStringLiteral("Individuals")));
     EXPECT_FALSE(HasSuspendedIndexes(*db));
+}
+
+// The connection remembers index lists; after every step of a suspension,
+// a restoration and a failed restoration they are what the engine holds.
+TEST_F(IndexSuspensionTest, TheListedIndexesAreTheEnginesAfterEveryStep)
+{
+    const auto expectTruth = [&](const char* step) {
+        for (const char* t : kImportTables) {
+            const QString table = QString::fromLatin1(t);
+            EXPECT_EQ(ListedIndexLines(*db, table), EngineIndexLines(*db, table)) << step << ": " << t;
+        }
+        const QString flags = QStringLiteral("Place Flags");
+        EXPECT_EQ(ListedIndexLines(*db, flags), EngineIndexLines(*db, flags)) << step;
+    };
+    const QString full = ListedIndexLines(*db, QStringLiteral("Events"));
+    expectTruth("before");
+    for (const char* t : kImportTables) {
+        ASSERT_TRUE(SuspendTableIndexes(QString::fromLatin1(t), false));
+        expectTruth("suspended");
+    }
+    EXPECT_NE(ListedIndexLines(*db, QStringLiteral("Events")), full);
+    for (const char* t : kImportTables) {
+        ASSERT_TRUE(RestoreTableIndexes(QString::fromLatin1(t)));
+        expectTruth("restored");
+    }
+    EXPECT_EQ(ListedIndexLines(*db, QStringLiteral("Events")), full);
+
+    ASSERT_TRUE(SuspendTableIndexes(QStringLiteral("Place Flags"), true));
+    expectTruth("all suspended");
+    db->Execute(QStringLiteral("INSERT INTO [Place Flags] VALUES (1, 1), (1, 1)"));
+    EXPECT_FALSE(RestoreTableIndexes(QStringLiteral("Place Flags")));
+    expectTruth("failed restoration");
+    db->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE rowid = (SELECT max(rowid) FROM [Place Flags])"));
+    EXPECT_TRUE(RestoreSuspendedIndexes(*db));
+    expectTruth("restored at last");
+    EXPECT_FALSE(ListedIndexLines(*db, QStringLiteral("Place Flags")).isEmpty());
 }
 
 TEST_F(IndexSuspensionTest, AnUnknownTableIsReportedAndNothingChanges)

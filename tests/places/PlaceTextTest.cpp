@@ -76,6 +76,53 @@ TEST_F(PlaceTextTest, NewPartsGetTheirLevelsByCount)
     }
 }
 
+// A caller that parses the parts above a name of level n allows levels up
+// to n - 1: no part may come out at the name's level or below it, whatever
+// its count, its words or the names already stored.
+TEST_F(PlaceTextTest, NoNewPartLiesBelowTheHighestLevelAllowed)
+{
+    const struct {
+        const char* title;
+        const char* stored; // a chain made first, top first, "name@level" each
+        const char* text;
+        int highest;
+        const char* chain;
+    } cases[] = {
+        {"two unknown parts above a level-4 name", "", "Kent, England", 3, "Kent@3|England@2"},
+        {"four unknown parts under level 4", "", "Hythe, Shepway, Kent, England", 4, "Hythe@4|Shepway@3|Kent@2|England@1"},
+        {"five parts under level 5 hold no site", "", "A, B, C, D, E", 5, "A@5|B@4|C@3|D@2|E@1"},
+        {"the top part alone", "", "Kent", 1, "Kent@1"},
+        {"a settlement word does not reach below", "", "Ashby Town, Kent", 4, "Ashby Town@3|Kent@2"},
+        {"a county word does not reach below", "", "Foo County, England", 2, "Foo County@2|England@1"},
+        {"a title makes no site without room for one", "", "Mr Smith, Kent", 5, "Mr Smith@5|Kent@3"},
+        {"a stored country above new parts", "England@1", "Ashby, Kent, England", 3, "Ashby@3|Kent@2|England@1"},
+        {"no free level left: stacked, not below", "England@1|Kent@3", "Ashby, Kent, England", 3,
+            "Ashby@3|Kent@3|England@1"},
+        {"sites stay where they are allowed", "", "Mr Smith, Kent", 6, "Mr Smith@6|Kent@5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        db->Execute(QStringLiteral("DELETE FROM [Place Names]"));
+        db->Execute(QStringLiteral("DELETE FROM [Places]"));
+        parserOwned->SetConfirmationsOff(true);
+        int parent = 0;
+        for (const QString& link : QString::fromUtf8(c.stored).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            parent = parserOwned->AddNewPlaceName(link.section(QLatin1Char('@'), 0, 0), parent,
+                link.section(QLatin1Char('@'), 1).toInt(), -1, QString());
+            ASSERT_GT(parent, 0);
+        }
+        const qlonglong before = count(QStringLiteral("Place Names"));
+        const int id = parserOwned->ParsePlaceText(QString::fromUtf8(c.text), 0, c.highest, 1, -1, QString());
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Chain(id).join(QLatin1Char('|')), QString::fromUtf8(c.chain));
+        // Nothing anywhere lies below the allowed level but what was stored.
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [Level] > ?"), {c.highest}).toInt(), 0);
+        EXPECT_EQ(count(QStringLiteral("Place Names")),
+            before + QString::fromUtf8(c.chain).count(QLatin1Char('|')) + 1
+                - QString::fromUtf8(c.stored).split(QLatin1Char('|'), Qt::SkipEmptyParts).size());
+    }
+}
+
 TEST_F(PlaceTextTest, PartsThatAreNoNamesAreTakenOut)
 {
     const struct {

@@ -76,6 +76,37 @@ TEST_F(ProgressWndTest, FormatsMessagesAndForgetsTheFormatOnReset)
               QStringList({"plain", "Copying a.tdb ...", "b.tdb"}));
 }
 
+// A headless run that shows the window again and again keeps only what it
+// was shown since it last cleared the recording; pressing Cancel at a
+// position still works after it.
+TEST_F(ProgressWndTest, TheRecordingForgetsWhatItWasShownWhenCleared)
+{
+    RecordingProgressView& view = services.progressView();
+    view.CancelAtPos(40);
+    progress.SetRange(50);
+    progress.Show();
+    progress.SetMessage("first");
+    progress.SetPos(10, true);
+    progress.Close();
+    ASSERT_EQ(view.States().size(), 3);
+    ASSERT_EQ(view.ShowCount(), 1);
+    view.Clear();
+    EXPECT_TRUE(view.States().isEmpty());
+    EXPECT_TRUE(view.Messages().isEmpty());
+    EXPECT_EQ(view.ShowCount(), 0);
+    EXPECT_EQ(view.CloseCount(), 0);
+    EXPECT_EQ(view.ForcedRedraws(), 0);
+    progress.SetMessage("second");
+    progress.Show();
+    progress.SetPos(45);
+    EXPECT_EQ(view.Messages(), QStringList({"second"}));
+    EXPECT_EQ(view.ShowCount(), 1);
+    // Shown, moved, and cancelled at the position.
+    ASSERT_EQ(view.States().size(), 3);
+    EXPECT_EQ(view.States().at(1).pos, 45);
+    EXPECT_TRUE(progress.IsCancelled()) << "the Cancel setting stays";
+}
+
 TEST_F(ProgressWndTest, CancelLastsUntilTheWindowCloses)
 {
     progress.SetRange(10);

@@ -117,6 +117,12 @@ void CGEDCOMLoader::CompleteIndividual()
         // flag new people carry when the database lacks it; the others are
         // written as it writes them.
         SaveKeepingStamps(person, m_recordChange);
+        // The save leaves the set on that person; left there, every later
+        // person's cancelled add below would read the row back for nothing.
+        if (!person.IsBOF() && !person.IsEOF()) {
+            person.MoveLast();
+            person.MoveNext();
+        }
         m_recentFlag = m_db->QueryValue(QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = 'RECENT' "
                                                        "ORDER BY [ID] LIMIT 1"))
                            .toInt();

@@ -289,6 +289,13 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     }
     m_path = path;
     m_readOnly = readOnly;
+    // Another file may be at the same schema version with other indexes.
+    m_indexCache.clear();
+    // A rollback, the engine's own included (a full disk), takes the schema
+    // back to an earlier version whose number a later change will take
+    // again: the index lists read in between would then pass for current.
+    sqlite3_rollback_hook(
+        m_db, [](void* self) { static_cast<DbDatabase*>(self)->m_indexCache.clear(); }, this);
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 0);
@@ -734,6 +741,8 @@ void DbDatabase::Rollback()
     } else {
         const QString name = savepointName(m_transactionLevel - 1);
         ExecRaw(("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData());
+        // Rolling back to a savepoint calls no hook.
+        m_indexCache.clear();
     }
     --m_transactionLevel;
     Q_ASSERT((m_transactionLevel == 0) == (sqlite3_get_autocommit(m_db) != 0));
@@ -789,9 +798,36 @@ QList<DbFieldInfo> DbDatabase::GetFields(const QString& table)
     return fields;
 }
 
+qint64 DbDatabase::SchemaVersion()
+{
+    DbStatement& stmt = CachedStatement(QStringLiteral("PRAGMA schema_version"));
+    const qint64 version = stmt.Step() ? stmt.Int64(0) : -1;
+    // A statement left on its row would hold the read transaction open.
+    stmt.Reset();
+    return version;
+}
+
 QList<DbIndexInfo> DbDatabase::GetIndexes(const QString& table)
 {
     RequireOpen();
+    // Every recordset opened reads its table's indexes: a bulk import opens
+    // thousands. The lists hold while the schema does; its version number
+    // changes with every change to it, by this connection or another.
+    const qint64 version = SchemaVersion();
+    if (version != m_indexCacheVersion) {
+        m_indexCache.clear();
+        m_indexCacheVersion = version;
+    }
+    const auto cached = m_indexCache.constFind(table);
+    if (cached != m_indexCache.constEnd())
+        return cached.value();
+    QList<DbIndexInfo> indexes = ReadIndexes(table);
+    m_indexCache.insert(table, indexes);
+    return indexes;
+}
+
+QList<DbIndexInfo> DbDatabase::ReadIndexes(const QString& table)
+{
     if (!HasTable(table))
         throw DbException(kDbErrItemNotFound, table);
     QList<DbIndexInfo> indexes;

@@ -184,6 +184,8 @@ private:
     void WriteCloseStamp();
     void ExecRaw(const char* sql);
     void RequireOpen() const;
+    qint64 SchemaVersion();
+    QList<DbIndexInfo> ReadIndexes(const QString& table);
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -195,4 +197,8 @@ private:
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;
     QList<DbRecordset*> m_recordsets;
+    // The index lists read at schema version m_indexCacheVersion; emptied
+    // by every rollback.
+    QHash<QString, QList<DbIndexInfo>> m_indexCache;
+    qint64 m_indexCacheVersion = -1;
 };

@@ -108,7 +108,7 @@ TEST_F(GedcomImportPlacesTest, RecordsWithoutTheirParentsInTheFile)
         // The parts above a name the file does not hold are found or made
         // by the place parser; the name keeps its own text and level.
         {"no parent record", {"0 @P1@ _PLACE", "1 LEVEL 4", "1 @LN1@ NAME Ashby, Kent, England"},
-            {"Ashby|4|4|Kent|0", "England|3|3||0", "Kent|5|5|England|0"}, 3},
+            {"Ashby|4|4|Kent|0", "England|2|2||0", "Kent|3|3|England|0"}, 3},
         // A record without a level is parsed as a typed text is.
         {"no level", {"0 @P1@ _PLACE", "1 @LN1@ NAME Ashby, Kent, England"},
             {"Ashby|5|5|Kent|0", "England|2|2||0", "Kent|3|3|England|0"}, 3},

@@ -3,6 +3,7 @@
 #include "platform/db/DbException.h"
 #include "platform/db/LikePattern.h"
 #include "support/FileFaults.h"
+#include "support/IndexTruth.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,80 @@ TEST_F(DbDatabaseTest, SchemaIntrospectionGivesDaoTypesBack)
     EXPECT_EQ(db.GetIndexes(QStringLiteral("Items")).size(), 2);
     db.DeleteTable(QStringLiteral("Items"));
     EXPECT_TRUE(db.GetTableNames().isEmpty());
+}
+
+TEST_F(DbDatabaseTest, IndexListsFollowEveryChangeOfTheSchemaAndEveryRollback)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QString people = QStringLiteral("People");
+    DbIndexInfo byAge;
+    byAge.name = QStringLiteral("Age");
+    byAge.fields = QStringList{QStringLiteral("Age")};
+    DbIndexInfo byBoth;
+    byBoth.name = QStringLiteral("Both");
+    byBoth.fields = QStringList{QStringLiteral("Name"), QStringLiteral("Age")};
+    const auto expectTruth = [&](const char* step, const QString& expected) {
+        EXPECT_EQ(EngineIndexLines(db, people), expected) << step;
+        // Asked twice: the second answer is the remembered one.
+        EXPECT_EQ(ListedIndexLines(db, people), expected) << step;
+        EXPECT_EQ(ListedIndexLines(db, people), expected) << step;
+    };
+    const QString name = QStringLiteral("People.Name(Name)");
+    const QString age = QStringLiteral("People.Age(Age)");
+    const QString both = QStringLiteral("People.Both(Name,Age)");
+
+    expectTruth("as made", name);
+    EXPECT_EQ(db.GetIndexes(people).first().name, QStringLiteral("PrimaryKey"));
+    db.CreateIndex(people, byAge);
+    expectTruth("index added", age + QLatin1Char('\n') + name);
+    db.Execute(QStringLiteral("DROP INDEX [People.Name]"));
+    expectTruth("index dropped by plain SQL", age);
+
+    // Rolled back after being read inside the transaction, then a different
+    // change takes the same schema version again.
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        if (level == 2)
+            db.BeginTrans();
+        db.BeginTrans();
+        db.DeleteIndex(people, QStringLiteral("Age"));
+        expectTruth("dropped in a transaction", QString());
+        db.Rollback();
+        db.CreateIndex(people, byBoth);
+        expectTruth("other change after the rollback", age + QLatin1Char('\n') + both);
+        db.DeleteIndex(people, QStringLiteral("Both"));
+        expectTruth("back", age);
+        if (level == 2)
+            db.CommitTrans();
+    }
+
+    db.DeleteTable(people);
+    EXPECT_EQ(errorOf([&] { db.GetIndexes(people); }), kDbErrItemNotFound);
+
+    // Another file at the same schema version, through the same object.
+    db.Close();
+    QFile::remove(path());
+    DbDatabase other;
+    createPeople(other);
+    const QVariant version = other.QueryValue(QStringLiteral("PRAGMA schema_version"));
+    other.Close();
+    ASSERT_TRUE(QFile::rename(path(), path(QStringLiteral("other.tdb"))));
+    createPeople(db);
+    db.Execute(QStringLiteral("DROP INDEX [People.Name]"));
+    db.CreateIndex(people, byAge);
+    ASSERT_EQ(db.QueryValue(QStringLiteral("PRAGMA schema_version")).toInt(), version.toInt() + 2);
+    expectTruth("first file", age);
+    db.Close();
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("other.tdb")), path()));
+    other.Open(path());
+    other.Execute(QStringLiteral("CREATE INDEX [People.Age] ON [People] ([Name])"));
+    other.CreateIndex(people, byBoth);
+    ASSERT_EQ(other.QueryValue(QStringLiteral("PRAGMA schema_version")).toInt(), version.toInt() + 2);
+    other.Close();
+    db.Open(path());
+    expectTruth("second file", QStringLiteral("People.Age(Name)\n") + both + QLatin1Char('\n') + name);
 }
 
 TEST_F(DbDatabaseTest, CompactionKeepsRowsAndLeavesOriginalWhenCopyFails)
