@@ -51,6 +51,27 @@ QStringList AllIndexes(DbDatabase& database)
     return lines;
 }
 
+// The name words of a file ("person:word"), and those a fill from its rows
+// gives (the file is left as it was).
+QStringList NameWords(DbDatabase& database)
+{
+    QStringList words;
+    for (const QVariantList& row : database.Query(QStringLiteral(
+             "SELECT [Ind ID] || ':' || [Word] FROM [Individual Name Words] ORDER BY [Ind ID], [Word]")))
+        words << row.first().toString();
+    return words;
+}
+
+QStringList NameWordsFilledFromRows(DbDatabase& database)
+{
+    database.BeginTrans();
+    database.Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+    database.Execute(CFamilySchema::NameWordsFillSql());
+    const QStringList words = NameWords(database);
+    database.Rollback();
+    return words;
+}
+
 class DatabaseTransferTest : public OpenDocumentTest
 {
 protected:
@@ -511,8 +532,10 @@ TEST_F(DatabaseTransferTest, ImportFailingAtAnyWriteLeavesTheDatabaseAsItWas)
     CImportOptionsDoc options;
     const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] {
         const bool done = a.Transfer().ImportFromDatabase(&options, doc.get(), true);
-        // The indexes taken off while the rows went in are back, whatever happened.
+        // The indexes taken off while the rows went in are back, whatever
+        // happened, and so are the triggers that keep the name words.
         EXPECT_EQ(AllIndexes(odb()), indexes);
+        EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
         return done;
     }, QStringLiteral("import"));
     EXPECT_GT(writes, 30);
@@ -663,6 +686,7 @@ TEST_F(DatabaseTransferTest, AnImportKilledHalfWayLeavesTheLastCommittedState)
         EXPECT_EQ(SortedDump(look), rowsBefore);
         EXPECT_EQ(AllIndexes(look), indexesBefore);
         EXPECT_FALSE(look.HasTable(QStringLiteral("Suspended Indexes")));
+        EXPECT_TRUE(CFamilySchema::HasNameWords(look));
         EXPECT_EQ(look.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         look.Close();
     }
@@ -728,6 +752,36 @@ TEST_F(DatabaseTransferTest, ExportThenImportIntoAnEmptyDatabaseGivesBackTheSame
     EXPECT_EQ(content(odb()).join(QLatin1Char('\n')), content(*db).join(QLatin1Char('\n')));
     EXPECT_TRUE(NoDanglingReferences(odb()));
     exported->disconnect();
+}
+
+// The people a transfer writes get their name words once at its end: the
+// words a fill from the rows gives, beside those of the people the target
+// held, and the triggers keep the words of later writes again.
+TEST_F(DatabaseTransferTest, TransferredPeopleHaveTheWordsOfTheirNames)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Individuals] SET [Name] = 'John Henry /Smith/', [Search Name] = 'JOHN HENRY /SMYTH/' "
+                        "WHERE [ID] = 7"));
+    CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(NameWords(odb()), NameWordsFilledFromRows(odb()));
+    EXPECT_EQ(NameWords(odb()).join(QLatin1Char(' ')),
+        QStringLiteral("1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
+    other->disconnect();
+    other.reset();
+
+    importIntoSeededA();
+    const QStringList words = NameWords(odb());
+    EXPECT_EQ(words, NameWordsFilledFromRows(odb()));
+    EXPECT_EQ(words.filter(QStringLiteral(":SMYTH")).size(), 1) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(words.filter(QStringLiteral(":Brown")).size(), 1) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(words.filter(QStringLiteral(":Other")).size(), 2) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
+    odb().Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (900, 'Late /Comer/')"));
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT [Word] FROM [Individual Name Words] WHERE [Ind ID] = 900")).toString(),
+        QStringLiteral("Comer"));
 }
 
 TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheSettingsRow)
