@@ -754,6 +754,46 @@ TEST_F(DatabaseTransferTest, ExportThenImportIntoAnEmptyDatabaseGivesBackTheSame
     exported->disconnect();
 }
 
+// An export of a few people of a large file reads their names and links
+// person by person, one of most of the file reads each table once: both
+// copy the same rows in the same order.
+TEST_F(DatabaseTransferTest, AFewPeopleAndMostOfTheFileExportTheSameRowsOfTheirOwn)
+{
+    buildFamily();
+    const auto exported = [this](const QString& file) {
+        CTamrixDoc& branch = openOther(file);
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        EXPECT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        QStringList rows = content(odb());
+        for (const QVariantList& row : odb().Query(QStringLiteral(
+                 "SELECT 'name', [ID], [Ind ID], [Sequence], [Name] FROM [Individual Names] UNION ALL "
+                 "SELECT 'child', [ID], [Child Ref], [Family Ref], '' FROM [Child to Family Links] UNION ALL "
+                 "SELECT 'spouse', [ID], [Spouse Ref], [Family Ref], '' FROM [Spouse to Family Links] ORDER BY 1, 2")))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|')
+                    + row.at(2).toString() + QLatin1Char('|') + row.at(3).toString() + QLatin1Char('|')
+                    + row.at(4).toString();
+        other->disconnect();
+        other.reset();
+        return rows;
+    };
+    // Mary's names out of their id order: a person's names go by sequence.
+    exec(QStringLiteral("UPDATE [Individual Names] SET [Sequence] = 3 WHERE [ID] = 2"));
+    const QStringList most = exported(QStringLiteral("Most.tdb"));
+    ASSERT_EQ(most.filter(QStringLiteral("name|")).size(), 4) << most.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(most.contains(QStringLiteral("name|2|2|2|Mary /Smith/"))) << most.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(most.contains(QStringLiteral("name|3|2|3|Mary /Jones/"))) << most.join(QLatin1Char('\n')).toStdString();
+    // Forty more people, each with a name and links, left out of the export.
+    for (int i = 0; i < 40; ++i) {
+        const int id = 1000 + i;
+        exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (%1, 'Other%1 /Row/')").arg(id));
+        exec(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Principal]) "
+                            "VALUES (%1, 1, 0, 'Other%1 /Row/', 1)").arg(id));
+        exec(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (%1, 1, 256)").arg(id));
+        exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (%1, 3)").arg(id));
+    }
+    EXPECT_EQ(exported(QStringLiteral("Few.tdb")).join(QLatin1Char('\n')), most.join(QLatin1Char('\n')));
+}
+
 // The people a transfer writes get their name words once at its end: the
 // words a fill from the rows gives, beside those of the people the target
 // held, and the triggers keep the words of later writes again.
