@@ -779,7 +779,8 @@ TEST_F(DatabaseTransferTest, AFewPeopleAndMostOfTheFileExportTheSameRowsOfTheirO
     // Mary's names out of their id order: a person's names go by sequence.
     exec(QStringLiteral("UPDATE [Individual Names] SET [Sequence] = 3 WHERE [ID] = 2"));
     const QStringList most = exported(QStringLiteral("Most.tdb"));
-    ASSERT_EQ(most.filter(QStringLiteral("name|")).size(), 4) << most.join(QLatin1Char('\n')).toStdString();
+    // The names by persons' names and by ids.
+    ASSERT_EQ(most.filter(QStringLiteral("name|")).size(), 8) << most.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(most.contains(QStringLiteral("name|2|2|2|Mary /Smith/"))) << most.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(most.contains(QStringLiteral("name|3|2|3|Mary /Jones/"))) << most.join(QLatin1Char('\n')).toStdString();
     // Forty more people, each with a name and links, left out of the export.
