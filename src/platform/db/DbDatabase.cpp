@@ -628,7 +628,7 @@ namespace {
 
 using StatementTable = QHash<QString, std::shared_ptr<DbStatement>>;
 
-// Execute and QueryValue keep the statement of each text they run in the
+// Execute, QueryValue and Query keep the statement of each text they run in the
 // connection's statement table under this mark, apart from the statements
 // callers hold through CachedStatement, so the many small look-ups and
 // writes of a busy save are parsed once.
@@ -761,7 +761,8 @@ QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
 QList<QVariantList> DbDatabase::Query(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
-    DbStatement stmt(m_db, sql);
+    RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+    DbStatement& stmt = *lease.stmt;
     stmt.BindAll(params);
     QList<QVariantList> rows;
     while (stmt.Step()) {
