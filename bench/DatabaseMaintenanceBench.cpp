@@ -107,6 +107,37 @@ void BM_RebuildDerivedFields100k(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildDerivedFields100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Every derived column of every name and individual made stale anew,
+// untimed, before each run: the rebuild writes every row, as the first
+// rebuild of a file whose search forms were never made does.
+void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
+{
+    ScopedAppServices services;
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(Shared().path)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        DbDatabase& db = *doc.GetDatabase();
+        for (auto _ : state) {
+            state.PauseTiming();
+            db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Search Name] = NULL, [Search Surname] = NULL, "
+                                      "[Phonetic Surname] = NULL, [Phonetic Name] = NULL"));
+            db.Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL, [Search Surname] = NULL, "
+                                      "[From Date] = 1, [To Date] = 1"));
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(RebuildDerivedFields());
+        }
+        doc.OnCloseDocument();
+    }
+    state.counters["individuals"] = kIndividuals;
+    SetOptionsDoc(nullptr);
+}
+BENCHMARK(BM_RebuildDerivedFieldsAllStale100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)

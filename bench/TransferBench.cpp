@@ -112,7 +112,10 @@ BENCHMARK(BM_ExportWholeDatabase)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_ImportIntoEmptyDatabase(benchmark::State& state)
 {
     Source& source = Shared();
-    std::unique_ptr<CTamrixDoc> exported = NewDatabase(source.dir.filePath(QStringLiteral("whole.tdb")));
+    // A file of its own for each repetition.
+    static int repetition = 0;
+    std::unique_ptr<CTamrixDoc> exported =
+        NewDatabase(source.dir.filePath(QStringLiteral("whole%1.tdb").arg(++repetition)));
     if (!exported->Transfer().ExportToDatabase(&source.exportOptions, source.doc.get())) {
         state.SkipWithError("the export failed");
         return;

@@ -1,11 +1,13 @@
 #include "database/DatabaseMaintenance.h"
 
 #include "database/DocumentTables.h"
+#include "database/IndexSuspension.h"
 #include "database/TamrixDoc.h"
 #include "foundation/Languages.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
 #include "model/FamSet.h"
+#include "model/FamilySchema.h"
 #include "model/IDNameSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
@@ -167,6 +169,45 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// The secondary indexes of a table the rebuild rewrites a large part of are
+// taken off for its writes and made once at the end (a sort instead of a
+// search per row and index), inside the rebuild's transaction: a rollback
+// or a crash leaves them as they were. A failure was shown by the
+// suspension; it is thrown as ShownFailure.
+class RebuildIndexes
+{
+public:
+    explicit RebuildIndexes(DbDatabase& db)
+        : m_db(db)
+    {
+    }
+    // Before changes of the rows of table are written, of rows read.
+    void BeforeWriting(const QString& table, qsizetype changes, qsizetype rows)
+    {
+        if (changes == 0 || changes * 4 < rows || m_tables.contains(table))
+            return;
+        if (!SuspendTableIndexes(m_db, table, false))
+            throw ShownFailure();
+        m_tables.append(table);
+    }
+    void Restore()
+    {
+        for (const QString& table : std::as_const(m_tables)) {
+            if (!RestoreTableIndexes(m_db, table))
+                throw ShownFailure();
+        }
+        m_tables.clear();
+    }
+
+    struct ShownFailure
+    {
+    };
+
+private:
+    DbDatabase& m_db;
+    QStringList m_tables;
+};
+
 // The events of every person and the earliest dated event of every couple,
 // read in one pass in the order the per-person reading uses.
 struct EventIndex
@@ -242,7 +283,7 @@ int CoupleDate(const EventIndex& index, int father, int mother)
 // from one reading of the events, the same values UpdateIndividualSummaries
 // stores record by record; only changed rows are written. The number of rows
 // changed; a cancel stops at the current row, as the record-by-record pass does.
-int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db)
+int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes)
 {
     const EventIndex index = ReadEventIndex(db);
     int count = 0;
@@ -274,6 +315,7 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db)
         }
     }
     readPeople.Reset();
+    indexes.BeforeWriting(QStringLiteral("Individuals"), changedPeople.size(), walked);
     for (const auto& [person, summary] : std::as_const(changedPeople)) {
         DbStatement& write = db.CachedStatement(QStringLiteral(
             "UPDATE [Individuals] SET [From Date] = ?2, [Sequence] = ?3, [To Date] = ?4, [Generation] = ?5, "
@@ -288,13 +330,16 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db)
     DbStatement& readFamilies =
         db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
     QList<std::pair<int, int>> changedFamilies;
+    qsizetype families = 0;
     while (readFamilies.Step()) {
+        ++families;
         const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
         const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
         if (date != stored)
             changedFamilies.append({int(readFamilies.Int64(0)), date});
     }
     readFamilies.Reset();
+    indexes.BeforeWriting(QStringLiteral("Families"), changedFamilies.size(), families);
     for (const auto& [family, date] : std::as_const(changedFamilies)) {
         DbStatement& write = db.CachedStatement(QStringLiteral("UPDATE [Families] SET [Marriage Date] = ?2 WHERE [ID] = ?1"));
         write.BindAll({family, date});
@@ -345,7 +390,7 @@ private:
 // The derived columns of every name, computed as the name's save computes
 // them (without its embedded names) from one reading of the table; only
 // changed rows are written, through one statement. The number of names.
-int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
+int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
@@ -366,6 +411,7 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
             changed.append({read.Int64(0), std::move(columns)});
     }
     read.Reset();
+    indexes.BeforeWriting(QStringLiteral("Individual Names"), changed.size(), count);
     DbStatement& write = db.CachedStatement(QStringLiteral(
         "UPDATE [Individual Names] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), "
         "[Search Name] = NULLIF(?4, ''), [Search Surname] = NULLIF(?5, ''), [Phonetic Surname] = NULLIF(?6, ''), "
@@ -384,7 +430,7 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types)
 // them, from one reading of the names and one of the individuals (both in
 // person order); only changed rows are written, with the individuals' own
 // row rules (an empty sex is unknown). The number of individuals.
-int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& types)
+int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes)
 {
     DbStatement& names = db.CachedStatement(QStringLiteral(
         "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
@@ -399,6 +445,7 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         int surety;
         QString searchName;
         QString searchSurname;
+        bool nameForms; // the name or its search form changes: the person's words do
     };
     QList<Change> changed;
     int count = 0;
@@ -438,10 +485,28 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
             && searchName == people.Text(4) && searchSurname == people.Text(5))
             continue;
         name.truncate(kMaxNameLength);
-        changed.append({person, name, surname, surety, searchName.left(kMaxNameLength), searchSurname.left(kMaxNameLength)});
+        const QString writtenSearchName = searchName.left(kMaxNameLength);
+        // As the words' trigger sees it: the stored value is not the one
+        // written (an empty text is written as NULL).
+        const auto rewritten = [&people](int column, const QString& value) {
+            return value.isEmpty() ? !people.IsNull(column) : people.IsNull(column) || people.Text(column) != value;
+        };
+        const bool nameForms = rewritten(1, name) || rewritten(4, writtenSearchName);
+        changed.append({person, name, surname, surety, writtenSearchName, searchSurname.left(kMaxNameLength), nameForms});
     }
     names.Reset();
     people.Reset();
+    indexes.BeforeWriting(QStringLiteral("Individuals"), changed.size(), count);
+    // A first rebuild of a file rewrites every person's name: the words'
+    // trigger would split each name apart and keep the word index up row by
+    // row. They are made once for the people whose names changed instead,
+    // inside the rebuild's transaction (a rollback puts the triggers back).
+    QList<int> renamed;
+    for (const Change& change : std::as_const(changed)) {
+        if (change.nameForms)
+            renamed.append(int(change.id));
+    }
+    const bool wordsOff = !renamed.isEmpty() && CFamilySchema::TakeOffNameWordsTriggers(db);
     DbStatement& write = db.CachedStatement(QStringLiteral(
         "UPDATE [Individuals] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), [Surety] = ?4, "
         "[Search Name] = NULLIF(?5, ''), [Search Surname] = NULLIF(?6, ''), "
@@ -451,6 +516,8 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         write.BindAll({change.id, change.name, change.surname, change.surety, change.searchName, change.searchSurname});
         write.Execute();
     }
+    if (wordsOff)
+        CFamilySchema::PutBackNameWords(db, renamed);
     if (!changed.isEmpty())
         doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
@@ -491,10 +558,11 @@ int RebuildDerivedFields(SummaryPass pass)
     int count = 0;
     try {
         CRecordTransaction transaction(db);
+        RebuildIndexes indexes(*db);
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
-            count += RebuildNameColumns(*db, types);
-            count += RebuildIndividualColumns(*doc, *db, types);
+            count += RebuildNameColumns(*db, types, indexes);
+            count += RebuildIndividualColumns(*doc, *db, types, indexes);
         } else {
             count += ResaveEveryRow(*names, [&] {
                 names->Edit();
@@ -515,7 +583,7 @@ int RebuildDerivedFields(SummaryPass pass)
         int summaries = 0;
         if (individuals->GetRecordCount() > 0) {
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
         count += summaries;
@@ -524,10 +592,14 @@ int RebuildDerivedFields(SummaryPass pass)
         progress.Close();
 
         count += LinkUnlinkedCitations(*db, ResolveUiLanguage());
+        indexes.Restore();
         transaction.Commit();
     } catch (const DbException& e) {
         AppServices::progress().Close();
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return -1;
+    } catch (const RebuildIndexes::ShownFailure&) {
+        AppServices::progress().Close();
         return -1;
     }
     return count;

@@ -10,6 +10,7 @@
 #include "database/TransferIds.h"
 #include "database/TransferTable.h"
 #include "foundation/StringLoader.h"
+#include "model/FamilySchema.h"
 #include "model/RecordTransaction.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -92,6 +93,38 @@ public:
 private:
     DbDatabase& m_db;
     QStringList m_tables;
+};
+
+// The name words of the people a transfer writes are made once at its end,
+// not by the trigger at every row (which splits each name apart and keeps
+// the word index up row by row). Inside the transfer's transaction: a
+// rollback or a crash leaves the triggers as they were.
+class DeferredNameWords
+{
+public:
+    explicit DeferredNameWords(DbDatabase& db)
+        : m_db(db), m_triggersOff(CFamilySchema::TakeOffNameWordsTriggers(db))
+    {
+    }
+    // The people written, source id -> target id (unknown parents, below 0,
+    // are no rows).
+    void PutBack(const CDatabaseTransfer::IdMap& individuals)
+    {
+        if (!m_triggersOff)
+            return;
+        QList<int> people;
+        people.reserve(individuals.size());
+        for (const qint32 id : individuals) {
+            if (id > 0)
+                people.append(id);
+        }
+        CFamilySchema::PutBackNameWords(m_db, people);
+        m_triggersOff = false;
+    }
+
+private:
+    DbDatabase& m_db;
+    bool m_triggersOff;
 };
 
 } // namespace
@@ -345,8 +378,10 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
             CRecordTransaction transaction(&db);
             EditExportSettingsRow();
             SuspendedBulkIndexes indexes(db, *source->GetDatabase());
+            DeferredNameWords words(db);
             RunExportCopiers();
             if (!m_bCancelled) {
+                words.PutBack(m_IndividualMap);
                 indexes.Restore();
                 transaction.Commit();
             }
@@ -452,8 +487,10 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
         // it was, never half merged.
         CRecordTransaction transaction(&db);
         SuspendedBulkIndexes indexes(db, *source->GetDatabase());
+        DeferredNameWords words(db);
         RunImportCopiers();
         if (!m_bCancelled) {
+            words.PutBack(m_IndividualMap);
             indexes.Restore();
             transaction.Commit();
         }

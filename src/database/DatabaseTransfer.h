@@ -176,6 +176,12 @@ private:
     // every row by [ID]. False once a visit stopped it.
     bool ForEachPersonLink(CTransferTable& table, const QString& personColumn,
         const std::function<bool(CTransferRow&)>& visit);
+    // Visits the rows of a table that name a copied person in personColumn,
+    // person by person in ascending id and each person's rows in the order
+    // of order (a list of columns): for many people in one reading of the
+    // table, for a few one reading per person. False once a visit stopped it.
+    bool ForEachRowOfCopiedPeople(CTransferTable& table, const QString& personColumn, const QString& order,
+        const std::function<bool(CTransferRow&)>& visit);
     // Rewrites a child or spouse link to the target's ids (person, family,
     // researcher); false, the link staying behind, when the person or the
     // family was not copied.

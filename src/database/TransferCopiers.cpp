@@ -233,12 +233,32 @@ bool CDatabaseTransfer::ForEachPersonLink(CTransferTable& table, const QString& 
 {
     if (!IsExport())
         return table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, visit);
-    const QString tail = QStringLiteral("WHERE [%1] = ? ORDER BY [ID]").arg(personColumn);
-    for (int person : MappedIndividuals(m_IndividualMap)) {
-        if (!table.ForEach(tail, {person}, visit))
-            return false;
+    return ForEachRowOfCopiedPeople(table, personColumn, QStringLiteral("[ID]"), visit);
+}
+
+bool CDatabaseTransfer::ForEachRowOfCopiedPeople(CTransferTable& table, const QString& personColumn,
+    const QString& order, const std::function<bool(CTransferRow&)>& visit)
+{
+    const QList<int> people = MappedIndividuals(m_IndividualMap);
+    if (people.isEmpty())
+        return true;
+    // A reading per person costs a search of the table's index each; a
+    // selection of a large part of the file reads the table once instead,
+    // in the same order, passing over the rows of people left behind.
+    if (qint64(people.size()) * 8 < table.SourceCount()) {
+        const QString tail = QStringLiteral("WHERE [%1] = ? ORDER BY %2").arg(personColumn, order);
+        for (int person : people) {
+            if (!table.ForEach(tail, {person}, visit))
+                return false;
+        }
+        return true;
     }
-    return true;
+    const QString tail = QStringLiteral("WHERE [%1] > 0 ORDER BY [%1], %2").arg(personColumn, order);
+    return table.ForEach(tail, {}, [&](CTransferRow& row) {
+        if (!m_IndividualMap.contains(row.Int(personColumn)))
+            return true;
+        return visit(row);
+    });
 }
 
 bool CDatabaseTransfer::TranslateFamilyLink(CTransferRow& row, const QString& personColumn)
@@ -464,45 +484,43 @@ void CDatabaseTransfer::CopyNames()
         classes.insert(type.at(0).toInt(), type.at(1).toInt());
     CTransferTable table = Table(QStringLiteral("Individual Names"));
     DbDatabase& target = *m_Target.GetDatabase();
-    for (int individual : MappedIndividuals(m_IndividualMap)) {
+    const QString personColumn = QStringLiteral("Ind ID");
+    ForEachRowOfCopiedPeople(table, personColumn, QStringLiteral("[Sequence], [ID]"), [&](CTransferRow& row) {
+        if (!NextRow())
+            return false;
+        const int individual = row.Int(personColumn);
         const int newIndividual = m_IndividualMap.value(individual);
         const int mode = m_PrivacyMap.value(individual, 1);
-        const bool more = table.ForEach(QStringLiteral("WHERE [Ind ID] = ? ORDER BY [Sequence], [ID]"), {individual}, [&](CTransferRow& row) {
-            if (!NextRow())
-                return false;
-            const int typeClass = classes.value(row.Int(QStringLiteral("Type")), 0);
-            if (IsExport() && !row.Int(QStringLiteral("Principal"))) {
-                const bool wanted = typeClass < 5 ? m_pExport->m_bAlternateNames : m_pExport->m_bIdentifiers;
-                if (!wanted)
-                    return true;
-            }
-            if (mode == 2 && typeClass > 4)
+        const int typeClass = classes.value(row.Int(QStringLiteral("Type")), 0);
+        if (IsExport() && !row.Int(QStringLiteral("Principal"))) {
+            const bool wanted = typeClass < 5 ? m_pExport->m_bAlternateNames : m_pExport->m_bIdentifiers;
+            if (!wanted)
                 return true;
-            if (mode == 3 || mode == 4) {
-                if (!(row.Int(QStringLiteral("Flags")) & kNamePrivateKept))
-                    return true;
-                const QList<QVariantList> person = target.Query(
-                    QStringLiteral("SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?"), {newIndividual});
-                if (!person.isEmpty()) {
-                    row.Set(QStringLiteral("Name"), person.first().at(0));
-                    row.Set(QStringLiteral("Surname"), person.first().at(1));
-                }
-                row.Set(QStringLiteral("Phonetic Surname"), QVariant());
-                row.Set(QStringLiteral("Phonetic Name"), QVariant());
-            }
-            row.Set(QStringLiteral("Ind ID"), newIndividual);
-            const int type = row.Int(QStringLiteral("Type"));
-            if (m_IdentTypeMap.contains(type))
-                row.Set(QStringLiteral("Type"), m_IdentTypeMap.value(type));
-            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-            row.Set(QStringLiteral("Defining Event"), Map(m_EventMap, row.Int(QStringLiteral("Defining Event"))));
-            m_NameMap.insert(row.Int(kID), int(table.Insert(row, false)));
-            Count(table.Name());
+        }
+        if (mode == 2 && typeClass > 4)
             return true;
-        });
-        if (!more)
-            return;
-    }
+        if (mode == 3 || mode == 4) {
+            if (!(row.Int(QStringLiteral("Flags")) & kNamePrivateKept))
+                return true;
+            const QList<QVariantList> person = target.Query(
+                QStringLiteral("SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?"), {newIndividual});
+            if (!person.isEmpty()) {
+                row.Set(QStringLiteral("Name"), person.first().at(0));
+                row.Set(QStringLiteral("Surname"), person.first().at(1));
+            }
+            row.Set(QStringLiteral("Phonetic Surname"), QVariant());
+            row.Set(QStringLiteral("Phonetic Name"), QVariant());
+        }
+        row.Set(QStringLiteral("Ind ID"), newIndividual);
+        const int type = row.Int(QStringLiteral("Type"));
+        if (m_IdentTypeMap.contains(type))
+            row.Set(QStringLiteral("Type"), m_IdentTypeMap.value(type));
+        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
+        row.Set(QStringLiteral("Defining Event"), Map(m_EventMap, row.Int(QStringLiteral("Defining Event"))));
+        m_NameMap.insert(row.Int(kID), int(table.Insert(row, false)));
+        Count(table.Name());
+        return true;
+    });
 }
 
 void CDatabaseTransfer::FixEventNameVariants()

@@ -503,23 +503,32 @@ QString CFamilySchema::NameWordsFillSql()
 
 bool CFamilySchema::HasNameWords(DbDatabase& db)
 {
-    QStringList names = {QString::fromLatin1(kNameWordsTable)};
-    for (const char* index : kNameWordsIndexes)
-        names << QString::fromLatin1(index);
-    for (const char* trigger : kNameWordsTriggers)
-        names << QString::fromLatin1(trigger);
-    // One query, as the typed look-up asks at each search.
-    const QStringList wanted = NameWordsStatements();
-    QStringList pairs;
-    QVariantList params;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        pairs << QStringLiteral("(?, ?)");
-        params << names.at(i) << wanted.at(i);
-    }
-    const QVariant found = db.QueryValue(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (name, sql) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", "))),
-        params);
-    return found.toInt() == names.size();
+    // One query, as the typed look-up asks at each search; its text and
+    // values never change, so they are made once.
+    struct Question
+    {
+        QString sql;
+        QVariantList params;
+        qsizetype count = 0;
+    };
+    static const Question question = [] {
+        QStringList names = {QString::fromLatin1(kNameWordsTable)};
+        for (const char* index : kNameWordsIndexes)
+            names << QString::fromLatin1(index);
+        for (const char* trigger : kNameWordsTriggers)
+            names << QString::fromLatin1(trigger);
+        const QStringList wanted = NameWordsStatements();
+        QStringList pairs;
+        Question q;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            pairs << QStringLiteral("(?, ?)");
+            q.params << names.at(i) << wanted.at(i);
+        }
+        q.sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (name, sql) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", ")));
+        q.count = names.size();
+        return q;
+    }();
+    return db.QueryValue(question.sql, question.params).toInt() == question.count;
 }
 
 bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)

@@ -770,16 +770,24 @@ qsizetype RarestNameWord(DbDatabase& db, const QStringList& words)
         return 0;
     // Counting stops at a bound: a common given name is shared by a large
     // part of a file, and only which word is rarest matters, not by how much.
+    // Past the fewest found so far a count tells nothing more either: the
+    // longest words, most often the rarest, are counted first, and each
+    // other count stops one row after the fewest.
     constexpr int kCountBound = 2000;
     DbStatement& rows = db.CachedStatement(
-        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [Word] >= ?1 AND [Word] < ?2 LIMIT %2)")
-            .arg(QString::fromLatin1(kNameWordsTable))
-            .arg(kCountBound));
+        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [Word] >= ?1 AND [Word] < ?2 LIMIT ?3)")
+            .arg(QString::fromLatin1(kNameWordsTable)));
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < words.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(),
+        [&words](qsizetype a, qsizetype b) { return words.at(a).size() > words.at(b).size(); });
     qsizetype rarest = 0;
     qint64 fewest = -1;
-    for (qsizetype i = 0; i < words.size(); ++i) {
+    for (const qsizetype i : std::as_const(order)) {
         rows.Bind(1, words.at(i));
         rows.Bind(2, TextPrefixEnd(words.at(i)));
+        rows.BindInt64(3, fewest < 0 ? kCountBound : qMin<qint64>(kCountBound, fewest + 1));
         const qint64 count = rows.Step() ? rows.Int64(0) : 0;
         rows.Reset();
         // Of words as rare, the longest: it passes over fewer other names.
@@ -822,7 +830,9 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
     // Each word of the rest begins a word of every name that goes on as
     // typed. The rows of the rarest are read; the others are asked of each
-    // of those people.
+    // of those people whose name begins with the key (asked of the person's
+    // row, not the word's, the engine checks the name first: most of the
+    // rarest word's people fall away there).
     QStringList words =
         stage >= 3 && t.size() > key.size() ? restOfText.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
     const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase());
@@ -840,7 +850,7 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
         const QString table = QString::fromLatin1(kNameWordsTable);
         QString others;
         for (qsizetype i = 1; i < words.size(); ++i)
-            others += QStringLiteral(" AND EXISTS (SELECT 1 FROM [%1] AS o WHERE o.[Ind ID] = w.[Ind ID] "
+            others += QStringLiteral(" AND EXISTS (SELECT 1 FROM [%1] AS o WHERE o.[Ind ID] = i.rowid "
                                      "AND o.[Word] >= ?%2 AND o.[Word] < ?%3)")
                           .arg(table)
                           .arg(4 + 2 * i)

@@ -51,6 +51,27 @@ QStringList AllIndexes(DbDatabase& database)
     return lines;
 }
 
+// The name words of a file ("person:word"), and those a fill from its rows
+// gives (the file is left as it was).
+QStringList NameWords(DbDatabase& database)
+{
+    QStringList words;
+    for (const QVariantList& row : database.Query(QStringLiteral(
+             "SELECT [Ind ID] || ':' || [Word] FROM [Individual Name Words] ORDER BY [Ind ID], [Word]")))
+        words << row.first().toString();
+    return words;
+}
+
+QStringList NameWordsFilledFromRows(DbDatabase& database)
+{
+    database.BeginTrans();
+    database.Execute(QStringLiteral("DELETE FROM [Individual Name Words]"));
+    database.Execute(CFamilySchema::NameWordsFillSql());
+    const QStringList words = NameWords(database);
+    database.Rollback();
+    return words;
+}
+
 class DatabaseTransferTest : public OpenDocumentTest
 {
 protected:
@@ -511,8 +532,10 @@ TEST_F(DatabaseTransferTest, ImportFailingAtAnyWriteLeavesTheDatabaseAsItWas)
     CImportOptionsDoc options;
     const int writes = ExpectAllOrNothingAtEveryWrite(odb(), [&] {
         const bool done = a.Transfer().ImportFromDatabase(&options, doc.get(), true);
-        // The indexes taken off while the rows went in are back, whatever happened.
+        // The indexes taken off while the rows went in are back, whatever
+        // happened, and so are the triggers that keep the name words.
         EXPECT_EQ(AllIndexes(odb()), indexes);
+        EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
         return done;
     }, QStringLiteral("import"));
     EXPECT_GT(writes, 30);
@@ -663,6 +686,7 @@ TEST_F(DatabaseTransferTest, AnImportKilledHalfWayLeavesTheLastCommittedState)
         EXPECT_EQ(SortedDump(look), rowsBefore);
         EXPECT_EQ(AllIndexes(look), indexesBefore);
         EXPECT_FALSE(look.HasTable(QStringLiteral("Suspended Indexes")));
+        EXPECT_TRUE(CFamilySchema::HasNameWords(look));
         EXPECT_EQ(look.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         look.Close();
     }
@@ -728,6 +752,77 @@ TEST_F(DatabaseTransferTest, ExportThenImportIntoAnEmptyDatabaseGivesBackTheSame
     EXPECT_EQ(content(odb()).join(QLatin1Char('\n')), content(*db).join(QLatin1Char('\n')));
     EXPECT_TRUE(NoDanglingReferences(odb()));
     exported->disconnect();
+}
+
+// An export of a few people of a large file reads their names and links
+// person by person, one of most of the file reads each table once: both
+// copy the same rows in the same order.
+TEST_F(DatabaseTransferTest, AFewPeopleAndMostOfTheFileExportTheSameRowsOfTheirOwn)
+{
+    buildFamily();
+    const auto exported = [this](const QString& file) {
+        CTamrixDoc& branch = openOther(file);
+        CExportOptionsDoc options = exportOf({7, 12, 40});
+        EXPECT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        QStringList rows = content(odb());
+        for (const QVariantList& row : odb().Query(QStringLiteral(
+                 "SELECT 'name', [ID], [Ind ID], [Sequence], [Name] FROM [Individual Names] UNION ALL "
+                 "SELECT 'child', [ID], [Child Ref], [Family Ref], '' FROM [Child to Family Links] UNION ALL "
+                 "SELECT 'spouse', [ID], [Spouse Ref], [Family Ref], '' FROM [Spouse to Family Links] ORDER BY 1, 2")))
+            rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|')
+                    + row.at(2).toString() + QLatin1Char('|') + row.at(3).toString() + QLatin1Char('|')
+                    + row.at(4).toString();
+        other->disconnect();
+        other.reset();
+        return rows;
+    };
+    // Mary's names out of their id order: a person's names go by sequence.
+    exec(QStringLiteral("UPDATE [Individual Names] SET [Sequence] = 3 WHERE [ID] = 2"));
+    const QStringList most = exported(QStringLiteral("Most.tdb"));
+    // The names by persons' names and by ids.
+    ASSERT_EQ(most.filter(QStringLiteral("name|")).size(), 8) << most.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(most.contains(QStringLiteral("name|2|2|2|Mary /Smith/"))) << most.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(most.contains(QStringLiteral("name|3|2|3|Mary /Jones/"))) << most.join(QLatin1Char('\n')).toStdString();
+    // Forty more people, each with a name and links, left out of the export.
+    for (int i = 0; i < 40; ++i) {
+        const int id = 1000 + i;
+        exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (%1, 'Other%1 /Row/')").arg(id));
+        exec(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Principal]) "
+                            "VALUES (%1, 1, 0, 'Other%1 /Row/', 1)").arg(id));
+        exec(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (%1, 1, 256)").arg(id));
+        exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref]) VALUES (%1, 3)").arg(id));
+    }
+    EXPECT_EQ(exported(QStringLiteral("Few.tdb")).join(QLatin1Char('\n')), most.join(QLatin1Char('\n')));
+}
+
+// The people a transfer writes get their name words once at its end: the
+// words a fill from the rows gives, beside those of the people the target
+// held, and the triggers keep the words of later writes again.
+TEST_F(DatabaseTransferTest, TransferredPeopleHaveTheWordsOfTheirNames)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Individuals] SET [Name] = 'John Henry /Smith/', [Search Name] = 'JOHN HENRY /SMYTH/' "
+                        "WHERE [ID] = 7"));
+    CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(NameWords(odb()), NameWordsFilledFromRows(odb()));
+    EXPECT_EQ(NameWords(odb()).join(QLatin1Char(' ')),
+        QStringLiteral("1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
+    other->disconnect();
+    other.reset();
+
+    importIntoSeededA();
+    const QStringList words = NameWords(odb());
+    EXPECT_EQ(words, NameWordsFilledFromRows(odb()));
+    EXPECT_EQ(words.filter(QStringLiteral(":SMYTH")).size(), 1) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(words.filter(QStringLiteral(":Brown")).size(), 1) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(words.filter(QStringLiteral(":Other")).size(), 2) << words.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
+    odb().Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (900, 'Late /Comer/')"));
+    EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT [Word] FROM [Individual Name Words] WHERE [Ind ID] = 900")).toString(),
+        QStringLiteral("Comer"));
 }
 
 TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheSettingsRow)

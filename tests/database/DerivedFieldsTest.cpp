@@ -5,6 +5,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/DatabaseMaintenance.h"
+#include "model/FamilySchema.h"
 #include "platform/MessageBoxes.h"
 #include "support/WriteFaults.h"
 #include "platform/db/DbDatabase.h"
@@ -125,7 +126,62 @@ TEST_F(DerivedFieldsTest, ASecondRunCountsEveryNameAndIndividualButNoCitation)
 
 TEST_F(DerivedFieldsTest, TheRebuildIsAllOrNothingAtEveryWrite)
 {
-    ExpectAllOrNothingAtEveryWrite(*db, [] { return RebuildDerivedFields() >= 0; }, QStringLiteral("rebuild"));
+    // A failed rebuild also keeps the triggers that keep the name words.
+    ExpectAllOrNothingAtEveryWrite(*db, [this] {
+            const bool done = RebuildDerivedFields() >= 0;
+            EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+            return done;
+        }, QStringLiteral("rebuild"));
+}
+
+// The words of every person whose name the rebuild rewrites are made once at
+// the end; they are the words a fill from the rows gives, those of other
+// people stay, and the triggers keep the words of later writes again.
+TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTriggersBack)
+{
+    const auto words = [this] {
+        QStringList rows;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [Ind ID] || ':' || [Word] FROM [Individual Name Words] ORDER BY [Ind ID], [Word]")))
+            rows << row.first().toString();
+        return rows;
+    };
+    // Person 2's name is stale in both forms and 3's search form only; 20's
+    // name and search forms are as the rebuild makes them, and a word left
+    // over for 20 stays: only renamed people get their words again.
+    exec("UPDATE [Individuals] SET [Name] = 'Stale Old', [Search Name] = 'STALE OLD' WHERE [ID] = 2");
+    exec("UPDATE [Individuals] SET [Search Name] = 'TOM LEFT /SMITH/' WHERE [ID] = 3");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags]) "
+         "VALUES (3, 3, 1, 14, 'Tom /Smith/', 1, 1)");
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex]) "
+         "VALUES (20, 'Kept /Row/', 'Row', 'KEPT /ROW/', 'ROW', 'F')");
+    exec("INSERT INTO [Individual Name Words] ([Word], [Ind ID]) VALUES ('Leftover', 20)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    // The indexes of the tables rewritten whole are taken off for the writes
+    // and are all back after them.
+    const auto indexes = [this] {
+        QStringList names;
+        for (const char* table : {"Individuals", "Individual Names", "Families"}) {
+            for (const DbIndexInfo& index : db->GetIndexes(QString::fromLatin1(table)))
+                names << index.name + QLatin1Char('(') + index.fields.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        return names;
+    };
+    const QStringList indexesBefore = indexes();
+    ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+    EXPECT_EQ(indexes(), indexesBefore);
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // 1's search form was stale, 12 had none: both renamed. The search
+    // forms give no words of their own: they are the names in capitals.
+    EXPECT_EQ(words(), (QStringList{QStringLiteral("1:Smith"), QStringLiteral("2:Jones"), QStringLiteral("3:Smith"),
+                           QStringLiteral("12:Lee"), QStringLiteral("20:Leftover"), QStringLiteral("20:Row")}))
+        << words().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    exec("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2");
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Word], ' ') FROM (SELECT [Word] FROM [Individual Name Words] "
+                                   "WHERE [Ind ID] = 2 ORDER BY [Word])")).toString(),
+        QStringLiteral("Ann Jones"));
 }
 
 TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -630,13 +631,103 @@ DbStatement& DbDatabase::CachedStatement(const QString& sql)
     return stmt;
 }
 
+namespace {
+
+using StatementTable = QHash<QString, std::shared_ptr<DbStatement>>;
+
+// Execute, QueryValue and Query keep the statement of each text they run in the
+// connection's statement table under this mark, apart from the statements
+// callers hold through CachedStatement, so the many small look-ups and
+// writes of a busy save are parsed once.
+const QChar kRunMark(0x01);
+// Texts built with values in them would fill the table; past this many the
+// statements not in use are dropped.
+constexpr qsizetype kRunStatementLimit = 64;
+
+// The statement for sql from the table, made when missing. A call further
+// out still stepping the same text (from inside an SQL function) holds it:
+// this nested call gets a statement of its own, or both would step one.
+std::shared_ptr<DbStatement> leaseRunStatement(StatementTable& table, sqlite3* db, const QString& sql)
+{
+    const QString key = kRunMark + sql;
+    const auto it = table.constFind(key);
+    if (it != table.constEnd()) {
+        if (it.value().use_count() > 1)
+            return std::make_shared<DbStatement>(db, sql);
+        return it.value();
+    }
+    auto stmt = std::make_shared<DbStatement>(db, sql, true);
+    qsizetype kept = 0;
+    for (auto k = table.cbegin(); k != table.cend(); ++k)
+        kept += k.key().startsWith(kRunMark);
+    if (kept >= kRunStatementLimit) {
+        for (auto k = table.begin(); k != table.end();) {
+            if (k.key().startsWith(kRunMark) && k.value().use_count() == 1)
+                k = table.erase(k);
+            else
+                ++k;
+        }
+    }
+    table.insert(key, stmt);
+    return stmt;
+}
+
+// Resets the leased statement when its call ends, after an error too: it
+// then holds no read transaction open (which would keep its table from
+// being dropped) and no values, and the next call finds it ready.
+struct RunLease
+{
+    std::shared_ptr<DbStatement> stmt;
+    ~RunLease()
+    {
+        if (stmt)
+            stmt->Reset();
+    }
+};
+
+// Whether the text after the first statement holds nothing to run.
+bool onlySpaceAfter(const char* tail, const char* end)
+{
+    for (; tail < end; ++tail) {
+        if (!std::isspace(static_cast<unsigned char>(*tail)))
+            return false;
+    }
+    return true;
+}
+
+int runToEnd(sqlite3* db, sqlite3_stmt* raw, const QVariantList& params)
+{
+    if (sqlite3_bind_parameter_count(raw) > 0) {
+        if (params.size() > sqlite3_bind_parameter_count(raw))
+            throw DbException(kDbErrGeneric, QStringLiteral("Too many parameters for the statement."));
+        for (int i = 0; i < params.size(); ++i) {
+            const int brc = DbBindValue(raw, i + 1, params[i]);
+            if (brc != SQLITE_OK)
+                throw DbException::FromSqlite(db, brc);
+        }
+    }
+    int src;
+    while ((src = sqlite3_step(raw)) == SQLITE_ROW) {
+    }
+    if (src != SQLITE_DONE)
+        throw DbException::FromSqlite(db, src);
+    return sqlite3_stmt_readonly(raw) ? 0 : sqlite3_changes(db);
+}
+
+} // namespace
+
 int DbDatabase::Execute(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
+    if (m_statements.contains(kRunMark + sql)) {
+        RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+        return runToEnd(m_db, lease.stmt->Handle(), params);
+    }
     const QByteArray utf8 = sql.toUtf8();
     const char* tail = utf8.constData();
     const char* end = tail + utf8.size();
     int affected = 0;
+    bool first = true;
     while (tail < end) {
         sqlite3_stmt* raw = nullptr;
         const char* next = nullptr;
@@ -646,27 +737,19 @@ int DbDatabase::Execute(const QString& sql, const QVariantList& params)
         tail = next;
         if (!raw)
             continue; // white space or a comment
+        if (first && onlySpaceAfter(next, end)) {
+            // One statement: kept for the next call of the same text.
+            sqlite3_finalize(raw);
+            RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+            return runToEnd(m_db, lease.stmt->Handle(), params);
+        }
+        first = false;
         struct Finalizer
         {
             sqlite3_stmt* s;
             ~Finalizer() { sqlite3_finalize(s); }
         } guard{raw};
-        if (sqlite3_bind_parameter_count(raw) > 0) {
-            if (params.size() > sqlite3_bind_parameter_count(raw))
-                throw DbException(kDbErrGeneric, QStringLiteral("Too many parameters for the statement."));
-            for (int i = 0; i < params.size(); ++i) {
-                const int brc = DbBindValue(raw, i + 1, params[i]);
-                if (brc != SQLITE_OK)
-                    throw DbException::FromSqlite(m_db, brc);
-            }
-        }
-        int src;
-        while ((src = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
-        if (src != SQLITE_DONE)
-            throw DbException::FromSqlite(m_db, src);
-        if (!sqlite3_stmt_readonly(raw))
-            affected += sqlite3_changes(m_db);
+        affected += runToEnd(m_db, raw, params);
     }
     return affected;
 }
@@ -674,7 +757,8 @@ int DbDatabase::Execute(const QString& sql, const QVariantList& params)
 QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
-    DbStatement stmt(m_db, sql);
+    RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+    DbStatement& stmt = *lease.stmt;
     stmt.BindAll(params);
     if (!stmt.Step() || stmt.ColumnCount() == 0)
         return QVariant();
@@ -684,7 +768,8 @@ QVariant DbDatabase::QueryValue(const QString& sql, const QVariantList& params)
 QList<QVariantList> DbDatabase::Query(const QString& sql, const QVariantList& params)
 {
     RequireOpen();
-    DbStatement stmt(m_db, sql);
+    RunLease lease{leaseRunStatement(m_statements, m_db, sql)};
+    DbStatement& stmt = *lease.stmt;
     stmt.BindAll(params);
     QList<QVariantList> rows;
     while (stmt.Step()) {

@@ -528,3 +528,116 @@ TEST_F(DbDatabaseTest, LikePatternMatchesLiterallyThroughBoundParameter)
 }
 
 } // namespace
+
+namespace {
+
+// An SQL function that asks the database the same question again, one level
+// down, while the outer statement is still stepping: depth(n) = n.
+void depthFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    auto* db = static_cast<DbDatabase*>(sqlite3_user_data(context));
+    const qint64 n = sqlite3_value_int64(values[0]);
+    if (n <= 0) {
+        sqlite3_result_int64(context, 0);
+        return;
+    }
+    try {
+        const qint64 inner = db->QueryValue(QStringLiteral("SELECT depth(?)"), {n - 1}).toLongLong();
+        db->Execute(QStringLiteral("INSERT INTO [Seen] ([N]) VALUES (?)"), {n});
+        sqlite3_result_int64(context, inner + 1);
+    } catch (const DbException& e) {
+        sqlite3_result_error(context, e.GetDescription().toUtf8().constData(), -1);
+    }
+}
+
+} // namespace
+
+TEST_F(DbDatabaseTest, ASameTextAskedFromInsideItsOwnStepGetsItsOwnStatement)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.Execute(QStringLiteral("CREATE TABLE [Seen] ([N] LONG)"));
+    ASSERT_EQ(sqlite3_create_function(db.Handle(), "depth", 1, SQLITE_UTF8, &db, depthFunction, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT depth(?)"), {3}).toInt(), 3);
+    // Asked again, the kept statement answers anew.
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT depth(?)"), {2}).toInt(), 2);
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT [N] FROM [Seen] ORDER BY rowid")),
+        (QList<QVariantList>{{1}, {2}, {3}, {1}, {2}}));
+}
+
+TEST_F(DbDatabaseTest, AKeptStatementAnswersForTheTableMadeAgain)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QString count = QStringLiteral("SELECT count(*) FROM [People] WHERE [Age] > ?");
+    const QString insert = QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)");
+    db.Execute(insert, {QStringLiteral("Ann"), 30});
+    db.Execute(insert, {QStringLiteral("Bob"), 10});
+    EXPECT_EQ(db.QueryValue(count, {20}).toInt(), 1);
+    // Between two calls the table the statements read and write is dropped
+    // (which a statement left stepping would refuse) and made again with
+    // other columns.
+    db.Execute(QStringLiteral("DROP TABLE [People]"));
+    db.Execute(QStringLiteral("CREATE TABLE [People] ([Age] LONG, [Name] TEXT(10), [Note] TEXT)"));
+    db.Execute(insert, {QStringLiteral("Cy"), 40});
+    db.Execute(insert, {QStringLiteral("Di"), 50});
+    db.Execute(insert, {QStringLiteral("Ed"), 5});
+    EXPECT_EQ(db.QueryValue(count, {20}).toInt(), 2);
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT [Age], [Name], [Note] FROM [People] ORDER BY [Age]")),
+        (QList<QVariantList>{{5, QStringLiteral("Ed"), QVariant()}, {40, QStringLiteral("Cy"), QVariant()}, {50, QStringLiteral("Di"), QVariant()}}));
+}
+
+TEST_F(DbDatabaseTest, KeptStatementsEndWithTheConnectionAndServeTheNextOpen)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QString insert = QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)");
+    const QString ageOf = QStringLiteral("SELECT [Age] FROM [People] WHERE [Name] = ?");
+    db.Execute(insert, {QStringLiteral("Ann"), 30});
+    EXPECT_EQ(db.QueryValue(ageOf, {QStringLiteral("Ann")}).toInt(), 30);
+    EXPECT_TRUE(db.Close());
+    db.Open(path());
+    db.Execute(insert, {QStringLiteral("Bob"), 7});
+    EXPECT_EQ(db.QueryValue(ageOf, {QStringLiteral("Bob")}).toInt(), 7);
+    EXPECT_EQ(db.QueryValue(ageOf, {QStringLiteral("Ann")}).toInt(), 30);
+    EXPECT_TRUE(db.Close());
+    DbDatabase other;
+    other.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT group_concat([Name] || [Age], ',') FROM [People]")).toString(), QStringLiteral("Ann30,Bob7"));
+}
+
+TEST_F(DbDatabaseTest, AFailedRunLeavesItsStatementReadyWithoutOldValues)
+{
+    DbDatabase db;
+    createPeople(db);
+    const QString insert = QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)");
+    const QString ageOf = QStringLiteral("SELECT [Age] FROM [People] WHERE [Name] = ?");
+    db.Execute(insert, {QStringLiteral("Ann"), 30});
+    // The unique name refuses the second Ann; too many values are refused.
+    EXPECT_EQ(errorOf([&] { db.Execute(insert, {QStringLiteral("Ann"), 31}); }), kDbErrDuplicateKey);
+    EXPECT_NE(errorOf([&] { db.Execute(insert, {QStringLiteral("Cy"), 1, 2}); }), 0);
+    EXPECT_NE(errorOf([&] { db.QueryValue(ageOf, {QStringLiteral("Ann"), 2}); }), 0);
+    // A value bound by an earlier call is not left behind: the name given
+    // alone goes in with the default age, not with 31.
+    EXPECT_EQ(db.Execute(insert, {QStringLiteral("Bob")}), 1);
+    EXPECT_EQ(db.QueryValue(ageOf, {QStringLiteral("Ann")}).toInt(), 30);
+    EXPECT_TRUE(db.QueryValue(ageOf, {}).isNull());
+    EXPECT_EQ(db.Query(QStringLiteral("SELECT [Name], [Age] FROM [People] ORDER BY [ID]")),
+        (QList<QVariantList>{{QStringLiteral("Ann"), 30}, {QStringLiteral("Bob"), QVariant()}}));
+    // The table a failed look-up read can be dropped at once.
+    EXPECT_NE(errorOf([&] { db.QueryValue(QStringLiteral("SELECT [Age] FROM [People] WHERE abs(-9223372036854775807 - ?)"), {1}); }), 0);
+    db.Execute(QStringLiteral("DROP TABLE [People]"));
+    EXPECT_FALSE(db.HasTable(QStringLiteral("People")));
+}
+
+TEST_F(DbDatabaseTest, ManyDifferentTextsStillRunAndSeveralStatementsRunInTurn)
+{
+    DbDatabase db;
+    createPeople(db);
+    for (int i = 0; i < 150; ++i)
+        EXPECT_EQ(db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES ('P%1', %1)").arg(i)), 1);
+    for (int i = 0; i < 150; i += 7)
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [People] WHERE [Age] = %1").arg(i)).toString(), QStringLiteral("P%1").arg(i));
+    EXPECT_EQ(db.Execute(QStringLiteral("UPDATE [People] SET [Age] = ? WHERE [Age] < 2; DELETE FROM [People] WHERE [Age] >= 100"), {-1}), 2 + 50);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) || ':' || sum([Age] = -1) FROM [People]")).toString(), QStringLiteral("100:2"));
+}
