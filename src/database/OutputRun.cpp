@@ -20,8 +20,19 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+// A parent's Ahnentafel number: twice the child's, plus one for the mother.
+// Past the 62nd generation of a walk the number no longer fits, and such
+// parents have none (0), like people walked without numbers.
+qint64 ParentNumber(qint64 child, bool father)
+{
+    if (child <= 0 || child > (std::numeric_limits<qint64>::max() - 1) / 2)
+        return 0;
+    return father ? 2 * child : 2 * child + 1;
+}
 
 using Node = CIndividualNode;
 using Family = CFamilyNode;
@@ -472,9 +483,9 @@ void COutputRun::CopyParents(Node* node, size_t position, qint64 ahnen, int gen,
             parent->m_Generation = gen - 1;
     }
     if (father)
-        father->m_Ahnentafel = 2 * ahnen;
+        father->m_Ahnentafel = ParentNumber(ahnen, true);
     if (mother)
-        mother->m_Ahnentafel = 2 * ahnen + 1;
+        mother->m_Ahnentafel = ParentNumber(ahnen, false);
     auto& children = old->m_Children;
     children.erase(std::remove(children.begin(), children.end(), node), children.end());
     node->m_ParentFamilies[position].family = family;
@@ -495,9 +506,9 @@ bool COutputRun::CopyParentSide(Family* family, bool father, qint64 ahnen, int g
     copy->m_SpouseFamilies.push_back(family);
     (father ? family->m_pFather : family->m_pMother) = copy;
     family->SetFlags(mark);
-    copy->m_Ahnentafel = father ? 2 * ahnen : 2 * ahnen + 1;
+    copy->m_Ahnentafel = father ? ParentNumber(ahnen, true) : ParentNumber(ahnen, false);
     if (Node* other = father ? family->m_pMother : family->m_pFather)
-        other->m_Ahnentafel = father ? 2 * ahnen + 1 : 2 * ahnen;
+        other->m_Ahnentafel = father ? ParentNumber(ahnen, false) : ParentNumber(ahnen, true);
     AddToOutputSet(copy);
     m_Graph.ClearGraphBuilt();
     return true;
@@ -550,7 +561,8 @@ WalkTask COutputRun::Ancestors(Node* node, int gen, qint64 ahnen, quint32 mark, 
 
     node->m_WalkMarks |= mark;
     node->m_Ahnentafel = ahnen;
-    m_Ahnentafel.insert(ahnen, node);
+    if (ahnen > 0)
+        m_Ahnentafel.insert(ahnen, node);
     if (options & kStoreGenerations) {
         node->m_Generation = gen;
         m_nLowestGeneration = std::min(m_nLowestGeneration, gen);
@@ -578,7 +590,7 @@ WalkTask COutputRun::Ancestors(Node* node, int gen, qint64 ahnen, quint32 mark, 
         for (int side = 0; side < 2; ++side) {
             const bool fatherSide = side == 0;
             Node* parent = fatherSide ? family->m_pFather : family->m_pMother;
-            const qint64 number = fatherSide ? 2 * ahnen : 2 * ahnen + 1;
+            const qint64 number = fatherSide ? ParentNumber(ahnen, true) : ParentNumber(ahnen, false);
             if (!parent)
                 continue;
             if (parent->m_ID < 0 && (fill == 0 || gen <= -fill))
@@ -636,11 +648,11 @@ WalkTask COutputRun::Ancestors(Node* node, int gen, qint64 ahnen, quint32 mark, 
                 parent->m_Generation = gen - 1;
         }
         node->m_ParentFamilies.push_back({family, 0x100, 5, 5});
-        father->m_Ahnentafel = 2 * ahnen;
-        mother->m_Ahnentafel = 2 * ahnen + 1;
-        if ((co_await Ancestors(father, gen - 1, 2 * ahnen, mark, fill, options)) == -1)
+        father->m_Ahnentafel = ParentNumber(ahnen, true);
+        mother->m_Ahnentafel = ParentNumber(ahnen, false);
+        if ((co_await Ancestors(father, gen - 1, ParentNumber(ahnen, true), mark, fill, options)) == -1)
             node->m_WalkMarks |= Node::kMoreAncestors;
-        if ((co_await Ancestors(mother, gen - 1, 2 * ahnen + 1, mark, fill, options)) == -1)
+        if ((co_await Ancestors(mother, gen - 1, ParentNumber(ahnen, false), mark, fill, options)) == -1)
             node->m_WalkMarks |= Node::kMoreAncestors;
         DropPath(node);
         m_Graph.ClearGraphBuilt();

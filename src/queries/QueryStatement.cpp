@@ -372,7 +372,7 @@ void CQueryDoc::BuildGroup(int g)
     if (G.m_nSourceID > 0)
         AddNumberCriterion(w, G.m_nSourceID, g, citations, QStringLiteral("CS"), QStringLiteral("[Source Ref]"), kNumber);
     if (m_bCriterionAdded) {
-        JoinOnce(QStringLiteral("JOIN"), citations, QStringLiteral("CS") + n, ind + QStringLiteral(".ID = CS") + n + QStringLiteral(".[IndividualAlias Ref]"));
+        JoinOnce(QStringLiteral("JOIN"), citations, QStringLiteral("CS") + n, ind + QStringLiteral(".ID = CS") + n + QStringLiteral(".[Ind Ref]"));
         w += QStringLiteral(" AND (CS%1.[Data Item Code] <> 33)").arg(n);
     }
 
@@ -483,7 +483,7 @@ void CQueryDoc::BuildGroup(int g)
         AddNumberCriterion(w, G.m_arrFlagIDs.at(k), g, QStringLiteral("[Individual Flags]"), prefix, QStringLiteral("[Flag ID]"), kNumber);
         if (m_bCriterionAdded)
             JoinOnce(QStringLiteral("LEFT JOIN"), QStringLiteral("[Individual Flags]"), prefix + n,
-                QStringLiteral("%1.ID = %2%3.[IndividualAlias ID]").arg(ind, prefix, n));
+                QStringLiteral("%1.ID = %2%3.[Ind ID]").arg(ind, prefix, n));
     }
     AddCriterion(w, G.m_strFlagCount, g, QStringLiteral("FlagCounts"), QStringLiteral("FLC"), QStringLiteral("CountOfFlags"), kNumber);
 

@@ -586,6 +586,16 @@ TEST_F(OutputRunTest, TenThousandGenerationsWalkWithoutOverflow)
     EXPECT_EQ(run().WalkAncestors(person(kDepth), 0, 1, Node::kInScope, 0, COutputRun::kStoreGenerations), 1);
     EXPECT_EQ(ids(run().OutputSet()), std::vector<int>({1}));
     EXPECT_EQ(person(1)->m_Generation, 1 - kDepth);
+    // Ahnentafel numbers double up to 2^62; the fathers above have none
+    // (the number would not fit) and the table holds each number once.
+    EXPECT_EQ(person(kDepth)->m_Ahnentafel, 1);
+    EXPECT_EQ(person(kDepth - 1)->m_Ahnentafel, 2);
+    EXPECT_EQ(person(kDepth - 62)->m_Ahnentafel, qint64(1) << 62);
+    EXPECT_EQ(person(kDepth - 63)->m_Ahnentafel, 0);
+    EXPECT_EQ(person(1)->m_Ahnentafel, 0);
+    EXPECT_EQ(run().AhnentafelMap().size(), 63);
+    EXPECT_EQ(run().AhnentafelNode(qint64(1) << 62), person(kDepth - 62));
+    EXPECT_EQ(run().AhnentafelNode(0), nullptr);
     EXPECT_EQ(run().GetAncestorDepth(person(kDepth), 0, 0), kDepth - 1);
     EXPECT_EQ(run().WalkDescendants(person(1), 0, 0x40000, false), 1);
     EXPECT_TRUE(person(kDepth)->HasMarks(0x40000));
