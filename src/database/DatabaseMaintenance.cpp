@@ -172,40 +172,18 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
 // The secondary indexes of a table the rebuild rewrites a large part of are
 // taken off for its writes and made once at the end (a sort instead of a
 // search per row and index), inside the rebuild's transaction: a rollback
-// or a crash leaves them as they were. A failure was shown by the
-// suspension; it is thrown as ShownFailure.
-class RebuildIndexes
+// or a crash leaves them as they were.
+class RebuildIndexes : public CSuspendedIndexes
 {
 public:
-    explicit RebuildIndexes(DbDatabase& db)
-        : m_db(db)
-    {
-    }
+    using CSuspendedIndexes::CSuspendedIndexes;
     // Before changes of the rows of table are written, of rows read.
     void BeforeWriting(const QString& table, qsizetype changes, qsizetype rows)
     {
-        if (changes == 0 || changes * 4 < rows || m_tables.contains(table))
+        if (changes == 0 || changes * 4 < rows)
             return;
-        if (!SuspendTableIndexes(m_db, table, false))
-            throw ShownFailure();
-        m_tables.append(table);
+        Suspend(table);
     }
-    void Restore()
-    {
-        for (const QString& table : std::as_const(m_tables)) {
-            if (!RestoreTableIndexes(m_db, table))
-                throw ShownFailure();
-        }
-        m_tables.clear();
-    }
-
-    struct ShownFailure
-    {
-    };
-
-private:
-    DbDatabase& m_db;
-    QStringList m_tables;
 };
 
 // The events of every person and the earliest dated event of every couple,

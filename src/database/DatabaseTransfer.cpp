@@ -59,40 +59,19 @@ const char* const kBulkTables[] = {"Individuals", "Individual Names", "Events", 
 // transfer writes; Restore puts them back. Only tables the source has more
 // rows for than the target holds: making an index again reads the whole
 // table, which a few rows added to a large file should not pay for. A
-// failure was shown by the suspension; it is thrown as ShownFailure so
-// that the transaction rolls back.
-class SuspendedBulkIndexes
+// failure was shown by the suspension and rolls the transaction back.
+class SuspendedBulkIndexes : public CSuspendedIndexes
 {
 public:
     SuspendedBulkIndexes(DbDatabase& db, DbDatabase& source)
-        : m_db(db)
+        : CSuspendedIndexes(db)
     {
         for (const char* table : kBulkTables) {
             const QString name = QString::fromLatin1(table);
-            if (!m_db.HasTable(name) || RowCount(source, name) <= RowCount(m_db, name))
-                continue;
-            if (!SuspendTableIndexes(m_db, name, false))
-                throw ShownFailure();
-            m_tables.append(name);
+            if (db.HasTable(name) && RowCount(source, name) > RowCount(db, name))
+                Suspend(name);
         }
     }
-    void Restore()
-    {
-        for (const QString& table : std::as_const(m_tables)) {
-            if (!RestoreTableIndexes(m_db, table))
-                throw ShownFailure();
-        }
-        m_tables.clear();
-    }
-
-    // A failure the user was already told of.
-    struct ShownFailure
-    {
-    };
-
-private:
-    DbDatabase& m_db;
-    QStringList m_tables;
 };
 
 // The name words of the people a transfer writes are made once at its end,

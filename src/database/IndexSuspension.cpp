@@ -155,3 +155,21 @@ bool RestoreSuspendedIndexes(DbDatabase& db)
         return false;
     }
 }
+
+void CSuspendedIndexes::Suspend(const QString& table)
+{
+    if (m_tables.contains(table))
+        return;
+    if (!SuspendTableIndexes(m_db, table, false))
+        throw ShownFailure();
+    m_tables.append(table);
+}
+
+void CSuspendedIndexes::Restore()
+{
+    for (const QString& table : std::as_const(m_tables)) {
+        if (!RestoreTableIndexes(m_db, table))
+            throw ShownFailure();
+    }
+    m_tables.clear();
+}

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DbDatabase;
 
@@ -36,3 +37,28 @@ bool RestoreTableIndexes(DbDatabase& db, const QString& table);
 bool RestoreSuspendedIndexes(DbDatabase& db);
 // Whether indexes are recorded as suspended.
 bool HasSuspendedIndexes(DbDatabase& db);
+
+// The tables a bulk write took the secondary indexes of, put back together
+// by Restore (inside the write's transaction, so a rollback or a crash
+// leaves them as they were). A failure was shown by the suspension; it is
+// thrown as ShownFailure so that the transaction rolls back.
+class CSuspendedIndexes
+{
+public:
+    explicit CSuspendedIndexes(DbDatabase& db)
+        : m_db(db)
+    {
+    }
+    // Takes off table's indexes once.
+    void Suspend(const QString& table);
+    bool Holds(const QString& table) const { return m_tables.contains(table); }
+    void Restore();
+
+    struct ShownFailure
+    {
+    };
+
+private:
+    DbDatabase& m_db;
+    QStringList m_tables;
+};
