@@ -257,6 +257,12 @@ void CLineagePage::LoadFields()
         m_familySet->OpenChecked();
         m_spouses->OpenChecked();
         m_people->OpenChecked();
+        // A group label is no longer than its column: a longer one could
+        // not be stored, and the page could not be left with it.
+        const int groupColumn = m_linkSet->IsOpen() ? m_linkSet->GetFieldIndex(QStringLiteral("Group")) : -1;
+        const int groupSize = groupColumn >= 0 ? m_linkSet->GetFieldInfo(groupColumn).size : 0;
+        if (groupSize > 0 && m_group->lineEdit())
+            m_group->lineEdit()->setMaxLength(groupSize);
     }
     RebuildList();
     if (m_startNew) {

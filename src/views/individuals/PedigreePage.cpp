@@ -3,6 +3,7 @@
 #include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
 #include "model/RecordsetOwner.h"
+#include "foundation/ListSort.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
 #include "model/FamSet.h"
@@ -10,10 +11,15 @@
 #include "model/RecordTypes.h"
 #include "model/SpousetoFamSet.h"
 #include "ui/DataExchange.h"
+#include "ui/RecordViewCommands.h"
+#include "ui/controls/ControlNotify.h"
+#include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/list/MyListCtrl.h"
 #include "views/individuals/IndividualsView.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -54,6 +60,17 @@ constexpr std::array<MoreButton, 8> kMoreButtons {{
     {2381, 11, PedigreeSlot::Mother, 8},
     {2382, 13, PedigreeSlot::Mother, 12},
 }};
+// The ancestor fields show a person they never change: read-only whatever
+// they hold, never making a person, opening the one they show.
+constexpr unsigned kAncestorLink = LinkFlags::kReadOnlyBits | LinkFlags::kLinkIndividuals | LinkFlags::kNoCreate
+    | LinkFlags::kOpenPositive;
+// The lists' name and family columns open their person (or partner) and
+// share the list's spare width.
+constexpr unsigned kListNameLink = LinkFlags::kStretch | LinkFlags::kOpenBits;
+constexpr int kFirstNameWidth = 100;
+// CMyListCtrl::SortByColumn's "the stored column, the stored order".
+constexpr int kSortAgain = -1000;
+constexpr int kFirstFamilyWidth = 100;
 // The preferences' column-width slots of the two lists.
 const QList<int> kSiblingWidthSlots{85, 86, 87, 88};
 const QList<int> kChildWidthSlots{89, 90, 91, 92};
@@ -72,11 +89,18 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
         auto* edit = new CMyEdit(this);
         edit->setObjectName(QString::number(kFieldIds[slot]));
         edit->setReadOnly(true);
+        edit->SetDocument(view ? view->database() : nullptr);
+        edit->SetLinkType(kAncestorLink);
+        // A double-click goes to the ancestor in this view, as every other
+        // name on the page does.
+        edit->installEventFilter(this);
         m_fields[slot] = edit;
         grid->addWidget(edit, slot, kGeneration[slot], 1, 2);
         connect(edit, &CMyEdit::notify, this, [this, slot](int code, int) {
             if (code == kNotifyOpen)
                 GoToAncestor(slot, -1);
+            else if (code == kNotifyValueChanged)
+                ShowAncestor(slot); // the page edits nothing: a cleared field shows its ancestor again
         });
     }
     for (const MoreButton& button : kMoreButtons) {
@@ -100,11 +124,15 @@ CPedigreePage::CPedigreePage(CIndividualsView* view)
         *list = new CMyListCtrl(splitter);
         (*list)->setObjectName(list == &m_siblings ? QStringLiteral("2331") : QStringLiteral("1035"));
         (*list)->SetListFlags(CMyListCtrl::kFullRowSelect);
-        (*list)->InsertTypedColumn(CMyListCtrl::kCellText, 0,
-            ResString(list == &m_siblings ? kStrSiblings : kStrChildren), 140);
-        (*list)->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrFamily), 160);
+        (*list)->InsertTypedColumn(CMyListCtrl::kCellText, kListNameLink,
+            ResString(list == &m_siblings ? kStrSiblings : kStrChildren), kFirstNameWidth);
+        (*list)->InsertTypedColumn(CMyListCtrl::kCellText, kListNameLink, ResString(kStrFamily), kFirstFamilyWidth);
         (*list)->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QString(), 0);
         (*list)->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, QString(), 0);
+        // People in the order of their births (an undated person where his
+        // sequence puts him); a person's family rows stay under his name.
+        (*list)->SetColumnCompare(kColPerson, CompareIndividualRows, kSortFromDate);
+        (*list)->SetSortColumn(kColPerson);
         (*list)->ApplyColumnWidthSlots(list == &m_siblings ? kSiblingWidthSlots : kChildWidthSlots);
         CMyListCtrl* target = *list;
         connect(target, &CMyListCtrl::notify, this, [this, target](const ListNotification& note) { OnListNotify(target, note); });
@@ -139,6 +167,38 @@ void CPedigreePage::UpdateSheetTab()
 {
     SetTabMark(0);
     CMyPage::UpdateSheetTab();
+}
+
+CMyEdit* CPedigreePage::FocusedField() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (CMyEdit* field : m_fields) {
+        if (field == focus)
+            return field;
+    }
+    return nullptr;
+}
+
+void CPedigreePage::OnUpdateToggleMark(CommandState& state) const
+{
+    CMyEdit* field = FocusedField();
+    if (!field) {
+        CMyPage::OnUpdateToggleMark(state);
+        return;
+    }
+    state.text = field->GetMarkText() + QStringLiteral("\tCtrl+M");
+    state.enabled = field->GetLinkedRecord() > 0;
+}
+
+void CPedigreePage::ToggleMark()
+{
+    CMyEdit* field = FocusedField();
+    if (!field) {
+        CMyPage::ToggleMark();
+        return;
+    }
+    if (field->GetLinkedRecord() > 0)
+        field->ToggleMark();
 }
 
 void CPedigreePage::DoDataExchange(CDataExchange& dx)
@@ -190,15 +250,35 @@ void CPedigreePage::ShowPedigree(bool next)
     }
     m_slots = ComputePedigreeSlots(father, mother, PreferredParentsIn(*db));
     for (int slot = 0; slot < PedigreeSlot::Count; ++slot) {
-        const int id = m_slots.ids[slot];
-        m_fields[slot]->SetText(DisplayName(id));
-        m_fields[slot]->SetRecordState(id > 0 && m_view->database()->SetRecordMark(id, 0, CRecordsetOwner::kMarkQuery) > 0);
+        ShowAncestor(slot);
         if (m_more[slot])
             m_more[slot]->setVisible(m_slots.moreAncestors[slot]);
     }
 }
 
-void CPedigreePage::AddPersonRows(CMyListCtrl* list, int person, bool selectCurrent)
+void CPedigreePage::ShowAncestor(int slot)
+{
+    // The field links the person (his mark and its font come with him) and
+    // shows him by the page's form of his name.
+    const int id = m_slots.ids[slot] > 0 ? m_slots.ids[slot] : 0;
+    m_fields[slot]->SetLinkedRecord(id);
+    m_fields[slot]->SetText(DisplayName(id));
+}
+
+bool CPedigreePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int slot = 0; slot < PedigreeSlot::Count; ++slot) {
+            if (watched == m_fields[slot]) {
+                GoToAncestor(slot, -1);
+                return true;
+            }
+        }
+    }
+    return CMyPage::eventFilter(watched, event);
+}
+
+void CPedigreePage::AddPersonRows(CMyListCtrl* list, int person)
 {
     // While a source is focused for citing, only the people it cites.
     if (person <= 0 || !m_people->FindByID(person) || !m_view->database()->SourceFocus().Contains(person, kTypeIndividual))
@@ -214,12 +294,10 @@ void CPedigreePage::AddPersonRows(CMyListCtrl* list, int person, bool selectCurr
     if (spouses.OpenChecked())
         spouses.GetFamiliesOfSpouse(person, entries, true);
     links.OpenChecked();
-    const int first = list->GetItemCount();
     if (entries.isEmpty()) {
-        list->InsertItem(first, name, person);
+        list->InsertItem(list->GetItemCount(), name, person);
         return;
     }
-    int selected = -1;
     for (int at = 0; at < entries.size(); ++at) {
         const SpouseFamilyEntry& entry = entries[at];
         QString family = links.CountChildren(entry.family) > 0 ? QStringLiteral("+ ") : QStringLiteral("   ");
@@ -230,16 +308,31 @@ void CPedigreePage::AddPersonRows(CMyListCtrl* list, int person, bool selectCurr
         list->SetItemText(row, kColFamily, family);
         list->SetItemText(row, kColPartner, QString::number(entry.partner));
         list->SetItemText(row, kColFamilyId, QString::number(entry.family));
-        if (selectCurrent && entry.family == m_view->currentSpouseFamily())
+    }
+}
+
+void CPedigreePage::SelectShownRow()
+{
+    // The shown person's row of the view's current spouse family; else his
+    // first row, whose family (none without one) becomes the current one.
+    const int current = m_view->currentSpouseFamily();
+    int first = -1;
+    int selected = -1;
+    for (int row = 0; row < m_siblings->GetItemCount() && selected < 0; ++row) {
+        if (m_siblings->GetRowData(row) != ShownId())
+            continue;
+        if (first < 0)
+            first = row;
+        if (current > 0 && m_siblings->GetItemText(row, kColFamilyId).toInt() == current)
             selected = row;
     }
-    if (selectCurrent) {
-        if (selected < 0) {
-            selected = first;
-            m_view->SetCurrentSpouseFamily(entries.first().family);
-        }
-        list->SelectItem(selected, true);
+    if (first < 0)
+        return;
+    if (selected < 0) {
+        selected = first;
+        m_view->SetCurrentSpouseFamily(m_siblings->GetItemText(first, kColFamilyId).toInt());
     }
+    m_siblings->SelectItem(selected, true);
 }
 
 void CPedigreePage::FillSiblings()
@@ -256,7 +349,10 @@ void CPedigreePage::FillSiblings()
         children << ShownId();
     const QSignalBlocker quiet(m_siblings);
     for (const int child : std::as_const(children))
-        AddPersonRows(m_siblings, child, child == ShownId());
+        AddPersonRows(m_siblings, child);
+    // Sorted before the shown person's row is chosen: sorting moves rows.
+    m_siblings->SortByColumn(kSortAgain);
+    SelectShownRow();
 }
 
 void CPedigreePage::FillChildren()
@@ -278,11 +374,12 @@ void CPedigreePage::FillChildren()
             children << links.m_ChildRef;
         for (const int child : std::as_const(children)) {
             const int before = m_children->GetItemCount();
-            AddPersonRows(m_children, child, false);
+            AddPersonRows(m_children, child);
             if (m_children->GetItemCount() > before && current > 0 && entry.family != current)
                 m_children->SetValueMarked(child, true);
         }
     }
+    m_children->SortByColumn(kSortAgain);
 }
 
 void CPedigreePage::ResetLayout()

@@ -33,6 +33,10 @@ public:
     void LoadFields() override;
     void UpdateSheetTab() override;
     void DoDataExchange(CDataExchange& dx) override;
+    // With the focus on an ancestor field, the mark command marks the
+    // person in it; elsewhere the page's own.
+    void OnUpdateToggleMark(CommandState& state) const override;
+    void ToggleMark() override;
 
     // Fills the fourteen fields; with next the following parent family.
     void ShowPedigree(bool next);
@@ -43,7 +47,6 @@ public:
     bool GoToAncestor(int slot, int focusSlot);
     // The lists' columns take their first widths again.
     void ResetLayout();
-
     CMyEdit* field(int slot) const { return m_fields[slot]; }
     QToolButton* moreButton(int slot) const { return m_more[slot]; }
     QPushButton* nextFamilyButton() const { return m_nextFamily; }
@@ -51,10 +54,19 @@ public:
     CMyListCtrl* children() const { return m_children; }
     const PedigreeSlots& pedigreeSlots() const { return m_slots; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     int ShownId() const;
+    // The ancestor field holding the focus, if any.
+    CMyEdit* FocusedField() const;
     QString DisplayName(int id);
-    void AddPersonRows(CMyListCtrl* list, int person, bool selectCurrent);
+    void AddPersonRows(CMyListCtrl* list, int person);
+    // Selects the shown person's row in the siblings list.
+    void SelectShownRow();
+    // Shows the slot's ancestor in its field.
+    void ShowAncestor(int slot);
     void OnListNotify(CMyListCtrl* list, const ListNotification& note);
 
     CIndividualsView* m_view = nullptr;

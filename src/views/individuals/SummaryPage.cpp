@@ -33,6 +33,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
 #include "ui/DataExchange.h"
+#include "ui/ProgramIcons.h"
 #include "ui/RatioSplitter.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/LinkFlags.h"
@@ -378,7 +379,10 @@ void CSummaryPage::OpenSets()
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrOther), 90);
     m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrAge), 40);
     m_events->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrAttachments), 65);
-    m_events->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, ResString(kStrPrivate), 22);
+    // The narrow private column is headed by a picture, with its word as
+    // the tip: the word itself does not fit.
+    m_events->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QString(), 22, ResString(kStrPrivate), Qt::AlignCenter);
+    m_events->SetColumnImage(kEventPrivate, ThemeIcon("changes-prevent", QStyle::SP_DialogNoButton));
 }
 
 void CSummaryPage::SetupControls()

@@ -28,6 +28,7 @@
 #include "views/individuals/IndividualsView.h"
 #include "views/individuals/LineagePage.h"
 #include "views/individuals/PedigreePage.h"
+#include "views/individuals/SummaryPage.h"
 #include "views/places/ResearchStatusButton.h"
 #include "views/sources/CitationQualityButton.h"
 #include "IndividualPagesFixture.h"
@@ -326,12 +327,16 @@ TEST_F(IndividualPageButtonsTest, TheNarrowColumnsOfTheAttributesAndNamesListsAr
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(view->sheet()->SetActivePage(view->attributesPage()));
     ASSERT_TRUE(view->sheet()->SetActivePage(view->identifiersPage()));
+    ASSERT_TRUE(view->sheet()->SetActivePage(view->summaryPage()));
     const struct
     {
         CMyListCtrl* list;
         QList<int> pictured;
         QList<int> worded;
     } lists[] = {
+        {view->summaryPage()->eventsList(), {CSummaryPage::kEventPrivate},
+            {CSummaryPage::kEventType, CSummaryPage::kEventDate, CSummaryPage::kEventPlace, CSummaryPage::kEventOther,
+                CSummaryPage::kEventAge, CSummaryPage::kEventAttachments}},
         {view->attributesPage()->attributeList(), {CAttributesPage::kColExists},
             {CAttributesPage::kColType, CAttributesPage::kColValue}},
         {view->identifiersPage()->list(),
@@ -354,6 +359,9 @@ TEST_F(IndividualPageButtonsTest, TheNarrowColumnsOfTheAttributesAndNamesListsAr
     EXPECT_EQ(view->attributesPage()->attributeList()->listModel().headerData(CAttributesPage::kColExists, Qt::Horizontal,
                   Qt::ToolTipRole),
         ResString(44744));
+    EXPECT_EQ(view->summaryPage()->eventsList()->listModel().headerData(CSummaryPage::kEventPrivate, Qt::Horizontal,
+                  Qt::ToolTipRole),
+        ResString(44717));
 }
 
 // The question is an OK/Cancel confirmation: Cancel keeps the event, OK

@@ -253,9 +253,13 @@ TEST_F(IndividualPagesTest, GroupingALinkWithoutAGroupNameStoresAAndUngroupingAB
     EXPECT_TRUE(page->groupedCheck()->isChecked());
     EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("A"));
 
-    // A label the user types (the column holds two characters) is kept as
-    // typed, without its leading blanks.
-    page->groupBox()->setEditText(QStringLiteral("  F2"));
+    // A label the user types (the column holds two characters, and the box
+    // takes no more) is kept as typed, without its leading blanks.
+    page->groupBox()->setEditText(QStringLiteral(" F"));
+    leaveAndComeBack();
+    EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("F")}));
+    EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("F"));
+    page->groupBox()->setEditText(QStringLiteral("F2"));
     leaveAndComeBack();
     EXPECT_EQ(Row(stored, {link}), (QVariantList{0x8000, QStringLiteral("F2")}));
     EXPECT_EQ(page->groupBox()->currentText(), QStringLiteral("F2"));
