@@ -382,7 +382,7 @@ void CSummaryPage::OpenSets()
     // The narrow private column is headed by a picture, with its word as
     // the tip: the word itself does not fit.
     m_events->InsertTypedColumn(CMyListCtrl::kCellCheck, 0, QString(), 22, ResString(kStrPrivate), Qt::AlignCenter);
-    m_events->SetColumnImage(kEventPrivate, ThemeIcon("changes-prevent", QStyle::SP_DialogNoButton));
+    m_events->SetColumnImage(kEventPrivate, ThemeIcon("emblem-readonly", QStyle::SP_DialogNoButton));
 }
 
 void CSummaryPage::SetupControls()

@@ -205,6 +205,24 @@ TEST_F(PedigreePageTest, AnAncestorFieldIsALinkedPersonMarkedWithCtrlMAndOpenedW
     EXPECT_EQ(view->GetShownID(), william);
     EXPECT_EQ(page->field(PedigreeSlot::Father)->text(), QStringLiteral("Thomas Hartwell"));
     EXPECT_EQ(page->siblings()->GetRowData(page->siblings()->GetSelectedRows().value(0, -1)), william);
+    // Whatever family was current before, the person opened from a field
+    // starts on his own first family: Arthur's second marriage, left
+    // current by another page, is not carried over to him.
+    const int nora = PersonNamed(QStringLiteral("Nora /Quinn/"));
+    db->Execute(QStringLiteral("INSERT INTO [Families] ([Father], [Mother], [Flags]) VALUES (?, ?, 0)"), {arthur, nora});
+    const int secondMarriage = static_cast<int>(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (?, ?, 0), (?, ?, 0)"),
+        {arthur, secondMarriage, nora, secondMarriage});
+    const int firstMarriage = Value(QStringLiteral("SELECT [ID] FROM [Families] WHERE [Father] = ? AND [Mother] = ?"), {arthur, dorothy});
+    ASSERT_TRUE(view->GoToRecord(peter, false));
+    view->SetCurrentSpouseFamily(secondMarriage);
+    CMyEdit* williamsSon = page->field(PedigreeSlot::Father);
+    ASSERT_EQ(williamsSon->GetLinkedRecord(), arthur);
+    DoubleClick(williamsSon, williamsSon->rect().center());
+    EXPECT_EQ(view->GetShownID(), arthur);
+    EXPECT_EQ(view->currentSpouseFamily(), firstMarriage);
+    ASSERT_TRUE(view->GoToRecord(william, false));
+
     // A double-click on an empty field goes nowhere.
     CMyEdit* none = page->field(PedigreeSlot::MothersMothersMother);
     ASSERT_EQ(none->GetLinkedRecord(), 0);
