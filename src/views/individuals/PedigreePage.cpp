@@ -2,7 +2,6 @@
 
 #include "database/SourceFocus.h"
 #include "database/TamrixDoc.h"
-#include "model/RecordsetOwner.h"
 #include "foundation/ListSort.h"
 #include "foundation/StringLoader.h"
 #include "model/ChildtoFamSet.h"
@@ -68,9 +67,9 @@ constexpr unsigned kAncestorLink = LinkFlags::kReadOnlyBits | LinkFlags::kLinkIn
 // share the list's spare width.
 constexpr unsigned kListNameLink = LinkFlags::kStretch | LinkFlags::kOpenBits;
 constexpr int kFirstNameWidth = 100;
+constexpr int kFirstFamilyWidth = 100;
 // CMyListCtrl::SortByColumn's "the stored column, the stored order".
 constexpr int kSortAgain = -1000;
-constexpr int kFirstFamilyWidth = 100;
 // The preferences' column-width slots of the two lists.
 const QList<int> kSiblingWidthSlots{85, 86, 87, 88};
 const QList<int> kChildWidthSlots{89, 90, 91, 92};
