@@ -64,10 +64,8 @@ int CGEDCOMLoader::LeadingNumber(const QString& value)
 namespace {
 
 // Whether a date text that did not parse names an age ("INFANT", "3 YRS").
-bool IsAgeText(const QString& text)
+bool IsAgeText(const QString& text, const QStringList& words)
 {
-    QStringList words;
-    LoadResStringList(words, kMsgAgeWords, kListUpper);
     // Every event date passes here: the pattern is compiled once.
     static const QRegularExpression nonLetters(QStringLiteral("[^A-Z]+"));
     const QStringList parts = text.toUpper().split(nonLetters, Qt::SkipEmptyParts);
@@ -79,6 +77,16 @@ bool IsAgeText(const QString& text)
 }
 
 } // namespace
+
+const QStringList& CGEDCOMLoader::AgeWords()
+{
+    // Every event date is tried against them: read once per import.
+    if (!m_ageWordsRead) {
+        LoadResStringList(m_ageWords, kMsgAgeWords, kListUpper);
+        m_ageWordsRead = true;
+    }
+    return m_ageWords;
+}
 
 // ---- Ids -----------------------------------------------------------------------
 
@@ -800,7 +808,7 @@ bool CGEDCOMLoader::HandleEventDate()
     int sortDate = 0;
     if (QStringLiteral(" DEAD DEC DECEASED ").contains(upper)) {
         text.clear();
-    } else if (QString probe = text; IsAgeText(text) && ParseDate(probe, kParseSilent | kParseGedcom) == 0) {
+    } else if (QString probe = text; IsAgeText(text, AgeWords()) && ParseDate(probe, kParseSilent | kParseGedcom) == 0) {
         (m_eventSecondary == kSecondaryParents ? event.m_AgeOther : event.m_AgePrimary) = text.toLower();
         text.clear();
     } else {
