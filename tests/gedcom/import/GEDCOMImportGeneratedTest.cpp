@@ -10,7 +10,7 @@ namespace {
 TEST_F(GedcomImportTest, AGeneratedFileOfEveryKindLosesNothing)
 {
     const QString path = dir.filePath(QStringLiteral("generated.ged"));
-    const GeneratedGedcom info = GenerateGedcomFile(path, qEnvironmentVariableIntValue("IMP57_LINES") ? qEnvironmentVariableIntValue("IMP57_LINES") : 20000, GedcomGenCharSet::Utf8, true);
+    const GeneratedGedcom info = GenerateGedcomFile(path, 20000, GedcomGenCharSet::Utf8, true);
     ASSERT_GT(info.citations, 100);
     ASSERT_GT(info.research, 10);
     ASSERT_EQ(options.OpenSource(path), GedcomOpenResult::Analysed);
