@@ -179,9 +179,15 @@ int CContactLinksSet::DeleteLinks(const QString& refType, int ref)
 int CContactLinksSet::AddLinkUnique(CContactsSet& newContact, const QString& refType, int ref, const QString& mailingName,
     bool historical, bool preferred, int addressType)
 {
-    DbDatabase* db = GetDatabase();
-    CContactsSet existing(db);
+    CContactsSet existing(GetDatabase());
     existing.OpenChecked();
+    return AddLinkUnique(newContact, existing, refType, ref, mailingName, historical, preferred, addressType);
+}
+
+int CContactLinksSet::AddLinkUnique(CContactsSet& newContact, CContactsSet& existing, const QString& refType, int ref,
+    const QString& mailingName, bool historical, bool preferred, int addressType)
+{
+    DbDatabase* db = GetDatabase();
     for (const QVariantList& row : db->Query(
              QStringLiteral("SELECT [Contact Ref] FROM [Contact Links] WHERE [Ref Type] = ? AND [Ref] = ? ORDER BY [Sequence]"),
              {refType, ref})) {

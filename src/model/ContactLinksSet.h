@@ -42,6 +42,10 @@ public:
     // returned; 1 when a link was added.
     int AddLinkUnique(CContactsSet& newContact, const QString& refType, int ref, const QString& mailingName,
         bool historical, bool preferred, int addressType);
+    // The same, reading the owner's other contacts through compared (an open
+    // contacts set the caller keeps for many calls).
+    int AddLinkUnique(CContactsSet& newContact, CContactsSet& compared, const QString& refType, int ref,
+        const QString& mailingName, bool historical, bool preferred, int addressType);
     // Positions contacts on the contact of a place; with kCreate makes one
     // when it has none. False when there is none (or it could not be made).
     enum : int { kCreate = 0x1 };

@@ -1172,18 +1172,30 @@ bool CIndNamesSet::BuildIndividualName(int individual, QString& name, QString& s
     hiddenSeen = 0;
     name.clear();
     surname.clear();
-    if (!IsOpen() || !SetIndex(QStringLiteral("Ind ID"), true))
+    if (!IsOpen())
         return false;
     DbDatabase* db = GetDatabase();
+    // The rows in the order of the [Ind ID] index (its key, then the row),
+    // read through one prepared statement: every saved name of a person
+    // composes the person's name again.
+    DbStatement& read = db->CachedStatement(QStringLiteral(
+        "SELECT [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] WHERE [Ind ID] = ? "
+        "ORDER BY [Sequence], rowid"));
+    read.BindInt64(1, individual);
     QList<NameOfPerson> rows;
-    for (Seek(QStringLiteral(">="), {individual}); !IsEOF() && LongOrZero(m_IndID) == individual; MoveNext()) {
-        NameOfPerson row{m_Name, m_Surname, LongOrZero(m_Flags), m_Principal, 0, QString()};
+    QList<int> types;
+    while (read.Step()) {
+        rows.append(NameOfPerson{read.Text(0), read.Text(1), int(read.Int64(2)), read.Int64(3) != 0, 0, QString()});
+        types.append(int(read.Int64(4)));
+    }
+    read.Reset();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        NameOfPerson& row = rows[i];
         // The type is read only for the rows that are composed.
         if (row.principal && !((mode & 0x01) && (row.flags & kNameHidden))) {
-            row.nameClass = GetNameTypeClass(db, LongOrZero(m_Type));
-            row.label = GetNameTypeLabel(db, LongOrZero(m_Type));
+            row.nameClass = GetNameTypeClass(db, types[i]);
+            row.label = GetNameTypeLabel(db, types[i]);
         }
-        rows.append(row);
     }
     return ComposeIndividualName(rows, name, surname, mode, hiddenSeen);
 }

@@ -160,6 +160,35 @@ TEST_F(GedcomImportRecordsTest, FamilyEventsAdoptionAndWitnesses)
     EXPECT_TRUE(log().contains(QStringLiteral("_WITN points to a witness that is not in the file"))) << logText();
 }
 
+TEST_F(GedcomImportRecordsTest, BirthsWithoutParentsTakeThoseOfThePreferredFamily)
+{
+    // One child per case (people are numbered in file order: I4 is 3, I5 4,
+    // I7 5, I3 6 ...): the first family read is the preferred one, and of
+    // two preferred links (F2 marks I6 _PREF too) the first; a family with
+    // one parent gives that one and its placeholder; a birth that names its
+    // own family keeps it, even with one parent of it unknown (I13, I14); a
+    // child with no family, or only one missing from
+    // the file, keeps the unknown parents.
+    ImportClean(File({"0 @I1@ INDI", "1 FAMS @F1@", "0 @I2@ INDI", "1 FAMS @F1@", "0 @I4@ INDI", "1 FAMS @F2@",
+        "0 @I5@ INDI", "1 FAMS @F2@", "0 @I7@ INDI", "1 FAMS @F3@",
+        "0 @I3@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "1 BIRT",
+        "0 @I6@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "1 BIRT",
+        "0 @I8@ INDI", "1 FAMC @F3@", "1 BIRT",
+        "0 @I9@ INDI", "1 BIRT",
+        "0 @I10@ INDI", "1 FAMC @F1@", "1 BIRT", "2 FAMC @F2@",
+        "0 @I11@ INDI", "1 FAMC @F9@", "1 BIRT",
+        "0 @I12@ INDI", "1 FAMC @F2@", "1 FAMC @F1@", "1 BIRT", "1 DEAT",
+        "0 @I13@ INDI", "1 FAMC @F1@", "1 BIRT", "2 FAMC @F4@", "0 @I14@ INDI", "1 FAMC @F1@", "1 BIRT",
+        "2 FAMC @F3@",
+        "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "1 CHIL @I6@", "1 CHIL @I10@", "1 CHIL @I12@",
+        "0 @F2@ FAM", "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@", "1 CHIL @I6@", "2 _PREF Y", "1 CHIL @I12@",
+        "0 @F3@ FAM", "1 WIFE @I7@", "1 CHIL @I8@", "0 @F4@ FAM", "1 HUSB @I1@"}));
+    EXPECT_EQ(event(QStringLiteral("BIRT"), QStringLiteral("[Other], [Primary], [Spouse]")),
+        QStringLiteral("6|1|2\n7|1|2\n8|-2|5\n9|-1|-1\n10|3|4\n11|-1|-1\n12|3|4\n13|1|-3\n14|-2|5"));
+    // Another event of the child is left as read.
+    EXPECT_EQ(event(QStringLiteral("DEAT"), QStringLiteral("[Primary], [Spouse], [Other]")), QStringLiteral("12|0|0"));
+}
+
 TEST_F(GedcomImportRecordsTest, AttributesAssociationsAndSubmitters)
 {
     ImportClean(File({"0 @SUB1@ SUBM", "1 NAME Ann Researcher", "1 RFN 42", "0 @I1@ INDI", "1 NAME A /B/",

@@ -191,6 +191,7 @@ void CGEDCOMLoader::CloseSets()
     m_searches.reset();
     m_research.reset();
     m_correspondence.reset();
+    m_comparedContacts.reset();
     m_contactLinks.reset();
     m_contacts.reset();
     m_mediaFlags.reset();

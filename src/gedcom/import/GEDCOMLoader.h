@@ -271,6 +271,8 @@ private:
     void CompleteWitness();
     void CompleteEvent();
     void LinkBirthsToParents();
+    // The words that make an unparsed date an age ("INFANT").
+    const QStringList& AgeWords();
     void AddDeferredWitnesses();
     int NextIdOf(const QString& table);
 
@@ -405,6 +407,9 @@ private:
     std::unique_ptr<CPlaceTextParser> m_placeParser;
     std::unique_ptr<CContactsSet> m_contacts;
     std::unique_ptr<CContactLinksSet> m_contactLinks;
+    // The owner's other contacts, read to find an equal one (opened at the
+    // first address).
+    std::unique_ptr<CContactsSet> m_comparedContacts;
     std::unique_ptr<CCorrespondenceSet> m_correspondence;
     std::unique_ptr<CResearchSet> m_research;
     std::unique_ptr<CSearchesSet> m_searches;
@@ -496,6 +501,8 @@ private:
     // The rows the saves of events read (any language), by the tag as
     // written; emptied whenever the load changes an event tag.
     QHash<QString, std::optional<EventTagInfo>> m_eventRules;
+    QStringList m_ageWords;
+    bool m_ageWordsRead = false;
     int m_language = 0;
     bool m_eventOpen = false;
     int m_eventTagCode = 0;  // the tag code of the level-1 line that is the event

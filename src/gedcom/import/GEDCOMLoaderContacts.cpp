@@ -254,8 +254,12 @@ void CGEDCOMLoader::CompleteAddress()
     }
     if (owner.isEmpty() || ownerId <= 0)
         return;
-    const int added = m_contactLinks->AddLinkUnique(contact, owner, ownerId, m_address.mailingName.trimmed(),
-        m_address.historical, m_address.preferred, m_address.kind);
+    if (!m_comparedContacts) {
+        m_comparedContacts = std::make_unique<CContactsSet>(m_db);
+        m_comparedContacts->OpenChecked();
+    }
+    const int added = m_contactLinks->AddLinkUnique(contact, *m_comparedContacts, owner, ownerId,
+        m_address.mailingName.trimmed(), m_address.historical, m_address.preferred, m_address.kind);
     if (ofEvent && m_eventOpen && added > 0)
         m_events->m_ContactRef = contact.m_ID;
 }

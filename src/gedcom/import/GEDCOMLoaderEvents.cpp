@@ -64,10 +64,8 @@ int CGEDCOMLoader::LeadingNumber(const QString& value)
 namespace {
 
 // Whether a date text that did not parse names an age ("INFANT", "3 YRS").
-bool IsAgeText(const QString& text)
+bool IsAgeText(const QString& text, const QStringList& words)
 {
-    QStringList words;
-    LoadResStringList(words, kMsgAgeWords, kListUpper);
     // Every event date passes here: the pattern is compiled once.
     static const QRegularExpression nonLetters(QStringLiteral("[^A-Z]+"));
     const QStringList parts = text.toUpper().split(nonLetters, Qt::SkipEmptyParts);
@@ -79,6 +77,16 @@ bool IsAgeText(const QString& text)
 }
 
 } // namespace
+
+const QStringList& CGEDCOMLoader::AgeWords()
+{
+    // Every event date is tried against them: read once per import.
+    if (!m_ageWordsRead) {
+        LoadResStringList(m_ageWords, kMsgAgeWords, kListUpper);
+        m_ageWordsRead = true;
+    }
+    return m_ageWords;
+}
 
 // ---- Ids -----------------------------------------------------------------------
 
@@ -800,7 +808,7 @@ bool CGEDCOMLoader::HandleEventDate()
     int sortDate = 0;
     if (QStringLiteral(" DEAD DEC DECEASED ").contains(upper)) {
         text.clear();
-    } else if (QString probe = text; IsAgeText(text) && ParseDate(probe, kParseSilent | kParseGedcom) == 0) {
+    } else if (QString probe = text; IsAgeText(text, AgeWords()) && ParseDate(probe, kParseSilent | kParseGedcom) == 0) {
         (m_eventSecondary == kSecondaryParents ? event.m_AgeOther : event.m_AgePrimary) = text.toLower();
         text.clear();
     } else {
@@ -901,16 +909,29 @@ void CGEDCOMLoader::CompleteEvent()
 void CGEDCOMLoader::LinkBirthsToParents()
 {
     // A birth read without its parents takes those of the child's preferred
-    // family.
+    // family: the link marked preferred (256), else the first, of those whose
+    // family exists; a child whose links all name missing families gets no
+    // parents (null). Each child's pair is chosen once, in one pass over the
+    // links, rather than by a sorted look-up per birth.
     if (m_birthEvents.isEmpty())
         return;
     const auto [low, high] = std::minmax_element(m_birthEvents.cbegin(), m_birthEvents.cend());
-    const QString parent = QStringLiteral(
-        "(SELECT f.[%1] FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] WHERE "
-        "c.[Child Ref] = [Events].[Other] ORDER BY (c.[Flags] & 256) DESC, c.[ID] LIMIT 1)");
-    m_db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = %1, [Spouse] = %2 WHERE [ID] BETWEEN ? AND ? AND "
-                                 "[Tag] = 'BIRT' AND [Primary] <= 0 AND [Spouse] <= 0 AND [Other] > 0 AND EXISTS "
-                                 "(SELECT 1 FROM [Child to Family Links] c WHERE c.[Child Ref] = [Events].[Other])")
-                      .arg(parent.arg(QStringLiteral("Father")), parent.arg(QStringLiteral("Mother"))),
+    const QString births = QStringLiteral(
+        "[Events].[ID] BETWEEN ?1 AND ?2 AND [Events].[Tag] = 'BIRT' AND [Events].[Primary] <= 0 AND "
+        "[Events].[Spouse] <= 0 AND [Events].[Other] > 0");
+    m_db->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.[Birth Parents]"));
+    m_db->Execute(QStringLiteral("CREATE TEMP TABLE [Birth Parents] ([Child] INTEGER PRIMARY KEY, [Father], [Mother])"));
+    m_db->Execute(QStringLiteral(
+        "INSERT INTO temp.[Birth Parents] ([Child], [Father], [Mother]) SELECT [Child], [Father], [Mother] FROM "
+        "(SELECT c.[Child Ref] AS [Child], f.[Father] AS [Father], f.[Mother] AS [Mother], row_number() OVER "
+        "(PARTITION BY c.[Child Ref] ORDER BY f.[ID] IS NULL, (c.[Flags] & 256) DESC, c.[ID]) AS [Rank] "
+        "FROM [Child to Family Links] c LEFT JOIN [Families] f ON f.[ID] = c.[Family Ref] WHERE c.[Child Ref] IN "
+        "(SELECT [Other] FROM [Events] WHERE %1)) WHERE [Rank] = 1")
+                      .arg(births),
         {*low, *high});
+    m_db->Execute(QStringLiteral("UPDATE [Events] SET [Primary] = p.[Father], [Spouse] = p.[Mother] FROM "
+                                 "temp.[Birth Parents] p WHERE p.[Child] = [Events].[Other] AND %1")
+                      .arg(births),
+        {*low, *high});
+    m_db->Execute(QStringLiteral("DROP TABLE temp.[Birth Parents]"));
 }
