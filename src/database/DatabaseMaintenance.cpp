@@ -374,6 +374,9 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
         "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
     QList<std::pair<qint64, CIndNamesSet::DerivedColumns>> changed;
+    // A first rebuild changes every name: room for all of them at once, not
+    // a move of every kept row each time the list grows.
+    changed.reserve(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong());
     int count = 0;
     while (read.Step()) {
         ++count;
