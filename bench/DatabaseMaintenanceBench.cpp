@@ -3,6 +3,7 @@
 // rebuild copies every row), and the rebuild of the derived columns of every
 // name and individual.
 #include "FamilyTreeGenerator.h"
+#include "QuietProgress.h"
 
 #include "database/DatabaseMaintenance.h"
 #include "database/DatabaseStructure.h"
@@ -90,6 +91,7 @@ BENCHMARK(BM_RepairRebuildingIndividuals100k)->Unit(benchmark::kMillisecond)->It
 void BM_RebuildDerivedFields100k(benchmark::State& state)
 {
     ScopedAppServices services;
+    QuietProgress quiet;
     COptionsDoc options;
     SetOptionsDoc(&options);
     {
@@ -113,6 +115,7 @@ BENCHMARK(BM_RebuildDerivedFields100k)->Unit(benchmark::kMillisecond)->Iteration
 void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
 {
     ScopedAppServices services;
+    QuietProgress quiet;
     COptionsDoc options;
     SetOptionsDoc(&options);
     {

@@ -3,6 +3,7 @@
 // the import of the exported database into an empty one. Rows written per
 // second are reported as a counter (rows_per_s).
 #include "FamilyTreeGenerator.h"
+#include "QuietProgress.h"
 
 #include "database/DatabaseTransfer.h"
 #include "database/ExportOptionsDoc.h"
@@ -43,6 +44,7 @@ struct Source
     QTemporaryDir dir;
     COptionsDoc options;
     ScopedAppServices services;
+    QuietProgress quiet;
     std::unique_ptr<CTamrixDoc> doc;
     CExportOptionsDoc exportOptions;
 

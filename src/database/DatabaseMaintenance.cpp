@@ -176,14 +176,33 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
 class RebuildIndexes : public CSuspendedIndexes
 {
 public:
-    using CSuspendedIndexes::CSuspendedIndexes;
-    // Before changes of the rows of table are written, of rows read.
-    void BeforeWriting(const QString& table, qsizetype changes, qsizetype rows)
+    explicit RebuildIndexes(DbDatabase& db)
+        : CSuspendedIndexes(db), m_db(db)
     {
-        if (changes == 0 || changes * 4 < rows)
-            return;
-        Suspend(table);
     }
+    // Before changes of the rows of table are written, of rows read, to the
+    // columns written. The engine keeps only the indexes of the columns an
+    // update sets: a table none of whose secondary indexes holds one of them
+    // keeps its indexes (taking them off would only make them again).
+    void BeforeWriting(const QString& table, qsizetype changes, qsizetype rows, const QStringList& written)
+    {
+        if (changes == 0 || changes * 4 < rows || Holds(table))
+            return;
+        bool touched = false;
+        for (const DbIndexInfo& index : m_db.GetIndexes(table)) {
+            // The indexes a suspension leaves on the table.
+            if (index.primary || index.name == QLatin1String("Ind ID") || index.sqliteName.isEmpty()
+                || index.sqliteName.startsWith(QLatin1String("sqlite_")))
+                continue;
+            for (const QString& field : index.fields)
+                touched = touched || written.contains(field);
+        }
+        if (touched)
+            Suspend(table);
+    }
+
+private:
+    DbDatabase& m_db;
 };
 
 // The events of every person and the earliest dated event of every couple,
@@ -293,7 +312,9 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
         }
     }
     readPeople.Reset();
-    indexes.BeforeWriting(QStringLiteral("Individuals"), changedPeople.size(), walked);
+    indexes.BeforeWriting(QStringLiteral("Individuals"), changedPeople.size(), walked,
+        {QStringLiteral("From Date"), QStringLiteral("Sequence"), QStringLiteral("To Date"), QStringLiteral("Generation"),
+            QStringLiteral("Surname"), QStringLiteral("Sex")});
     for (const auto& [person, summary] : std::as_const(changedPeople)) {
         DbStatement& write = db.CachedStatement(QStringLiteral(
             "UPDATE [Individuals] SET [From Date] = ?2, [Sequence] = ?3, [To Date] = ?4, [Generation] = ?5, "
@@ -317,7 +338,7 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
             changedFamilies.append({int(readFamilies.Int64(0)), date});
     }
     readFamilies.Reset();
-    indexes.BeforeWriting(QStringLiteral("Families"), changedFamilies.size(), families);
+    indexes.BeforeWriting(QStringLiteral("Families"), changedFamilies.size(), families, {QStringLiteral("Marriage Date")});
     for (const auto& [family, date] : std::as_const(changedFamilies)) {
         DbStatement& write = db.CachedStatement(QStringLiteral("UPDATE [Families] SET [Marriage Date] = ?2 WHERE [ID] = ?1"));
         write.BindAll({family, date});
@@ -374,6 +395,9 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
         "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
     QList<std::pair<qint64, CIndNamesSet::DerivedColumns>> changed;
+    // A first rebuild changes every name: room for all of them at once, not
+    // a move of every kept row each time the list grows.
+    changed.reserve(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong());
     int count = 0;
     while (read.Step()) {
         ++count;
@@ -389,7 +413,9 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
             changed.append({read.Int64(0), std::move(columns)});
     }
     read.Reset();
-    indexes.BeforeWriting(QStringLiteral("Individual Names"), changed.size(), count);
+    indexes.BeforeWriting(QStringLiteral("Individual Names"), changed.size(), count,
+        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Search Name"), QStringLiteral("Search Surname"),
+            QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")});
     DbStatement& write = db.CachedStatement(QStringLiteral(
         "UPDATE [Individual Names] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), "
         "[Search Name] = NULLIF(?4, ''), [Search Surname] = NULLIF(?5, ''), [Phonetic Surname] = NULLIF(?6, ''), "
@@ -474,7 +500,9 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
     }
     names.Reset();
     people.Reset();
-    indexes.BeforeWriting(QStringLiteral("Individuals"), changed.size(), count);
+    indexes.BeforeWriting(QStringLiteral("Individuals"), changed.size(), count,
+        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Surety"), QStringLiteral("Search Name"),
+            QStringLiteral("Search Surname"), QStringLiteral("Sex")});
     // A first rebuild of a file rewrites every person's name: the words'
     // trigger would split each name apart and keep the word index up row by
     // row. They are made once for the people whose names changed instead,

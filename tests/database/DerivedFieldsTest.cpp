@@ -334,6 +334,63 @@ TEST_F(DerivedFieldsTest, EachStaleDerivedColumnAloneIsRewritten)
     }
 }
 
+// The SQL of every statement the engine starts, while it is installed.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(DbDatabase& db)
+        : m_db(db)
+    {
+        sqlite3_trace_v2(m_db.Handle(), SQLITE_TRACE_STMT, &StatementTrace::Seen, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_db.Handle(), 0, nullptr, nullptr); }
+    QStringList Matching(const QString& start) const
+    {
+        QStringList found;
+        for (const QString& sql : m_sql) {
+            if (sql.startsWith(start))
+                found << sql;
+        }
+        return found;
+    }
+
+private:
+    static int Seen(unsigned, void* self, void*, void* sql)
+    {
+        static_cast<StatementTrace*>(self)->m_sql << QString::fromUtf8(static_cast<const char*>(sql));
+        return 0;
+    }
+    DbDatabase& m_db;
+    QStringList m_sql;
+};
+
+// Half the families get a new marriage date, but no index of [Families]
+// holds that column: its indexes are neither taken off nor made again,
+// while the people's name indexes, whose columns are rewritten, are.
+TEST_F(DerivedFieldsTest, ATableKeepsItsIndexesWhenNoneHoldsAColumnTheRebuildWrites)
+{
+    exec("UPDATE [Events] SET [Sort Date] = 1700000000 WHERE [ID] = 2");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    const QString indexes = QStringLiteral("SELECT group_concat([name] || '=' || [sql], ';') FROM "
+                                           "(SELECT * FROM sqlite_master WHERE type = 'index' AND [tbl_name] = ? ORDER BY [name])");
+    const QString familyIndexes = value(indexes, {QStringLiteral("Families")}).toString();
+    const QString peopleIndexes = value(indexes, {QStringLiteral("Individuals")}).toString();
+    ASSERT_TRUE(familyIndexes.contains(QLatin1String("FatherKey")));
+    QStringList dropped;
+    {
+        StatementTrace trace(*db);
+        ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+        dropped = trace.Matching(QStringLiteral("DROP INDEX"));
+    }
+    EXPECT_EQ(text("SELECT group_concat([ID] || ':' || IFNULL([Marriage Date], 'null'), ' ') "
+                   "FROM (SELECT * FROM [Families] ORDER BY [ID])"),
+        QStringLiteral("1:1700000000 2:0"));
+    EXPECT_FALSE(dropped.join(QLatin1Char('\n')).contains(QLatin1String("Families"))) << dropped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dropped.join(QLatin1Char('\n')).contains(QLatin1String("[Individuals.Search Name]"))) << dropped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(value(indexes, {QStringLiteral("Families")}).toString(), familyIndexes);
+    EXPECT_EQ(value(indexes, {QStringLiteral("Individuals")}).toString(), peopleIndexes);
+}
+
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
 {
     AppServices::setActiveDatabase(nullptr);

@@ -620,15 +620,41 @@ void DbDatabase::Detach(DbRecordset* recordset)
     m_recordsets.removeAll(recordset);
 }
 
+namespace {
+
+// A caller of CachedStatement may, while it steps the statement, reach code
+// that asks for the same text (a recursive walk, an SQL function): resetting
+// the one kept statement would end the outer caller's walk under it. A
+// statement that stands on a row is taken to be in use, and the nested call
+// gets another kept statement of the same text, kept under this mark and
+// its number.
+const QChar kNestedMark(0x02);
+// A caller that stops stepping without a reset leaves its statement standing
+// on a row; past this many statements of one text the longest-kept one is
+// reset and handed out again, so such callers cannot make the table grow.
+constexpr int kNestedStatementLimit = 8;
+
+} // namespace
+
 DbStatement& DbDatabase::CachedStatement(const QString& sql)
 {
     RequireOpen();
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.insert(sql, std::make_shared<DbStatement>(m_db, sql, true));
-    DbStatement& stmt = *it.value();
-    stmt.Reset();
-    return stmt;
+    DbStatement* first = nullptr;
+    for (int n = 0; n < kNestedStatementLimit; ++n) {
+        const QString key = n == 0 ? sql : kNestedMark + QString::number(n) + kNestedMark + sql;
+        auto it = m_statements.find(key);
+        if (it == m_statements.end())
+            it = m_statements.insert(key, std::make_shared<DbStatement>(m_db, sql, true));
+        DbStatement& stmt = *it.value();
+        if (!first)
+            first = &stmt;
+        if (!sqlite3_stmt_busy(stmt.Handle())) {
+            stmt.Reset();
+            return stmt;
+        }
+    }
+    first->Reset();
+    return *first;
 }
 
 namespace {

@@ -131,7 +131,9 @@ public:
     QList<QVariantList> Query(const QString& sql, const QVariantList& params = {});
     qint64 GetLastInsertRowId() const;
     // A prepared statement kept for the life of the connection (reset, with
-    // bindings cleared, on each call).
+    // bindings cleared, on each call). While the kept statement stands on a
+    // row (a caller further out still steps it), a call gets another kept
+    // statement of the same text: reset or step yours to its end when done.
     DbStatement& CachedStatement(const QString& sql);
 
     void BeginTrans();

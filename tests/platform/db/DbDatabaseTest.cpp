@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -640,4 +641,76 @@ TEST_F(DbDatabaseTest, ManyDifferentTextsStillRunAndSeveralStatementsRunInTurn)
         EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT [Name] FROM [People] WHERE [Age] = %1").arg(i)).toString(), QStringLiteral("P%1").arg(i));
     EXPECT_EQ(db.Execute(QStringLiteral("UPDATE [People] SET [Age] = ? WHERE [Age] < 2; DELETE FROM [People] WHERE [Age] >= 100"), {-1}), 2 + 50);
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) || ':' || sum([Age] = -1) FROM [People]")).toString(), QStringLiteral("100:2"));
+}
+
+namespace {
+
+// The names of the people from the kept statement of older, in age order,
+// each followed by the names of the people older than them, asked of the
+// same kept statement while the outer walk stands on its row; at most 20
+// outer rows, so that a walk started again from the top still ends.
+QStringList walkOlderWithin(DbDatabase& db, int age)
+{
+    const QString older = QStringLiteral("SELECT [Name], [Age] FROM [People] WHERE [Age] > ? ORDER BY [Age]");
+    DbStatement& outer = db.CachedStatement(older);
+    outer.BindInt64(1, age);
+    QStringList seen;
+    for (int rows = 0; rows < 20 && outer.Step(); ++rows) {
+        QString line = outer.Text(0) + QLatin1Char(':');
+        DbStatement& inner = db.CachedStatement(older);
+        EXPECT_NE(&inner, &outer);
+        inner.BindInt64(1, outer.Int64(1));
+        while (inner.Step())
+            line += inner.Text(0);
+        seen.append(line);
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(DbDatabaseTest, ACachedTextAskedWhileItsStatementStandsOnARowGetsAStatementOfItsOwn)
+{
+    DbDatabase db;
+    createPeople(db);
+    for (const auto& [name, age] : {std::pair{"A", 10}, {"B", 20}, {"C", 30}, {"D", 40}})
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)"), {QString::fromLatin1(name), age});
+    EXPECT_EQ(walkOlderWithin(db, 0), (QStringList{QStringLiteral("A:BCD"), QStringLiteral("B:CD"), QStringLiteral("C:D"), QStringLiteral("D:")}));
+    // Both statements ran to their end: asked again, the first one answers
+    // anew, from the top.
+    EXPECT_EQ(walkOlderWithin(db, 25), (QStringList{QStringLiteral("C:D"), QStringLiteral("D:")}));
+    // Three deep: a walk inside a walk inside a walk of one text.
+    const QString ages = QStringLiteral("SELECT [Age] FROM [People] ORDER BY [Age]");
+    DbStatement& first = db.CachedStatement(ages);
+    ASSERT_TRUE(first.Step());
+    DbStatement& second = db.CachedStatement(ages);
+    ASSERT_TRUE(second.Step() && second.Step());
+    DbStatement& third = db.CachedStatement(ages);
+    ASSERT_TRUE(third.Step() && third.Step() && third.Step());
+    EXPECT_EQ(QList<qint64>({first.Int64(0), second.Int64(0), third.Int64(0)}), (QList<qint64>{10, 20, 30}));
+    ASSERT_TRUE(first.Step());
+    EXPECT_EQ(first.Int64(0), 20);
+    first.Reset();
+    third.Reset();
+    // The statement reset is handed out again; the one still on its row is not.
+    EXPECT_EQ(&db.CachedStatement(ages), &first);
+    EXPECT_NE(&db.CachedStatement(ages), &second);
+    EXPECT_EQ(second.Int64(0), 20);
+}
+
+TEST_F(DbDatabaseTest, CallersLeavingACachedTextOnItsRowDoNotMakeStatementsWithoutEnd)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES ('A', 1), ('B', 2)"));
+    const QString names = QStringLiteral("SELECT [Name] FROM [People] ORDER BY [Name]");
+    QSet<DbStatement*> handed;
+    for (int i = 0; i < 50; ++i) {
+        DbStatement& stmt = db.CachedStatement(names);
+        handed.insert(&stmt);
+        ASSERT_TRUE(stmt.Step());
+        EXPECT_EQ(stmt.Text(0), QStringLiteral("A")); // left standing on its first row
+    }
+    EXPECT_LE(handed.size(), 8);
+    EXPECT_GT(handed.size(), 1);
 }
