@@ -289,6 +289,14 @@ TEST_F(NameLookupTest, TheTypedLookupFindsNamesWhoseFirstWordIsTypedInAnyOfItsFo
              "Ana Maria /Silva/", "\xc3\x81na Maria /Silva/", "ANA /Silvana/", "Anabel Maria /Silva/",
              "Mary Ana /Silva/", "\xcf\x83\xce\xbf\xcf\x86\xce\xbf\xcf\x82 /Papas/", "Hans  Peter /Meier/"})
         p.insert(QString::fromUtf8(name), addPerson(QString::fromUtf8(name)));
+    // People whose search form gives no words (none stored, as a file of
+    // another program may hold): only their names' words, under first words
+    // in the forms the names have, find them.
+    for (const char* name : {"Stra\xc3\x9f""e Anna /Vogt/", "\xc5\xbftefan Paul /Roth/", "D\xc4\xb1lan Deniz /Kaya/"}) {
+        const int id = addPerson(QString::fromUtf8(name));
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL WHERE [ID] = ?"), {id});
+        p.insert(QString::fromUtf8(name), id);
+    }
     ASSERT_TRUE(CFamilySchema::HasNameWords(*db));
     auto ids = [&p](std::initializer_list<const char*> names) {
         QList<int> out;
@@ -311,8 +319,8 @@ TEST_F(NameLookupTest, TheTypedLookupFindsNamesWhoseFirstWordIsTypedInAnyOfItsFo
         {"Stra\xc3\x9f""e Hans", true, false, ids({"Stra\xc3\x9f""e Hans /Meier/", "STRASSE /Hansen/", "Stra\xc3\x9f""e Hans /Meier/"})},
         {"Stefan Koch", true, false, ids({"Stefan Karl /Koch/", "\xc5\xbftefan Karl /Koch/"})},
         {"Stefan Karl Koch", false, false, ids({"Stefan Karl /Koch/", "\xc5\xbftefan Karl /Koch/"})},
-        {"Dilan Kaya", true, false, ids({"Dilan /Kaya/", "D\xc4\xb1lan /Kaya/"})},
-        {"dilan KAYA", true, true, ids({"Dilan /Kaya/", "D\xc4\xb1lan /Kaya/", "D\xc4\xb1lan /Kaya/", "Dilan /Kaya/"})},
+        {"Dilan Kaya", true, false, ids({"Dilan /Kaya/", "D\xc4\xb1lan /Kaya/", "D\xc4\xb1lan Deniz /Kaya/"})},
+        {"dilan KAYA", true, true, ids({"Dilan /Kaya/", "D\xc4\xb1lan /Kaya/", "D\xc4\xb1lan Deniz /Kaya/", "D\xc4\xb1lan /Kaya/", "Dilan /Kaya/"})},
         {"Ana Silva", true, false, ids({"ANA /Silvana/", "Ana Maria /Silva/"})},
         {"ana silva", false, false, QList<int>()},
         {"Ana Maria Silva", false, false, ids({"Ana Maria /Silva/"})},
@@ -325,6 +333,9 @@ TEST_F(NameLookupTest, TheTypedLookupFindsNamesWhoseFirstWordIsTypedInAnyOfItsFo
         {"Hans Meier", true, false, ids({"Hans  Peter /Meier/", "Hans Peter /Meier/"})},
         {"\xce\xa3\xce\x9f\xce\xa6\xce\x9f\xce\xa3 Papas", true, false,
             ids({"\xcf\x83\xce\xbf\xcf\x86\xce\xbf\xcf\x82 /Papas/"})},
+        {"Strasse Vogt", true, false, ids({"Stra\xc3\x9f""e Anna /Vogt/"})},
+        {"STEFAN PAUL", true, false, ids({"\xc5\xbftefan Paul /Roth/", "\xc5\xbftefan Paul /Roth/"})},
+        {"Dilan Deniz Kaya", false, false, ids({"D\xc4\xb1lan Deniz /Kaya/"})},
         {"Anab Silva", true, false, QList<int>()},
         {"Nobody Silva", true, false, QList<int>()},
     };
