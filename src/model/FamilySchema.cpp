@@ -1,6 +1,7 @@
 #include "model/FamilySchema.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtDebug>
 
@@ -513,12 +514,14 @@ QString CFamilySchema::NameWordsFillSql()
 bool CFamilySchema::HasNameWords(DbDatabase& db)
 {
     // One query, as the typed look-up asks at each search; its text and
-    // values never change, so they are made once.
+    // values never change, so they are made once. The rows are chosen by
+    // name alone: only the few chosen have their definitions read (the
+    // schema's other texts, stored queries among them, can be long).
     struct Question
     {
         QString sql;
-        QVariantList params;
-        qsizetype count = 0;
+        QVariantList names;
+        QHash<QString, QString> wanted;
     };
     static const Question question = [] {
         QStringList names = {QString::fromLatin1(kNameWordsTable)};
@@ -526,18 +529,23 @@ bool CFamilySchema::HasNameWords(DbDatabase& db)
             names << QString::fromLatin1(index);
         for (const char* trigger : kNameWordsTriggers)
             names << QString::fromLatin1(trigger);
-        const QStringList wanted = NameWordsStatements();
-        QStringList pairs;
+        const QStringList statements = NameWordsStatements();
         Question q;
+        QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i) {
-            pairs << QStringLiteral("(?, ?)");
-            q.params << names.at(i) << wanted.at(i);
+            marks << QStringLiteral("?");
+            q.names << names.at(i);
+            q.wanted.insert(names.at(i), statements.at(i));
         }
-        q.sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (name, sql) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", ")));
-        q.count = names.size();
+        q.sql = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (%1)").arg(marks.join(QStringLiteral(", ")));
         return q;
     }();
-    return db.QueryValue(question.sql, question.params).toInt() == question.count;
+    qsizetype same = 0;
+    for (const QVariantList& row : db.Query(question.sql, question.names)) {
+        if (row.at(1).toString() == question.wanted.value(row.at(0).toString()))
+            ++same;
+    }
+    return same == question.wanted.size();
 }
 
 bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)
