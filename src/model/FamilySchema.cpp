@@ -1,6 +1,7 @@
 #include "model/FamilySchema.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtDebug>
 
@@ -421,27 +422,30 @@ bool CFamilySchema::HasExpressionIndex(DbDatabase& db, const FamilySchemaExpress
 
 namespace {
 
-// The name words' objects: the table, its index by person and the three
-// triggers on [Individuals], each with the name SQLite knows it by.
-constexpr const char* kNameWordsIndexes[] = {"Individual Name Words.Word", "Individual Name Words.Person"};
+// The name words' objects: the table, its index by first word and word,
+// its index by person and the three triggers on [Individuals], each with
+// the name SQLite knows it by.
+constexpr const char* kNameWordsIndexes[] = {"Individual Name Words.First Word", "Individual Name Words.Person"};
 constexpr const char* kNameWordsTriggers[] = {
     "Individual Name Words.Insert", "Individual Name Words.Update", "Individual Name Words.Delete"};
 
 // The words of the name forms that the rows of source give as (id, s): the
-// pieces of s between blanks but the first. SQLite cannot loop in a
-// trigger, so s is split as JSON: json_array() escapes s into one string,
-// in which every blank is a plain blank, and each blank becomes the end of
-// one string and the start of the next.
+// pieces of s between blanks but the first, each with that first piece (the
+// text before the first blank). SQLite cannot loop in a trigger, so s is
+// split as JSON: json_array() escapes s into one string, in which every
+// blank is a plain blank, and each blank becomes the end of one string and
+// the start of the next.
 QString NameWordsSelect(const QString& source)
 {
-    return QStringLiteral("SELECT value, src.id FROM (%1) AS src, json_each(replace(json_array(src.s), ' ', '\",\"')) "
+    return QStringLiteral("SELECT value, src.id, substr(src.s, 1, instr(src.s || ' ', ' ') - 1) "
+                          "FROM (%1) AS src, json_each(replace(json_array(src.s), ' ', '\",\"')) "
                           "WHERE key > 0 AND value <> ''")
         .arg(source);
 }
 
 QString NameWordsInsertSql(const QString& source)
 {
-    return QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID]) %2")
+    return QStringLiteral("INSERT OR IGNORE INTO [%1] ([Word], [Ind ID], [First]) %2")
         .arg(QString::fromLatin1(kNameWordsTable), NameWordsSelect(source));
 }
 
@@ -475,13 +479,19 @@ QStringList CFamilySchema::NameWordsStatements()
 {
     const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
     return {
-        QStringLiteral("CREATE TABLE %1 ([Word] TEXT COLLATE %2 NOT NULL, [Ind ID] INTEGER NOT NULL)")
+        QStringLiteral("CREATE TABLE %1 ([Word] TEXT COLLATE %2 NOT NULL, [Ind ID] INTEGER NOT NULL, "
+                       "[First] TEXT COLLATE %2 NOT NULL DEFAULT '')")
             .arg(table, QString::fromLatin1(kTextCollation)),
-        // A word stands once per person (in any letter case): the triggers
-        // add the name's and the search form's words and skip the repeats.
-        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 ([Word], [Ind ID])")
+        // A word stands once per person and first word (in any letter
+        // case): the triggers add the name's and the search form's words and
+        // skip the repeats. The look-up knows the first word of what was
+        // typed, so it reads only the words of names that begin with it.
+        QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 ([First], [Word], [Ind ID])")
             .arg(DbQuoteName(QString::fromLatin1(kNameWordsIndexes[0])), table),
-        QStringLiteral("CREATE INDEX %1 ON %2 ([Ind ID])").arg(DbQuoteName(QString::fromLatin1(kNameWordsIndexes[1])), table),
+        // With the word, so that asking whether a person has a word reads
+        // the index alone.
+        QStringLiteral("CREATE INDEX %1 ON %2 ([Ind ID], [Word])")
+            .arg(DbQuoteName(QString::fromLatin1(kNameWordsIndexes[1])), table),
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON [Individuals] BEGIN %2; END")
             .arg(DbQuoteName(QString::fromLatin1(kNameWordsTriggers[0])), NameWordsInsertSql(NewRowForms())),
         // Only a write that changes a name form (or the row's id) costs the
@@ -504,12 +514,14 @@ QString CFamilySchema::NameWordsFillSql()
 bool CFamilySchema::HasNameWords(DbDatabase& db)
 {
     // One query, as the typed look-up asks at each search; its text and
-    // values never change, so they are made once.
+    // values never change, so they are made once. The rows are chosen by
+    // name alone: only the few chosen have their definitions read (the
+    // schema's other texts, stored queries among them, can be long).
     struct Question
     {
         QString sql;
-        QVariantList params;
-        qsizetype count = 0;
+        QVariantList names;
+        QHash<QString, QString> wanted;
     };
     static const Question question = [] {
         QStringList names = {QString::fromLatin1(kNameWordsTable)};
@@ -517,18 +529,23 @@ bool CFamilySchema::HasNameWords(DbDatabase& db)
             names << QString::fromLatin1(index);
         for (const char* trigger : kNameWordsTriggers)
             names << QString::fromLatin1(trigger);
-        const QStringList wanted = NameWordsStatements();
-        QStringList pairs;
+        const QStringList statements = NameWordsStatements();
         Question q;
+        QStringList marks;
         for (qsizetype i = 0; i < names.size(); ++i) {
-            pairs << QStringLiteral("(?, ?)");
-            q.params << names.at(i) << wanted.at(i);
+            marks << QStringLiteral("?");
+            q.names << names.at(i);
+            q.wanted.insert(names.at(i), statements.at(i));
         }
-        q.sql = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE (name, sql) IN (VALUES %1)").arg(pairs.join(QStringLiteral(", ")));
-        q.count = names.size();
+        q.sql = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (%1)").arg(marks.join(QStringLiteral(", ")));
         return q;
     }();
-    return db.QueryValue(question.sql, question.params).toInt() == question.count;
+    qsizetype same = 0;
+    for (const QVariantList& row : db.Query(question.sql, question.names)) {
+        if (row.at(1).toString() == question.wanted.value(row.at(0).toString()))
+            ++same;
+    }
+    return same == question.wanted.size();
 }
 
 bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)

@@ -53,9 +53,11 @@ struct FamilySchemaExpressionIndex
 inline constexpr FamilySchemaExpressionIndex kUnmarkedNameIndex = {
     "Individual Names", "Unmarked Name", "replace([Name], '/', '') COLLATE TMRTEXT"};
 
-// The typed look-up's index of name words: a row ([Word], [Ind ID]) for
-// every word after the first of each individual's [Name] and [Search Name]
-// once the surname marks are gone (words that differ only in case once).
+// The typed look-up's index of name words: a row ([Word], [Ind ID], [First])
+// for every word after the first of each individual's [Name] and
+// [Search Name] once the surname marks are gone, with the first word of
+// that name (words that differ only in case once). A file whose words
+// were made without [First] gets them again at its first writable open.
 // Triggers on [Individuals] keep it on every write, whoever writes the rows;
 // a file of an earlier version, or one whose [Individuals] another tool
 // rebuilt, lacks it until EnsureLookupIndexes makes it. It finds the people

@@ -142,7 +142,8 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     const auto words = [this] {
         QStringList rows;
         for (const QVariantList& row : db->Query(QStringLiteral(
-                 "SELECT [Ind ID] || ':' || [Word] FROM [Individual Name Words] ORDER BY [Ind ID], [Word]")))
+                 "SELECT [Ind ID] || ':' || [Word] || ':' || [First] FROM [Individual Name Words] "
+                 "ORDER BY [Ind ID], [Word], [First]")))
             rows << row.first().toString();
         return rows;
     };
@@ -173,9 +174,12 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     // 1's search form was stale, 12 had none: both renamed. The search
-    // forms give no words of their own: they are the names in capitals.
-    EXPECT_EQ(words(), (QStringList{QStringLiteral("1:Smith"), QStringLiteral("2:Jones"), QStringLiteral("3:Smith"),
-                           QStringLiteral("12:Lee"), QStringLiteral("20:Leftover"), QStringLiteral("20:Row")}))
+    // forms give no words of their own where they are the names in
+    // capitals; 1's has its first word without the accent, so its words
+    // stand again under that first word.
+    EXPECT_EQ(words(), (QStringList{QStringLiteral("1:SMITH:JOHN"), QStringLiteral("1:Smith:J\u00f6hn"),
+                           QStringLiteral("2:Jones:Mary"), QStringLiteral("3:Smith:Tom"), QStringLiteral("12:Lee:Ann"),
+                           QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept")}))
         << words().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     exec("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2");

@@ -252,7 +252,7 @@ TEST_F(EmptyDatabaseTest, EveryTextColumnUsesTheTextCollation)
             EXPECT_STREQ(collation, "TMRTEXT") << table.toStdString() << "." << col[0].toString().toStdString();
         }
     }
-    EXPECT_EQ(textColumns, 188); // the name words' [Word] among them
+    EXPECT_EQ(textColumns, 189); // the name words' [Word] and [First] among them
 }
 
 TEST_F(EmptyDatabaseTest, IndexesWithTheirAttributes)

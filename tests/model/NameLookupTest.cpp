@@ -277,13 +277,96 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReadsTheNameWordsAsTheWalkReadsTheN
     }
 }
 
+TEST_F(NameLookupTest, TheTypedLookupFindsNamesWhoseFirstWordIsTypedInAnyOfItsForms)
+{
+    // The words are read only for the first words stored with the letters
+    // of the typed one; the names below hold its forms a capital letter
+    // reaches (ß, long s, dotless i, final sigma), its accented forms (the
+    // look-up must pass over them) and longer words that begin with it.
+    QHash<QString, int> p;
+    for (const char* name : {"Hans Peter /Meier/", "Stra\xc3\x9f""e Hans /Meier/", "STRASSE /Hansen/", "Strasze Hans /Meier/",
+             "\xc5\xbftefan Karl /Koch/", "Stefan Karl /Koch/", "D\xc4\xb1lan /Kaya/", "Dilan /Kaya/",
+             "Ana Maria /Silva/", "\xc3\x81na Maria /Silva/", "ANA /Silvana/", "Anabel Maria /Silva/",
+             "Mary Ana /Silva/", "\xcf\x83\xce\xbf\xcf\x86\xce\xbf\xcf\x82 /Papas/", "Hans  Peter /Meier/"})
+        p.insert(QString::fromUtf8(name), addPerson(QString::fromUtf8(name)));
+    // People whose search form gives no words (none stored, as a file of
+    // another program may hold): only their names' words, under first words
+    // in the forms the names have, find them.
+    for (const char* name : {"Stra\xc3\x9f""e Anna /Vogt/", "\xc5\xbftefan Paul /Roth/", "D\xc4\xb1lan Deniz /Kaya/"}) {
+        const int id = addPerson(QString::fromUtf8(name));
+        db->Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL WHERE [ID] = ?"), {id});
+        p.insert(QString::fromUtf8(name), id);
+    }
+    ASSERT_TRUE(CFamilySchema::HasNameWords(*db));
+    auto ids = [&p](std::initializer_list<const char*> names) {
+        QList<int> out;
+        for (const char* n : names)
+            out << p.value(QString::fromUtf8(n));
+        return out;
+    };
+    struct Case
+    {
+        const char* typed;
+        bool prefix;
+        bool searchForms;
+        // In the order the look-up gives them, stage after stage: a person
+        // can come once from the whole text and again from its words.
+        QList<int> expected;
+    } cases[] = {
+        {"Strasse Hans", true, false, ids({"Stra\xc3\x9f""e Hans /Meier/", "STRASSE /Hansen/", "Stra\xc3\x9f""e Hans /Meier/"})},
+        {"strasse hansen", false, false, ids({"STRASSE /Hansen/"})},
+        {"Strasse H", true, false, ids({"Stra\xc3\x9f""e Hans /Meier/", "STRASSE /Hansen/", "Stra\xc3\x9f""e Hans /Meier/"})},
+        {"Stra\xc3\x9f""e Hans", true, false, ids({"Stra\xc3\x9f""e Hans /Meier/", "STRASSE /Hansen/", "Stra\xc3\x9f""e Hans /Meier/"})},
+        {"Stefan Koch", true, false, ids({"Stefan Karl /Koch/", "\xc5\xbftefan Karl /Koch/"})},
+        {"Stefan Karl Koch", false, false, ids({"Stefan Karl /Koch/", "\xc5\xbftefan Karl /Koch/"})},
+        {"Dilan Kaya", true, false, ids({"Dilan /Kaya/", "D\xc4\xb1lan /Kaya/", "D\xc4\xb1lan Deniz /Kaya/"})},
+        {"dilan KAYA", true, true, ids({"Dilan /Kaya/", "D\xc4\xb1lan /Kaya/", "D\xc4\xb1lan Deniz /Kaya/", "D\xc4\xb1lan /Kaya/", "Dilan /Kaya/"})},
+        {"Ana Silva", true, false, ids({"ANA /Silvana/", "Ana Maria /Silva/"})},
+        {"ana silva", false, false, QList<int>()},
+        {"Ana Maria Silva", false, false, ids({"Ana Maria /Silva/"})},
+        {"\xc3\x81na Silva", true, false, ids({"\xc3\x81na Maria /Silva/"})},
+        {"\xc3\x81na Silva", true, true,
+            ids({"\xc3\x81na Maria /Silva/", "ANA /Silvana/", "Ana Maria /Silva/", "\xc3\x81na Maria /Silva/"})},
+        {"Ana Maria", true, false, ids({"Ana Maria /Silva/", "Ana Maria /Silva/"})},
+        {"Hans Peter", true, false, ids({"Hans Peter /Meier/", "Hans  Peter /Meier/", "Hans Peter /Meier/"})},
+        {"Hans  Peter", true, false, ids({"Hans  Peter /Meier/", "Hans  Peter /Meier/"})},
+        {"Hans Meier", true, false, ids({"Hans  Peter /Meier/", "Hans Peter /Meier/"})},
+        {"\xce\xa3\xce\x9f\xce\xa6\xce\x9f\xce\xa3 Papas", true, false,
+            ids({"\xcf\x83\xce\xbf\xcf\x86\xce\xbf\xcf\x82 /Papas/"})},
+        {"Strasse Vogt", true, false, ids({"Stra\xc3\x9f""e Anna /Vogt/"})},
+        {"STEFAN PAUL", true, false, ids({"\xc5\xbftefan Paul /Roth/", "\xc5\xbftefan Paul /Roth/"})},
+        {"Dilan Deniz Kaya", false, false, ids({"D\xc4\xb1lan Deniz /Kaya/"})},
+        {"Anab Silva", true, false, QList<int>()},
+        {"Nobody Silva", true, false, QList<int>()},
+    };
+    CIndividualsSet people(db);
+    people.Open();
+    QList<QList<int>> byWords;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        byWords << TypedRows(people, typed, c.prefix, c.searchForms);
+        EXPECT_EQ(byWords.last(), c.expected);
+        EXPECT_EQ(byWords.last(), ExpectedTypedRows(*db, typed, c.prefix, c.searchForms));
+    }
+    // The walk of the names (no words) gives the same people in the same order.
+    db->Execute(QStringLiteral("DROP TABLE [Individual Name Words]"));
+    ASSERT_FALSE(CFamilySchema::HasNameWords(*db));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].typed);
+        EXPECT_EQ(TypedRows(people, QString::fromUtf8(cases[i].typed), cases[i].prefix, cases[i].searchForms),
+            byWords.at(i));
+    }
+}
+
 // The words as the triggers left them, and as made afresh from the names.
 QStringList NameWordRows(DbDatabase& db)
 {
     QStringList rows;
     for (const QVariantList& row :
-        db.Query(QStringLiteral("SELECT [Word], [Ind ID] FROM [Individual Name Words] ORDER BY [Ind ID], [Word]")))
-        rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString();
+        db.Query(QStringLiteral("SELECT [Word], [Ind ID], [First] FROM [Individual Name Words] "
+                                "ORDER BY [Ind ID], [Word], [First]")))
+        rows << row.at(0).toString() + QLatin1Char('|') + row.at(1).toString() + QLatin1Char('|') + row.at(2).toString();
     return rows;
 }
 
@@ -304,7 +387,7 @@ TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
     people.Open();
     // A word once for the name and its search form, which differ in case.
     EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|%1").arg(anna)),
-        (QStringList{QStringLiteral("Berg|%1").arg(anna), QStringLiteral("Maria|%1").arg(anna)}));
+        (QStringList{QStringLiteral("Berg|%1|Anna").arg(anna), QStringLiteral("Maria|%1|Anna").arg(anna)}));
     struct Step
     {
         const char* what;
@@ -334,7 +417,16 @@ TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
         {"the id changed",
             [&] { db->Execute(QStringLiteral("UPDATE [Individuals] SET [ID] = 900 WHERE [ID] = ?"), {anna}); },
             "Anna Lund", {900}},
-        {"the person deleted", [&] { EXPECT_GT(people.DeleteWithLinks(900, 0), 0); }, "Anna Lund", {}},
+        // The words of a name stay where only its first word changes; what
+        // they are read under moves with it.
+        {"the first word changed",
+            [&] {
+                db->Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = 'Anne Karin /Lund/', "
+                                           "[Search Name] = 'ANNE KARIN LUND' WHERE [ID] = 900"));
+            },
+            "Anne Lund", {900}},
+        {"the old first word is gone", [] {}, "Anna Lund", {}},
+        {"the person deleted", [&] { EXPECT_GT(people.DeleteWithLinks(900, 0), 0); }, "Anne Lund", {}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -356,8 +448,8 @@ TEST_F(NameLookupTest, TheSearchFormWrittenAloneGivesItsWords)
     EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, true), QList<int>());
     db->Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = 'ANNA KARIN HOLM' WHERE [ID] = ?"), {anna});
     EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|%1").arg(anna)),
-        (QStringList{QStringLiteral("HOLM|%1").arg(anna), QStringLiteral("Karin|%1").arg(anna),
-            QStringLiteral("Lund|%1").arg(anna)}));
+        (QStringList{QStringLiteral("HOLM|%1|ANNA").arg(anna), QStringLiteral("Karin|%1|Anna").arg(anna),
+            QStringLiteral("Lund|%1|Anna").arg(anna)}));
     EXPECT_EQ(NameWordRows(*db), FreshNameWordRows(*db));
     EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, true), QList<int>{anna});
     EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, false), QList<int>());

@@ -269,21 +269,26 @@ struct PrimaryStream
 };
 
 template <typename Decoder>
+int comparePrimary(Decoder a0, Decoder b0, const FoldTable& table)
+{
+    PrimaryStream<Decoder> a{a0, table};
+    PrimaryStream<Decoder> b{b0, table};
+    for (;;) {
+        const std::uint32_t pa = a.next();
+        const std::uint32_t pb = b.next();
+        if (pa != pb)
+            return pa < pb ? -1 : 1;
+        if (pa == 0)
+            return 0;
+    }
+}
+
+template <typename Decoder>
 int compareLevels(Decoder a0, Decoder b0, bool withCase)
 {
     const FoldTable& table = foldTable();
-    {
-        PrimaryStream<Decoder> a{a0, table};
-        PrimaryStream<Decoder> b{b0, table};
-        for (;;) {
-            const std::uint32_t pa = a.next();
-            const std::uint32_t pb = b.next();
-            if (pa != pb)
-                return pa < pb ? -1 : 1;
-            if (pa == 0)
-                break;
-        }
-    }
+    if (const int primary = comparePrimary(a0, b0, table))
+        return primary;
     {
         Decoder a = a0;
         Decoder b = b0;
@@ -365,6 +370,13 @@ int CompareText(QStringView a, QStringView b)
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
     return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, true);
+}
+
+int CompareTextLetters(QStringView a, QStringView b)
+{
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    return comparePrimary(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, foldTable());
 }
 
 int CompareTextIgnoringCase(QStringView a, QStringView b)

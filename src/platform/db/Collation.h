@@ -51,6 +51,11 @@ int CompareText(QStringView a, QStringView b);
 // (CompareTextIgnoringCase(u"MÜLLER", u"müller") == 0).
 int CompareTextIgnoringCase(QStringView a, QStringView b);
 
+// Level 1 only: 0 when a and b have the same letters, whatever their case,
+// accents and expansion marks (CompareTextLetters(u"Straße", u"STRASSE") == 0).
+// Such texts lie next to one another in the TMRTEXT order.
+int CompareTextLetters(QStringView a, QStringView b);
+
 // A text above, in the TMRTEXT order, every text that begins with prefix
 // and is at most 255 characters longer (a stored text is at most 255), so
 // that "column >= prefix AND column < TextPrefixEnd(prefix)" reads from an

@@ -69,6 +69,42 @@ TEST(CollationTest, IgnoringCaseEqualsCaseVariantsOnly)
     EXPECT_EQ(CompareTextUtf8(upper.constData(), int(upper.size()), lower.constData(), int(lower.size())), 0);
 }
 
+TEST(CollationTest, TheLettersLevelLeavesOutCaseAccentsAndMarks)
+{
+    struct Case
+    {
+        const char16_t* a;
+        const char16_t* b;
+        int expected;
+    } cases[] = {
+        {u"Straße", u"STRASSE", 0},
+        {u"Müller", u"MULLER", 0},
+        {u"ſtefan", u"STEFAN", 0},
+        {u"Dılan", u"DILAN", 0},
+        {u"σοφος", u"ΣΟΦΟΣ", 0},
+        {u"Ána", u"ana", 0},
+        {u"Ana", u"Anab", -1},
+        {u"Ana", u"Anna", -1},
+        {u"Strasse", u"Strasze", -1},
+        {u"Hans", u"Hans ", -1},
+        {u"", u"a", -1},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf16(c.a);
+        const QString b = QString::fromUtf16(c.b);
+        EXPECT_EQ(sign(CompareTextLetters(a, b)), c.expected) << a.toStdString() << " vs " << b.toStdString();
+        EXPECT_EQ(sign(CompareTextLetters(b, a)), -c.expected) << b.toStdString() << " vs " << a.toStdString();
+        // The letters decide first in the full order: where they differ, the
+        // full order says the same.
+        if (c.expected != 0) {
+            EXPECT_EQ(sign(CompareTextIgnoringCase(a, b)), c.expected) << a.toStdString() << " vs " << b.toStdString();
+        }
+    }
+    // Accents and marks still count in the order itself.
+    EXPECT_GT(CompareTextIgnoringCase(u"Straße", u"STRASSE"), 0);
+    EXPECT_GT(CompareTextIgnoringCase(u"Ána", u"ANA"), 0);
+}
+
 TEST(CollationTest, IndexOrderOfNamesInSqlite)
 {
     QTemporaryDir dir;
