@@ -262,6 +262,25 @@ TEST_F(GedcomImportRecordsTest, OnePreferredParentLinkGivesTheBirthItsParents)
     }
 }
 
+// Moving the preferred mark writes the links again; a failed write at any
+// of them undoes the whole import.
+TEST_F(GedcomImportRecordsTest, AFailedWriteWhileTheMarkMovesUndoesTheImport)
+{
+    ASSERT_EQ(Analyse(File({"0 @F2@ FAM", "1 HUSB @I4@", "1 CHIL @I3@", "2 _PREF Y", "0 @I1@ INDI", "1 FAMS @F1@",
+                  "0 @I4@ INDI", "1 FAMS @F2@", "0 @I3@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "1 FAMC @F3@",
+                  "2 _PREF Y", "1 BIRT", "0 @F1@ FAM", "1 HUSB @I1@", "0 @F3@ FAM", "1 HUSB @I1@"})),
+        GedcomOpenResult::Analysed);
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        return options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false);
+    }, QStringLiteral("GEDCOM import moving the preferred mark"));
+    EXPECT_GT(writes, 10);
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat([Flags], ',') FROM (SELECT [Flags] FROM "
+                                  "[Child to Family Links] ORDER BY [ID])")),
+        QStringLiteral("0,0,256"));
+    EXPECT_EQ(event(QStringLiteral("BIRT"), QStringLiteral("[Primary], [Other]")), QStringLiteral("1|3"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
+}
+
 TEST_F(GedcomImportRecordsTest, AttributesAssociationsAndSubmitters)
 {
     ImportClean(File({"0 @SUB1@ SUBM", "1 NAME Ann Researcher", "1 RFN 42", "0 @I1@ INDI", "1 NAME A /B/",

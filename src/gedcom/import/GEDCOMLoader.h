@@ -242,7 +242,7 @@ private:
     QList<int> ImportedIndividuals() const;
     void MarkSpouseLinkPreferred(int person, int family);
     void MarkChildLinkPreferred(int child, int family);
-    void TakePreferenceFrom(int child, int link);
+    void MovePreferenceTo(int child, int link);
     void AddFamilyNote(const QString& refType, int id, QString text);
     int ChildLinkFlags(int link);
     void WriteChildLink(int link, int flags, const std::optional<QString>& group);

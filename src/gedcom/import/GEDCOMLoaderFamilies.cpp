@@ -466,7 +466,7 @@ void CGEDCOMLoader::MarkChildLinkPreferred(int child, int family)
         m_pendingChildPrefs.insert({child, family});
         return;
     }
-    TakePreferenceFrom(child, link);
+    MovePreferenceTo(child, link);
     const int flags = ChildLinkFlags(link) | kChildPreferred;
     WriteChildLink(link, flags, std::nullopt);
     if (link == m_currentLink)
@@ -475,16 +475,13 @@ void CGEDCOMLoader::MarkChildLinkPreferred(int child, int family)
 
 // A child has one preferred parent link. The first FAMC holds the mark until
 // the file names another link preferred; then the mark moves to that one.
-void CGEDCOMLoader::TakePreferenceFrom(int child, int link)
+void CGEDCOMLoader::MovePreferenceTo(int child, int link)
 {
     const int previous = m_preferredChildLink.value(child, 0);
     m_preferredChildLink.insert(child, link);
     if (previous <= 0 || previous == link)
         return;
-    const int flags = ChildLinkFlags(previous) & ~kChildPreferred;
-    WriteChildLink(previous, flags, std::nullopt);
-    if (previous == m_currentLink)
-        m_currentLinkFlags = flags;
+    WriteChildLink(previous, ChildLinkFlags(previous) & ~kChildPreferred, std::nullopt);
 }
 
 // The lines under FAMC work on the link it made; _PREF under FAMS on the
@@ -535,7 +532,7 @@ bool CGEDCOMLoader::HandleLinkDetail(int tag)
             LogError(kMsgBadParentValue, QStringLiteral("IND FAMC _PARENT"));
     } else if (tag == t.pref) {
         if (IsYes(value)) {
-            TakePreferenceFrom(m_recordId, m_currentLink);
+            MovePreferenceTo(m_recordId, m_currentLink);
             flags |= kChildPreferred;
         }
     } else if (tag == t.exclude) {
