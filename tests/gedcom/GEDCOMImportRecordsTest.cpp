@@ -163,8 +163,8 @@ TEST_F(GedcomImportRecordsTest, FamilyEventsAdoptionAndWitnesses)
 TEST_F(GedcomImportRecordsTest, BirthsWithoutParentsTakeThoseOfThePreferredFamily)
 {
     // One child per case (people are numbered in file order: I4 is 3, I5 4,
-    // I7 5, I3 6 ...): the first family read is the preferred one, and of
-    // two preferred links (F2 marks I6 _PREF too) the first; a family with
+    // I7 5, I3 6 ...): the first family read is the preferred one, unless
+    // the file marks another (F2 marks I6 _PREF, which moves it); a family with
     // one parent gives that one and its placeholder; a birth that names its
     // own family keeps it, even with one parent of it unknown (I13, I14); a
     // child with no family, or only one missing from
@@ -184,9 +184,101 @@ TEST_F(GedcomImportRecordsTest, BirthsWithoutParentsTakeThoseOfThePreferredFamil
         "0 @F2@ FAM", "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@", "1 CHIL @I6@", "2 _PREF Y", "1 CHIL @I12@",
         "0 @F3@ FAM", "1 WIFE @I7@", "1 CHIL @I8@", "0 @F4@ FAM", "1 HUSB @I1@"}));
     EXPECT_EQ(event(QStringLiteral("BIRT"), QStringLiteral("[Other], [Primary], [Spouse]")),
-        QStringLiteral("6|1|2\n7|1|2\n8|-2|5\n9|-1|-1\n10|3|4\n11|-1|-1\n12|3|4\n13|1|-3\n14|-2|5"));
+        QStringLiteral("6|1|2\n7|3|4\n8|-2|5\n9|-1|-1\n10|3|4\n11|-1|-1\n12|3|4\n13|1|-3\n14|-2|5"));
     // Another event of the child is left as read.
     EXPECT_EQ(event(QStringLiteral("DEAT"), QStringLiteral("[Primary], [Spouse], [Other]")), QStringLiteral("12|0|0"));
+}
+
+struct PreferenceCase
+{
+    const char* title;
+    QStringList child;     // the lines under "0 @I3@ INDI", which follows the parents
+    QStringList families;  // the FAM records
+    bool familiesFirst;    // the FAM records come before every INDI record
+    QString links;         // "father of the family:flags" of the child's links, in link order
+    QString birth;         // the birth's [Primary]|[Spouse]
+};
+
+// A child has one preferred parent link: the first FAMC, unless the file
+// marks another link _PREF Y (under that FAMC or under the CHIL of that
+// family), which takes the mark from the first. The birth read without its
+// parents takes those of the preferred link. F1 is I1 and I2 (ids 1 and 2),
+// F2 is I4 and I5 (ids 3 and 4); the child I3 is 5.
+TEST_F(GedcomImportRecordsTest, OnePreferredParentLinkGivesTheBirthItsParents)
+{
+    const QStringList plainFamilies{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "0 @F2@ FAM",
+        "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@"};
+    const QStringList f2Marks{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "0 @F2@ FAM",
+        "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@", "2 _PREF Y"};
+    const QStringList f1Marks{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "2 _PREF Y",
+        "0 @F2@ FAM", "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@"};
+    const QStringList f2SaysNo{"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "0 @F2@ FAM",
+        "1 HUSB @I4@", "1 WIFE @I5@", "1 CHIL @I3@", "2 _PREF N"};
+    const QStringList famc12{"1 FAMC @F1@", "1 FAMC @F2@", "1 BIRT"};
+    const PreferenceCase cases[] = {
+        {"no mark: the first FAMC", famc12, plainFamilies, false, "1:256,3:0", "1|2"},
+        {"no mark, families first", famc12, plainFamilies, true, "1:256,3:0", "1|2"},
+        {"no mark, F2 read first", {"1 FAMC @F2@", "1 FAMC @F1@", "1 BIRT"}, plainFamilies, false, "3:256,1:0",
+            "3|4"},
+        {"_PREF Y under the second FAMC", {"1 FAMC @F1@", "1 FAMC @F2@", "2 _PREF Y", "1 BIRT"}, plainFamilies,
+            false, "1:0,3:256", "3|4"},
+        {"_PREF Y after PEDI keeps the relation", {"1 FAMC @F1@", "2 PEDI adopted", "1 FAMC @F2@", "2 PEDI foster",
+            "2 _PREF Y", "1 BIRT"}, plainFamilies, true, "1:17,3:290", "3|4"},
+        {"_PREF Y under the first FAMC", {"1 FAMC @F1@", "2 _PREF Y", "1 FAMC @F2@", "1 BIRT"}, plainFamilies,
+            false, "1:256,3:0", "1|2"},
+        {"CHIL of F2 marks it, family after the child", famc12, f2Marks, false, "1:0,3:256", "3|4"},
+        {"CHIL of F2 marks it, family before the child", famc12, f2Marks, true, "1:0,3:256", "3|4"},
+        {"CHIL of F1 confirms the first", famc12, f1Marks, false, "1:256,3:0", "1|2"},
+        {"CHIL of F1 confirms the first, families first", famc12, f1Marks, true, "1:256,3:0", "1|2"},
+        {"CHIL of F1 marks the second FAMC", {"1 FAMC @F2@", "1 FAMC @F1@", "1 BIRT"}, f1Marks, true, "3:0,1:256",
+            "1|2"},
+        {"_PREF N under the second FAMC changes nothing", {"1 FAMC @F1@", "1 FAMC @F2@", "2 _PREF N", "1 BIRT"},
+            plainFamilies, false, "1:256,3:0", "1|2"},
+        {"_PREF N under the first FAMC keeps it", {"1 FAMC @F1@", "2 _PREF N", "1 FAMC @F2@", "1 BIRT"},
+            plainFamilies, false, "1:256,3:0", "1|2"},
+        {"_PREF N under CHIL changes nothing", famc12, f2SaysNo, false, "1:256,3:0", "1|2"},
+        {"_PREF N under CHIL, families first", famc12, f2SaysNo, true, "1:256,3:0", "1|2"},
+        {"two marks: the one read last", {"1 FAMC @F1@", "1 FAMC @F2@", "2 _PREF Y", "1 BIRT"}, f1Marks, false,
+            "1:256,3:0", "1|2"},
+        {"two marks, families first: the FAMC read last", {"1 FAMC @F1@", "1 FAMC @F2@", "2 _PREF Y", "1 BIRT"},
+            f1Marks, true, "1:0,3:256", "3|4"},
+    };
+    const QStringList parents{"0 @I1@ INDI", "1 FAMS @F1@", "0 @I2@ INDI", "1 FAMS @F1@", "0 @I4@ INDI",
+        "1 FAMS @F2@", "0 @I5@ INDI", "1 FAMS @F2@"};
+    for (const PreferenceCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Empty();
+        const QStringList child = QStringList{"0 @I3@ INDI"} + c.child;
+        ImportClean(File(c.familiesFirst ? c.families + parents + child : parents + child + c.families));
+        EXPECT_EQ(text(QStringLiteral("SELECT group_concat(x, ',') FROM (SELECT f.[Father] || ':' || c.[Flags] AS x "
+                                      "FROM [Child to Family Links] c JOIN [Families] f ON f.[ID] = c.[Family Ref] "
+                                      "WHERE c.[Child Ref] = 5 ORDER BY c.[ID])")),
+            c.links)
+            << logText();
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Child to Family Links]")).toInt(), 2);
+        EXPECT_EQ(event(QStringLiteral("BIRT"), QStringLiteral("[Primary], [Spouse], [Other]")), c.birth + "|5");
+        // The parents' own spouse links are left as read.
+        EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Spouse to Family Links] WHERE [Flags] = 0")).toInt(), 4);
+    }
+}
+
+// Moving the preferred mark writes the links again; a failed write at any
+// of them undoes the whole import.
+TEST_F(GedcomImportRecordsTest, AFailedWriteWhileTheMarkMovesUndoesTheImport)
+{
+    ASSERT_EQ(Analyse(File({"0 @F2@ FAM", "1 HUSB @I4@", "1 CHIL @I3@", "2 _PREF Y", "0 @I1@ INDI", "1 FAMS @F1@",
+                  "0 @I4@ INDI", "1 FAMS @F2@", "0 @I3@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "1 FAMC @F3@",
+                  "2 _PREF Y", "1 BIRT", "0 @F1@ FAM", "1 HUSB @I1@", "0 @F3@ FAM", "1 HUSB @I1@"})),
+        GedcomOpenResult::Analysed);
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        return options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false);
+    }, QStringLiteral("GEDCOM import moving the preferred mark"));
+    EXPECT_GT(writes, 10);
+    EXPECT_EQ(text(QStringLiteral("SELECT group_concat([Flags], ',') FROM (SELECT [Flags] FROM "
+                                  "[Child to Family Links] ORDER BY [ID])")),
+        QStringLiteral("0,0,256"));
+    EXPECT_EQ(event(QStringLiteral("BIRT"), QStringLiteral("[Primary], [Other]")), QStringLiteral("1|3"));
+    EXPECT_TRUE(NoDanglingReferences(*db));
 }
 
 TEST_F(GedcomImportRecordsTest, AttributesAssociationsAndSubmitters)

@@ -182,6 +182,8 @@ TEST_F(GedcomImportTest, PreferredMarksTheLinkToThisFamily)
     EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Spouse to Family Links] WHERE [Family Ref] = ?"), {f2}).toInt(), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Spouse to Family Links] WHERE [Family Ref] <> ?"), {f2}).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Child to Family Links] WHERE [Family Ref] = ?"), {f2}).toInt(), 0x100);
+    // The mark moved from the first FAMC, which had it by default.
+    EXPECT_EQ(value(QStringLiteral("SELECT [Flags] FROM [Child to Family Links] WHERE [Family Ref] <> ?"), {f2}).toInt(), 0);
 }
 
 TEST_F(GedcomImportTest, ChildrenCountIsClampedWithAWarning)

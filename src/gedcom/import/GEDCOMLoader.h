@@ -242,6 +242,7 @@ private:
     QList<int> ImportedIndividuals() const;
     void MarkSpouseLinkPreferred(int person, int family);
     void MarkChildLinkPreferred(int child, int family);
+    void MovePreferenceTo(int child, int link);
     void AddFamilyNote(const QString& refType, int id, QString text);
     int ChildLinkFlags(int link);
     void WriteChildLink(int link, int flags, const std::optional<QString>& group);
@@ -491,6 +492,7 @@ private:
     QHash<QPair<int, int>, int> m_spouseLinkOf; // (spouse, family) -> link
     QSet<QPair<int, int>> m_pendingSpousePrefs; // (person, family) marked before the link exists
     QSet<QPair<int, int>> m_pendingChildPrefs;
+    QHash<int, int> m_preferredChildLink; // child -> the one link of it that holds the preferred mark
     int m_currentLink = 0;   // the link the detail lines below FAMC work on
     int m_familyResearcher = 0;
 

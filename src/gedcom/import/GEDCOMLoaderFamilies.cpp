@@ -408,6 +408,8 @@ bool CGEDCOMLoader::HandleIndividualLink(int tag)
         const int link = int(m_db->GetLastInsertRowId());
         m_currentLinkFlags = first ? kChildPreferred : 0;
         m_childLinkOf.insert({m_recordId, family}, link);
+        if (first)
+            m_preferredChildLink.insert(m_recordId, link);
         m_currentLink = link;
         m_context[1].id = link;
         if (m_pendingChildPrefs.remove({m_recordId, family}))
@@ -464,10 +466,22 @@ void CGEDCOMLoader::MarkChildLinkPreferred(int child, int family)
         m_pendingChildPrefs.insert({child, family});
         return;
     }
+    MovePreferenceTo(child, link);
     const int flags = ChildLinkFlags(link) | kChildPreferred;
     WriteChildLink(link, flags, std::nullopt);
     if (link == m_currentLink)
         m_currentLinkFlags = flags;
+}
+
+// A child has one preferred parent link. The first FAMC holds the mark until
+// the file names another link preferred; then the mark moves to that one.
+void CGEDCOMLoader::MovePreferenceTo(int child, int link)
+{
+    const int previous = m_preferredChildLink.value(child, 0);
+    m_preferredChildLink.insert(child, link);
+    if (previous <= 0 || previous == link)
+        return;
+    WriteChildLink(previous, ChildLinkFlags(previous) & ~kChildPreferred, std::nullopt);
 }
 
 // The lines under FAMC work on the link it made; _PREF under FAMS on the
@@ -517,8 +531,10 @@ bool CGEDCOMLoader::HandleLinkDetail(int tag)
         else
             LogError(kMsgBadParentValue, QStringLiteral("IND FAMC _PARENT"));
     } else if (tag == t.pref) {
-        if (IsYes(value))
+        if (IsYes(value)) {
+            MovePreferenceTo(m_recordId, m_currentLink);
             flags |= kChildPreferred;
+        }
     } else if (tag == t.exclude) {
         if (IsYes(value))
             flags |= kChildExcluded;
