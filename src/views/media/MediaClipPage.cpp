@@ -2,9 +2,9 @@
 
 #include "model/MediaSet.h"
 #include "platform/WaitCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ProgramIcons.h"
 #include "ui/MySheet.h"
-#include "views/FieldWidgets.h"
 #include "views/media/MediaButton.h"
 #include "views/media/MediaPlayer.h"
 #include "views/media/MediaView.h"

@@ -13,13 +13,13 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/RecordPickService.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
-#include "views/FieldWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,11 +11,11 @@
 #include "prefs/OptionsDoc.h"
 #include "research/ResearchRows.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "model/ResearchSet.h"
-#include "views/FieldWidgets.h"
 #include "views/research/ResearchTargetPage.h"
 #include "views/research/ResearchView.h"
 

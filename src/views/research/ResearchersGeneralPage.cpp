@@ -7,10 +7,10 @@
 #include "model/RecordsetOwner.h"
 #include "model/ResearchersSet.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
-#include "views/FieldWidgets.h"
 #include "views/research/KeptRatioSplitter.h"
 #include "views/research/ResearchersView.h"
 

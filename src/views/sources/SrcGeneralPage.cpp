@@ -12,12 +12,12 @@
 #include "model/ViewKind.h"
 #include "prefs/OptionsDoc.h"
 #include "sources/SourceGeneralRules.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FrameHost.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
-#include "views/FieldWidgets.h"
 #include "views/places/ResearchStatusButton.h"
 
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "foundation/StringLoader.h"
 #include "model/SourceTemplateSet.h"
 #include "platform/MessageBoxes.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
-#include "views/FieldWidgets.h"
 #include "views/sources/TemplatesView.h"
 
 #include <QComboBox>

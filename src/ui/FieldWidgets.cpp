@@ -1,4 +1,4 @@
-#include "views/FieldWidgets.h"
+#include "ui/FieldWidgets.h"
 
 #include "foundation/StringLoader.h"
 
