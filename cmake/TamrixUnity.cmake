@@ -4,7 +4,7 @@
 # build from nothing (CI) pays for it; an incremental build would compile a
 # whole batch for one changed file and every batch would miss the compiler
 # cache whenever a file is added, so it is off by default and scripts/build
-# turns it on only in CI.
+# turns it on in CI (TAMRIX_UNITY=0 there keeps CI file by file).
 #
 # One unit joins the files' namespace scopes: a file-local name (anonymous
 # namespace, static) defined in two files of a batch is a redefinition, and
@@ -14,11 +14,8 @@
 # below) where renaming would disturb work on that folder.
 option(TAMRIX_UNITY "Compile each library's sources in batches (unity build)" OFF)
 set(TAMRIX_UNITY_BATCH 8 CACHE STRING "Source files per unity unit")
-# Targets compiled file by file even with TAMRIX_UNITY.
-# The windows of every kind define their texts' ids under the same names
-# (kStrCaption, kStrDate, ...) in some eighty files: they stay file by file
-# until those names are told apart.
-set(TAMRIX_UNITY_SKIP tamrix_views CACHE STRING "Targets kept out of the unity build")
+# Targets compiled file by file even with TAMRIX_UNITY (none at present).
+set(TAMRIX_UNITY_SKIP "" CACHE STRING "Targets kept out of the unity build")
 
 # Files compiled alone, relative to the top folder: their file-local names
 # clash with another file's of the same library.
@@ -43,6 +40,10 @@ set(TAMRIX_UNITY_ALONE
   # A file-local NamesOfPlace with a third parameter.
   src/places/PlaceReferences.cpp
   src/ui/controls/LinkResolver.cpp
+  # The individual's summary and pedigree pages share their texts' and
+  # layout's names with the family and events pages.
+  src/views/individuals/PedigreePage.cpp
+  src/views/individuals/SummaryPage.cpp
   tests/database/DumpReloadTest.cpp
   # A file-local WriteFile besides the test support's.
   tests/gedcom/GEDCOMCharsetRoundTripTest.cpp

@@ -7,7 +7,7 @@ namespace {
 class HeadlessRecordPicker : public CRecordPicker
 {
 public:
-    int Pick(const RecordPickRequest&) override { return -1; }
+    int Pick(const RecordPickerRequest&) override { return -1; }
 };
 
 std::unique_ptr<CRecordPicker>& InstalledPicker()

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-struct RecordPickRequest
+struct RecordPickerRequest
 {
     int recordKind = 0;  // the kind of records offered (RecordKinds.h)
     QString caption;     // the picker's caption
@@ -20,7 +20,7 @@ class CRecordPicker
 public:
     virtual ~CRecordPicker() = default;
     // The chosen record; -1 when the user cancelled.
-    virtual int Pick(const RecordPickRequest& request) = 0;
+    virtual int Pick(const RecordPickerRequest& request) = 0;
 };
 
 CRecordPicker& GetRecordPicker();

@@ -400,7 +400,7 @@ int CResearchSet::FindOrAddByName(const QString& text, int options)
         if (answer == IDYES)
             return FindOrAddByText(typed, true, true);
     }
-    RecordPickRequest request;
+    RecordPickerRequest request;
     request.recordKind = kKindResearch;
     request.caption = ResString(kStrPickerCaption);
     request.filter = typed;

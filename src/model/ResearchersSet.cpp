@@ -330,7 +330,7 @@ int CResearchersSet::FindOrAdd(const QString& text, int flags, const QString& ca
         if (id <= 0 && (flags & kFindNoPicker))
             return 0;
     }
-    RecordPickRequest request;
+    RecordPickerRequest request;
     request.recordKind = kKindResearcher;
     request.caption = caption.isEmpty() ? ResString(kStrPickerCaption) : caption;
     request.filter = typed;

@@ -19,12 +19,12 @@ using namespace LinkFlags;
 
 namespace {
 
-constexpr int kStrPickIndividual = 1851;
-constexpr int kStrPickPlace = 1861;
+constexpr int kStrRecordPickersPickIndividual = 1851;
+constexpr int kStrRecordPickersPickPlace = 1861;
 constexpr int kStrPickPlaceLevel = 1862;
-constexpr int kStrMedia = 467;
+constexpr int kStrRecordPickersMedia = 467;
 constexpr int kStrPickGroup = 1809;
-constexpr int kStrPickEvent = 1921;
+constexpr int kStrRecordPickersPickEvent = 1921;
 
 std::unique_ptr<CRecordPickers>& Installed()
 {
@@ -34,7 +34,7 @@ std::unique_ptr<CRecordPickers>& Installed()
 
 QString PlaceCaption(int highest, int lowest)
 {
-    return highest == lowest ? ResString(kStrPickPlaceLevel) : ResString(kStrPickPlace) + QLatin1Char(':');
+    return highest == lowest ? ResString(kStrPickPlaceLevel) : ResString(kStrRecordPickersPickPlace) + QLatin1Char(':');
 }
 
 } // namespace
@@ -74,7 +74,7 @@ std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest&
     case kCodeIndividuals: {
         auto individuals = std::make_unique<CIndividualPickDialog>(request.parent);
         IndividualPickRequest ask;
-        ask.title = request.caption.isEmpty() ? ResString(kStrPickIndividual) : request.caption;
+        ask.title = request.caption.isEmpty() ? ResString(kStrRecordPickersPickIndividual) : request.caption;
         ask.filter = typed;
         ask.mayAdd = mayCreate;
         ask.preselected = request.chosenId;
@@ -98,7 +98,7 @@ std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest&
     }
     case kCodeMedia: {
         auto media = std::make_unique<CMediaPickDialog>(request.parent);
-        media->m_Caption = request.caption.isEmpty() ? ResString(kStrMedia) : request.caption;
+        media->m_Caption = request.caption.isEmpty() ? ResString(kStrRecordPickersMedia) : request.caption;
         media->m_AllowNew = mayCreate;
         picker = std::move(media);
         break;
@@ -113,7 +113,7 @@ std::unique_ptr<CPickDialog> CRecordPickers::MakePicker(const RecordPickRequest&
     case kTypeEvent: {
         // Every event of the database: a field code names any event.
         auto events = std::make_unique<CEventTagPickDialog>(request.parent);
-        events->m_Caption = request.caption.isEmpty() ? ResString(kStrPickEvent) + QLatin1Char(':') : request.caption;
+        events->m_Caption = request.caption.isEmpty() ? ResString(kStrRecordPickersPickEvent) + QLatin1Char(':') : request.caption;
         picker = std::move(events);
         break;
     }

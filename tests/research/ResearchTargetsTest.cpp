@@ -298,8 +298,8 @@ TEST_F(ResearchTargetsTest, ALinkedEditAsksBeforeAddingAndElseOpensThePicker)
 {
     struct Picker : CRecordPicker {
         int answer = -1;
-        RecordPickRequest asked;
-        int Pick(const RecordPickRequest& request) override
+        RecordPickerRequest asked;
+        int Pick(const RecordPickerRequest& request) override
         {
             asked = request;
             return answer;

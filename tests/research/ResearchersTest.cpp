@@ -169,7 +169,7 @@ TEST_F(ResearchersTest, FindOrAddAddsUnknownNamesAndAsksThePickerWhenNotUnique)
     struct Picker : CRecordPicker {
         int answer = -1;
         QString filter;
-        int Pick(const RecordPickRequest& request) override
+        int Pick(const RecordPickerRequest& request) override
         {
             filter = request.filter;
             return answer;

@@ -29,7 +29,7 @@ constexpr int kStrBackupOneTitle = 41652;
 constexpr int kStrBackupManyTitle = 41653;
 constexpr int kStrRestoreTitle = 41655;
 constexpr int kStrZipFiles = 35985;
-constexpr int kStrAllFiles = 2546;
+constexpr int kStrBackupRestoreAllFiles = 2546;
 
 const QString kOperation = QStringLiteral("Operation");
 
@@ -39,7 +39,7 @@ CBackupRestore::DialogRunner& InstalledRunner()
     return runner;
 }
 
-CBackupRestore::ArchivePrompt& InstalledPrompt()
+CBackupRestore::ArchivePrompt& InstalledArchivePrompt()
 {
     static CBackupRestore::ArchivePrompt prompt;
     return prompt;
@@ -52,9 +52,9 @@ int Run(QDialog& dialog)
 
 bool AskArchive(QString& path, const QString& title, bool open, QWidget* parent)
 {
-    if (InstalledPrompt())
-        return InstalledPrompt()(path, title, open);
-    const QString filter = QStringLiteral("%1 (*.zip *.ZIP);;%2 (*)").arg(ResString(kStrZipFiles), ResString(kStrAllFiles));
+    if (InstalledArchivePrompt())
+        return InstalledArchivePrompt()(path, title, open);
+    const QString filter = QStringLiteral("%1 (*.zip *.ZIP);;%2 (*)").arg(ResString(kStrZipFiles), ResString(kStrBackupRestoreAllFiles));
     const QString chosen = open ? QFileDialog::getOpenFileName(parent, title, path, filter)
                                 : QFileDialog::getSaveFileName(parent, title, path, filter);
     if (chosen.isEmpty())
@@ -85,7 +85,7 @@ CBackupRestore::DialogRunner CBackupRestore::SetDialogRunner(DialogRunner runner
 
 CBackupRestore::ArchivePrompt CBackupRestore::SetArchivePrompt(ArchivePrompt prompt)
 {
-    std::swap(InstalledPrompt(), prompt);
+    std::swap(InstalledArchivePrompt(), prompt);
     return prompt;
 }
 

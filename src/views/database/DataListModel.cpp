@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kStrIdHeading = 1796;
-constexpr int kStrGivenFirst = 41833;
-constexpr int kStrSurnameFirst = 41834;
+constexpr int kStrDataListModelGivenFirst = 41833;
+constexpr int kStrDataListModelSurnameFirst = 41834;
 
 // Stepping back through a table is one query a row: further back than this
 // the set starts again from its first or last row and skips forward.
@@ -461,6 +461,6 @@ QVariant CDataListModel::headerData(int section, Qt::Orientation orientation, in
         text += section == 1 ? QStringLiteral(" 1") : QStringLiteral(" 2");
     // The sorted name column says which name comes first.
     if (m_recordType == kKindIndividual && section == 1 && (m_sortColumn == 1 || m_givenFirst))
-        text += QStringLiteral(" (%1)").arg(ResString(m_givenFirst ? kStrGivenFirst : kStrSurnameFirst));
+        text += QStringLiteral(" (%1)").arg(ResString(m_givenFirst ? kStrDataListModelGivenFirst : kStrDataListModelSurnameFirst));
     return text;
 }

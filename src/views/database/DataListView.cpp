@@ -44,11 +44,11 @@ constexpr int kStrRemoveMany = 2519;
 constexpr int kStrAlreadyPresent = 2520;
 constexpr int kStrDeleteRecords = 2941;
 constexpr int kStrRecordsDeleted = 41835;
-constexpr int kStrDatabaseUpdated = 41659;
-constexpr int kStrBrowser = 540;
+constexpr int kStrDataListDatabaseUpdated = 41659;
+constexpr int kStrDataListBrowser = 540;
 
 // The list's sort column among the saved sort columns of the pages.
-constexpr int kSortPage = 50;
+constexpr int kDataListSortPage = 50;
 
 // Column-width slots by their place in CDataListView::kWidthSlots, and the
 // widths used while a slot holds none (0: filled from the free width).
@@ -85,7 +85,7 @@ CDataListView::CDataListView(CTamrixDoc& document, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(true);
-    const int saved = GetOptionsDoc().GetLastSortColumn(kSortPage, 0, 1);
+    const int saved = GetOptionsDoc().GetLastSortColumn(kDataListSortPage, 0, 1);
     m_model->SetSortOrder(saved < 0 ? ~saved : saved, saved < 0);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_model->SortByColumn(column))
@@ -93,7 +93,7 @@ CDataListView::CDataListView(CTamrixDoc& document, QWidget* parent)
         horizontalHeader()->setSortIndicator(
             m_model->SortColumn(), m_model->IsDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
         GetOptionsDoc().SetLastSortColumn(
-            kSortPage, m_model->IsDescending() ? ~m_model->SortColumn() : m_model->SortColumn(), 0);
+            kDataListSortPage, m_model->IsDescending() ? ~m_model->SortColumn() : m_model->SortColumn(), 0);
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         // Only a divider the user drags: the last column also follows the
@@ -224,7 +224,7 @@ void CDataListView::UpdateCaption(const QString& name)
             part = count > 0 ? counted(1941) : QStringLiteral(" ") + name;
         break;
     }
-    m_caption = m_document.GetTitle() + QStringLiteral(": ") + ResString(kStrBrowser, kResUpper) + part;
+    m_caption = m_document.GetTitle() + QStringLiteral(": ") + ResString(kStrDataListBrowser, kResUpper) + part;
     emit captionChanged(m_caption);
 }
 
@@ -752,7 +752,7 @@ int CDataListView::DeleteRecords()
     m_lastOperation = 0;
     AfterChange();
     scrollToTop();
-    MessageBoxRes(1, kStrDatabaseUpdated, FormatText(ResString(kStrRecordsDeleted), deleted));
+    MessageBoxRes(1, kStrDataListDatabaseUpdated, FormatText(ResString(kStrRecordsDeleted), deleted));
     return deleted;
 }
 

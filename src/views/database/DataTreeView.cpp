@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kStrNewList = 2522;
 constexpr int kStrDeleteList = 2521;
-constexpr int kStrDeleteCommand = 2713;
+constexpr int kStrDataTreeDeleteCommand = 2713;
 constexpr int kStrQueryResults = 482;
 constexpr int kStrProblems = 557;
 constexpr int kStrDialogFailed = 632;
@@ -468,7 +468,7 @@ QString CDataTreeView::GetCommandText(int commandId) const
     switch (commandId) {
     case kCmdNewRecord:
         return QString(ResString(kStrNewList)).replace(QLatin1String("%s"), CListsSet::GetRefTypeLabel(SelectedTypeLetter()));
-    case kCmdDeleteRecord: return ResString(kStrDeleteCommand).section(QLatin1Char('\n'), 0, 0);
+    case kCmdDeleteRecord: return ResString(kStrDataTreeDeleteCommand).section(QLatin1Char('\n'), 0, 0);
     default: return QString();
     }
 }

@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kStrBrowseTitle = 2286;
-constexpr int kStrAllFiles = 2546;
-constexpr int kStrDatabaseFiles = 2547;
+constexpr int kStrDatabaseInfoBrowseTitle = 2286;
+constexpr int kStrDatabaseInfoAllFiles = 2546;
+constexpr int kStrDatabaseInfoDatabaseFiles = 2547;
 
-CDatabaseInfoDlg::BrowsePrompt& InstalledPrompt()
+CDatabaseInfoDlg::BrowsePrompt& InstalledBrowsePrompt()
 {
     static CDatabaseInfoDlg::BrowsePrompt prompt;
     return prompt;
@@ -130,7 +130,7 @@ CDatabaseInfoDlg::CDatabaseInfoDlg(QWidget* parent)
 
 CDatabaseInfoDlg::BrowsePrompt CDatabaseInfoDlg::SetBrowsePrompt(BrowsePrompt prompt)
 {
-    std::swap(InstalledPrompt(), prompt);
+    std::swap(InstalledBrowsePrompt(), prompt);
     return prompt;
 }
 
@@ -212,12 +212,12 @@ void CDatabaseInfoDlg::Fill(bool report)
 void CDatabaseInfoDlg::OnBrowse()
 {
     QString path = m_path->text().trimmed();
-    const QString title = ResString(kStrBrowseTitle);
+    const QString title = ResString(kStrDatabaseInfoBrowseTitle);
     bool chosen = false;
-    if (InstalledPrompt()) {
-        chosen = InstalledPrompt()(path, title);
+    if (InstalledBrowsePrompt()) {
+        chosen = InstalledBrowsePrompt()(path, title);
     } else {
-        const QString filter = QStringLiteral("%1 (*.tdb *.TDB);;%2 (*)").arg(ResString(kStrDatabaseFiles), ResString(kStrAllFiles));
+        const QString filter = QStringLiteral("%1 (*.tdb *.TDB);;%2 (*)").arg(ResString(kStrDatabaseInfoDatabaseFiles), ResString(kStrDatabaseInfoAllFiles));
         const QString picked = QFileDialog::getOpenFileName(this, title, path, filter);
         chosen = !picked.isEmpty();
         if (chosen)

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kStrNameTaken = 41449;
-constexpr int kStrCaption = 41603;
+constexpr int kStrListPropertiesCaption = 41603;
 constexpr int kMaxNameLength = 255;
 
 } // namespace
@@ -29,7 +29,7 @@ CListPropertiesDialog::CListPropertiesDialog(CTamrixDoc& document, int listId, Q
     : QDialog(parent), m_document(document), m_listId(listId)
 {
     setObjectName(QStringLiteral("listPropertiesDialog"));
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrListPropertiesCaption));
     m_type = new QLabel(this);
     m_id = new QLabel(this);
     m_name = new QLineEdit(this);

@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kStrUseList = 1770;
 constexpr int kStrUseRows = 1771;
-constexpr int kStrCancel = 1772;
+constexpr int kStrListPropertiesCancel = 1772;
 constexpr int kStrProperties = 1773;
 constexpr int kStrNoSuchEntry = 2085;
 constexpr int kStrNoEntry = 2086;
 constexpr int kStrWrongType = 2087;
-constexpr int kStrNameLabel = 42900;
+constexpr int kStrListPropertiesNameLabel = 42900;
 constexpr int kStrIdLabel = 42901;
 constexpr int kStrDateLabel = 42902;
 constexpr int kStrDescriptionLabel = 42903;
@@ -71,14 +71,14 @@ CListPropertiesView::CListPropertiesView(CDatabaseBrowser& browser, QWidget* par
     m_description = NewField(this, "listDescription", true);
     m_useList = NewButton(this, "useEntry", kStrUseList);
     m_useRows = NewButton(this, "useRows", kStrUseRows);
-    m_cancel = NewButton(this, "cancelPick", kStrCancel);
+    m_cancel = NewButton(this, "cancelPick", kStrListPropertiesCancel);
     m_properties = NewButton(this, "listProperties", kStrProperties);
 
     auto* idRow = new QHBoxLayout;
     idRow->addWidget(m_id);
     idRow->addWidget(m_date);
     auto* fields = new QFormLayout;
-    fields->addRow(ResString(kStrNameLabel), m_name);
+    fields->addRow(ResString(kStrListPropertiesNameLabel), m_name);
     fields->addRow(ResString(kStrIdLabel) + QLatin1Char('/') + ResString(kStrDateLabel), idRow);
     fields->addRow(ResString(kStrDescriptionLabel), m_description);
     auto* buttons = new QVBoxLayout;

@@ -17,7 +17,7 @@
 namespace {
 
 // Label and value control ids of the six pairs.
-constexpr int kLabelIds[CPropertiesDlg::kPairCount] = {2309, 2314, 2310, 2311, 2312, 2313};
+constexpr int kPropertiesLabelIds[CPropertiesDlg::kPairCount] = {2309, 2314, 2310, 2311, 2312, 2313};
 constexpr int kValueIds[CPropertiesDlg::kPairCount] = {1981, 1982, 2315, 1980, 2316, 2283};
 
 constexpr int kStrFileLabel = 2374;
@@ -27,21 +27,21 @@ constexpr int kStrRecordLabel = 2375;
 constexpr int kStrChangedLabel = 2174;
 constexpr int kStrResearcherLabel = 547;
 constexpr int kStrNoTable = 1873;
-constexpr int kStrEntries = 592;
-constexpr int kStrNewRecord = 41572;
+constexpr int kStrPropertiesEntries = 592;
+constexpr int kStrPropertiesNewRecord = 41572;
 constexpr int kStrRecordCaption = 2376;
 constexpr int kStrKindLabel = 2173;
-constexpr int kStrNameLabel = 2175;
+constexpr int kStrPropertiesNameLabel = 2175;
 constexpr int kStrChartOptions = 2177;
 constexpr int kStrReportOptions = 2178;
 constexpr int kStrFileCaption = 2179;
 
-QString Label(int id, unsigned options = kResColon)
+QString PropertyLabel(int id, unsigned options = kResColon)
 {
     return ResString(id, options);
 }
 
-QString FolderOf(const QString& path)
+QString FolderOfFile(const QString& path)
 {
     return QFileInfo(path).absolutePath();
 }
@@ -55,7 +55,7 @@ CPropertiesDlg::CPropertiesDlg(QWidget* parent)
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < kPairCount; ++i) {
         auto* label = new QLabel(this);
-        label->setObjectName(QString::number(kLabelIds[i]));
+        label->setObjectName(QString::number(kPropertiesLabelIds[i]));
         auto* value = new QLabel(this);
         value->setObjectName(QString::number(kValueIds[i]));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -86,13 +86,13 @@ void CPropertiesDlg::Refresh(int captionId)
 
 void CPropertiesDlg::ShowRecord(DbRecordset* recordset, int recordId)
 {
-    m_Labels = {Label(kStrTableLabel, kResUpper | kResColon), Label(kStrRecordLabel), Label(kStrChangedLabel),
-        Label(kStrResearcherLabel), Label(kStrFileLabel), Label(kStrFolderLabel)};
+    m_Labels = {PropertyLabel(kStrTableLabel, kResUpper | kResColon), PropertyLabel(kStrRecordLabel), PropertyLabel(kStrChangedLabel),
+        PropertyLabel(kStrResearcherLabel), PropertyLabel(kStrFileLabel), PropertyLabel(kStrFolderLabel)};
     m_Values = {};
     CTamrixDoc* active = AppServices::activeDatabase();
     if (active && !active->GetPathName().isEmpty()) {
         m_Values[4] = GetFileNameFromPath(active->GetPathName());
-        m_Values[5] = FolderOf(active->GetPathName());
+        m_Values[5] = FolderOfFile(active->GetPathName());
     }
     m_Values[0] = ResString(kStrNoTable);
     if (recordset && recordset->IsOpen()) {
@@ -100,13 +100,13 @@ void CPropertiesDlg::ShowRecord(DbRecordset* recordset, int recordId)
         if (table.startsWith(QLatin1Char('[')) && table.endsWith(QLatin1Char(']')))
             table = table.mid(1, table.size() - 2);
         m_Values[0] = QStringLiteral("%1  (%2 %3)").arg(table).arg(recordset->GetRecordCount()).arg(
-            ResString(kStrEntries, 0, 1));
+            ResString(kStrPropertiesEntries, 0, 1));
     }
     auto* named = dynamic_cast<CIDNameSet*>(recordset);
     const bool hasRecord = recordId != NO_VALUE && recordset && recordset->IsOpen() && !recordset->IsEOF()
         && !recordset->IsBOF();
     if (!hasRecord)
-        m_Values[1] = ResString(kStrNewRecord);
+        m_Values[1] = ResString(kStrPropertiesNewRecord);
     else if (named && !named->m_Name.isEmpty())
         m_Values[1] = named->m_Name;
     else
@@ -126,8 +126,8 @@ void CPropertiesDlg::ShowRecord(DbRecordset* recordset, int recordId)
 
 void CPropertiesDlg::ShowFile(const QString& path, int viewKind)
 {
-    m_Labels = {Label(kStrKindLabel), Label(kStrChangedLabel), QString(), QString(), Label(kStrNameLabel),
-        Label(kStrFolderLabel)};
+    m_Labels = {PropertyLabel(kStrKindLabel), PropertyLabel(kStrChangedLabel), QString(), QString(), PropertyLabel(kStrPropertiesNameLabel),
+        PropertyLabel(kStrFolderLabel)};
     m_Values = {};
     if (viewKind == kChartOptions)
         m_Values[0] = ResString(kStrChartOptions);
@@ -137,6 +137,6 @@ void CPropertiesDlg::ShowFile(const QString& path, int viewKind)
     if (file.exists())
         FormatDateTime(m_Values[1], file.lastModified(), true);
     m_Values[4] = GetFileNameFromPath(path);
-    m_Values[5] = FolderOf(path);
+    m_Values[5] = FolderOfFile(path);
     Refresh(kStrFileCaption);
 }

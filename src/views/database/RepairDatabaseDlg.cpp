@@ -20,8 +20,8 @@
 namespace {
 
 constexpr int kStrChooseDatabase = 41571;
-constexpr int kStrAllFiles = 2546;
-constexpr int kStrDatabaseFiles = 2547;
+constexpr int kStrRepairDatabaseAllFiles = 2546;
+constexpr int kStrRepairDatabaseDatabaseFiles = 2547;
 
 CRepairDatabaseDlg::Hooks& InstalledHooks()
 {
@@ -29,7 +29,7 @@ CRepairDatabaseDlg::Hooks& InstalledHooks()
     return hooks;
 }
 
-CRepairDatabaseDlg::BrowsePrompt& InstalledPrompt()
+CRepairDatabaseDlg::BrowsePrompt& InstalledRepairPrompt()
 {
     static CRepairDatabaseDlg::BrowsePrompt prompt;
     return prompt;
@@ -80,7 +80,7 @@ void CRepairDatabaseDlg::SetHooks(Hooks hooks)
 
 CRepairDatabaseDlg::BrowsePrompt CRepairDatabaseDlg::SetBrowsePrompt(BrowsePrompt prompt)
 {
-    std::swap(InstalledPrompt(), prompt);
+    std::swap(InstalledRepairPrompt(), prompt);
     return prompt;
 }
 
@@ -108,11 +108,11 @@ void CRepairDatabaseDlg::OnBrowse()
 {
     QString chosen = path().isEmpty() ? QString() : GetFileDirectory(path());
     const QString title = ResString(kStrChooseDatabase);
-    if (InstalledPrompt()) {
-        if (!InstalledPrompt()(chosen, title))
+    if (InstalledRepairPrompt()) {
+        if (!InstalledRepairPrompt()(chosen, title))
             return;
     } else {
-        const QString filter = QStringLiteral("%1 (*.tdb *.TDB);;%2 (*)").arg(ResString(kStrDatabaseFiles), ResString(kStrAllFiles));
+        const QString filter = QStringLiteral("%1 (*.tdb *.TDB);;%2 (*)").arg(ResString(kStrRepairDatabaseDatabaseFiles), ResString(kStrRepairDatabaseAllFiles));
         chosen = QFileDialog::getOpenFileName(this, title, chosen, filter);
         if (chosen.isEmpty())
             return;

@@ -18,15 +18,15 @@
 namespace {
 
 // Texts of the dialog.
-constexpr int kStrTitle = 35800;
+constexpr int kStrStartupTitle = 35800;
 constexpr int kStrIntro = 35801;
-constexpr int kStrNew = 35802;
+constexpr int kStrStartupNew = 35802;
 constexpr int kStrGedcom = 35803;
 constexpr int kStrSample = 35804;
 constexpr int kStrBrowse = 35805;
-constexpr int kStrOpen = 35806;
+constexpr int kStrStartupOpen = 35806;
 constexpr int kStrRecent = 35807;
-constexpr int kStrCaption = 35808;
+constexpr int kStrStartupCaption = 35808;
 constexpr int kStrSampleMissing = 731;
 
 QString& ProgramFolderOverride()
@@ -95,7 +95,7 @@ QPushButton* CStartupDlg::button(int controlId) const
 
 bool CStartupDlg::OnInitDialog()
 {
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrStartupCaption));
     setWindowIcon(ProgramIcon());
 
     // The white band with the program's icon and the bold title.
@@ -108,7 +108,7 @@ bool CStartupDlg::OnInitDialog()
     auto* bandLayout = new QGridLayout(band);
     auto* icon = new QLabel(band);
     icon->setPixmap(ProgramIcon().pixmap(48, 48));
-    m_title = new QLabel(ResString(kStrTitle), band);
+    m_title = new QLabel(ResString(kStrStartupTitle), band);
     QFont bold = m_title->font();
     bold.setBold(true);
     bold.setPixelSize(16);
@@ -120,7 +120,7 @@ bool CStartupDlg::OnInitDialog()
     bandLayout->addWidget(intro, 1, 1);
     bandLayout->setColumnStretch(1, 1);
 
-    AddChoiceButton(kButtonNew, kStrNew, ThemeIcon("document-new", QStyle::SP_FileIcon));
+    AddChoiceButton(kButtonNew, kStrStartupNew, ThemeIcon("document-new", QStyle::SP_FileIcon));
     AddChoiceButton(kButtonGedcom, kStrGedcom, ThemeIcon("document-import", QStyle::SP_ArrowRight));
     AddChoiceButton(kButtonSample, kStrSample, ProgramIcon());
     AddChoiceButton(kButtonBrowse, kStrBrowse, ThemeIcon("document-open", QStyle::SP_DialogOpenButton));
@@ -133,7 +133,7 @@ bool CStartupDlg::OnInitDialog()
     m_list->setMinimumWidth(245);
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { OnButton(kButtonOpen); });
 
-    QPushButton* open = AddChoiceButton(kButtonOpen, kStrOpen, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
+    QPushButton* open = AddChoiceButton(kButtonOpen, kStrStartupOpen, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon));
     QPushButton* cancel = AddChoiceButton(kButtonCancel, 0, ThemeIcon("dialog-cancel", QStyle::SP_DialogCancelButton));
     cancel->setText(LoadMessageString(kStrButtonCancel));
 

@@ -14,23 +14,23 @@
 
 namespace {
 
-constexpr int kStrTitle = 2467;
+constexpr int kStrZipAddTitle = 2467;
 constexpr int kStrBackupButton = 41654;
-constexpr int kStrAllFiles = 2546;
-constexpr int kStrDatabaseFiles = 2547;
+constexpr int kStrZipAddAllFiles = 2546;
+constexpr int kStrZipAddDatabaseFiles = 2547;
 
 } // namespace
 
 CZipAddDialog::CZipAddDialog(const QString& proposedFile, const QString& startFolder, QWidget* parent)
-    : QFileDialog(parent, ResString(kStrTitle))
+    : QFileDialog(parent, ResString(kStrZipAddTitle))
 {
     setObjectName(QString::number(kTemplateId));
     // Our own widgets, so that the panel can join them.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
-    setNameFilters({QStringLiteral("%1 (*.tdb *.TDB)").arg(ResString(kStrDatabaseFiles)),
-        QStringLiteral("%1 (*)").arg(ResString(kStrAllFiles))});
+    setNameFilters({QStringLiteral("%1 (*.tdb *.TDB)").arg(ResString(kStrZipAddDatabaseFiles)),
+        QStringLiteral("%1 (*)").arg(ResString(kStrZipAddAllFiles))});
     if (!proposedFile.isEmpty()) {
         setDirectory(QFileInfo(proposedFile).absolutePath());
         selectFile(QFileInfo(proposedFile).fileName());

@@ -31,26 +31,26 @@
 
 namespace {
 
-constexpr int kTemplateId = 1645;
-constexpr int kStrPageCaption = 41871;
+constexpr int kEvtTagsGeneralTemplateId = 1645;
+constexpr int kStrEvtTagsGeneralPageCaption = 41871;
 constexpr int kStrClassNames = 41850;
 constexpr int kStrSecondaryKinds = 41852;
 constexpr int kStrGroupFilters = 41853;
 constexpr int kStrBestLanguage = 41855;
 constexpr int kStrCodeTaken = 2688;
 constexpr int kStrConfirmRename = 2565;
-constexpr int kStrDeleteSeveral = 2551;
+constexpr int kStrEvtTagsGeneralDeleteSeveral = 2551;
 constexpr int kStrDeleteOne = 2552;
 constexpr int kStrDeleteDuplicateRow = 2687;
 constexpr int kStrRowsDeleted = 41835;
-constexpr int kStrDatabaseUpdated = 41659;
-constexpr int kStrForward = 33141;
-constexpr int kStrReverse = 41840;
+constexpr int kStrEvtTagsGeneralDatabaseUpdated = 41659;
+constexpr int kStrEvtTagsGeneralForward = 33141;
+constexpr int kStrEvtTagsGeneralReverse = 41840;
 constexpr int kStrClass = 41518;
 constexpr int kStrTagHeader = 614;
-constexpr int kStrLanguage = 2312;
-constexpr int kStrName = 41523;
-constexpr int kSortPage = 1645;
+constexpr int kStrEvtTagsGeneralLanguage = 2312;
+constexpr int kStrEvtTagsGeneralName = 41523;
+constexpr int kEvtTagsGeneralSortPage = 1645;
 constexpr int kSettingsGroupFilter = 'S';
 constexpr int kSettingsLanguageFilter = 'T';
 
@@ -78,7 +78,7 @@ void FillFromList(QComboBox* combo, int stringId)
         combo->addItem(item);
 }
 
-QString Label(int stringId)
+QString LabelText(int stringId)
 {
     return ResString(stringId) + QLatin1Char(':');
 }
@@ -112,7 +112,7 @@ void SetAlternateLook(QWidget* field, bool on, bool italic = false)
 } // namespace
 
 CEvtTagsGeneralPage::CEvtTagsGeneralPage(CEvtTagsView* view)
-    : CMyPage(kTemplateId, ResString(kStrPageCaption))
+    : CMyPage(kEvtTagsGeneralTemplateId, ResString(kStrEvtTagsGeneralPageCaption))
     , m_view(view)
 {
     BuildControls();
@@ -158,32 +158,32 @@ void CEvtTagsGeneralPage::BuildControls()
     tagEdit = new QLineEdit(this);
     addRow(ResString(kStrTagHeader) + QLatin1Char(':'), tagEdit, "1487");
     nameEdit = new QLineEdit(this);
-    addRow(Label(kStrName), nameEdit, "1222");
+    addRow(LabelText(kStrEvtTagsGeneralName), nameEdit, "1222");
     languageName = new QLabel(this);
-    addRow(Label(kStrLanguage), languageName, "1028");
+    addRow(LabelText(kStrEvtTagsGeneralLanguage), languageName, "1028");
     classCombo = new QComboBox(this);
     FillFromList(classCombo, kStrClassNames);
-    addRow(Label(kStrClass), classCombo, "1498");
+    addRow(LabelText(kStrClass), classCombo, "1498");
     secondaryCombo = new QComboBox(this);
     FillFromList(secondaryCombo, kStrSecondaryKinds);
-    addRow(Label(41520), secondaryCombo, "1061");
+    addRow(LabelText(41520), secondaryCombo, "1061");
     secTypeCombo = new QComboBox(this);
-    m_secTypeCaption = addRow(Label(41509), secTypeCombo, "1062");
+    m_secTypeCaption = addRow(LabelText(41509), secTypeCombo, "1062");
     secondaryLabel = new QLineEdit(this);
-    m_secondaryCaption = addRow(Label(41525), secondaryLabel, "1495");
+    m_secondaryCaption = addRow(LabelText(41525), secondaryLabel, "1495");
     chartLabel = new QLineEdit(this);
-    addRow(Label(41845), chartLabel, "1492");
+    addRow(LabelText(41845), chartLabel, "1492");
     placeEdit = new QLineEdit(this);
-    addRow(Label(41870), placeEdit, "1491");
+    addRow(LabelText(41870), placeEdit, "1491");
     localEdit = new QLineEdit(this);
-    addRow(Label(41857), localEdit, "1890");
+    addRow(LabelText(41857), localEdit, "1890");
     detailEdit = new QLineEdit(this);
-    addRow(Label(41858), detailEdit, "1230");
+    addRow(LabelText(41858), detailEdit, "1230");
     sentenceEdit = new QPlainTextEdit(this);
-    addRow(Label(41497), sentenceEdit, "1892");
+    addRow(LabelText(41497), sentenceEdit, "1892");
     directionalBox = new QCheckBox(ResString(41859), this);
     directionalBox->setObjectName(QStringLiteral("1227"));
-    sideButton = new QPushButton(ResString(kStrForward), this);
+    sideButton = new QPushButton(ResString(kStrEvtTagsGeneralForward), this);
     sideButton->setObjectName(QStringLiteral("2036"));
     copyButton = new QPushButton(this);
     copyButton->setObjectName(QStringLiteral("2581"));
@@ -254,12 +254,12 @@ void CEvtTagsGeneralPage::SetupControls()
     tagList->SetListFlags(65);
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrClass), 45, ResString(kStrClass));
     tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTagHeader), 60);
-    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrLanguage), 75, ResString(1993));
-    tagList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 300);
+    tagList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrEvtTagsGeneralLanguage), 75, ResString(1993));
+    tagList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrEvtTagsGeneralName), 300);
     tagList->SetIDArray(&m_listedIds);
     tagList->SetOwnerData([this](int row, int column) { return CellText(row, column); });
     tagList->ApplyColumnWidthSlots({200, 201, 202, 203});
-    tagList->SetSortColumn(CMyListCtrl::LoadSortColumn(kSortPage, 3));
+    tagList->SetSortColumn(CMyListCtrl::LoadSortColumn(kEvtTagsGeneralSortPage, 3));
     FillLanguageCombo(languageCombo, kLangComboAll | kLangComboEventTags | kLangComboFlags | kLangComboNeutral);
     secTypeCombo->clear();
     secTypeCombo->addItem(QString(), 0);
@@ -449,7 +449,7 @@ void CEvtTagsGeneralPage::UpdateControlState()
         pages->EnablePage(4, !m_severalRows);
     }
     sideButton->setEnabled(set.m_Directional);
-    sideButton->setText(ResString(m_side == 0 ? kStrForward : kStrReverse));
+    sideButton->setText(ResString(m_side == 0 ? kStrEvtTagsGeneralForward : kStrEvtTagsGeneralReverse));
     const bool copyShown = m_filter.language >= 1 && m_filter.language != rowLanguage;
     copyButton->setVisible(copyShown);
     if (copyShown) {
@@ -620,7 +620,7 @@ QString CEvtTagsGeneralPage::CellText(int row, int column)
 void CEvtTagsGeneralPage::OnListNotify(int code, int row)
 {
     if (code == kNotifySorted) {
-        tagList->SaveSortColumn(kSortPage);
+        tagList->SaveSortColumn(kEvtTagsGeneralSortPage);
         return;
     }
     if (code == kNotifyMultiSelect) {
@@ -776,7 +776,7 @@ void CEvtTagsGeneralPage::DeleteSelected()
     QList<int> rows = tagList->GetSelectedRows();
     int deleted = 0;
     if (m_severalRows && rows.size() > 1) {
-        if (!WarnConfirmBox(ResString(kStrDeleteSeveral), int(rows.size())))
+        if (!WarnConfirmBox(ResString(kStrEvtTagsGeneralDeleteSeveral), int(rows.size())))
             return;
         QList<int> ids;
         for (int row : std::as_const(rows))
@@ -803,7 +803,7 @@ void CEvtTagsGeneralPage::DeleteSelected()
         m_view->ShowRecord();
         return;
     }
-    MessageBoxRes(1, kStrDatabaseUpdated, FormatMessage(ResString(kStrRowsDeleted), deleted));
+    MessageBoxRes(1, kStrEvtTagsGeneralDatabaseUpdated, FormatMessage(ResString(kStrRowsDeleted), deleted));
     FillLanguageCombo(languageCombo, kLangComboAll | kLangComboEventTags | kLangComboNeutral | kLangComboShowCounts);
     m_view->RefreshTagCaches();
     set.Reopen();

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr int kTemplateId = 1721;
-constexpr int kStrCaption = 41867;
+constexpr int kEvtTagsLinksTemplateId = 1721;
+constexpr int kStrEvtTagsLinksCaption = 41867;
 constexpr unsigned kDateOption = 16;
 
 } // namespace
 
 CEvtTagsLinksPage::CEvtTagsLinksPage(CEvtTagsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kEvtTagsLinksTemplateId, ResString(kStrEvtTagsLinksCaption))
     , m_view(view)
 {
     auto* layout = new QVBoxLayout(this);
@@ -35,7 +35,7 @@ CEvtTagsLinksPage::CEvtTagsLinksPage(CEvtTagsView* view)
         if (note.code == kNotifyOpen)
             OpenRow(note.row);
         else if (note.code == kNotifySorted)
-            eventList->SaveSortColumn(kTemplateId);
+            eventList->SaveSortColumn(kEvtTagsLinksTemplateId);
     });
 }
 
@@ -49,7 +49,7 @@ void CEvtTagsLinksPage::SetupControls()
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(570), 290);
     eventList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(462), 500);
     ApplyColumnWidths();
-    eventList->SetSortColumn(CMyListCtrl::LoadSortColumn(kTemplateId, 1));
+    eventList->SetSortColumn(CMyListCtrl::LoadSortColumn(kEvtTagsLinksTemplateId, 1));
 }
 
 void CEvtTagsLinksPage::ApplyColumnWidths()

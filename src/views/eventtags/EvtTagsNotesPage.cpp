@@ -19,16 +19,16 @@
 
 namespace {
 
-constexpr int kTemplateId = 1644;
-constexpr int kStrCaption = 41862;
-constexpr int kStrNone = 41512;
-constexpr int kStrSiteTypes = 41569;
-constexpr int kMinPane = 10;
+constexpr int kEvtTagsNotesTemplateId = 1644;
+constexpr int kStrEvtTagsNotesCaption = 41862;
+constexpr int kStrEvtTagsNotesNone = 41512;
+constexpr int kStrEvtTagsNotesSiteTypes = 41569;
+constexpr int kEvtTagsNotesMinPane = 10;
 
 } // namespace
 
 CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kEvtTagsNotesTemplateId, ResString(kStrEvtTagsNotesCaption))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
@@ -53,12 +53,12 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
     splitter->SetBarSlot(0, kSplitterSlot);
     const auto pane = [this](int caption, CMyRichEditCtrl* edit) {
         auto* box = new QWidget(splitter);
-        box->setMinimumWidth(kMinPane);
+        box->setMinimumWidth(kEvtTagsNotesMinPane);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new QLabel(ResString(caption) + QLatin1Char(':'), box));
         edit->setParent(box);
-        edit->setMinimumWidth(kMinPane);
+        edit->setMinimumWidth(kEvtTagsNotesMinPane);
         column->addWidget(edit, 1);
         splitter->addWidget(box);
     };
@@ -77,7 +77,7 @@ CEvtTagsNotesPage::CEvtTagsNotesPage(CEvtTagsView* view)
 void CEvtTagsNotesPage::SetupControls()
 {
     sourceTemplateCombo->clear();
-    sourceTemplateCombo->addItem(ResString(kStrNone), 0);
+    sourceTemplateCombo->addItem(ResString(kStrEvtTagsNotesNone), 0);
     CSourceTemplateSet templates(m_view->tags()->GetDatabase());
     templates.Open();
     if (templates.SetIndex(QStringLiteral("PrimaryKey"), false)) {
@@ -89,8 +89,8 @@ void CEvtTagsNotesPage::SetupControls()
         }
     }
     siteTypeCombo->clear();
-    siteTypeCombo->addItem(ResString(kStrNone));
-    siteTypeCombo->addItems(ResString(kStrSiteTypes).split(QLatin1Char(';')));
+    siteTypeCombo->addItem(ResString(kStrEvtTagsNotesNone));
+    siteTypeCombo->addItems(ResString(kStrEvtTagsNotesSiteTypes).split(QLatin1Char(';')));
 }
 
 void CEvtTagsNotesPage::ApplyColumnWidths()

@@ -16,21 +16,21 @@
 
 namespace {
 
-constexpr int kTemplateId = 1643;
-constexpr int kStrCaption = 41868;
-constexpr int kStrStandard = 41699;
-constexpr int kStrForward = 33141;
-constexpr int kStrReverse = 41840;
+constexpr int kEvtTagsSentencesTemplateId = 1643;
+constexpr int kStrEvtTagsSentencesCaption = 41868;
+constexpr int kStrEvtTagsSentencesStandard = 41699;
+constexpr int kStrEvtTagsSentencesForward = 33141;
+constexpr int kStrEvtTagsSentencesReverse = 41840;
 constexpr int kStrDeleteOtherLanguage = 2821;
 
 } // namespace
 
 CEvtTagsSentencesPage::CEvtTagsSentencesPage(CEvtTagsView* view)
-    : CEvtTagsGridPage(view, kTemplateId, ResString(kStrCaption))
+    : CEvtTagsGridPage(view, kEvtTagsSentencesTemplateId, ResString(kStrEvtTagsSentencesCaption))
     , m_templates(std::make_unique<CEventTemplatesSet>(view->tags()->GetDatabase()))
-    , m_tagRowLabel(QLatin1Char('(') + ResString(kStrStandard) + QLatin1Char(')'))
+    , m_tagRowLabel(QLatin1Char('(') + ResString(kStrEvtTagsSentencesStandard) + QLatin1Char(')'))
 {
-    sideButton = new QPushButton(ResString(kStrForward), this);
+    sideButton = new QPushButton(ResString(kStrEvtTagsSentencesForward), this);
     sideButton->setObjectName(QStringLiteral("2036"));
     if (auto* bar = qobject_cast<QBoxLayout*>(layout()->itemAt(0)->layout()))
         bar->insertWidget(1, sideButton);
@@ -68,7 +68,7 @@ bool CEvtTagsSentencesPage::TransferData(bool save)
     if (!save) {
         const bool directional = m_view->tags()->m_Directional;
         sideButton->setEnabled(directional);
-        sideButton->setText(ResString(m_side == 0 ? kStrForward : kStrReverse));
+        sideButton->setText(ResString(m_side == 0 ? kStrEvtTagsSentencesForward : kStrEvtTagsSentencesReverse));
     }
     return CEvtTagsGridPage::TransferData(save);
 }

@@ -29,22 +29,22 @@
 
 namespace {
 
-constexpr int kStrKindName = 41748;
-constexpr int kStrNewCommand = 2734;
-constexpr int kStrDeleteCommand = 2735;
-constexpr int kStrDuplicateCommand = 2313;
+constexpr int kStrEvtTagsKindName = 41748;
+constexpr int kStrEvtTagsNewCommand = 2734;
+constexpr int kStrEvtTagsDeleteCommand = 2735;
+constexpr int kStrEvtTagsDuplicateCommand = 2313;
 constexpr int kStrBlankLanguages = 2314;
-constexpr int kStrMergeCommand = 2317;
+constexpr int kStrEvtTagsMergeCommand = 2317;
 constexpr int kStrRenameDone = 2318;
 constexpr int kStrRenameCounts = 2319;
 constexpr int kStrRenameHeading = 2320;
 constexpr int kStrMergeUnknown = 2321;
-constexpr int kStrConfirmMerge = 2566;
-constexpr int kStrMergeDone = 2567;
+constexpr int kStrEvtTagsConfirmMerge = 2566;
+constexpr int kStrEvtTagsMergeDone = 2567;
 constexpr int kStrMergeCounts = 2568;
 constexpr int kStrMergeHeading = 2076;
 constexpr int kBuiltInLanguage = 9;
-constexpr int kStrNoSuchName = 591;
+constexpr int kStrEvtTagsNoSuchName = 591;
 constexpr int kStrNoSuchCode = 41808;
 constexpr int kHintAttributeTags = 0x40000;
 
@@ -54,9 +54,9 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewEventTags, parent)
     , m_set(std::make_unique<CEventTagsSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    SetCommandLabel(kCmdDuplicateItem, kStrDuplicateCommand);
-    SetCommandLabel(kCmdMergeRecord, kStrMergeCommand);
+    SetKindStrings(kStrEvtTagsKindName, kStrEvtTagsNewCommand, kStrEvtTagsDeleteCommand);
+    SetCommandLabel(kCmdDuplicateItem, kStrEvtTagsDuplicateCommand);
+    SetCommandLabel(kCmdMergeRecord, kStrEvtTagsMergeCommand);
     m_set->Open();
     m_set->AddDefaultTags(kBuiltInLanguage);
     m_set->SetIndex(QStringLiteral("Name"), false);
@@ -374,7 +374,7 @@ bool CEvtTagsView::LookUpTagName(const QString& typed)
     CEventTagsSet lookup(m_set->GetDatabase());
     lookup.Open();
     const bool found = lookup.SetIndex(QStringLiteral("Name"), false) && lookup.Seek(QStringLiteral("="), {typed});
-    return GoToFoundTag(found, lookup, kStrNoSuchName, typed);
+    return GoToFoundTag(found, lookup, kStrEvtTagsNoSuchName, typed);
 }
 
 bool CEvtTagsView::GoToFoundTag(bool found, const CEventTagsSet& lookup, int notFoundMessage, const QString& typed)
@@ -540,7 +540,7 @@ bool CEvtTagsView::MergeTag()
     const int events = CountTagEvents(m_set->GetDatabase(), merged);
     const QString mergedText = FormatMessage(QStringLiteral("%s {||b %s}"), other.m_Tag, other.m_Name);
     const QString keptText = FormatMessage(QStringLiteral("%s {||b %s}"), kept, m_set->m_Name);
-    if (!ConfirmBox(ResString(kStrConfirmMerge), MarkedText{mergedText}, MarkedText{keptText}, events)) {
+    if (!ConfirmBox(ResString(kStrEvtTagsConfirmMerge), MarkedText{mergedText}, MarkedText{keptText}, events)) {
         ShowRecord();
         return false;
     }
@@ -553,7 +553,7 @@ bool CEvtTagsView::MergeTag()
     m_general->MarkListForRefill();
     RefreshTagCaches();
     if (done) {
-        const QString details = FormatMessage(ResString(kStrMergeDone) + QStringLiteral("\r\n") + ResString(kStrMergeCounts),
+        const QString details = FormatMessage(ResString(kStrEvtTagsMergeDone) + QStringLiteral("\r\n") + ResString(kStrMergeCounts),
             counts.definitionRows, counts.events);
         MessageBoxRes(1, kStrMergeHeading, details);
     }

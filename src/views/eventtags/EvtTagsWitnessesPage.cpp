@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr int kTemplateId = 1646;
-constexpr int kStrCaption = 41869;
-constexpr int kStrStandard = 41699;
+constexpr int kEvtTagsWitnessesTemplateId = 1646;
+constexpr int kStrEvtTagsWitnessesCaption = 41869;
+constexpr int kStrEvtTagsWitnessesStandard = 41699;
 const QString kUniqueSet = QStringLiteral("1");
 const QString kTagRowMark = QStringLiteral("F");
 
 } // namespace
 
 CEvtTagsWitnessesPage::CEvtTagsWitnessesPage(CEvtTagsView* view)
-    : CEvtTagsGridPage(view, kTemplateId, ResString(kStrCaption))
+    : CEvtTagsGridPage(view, kEvtTagsWitnessesTemplateId, ResString(kStrEvtTagsWitnessesCaption))
     , m_roles(std::make_unique<CEventRoleSet>(view->tags()->GetDatabase()))
-    , m_witnessedLabel(QLatin1Char('(') + ResString(kStrStandard) + QLatin1Char(')'))
+    , m_witnessedLabel(QLatin1Char('(') + ResString(kStrEvtTagsWitnessesStandard) + QLatin1Char(')'))
 {
 }
 

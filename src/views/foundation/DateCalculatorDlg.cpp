@@ -15,7 +15,7 @@
 
 namespace {
 
-QLineEdit* MakeEdit(QWidget* parent, int id)
+QLineEdit* NumberedEdit(QWidget* parent, int id)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
@@ -43,11 +43,11 @@ CDateCalculatorDlg::CDateCalculatorDlg(QWidget* parent)
     : CPinnableDialog(kTemplateId, parent)
 {
     setWindowTitle(tr("Date calculator"));
-    m_FirstEdit = MakeEdit(this, kFirstDateControl);
-    m_SecondEdit = MakeEdit(this, kSecondDateControl);
-    m_YearsEdit = MakeEdit(this, kYearsControl);
-    m_MonthsEdit = MakeEdit(this, kMonthsControl);
-    m_DaysEdit = MakeEdit(this, kDaysControl);
+    m_FirstEdit = NumberedEdit(this, kFirstDateControl);
+    m_SecondEdit = NumberedEdit(this, kSecondDateControl);
+    m_YearsEdit = NumberedEdit(this, kYearsControl);
+    m_MonthsEdit = NumberedEdit(this, kMonthsControl);
+    m_DaysEdit = NumberedEdit(this, kDaysControl);
     for (QLineEdit* number : {m_YearsEdit, m_MonthsEdit, m_DaysEdit})
         number->setFixedWidth(60);
 

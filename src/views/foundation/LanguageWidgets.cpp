@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kStrAllLanguages = 728;
+constexpr int kStrLanguageWidgetsAllLanguages = 728;
 constexpr int kStrCountWords = 592;   // item 2: the word after a usage count
-constexpr int kStrStandard = 41699;
+constexpr int kStrLanguageWidgetsStandard = 41699;
 
 constexpr int kFlagWidth = 16;
 constexpr int kFlagHeight = 11;
@@ -145,7 +145,7 @@ struct CountSource {
     unsigned flag;
     const char* table;
 };
-constexpr CountSource kCountSources[] = {
+constexpr CountSource kLanguageWidgetsCountSources[] = {
     {kLangComboEventTags, "Event Tags"},
     {kLangComboIdentTypes, "Identifier Types"},
     {kLangComboFlagNames, "Flag Names"},
@@ -163,7 +163,7 @@ DbDatabase* activeConnection()
 // database lacks (an old file) counts nothing.
 void gatherCounts(DbDatabase& db, unsigned flags, bool neutralAsDefault, QHash<int, int>& counts)
 {
-    for (const CountSource& source : kCountSources) {
+    for (const CountSource& source : kLanguageWidgetsCountSources) {
         if (!(flags & source.flag))
             continue;
         const QHash<int, int> rows = RowsPerLanguage(db, QLatin1String(source.table));
@@ -219,11 +219,11 @@ void FillLanguageCombo(QComboBox* combo, unsigned flags)
             combo->addItem(text, data);
     };
     if (flags & kLangComboAll)
-        add(ResString(kStrAllLanguages), 0);
+        add(ResString(kStrLanguageWidgetsAllLanguages), 0);
     // The leading items stay on top; like every item they show without
     // leading blanks.
     if (flags & kLangComboStandard)
-        add(QLatin1Char('(') + ResString(kStrStandard, kResLower) + QLatin1Char(')'), 0);
+        add(QLatin1Char('(') + ResString(kStrLanguageWidgetsStandard, kResLower) + QLatin1Char(')'), 0);
 
     InitLanguageTables();
     if (GetOptionsDoc().TopLanguages)

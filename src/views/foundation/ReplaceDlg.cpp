@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kBitRole = Qt::UserRole + 1;
+constexpr int kReplaceBitRole = Qt::UserRole + 1;
 
 // The scope items: text string, bit, level. Only notes are searched across
 // the database; the active field is the other choice.
@@ -120,7 +120,7 @@ void CReplaceDlg::BuildScopeTree()
 {
     for (const ScopeItem& scope : kScopeItems) {
         auto* item = new QStandardItem(QString(scope.level * 4, QLatin1Char(' ')) + ResString(scope.text));
-        item->setData(scope.bit, kBitRole);
+        item->setData(scope.bit, kReplaceBitRole);
         item->setCheckable(true);
         item->setCheckState(Qt::Unchecked);
         item->setEditable(false);
@@ -160,7 +160,7 @@ void CReplaceDlg::SetCheckedScopes(quint32 mask)
 {
     for (int row = 0; row < m_scopeModel->rowCount(); ++row) {
         QStandardItem* item = m_scopeModel->item(row);
-        const quint32 bit = item->data(kBitRole).toUInt();
+        const quint32 bit = item->data(kReplaceBitRole).toUInt();
         item->setCheckState((mask & bit) ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -171,7 +171,7 @@ quint32 CReplaceDlg::CheckedScopes() const
     for (int row = 0; row < m_scopeModel->rowCount(); ++row) {
         const QStandardItem* item = m_scopeModel->item(row);
         if (item->checkState() == Qt::Checked)
-            mask |= item->data(kBitRole).toUInt();
+            mask |= item->data(kReplaceBitRole).toUInt();
     }
     return mask;
 }

@@ -39,7 +39,7 @@ enum : int {
     kStrPlaceholder = 43406,
     kStrAncestors = 43407,
     kStrAllAncestors = 43408,
-    kStrNone = 43409,
+    kStrExportPagesNone = 43409,
     kStrGenerations = 43410,
     kStrBackToDate = 43411,
     kStrDescendants = 43412,
@@ -47,10 +47,10 @@ enum : int {
     kStrUpToDate = 43415,
     kStrRestore = 43416,
     kStrFormat = 43417,
-    kStrBrowser = 43418,
-    kStrPick = 43419,
+    kStrExportPagesBrowser = 43418,
+    kStrExportPagesPick = 43419,
     kStrQueryFile = 43420,
-    kStrClear = 43421,
+    kStrExportPagesClear = 43421,
     kStrUnnamedQuery = 43422,
     kStrSubmitter = 43425,
     kStrNoSubmitter = 43426,
@@ -67,10 +67,10 @@ enum : int {
     kStrFirstEventChoice = 43460,
     kStrFirstAddressChoice = 43470,
     kStrFirstLivingChoice = 43477,
-    kStrLanguage = 43491,
-    kStrAllLanguages = 728,
-    kStrAllOn = 43492,
-    kStrAllOff = 43493,
+    kStrExportPagesLanguage = 43491,
+    kStrExportPagesAllLanguages = 728,
+    kStrExportPagesAllOn = 43492,
+    kStrExportPagesAllOff = 43493,
     kStrDestination = 43495,
     kStrNoDestination = 43496,
     kStrLineWidth = 43497,
@@ -216,10 +216,10 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
         if (column == 0 && width > 0)
             CMyListCtrl::SetSlotWidth(kStartListWidthSlot, width);
     });
-    m_browser = new QPushButton(ResString(kStrBrowser));
-    m_pick = new QPushButton(ResString(kStrPick));
+    m_browser = new QPushButton(ResString(kStrExportPagesBrowser));
+    m_pick = new QPushButton(ResString(kStrExportPagesPick));
     m_queryFile = new QPushButton(ResString(kStrQueryFile));
-    m_clear = new QPushButton(ResString(kStrClear));
+    m_clear = new QPushButton(ResString(kStrExportPagesClear));
     connect(m_browser, &QPushButton::clicked, this, [this] { OnPickFromBrowser(); });
     connect(m_pick, &QPushButton::clicked, this, [this] { OnPickIndividuals(); });
     connect(m_queryFile, &QPushButton::clicked, this, [this] { OnAddQueryFile(); });
@@ -240,7 +240,7 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
     const auto limits = [this](int title, int all, int dateText, QButtonGroup*& group, QSpinBox*& spin, QLineEdit*& date) {
         auto* box = new QGroupBox(ResString(title));
         auto* column = new QVBoxLayout(box);
-        group = RadioGroup(this, {all, kStrNone}, column);
+        group = RadioGroup(this, {all, kStrExportPagesNone}, column);
         auto* generations = new QHBoxLayout;
         auto* byCount = new QRadioButton(ResString(kStrGenerations));
         group->addButton(byCount, 2);
@@ -791,7 +791,7 @@ CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& option
     // All languages first, then the languages the definitions use and the
     // user-interface languages, each by its name.
     m_language = new QComboBox;
-    m_language->addItem(ResString(kStrAllLanguages), 0);
+    m_language->addItem(ResString(kStrExportPagesAllLanguages), 0);
     QList<int> languages = GetUserInterfaceLanguages();
     if (database && database->GetDatabase()) {
         for (const QVariantList& row : database->GetDatabase()->Query(QStringLiteral(
@@ -809,11 +809,11 @@ CExportOtherContentPage::CExportOtherContentPage(CGEDCOMExportOptionsDoc& option
     }
     connect(m_language, &QComboBox::activated, this, [this] { Notify(); });
     auto* language = new QFormLayout;
-    language->addRow(ResString(kStrLanguage), m_language);
+    language->addRow(ResString(kStrExportPagesLanguage), m_language);
     column->addLayout(language);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MakeButton(kStrAllOn, m_buttons, kAllOn));
-    buttons->addWidget(MakeButton(kStrAllOff, m_buttons, kAllOff));
+    buttons->addWidget(MakeButton(kStrExportPagesAllOn, m_buttons, kAllOn));
+    buttons->addWidget(MakeButton(kStrExportPagesAllOff, m_buttons, kAllOff));
     buttons->addWidget(MakeButton(kStrDefaults, m_buttons, kDefaults));
     column->addLayout(buttons);
     column->addStretch(1);

@@ -18,8 +18,8 @@
 namespace {
 
 enum : int {
-    kStrAllOn = 43527,
-    kStrAllOff = 43528,
+    kStrImportPagesAllOn = 43527,
+    kStrImportPagesAllOff = 43528,
     kStrNoteLineBreaks = 43530,
     kStrEveryTag = 43531,
     kStrEveryProblem = 43532,
@@ -72,8 +72,8 @@ CImportContentPage::CImportContentPage(CGEDCOMImportOptionsDoc& options, QWidget
             });
         }
     }
-    m_allOn = new QPushButton(ResString(kStrAllOn));
-    m_allOff = new QPushButton(ResString(kStrAllOff));
+    m_allOn = new QPushButton(ResString(kStrImportPagesAllOn));
+    m_allOff = new QPushButton(ResString(kStrImportPagesAllOff));
     connect(m_allOn, &QPushButton::clicked, this, [this] { OnAll(true); });
     connect(m_allOff, &QPushButton::clicked, this, [this] { OnAll(false); });
     auto* buttons = new QHBoxLayout;

@@ -38,30 +38,30 @@ namespace {
 
 enum : int {
     kTemplateAttributesPage = 1506,
-    kStrPageCaption = 44740,
+    kStrAttributesPageCaption = 44740,
     kStrSex = 44702,
     kStrSexChoices = 44703,
-    kStrAge = 41640,
+    kStrAttributesAge = 41640,
     kStrAgeAtDeath = 44741,
-    kStrType = 44742,
+    kStrAttributesType = 44742,
     kStrValue = 44743,
     kStrExists = 44744,
-    kStrFlags = 44745,
+    kStrAttributesFlags = 44745,
     kStrNewAttribute = 44746,
     kStrDropEdits = 44747,
     kStrNothingToOpen = 44748,
-    kStrDate = 41641,
+    kStrAttributesDate = 41641,
     kStrMakeResearcher = 45602,
     kStrOpenResearcher = 45603,
     kStrAskMakeResearcher = 45604,
 };
 
 constexpr int kAttributeTag = 0x400;
-constexpr int kHiddenTag = 0x200;
+constexpr int kAttributesHiddenTag = 0x200;
 constexpr int kIndividualFlagTable = 0;
-constexpr int kEventsTakenPartIn = 1;
+constexpr int kAttributesEventsTakenPartIn = 1;
 // Where the divider keeps its place (the preferences' splitter ratios).
-constexpr int kSplitterSlot = 0;
+constexpr int kAttributesSplitterSlot = 0;
 
 bool ViewOnly()
 {
@@ -71,7 +71,7 @@ bool ViewOnly()
 } // namespace
 
 CAttributesPage::CAttributesPage(CIndividualsView* view)
-    : CMyPage(kTemplateAttributesPage, ResString(kStrPageCaption))
+    : CMyPage(kTemplateAttributesPage, ResString(kStrAttributesPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
@@ -102,7 +102,7 @@ CAttributesPage::CAttributesPage(CIndividualsView* view)
     m_flags->setObjectName(QStringLiteral("1625"));
     m_splitter = new CRatioSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("2269"));
-    m_splitter->SetBarSlot(0, kSplitterSlot);
+    m_splitter->SetBarSlot(0, kAttributesSplitterSlot);
     m_splitter->addWidget(m_list);
     m_splitter->addWidget(m_flags);
     grid->addWidget(m_splitter, 1, 0, 1, 5);
@@ -144,7 +144,7 @@ void CAttributesPage::OpenSets()
     const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
     for (int at = 0; at < entries.size(); ++at) {
         const CEventTagEntry& entry = entries[at];
-        if (entry.reverse || !(entry.flags & kAttributeTag) || (entry.flags & kHiddenTag))
+        if (entry.reverse || !(entry.flags & kAttributeTag) || (entry.flags & kAttributesHiddenTag))
             continue;
         QString tag = entry.tag;
         while (tag.startsWith(QLatin1Char('!')))
@@ -157,13 +157,13 @@ void CAttributesPage::OpenSets()
     QStringList names;
     for (const AttributeType& type : std::as_const(m_types))
         names << type.name;
-    m_list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrType), 120, {}, Qt::AlignRight, names);
+    m_list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrAttributesType), 120, {}, Qt::AlignRight, names);
     m_list->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrValue), 220);
     // A click on a row's picture opens its attribute.
     // Its narrow heading is a picture, with the words as its tip.
     m_list->InsertTypedColumn(CMyListCtrl::kCellDocument, 0, QString(), 22, ResString(kStrExists), Qt::AlignCenter);
     m_list->SetColumnImage(kColExists, ThemeIcon("x-office-document", QStyle::SP_FileIcon));
-    m_list->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, ResString(kStrDate), 0);
+    m_list->InsertTypedColumn(CMyListCtrl::kCellHidden, 0, ResString(kStrAttributesDate), 0);
     m_loading = true;
     for (const CFlagNameEntry& flag : m_view->database()->Lookups().GetFlagNameCache(kIndividualFlagTable, false)) {
         auto* item = new QListWidgetItem(flag.name.isEmpty() ? flag.tag : flag.name, m_flags);
@@ -190,7 +190,7 @@ void CAttributesPage::FillAttributes()
     if (person > 0 && shared && shared->IsOpen()) {
         // A set of its own: the view's keeps its row.
         CEventsSet own(shared->GetDatabase());
-        own.OpenIndividualEvents(person, kEventsTakenPartIn, -1, -1);
+        own.OpenIndividualEvents(person, kAttributesEventsTakenPartIn, -1, -1);
         try {
             for (own.MoveFirst(); !own.IsEOF(); own.MoveNext()) {
                 auto type = std::find_if(m_types.begin(), m_types.end(), [&](const AttributeType& at) { return at.tag == own.m_Tag; });
@@ -293,7 +293,7 @@ void CAttributesPage::DoDataExchange(CDataExchange& dx)
         : living           ? AgeInYears(birth, LocalToday())
                            : AgeInYears(birth, int(LongOrZero(individuals->m_ToDate)));
     m_ageEdit->setText(age >= 0 ? QString::number(age) : QString());
-    m_ageLabel->setText(ResString(living ? kStrAge : kStrAgeAtDeath) + QLatin1Char(':'));
+    m_ageLabel->setText(ResString(living ? kStrAttributesAge : kStrAgeAtDeath) + QLatin1Char(':'));
     FillAttributes();
     FillFlags();
     ShowResearcher();
@@ -310,7 +310,7 @@ void CAttributesPage::UpdateSheetTab()
     CEventsSet* shared = m_view->events();
     if (person > 0 && shared && shared->IsOpen()) {
         CEventsSet own(shared->GetDatabase());
-        own.OpenIndividualEvents(person, kEventsTakenPartIn, -1, -1);
+        own.OpenIndividualEvents(person, kAttributesEventsTakenPartIn, -1, -1);
         try {
             for (own.MoveFirst(); !own.IsEOF() && !mark; own.MoveNext()) {
                 const bool attribute = std::any_of(m_types.begin(), m_types.end(), [&](const AttributeType& at) { return at.tag == own.m_Tag; });

@@ -23,7 +23,7 @@ namespace {
 enum : int {
     kStrNoType = 41578,
     kStrTypeHeader = 41648,
-    kStrDateHeader = 41641,
+    kStrEventTagPickDateHeader = 41641,
     kStrPlaceHeader = 570,
 };
 
@@ -57,7 +57,7 @@ CEventTagPickDialog::CEventTagPickDialog(QWidget* parent)
     m_PlaceEdit->setObjectName(QStringLiteral("1491"));
     filterRow->addWidget(new QLabel(ResString(kStrTypeHeader, kResCapital | kResColon), this));
     filterRow->addWidget(m_TypeCombo);
-    filterRow->addWidget(new QLabel(ResString(kStrDateHeader, kResCapital | kResColon), this));
+    filterRow->addWidget(new QLabel(ResString(kStrEventTagPickDateHeader, kResCapital | kResColon), this));
     filterRow->addWidget(m_DateEdit);
     filterRow->addWidget(new QLabel(ResString(kStrPlaceHeader, kResCapital | kResColon), this));
     filterRow->addWidget(m_PlaceEdit, 1);
@@ -88,7 +88,7 @@ bool CEventTagPickDialog::OnInitDialog()
     CMyListCtrl& list = List();
     auto header = [](int id) { return ResString(id, kResCapital); };
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, header(kStrTypeHeader), 110);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, header(kStrDateHeader), 120);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, header(kStrEventTagPickDateHeader), 120);
     list.InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch | LinkFlags::kOpenBits, header(kStrPlaceHeader), 215);
     // Rows come in the query's order; a header click queries again.
     list.SetNoSort(true);

@@ -60,11 +60,11 @@ enum : int {
     kTemplateEventsPage = 1508,
     kStrNewRecordNumber = 41572,
     kStrUnknown = 41500,
-    kStrSpouse = 41459,
-    kStrChild = 41454,
+    kStrEventsSpouse = 41459,
+    kStrEventsChild = 41454,
     kStrOtherParent = 41607,
     kStrParentToggle = 41629,
-    kStrNone = 41828,
+    kStrEventsNone = 41828,
     kStrOpenIndividual = 2300,
     kStrChooseIndividual = 2301,
     kStrMarkIndividual = 1801,
@@ -72,37 +72,37 @@ enum : int {
     kStrCoParticipantPrompt = 2861,
     kStrOtherPrompt = 2557,
     kStrParentPrompt = 2558,
-    kStrDate = 41641,
-    kStrAge = 41640,
-    kStrDescription = 41642,
+    kStrEventsDate = 41641,
+    kStrEventsAge = 41640,
+    kStrEventsDescription = 41642,
     kStrCustom = 41813,
     kStrAlternate = 42031,
-    kStrPlace = 570,
-    kStrLocalSite = 439,
-    kStrType = 41611,
-    kStrFather = 41621,
-    kStrMother = 41613,
-    kStrGeneralNote = 41614,
-    kStrResearchNote = 41615,
+    kStrEventsPlace = 570,
+    kStrEventsLocalSite = 439,
+    kStrEventsType = 41611,
+    kStrEventsFather = 41621,
+    kStrEventsMother = 41613,
+    kStrEventsGeneralNote = 41614,
+    kStrEventsResearchNote = 41615,
     kStrSentence = 41616,
     kStrPrivate = 41617,
-    kStrPageCaption = 41618,
+    kStrEventsPageCaption = 41618,
     kStrAddEvent = 2058,
     kStrDeleteEvent = 2067,
     kStrDuplicateEvent = 2046,
     kStrAlreadyRecorded = 2299,
     kStrMarkEvent = 1844,
-    kStrPickAlternate = 2559,
+    kStrEventsPickAlternate = 2559,
 };
 
 // [Events].[Flags] bit of the private mark.
 constexpr int kPrivateFlag = 0x08;
-constexpr int kHiddenTag = 0x200;
+constexpr int kEventsHiddenTag = 0x200;
 constexpr int kSummaryEventsData = 16;
 
 // The link words of the participant and place fields.
 constexpr unsigned kPersonLink = LinkFlags::kLinkIndividuals | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
-constexpr unsigned kPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
+constexpr unsigned kEventsPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenBits | LinkFlags::kEditingLock;
 // The co-participant chooser's: individuals and contacts open whatever the
 // choice; a name only once one is chosen.
 constexpr unsigned kChooserLink = LinkFlags::kOpenBits | LinkFlags::kEditingLock;
@@ -119,7 +119,7 @@ QString TagOfEntry(const CEventTagEntry& entry)
     return entry.tag.startsWith(QLatin1Char('!')) ? entry.tag.mid(1) : entry.tag;
 }
 
-QLabel* Label(int stringId, QWidget* parent)
+QLabel* EventLabel(int stringId, QWidget* parent)
 {
     auto* label = new QLabel(ResString(stringId, kResCapital | kResColon), parent);
     return label;
@@ -128,7 +128,7 @@ QLabel* Label(int stringId, QWidget* parent)
 } // namespace
 
 CEventsPage::CEventsPage(CIndividualsView* view)
-    : CMediaPage(kTemplateEventsPage, ResString(kStrPageCaption))
+    : CMediaPage(kTemplateEventsPage, ResString(kStrEventsPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
@@ -220,7 +220,7 @@ void CEventsPage::BuildControls()
         row->addWidget(cite);
         return row;
     };
-    grid->addWidget(Label(kStrType, this), 1, 0);
+    grid->addWidget(EventLabel(kStrEventsType, this), 1, 0);
     BuildLinkButtons();
     QHBoxLayout* typeRow = cited(m_typeList, kCiteButtonEvent);
     typeRow->addWidget(m_tagButton);
@@ -231,24 +231,24 @@ void CEventsPage::BuildControls()
     named(m_dateEdit, 1356);
     m_ageEdit = new CMyEdit(this);
     named(m_ageEdit, 1357);
-    grid->addWidget(Label(kStrDate, this), 2, 0);
+    grid->addWidget(EventLabel(kStrEventsDate, this), 2, 0);
     grid->addLayout(cited(m_dateEdit, kCiteButtonDate), 2, 1);
-    grid->addWidget(Label(kStrAge, this), 2, 2);
+    grid->addWidget(EventLabel(kStrEventsAge, this), 2, 2);
     grid->addLayout(cited(m_ageEdit, kCiteButtonAge), 2, 3);
 
     m_placeEdit = new CMyEdit(this);
     named(m_placeEdit, 1491);
-    m_placeEdit->SetLinkType(kPlaceLink);
+    m_placeEdit->SetLinkType(kEventsPlaceLink);
     m_siteEdit = new CMyEdit(this);
     named(m_siteEdit, 1492);
-    m_siteLabel = Label(kStrLocalSite, this);
+    m_siteLabel = EventLabel(kStrEventsLocalSite, this);
     named(m_siteLabel, 1371);
-    grid->addWidget(Label(kStrPlace, this), 3, 0);
+    grid->addWidget(EventLabel(kStrEventsPlace, this), 3, 0);
     grid->addLayout(cited(m_placeEdit, kCiteButtonPlace), 3, 1);
     grid->addWidget(m_siteLabel, 3, 2);
     grid->addLayout(cited(m_siteEdit, kCiteButtonSite), 3, 3);
 
-    m_parentsLabel = Label(kStrFather, this);
+    m_parentsLabel = EventLabel(kStrEventsFather, this);
     m_principalEdit = new CMyEdit(this);
     named(m_principalEdit, 1494);
     m_spouseEdit = new CMyEdit(this);
@@ -259,7 +259,7 @@ void CEventsPage::BuildControls()
     }
     grid->addWidget(m_parentsLabel, 4, 0);
     grid->addLayout(cited(m_principalEdit, kCiteButtonPrincipal), 4, 1);
-    m_motherLabel = Label(kStrMother, this);
+    m_motherLabel = EventLabel(kStrEventsMother, this);
     grid->addWidget(m_motherLabel, 4, 2);
     m_spouseRow = new QHBoxLayout;
     m_spouseRow->setSpacing(2);
@@ -288,7 +288,7 @@ void CEventsPage::BuildControls()
     grid->addWidget(m_secondLabel, 5, 0);
     grid->addLayout(second, 5, 1, 1, 3);
 
-    m_detailLabel = Label(kStrDescription, this);
+    m_detailLabel = EventLabel(kStrEventsDescription, this);
     named(m_detailLabel, 1372);
     m_detailEdit = new CMyEdit(this);
     named(m_detailEdit, 1598);
@@ -302,7 +302,7 @@ void CEventsPage::BuildControls()
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setWordWrap(true);
     m_preview->setTextFormat(Qt::PlainText);
-    grid->addWidget(Label(kStrSentence, this), 7, 0);
+    grid->addWidget(EventLabel(kStrSentence, this), 7, 0);
     m_sentenceButton = new QPushButton(QStringLiteral("..."), this);
     m_sentenceButton->setObjectName(QStringLiteral("1898"));
     m_sentenceButton->setMaximumWidth(32);
@@ -326,12 +326,12 @@ void CEventsPage::BuildControls()
         int label;
         int labelId;
         CMyRichEditCtrl* note;
-    } notes[] = {{kStrGeneralNote, 1646, m_generalNote}, {kStrResearchNote, 1647, m_researchNote}};
+    } notes[] = {{kStrEventsGeneralNote, 1646, m_generalNote}, {kStrEventsResearchNote, 1647, m_researchNote}};
     for (const auto& note : notes) {
         auto* box = new QWidget(m_notesSplitter);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(named(Label(note.label, box), note.labelId));
+        column->addWidget(named(EventLabel(note.label, box), note.labelId));
         column->addWidget(note.note, 1);
         m_notesSplitter->addWidget(box);
     }
@@ -638,7 +638,7 @@ void CEventsPage::FillTypeList()
     m_typeList->ResetContent();
     const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
     for (int index = 0; index < entries.size(); ++index) {
-        if (entries[index].flags & kHiddenTag)
+        if (entries[index].flags & kEventsHiddenTag)
             continue;
         const int at = m_typeList->AddString(entries[index].name);
         m_typeList->SetItemData(at, index);
@@ -820,7 +820,7 @@ void CEventsPage::DoDataExchange(CDataExchange& dx)
         const CEventTagEntry* entry = CurrentEntry();
         m_sentence->SetText(FillVariants(), 0);
         m_detailLabel->setText(DetailLabel() + QLatin1Char(':'));
-        m_siteLabel->setText((entry && !entry->local.isEmpty() ? entry->local : ResString(kStrLocalSite, kResCapital))
+        m_siteLabel->setText((entry && !entry->local.isEmpty() ? entry->local : ResString(kStrEventsLocalSite, kResCapital))
             + QLatin1Char(':'));
         ShowParticipants();
         ShowAlternateValues();
@@ -935,7 +935,7 @@ void CEventsPage::ShowParticipants()
     m_coParticipant->setVisible(showChooser);
     m_otherEdit->setVisible(showOther);
     m_childToggle->setVisible(childReverse);
-    m_childToggle->setText(ResString(m_showChild ? kStrParentToggle : kStrChild));
+    m_childToggle->setText(ResString(m_showChild ? kStrParentToggle : kStrEventsChild));
     // Only the individuals of a directional pair or of code 3 trade places.
     const bool swappable = entry && entry->directional && role.secondary != kSecondaryChild
         && (role.secondary == kSecondaryPair || role.secondary == kSecondaryOther);
@@ -944,9 +944,9 @@ void CEventsPage::ShowParticipants()
         m_swapButton->setText(SwapButtonText(role.reverse));
     QString label = entry ? entry->secondaryLabel : QString();
     if (childReverse)
-        label = ResString(m_showChild ? kStrChild : kStrOtherParent) + QLatin1Char(':');
+        label = ResString(m_showChild ? kStrEventsChild : kStrOtherParent) + QLatin1Char(':');
     else if ((label.isEmpty() || label == QStringLiteral(":")) && !namesOrContacts)
-        label = ResString(kStrSpouse) + QLatin1Char(':');
+        label = ResString(kStrEventsSpouse) + QLatin1Char(':');
     m_secondLabel->setText(label);
     m_secondLabel->setVisible(showChooser || showOther);
     const bool names = role.secondary == kSecondaryName || role.secondary == kSecondaryTypedName;
@@ -985,7 +985,7 @@ void CEventsPage::FillCoParticipants(int current)
         m_coParticipant->SetItemData(at, id);
     };
     if (current > 0 || current < -1) {
-        const int at = m_coParticipant->AddString(QStringLiteral("(") + ResString(kStrNone) + QLatin1Char(')'));
+        const int at = m_coParticipant->AddString(QStringLiteral("(") + ResString(kStrEventsNone) + QLatin1Char(')'));
         m_coParticipant->SetItemData(at, -1);
     }
     add(current);
@@ -1076,7 +1076,7 @@ QString CEventsPage::DetailLabel()
     } else if (const CEventTagEntry* entry = CurrentEntry()) {
         label = entry->detail;
     }
-    return label.isEmpty() ? ResString(kStrDescription) : label;
+    return label.isEmpty() ? ResString(kStrEventsDescription) : label;
 }
 
 void CEventsPage::ChooseVariant(int index)
@@ -1195,7 +1195,7 @@ void CEventsPage::ChooseType(int index)
         picker.m_IndividualID = OwnerId();
         picker.m_IndividualName = DisplayName(OwnerId());
         picker.m_ExcludedEvent = GetSelectedEventID();
-        picker.m_Caption = FormatText(ResString(kStrPickAlternate), entries[entry].name, OwnerId(),
+        picker.m_Caption = FormatText(ResString(kStrEventsPickAlternate), entries[entry].name, OwnerId(),
             picker.m_IndividualName);
         const int alternateOf = RunEventPicker(picker);
         if (!IsNewPending()) {

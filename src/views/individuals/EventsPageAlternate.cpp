@@ -25,7 +25,7 @@ enum : int {
     kStrAlternateMissing = 2296,
     kStrAlternateDropped = 2297,
     kStrUnlistedEvent = 2311,
-    kStrPickAlternate = 2559,
+    kStrEventsPageAlternatePickAlternate = 2559,
     kStrReverseAlternate = 2560,
 };
 
@@ -126,7 +126,7 @@ void CEventsPage::ToggleAlternate(bool ticked)
         picker.m_IndividualID = OwnerId();
         picker.m_IndividualName = DisplayName(OwnerId());
         picker.m_ExcludedEvent = current;
-        picker.m_Caption = FormatText(ResString(kStrPickAlternate),
+        picker.m_Caption = FormatText(ResString(kStrEventsPageAlternatePickAlternate),
             entry ? entry->name : QLatin1Char('[') + m_events->m_Tag + QLatin1Char(']'), OwnerId(),
             picker.m_IndividualName);
         const int chosen = RunEventPicker(picker);

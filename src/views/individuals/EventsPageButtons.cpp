@@ -23,8 +23,8 @@ namespace {
 
 enum : int {
     kStrOpenEventTag = 2875,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41876,
+    kStrEventsPageButtonsHasResearch = 2160,
+    kStrEventsPageButtonsNoResearch = 41876,
 };
 
 // Research targets of an event of a person.
@@ -57,7 +57,7 @@ void CEventsPage::ShowResearchStatus()
     const int subject = event > 0 ? ResearchSubject() : 0;
     CResearchSet research(m_events->GetDatabase());
     m_researchButton->SetStatus(subject > 0 ? research.GetTargetStatus(kEventTargets, subject, event, QString()) : 0,
-        kStrHasResearch, kStrNoResearch);
+        kStrEventsPageButtonsHasResearch, kStrEventsPageButtonsNoResearch);
 }
 
 void CEventsPage::OpenEventResearch()

@@ -15,20 +15,20 @@ namespace {
 // The preferences' slots of the splitters' ratios.
 enum : int {
     kSlotFieldsAndStrip = 1,
-    kSlotUpperAndNotes = 2,
-    kSlotTwoNotes = 3,
+    kEventsPageLayoutSlotUpperAndNotes = 2,
+    kEventsPageLayoutSlotTwoNotes = 3,
 };
 
 // The witness list's columns take these width slots in order.
 const QList<int> kWitnessWidthSlots{43, 44, 45, 46};
 
-constexpr int kMinPane = 30;
+constexpr int kEventsPageLayoutMinPane = 30;
 
 } // namespace
 
 QList<CEventsPage::SplitterSlot> CEventsPage::Splitters() const
 {
-    return {{m_upperSplitter, kSlotFieldsAndStrip}, {m_mainSplitter, kSlotUpperAndNotes}, {m_notesSplitter, kSlotTwoNotes}};
+    return {{m_upperSplitter, kSlotFieldsAndStrip}, {m_mainSplitter, kEventsPageLayoutSlotUpperAndNotes}, {m_notesSplitter, kEventsPageLayoutSlotTwoNotes}};
 }
 
 void CEventsPage::SetupLayout()
@@ -52,9 +52,9 @@ void CEventsPage::ApplySplitRatios()
         const double ratio = CSplitterBar::StoredRatio(bar.slot);
         const QList<int> sizes = bar.splitter->sizes();
         const int total = sizes.value(0) + sizes.value(1);
-        if (ratio <= 0.0 || total < 2 * kMinPane)
+        if (ratio <= 0.0 || total < 2 * kEventsPageLayoutMinPane)
             continue;
-        const int first = qBound(kMinPane, int(std::lround(total * ratio)), total - kMinPane);
+        const int first = qBound(kEventsPageLayoutMinPane, int(std::lround(total * ratio)), total - kEventsPageLayoutMinPane);
         bar.splitter->setSizes({first, total - first});
     }
 }

@@ -56,7 +56,7 @@ namespace {
 
 enum : int {
     kTemplateFamilyPage = 1509,
-    kStrPageCaption = 43020,
+    kStrFamilyPageCaption = 43020,
     kStrSecondWording = 43021,
     kStrCoupleOutput = 43022,
     kStrHiddenFamily = 43023,
@@ -71,33 +71,33 @@ enum : int {
     kStrNotLinked = 43030,
     kStrPartnerPrompt = 43031,
     kStrChildPrompt = 43032,
-    kStrSpouse = 41459,
+    kStrFamilySpouse = 41459,
     kStrFamilyNumbered = 43033,
     kStrPreferredSpouse = 43034,
-    kStrNewRecord = 41572,
+    kStrFamilyNewRecord = 41572,
     kStrEventType = 2325,
-    kStrDate = 41641,
+    kStrFamilyDate = 41641,
     // The record-kind word 570 is lower case; the column takes the heading.
-    kStrPlace = 45700,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41880,
-    kStrChild = 41454,
+    kStrFamilyPlace = 45700,
+    kStrFamilyHasResearch = 2160,
+    kStrFamilyNoResearch = 41880,
+    kStrFamilyChild = 41454,
     kStrMarkFamily = 46900,
 };
 
 constexpr int kFamilyMarkKind = 12;
 constexpr int kChildClass = 1;
-constexpr int kHiddenTag = 0x200;
+constexpr int kFamilyHiddenTag = 0x200;
 constexpr int kNewSpouseData = -1;
-constexpr int kEventsTakenPartIn = 1;
+constexpr int kFamilyEventsTakenPartIn = 1;
 const QString kRefFamily = QStringLiteral("F");
 // The research targets of a family.
 constexpr int kFamilyTargets = 1;
 // The preferences' slots of the splitters' ratios and of the events list's
 // column widths.
 constexpr int kSlotEventsAndStrip = 6;
-constexpr int kSlotUpperAndNotes = 7;
-constexpr int kSlotTwoNotes = 8;
+constexpr int kFamilySlotUpperAndNotes = 7;
+constexpr int kFamilySlotTwoNotes = 8;
 const QList<int> kEventWidthSlots{54, 55, 56, 57};
 constexpr int kMinUpperPane = 50;
 constexpr int kMinEventsPane = 85;
@@ -143,7 +143,7 @@ int RelationOfTag(const QString& tag)
 } // namespace
 
 CFamilyPage::CFamilyPage(CIndividualsView* view)
-    : CMediaPage(kTemplateFamilyPage, ResString(kStrPageCaption))
+    : CMediaPage(kTemplateFamilyPage, ResString(kStrFamilyPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
@@ -217,11 +217,11 @@ CFamilyPage::CFamilyPage(CIndividualsView* view)
     m_listSplitter->setStretchFactor(1, 1);
     grid->addWidget(m_listSplitter, 3, 0, 1, 7);
     grid->setRowStretch(3, 1);
-    m_notesSplitter = BuildNotesSplitter(m_mainSplitter, m_generalEditor, m_researchEditor, kSlotTwoNotes);
+    m_notesSplitter = BuildNotesSplitter(m_mainSplitter, m_generalEditor, m_researchEditor, kFamilySlotTwoNotes);
     m_mainSplitter->addWidget(m_notesSplitter);
     m_mainSplitter->setStretchFactor(0, 3);
     m_mainSplitter->setStretchFactor(1, 1);
-    m_mainSplitter->SetBarSlot(0, kSlotUpperAndNotes);
+    m_mainSplitter->SetBarSlot(0, kFamilySlotUpperAndNotes);
     m_listSplitter->SetBarSlot(0, kSlotEventsAndStrip);
     m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefFamily, 13, 14);
     connect(m_coupleCite, &QAbstractButton::clicked, this, [this] { CiteFamilyItem(kItemFamily); });
@@ -312,15 +312,15 @@ void CFamilyPage::LoadFields()
         m_people->OpenChecked();
         const QList<CEventTagEntry>& entries = m_view->database()->Lookups().GetEventTagCache(false).entries;
         for (int at = 0; at < entries.size(); ++at) {
-            if (!entries[at].reverse && !(entries[at].flags & kHiddenTag)) {
+            if (!entries[at].reverse && !(entries[at].flags & kFamilyHiddenTag)) {
                 m_typeNames << entries[at].name;
                 m_typeEntries << at;
             }
         }
         m_events->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrEventType), 110, {}, Qt::AlignLeft, m_typeNames);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrDate), 110);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrPlace), 104);
-        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrChild), 104);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 3, ResString(kStrFamilyDate), 110);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, kEventPlaceCellLink, ResString(kStrFamilyPlace), 104);
+        m_events->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrFamilyChild), 104);
         m_events->ApplyColumnWidthSlots(kEventWidthSlots);
     }
     if (ShownId() != m_loadedFor || m_view->currentSpouseFamily() != m_family)
@@ -418,7 +418,7 @@ void CFamilyPage::DoDataExchange(CDataExchange& dx)
     if (!dx.m_bSaveAndValidate) {
         m_loading = true;
         const bool known = m_family > 0 && m_familySet->FindByID(m_family);
-        m_idEdit->setText(known ? QString::number(m_family) : ResString(kStrNewRecord));
+        m_idEdit->setText(known ? QString::number(m_family) : ResString(kStrFamilyNewRecord));
         QFont font = m_idEdit->font();
         font.setBold(known && m_view->database()->SetRecordMark(m_family, kFamilyMarkKind, CRecordsetOwner::kMarkQuery) > 0);
         m_idEdit->setFont(font);
@@ -442,7 +442,7 @@ void CFamilyPage::DoDataExchange(CDataExchange& dx)
         m_hidden->setChecked(familyFlags & CFamSet::kFamilyHidden);
         const int children = known ? m_familySet->m_NumberofChildren : CFamSet::kChildrenNotStated;
         m_childrenEdit->setText(children == CFamSet::kChildrenNotStated ? QString() : QString::number(children));
-        m_caption->setText(NumberedCaption(ResString(m_secondWording->isChecked() ? kStrPreferredSpouse : kStrSpouse),
+        m_caption->setText(NumberedCaption(ResString(m_secondWording->isChecked() ? kStrPreferredSpouse : kStrFamilySpouse),
             ResString(kStrFamilyNumbered), count, m_index + 1));
         m_notes->Show();
         FillCoupleEvents();
@@ -450,7 +450,7 @@ void CFamilyPage::DoDataExchange(CDataExchange& dx)
         m_childrenCite->SetState(known ? m_familySet.get() : nullptr, kItemFamilyChildren, QStringLiteral("*"));
         CResearchSet research(m_familySet->GetDatabase());
         m_researchButton->SetStatus(known ? research.GetTargetStatus(kFamilyTargets, m_family, 0, QString()) : 0,
-            kStrHasResearch, kStrNoResearch);
+            kStrFamilyHasResearch, kStrFamilyNoResearch);
         EnableControls();
         m_loading = false;
         return;
@@ -487,7 +487,7 @@ void CFamilyPage::FillCoupleEvents()
     m_events->DeleteAll();
     if (m_family > 0) {
         CEventsSet events(m_familySet->GetDatabase());
-        events.OpenIndividualEvents(ShownId(), kEventsTakenPartIn, -1, -1);
+        events.OpenIndividualEvents(ShownId(), kFamilyEventsTakenPartIn, -1, -1);
         const CLookupCaches& lookups = m_view->database()->Lookups();
         const QList<CEventTagEntry>& entries = lookups.GetEventTagCache(false).entries;
         try {

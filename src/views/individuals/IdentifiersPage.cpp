@@ -37,7 +37,7 @@ namespace {
 
 enum : int {
     kTemplateIdentifiersPage = 1505,
-    kStrPageCaption = 43010,
+    kStrIdentifiersPageCaption = 43010,
     kStrColType = 43011,
     kStrColName = 43012,
     kStrColPrimary = 43013,
@@ -45,13 +45,13 @@ enum : int {
     kStrColSurety = 43015,
     kStrColDefining = 43016,
     kStrColExclude = 43017,
-    kStrNewName = 43018,
+    kStrIdentifiersNewName = 43018,
     kStrDefiningEvent = 43019,
     kStrDeleteName = 2601,
-    kStrPickDefiningEvent = 1848,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41878,
-    kStrMarkName = 46901,
+    kStrIdentifiersPickDefiningEvent = 1848,
+    kStrIdentifiersHasResearch = 2160,
+    kStrIdentifiersNoResearch = 41878,
+    kStrIdentifiersMarkName = 46901,
 };
 
 constexpr int kNameExcluded = 0x01;
@@ -72,9 +72,9 @@ const QString kRefName = QStringLiteral("N");
 constexpr int kNameTargets = 256;
 // The preferences' slots of the splitters' ratios and of the columns' widths.
 constexpr int kSlotListAndBelow = 9;
-constexpr int kSlotTwoNotes = 10;
+constexpr int kIdentifiersSlotTwoNotes = 10;
 const QList<int> kColumnWidthSlots{61, 62, 218, 63, 64, 65, 66, 216};
-constexpr int kMinListPane = 10;
+constexpr int kIdentifiersMinListPane = 10;
 constexpr int kMinLowerPane = 100;
 
 QString Flag(bool on)
@@ -85,7 +85,7 @@ QString Flag(bool on)
 } // namespace
 
 CIdentifiersPage::CIdentifiersPage(CIndividualsView* view)
-    : CMyPage(kTemplateIdentifiersPage, ResString(kStrPageCaption))
+    : CMyPage(kTemplateIdentifiersPage, ResString(kStrIdentifiersPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
@@ -114,11 +114,11 @@ CIdentifiersPage::CIdentifiersPage(CIndividualsView* view)
     m_researchButton = new CResearchStatusButton(lower);
     m_researchButton->setObjectName(QStringLiteral("1940"));
     lowerGrid->addWidget(m_researchButton, 0, 3);
-    m_notesSplitter = BuildNotesSplitter(lower, m_generalEditor, m_researchEditor, kSlotTwoNotes);
+    m_notesSplitter = BuildNotesSplitter(lower, m_generalEditor, m_researchEditor, kIdentifiersSlotTwoNotes);
     lowerGrid->addWidget(m_notesSplitter, 1, 0, 1, 4);
     lowerGrid->setRowStretch(1, 1);
     lower->setMinimumHeight(kMinLowerPane);
-    m_list->setMinimumHeight(kMinListPane);
+    m_list->setMinimumHeight(kIdentifiersMinListPane);
     m_listSplitter->SetBarSlot(0, kSlotListAndBelow);
     grid->addWidget(splitter, 0, 0);
 
@@ -211,7 +211,7 @@ void CIdentifiersPage::FillList()
     }
     const int newRow = m_list->AddNewRow(0, false);
     m_list->SetItemText(newRow, kColName, QString());
-    m_list->listModel().SetColumnDefaultText(kColName, ResString(kStrNewName));
+    m_list->listModel().SetColumnDefaultText(kColName, ResString(kStrIdentifiersNewName));
     m_loading = false;
 }
 
@@ -274,7 +274,7 @@ void CIdentifiersPage::SetCurrentName(int nameId)
         widget->setEnabled(enabled);
     CResearchSet research(m_names->GetDatabase());
     m_researchButton->SetStatus(listed ? research.GetTargetStatus(kNameTargets, ShownId(), nameId, QString()) : 0,
-        kStrHasResearch, kStrNoResearch);
+        kStrIdentifiersHasResearch, kStrIdentifiersNoResearch);
 }
 
 void CIdentifiersPage::DoDataExchange(CDataExchange& dx)
@@ -318,7 +318,7 @@ bool CIdentifiersPage::SelectSubItem(int nameId)
 
 void CIdentifiersPage::OnUpdateToggleMark(CommandState& state) const
 {
-    state.text = ResString(kStrMarkName);
+    state.text = ResString(kStrIdentifiersMarkName);
     state.enabled = m_currentName > 0;
 }
 
@@ -415,7 +415,7 @@ void CIdentifiersPage::RecomposeIndividual()
 
 int CIdentifiersPage::SaveNameText(int row, const QString& typed)
 {
-    const QString text = typed.trimmed() == ResString(kStrNewName) ? QString() : typed;
+    const QString text = typed.trimmed() == ResString(kStrIdentifiersNewName) ? QString() : typed;
     int id = m_list->GetRowData(row);
     const int person = ShownId();
     if (person <= 0 || GetOptionsDoc().Editing == 1)
@@ -521,7 +521,7 @@ void CIdentifiersPage::PickDefiningEvent()
 {
     if (m_currentName <= 0 || !m_view || GetOptionsDoc().Editing == 1 || !m_names->FindByID(m_currentName))
         return;
-    const int chosen = m_view->PickEvent(LongOrZero(m_names->m_DefiningEvent), 0, ResString(kStrPickDefiningEvent));
+    const int chosen = m_view->PickEvent(LongOrZero(m_names->m_DefiningEvent), 0, ResString(kStrIdentifiersPickDefiningEvent));
     if (chosen > 0)
         SetDefiningEvent(chosen);
 }

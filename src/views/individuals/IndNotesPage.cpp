@@ -20,9 +20,9 @@ namespace {
 
 enum : int {
     kTemplateNotesPage = 1511,
-    kStrPageCaption = 43000,
-    kStrGeneralNote = 41614,
-    kStrResearchNote = 41615,
+    kStrIndNotesPageCaption = 43000,
+    kStrIndNotesGeneralNote = 41614,
+    kStrIndNotesResearchNote = 41615,
     kStrEmptyGeneral = 43001,
     kStrEmptyResearch = 43002,
     kStrEmptyBoth = 43003,
@@ -33,7 +33,7 @@ const QString kRefIndividual = QStringLiteral("I");
 } // namespace
 
 CIndNotesPage::CIndNotesPage(CIndividualsView* view)
-    : CMyPage(kTemplateNotesPage, ResString(kStrPageCaption))
+    : CMyPage(kTemplateNotesPage, ResString(kStrIndNotesPageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
@@ -43,14 +43,14 @@ CIndNotesPage::CIndNotesPage(CIndividualsView* view)
     auto* first = new QWidget(splitter);
     auto* firstLayout = new QVBoxLayout(first);
     firstLayout->setContentsMargins(0, 0, 0, 0);
-    firstLayout->addWidget(new QLabel(ResString(kStrGeneralNote, kResColon), first));
+    firstLayout->addWidget(new QLabel(ResString(kStrIndNotesGeneralNote, kResColon), first));
     m_generalEditor = new CMyRichEditCtrl(first);
     m_generalEditor->setObjectName(QStringLiteral("1573"));
     firstLayout->addWidget(m_generalEditor);
     auto* second = new QWidget(splitter);
     auto* secondLayout = new QVBoxLayout(second);
     secondLayout->setContentsMargins(0, 0, 0, 0);
-    auto* researchLabel = new QLabel(ResString(kStrResearchNote, kResColon), second);
+    auto* researchLabel = new QLabel(ResString(kStrIndNotesResearchNote, kResColon), second);
     researchLabel->setObjectName(QStringLiteral("1648"));
     secondLayout->addWidget(researchLabel);
     m_researchEditor = new CMyRichEditCtrl(second);

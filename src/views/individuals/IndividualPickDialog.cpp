@@ -48,8 +48,8 @@ QString GivenPart(const QString& name)
 // enclose the name itself.
 constexpr int kStrBorn = 2136;
 constexpr int kStrDied = 2137;
-constexpr int kStrGivenFirst = 41833;
-constexpr int kStrSurnameFirst = 41834;
+constexpr int kStrIndividualPickGivenFirst = 41833;
+constexpr int kStrIndividualPickSurnameFirst = 41834;
 
 bool IsLabelledClass(int nameClass)
 {
@@ -188,8 +188,8 @@ bool CIndividualPickDialog::OnInitDialog()
     auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     list.SetColumnCompare(0, compare, 1);
     // The name column's header says which name order the rows are in.
-    list.SetColumnSort(1, compare, kSortLastFirst, kSortGivenFirst, ResString(kStrSurnameFirst),
-                       ResString(kStrGivenFirst));
+    list.SetColumnSort(1, compare, kSortLastFirst, kSortGivenFirst, ResString(kStrIndividualPickSurnameFirst),
+                       ResString(kStrIndividualPickGivenFirst));
     list.SetColumnCompare(2, compare, kSortBirth);
     list.SetColumnCompare(3, compare, kSortDeath);
     list.SetSortColumn(1);

@@ -40,7 +40,7 @@
 namespace {
 
 enum : int {
-    kStrKindName = 483,
+    kStrIndividualsKindName = 483,
     kStrNewIndividual = 2717,
     kStrDeleteIndividual = 2716,
     kStrDiscardUnnamed = 41610, // the new individual has no name: let what was typed go?
@@ -48,19 +48,19 @@ enum : int {
     kStrMergeEventText = 43080,
     kStrMergeIndividualText = 43081,
     kStrMergeDisabled = 43082,
-    kStrClearMarksCommand = 2045,
+    kStrIndividualsClearMarksCommand = 2045,
     kStrDuplicateElsewhere = 2047,
     kStrPickEventToMerge = 43083,
     kStrPickIndividualToMerge = 43084,
     kStrConfirmEventMerge = 43085,
     kStrConfirmIndividualMerge = 43086,
     kStrIndividualsMerged = 43087,
-    kStrMergedCaption = 43088,
+    kStrIndividualsMergedCaption = 43088,
     kStrMarkAll = 43089,
     kStrUnmarkAll = 43090,
     kStrMarked = 43091,
     kStrUnmarked = 43092,
-    kStrPickEvent = 43093,
+    kStrIndividualsPickEvent = 43093,
     kStrNothingMarked = 44780,
     kStrConfirmMoveMarked = 44781,
     kStrMovedCaption = 44782,
@@ -86,14 +86,14 @@ constexpr int kLastIndividualCode = 0;
 constexpr int kHomeIndividualCode = 76;
 // The events set's modes of OpenIndividualEvents.
 constexpr int kEventsOfNobody = 2;
-constexpr int kEventsTakenPartIn = 1;
+constexpr int kIndividualsEventsTakenPartIn = 1;
 
 } // namespace
 
 CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewIndividuals, parent)
 {
-    SetKindStrings(kStrKindName, kStrNewIndividual, kStrDeleteIndividual);
+    SetKindStrings(kStrIndividualsKindName, kStrNewIndividual, kStrDeleteIndividual);
     // The pages in their tab order; a new individual starts on the summary,
     // where his name is typed. The contact addresses come between the
     // events and the notes.
@@ -244,10 +244,10 @@ void CIndividualsView::RefreshEvents(int eventId)
     if (!m_events)
         return;
     const int owner = m_loadedEventsId;
-    m_events->OpenIndividualEvents(owner > 0 ? owner : 0, owner > 0 ? kEventsTakenPartIn : kEventsOfNobody, -1, -1);
+    m_events->OpenIndividualEvents(owner > 0 ? owner : 0, owner > 0 ? kIndividualsEventsTakenPartIn : kEventsOfNobody, -1, -1);
     // Dates estimated afresh are read back.
     if (owner > 0 && m_events->EstimateEventDates() > 0)
-        m_events->OpenIndividualEvents(owner, kEventsTakenPartIn, -1, -1);
+        m_events->OpenIndividualEvents(owner, kIndividualsEventsTakenPartIn, -1, -1);
     if (eventId > 0 && !m_events->FindByID(eventId)) {
         try {
             if (!m_events->IsBOF() || !m_events->IsEOF())
@@ -413,7 +413,7 @@ int CIndividualsView::PickEvent(int, int excluded, const QString& caption)
     picker.m_IndividualID = GetShownID();
     picker.m_IndividualName = ShownDisplayName(m_individuals.get());
     picker.m_ExcludedEvent = excluded;
-    picker.m_Caption = caption.isEmpty() ? ResString(kStrPickEvent) : caption;
+    picker.m_Caption = caption.isEmpty() ? ResString(kStrIndividualsPickEvent) : caption;
     return CEventsPage::RunEventPicker(picker);
 }
 
@@ -441,7 +441,7 @@ QString CIndividualsView::CommandLabel(int command)
             return ResString(kStrMergeEventText);
         return ResString(IsAddingRecord() || GetShownID() <= 0 ? kStrMergeDisabled : kStrMergeIndividualText);
     case kCmdClearKindMarks:
-        return ResString(kStrClearMarksCommand);
+        return ResString(kStrIndividualsClearMarksCommand);
     case kCmdDuplicateItem:
         // Only the events page duplicates; it names the command itself.
         if (sheet()->GetActivePage() != m_eventsPage)
@@ -613,7 +613,7 @@ int CIndividualsView::MergeIndividuals(int kept)
     GoToRecord(kept, true);
     ShowRecord();
     if (count > 0)
-        MessageBoxRes(1, kStrMergedCaption, FormatMessage(ResString(kStrIndividualsMerged), count));
+        MessageBoxRes(1, kStrIndividualsMergedCaption, FormatMessage(ResString(kStrIndividualsMerged), count));
     return count > 0 ? count : -1;
 }
 

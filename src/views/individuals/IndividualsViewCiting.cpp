@@ -20,7 +20,7 @@ enum : int {
     kStrBrowseBySource = 45601,
 };
 
-enum : int { kPictureOff = 0, kPictureOn = 1 };
+enum : int { kIndividualsViewCitingPictureOff = 0, kIndividualsViewCitingPictureOn = 1 };
 // The background's shaded variant (CMyDaoRecordView::SetBackColor).
 constexpr int kShadedBackground = 1;
 
@@ -38,7 +38,7 @@ void CIndividualsView::SetupCitingPicture()
 
 void CIndividualsView::ShowCitingMode(bool on)
 {
-    sheet()->GetTabControl()->SetIcon(on ? kPictureOn : kPictureOff);
+    sheet()->GetTabControl()->SetIcon(on ? kIndividualsViewCitingPictureOn : kIndividualsViewCitingPictureOff);
     // Without colours the view keeps the palette's; a view never shaded
     // keeps its own.
     const QColor colour = CSentenceChoiceDialog::BackgroundColour();
@@ -62,7 +62,7 @@ bool CIndividualsView::SetCitingSourceFilter(bool on)
 
 void CIndividualsView::OnTabIconChanged(int index)
 {
-    SetCitingSourceFilter(index == kPictureOn);
+    SetCitingSourceFilter(index == kIndividualsViewCitingPictureOn);
 }
 
 QString CIndividualsView::BrowseCommandLabel() const

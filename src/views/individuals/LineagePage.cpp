@@ -48,25 +48,25 @@ namespace {
 
 enum : int {
     kTemplateLineagePage = 1507,
-    kStrPageCaption = 43040,
+    kStrLineagePageCaption = 43040,
     kStrParents = 43041,
     kStrParentsNumbered = 43042,
-    kStrFather = 41621,
-    kStrMother = 41613,
-    kStrRelations = 41553,
-    kStrPreferred = 43043,
+    kStrLineageFather = 41621,
+    kStrLineageMother = 41613,
+    kStrLineageRelations = 41553,
+    kStrLineagePreferred = 43043,
     kStrFlag200 = 43044,
-    kStrHidden = 43045,
+    kStrLineageHidden = 43045,
     kStrGrouped = 43046,
     kStrFlag10000 = 43047,
     kStrNewParents = 43048,
     kStrFatherPrompt = 43049,
     kStrMotherPrompt = 43050,
-    kStrNewRecord = 41572,
+    kStrLineageNewRecord = 41572,
     kStrWordings = 44800,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41879,
-    kStrPickDefiningEvent = 2876,
+    kStrLineageHasResearch = 2160,
+    kStrLineageNoResearch = 41879,
+    kStrLineagePickDefiningEvent = 2876,
     kStrOpenDefiningEvent = 2877,
     kStrNoDefiningEvent = 2878,
 };
@@ -87,12 +87,12 @@ const QString kRefLink = QStringLiteral("C");
 // The research targets of a parent link (the child and the family).
 constexpr int kLinkTargets = 512;
 // The preferences' slot of the notes' splitter ratio.
-constexpr int kSlotTwoNotes = 12;
+constexpr int kLineageSlotTwoNotes = 12;
 
 } // namespace
 
 CLineagePage::CLineagePage(CIndividualsView* view)
-    : CMyPage(kTemplateLineagePage, ResString(kStrPageCaption))
+    : CMyPage(kTemplateLineagePage, ResString(kStrLineagePageCaption))
     , m_view(view)
 {
     SetOwnerView(view);
@@ -105,8 +105,8 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     m_newButton = m_strip.newButton;
     m_deleteButton = m_strip.deleteButton;
     m_scroll = m_strip.scroll;
-    const QStringList relations = ResString(kStrRelations).split(QLatin1Char(';')).mid(0, kRelationCount);
-    grid->addWidget(new QLabel(ResString(kStrFather, kResColon), this), 2, 0);
+    const QStringList relations = ResString(kStrLineageRelations).split(QLatin1Char(';')).mid(0, kRelationCount);
+    grid->addWidget(new QLabel(ResString(kStrLineageFather, kResColon), this), 2, 0);
     m_fatherEdit = new CMyEdit(this);
     m_fatherEdit->setObjectName(QStringLiteral("1223"));
     grid->addWidget(m_fatherEdit, 2, 1, 1, 2);
@@ -114,7 +114,7 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     m_fatherRelation->setObjectName(QStringLiteral("1620"));
     m_fatherRelation->addItems(relations);
     grid->addWidget(m_fatherRelation, 2, 3, 1, 2);
-    grid->addWidget(new QLabel(ResString(kStrMother, kResColon), this), 3, 0);
+    grid->addWidget(new QLabel(ResString(kStrLineageMother, kResColon), this), 3, 0);
     m_motherEdit = new CMyEdit(this);
     m_motherEdit->setObjectName(QStringLiteral("1224"));
     grid->addWidget(m_motherEdit, 3, 1, 1, 2);
@@ -152,11 +152,11 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     m_researchButton = new CResearchStatusButton(this);
     m_researchButton->setObjectName(QStringLiteral("1940"));
     grid->addWidget(m_researchButton, 4, 6);
-    m_preferred = new QCheckBox(ResString(kStrPreferred), this);
+    m_preferred = new QCheckBox(ResString(kStrLineagePreferred), this);
     m_preferred->setObjectName(QStringLiteral("1622"));
     m_flag200 = new QCheckBox(ResString(kStrFlag200), this);
     m_flag200->setObjectName(QStringLiteral("1623"));
-    m_hidden = new QCheckBox(ResString(kStrHidden), this);
+    m_hidden = new QCheckBox(ResString(kStrLineageHidden), this);
     m_hidden->setObjectName(QStringLiteral("1593"));
     m_grouped = new QCheckBox(ResString(kStrGrouped), this);
     m_grouped->setObjectName(QStringLiteral("1595"));
@@ -171,7 +171,7 @@ CLineagePage::CLineagePage(CIndividualsView* view)
     grid->addWidget(m_flag10000, 4, 3);
     grid->addWidget(m_grouped, 5, 0);
     grid->addWidget(m_group, 5, 1);
-    m_notesSplitter = BuildNotesSplitter(this, m_generalEditor, m_researchEditor, kSlotTwoNotes);
+    m_notesSplitter = BuildNotesSplitter(this, m_generalEditor, m_researchEditor, kLineageSlotTwoNotes);
     grid->addWidget(m_notesSplitter, 6, 0, 1, 7);
     grid->setRowStretch(6, 1);
     m_notes = new CNotePair(this, m_generalEditor, m_researchEditor, kRefLink, 9, 10);
@@ -370,7 +370,7 @@ void CLineagePage::DoDataExchange(CDataExchange& dx)
     if (!dx.m_bSaveAndValidate) {
         m_loading = true;
         const bool known = m_link > 0 && m_linkSet->FindByID(m_link);
-        m_idEdit->setText(known ? QString::number(m_family) : ResString(kStrNewRecord));
+        m_idEdit->setText(known ? QString::number(m_family) : ResString(kStrLineageNewRecord));
         const int count = int(m_links.size()) + (known ? 0 : 1);
         m_caption->setText(NumberedCaption(ResString(kStrParents), ResString(kStrParentsNumbered), count, m_index + 1));
         m_familyBox->SetCurSel(known ? m_index : -1);
@@ -394,7 +394,7 @@ void CLineagePage::DoDataExchange(CDataExchange& dx)
             button->SetState(known ? m_linkSet.get() : nullptr, item, QStringLiteral("*"));
         CResearchSet research(m_linkSet->GetDatabase());
         m_researchButton->SetStatus(known ? research.GetTargetStatus(kLinkTargets, ShownId(), m_family, QString()) : 0,
-            kStrHasResearch, kStrNoResearch);
+            kStrLineageHasResearch, kStrLineageNoResearch);
         ShowDefiningEvent();
         m_notes->Show();
         EnableControls();
@@ -665,7 +665,7 @@ void CLineagePage::OnDefiningEvent()
     }
     if (m_link <= 0 || GetOptionsDoc().Editing == 1)
         return;
-    const int chosen = m_view->PickEvent(m_definingEvent, 0, ResString(kStrPickDefiningEvent));
+    const int chosen = m_view->PickEvent(m_definingEvent, 0, ResString(kStrLineagePickDefiningEvent));
     if (chosen < 1)
         return;
     // Written with the link's other fields when the page saves.

@@ -12,7 +12,7 @@
 namespace {
 
 enum : int {
-    kStrCaption = 44760,
+    kStrNameTypeChooserCaption = 44760,
     kStrEveryType = 44761,
     kStrPrincipal = 44762,
     kStrNotPrincipal = 44763,
@@ -27,7 +27,7 @@ CNameTypeChooserDialog::CNameTypeChooserDialog(CTamrixDoc& doc, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("1706"));
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrNameTypeChooserCaption));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     layout->addWidget(m_list);

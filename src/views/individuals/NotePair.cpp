@@ -13,11 +13,11 @@
 namespace {
 
 constexpr int kNoteEditFlags = 13;
-const QString kGeneral = QStringLiteral("G");
+const QString kNotePairGeneral = QStringLiteral("G");
 const QString kResearch = QStringLiteral("R");
-constexpr int kStrGeneralNote = 41614;
-constexpr int kStrResearchNote = 41615;
-constexpr int kMinNotePane = 10;
+constexpr int kStrNotePairGeneralNote = 41614;
+constexpr int kStrNotePairResearchNote = 41615;
+constexpr int kNotePairMinNotePane = 10;
 
 QString EditorText(CMyRichEditCtrl* editor)
 {
@@ -37,9 +37,9 @@ CNotePair::CNotePair(QObject* parent, CMyRichEditCtrl* general, CMyRichEditCtrl*
     , m_refType(refType)
 {
     general->SetEditFlags(kNoteEditFlags);
-    general->SetReference(generalItem, refType, kGeneral, kGeneral + kResearch);
+    general->SetReference(generalItem, refType, kNotePairGeneral, kNotePairGeneral + kResearch);
     research->SetEditFlags(kNoteEditFlags);
-    research->SetReference(researchItem, refType, kResearch, kGeneral + kResearch);
+    research->SetReference(researchItem, refType, kResearch, kNotePairGeneral + kResearch);
     connect(general, &QTextEdit::textChanged, this, [this] {
         if (!m_showing)
             m_generalChanged = true;
@@ -58,7 +58,7 @@ void CNotePair::Load(DbDatabase* db, int record, int owner)
     m_generalChanged = m_researchChanged = false;
     if (record > 0 && db) {
         CNotesSet notes(db);
-        notes.GetNoteText(m_refType, record, kGeneral, m_general);
+        notes.GetNoteText(m_refType, record, kNotePairGeneral, m_general);
         notes.GetNoteText(m_refType, record, kResearch, m_research);
     }
     for (CMyRichEditCtrl* editor : {m_generalEditor, m_researchEditor}) {
@@ -100,7 +100,7 @@ void CNotePair::Save(DbDatabase* db)
     Take();
     CNotesSet notes(db);
     if (m_generalChanged)
-        notes.SetNoteText(m_refType, m_record, kGeneral, m_general, QString(), 0);
+        notes.SetNoteText(m_refType, m_record, kNotePairGeneral, m_general, QString(), 0);
     if (m_researchChanged)
         notes.SetNoteText(m_refType, m_record, kResearch, m_research, QString(), 0);
     m_generalChanged = m_researchChanged = false;
@@ -125,10 +125,10 @@ CRatioSplitter* BuildNotesSplitter(QWidget* parent, CMyRichEditCtrl*& general, C
     auto* splitter = new CRatioSplitter(Qt::Horizontal, parent);
     splitter->setObjectName(QStringLiteral("2270"));
     splitter->setChildrenCollapsible(false);
-    for (const auto& [caption, editor, id] : {std::tuple{kStrGeneralNote, &general, "1573"},
-             std::tuple{kStrResearchNote, &research, "1234"}}) {
+    for (const auto& [caption, editor, id] : {std::tuple{kStrNotePairGeneralNote, &general, "1573"},
+             std::tuple{kStrNotePairResearchNote, &research, "1234"}}) {
         auto* pane = new QWidget(splitter);
-        pane->setMinimumWidth(kMinNotePane);
+        pane->setMinimumWidth(kNotePairMinNotePane);
         auto* column = new QVBoxLayout(pane);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new QLabel(ResString(caption, kResColon), pane));

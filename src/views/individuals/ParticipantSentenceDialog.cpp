@@ -18,9 +18,9 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42003,
+    kStrParticipantSentenceCaption = 42003,
     kStrVariant = 42004,
-    kStrDefault = 42002,
+    kStrParticipantSentenceDefault = 42002,
     kStrConfirmNewVariant = 2540,
 };
 
@@ -29,11 +29,11 @@ enum : int {
 CEventRoleDlg::CEventRoleDlg(QWidget* parent)
     : CSentenceChoiceDialog(kTemplateId, m_rules, parent)
 {
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrParticipantSentenceCaption));
     choiceCombo()->setObjectName(QStringLiteral("1810"));
     sentenceEditor()->setObjectName(QStringLiteral("1039"));
     previewControl()->setObjectName(QStringLiteral("1899"));
-    defaultButton()->setText(ResString(kStrDefault));
+    defaultButton()->setText(ResString(kStrParticipantSentenceDefault));
     topArea()->addWidget(new QLabel(ResString(kStrVariant, kResColon), this), 0, 0);
     topArea()->addWidget(choiceCombo(), 0, 1);
     topArea()->setColumnStretch(1, 1);

@@ -20,10 +20,10 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42000,
+    kStrWitnessCaption = 42000,
     kStrWitness = 42001,
     kStrRole = 41647,
-    kStrDefault = 42002,
+    kStrWitnessDefault = 42002,
 };
 
 // [Events].[Flags] bit: the spouse is the sentence's principal.
@@ -34,7 +34,7 @@ constexpr int kSpouseIsPrincipal = 0x10;
 CWitnessDlg::CWitnessDlg(QWidget* parent)
     : CSentenceChoiceDialog(kTemplateId, m_rules, parent)
 {
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrWitnessCaption));
     choiceCombo()->setEditable(false);
     choiceCombo()->setObjectName(QStringLiteral("1061"));
     m_name = new QLabel(this);
@@ -43,7 +43,7 @@ CWitnessDlg::CWitnessDlg(QWidget* parent)
     m_roleEdit->setObjectName(QStringLiteral("2582"));
     sentenceEditor()->setObjectName(QStringLiteral("1902"));
     previewControl()->setObjectName(QStringLiteral("1000"));
-    defaultButton()->setText(ResString(kStrDefault));
+    defaultButton()->setText(ResString(kStrWitnessDefault));
     QGridLayout* top = topArea();
     top->addWidget(new QLabel(ResString(kStrWitness, kResColon), this), 0, 0);
     top->addWidget(m_name, 0, 1, 1, 2);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kStrOpen = 1853;
+constexpr int kStrMediaButtonOpen = 1853;
 constexpr int kStrMakePrimary = 1854;
 constexpr int kStrDeleteLink = 41774;
 constexpr int kStrViewPicture = 32840;
@@ -365,7 +365,7 @@ void CMediaButton::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     const bool shown = m_mediaId > 0;
-    QAction* open = menu.addAction(ResString(kStrOpen), this, [this] { emit notify(kNotifyOpen); });
+    QAction* open = menu.addAction(ResString(kStrMediaButtonOpen), this, [this] { emit notify(kNotifyOpen); });
     open->setEnabled((m_commandMask & (shown ? kOpenWithMedia : kOpenWithoutMedia)) != 0);
     // The link commands belong to a strip, whose buttons have the open command.
     const bool inStrip = (m_commandMask & kOpenWithMedia) != 0;

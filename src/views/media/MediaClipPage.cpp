@@ -2,6 +2,7 @@
 
 #include "model/MediaSet.h"
 #include "platform/WaitCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ProgramIcons.h"
 #include "ui/MySheet.h"
 #include "views/media/MediaButton.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kTemplateId = 1592;
+constexpr int kMediaClipTemplateId = 1592;
 constexpr int kTickMilliseconds = 200;
 
 struct CommandButton
@@ -52,14 +53,6 @@ constexpr CommandButton kButtons[] = {
 constexpr int kPlayButtons[] = {CMediaClipPage::kPlayClip, CMediaClipPage::kPlayHalf, CMediaClipPage::kPlayNormal,
                                 CMediaClipPage::kPlayDouble};
 
-QLineEdit* Edit(QWidget* parent, const char* id, bool readOnly = false)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(id));
-    edit->setReadOnly(readOnly);
-    return edit;
-}
-
 QString FormatPosition(int unit, double value)
 {
     return unit == ClipWindow::kFrames ? QString::asprintf("%d", int(std::lround(value)))
@@ -69,7 +62,7 @@ QString FormatPosition(int unit, double value)
 } // namespace
 
 CMediaClipPage::CMediaClipPage(CMediaView* view)
-    : CMyPage(kTemplateId, tr("Clip"))
+    : CMyPage(kMediaClipTemplateId, tr("Clip"))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
@@ -79,11 +72,11 @@ CMediaClipPage::CMediaClipPage(CMediaView* view)
     mediaButton->setMinimumSize(320, 200);
     slider = new QSlider(Qt::Horizontal, this);
     slider->setObjectName(QStringLiteral("1549"));
-    durationEdit = Edit(this, "1535", true);
-    startEdit = Edit(this, "1559");
-    stopEdit = Edit(this, "1534");
-    previewEdit = Edit(this, "1533");
-    currentEdit = Edit(this, "1536");
+    durationEdit = NamedLineEdit(this, "1535", true);
+    startEdit = NamedLineEdit(this, "1559");
+    stopEdit = NamedLineEdit(this, "1534");
+    previewEdit = NamedLineEdit(this, "1533");
+    currentEdit = NamedLineEdit(this, "1536");
     fpsLabel = new QLabel(this);
     fpsLabel->setObjectName(QStringLiteral("2286"));
     problemLabel = new QLabel(this);

@@ -25,15 +25,15 @@
 
 namespace {
 
-constexpr int kTemplateId = 1589;
+constexpr int kMediaContentTemplateId = 1589;
 constexpr int kStrSubjects = 41540;
 constexpr int kStrSettings = 41541;
-constexpr int kStrFlagHeader = 514;
+constexpr int kStrMediaContentFlagHeader = 514;
 
 } // namespace
 
 CMediaContentPage::CMediaContentPage(CMediaView* view)
-    : CMyPage(kTemplateId, tr("Content"))
+    : CMyPage(kMediaContentTemplateId, tr("Content"))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
@@ -66,7 +66,7 @@ CMediaContentPage::CMediaContentPage(CMediaView* view)
     labelled(tr("&Subject:"), subjectCombo, 0);
     labelled(tr("S&etting:"), settingCombo, 1);
     labelled(tr("&Created:"), dateEdit, 2);
-    grid->addWidget(new QLabel(ResString(kStrFlagHeader) + QLatin1Char(':'), this), 3, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrMediaContentFlagHeader) + QLatin1Char(':'), this), 3, 0, 1, 2);
     grid->addWidget(flagList, 4, 0, 1, 2);
     grid->addWidget(mediaButton, 0, 2, 5, 1);
     grid->addWidget(viewButton, 5, 2);

@@ -8,6 +8,7 @@
 #include "model/NotesSet.h"
 #include "platform/db/DbDateTime.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ProgramIcons.h"
 #include "ui/controls/MyRichEditCtrl.h"
 #include "views/media/MediaActions.h"
@@ -22,34 +23,27 @@
 
 namespace {
 
-constexpr int kTemplateId = 1588;
-constexpr int kStrKinds = 41539;
+constexpr int kMediaGeneralTemplateId = 1588;
+constexpr int kStrMediaGeneralKinds = 41539;
 // Printed sizes are stored in hundredths of an inch and shown in inches.
 constexpr double kHundredths = 100.0;
-
-QLineEdit* Edit(QWidget* parent, const char* id)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(id));
-    return edit;
-}
 
 } // namespace
 
 CMediaGeneralPage::CMediaGeneralPage(CMediaView* view)
-    : CMyPage(kTemplateId, tr("General"))
+    : CMyPage(kMediaGeneralTemplateId, tr("General"))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
-    fileEdit = Edit(this, "1431");
-    nameEdit = Edit(this, "1541");
-    titleEdit = Edit(this, "1039");
-    formatEdit = Edit(this, "1547");
-    locationEdit = Edit(this, "1542");
-    sizeEdit = Edit(this, "1563");
+    fileEdit = NamedLineEdit(this, "1431");
+    nameEdit = NamedLineEdit(this, "1541");
+    titleEdit = NamedLineEdit(this, "1039");
+    formatEdit = NamedLineEdit(this, "1547");
+    locationEdit = NamedLineEdit(this, "1542");
+    sizeEdit = NamedLineEdit(this, "1563");
     kindCombo = new QComboBox(this);
     kindCombo->setObjectName(QStringLiteral("1230"));
-    const QStringList kinds = ResString(kStrKinds).split(QLatin1Char(';'));
+    const QStringList kinds = ResString(kStrMediaGeneralKinds).split(QLatin1Char(';'));
     for (int kind = 0; kind <= CMediaSet::kDocument && kind < kinds.size(); ++kind)
         kindCombo->addItem(MediaTypeIcon(kind), kinds.at(kind));
     conditionCombo = new QComboBox(this);

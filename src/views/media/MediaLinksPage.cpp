@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kTemplateId = 1590;
-constexpr int kStrId = 1796;
+constexpr int kMediaLinksTemplateId = 1590;
+constexpr int kStrMediaLinksId = 1796;
 // The letter each filter entry keeps (the first keeps all).
 const char* const kFilterLetters[] = {"", "I", "F", "E", "P", "S", "R"};
 // The pages the individual view opens a family and an event on.
@@ -39,7 +39,7 @@ constexpr int kEventPage = 6;
 } // namespace
 
 CMediaLinksPage::CMediaLinksPage(CMediaView* view)
-    : CMyPage(kTemplateId, tr("Links"))
+    : CMyPage(kMediaLinksTemplateId, tr("Links"))
     , m_view(view)
 {
     auto* layout = new QVBoxLayout(this);
@@ -60,7 +60,7 @@ CMediaLinksPage::~CMediaLinksPage() = default;
 void CMediaLinksPage::SetupControls()
 {
     linkList->SetListFlags(1);
-    linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrId), 60, QString(), Qt::AlignRight);
+    linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrMediaLinksId), 60, QString(), Qt::AlignRight);
     // The shared strings of these headings say "Tag" and "Name" elsewhere;
     // here they name the kind of record and what it is.
     linkList->InsertTypedColumn(CMyListCtrl::kCellText, 0, tr("Kind"), 100);

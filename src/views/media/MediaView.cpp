@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr int kStrKindName = 467;
-constexpr int kStrNewCommand = 2726;
-constexpr int kStrDeleteCommand = 2727;
-constexpr int kStrNoSuchId = 589;
-constexpr int kStrNoSuchName = 590;
-constexpr int kStrClearMarksCommand = 46800;
+constexpr int kStrMediaKindName = 467;
+constexpr int kStrMediaNewCommand = 2726;
+constexpr int kStrMediaDeleteCommand = 2727;
+constexpr int kStrMediaNoSuchId = 589;
+constexpr int kStrMediaNoSuchName = 590;
+constexpr int kStrMediaClearMarksCommand = 46800;
 constexpr int kClipPageIndex = 2;
 constexpr int kHintFlagNames = 0x2;
 constexpr int kHintReloadPages = 0x40;
@@ -42,8 +42,8 @@ CMediaView::CMediaView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewMedia, parent)
     , m_set(std::make_unique<CMediaSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
+    SetKindStrings(kStrMediaKindName, kStrMediaNewCommand, kStrMediaDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrMediaClearMarksCommand);
     m_set->Open();
     m_set->SetIndex(QStringLiteral("PrimaryKey"), true);
     try {
@@ -237,7 +237,7 @@ bool CMediaView::LookUpId(const QString& typed)
             GoToRecord(id, false);
         return true;
     }
-    ErrorBoxRes(kStrNoSuchId, number ? id : 0);
+    ErrorBoxRes(kStrMediaNoSuchId, number ? id : 0);
     RefreshHeader();
     return false;
 }
@@ -251,7 +251,7 @@ bool CMediaView::LookUpName(const QString& typed)
             GoToRecord(lookup.m_ID, false);
         return true;
     }
-    ErrorBoxResStr(kStrNoSuchName, typed);
+    ErrorBoxResStr(kStrMediaNoSuchName, typed);
     RefreshHeader();
     return false;
 }

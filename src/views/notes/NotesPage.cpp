@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr int kTemplateId = 1712;
+constexpr int kNotesTemplateId = 1712;
 enum : int {
     kStrFileFailed = 2139,
     kStrJoin = 42826,
-    kStrClear = 42827,
+    kStrNotesClear = 42827,
     kStrImport = 42828,
     kStrExport = 42829,
-    kStrClose = 42830,
+    kStrNotesClose = 42830,
     kStrSpelling = 34151,
-    kStrImportTitle = 687,
-    kStrExportTitle = 441,
+    kStrNotesImportTitle = 687,
+    kStrNotesExportTitle = 441,
 };
 
 bool IsRtfFile(const QString& path)
@@ -39,14 +39,14 @@ bool IsRtfFile(const QString& path)
 } // namespace
 
 CNotesPage::CNotesPage(CNotesView* view)
-    : CMyPage(kTemplateId, ResString(472))
+    : CMyPage(kNotesTemplateId, ResString(472))
     , m_view(view)
 {
     noteEdit = new CMyRichEditCtrl(this);
     noteEdit->setObjectName(QStringLiteral("1899"));
     joinButton = new QPushButton(ResString(kStrJoin), this);
     joinButton->setObjectName(QStringLiteral("2404"));
-    clearButton = new QPushButton(ResString(kStrClear), this);
+    clearButton = new QPushButton(ResString(kStrNotesClear), this);
     clearButton->setObjectName(QStringLiteral("2405"));
     importButton = new QPushButton(ResString(kStrImport), this);
     importButton->setObjectName(QStringLiteral("2402"));
@@ -54,7 +54,7 @@ CNotesPage::CNotesPage(CNotesView* view)
     exportButton->setObjectName(QStringLiteral("2403"));
     spellButton = new QPushButton(ResString(kStrSpelling), this);
     spellButton->setObjectName(QStringLiteral("174"));
-    closeButton = new QPushButton(ResString(kStrClose), this);
+    closeButton = new QPushButton(ResString(kStrNotesClose), this);
     closeButton->setObjectName(QStringLiteral("2406"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(noteEdit, 0, 0, 1, 7);
@@ -70,12 +70,12 @@ CNotesPage::CNotesPage(CNotesView* view)
     connect(clearButton, &QPushButton::clicked, this, &CNotesPage::ClearText);
     connect(spellButton, &QPushButton::clicked, this, [this] { noteEdit->CheckSpelling(); });
     connect(importButton, &QPushButton::clicked, this, [this] {
-        const QString path = m_view->AskFileName(true, ResString(kStrImportTitle));
+        const QString path = m_view->AskFileName(true, ResString(kStrNotesImportTitle));
         if (!path.isEmpty())
             ImportFile(path);
     });
     connect(exportButton, &QPushButton::clicked, this, [this] {
-        const QString path = m_view->AskFileName(false, ResString(kStrExportTitle));
+        const QString path = m_view->AskFileName(false, ResString(kStrNotesExportTitle));
         if (!path.isEmpty())
             ExportFile(path);
     });

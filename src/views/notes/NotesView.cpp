@@ -21,7 +21,7 @@ namespace {
 enum : int {
     kStrNumber = 2368,
     kStrTagNumber = 2369,
-    kStrKindName = 472,
+    kStrNotesKindName = 472,
     kStrTextFiles = 42831,
 };
 constexpr int kNoteTabs = 4;
@@ -50,7 +50,7 @@ CNotesView::CNotesView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewNotes, parent)
     , m_notes(std::make_unique<CNotesSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, 0, 0);
+    SetKindStrings(kStrNotesKindName, 0, 0);
     SetFullSheet(true);
     m_notes->Open();
     for (int index = 0; index < kNoteTabs; ++index) {

@@ -13,6 +13,7 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/RecordPickService.h"
 #include "ui/RecordViewCommands.h"
 #include "ui/controls/ControlNotify.h"
@@ -30,47 +31,40 @@
 
 namespace {
 
-constexpr int kTemplateId = 1510;
+constexpr int kContactTemplateId = 1510;
 constexpr int kContactMarks = 42;
 enum : int {
-    kStrCaption = 42832,
+    kStrContactCaption = 42832,
     kStrShared = 41515,
     kStrShareExisting = 41516,
-    kStrNewRecord = 41572,
-    kStrConfirmDelete = 2265,
+    kStrContactNewRecord = 41572,
+    kStrContactConfirmDelete = 2265,
     kStrAddressTypes = 42833,
     kStrMailingName = 42834,
-    kStrPreferred = 42835,
-    kStrHistorical = 42836,
+    kStrContactPreferred = 42835,
+    kStrContactHistorical = 42836,
     kStrAddress = 42837,
     kStrPostalCode = 42838,
     kStrTelephone = 42839,
     kStrFax = 42840,
     kStrEMail = 42841,
     kStrWebLink = 42842,
-    kStrNew = 42843,
+    kStrContactNew = 42843,
     kStrDelete = 42844,
-    kStrNote = 42845,
+    kStrContactNote = 42845,
     kStrOpenSite = 1807,
     kStrChooseSite = 1808,
     kStrChooseGroup = 1809,
     kStrMarkContact = 1841,
-    kStrPlace = 43800,
-    kStrLocalSite = 43801,
+    kStrContactPlace = 43800,
+    kStrContactLocalSite = 43801,
 };
 // The place fields: place names, opened from the edit, read-only while
 // linked and while editing is locked.
 constexpr unsigned kPlaceFieldLink = LinkFlags::kEditingLock | LinkFlags::kOpenBits | LinkFlags::kLinkPlaceNames
     | LinkFlags::kReadOnlyPositive;
-const QString kNoteOwner = QStringLiteral("X");
-const QString kGeneral = QStringLiteral("G");
-
-QLineEdit* MakeEdit(const char* id, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(id));
-    return edit;
-}
+const QString kContactNoteOwner = QStringLiteral("X");
+const QString kContactGeneral = QStringLiteral("G");
 
 // Assigns only a changed value, so that an untouched row stays clean.
 template <class T>
@@ -90,12 +84,12 @@ bool LinkChanged(const CContactLinksSet& link)
 } // namespace
 
 CContactPage::CContactPage(DbDatabase* database, QWidget* parent)
-    : CContactPage(database, ResString(kStrCaption), parent)
+    : CContactPage(database, ResString(kStrContactCaption), parent)
 {
 }
 
 CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget* parent)
-    : CMyPage(kTemplateId, caption, parent)
+    : CMyPage(kContactTemplateId, caption, parent)
     , m_contacts(std::make_unique<CContactsSet>(database))
     , m_links(std::make_unique<CContactLinksSet>(database))
 {
@@ -108,21 +102,21 @@ CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget
     addressTypeCombo = new QComboBox(this);
     addressTypeCombo->setObjectName(QStringLiteral("1810"));
     addressTypeCombo->addItems(ResString(kStrAddressTypes).split(QLatin1Char(';')));
-    mailingNameEdit = MakeEdit("1039", this);
-    preferredCheck = new QCheckBox(ResString(kStrPreferred), this);
+    mailingNameEdit = NamedLineEdit(this, "1039");
+    preferredCheck = new QCheckBox(ResString(kStrContactPreferred), this);
     preferredCheck->setObjectName(QStringLiteral("1084"));
-    historicalCheck = new QCheckBox(ResString(kStrHistorical), this);
+    historicalCheck = new QCheckBox(ResString(kStrContactHistorical), this);
     historicalCheck->setObjectName(QStringLiteral("1085"));
     groupCheck = new QCheckBox(ResString(kStrShared), this);
     groupCheck->setObjectName(QStringLiteral("2031"));
-    groupNameEdit = MakeEdit("2032", this);
-    address1Edit = MakeEdit("1858", this);
-    address2Edit = MakeEdit("2033", this);
-    postalCodeEdit = MakeEdit("1044", this);
-    telephoneEdit = MakeEdit("1046", this);
-    faxEdit = MakeEdit("1240", this);
-    emailEdit = MakeEdit("1047", this);
-    webLinkEdit = MakeEdit("1045", this);
+    groupNameEdit = NamedLineEdit(this, "2032");
+    address1Edit = NamedLineEdit(this, "1858");
+    address2Edit = NamedLineEdit(this, "2033");
+    postalCodeEdit = NamedLineEdit(this, "1044");
+    telephoneEdit = NamedLineEdit(this, "1046");
+    faxEdit = NamedLineEdit(this, "1240");
+    emailEdit = NamedLineEdit(this, "1047");
+    webLinkEdit = NamedLineEdit(this, "1045");
     placeEdit = new CMyEdit(this);
     placeEdit->setObjectName(QStringLiteral("1491"));
     placeEdit->SetLinkType(kPlaceFieldLink);
@@ -130,15 +124,15 @@ CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget
     siteEdit->setObjectName(QStringLiteral("1856"));
     siteEdit->SetLinkType(kPlaceFieldLink);
     siteEdit->SetMenuTexts(ResString(kStrOpenSite), ResString(kStrChooseSite));
-    idEdit = MakeEdit("1629", this);
+    idEdit = NamedLineEdit(this, "1629");
     idEdit->setReadOnly(true);
     noteEdit = new CMyRichEditCtrl(this);
     noteEdit->setObjectName(QStringLiteral("1854"));
-    noteEdit->SetReference(-1, kNoteOwner, kGeneral, kGeneral);
+    noteEdit->SetReference(-1, kContactNoteOwner, kContactGeneral, kContactGeneral);
     noteEdit->SetEditFlags(1);
     contactScroll = new QScrollBar(Qt::Horizontal, this);
     contactScroll->setObjectName(QStringLiteral("1630"));
-    newButton = new QPushButton(ResString(kStrNew), this);
+    newButton = new QPushButton(ResString(kStrContactNew), this);
     newButton->setObjectName(QStringLiteral("1363"));
     deleteButton = new QPushButton(ResString(kStrDelete), this);
     deleteButton->setObjectName(QStringLiteral("1364"));
@@ -156,9 +150,9 @@ CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget
     grid->addWidget(label(kStrAddress), 3, 0);
     grid->addWidget(address1Edit, 3, 1, 1, 3);
     grid->addWidget(address2Edit, 4, 1, 1, 3);
-    grid->addWidget(label(kStrPlace), 5, 0);
+    grid->addWidget(label(kStrContactPlace), 5, 0);
     grid->addWidget(placeEdit, 5, 1);
-    grid->addWidget(label(kStrLocalSite), 5, 2);
+    grid->addWidget(label(kStrContactLocalSite), 5, 2);
     grid->addWidget(siteEdit, 5, 3);
     grid->addWidget(label(kStrPostalCode), 6, 0);
     grid->addWidget(postalCodeEdit, 6, 1);
@@ -170,7 +164,7 @@ CContactPage::CContactPage(DbDatabase* database, const QString& caption, QWidget
     grid->addWidget(emailEdit, 8, 1);
     grid->addWidget(label(kStrWebLink), 8, 2);
     grid->addWidget(webLinkEdit, 8, 3);
-    grid->addWidget(label(kStrNote), 9, 0);
+    grid->addWidget(label(kStrContactNote), 9, 0);
     grid->addWidget(noteEdit, 10, 0, 1, 4);
     grid->addWidget(contactScroll, 11, 0, 1, 2);
     grid->addWidget(newButton, 11, 2);
@@ -305,7 +299,7 @@ bool CContactPage::ShowContact(int index)
     const int contactId = m_contactIds.at(index);
     m_note.clear();
     CNotesSet notes(m_contacts->GetDatabase());
-    notes.GetNoteText(kNoteOwner, contactId, kGeneral, m_note);
+    notes.GetNoteText(kContactNoteOwner, contactId, kContactGeneral, m_note);
     noteEdit->SetRecordId(contactId);
     try {
         if (m_links->GetEditMode() != dbEditNone)
@@ -364,7 +358,7 @@ bool CContactPage::TransferData(bool save)
         placeEdit->SetLinkedRecord(hasRow ? LongOrZero(contact.m_Place) : 0);
         siteEdit->SetLinkedRecord(hasRow ? LongOrZero(contact.m_LocalSite) : 0);
         groupCheck->setChecked(hasRow && contact.m_Group);
-        idEdit->setText(m_new || !hasRow ? ResString(kStrNewRecord) : QString::number(contact.m_ID));
+        idEdit->setText(m_new || !hasRow ? ResString(kStrContactNewRecord) : QString::number(contact.m_ID));
         contactScroll->setRange(1, qMax(1, int(m_contactIds.size())));
         contactScroll->setPageStep(1);
         contactScroll->setValue(m_index + 1);
@@ -433,7 +427,7 @@ bool CContactPage::WriteContact()
             link.CancelUpdate();
     }
     CNotesSet notes(contact.GetDatabase());
-    notes.SetNoteText(kNoteOwner, contact.m_ID, kGeneral, m_note, QString(), 0);
+    notes.SetNoteText(kContactNoteOwner, contact.m_ID, kContactGeneral, m_note, QString(), 0);
     return true;
 }
 
@@ -501,7 +495,7 @@ bool CContactPage::DeleteContact()
         LoadRecord();
         return false;
     }
-    if (m_index < 0 || m_index >= m_contactIds.size() || !ConfirmBox(ResString(kStrConfirmDelete)))
+    if (m_index < 0 || m_index >= m_contactIds.size() || !ConfirmBox(ResString(kStrContactConfirmDelete)))
         return false;
     const int contactId = m_contactIds.at(m_index);
     CancelEdit();

@@ -21,12 +21,12 @@
 
 namespace {
 
-enum : int { kStrCaption = 43802, kStrFlags = 514 };
+enum : int { kStrPlacesContactCaption = 43802, kStrPlacesContactFlags = 514 };
 
 } // namespace
 
 CPlacesContactPage::CPlacesContactPage(CPlacesView* view)
-    : CContactPage(view->places()->GetDatabase(), ResString(kStrCaption))
+    : CContactPage(view->places()->GetDatabase(), ResString(kStrPlacesContactCaption))
     , m_view(view)
 {
     // A place has one address: no list of them, no kinds or sharing.
@@ -37,7 +37,7 @@ CPlacesContactPage::CPlacesContactPage(CPlacesView* view)
     flagList->setObjectName(QStringLiteral("1625"));
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(ResString(kStrFlags) + QLatin1Char(':'), this), row, 0);
+        grid->addWidget(new QLabel(ResString(kStrPlacesContactFlags) + QLatin1Char(':'), this), row, 0);
         grid->addWidget(flagList, row + 1, 0, 1, 4);
     }
     FillFlagList(false);

@@ -23,38 +23,38 @@
 
 namespace {
 
-constexpr int kTemplateId = 1626;
+constexpr int kPlacesGeneralTemplateId = 1626;
 enum : int {
-    kStrCaption = 42800,
-    kStrLevels = 41566,
-    kStrSiteTypes = 41569,
-    kStrName = 42801,
-    kStrLevel = 42802,
-    kStrType = 42803,
+    kStrPlacesGeneralCaption = 42800,
+    kStrPlacesGeneralLevels = 41566,
+    kStrPlacesGeneralSiteTypes = 41569,
+    kStrPlacesGeneralName = 42801,
+    kStrPlacesGeneralLevel = 42802,
+    kStrPlacesGeneralType = 42803,
     kStrLatitude = 42804,
     kStrLongitude = 42805,
-    kStrDate = 42806,
-    kStrPostal = 42807,
-    kStrHistorical = 42808,
-    kStrDefault = 42809,
+    kStrPlacesGeneralDate = 42806,
+    kStrPlacesGeneralPostal = 42807,
+    kStrPlacesGeneralHistorical = 42808,
+    kStrPlacesGeneralDefault = 42809,
     kStrWellknown = 42810,
-    kStrParent = 42846,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41882,
+    kStrPlacesGeneralParent = 42846,
+    kStrPlacesGeneralHasResearch = 2160,
+    kStrPlacesGeneralNoResearch = 41882,
 };
 
 // Research targets of places.
 constexpr int kPlaceTargets = 2;
 
 // A null field counts as 0: assigning 0 to it is no change.
-void SetIfChanged(qint32& field, int value)
+void SetLongIfChanged(qint32& field, int value)
 {
     if (field == value || (value == 0 && LongOrZero(field) == 0) || (value == NO_VALUE && field == NO_VALUE))
         return;
     field = value;
 }
 
-QLabel* Label(int id, QWidget* parent)
+QLabel* PlaceLabel(int id, QWidget* parent)
 {
     return new QLabel(ResString(id) + QLatin1Char(':'), parent);
 }
@@ -62,7 +62,7 @@ QLabel* Label(int id, QWidget* parent)
 } // namespace
 
 CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
-    : CMediaPage(kTemplateId, ResString(kStrCaption))
+    : CMediaPage(kPlacesGeneralTemplateId, ResString(kStrPlacesGeneralCaption))
     , m_view(view)
 {
     SetRefType(QStringLiteral("P"));
@@ -78,7 +78,7 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     levelCombo->setObjectName(QStringLiteral("1835"));
     typeCombo = new QComboBox(area);
     typeCombo->setObjectName(QStringLiteral("1838"));
-    typeLabel = Label(kStrType, area);
+    typeLabel = PlaceLabel(kStrPlacesGeneralType, area);
     typeLabel->setObjectName(QStringLiteral("1860"));
     latitudeEdit = new CLatLongEdit(area);
     latitudeEdit->setObjectName(QStringLiteral("1244"));
@@ -89,9 +89,9 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     dateEdit->setObjectName(QStringLiteral("1085"));
     postalEdit = new QLineEdit(area);
     postalEdit->setObjectName(QStringLiteral("1086"));
-    historicalCheck = new QCheckBox(ResString(kStrHistorical), area);
+    historicalCheck = new QCheckBox(ResString(kStrPlacesGeneralHistorical), area);
     historicalCheck->setObjectName(QStringLiteral("1848"));
-    defaultCheck = new QCheckBox(ResString(kStrDefault), area);
+    defaultCheck = new QCheckBox(ResString(kStrPlacesGeneralDefault), area);
     defaultCheck->setObjectName(QStringLiteral("1847"));
     wellknownCheck = new QCheckBox(ResString(kStrWellknown), area);
     wellknownCheck->setObjectName(QStringLiteral("1849"));
@@ -100,21 +100,21 @@ CPlacesGeneralPage::CPlacesGeneralPage(CPlacesView* view)
     researchButton = new CResearchStatusButton(area);
     researchButton->setObjectName(QStringLiteral("1940"));
 
-    grid->addWidget(Label(kStrName, area), 0, 0);
+    grid->addWidget(PlaceLabel(kStrPlacesGeneralName, area), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
-    grid->addWidget(Label(kStrParent, area), 8, 0);
+    grid->addWidget(PlaceLabel(kStrPlacesGeneralParent, area), 8, 0);
     grid->addWidget(parentEdit, 8, 1, 1, 3);
-    grid->addWidget(Label(kStrLevel, area), 1, 0);
+    grid->addWidget(PlaceLabel(kStrPlacesGeneralLevel, area), 1, 0);
     grid->addWidget(levelCombo, 1, 1);
     grid->addWidget(typeLabel, 1, 2);
     grid->addWidget(typeCombo, 1, 3);
-    grid->addWidget(Label(kStrLatitude, area), 2, 0);
+    grid->addWidget(PlaceLabel(kStrLatitude, area), 2, 0);
     grid->addWidget(latitudeEdit, 2, 1);
-    grid->addWidget(Label(kStrLongitude, area), 2, 2);
+    grid->addWidget(PlaceLabel(kStrLongitude, area), 2, 2);
     grid->addWidget(longitudeEdit, 2, 3);
-    grid->addWidget(Label(kStrDate, area), 3, 0);
+    grid->addWidget(PlaceLabel(kStrPlacesGeneralDate, area), 3, 0);
     grid->addWidget(dateEdit, 3, 1, 1, 3);
-    grid->addWidget(Label(kStrPostal, area), 4, 0);
+    grid->addWidget(PlaceLabel(kStrPlacesGeneralPostal, area), 4, 0);
     grid->addWidget(postalEdit, 4, 1, 1, 3);
     grid->addWidget(historicalCheck, 5, 1);
     grid->addWidget(defaultCheck, 5, 2);
@@ -136,12 +136,12 @@ void CPlacesGeneralPage::SetupControls()
 {
     levelCombo->clear();
     // The list also names the postal code, which is no level of a place.
-    const QStringList levels = ResString(kStrLevels).split(QLatin1Char(';'));
+    const QStringList levels = ResString(kStrPlacesGeneralLevels).split(QLatin1Char(';'));
     for (int level = 1; level <= kSiteLevel && level <= levels.size(); ++level)
         levelCombo->addItem(levels.at(level - 1));
     typeCombo->clear();
     typeCombo->addItem(QString());
-    typeCombo->addItems(ResString(kStrSiteTypes).split(QLatin1Char(';')));
+    typeCombo->addItems(ResString(kStrPlacesGeneralSiteTypes).split(QLatin1Char(';')));
 }
 
 void CPlacesGeneralPage::LoadRecord()
@@ -227,7 +227,7 @@ bool CPlacesGeneralPage::TransferData(bool save)
         ApplyVisibility(level);
         CResearchSet research(place.GetDatabase());
         researchButton->SetStatus(placeId > 0 ? research.GetTargetStatus(kPlaceTargets, placeId, 0, QString()) : 0,
-            kStrHasResearch, kStrNoResearch);
+            kStrPlacesGeneralHasResearch, kStrPlacesGeneralNoResearch);
         result = CMediaPage::TransferData(false);
     }
     m_inExchange = false;
@@ -250,18 +250,18 @@ bool CPlacesGeneralPage::Save()
         level = m_view->CurrentLevel();
     // Only values that differ are assigned, so that a place only looked at
     // is not written.
-    SetIfChanged(place.m_Level, level);
+    SetLongIfChanged(place.m_Level, level);
     QString date = dateEdit->text().trimmed();
     const int sortDate = date.isEmpty() ? 0 : ParseDate(date, kParseSilent);
-    SetIfChanged(place.m_PlaceSortDate, sortDate);
+    SetLongIfChanged(place.m_PlaceSortDate, sortDate);
     if (date != place.m_PlaceDate)
         place.m_PlaceDate = date;
-    SetIfChanged(place.m_Latitude, latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue());
-    SetIfChanged(place.m_Longitude, longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue());
+    SetLongIfChanged(place.m_Latitude, latitudeEdit->IsEmpty() ? NO_VALUE : latitudeEdit->GetValue());
+    SetLongIfChanged(place.m_Longitude, longitudeEdit->IsEmpty() ? NO_VALUE : longitudeEdit->GetValue());
     const int otherFlags = LongOrZero(place.m_Flags) & ~(kPlaceHistorical | kPlaceDefault | kPlaceWellknown);
-    SetIfChanged(place.m_Flags, otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
+    SetLongIfChanged(place.m_Flags, otherFlags | (defaultCheck->isChecked() ? kPlaceDefault : 0)
             | (wellknownCheck->isChecked() ? kPlaceWellknown : 0) | (historicalCheck->isChecked() ? kPlaceHistorical : 0));
-    SetIfChanged(place.m_Type, level == kSiteLevel ? qMax(0, typeCombo->currentIndex()) : 0);
+    SetLongIfChanged(place.m_Type, level == kSiteLevel ? qMax(0, typeCombo->currentIndex()) : 0);
     if (place.GetEditMode() == dbEditAdd) {
         if (nameText.isEmpty())
             return false;

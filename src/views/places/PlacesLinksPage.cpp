@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kTemplateId = 1630;
+constexpr int kPlacesLinksTemplateId = 1630;
 enum : int {
-    kStrCaption = 42822,
+    kStrPlacesLinksCaption = 42822,
     kStrAllNames = 42823,
     kStrVariantNames = 42824,
-    kStrKinds = 42825,
+    kStrPlacesLinksKinds = 42825,
 };
 constexpr int kHeaders[5] = {1796, 1835, 1868, 1869, 41523};
 constexpr int kWidths[5] = {60, 65, 110, 100, 210};
@@ -31,7 +31,7 @@ constexpr int kWidths[5] = {60, 65, 110, 100, 210};
 } // namespace
 
 CPlacesLinksPage::CPlacesLinksPage(CPlacesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kPlacesLinksTemplateId, ResString(kStrPlacesLinksCaption))
     , m_view(view)
 {
     nameCombo = new QComboBox(this);
@@ -62,7 +62,7 @@ CPlacesLinksPage::CPlacesLinksPage(CPlacesView* view)
 void CPlacesLinksPage::SetupControls()
 {
     kindCombo->clear();
-    kindCombo->addItems(ResString(kStrKinds).split(QLatin1Char(';')));
+    kindCombo->addItems(ResString(kStrPlacesLinksKinds).split(QLatin1Char(';')));
     kindCombo->setCurrentIndex(0);
 }
 

@@ -34,45 +34,45 @@
 
 namespace {
 
-constexpr int kTemplateId = 1631;
+constexpr int kPlacesNamesTemplateId = 1631;
 enum : int {
-    kStrCaption = 42811,
+    kStrPlacesNamesCaption = 42811,
     kStrIdHeader = 2026,
-    kStrDateHeader = 2039,
-    kStrNewName = 2059,
+    kStrPlacesNamesDateHeader = 2039,
+    kStrPlacesNamesNewName = 2059,
     kStrNameEmptied = 2142,
     kStrStandardKept = 2143,
-    kStrConfirmDelete = 2144,
+    kStrPlacesNamesConfirmDelete = 2144,
     kStrOpenParent = 2145,
     kStrChooseParent = 2146,
-    kStrMarkName = 2148,
-    kStrParent = 42846,
+    kStrPlacesNamesMarkName = 2148,
+    kStrPlacesNamesParent = 42846,
     kStrNameHeader = 2147,
-    kStrCitation = 41495,
+    kStrPlacesNamesCitation = 41495,
     kStrAutoreplace = 42812,
     kStrShort = 42813,
     kStrThePrefix = 42814,
-    kStrPostal = 42815,
+    kStrPlacesNamesPostal = 42815,
     kStrOutput = 42816,
     kStrOutputRules = 42817,
     kStrWording = 42818,
-    kStrGeneralNote = 42819,
-    kStrResearchNote = 42820,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41881,
+    kStrPlacesNamesGeneralNote = 42819,
+    kStrPlacesNamesResearchNote = 42820,
+    kStrPlacesNamesHasResearch = 2160,
+    kStrPlacesNamesNoResearch = 41881,
 };
 
 // Research targets of place names.
 constexpr int kPlaceNameTargets = 258;
 
 // Citation data item of a place name.
-constexpr int kItemPlaceName = 34;
-const QString kNoteOwner = QStringLiteral("A");
+constexpr int kPlacesNamesItemPlaceName = 34;
+const QString kPlacesNamesNoteOwner = QStringLiteral("A");
 
 } // namespace
 
 CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kPlacesNamesTemplateId, ResString(kStrPlacesNamesCaption))
     , m_view(view)
     , m_set(std::make_unique<CPlacesNamesSet>(view->places()->GetDatabase()))
 {
@@ -81,8 +81,8 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     nameList = new QTableWidget(0, 4, this);
     nameList->setObjectName(QStringLiteral("1616"));
     nameList->setHorizontalHeaderLabels(
-        {ResString(kStrNameHeader), ResString(kStrDateHeader), QString(), QStringLiteral("#")});
-    nameList->horizontalHeaderItem(kColumnCitation)->setToolTip(ResString(kStrCitation));
+        {ResString(kStrNameHeader), ResString(kStrPlacesNamesDateHeader), QString(), QStringLiteral("#")});
+    nameList->horizontalHeaderItem(kColumnCitation)->setToolTip(ResString(kStrPlacesNamesCitation));
     nameList->horizontalHeaderItem(kColumnId)->setToolTip(ResString(kStrIdHeader));
     nameList->setColumnWidth(kColumnName, 320);
     nameList->setColumnWidth(kColumnDate, 220);
@@ -97,7 +97,7 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     shortCheck->setObjectName(QStringLiteral("1567"));
     thePrefixCheck = new QCheckBox(ResString(kStrThePrefix), this);
     thePrefixCheck->setObjectName(QStringLiteral("1568"));
-    postalCheck = new QCheckBox(ResString(kStrPostal), this);
+    postalCheck = new QCheckBox(ResString(kStrPlacesNamesPostal), this);
     postalCheck->setObjectName(QStringLiteral("1569"));
     outputCombo = new QComboBox(this);
     outputCombo->setObjectName(QStringLiteral("1840"));
@@ -114,10 +114,10 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     researchButton->setObjectName(QStringLiteral("1940"));
     generalNote = new CMyRichEditCtrl(this);
     generalNote->setObjectName(QStringLiteral("1573"));
-    generalNote->SetReference(35, kNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
+    generalNote->SetReference(35, kPlacesNamesNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
     researchNote = new CMyRichEditCtrl(this);
     researchNote->setObjectName(QStringLiteral("1234"));
-    researchNote->SetReference(36, kNoteOwner, QStringLiteral("R"), QStringLiteral("GR"));
+    researchNote->SetReference(36, kPlacesNamesNoteOwner, QStringLiteral("R"), QStringLiteral("GR"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(nameList, 0, 0, 1, 4);
@@ -129,12 +129,12 @@ CPlacesNamesPage::CPlacesNamesPage(CPlacesView* view)
     grid->addWidget(outputCombo, 2, 1);
     grid->addWidget(new QLabel(ResString(kStrWording) + QLatin1Char(':'), this), 2, 2);
     grid->addWidget(wordingCombo, 2, 3);
-    grid->addWidget(new QLabel(ResString(kStrParent) + QLatin1Char(':'), this), 3, 0);
+    grid->addWidget(new QLabel(ResString(kStrPlacesNamesParent) + QLatin1Char(':'), this), 3, 0);
     grid->addWidget(parentEdit, 3, 1, 1, 3);
     grid->addWidget(researchButton, 4, 0, Qt::AlignLeft);
     grid->addWidget(idLabel, 4, 3, Qt::AlignRight);
-    grid->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this), 5, 0, 1, 2);
-    grid->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this), 5, 2, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrPlacesNamesGeneralNote) + QLatin1Char(':'), this), 5, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrPlacesNamesResearchNote) + QLatin1Char(':'), this), 5, 2, 1, 2);
     grid->addWidget(generalNote, 6, 0, 1, 2);
     grid->addWidget(researchNote, 6, 2, 1, 2);
     grid->setRowStretch(0, 2);
@@ -200,7 +200,7 @@ void CPlacesNamesPage::FillRow(int row)
     const CPlacesNamesSet& name = *m_set;
     const bool isNew = name.GetEditMode() == dbEditAdd;
     const QString texts[4] = {
-        isNew ? ResString(kStrNewName) : name.m_Name,
+        isNew ? ResString(kStrPlacesNamesNewName) : name.m_Name,
         // A plain date is kept in the sort date alone, its text null.
         !isNew && (LongOrZero(name.m_NameSortDate) != 0 || !name.m_NameDate.isEmpty())
             ? FormatDate(LongOrZero(name.m_NameSortDate), name.m_NameDate)
@@ -244,7 +244,7 @@ void CPlacesNamesPage::BuildList(int placeId)
     nameList->insertRow(nameList->rowCount());
     m_filling = true;
     for (int column = 0; column < 4; ++column) {
-        auto* item = new QTableWidgetItem(column == kColumnName ? ResString(kStrNewName) : QString());
+        auto* item = new QTableWidgetItem(column == kColumnName ? ResString(kStrPlacesNamesNewName) : QString());
         item->setData(Qt::UserRole, 0);
         nameList->setItem(nameList->rowCount() - 1, column, item);
     }
@@ -351,13 +351,13 @@ bool CPlacesNamesPage::TransferData(bool save)
         QString research;
         if (!isNew) {
             CNotesSet notes(set.GetDatabase());
-            notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("G"), general);
-            notes.GetNoteText(kNoteOwner, set.m_ID, QStringLiteral("R"), research);
+            notes.GetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("G"), general);
+            notes.GetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("R"), research);
         }
         CResearchSet targets(set.GetDatabase());
         researchButton->SetStatus(
             isNew ? 0 : targets.GetTargetStatus(kPlaceNameTargets, m_view->GetShownID(), set.m_ID, QString()),
-            kStrHasResearch, kStrNoResearch);
+            kStrPlacesNamesHasResearch, kStrPlacesNamesNoResearch);
         generalNote->SetRecordId(isNew ? 0 : set.m_ID);
         researchNote->SetRecordId(isNew ? 0 : set.m_ID);
         CDataExchange dx(false);
@@ -379,7 +379,7 @@ bool CPlacesNamesPage::TransferData(bool save)
     if (parent != LongOrZero(set.m_ParentID) && parent >= 0)
         set.m_ParentID = parent;
     QString text = row >= 0 && nameList->item(row, kColumnName) ? nameList->item(row, kColumnName)->text() : QString();
-    if (isNew && text == ResString(kStrNewName))
+    if (isNew && text == ResString(kStrPlacesNamesNewName))
         text.clear();
     while (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
@@ -430,9 +430,9 @@ bool CPlacesNamesPage::SaveRecord()
             set.SetBookmarkSafe(set.GetLastModifiedBookmark());
             CNotesSet notes(set.GetDatabase());
             if (!isNew || !general.isEmpty())
-                notes.SetNoteText(kNoteOwner, set.m_ID, QStringLiteral("G"), general, QString(), 0);
+                notes.SetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("G"), general, QString(), 0);
             if (!isNew || !research.isEmpty())
-                notes.SetNoteText(kNoteOwner, set.m_ID, QStringLiteral("R"), research, QString(), 0);
+                notes.SetNoteText(kPlacesNamesNoteOwner, set.m_ID, QStringLiteral("R"), research, QString(), 0);
             return true;
         });
         if (!written) {
@@ -591,7 +591,7 @@ bool CPlacesNamesPage::DeleteName(QString& text, int nameId)
     }
     const int placeId = LongOrZero(name.m_PlaceID);
     text = name.GetFullName(nameId, -1, kPlaceKeepDefault | kPlaceShowWellknown);
-    if (!name.CanUpdate() || !YesNoBox(ResString(kStrConfirmDelete), text))
+    if (!name.CanUpdate() || !YesNoBox(ResString(kStrPlacesNamesConfirmDelete), text))
         return false;
     CPlacesNamesSet standard(&db);
     standard.Open();
@@ -633,7 +633,7 @@ int CPlacesNamesPage::CiteRow(int row)
     const int nameId = NameOfRow(row);
     if (nameId <= 0 || !SaveRecord())
         return 0;
-    const int citation = m_view->AddCitation(kItemPlaceName, m_view->GetShownID(), 0, 0, nameId, false);
+    const int citation = m_view->AddCitation(kPlacesNamesItemPlaceName, m_view->GetShownID(), 0, 0, nameId, false);
     // The citation cell shows the name's surety.
     m_listedPlace = -1;
     Reload();
@@ -642,7 +642,7 @@ int CPlacesNamesPage::CiteRow(int row)
 
 void CPlacesNamesPage::OnUpdateToggleMark(CommandState& state) const
 {
-    state.text = ResString(kStrMarkName);
+    state.text = ResString(kStrPlacesNamesMarkName);
     state.enabled = true;
 }
 

@@ -13,32 +13,32 @@
 
 namespace {
 
-constexpr int kTemplateId = 1628;
+constexpr int kPlacesNotesTemplateId = 1628;
 enum : int {
-    kStrCaption = 42821,
-    kStrGeneralNote = 42819,
-    kStrResearchNote = 42820,
+    kStrPlacesNotesCaption = 42821,
+    kStrPlacesNotesGeneralNote = 42819,
+    kStrPlacesNotesResearchNote = 42820,
 };
-const QString kNoteOwner = QStringLiteral("P");
+const QString kPlacesNotesNoteOwner = QStringLiteral("P");
 
 } // namespace
 
 CPlacesNotesPage::CPlacesNotesPage(CPlacesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kPlacesNotesTemplateId, ResString(kStrPlacesNotesCaption))
     , m_view(view)
 {
     generalNote = new CMyRichEditCtrl(this);
     generalNote->setObjectName(QStringLiteral("1573"));
-    generalNote->SetReference(37, kNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
+    generalNote->SetReference(37, kPlacesNotesNoteOwner, QStringLiteral("G"), QStringLiteral("GR"));
     generalNote->SetEditFlags(13);
     researchNote = new CMyRichEditCtrl(this);
     researchNote->setObjectName(QStringLiteral("1234"));
-    researchNote->SetReference(38, kNoteOwner, QStringLiteral("R"), QStringLiteral("GR"));
+    researchNote->SetReference(38, kPlacesNotesNoteOwner, QStringLiteral("R"), QStringLiteral("GR"));
     researchNote->SetEditFlags(13);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(new QLabel(ResString(kStrGeneralNote) + QLatin1Char(':'), this));
+    column->addWidget(new QLabel(ResString(kStrPlacesNotesGeneralNote) + QLatin1Char(':'), this));
     column->addWidget(generalNote, 1);
-    column->addWidget(new QLabel(ResString(kStrResearchNote) + QLatin1Char(':'), this));
+    column->addWidget(new QLabel(ResString(kStrPlacesNotesResearchNote) + QLatin1Char(':'), this));
     column->addWidget(researchNote, 1);
 }
 
@@ -50,8 +50,8 @@ void CPlacesNotesPage::UpdateSheetTab()
     bool any = false;
     if (placeId > 0) {
         CNotesSet notes(m_view->places()->GetDatabase());
-        any = notes.GetNoteText(kNoteOwner, placeId, QStringLiteral("G"), m_general) != 0;
-        any = notes.GetNoteText(kNoteOwner, placeId, QStringLiteral("R"), m_research) != 0 || any;
+        any = notes.GetNoteText(kPlacesNotesNoteOwner, placeId, QStringLiteral("G"), m_general) != 0;
+        any = notes.GetNoteText(kPlacesNotesNoteOwner, placeId, QStringLiteral("R"), m_research) != 0 || any;
     }
     generalNote->SetRecordId(placeId);
     researchNote->SetRecordId(placeId);
@@ -83,8 +83,8 @@ bool CPlacesNotesPage::SaveRecord()
     // Both notes are written or neither.
     CNotesSet notes(m_view->places()->GetDatabase());
     return RunAllOrNothing(notes.GetDatabase(), [&] {
-        notes.SetNoteText(kNoteOwner, placeId, QStringLiteral("G"), m_general, QString(), 0);
-        notes.SetNoteText(kNoteOwner, placeId, QStringLiteral("R"), m_research, QString(), 0);
+        notes.SetNoteText(kPlacesNotesNoteOwner, placeId, QStringLiteral("G"), m_general, QString(), 0);
+        notes.SetNoteText(kPlacesNotesNoteOwner, placeId, QStringLiteral("R"), m_research, QString(), 0);
         return true;
     });
 }

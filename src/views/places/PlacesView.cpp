@@ -27,19 +27,19 @@
 namespace {
 
 enum : int {
-    kStrChanged = 583,
-    kStrNoSuchNumber = 589,
-    kStrMergedCaption = 2076,
-    kStrBrowseCaption = 2028,
-    kStrMergeCaption = 2150,
-    kStrMergeCommand = 2149,
-    kStrClearMarksCommand = 2151,
+    kStrPlacesChanged = 583,
+    kStrPlacesNoSuchNumber = 589,
+    kStrPlacesMergedCaption = 2076,
+    kStrPlacesBrowseCaption = 2028,
+    kStrPlacesMergeCaption = 2150,
+    kStrPlacesMergeCommand = 2149,
+    kStrPlacesClearMarksCommand = 2151,
     kStrCreateTyped = 2370,
-    kStrConfirmMerge = 2638,
-    kStrKindName = 570,
+    kStrPlacesConfirmMerge = 2638,
+    kStrPlacesKindName = 570,
     kStrNewPlace = 2718,
     kStrDeletePlace = 2719,
-    kStrNewRecord = 41572,
+    kStrPlacesNewRecord = 41572,
 };
 
 // The settlement level a place gets when nothing else decides.
@@ -51,9 +51,9 @@ CPlacesView::CPlacesView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewPlaces, parent)
     , m_places(std::make_unique<CPlacesSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, kStrNewPlace, kStrDeletePlace);
-    SetCommandLabel(kCmdMergeRecord, kStrMergeCommand);
-    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
+    SetKindStrings(kStrPlacesKindName, kStrNewPlace, kStrDeletePlace);
+    SetCommandLabel(kCmdMergeRecord, kStrPlacesMergeCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrPlacesClearMarksCommand);
     m_places->Open();
     m_places->SetIndex(QStringLiteral("PrimaryKey"), false);
     try {
@@ -159,7 +159,7 @@ void CPlacesView::RefreshHeader()
         if (names.HasNameFlags(m_places->m_ID, kNameStandard))
             name = names.GetFullName(names.m_ID, -1, kPlaceKeepDefault | kPlaceShowWellknown);
     }
-    numberField()->setText(adding ? ResString(kStrNewRecord) : hasRow ? QString::number(m_places->m_ID) : QString());
+    numberField()->setText(adding ? ResString(kStrPlacesNewRecord) : hasRow ? QString::number(m_places->m_ID) : QString());
     nameField()->setText(name);
     numberField()->setEnabled(hasRow);
     nameField()->setEnabled(hasRow);
@@ -268,7 +268,7 @@ int CPlacesView::EditBrowseListWithPicker()
 {
     CPlacePickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrBrowseCaption);
+    picker.m_Caption = ResString(kStrPlacesBrowseCaption);
     return EditBrowseList(picker, m_runPicker);
 }
 
@@ -283,7 +283,7 @@ bool CPlacesView::GoToTypedNumber(const QString& text)
     CPlacesSet lookup(m_places->GetDatabase());
     if (number && id > 0 && lookup.OpenChecked() && lookup.FindByID(id))
         return GoToRecord(id, false) && GetShownID() == id;
-    ErrorBoxRes(kStrNoSuchNumber, number ? id : 0);
+    ErrorBoxRes(kStrPlacesNoSuchNumber, number ? id : 0);
     RefreshHeader();
     return false;
 }
@@ -320,7 +320,7 @@ bool CPlacesView::GoToTypedName(const QString& typed)
     if (found.size() > 1) {
         CPlacePickDialog picker(this);
         picker.m_Document = database();
-        picker.m_Caption = ResString(kStrBrowseCaption);
+        picker.m_Caption = ResString(kStrPlacesBrowseCaption);
         picker.m_InitialNameFilter = text;
         return EditBrowseList(picker, m_runPicker) != 0 && GetShownID() > 0;
     }
@@ -355,7 +355,7 @@ int CPlacesView::MergeAnotherPlace()
     }
     CPlacePickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = FormatMessage(ResString(kStrMergeCaption), keptName);
+    picker.m_Caption = FormatMessage(ResString(kStrPlacesMergeCaption), keptName);
     picker.m_HighestLevel = picker.m_LowestLevel = CurrentLevel();
     picker.m_ChosenID = kept;
     picker.m_UseListAllowed = false;
@@ -367,7 +367,7 @@ int CPlacesView::MergeAnotherPlace()
     if (!mergedPlace.OpenChecked() || !mergedPlace.FindByID(merged))
         return 0;
     const QString entry = QStringLiteral("%d {||b %s}");
-    if (!ConfirmBox(ResString(kStrConfirmMerge), FormatMessage(entry, merged, mergedPlace.GetDisplayName()),
+    if (!ConfirmBox(ResString(kStrPlacesConfirmMerge), FormatMessage(entry, merged, mergedPlace.GetDisplayName()),
             FormatMessage(entry, kept, keptName)))
         return 0;
     // The shown row leaves edit mode: the merge writes the kept place too.
@@ -380,6 +380,6 @@ int CPlacesView::MergeAnotherPlace()
     GoToRecord(kept, true);
     if (count <= 0)
         return 0;
-    ShowMessage(0, QString(), FormatMessage(ResString(kStrChanged), count), ResString(kStrMergedCaption));
+    ShowMessage(0, QString(), FormatMessage(ResString(kStrPlacesChanged), count), ResString(kStrPlacesMergedCaption));
     return count;
 }

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kStrNew = 2152;
+constexpr int kStrPrPgeSpellOptionsCommonNew = 2152;
 constexpr int kStrMisspelling = 2029;
 constexpr int kStrReplacement = 1935;
-constexpr int kStrEntries = 2805;
+constexpr int kStrPrPgeSpellOptionsCommonEntries = 2805;
 
 } // namespace
 
@@ -61,7 +61,7 @@ void CPrPgeSpellOptions_Common::AddRow(const QString& misspelling, const QString
 
 void CPrPgeSpellOptions_Common::AddPlaceholderRow()
 {
-    AddRow(ResString(kStrNew), ResString(kStrNew));
+    AddRow(ResString(kStrPrPgeSpellOptionsCommonNew), ResString(kStrPrPgeSpellOptionsCommonNew));
 }
 
 void CPrPgeSpellOptions_Common::LoadList()
@@ -97,7 +97,7 @@ void CPrPgeSpellOptions_Common::SaveList()
     if (!m_loaded)
         return;
     SnapshotRows();
-    WriteCommonMisspellings(GetOptionsDoc().CommonDic, m_pairs, ResString(kStrNew));
+    WriteCommonMisspellings(GetOptionsDoc().CommonDic, m_pairs, ResString(kStrPrPgeSpellOptionsCommonNew));
 }
 
 void CPrPgeSpellOptions_Common::ShowSelection()
@@ -115,7 +115,7 @@ void CPrPgeSpellOptions_Common::CommitEdits()
     if (count == 0)
         return; // no file: no list to write into
     m_tracking = false;
-    const QString placeholder = ResString(kStrNew);
+    const QString placeholder = ResString(kStrPrPgeSpellOptionsCommonNew);
     QString misspelling = m_misspellingEdit->text().trimmed();
     QString replacement = m_replacementEdit->text().trimmed();
     if (misspelling == placeholder)
@@ -149,7 +149,7 @@ void CPrPgeSpellOptions_Common::DeleteSelectedRow()
 QString CPrPgeSpellOptions_Common::Caption() const
 {
     return CPrShtSpellOptions::CountedCaption(GetOptionsDoc().CommonDic, std::max(0, m_list->GetItemCount() - 1),
-                                              ResString(kStrEntries));
+                                              ResString(kStrPrPgeSpellOptionsCommonEntries));
 }
 
 void CPrPgeSpellOptions_Common::OnListNotify(const ListNotification& notification)

@@ -16,7 +16,7 @@
 
 namespace {
 
-CPrShtSpellOptions::FilePrompt& InstalledPrompt()
+CPrShtSpellOptions::FilePrompt& InstalledFilePrompt()
 {
     static CPrShtSpellOptions::FilePrompt prompt;
     return prompt;
@@ -155,16 +155,16 @@ bool CPrShtSpellOptions::Run(CSpellChecker& checker)
 
 CPrShtSpellOptions::FilePrompt CPrShtSpellOptions::SetFilePrompt(FilePrompt prompt)
 {
-    FilePrompt previous = std::move(InstalledPrompt());
-    InstalledPrompt() = std::move(prompt);
+    FilePrompt previous = std::move(InstalledFilePrompt());
+    InstalledFilePrompt() = std::move(prompt);
     return previous;
 }
 
 QString CPrShtSpellOptions::PromptFile(const QString& title, const QString& start, const QString& filter,
                                        const QString& suffix, bool save)
 {
-    if (InstalledPrompt())
-        return InstalledPrompt()(title, start, filter, suffix, save);
+    if (InstalledFilePrompt())
+        return InstalledFilePrompt()(title, start, filter, suffix, save);
     QFileDialog dialog(nullptr, title, start, filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kStrClose = 569;
+constexpr int kStrSpellCheckClose = 569;
 constexpr int kStrSelectSuggestion = 1958;
 constexpr int kStrNoSuggestion = 1959;
 constexpr int kStrCheckComplete = 1960;
@@ -318,7 +318,7 @@ void SpellCheckDialog::WriteBack()
 
 void SpellCheckDialog::SetCloseLabel()
 {
-    m_cancel->setText(LoadMessageString(kStrClose));
+    m_cancel->setText(LoadMessageString(kStrSpellCheckClose));
 }
 
 QString SpellCheckDialog::FindChangeAll(const QString& word) const

@@ -21,8 +21,8 @@ constexpr int kStrWords = 2804;
 constexpr int kStrRemoveAllMain = 2806;
 constexpr int kStrRemoveAllUser = 2155;
 constexpr int kStrMoveToMain = 2154;
-constexpr int kStrImportTitle = 725;
-constexpr int kStrExportTitle = 726;
+constexpr int kStrSpellWordsImportTitle = 725;
+constexpr int kStrSpellWordsExportTitle = 726;
 constexpr int kStrRemoveListedTitle = 727;
 
 // Shows the wait cursor while it lives.
@@ -131,7 +131,7 @@ void CSpellWordsPage::OnImport()
     CSpellDictionary* dictionary = Dictionary();
     if (!dictionary)
         return;
-    const QString path = PromptWordList(kStrImportTitle, false);
+    const QString path = PromptWordList(kStrSpellWordsImportTitle, false);
     if (path.isEmpty())
         return;
     int added = 0;
@@ -163,7 +163,7 @@ void CSpellWordsPage::OnExport()
     const CSpellDictionary* dictionary = Dictionary();
     if (!dictionary)
         return;
-    const QString path = PromptWordList(kStrExportTitle, true);
+    const QString path = PromptWordList(kStrSpellWordsExportTitle, true);
     if (!path.isEmpty())
         dictionary->ExportText(path);
 }

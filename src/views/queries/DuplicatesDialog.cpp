@@ -28,8 +28,8 @@ namespace {
 
 constexpr int kStrFindTitle = 1969;
 constexpr int kStrNoDuplicatesTitle = 1967;
-constexpr int kStrNoneFound = 2330;
-constexpr int kNameOptions = CIndNamesSet::kFindNeverAdd;
+constexpr int kStrDuplicatesNoneFound = 2330;
+constexpr int kDuplicatesNameOptions = CIndNamesSet::kFindNeverAdd;
 
 CDuplicatesDialog::BrowserTeller& InstalledTeller()
 {
@@ -219,7 +219,7 @@ void CDuplicatesDialog::ResolveIndividual()
         return;
     }
     CIndNamesSet names(m_database.GetDatabase());
-    const int found = names.FindIndividual(typed, 0, 0, 0, ResString(kStrFindTitle), nullptr, QString(), kNameOptions);
+    const int found = names.FindIndividual(typed, 0, 0, 0, ResString(kStrFindTitle), nullptr, QString(), kDuplicatesNameOptions);
     if (found <= 0) {
         m_Options.individual = 0;
         m_individual->clear();
@@ -256,7 +256,7 @@ int CDuplicatesDialog::Search()
         CIndividualsSet people(db);
         people.Open();
         const int individuals = int(people.GetRecordCount());
-        ShowMessage(0, QString(), FormatMessage(ResString(kStrNoneFound), individuals), ResString(kStrNoDuplicatesTitle));
+        ShowMessage(0, QString(), FormatMessage(ResString(kStrDuplicatesNoneFound), individuals), ResString(kStrNoDuplicatesTitle));
     }
     return groups;
 }

@@ -15,7 +15,7 @@
 namespace {
 
 // The roles the replace dialog reads the items' bits from, and the codes.
-constexpr int kBitRole = Qt::UserRole + 1;
+constexpr int kFindBitRole = Qt::UserRole + 1;
 constexpr int kCodeRole = Qt::UserRole + 2;
 
 } // namespace
@@ -42,7 +42,7 @@ void CFindDlg::BuildFullScopeTree()
     model->clear();
     for (const FindScopeItem& scope : FindScopeItems()) {
         auto* item = new QStandardItem(QString(scope.level * 4, QLatin1Char(' ')) + ResString(scope.text));
-        item->setData(scope.bit, kBitRole);
+        item->setData(scope.bit, kFindBitRole);
         item->setData(QString::fromLatin1(scope.code), kCodeRole);
         item->setCheckable(true);
         item->setCheckState(Qt::Unchecked);
@@ -91,7 +91,7 @@ bool CFindDlg::UpdateData(bool save)
             QStandardItem* item = scopeItem(row);
             const QString code = item->data(kCodeRole).toString();
             const bool checked = code.isEmpty()
-                ? (find.m_ScopeMask & item->data(kBitRole).toUInt()) != 0
+                ? (find.m_ScopeMask & item->data(kFindBitRole).toUInt()) != 0
                 : find.m_ScopeText.contains(QLatin1Char(';') + code + QLatin1Char(';'));
             item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
         }

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kStrNone = 41578;
-constexpr int kStrFlagHeader = 514;
-constexpr int kTagAttribute = 0x400;
-constexpr int kTagHidden = 0x200;
+constexpr int kStrQueryAttributesNone = 41578;
+constexpr int kStrQueryAttributesFlagHeader = 514;
+constexpr int kQueryAttributesTagAttribute = 0x400;
+constexpr int kQueryAttributesTagHidden = 0x200;
 constexpr char kSexLetters[] = "MFUO";
 
 } // namespace
@@ -37,7 +37,7 @@ CQueryAttributes::CQueryAttributes(QWidget* parent)
     AddEdit(1782, tr("Number of f&lags:"), &CQuerySet::m_strFlagCount);
     m_flags = new QListWidget(this);
     Register(kFlagList, m_flags);
-    AddRow(ResString(kStrFlagHeader) + QLatin1Char(':'), m_flags);
+    AddRow(ResString(kStrQueryAttributesFlagHeader) + QLatin1Char(':'), m_flags);
     connect(m_flags, &QListWidget::itemChanged, this, [this] { Changed(); });
     connect(AddButton(kClearCommand, tr("C&lear")), &QPushButton::clicked, this, &CQueryAttributes::OnClear);
 }
@@ -53,12 +53,12 @@ void CQueryAttributes::FillLists()
     // Entry 0 is "no attribute"; then the visible attribute tags by their
     // detail text, each valued by its tag.
     m_attribute->clear();
-    m_attribute->addItem(QLatin1Char('(') + ResString(kStrNone) + QLatin1Char(')'));
+    m_attribute->addItem(QLatin1Char('(') + ResString(kStrQueryAttributesNone) + QLatin1Char(')'));
     m_flags->clear();
     if (!database())
         return;
     for (const CEventTagEntry& entry : database()->Lookups().GetEventTagCache(false).entries) {
-        if (entry.reverse || !(entry.flags & kTagAttribute) || (entry.flags & kTagHidden))
+        if (entry.reverse || !(entry.flags & kQueryAttributesTagAttribute) || (entry.flags & kQueryAttributesTagHidden))
             continue;
         m_attribute->addItem(entry.detail.isEmpty() ? entry.name : entry.detail, entry.tag);
     }

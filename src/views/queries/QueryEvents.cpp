@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTagHidden = 0x200;
+constexpr int kQueryEventsTagHidden = 0x200;
 
 } // namespace
 
@@ -58,7 +58,7 @@ void CQueryEvents::FillTags()
     if (!database())
         return;
     for (const CEventTagEntry& entry : database()->Lookups().GetEventTagCache(false).entries) {
-        if (entry.reverse || entry.tag.trimmed().isEmpty() || (entry.flags & kTagHidden))
+        if (entry.reverse || entry.tag.trimmed().isEmpty() || (entry.flags & kQueryEventsTagHidden))
             continue;
         m_tag->addItem(entry.name, entry.tag);
     }

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kStrGroup = 42500;
-constexpr int kStrNone = 41578;
+constexpr int kStrQueryIdentGroup = 42500;
+constexpr int kStrQueryIdentNone = 41578;
 
 // The shortcut drop-downs in the order the clear command removes them.
 constexpr int kShortcuts[] = {CQueryIdent::kFatherGroup, CQueryIdent::kMotherGroup, CQueryIdent::kSpouseGroup,
@@ -22,9 +22,9 @@ constexpr int kShortcuts[] = {CQueryIdent::kFatherGroup, CQueryIdent::kMotherGro
 
 QStringList ShortcutEntries()
 {
-    QStringList entries{ResString(kStrNone)};
+    QStringList entries{ResString(kStrQueryIdentNone)};
     for (int group = 1; group <= CQueryDoc::kGroupCount; ++group)
-        entries << FormatMessage(ResString(kStrGroup), group);
+        entries << FormatMessage(ResString(kStrQueryIdentGroup), group);
     return entries;
 }
 
@@ -84,7 +84,7 @@ void CQueryIdent::FillNameTypes()
             database()->Lookups().FillEventTagCombo(*combo, 7);
         else {
             combo->ResetContent();
-            combo->SetItemData(combo->AddString(ResString(kStrNone)), 0);
+            combo->SetItemData(combo->AddString(ResString(kStrQueryIdentNone)), 0);
         }
     }
 }

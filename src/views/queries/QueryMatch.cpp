@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr int kStrGroup = 42500;
+constexpr int kStrQueryMatchGroup = 42500;
 constexpr int kStrNoGroupInUse = 42501;
 constexpr int kStrGroupHeader = 42502;
 constexpr int kStrYes = 484;
 constexpr int kStrNo = 485;
-constexpr int kStrRelations = 486;
+constexpr int kStrQueryMatchRelations = 486;
 constexpr int kStrNotHeader = 1874;
 constexpr int kStrRelationHeader = 1875;
 constexpr int kStrOtherHeader = 1876;
@@ -37,7 +37,7 @@ CQueryMatch::CQueryMatch(QWidget* parent)
     : CQueryPage(kTemplateId, tr("Match"), parent)
 {
     m_yesNo = {ResString(kStrYes), ResString(kStrNo)};
-    m_relationNames = RelationNames(ResString(kStrRelations));
+    m_relationNames = RelationNames(ResString(kStrQueryMatchRelations));
     auto* results = new QButtonGroup(this);
     for (int group = 0; group < CQueryDoc::kGroupCount; ++group) {
         auto* use = new QComboBox(this);
@@ -58,7 +58,7 @@ CQueryMatch::CQueryMatch(QWidget* parent)
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->addWidget(use, 1);
         rowLayout->addWidget(result);
-        AddRow(FormatMessage(ResString(kStrGroup), group + 1) + QLatin1Char(':'), row);
+        AddRow(FormatMessage(ResString(kStrQueryMatchGroup), group + 1) + QLatin1Char(':'), row);
     }
     connect(results, &QButtonGroup::idClicked, this, [this] { Changed(); });
     m_relations = new QTableWidget(0, 4, this);
@@ -103,7 +103,7 @@ QStringList CQueryMatch::GroupNames() const
 {
     QStringList names;
     for (int group = 1; group <= CQueryDoc::kGroupCount; ++group)
-        names << FormatMessage(ResString(kStrGroup), group);
+        names << FormatMessage(ResString(kStrQueryMatchGroup), group);
     return names;
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kStrGroup = 42500;
+constexpr int kStrQueryGroup = 42500;
 
 } // namespace
 
@@ -102,7 +102,7 @@ void CQueryPage::AddGroupRadios()
     auto* row = new QHBoxLayout;
     auto* radios = new QButtonGroup(this);
     for (int group = 0; group < CQueryDoc::kGroupCount; ++group) {
-        auto* radio = new QRadioButton(FormatMessage(ResString(kStrGroup), group + 1), this);
+        auto* radio = new QRadioButton(FormatMessage(ResString(kStrQueryGroup), group + 1), this);
         Register(kFirstGroupRadio + group, radio);
         radios->addButton(radio, group);
         row->addWidget(radio);

@@ -54,7 +54,7 @@ CQueryView::ResultShower& InstalledShower()
     return shower;
 }
 
-CQueryView::SavePrompt& InstalledPrompt()
+CQueryView::SavePrompt& InstalledSavePrompt()
 {
     static CQueryView::SavePrompt prompt;
     return prompt;
@@ -78,8 +78,8 @@ bool ShowInBrowser(CTamrixDoc& database, const QList<CMemorySet::Row>& rows)
 
 QString AskSavePath(const QString& suggested)
 {
-    if (InstalledPrompt())
-        return InstalledPrompt()(suggested);
+    if (InstalledSavePrompt())
+        return InstalledSavePrompt()(suggested);
     return QFileDialog::getSaveFileName(nullptr, QString(), suggested, QObject::tr("Queries (*.tqy)"));
 }
 
@@ -93,7 +93,7 @@ CQueryView::ResultShower CQueryView::SetResultShower(ResultShower shower)
 
 CQueryView::SavePrompt CQueryView::SetSavePrompt(SavePrompt prompt)
 {
-    std::swap(InstalledPrompt(), prompt);
+    std::swap(InstalledSavePrompt(), prompt);
     return prompt;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/StringLoader.h"
 #include "model/CorrespondenceSet.h"
 #include "research/CorrespondenceLog.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/DataExchange.h"
 #include "ui/controls/LinkFlags.h"
@@ -24,18 +25,18 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42406,
-    kStrTypeWords = 41632,
-    kStrDirections = 42405,
-    kStrKinds = 42401,
-    kStrCorrespondent = 1836,
-    kStrSubject = 1837,
-    kStrResearcher = 42407,
-    kStrStorage = 42408,
-    kStrKind = 42409,
-    kStrType = 42400,
+    kStrCorrespondenceDetailsCaption = 42406,
+    kStrCorrespondenceDetailsTypeWords = 41632,
+    kStrCorrespondenceDetailsDirections = 42405,
+    kStrCorrespondenceDetailsKinds = 42401,
+    kStrCorrespondenceDetailsCorrespondent = 1836,
+    kStrCorrespondenceDetailsSubject = 1837,
+    kStrCorrespondenceDetailsResearcher = 42407,
+    kStrCorrespondenceDetailsStorage = 42408,
+    kStrCorrespondenceDetailsKind = 42409,
+    kStrCorrespondenceDetailsType = 42400,
     kStrDirection = 1816,
-    kStrDescription = 42410,
+    kStrCorrespondenceDetailsDescription = 42410,
 };
 constexpr unsigned kListDateForm = 16;
 
@@ -55,17 +56,10 @@ int IndexOfKind(int kind)
     }
 }
 
-QLabel* Caption(QWidget* owner, int stringId, QWidget* buddy)
-{
-    auto* label = new QLabel(ResString(stringId) + QLatin1Char(':'), owner);
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 CCorrespondenceDetailsPage::CCorrespondenceDetailsPage(CCorrespondenceView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplateId, ResString(kStrCorrespondenceDetailsCaption))
     , m_view(view)
 {
     SetMarkKind(44);
@@ -84,24 +78,24 @@ CCorrespondenceDetailsPage::CCorrespondenceDetailsPage(CCorrespondenceView* view
     changeDate = static_cast<QLabel*>(named(new QLabel(this), "1596"));
     descriptionEdit = static_cast<CMyRichEditCtrl*>(named(new CMyRichEditCtrl(this), "1495"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Caption(this, kStrKind, kindCombo), 0, 0);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsKind, kindCombo), 0, 0);
     grid->addWidget(kindCombo, 0, 1);
-    grid->addWidget(Caption(this, kStrCorrespondent, correspondentEdit), 0, 2);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsCorrespondent, correspondentEdit), 0, 2);
     grid->addWidget(correspondentEdit, 0, 3);
-    grid->addWidget(Caption(this, kStrType, typeCombo), 1, 0);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsType, typeCombo), 1, 0);
     grid->addWidget(typeCombo, 1, 1);
-    grid->addWidget(Caption(this, kStrDirection, directionCombo), 1, 2);
+    grid->addWidget(BuddyCaption(this, kStrDirection, directionCombo), 1, 2);
     grid->addWidget(directionCombo, 1, 3);
-    grid->addWidget(Caption(this, 41641, dateEdit), 2, 0);
+    grid->addWidget(BuddyCaption(this, 41641, dateEdit), 2, 0);
     grid->addWidget(dateEdit, 2, 1);
-    grid->addWidget(Caption(this, kStrResearcher, researcherEdit), 2, 2);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsResearcher, researcherEdit), 2, 2);
     grid->addWidget(researcherEdit, 2, 3);
-    grid->addWidget(Caption(this, kStrSubject, subjectEdit), 3, 0);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsSubject, subjectEdit), 3, 0);
     grid->addWidget(subjectEdit, 3, 1, 1, 3);
-    grid->addWidget(Caption(this, kStrStorage, storageEdit), 4, 0);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsStorage, storageEdit), 4, 0);
     grid->addWidget(storageEdit, 4, 1, 1, 2);
     grid->addWidget(changeDate, 4, 3);
-    grid->addWidget(Caption(this, kStrDescription, descriptionEdit), 5, 0);
+    grid->addWidget(BuddyCaption(this, kStrCorrespondenceDetailsDescription, descriptionEdit), 5, 0);
     grid->addWidget(descriptionEdit, 6, 0, 1, 4);
     grid->setRowStretch(6, 1);
     grid->setColumnStretch(1, 1);
@@ -122,9 +116,9 @@ CCorrespondenceDetailsPage::CCorrespondenceDetailsPage(CCorrespondenceView* view
 
 void CCorrespondenceDetailsPage::SetupControls()
 {
-    kindCombo->addItems(ResString(kStrKinds).split(QLatin1Char(';')).mid(1));
-    typeCombo->addItems(ResString(kStrTypeWords).split(QLatin1Char(';')));
-    directionCombo->addItems(ResString(kStrDirections).split(QLatin1Char(';')));
+    kindCombo->addItems(ResString(kStrCorrespondenceDetailsKinds).split(QLatin1Char(';')).mid(1));
+    typeCombo->addItems(ResString(kStrCorrespondenceDetailsTypeWords).split(QLatin1Char(';')));
+    directionCombo->addItems(ResString(kStrCorrespondenceDetailsDirections).split(QLatin1Char(';')));
     correspondentEdit->SetDocument(m_view->database());
     researcherEdit->SetDocument(m_view->database());
     researcherEdit->SetLinkType(LinkFlags::kLinkResearchers | LinkFlags::kNoCreate | LinkFlags::kOpenPositive);

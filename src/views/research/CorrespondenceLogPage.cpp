@@ -15,30 +15,30 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42404,
-    kStrTypeWords = 41632,
-    kStrDirections = 42405, // received;sent
-    kStrTypeTip = 42400,
-    kStrDirectionTip = 1816,
-    kStrCorrespondent = 1836,
-    kStrSubject = 1837,
+    kStrCorrespondenceLogCaption = 42404,
+    kStrCorrespondenceLogTypeWords = 41632,
+    kStrCorrespondenceLogDirections = 42405, // received;sent
+    kStrCorrespondenceLogTypeTip = 42400,
+    kStrCorrespondenceLogDirectionTip = 1816,
+    kStrCorrespondenceLogCorrespondent = 1836,
+    kStrCorrespondenceLogSubject = 1837,
 };
 constexpr int kListFlags = 0x46;
 
 QStringList TypeWords()
 {
-    return ResString(kStrTypeWords).split(QLatin1Char(';'));
+    return ResString(kStrCorrespondenceLogTypeWords).split(QLatin1Char(';'));
 }
 
 QStringList DirectionWords()
 {
-    return ResString(kStrDirections).split(QLatin1Char(';'));
+    return ResString(kStrCorrespondenceLogDirections).split(QLatin1Char(';'));
 }
 
 } // namespace
 
 CCorrespondenceLogPage::CCorrespondenceLogPage(CCorrespondenceView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplateId, ResString(kStrCorrespondenceLogCaption))
     , m_view(view)
 {
     SetMarkKind(44);
@@ -54,13 +54,13 @@ void CCorrespondenceLogPage::SetupControls()
     list->SetListFlags(kListFlags);
     list->SetRowRecordKind(44);
     list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(1796), 40, QString(), Qt::AlignRight);
-    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrTypeTip), 70, ResString(kStrTypeTip), Qt::AlignLeft,
+    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrCorrespondenceLogTypeTip), 70, ResString(kStrCorrespondenceLogTypeTip), Qt::AlignLeft,
         TypeWords());
-    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrDirectionTip), 70, ResString(kStrDirectionTip),
+    list->InsertTypedColumn(CMyListCtrl::kCellDropList, 0, ResString(kStrCorrespondenceLogDirectionTip), 70, ResString(kStrCorrespondenceLogDirectionTip),
         Qt::AlignLeft, DirectionWords());
-    list->InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrCorrespondent, 200);
+    list->InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrCorrespondenceLogCorrespondent, 200);
     list->InsertTypedColumnById(CMyListCtrl::kCellEdit, 0, 41641, 100);
-    list->InsertTypedColumnById(CMyListCtrl::kCellEdit, LinkFlags::kStretch, kStrSubject, 190);
+    list->InsertTypedColumnById(CMyListCtrl::kCellEdit, LinkFlags::kStretch, kStrCorrespondenceLogSubject, 190);
     const auto compare = [this](int left, int right, int parameter) { return CompareRows(left, right, parameter); };
     for (int column = kColumnId; column <= kColumnSubject; ++column)
         list->SetColumnCompare(column, compare, column + 1);

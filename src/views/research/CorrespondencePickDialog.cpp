@@ -18,18 +18,18 @@ namespace {
 
 enum : int {
     kStrAnyType = 41578,
-    kStrTypeWords = 41632,
-    kStrSubject = 1837,
-    kStrCorrespondent = 1836,
-    kStrTypeTip = 42400,
-    kStrDirectionTip = 1816,
-    kStrKinds = 42401,      // any;individual;place;researcher
-    kStrDirections = 42402, // any;received;sent
+    kStrCorrespondencePickTypeWords = 41632,
+    kStrCorrespondencePickSubject = 1837,
+    kStrCorrespondencePickCorrespondent = 1836,
+    kStrCorrespondencePickTypeTip = 42400,
+    kStrCorrespondencePickDirectionTip = 1816,
+    kStrCorrespondencePickKinds = 42401,      // any;individual;place;researcher
+    kStrCorrespondencePickDirections = 42402, // any;received;sent
     kStrSubjectWord = 42403,
 };
 
 // The filter's correspondent kind by the kind combo's index.
-int KindOfIndex(int index)
+int FilterKindOfIndex(int index)
 {
     return index == 1 ? CCorrespondenceSet::kIndividual
         : index == 2  ? CCorrespondenceSet::kPlace
@@ -47,10 +47,10 @@ CCorrespondencePickDialog::CCorrespondencePickDialog(QWidget* parent)
     m_DateEdit = AddFilterEdit("1356", 1, 0, ResString(41641) + QLatin1Char(':'));
     m_SubjectEdit = AddFilterEdit("1085", 1, 2, ResString(kStrSubjectWord));
     QStringList types{QLatin1Char('(') + ResString(kStrAnyType).toLower() + QLatin1Char(')')};
-    types += ResString(kStrTypeWords).split(QLatin1Char(';'));
-    m_TypeCombo = AddFilterCombo("1810", types, ResString(kStrTypeTip));
-    m_DirectionCombo = AddFilterCombo("2210", ResString(kStrDirections).split(QLatin1Char(';')), ResString(kStrDirectionTip));
-    m_KindCombo = AddFilterCombo("2215", ResString(kStrKinds).split(QLatin1Char(';')), ResString(kStrCorrespondent));
+    types += ResString(kStrCorrespondencePickTypeWords).split(QLatin1Char(';'));
+    m_TypeCombo = AddFilterCombo("1810", types, ResString(kStrCorrespondencePickTypeTip));
+    m_DirectionCombo = AddFilterCombo("2210", ResString(kStrCorrespondencePickDirections).split(QLatin1Char(';')), ResString(kStrCorrespondencePickDirectionTip));
+    m_KindCombo = AddFilterCombo("2215", ResString(kStrCorrespondencePickKinds).split(QLatin1Char(';')), ResString(kStrCorrespondencePickCorrespondent));
     // The kind decides what the correspondent edit looks up before the query.
     disconnect(m_KindCombo, &QComboBox::activated, this, nullptr);
     connect(m_KindCombo, &QComboBox::activated, this, [this](int index) { OnKindChanged(index); });
@@ -77,11 +77,11 @@ bool CCorrespondencePickDialog::OnInitDialog()
 void CCorrespondencePickDialog::AddColumns(CMyListCtrl& list)
 {
     list.SetRowRecordKind(44);
-    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTypeTip), 60, ResString(kStrTypeTip));
-    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrDirectionTip), 70, ResString(kStrDirectionTip));
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrCorrespondent, 130);
+    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrCorrespondencePickTypeTip), 60, ResString(kStrCorrespondencePickTypeTip));
+    list.InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrCorrespondencePickDirectionTip), 70, ResString(kStrCorrespondencePickDirectionTip));
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kOpenBits, kStrCorrespondencePickCorrespondent, 130);
     list.InsertTypedColumnById(CMyListCtrl::kCellText, 0, 41641, 80);
-    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch, kStrSubject, 140);
+    list.InsertTypedColumnById(CMyListCtrl::kCellText, LinkFlags::kStretch, kStrCorrespondencePickSubject, 140);
 }
 
 void CCorrespondencePickDialog::OnKindChanged(int index)
@@ -89,7 +89,7 @@ void CCorrespondencePickDialog::OnKindChanged(int index)
     m_FilterChanged = true;
     if (index <= 0)
         m_KindCombo->setCurrentIndex(-1);
-    SetCorrespondentKind(*m_CorrespondentEdit, KindOfIndex(index));
+    SetCorrespondentKind(*m_CorrespondentEdit, FilterKindOfIndex(index));
     OnFilterChanged();
 }
 
@@ -101,7 +101,7 @@ void CCorrespondencePickDialog::ReadExtraFilter()
     m_Extra.directionIndex = m_DirectionCombo->currentIndex();
     m_Extra.kindIndex = m_KindCombo->currentIndex();
     m_Extra.correspondent = CorrespondentOfEdit(*m_CorrespondentEdit, m_Document ? m_Document->GetDatabase() : nullptr,
-        KindOfIndex(m_Extra.kindIndex));
+        FilterKindOfIndex(m_Extra.kindIndex));
 }
 
 void CCorrespondencePickDialog::ListMatches(DbDatabase& db)
@@ -122,10 +122,10 @@ QString CCorrespondencePickDialog::CellText(int id, int column) const
     const auto found = m_Rows.constFind(id);
     if (found == m_Rows.constEnd())
         return QString();
-    const QStringList types = ResString(kStrTypeWords).split(QLatin1Char(';'));
+    const QStringList types = ResString(kStrCorrespondencePickTypeWords).split(QLatin1Char(';'));
     switch (column) {
     case 1: return found->type >= 0 && found->type < types.size() ? types.at(found->type) : QString::number(found->type);
-    case 2: return ResString(kStrDirections).split(QLatin1Char(';')).value(found->direction.toInt() + 1);
+    case 2: return ResString(kStrCorrespondencePickDirections).split(QLatin1Char(';')).value(found->direction.toInt() + 1);
     case 3: return found->correspondentName;
     case 4: return found->date;
     case 5: return found->subject;
@@ -145,7 +145,7 @@ void CCorrespondencePickDialog::ShowSavedChoices()
     m_DirectionCombo->setCurrentIndex(m_Extra.directionIndex);
     m_KindCombo->setCurrentIndex(m_Extra.kindIndex);
     SetCorrespondentLink(*m_CorrespondentEdit, m_Document ? m_Document->GetDatabase() : nullptr,
-        KindOfIndex(m_Extra.kindIndex), m_Extra.correspondent);
+        FilterKindOfIndex(m_Extra.kindIndex), m_Extra.correspondent);
 }
 
 void CCorrespondencePickDialog::ClearOtherControls()

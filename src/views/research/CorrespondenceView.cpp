@@ -21,12 +21,12 @@
 namespace {
 
 enum : int {
-    kStrKindName = 468,
-    kStrNewCommand = 2728,
-    kStrClearMarksCommand = 1956,
-    kStrDeleteCommand = 2729,
-    kStrDeleteSeveral = 1820,
-    kStrBrowseCaption = 1822,
+    kStrCorrespondenceKindName = 468,
+    kStrCorrespondenceNewCommand = 2728,
+    kStrCorrespondenceClearMarksCommand = 1956,
+    kStrCorrespondenceDeleteCommand = 2729,
+    kStrCorrespondenceDeleteSeveral = 1820,
+    kStrCorrespondenceBrowseCaption = 1822,
 };
 
 // Shared by every correspondence window: one move at a time.
@@ -38,8 +38,8 @@ CCorrespondenceView::CCorrespondenceView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewCorrespondence, std::make_unique<CCorrespondenceSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CCorrespondenceSet*>(table()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
+    SetKindStrings(kStrCorrespondenceKindName, kStrCorrespondenceNewCommand, kStrCorrespondenceDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrCorrespondenceClearMarksCommand);
     m_log = new CCorrespondenceLogPage(this);
     m_details = new CCorrespondenceDetailsPage(this);
     // The addresses of the correspondent, under the letter of its kind.
@@ -144,7 +144,7 @@ bool CCorrespondenceView::DeleteRecords(const QList<int>& ids)
 {
     if (ids.isEmpty() || GetOptionsDoc().Editing == 1)
         return false;
-    if (!ConfirmBox(ResString(kStrDeleteSeveral), int(ids.size())))
+    if (!ConfirmBox(ResString(kStrCorrespondenceDeleteSeveral), int(ids.size())))
         return false;
     const int shown = GetShownID();
     if (m_set->GetEditMode() != dbEditNone)
@@ -178,7 +178,7 @@ int CCorrespondenceView::EditBrowseListWithPicker()
 {
     CCorrespondencePickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrBrowseCaption);
+    picker.m_Caption = ResString(kStrCorrespondenceBrowseCaption);
     picker.m_SavedExtra = &m_pickFilter;
     const int result = EditBrowseList(picker, pickerRunner());
     if (result != CPickDialog::kPickCancel && result != 0) {

@@ -20,9 +20,9 @@
 namespace {
 
 enum : int {
-    kStrObjective = 2401,
-    kStrPriority = 1834,
-    kStrPriorities = 548,
+    kStrObjectiveLinksObjective = 2401,
+    kStrObjectiveLinksPriority = 1834,
+    kStrObjectiveLinksPriorities = 548,
 };
 
 } // namespace
@@ -45,8 +45,8 @@ void CObjectiveLinksPage::SetupControls()
 {
     list->SetListFlags(CMyListCtrl::kFullRowSelect);
     list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(1796), 60, QString(), Qt::AlignRight);
-    list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits | LinkFlags::kStretch, ResString(kStrObjective), 420);
-    list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrPriority), 70);
+    list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits | LinkFlags::kStretch, ResString(kStrObjectiveLinksObjective), 420);
+    list->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrObjectiveLinksPriority), 70);
     ApplyColumnWidths();
 }
 
@@ -69,7 +69,7 @@ int CObjectiveLinksPage::Fill(bool countOnly)
         return int(objectives.size());
     CProjectSet projects(db);
     projects.OpenChecked();
-    const QStringList priorities = ResString(kStrPriorities).split(QLatin1Char(';'));
+    const QStringList priorities = ResString(kStrObjectiveLinksPriorities).split(QLatin1Char(';'));
     for (int objective : objectives) {
         const int row = list->InsertItem(list->GetItemCount(), QString::number(objective), objective);
         if (projects.FindByID(objective)) {

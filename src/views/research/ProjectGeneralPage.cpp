@@ -19,20 +19,20 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42412,
-    kStrObjective = 571,
+    kStrProjectGeneralCaption = 42412,
+    kStrProjectGeneralObjective = 571,
     kStrSubObjective = 1833,
-    kStrStatuses = 1931,
-    kStrPriorities = 548,
-    kStrLevel = 42413,
-    kStrPriority = 1834,
+    kStrProjectGeneralStatuses = 1931,
+    kStrProjectGeneralPriorities = 548,
+    kStrProjectGeneralLevel = 42413,
+    kStrProjectGeneralPriority = 1834,
     kStrStatus = 42414,
     kStrComplete = 42415,
     kStrHours = 42416,
     kStrStart = 42417,
     kStrStop = 42418,
-    kStrDescription = 42410,
-    kStrName = 41523,
+    kStrProjectGeneralDescription = 42410,
+    kStrProjectGeneralName = 41523,
     kStrPosition = 42419,
 };
 
@@ -60,7 +60,7 @@ int NumberIn(const QString& text)
 } // namespace
 
 CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplateId, ResString(kStrProjectGeneralCaption))
     , m_view(view)
 {
     SetMarkKind(56);
@@ -91,11 +91,11 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
     descriptionEdit->setObjectName(QStringLiteral("1573"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(ResString(kStrName) + QLatin1Char(':'), this), 0, 0);
+    grid->addWidget(new QLabel(ResString(kStrProjectGeneralName) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
     grid->addWidget(kindLabel, 1, 0);
     grid->addWidget(ancestorsCombo, 1, 1, 1, 3);
-    grid->addWidget(new QLabel(ResString(kStrLevel) + QLatin1Char(':'), this), 2, 0);
+    grid->addWidget(new QLabel(ResString(kStrProjectGeneralLevel) + QLatin1Char(':'), this), 2, 0);
     auto* levelRow = new QHBoxLayout;
     levelRow->addWidget(levelLabel);
     levelRow->addWidget(new QLabel(ResString(kStrPosition) + QLatin1Char(':'), this));
@@ -109,7 +109,7 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
     levelRow->addStretch(1);
     grid->addLayout(levelRow, 2, 1);
     grid->addWidget(changeDate, 2, 3);
-    grid->addWidget(new QLabel(ResString(kStrPriority) + QLatin1Char(':'), this), 3, 0);
+    grid->addWidget(new QLabel(ResString(kStrProjectGeneralPriority) + QLatin1Char(':'), this), 3, 0);
     grid->addWidget(priorityCombo, 3, 1);
     grid->addWidget(new QLabel(ResString(kStrStatus) + QLatin1Char(':'), this), 3, 2);
     grid->addWidget(statusCombo, 3, 3);
@@ -133,7 +133,7 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
     grid->addWidget(startEdit, 5, 1);
     grid->addWidget(new QLabel(ResString(kStrStop) + QLatin1Char(':'), this), 5, 2);
     grid->addWidget(stopEdit, 5, 3);
-    grid->addWidget(new QLabel(ResString(kStrDescription) + QLatin1Char(':'), this), 6, 0);
+    grid->addWidget(new QLabel(ResString(kStrProjectGeneralDescription) + QLatin1Char(':'), this), 6, 0);
     grid->addWidget(descriptionEdit, 7, 0, 1, 4);
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(1, 1);
@@ -164,8 +164,8 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
 
 void CProjectGeneralPage::SetupControls()
 {
-    priorityCombo->addItems(ResString(kStrPriorities).split(QLatin1Char(';')));
-    statusCombo->addItems(ResString(kStrStatuses).split(QLatin1Char(';')));
+    priorityCombo->addItems(ResString(kStrProjectGeneralPriorities).split(QLatin1Char(';')));
+    statusCombo->addItems(ResString(kStrProjectGeneralStatuses).split(QLatin1Char(';')));
     descriptionEdit->SetReference(56, QStringLiteral("J"), QStringLiteral("D"), QStringLiteral("D"));
 }
 
@@ -177,7 +177,7 @@ void CProjectGeneralPage::FillAncestors()
     if (!walk.OpenChecked())
         return;
     QList<int> seen{LongOrZero(set.m_ID)};
-    const QString label = ResString(kStrObjective, 65);
+    const QString label = ResString(kStrProjectGeneralObjective, 65);
     for (int parent = LongOrZero(set.m_ParentID); parent > 0 && !seen.contains(parent);
          parent = LongOrZero(walk.m_ParentID)) {
         seen.append(parent);
@@ -215,7 +215,7 @@ bool CProjectGeneralPage::TransferData(bool save)
         const int level = LongOrZero(set.m_Level);
         const bool project = level == 0;
         nameEdit->setText(set.m_Name);
-        kindLabel->setText(project ? ResString(kStrObjective, 65) : ResString(kStrSubObjective, 64));
+        kindLabel->setText(project ? ResString(kStrProjectGeneralObjective, 65) : ResString(kStrSubObjective, 64));
         levelLabel->setText(QString::number(level));
         int position = 1;
         const int siblings = set.GetSiblingPosition(LongOrZero(set.m_ID), &position);

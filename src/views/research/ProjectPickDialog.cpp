@@ -18,18 +18,18 @@
 namespace {
 
 enum : int {
-    kStrStatuses = 1931,
-    kStrPriorities = 548,
-    kStrAny = 42426,         // (any)
+    kStrProjectPickStatuses = 1931,
+    kStrProjectPickPriorities = 548,
+    kStrProjectPickAny = 42426,         // (any)
     kStrDepths = 42427,      // (any);projects;level 1 and up;...
-    kStrChanged = 42428,
+    kStrProjectPickChanged = 42428,
     kStrStarted = 42429,
     kStrWithin = 42430,
     kStrChildren = 42431,
     kStrResearchLinks = 42432,
     kStrStatusTip = 42414,
     kStrDepth = 1887,
-    kStrObjective = 571,
+    kStrProjectPickObjective = 571,
 };
 
 } // namespace
@@ -40,12 +40,12 @@ CProjectPickDialog::CProjectPickDialog(QWidget* parent)
     m_RecordType = QStringLiteral("J");
     m_ColumnWidthSlots = {105, 106, 107, 108};
     m_EmptyColumn = 2;
-    m_ChangeEdit = AddFilterEdit("1235", 1, 0, ResString(kStrChanged));
+    m_ChangeEdit = AddFilterEdit("1235", 1, 0, ResString(kStrProjectPickChanged));
     m_StartEdit = AddFilterEdit("2047", 1, 2, ResString(kStrStarted));
-    const QString any = ResString(kStrAny);
-    m_PriorityCombo = AddFilterCombo("1099", QStringList{any} + ResString(kStrPriorities).split(QLatin1Char(';')),
+    const QString any = ResString(kStrProjectPickAny);
+    m_PriorityCombo = AddFilterCombo("1099", QStringList{any} + ResString(kStrProjectPickPriorities).split(QLatin1Char(';')),
         ResString(1834));
-    m_StatusCombo = AddFilterCombo("1061", QStringList{any} + ResString(kStrStatuses).split(QLatin1Char(';')),
+    m_StatusCombo = AddFilterCombo("1061", QStringList{any} + ResString(kStrProjectPickStatuses).split(QLatin1Char(';')),
         ResString(kStrStatusTip));
     m_DepthCombo = AddFilterCombo("1064", ResString(kStrDepths).split(QLatin1Char(';')), ResString(kStrDepth));
     QGridLayout* area = FilterArea();
@@ -110,9 +110,9 @@ QString CProjectPickDialog::CellText(int id, int column) const
     if (found == m_Rows.constEnd())
         return QString();
     switch (column) {
-    case 1: return ResString(kStrStatuses).split(QLatin1Char(';')).value(found->status);
+    case 1: return ResString(kStrProjectPickStatuses).split(QLatin1Char(';')).value(found->status);
     case 2: return found->name;
-    case 3: return found->level == 0 ? ResString(kStrObjective) : QString::number(found->level);
+    case 3: return found->level == 0 ? ResString(kStrProjectPickObjective) : QString::number(found->level);
     default: return QString();
     }
 }

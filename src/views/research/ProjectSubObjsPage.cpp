@@ -22,11 +22,11 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42423,
+    kStrProjectSubObjsCaption = 42423,
     kStrExpand = 42424,
     kStrCollapse = 42425,
-    kStrAskDelete = 2163,
-    kStrStatuses = 1931,
+    kStrProjectSubObjsAskDelete = 2163,
+    kStrProjectSubObjsStatuses = 1931,
 };
 constexpr int kIdRole = Qt::UserRole;
 
@@ -65,7 +65,7 @@ public:
 } // namespace
 
 CProjectSubObjsPage::CProjectSubObjsPage(CProjectView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplateId, ResString(kStrProjectSubObjsCaption))
     , m_view(view)
 {
     SetMarkKind(56);
@@ -138,7 +138,7 @@ void CProjectSubObjsPage::Decorate(QTreeWidgetItem* item, const QString& name, i
     const bool wasFilling = m_filling;
     m_filling = true;
     item->setText(0, name);
-    item->setToolTip(0, ResString(kStrStatuses).split(QLatin1Char(';')).value(status));
+    item->setToolTip(0, ResString(kStrProjectSubObjsStatuses).split(QLatin1Char(';')).value(status));
     item->setData(0, Qt::UserRole + 1, status);
     QFont font = tree->font();
     font.setBold(priority == 1);
@@ -227,7 +227,7 @@ bool CProjectSubObjsPage::LabelEdited(QTreeWidgetItem* item, const QString& text
             Fill();
         return renamed;
     }
-    if (!ConfirmBox(ResString(kStrAskDelete), id) || !m_view->DeleteObjective(id, false)) {
+    if (!ConfirmBox(ResString(kStrProjectSubObjsAskDelete), id) || !m_view->DeleteObjective(id, false)) {
         Fill();
         return false;
     }

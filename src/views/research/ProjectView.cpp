@@ -21,11 +21,11 @@
 namespace {
 
 enum : int {
-    kStrKindName = 571,
-    kStrNewCommand = 2730,
-    kStrClearMarksCommand = 2172,
-    kStrDeleteCommand = 2731,
-    kStrDefaultName = 2652,
+    kStrProjectKindName = 571,
+    kStrProjectNewCommand = 2730,
+    kStrProjectClearMarksCommand = 2172,
+    kStrProjectDeleteCommand = 2731,
+    kStrProjectDefaultName = 2652,
     kStrDeleteProject = 2653,
     kStrDeleteObjective = 2654,
     kStrNewProject = 2169,
@@ -33,7 +33,7 @@ enum : int {
     kStrNewResearchLink = 2166,
     kStrNewCorrespondenceLink = 2167,
     kStrNewSubObjective = 2168,
-    kStrBrowseCaption = 2171,
+    kStrProjectBrowseCaption = 2171,
     kStrBrowseListEnded = 41686,
 };
 
@@ -43,8 +43,8 @@ CProjectView::CProjectView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewProjects, std::make_unique<CProjectSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CProjectSet*>(table()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
+    SetKindStrings(kStrProjectKindName, kStrProjectNewCommand, kStrProjectDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrProjectClearMarksCommand);
     // The keys of the whole tree are brought up to date on every opening.
     if (m_set->IsOpen() && m_set->RenumberChildren(0))
         SeekRecord(0);
@@ -92,7 +92,7 @@ bool CProjectView::SaveRecord()
 
 QString CProjectView::DefaultName(int level)
 {
-    return FormatMessage(ResString(kStrDefaultName), level);
+    return FormatMessage(ResString(kStrProjectDefaultName), level);
 }
 
 bool CProjectView::HasDefaultName()
@@ -304,7 +304,7 @@ int CProjectView::EditBrowseListWithPicker()
 {
     CProjectPickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrBrowseCaption);
+    picker.m_Caption = ResString(kStrProjectBrowseCaption);
     picker.m_SavedExtra = &m_pickFilter;
     return EditBrowseList(picker, pickerRunner());
 }

@@ -12,15 +12,15 @@
 namespace {
 
 enum : int {
-    kStrAny = 42426,
-    kStrMainKinds = 42435,
-    kStrSubKinds = 42436,
-    kStrChanged = 42428,
+    kStrResearchPickAny = 42426,
+    kStrResearchPickMainKinds = 42435,
+    kStrResearchPickSubKinds = 42436,
+    kStrResearchPickChanged = 42428,
     kStrLinks = 42449,
     kStrSearches = 42450,
     kStrMainId = 42451,
     kStrSubId = 42452,
-    kStrNoneFound = 2403,
+    kStrResearchPickNoneFound = 2403,
 };
 
 } // namespace
@@ -30,16 +30,16 @@ CResearchPickDialog::CResearchPickDialog(QWidget* parent)
 {
     m_RecordType = QStringLiteral("K");
     m_ColumnWidthSlots = {129, 130};
-    m_EmptyTextId = kStrNoneFound;
-    m_ChangeEdit = AddFilterEdit("1235", 1, 0, ResString(kStrChanged));
+    m_EmptyTextId = kStrResearchPickNoneFound;
+    m_ChangeEdit = AddFilterEdit("1235", 1, 0, ResString(kStrResearchPickChanged));
     m_LinksEdit = AddFilterEdit("1660", 1, 2, ResString(kStrLinks));
     m_SearchesEdit = AddFilterEdit("1040", 2, 2, ResString(kStrSearches));
     m_MainIdEdit = AddFilterEdit("1041", 3, 0, ResString(kStrMainId));
     m_SubIdEdit = AddFilterEdit("1662", 3, 2, ResString(kStrSubId));
-    const QString any = ResString(kStrAny);
-    m_MainKindCombo = AddFilterCombo("1061", QStringList{any} + ResString(kStrMainKinds).split(QLatin1Char(';')),
+    const QString any = ResString(kStrResearchPickAny);
+    m_MainKindCombo = AddFilterCombo("1061", QStringList{any} + ResString(kStrResearchPickMainKinds).split(QLatin1Char(';')),
         ResString(42437));
-    m_SubKindCombo = AddFilterCombo("1100", QStringList{any} + ResString(kStrSubKinds).split(QLatin1Char(';')),
+    m_SubKindCombo = AddFilterCombo("1100", QStringList{any} + ResString(kStrResearchPickSubKinds).split(QLatin1Char(';')),
         ResString(42438));
     FilterArea()->addWidget(m_MainKindCombo, 2, 0);
     FilterArea()->addWidget(m_SubKindCombo, 2, 1);

@@ -15,7 +15,7 @@ bool CResearchRecordPicker::Serves(int recordKind)
         || recordKind == kKindCorrespondence;
 }
 
-std::unique_ptr<CPickDialog> CResearchRecordPicker::MakePicker(const RecordPickRequest& request)
+std::unique_ptr<CPickDialog> CResearchRecordPicker::MakePicker(const RecordPickerRequest& request)
 {
     QWidget* parent = QApplication::activeWindow();
     std::unique_ptr<CPickDialog> picker;
@@ -35,7 +35,7 @@ std::unique_ptr<CPickDialog> CResearchRecordPicker::MakePicker(const RecordPickR
     return picker;
 }
 
-int CResearchRecordPicker::Pick(const RecordPickRequest& request)
+int CResearchRecordPicker::Pick(const RecordPickerRequest& request)
 {
     std::unique_ptr<CPickDialog> picker = MakePicker(request);
     if (!picker)

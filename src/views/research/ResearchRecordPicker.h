@@ -18,11 +18,11 @@ public:
 
     CResearchRecordPicker() = default;
 
-    int Pick(const RecordPickRequest& request) override;
+    int Pick(const RecordPickerRequest& request) override;
     // Whether the kind is one this picker serves.
     static bool Serves(int recordKind);
     // The picker of the kind set up for the request; null for other kinds.
-    static std::unique_ptr<CPickDialog> MakePicker(const RecordPickRequest& request);
+    static std::unique_ptr<CPickDialog> MakePicker(const RecordPickerRequest& request);
 
     void SetRunner(Runner run) { m_run = std::move(run); }
     // Where the kinds this picker leaves go.

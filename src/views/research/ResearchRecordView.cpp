@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kStrNoSuchNumber = 589;
-constexpr int kStrNoSuchName = 590;
+constexpr int kStrResearchRecordNoSuchNumber = 589;
+constexpr int kStrResearchRecordNoSuchName = 590;
 
 } // namespace
 
@@ -151,7 +151,7 @@ bool CResearchRecordView::GoToTypedNumber(const QString& text)
         return true;
     if (number && id > 0 && GoToRecord(id, true) && GetShownID() == id)
         return true;
-    ErrorBoxRes(kStrNoSuchNumber, number ? id : 0);
+    ErrorBoxRes(kStrResearchRecordNoSuchNumber, number ? id : 0);
     RefreshHeader();
     return false;
 }
@@ -159,7 +159,7 @@ bool CResearchRecordView::GoToTypedNumber(const QString& text)
 bool CResearchRecordView::GoToFoundRecord(int id, const QString& typed)
 {
     if (id <= 0) {
-        ErrorBoxResStr(kStrNoSuchName, typed);
+        ErrorBoxResStr(kStrResearchRecordNoSuchName, typed);
         RefreshHeader();
         return false;
     }

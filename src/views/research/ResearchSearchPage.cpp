@@ -11,6 +11,7 @@
 #include "prefs/OptionsDoc.h"
 #include "research/ResearchRows.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -30,31 +31,24 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42440,
-    kStrPriorities = 548,
-    kStrAskDelete = 2407,
-    kStrSource = 42441,
-    kStrRepository = 42442,
-    kStrWhere = 42443,
+    kStrResearchSearchCaption = 42440,
+    kStrResearchSearchPriorities = 548,
+    kStrResearchSearchAskDelete = 2407,
+    kStrResearchSearchSource = 42441,
+    kStrResearchSearchRepository = 42442,
+    kStrResearchSearchWhere = 42443,
     kStrFindings = 42444,
     kStrNewSearch = 42445,
     kStrDeleteSearch = 42446,
-    kStrSearch = 42447,
-    kStrDescription = 42410,
+    kStrResearchSearchSearch = 42447,
+    kStrResearchSearchDescription = 42410,
 };
 constexpr int kNewPriority = 3;
-
-QLabel* Caption(QWidget* owner, int id, QWidget* buddy)
-{
-    auto* label = new QLabel(ResString(id) + QLatin1Char(':'), owner);
-    label->setBuddy(buddy);
-    return label;
-}
 
 } // namespace
 
 CResearchSearchPage::CResearchSearchPage(CResearchView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplateId, ResString(kStrResearchSearchCaption))
     , m_view(view)
 {
     SetMarkKind(59);
@@ -85,25 +79,25 @@ CResearchSearchPage::CResearchSearchPage(CResearchView* view)
 
     auto* grid = new QGridLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(ResString(kStrSearch) + QLatin1Char(':'), this));
+    top->addWidget(new QLabel(ResString(kStrResearchSearchSearch) + QLatin1Char(':'), this));
     top->addWidget(numberLabel);
     top->addWidget(scrollBar, 1);
     top->addWidget(newButton);
     top->addWidget(deleteButton);
     grid->addLayout(top, 0, 0, 1, 4);
-    grid->addWidget(Caption(this, 42417, startEdit), 1, 0);
+    grid->addWidget(BuddyCaption(this, 42417, startEdit), 1, 0);
     grid->addWidget(startEdit, 1, 1);
-    grid->addWidget(Caption(this, 42418, stopEdit), 1, 2);
+    grid->addWidget(BuddyCaption(this, 42418, stopEdit), 1, 2);
     grid->addWidget(stopEdit, 1, 3);
-    grid->addWidget(Caption(this, kStrSource, sourceEdit), 2, 0);
+    grid->addWidget(BuddyCaption(this, kStrResearchSearchSource, sourceEdit), 2, 0);
     grid->addWidget(sourceEdit, 2, 1, 1, 3);
-    grid->addWidget(Caption(this, kStrRepository, repositoryEdit), 3, 0);
+    grid->addWidget(BuddyCaption(this, kStrResearchSearchRepository, repositoryEdit), 3, 0);
     grid->addWidget(repositoryEdit, 3, 1);
-    grid->addWidget(Caption(this, kStrWhere, whereEdit), 3, 2);
+    grid->addWidget(BuddyCaption(this, kStrResearchSearchWhere, whereEdit), 3, 2);
     grid->addWidget(whereEdit, 3, 3);
-    grid->addWidget(Caption(this, 1834, priorityCombo), 4, 0);
+    grid->addWidget(BuddyCaption(this, 1834, priorityCombo), 4, 0);
     grid->addWidget(priorityCombo, 4, 1);
-    grid->addWidget(new QLabel(ResString(kStrDescription) + QLatin1Char(':'), this), 5, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrResearchSearchDescription) + QLatin1Char(':'), this), 5, 0, 1, 2);
     grid->addWidget(new QLabel(ResString(kStrFindings) + QLatin1Char(':'), this), 5, 2, 1, 2);
     grid->addWidget(descriptionEdit, 6, 0, 1, 2);
     grid->addWidget(findingsEdit, 6, 2, 1, 2);
@@ -129,7 +123,7 @@ CResearchSearchPage::~CResearchSearchPage()
 
 void CResearchSearchPage::SetupControls()
 {
-    priorityCombo->addItems(ResString(kStrPriorities).split(QLatin1Char(';')));
+    priorityCombo->addItems(ResString(kStrResearchSearchPriorities).split(QLatin1Char(';')));
     sourceEdit->SetDocument(m_view->database());
     sourceEdit->SetLinkType(LinkFlags::kLinkSources | LinkFlags::kNoCreate | LinkFlags::kOpenPositive);
     repositoryEdit->SetDocument(m_view->database());
@@ -350,7 +344,7 @@ bool CResearchSearchPage::DeleteShownSearch()
 {
     if (GetOptionsDoc().Editing == 1 || !m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
         return false;
-    if (!ConfirmBox(ResString(kStrAskDelete)))
+    if (!ConfirmBox(ResString(kStrResearchSearchAskDelete)))
         return false;
     if (m_set->GetEditMode() == dbEditAdd) {
         m_set->CancelUpdate();

@@ -31,13 +31,13 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42434,
-    kStrMainKinds = 42435, // Individual;Family;Place;Source;General subject
-    kStrSubKinds = 42436,  // None;Name;Parents;Event;Other
+    kStrResearchTargetCaption = 42434,
+    kStrResearchTargetMainKinds = 42435, // Individual;Family;Place;Source;General subject
+    kStrResearchTargetSubKinds = 42436,  // None;Name;Parents;Event;Other
     kStrMainKind = 42437,
     kStrSubKind = 42438,
-    kStrDescription = 42410,
-    kStrPriorities = 548,
+    kStrResearchTargetDescription = 42410,
+    kStrResearchTargetPriorities = 548,
 };
 
 void EnableItem(QComboBox* combo, int index, bool enabled)
@@ -56,7 +56,7 @@ int NumberOf(const QLineEdit* edit)
 } // namespace
 
 CResearchTargetPage::CResearchTargetPage(CResearchView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplateId, ResString(kStrResearchTargetCaption))
     , m_view(view)
 {
     SetMarkKind(59);
@@ -98,7 +98,7 @@ CResearchTargetPage::CResearchTargetPage(CResearchView* view)
     auto* upper = new QWidget(splitter);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
-    upperLayout->addWidget(new QLabel(ResString(kStrDescription) + QLatin1Char(':'), upper));
+    upperLayout->addWidget(new QLabel(ResString(kStrResearchTargetDescription) + QLatin1Char(':'), upper));
     upperLayout->addWidget(descriptionEdit, 1);
     splitter->addWidget(upper);
     splitter->addWidget(searchList);
@@ -126,8 +126,8 @@ CResearchTargetPage::CResearchTargetPage(CResearchView* view)
 
 void CResearchTargetPage::SetupControls()
 {
-    mainKindCombo->addItems(ResString(kStrMainKinds).split(QLatin1Char(';')));
-    subKindCombo->addItems(ResString(kStrSubKinds).split(QLatin1Char(';')));
+    mainKindCombo->addItems(ResString(kStrResearchTargetMainKinds).split(QLatin1Char(';')));
+    subKindCombo->addItems(ResString(kStrResearchTargetSubKinds).split(QLatin1Char(';')));
     mainRecordEdit->SetDocument(m_view->database());
     descriptionEdit->SetReference(59, QStringLiteral("H"), QStringLiteral("G"), QStringLiteral("G"));
     searchList->SetListFlags(CMyListCtrl::kFullRowSelect);
@@ -330,7 +330,7 @@ void CResearchTargetPage::FillSearches()
     if (target <= 0)
         return;
     DbDatabase* db = set.GetDatabase();
-    const QStringList priorities = ResString(kStrPriorities).split(QLatin1Char(';'));
+    const QStringList priorities = ResString(kStrResearchTargetPriorities).split(QLatin1Char(';'));
     CSourcesSet sources(db);
     CPlacesNamesSet places(db);
     for (const SearchRow& search : SearchesOfTarget(*db, target)) {

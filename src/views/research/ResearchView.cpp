@@ -17,11 +17,11 @@
 namespace {
 
 enum : int {
-    kStrKindName = 41498,
-    kStrNewCommand = 2720,
-    kStrClearMarksCommand = 2420,
-    kStrDeleteCommand = 2721,
-    kStrBrowseCaption = 2419,
+    kStrResearchKindName = 41498,
+    kStrResearchNewCommand = 2720,
+    kStrResearchClearMarksCommand = 2420,
+    kStrResearchDeleteCommand = 2721,
+    kStrResearchBrowseCaption = 2419,
 };
 
 } // namespace
@@ -30,8 +30,8 @@ CResearchView::CResearchView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewResearch, std::make_unique<CResearchSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CResearchSet*>(table()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
+    SetKindStrings(kStrResearchKindName, kStrResearchNewCommand, kStrResearchDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrResearchClearMarksCommand);
     m_target = new CResearchTargetPage(this);
     m_searches = new CResearchSearchPage(this);
     m_links = new CResearchLinksPage(this);
@@ -143,7 +143,7 @@ int CResearchView::EditBrowseListWithPicker()
 {
     CResearchPickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrBrowseCaption);
+    picker.m_Caption = ResString(kStrResearchBrowseCaption);
     picker.m_SavedExtra = &m_pickFilter;
     return EditBrowseList(picker, pickerRunner());
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kStrNoneFound = 2421;
+constexpr int kStrResearcherPickNoneFound = 2421;
 constexpr int kNameFlags = 0;
-constexpr int kNameOptions = 3; // no marks, no capitals, no id
+constexpr int kResearcherPickNameOptions = 3; // no marks, no capitals, no id
 
 } // namespace
 
@@ -18,7 +18,7 @@ CResearcherPickDialog::CResearcherPickDialog(QWidget* parent)
 {
     m_RecordType = QStringLiteral("R");
     m_ColumnWidthSlots = {136, 137};
-    m_EmptyTextId = kStrNoneFound;
+    m_EmptyTextId = kStrResearcherPickNoneFound;
 }
 
 void CResearcherPickDialog::AddColumns(CMyListCtrl& list)
@@ -35,7 +35,7 @@ void CResearcherPickDialog::ListMatches(DbDatabase& db)
     FillList(FindResearchers(db, m_IdFilter, m_NameFilter), [&](int id) {
         if (!set.FindByID(id))
             return false;
-        m_Names.insert(id, set.FormatName(kNameFlags, kNameOptions));
+        m_Names.insert(id, set.FormatName(kNameFlags, kResearcherPickNameOptions));
         return true;
     });
 }

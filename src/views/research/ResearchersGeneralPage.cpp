@@ -7,6 +7,7 @@
 #include "model/RecordsetOwner.h"
 #include "model/ResearchersSet.h"
 #include "ui/DataExchange.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/controls/MyEdit.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -23,12 +24,12 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42412,
-    kStrName = 41523,
-    kStrIndividual = 42455,
+    kStrResearchersGeneralCaption = 42412,
+    kStrResearchersGeneralName = 41523,
+    kStrResearchersGeneralIndividual = 42455,
     kStrLanguages = 42456,
     kStrRfn = 42457,
-    kStrNote = 42458,
+    kStrResearchersGeneralNote = 42458,
     kStrCurrent = 42459,
 };
 
@@ -36,17 +37,10 @@ enum : int {
 // page shares it out.
 constexpr double kFieldsShare = 0.6;
 
-QLabel* Caption(QWidget* owner, int id, QWidget* buddy)
-{
-    auto* label = new QLabel(ResString(id) + QLatin1Char(':'), owner);
-    label->setBuddy(buddy);
-    return label;
-}
-
 } // namespace
 
 CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
-    : CMediaPage(kTemplateId, ResString(kStrCaption))
+    : CMediaPage(kTemplateId, ResString(kStrResearchersGeneralCaption))
     , m_view(view)
 {
     SetMarkKind(60);
@@ -73,13 +67,13 @@ CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
     auto* fields = new QWidget(notesSplitter);
     auto* grid = new QGridLayout(fields);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(Caption(fields, kStrName, nameEdit), 0, 0);
+    grid->addWidget(BuddyCaption(fields, kStrResearchersGeneralName, nameEdit), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
-    grid->addWidget(Caption(fields, kStrIndividual, individualEdit), 1, 0);
+    grid->addWidget(BuddyCaption(fields, kStrResearchersGeneralIndividual, individualEdit), 1, 0);
     grid->addWidget(individualEdit, 1, 1, 1, 3);
-    grid->addWidget(Caption(fields, kStrLanguages, languagesEdit), 2, 0);
+    grid->addWidget(BuddyCaption(fields, kStrLanguages, languagesEdit), 2, 0);
     grid->addWidget(languagesEdit, 2, 1);
-    grid->addWidget(Caption(fields, kStrRfn, rfnEdit), 2, 2);
+    grid->addWidget(BuddyCaption(fields, kStrRfn, rfnEdit), 2, 2);
     grid->addWidget(rfnEdit, 2, 3);
     grid->addWidget(currentButton, 3, 0, 1, 4);
     grid->setRowStretch(4, 1);
@@ -88,7 +82,7 @@ CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
     auto* note = new QWidget(notesSplitter);
     auto* noteColumn = new QVBoxLayout(note);
     noteColumn->setContentsMargins(0, 0, 0, 0);
-    noteColumn->addWidget(new QLabel(ResString(kStrNote) + QLatin1Char(':'), note));
+    noteColumn->addWidget(new QLabel(ResString(kStrResearchersGeneralNote) + QLatin1Char(':'), note));
     noteColumn->addWidget(noteEdit, 1);
     notesSplitter->addWidget(fields);
     notesSplitter->addWidget(note);

@@ -18,15 +18,15 @@
 namespace {
 
 enum : int {
-    kStrKindName = 547,
-    kStrNewCommand = 2732,
-    kStrDeleteCommand = 2733,
-    kStrBrowseCaption = 2424,
-    kStrMergeCaption = 2696,
-    kStrMergeCommand = 2695,
+    kStrResearchersKindName = 547,
+    kStrResearchersNewCommand = 2732,
+    kStrResearchersDeleteCommand = 2733,
+    kStrResearchersBrowseCaption = 2424,
+    kStrResearchersMergeCaption = 2696,
+    kStrResearchersMergeCommand = 2695,
     kStrMergeNothing = 2072,
-    kStrConfirmMerge = 2697,
-    kStrMergeDone = 42454,
+    kStrResearchersConfirmMerge = 2697,
+    kStrResearchersMergeDone = 42454,
     kStrConfirmStamp = 42453,
     kStrUpdated = 41659,
     kStrRowsChanged = 583,
@@ -38,7 +38,7 @@ CResearchersView::CResearchersView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewResearchers, std::make_unique<CResearchersSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CResearchersSet*>(table()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetKindStrings(kStrResearchersKindName, kStrResearchersNewCommand, kStrResearchersDeleteCommand);
     m_general = new CResearchersGeneralPage(this);
     m_contact = new COwnedContactPage(document.GetDatabase(), [this] {
         return COwnedContactPage::Owner{QStringLiteral("R"), GetShownID()};
@@ -71,7 +71,7 @@ bool CResearchersView::SaveRecord()
 QString CResearchersView::CommandLabel(int command)
 {
     if (command == kCmdMergeRecord)
-        return ResString(GetShownID() > 0 ? kStrMergeCommand : kStrMergeNothing);
+        return ResString(GetShownID() > 0 ? kStrResearchersMergeCommand : kStrMergeNothing);
     return CResearchRecordView::CommandLabel(command);
 }
 
@@ -136,7 +136,7 @@ int CResearchersView::MergeResearcher()
         return -1;
     CResearcherPickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrMergeCaption);
+    picker.m_Caption = ResString(kStrResearchersMergeCaption);
     picker.m_UseListAllowed = false;
     picker.m_AllowNew = false;
     picker.m_ExcludedIDs[0] = shown;
@@ -149,7 +149,7 @@ int CResearchersView::MergeResearcher()
         return -1;
     const QString chosenText = FormatMessage(QStringLiteral("%d {||b %s}"), chosen, other.GetDisplayName());
     const QString shownText = FormatMessage(QStringLiteral("%d {||b %s}"), shown, m_set->GetDisplayName());
-    if (!ConfirmText(ResString(kStrConfirmMerge).arg(chosenText, shownText)))
+    if (!ConfirmText(ResString(kStrResearchersConfirmMerge).arg(chosenText, shownText)))
         return -1;
     if (m_set->GetEditMode() != dbEditNone)
         m_set->CancelUpdate();
@@ -165,7 +165,7 @@ int CResearchersView::MergeResearcher()
     ShowRecord();
     if (count < 0)
         return -1;
-    MessageBoxRes(1, kStrMergeDone, FormatMessage(ResString(kStrRowsChanged), count));
+    MessageBoxRes(1, kStrResearchersMergeDone, FormatMessage(ResString(kStrRowsChanged), count));
     return count;
 }
 
@@ -173,7 +173,7 @@ int CResearchersView::EditBrowseListWithPicker()
 {
     CResearcherPickDialog picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrBrowseCaption);
+    picker.m_Caption = ResString(kStrResearchersBrowseCaption);
     return EditBrowseList(picker, pickerRunner());
 }
 

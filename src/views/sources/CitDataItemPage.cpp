@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr int kTemplateId = 1599;
+constexpr int kCitDataItemTemplateId = 1599;
 enum : int {
-    kStrCaption = 2934,
-    kStrCredibilityWords = 41494,
+    kStrCitDataItemCaption = 2934,
+    kStrCitDataItemCredibilityWords = 41494,
     kStrMissingSource = 1795,
     kStrHeaderId = 1796,
     kStrHeaderSourceId = 1902,
@@ -38,9 +38,9 @@ enum : int {
     kStrHeaderCredibility = 42124,
     kStrHeaderRationale = 1905,
     kStrHeaderExclude = 1805,
-    kStrFlag = 42101,
-    kStrLevel = 42102,
-    kStrResearcher = 42103,
+    kStrCitDataItemFlag = 42101,
+    kStrCitDataItemLevel = 42102,
+    kStrCitDataItemResearcher = 42103,
 };
 constexpr int kFlagOfPage = 0x1;
 constexpr int kLevels = 5;
@@ -48,7 +48,7 @@ constexpr int kLevels = 5;
 } // namespace
 
 CCitDataItemPage::CCitDataItemPage(CCitationsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kCitDataItemTemplateId, ResString(kStrCitDataItemCaption))
     , m_view(view)
 {
     SetMarkKind(kTypeCitation);
@@ -62,10 +62,10 @@ CCitDataItemPage::CCitDataItemPage(CCitationsView* view)
     researcherEdit = new CMyEdit(this);
     researcherEdit->setObjectName(QStringLiteral("1873"));
     researcherEdit->setReadOnly(true);
-    flagBox = new QCheckBox(ResString(kStrFlag), this);
+    flagBox = new QCheckBox(ResString(kStrCitDataItemFlag), this);
     flagBox->setObjectName(QStringLiteral("1228"));
     auto* levels = new QHBoxLayout;
-    levels->addWidget(new QLabel(ResString(kStrLevel) + QLatin1Char(':'), this));
+    levels->addWidget(new QLabel(ResString(kStrCitDataItemLevel) + QLatin1Char(':'), this));
     for (int level = kLevels; level >= 1; --level) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::number(1585 + kLevels - level));
@@ -91,7 +91,7 @@ CCitDataItemPage::CCitDataItemPage(CCitationsView* view)
     grid->addWidget(itemName, 0, 0, 1, 4);
     grid->addWidget(ownerCaption, 1, 0);
     grid->addWidget(ownerEdit, 1, 1);
-    grid->addWidget(new QLabel(ResString(kStrResearcher) + QLatin1Char(':'), this), 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrCitDataItemResearcher) + QLatin1Char(':'), this), 1, 2);
     grid->addWidget(researcherEdit, 1, 3);
     grid->addLayout(levels, 2, 0, 1, 3);
     grid->addWidget(flagBox, 2, 3);
@@ -118,7 +118,7 @@ CCitDataItemPage::CCitDataItemPage(CCitationsView* view)
 
 void CCitDataItemPage::SetupControls()
 {
-    m_credibilityWords = ResString(kStrCredibilityWords).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    m_credibilityWords = ResString(kStrCitDataItemCredibilityWords).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     citationList->SetListFlags(1);
     citationList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrHeaderId), 50, QString(), Qt::AlignRight);
     citationList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrHeaderSourceId), 60, QString(), Qt::AlignRight);

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kTemplateId = 1648;
+constexpr int kCitExcerptsTemplateId = 1648;
 enum : int {
-    kStrCaption = 42111,
+    kStrCitExcerptsCaption = 42111,
     kStrTextMark = 42112,
     kStrMark = 42113,
     kStrUnmark = 42114,
@@ -34,7 +34,7 @@ const QColor kExcerptBackground(0xFF, 0xF0, 0x80);
 } // namespace
 
 CCitExcerptsPage::CCitExcerptsPage(CCitationsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kCitExcerptsTemplateId, ResString(kStrCitExcerptsCaption))
     , m_view(view)
 {
     SetMarkKind(kTypeCitation);

@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr int kTemplateId = 1595;
+constexpr int kCitFormattingTemplateId = 1595;
 enum : int {
-    kStrCaption = 42116,
+    kStrCitFormattingCaption = 42116,
 };
-constexpr int kEditableFlags = 0x81;
-constexpr int kReadOnlyFlags = 0x83;
+constexpr int kCitFormattingEditableFlags = 0x81;
+constexpr int kCitFormattingReadOnlyFlags = 0x83;
 
 } // namespace
 
 CCitFormattingPage::CCitFormattingPage(CCitationsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kCitFormattingTemplateId, ResString(kStrCitFormattingCaption))
     , m_view(view)
 {
     SetMarkKind(kTypeCitation);
@@ -78,7 +78,7 @@ bool CCitFormattingPage::TransferData(bool save)
         ownChoices.at(which)->setChecked(own);
         ownChoices.at(which)->setEnabled(m_editMode);
         templateButtons.at(which)->setEnabled(m_editMode && own);
-        texts.at(which)->SetEditFlags(m_editMode ? kEditableFlags : kReadOnlyFlags);
+        texts.at(which)->SetEditFlags(m_editMode ? kCitFormattingEditableFlags : kCitFormattingReadOnlyFlags);
         texts.at(which)->SetReadOnly(!m_editMode);
     }
     m_loading = true;

@@ -27,33 +27,33 @@
 
 namespace {
 
-constexpr int kTemplateId = 1593;
+constexpr int kCitGeneralTemplateId = 1593;
 enum : int {
-    kStrCaption = 42104,
-    kStrNewRecord = 41572,
-    kStrCredibilityWords = 41494,
-    kStrSource = 538,
-    kStrWhere = 42105,
+    kStrCitGeneralCaption = 42104,
+    kStrCitGeneralNewRecord = 41572,
+    kStrCitGeneralCredibilityWords = 41494,
+    kStrCitGeneralSource = 538,
+    kStrCitGeneralWhere = 42105,
     kStrSupport = 42123,
     kStrCredibility = 42124,
     kStrExclude = 1805,
     kStrNoteMark = 42106,
     kStrLeadMark = 42107,
     kStrLeadText = 42108,
-    kStrGeneralNote = 42109,
+    kStrCitGeneralGeneralNote = 42109,
     kStrRationale = 1905,
     kStrAddCitation = 2263,
     kStrSupportWords = 42110,
-    kStrResearcher = 42103,
+    kStrCitGeneralResearcher = 42103,
 };
-constexpr unsigned kSourceLink = 0x80c084;
+constexpr unsigned kCitGeneralSourceLink = 0x80c084;
 constexpr int kNoteMark = 0x4;
 constexpr int kLeadMark = 0x8;
-constexpr int kTextEditFlags = 0x409;
+constexpr int kCitGeneralTextEditFlags = 0x409;
 const QString kCitationRefType = QStringLiteral("T");
 const QString kGeneralNote = QStringLiteral("G");
 
-QLabel* Caption(int id, QWidget* parent)
+QLabel* CapitalCaption(int id, QWidget* parent)
 {
     QString text = ResString(id);
     if (!text.isEmpty())
@@ -64,7 +64,7 @@ QLabel* Caption(int id, QWidget* parent)
 } // namespace
 
 CCitGeneralPage::CCitGeneralPage(CCitationsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kCitGeneralTemplateId, ResString(kStrCitGeneralCaption))
     , m_view(view)
 {
     SetMarkKind(kTypeCitation);
@@ -102,25 +102,25 @@ CCitGeneralPage::CCitGeneralPage(CCitationsView* view)
     rationale = new CMyRichEditCtrl(this);
     rationale->setObjectName(QStringLiteral("1597"));
 
-    grid->addWidget(Caption(kStrSource, this), 0, 0);
+    grid->addWidget(CapitalCaption(kStrCitGeneralSource, this), 0, 0);
     grid->addWidget(sourceEdit, 0, 1, 1, 3);
     grid->addWidget(idEdit, 0, 4);
-    grid->addWidget(Caption(kStrWhere, this), 1, 0);
+    grid->addWidget(CapitalCaption(kStrCitGeneralWhere, this), 1, 0);
     grid->addWidget(whereEdit, 1, 1, 1, 3);
     grid->addWidget(addButton, 1, 4);
     grid->addWidget(siblingScroll, 2, 1, 1, 4);
-    grid->addWidget(Caption(kStrLeadText, this), 3, 0);
+    grid->addWidget(CapitalCaption(kStrLeadText, this), 3, 0);
     grid->addWidget(leadText, 3, 1, 1, 4);
-    grid->addWidget(Caption(kStrGeneralNote, this), 4, 0);
+    grid->addWidget(CapitalCaption(kStrCitGeneralGeneralNote, this), 4, 0);
     grid->addWidget(generalNote, 4, 1, 1, 4);
-    grid->addWidget(Caption(kStrRationale, this), 5, 0);
+    grid->addWidget(CapitalCaption(kStrRationale, this), 5, 0);
     grid->addWidget(rationale, 5, 1, 1, 4);
-    grid->addWidget(Caption(kStrSupport, this), 6, 0);
+    grid->addWidget(CapitalCaption(kStrSupport, this), 6, 0);
     grid->addWidget(supportCombo, 6, 1);
-    grid->addWidget(Caption(kStrCredibility, this), 6, 2);
+    grid->addWidget(CapitalCaption(kStrCredibility, this), 6, 2);
     grid->addWidget(credibilityCombo, 6, 3);
     grid->addWidget(excludeBox, 6, 4);
-    grid->addWidget(Caption(kStrResearcher, this), 7, 0);
+    grid->addWidget(CapitalCaption(kStrCitGeneralResearcher, this), 7, 0);
     grid->addWidget(researcherEdit, 7, 1);
     grid->addWidget(changeDate, 7, 2, 1, 2);
     grid->addWidget(noteMarkBox, 7, 4);
@@ -155,15 +155,15 @@ CCitGeneralPage::CCitGeneralPage(CCitationsView* view)
 void CCitGeneralPage::SetupControls()
 {
     sourceEdit->SetDocument(m_view->database());
-    sourceEdit->SetLinkType(kSourceLink);
+    sourceEdit->SetLinkType(kCitGeneralSourceLink);
     supportCombo->ResetContent();
     for (const QString& word : ResString(kStrSupportWords).split(QLatin1Char(';')))
         supportCombo->AddString(word);
     credibilityCombo->ResetContent();
-    for (const QString& word : ResString(kStrCredibilityWords).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    for (const QString& word : ResString(kStrCitGeneralCredibilityWords).split(QLatin1Char(';'), Qt::SkipEmptyParts))
         credibilityCombo->AddString(word);
     for (CMyRichEditCtrl* text : {leadText, generalNote, rationale})
-        text->SetEditFlags(kTextEditFlags);
+        text->SetEditFlags(kCitGeneralTextEditFlags);
     leadText->SetReference(kTypeCitation, kCitationRefType, QStringLiteral("L"), QStringLiteral("LGR"));
     generalNote->SetReference(kTypeCitation, kCitationRefType, kGeneralNote, QStringLiteral("LGR"));
     rationale->SetReference(kTypeCitation, kCitationRefType, QStringLiteral("R"), QStringLiteral("LGR"));
@@ -238,7 +238,7 @@ bool CCitGeneralPage::TransferData(bool save)
         sourceEdit->SetText(CitedSourceName(sources));
     m_loadedSourceText = sourceEdit->text();
     sourceEdit->SetHighlight(found && sources.HasFlag(CSourcesSet::kHighlighted));
-    idEdit->SetText(adding ? ResString(kStrNewRecord) : QString::number(set.m_ID));
+    idEdit->SetText(adding ? ResString(kStrCitGeneralNewRecord) : QString::number(set.m_ID));
     whereEdit->SetText(set.m_WhereInSource);
     excludeBox->setChecked(set.m_Exclude);
     noteMarkBox->setChecked(LongOrZero(set.m_Flags) & kNoteMark);

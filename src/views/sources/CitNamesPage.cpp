@@ -19,24 +19,24 @@
 
 namespace {
 
-constexpr int kTemplateId = 1694;
+constexpr int kCitNamesTemplateId = 1694;
 enum : int {
-    kStrCaption = 42115,
-    kStrIndividual = 483,
+    kStrCitNamesCaption = 42115,
+    kStrCitNamesIndividual = 483,
 };
 constexpr int kSlots = 3;
 
 } // namespace
 
 CCitNamesPage::CCitNamesPage(CCitationsView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kCitNamesTemplateId, ResString(kStrCitNamesCaption))
     , m_view(view)
 {
     SetMarkKind(kTypeCitation);
     auto* grid = new QGridLayout(this);
     siblings = new CCitSiblingChoice(view, 1231, this);
     grid->addWidget(siblings, 0, 0, 1, 4);
-    QString word = ResString(kStrIndividual);
+    QString word = ResString(kStrCitNamesIndividual);
     if (!word.isEmpty())
         word[0] = word.at(0).toUpper();
     for (int slot = 0; slot < kSlots; ++slot) {

@@ -25,12 +25,12 @@ enum : int {
     kStrNoRestriction = 41578,
     kStrDataItems = 41630,
     kStrCitationHeader = 41523,
-    kStrSource = 538,
-    kStrIndividual = 483,
-    kStrKind = 42026,
-    kStrLevel = 42027,
+    kStrCitationPickSource = 538,
+    kStrCitationPickIndividual = 483,
+    kStrCitationPickKind = 42026,
+    kStrCitationPickLevel = 42027,
     kStrCount = 42028,
-    kStrLevels = 42029,
+    kStrCitationPickLevels = 42029,
     kStrChooseCitations = 1803,
     kStrAdoptCitations = 1804,
 };
@@ -57,15 +57,15 @@ CCitationPickDialog::CCitationPickDialog(QWidget* parent)
     m_CountEdit->setObjectName(QStringLiteral("2189"));
     m_CountEdit->setMaximumWidth(80);
     auto label = [this](int id) { return new QLabel(ResString(id, kResCapital | kResColon), this); };
-    area->addWidget(label(kStrKind), 1, 0);
+    area->addWidget(label(kStrCitationPickKind), 1, 0);
     area->addWidget(m_KindCombo, 1, 1);
-    area->addWidget(label(kStrLevel), 1, 2);
+    area->addWidget(label(kStrCitationPickLevel), 1, 2);
     area->addWidget(m_LevelCombo, 1, 3);
     area->addWidget(label(kStrCount), 1, 4);
     area->addWidget(m_CountEdit, 1, 5);
-    area->addWidget(label(kStrIndividual), 2, 0);
+    area->addWidget(label(kStrCitationPickIndividual), 2, 0);
     area->addWidget(m_IndividualEdit, 2, 1, 1, 5);
-    area->addWidget(label(kStrSource), 3, 0);
+    area->addWidget(label(kStrCitationPickSource), 3, 0);
     area->addWidget(m_SourceEdit, 3, 1, 1, 5);
     for (QComboBox* combo : {m_KindCombo, m_LevelCombo})
         connect(combo, &QComboBox::activated, this, [this] { OnFilterChanged(); });
@@ -104,7 +104,7 @@ bool CCitationPickDialog::OnInitDialog()
     for (int code = 0; code < kDataItemCount; ++code)
         m_KindCombo->addItem(kinds.value(code, QString::number(code)));
     m_KindCombo->setCurrentIndex(-1);
-    const QStringList levels = ResString(kStrLevels).split(QLatin1Char(';'));
+    const QStringList levels = ResString(kStrCitationPickLevels).split(QLatin1Char(';'));
     m_LevelCombo->addItem(levels.value(0));
     for (int position = 1; position <= 5; ++position) {
         const CitationButtonState state = CitationButtonStateOfLevel(6 - position);

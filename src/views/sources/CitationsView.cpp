@@ -30,10 +30,10 @@
 namespace {
 
 enum : int {
-    kStrKindName = 41495,
-    kStrNewCommand = 2722,
-    kStrClearMarksCommand = 2264,
-    kStrDeleteCommand = 2723,
+    kStrCitationsKindName = 41495,
+    kStrCitationsNewCommand = 2722,
+    kStrCitationsClearMarksCommand = 2264,
+    kStrCitationsDeleteCommand = 2723,
     kStrPickerCaption = 1831,
 };
 
@@ -64,8 +64,8 @@ CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewCitations, parent)
     , m_set(std::make_unique<CCitationsSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
-    SetCommandLabel(kCmdClearKindMarks, kStrClearMarksCommand);
+    SetKindStrings(kStrCitationsKindName, kStrCitationsNewCommand, kStrCitationsDeleteCommand);
+    SetCommandLabel(kCmdClearKindMarks, kStrCitationsClearMarksCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("PrimaryKey"), false)) {
         try {
             m_set->MoveFirst();

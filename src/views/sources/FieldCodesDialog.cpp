@@ -33,30 +33,30 @@
 namespace {
 
 enum : int {
-    kStrCaption = 42025,
-    kStrCodeHeader = 41698,
-    kStrDescriptionHeader = 438,
-    kStrEvent = 41648,
-    kStrIndividual = 483,
-    kStrPlace = 570,
-    kStrCitation = 42005,
-    kStrName = 42006,
+    kStrFieldCodesCaption = 42025,
+    kStrFieldCodesCodeHeader = 41698,
+    kStrFieldCodesDescriptionHeader = 438,
+    kStrFieldCodesEvent = 41648,
+    kStrFieldCodesIndividual = 483,
+    kStrFieldCodesPlace = 570,
+    kStrFieldCodesCitation = 42005,
+    kStrFieldCodesName = 42006,
     kStrPersonForms = 42010,
     kStrCases = 42011,
     kStrPlaceForms = 42012,
-    kStrQuery = 42013,
+    kStrFieldCodesQuery = 42013,
     kStrLeadingBang = 42014,
     kStrTrailingBang = 42015,
-    kStrParentheses = 42016,
+    kStrFieldCodesParentheses = 42016,
     kStrPercent = 42017,
     kStrApostrophe = 42018,
     kStrQuote = 42019,
-    kStrInsert = 42020,
+    kStrFieldCodesInsert = 42020,
     kStrCode = 42021,
-    kStrPick = 42022,
-    kStrPickEvent = 1921,
-    kStrPickPlace = 1861,
-    kStrPickIndividual = 1851,
+    kStrFieldCodesPick = 42022,
+    kStrFieldCodesPickEvent = 1921,
+    kStrFieldCodesPickPlace = 1861,
+    kStrFieldCodesPickIndividual = 1851,
     kStrPickCitation = 1922,
 };
 
@@ -104,7 +104,7 @@ CFieldCodeDlg::CFieldCodeDlg(QWidget* parent)
     : CMyDialog(kTemplateId, parent)
     , m_catalogue(CFieldCodeCatalogue::Get())
 {
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrFieldCodesCaption));
     BuildControls();
 }
 
@@ -130,13 +130,13 @@ void CFieldCodeDlg::BuildControls()
     m_placeForm->addItems(ResString(kStrPlaceForms).split(QLatin1Char(';')));
     m_recordId = named(new QLineEdit(this), 2465);
     m_record = named(new QLabel(this), 2463);
-    m_pick = named(new QPushButton(ResString(kStrPick), this), 2048);
+    m_pick = named(new QPushButton(ResString(kStrFieldCodesPick), this), 2048);
     grid->addWidget(m_recordCaption, 0, 0);
     grid->addWidget(m_placeForm, 0, 0);
     grid->addWidget(m_recordId, 0, 1);
     grid->addWidget(m_record, 0, 2);
     grid->addWidget(m_pick, 0, 3);
-    grid->addWidget(named(new QLabel(ResString(kStrName, kResColon), this), 2469), 1, 0);
+    grid->addWidget(named(new QLabel(ResString(kStrFieldCodesName, kResColon), this), 2469), 1, 0);
     m_nameId = named(new QLineEdit(this), 2466);
     m_names = named(new QComboBox(this), 2471);
     grid->addWidget(m_nameId, 1, 1);
@@ -163,8 +163,8 @@ void CFieldCodeDlg::BuildControls()
         QCheckBox** box;
         int id;
         int text;
-    } kChecks[] = {{&m_query, 2464, kStrQuery}, {&m_leadingBang, 2468, kStrLeadingBang},
-        {&m_trailingBang, 2467, kStrTrailingBang}, {&m_parentheses, 2480, kStrParentheses},
+    } kChecks[] = {{&m_query, 2464, kStrFieldCodesQuery}, {&m_leadingBang, 2468, kStrLeadingBang},
+        {&m_trailingBang, 2467, kStrTrailingBang}, {&m_parentheses, 2480, kStrFieldCodesParentheses},
         {&m_percent, 2481, kStrPercent}, {&m_apostrophe, 2483, kStrApostrophe}, {&m_quote, 2484, kStrQuote}};
     int at = 0;
     for (const auto& check : kChecks) {
@@ -180,7 +180,7 @@ void CFieldCodeDlg::BuildControls()
     codeRow->addWidget(m_code, 1);
     layout->addLayout(codeRow);
     auto* buttons = new QDialogButtonBox(this);
-    m_insert = named(buttons->addButton(ResString(kStrInsert), QDialogButtonBox::AcceptRole), 2473);
+    m_insert = named(buttons->addButton(ResString(kStrFieldCodesInsert), QDialogButtonBox::AcceptRole), 2473);
     buttons->addButton(QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
     m_insert->setDefault(true);
@@ -227,8 +227,8 @@ void CFieldCodeDlg::BuildControls()
 bool CFieldCodeDlg::OnInitDialog()
 {
     CMyDialog::OnInitDialog();
-    m_list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrCodeHeader), 80);
-    m_list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrDescriptionHeader), 200);
+    m_list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrFieldCodesCodeHeader), 80);
+    m_list->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrFieldCodesDescriptionHeader), 200);
     m_list->SetNoSort(true);
     m_category->addItems(m_catalogue.categoryNames());
     int stored = Profile::GetProfileInt(QStringLiteral("Operation"), QStringLiteral("FieldCodeCategory"), 0);
@@ -451,8 +451,8 @@ void CFieldCodeDlg::ShowRecord()
     m_placeForm->setVisible(place);
     m_recordCaption->setVisible(!place);
     m_placeForm->setCurrentIndex(m_options.placeForm);
-    const int label = kind == QLatin1Char('E') ? kStrEvent : kind == QLatin1Char('S') ? kStrCitation : kStrIndividual;
-    m_recordCaption->setText(ResString(place ? kStrPlace : label, kResCapital | kResColon));
+    const int label = kind == QLatin1Char('E') ? kStrFieldCodesEvent : kind == QLatin1Char('S') ? kStrFieldCodesCitation : kStrFieldCodesIndividual;
+    m_recordCaption->setText(ResString(place ? kStrFieldCodesPlace : label, kResCapital | kResColon));
     bool exists = false;
     const QString text = RecordText(DatabaseOf(m_Document), kind, m_options.recordId, &exists);
     m_record->setText(m_options.recordId <= 0 ? QString() : exists ? text : kInvalidId);
@@ -497,9 +497,9 @@ void CFieldCodeDlg::Pick()
             : kind == QLatin1Char('L')             ? LinkFlags::kCodePlaces
             : kind == QLatin1Char('Q')             ? LinkFlags::kCodePlaceNames
                                                    : LinkFlags::kCodeIndividuals;
-        request.caption = ResString(kind == QLatin1Char('E') ? kStrPickEvent
-                : kind == QLatin1Char('I')                  ? kStrPickIndividual
-                                                            : kStrPickPlace,
+        request.caption = ResString(kind == QLatin1Char('E') ? kStrFieldCodesPickEvent
+                : kind == QLatin1Char('I')                  ? kStrFieldCodesPickIndividual
+                                                            : kStrFieldCodesPickPlace,
             kResColon);
         if (pickers->PickRecord(request, id) != 1)
             return;

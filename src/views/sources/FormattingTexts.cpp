@@ -16,17 +16,17 @@
 namespace {
 
 enum : int {
-    kStrFootnote = 42117,
-    kStrShortFootnote = 42118,
-    kStrBibliography = 42119,
+    kStrFormattingTextsFootnote = 42117,
+    kStrFormattingTextsShortFootnote = 42118,
+    kStrFormattingTextsBibliography = 42119,
     kStrOwnText = 42120,
     kStrUseTemplate = 42121,
     kStrEditTemplates = 42122,
 };
-constexpr int kReadOnlyFlags = 0x83;
+constexpr int kFormattingTextsReadOnlyFlags = 0x83;
 const char* const kNoteTypes[] = {"F", "S", "B"};
-constexpr int kCaptions[] = {kStrFootnote, kStrShortFootnote, kStrBibliography};
-constexpr int kTextIds[] = {1332, 1333, 1325};
+constexpr int kFormattingTextsCaptions[] = {kStrFormattingTextsFootnote, kStrFormattingTextsShortFootnote, kStrFormattingTextsBibliography};
+constexpr int kFormattingTextsTextIds[] = {1332, 1333, 1325};
 constexpr int kOwnIds[] = {2056, 2057, 2058};
 constexpr int kTemplateButtonIds[] = {1326, 1328, 1330};
 
@@ -46,8 +46,8 @@ void FormattingTexts::Build(QWidget* page, CMyDaoRecordView* view)
     grid->addWidget(editButton, 0, 2);
     for (int which = 0; which < kTexts; ++which) {
         auto* text = new CMyRichEditCtrl(page);
-        text->setObjectName(QString::number(kTextIds[which]));
-        text->SetEditFlags(kReadOnlyFlags);
+        text->setObjectName(QString::number(kFormattingTextsTextIds[which]));
+        text->SetEditFlags(kFormattingTextsReadOnlyFlags);
         text->SetReference(kTypeSource, QStringLiteral("S"), QString::fromLatin1(kNoteTypes[which]), QStringLiteral("FSB"));
         auto* own = new QRadioButton(ResString(kStrOwnText), page);
         own->setObjectName(QString::number(kOwnIds[which]));
@@ -55,7 +55,7 @@ void FormattingTexts::Build(QWidget* page, CMyDaoRecordView* view)
         auto* useTemplate = new QPushButton(ResString(kStrUseTemplate), page);
         useTemplate->setObjectName(QString::number(kTemplateButtonIds[which]));
         const int row = 1 + 2 * which;
-        grid->addWidget(new QLabel(ResString(kCaptions[which]) + QLatin1Char(':'), page), row, 0);
+        grid->addWidget(new QLabel(ResString(kFormattingTextsCaptions[which]) + QLatin1Char(':'), page), row, 0);
         grid->addWidget(own, row, 1);
         grid->addWidget(useTemplate, row, 2);
         grid->addWidget(text, row + 1, 0, 1, 3);

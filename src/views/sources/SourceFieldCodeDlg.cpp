@@ -19,15 +19,15 @@
 namespace {
 
 enum : int {
-    kStrCodeHeader = 41698,
-    kStrDescriptionHeader = 41523,
-    kStrCaption = 43250,
-    kStrQuery = 43251,
-    kStrParentheses = 43252,
+    kStrSourceFieldCodeCodeHeader = 41698,
+    kStrSourceFieldCodeDescriptionHeader = 41523,
+    kStrSourceFieldCodeCaption = 43250,
+    kStrSourceFieldCodeQuery = 43251,
+    kStrSourceFieldCodeParentheses = 43252,
     kStrBangAfter = 43253,
     kStrBangBefore = 43254,
-    kStrInsert = 43255,
-    kStrCancel = 43256,
+    kStrSourceFieldCodeInsert = 43255,
+    kStrSourceFieldCodeCancel = 43256,
 };
 const QString kSection = QStringLiteral("Operation");
 const QString kCategoryValue = QStringLiteral("SourceFieldCodeCategory");
@@ -38,7 +38,7 @@ CSourceFieldCodeDlg::CSourceFieldCodeDlg(QWidget* parent)
     : CMyDialog(kTemplateId, parent)
     , m_catalogue(TheSourceFieldCodeCatalogue())
 {
-    setWindowTitle(ResString(kStrCaption));
+    setWindowTitle(ResString(kStrSourceFieldCodeCaption));
     auto* grid = new QGridLayout(this);
     const auto named = [](auto* widget, int id) {
         widget->setObjectName(QString::number(id));
@@ -48,12 +48,12 @@ CSourceFieldCodeDlg::CSourceFieldCodeDlg(QWidget* parent)
     descriptionLabel = named(new QLabel(this), 2456);
     codeList = named(new CMyListCtrl(this), 2474);
     textEdit = named(new QLineEdit(this), 2472);
-    queryBox = named(new QCheckBox(ResString(kStrQuery), this), 2464);
-    parenthesesBox = named(new QCheckBox(ResString(kStrParentheses), this), 2480);
+    queryBox = named(new QCheckBox(ResString(kStrSourceFieldCodeQuery), this), 2464);
+    parenthesesBox = named(new QCheckBox(ResString(kStrSourceFieldCodeParentheses), this), 2480);
     bangAfterBox = named(new QCheckBox(ResString(kStrBangAfter), this), 2467);
     bangBeforeBox = named(new QCheckBox(ResString(kStrBangBefore), this), 2468);
-    insertButton = named(new QPushButton(ResString(kStrInsert), this), 2473);
-    auto* cancel = named(new QPushButton(ResString(kStrCancel), this), 1248);
+    insertButton = named(new QPushButton(ResString(kStrSourceFieldCodeInsert), this), 2473);
+    auto* cancel = named(new QPushButton(ResString(kStrSourceFieldCodeCancel), this), 1248);
     grid->addWidget(categoryCombo, 0, 0, 1, 2);
     grid->addWidget(descriptionLabel, 1, 0, 1, 2);
     grid->addWidget(codeList, 2, 0, 5, 1);
@@ -85,8 +85,8 @@ CSourceFieldCodeDlg::~CSourceFieldCodeDlg() = default;
 bool CSourceFieldCodeDlg::OnInitDialog()
 {
     CMyDialog::OnInitDialog();
-    codeList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrCodeHeader), 150);
-    codeList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrDescriptionHeader), 140);
+    codeList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kOpenBits, ResString(kStrSourceFieldCodeCodeHeader), 150);
+    codeList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrSourceFieldCodeDescriptionHeader), 140);
     codeList->SetNoSort(true);
     categoryCombo->addItems(m_catalogue.categoryNames);
     int stored = Profile::GetProfileInt(kSection, kCategoryValue, 1);

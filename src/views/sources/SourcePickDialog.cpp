@@ -28,22 +28,22 @@
 namespace {
 
 enum : int {
-    kStrNone = 41578,
+    kStrSourcePickNone = 41578,
     kStrTemplateHeader = 1868,
-    kStrName = 41523,
+    kStrSourcePickName = 41523,
     kStrNewSource = 41628,
     kStrFields = 43241,
-    kStrLevels = 43242,
-    kStrLevel = 43243,
-    kStrTemplate = 43220,
+    kStrSourcePickLevels = 43242,
+    kStrSourcePickLevel = 43243,
+    kStrSourcePickTemplate = 43220,
     kStrUses = 43244,
-    kStrDate = 43245,
-    kStrChanged = 43246,
+    kStrSourcePickDate = 43245,
+    kStrSourcePickChanged = 43246,
     kStrFlagged = 43229,
-    kStrRepository = 539,
+    kStrSourcePickRepository = 539,
 };
-constexpr int kPlaceStyle = 32;
-const QString kGlobalTemplate = QStringLiteral("Global Template");
+constexpr int kSourcePickPlaceStyle = 32;
+const QString kSourcePickGlobalTemplate = QStringLiteral("Global Template");
 
 // A typed date filter: its sort date (0 for none) and its text as stored.
 int ParseFilterDate(QLineEdit* edit, QString& text)
@@ -79,18 +79,18 @@ CSourcePickDlg::CSourcePickDlg(QWidget* parent)
     m_RepositoryEdit = new CMyEdit(this);
     m_RepositoryEdit->setObjectName(QStringLiteral("1866"));
     auto label = [this](int id) { return new QLabel(ResString(id, kResCapital | kResColon), this); };
-    area->addWidget(label(kStrLevel), 1, 0);
+    area->addWidget(label(kStrSourcePickLevel), 1, 0);
     area->addWidget(m_LevelCombo, 1, 1);
-    area->addWidget(label(kStrTemplate), 1, 2);
+    area->addWidget(label(kStrSourcePickTemplate), 1, 2);
     area->addWidget(m_TemplateCombo, 1, 3);
-    area->addWidget(label(kStrDate), 2, 0);
+    area->addWidget(label(kStrSourcePickDate), 2, 0);
     area->addWidget(m_DateEdit, 2, 1);
-    area->addWidget(label(kStrChanged), 2, 2);
+    area->addWidget(label(kStrSourcePickChanged), 2, 2);
     area->addWidget(m_ChangedEdit, 2, 3);
     area->addWidget(label(kStrUses), 3, 0);
     area->addWidget(m_CountEdit, 3, 1);
     area->addWidget(m_FlagCheck, 3, 2, 1, 2);
-    area->addWidget(label(kStrRepository), 4, 0);
+    area->addWidget(label(kStrSourcePickRepository), 4, 0);
     area->addWidget(m_RepositoryEdit, 4, 1, 1, 3);
     connect(m_LevelCombo, &QComboBox::activated, this, [this] { LevelChosen(); });
     connect(m_TemplateCombo, &QComboBox::activated, this, [this] { TemplateChosen(); });
@@ -127,16 +127,16 @@ bool CSourcePickDlg::OnInitDialog()
         return false;
     if (QComboBox* fields = FieldChoiceCombo(); fields && fields->count() == 0)
         fields->addItems(ResString(kStrFields).split(QLatin1Char(';')));
-    m_LevelCombo->addItems(ResString(kStrLevels).split(QLatin1Char(';')));
+    m_LevelCombo->addItems(ResString(kStrSourcePickLevels).split(QLatin1Char(';')));
     m_LevelCombo->setCurrentIndex(-1);
-    m_TemplateCombo->AddString(ResString(kStrNone, 34));
+    m_TemplateCombo->AddString(ResString(kStrSourcePickNone, 34));
     m_TemplateCombo->SetItemData(0, 0);
     if (db) {
         CSourceTemplateSet templates(db);
         if (templates.OpenChecked() && templates.SetIndex(QStringLiteral("Name"), true)) {
             for (templates.MoveFirst(); !templates.IsEOF(); templates.MoveNext()) {
                 m_TemplateNames.insert(templates.m_ID, templates.m_Name);
-                if (templates.m_Name == kGlobalTemplate || (templates.m_Flags & CSourceTemplateSet::kFlagHidden))
+                if (templates.m_Name == kSourcePickGlobalTemplate || (templates.m_Flags & CSourceTemplateSet::kFlagHidden))
                     continue;
                 const int index = m_TemplateCombo->AddString(templates.m_Name);
                 m_TemplateCombo->SetItemData(index, templates.m_ID);
@@ -145,7 +145,7 @@ bool CSourcePickDlg::OnInitDialog()
     }
     m_TemplateCombo->SetCurSel(-1);
     List().InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTemplateHeader), 100);
-    List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 265);
+    List().InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrSourcePickName), 265);
     // Equal templates stand in the order of the sources' texts, equal texts
     // in the order of the ids.
     for (const int column : {int(kColTemplate), int(kColField)}) {
@@ -257,7 +257,7 @@ void CSourcePickDlg::RefreshList(bool read)
         if (places.OpenChecked() && places.LookupPlaceText(m_Query.text))
             m_Query.place = places.m_ID;
     }
-    const int headers[] = {kStrName, 43200, 43247, 43248, 570};
+    const int headers[] = {kStrSourcePickName, 43200, 43247, 43248, 570};
     List().SetColumnText(kColField, ResString(headers[m_Query.field], kResCapital));
     m_FilterActive = !m_Query.text.isEmpty() || m_Query.id > 0 || HasExtraFilter();
     m_Texts.clear();
@@ -308,7 +308,7 @@ const QStringList& CSourcePickDlg::RowTexts(int id)
                 const int place = LongOrZero(m_Sources->m_Place);
                 CPlacesNamesSet places(m_Sources->GetDatabase());
                 texts[1] = place > 0 && places.OpenChecked() && places.FindByID(place)
-                    ? places.GetFullName(place, -1, kPlaceStyle)
+                    ? places.GetFullName(place, -1, kSourcePickPlaceStyle)
                     : QString();
                 break;
             }

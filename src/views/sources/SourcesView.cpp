@@ -34,23 +34,23 @@
 namespace {
 
 enum : int {
-    kStrKindName = 538,
-    kStrNewCommand = 2724,
-    kStrDeleteCommand = 2725,
+    kStrSourcesKindName = 538,
+    kStrSourcesNewCommand = 2724,
+    kStrSourcesDeleteCommand = 2725,
     kStrCopySuffix = 1980,
-    kStrBrowseTitle = 2433,
+    kStrSourcesBrowseTitle = 2433,
     kStrMergeTitle = 2436,
     kStrAskMerge = 2669,
-    kStrDuplicateCommand = 43236,
-    kStrMergeCommand = 2435,
-    kStrClearMarksCommand = 2434,
+    kStrSourcesDuplicateCommand = 43236,
+    kStrSourcesMergeCommand = 2435,
+    kStrSourcesClearMarksCommand = 2434,
     kStrSourcesWord = 466,
     kStrModeOffCommand = 44900,
     kStrModeOnCommand = 44901,
     kStrModeCaption = 44902,
 };
 
-enum : int { kPictureOff = 0, kPictureOn = 1 };
+enum : int { kSourcesPictureOff = 0, kSourcesPictureOn = 1 };
 
 const QString kBookTemplate = QStringLiteral("Book");
 
@@ -70,7 +70,7 @@ CSourcesView::CSourcesView(CTamrixDoc& document, QWidget* parent)
     , m_set(std::make_unique<CSourcesSet>(document.GetDatabase()))
     , m_templates(std::make_unique<CSourceTemplateSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetKindStrings(kStrSourcesKindName, kStrSourcesNewCommand, kStrSourcesDeleteCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("PrimaryKey"), false)) {
         try {
             m_set->MoveFirst();
@@ -288,7 +288,7 @@ bool CSourcesView::OnCommand(int command)
         const int next = sheet()->GetTabControl()->NextIcon(0);
         if (next < 0)
             return false;
-        SetCitingSourceFilter(next == kPictureOn);
+        SetCitingSourceFilter(next == kSourcesPictureOn);
         return true;
     }
     case kCmdResetTreeWidth:
@@ -304,11 +304,11 @@ QString CSourcesView::CommandLabel(int command)
 {
     switch (command) {
     case kCmdDuplicateItem:
-        return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrKindName));
+        return ResString(kStrSourcesDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrSourcesKindName));
     case kCmdMergeRecord:
-        return ResString(kStrMergeCommand);
+        return ResString(kStrSourcesMergeCommand);
     case kCmdClearKindMarks:
-        return ResString(kStrClearMarksCommand);
+        return ResString(kStrSourcesClearMarksCommand);
     case kCmdCurrentSource:
         return ResString(m_currentSource ? kStrModeOffCommand : kStrModeOnCommand);
     default:
@@ -318,7 +318,7 @@ QString CSourcesView::CommandLabel(int command)
 
 void CSourcesView::OnTabIconChanged(int index)
 {
-    SetCitingSourceFilter(index == kPictureOn);
+    SetCitingSourceFilter(index == kSourcesPictureOn);
 }
 
 void CSourcesView::SetCitingSourceFilter(bool on)
@@ -332,12 +332,12 @@ bool CSourcesView::SetCurrentSourceMode(bool on)
     const int id = GetShownID();
     if (on && id <= 0) {
         // A source not yet stored cannot be cited.
-        tabs->SetIcon(kPictureOff);
+        tabs->SetIcon(kSourcesPictureOff);
         return false;
     }
     m_currentSource = on;
     database()->SourceFocus().SetSource(on ? id : 0);
-    tabs->SetIcon(on ? kPictureOn : kPictureOff);
+    tabs->SetIcon(on ? kSourcesPictureOn : kSourcesPictureOff);
     UpdateCaption(true);
     return true;
 }
@@ -466,7 +466,7 @@ int CSourcesView::EditBrowseListWithPicker()
 {
     CSourcePickDlg picker(this);
     picker.m_Document = database();
-    picker.m_Caption = ResString(kStrBrowseTitle);
+    picker.m_Caption = ResString(kStrSourcesBrowseTitle);
     picker.m_SavedSources = &m_browseFilter;
     picker.m_SavedSourcesPresent = &m_browseFilterPresent;
     return EditBrowseList(picker, m_runPicker);

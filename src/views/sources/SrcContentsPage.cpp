@@ -30,48 +30,48 @@
 
 namespace {
 
-constexpr int kTemplateId = 1698;
+constexpr int kSrcContentsTemplateId = 1698;
 enum : int {
-    kStrCaption = 43216,
-    kStrEvent = 2439,
+    kStrSrcContentsCaption = 43216,
+    kStrSrcContentsEvent = 2439,
     kStrPeriod = 43240,
     kStrJurisdiction = 2440,
     kStrNewRow = 2942,
     kStrAgency = 41795,
-    kStrAskDelete = 2438,
+    kStrSrcContentsAskDelete = 2438,
 };
 constexpr int kDateFlags = 16;
-constexpr int kSplitterSlot = 18;
-constexpr int kMinListPane = 10;
-constexpr int kMinNotePane = 100;
-constexpr int kPlaceStyle = 32;
-constexpr int kTextEditFlags = 0x409;
-const QString kSourceNotes = QStringLiteral("S");
+constexpr int kSrcContentsSplitterSlot = 18;
+constexpr int kSrcContentsMinListPane = 10;
+constexpr int kSrcContentsMinNotePane = 100;
+constexpr int kSrcContentsPlaceStyle = 32;
+constexpr int kSrcContentsTextEditFlags = 0x409;
+const QString kSrcContentsSourceNotes = QStringLiteral("S");
 const QString kContentsNote = QStringLiteral("C");
 
 } // namespace
 
 CSrcContentsPage::CSrcContentsPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kSrcContentsTemplateId, ResString(kStrSrcContentsCaption))
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
     splitter = new CRatioSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("2268"));
-    splitter->SetBarSlot(0, kSplitterSlot);
+    splitter->SetBarSlot(0, kSrcContentsSplitterSlot);
     column->addWidget(splitter);
     contentsList = new CMyListCtrl(this);
     contentsList->setObjectName(QStringLiteral("1258"));
     contentsNote = new CMyRichEditCtrl(this);
     contentsNote->setObjectName(QStringLiteral("1573"));
-    contentsNote->SetEditFlags(kTextEditFlags);
-    contentsNote->SetReference(kTypeSource, kSourceNotes, kContentsNote, QStringLiteral("ECGR"));
+    contentsNote->SetEditFlags(kSrcContentsTextEditFlags);
+    contentsNote->SetReference(kTypeSource, kSrcContentsSourceNotes, kContentsNote, QStringLiteral("ECGR"));
     agencyEdit = new QLineEdit(this);
     agencyEdit->setObjectName(QStringLiteral("1239"));
-    contentsList->setMinimumHeight(kMinListPane);
+    contentsList->setMinimumHeight(kSrcContentsMinListPane);
     splitter->addWidget(contentsList);
     auto* lower = new QWidget(splitter);
-    lower->setMinimumHeight(kMinNotePane);
+    lower->setMinimumHeight(kSrcContentsMinNotePane);
     auto* grid = new QGridLayout(lower);
     grid->setContentsMargins(0, 0, 0, 0);
     contentsNote->setParent(lower);
@@ -96,7 +96,7 @@ void CSrcContentsPage::SetupControls()
                 events.append(entry.name);
         }
     }
-    contentsList->InsertTypedColumn(CMyListCtrl::kCellCombo, 0, ResString(kStrEvent), 90, QString(), Qt::AlignLeft, events);
+    contentsList->InsertTypedColumn(CMyListCtrl::kCellCombo, 0, ResString(kStrSrcContentsEvent), 90, QString(), Qt::AlignLeft, events);
     contentsList->InsertTypedColumn(CMyListCtrl::kCellEdit, 0, ResString(kStrPeriod), 220);
     contentsList->InsertTypedColumn(CMyListCtrl::kCellEdit, LinkFlags::kStretch, ResString(kStrJurisdiction), 250);
     contentsList->SetNoSort(false);
@@ -116,7 +116,7 @@ void CSrcContentsPage::UpdateSheetTab()
         DbDatabase* db = m_view->sources()->GetDatabase();
         CNotesSet notes(db);
         QString note;
-        marked = notes.GetNoteText(kSourceNotes, id, kContentsNote, note) != 0;
+        marked = notes.GetNoteText(kSrcContentsSourceNotes, id, kContentsNote, note) != 0;
         CSrcContentsSet contents(db);
         marked = marked || (contents.OpenChecked() && contents.SetIndex(QStringLiteral("SourceKey"), true)
                                && contents.Seek(QStringLiteral(">="), {id}) && contents.m_SourceRef == id);
@@ -150,7 +150,7 @@ void CSrcContentsPage::FillList()
                 contentsList->SetItemText(row, kColDate, FormatDate(LongOrZero(contents.m_SortDate), contents.m_Date, kDateFlags));
                 const int place = LongOrZero(contents.m_Jurisdiction);
                 contentsList->SetItemText(row, kColJurisdiction,
-                    place > 0 && places.FindByID(place) ? places.GetFullName(place, -1, kPlaceStyle) : QString());
+                    place > 0 && places.FindByID(place) ? places.GetFullName(place, -1, kSrcContentsPlaceStyle) : QString());
             }
         }
     }
@@ -180,7 +180,7 @@ bool CSrcContentsPage::TransferData(bool save)
         m_note.clear();
         if (id > 0) {
             CNotesSet notes(source.GetDatabase());
-            notes.GetNoteText(kSourceNotes, id, kContentsNote, m_note);
+            notes.GetNoteText(kSrcContentsSourceNotes, id, kContentsNote, m_note);
         }
         m_storedNote = m_note;
         m_noteSource = id;
@@ -225,7 +225,7 @@ bool CSrcContentsPage::WritePending()
     }
     if (m_noteSource == id && m_note != m_storedNote) {
         CNotesSet notes(db);
-        notes.SetNoteText(kSourceNotes, id, kContentsNote, m_note, QString(), 0);
+        notes.SetNoteText(kSrcContentsSourceNotes, id, kContentsNote, m_note, QString(), 0);
     }
     return true;
 }
@@ -247,7 +247,7 @@ bool CSrcContentsPage::CommitCell(int row, int column, const QString& text)
         place = places.OpenChecked() && places.LookupPlaceText(shown) ? places.m_ID : 0;
         if (place <= 0)
             return false; // a jurisdiction is a known place
-        shown = places.GetFullName(place, -1, kPlaceStyle);
+        shown = places.GetFullName(place, -1, kSrcContentsPlaceStyle);
     }
     const bool exists = rowId > 0 && contents.FindByID(rowId);
     if (exists) {
@@ -307,7 +307,7 @@ bool CSrcContentsPage::DeleteContentsRow(int row)
     const int rowId = contentsList->GetRowData(row);
     if (rowId <= 0)
         return false;
-    if (!ConfirmBox(ResString(kStrAskDelete)))
+    if (!ConfirmBox(ResString(kStrSrcContentsAskDelete)))
         return false;
     CSrcContentsSet contents(m_view->sources()->GetDatabase());
     if (contents.OpenChecked() && contents.FindByID(rowId))

@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr int kTemplateId = 1636;
+constexpr int kSrcFormattingTemplateId = 1636;
 enum : int {
-    kStrCaption = 43218,
+    kStrSrcFormattingCaption = 43218,
 };
-constexpr int kEditableFlags = 0x81;
-constexpr int kReadOnlyFlags = 0x83;
+constexpr int kSrcFormattingEditableFlags = 0x81;
+constexpr int kSrcFormattingReadOnlyFlags = 0x83;
 
 } // namespace
 
 CSrcFormattingPage::CSrcFormattingPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kSrcFormattingTemplateId, ResString(kStrSrcFormattingCaption))
     , m_view(view)
 {
     Build(this, m_view);
@@ -96,7 +96,7 @@ bool CSrcFormattingPage::TransferData(bool save)
         ownChoices.at(which)->setChecked(own);
         ownChoices.at(which)->setEnabled(m_editMode);
         templateButtons.at(which)->setEnabled(m_editMode && own);
-        texts.at(which)->SetEditFlags(m_editMode ? kEditableFlags : kReadOnlyFlags);
+        texts.at(which)->SetEditFlags(m_editMode ? kSrcFormattingEditableFlags : kSrcFormattingReadOnlyFlags);
         texts.at(which)->SetReadOnly(!m_editMode);
         texts.at(which)->SetRecordId(m_view->GetShownID());
     }

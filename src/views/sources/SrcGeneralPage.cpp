@@ -12,6 +12,7 @@
 #include "model/ViewKind.h"
 #include "prefs/OptionsDoc.h"
 #include "sources/SourceGeneralRules.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FrameHost.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
@@ -28,29 +29,22 @@
 
 namespace {
 
-constexpr int kTemplateId = 1553;
+constexpr int kSrcGeneralTemplateId = 1553;
 enum : int {
-    kStrCaption = 43213,
-    kStrTemplate = 43220,
-    kStrName = 43221,
+    kStrSrcGeneralCaption = 43213,
+    kStrSrcGeneralTemplate = 43220,
+    kStrSrcGeneralName = 43221,
     kStrOriginalDate = 43223,
     kStrRepositoryKinds = 43224,
     kStrOpenTemplate = 2879,
-    kStrAuthorTypes = 41532,
-    kStrHasResearch = 2160,
-    kStrNoResearch = 41883,
+    kStrSrcGeneralAuthorTypes = 41532,
+    kStrSrcGeneralHasResearch = 2160,
+    kStrSrcGeneralNoResearch = 41883,
 };
-const QString kGlobalTemplate = QStringLiteral("Global Template");
-constexpr unsigned kSourceLink = LinkFlags::kLinkSources | LinkFlags::kOpenPositive;
-constexpr unsigned kPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenPositive;
+const QString kSrcGeneralGlobalTemplate = QStringLiteral("Global Template");
+constexpr unsigned kSrcGeneralSourceLink = LinkFlags::kLinkSources | LinkFlags::kOpenPositive;
+constexpr unsigned kSrcGeneralPlaceLink = LinkFlags::kLinkPlaceNames | LinkFlags::kOpenPositive;
 constexpr int kDefaultHigherTemplate = 9;
-
-template <class T>
-void SetIfChanged(T& field, const T& value)
-{
-    if (field != value)
-        field = value;
-}
 
 QColor ColourOf(unsigned reference)
 {
@@ -74,7 +68,7 @@ QString DateText(int sortDate, const QString& text)
 } // namespace
 
 CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
-    : CMediaPage(kTemplateId, ResString(kStrCaption))
+    : CMediaPage(kSrcGeneralTemplateId, ResString(kStrSrcGeneralCaption))
     , m_view(view)
 {
     SetRefType(QStringLiteral("S"));
@@ -108,11 +102,11 @@ CSrcGeneralPage::CSrcGeneralPage(CSourcesView* view)
     for (int index = 0; index < kSourceLabelCount; ++index)
         labels.append(named(new QLabel(this), labelIds[index]));
 
-    grid->addWidget(new QLabel(ResString(kStrTemplate) + QLatin1Char(':'), this), 0, 0);
+    grid->addWidget(new QLabel(ResString(kStrSrcGeneralTemplate) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(templateCombo, 0, 1, 1, 2);
     grid->addWidget(templateButton, 0, 3);
     grid->addWidget(researchButton, 0, 4);
-    grid->addWidget(new QLabel(ResString(kStrName) + QLatin1Char(':'), this), 1, 0);
+    grid->addWidget(new QLabel(ResString(kStrSrcGeneralName) + QLatin1Char(':'), this), 1, 0);
     grid->addWidget(nameEdit, 1, 1, 1, 4);
     grid->addWidget(labels[kLabelTitle], 2, 0);
     grid->addWidget(titleEdit, 2, 1, 1, 4);
@@ -170,11 +164,11 @@ void CSrcGeneralPage::SetupControls()
     CTamrixDoc* document = m_view->database();
     for (CMyEdit* edit : {nameEdit, placeEdit, repositoryEdit, higherSourceEdit})
         edit->SetDocument(document);
-    placeEdit->SetLinkType(kPlaceLink);
-    higherSourceEdit->SetLinkType(kSourceLink);
-    repositoryEdit->SetLinkType(kPlaceLink);
+    placeEdit->SetLinkType(kSrcGeneralPlaceLink);
+    higherSourceEdit->SetLinkType(kSrcGeneralSourceLink);
+    repositoryEdit->SetLinkType(kSrcGeneralPlaceLink);
     authorTypeCombo->clear();
-    authorTypeCombo->addItems(ResString(kStrAuthorTypes).split(QLatin1Char(';')));
+    authorTypeCombo->addItems(ResString(kStrSrcGeneralAuthorTypes).split(QLatin1Char(';')));
     repositoryKindCombo->clear();
     repositoryKindCombo->addItems(ResString(kStrRepositoryKinds).split(QLatin1Char(';')));
 }
@@ -188,7 +182,7 @@ void CSrcGeneralPage::FillTemplates()
     if (!list.OpenChecked() || !list.SetIndex(QStringLiteral("Name"), true))
         return;
     for (list.MoveFirst(); !list.IsEOF(); list.MoveNext()) {
-        const bool offered = list.m_Name != kGlobalTemplate && !(list.m_Flags & CSourceTemplateSet::kFlagHidden);
+        const bool offered = list.m_Name != kSrcGeneralGlobalTemplate && !(list.m_Flags & CSourceTemplateSet::kFlagHidden);
         if (!offered && list.m_ID != own)
             continue;
         const int index = templateCombo->AddString(list.m_Name);
@@ -340,7 +334,7 @@ bool CSrcGeneralPage::TransferData(bool save)
         const int id = m_view->GetShownID();
         CResearchSet research(source.GetDatabase());
         researchButton->SetStatus(id > 0 ? research.GetTargetStatus(kTargetSource, id, 0, QString()) : 0,
-            kStrHasResearch, kStrNoResearch);
+            kStrSrcGeneralHasResearch, kStrSrcGeneralNoResearch);
         ShowLevel(level);
         m_loading = false;
         m_view->RefreshHeader();

@@ -16,19 +16,19 @@
 
 namespace {
 
-constexpr int kTemplateId = 1555;
+constexpr int kSrcLinksTemplateId = 1555;
 enum : int {
-    kStrCaption = 43219,
-    kStrId = 1796,
-    kStrKind = 43237,
+    kStrSrcLinksCaption = 43219,
+    kStrSrcLinksId = 1796,
+    kStrSrcLinksKind = 43237,
     kStrDetail = 43238,
-    kStrName = 41523,
+    kStrSrcLinksName = 41523,
     kStrChoices = 43235,
     kStrNoDelete = 2674,
-    kStrCitation = 41495,
-    kStrSource = 538,
+    kStrSrcLinksCitation = 41495,
+    kStrSrcLinksSource = 538,
     kStrResearch = 470,
-    kStrSearch = 33145,
+    kStrSrcLinksSearch = 33145,
 };
 constexpr int kWhat[] = {CSourcesSet::kLinksAll, CSourcesSet::kLinksCitations, CSourcesSet::kLinksParts,
     CSourcesSet::kLinksResearch};
@@ -36,7 +36,7 @@ constexpr int kWhat[] = {CSourcesSet::kLinksAll, CSourcesSet::kLinksCitations, C
 } // namespace
 
 CSrcLinksPage::CSrcLinksPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kSrcLinksTemplateId, ResString(kStrSrcLinksCaption))
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
@@ -53,10 +53,10 @@ CSrcLinksPage::CSrcLinksPage(CSourcesView* view)
 
 void CSrcLinksPage::SetupControls()
 {
-    linksList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrId), 60, QString(), Qt::AlignRight);
-    linksList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrKind), 70);
+    linksList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrSrcLinksId), 60, QString(), Qt::AlignRight);
+    linksList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrSrcLinksKind), 70);
     linksList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrDetail), 190);
-    linksList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 240);
+    linksList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrSrcLinksName), 240);
     whatCombo->setCurrentIndex(0);
 }
 
@@ -118,9 +118,9 @@ bool CSrcLinksPage::OpenRow(int row)
     const QString kind = linksList->GetItemText(row, kColKind);
     int viewKind = -1;
     int target = id;
-    if (kind == ResString(kStrCitation)) {
+    if (kind == ResString(kStrSrcLinksCitation)) {
         viewKind = kViewCitations;
-    } else if (kind == ResString(kStrSource)) {
+    } else if (kind == ResString(kStrSrcLinksSource)) {
         viewKind = kViewSources;
     } else if (kind == ResString(kStrResearch)) {
         viewKind = kViewResearch;

@@ -20,21 +20,21 @@
 
 namespace {
 
-constexpr int kTemplateId = 1634;
+constexpr int kSrcNotesTemplateId = 1634;
 enum : int {
-    kStrCaption = 43217,
-    kStrGeneralNote = 43233,
-    kStrResearchNote = 1648,
-    kStrAskClear = 2372,
+    kStrSrcNotesCaption = 43217,
+    kStrSrcNotesGeneralNote = 43233,
+    kStrSrcNotesResearchNote = 1648,
+    kStrSrcNotesAskClear = 2372,
 };
-constexpr int kTextEditFlags = 0x409;
-constexpr int kMinPane = 10;
-const QString kSourceNotes = QStringLiteral("S");
+constexpr int kSrcNotesTextEditFlags = 0x409;
+constexpr int kSrcNotesMinPane = 10;
+const QString kSrcNotesSourceNotes = QStringLiteral("S");
 
 } // namespace
 
 CSrcNotesPage::CSrcNotesPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kSrcNotesTemplateId, ResString(kStrSrcNotesCaption))
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
@@ -43,15 +43,15 @@ CSrcNotesPage::CSrcNotesPage(CSourcesView* view)
     column->addWidget(splitter);
     generalNote = new CMyRichEditCtrl(this);
     generalNote->setObjectName(QStringLiteral("1573"));
-    generalNote->SetEditFlags(kTextEditFlags);
-    generalNote->SetReference(kTypeSource, kSourceNotes, QStringLiteral("G"), QStringLiteral("ECGR"));
+    generalNote->SetEditFlags(kSrcNotesTextEditFlags);
+    generalNote->SetReference(kTypeSource, kSrcNotesSourceNotes, QStringLiteral("G"), QStringLiteral("ECGR"));
     researchNote = new CMyRichEditCtrl(this);
     researchNote->setObjectName(QStringLiteral("1234"));
-    researchNote->SetEditFlags(kTextEditFlags);
-    researchNote->SetReference(kTypeSource, kSourceNotes, QStringLiteral("R"), QStringLiteral("ECGR"));
-    for (const auto& [caption, note] : {std::pair{kStrGeneralNote, generalNote}, std::pair{kStrResearchNote, researchNote}}) {
+    researchNote->SetEditFlags(kSrcNotesTextEditFlags);
+    researchNote->SetReference(kTypeSource, kSrcNotesSourceNotes, QStringLiteral("R"), QStringLiteral("ECGR"));
+    for (const auto& [caption, note] : {std::pair{kStrSrcNotesGeneralNote, generalNote}, std::pair{kStrSrcNotesResearchNote, researchNote}}) {
         auto* pane = new QWidget(splitter);
-        pane->setMinimumWidth(kMinPane);
+        pane->setMinimumWidth(kSrcNotesMinPane);
         auto* paneColumn = new QVBoxLayout(pane);
         paneColumn->setContentsMargins(0, 0, 0, 0);
         paneColumn->addWidget(new QLabel(ResString(caption) + QLatin1Char(':'), pane));
@@ -78,8 +78,8 @@ void CSrcNotesPage::UpdateSheetTab()
         m_research.clear();
         if (id > 0) {
             CNotesSet notes(m_view->sources()->GetDatabase());
-            any = notes.GetNoteText(kSourceNotes, id, QStringLiteral("G"), m_general) != 0;
-            any = notes.GetNoteText(kSourceNotes, id, QStringLiteral("R"), m_research) != 0 || any;
+            any = notes.GetNoteText(kSrcNotesSourceNotes, id, QStringLiteral("G"), m_general) != 0;
+            any = notes.GetNoteText(kSrcNotesSourceNotes, id, QStringLiteral("R"), m_research) != 0 || any;
         }
         m_storedGeneral = m_general;
         m_storedResearch = m_research;
@@ -117,8 +117,8 @@ bool CSrcNotesPage::WritePending()
     if (m_pending == 0 || m_pending != id || (m_general == m_storedGeneral && m_research == m_storedResearch))
         return true;
     CNotesSet notes(m_view->sources()->GetDatabase());
-    notes.SetNoteText(kSourceNotes, id, QStringLiteral("G"), m_general, QString(), 0);
-    notes.SetNoteText(kSourceNotes, id, QStringLiteral("R"), m_research, QString(), 0);
+    notes.SetNoteText(kSrcNotesSourceNotes, id, QStringLiteral("G"), m_general, QString(), 0);
+    notes.SetNoteText(kSrcNotesSourceNotes, id, QStringLiteral("R"), m_research, QString(), 0);
     return true;
 }
 
@@ -135,7 +135,7 @@ void CSrcNotesPage::OnPageCommand34085()
 
 bool CSrcNotesPage::ClearNotes()
 {
-    if (GetOptionsDoc().Editing == 1 || !ConfirmBox(ResString(kStrAskClear)))
+    if (GetOptionsDoc().Editing == 1 || !ConfirmBox(ResString(kStrSrcNotesAskClear)))
         return false;
     m_general.clear();
     m_research.clear();

@@ -14,16 +14,16 @@
 
 namespace {
 
-constexpr int kTemplateId = 1725;
+constexpr int kSrcSettingsTemplateId = 1725;
 enum : int {
-    kStrCaption = 43214,
+    kStrSrcSettingsCaption = 43214,
     kStrShortName = 43226,
-    kStrStorage = 43227,
+    kStrSrcSettingsStorage = 43227,
     kStrMedium = 43228,
-    kStrFlag = 43229,
+    kStrSrcSettingsFlag = 43229,
     kStrHighlight = 43230,
-    kStrChanged = 43231,
-    kStrMedia = 43239,
+    kStrSrcSettingsChanged = 43231,
+    kStrSrcSettingsMedia = 43239,
 };
 // The bits the page owns; the text kind and the own-text bits stay.
 constexpr int kKeptBits = 0x3F;
@@ -31,7 +31,7 @@ constexpr int kKeptBits = 0x3F;
 } // namespace
 
 CSrcSettingsPage::CSrcSettingsPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kSrcSettingsTemplateId, ResString(kStrSrcSettingsCaption))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
@@ -42,8 +42,8 @@ CSrcSettingsPage::CSrcSettingsPage(CSourcesView* view)
     mediumCombo = new QComboBox(this);
     mediumCombo->setObjectName(QStringLiteral("1230"));
     mediumCombo->setEditable(true);
-    mediumCombo->addItems(ResString(kStrMedia).split(QLatin1Char(';')));
-    flagBox = new QCheckBox(ResString(kStrFlag), this);
+    mediumCombo->addItems(ResString(kStrSrcSettingsMedia).split(QLatin1Char(';')));
+    flagBox = new QCheckBox(ResString(kStrSrcSettingsFlag), this);
     flagBox->setObjectName(QStringLiteral("1228"));
     highlightBox = new QCheckBox(ResString(kStrHighlight), this);
     highlightBox->setObjectName(QStringLiteral("1593"));
@@ -51,13 +51,13 @@ CSrcSettingsPage::CSrcSettingsPage(CSourcesView* view)
     changeDate->setObjectName(QStringLiteral("1235"));
     grid->addWidget(new QLabel(ResString(kStrShortName) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(shortNameEdit, 0, 1);
-    grid->addWidget(new QLabel(ResString(kStrStorage) + QLatin1Char(':'), this), 1, 0);
+    grid->addWidget(new QLabel(ResString(kStrSrcSettingsStorage) + QLatin1Char(':'), this), 1, 0);
     grid->addWidget(storageEdit, 1, 1);
     grid->addWidget(new QLabel(ResString(kStrMedium) + QLatin1Char(':'), this), 2, 0);
     grid->addWidget(mediumCombo, 2, 1);
     grid->addWidget(flagBox, 3, 1);
     grid->addWidget(highlightBox, 4, 1);
-    grid->addWidget(new QLabel(ResString(kStrChanged) + QLatin1Char(':'), this), 5, 0);
+    grid->addWidget(new QLabel(ResString(kStrSrcSettingsChanged) + QLatin1Char(':'), this), 5, 0);
     grid->addWidget(changeDate, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);

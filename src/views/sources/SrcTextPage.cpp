@@ -15,23 +15,23 @@
 
 namespace {
 
-constexpr int kTemplateId = 1635;
+constexpr int kSrcTextTemplateId = 1635;
 enum : int {
-    kStrCaption = 43215,
-    kStrKinds = 43232,
+    kStrSrcTextCaption = 43215,
+    kStrSrcTextKinds = 43232,
 };
-constexpr int kTextEditFlags = 0x409;
+constexpr int kSrcTextTextEditFlags = 0x409;
 constexpr int kFirstKindButton = 1571;
 
 } // namespace
 
 CSrcTextPage::CSrcTextPage(CSourcesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kSrcTextTemplateId, ResString(kStrSrcTextCaption))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
     m_kinds = new QButtonGroup(this);
-    const QStringList kinds = ResString(kStrKinds).split(QLatin1Char(';'));
+    const QStringList kinds = ResString(kStrSrcTextKinds).split(QLatin1Char(';'));
     for (int kind = 0; kind < 3; ++kind) {
         auto* button = new QRadioButton(kinds.value(kind), this);
         button->setObjectName(QString::number(kFirstKindButton + kind));
@@ -41,7 +41,7 @@ CSrcTextPage::CSrcTextPage(CSourcesView* view)
     }
     sourceText = new CMyRichEditCtrl(this);
     sourceText->setObjectName(QStringLiteral("1226"));
-    sourceText->SetEditFlags(kTextEditFlags);
+    sourceText->SetEditFlags(kSrcTextTextEditFlags);
     sourceText->SetReference(kTypeSource, QStringLiteral("S"), QStringLiteral("E"), QStringLiteral("ECGR"));
     grid->addWidget(sourceText, 1, 0, 1, 4);
     grid->setColumnStretch(3, 1);

@@ -4,6 +4,7 @@
 #include "foundation/StringLoader.h"
 #include "model/SourceTemplateSet.h"
 #include "platform/MessageBoxes.h"
+#include "ui/FieldWidgets.h"
 #include "ui/controls/ControlNotify.h"
 #include "ui/controls/LinkFlags.h"
 #include "ui/list/MyListCtrl.h"
@@ -16,31 +17,24 @@
 
 namespace {
 
-constexpr int kTemplateId = 1640;
+constexpr int kTemplatesGeneralTemplateId = 1640;
 enum : int {
-    kStrCaption = 43213,
-    kStrName = 43221,
-    kStrLevel = 43243,
-    kStrLevels = 43257,
+    kStrTemplatesGeneralCaption = 43213,
+    kStrTemplatesGeneralName = 43221,
+    kStrTemplatesGeneralLevel = 43243,
+    kStrTemplatesGeneralLevels = 43257,
     kStrHigher = 43258,
-    kStrAuthorTypes = 41532,
+    kStrTemplatesGeneralAuthorTypes = 41532,
     kStrLabelCaptions = 43259,
     kStrDefaultCaptions = 43260,
     kStrFilters = 43261,
     kStrListHeader = 41523,
     kStrFilterEmpty = 2450,
 };
-constexpr int kLabelIds[] = {1869, 1868, 1871, 1872, 1873, 1874};
+constexpr int kTemplatesGeneralLabelIds[] = {1869, 1868, 1871, 1872, 1873, 1874};
 constexpr int kDefaultIds[] = {1870, 1875, 1876};
 constexpr int kLevelWork = 1;
 constexpr int kLevelPart = 2;
-
-template <class T>
-void SetIfChanged(T& field, const T& value)
-{
-    if (field != value)
-        field = value;
-}
 
 QString& LabelOf(CSourceTemplateSet& set, int index)
 {
@@ -58,7 +52,7 @@ QString& DefaultOf(CSourceTemplateSet& set, int index)
 } // namespace
 
 CTemplatesGeneralPage::CTemplatesGeneralPage(CTemplatesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplatesGeneralTemplateId, ResString(kStrTemplatesGeneralCaption))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
@@ -74,16 +68,16 @@ CTemplatesGeneralPage::CTemplatesGeneralPage(CTemplatesView* view)
     authorTypeCombo->setEditable(true);
     filterCombo = named(new QComboBox(this), 1099);
     templateList = named(new CMyListCtrl(this), 1258);
-    grid->addWidget(new QLabel(ResString(kStrName) + QLatin1Char(':'), this), 0, 0);
+    grid->addWidget(new QLabel(ResString(kStrTemplatesGeneralName) + QLatin1Char(':'), this), 0, 0);
     grid->addWidget(nameEdit, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(ResString(kStrLevel) + QLatin1Char(':'), this), 1, 0);
+    grid->addWidget(new QLabel(ResString(kStrTemplatesGeneralLevel) + QLatin1Char(':'), this), 1, 0);
     grid->addWidget(levelCombo, 1, 1);
     grid->addWidget(higherLabel, 1, 2);
     grid->addWidget(higherCombo, 1, 3);
     grid->addWidget(authorTypeCombo, 2, 0, 1, 2);
     const QStringList labelCaptions = ResString(kStrLabelCaptions).split(QLatin1Char(';'));
     for (int index = 0; index < 6; ++index) {
-        auto* edit = named(new QLineEdit(this), kLabelIds[index]);
+        auto* edit = named(new QLineEdit(this), kTemplatesGeneralLabelIds[index]);
         labelEdits.append(edit);
         grid->addWidget(new QLabel(labelCaptions.value(index) + QLatin1Char(':'), this), 3 + index, 0);
         grid->addWidget(edit, 3 + index, 1);
@@ -113,9 +107,9 @@ CTemplatesGeneralPage::CTemplatesGeneralPage(CTemplatesView* view)
 void CTemplatesGeneralPage::SetupControls()
 {
     levelCombo->clear();
-    levelCombo->addItems(ResString(kStrLevels).split(QLatin1Char(';')));
+    levelCombo->addItems(ResString(kStrTemplatesGeneralLevels).split(QLatin1Char(';')));
     authorTypeCombo->clear();
-    authorTypeCombo->addItems(ResString(kStrAuthorTypes).split(QLatin1Char(';')));
+    authorTypeCombo->addItems(ResString(kStrTemplatesGeneralAuthorTypes).split(QLatin1Char(';')));
     filterCombo->clear();
     filterCombo->addItems(ResString(kStrFilters).split(QLatin1Char(';')));
     filterCombo->setCurrentIndex(kFilterAll);

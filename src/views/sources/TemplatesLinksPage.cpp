@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr int kTemplateId = 1688;
+constexpr int kTemplatesLinksTemplateId = 1688;
 enum : int {
-    kStrCaption = 43219,
-    kStrId = 1796,
-    kStrName = 41523,
+    kStrTemplatesLinksCaption = 43219,
+    kStrTemplatesLinksId = 1796,
+    kStrTemplatesLinksName = 41523,
 };
 
 } // namespace
 
 CTemplatesLinksPage::CTemplatesLinksPage(CTemplatesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplatesLinksTemplateId, ResString(kStrTemplatesLinksCaption))
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
@@ -40,8 +40,8 @@ CTemplatesLinksPage::CTemplatesLinksPage(CTemplatesView* view)
 
 void CTemplatesLinksPage::SetupControls()
 {
-    sourcesList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrId), 60, QString(), Qt::AlignRight);
-    sourcesList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrName), 500);
+    sourcesList->InsertTypedColumn(CMyListCtrl::kCellText, 0, ResString(kStrTemplatesLinksId), 60, QString(), Qt::AlignRight);
+    sourcesList->InsertTypedColumn(CMyListCtrl::kCellText, LinkFlags::kStretch, ResString(kStrTemplatesLinksName), 500);
 }
 
 void CTemplatesLinksPage::ApplyColumnWidths()

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int kTemplateId = 1639;
+constexpr int kTemplatesNotesTemplateId = 1639;
 enum : int {
-    kStrCaption = 43217,
-    kStrAskClear = 2372,
+    kStrTemplatesNotesCaption = 43217,
+    kStrTemplatesNotesAskClear = 2372,
 };
 constexpr int kNotesEditFlags = 9;
 constexpr int kTemplateRecords = 63;
@@ -27,7 +27,7 @@ constexpr int kTemplateRecords = 63;
 } // namespace
 
 CTemplatesNotesPage::CTemplatesNotesPage(CTemplatesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplatesNotesTemplateId, ResString(kStrTemplatesNotesCaption))
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
@@ -83,7 +83,7 @@ void CTemplatesNotesPage::OnPageCommand34085()
 
 bool CTemplatesNotesPage::ClearNotes()
 {
-    if (GetOptionsDoc().Editing == 1 || !holdsData() || !ConfirmBox(ResString(kStrAskClear)))
+    if (GetOptionsDoc().Editing == 1 || !holdsData() || !ConfirmBox(ResString(kStrTemplatesNotesAskClear)))
         return false;
     notes->clear();
     notes->document()->setModified(true);

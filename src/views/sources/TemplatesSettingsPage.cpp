@@ -15,37 +15,37 @@
 
 namespace {
 
-constexpr int kTemplateId = 1726;
+constexpr int kTemplatesSettingsTemplateId = 1726;
 enum : int {
-    kStrCaption = 43214,
+    kStrTemplatesSettingsCaption = 43214,
     kStrEditable = 43262,
-    kStrHidden = 43263,
-    kStrChanged = 43231,
-    kStrDefaultName = 43264,
+    kStrTemplatesSettingsHidden = 43263,
+    kStrTemplatesSettingsChanged = 43231,
+    kStrTemplatesSettingsDefaultName = 43264,
 };
-constexpr int kTemplateEditFlags = 129;
+constexpr int kTemplatesSettingsTemplateEditFlags = 129;
 
 } // namespace
 
 CTemplatesSettingsPage::CTemplatesSettingsPage(CTemplatesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplatesSettingsTemplateId, ResString(kStrTemplatesSettingsCaption))
     , m_view(view)
 {
     auto* grid = new QGridLayout(this);
     editableBox = new QCheckBox(ResString(kStrEditable), this);
     editableBox->setObjectName(QStringLiteral("1228"));
-    hiddenBox = new QCheckBox(ResString(kStrHidden), this);
+    hiddenBox = new QCheckBox(ResString(kStrTemplatesSettingsHidden), this);
     hiddenBox->setObjectName(QStringLiteral("1229"));
     changeDate = new QLabel(this);
     changeDate->setObjectName(QStringLiteral("1235"));
     defaultName = new CMyRichEditCtrl(this);
     defaultName->setObjectName(QStringLiteral("2267"));
-    defaultName->SetEditFlags(kTemplateEditFlags);
+    defaultName->SetEditFlags(kTemplatesSettingsTemplateEditFlags);
     grid->addWidget(editableBox, 0, 0, 1, 2);
     grid->addWidget(hiddenBox, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(ResString(kStrChanged) + QLatin1Char(':'), this), 2, 0);
+    grid->addWidget(new QLabel(ResString(kStrTemplatesSettingsChanged) + QLatin1Char(':'), this), 2, 0);
     grid->addWidget(changeDate, 2, 1);
-    grid->addWidget(new QLabel(ResString(kStrDefaultName) + QLatin1Char(':'), this), 3, 0, 1, 2);
+    grid->addWidget(new QLabel(ResString(kStrTemplatesSettingsDefaultName) + QLatin1Char(':'), this), 3, 0, 1, 2);
     grid->addWidget(defaultName, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);

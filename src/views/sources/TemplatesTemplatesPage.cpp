@@ -14,19 +14,19 @@
 
 namespace {
 
-constexpr int kTemplateId = 1638;
+constexpr int kTemplatesTemplatesTemplateId = 1638;
 enum : int {
-    kStrCaption = 43265,
-    kStrFootnote = 42117,
-    kStrShortFootnote = 42118,
-    kStrBibliography = 42119,
+    kStrTemplatesTemplatesCaption = 43265,
+    kStrTemplatesTemplatesFootnote = 42117,
+    kStrTemplatesTemplatesShortFootnote = 42118,
+    kStrTemplatesTemplatesBibliography = 42119,
 };
-constexpr int kTemplateEditFlags = 129;
+constexpr int kTemplatesTemplatesTemplateEditFlags = 129;
 // The two bars keep their ratios in consecutive slots.
 constexpr int kFirstSplitterSlot = 24;
-constexpr int kMinPane = 10;
-constexpr int kTextIds[] = {1332, 1333, 1325};
-constexpr int kCaptions[] = {kStrFootnote, kStrShortFootnote, kStrBibliography};
+constexpr int kTemplatesTemplatesMinPane = 10;
+constexpr int kTemplatesTemplatesTextIds[] = {1332, 1333, 1325};
+constexpr int kTemplatesTemplatesCaptions[] = {kStrTemplatesTemplatesFootnote, kStrTemplatesTemplatesShortFootnote, kStrTemplatesTemplatesBibliography};
 
 QString& TextOf(CSourceTemplateSet& set, int which)
 {
@@ -40,7 +40,7 @@ QString& TextOf(CSourceTemplateSet& set, int which)
 } // namespace
 
 CTemplatesTemplatesPage::CTemplatesTemplatesPage(CTemplatesView* view)
-    : CMyPage(kTemplateId, ResString(kStrCaption))
+    : CMyPage(kTemplatesTemplatesTemplateId, ResString(kStrTemplatesTemplatesCaption))
     , m_view(view)
 {
     auto* column = new QVBoxLayout(this);
@@ -50,13 +50,13 @@ CTemplatesTemplatesPage::CTemplatesTemplatesPage(CTemplatesView* view)
     column->addWidget(splitter);
     for (int which = 0; which < kTexts; ++which) {
         auto* pane = new QWidget(splitter);
-        pane->setMinimumHeight(kMinPane);
+        pane->setMinimumHeight(kTemplatesTemplatesMinPane);
         auto* paneColumn = new QVBoxLayout(pane);
         paneColumn->setContentsMargins(0, 0, 0, 0);
         auto* text = new CMyRichEditCtrl(pane);
-        text->setObjectName(QString::number(kTextIds[which]));
-        text->SetEditFlags(kTemplateEditFlags);
-        paneColumn->addWidget(new QLabel(ResString(kCaptions[which]) + QLatin1Char(':'), pane));
+        text->setObjectName(QString::number(kTemplatesTemplatesTextIds[which]));
+        text->SetEditFlags(kTemplatesTemplatesTemplateEditFlags);
+        paneColumn->addWidget(new QLabel(ResString(kTemplatesTemplatesCaptions[which]) + QLatin1Char(':'), pane));
         paneColumn->addWidget(text, 1);
         splitter->addWidget(pane);
         texts.append(text);

@@ -24,10 +24,10 @@
 namespace {
 
 enum : int {
-    kStrKindName = 41749,
-    kStrNewCommand = 2736,
-    kStrDeleteCommand = 2737,
-    kStrDuplicateCommand = 43236,
+    kStrTemplatesKindName = 41749,
+    kStrTemplatesNewCommand = 2736,
+    kStrTemplatesDeleteCommand = 2737,
+    kStrTemplatesDuplicateCommand = 43236,
     kStrTemplateWord = 41757,
 };
 
@@ -37,7 +37,7 @@ CTemplatesView::CTemplatesView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewSourceTemplates, parent)
     , m_set(std::make_unique<CSourceTemplateSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrKindName, kStrNewCommand, kStrDeleteCommand);
+    SetKindStrings(kStrTemplatesKindName, kStrTemplatesNewCommand, kStrTemplatesDeleteCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("Name"), false)) {
         try {
             m_set->MoveFirst();
@@ -187,7 +187,7 @@ QString CTemplatesView::CommandLabel(int command)
 {
     // The command names one template, not the window's plural.
     if (command == kCmdDuplicateItem)
-        return ResString(kStrDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrTemplateWord));
+        return ResString(kStrTemplatesDuplicateCommand).replace(QStringLiteral("%s"), ResString(kStrTemplateWord));
     return CMyDaoRecordView::CommandLabel(command);
 }
 

@@ -324,7 +324,7 @@ TEST_F(ResearchPickersTest, CoreLookupsReachThePickers)
         picker.m_ChosenID = picker.m_ListedIDs.value(0);
         return int(CPickDialog::kPickOne);
     });
-    RecordPickRequest request;
+    RecordPickerRequest request;
     request.recordKind = kKindResearcher;
     request.filter = QStringLiteral("Mary");
     EXPECT_EQ(GetRecordPicker().Pick(request), 2);

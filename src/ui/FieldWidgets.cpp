@@ -1,0 +1,21 @@
+#include "ui/FieldWidgets.h"
+
+#include "foundation/StringLoader.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+QLabel* BuddyCaption(QWidget* owner, int stringId, QWidget* buddy)
+{
+    auto* label = new QLabel(ResString(stringId) + QLatin1Char(':'), owner);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit* NamedLineEdit(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(readOnly);
+    return edit;
+}
