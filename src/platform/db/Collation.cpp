@@ -335,8 +335,8 @@ int compareLevels(Decoder a0, Decoder b0, bool withCase)
 // character is its own letter (A-Z folded to a-z) with no mark, so the
 // levels reduce to the folded letters, then the lengths, then the case
 // (lower first). Gives the full comparison's answer
-// whenever it answers; a NUL or a non-ASCII unit in the part it must read
-// leaves the text to the full comparison (false).
+// whenever it answers; a NUL or a non-ASCII unit in the common part leaves
+// the text to the full comparison (false).
 template <typename Unit>
 bool compareAscii(const Unit* a, std::size_t aLength, const Unit* b, std::size_t bLength, bool withCase, int* result)
 {
@@ -362,14 +362,9 @@ bool compareAscii(const Unit* a, std::size_t aLength, const Unit* b, std::size_t
             caseOrder = (ca >= 'A' && ca <= 'Z') ? 1 : -1;
     }
     if (aLength != bLength) {
-        // The longer text has one more letter unless what is left of it has
-        // none (NULs, accents), which only the full comparison knows.
-        const Unit* rest = aLength > bLength ? a + common : b + common;
-        const Unit* restEnd = aLength > bLength ? a + aLength : b + bLength;
-        for (const Unit* p = rest; p < restEnd; ++p) {
-            if (!plain(*p))
-                return false;
-        }
+        // The longer text is greater whatever the rest holds: a letter
+        // decides at level 1, and a rest without one (NULs, accents) makes
+        // it longer at level 2, where the common part has no marks.
         *result = aLength < bLength ? -1 : 1;
         return true;
     }
