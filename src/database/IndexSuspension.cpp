@@ -16,7 +16,16 @@ void EnsureRecordTable(DbDatabase& db)
 {
     db.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS [Suspended Indexes] ([Sequence] INTEGER PRIMARY KEY, "
                               "[Table] TEXT, [Index] TEXT, [Fields] TEXT, [Primary] INTEGER, [Unique] INTEGER, "
-                              "[Ignore Nulls] INTEGER)"));
+                              "[Ignore Nulls] INTEGER, [Engine Name] TEXT, [Sql] TEXT)"));
+    // A record left by an earlier version (a crash between suspension and
+    // restoration) lacks the definition columns; its rows restore by fields.
+    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_table_info('Suspended Indexes') "
+                                     "WHERE name = 'Sql'"))
+            .toInt()
+        == 0) {
+        db.Execute(QStringLiteral("ALTER TABLE [Suspended Indexes] ADD COLUMN [Engine Name] TEXT"));
+        db.Execute(QStringLiteral("ALTER TABLE [Suspended Indexes] ADD COLUMN [Sql] TEXT"));
+    }
 }
 
 void DropRecordTableWhenEmpty(DbDatabase& db)
@@ -58,9 +67,14 @@ bool Restore(DbDatabase& db, const QString& table)
 {
     if (!db.HasTable(kRecordTable))
         return true;
+    const bool withSql = db.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_table_info('Suspended Indexes') "
+                                                      "WHERE name = 'Sql'"))
+                             .toInt()
+        > 0;
     const QList<QVariantList> rows = db.Query(
-        QStringLiteral("SELECT [Sequence], [Table], [Index], [Fields], [Primary], [Unique], [Ignore Nulls] "
-                       "FROM [Suspended Indexes] WHERE ?1 = '' OR [Table] = ?1 ORDER BY [Sequence] DESC"),
+        QStringLiteral("SELECT [Sequence], [Table], [Index], [Fields], [Primary], [Unique], [Ignore Nulls], %1 "
+                       "FROM [Suspended Indexes] WHERE ?1 = '' OR [Table] = ?1 ORDER BY [Sequence] DESC")
+            .arg(withSql ? QStringLiteral("[Engine Name], [Sql]") : QStringLiteral("NULL, NULL")),
         {table});
     bool restored = true;
     for (const QVariantList& row : rows) {
@@ -71,13 +85,25 @@ bool Restore(DbDatabase& db, const QString& table)
         index.unique = row.at(5).toBool();
         index.ignoreNulls = row.at(6).toBool();
         const QString owner = row.at(1).toString();
+        const QString engineName = row.at(7).toString();
+        const QString sql = row.at(8).toString();
         restored = InTransaction(db, [&] {
             if (db.HasTable(owner)) {
-                bool present = false;
-                for (const DbIndexInfo& have : db.GetIndexes(owner))
-                    present = present || have.name == index.name;
-                if (!present)
-                    db.CreateIndex(owner, index);
+                if (!sql.isEmpty()) {
+                    // The definition as it was written, so an index on an
+                    // expression or over part of the rows comes back whole.
+                    if (!db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                                      "AND name = ?"),
+                              {engineName})
+                             .toInt())
+                        db.CreateIndexFromDefinition(owner, sql);
+                } else {
+                    bool present = false;
+                    for (const DbIndexInfo& have : db.GetIndexes(owner))
+                        present = present || have.name == index.name;
+                    if (!present)
+                        db.CreateIndex(owner, index);
+                }
             }
             db.Execute(QStringLiteral("DELETE FROM [Suspended Indexes] WHERE [Sequence] = ?"), {row.at(0)});
         }) && restored;
@@ -91,9 +117,39 @@ bool Restore(DbDatabase& db, const QString& table)
 
 bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
 {
-    QList<DbIndexInfo> indexes;
+    // Every index written with its own definition, in the order the engine
+    // made them: those on expressions and over part of the rows too, which
+    // the layer's index lists leave out but the engine keeps on every write.
+    // Indexes the engine makes for a table's own constraints (no definition)
+    // cannot be taken off and stay.
+    struct Suspended
+    {
+        DbIndexInfo info;
+        QString sql;
+    };
+    QList<Suspended> indexes;
     try {
-        indexes = db.GetIndexes(table);
+        if (!db.HasTable(table))
+            throw DbException(kDbErrItemNotFound, table);
+        const QString prefix = table + QLatin1Char('.');
+        for (const QVariantList& row : db.Query(
+                 QStringLiteral("SELECT m.name, m.sql, il.\"unique\", il.partial FROM sqlite_master m "
+                                "JOIN pragma_index_list(?1) il ON il.name = m.name "
+                                "WHERE m.type = 'index' AND m.tbl_name = ?1 AND m.sql IS NOT NULL ORDER BY m.rowid"),
+                 {table})) {
+            Suspended s;
+            s.info.sqliteName = row.at(0).toString();
+            s.info.name = s.info.sqliteName.startsWith(prefix) ? s.info.sqliteName.mid(prefix.size())
+                                                                : s.info.sqliteName;
+            s.info.unique = row.at(2).toInt() != 0;
+            s.info.primary = s.info.unique && s.info.name == QLatin1String("PrimaryKey");
+            s.info.ignoreNulls = row.at(3).toInt() != 0;
+            for (const QVariantList& col : db.Query(
+                     QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {s.info.sqliteName}))
+                s.info.fields << col.at(0).toString();
+            s.sql = row.at(1).toString();
+            indexes.append(s);
+        }
     } catch (const DbException& e) {
         ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return false;
@@ -102,17 +158,14 @@ bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
         EnsureRecordTable(db);
         // Last to first, as restoring walks the record backwards.
         for (qsizetype i = indexes.size() - 1; i >= 0; --i) {
-            const DbIndexInfo& index = indexes.at(i);
+            const DbIndexInfo& index = indexes.at(i).info;
             if (!all && (index.primary || index.name == QLatin1String("Ind ID")))
                 continue;
-            // The row key is part of the table, not an index of its own.
-            if (index.sqliteName.isEmpty() || index.sqliteName.startsWith(QLatin1String("sqlite_")))
-                continue;
             db.Execute(QStringLiteral("INSERT INTO [Suspended Indexes] ([Table], [Index], [Fields], [Primary], "
-                                      "[Unique], [Ignore Nulls]) VALUES (?, ?, ?, ?, ?, ?)"),
+                                      "[Unique], [Ignore Nulls], [Engine Name], [Sql]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {table, index.name, index.fields.join(QLatin1Char('\n')), index.primary, index.unique,
-                    index.ignoreNulls});
-            db.DeleteIndex(table, index.name);
+                    index.ignoreNulls, index.sqliteName, indexes.at(i).sql});
+            db.Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(index.sqliteName)));
         }
         DropRecordTableWhenEmpty(db);
     });

@@ -7,6 +7,7 @@
 #include "database/IndexSuspension.h"
 #include "platform/MessageBoxes.h"
 #include "support/IndexTruth.h"
+#include "support/WriteFaults.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -182,6 +183,201 @@ TEST_F(IndexSuspensionTest, AProcessKilledBetweenSuspendAndRestoreLeavesIndexesT
     EXPECT_FALSE(HasSuspendedIndexes(*reopened.GetDatabase()));
     EXPECT_EQ(reopened.GetDatabase()->QueryValue(QStringLiteral("SELECT [Name] FROM [Individuals]")).toString(),
         QStringLiteral("A"));
+}
+
+// A table with an index of every kind the engine keeps: on fields, on an
+// expression, over part of the rows, and the one a unique constraint makes.
+const char* const kKindsTable = "Index Kinds";
+
+void MakeKindsTable(DbDatabase& db)
+{
+    db.Execute(QStringLiteral(
+        "CREATE TABLE [Index Kinds] ([ID] INTEGER PRIMARY KEY, [Name] TEXT, [Rank] INTEGER, [Code] TEXT UNIQUE);"
+        "CREATE INDEX [Index Kinds.Name] ON [Index Kinds] ([Name]);"
+        "CREATE INDEX [Index Kinds.Unmarked] ON [Index Kinds] (replace([Name], '/', '') COLLATE TMRTEXT);"
+        "CREATE INDEX [Index Kinds.High Rank] ON [Index Kinds] ([Rank]) WHERE [Rank] > 5;"
+        "INSERT INTO [Index Kinds] ([Name], [Rank], [Code]) VALUES ('Ann /Lee/', 3, 'a'), ('Bo /Ek/', 9, 'b');"));
+}
+
+// Every index of a table as the engine stores it: name and definition, in
+// the order they were made.
+QStringList Definitions(DbDatabase& db, const QString& table)
+{
+    QStringList lines;
+    for (const QVariantList& row : db.Query(
+             QStringLiteral("SELECT name, ifnull(sql, '-') FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                            "ORDER BY rowid"),
+             {table}))
+        lines << row[0].toString() + QStringLiteral(" | ") + row[1].toString();
+    return lines;
+}
+
+// The rows each index finds, read through that index and no other.
+QString RowsThroughEachIndex(DbDatabase& db)
+{
+    const auto ids = [&](const char* sql) {
+        QStringList found;
+        for (const QVariantList& row : db.Query(QString::fromLatin1(sql)))
+            found << row[0].toString();
+        return found.join(QLatin1Char(','));
+    };
+    return QStringList{
+        ids("SELECT [ID] FROM [Index Kinds] INDEXED BY [Index Kinds.Name] WHERE [Name] >= 'B' ORDER BY [ID]"),
+        ids("SELECT [ID] FROM [Index Kinds] INDEXED BY [Index Kinds.Unmarked] "
+            "WHERE replace([Name], '/', '') COLLATE TMRTEXT = 'cy ray' ORDER BY [ID]"),
+        ids("SELECT [ID] FROM [Index Kinds] INDEXED BY [Index Kinds.High Rank] WHERE [Rank] > 5 ORDER BY [ID]"),
+        ids("SELECT [ID] FROM [Index Kinds] WHERE [Code] = 'c'"),
+    }
+        .join(QLatin1Char(';'));
+}
+
+bool BulkWriteWithIndexesOff(DbDatabase& db)
+{
+    try {
+        db.BeginTrans();
+        try {
+            CSuspendedIndexes suspended(db);
+            suspended.Suspend(QString::fromLatin1(kKindsTable));
+            db.Execute(QStringLiteral("INSERT INTO [Index Kinds] ([Name], [Rank], [Code]) VALUES "
+                                      "('Cy /Ray/', 7, 'c'), ('Di /Ray/', 2, 'd'), ('CY /RAY/', 8, 'e')"));
+            db.Execute(QStringLiteral("UPDATE [Index Kinds] SET [Rank] = 1 WHERE [Code] = 'b'"));
+            suspended.Restore();
+            db.CommitTrans();
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        return true;
+    } catch (const DbException&) {
+        return false;
+    } catch (const CSuspendedIndexes::ShownFailure&) {
+        return false;
+    }
+}
+
+TEST_F(IndexSuspensionTest, EveryKindOfIndexComesBackWithItsOwnDefinition)
+{
+    MakeKindsTable(*db);
+    const QString table = QString::fromLatin1(kKindsTable);
+    const QStringList before = Definitions(*db, table);
+    ASSERT_EQ(before.size(), 4);
+
+    ASSERT_TRUE(SuspendTableIndexes(*db, table, false));
+    // Only the index of the unique constraint is left: the engine keeps it
+    // as part of the table.
+    EXPECT_EQ(Definitions(*db, table), QStringList{QStringLiteral("sqlite_autoindex_Index Kinds_1 | -")});
+    ASSERT_TRUE(BulkWriteWithIndexesOff(*db)); // a nested suspension finds nothing more
+    db->Execute(QStringLiteral("INSERT INTO [Index Kinds] ([Name], [Rank], [Code]) VALUES ('Ed /Ray/', 6, 'f')"));
+    ASSERT_TRUE(RestoreTableIndexes(*db, table));
+
+    EXPECT_EQ(Definitions(*db, table), before);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(RowsThroughEachIndex(*db), QStringLiteral("2,3,4,5,6;3,5;3,5,6;3"));
+    EXPECT_FALSE(HasSuspendedIndexes(*db));
+    EXPECT_TRUE(messages().Messages().isEmpty());
+}
+
+TEST_F(IndexSuspensionTest, TheNameIndexOnAnExpressionIsTakenOffAndPutBack)
+{
+    const QString names = QStringLiteral("Individual Names");
+    const QStringList before = Definitions(*db, names);
+    ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(QLatin1String("Individual Names.Unmarked Name | CREATE")));
+    ASSERT_TRUE(SuspendTableIndexes(*db, names, false));
+    const QString during = Definitions(*db, names).join(QLatin1Char('\n'));
+    EXPECT_FALSE(during.contains(QLatin1String("Unmarked Name")));
+    EXPECT_TRUE(during.contains(QLatin1String("Individual Names.Ind ID | CREATE")));
+    ASSERT_TRUE(RestoreTableIndexes(*db, names));
+    EXPECT_EQ(Definitions(*db, names), before);
+}
+
+TEST_F(IndexSuspensionTest, AFailedBulkWriteLeavesEveryIndexAsItWas)
+{
+    MakeKindsTable(*db);
+    const QStringList before = Definitions(*db, QString::fromLatin1(kKindsTable));
+    const QString rowsBefore = RowsThroughEachIndex(*db);
+    int runs = 0;
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
+        const bool ok = BulkWriteWithIndexesOff(*db);
+        ++runs;
+        if (!ok) {
+            EXPECT_EQ(Definitions(*db, QString::fromLatin1(kKindsTable)), before) << "run " << runs;
+            EXPECT_EQ(RowsThroughEachIndex(*db), rowsBefore) << "run " << runs;
+            EXPECT_FALSE(HasSuspendedIndexes(*db)) << "run " << runs;
+        }
+        return ok;
+    });
+    EXPECT_GE(writes, 4);
+    EXPECT_EQ(Definitions(*db, QString::fromLatin1(kKindsTable)), before);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(RowsThroughEachIndex(*db), QStringLiteral("2,3,4,5;3,5;3,5;3"));
+}
+
+TEST_F(IndexSuspensionTest, ARolledBackSuspensionLeavesEveryIndex)
+{
+    MakeKindsTable(*db);
+    const QStringList before = Definitions(*db, QString::fromLatin1(kKindsTable));
+    db->BeginTrans();
+    ASSERT_TRUE(SuspendTableIndexes(*db, QString::fromLatin1(kKindsTable), true));
+    EXPECT_EQ(Definitions(*db, QString::fromLatin1(kKindsTable)).size(), 1);
+    db->Rollback();
+    EXPECT_EQ(Definitions(*db, QString::fromLatin1(kKindsTable)), before);
+    EXPECT_FALSE(HasSuspendedIndexes(*db));
+}
+
+// The record of a suspension is read back from the file: a definition that
+// is not one index of its table is refused and nothing else runs.
+TEST_F(IndexSuspensionTest, ARecordedDefinitionThatIsNotOneIndexIsRefused)
+{
+    MakeKindsTable(*db);
+    ASSERT_TRUE(SuspendTableIndexes(*db, QString::fromLatin1(kKindsTable), false));
+    const struct
+    {
+        const char* sql;
+    } cases[] = {
+        {"CREATE INDEX [Index Kinds.Name] ON [Index Kinds] ([Name]); DROP TABLE [Notes]"},
+        {"DROP TABLE [Notes]"},
+        {"CREATE INDEX [Index Kinds.Name] ON [Notes] ([ID])"},
+        {"CREATE TABLE [Index Kinds.Name] (x)"},
+    };
+    for (const auto& c : cases) {
+        db->Execute(QStringLiteral("UPDATE [Suspended Indexes] SET [Sql] = ? WHERE [Engine Name] = 'Index Kinds.Name'"),
+            {QString::fromLatin1(c.sql)});
+        messages().Clear();
+        EXPECT_FALSE(RestoreTableIndexes(*db, QString::fromLatin1(kKindsTable))) << c.sql;
+        EXPECT_EQ(messages().Messages().size(), 1) << c.sql;
+        EXPECT_TRUE(db->HasTable(QStringLiteral("Notes"))) << c.sql;
+        EXPECT_FALSE(db->HasTable(QStringLiteral("Index Kinds.Name"))) << c.sql;
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Index Kinds.Name'"))
+                      .toInt(),
+            0)
+            << c.sql;
+        EXPECT_TRUE(HasSuspendedIndexes(*db)) << c.sql;
+    }
+    // The other two came back; the refused one stays recorded.
+    EXPECT_EQ(Definitions(*db, QString::fromLatin1(kKindsTable)).size(), 3);
+}
+
+// A record left by an earlier version, without definitions, restores by
+// the fields.
+TEST_F(IndexSuspensionTest, ARecordWithoutDefinitionsRestoresByFields)
+{
+    MakeKindsTable(*db);
+    db->Execute(QStringLiteral("DROP INDEX [Index Kinds.Name];"
+                               "CREATE TABLE [Suspended Indexes] ([Sequence] INTEGER PRIMARY KEY, [Table] TEXT, "
+                               "[Index] TEXT, [Fields] TEXT, [Primary] INTEGER, [Unique] INTEGER, "
+                               "[Ignore Nulls] INTEGER);"
+                               "INSERT INTO [Suspended Indexes] VALUES (1, 'Index Kinds', 'Name', 'Name', 0, 0, 0)"));
+    EXPECT_TRUE(RestoreSuspendedIndexes(*db));
+    EXPECT_EQ(db->GetIndex(QStringLiteral("Index Kinds"), QStringLiteral("Name")).fields, QStringList{"Name"});
+    EXPECT_FALSE(HasSuspendedIndexes(*db));
+    // A new suspension on such a record adds the definitions.
+    db->Execute(QStringLiteral("CREATE TABLE [Suspended Indexes] ([Sequence] INTEGER PRIMARY KEY, [Table] TEXT, "
+                               "[Index] TEXT, [Fields] TEXT, [Primary] INTEGER, [Unique] INTEGER, "
+                               "[Ignore Nulls] INTEGER)"));
+    const QStringList before = Definitions(*db, QString::fromLatin1(kKindsTable));
+    ASSERT_TRUE(SuspendTableIndexes(*db, QString::fromLatin1(kKindsTable), false));
+    ASSERT_TRUE(RestoreTableIndexes(*db, QString::fromLatin1(kKindsTable)));
+    EXPECT_EQ(Definitions(*db, QString::fromLatin1(kKindsTable)), before);
 }
 
 } // namespace

@@ -336,6 +336,50 @@ int compareLevels(Decoder a0, Decoder b0, bool withCase)
     }
 }
 
+// Texts in plain ASCII, most of any family file, in one pass: an ASCII
+// character is its own letter (A-Z folded to a-z) with no mark, so the
+// levels reduce to the folded letters, then the lengths, then the case
+// (lower first). Gives the full comparison's answer
+// whenever it answers; a NUL or a non-ASCII unit in the common part leaves
+// the text to the full comparison (false).
+template <typename Unit>
+bool compareAscii(const Unit* a, std::size_t aLength, const Unit* b, std::size_t bLength, bool withCase, int* result)
+{
+    const auto plain = [](Unit c) { return c != 0 && std::uint32_t(c) < 0x80; };
+    const auto fold = [](Unit c) { return (c >= 'A' && c <= 'Z') ? std::uint32_t(c) + 0x20 : std::uint32_t(c); };
+    const std::size_t common = aLength < bLength ? aLength : bLength;
+    int caseOrder = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const Unit ca = a[i];
+        const Unit cb = b[i];
+        if (!plain(ca) || !plain(cb))
+            return false;
+        if (ca == cb)
+            continue;
+        const std::uint32_t fa = fold(ca);
+        const std::uint32_t fb = fold(cb);
+        if (fa != fb) {
+            *result = fa < fb ? -1 : 1;
+            return true;
+        }
+        // The same letter in another case: decides only if all else ties.
+        if (caseOrder == 0)
+            caseOrder = (ca >= 'A' && ca <= 'Z') ? 1 : -1;
+    }
+    if (aLength != bLength) {
+        // The longer text is greater whatever the rest holds: a letter
+        // decides at level 1, and a rest without one (NULs, accents) makes
+        // it longer at level 2, where the common part has no marks.
+        *result = aLength < bLength ? -1 : 1;
+        return true;
+    }
+    // Equal letters and length: only the case tells them apart, and the
+    // database order ignores it. (The code units never decide: letters
+    // equal but for case differ first in case.)
+    *result = withCase ? caseOrder : 0;
+    return true;
+}
+
 } // namespace
 
 int CollateTextUtf8(void*, int aLength, const void* a, int bLength, const void* b)
@@ -344,6 +388,9 @@ int CollateTextUtf8(void*, int aLength, const void* a, int bLength, const void* 
         return 0;
     const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
+    int result = 0;
+    if (compareAscii(pa, std::size_t(aLength), pb, std::size_t(bLength), false, &result))
+        return result;
     return compareLevels(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, false);
 }
 
@@ -353,6 +400,9 @@ int CollateTextUtf16(void*, int aLength, const void* a, int bLength, const void*
         return 0;
     const auto* pa = static_cast<const char16_t*>(a);
     const auto* pb = static_cast<const char16_t*>(b);
+    int result = 0;
+    if (compareAscii(pa, std::size_t(aLength / 2), pb, std::size_t(bLength / 2), false, &result))
+        return result;
     return compareLevels(Utf16Decoder{pa, pa + aLength / 2}, Utf16Decoder{pb, pb + bLength / 2}, false);
 }
 
@@ -369,6 +419,9 @@ int CompareText(QStringView a, QStringView b)
 {
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
+    int result = 0;
+    if (compareAscii(pa, std::size_t(a.size()), pb, std::size_t(b.size()), true, &result))
+        return result;
     return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, true);
 }
 
@@ -383,6 +436,9 @@ int CompareTextIgnoringCase(QStringView a, QStringView b)
 {
     const char16_t* pa = a.utf16();
     const char16_t* pb = b.utf16();
+    int result = 0;
+    if (compareAscii(pa, std::size_t(a.size()), pb, std::size_t(b.size()), false, &result))
+        return result;
     return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, false);
 }
 
@@ -407,4 +463,18 @@ QStringView FoldBaseLetter(char32_t cp, bool* diacritic)
     if (!r)
         return QStringView();
     return QStringView(lower != cp ? r->upper : r->letters);
+}
+
+int CompareTextFullPath(QStringView a, QStringView b, bool withCase)
+{
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
+    return compareLevels(Utf16Decoder{pa, pa + a.size()}, Utf16Decoder{pb, pb + b.size()}, withCase);
+}
+
+int CompareTextUtf8FullPath(const char* a, int aLength, const char* b, int bLength)
+{
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    return compareLevels(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, false);
 }

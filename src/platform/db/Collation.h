@@ -66,6 +66,12 @@ QString TextPrefixEnd(const QString& prefix);
 // The TMRTEXT order (levels 1 and 2) on UTF-8 bytes (lengths in bytes).
 int CompareTextUtf8(const char* a, int aLength, const char* b, int bLength);
 
+// The comparison without its shortcut for plain ASCII texts, which must
+// order every pair as this does (for tests of the shortcut). withCase adds
+// level 3 as CompareText does.
+int CompareTextFullPath(QStringView a, QStringView b, bool withCase);
+int CompareTextUtf8FullPath(const char* a, int aLength, const char* b, int bLength);
+
 // The folding TMRTEXT's levels rest on, for other code that folds text
 // (FoldAccents) so that every folding in the program agrees with the index
 // order.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cctype>
@@ -1093,6 +1094,38 @@ void DbDatabase::DeleteIndex(const QString& table, const QString& index)
     if (info.sqliteName.isEmpty() || info.sqliteName.startsWith(QLatin1String("sqlite_")))
         throw DbException(kDbErrGeneric, QStringLiteral("The primary key of '%1' cannot be deleted.").arg(table));
     Execute(QStringLiteral("DROP INDEX %1").arg(DbQuoteName(info.sqliteName)));
+}
+
+void DbDatabase::CreateIndexFromDefinition(const QString& table, const QString& sql)
+{
+    RequireOpen();
+    const QString text = sql.trimmed();
+    static const QRegularExpression head(QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QByteArray utf8 = text.toUtf8();
+    const char* end = utf8.constData() + utf8.size();
+    sqlite3_stmt* raw = nullptr;
+    const char* next = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &raw, &next);
+    struct Finalizer
+    {
+        sqlite3_stmt* s;
+        ~Finalizer() { sqlite3_finalize(s); }
+    } guard{raw};
+    if (rc != SQLITE_OK)
+        throw DbException::FromSqlite(m_db, rc);
+    if (!raw || !head.match(text).hasMatch() || !onlySpaceAfter(next, end))
+        throw DbException(kDbErrGeneric, QStringLiteral("Not an index definition: %1").arg(text));
+    const qint64 indexesBefore =
+        QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"), {table})
+            .toLongLong();
+    runToEnd(m_db, raw, {});
+    // The statement named its own table: one on another table is undone by
+    // the caller's transaction.
+    if (QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"), {table})
+            .toLongLong()
+        != indexesBefore + 1)
+        throw DbException(kDbErrGeneric, QStringLiteral("The index definition is not one of %1: %2").arg(table, text));
 }
 
 void DbDatabase::CreateQuery(const QString& query, const QString& selectSql)

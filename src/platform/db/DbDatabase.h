@@ -160,6 +160,12 @@ public:
     void RenameField(const QString& table, const QString& field, const QString& newName);
     void CreateIndex(const QString& table, const DbIndexInfo& index);
     void DeleteIndex(const QString& table, const QString& index);
+    // Makes an index again from the definition the engine stored for it
+    // (sqlite_master's sql), so indexes on expressions and over part of the
+    // rows come back exactly. Refuses text that is not one CREATE INDEX
+    // statement on table, as a definition read back from a file is outside
+    // input.
+    void CreateIndexFromDefinition(const QString& table, const QString& sql);
     void CreateQuery(const QString& query, const QString& selectSql);
     void DeleteQuery(const QString& query);
     void SetQuerySql(const QString& query, const QString& selectSql);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -179,6 +180,155 @@ TEST(CollationTest, BaseLetterFoldingAgreesWithTheOrder)
         EXPECT_TRUE(FoldBaseLetter(cp, &diacritic).isEmpty()) << int(cp);
         EXPECT_FALSE(diacritic);
     }
+}
+
+// Plain ASCII texts take a shortcut; it must order every pair exactly as the
+// full comparison does, in memory and in the database, for both encodings.
+struct PathSigns
+{
+    int withCase;
+    int ignoringCase;
+    int utf8;
+    int utf16;
+};
+
+PathSigns ShortcutSigns(const QString& a, const QString& b)
+{
+    const QByteArray a8 = a.toUtf8();
+    const QByteArray b8 = b.toUtf8();
+    return {sign(CompareText(a, b)), sign(CompareTextIgnoringCase(a, b)),
+        sign(CollateTextUtf8(nullptr, int(a8.size()), a8.constData(), int(b8.size()), b8.constData())),
+        sign(CollateTextUtf16(nullptr, int(a.size() * 2), a.utf16(), int(b.size() * 2), b.utf16()))};
+}
+
+PathSigns FullSigns(const QString& a, const QString& b)
+{
+    const QByteArray a8 = a.toUtf8();
+    const QByteArray b8 = b.toUtf8();
+    const int ignoring = sign(CompareTextFullPath(a, b, false));
+    return {sign(CompareTextFullPath(a, b, true)), ignoring,
+        sign(CompareTextUtf8FullPath(a8.constData(), int(a8.size()), b8.constData(), int(b8.size()))), ignoring};
+}
+
+QString Show(const QString& text)
+{
+    QString shown;
+    for (QChar c : text)
+        shown += c.unicode() < 0x20 || c.unicode() > 0x7E ? QStringLiteral("<%1>").arg(c.unicode(), 0, 16) : QString(c);
+    return shown;
+}
+
+TEST(CollationTest, ShortcutForAsciiOrdersAwkwardPairsAsTheFullComparison)
+{
+    struct Case
+    {
+        QString a;
+        QString b;
+        int withCase;     // CompareText
+        int ignoringCase; // the database order
+    };
+    const QChar nul(0);
+    const Case cases[] = {
+        {QStringLiteral("smith"), QStringLiteral("Smith"), -1, 0},
+        {QStringLiteral("SMITH"), QStringLiteral("Smith"), 1, 0},
+        {QStringLiteral("smIth"), QStringLiteral("Smith"), -1, 0}, // the first case difference decides
+        {QStringLiteral("Smith"), QStringLiteral("smiths"), -1, -1}, // letters before case
+        {QStringLiteral("smith"), QStringLiteral("smith"), 0, 0},
+        {QStringLiteral("Smith"), QStringLiteral("Smyth"), -1, -1},
+        {QStringLiteral("Z"), QStringLiteral("a"), 1, 1},
+        {QStringLiteral("_a"), QStringLiteral("a"), -1, -1},       // '_' (0x5F) below 'a' but above 'A'
+        {QStringLiteral("_"), QStringLiteral("A"), -1, -1},        // 'A' folds to 'a' above '_'
+        {QStringLiteral("["), QStringLiteral("z"), -1, -1},
+        {QStringLiteral("@"), QStringLiteral("a"), -1, -1},
+        {QStringLiteral("10"), QStringLiteral("9"), -1, -1},       // digits as characters
+        {QStringLiteral("a1"), QStringLiteral("A1"), -1, 0},
+        {QStringLiteral("O'Brien"), QStringLiteral("OBrien"), -1, -1},
+        {QStringLiteral("a b"), QStringLiteral("ab"), -1, -1},
+        {QString(), QStringLiteral("a"), -1, -1},
+        {QString(), QString(), 0, 0},
+        {QString(), QStringLiteral(" "), -1, -1},
+        {QStringLiteral("Lee"), QStringLiteral("Lee /"), -1, -1},  // a prefix first
+        {QStringLiteral("lee"), QStringLiteral("LEE"), -1, 0},
+        {QStringLiteral("Muller"), QStringLiteral("Müller"), -1, -1}, // accent on the other side
+        {QStringLiteral("Mullerz"), QStringLiteral("Müller"), 1, 1},
+        {QStringLiteral("Muller"), QStringLiteral("Mu\u0301ller"), -1, -1},
+        {QStringLiteral("e"), QStringLiteral("e\u0301"), -1, -1},  // the rest holds no letter, only a mark
+        {QStringLiteral("strasse"), QStringLiteral("straße"), -1, -1},
+        {QStringLiteral("ab"), QStringLiteral("a") + nul + QStringLiteral("b"), -1, -1}, // NUL: no letter, one more unit
+        {QStringLiteral("a") + nul, QStringLiteral("a"), 1, 1},
+        {QStringLiteral("a") + nul, QStringLiteral("A"), 1, 1},
+        {QStringLiteral("ac"), QStringLiteral("a") + nul + QStringLiteral("b"), 1, 1},
+    };
+    for (const Case& c : cases) {
+        const PathSigns fast = ShortcutSigns(c.a, c.b);
+        const PathSigns full = FullSigns(c.a, c.b);
+        const std::string what = Show(c.a).toStdString() + " vs " + Show(c.b).toStdString();
+        EXPECT_EQ(fast.withCase, c.withCase) << what;
+        EXPECT_EQ(fast.ignoringCase, c.ignoringCase) << what;
+        EXPECT_EQ(fast.utf8, c.ignoringCase) << what;
+        EXPECT_EQ(fast.utf16, c.ignoringCase) << what;
+        EXPECT_EQ(full.withCase, c.withCase) << what;
+        EXPECT_EQ(full.ignoringCase, c.ignoringCase) << what;
+        EXPECT_EQ(full.utf8, c.ignoringCase) << what;
+        // Both orders are antisymmetric.
+        EXPECT_EQ(ShortcutSigns(c.b, c.a).withCase, -c.withCase) << what;
+        EXPECT_EQ(ShortcutSigns(c.b, c.a).utf8, -c.ignoringCase) << what;
+    }
+}
+
+TEST(CollationTest, ShortcutAgreesWithTheFullComparisonOnGeneratedTexts)
+{
+    // Mostly ASCII, with neighbours of each other (case, one letter more)
+    // and now and then a unit the shortcut must leave to the full path.
+    const QString ascii = QStringLiteral("aAbBeEsSzZ09 _-/'.@[`{~");
+    const QString other = QStringLiteral("éÉe\u0301ßøØ") + QChar(0) + QStringLiteral("\u0100\u4E00");
+    std::uint32_t seed = 20261214;
+    const auto next = [&](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    QStringList texts;
+    for (int i = 0; i < 3000; ++i) {
+        QString t;
+        const int length = int(next(7));
+        for (int k = 0; k < length; ++k)
+            t += next(12) == 0 ? other.at(int(next(std::uint32_t(other.size())))) : ascii.at(int(next(std::uint32_t(ascii.size()))));
+        texts << t;
+        // A neighbour: another case, a letter more or one changed.
+        QString n = t;
+        switch (next(3)) {
+        case 0: n = next(2) ? n.toUpper() : n.toLower(); break;
+        case 1: n += ascii.at(int(next(std::uint32_t(ascii.size())))); break;
+        default:
+            if (!n.isEmpty())
+                n[int(next(std::uint32_t(n.size())))] = ascii.at(int(next(std::uint32_t(ascii.size()))));
+        }
+        texts << n;
+    }
+    int asciiPairs = 0;
+    int ties = 0;
+    for (int i = 0; i + 1 < texts.size(); ++i) {
+        for (int j : {i + 1, int(next(std::uint32_t(texts.size())))}) {
+            const QString& a = texts.at(i);
+            const QString& b = texts.at(j);
+            const PathSigns fast = ShortcutSigns(a, b);
+            const PathSigns full = FullSigns(a, b);
+            const std::string what = Show(a).toStdString() + " vs " + Show(b).toStdString();
+            ASSERT_EQ(fast.withCase, full.withCase) << what;
+            ASSERT_EQ(fast.ignoringCase, full.ignoringCase) << what;
+            ASSERT_EQ(fast.utf8, full.utf8) << what;
+            ASSERT_EQ(fast.utf16, full.utf16) << what;
+            bool plain = true;
+            for (QChar c : a + b)
+                plain = plain && c.unicode() != 0 && c.unicode() < 0x80;
+            asciiPairs += plain;
+            ties += full.ignoringCase == 0 && a != b;
+        }
+    }
+    // The texts exercised the shortcut, its case ties and the full path.
+    EXPECT_GT(asciiPairs, 4000);
+    EXPECT_LT(asciiPairs, 11000);
+    EXPECT_GT(ties, 100);
 }
 
 } // namespace
