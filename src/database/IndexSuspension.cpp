@@ -12,17 +12,23 @@ namespace {
 
 const QString kRecordTable = QStringLiteral("Suspended Indexes");
 
+// Whether the record table has the definition columns: one left by an
+// earlier version (a crash between suspension and restoration) lacks them.
+bool RecordHasDefinitions(DbDatabase& db)
+{
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_table_info('Suspended Indexes') "
+                                        "WHERE name = 'Sql'"))
+               .toInt()
+        > 0;
+}
+
 void EnsureRecordTable(DbDatabase& db)
 {
     db.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS [Suspended Indexes] ([Sequence] INTEGER PRIMARY KEY, "
                               "[Table] TEXT, [Index] TEXT, [Fields] TEXT, [Primary] INTEGER, [Unique] INTEGER, "
                               "[Ignore Nulls] INTEGER, [Engine Name] TEXT, [Sql] TEXT)"));
-    // A record left by an earlier version (a crash between suspension and
-    // restoration) lacks the definition columns; its rows restore by fields.
-    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_table_info('Suspended Indexes') "
-                                     "WHERE name = 'Sql'"))
-            .toInt()
-        == 0) {
+    // An earlier version's record gains the columns; its rows restore by fields.
+    if (!RecordHasDefinitions(db)) {
         db.Execute(QStringLiteral("ALTER TABLE [Suspended Indexes] ADD COLUMN [Engine Name] TEXT"));
         db.Execute(QStringLiteral("ALTER TABLE [Suspended Indexes] ADD COLUMN [Sql] TEXT"));
     }
@@ -67,10 +73,7 @@ bool Restore(DbDatabase& db, const QString& table)
 {
     if (!db.HasTable(kRecordTable))
         return true;
-    const bool withSql = db.QueryValue(QStringLiteral("SELECT count(*) FROM pragma_table_info('Suspended Indexes') "
-                                                      "WHERE name = 'Sql'"))
-                             .toInt()
-        > 0;
+    const bool withSql = RecordHasDefinitions(db);
     const QList<QVariantList> rows = db.Query(
         QStringLiteral("SELECT [Sequence], [Table], [Index], [Fields], [Primary], [Unique], [Ignore Nulls], %1 "
                        "FROM [Suspended Indexes] WHERE ?1 = '' OR [Table] = ?1 ORDER BY [Sequence] DESC")
