@@ -69,6 +69,35 @@ constexpr int kHeaderTop = 6;
 constexpr int kBottomRowControls[] = {1181, 1185, 1208, 1184, 1183, 1993, 2065, 2064, 1111, 1114, 1656, 1248, 1242,
     1244, 1681};
 
+// Swallows the focus-out events that QWidget's destructor sends while it
+// closes a record view whose field has the focus. By then the derived view
+// is already destroyed, so the fields' handlers (a look-up on leaving the
+// number field, a page's save on leaving its field, an in-place editor's
+// commit) would run on a half-destroyed view. A child of the view: it lives
+// until QWidget's destructor deletes the children, after the close.
+class TeardownFocusGuard : public QObject
+{
+public:
+    explicit TeardownFocusGuard(QWidget* view)
+        : QObject(view)
+        , m_view(view)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusOut && event->type() != QEvent::FocusAboutToChange)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && (widget == m_view || m_view->isAncestorOf(widget));
+    }
+
+private:
+    QWidget* m_view;
+};
+
 } // namespace
 
 RecordViewHost& TheRecordViewHost()
@@ -97,7 +126,10 @@ CMyDaoRecordView::CMyDaoRecordView(CTamrixDoc* document, int viewKind, QWidget* 
     }
 }
 
-CMyDaoRecordView::~CMyDaoRecordView() = default;
+CMyDaoRecordView::~CMyDaoRecordView()
+{
+    new TeardownFocusGuard(this);
+}
 
 void CMyDaoRecordView::BuildHeader()
 {

@@ -677,6 +677,70 @@ TEST_F(RecordViewTest, ClosingSavesAndRemembersTheActivePage)
     EXPECT_EQ(Profile::GetProfileInt(QStringLiteral("Operation"), entry, -1), -5);
 }
 
+// A view destroyed while one of its fields has the focus: QWidget's
+// destructor closes the window and the field would lose the focus after the
+// derived view is gone. None of the fields' handlers may run then: not the
+// view's own, not a page's, not a page's event filter. Leaving the field
+// while the view lives runs each of them once, so the fixture can tell.
+TEST_F(RecordViewTest, AViewDestroyedWithAFocusedFieldRunsNoneOfItsLeavingHandlers)
+{
+    struct Counts {
+        int viewHandler = 0;
+        int pageHandler = 0;
+        int pageFilter = 0;
+    };
+    class FocusOutCounter : public QObject
+    {
+    public:
+        explicit FocusOutCounter(int& count, QObject* parent)
+            : QObject(parent)
+            , m_count(count)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusOut)
+                ++m_count;
+            return false;
+        }
+
+    private:
+        int& m_count;
+    };
+    for (const bool destroyFirst : {false, true}) {
+        SCOPED_TRACE(destroyFirst ? "destroyed with the focus" : "focus moved first");
+        Counts counts;
+        CResearchersTestView& v = Open();
+        QLineEdit* field = v.general->name;
+        QObject::connect(field, &QLineEdit::editingFinished, &v, [&counts] { ++counts.viewHandler; });
+        QObject::connect(field, &QLineEdit::editingFinished, v.general, [&counts] { ++counts.pageHandler; });
+        field->installEventFilter(new FocusOutCounter(counts.pageFilter, v.general));
+        v.show();
+        QApplication::setActiveWindow(&v);
+        field->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(field->hasFocus());
+        field->setText(QStringLiteral("Anne"));
+        if (!destroyFirst) {
+            v.general->surname->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(counts.viewHandler, 1);
+            EXPECT_EQ(counts.pageHandler, 1);
+            EXPECT_EQ(counts.pageFilter, 1);
+            view.reset();
+            continue;
+        }
+        view.reset();
+        QApplication::processEvents();
+        EXPECT_EQ(counts.viewHandler, 0);
+        EXPECT_EQ(counts.pageHandler, 0);
+        EXPECT_EQ(counts.pageFilter, 0);
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        // Nothing was saved by the way out either.
+        EXPECT_EQ(StoredName(ids[0]), QStringLiteral("Ann"));
+    }
+}
+
 // The header band: the browse-list button 10 pixels from the right edge,
 // the name field up to the button, controls of the bottom row 10 pixels
 // above the bottom edge, at every width.
