@@ -34,7 +34,7 @@ const QStringList kCitedRecords = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "2 SOUR @
     "4 DATE 1 JAN 1850", "4 TEXT Born to", "5 CONT John Bell", "3 _DETAIL", "4 _CREDIBILITY 3", "4 SEQUENCE 4",
     "4 NAME Ann /Bell/", "4 INDI @I2@", "5 NAME Bob /Bell/", "4 NOTE Read at the office", "1 DEAT", "2 SOUR Family Bible",
     "3 PAGE flyleaf", "1 NOTE Some text", "2 _SURETY 3", "2 SOUR @S1@", "1 RESI", "2 SOUR @S1@", "3 _DETAIL",
-    "4 NOTE See [I2] for this", "0 @I2@ INDI", "1 NAME Bob /Bell/", "1 FAMS @F1@", "1 CHAN", "2 DATE 4 APR 2020", "1 SOUR @S1@", "2 QUAY 99999",
+    "4 NOTE See [I1] for this", "0 @I2@ INDI", "1 NAME Bob /Bell/", "1 FAMS @F1@", "1 CHAN", "2 DATE 4 APR 2020", "1 SOUR @S1@", "2 QUAY 99999",
     "0 @F1@ FAM", "1 HUSB @I2@", "1 MARR", "2 DATE 1849", "2 SOUR @S1@", "3 PAGE folio 40", "1 SOUR @S1@",
     "0 @S1@ SOUR", "1 TITL Parish register"};
 
@@ -214,11 +214,11 @@ TEST_F(GedcomImportRowsTest, PreparedCitationsEqualTheRecordsetsCitations)
     EXPECT_EQ(value(QStringLiteral("SELECT [Support] FROM [Citations] WHERE [Ind Ref] = %1 AND [Data Item Code] = 0 AND "
                                   "[Data Item Ref] = %1").arg(bob)).toString(),
         QStringLiteral("255"));
-    // The stale link of the first citation's number is gone; the lead text
-    // with a field code is kept as written.
+    // The stale links of the first numbers are gone; a lead text with a
+    // field code is kept as written.
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Field Codes Link] WHERE [Ref] = 7")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Note] = 'Born at home'")).toInt(), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Lead Text] = 'See [I2] for this'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Lead Text] = 'See [I1] for this'")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Change Date] IS NULL")).toInt(), 0);
     // Bob's own citation carries his record's change date.
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Change Date] < 45000 AND [Ind Ref] = %1")
