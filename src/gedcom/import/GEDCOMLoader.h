@@ -85,7 +85,7 @@ public:
     const QString& GetRateText() const { return m_rateText; }
     int GetIndividualsOpened() const { return m_individualsOpened; }
     int GetFamiliesOpened() const { return m_familiesOpened; }
-    // New events and notes go through prepared statements (the default);
+    // New events, names, notes and citations go through prepared statements (the default);
     // switched off, every row is saved through its recordset: the rows the
     // statements must equal.
     static void UsePreparedRows(bool on);
@@ -364,6 +364,8 @@ private:
     // longer than its column).
     int InsertNewName(int options);
     bool InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text);
+    // A new citation without field codes in its texts; the set leaves its add.
+    bool InsertNewCitation(CCitationsSet& citation);
 
     // Change dates (CHAN) of records.
     bool HandleChangeLine(int tag);
@@ -551,6 +553,11 @@ private:
     bool m_inlineSource = false;
     QString m_citedEventText;
     QList<int> m_excerptCitations;
+    // The citation numbers that links of lead texts and rationales name,
+    // read at the first new citation.
+    std::optional<QSet<int>> m_citationTextLinks;
+    // The note numbers that links name, read at the first new note.
+    std::optional<QSet<int>> m_noteLinks;
     // Names a citation's _DETAIL gives: the citation, its slot (1 the
     // cited person, 2 and 3 the other individuals) and the name's text.
     struct DetailName

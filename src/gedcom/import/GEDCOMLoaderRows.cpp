@@ -12,6 +12,7 @@
 #include "foundation/NullValues.h"
 #include "foundation/RichText.h"
 #include "foundation/SortDate.h"
+#include "model/CitationsSet.h"
 #include "model/EventTagsSet.h"
 #include "model/EventsSet.h"
 #include "model/FieldCodesLinkSet.h"
@@ -47,6 +48,20 @@ void BindStamp(DbStatement& statement, int index, const DbDateTime& stamp)
     else
         statement.Bind(index, QVariant::fromValue(stamp));
 }
+
+// A Long member the row never set (the engine's null): the column's own
+// default, 0 or null.
+void BindLongOrNull(DbStatement& statement, int index, qint32 value)
+{
+    if (value == NO_VALUE)
+        statement.BindNull(index);
+    else
+        statement.BindInt64(index, value);
+}
+
+// The data-item codes of an event's parts, whose citations also name the event.
+constexpr int kFirstEventItem = 16;
+constexpr int kLastEventItem = 30;
 
 bool HasFieldCode(const QString& text)
 {
@@ -219,14 +234,72 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     // A number taken again from a note deleted before may still have links.
-    DbStatement& links = m_db->CachedStatement(
-        QStringLiteral("SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] = 'N' AND [Note Ref] = ? LIMIT 1"));
-    links.BindInt64(1, id);
-    const bool linked = links.Step();
-    links.Reset();
-    if (linked || HasFieldCode(text)) {
+    // The notes' links are read once (the table has no index to look them up
+    // by): during the load only notes already written gain links, and every
+    // new note takes a number above theirs.
+    if (!m_noteLinks) {
+        m_noteLinks.emplace();
+        for (const QVariantList& row : m_db->Query(
+                 QStringLiteral("SELECT DISTINCT [Note Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = 'N'")))
+            m_noteLinks->insert(row.value(0).toInt());
+    }
+    if (m_noteLinks->contains(id) || HasFieldCode(text)) {
         CFieldCodesLinkSet sync(m_db);
         sync.SyncLinksForText(QStringLiteral("N"), id, text, CFieldCodesLinkSet::kRepair);
     }
+    return true;
+}
+
+bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
+{
+    // Field codes in the lead text or the rationale are linked by the save.
+    if (!g_preparedRows || citation.GetEditMode() != dbEditAdd || citation.m_ID == NO_VALUE || citation.m_ID <= 0
+        || HasFieldCode(citation.m_LeadText) || HasFieldCode(citation.m_Rationale))
+        return false;
+    // A number taken again from a citation deleted before may still have
+    // links, which the save repairs. The links of citations' texts are read
+    // once (the table has no index to look them up by): during the load only
+    // the saves of citations already written add such links.
+    if (!m_citationTextLinks) {
+        m_citationTextLinks.emplace();
+        for (const QVariantList& row : m_db->Query(QStringLiteral(
+                 "SELECT DISTINCT [Note Ref] FROM [Field Codes Link] WHERE [Note Ref Type] IN ('TL', 'TR')")))
+            m_citationTextLinks->insert(row.value(0).toInt());
+    }
+    if (m_citationTextLinks->contains(citation.m_ID))
+        return false;
+    qint32 eventRef = citation.m_EventRef;
+    if (LongOrDefault(eventRef) == 0 && citation.m_DataItemCode >= kFirstEventItem
+        && citation.m_DataItemCode <= kLastEventItem)
+        eventRef = citation.m_DataItemRef;
+
+    DbStatement& insert = m_db->CachedStatement(QStringLiteral(
+        "INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], "
+        "[Ind Ref3], [Name Ref], [Name Ref2], [Name Ref3], [Event Ref], [Source Ref], [Flags], [Where In Source], "
+        "[Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], [Support], [Credibility], [Change Date]) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int column = 0;
+    insert.BindInt64(++column, citation.m_ID);
+    for (const qint32 number : {citation.m_DataItemCode, citation.m_DataItemRef, citation.m_Sequence,
+             citation.m_IndRef, citation.m_IndRef2, citation.m_IndRef3})
+        insert.BindInt64(++column, LongOrDefault(number));
+    // The name references have no default: a name never set stays null.
+    for (const qint32 number : {citation.m_NameRef, citation.m_NameRef2, citation.m_NameRef3})
+        BindLongOrNull(insert, ++column, number);
+    for (const qint32 number : {eventRef, citation.m_SourceRef, citation.m_Flags})
+        insert.BindInt64(++column, LongOrDefault(number));
+    for (const QString* text :
+        {&citation.m_WhereInSource, &citation.m_LeadText, &citation.m_Rationale, &citation.m_ExcerptText})
+        BindText(insert, ++column, *text);
+    insert.BindInt64(++column, citation.m_Exclude ? 1 : 0);
+    insert.BindInt64(++column, LongOrDefault(citation.m_Researcher));
+    insert.BindInt64(++column, citation.m_Support);
+    insert.BindInt64(++column, citation.m_Credibility);
+    // The record's change date, as the save keeping stamps writes it.
+    BindStamp(insert, ++column, m_recordChange);
+    // The set leaves its add first, as for an event.
+    citation.CancelUpdate();
+    insert.Execute();
+    insert.Reset();
     return true;
 }

@@ -633,12 +633,15 @@ void CGEDCOMLoader::CompleteCitation(int level)
     }
     if (citation.m_Researcher == 0)
         citation.m_Researcher = m_stampResearcher;
-    citation.m_UpdateOptions |= kUpdateKeepStamps;
-    citation.m_ChangeDate = m_recordChange;
-    citation.Update();
-    citation.m_UpdateOptions &= ~kUpdateKeepStamps;
+    const int id = citation.m_ID;
+    if (!InsertNewCitation(citation)) {
+        citation.m_UpdateOptions |= kUpdateKeepStamps;
+        citation.m_ChangeDate = m_recordChange;
+        citation.Update();
+        citation.m_UpdateOptions &= ~kUpdateKeepStamps;
+    }
     if (m_citationLevel > 1)
-        m_citedLevels.append({citation.m_ID, m_citationLevel});
+        m_citedLevels.append({id, m_citationLevel});
     m_citationLevel = -1;
 }
 

@@ -22,6 +22,17 @@
 
 namespace {
 
+// The engine counts every allocation it makes under a process-wide lock
+// unless told not to before it starts; nothing here reads those counts, and
+// a bulk write makes millions of allocations. The first open or file-system
+// look-up starts the engine; once it runs, the engine refuses the setting and
+// nothing changes.
+void ConfigureEngineOnce()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
+}
+
 QString savepointName(int level)
 {
     return QStringLiteral("tmr_level_%1").arg(level);
@@ -169,6 +180,7 @@ QByteArray DbDatabase::ReadFileStart(const QString& path, int bytes, qint64* fil
 {
     if (fileSize)
         *fileSize = -1;
+    ConfigureEngineOnce(); // the look-up of the file system starts the engine
     sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
     if (!vfs || bytes <= 0)
         return QByteArray();
@@ -269,6 +281,7 @@ void DbDatabase::RemoveWithJournals(const QString& path)
 
 void DbDatabase::Connect(const QString& path, int options, bool create)
 {
+    ConfigureEngineOnce();
     Close();
     const bool readOnly = (options & kDbOpenReadOnly) != 0;
     m_changedElsewhere = !create && !CarriesCloseStamp(path);

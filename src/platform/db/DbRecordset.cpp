@@ -248,6 +248,13 @@ void DbRecordset::Bind()
             throw DbException(kDbErrItemNotFound, m_bindings[b].column);
         m_columns[column].binding = b;
     }
+    // The members by address, each to the first column that writes it: the
+    // setters of a row ask for a member's column at every field.
+    m_columnOfMember.clear();
+    for (int c = 0; c < int(m_columns.size()); ++c) {
+        if (m_columns[c].binding >= 0)
+            m_columnOfMember.try_emplace(m_bindings[m_columns[c].binding].member, c);
+    }
 }
 
 void DbRecordset::Close()
@@ -261,6 +268,7 @@ void DbRecordset::Close()
     m_columns.clear();
     m_columnByName.clear();
     m_bindings.clear();
+    m_columnOfMember.clear();
     m_indexes.clear();
     m_primaryColumns.clear();
     m_keyColumns.clear();
@@ -304,10 +312,8 @@ DbFieldInfo DbRecordset::GetFieldInfo(int index) const
 
 int DbRecordset::ColumnOfMember(const void* member) const
 {
-    for (int c = 0; c < int(m_columns.size()); ++c) {
-        if (m_columns[c].binding >= 0 && m_bindings[m_columns[c].binding].member == member)
-            return c;
-    }
+    if (const auto it = m_columnOfMember.find(member); it != m_columnOfMember.end())
+        return it->second;
     throw DbException(kDbErrItemNotFound, QStringLiteral("(bound member)"));
 }
 

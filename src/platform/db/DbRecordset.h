@@ -228,6 +228,7 @@ private:
     std::vector<Column> m_columns;
     std::vector<DbFieldExchange::Binding> m_bindings;
     QHash<QString, int> m_columnByName; // lower-case name -> column
+    std::unordered_map<const void*, int> m_columnOfMember; // bound member -> its first column
 
     DbIndexInfo m_index;
     std::vector<int> m_keyColumns; // columns of the current index

@@ -1,7 +1,8 @@
 // The rows the import writes through its prepared statements equal the rows
 // the recordsets' saves write for the same file: every column of every name,
 // event and note, with the participant rules of couple and parent tags, estimates,
-// ages, places, stamps, new tags, continued notes and field codes.
+// ages, places, stamps, new tags, continued notes and field codes; and every
+// column of every citation.
 #include "gedcom/GEDCOMImportSupport.h"
 
 #include "gedcom/import/GEDCOMLoader.h"
@@ -25,6 +26,17 @@ const QStringList kRecords = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "1 SEX F", "1 
     "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@", "1 CHIL @I1@", "1 MARR", "2 DATE 1849", "2 PLAC Leeds, Yorkshire, England",
     "2 AGE 25", "2 NOTE Married in the rain", "1 DIV", "1 NOTE A family note", "1 CHAN", "2 DATE 5 MAY 2021",
     "0 @F2@ FAM", "1 HUSB @I2@", "1 MARR", "2 DATE 1880", "1 ENGA", "2 DATE 1879"};
+
+// Citations of every kind of item, with the columns a citation's lines set;
+// the one whose lead text holds a field code goes through the save.
+const QStringList kCitedRecords = {"0 @I1@ INDI", "1 NAME Ann /Bell/", "2 SOUR @S1@", "3 PAGE name page",
+    "1 SOUR @S1@", "2 PAGE p. 3", "2 QUAY 2", "1 BIRT", "2 DATE 1850", "2 NOTE Born at home", "2 SOUR @S1@", "3 PAGE folio 12", "3 DATA",
+    "4 DATE 1 JAN 1850", "4 TEXT Born to", "5 CONT John Bell", "3 _DETAIL", "4 _CREDIBILITY 3", "4 SEQUENCE 4",
+    "4 NAME Ann /Bell/", "4 INDI @I2@", "5 NAME Bob /Bell/", "4 NOTE Read at the office", "1 DEAT", "2 SOUR Family Bible",
+    "3 PAGE flyleaf", "1 NOTE Some text", "2 _SURETY 3", "2 SOUR @S1@", "1 RESI", "2 SOUR @S1@", "3 _DETAIL",
+    "4 NOTE See [I1] for this", "0 @I2@ INDI", "1 NAME Bob /Bell/", "1 FAMS @F1@", "1 CHAN", "2 DATE 4 APR 2020", "1 SOUR @S1@", "2 QUAY 99999",
+    "0 @F1@ FAM", "1 HUSB @I2@", "1 MARR", "2 DATE 1849", "2 SOUR @S1@", "3 PAGE folio 40", "1 SOUR @S1@",
+    "0 @S1@ SOUR", "1 TITL Parish register"};
 
 class GedcomImportRowsTest : public GedcomImportTest
 {
@@ -71,6 +83,22 @@ public:
             QStringLiteral("[ID], [Ref Type], [Ref], [Note Type], [Flags], [Note], [Researcher], typeof([Researcher]), "
                            "[Change Date] IS NULL"));
     }
+    static QStringList citations(DbDatabase& in)
+    {
+        return dump(in, QStringLiteral("Citations"),
+            QStringLiteral("[ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Ind Ref2], [Ind Ref3], "
+                           "[Name Ref], [Name Ref2], [Name Ref3], [Event Ref], [Source Ref], [Flags], "
+                           "[Where In Source], [Lead Text], [Rationale], [Excerpt Text], [Exclude], [Researcher], "
+                           "[Support], [Credibility], typeof([Sequence]), typeof([Name Ref]), typeof([Flags]), "
+                           "typeof([Exclude]), typeof([Support]), typeof([Researcher]), "
+                           "CASE WHEN [Change Date] > 45000 THEN 'import time' ELSE [Change Date] END"));
+    }
+    // Every link of a field code.
+    static QStringList codeLinks(DbDatabase& in)
+    {
+        return dump(in, QStringLiteral("Field Codes Link"),
+            QStringLiteral("rowid AS [ID], [Ref Type], [Ref], [Note Ref Type], [Note Ref]"));
+    }
     // The links with the text of the note that holds them.
     static QStringList links(DbDatabase& in)
     {
@@ -83,11 +111,11 @@ public:
         return out;
     }
     // The file imported into a database with a current researcher.
-    void ImportInto(CTamrixDoc& target)
+    void ImportInto(CTamrixDoc& target, const QStringList& records = kRecords)
     {
         target.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (1, 'Ray')"));
         target.SetCurrentResearcher(1);
-        ASSERT_EQ(Analyse(File(kRecords)), GedcomOpenResult::Analysed);
+        ASSERT_EQ(Analyse(File(records)), GedcomOpenResult::Analysed);
         ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, target, false)) << logText();
         EXPECT_TRUE(NoDanglingReferences(*target.GetDatabase()));
     }
@@ -144,6 +172,61 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Researcher] = 1")).toInt(), savedNotes.size());
 }
 
+TEST_F(GedcomImportRowsTest, PreparedCitationsEqualTheRecordsetsCitations)
+{
+    CTamrixDoc saved;
+    saved.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(saved.OnNewDocument(dir.filePath(QStringLiteral("Saved.tdb"))));
+    // Links left by a citation and a note deleted before, on the numbers the
+    // first imported citation and note take: the saves repair them away, by
+    // either path.
+    for (CTamrixDoc* target : {&saved, &doc}) {
+        for (const char* kind : {"TL", "N"}) {
+            target->GetDatabase()->Execute(QStringLiteral(
+                "INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) VALUES ('I', 7, ?1, "
+                "(SELECT ifnull(max(seq), 0) + 1 FROM sqlite_sequence WHERE name = iif(?1 = 'N', 'Notes', "
+                "'Citations')))"),
+                {QString::fromLatin1(kind)});
+        }
+    }
+    ASSERT_EQ(codeLinks(*saved.GetDatabase()).size(), 2);
+    CGEDCOMLoader::UsePreparedRows(false);
+    ImportInto(saved, kCitedRecords);
+    CGEDCOMLoader::UsePreparedRows(true);
+    ImportInto(doc, kCitedRecords);
+    DbDatabase& other = *saved.GetDatabase();
+    const QStringList savedCitations = citations(other);
+    ASSERT_EQ(savedCitations.size(), 9) << savedCitations.join(u'\n').toStdString();
+    EXPECT_EQ(citations(*db), savedCitations);
+    EXPECT_EQ(codeLinks(*db), codeLinks(other));
+
+    // The columns the lines set, seen once.
+    const int ann = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Ann%'")).toInt();
+    const int bob = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Bob%'")).toInt();
+    const int birth = value(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT'")).toInt();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Data Item Code] || '|' || [Data Item Ref] || '|' || [Event Ref] || '|' || "
+                                  "[Ind Ref] || '|' || [Ind Ref2] || '|' || [Sequence] || '|' || [Credibility] || '|' || "
+                                  "(SELECT count(*) FROM [Excerpts] x WHERE x.[Citation Ref] = c.[ID]) || '|' || [Lead Text] || "
+                                  "'|' || ([Name Ref] > 0) || '|' || ([Name Ref2] > 0) || '|' || typeof([Name Ref3]) "
+                                  "FROM [Citations] c "
+                                  "WHERE [Where In Source] LIKE 'folio 12%'")).toString(),
+        QStringLiteral("16|%1|%1|%2|%3|4|3|1|Read at the office|1|1|null").arg(birth).arg(ann).arg(bob));
+    EXPECT_EQ(value(QStringLiteral("SELECT [Support] FROM [Citations] WHERE [Ind Ref] = %1 AND [Data Item Code] = 0 AND "
+                                  "[Data Item Ref] = %1").arg(bob)).toString(),
+        QStringLiteral("255"));
+    // The stale links of the first numbers are gone; a lead text with a
+    // field code is kept as written.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Field Codes Link] WHERE [Ref] = 7")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Note] = 'Born at home'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Lead Text] = 'See [I1] for this'")).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Change Date] IS NULL")).toInt(), 0);
+    // Bob's own citation carries his record's change date.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Citations] WHERE [Change Date] < 45000 AND [Ind Ref] = %1")
+                        .arg(bob))
+                  .toInt(),
+        1);
+}
+
 TEST_F(GedcomImportRowsTest, AFailedRowWriteLeavesTheDatabaseAsItWas)
 {
     const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] {
@@ -153,6 +236,12 @@ TEST_F(GedcomImportRowsTest, AFailedRowWriteLeavesTheDatabaseAsItWas)
         return imported;
     });
     EXPECT_GT(writes, 20);
+}
+
+TEST_F(GedcomImportRowsTest, AFailedCitationWriteLeavesTheDatabaseAsItWas)
+{
+    const int writes = ExpectAllOrNothingAtEveryWrite(*db, [&] { return Import(File(kCitedRecords)); });
+    EXPECT_GT(writes, 10);
 }
 
 // The people the import writes get the name words the triggers would give

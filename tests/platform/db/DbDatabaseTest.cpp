@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -62,6 +64,22 @@ TEST_F(DbDatabaseTest, CreateMarksFileAndExecuteBindsParameters)
     DbDatabase again;
     again.Open(path(), kDbOpenRequireFamilyId);
     EXPECT_EQ(again.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 2);
+}
+
+// The engine is told to keep no counts of its allocations (each count takes a
+// process-wide lock) before it first starts: whatever rows are written, the
+// memory it reports in use stays 0.
+TEST_F(DbDatabaseTest, TheEngineKeepsNoAllocationCounts)
+{
+    DbDatabase db;
+    createPeople(db);
+    db.BeginTrans();
+    for (int i = 0; i < 200; ++i)
+        db.Execute(QStringLiteral("INSERT INTO [People] ([Name], [Age]) VALUES (?, ?)"), {QStringLiteral("P%1").arg(i), i});
+    db.CommitTrans();
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 200);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+    EXPECT_EQ(sqlite3_memory_highwater(0), 0);
 }
 
 TEST_F(DbDatabaseTest, MappedErrorNumbersFromFailingOperations)

@@ -632,4 +632,37 @@ TEST_F(DbRecordsetTest, CloseOfDatabaseClosesRecordsets)
     EXPECT_FALSE(rs.IsOpen());
 }
 
+// The setters find each bound member's column by its address, the first
+// and the last bound as well as those between; an address bound to no
+// column is refused.
+TEST_F(DbRecordsetTest, EveryBoundMemberIsFoundByItsAddress)
+{
+    EventsSet rs(&m_db);
+    rs.Open(dbOpenTable);
+    rs.AddNew();
+    const void* members[] = {&rs.m_ID, &rs.m_Primary, &rs.m_SortDate, &rs.m_Tag, &rs.m_Place, &rs.m_Class,
+        &rs.m_Private, &rs.m_Weight, &rs.m_ChangeDate, &rs.m_Marks};
+    for (const void* member : members) {
+        EXPECT_FALSE(rs.IsFieldDirty(member));
+        rs.SetFieldDirty(member);
+        EXPECT_TRUE(rs.IsFieldDirty(member));
+    }
+    rs.CancelUpdate();
+    rs.AddNew();
+    rs.m_ID = 7;
+    rs.m_Primary = 3;
+    rs.m_Tag = QStringLiteral("BIRT");
+    rs.SetFieldNull(&rs.m_Tag);
+    EXPECT_TRUE(rs.IsFieldNull(&rs.m_Tag));
+    EXPECT_FALSE(rs.IsFieldNull(&rs.m_ID));
+    EXPECT_FALSE(rs.IsFieldNull(&rs.m_Primary));
+    rs.Update();
+    EXPECT_EQ(m_db.QueryValue(QStringLiteral("SELECT [ID] || '|' || [Primary] || '|' || typeof([Tag]) FROM [Events]"))
+                  .toString(),
+        QStringLiteral("7|3|null"));
+    qint32 unbound = 0;
+    EXPECT_EQ(errorOf([&] { rs.IsFieldNull(&unbound); }), kDbErrItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs.SetFieldDirty(&unbound); }), kDbErrItemNotFound);
+}
+
 } // namespace
