@@ -429,6 +429,16 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
     return count;
 }
 
+// The text the name words' triggers split into words besides the name, of a
+// person's search form and name (NULL when they take none): the search form
+// without its surname marks, unless it is the name's in capitals.
+QString SearchNameWordsSource(const QString& searchName, const QString& name)
+{
+    return QStringLiteral("CASE WHEN replace(%1, '/', '') IS NOT upper(replace(%2, '/', '')) "
+                          "THEN replace(%1, '/', '') END")
+        .arg(searchName, name);
+}
+
 // The name, surname, hidden-name bit and search columns of every individual,
 // composed from its names as CIndividualsSet::UpdateSearchFields composes
 // them, from one reading of the names and one of the individuals (both in
@@ -439,8 +449,13 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
     DbStatement& names = db.CachedStatement(QStringLiteral(
         "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
         "WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
-    DbStatement& people = db.CachedStatement(QStringLiteral(
-        "SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname] FROM [Individuals] ORDER BY [ID]"));
+    DbStatement& people = db.CachedStatement(
+        QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], ")
+        + SearchNameWordsSource(QStringLiteral("[Search Name]"), QStringLiteral("[Name]"))
+        + QStringLiteral(" FROM [Individuals] ORDER BY [ID]"));
+    // The same for the values a row is about to be given (NULL for empty).
+    DbStatement& newWordsSource = db.CachedStatement(
+        QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
     struct Change
     {
         qint64 id;
@@ -449,7 +464,8 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         int surety;
         QString searchName;
         QString searchSurname;
-        bool nameForms; // the name or its search form changes: the person's words do
+        bool nameForms; // the name or its search form is written anew: the words' trigger would run
+        bool newWords; // and the words it would make differ
     };
     QList<Change> changed;
     int count = 0;
@@ -495,8 +511,23 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         const auto rewritten = [&people](int column, const QString& value) {
             return value.isEmpty() ? !people.IsNull(column) : people.IsNull(column) || people.Text(column) != value;
         };
+        // The words come from the name and from the search form unless it
+        // is the name in capitals: a search form written anew whose words
+        // the triggers would take the same way leaves the words as they are
+        // (a first rebuild fills in the search forms of names in plain
+        // letters, which add no words).
         const bool nameForms = rewritten(1, name) || rewritten(4, writtenSearchName);
-        changed.append({person, name, surname, surety, writtenSearchName, searchSurname.left(kMaxNameLength), nameForms});
+        bool newWords = rewritten(1, name);
+        if (!newWords && nameForms) {
+            const auto orNull = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
+            newWordsSource.Bind(1, orNull(writtenSearchName));
+            newWordsSource.Bind(2, orNull(name));
+            const QVariant written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
+            newWordsSource.Reset();
+            const QVariant stored = people.IsNull(6) ? QVariant() : QVariant(people.Text(6));
+            newWords = written.isNull() != stored.isNull() || (!written.isNull() && written.toString() != stored.toString());
+        }
+        changed.append({person, name, surname, surety, writtenSearchName, searchSurname.left(kMaxNameLength), nameForms, newWords});
     }
     names.Reset();
     people.Reset();
@@ -505,14 +536,16 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
             QStringLiteral("Search Surname"), QStringLiteral("Sex")});
     // A first rebuild of a file rewrites every person's name: the words'
     // trigger would split each name apart and keep the word index up row by
-    // row. They are made once for the people whose names changed instead,
+    // row. They are made once for the people whose words change instead,
     // inside the rebuild's transaction (a rollback puts the triggers back).
     QList<int> renamed;
+    bool formsWritten = false;
     for (const Change& change : std::as_const(changed)) {
-        if (change.nameForms)
+        formsWritten = formsWritten || change.nameForms;
+        if (change.newWords)
             renamed.append(int(change.id));
     }
-    const bool wordsOff = !renamed.isEmpty() && CFamilySchema::TakeOffNameWordsTriggers(db);
+    const bool wordsOff = formsWritten && CFamilySchema::TakeOffNameWordsTriggers(db);
     DbStatement& write = db.CachedStatement(QStringLiteral(
         "UPDATE [Individuals] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), [Surety] = ?4, "
         "[Search Name] = NULLIF(?5, ''), [Search Surname] = NULLIF(?6, ''), "

@@ -153,6 +153,8 @@ CIndNamesSet::CIndNamesSet(DbDatabase* database)
 {
 }
 
+CIndNamesSet::~CIndNamesSet() = default;
+
 QString CIndNamesSet::SearchForm(const QString& text)
 {
     return FoldedUpper(text);
@@ -1850,8 +1852,9 @@ int CIndNamesSet::FindIndividual(const QString& text, int excluded1, int exclude
     request.options = options;
 
     DbDatabase* db = GetDatabase();
-    CIndividualsSet ownSet(db);
-    CIndividualsSet* people = individuals ? individuals : &ownSet;
+    if (!individuals && !m_findPeople)
+        m_findPeople = std::make_unique<CIndividualsSet>(db);
+    CIndividualsSet* people = individuals ? individuals : m_findPeople.get();
     if (!people->IsOpen())
         people->Open(kDbOpenDefault);
     int result = 0;

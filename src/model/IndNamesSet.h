@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
 class CIndividualsSet;
 struct EmbeddedName;
 struct NameSplit;
@@ -51,6 +53,7 @@ public:
     };
 
     explicit CIndNamesSet(DbDatabase* database);
+    ~CIndNamesSet() override;
 
     QString GetDefaultSQL() const override;
     void DoFieldExchange(DbFieldExchange& fx) override;
@@ -286,4 +289,9 @@ private:
     QString NameForm() const;
     bool SeekNames(const QString& index, const QVariantList& key);
     int DeleteNameRows(const QList<int>& ids);
+
+    // The people FindIndividual reads when its caller gives none: made at
+    // the first call and kept with this set, on the same database (which
+    // closes it with this set's own statements).
+    std::unique_ptr<CIndividualsSet> m_findPeople;
 };

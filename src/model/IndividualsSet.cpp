@@ -154,8 +154,25 @@ int CIndividualsSet::IssueNewID()
     // person left behind (a mark, a copied id, a reference another program
     // kept) must never attach to a newcomer. The file remembers the highest
     // issued id; it is written before the row, so a save that fails only
-    // skips an id.
-    const int id = std::max(std::max(GetMaxID(), 0), IssuedID()) + 1;
+    // skips an id. Both highest ids are read afresh for every new person
+    // (other writers on this connection add people too), through statements
+    // prepared once: a bulk save adds people by the thousand.
+    DbDatabase* db = GetDatabase();
+    int id = 0;
+    if (HasIssuedIDStore()) {
+        DbStatement& highest = db->CachedStatement(QStringLiteral(
+            "SELECT max(coalesce((SELECT max([ID]) FROM [Individuals]), 0), "
+            "coalesce((SELECT max(seq) FROM sqlite_sequence WHERE name = 'Individuals'), 0))"));
+        if (highest.Step())
+            id = int(highest.Int64(0));
+        highest.Reset();
+    } else {
+        DbStatement& highest = db->CachedStatement(QStringLiteral("SELECT max([ID]) FROM [Individuals]"));
+        if (highest.Step() && !highest.IsNull(0))
+            id = int(highest.Int64(0));
+        highest.Reset();
+    }
+    id = std::max(id, 0) + 1;
     RememberIssuedID(id);
     return id;
 }
@@ -166,9 +183,11 @@ int CIndividualsSet::IssueNewID()
 // settings row's stored layout.
 bool CIndividualsSet::HasIssuedIDStore()
 {
-    return GetDatabase()
-        ->QueryValue(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"))
-        .isValid();
+    DbStatement& store = GetDatabase()->CachedStatement(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"));
+    const bool found = store.Step();
+    store.Reset();
+    return found;
 }
 
 int CIndividualsSet::IssuedID()
@@ -185,8 +204,15 @@ void CIndividualsSet::RememberIssuedID(int id)
     if (id <= 0 || !HasIssuedIDStore())
         return;
     DbDatabase* db = GetDatabase();
-    if (db->Execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = 'Individuals'"), {id}) == 0)
-        db->Execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Individuals', ?1)"), {id});
+    DbStatement& raise =
+        db->CachedStatement(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = 'Individuals'"));
+    raise.BindInt64(1, id);
+    if (raise.Execute() == 0) {
+        DbStatement& first =
+            db->CachedStatement(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('Individuals', ?1)"));
+        first.BindInt64(1, id);
+        first.Execute();
+    }
 }
 
 void CIndividualsSet::Update()
@@ -224,8 +250,13 @@ void CIndividualsSet::Update()
 int CIndividualsSet::FlagId(const QString& tag, int nameString, int definitionString, bool add)
 {
     DbDatabase* db = GetDatabase();
-    const QVariant found = db->QueryValue(
-        QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = ? ORDER BY [ID] LIMIT 1"), {tag});
+    // Asked at every new person's save: prepared once, read afresh each
+    // time (the user may rename or delete the flag between saves).
+    DbStatement& lookup = db->CachedStatement(
+        QStringLiteral("SELECT [Flag ID] FROM [Flag Names] WHERE [Tag] = ? ORDER BY [ID] LIMIT 1"));
+    lookup.Bind(1, tag);
+    const QVariant found = lookup.Step() ? lookup.Value(0) : QVariant();
+    lookup.Reset();
     if (found.isValid())
         return found.toInt();
     if (!add)

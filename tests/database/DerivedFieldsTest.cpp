@@ -157,6 +157,9 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     exec("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Search Name], [Search Surname], [Sex]) "
          "VALUES (20, 'Kept /Row/', 'Row', 'KEPT /ROW/', 'ROW', 'F')");
     exec("INSERT INTO [Individual Name Words] ([Word], [Ind ID]) VALUES ('Leftover', 20)");
+    // 12 only gets its search form, the name in capitals: no word changes,
+    // so its words are not made again (its leftover stays).
+    exec("INSERT INTO [Individual Name Words] ([Word], [Ind ID]) VALUES ('Leftover', 12)");
     ASSERT_TRUE(doc->OpenRecordsets());
     // The indexes of the tables rewritten whole are taken off for the writes
     // and are all back after them.
@@ -173,19 +176,40 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     EXPECT_EQ(indexes(), indexesBefore);
     EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-    // 1's search form was stale, 12 had none: both renamed. The search
-    // forms give no words of their own where they are the names in
-    // capitals; 1's has its first word without the accent, so its words
-    // stand again under that first word.
+    // 1's search form was stale: renamed. The search forms give no words of
+    // their own where they are the names in capitals; 1's has its first word
+    // without the accent, so its words stand again under that first word.
     EXPECT_EQ(words(), (QStringList{QStringLiteral("1:SMITH:JOHN"), QStringLiteral("1:Smith:J\u00f6hn"),
                            QStringLiteral("2:Jones:Mary"), QStringLiteral("3:Smith:Tom"), QStringLiteral("12:Lee:Ann"),
-                           QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept")}))
+                           QStringLiteral("12:Leftover:"), QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept")}))
         << words().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     exec("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2");
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Word], ' ') FROM (SELECT [Word] FROM [Individual Name Words] "
                                    "WHERE [Ind ID] = 2 ORDER BY [Word])")).toString(),
         QStringLiteral("Ann Jones"));
+}
+
+// A rebuild that only fills in the search forms of names in plain letters
+// (the name in capitals: no words of its own) leaves every word as it is,
+// also while the rows are written.
+TEST_F(DerivedFieldsTest, SearchFormsThatAddNoWordsLeaveTheWordsAsTheyAre)
+{
+    ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+    exec("UPDATE [Individuals] SET [Search Name] = NULL WHERE [ID] IN (3, 12)");
+    exec("INSERT INTO [Individual Name Words] ([Word], [Ind ID]) VALUES ('Leftover', 12)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+    EXPECT_EQ(text("SELECT group_concat([Search Name], '|') FROM (SELECT [Search Name] FROM [Individuals] "
+                   "WHERE [ID] IN (3, 12) ORDER BY [ID])"),
+        QStringLiteral("TOM /SMITH/|ANN /LEE/"));
+    EXPECT_EQ(text("SELECT group_concat([Word] || ':' || [First], ' ') FROM (SELECT * FROM [Individual Name Words] "
+                   "WHERE [Ind ID] = 12 ORDER BY [Word])"),
+        QStringLiteral("Lee:Ann Leftover:"));
+    EXPECT_EQ(text("SELECT group_concat([Word] || ':' || [First], ' ') FROM (SELECT * FROM [Individual Name Words] "
+                   "WHERE [Ind ID] = 3 ORDER BY [Word])"),
+        QStringLiteral("Smith:Tom"));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
 }
 
 TEST_F(DerivedFieldsTest, TheSinglePassGivesTheRowsOfTheRecordByRecordPass)

@@ -517,6 +517,26 @@ TEST_F(NameLookupTest, FindIndividualResolvesNumbersNamesAndAmbiguity)
     EXPECT_EQ(names.FindIndividual(QStringLiteral("John /Smith/"), 0, 0, 0, QString(), &people, QString(), 0), -1);
 }
 
+TEST_F(NameLookupTest, FindIndividualWithoutACallersPeopleSeesEveryChangeBetweenCalls)
+{
+    // The names set keeps the people it reads between calls: each call
+    // still sees the people as they are now.
+    CIndNamesSet names(db);
+    EXPECT_EQ(names.FindIndividual(QString::number(mary), 0, 0, 0, QString(), nullptr, QString(), 0), mary);
+    EXPECT_EQ(names.FindIndividual(QStringLiteral("Mary Jones"), 0, 0, 0, QString(), nullptr, QString(), 0), mary);
+    // A person added through the recordsets, and one written by a statement.
+    const int greta = addPerson(QStringLiteral("Greta /Lund/"), QStringLiteral("F"));
+    EXPECT_EQ(names.FindIndividual(QString::number(greta), 0, 0, 0, QString(), nullptr, QString(), 0), greta);
+    EXPECT_EQ(names.FindIndividual(QStringLiteral("Greta Lund"), 0, 0, 0, QString(), nullptr, QString(), 0), greta);
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex]) VALUES (500, 'Olaf /Berg/', 'Berg', 'M')"));
+    EXPECT_EQ(names.FindIndividual(QStringLiteral("500"), 0, 0, 0, QString(), nullptr, QString(), 0), 500);
+    // A person gone is no longer found by number.
+    db->Execute(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] = ?"), {greta});
+    EXPECT_EQ(names.FindIndividual(QString::number(greta), 0, 0, 0, QString(), nullptr, QString(), 0), 0);
+    EXPECT_EQ(names.FindIndividual(QString::number(mary), 0, 0, 0, QString(), nullptr, QString(), 0), mary);
+    EXPECT_EQ(picker->m_Calls, 0);
+}
+
 TEST_F(NameLookupTest, AlternateNamesOfTwoPeopleOpenThePickerOnTheFirst)
 {
     const int bill = addPerson(QStringLiteral("William /Brown/"));

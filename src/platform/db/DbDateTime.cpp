@@ -1,6 +1,10 @@
 #include "platform/db/DbDateTime.h"
 
+#include <QTimeZone>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,7 +31,48 @@ DbDateTime DbDateTime::FromDateTime(const QDateTime& dateTime)
 
 DbDateTime DbDateTime::CurrentDateTime()
 {
-    return FromDateTime(QDateTime::currentDateTime());
+    return FromUtcMSecs(QDateTime::currentMSecsSinceEpoch());
+}
+
+DbDateTime DbDateTime::FromUtcMSecs(qint64 msSinceEpoch)
+{
+    constexpr qint64 kMsPerDayInt = 86400000;
+    constexpr qint64 kKeptMs = 60000;
+    // The offset read last, and the instants it holds for: [from, until).
+    struct Offset
+    {
+        qint64 from = std::numeric_limits<qint64>::max();
+        qint64 until = std::numeric_limits<qint64>::min();
+        qint64 ms = 0;
+    };
+    thread_local Offset kept;
+    if (msSinceEpoch < kept.from || msSinceEpoch >= kept.until) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(msSinceEpoch);
+        kept.ms = qint64(local.offsetFromUtc()) * 1000;
+        kept.from = msSinceEpoch;
+        kept.until = msSinceEpoch + kKeptMs;
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        if (zone.isValid() && zone.hasTransitions()) {
+            const QTimeZone::OffsetData next = zone.nextTransition(QDateTime::fromMSecsSinceEpoch(msSinceEpoch, QTimeZone::utc()));
+            if (next.atUtc.isValid())
+                kept.until = std::min(kept.until, next.atUtc.toMSecsSinceEpoch());
+        }
+    }
+    // As FromDateTime counts the local date and time (day zero is 25569
+    // days before 1970).
+    const qint64 localMs = msSinceEpoch + kept.ms;
+    qint64 days = localMs / kMsPerDayInt;
+    qint64 msOfDay = localMs % kMsPerDayInt;
+    if (msOfDay < 0) {
+        msOfDay += kMsPerDayInt;
+        --days;
+    }
+    const qint64 whole = days + 25569;
+    const double fraction = double(msOfDay) / kMsPerDay;
+    DbDateTime result;
+    result.m_days = whole >= 0 ? double(whole) + fraction : double(whole) - fraction;
+    result.m_status = Valid;
+    return result;
 }
 
 QDateTime DbDateTime::ToDateTime() const

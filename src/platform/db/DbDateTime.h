@@ -23,7 +23,14 @@ public:
     explicit DbDateTime(double days) : m_days(days), m_status(Valid) {}
 
     static DbDateTime FromDateTime(const QDateTime& dateTime);
+    // The local wall-clock time now, and of an instant (milliseconds since
+    // 1970 UTC). Change stamps are taken at every save, so the local offset
+    // is not asked of the zone each time: it is kept for the instant it was
+    // read at until the zone's next transition, and at most a minute (a
+    // change of the machine's zone shows within it). An instant before the
+    // one it was read for reads it again.
     static DbDateTime CurrentDateTime();
+    static DbDateTime FromUtcMSecs(qint64 msSinceEpoch);
 
     QDateTime ToDateTime() const; // an invalid QDateTime unless Valid
     double GetDays() const { return m_days; }
