@@ -19,6 +19,7 @@
 #include "platform/ProgressWnd.h"
 #include "foundation/StringLoader.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -1272,4 +1273,112 @@ TEST_F(DatabaseTransferTest, TransfersOfEveryKindOfRowLeaveTheKeptRows)
         ASSERT_EQ(dump[i].toStdString(), expected[i].toStdString()) << "line " << (i + 1) << " in " << table.toStdString();
     }
     EXPECT_EQ(dump.size(), expected.size());
+}
+
+namespace {
+
+// The temporary tables the copiers make on a connection.
+int TransferTempTables(DbDatabase& database)
+{
+    return database.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE [name] LIKE 'xfer%'")).toInt();
+}
+
+} // namespace
+
+// The copiers' temporary tables (maps and the readings of the other file)
+// are gone after a transfer, whether it went through, failed or was
+// cancelled; the target can be written as usual afterwards.
+TEST_F(DatabaseTransferTest, NoTemporaryTableOutlivesATransfer)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    const QStringList before = SortedDump(odb());
+    {
+        AppServices::cancelAfterPumps(20);
+        CImportOptionsDoc options;
+        EXPECT_FALSE(a.Transfer().ImportFromDatabase(&options, doc.get(), false));
+        AppServices::cancelAfterPumps(-1);
+        EXPECT_EQ(TransferTempTables(odb()), 0);
+        EXPECT_EQ(SortedDump(odb()), before);
+    }
+    {
+        WriteFaultInjector faults(odb());
+        faults.Arm(12);
+        CImportOptionsDoc options;
+        EXPECT_FALSE(a.Transfer().ImportFromDatabase(&options, doc.get(), false));
+        EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(TransferTempTables(odb()), 0);
+    }
+    EXPECT_EQ(SortedDump(odb()), before);
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    EXPECT_EQ(TransferTempTables(odb()), 0);
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 6);
+    odb().Execute(QStringLiteral("INSERT INTO [Individuals] ([Name]) VALUES ('After /Wards/')"));
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 7);
+    other->disconnect();
+    other.reset();
+
+    CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc exported = exportOf({7, 12, 40});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&exported, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(TransferTempTables(odb()), 0);
+    EXPECT_EQ(TransferTempTables(*db), 0);
+}
+
+// Files whose names hold quotes, brackets, blanks and SQL are read and
+// written like any other: their names never enter the SQL.
+TEST_F(DatabaseTransferTest, FilesWithQuotesAndBlanksInTheirNamesTransfer)
+{
+    buildFamily();
+    const QString folder = dir.filePath(QStringLiteral("O'Brien \"family\" [files]; DROP TABLE x"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CTamrixDoc& branch = openOther(QStringLiteral("O'Brien \"family\" [files]; DROP TABLE x/it's a \"branch\" [1].tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 3);
+    std::unique_ptr<CTamrixDoc> exported = std::move(other);
+    CTamrixDoc& back = openOther(QStringLiteral("O'Brien \"family\" [files]; DROP TABLE x/back 'again'.tdb"));
+    CImportOptionsDoc import;
+    ASSERT_TRUE(back.Transfer().ImportFromDatabase(&import, exported.get(), true)) << allMessages().toStdString();
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name] FROM [Individuals] ORDER BY [ID]")),
+        (Rows {{QStringLiteral("John /Smith/")}, {QStringLiteral("Mary /Jones/")}, {QStringLiteral("Child /Smith/")}}));
+    // Those of the three, and one with Stranger, who stays behind.
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Events")), 4);
+    exported->disconnect();
+}
+
+// A table of many rows is copied by one statement; a cancel while it runs
+// stops it there, and the import leaves the database as it was.
+TEST_F(DatabaseTransferTest, ACancelWhileATableIsCopiedStopsTheImport)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                        "INSERT INTO [Individuals] ([ID], [Name], [Surname]) SELECT i, 'P' || i || ' /Many/', 'Many' FROM n"));
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) "
+                        "SELECT [ID], 1, 0, [Name], [Surname], 1 FROM [Individuals]"));
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    const QStringList before = SortedDump(odb());
+    // The pump cancels once it is called from inside the statement that
+    // writes the names.
+    bool insideNames = false;
+    sqlite3* target = odb().Handle();
+    AppServices::installPump([&] {
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(target, nullptr); statement;
+             statement = sqlite3_next_stmt(target, statement)) {
+            if (sqlite3_stmt_busy(statement)
+                && QString::fromUtf8(sqlite3_sql(statement)).startsWith(QStringLiteral("INSERT INTO main.[Individual Names]")))
+                insideNames = true;
+        }
+        return insideNames ? 1 : 0;
+    });
+    CImportOptionsDoc options;
+    const bool done = a.Transfer().ImportFromDatabase(&options, doc.get(), false);
+    AppServices::installPump({});
+    EXPECT_TRUE(insideNames);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(allMessages().contains(ResString(2343))) << allMessages().toStdString();
+    EXPECT_EQ(SortedDump(odb()), before);
+    EXPECT_EQ(TransferTempTables(odb()), 0);
 }
