@@ -183,12 +183,38 @@ void CDatabaseTransfer::ImportIndividuals()
         return;
     StartCopier(462);
     DbDatabase& db = *m_Target.GetDatabase();
-    QSet<int> used;
-    for (const QVariantList& id : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
-        used.insert(id.first().toInt());
     int next = db.QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt() + 1;
     const bool keepIds = m_pImport->m_bKeepIds;
     CTransferTable table = Table(QStringLiteral("Individuals"));
+    if (!keepIds) {
+        // Every person takes the next id after the target's last, in the
+        // order of the source's ids: the map is made by the engine.
+        const auto source = SourceRows(table, QStringLiteral("ID"));
+        MakeMapTable(kPeople, true);
+        const int mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
+                                                  "(ORDER BY s.[ID]), 1 FROM %3 s")
+                                       .arg(BulkMap(kPeople))
+                                       .arg(next - 1)
+                                       .arg(source->Table()),
+            0);
+        if (m_bCancelled || mapped == 0)
+            return;
+        ReadMap(kPeople, m_IndividualMap);
+        for (auto it = m_IndividualMap.cbegin(); it != m_IndividualMap.cend(); ++it)
+            m_PrivacyMap.insert(it.key(), 1);
+        m_nPeoplePut = int(m_IndividualMap.size() + m_PrivacyMap.size());
+        const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                                        {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                                        QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
+                                            .arg(source->Table(), BulkMap(kPeople))),
+            mapped);
+        if (written > 0)
+            Count(table.Name(), written);
+        return;
+    }
+    QSet<int> used;
+    for (const QVariantList& id : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
+        used.insert(id.first().toInt());
     // The ids first, in the order of the source's.
     DbStatement ids(m_pSource->GetDatabase()->Handle(), QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
     int visited = 0;
