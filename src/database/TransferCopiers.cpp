@@ -586,7 +586,7 @@ void CDatabaseTransfer::CopyEvents()
     const QString witnessJoins = QStringLiteral("CROSS JOIN %1 e ON e.[old] = s.[Event ID] LEFT JOIN %2 p ON p.[old] = s.[Ind ID] ")
                                      .arg(events, BulkMap(kPeople));
     RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY e.[new], %3, s.[ID]) "
-                           "FROM %4 s %5 WHERE NOT (s.[Ind ID] > 0 AND coalesce(p.[new], 0) <= 0)")
+                           "FROM %4 s %5 WHERE NOT (coalesce(s.[Ind ID], 0) > 0 AND coalesce(p.[new], 0) <= 0)")
                 .arg(witnessMap)
                 .arg(LastId(witnesses.Name()))
                 .arg(SourceColumnSql(witnesses.Columns(), QStringLiteral("Sequence")), witnessRows->Table(), witnessJoins),

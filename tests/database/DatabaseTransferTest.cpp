@@ -1213,17 +1213,25 @@ TEST_F(DatabaseTransferTest, TransfersOfEveryKindOfRowLeaveTheKeptRows)
                         "(8, 'BIRT', 65, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0), (9, 'MARR', 7, 12, 0, 0, 0, NULL, 8, 0, 0, 0, 0)"));
     exec(QStringLiteral("UPDATE [Events] SET [Alternate ID] = 1, [Name Var] = 5 WHERE [ID] = 2"));
     exec(QStringLiteral("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID], [Researcher]) VALUES "
-                        "(3, 3, 1, -4, 3), (4, 7, 2, 7, 0), (5, 7, 1, 65, 0), (6, 2, 1, 0, 0), (7, 7, 3, 60, 0)"));
+                        "(3, 3, 1, -4, 3), (4, 7, 2, 7, 0), (5, 7, 1, 65, 0), (6, 2, 1, 0, 0), (7, 7, 3, 60, 0), (8, 7, 4, NULL, 0)"));
     exec(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (60, 4)"));
+    // An identifier of the living, a family and an event with a parent
+    // marked -1, a self reference left empty.
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal], [Flags]) "
+                        "VALUES (11, 60, 3, 20, '999-99', '', 0, 2)"));
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags], [Alternate ID]) VALUES (6, -1, 60, 0, NULL)"));
+    exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (7, 60, 6)"));
+    exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Place], [Sort Date], [Flags], [Alternate ID]) "
+                        "VALUES (10, 'MARR', -1, 60, 0, 0, 0, 0, NULL)"));
     exec(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Source Ref]) VALUES "
                         "(3, 16, 7, 1, 60, 1)"));
 
     QStringList dump;
-    const auto exportBranch = [&](const QString& file, const QList<int>& members, int livingMode) {
+    const auto exportBranch = [&](const QString& file, const QList<int>& members, int livingMode, bool allLinks = true) {
         CTamrixDoc& branch = openOther(file);
         CExportOptionsDoc options = exportOf(members);
         options.m_bOnlyCitedSources = false;
-        options.m_bAllParentLinks = true;
+        options.m_bAllParentLinks = allLinks;
         options.m_bIncludeFlagged = livingMode == CExportOptionsDoc::kLivingInFull;
         options.m_bIdentifiers = true;
         options.m_bAlternateNames = true;
@@ -1237,6 +1245,7 @@ TEST_F(DatabaseTransferTest, TransfersOfEveryKindOfRowLeaveTheKeptRows)
     exportBranch(QStringLiteral("Whole.tdb"), {7, 12, 40, 50, 60}, CExportOptionsDoc::kLivingInFull);
     exportBranch(QStringLiteral("Private.tdb"), {7, 12, 40, 60}, 3);
     exportBranch(QStringLiteral("Hidden.tdb"), {7, 12, 40, 60}, 2);
+    exportBranch(QStringLiteral("Preferred.tdb"), {7, 12, 40, 50, 60, 65}, CExportOptionsDoc::kLivingInFull, false);
 
     importIntoSeededA();
     dump << other->Transfer().Summary().split(QStringLiteral("\r\n"));
@@ -1381,4 +1390,28 @@ TEST_F(DatabaseTransferTest, ACancelWhileATableIsCopiedStopsTheImport)
     EXPECT_TRUE(allMessages().contains(ResString(2343))) << allMessages().toStdString();
     EXPECT_EQ(SortedDump(odb()), before);
     EXPECT_EQ(TransferTempTables(odb()), 0);
+}
+
+// Without all parent links an export takes only a child's preferred links
+// ([Flags] 0x100), renumbered in the order of the children.
+TEST_F(DatabaseTransferTest, ExportWithoutAllParentLinksTakesOnlyThePreferredOnes)
+{
+    buildFamily();
+    // Child 40: preferred in family 1, not in family 2; Mary: preferred in family 3.
+    exec(QStringLiteral("UPDATE [Child to Family Links] SET [Family Ref] = 2, [Flags] = 0 WHERE [ID] = 2"));
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES (3, 12, 3, 256 + 1)"));
+    int run = 0;
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        CTamrixDoc& target = openOther(QStringLiteral("Links%1.tdb").arg(++run));
+        CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+        options.m_bAllParentLinks = all;
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        // Mary (2) before Child (3); families 1 2 3 keep their numbers.
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Child Ref], [Family Ref], [Flags] FROM [Child to Family Links] ORDER BY [ID]")),
+            all ? (Rows {{1, 2, 3, 257}, {2, 3, 1, 256}, {3, 3, 2, 0}}) : (Rows {{1, 2, 3, 257}, {2, 3, 1, 256}}));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+        other.reset();
+    }
 }

@@ -75,6 +75,22 @@ TEST_F(DbForeignRowsTest, TheTableGoesAlsoWhenARollbackTookItAndTheOthersErrorsF
         EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Copy]")).toInt(), 0);
     }
     EXPECT_EQ(tempTables(), 0);
+    {
+        // The reading fails at its third row (an overflow in the other's
+        // engine): the statement fails and writes nothing.
+        other.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY)"));
+        other.Execute(QStringLiteral("INSERT INTO [People] VALUES (1), (3), (7)"));
+        DbForeignRows rows(db, other, QStringLiteral("people"),
+            QStringLiteral("SELECT [ID], CASE WHEN [ID] = 7 THEN abs(-9223372036854775807 - 1) ELSE 0 END FROM [People] ORDER BY [ID]"));
+        try {
+            db.Execute(QStringLiteral("INSERT INTO [Copy] ([ID]) SELECT [ID] FROM %1").arg(rows.Table()));
+            ADD_FAILURE() << "a reading that failed half-way went through";
+        } catch (const DbException& error) {
+            EXPECT_TRUE(error.GetDescription().contains(QStringLiteral("overflow"))) << error.GetDescription().toStdString();
+        }
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Copy]")).toInt(), 0);
+    }
+    EXPECT_EQ(tempTables(), 0);
 }
 
 } // namespace
