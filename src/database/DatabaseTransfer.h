@@ -36,7 +36,11 @@ class DbForeignRows;
 // - Lookup tables (identifier types, flag names, event tags, templates and
 //   roles, source templates), places, media, project objectives and lists
 //   are matched with what the target holds; other records are always added.
-// - Progress with cancel on every copier, one step per row visited.
+// - Progress with cancel on every copier, one step per row visited; the
+//   people core (individuals, families and their links, events with
+//   witnesses, names) is copied a table at a time by single statements,
+//   which step the progress by the table's rows and pump messages while
+//   they run, a cancel breaking them off.
 class CDatabaseTransfer
 {
 public:
