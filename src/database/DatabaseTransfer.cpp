@@ -106,6 +106,19 @@ private:
     bool m_triggersOff;
 };
 
+// Runs an action on every way out of a scope.
+class AtExit
+{
+public:
+    explicit AtExit(std::function<void()> action) : m_action(std::move(action)) {}
+    ~AtExit() { m_action(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 CDatabaseTransfer::CDatabaseTransfer(CTamrixDoc& target)
@@ -318,6 +331,10 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
     m_bShowProgress = true;
     m_Copied.clear();
     m_IndividualMap.clear();
+    m_PrivacyMap.clear();
+    m_nDefiningEventAfter = -1;
+    m_nNameVarAfter = -1;
+    m_nPeoplePut = -1;
     m_Target.TransferIds().SetUnknownParentCounters(-2, -3);
     m_nSelectedIndividuals = 0;
     m_nSelectedFamilies = 0;
@@ -354,6 +371,9 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
         progress.SetMessageFormat(ResString(2346));
         DbDatabase& db = *m_Target.GetDatabase();
         try {
+            // The temporary tables of the copiers go once the transaction
+            // is over, whichever way it ended.
+            const AtExit dropped([this] { DropBulkTables(); });
             CRecordTransaction transaction(&db);
             EditExportSettingsRow();
             SuspendedBulkIndexes indexes(db, *source->GetDatabase());
@@ -443,6 +463,10 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
     m_bShowProgress = !silent;
     m_Copied.clear();
     m_IndividualMap.clear();
+    m_PrivacyMap.clear();
+    m_nDefiningEventAfter = -1;
+    m_nNameVarAfter = -1;
+    m_nPeoplePut = -1;
     if (!source->GetDatabase() || (source->OpenRecordsetCount() == 0 && !source->OpenRecordsets())) {
         MessageBoxRes(kMessageStop, 2261, QString(), ResString(41679));
         return false;
@@ -463,7 +487,9 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
     bool ok = true;
     try {
         // One transaction: a cancel or an error leaves the open database as
-        // it was, never half merged.
+        // it was, never half merged. The temporary tables of the copiers go
+        // once it is over, whichever way it ended.
+        const AtExit dropped([this] { DropBulkTables(); });
         CRecordTransaction transaction(&db);
         SuspendedBulkIndexes indexes(db, *source->GetDatabase());
         DeferredNameWords words(db);

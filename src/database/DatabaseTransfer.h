@@ -13,6 +13,7 @@ class CImportOptionsDoc;
 class CTamrixDoc;
 class CTransferRow;
 class CTransferTable;
+class DbForeignRows;
 
 // Moving records between two open family databases. Export writes a person
 // selection of the open database (the source) into a new database (the
@@ -35,7 +36,11 @@ class CTransferTable;
 // - Lookup tables (identifier types, flag names, event tags, templates and
 //   roles, source templates), places, media, project objectives and lists
 //   are matched with what the target holds; other records are always added.
-// - Progress with cancel on every copier, one step per row visited.
+// - Progress with cancel on every copier, one step per row visited; the
+//   people core (individuals, families and their links, events with
+//   witnesses, names) is copied a table at a time by single statements,
+//   which step the progress by the table's rows and pump messages while
+//   they run, a cancel breaking them off.
 class CDatabaseTransfer
 {
 public:
@@ -130,9 +135,8 @@ public:
     IdMap m_PlaceFlagMap;
     IdMap m_MediaFlagMap;
     // Rows of the target whose self-reference column is rewritten once
-    // their table is copied, and events whose [Name Var] waits for the names.
+    // their table is copied.
     QList<int> m_FixupList;
-    QList<int> m_NameVarList;
     int m_nSelectedIndividuals = 0;
     int m_nSelectedFamilies = 0;
 
@@ -164,32 +168,39 @@ private:
     // keys), in the order of tail.
     void CopyLinkTable(const QString& table, const std::function<bool(CTransferRow&)>& translate,
         const QString& tail = QString());
-    // Writes a family row of the source with its parents and researcher in
-    // the target's ids, and maps it.
-    void InsertFamily(CTransferTable& table, CTransferRow& row);
-    // The child and spouse links of both directions: an export takes those
-    // of each copied person, person by person; an import takes every row.
+    // The families of the source (of chosen only, when given) with their
+    // parents and researcher in the target's ids, mapped.
+    void CopyFamilies(const IdMap* chosen);
+    // The child and spouse links of both directions.
     void CopyChildLinks();
     void CopySpouseLinks();
-    // Visits the rows of a link table that name a person in personColumn: in
-    // an export those of each copied person in ascending id, in an import
-    // every row by [ID]. False once a visit stopped it.
-    bool ForEachPersonLink(CTransferTable& table, const QString& personColumn,
-        const std::function<bool(CTransferRow&)>& visit);
-    // Visits the rows of a table that name a copied person in personColumn,
-    // person by person in ascending id and each person's rows in the order
-    // of order (a list of columns): for many people in one reading of the
-    // table, for a few one reading per person. False once a visit stopped it.
-    bool ForEachRowOfCopiedPeople(CTransferTable& table, const QString& personColumn, const QString& order,
-        const std::function<bool(CTransferRow&)>& visit);
-    // Rewrites a child or spouse link to the target's ids (person, family,
-    // researcher); false, the link staying behind, when the person or the
-    // family was not copied.
-    bool TranslateFamilyLink(CTransferRow& row, const QString& personColumn);
+    // The joins of a link table's rows (s) with the maps of their person (p)
+    // and their family (f).
+    QString FamilyLinkJoins(const QString& personColumn) const;
+    void CopyResearcherRows();
     bool TranslateCitation(CTransferRow& row, bool forMarking);
     void CopyNotesOf(const QString& letters, bool except);
     void CopyContactLinks(bool eventLinks);
     int ProgressRange();
+    // Set-based copying (TransferBulk.cpp): the source rows of a table read
+    // by the target as a temporary table ("ID" as order: in [ID] order), the
+    // maps as temporary tables (BulkMap), made, filled and read back.
+    std::unique_ptr<DbForeignRows> SourceRows(const CTransferTable& table, const QString& order = QString());
+    void MakeMapTable(const QString& name, bool withMode = false);
+    void PutMap(const QString& name, const IdMap& map);
+    // temp.[xfer people]: m_IndividualMap with the privacy mode of each.
+    void PutPeople();
+    void ReadMap(const QString& name, IdMap& map);
+    // The id the engine gave last to a row of a target table.
+    int LastId(const QString& table);
+    // Runs one statement that writes many rows, with messages pumped and a
+    // cancel honoured while it runs; rowsVisited steps the progress. The rows
+    // written (0 after a cancel).
+    int RunBulk(const QString& sql, int rowsVisited);
+    void DropBulkTables();
+    // The source rows of table in [ID] order that a copier left out or took,
+    // for the progress steps.
+    int SourceRowCount(const QString& table);
     void RunExportCopiers();
     void RunImportCopiers();
     void EditExportSettingsRow();
@@ -201,5 +212,11 @@ private:
     bool m_bCancelled = false;
     bool m_bShowProgress = true;
     QMap<QString, int> m_Copied;
-    QList<int> m_DefiningEventRows; // target child links whose [Defining Event] waits for the events
+    // Target child links above this id wait for the events to translate their
+    // [Defining Event]; events above m_nNameVarAfter wait for the names to
+    // translate their [Name Var] (-1: none waits).
+    int m_nDefiningEventAfter = -1;
+    int m_nNameVarAfter = -1;
+    QStringList m_BulkTables;
+    int m_nPeoplePut = -1;
 };

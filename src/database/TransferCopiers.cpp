@@ -10,6 +10,7 @@
 #include "database/ImportOptionsDoc.h"
 #include "database/TamrixDoc.h"
 #include "database/TransferIds.h"
+#include "database/TransferBulk.h"
 #include "database/TransferTable.h"
 #include "model/EventTagsSet.h"
 #include "model/FieldCodesLinkSet.h"
@@ -18,8 +19,7 @@
 #include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
-
-#include <QSet>
+#include "platform/db/DbForeignRows.h"
 
 #include <QSet>
 
@@ -40,6 +40,13 @@ const QString kResearcher = QStringLiteral("Researcher");
 void CDatabaseTransfer::CopyResearchers()
 {
     m_ResearcherMap.clear();
+    CopyResearcherRows();
+    // The copiers of whole tables read the map in the target.
+    PutMap(QStringLiteral("researchers"), m_ResearcherMap);
+}
+
+void CDatabaseTransfer::CopyResearcherRows()
+{
     if (m_bCancelled || (IsExport() && !m_pExport->m_bResearchers))
         return;
     StartCopier(469);
@@ -66,6 +73,49 @@ void CDatabaseTransfer::FixResearcherIndividuals()
     }
 }
 
+namespace {
+
+const QString kPeople = QStringLiteral("people");
+const QString kResearchers = QStringLiteral("researchers");
+
+// The target id of an individual of the source, as MapIndividual gives it:
+// -1 and 0 as they are, others through the people map (unknown parents are
+// all in it by then), 0 without an entry.
+QString PersonSql(const QString& expr)
+{
+    return QStringLiteral("CASE WHEN %1 = 0 OR %1 = -1 THEN %1 ELSE coalesce((SELECT [new] FROM %2 WHERE [old] = %1), 0) END")
+        .arg(expr, BulkMap(kPeople));
+}
+
+// A self reference of a copied table: its target id when above 0, else as
+// stored.
+QString SelfSql(const QString& map, const QString& expr)
+{
+    return QStringLiteral("CASE WHEN %2 > 0 THEN coalesce((SELECT [new] FROM %1 WHERE [old] = %2), 0) ELSE %2 END")
+        .arg(BulkMap(map), expr);
+}
+
+QStringList WithoutId(QStringList columns)
+{
+    columns.removeAll(QStringLiteral("ID"));
+    return columns;
+}
+
+} // namespace
+
+// The rows of the people core are copied a table at a time: the new ids
+// are given in a map first (in the order the rows would have been added
+// one by one, after the target's last id), then one statement writes them
+// with every key translated through the maps.
+
+int CDatabaseTransfer::SourceRowCount(const QString& table)
+{
+    DbDatabase& db = *m_pSource->GetDatabase();
+    if (!db.HasTable(table))
+        return 0;
+    return db.QueryValue(QStringLiteral("SELECT count(*) FROM %1").arg(Bracket(table))).toInt();
+}
+
 void CDatabaseTransfer::ExportIndividuals()
 {
     m_PrivacyMap.clear();
@@ -80,7 +130,15 @@ void CDatabaseTransfer::ExportIndividuals()
     });
     std::sort(nodes.begin(), nodes.end(), [](const CIndividualNode* a, const CIndividualNode* b) { return a->m_ID < b->m_ID; });
     CTransferTable table = Table(QStringLiteral("Individuals"));
+    // A person of the graph without a row stays behind.
+    QSet<int> stored;
+    {
+        DbStatement ids(m_pSource->GetDatabase()->Handle(), QStringLiteral("SELECT [ID] FROM [Individuals]"));
+        while (ids.Step())
+            stored.insert(int(ids.Int64(0)));
+    }
     int nextId = 1;
+    int inFull = 0;
     for (CIndividualNode* node : nodes) {
         if (!NextRow())
             return;
@@ -88,19 +146,14 @@ void CDatabaseTransfer::ExportIndividuals()
             m_Target.TransferIds().MapUnknownParentID(node->m_ID);
             continue;
         }
-        if (node->m_ID <= 0 || m_IndividualMap.contains(node->m_ID))
-            continue;
-        CTransferRow row = table.FindSource(node->m_ID);
-        if (!row.Has(kID))
+        if (node->m_ID <= 0 || m_IndividualMap.contains(node->m_ID) || !stored.contains(node->m_ID))
             continue;
         const int mode = (node->m_DateFlags & CIndividualNode::kLiving) ? m_pExport->m_nLivingMode : 1;
         if (mode == CExportOptionsDoc::kLivingLeaveOut)
             continue;
         const int newId = nextId++;
         if (mode == CExportOptionsDoc::kLivingInFull) {
-            row.Set(kID, newId);
-            row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-            table.Insert(row, true);
+            ++inFull; // written below with the others
         } else {
             // A private copy: the individuals set knows what such a copy keeps.
             CIndividualsSet& from = *m_pSource->Tables().m_pIndividualsSet;
@@ -111,6 +164,16 @@ void CDatabaseTransfer::ExportIndividuals()
         m_PrivacyMap.insert(node->m_ID, mode);
         Count(table.Name());
     }
+    if (inFull == 0)
+        return;
+    PutPeople();
+    const auto source = SourceRows(table, QStringLiteral("ID"));
+    RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] WHERE m.[mode] = %3 ORDER BY s.[ID]")
+                    .arg(source->Table(), BulkMap(kPeople))
+                    .arg(int(CExportOptionsDoc::kLivingInFull))),
+        0);
 }
 
 void CDatabaseTransfer::ImportIndividuals()
@@ -120,16 +183,45 @@ void CDatabaseTransfer::ImportIndividuals()
         return;
     StartCopier(462);
     DbDatabase& db = *m_Target.GetDatabase();
-    QSet<int> used;
-    for (const QVariantList& id : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
-        used.insert(id.first().toInt());
     int next = db.QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt() + 1;
     const bool keepIds = m_pImport->m_bKeepIds;
     CTransferTable table = Table(QStringLiteral("Individuals"));
-    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        const int sourceId = row.Int(kID);
+    if (!keepIds) {
+        // Every person takes the next id after the target's last, in the
+        // order of the source's ids: the map is made by the engine.
+        const auto source = SourceRows(table, QStringLiteral("ID"));
+        MakeMapTable(kPeople, true);
+        const int mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
+                                                  "(ORDER BY s.[ID]), 1 FROM %3 s")
+                                       .arg(BulkMap(kPeople))
+                                       .arg(next - 1)
+                                       .arg(source->Table()),
+            0);
+        if (m_bCancelled || mapped == 0)
+            return;
+        ReadMap(kPeople, m_IndividualMap);
+        for (auto it = m_IndividualMap.cbegin(); it != m_IndividualMap.cend(); ++it)
+            m_PrivacyMap.insert(it.key(), 1);
+        m_nPeoplePut = int(m_IndividualMap.size() + m_PrivacyMap.size());
+        const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                                        {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                                        QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
+                                            .arg(source->Table(), BulkMap(kPeople))),
+            mapped);
+        if (written > 0)
+            Count(table.Name(), written);
+        return;
+    }
+    QSet<int> used;
+    for (const QVariantList& id : db.Query(QStringLiteral("SELECT [ID] FROM [Individuals]")))
+        used.insert(id.first().toInt());
+    // The ids first, in the order of the source's.
+    DbStatement ids(m_pSource->GetDatabase()->Handle(), QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"));
+    int visited = 0;
+    while (ids.Step()) {
+        if ((++visited & 255) == 0 && !NextRow())
+            return;
+        const int sourceId = int(ids.Int64(0));
         int newId = 0;
         if (keepIds && sourceId > 0 && !used.contains(sourceId)) {
             newId = sourceId;
@@ -139,14 +231,20 @@ void CDatabaseTransfer::ImportIndividuals()
             newId = next++;
         }
         used.insert(newId);
-        row.Set(kID, newId);
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        table.Insert(row, true);
         m_IndividualMap.insert(sourceId, newId);
         m_PrivacyMap.insert(sourceId, 1);
-        Count(table.Name());
-        return true;
-    });
+    }
+    if (visited == 0)
+        return;
+    PutPeople();
+    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                                    {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
+                                        .arg(source->Table(), BulkMap(kPeople))),
+        visited & 255);
+    if (written > 0)
+        Count(table.Name(), written);
 }
 
 namespace {
@@ -169,110 +267,68 @@ QList<int> ScopedFamilies(CFamilyGraph& graph)
 void CDatabaseTransfer::ExportFamilies()
 {
     m_FamilyMap.clear();
+    MakeMapTable(QStringLiteral("families"));
     if (m_bCancelled || m_nSelectedIndividuals == 0)
         return;
     StartCopier(463);
-    CTransferTable table = Table(QStringLiteral("Families"));
-    for (int id : ScopedFamilies(m_pSource->FamilyGraph())) {
-        if (!NextRow())
-            break;
-        CTransferRow row = table.FindSource(id);
-        if (row.Has(kID))
-            InsertFamily(table, row);
-    }
-    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_FamilyMap);
+    IdMap chosen;
+    for (int id : ScopedFamilies(m_pSource->FamilyGraph()))
+        chosen.insert(id, id);
+    PutMap(QStringLiteral("chosen families"), chosen);
+    CopyFamilies(&chosen);
 }
 
 void CDatabaseTransfer::ImportFamilies()
 {
     m_FamilyMap.clear();
+    MakeMapTable(QStringLiteral("families"));
     if (m_bCancelled)
         return;
     StartCopier(463);
+    CopyFamilies(nullptr);
+}
+
+void CDatabaseTransfer::CopyFamilies(const IdMap* chosen)
+{
     CTransferTable table = Table(QStringLiteral("Families"));
-    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        InsertFamily(table, row);
-        return true;
-    });
-    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_FamilyMap);
-}
-
-void CDatabaseTransfer::InsertFamily(CTransferTable& table, CTransferRow& row)
-{
-    row.Set(QStringLiteral("Father"), MapIndividual(row.Int(QStringLiteral("Father"))));
-    row.Set(QStringLiteral("Mother"), MapIndividual(row.Int(QStringLiteral("Mother"))));
-    row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-    const int newId = int(table.Insert(row, false));
-    m_FamilyMap.insert(row.Int(kID), newId);
-    if (row.Int(QStringLiteral("Alternate ID")) > 0)
-        m_FixupList.append(newId);
-    Count(table.Name());
-}
-
-namespace {
-
-// The source individuals of the map in ascending order, for the copiers
-// that go person by person.
-QList<int> MappedIndividuals(const QHash<qint32, qint32>& map)
-{
-    QList<int> ids;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.key() > 0)
-            ids.append(it.key());
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-} // namespace
-
-bool CDatabaseTransfer::ForEachPersonLink(CTransferTable& table, const QString& personColumn,
-    const std::function<bool(CTransferRow&)>& visit)
-{
-    if (!IsExport())
-        return table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, visit);
-    return ForEachRowOfCopiedPeople(table, personColumn, QStringLiteral("[ID]"), visit);
-}
-
-bool CDatabaseTransfer::ForEachRowOfCopiedPeople(CTransferTable& table, const QString& personColumn,
-    const QString& order, const std::function<bool(CTransferRow&)>& visit)
-{
-    const QList<int> people = MappedIndividuals(m_IndividualMap);
-    if (people.isEmpty())
-        return true;
-    // A reading per person costs a search of the table's index each; a
-    // selection of a large part of the file reads the table once instead,
-    // in the same order, passing over the rows of people left behind.
-    if (qint64(people.size()) * 8 < table.SourceCount()) {
-        const QString tail = QStringLiteral("WHERE [%1] = ? ORDER BY %2").arg(personColumn, order);
-        for (int person : people) {
-            if (!table.ForEach(tail, {person}, visit))
-                return false;
+    const QStringList& columns = table.Columns();
+    // Unknown parents get their ids in the order the families name them,
+    // fathers before mothers.
+    if (columns.contains(QStringLiteral("Father")) && columns.contains(QStringLiteral("Mother"))) {
+        DbStatement parents(m_pSource->GetDatabase()->Handle(),
+            QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] WHERE [Father] < -1 OR [Mother] < -1 ORDER BY [ID]"));
+        while (parents.Step()) {
+            if (chosen && !chosen->contains(int(parents.Int64(0))))
+                continue;
+            for (int i = 1; i <= 2; ++i) {
+                const int parent = int(parents.Int64(i));
+                if (parent < -1)
+                    m_Target.TransferIds().MapUnknownParentID(parent);
+            }
         }
-        return true;
     }
-    const QString tail = QStringLiteral("WHERE [%1] > 0 ORDER BY [%1], %2").arg(personColumn, order);
-    return table.ForEach(tail, {}, [&](CTransferRow& row) {
-        if (!m_IndividualMap.contains(row.Int(personColumn)))
-            return true;
-        return visit(row);
-    });
-}
-
-bool CDatabaseTransfer::TranslateFamilyLink(CTransferRow& row, const QString& personColumn)
-{
-    // A link to a person or a family that stays behind would name an
-    // unrelated record of the target: it stays behind too.
-    const int person = Map(m_IndividualMap, row.Int(personColumn));
-    const int family = Map(m_FamilyMap, row.Int(QStringLiteral("Family Ref")));
-    if (person <= 0 || family <= 0)
-        return false;
-    row.Set(personColumn, person);
-    row.Set(QStringLiteral("Family Ref"), family);
-    row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-    return true;
+    PutPeople();
+    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const QString families = BulkMap(QStringLiteral("families"));
+    const QString scope = chosen ? QStringLiteral("CROSS JOIN %1 c ON c.[old] = s.[ID]").arg(BulkMap(QStringLiteral("chosen families"))) : QString();
+    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4")
+                .arg(families)
+                .arg(LastId(table.Name()))
+                .arg(source->Table(), scope),
+        0);
+    if (m_bCancelled)
+        return;
+    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
+                                    {{kID, QStringLiteral("m.[new]")},
+                                        {QStringLiteral("Father"), PersonSql(QStringLiteral("s.[Father]"))},
+                                        {QStringLiteral("Mother"), PersonSql(QStringLiteral("s.[Mother]"))},
+                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+                                        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("families"), QStringLiteral("s.[Alternate ID]"))}},
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]").arg(source->Table(), families)),
+        chosen ? int(chosen->size()) : SourceRowCount(table.Name()));
+    if (written > 0)
+        Count(table.Name(), written);
+    ReadMap(QStringLiteral("families"), m_FamilyMap);
 }
 
 void CDatabaseTransfer::ExportChildLinks()
@@ -285,37 +341,60 @@ void CDatabaseTransfer::ImportChildLinks()
     CopyChildLinks();
 }
 
+// The child and spouse links whose person and family were both copied, with
+// their person, family and researcher in the target's ids. An export takes
+// them person by person (by the source person's id), an import by [ID].
+QString CDatabaseTransfer::FamilyLinkJoins(const QString& personColumn) const
+{
+    return QStringLiteral("CROSS JOIN %1 p ON p.[old] = s.[%3] CROSS JOIN %2 f ON f.[old] = s.[Family Ref] ")
+        .arg(BulkMap(kPeople), BulkMap(QStringLiteral("families")), personColumn);
+}
+
 void CDatabaseTransfer::CopyChildLinks()
 {
     m_ChildLinkMap.clear();
-    m_DefiningEventRows.clear();
+    m_nDefiningEventAfter = -1;
+    MakeMapTable(QStringLiteral("child links"));
     if (m_bCancelled)
         return;
     StartCopier(692);
-    const QString childColumn = QStringLiteral("Child Ref");
     CTransferTable table = Table(QStringLiteral("Child to Family Links"));
-    ForEachPersonLink(table, childColumn, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        if (IsExport()) {
-            const int flags = row.Int(QStringLiteral("Flags"));
-            if (!(flags & kLinkPreferred) && !m_pExport->m_bAllParentLinks)
-                return true;
-            if ((flags & kLinkPassedOver) && !m_pExport->m_bIncludeFlagged)
-                return true;
-        }
-        if (!TranslateFamilyLink(row, childColumn))
-            return true;
-        const int newId = int(table.Insert(row, false));
-        m_ChildLinkMap.insert(row.Int(kID), newId);
-        if (row.Int(QStringLiteral("Alternate ID")) > 0)
-            m_FixupList.append(newId);
-        if (row.Int(QStringLiteral("Defining Event")) > 0)
-            m_DefiningEventRows.append(newId);
-        Count(table.Name());
-        return true;
-    });
-    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_ChildLinkMap);
+    const QStringList& columns = table.Columns();
+    PutPeople();
+    const auto source = SourceRows(table, QStringLiteral("ID"));
+    QString where = QStringLiteral("WHERE s.[Child Ref] > 0 AND s.[Family Ref] > 0 AND p.[new] > 0 AND f.[new] > 0");
+    if (IsExport()) {
+        const QString flags = QStringLiteral("coalesce(%1, 0)").arg(SourceColumnSql(columns, QStringLiteral("Flags")));
+        if (!m_pExport->m_bAllParentLinks)
+            where += QStringLiteral(" AND (%1 & %2) != 0").arg(flags).arg(kLinkPreferred);
+        if (!m_pExport->m_bIncludeFlagged)
+            where += QStringLiteral(" AND (%1 & %2) = 0").arg(flags).arg(kLinkPassedOver);
+    }
+    const QString order = IsExport() ? QStringLiteral("s.[Child Ref], s.[ID]") : QStringLiteral("s.[ID]");
+    const QString links = BulkMap(QStringLiteral("child links"));
+    const int last = LastId(table.Name());
+    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                .arg(links)
+                .arg(last)
+                .arg(order, source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where),
+        0);
+    if (m_bCancelled)
+        return;
+    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
+                                    {{kID, QStringLiteral("m.[new]")}, {QStringLiteral("Child Ref"), QStringLiteral("p.[new]")},
+                                        {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
+                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+                                        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("child links"), QStringLiteral("s.[Alternate ID]"))}},
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY m.[new]")
+                                        .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")))),
+        SourceRowCount(table.Name()));
+    if (written > 0) {
+        Count(table.Name(), written);
+        // Their defining events are translated once the events are copied.
+        if (columns.contains(QStringLiteral("Defining Event")))
+            m_nDefiningEventAfter = last;
+    }
+    ReadMap(QStringLiteral("child links"), m_ChildLinkMap);
 }
 
 void CDatabaseTransfer::ExportSpouseLinks()
@@ -333,17 +412,19 @@ void CDatabaseTransfer::CopySpouseLinks()
     if (m_bCancelled)
         return;
     StartCopier(693);
-    const QString spouseColumn = QStringLiteral("Spouse Ref");
     CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
-    ForEachPersonLink(table, spouseColumn, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        if (!TranslateFamilyLink(row, spouseColumn))
-            return true;
-        table.Insert(row, false);
-        Count(table.Name());
-        return true;
-    });
+    PutPeople();
+    const auto source = SourceRows(table, QStringLiteral("ID"));
+    // Numbered by the engine in the order written: nothing names them.
+    const int written = RunBulk(InsertSelectSql(table.Name(), WithoutId(table.Columns()),
+                                    {{QStringLiteral("Spouse Ref"), QStringLiteral("p.[new]")}, {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
+                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                                    QStringLiteral("FROM %1 s %2 WHERE s.[Spouse Ref] > 0 AND s.[Family Ref] > 0 AND p.[new] > 0 AND f.[new] > 0 ORDER BY %3")
+                                        .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Spouse Ref")),
+                                            IsExport() ? QStringLiteral("s.[Spouse Ref], s.[ID]") : QStringLiteral("s.[ID]"))),
+        SourceRowCount(table.Name()));
+    if (written > 0)
+        Count(table.Name(), written);
 }
 
 void CDatabaseTransfer::CopyIndividualFlags()
@@ -378,6 +459,9 @@ void CDatabaseTransfer::CopyEvents()
 {
     m_EventMap.clear();
     m_WitnessMap.clear();
+    m_nNameVarAfter = -1;
+    MakeMapTable(QStringLiteral("events"));
+    MakeMapTable(QStringLiteral("witnesses"));
     if (m_bCancelled)
         return;
     int filter = 1;
@@ -389,145 +473,227 @@ void CDatabaseTransfer::CopyEvents()
         return;
     }
     StartCopier(IsExport() && m_pExport->m_nEventFilter != 0 ? 2599 : 473);
-    // The tag flags the filter reads, from the definitions now in the target.
-    QHash<QString, int> tagFlags;
-    if (filter >= 5) {
-        for (const QVariantList& tag : m_Target.GetDatabase()->Query(QStringLiteral("SELECT [Tag], [Flags] FROM [Event Tags]")))
-            tagFlags[tag.at(0).toString().toUpper()] |= tag.at(1).toInt();
-    }
-    const auto passesFilter = [&](const QString& tagText) {
-        const QString tag = tagText.toUpper();
-        switch (filter) {
-        case 1: return true;
-        case 2: return tag == QLatin1String("BIRT");
-        case 3: return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT");
-        case 4: return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT") || tag == QLatin1String("MARR");
-        case 5: return (tagFlags.value(tag) & kTagBasic) != 0;
-        case 6: return (tagFlags.value(tag) & kTagGroupA) != 0;
-        case 7: return (tagFlags.value(tag) & kTagGroupB) != 0;
-        case 8: return (tagFlags.value(tag) & kTagGroupC) != 0;
-        case 9: return (tagFlags.value(tag) & kTagGroupD) != 0;
-        default: return false;
-        }
-    };
-    const QString participants[] = {QStringLiteral("Primary"), QStringLiteral("Spouse"), QStringLiteral("Other")};
+    DbDatabase& target = *m_Target.GetDatabase();
+    DbDatabase& sourceDb = *m_pSource->GetDatabase();
     CTransferTable table = Table(QStringLiteral("Events"));
     CTransferTable witnesses = Table(QStringLiteral("Witnesses"));
-    table.ForEach(QStringLiteral("ORDER BY [ID]"), {}, [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        bool anyone = false;
-        bool privateOne = false;
-        int mapped[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            const int id = row.Int(participants[i]);
-            const auto found = m_IndividualMap.constFind(id);
-            if (id > 0 && found != m_IndividualMap.cend()) {
-                anyone = true;
-                mapped[i] = found.value();
-                privateOne = privateOne || m_PrivacyMap.value(id, 1) != 1;
-            } else {
-                mapped[i] = id == -1 ? -1 : (id < -1 ? m_Target.TransferIds().MapUnknownParentID(id) : 0);
+    const QStringList& columns = table.Columns();
+    const QString participants[] = {QStringLiteral("Primary"), QStringLiteral("Spouse"), QStringLiteral("Other")};
+    QString where;
+    if (IsExport() && filter != 1) {
+        // The tags the filter lets through, from the definitions now in the
+        // target, as the texts the events hold.
+        QHash<QString, int> tagFlags;
+        if (filter >= 5) {
+            for (const QVariantList& tag : target.Query(QStringLiteral("SELECT [Tag], [Flags] FROM [Event Tags]")))
+                tagFlags[tag.at(0).toString().toUpper()] |= tag.at(1).toInt();
+        }
+        const auto passesFilter = [&](const QString& tagText) {
+            const QString tag = tagText.toUpper();
+            switch (filter) {
+            case 2: return tag == QLatin1String("BIRT");
+            case 3: return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT");
+            case 4: return tag == QLatin1String("BIRT") || tag == QLatin1String("DEAT") || tag == QLatin1String("MARR");
+            case 5: return (tagFlags.value(tag) & kTagBasic) != 0;
+            case 6: return (tagFlags.value(tag) & kTagGroupA) != 0;
+            case 7: return (tagFlags.value(tag) & kTagGroupB) != 0;
+            case 8: return (tagFlags.value(tag) & kTagGroupC) != 0;
+            case 9: return (tagFlags.value(tag) & kTagGroupD) != 0;
+            default: return false;
+            }
+        };
+        target.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(BulkMap(QStringLiteral("tags"))));
+        target.Execute(QStringLiteral("CREATE TEMP TABLE [xfer tags] ([tag] TEXT PRIMARY KEY)"));
+        m_BulkTables.append(QStringLiteral("tags"));
+        for (const QVariantList& tag : sourceDb.Query(QStringLiteral("SELECT DISTINCT coalesce([Tag], '') FROM [Events]"))) {
+            if (passesFilter(tag.at(0).toString()))
+                target.Execute(QStringLiteral("INSERT OR IGNORE INTO %1 ([tag]) VALUES (?)").arg(BulkMap(QStringLiteral("tags"))),
+                    {tag.at(0).toString()});
+        }
+        where += QStringLiteral(" AND coalesce(%1, '') IN (SELECT [tag] FROM %2)")
+                     .arg(SourceColumnSql(columns, QStringLiteral("Tag")), BulkMap(QStringLiteral("tags")));
+    }
+    // Unknown parents get their ids in the order the events name them.
+    {
+        DbStatement unknown(sourceDb.Handle(),
+            QStringLiteral("SELECT [Primary], [Spouse], [Other] FROM [Events] WHERE [Primary] < -1 OR [Spouse] < -1 OR [Other] < -1 "
+                           "ORDER BY [ID]"));
+        while (unknown.Step()) {
+            for (int i = 0; i < 3; ++i) {
+                const int id = int(unknown.Int64(i));
+                if (id < -1)
+                    m_Target.TransferIds().MapUnknownParentID(id);
             }
         }
-        if (!anyone)
-            return true;
-        if (IsExport()) {
-            if (!passesFilter(row.Text(QStringLiteral("Tag"))))
-                return true;
-            if ((row.Int(QStringLiteral("Flags")) & kEventPassedOver) && !m_pExport->m_bIncludeFlagged)
-                return true;
-            if (privateOne)
-                return true;
-        }
-        for (int i = 0; i < 3; ++i)
-            row.Set(participants[i], mapped[i]);
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        row.Set(QStringLiteral("Contact Ref"), Map(m_ContactMap, row.Int(QStringLiteral("Contact Ref"))));
-        row.Set(QStringLiteral("Place"), Map(m_PlaceNameMap, row.Int(QStringLiteral("Place"))));
-        const int sourceId = row.Int(kID);
-        const int newId = int(table.Insert(row, false));
-        m_EventMap.insert(sourceId, newId);
-        if (row.Int(QStringLiteral("Alternate ID")) > 0)
-            m_FixupList.append(newId);
-        if (row.Int(QStringLiteral("Name Var")) > 0)
-            m_NameVarList.append(newId);
-        Count(table.Name());
-        witnesses.ForEach(QStringLiteral("WHERE [Event ID] = ? ORDER BY [Sequence], [ID]"), {sourceId}, [&](CTransferRow& witness) {
-            const int person = witness.Int(QStringLiteral("Ind ID"));
-            const int target = person > 0 ? Map(m_IndividualMap, person) : person;
-            if (person > 0 && target <= 0)
-                return true; // a witness who stays behind
-            witness.Set(QStringLiteral("Ind ID"), target);
-            witness.Set(QStringLiteral("Event ID"), newId);
-            witness.Set(kResearcher, Map(m_ResearcherMap, witness.Int(kResearcher)));
-            m_WitnessMap.insert(witness.Int(kID), int(witnesses.Insert(witness, false)));
-            Count(witnesses.Name());
-            return true;
-        });
-        return true;
-    });
-    RemapFixups(table.Name(), QStringLiteral("Alternate ID"), m_FixupList, m_EventMap);
+    }
+    PutPeople();
+    PutMap(QStringLiteral("contacts"), m_ContactMap);
+    PutMap(QStringLiteral("place names"), m_PlaceNameMap);
+    // An event goes with any of its people (each p1 .. p3 their map's row);
+    // an export leaves out those of people copied privately.
+    QString joins;
+    QStringList anyone;
+    QStringList privateOne;
+    for (int i = 0; i < 3; ++i) {
+        const QString column = QStringLiteral("s.[%1]").arg(participants[i]);
+        joins += QStringLiteral("LEFT JOIN %1 p%2 ON p%2.[old] = %3 ").arg(BulkMap(kPeople)).arg(i + 1).arg(column);
+        anyone << QStringLiteral("(%1 > 0 AND p%2.[new] IS NOT NULL)").arg(column).arg(i + 1);
+        privateOne << QStringLiteral("(%1 > 0 AND coalesce(p%2.[mode], 1) != 1)").arg(column).arg(i + 1);
+    }
+    where = QStringLiteral("WHERE (%1)").arg(anyone.join(QStringLiteral(" OR "))) + where;
+    if (IsExport()) {
+        if (!m_pExport->m_bIncludeFlagged)
+            where += QStringLiteral(" AND (coalesce(%1, 0) & %2) = 0").arg(SourceColumnSql(columns, QStringLiteral("Flags"))).arg(kEventPassedOver);
+        where += QStringLiteral(" AND NOT (%1)").arg(privateOne.join(QStringLiteral(" OR ")));
+    }
+    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const QString events = BulkMap(QStringLiteral("events"));
+    const int last = LastId(table.Name());
+    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
+                .arg(events)
+                .arg(last)
+                .arg(source->Table(), joins, where),
+        0);
+    if (m_bCancelled)
+        return;
+    QHash<QString, QString> replaced {{kID, QStringLiteral("m.[new]")},
+        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+        {QStringLiteral("Contact Ref"), MappedSql(QStringLiteral("contacts"), QStringLiteral("s.[Contact Ref]"))},
+        {QStringLiteral("Place"), MappedSql(QStringLiteral("place names"), QStringLiteral("s.[Place]"))},
+        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("events"), QStringLiteral("s.[Alternate ID]"))}};
+    for (int i = 0; i < 3; ++i)
+        replaced.insert(participants[i],
+            QStringLiteral("CASE WHEN s.[%1] = -1 THEN -1 WHEN s.[%1] > 0 OR s.[%1] < -1 THEN coalesce(p%2.[new], 0) ELSE 0 END")
+                .arg(participants[i])
+                .arg(i + 1));
+    const int written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
+        SourceRowCount(table.Name()));
+    if (m_bCancelled)
+        return;
+    if (written > 0) {
+        Count(table.Name(), written);
+        // Their name variants are translated once the names are copied.
+        if (columns.contains(QStringLiteral("Name Var")))
+            m_nNameVarAfter = last;
+    }
+
+    // The witnesses of each event copied, after it, by their sequence; a
+    // witness who stays behind is left out, one without a person (0 or an
+    // unknown parent) keeps the value.
+    const auto witnessRows = SourceRows(witnesses);
+    const QString witnessMap = BulkMap(QStringLiteral("witnesses"));
+    const QString witnessJoins = QStringLiteral("CROSS JOIN %1 e ON e.[old] = s.[Event ID] LEFT JOIN %2 p ON p.[old] = s.[Ind ID] ")
+                                     .arg(events, BulkMap(kPeople));
+    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY e.[new], %3, s.[ID]) "
+                           "FROM %4 s %5 WHERE NOT (coalesce(s.[Ind ID], 0) > 0 AND coalesce(p.[new], 0) <= 0)")
+                .arg(witnessMap)
+                .arg(LastId(witnesses.Name()))
+                .arg(SourceColumnSql(witnesses.Columns(), QStringLiteral("Sequence")), witnessRows->Table(), witnessJoins),
+        0);
+    if (m_bCancelled)
+        return;
+    const int witnessesWritten = RunBulk(InsertSelectSql(witnesses.Name(), witnesses.Columns(),
+                                             {{kID, QStringLiteral("w.[new]")}, {QStringLiteral("Event ID"), QStringLiteral("e.[new]")},
+                                                 {QStringLiteral("Ind ID"), QStringLiteral("CASE WHEN s.[Ind ID] > 0 THEN p.[new] ELSE coalesce(s.[Ind ID], 0) END")},
+                                                 {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                                             QStringLiteral("FROM %1 s CROSS JOIN %2 w ON w.[old] = s.[ID] %3 ORDER BY w.[new]")
+                                                 .arg(witnessRows->Table(), witnessMap, witnessJoins)),
+        SourceRowCount(witnesses.Name()));
+    if (m_bCancelled)
+        return;
+    if (witnessesWritten > 0)
+        Count(witnesses.Name(), witnessesWritten);
+    ReadMap(QStringLiteral("events"), m_EventMap);
+    ReadMap(QStringLiteral("witnesses"), m_WitnessMap);
     // Child links came before the events they name as defining.
-    RemapFixups(QStringLiteral("Child to Family Links"), QStringLiteral("Defining Event"), m_DefiningEventRows, m_EventMap);
+    if (m_nDefiningEventAfter >= 0) {
+        target.Execute(QStringLiteral("UPDATE main.[Child to Family Links] SET [Defining Event] = %1 WHERE [ID] > ? AND [Defining Event] > 0")
+                           .arg(MappedSql(QStringLiteral("events"), QStringLiteral("[Defining Event]"))),
+            {m_nDefiningEventAfter});
+        m_nDefiningEventAfter = -1;
+    }
 }
 
 void CDatabaseTransfer::CopyNames()
 {
     m_NameMap.clear();
+    MakeMapTable(QStringLiteral("names"));
     if (m_bCancelled)
         return;
     StartCopier(694);
-    // The identifier classes of the source, for the export's name switches.
-    QHash<int, int> classes;
+    // The identifier classes of the source, for the export's name switches
+    // (of a number given in several languages, the last row's).
+    IdMap classes;
     for (const QVariantList& type : m_pSource->GetDatabase()->Query(QStringLiteral("SELECT [Type ID], [Class] FROM [Identifier Types]")))
         classes.insert(type.at(0).toInt(), type.at(1).toInt());
+    PutMap(QStringLiteral("classes"), classes);
+    PutMap(QStringLiteral("identifier types"), m_IdentTypeMap);
+    if (!m_BulkTables.contains(QStringLiteral("events")))
+        MakeMapTable(QStringLiteral("events"));
+    PutPeople();
     CTransferTable table = Table(QStringLiteral("Individual Names"));
-    DbDatabase& target = *m_Target.GetDatabase();
-    const QString personColumn = QStringLiteral("Ind ID");
-    ForEachRowOfCopiedPeople(table, personColumn, QStringLiteral("[Sequence], [ID]"), [&](CTransferRow& row) {
-        if (!NextRow())
-            return false;
-        const int individual = row.Int(personColumn);
-        const int newIndividual = m_IndividualMap.value(individual);
-        const int mode = m_PrivacyMap.value(individual, 1);
-        const int typeClass = classes.value(row.Int(QStringLiteral("Type")), 0);
-        if (IsExport() && !row.Int(QStringLiteral("Principal"))) {
-            const bool wanted = typeClass < 5 ? m_pExport->m_bAlternateNames : m_pExport->m_bIdentifiers;
-            if (!wanted)
-                return true;
-        }
-        if (mode == 2 && typeClass > 4)
-            return true;
-        if (mode == 3 || mode == 4) {
-            if (!(row.Int(QStringLiteral("Flags")) & kNamePrivateKept))
-                return true;
-            const QList<QVariantList> person = target.Query(
-                QStringLiteral("SELECT [Name], [Surname] FROM [Individuals] WHERE [ID] = ?"), {newIndividual});
-            if (!person.isEmpty()) {
-                row.Set(QStringLiteral("Name"), person.first().at(0));
-                row.Set(QStringLiteral("Surname"), person.first().at(1));
-            }
-            row.Set(QStringLiteral("Phonetic Surname"), QVariant());
-            row.Set(QStringLiteral("Phonetic Name"), QVariant());
-        }
-        row.Set(QStringLiteral("Ind ID"), newIndividual);
-        const int type = row.Int(QStringLiteral("Type"));
-        if (m_IdentTypeMap.contains(type))
-            row.Set(QStringLiteral("Type"), m_IdentTypeMap.value(type));
-        row.Set(kResearcher, Map(m_ResearcherMap, row.Int(kResearcher)));
-        row.Set(QStringLiteral("Defining Event"), Map(m_EventMap, row.Int(QStringLiteral("Defining Event"))));
-        m_NameMap.insert(row.Int(kID), int(table.Insert(row, false)));
-        Count(table.Name());
-        return true;
-    });
+    const QStringList& columns = table.Columns();
+    const QString typeClass = QStringLiteral("coalesce(c.[new], 0)");
+    QString where = QStringLiteral("WHERE s.[Ind ID] > 0");
+    if (IsExport())
+        where += QStringLiteral(" AND (coalesce(%1, 0) != 0 OR %2)")
+                     .arg(SourceColumnSql(columns, QStringLiteral("Principal")),
+                         QStringLiteral("CASE WHEN %1 < 5 THEN %2 ELSE %3 END")
+                             .arg(typeClass)
+                             .arg(m_pExport->m_bAlternateNames ? 1 : 0)
+                             .arg(m_pExport->m_bIdentifiers ? 1 : 0));
+    // A private copy keeps only some names: no identifiers (2), only the
+    // names marked to be kept (3 and 4).
+    where += QStringLiteral(" AND NOT (p.[mode] = 2 AND %1 > 4) AND NOT (p.[mode] IN (3, 4) AND (coalesce(%2, 0) & %3) = 0)")
+                 .arg(typeClass, SourceColumnSql(columns, QStringLiteral("Flags")))
+                 .arg(kNamePrivateKept);
+    const QString joins = QStringLiteral("CROSS JOIN %1 p ON p.[old] = s.[Ind ID] LEFT JOIN %2 c ON c.[old] = %3 ")
+                              .arg(BulkMap(kPeople), BulkMap(QStringLiteral("classes")), SourceColumnSql(columns, QStringLiteral("Type")));
+    const QString order = QStringLiteral("s.[Ind ID], %1, s.[ID]").arg(SourceColumnSql(columns, QStringLiteral("Sequence")));
+    const auto source = SourceRows(table);
+    const QString names = BulkMap(QStringLiteral("names"));
+    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                .arg(names)
+                .arg(LastId(table.Name()))
+                .arg(order, source->Table(), joins, where),
+        0);
+    if (m_bCancelled)
+        return;
+    // A private copy's names take the name it was given, without phonetic keys.
+    const QString hidden = QStringLiteral("p.[mode] IN (3, 4)");
+    const auto privateName = [&](const QString& column) {
+        return QStringLiteral("CASE WHEN %1 AND EXISTS (SELECT 1 FROM main.[Individuals] WHERE [ID] = p.[new]) "
+                              "THEN (SELECT [%2] FROM main.[Individuals] WHERE [ID] = p.[new]) ELSE s.[%2] END")
+            .arg(hidden, column);
+    };
+    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
+                                    {{kID, QStringLiteral("m.[new]")}, {QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
+                                        {QStringLiteral("Name"), privateName(QStringLiteral("Name"))},
+                                        {QStringLiteral("Surname"), privateName(QStringLiteral("Surname"))},
+                                        {QStringLiteral("Phonetic Surname"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Surname] END").arg(hidden)},
+                                        {QStringLiteral("Phonetic Name"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Name] END").arg(hidden)},
+                                        {QStringLiteral("Type"), QStringLiteral("coalesce((SELECT [new] FROM %1 WHERE [old] = s.[Type]), s.[Type])")
+                                                                     .arg(BulkMap(QStringLiteral("identifier types")))},
+                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+                                        {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}},
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY m.[new]").arg(source->Table(), names, joins)),
+        SourceRowCount(table.Name()));
+    if (m_bCancelled)
+        return;
+    if (written > 0)
+        Count(table.Name(), written);
+    ReadMap(QStringLiteral("names"), m_NameMap);
 }
 
 void CDatabaseTransfer::FixEventNameVariants()
 {
-    if (m_bCancelled)
+    if (m_bCancelled || m_nNameVarAfter < 0)
         return;
-    RemapFixups(QStringLiteral("Events"), QStringLiteral("Name Var"), m_NameVarList, m_NameMap);
+    m_Target.GetDatabase()->Execute(QStringLiteral("UPDATE main.[Events] SET [Name Var] = %1 WHERE [ID] > ? AND [Name Var] > 0")
+                                        .arg(MappedSql(QStringLiteral("names"), QStringLiteral("[Name Var]"))),
+        {m_nNameVarAfter});
+    m_nNameVarAfter = -1;
 }
 
 // Research (H) and correspondence (K) are copied after the notes; their

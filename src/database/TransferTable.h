@@ -56,6 +56,8 @@ public:
     CTransferTable(DbDatabase& source, DbDatabase& target, const QString& table);
 
     const QString& Name() const { return m_Table; }
+    // The columns read and written: those both databases have.
+    const QStringList& Columns() const { return m_Columns; }
     // Visits the source rows selected by tail (a WHERE and ORDER BY clause
     // of this program, with its values in params) until visit gives false;
     // false when a visit stopped it.

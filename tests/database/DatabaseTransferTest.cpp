@@ -19,6 +19,7 @@
 #include "platform/ProgressWnd.h"
 #include "foundation/StringLoader.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -1138,3 +1139,279 @@ TEST_F(DatabaseTransferTest, ImportOfNotesWithCodesFailingAtAnyWriteLeavesTheDat
 }
 
 } // namespace
+
+namespace {
+
+const QString kTransferDumpFile = QStringLiteral(TAMRIX_FIXTURES "/transfer/EveryKind.dump");
+
+// Every row of every table in row order, values as text; the settings row
+// of a new export carries the time and place of the export and is masked.
+QStringList TransferDump(DbDatabase& database, const QString& label)
+{
+    QStringList out;
+    const QList<QVariantList> tables = database.Query(QStringLiteral(
+        "SELECT [name] FROM sqlite_master WHERE [type] = 'table' AND [name] NOT LIKE 'sqlite%' ORDER BY [name]"));
+    for (const QVariantList& t : tables) {
+        const QString table = t.value(0).toString();
+        out << QStringLiteral("## %1 %2").arg(label, table);
+        for (const QVariantList& row : database.Query(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table))) {
+            QStringList cells;
+            for (const QVariant& value : row) {
+                if (value.isNull()) {
+                    cells << QStringLiteral("-");
+                } else if (value.typeId() == QMetaType::QByteArray) {
+                    cells << QStringLiteral("x'") + QString::fromLatin1(value.toByteArray().toHex()) + QLatin1Char('\'');
+                } else {
+                    QString text = value.toString();
+                    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+                    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+                    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+                    text.replace(QLatin1Char('|'), QStringLiteral("\\|"));
+                    cells << text;
+                }
+            }
+            if (table == QLatin1String("Tamrix"))
+                cells = QStringList {QStringLiteral("(settings)")};
+            out << cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Rows of every kind the transfer translates: self references (alternate
+// families, events and child links, sources), defining events, a name
+// variant, witnesses (one an unknown parent), unknown parents in families
+// and events, identifiers, a living person, flags, places with parents.
+// Exports (whole, and with the living hidden) and imports (twice into a
+// database of its own, and once keeping ids) must leave exactly the rows of
+// the kept dump, ids and row order included.
+TEST_F(DatabaseTransferTest, TransfersOfEveryKindOfRowLeaveTheKeptRows)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Individuals] SET [To Date] = 189001012 WHERE [ID] IN (7, 12, 50)"));
+    exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [Researcher]) VALUES "
+                        "(60, 'Young /Smith/', 'Smith', 'F', 3), (65, 'Left /Out/', 'Out', 'M', 0)"));
+    exec(QStringLiteral("INSERT INTO [Identifier Types] ([ID], [Type ID], [Tag], [Language], [Name], [Class]) VALUES "
+                        "(1, 20, 'SSN', 1033, 'Social security', 6), (2, 21, 'AKA', 1033, 'Also known as', 1)"));
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal], [Flags], "
+                        "[Phonetic Surname]) VALUES "
+                        "(6, 7, 3, 20, '123-45', '', 0, 0, NULL), (7, 60, 1, 0, 'Young /Smith/', 'Smith', 1, 2, 'S530'), "
+                        "(8, 60, 2, 21, 'Girl /Smith/', 'Smith', 0, 0, 'S530'), (9, 40, 2, 21, 'Kid /Smith/', 'Smith', 0, 2, 'S530'), "
+                        "(10, 65, 1, 0, 'Left /Out/', 'Out', 1, 0, NULL)"));
+    exec(QStringLiteral("UPDATE [Individual Names] SET [Defining Event] = 2 WHERE [ID] = 5"));
+    exec(QStringLiteral("UPDATE [Families] SET [Alternate ID] = 3 WHERE [ID] = 1"));
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags]) VALUES (4, 40, -9, 0), (5, 65, 0, 0)"));
+    exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (5, 40, 4), (6, 65, 5)"));
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags], [Alternate ID], "
+                        "[Defining Event]) VALUES (3, 60, 4, 256, 0, 0), (4, 60, 1, 1024, 3, 1), (5, 60, 2, 0, 0, 0), (6, 65, 1, 256, 0, 0)"));
+    exec(QStringLiteral("UPDATE [Child to Family Links] SET [Defining Event] = 1, [Alternate ID] = 2 WHERE [ID] = 1"));
+    exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Place], [Sort Date], [Date], [Flags], "
+                        "[Alternate ID], [Name Var], [Contact Ref], [Researcher]) VALUES "
+                        "(6, 'OCCU', -8, 60, 0, 3, 0, NULL, 0, 4, 0, 1, 3), (7, 'BIRT', 60, -9, 40, 2, 19000101, '1900', 0, 0, 8, 0, 0), "
+                        "(8, 'BIRT', 65, 0, 0, 0, 0, NULL, 0, 0, 0, 0, 0), (9, 'MARR', 7, 12, 0, 0, 0, NULL, 8, 0, 0, 0, 0)"));
+    exec(QStringLiteral("UPDATE [Events] SET [Alternate ID] = 1, [Name Var] = 5 WHERE [ID] = 2"));
+    exec(QStringLiteral("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID], [Researcher]) VALUES "
+                        "(3, 3, 1, -4, 3), (4, 7, 2, 7, 0), (5, 7, 1, 65, 0), (6, 2, 1, 0, 0), (7, 7, 3, 60, 0), (8, 7, 4, NULL, 0)"));
+    exec(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (60, 4)"));
+    // An identifier of the living, a family and an event with a parent
+    // marked -1, a self reference left empty.
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal], [Flags]) "
+                        "VALUES (11, 60, 3, 20, '999-99', '', 0, 2)"));
+    exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother], [Flags], [Alternate ID]) VALUES (6, -1, 60, 0, NULL)"));
+    exec(QStringLiteral("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (7, 60, 6)"));
+    exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other], [Place], [Sort Date], [Flags], [Alternate ID]) "
+                        "VALUES (10, 'MARR', -1, 60, 0, 0, 0, 0, NULL)"));
+    exec(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Sequence], [Ind Ref], [Source Ref]) VALUES "
+                        "(3, 16, 7, 1, 60, 1)"));
+
+    QStringList dump;
+    const auto exportBranch = [&](const QString& file, const QList<int>& members, int livingMode, bool allLinks = true) {
+        CTamrixDoc& branch = openOther(file);
+        CExportOptionsDoc options = exportOf(members);
+        options.m_bOnlyCitedSources = false;
+        options.m_bAllParentLinks = allLinks;
+        options.m_bIncludeFlagged = livingMode == CExportOptionsDoc::kLivingInFull;
+        options.m_bIdentifiers = true;
+        options.m_bAlternateNames = true;
+        options.m_nLivingMode = livingMode;
+        ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        dump << TransferDump(odb(), file) << branch.Transfer().Summary().split(QStringLiteral("\r\n"));
+        other->disconnect();
+        other.reset();
+    };
+    exportBranch(QStringLiteral("Whole.tdb"), {7, 12, 40, 50, 60}, CExportOptionsDoc::kLivingInFull);
+    exportBranch(QStringLiteral("Private.tdb"), {7, 12, 40, 60}, 3);
+    exportBranch(QStringLiteral("Hidden.tdb"), {7, 12, 40, 60}, 2);
+    exportBranch(QStringLiteral("Preferred.tdb"), {7, 12, 40, 50, 60, 65}, CExportOptionsDoc::kLivingInFull, false);
+
+    importIntoSeededA();
+    dump << other->Transfer().Summary().split(QStringLiteral("\r\n"));
+    CImportOptionsDoc again;
+    ASSERT_TRUE(other->Transfer().ImportFromDatabase(&again, doc.get(), true)) << allMessages().toStdString();
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+    dump << TransferDump(odb(), QStringLiteral("A.tdb"));
+    other->disconnect();
+    other.reset();
+
+    CTamrixDoc& kept = openOther(QStringLiteral("Kept.tdb"));
+    odb().Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (12, 'Taken /Id/')"));
+    CImportOptionsDoc keepIds;
+    keepIds.m_bKeepIds = true;
+    ASSERT_TRUE(kept.Transfer().ImportFromDatabase(&keepIds, doc.get(), true)) << allMessages().toStdString();
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+    dump << TransferDump(odb(), QStringLiteral("Kept.tdb"));
+
+    if (qEnvironmentVariableIntValue("TAMRIX_UPDATE_FIXTURES") == 1) {
+        QFile out(kTransferDumpFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write((dump.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return;
+    }
+    QFile file(kTransferDumpFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kTransferDumpFile.toStdString();
+    QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!expected.isEmpty() && expected.last().isEmpty())
+        expected.removeLast();
+    QString table;
+    for (qsizetype i = 0; i < std::min(dump.size(), expected.size()); ++i) {
+        if (expected[i].startsWith(QLatin1String("## ")))
+            table = expected[i];
+        ASSERT_EQ(dump[i].toStdString(), expected[i].toStdString()) << "line " << (i + 1) << " in " << table.toStdString();
+    }
+    EXPECT_EQ(dump.size(), expected.size());
+}
+
+namespace {
+
+// The temporary tables the copiers make on a connection.
+int TransferTempTables(DbDatabase& database)
+{
+    return database.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE [name] LIKE 'xfer%'")).toInt();
+}
+
+} // namespace
+
+// The copiers' temporary tables (maps and the readings of the other file)
+// are gone after a transfer, whether it went through, failed or was
+// cancelled; the target can be written as usual afterwards.
+TEST_F(DatabaseTransferTest, NoTemporaryTableOutlivesATransfer)
+{
+    buildFamily();
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    const QStringList before = SortedDump(odb());
+    {
+        AppServices::cancelAfterPumps(20);
+        CImportOptionsDoc options;
+        EXPECT_FALSE(a.Transfer().ImportFromDatabase(&options, doc.get(), false));
+        AppServices::cancelAfterPumps(-1);
+        EXPECT_EQ(TransferTempTables(odb()), 0);
+        EXPECT_EQ(SortedDump(odb()), before);
+    }
+    {
+        WriteFaultInjector faults(odb());
+        faults.Arm(12);
+        CImportOptionsDoc options;
+        EXPECT_FALSE(a.Transfer().ImportFromDatabase(&options, doc.get(), false));
+        EXPECT_TRUE(faults.Fired());
+        EXPECT_EQ(TransferTempTables(odb()), 0);
+    }
+    EXPECT_EQ(SortedDump(odb()), before);
+    CImportOptionsDoc options;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), false)) << allMessages().toStdString();
+    EXPECT_EQ(TransferTempTables(odb()), 0);
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 6);
+    odb().Execute(QStringLiteral("INSERT INTO [Individuals] ([Name]) VALUES ('After /Wards/')"));
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 7);
+    other->disconnect();
+    other.reset();
+
+    CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc exported = exportOf({7, 12, 40});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&exported, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(TransferTempTables(odb()), 0);
+    EXPECT_EQ(TransferTempTables(*db), 0);
+}
+
+// Files whose names hold quotes, brackets, blanks and SQL are read and
+// written like any other: their names never enter the SQL.
+TEST_F(DatabaseTransferTest, FilesWithQuotesAndBlanksInTheirNamesTransfer)
+{
+    buildFamily();
+    const QString folder = dir.filePath(QStringLiteral("O'Brien \"family\" [files]; DROP TABLE x"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CTamrixDoc& branch = openOther(QStringLiteral("O'Brien \"family\" [files]; DROP TABLE x/it's a \"branch\" [1].tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 3);
+    std::unique_ptr<CTamrixDoc> exported = std::move(other);
+    CTamrixDoc& back = openOther(QStringLiteral("O'Brien \"family\" [files]; DROP TABLE x/back 'again'.tdb"));
+    CImportOptionsDoc import;
+    ASSERT_TRUE(back.Transfer().ImportFromDatabase(&import, exported.get(), true)) << allMessages().toStdString();
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name] FROM [Individuals] ORDER BY [ID]")),
+        (Rows {{QStringLiteral("John /Smith/")}, {QStringLiteral("Mary /Jones/")}, {QStringLiteral("Child /Smith/")}}));
+    // Those of the three, and one with Stranger, who stays behind.
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Events")), 4);
+    exported->disconnect();
+}
+
+// A table of many rows is copied by one statement; a cancel while it runs
+// stops it there, and the import leaves the database as it was.
+TEST_F(DatabaseTransferTest, ACancelWhileATableIsCopiedStopsTheImport)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                        "INSERT INTO [Individuals] ([ID], [Name], [Surname]) SELECT i, 'P' || i || ' /Many/', 'Many' FROM n"));
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Sequence], [Type], [Name], [Surname], [Principal]) "
+                        "SELECT [ID], 1, 0, [Name], [Surname], 1 FROM [Individuals]"));
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    const QStringList before = SortedDump(odb());
+    // The pump cancels once it is called from inside the statement that
+    // writes the names.
+    bool insideNames = false;
+    sqlite3* target = odb().Handle();
+    AppServices::installPump([&] {
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(target, nullptr); statement;
+             statement = sqlite3_next_stmt(target, statement)) {
+            if (sqlite3_stmt_busy(statement)
+                && QString::fromUtf8(sqlite3_sql(statement)).startsWith(QStringLiteral("INSERT INTO main.[Individual Names]")))
+                insideNames = true;
+        }
+        return insideNames ? 1 : 0;
+    });
+    CImportOptionsDoc options;
+    const bool done = a.Transfer().ImportFromDatabase(&options, doc.get(), false);
+    AppServices::installPump({});
+    EXPECT_TRUE(insideNames);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(allMessages().contains(ResString(2343))) << allMessages().toStdString();
+    EXPECT_EQ(SortedDump(odb()), before);
+    EXPECT_EQ(TransferTempTables(odb()), 0);
+}
+
+// Without all parent links an export takes only a child's preferred links
+// ([Flags] 0x100), renumbered in the order of the children.
+TEST_F(DatabaseTransferTest, ExportWithoutAllParentLinksTakesOnlyThePreferredOnes)
+{
+    buildFamily();
+    // Child 40: preferred in family 1, not in family 2; Mary: preferred in family 3.
+    exec(QStringLiteral("UPDATE [Child to Family Links] SET [Family Ref] = 2, [Flags] = 0 WHERE [ID] = 2"));
+    exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref], [Flags]) VALUES (3, 12, 3, 256 + 1)"));
+    int run = 0;
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        CTamrixDoc& target = openOther(QStringLiteral("Links%1.tdb").arg(++run));
+        CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+        options.m_bAllParentLinks = all;
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        // Mary (2) before Child (3); families 1 2 3 keep their numbers.
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Child Ref], [Family Ref], [Flags] FROM [Child to Family Links] ORDER BY [ID]")),
+            all ? (Rows {{1, 2, 3, 257}, {2, 3, 1, 256}, {3, 3, 2, 0}}) : (Rows {{1, 2, 3, 257}, {2, 3, 1, 256}}));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+        other.reset();
+    }
+}

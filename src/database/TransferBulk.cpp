@@ -1,0 +1,168 @@
+// The set-based part of a transfer: maps and source rows as temporary
+// tables of the target, statements that copy a whole table in one go, with
+// progress and cancel while they run.
+#include "database/DatabaseTransfer.h"
+
+#include "database/TamrixDoc.h"
+#include "database/TransferBulk.h"
+#include "database/TransferTable.h"
+#include "platform/AppServices.h"
+#include "platform/ProgressWnd.h"
+#include "platform/db/DbDatabase.h"
+#include "platform/db/DbForeignRows.h"
+
+#include <sqlite3.h>
+
+QString BulkMap(const QString& name)
+{
+    return QStringLiteral("temp.[xfer %1]").arg(name);
+}
+
+QString MappedSql(const QString& map, const QString& expr)
+{
+    return QStringLiteral("CASE WHEN %2 > 0 THEN coalesce((SELECT [new] FROM %1 WHERE [old] = %2), 0) ELSE 0 END")
+        .arg(BulkMap(map), expr);
+}
+
+QString SourceColumnSql(const QStringList& columns, const QString& column)
+{
+    return columns.contains(column) ? QStringLiteral("s.") + Bracket(column) : QStringLiteral("NULL");
+}
+
+QString InsertSelectSql(const QString& table, const QStringList& columns, const QHash<QString, QString>& replaced,
+    const QString& tail)
+{
+    QStringList names;
+    QStringList values;
+    for (const QString& column : columns) {
+        names.append(Bracket(column));
+        values.append(replaced.value(column, QStringLiteral("s.") + Bracket(column)));
+    }
+    return QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 %4")
+        .arg(Bracket(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), tail);
+}
+
+std::unique_ptr<DbForeignRows> CDatabaseTransfer::SourceRows(const CTransferTable& table, const QString& order)
+{
+    QStringList list;
+    for (const QString& column : table.Columns())
+        list.append(Bracket(column));
+    const int ordered = order == QLatin1String("ID") ? int(table.Columns().indexOf(QStringLiteral("ID"))) : -1;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
+                            .arg(list.join(QLatin1Char(',')), Bracket(table.Name()),
+                                ordered >= 0 ? QStringLiteral(" ORDER BY [ID]") : QString());
+    return std::make_unique<DbForeignRows>(*m_Target.GetDatabase(), *m_pSource->GetDatabase(),
+        QStringLiteral("xfer source ") + table.Name(), sql, ordered);
+}
+
+void CDatabaseTransfer::MakeMapTable(const QString& name, bool withMode)
+{
+    DbDatabase& db = *m_Target.GetDatabase();
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(BulkMap(name)));
+    db.Execute(QStringLiteral("CREATE TEMP TABLE [xfer %1] ([old] INTEGER PRIMARY KEY, [new] INTEGER%2)")
+                   .arg(name, withMode ? QStringLiteral(", [mode] INTEGER") : QString()));
+    if (!m_BulkTables.contains(name))
+        m_BulkTables.append(name);
+}
+
+void CDatabaseTransfer::PutMap(const QString& name, const IdMap& map)
+{
+    MakeMapTable(name, false);
+    DbStatement insert(m_Target.GetDatabase()->Handle(),
+        QStringLiteral("INSERT INTO %1 ([old], [new]) VALUES (?, ?)").arg(BulkMap(name)));
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        insert.Reset();
+        insert.BindInt64(1, it.key());
+        insert.BindInt64(2, it.value());
+        insert.Execute();
+    }
+}
+
+void CDatabaseTransfer::PutPeople()
+{
+    // The map only grows during a transfer: made again once it did.
+    if (m_nPeoplePut == m_IndividualMap.size() + m_PrivacyMap.size())
+        return;
+    MakeMapTable(QStringLiteral("people"), true);
+    DbStatement insert(m_Target.GetDatabase()->Handle(),
+        QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) VALUES (?, ?, ?)").arg(BulkMap(QStringLiteral("people"))));
+    for (auto it = m_IndividualMap.cbegin(); it != m_IndividualMap.cend(); ++it) {
+        insert.Reset();
+        insert.BindInt64(1, it.key());
+        insert.BindInt64(2, it.value());
+        insert.BindInt64(3, m_PrivacyMap.value(it.key(), 1));
+        insert.Execute();
+    }
+    m_nPeoplePut = int(m_IndividualMap.size() + m_PrivacyMap.size());
+}
+
+void CDatabaseTransfer::ReadMap(const QString& name, IdMap& map)
+{
+    map.clear();
+    DbStatement read(m_Target.GetDatabase()->Handle(), QStringLiteral("SELECT [old], [new] FROM %1").arg(BulkMap(name)));
+    while (read.Step())
+        map.insert(qint32(read.Int64(0)), qint32(read.Int64(1)));
+}
+
+int CDatabaseTransfer::LastId(const QString& table)
+{
+    // The engine gives a new row the id after the largest (and after the
+    // largest ever given, for a table that counts them).
+    DbDatabase& db = *m_Target.GetDatabase();
+    qint64 last = db.QueryValue(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM main.%1").arg(Bracket(table))).toLongLong();
+    if (db.QueryValue(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE [name] = 'sqlite_sequence'")).toInt() > 0)
+        last = std::max(last, db.QueryValue(QStringLiteral("SELECT coalesce(max([seq]), 0) FROM main.sqlite_sequence WHERE [name] = ?"),
+                                   {table}).toLongLong());
+    return int(last);
+}
+
+namespace {
+
+// Between the steps of a long statement: messages pumped, and a cancel
+// breaks the statement off.
+int OnBulkProgress(void* cancelled)
+{
+    if (AppServices::pumpMessages() != 0 || AppServices::progress().IsCancelled()) {
+        *static_cast<bool*>(cancelled) = true;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
+{
+    // A step of the progress bar and a look at the messages before each
+    // statement, as for each row copied one by one.
+    if (!NextRow())
+        return 0;
+    DbDatabase& db = *m_Target.GetDatabase();
+    sqlite3_progress_handler(db.Handle(), 200000, OnBulkProgress, &m_bCancelled);
+    int written = 0;
+    try {
+        written = db.Execute(sql);
+    } catch (const DbException&) {
+        sqlite3_progress_handler(db.Handle(), 0, nullptr, nullptr);
+        if (m_bCancelled)
+            return 0; // the transaction rolls back as after any cancel
+        throw;
+    }
+    sqlite3_progress_handler(db.Handle(), 0, nullptr, nullptr);
+    if (m_bShowProgress && rowsVisited > 1)
+        AppServices::progress().StepIt(rowsVisited - 1);
+    return written;
+}
+
+void CDatabaseTransfer::DropBulkTables()
+{
+    DbDatabase* db = m_Target.GetDatabase();
+    if (db && db->IsOpen()) {
+        for (const QString& name : m_BulkTables) {
+            const QByteArray drop = QStringLiteral("DROP TABLE IF EXISTS %1").arg(BulkMap(name)).toUtf8();
+            sqlite3_exec(db->Handle(), drop.constData(), nullptr, nullptr, nullptr);
+        }
+    }
+    m_BulkTables.clear();
+    m_nPeoplePut = -1;
+}
