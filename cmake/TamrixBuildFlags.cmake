@@ -44,3 +44,17 @@ if(NOT TAMRIX_FULL_DEBUG_INFO)
     string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_RELWITHDEBINFO "${CMAKE_${lang}_FLAGS_RELWITHDEBINFO}")
   endforeach()
 endif()
+
+# The test programs' own sources (and their support library and precompiled
+# headers) are compiled with less optimisation than the libraries they try:
+# a test file is mostly expanded gtest macros that the optimiser spends most
+# of its time on, and the tests' run time is spent in the libraries, which
+# keep the build type's optimisation. Assertions are untouched by this.
+# Empty keeps the build type's level for the tests as well.
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+  set(_tamrix_test_optimize_default -O1)
+else()
+  set(_tamrix_test_optimize_default "")
+endif()
+set(TAMRIX_TEST_OPTIMIZE "${_tamrix_test_optimize_default}" CACHE STRING
+  "Optimisation option for the test programs' own sources (empty: as the libraries)")

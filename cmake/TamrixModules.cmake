@@ -28,6 +28,9 @@ function(tamrix_shared_pch kind)
   set_target_properties(${owner} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
   target_link_libraries(${owner} PRIVATE ${ARG_LIBS})
   target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
+  if(kind MATCHES "^test_")
+    target_compile_options(${owner} PRIVATE ${TAMRIX_TEST_OPTIMIZE})
+  endif()
 endfunction()
 
 function(tamrix_core_module name)
@@ -87,8 +90,14 @@ function(tamrix_test_module name)
     set(pch_headers)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPENDS} ${support})
+  target_compile_options(${target} PRIVATE ${TAMRIX_TEST_OPTIMIZE})
   tamrix_shared_pch(${pch} LIBS ${ARG_DEPENDS} ${support} HEADERS <gtest/gtest.h> ${pch_headers} ${TAMRIX_PCH_HEADERS})
   target_precompile_headers(${target} REUSE_FROM tamrix_pch_${pch})
+  # A test program seldom has a class for moc outside its sources, so its
+  # moc unit is mostly empty; with the precompiled header (Qt's widgets and
+  # gtest, some 300 MB) it still took 15-25 s to compile.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   tamrix_unity(${target})
   gtest_discover_tests(${target}
     # A test that hangs (a modal loop nobody ends) fails alone instead of

@@ -23,13 +23,6 @@
 
 namespace {
 
-int PersonNamed(DbDatabase& db, const char* name)
-{
-    return db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] = ?"),
-                 {QString::fromLatin1(name)})
-        .toInt();
-}
-
 // Opens the view on the person with the page chosen by pick; the picture
 // is taken of the view's window, and nothing typed is kept.
 void PageShot(const ShotContext& context, const char* shot, const char* person,

@@ -19,13 +19,6 @@
 
 namespace {
 
-int PersonNamed(DbDatabase& db, const char* name)
-{
-    return db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] = ?"),
-                 {QString::fromLatin1(name)})
-        .toInt();
-}
-
 void IndividualEventsShot(const ShotContext& context)
 {
     DbDatabase* db = context.doc ? context.doc->GetDatabase() : nullptr;

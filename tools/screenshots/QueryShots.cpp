@@ -121,7 +121,7 @@ const ShotRegistration kDuplicates("query-duplicates", [](const ShotContext& con
 });
 
 // The frame around a view in the main window (the view when it has none).
-QWidget* FrameOf(QWidget* view)
+QWidget* ViewFrameOf(QWidget* view)
 {
     for (QWidget* parent = view ? view->parentWidget() : nullptr; parent; parent = parent->parentWidget()) {
         if (qobject_cast<QMdiSubWindow*>(parent))
@@ -171,7 +171,7 @@ const ShotRegistration kFindHit("query-find-hit", [](const ShotContext& context)
     }
     window->showNormal();
     window->resize(900, 600);
-    SaveShot(FrameOf(window->widget()), "query-find-hit");
+    SaveShot(ViewFrameOf(window->widget()), "query-find-hit");
 });
 
 } // namespace

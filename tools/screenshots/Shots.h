@@ -14,6 +14,7 @@
 
 class CMainFrame;
 class CTamrixDoc;
+class DbDatabase;
 class QString;
 class QWidget;
 
@@ -25,6 +26,9 @@ struct ShotContext {
 
 // Saves the widget's picture as <folder>/<name>.png.
 void SaveShot(QWidget* widget, const char* name);
+
+// The id of the person whose stored name is name, 0 when there is none.
+int PersonNamed(DbDatabase& db, const char* name);
 
 struct ShotRegistration {
     ShotRegistration(const char* name, std::function<void(const ShotContext&)> shot);

@@ -12,6 +12,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgressWnd.h"
 #include "platform/Profile.h"
+#include "platform/db/DbDatabase.h"
 #include "shell/MainFrame.h"
 #include "shell/TamrixApp.h"
 #include "ui/ViewKinds.h"
@@ -54,6 +55,13 @@ void Save(QWidget* widget, const char* name)
 }
 
 } // namespace
+
+int PersonNamed(DbDatabase& db, const char* name)
+{
+    return db.QueryValue(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] = ?"),
+                 {QString::fromLatin1(name)})
+        .toInt();
+}
 
 void SaveShot(QWidget* widget, const char* name)
 {
