@@ -284,9 +284,9 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     // A number taken again from a note deleted before may still have links.
-    // The notes' links are read once (the table has no index to look them up
-    // by): during the load only notes already written gain links, and every
-    // new note takes a number above theirs.
+    // The notes' links are read once, not looked up at every new note:
+    // during the load only notes already written gain links, and every new
+    // note takes a number above theirs.
     if (!m_noteLinks) {
         m_noteLinks.emplace();
         for (const QVariantList& row : m_db->Query(
@@ -308,8 +308,8 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
         return false;
     // A number taken again from a citation deleted before may still have
     // links, which the save repairs. The links of citations' texts are read
-    // once (the table has no index to look them up by): during the load only
-    // the saves of citations already written add such links.
+    // once, not looked up at every new citation: during the load only the
+    // saves of citations already written add such links.
     if (!m_citationTextLinks) {
         m_citationTextLinks.emplace();
         for (const QVariantList& row : m_db->Query(QStringLiteral(
