@@ -588,6 +588,23 @@ bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)
     return false;
 }
 
+QList<QPair<QString, QString>> CFamilySchema::MissingSaveIndexes(DbDatabase& db)
+{
+    QList<QPair<QString, QString>> missing;
+    for (const auto& [table, name] : kSaveLookupIndexes) {
+        const FamilySchemaTable* defined = Builtin().FindTable(QString::fromLatin1(table));
+        const FamilySchemaIndex* index = defined ? defined->FindIndex(QString::fromLatin1(name)) : nullptr;
+        if (!index || !db.HasTable(defined->name))
+            continue;
+        const QString sql = CreateIndexSql(defined->name, *index);
+        const QVariant stored = db.QueryValue(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {index->info.sqliteName});
+        if (!sql.isEmpty() && stored.toString() != sql)
+            missing.append({index->info.sqliteName, sql});
+    }
+    return missing;
+}
+
 int CFamilySchema::EnsureLookupIndexes(DbDatabase& db)
 {
     QList<FamilySchemaExpressionIndex> missing;
@@ -595,8 +612,9 @@ int CFamilySchema::EnsureLookupIndexes(DbDatabase& db)
         if (db.HasTable(QString::fromLatin1(index.table)) && !HasExpressionIndex(db, index))
             missing << index;
     }
+    const QList<QPair<QString, QString>> saveIndexes = MissingSaveIndexes(db);
     const bool wordsMissing = db.HasTable(QStringLiteral("Individuals")) && !HasNameWords(db);
-    if (missing.isEmpty() && !wordsMissing)
+    if (missing.isEmpty() && saveIndexes.isEmpty() && !wordsMissing)
         return 0;
     db.BeginTrans();
     try {
@@ -604,6 +622,10 @@ int CFamilySchema::EnsureLookupIndexes(DbDatabase& db)
             const QString name = DbIndexSqliteName(QString::fromLatin1(index.table), QString::fromLatin1(index.name));
             db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DbQuoteName(name)));
             db.Execute(CreateExpressionIndexSql(index));
+        }
+        for (const auto& [name, sql] : saveIndexes) {
+            db.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(DbQuoteName(name)));
+            db.Execute(sql);
         }
         if (wordsMissing) {
             // Any part that differs is made again with all the others, so
@@ -620,5 +642,5 @@ int CFamilySchema::EnsureLookupIndexes(DbDatabase& db)
         db.Rollback();
         throw;
     }
-    return int(missing.size()) + (wordsMissing ? 1 : 0);
+    return int(missing.size() + saveIndexes.size()) + (wordsMissing ? 1 : 0);
 }

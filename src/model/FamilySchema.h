@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 #include "platform/db/DbSchema.h"
 
@@ -64,6 +67,13 @@ inline constexpr FamilySchemaExpressionIndex kUnmarkedNameIndex = {
 // whose name goes on with a typed word without reading every name that
 // begins with a common given name.
 inline constexpr const char* kNameWordsTable = "Individual Name Words";
+
+// Indexes of the definition that every save of a record with texts reads
+// by ([Field Codes Link] by text: the links of the saved text). A file whose
+// table another tool rebuilt without them gets them at its first writable
+// open (EnsureLookupIndexes), so that a save never reads the whole table.
+// Only indexes that rows can never violate: making one cannot fail on data.
+inline constexpr std::pair<const char*, const char*> kSaveLookupIndexes[] = {{"Field Codes Link", "NoteKey"}};
 
 struct FamilySchemaQuery
 {
@@ -129,6 +139,10 @@ public:
     // or differs); the number made (0 writes nothing). Throws DbException,
     // db then unchanged.
     static int EnsureLookupIndexes(DbDatabase& db);
+    // The name SQLite knows it by and the CREATE INDEX of each index of
+    // kSaveLookupIndexes that db lacks or holds with another definition, on
+    // the tables db has. Reads only.
+    static QList<QPair<QString, QString>> MissingSaveIndexes(DbDatabase& db);
 
 private:
     QList<FamilySchemaTable> m_tables;

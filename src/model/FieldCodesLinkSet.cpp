@@ -217,6 +217,18 @@ int CFieldCodesLinkSet::RenumberReferences(QString& text, const std::function<in
     return changed;
 }
 
+QString CFieldCodesLinkSet::LinksOfTextSql()
+{
+    return QStringLiteral("SELECT rowid, [Ref Type], [Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = ? AND "
+                          "[Note Ref] = ? ORDER BY rowid");
+}
+
+QString CFieldCodesLinkSet::LinksToRecordSql()
+{
+    return QStringLiteral("SELECT rowid, [Note Ref Type], [Note Ref] FROM [Field Codes Link] WHERE [Ref Type] = ? AND "
+                          "[Ref] = ?");
+}
+
 // ---- Links of a text --------------------------------------------------------------
 
 int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, const QString& text, int flags)
@@ -230,8 +242,7 @@ int CFieldCodesLinkSet::SyncLinksForText(const QString& textKind, int ownerId, c
     QList<QVariant> extraRows;
     QList<qint64> missing;
     const QList<QVariantList> rows = db->Query(
-        QStringLiteral("SELECT rowid, [Ref Type], [Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = ? AND [Note Ref] = ? "
-                       "ORDER BY rowid"),
+        LinksOfTextSql(),
         {textKind, ownerId});
     for (const QVariantList& row : rows) {
         const QString letter = row.value(1).toString();
@@ -322,7 +333,7 @@ int CFieldCodesLinkSet::RepointFieldCodes(const QString& refType, int oldRef, in
     int total = 0;
     const bool done = RunAllOrNothing(db, [&] {
         const QList<QVariantList> rows = db->Query(
-            QStringLiteral("SELECT rowid, [Note Ref Type], [Note Ref] FROM [Field Codes Link] WHERE [Ref Type] = ? AND [Ref] = ?"),
+            LinksToRecordSql(),
             {refType, oldRef});
         for (const QVariantList& row : rows) {
             const QString kind = row.value(1).toString();

@@ -47,6 +47,12 @@ public:
     // record is going). A row whose text no longer holds the code goes. The
     // number of codes rewritten; -1 when the engine failed.
     int RepointFieldCodes(const QString& refType, int oldRef, int newRef);
+    // The two look-ups of the table: the links of one text ([Note Ref Type],
+    // [Note Ref]), read at every save of a text, and the links to one
+    // record ([Ref Type], [Ref]), read when it is merged, renumbered or
+    // deleted. Each is served by an index of the table.
+    static QString LinksOfTextSql();
+    static QString LinksToRecordSql();
     // Every record reference of the text rewritten in one pass by
     // map(letter, id): a positive id renumbers the code, 0 leaves it, a
     // negative one puts expand(letter, id) in its place. One pass, so that a

@@ -7,6 +7,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/FamilySchema.h"
+#include "model/FieldCodesLinkSet.h"
 #include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "platform/FormatText.h"
@@ -435,3 +436,62 @@ TEST_F(DatabaseOpenCheckTest, IndexesThatMissRowsAreOfferedTheRepairAtEveryOpenU
     EXPECT_FALSE(doc.GetDatabase()->ChangedElsewhere());
 }
 
+
+// A file whose [Field Codes Link] another tool rebuilt without the index by
+// text gets it back at its first writable open, with every row; a read-only
+// open leaves the file as it is and still reads the links.
+TEST_F(DatabaseOpenCheckTest, AFileWithoutTheLinksIndexByTextGetsItAtAWritableOpen)
+{
+    MakeFamily(QStringLiteral("INSERT INTO [Notes] ([ID], [Ref Type], [Ref], [Note Type], [Note]) "
+                              "VALUES (1, 'I', 1, 'G', 'See [I2] and [I3]')"));
+    {
+        DbDatabase db;
+        db.Open(path());
+        db.Execute(QStringLiteral("DROP INDEX [Field Codes Link.NoteKey]"));
+        for (int ref = 1; ref <= 5; ++ref)
+            db.Execute(QStringLiteral("INSERT INTO [Field Codes Link] ([Ref Type], [Ref], [Note Ref Type], [Note Ref]) "
+                                      "VALUES ('I', ?, 'N', ?)"),
+                {ref, ref <= 3 ? 1 : ref});
+    }
+    const QString indexSql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Field Codes Link.NoteKey'");
+    const QString rows = QStringLiteral("SELECT group_concat([Ref] || '>' || [Note Ref], ' ') FROM "
+                                        "(SELECT * FROM [Field Codes Link] ORDER BY [Ref])");
+    const QString allRows = QStringLiteral("1>1 2>1 3>1 4>4 5>5");
+    options.Editing = 1;
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        DbDatabase* db = doc.GetDatabase();
+        ASSERT_TRUE(db->IsReadOnly());
+        EXPECT_FALSE(db->QueryValue(indexSql).isValid());
+        // The save's look-up still reads the links: one row too many (I1).
+        EXPECT_EQ(CFieldCodesLinkSet(db).SyncLinksForText(QStringLiteral("N"), 1, QStringLiteral("See [I2] and [I3]"), 0),
+            1);
+        doc.OnCloseDocument();
+    }
+    options.Editing = 0;
+    messages().Clear();
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        DbDatabase* db = doc.GetDatabase();
+        ASSERT_FALSE(db->IsReadOnly());
+        EXPECT_EQ(db->QueryValue(indexSql).toString(),
+            QStringLiteral("CREATE INDEX [Field Codes Link.NoteKey] ON [Field Codes Link] ([Note Ref Type], [Note Ref])"));
+        EXPECT_EQ(db->QueryValue(rows).toString(), allRows);
+        EXPECT_TRUE(CFamilySchema::MissingSaveIndexes(*db).isEmpty());
+        EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 0);
+        doc.OnCloseDocument();
+    }
+    // An index of that name on other columns is made again as defined.
+    {
+        DbDatabase db;
+        db.Open(path());
+        db.Execute(QStringLiteral("DROP INDEX [Field Codes Link.NoteKey]"));
+        db.Execute(QStringLiteral("CREATE INDEX [Field Codes Link.NoteKey] ON [Field Codes Link] ([Note Ref])"));
+        ASSERT_EQ(CFamilySchema::MissingSaveIndexes(db).size(), 1);
+        EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(db), 1);
+        EXPECT_TRUE(db.QueryValue(indexSql).toString().endsWith(QStringLiteral("([Note Ref Type], [Note Ref])")));
+        EXPECT_EQ(db.QueryValue(rows).toString(), allRows);
+    }
+}

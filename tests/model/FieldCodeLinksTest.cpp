@@ -275,3 +275,26 @@ TEST_F(FieldCodeLinksTest, AMediaDescriptionSavedKeepsItsLinks)
                   .toString(),
         QStringLiteral("E5,I12"));
 }
+
+// The look-ups of a save (the links of one text) and of a delete, merge or
+// renumbering (the links to one record) seek by an index, never read the
+// whole table.
+TEST_F(FieldCodeLinksTest, TheLookUpsSeekByTheTablesIndexes)
+{
+    const auto plan = [&](const QString& sql, const QVariantList& params) {
+        QStringList steps;
+        for (const QVariantList& row : db->Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params))
+            steps << row.value(3).toString();
+        return steps.join(QLatin1Char('|'));
+    };
+    const QString byText = plan(CFieldCodesLinkSet::LinksOfTextSql(),
+        {QStringLiteral("N"), 1});
+    EXPECT_TRUE(byText.startsWith(QStringLiteral("SEARCH Field Codes Link USING INDEX Field Codes Link.NoteKey "
+                                                 "(Note Ref Type=? AND Note Ref=?)")))
+        << byText.toStdString();
+    const QString byRecord = plan(CFieldCodesLinkSet::LinksToRecordSql(),
+        {QStringLiteral("I"), 3});
+    EXPECT_EQ(byRecord, QStringLiteral("SEARCH Field Codes Link USING COVERING INDEX Field Codes Link.PrimaryKey "
+                                       "(Ref Type=? AND Ref=?)"));
+    EXPECT_FALSE((byText + byRecord).contains(QStringLiteral("SCAN")));
+}

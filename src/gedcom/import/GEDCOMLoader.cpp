@@ -306,6 +306,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
     const auto endBulk = qScopeGuard([&] { pending.SetBulkLoad(bulk); });
     try {
         m_db->BeginTrans();
+        NoteTextRowsBeforeLoad();
         if (!SuspendIndexes())
             throw LoadStopped{GedcomLoadResult::Failed};
         // The people's name words are made once at the end, not by a
@@ -335,6 +336,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
         CopySharedNotes();
         SplitExcerpts();
         AddDeferredWitnesses();
+        LinkCodesOfLoadedTexts();
         CloseSets();
         // The births read the child links by their indexes, so after those
         // are back; the events' own indexes are made after the births have

@@ -366,6 +366,13 @@ private:
     bool InsertNewNote(const QString& refType, int owner, const QString& noteType, const QString& text);
     // A new citation without field codes in its texts; the set leaves its add.
     bool InsertNewCitation(CCitationsSet& citation);
+    // A text's save links only the records that exist when it is written, so
+    // a code naming a record later in the file (or the text's own record,
+    // written after its parts) is linked once every row is there: the last
+    // row of each table of texts before the load, then the links of the
+    // texts written after it.
+    void NoteTextRowsBeforeLoad();
+    void LinkCodesOfLoadedTexts();
 
     // Change dates (CHAN) of records.
     bool HandleChangeLine(int tag);
@@ -558,6 +565,8 @@ private:
     std::optional<QSet<int>> m_citationTextLinks;
     // The note numbers that links name, read at the first new note.
     std::optional<QSet<int>> m_noteLinks;
+    // The highest [ID] of [Notes], [Citations] and [Events] before the load.
+    qint64 m_lastTextRows[3] = {};
     // Names a citation's _DETAIL gives: the citation, its slot (1 the
     // cited person, 2 and 3 the other individuals) and the name's text.
     struct DetailName

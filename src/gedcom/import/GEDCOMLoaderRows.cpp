@@ -19,6 +19,7 @@
 #include "model/IndNamesSet.h"
 #include "model/NotesSet.h"
 #include "platform/db/DbDatabase.h"
+#include "platform/db/DbException.h"
 #include "platform/db/DbStatement.h"
 
 namespace {
@@ -70,7 +71,56 @@ bool HasFieldCode(const QString& text)
 
 bool g_preparedRows = true;
 
+// The texts that may hold field codes, by table: the text kind of the link
+// rows and the column. Table and columns are fixed here, never from input.
+struct CodedTexts
+{
+    const char* table;
+    QList<QPair<const char*, const char*>> kinds;
+};
+const CodedTexts kCodedTexts[] = {
+    {"Notes", {{"N", "Note"}}},
+    {"Citations", {{"TL", "Lead Text"}, {"TR", "Rationale"}}},
+    {"Events", {{"E1", "Sentence"}, {"E2", "Reverse"}}},
+};
+static_assert(std::size(kCodedTexts) == 3);
+
 } // namespace
+
+void CGEDCOMLoader::NoteTextRowsBeforeLoad()
+{
+    for (std::size_t i = 0; i < std::size(kCodedTexts); ++i) {
+        m_lastTextRows[i] = m_db->HasTable(QLatin1String(kCodedTexts[i].table))
+            ? m_db->QueryValue(QStringLiteral("SELECT ifnull(max([ID]), 0) FROM [%1]")
+                                   .arg(QLatin1String(kCodedTexts[i].table)))
+                  .toLongLong()
+            : 0;
+    }
+}
+
+void CGEDCOMLoader::LinkCodesOfLoadedTexts()
+{
+    CFieldCodesLinkSet links(m_db);
+    for (std::size_t i = 0; i < std::size(kCodedTexts); ++i) {
+        const QString table = QLatin1String(kCodedTexts[i].table);
+        if (!m_db->HasTable(table))
+            continue;
+        for (const auto& [kind, column] : kCodedTexts[i].kinds) {
+            // New rows take numbers above every row there was.
+            const QList<QVariantList> rows = m_db->Query(
+                QStringLiteral("SELECT [ID], [%1] FROM [%2] WHERE [ID] > ? AND instr([%1], '[') > 0 ORDER BY [ID]")
+                    .arg(QLatin1String(column), table),
+                {m_lastTextRows[i]});
+            for (const QVariantList& row : rows) {
+                // Inside the load's transaction: a failed write ends the load.
+                if (links.SyncLinksForText(QLatin1String(kind), row.value(0).toInt(), row.value(1).toString(),
+                        CFieldCodesLinkSet::kRepair)
+                    < 0)
+                    throw DbException::WithDescription(0, QStringLiteral("Field code links not written"));
+            }
+        }
+    }
+}
 
 void CGEDCOMLoader::UsePreparedRows(bool on)
 {
@@ -234,9 +284,9 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     // A number taken again from a note deleted before may still have links.
-    // The notes' links are read once (the table has no index to look them up
-    // by): during the load only notes already written gain links, and every
-    // new note takes a number above theirs.
+    // The notes' links are read once, not looked up at every new note:
+    // during the load only notes already written gain links, and every new
+    // note takes a number above theirs.
     if (!m_noteLinks) {
         m_noteLinks.emplace();
         for (const QVariantList& row : m_db->Query(
@@ -258,8 +308,8 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
         return false;
     // A number taken again from a citation deleted before may still have
     // links, which the save repairs. The links of citations' texts are read
-    // once (the table has no index to look them up by): during the load only
-    // the saves of citations already written add such links.
+    // once, not looked up at every new citation: during the load only the
+    // saves of citations already written add such links.
     if (!m_citationTextLinks) {
         m_citationTextLinks.emplace();
         for (const QVariantList& row : m_db->Query(QStringLiteral(

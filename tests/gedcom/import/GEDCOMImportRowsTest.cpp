@@ -144,13 +144,18 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     EXPECT_EQ(events(*db), savedEvents);
     EXPECT_EQ(notes(*db), savedNotes);
     // The link of a field code sits on the note that holds the code, by
-    // either path.
+    // either path; Ann's note names Bob, who comes later in the file.
     const int bobNote = value(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Note] LIKE 'Bob%'")).toInt();
-    EXPECT_EQ(links(*db), QStringList{QStringLiteral("I|%1|N|%2|Bob's note, father of [I1] goes on")
-                                          .arg(value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE "
-                                                                    "[Name] LIKE 'Ann%'"))
-                                                   .toInt())
-                                          .arg(bobNote)});
+    const int annNote = value(QStringLiteral("SELECT [ID] FROM [Notes] WHERE [Note] LIKE 'First note of Ann%'")).toInt();
+    const int annId
+        = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Ann%'")).toInt();
+    const int bobId
+        = value(QStringLiteral("SELECT [Ind ID] FROM [Individual Names] WHERE [Name] LIKE 'Bob%'")).toInt();
+    EXPECT_EQ(links(*db),
+        (QStringList{QStringLiteral("I|%1|N|%2|Bob's note, father of [I1] goes on").arg(annId).arg(bobNote),
+            QStringLiteral("I|%1|N|%2|First note of Ann\\par Second note of Ann\\par See [I2] for more")
+                .arg(bobId)
+                .arg(annNote)}));
     EXPECT_EQ(links(other), links(*db));
 
     // The rules the rows carry, seen once: the marriage names the couple,
