@@ -310,7 +310,7 @@ void CopyRowByRow(sqlite3* db, const QString& table)
 
 // One copy of the imported database into a new file, in one transaction,
 // with the cache and sorter threads the import's load sets.
-void CopyImported(benchmark::State& state, CopyKind kind, bool plainCopy)
+void CopyImported(benchmark::State& state, CopyKind kind, bool plainCopy, bool withAutoIncrement = true)
 {
     ImportedDatabase& source = Imported();
     if (!source.ok) {
@@ -341,8 +341,12 @@ void CopyImported(benchmark::State& state, CopyKind kind, bool plainCopy)
             }
             Exec(h, QStringLiteral("PRAGMA main.cache_size = -%1").arg(128 * 1024));
             Exec(h, QStringLiteral("PRAGMA threads = %1").arg(std::clamp(QThread::idealThreadCount() - 1, 0, 4)));
-            for (const auto& table : std::as_const(tables))
-                Exec(h, table.second);
+            for (const auto& table : std::as_const(tables)) {
+                QString sql = table.second;
+                if (!withAutoIncrement)
+                    sql.replace(QStringLiteral(" AUTOINCREMENT"), QString());
+                Exec(h, sql);
+            }
             if (kind == CopyKind::IndexesDuring) {
                 for (const QString& index : std::as_const(indexes))
                     Exec(h, index);
@@ -419,6 +423,14 @@ void BM_FloorRowByRow(benchmark::State& state)
     CopyImported(state, CopyKind::RowByRow, false);
 }
 BENCHMARK(BM_FloorRowByRow)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+
+// The same with the keys numbered by the rowid alone: what the engine's
+// record of the highest key ever given costs a loader writing row by row.
+void BM_FloorRowByRowNoAutoIncrement(benchmark::State& state)
+{
+    CopyImported(state, CopyKind::RowByRow, false, false);
+}
+BENCHMARK(BM_FloorRowByRowNoAutoIncrement)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 } // namespace
 
