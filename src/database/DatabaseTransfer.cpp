@@ -345,6 +345,7 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
     progress.SetRange(100);
     progress.SetAnimation(131);
     progress.Reset();
+    progress.ClearCancel();
     progress.Show();
 
     const QString targetPath = m_Target.GetPathName();
@@ -474,6 +475,9 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
     m_Target.TransferIds().SetUnknownParentCounters(m_Target.Merging().GetParentRoleOrder(true), m_Target.Merging().GetParentRoleOrder(false));
 
     CProgressWnd& progress = AppServices::progress();
+    // A cancel of an earlier run (a silent one leaves the window as it
+    // found it) must not stop this one before it began.
+    progress.ClearCancel();
     if (!silent) {
         progress.SetCaption(ResString(2341));
         progress.SetMessage(ResString(1995));
