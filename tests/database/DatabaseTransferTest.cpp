@@ -1506,8 +1506,9 @@ TEST_F(DatabaseTransferTest, AChildLinksDefiningEventLeftBehindBecomesNone)
         const Rows found = rows(odb(), definedBy.arg(family));
         ASSERT_EQ(found.size(), 1);
         EXPECT_EQ(found.first().at(1).toString(), tag);
-        if (tag.isEmpty())
+        if (tag.isEmpty()) {
             EXPECT_EQ(found.first().at(0).toInt(), 0);
+        }
     };
     int run = 0;
     for (const Case& c : cases) {
