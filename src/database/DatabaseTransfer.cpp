@@ -345,7 +345,6 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
     progress.SetRange(100);
     progress.SetAnimation(131);
     progress.Reset();
-    progress.ClearCancel();
     progress.Show();
 
     const QString targetPath = m_Target.GetPathName();

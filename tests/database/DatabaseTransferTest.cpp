@@ -1579,6 +1579,7 @@ TEST_F(DatabaseTransferTest, AnExportAfterACancelledSilentImportRunsToTheEnd)
         other->disconnect();
         other.reset();
     }
+    EXPECT_TRUE(AppServices::progress().IsCancelled()) << "a silent run leaves the window as it found it";
     CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
     CExportOptionsDoc options = exportOf({7, 12, 40});
     ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
