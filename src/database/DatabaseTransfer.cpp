@@ -474,6 +474,9 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
     m_Target.TransferIds().SetUnknownParentCounters(m_Target.Merging().GetParentRoleOrder(true), m_Target.Merging().GetParentRoleOrder(false));
 
     CProgressWnd& progress = AppServices::progress();
+    // A cancel of an earlier run (a silent one leaves the window as it
+    // found it) must not stop this one before it began.
+    progress.ClearCancel();
     if (!silent) {
         progress.SetCaption(ResString(2341));
         progress.SetMessage(ResString(1995));

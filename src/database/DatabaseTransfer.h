@@ -75,7 +75,9 @@ public:
     void ExportSpouseLinks();
     void ImportSpouseLinks();
     void CopyIndividualFlags();
+    // The events and their witnesses, then the child links' defining events.
     void CopyEvents();
+    void CopyEventRows();
     void CopyNames();
     void FixEventNameVariants();
     void CopyNotes();

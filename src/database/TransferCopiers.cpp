@@ -457,6 +457,22 @@ void CDatabaseTransfer::CopyObjectFlags(const QString& name, const QString& obje
 
 void CDatabaseTransfer::CopyEvents()
 {
+    CopyEventRows();
+    if (m_bCancelled)
+        return;
+    // Child links came before the events they name as defining; one whose
+    // event stays behind (or no events were copied) is left without one.
+    if (m_nDefiningEventAfter >= 0) {
+        m_Target.GetDatabase()->Execute(
+            QStringLiteral("UPDATE main.[Child to Family Links] SET [Defining Event] = %1 WHERE [ID] > ? AND [Defining Event] > 0")
+                .arg(MappedSql(QStringLiteral("events"), QStringLiteral("[Defining Event]"))),
+            {m_nDefiningEventAfter});
+        m_nDefiningEventAfter = -1;
+    }
+}
+
+void CDatabaseTransfer::CopyEventRows()
+{
     m_EventMap.clear();
     m_WitnessMap.clear();
     m_nNameVarAfter = -1;
@@ -525,6 +541,14 @@ void CDatabaseTransfer::CopyEvents()
                     m_Target.TransferIds().MapUnknownParentID(id);
             }
         }
+        // Then those only witnesses name, so that a witness names the same
+        // unknown parent in the target as his event does.
+        if (sourceDb.HasTable(witnesses.Name())) {
+            DbStatement witnessed(sourceDb.Handle(),
+                QStringLiteral("SELECT [Ind ID] FROM [Witnesses] WHERE [Ind ID] < -1 ORDER BY [Event ID], [ID]"));
+            while (witnessed.Step())
+                m_Target.TransferIds().MapUnknownParentID(int(witnessed.Int64(0)));
+        }
     }
     PutPeople();
     PutMap(QStringLiteral("contacts"), m_ContactMap);
@@ -579,8 +603,8 @@ void CDatabaseTransfer::CopyEvents()
     }
 
     // The witnesses of each event copied, after it, by their sequence; a
-    // witness who stays behind is left out, one without a person (0 or an
-    // unknown parent) keeps the value.
+    // witness who stays behind is left out, one without a person (0 or -1)
+    // keeps the value, an unknown parent takes his id in the target.
     const auto witnessRows = SourceRows(witnesses);
     const QString witnessMap = BulkMap(QStringLiteral("witnesses"));
     const QString witnessJoins = QStringLiteral("CROSS JOIN %1 e ON e.[old] = s.[Event ID] LEFT JOIN %2 p ON p.[old] = s.[Ind ID] ")
@@ -595,7 +619,9 @@ void CDatabaseTransfer::CopyEvents()
         return;
     const int witnessesWritten = RunBulk(InsertSelectSql(witnesses.Name(), witnesses.Columns(),
                                              {{kID, QStringLiteral("w.[new]")}, {QStringLiteral("Event ID"), QStringLiteral("e.[new]")},
-                                                 {QStringLiteral("Ind ID"), QStringLiteral("CASE WHEN s.[Ind ID] > 0 THEN p.[new] ELSE coalesce(s.[Ind ID], 0) END")},
+                                                 {QStringLiteral("Ind ID"),
+                                                     QStringLiteral("CASE WHEN s.[Ind ID] > 0 OR s.[Ind ID] < -1 THEN coalesce(p.[new], 0) "
+                                                                    "ELSE coalesce(s.[Ind ID], 0) END")},
                                                  {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
                                              QStringLiteral("FROM %1 s CROSS JOIN %2 w ON w.[old] = s.[ID] %3 ORDER BY w.[new]")
                                                  .arg(witnessRows->Table(), witnessMap, witnessJoins)),
@@ -606,13 +632,6 @@ void CDatabaseTransfer::CopyEvents()
         Count(witnesses.Name(), witnessesWritten);
     ReadMap(QStringLiteral("events"), m_EventMap);
     ReadMap(QStringLiteral("witnesses"), m_WitnessMap);
-    // Child links came before the events they name as defining.
-    if (m_nDefiningEventAfter >= 0) {
-        target.Execute(QStringLiteral("UPDATE main.[Child to Family Links] SET [Defining Event] = %1 WHERE [ID] > ? AND [Defining Event] > 0")
-                           .arg(MappedSql(QStringLiteral("events"), QStringLiteral("[Defining Event]"))),
-            {m_nDefiningEventAfter});
-        m_nDefiningEventAfter = -1;
-    }
 }
 
 void CDatabaseTransfer::CopyNames()

@@ -107,6 +107,14 @@ void CProgressWnd::Cancel()
     Changed();
 }
 
+void CProgressWnd::ClearCancel()
+{
+    if (!m_state.cancelled)
+        return;
+    m_state.cancelled = false;
+    Changed();
+}
+
 void CProgressWnd::Close()
 {
     const bool existed = m_state.exists;

@@ -49,6 +49,9 @@ public:
     // True after Cancel, until the window is closed.
     bool IsCancelled() const { return m_state.cancelled; }
     void Cancel();
+    // Forgets a cancel left over from an earlier run, for an operation that
+    // starts without showing the window (Close does it for the others).
+    void ClearCancel();
     // Destroys the window; the cancelled state goes with it.
     void Close();
 

@@ -1415,3 +1415,173 @@ TEST_F(DatabaseTransferTest, ExportWithoutAllParentLinksTakesOnlyThePreferredOne
         other.reset();
     }
 }
+
+// A witness who is an unknown parent names, in the target, the unknown
+// parent his event and family name there; one only witnesses name gets a
+// fresh id of his own, never the source's, which the target may use.
+TEST_F(DatabaseTransferTest, AWitnessWhoIsAnUnknownParentNamesTheTargetsUnknownParent)
+{
+    buildFamily();
+    // -4 is the father of family 2 and of the marriage 3; -20 (a father)
+    // and -21 (a mother) are only witnesses.
+    exec(QStringLiteral("INSERT INTO [Witnesses] ([ID], [Event ID], [Sequence], [Ind ID]) VALUES "
+                        "(3, 3, 1, -4), (4, 3, 2, -20), (5, 1, 3, -21), (6, 3, 3, -1), (7, 3, 4, 0)"));
+    const QString witnessSql = QStringLiteral("SELECT [Ind ID] FROM [Witnesses] WHERE [Event ID] = %1 AND [Sequence] = %2");
+    const auto check = [&](const QString& marriageSql, int spouse) {
+        const int marriage = idIn(odb(), marriageSql);
+        const int birth = idIn(odb(), QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'BIRT'"));
+        const int father = idIn(odb(), QStringLiteral("SELECT [Primary] FROM [Events] WHERE [ID] = %1").arg(marriage));
+        EXPECT_LT(father, -1);
+        EXPECT_EQ(idIn(odb(), QStringLiteral("SELECT [Father] FROM [Families] WHERE [Mother] = %1 AND [Father] < 0").arg(spouse)), father);
+        EXPECT_EQ(idIn(odb(), witnessSql.arg(marriage).arg(1)), father);
+        const int onlyFather = idIn(odb(), witnessSql.arg(marriage).arg(2));
+        const int onlyMother = idIn(odb(), witnessSql.arg(birth).arg(3));
+        EXPECT_LT(onlyFather, -1);
+        EXPECT_EQ(onlyFather % 2, 0) << "a father stays a father";
+        EXPECT_NE(onlyFather, father);
+        EXPECT_NE(onlyFather, -20);
+        EXPECT_LT(onlyMother, -1);
+        EXPECT_NE(onlyMother % 2, 0) << "a mother stays a mother";
+        EXPECT_NE(onlyMother, -21);
+        // The witnesses without a person keep their values, the people theirs.
+        EXPECT_EQ(idIn(odb(), witnessSql.arg(marriage).arg(3)), -1);
+        EXPECT_EQ(idIn(odb(), witnessSql.arg(marriage).arg(4)), 0);
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT i.[Name] FROM [Witnesses] w JOIN [Individuals] i ON i.[ID] = w.[Ind ID] "
+                                             "WHERE w.[Event ID] = %1 ORDER BY w.[Sequence]").arg(birth)),
+            (Rows {{QStringLiteral("Mary /Jones/")}, {QStringLiteral("Stranger /Brown/")}}));
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+    };
+    {
+        SCOPED_TRACE("import");
+        importIntoSeededA();
+        ASSERT_FALSE(HasFatalFailure());
+        // The target's own unknown father -6 is nobody the source names.
+        EXPECT_EQ(idIn(odb(), QStringLiteral("SELECT count(*) FROM [Witnesses] WHERE [Ind ID] = -6")), 0);
+        check(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] < 0"),
+            idIn(odb(), QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'")));
+        other->disconnect();
+        other.reset();
+    }
+    {
+        SCOPED_TRACE("export");
+        CTamrixDoc& target = openOther(QStringLiteral("Witnessed.tdb"));
+        CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        check(QStringLiteral("SELECT [ID] FROM [Events] WHERE [Tag] = 'MARR' AND [Primary] < 0"),
+            idIn(odb(), QStringLiteral("SELECT [ID] FROM [Individuals] WHERE [Name] = 'Mary /Jones/'")));
+        other->disconnect();
+        other.reset();
+    }
+}
+
+// A child link whose defining event stays behind (its tag filtered out, or
+// no events transferred) has no defining event (0) in the target; one whose
+// event goes names the event's copy.
+TEST_F(DatabaseTransferTest, AChildLinksDefiningEventLeftBehindBecomesNone)
+{
+    buildFamily();
+    // Child 40's link to family 1 is defined by John's occupation (5), his
+    // link to family 3 by his birth (1).
+    exec(QStringLiteral("UPDATE [Child to Family Links] SET [Defining Event] = 5 WHERE [ID] = 1"));
+    exec(QStringLiteral("UPDATE [Child to Family Links] SET [Defining Event] = 1 WHERE [ID] = 2"));
+    struct Case
+    {
+        const char* what;
+        bool events;
+        int filter;
+        // The defining events of the links to families 1 and 3, as tags
+        // ("" none).
+        QString family1;
+        QString family3;
+    };
+    const Case cases[] = {
+        {"all events", true, 1, QStringLiteral("OCCU"), QStringLiteral("BIRT")},
+        {"births only", true, 2, QString(), QStringLiteral("BIRT")},
+        {"no events", false, 0, QString(), QString()},
+    };
+    const QString definedBy = QStringLiteral(
+        "SELECT l.[Defining Event], coalesce(e.[Tag], '') FROM [Child to Family Links] l LEFT JOIN [Events] e ON e.[ID] = l.[Defining Event] "
+        "WHERE l.[Family Ref] = %1");
+    const auto expect = [&](const QString& tag, int family) {
+        const Rows found = rows(odb(), definedBy.arg(family));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().at(1).toString(), tag);
+        if (tag.isEmpty()) {
+            EXPECT_EQ(found.first().at(0).toInt(), 0);
+        }
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTamrixDoc& target = openOther(QStringLiteral("Defined%1.tdb").arg(++run));
+        CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+        options.m_bEvents = c.events;
+        options.m_nEventFilter = c.filter;
+        ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+        EXPECT_EQ(countIn(odb(), QStringLiteral("Child to Family Links")), 2);
+        expect(c.family1, 1);
+        expect(c.family3, 3);
+        EXPECT_TRUE(NoDanglingReferences(odb()));
+        other->disconnect();
+        other.reset();
+    }
+    // An import without the events likewise.
+    CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+    seedImportTarget(odb());
+    CImportOptionsDoc options;
+    options.m_bEvents = false;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true)) << allMessages().toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Events")), 0);
+    EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Defining Event] FROM [Child to Family Links] ORDER BY [ID]")), (Rows {{0}, {0}}));
+    EXPECT_TRUE(NoDanglingReferences(odb()));
+}
+
+// A cancel belongs to the run it stopped: the next import, silent or not,
+// runs to the end and writes its rows.
+TEST_F(DatabaseTransferTest, AnImportAfterACancelledOneRunsToTheEnd)
+{
+    buildFamily();
+    for (const bool silentFirst : {true, false}) {
+        for (const bool silentNext : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("first silent %1, next silent %2").arg(silentFirst).arg(silentNext).toStdString());
+            CTamrixDoc& a = openOther(QStringLiteral("After%1%2.tdb").arg(int(silentFirst)).arg(int(silentNext)));
+            seedImportTarget(odb());
+            const qlonglong people = countIn(odb(), QStringLiteral("Individuals"));
+            AppServices::cancelAfterPumps(2);
+            CImportOptionsDoc cancelled;
+            EXPECT_FALSE(a.Transfer().ImportFromDatabase(&cancelled, doc.get(), silentFirst));
+            AppServices::cancelAfterPumps(-1);
+            EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), people);
+            CImportOptionsDoc options;
+            EXPECT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), silentNext)) << allMessages().toStdString();
+            EXPECT_FALSE(AppServices::progress().IsCancelled());
+            EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), people + 4);
+            EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [Name] FROM [Individuals] WHERE [ID] > 100 ORDER BY [ID]")),
+                (Rows {{QStringLiteral("John /Smith/")}, {QStringLiteral("Mary /Jones/")}, {QStringLiteral("Child /Smith/")},
+                    {QStringLiteral("Stranger /Brown/")}}));
+            EXPECT_EQ(countIn(odb(), QStringLiteral("Events")), 5);
+            other->disconnect();
+            other.reset();
+        }
+    }
+}
+
+// An export after a silent import cancelled from outside runs too.
+TEST_F(DatabaseTransferTest, AnExportAfterACancelledSilentImportRunsToTheEnd)
+{
+    buildFamily();
+    {
+        CTamrixDoc& a = openOther(QStringLiteral("A.tdb"));
+        AppServices::cancelAfterPumps(2);
+        CImportOptionsDoc cancelled;
+        EXPECT_FALSE(a.Transfer().ImportFromDatabase(&cancelled, doc.get(), true));
+        AppServices::cancelAfterPumps(-1);
+        other->disconnect();
+        other.reset();
+    }
+    EXPECT_TRUE(AppServices::progress().IsCancelled()) << "a silent run leaves the window as it found it";
+    CTamrixDoc& target = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40});
+    ASSERT_TRUE(target.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individuals")), 3);
+}

@@ -107,6 +107,27 @@ TEST_F(ProgressWndTest, TheRecordingForgetsWhatItWasShownWhenCleared)
     EXPECT_TRUE(progress.IsCancelled()) << "the Cancel setting stays";
 }
 
+// A cancel left from an earlier run is forgotten without closing the window
+// (which may belong to an operation around the new one).
+TEST_F(ProgressWndTest, ClearCancelForgetsTheCancelAndKeepsTheWindow)
+{
+    progress.Cancel();
+    progress.ClearCancel(); // no window: only the state
+    EXPECT_FALSE(progress.IsCancelled());
+    EXPECT_EQ(services.progressView().CloseCount(), 0);
+    progress.SetRange(10);
+    progress.Show();
+    progress.SetPos(3);
+    progress.Cancel();
+    progress.ClearCancel();
+    EXPECT_FALSE(progress.IsCancelled());
+    EXPECT_TRUE(progress.State().exists);
+    EXPECT_TRUE(progress.State().visible);
+    EXPECT_EQ(progress.State().pos, 3);
+    EXPECT_EQ(services.progressView().CloseCount(), 0);
+    EXPECT_EQ(AppServices::pumpMessages(), 0) << "the pump reports no cancel";
+}
+
 TEST_F(ProgressWndTest, CancelLastsUntilTheWindowCloses)
 {
     progress.SetRange(10);
