@@ -4,6 +4,7 @@
 // half-way.
 #include "database/OpenDocumentFixture.h"
 
+#include "../support/KeptDump.h"
 #include "../support/ReferenceSweep.h"
 #include "../support/WriteFaults.h"
 
@@ -1264,24 +1265,7 @@ TEST_F(DatabaseTransferTest, TransfersOfEveryKindOfRowLeaveTheKeptRows)
     EXPECT_TRUE(NoDanglingReferences(odb()));
     dump << TransferDump(odb(), QStringLiteral("Kept.tdb"));
 
-    if (qEnvironmentVariableIntValue("TAMRIX_UPDATE_FIXTURES") == 1) {
-        QFile out(kTransferDumpFile);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write((dump.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        return;
-    }
-    QFile file(kTransferDumpFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kTransferDumpFile.toStdString();
-    QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!expected.isEmpty() && expected.last().isEmpty())
-        expected.removeLast();
-    QString table;
-    for (qsizetype i = 0; i < std::min(dump.size(), expected.size()); ++i) {
-        if (expected[i].startsWith(QLatin1String("## ")))
-            table = expected[i];
-        ASSERT_EQ(dump[i].toStdString(), expected[i].toStdString()) << "line " << (i + 1) << " in " << table.toStdString();
-    }
-    EXPECT_EQ(dump.size(), expected.size());
+    ExpectKeptDump(dump, kTransferDumpFile);
 }
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "../../../bench/GedcomFileGenerator.h"
 #include "platform/db/DbDateTime.h"
+#include "support/KeptDump.h"
 #include "support/ReferenceSweep.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -95,25 +95,7 @@ TEST_F(GedcomImportTest, AGeneratedFileOfEveryKindLeavesTheKeptDatabase)
     const QStringList dump = DumpDatabase(*db);
     ASSERT_GT(dump.size(), 1000);
 
-    if (qEnvironmentVariableIntValue("TAMRIX_UPDATE_FIXTURES") == 1) {
-        QSaveFile out(kDumpFile);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write((dump.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-        ASSERT_TRUE(out.commit());
-        return;
-    }
-    QFile kept(kDumpFile);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kDumpFile.toStdString();
-    QStringList expected = QString::fromUtf8(kept.readAll()).split(QLatin1Char('\n'));
-    if (!expected.isEmpty() && expected.last().isEmpty())
-        expected.removeLast();
-    QString table;
-    for (qsizetype i = 0; i < std::min(dump.size(), expected.size()); ++i) {
-        if (expected[i].startsWith(QLatin1String("## ")))
-            table = expected[i];
-        ASSERT_EQ(dump[i], expected[i]) << "line " << (i + 1) << " in " << table.toStdString();
-    }
-    EXPECT_EQ(dump.size(), expected.size());
+    ExpectKeptDump(dump, kDumpFile);
 }
 
 } // namespace
