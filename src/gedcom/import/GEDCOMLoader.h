@@ -560,11 +560,6 @@ private:
     bool m_inlineSource = false;
     QString m_citedEventText;
     QList<int> m_excerptCitations;
-    // The citation numbers that links of lead texts and rationales name,
-    // read at the first new citation.
-    std::optional<QSet<int>> m_citationTextLinks;
-    // The note numbers that links name, read at the first new note.
-    std::optional<QSet<int>> m_noteLinks;
     // The highest [ID] of [Notes], [Citations] and [Events] before the load.
     qint64 m_lastTextRows[3] = {};
     // Names a citation's _DETAIL gives: the citation, its slot (1 the

@@ -60,6 +60,20 @@ void BindLongOrNull(DbStatement& statement, int index, qint32 value)
         statement.BindInt64(index, value);
 }
 
+// Whether texts of the given kinds of row `id` have field-code links (the
+// table's index by text finds them).
+bool HasTextLinks(DbDatabase& db, const char* kind, const char* otherKind, qint64 id)
+{
+    DbStatement& links = db.CachedStatement(QStringLiteral(
+        "SELECT 1 FROM [Field Codes Link] WHERE [Note Ref Type] IN (?, ?) AND [Note Ref] = ? LIMIT 1"));
+    links.Bind(1, QString::fromLatin1(kind));
+    links.Bind(2, QString::fromLatin1(otherKind));
+    links.BindInt64(3, id);
+    const bool linked = links.Step();
+    links.Reset();
+    return linked;
+}
+
 // The data-item codes of an event's parts, whose citations also name the event.
 constexpr int kFirstEventItem = 16;
 constexpr int kLastEventItem = 30;
@@ -284,16 +298,7 @@ bool CGEDCOMLoader::InsertNewNote(const QString& refType, int owner, const QStri
     insert.Reset();
     const int id = int(m_db->GetLastInsertRowId());
     // A number taken again from a note deleted before may still have links.
-    // The notes' links are read once, not looked up at every new note:
-    // during the load only notes already written gain links, and every new
-    // note takes a number above theirs.
-    if (!m_noteLinks) {
-        m_noteLinks.emplace();
-        for (const QVariantList& row : m_db->Query(
-                 QStringLiteral("SELECT DISTINCT [Note Ref] FROM [Field Codes Link] WHERE [Note Ref Type] = 'N'")))
-            m_noteLinks->insert(row.value(0).toInt());
-    }
-    if (m_noteLinks->contains(id) || HasFieldCode(text)) {
+    if (HasTextLinks(*m_db, "N", "N", id) || HasFieldCode(text)) {
         CFieldCodesLinkSet sync(m_db);
         sync.SyncLinksForText(QStringLiteral("N"), id, text, CFieldCodesLinkSet::kRepair);
     }
@@ -307,16 +312,8 @@ bool CGEDCOMLoader::InsertNewCitation(CCitationsSet& citation)
         || HasFieldCode(citation.m_LeadText) || HasFieldCode(citation.m_Rationale))
         return false;
     // A number taken again from a citation deleted before may still have
-    // links, which the save repairs. The links of citations' texts are read
-    // once, not looked up at every new citation: during the load only the
-    // saves of citations already written add such links.
-    if (!m_citationTextLinks) {
-        m_citationTextLinks.emplace();
-        for (const QVariantList& row : m_db->Query(QStringLiteral(
-                 "SELECT DISTINCT [Note Ref] FROM [Field Codes Link] WHERE [Note Ref Type] IN ('TL', 'TR')")))
-            m_citationTextLinks->insert(row.value(0).toInt());
-    }
-    if (m_citationTextLinks->contains(citation.m_ID))
+    // links, which the save repairs.
+    if (HasTextLinks(*m_db, "TL", "TR", citation.m_ID))
         return false;
     qint32 eventRef = citation.m_EventRef;
     if (LongOrDefault(eventRef) == 0 && citation.m_DataItemCode >= kFirstEventItem
