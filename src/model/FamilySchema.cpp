@@ -540,12 +540,15 @@ bool CFamilySchema::HasNameWords(DbDatabase& db)
         q.sql = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (%1)").arg(marks.join(QStringLiteral(", ")));
         return q;
     }();
-    qsizetype same = 0;
-    for (const QVariantList& row : db.Query(question.sql, question.names)) {
-        if (row.at(1).toString() == question.wanted.value(row.at(0).toString()))
-            ++same;
-    }
-    return same == question.wanted.size();
+    // Asked at every typed look-up: the answer holds until the schema changes.
+    return db.SchemaFact(QStringLiteral("name words"), [&db] {
+        qsizetype same = 0;
+        for (const QVariantList& row : db.Query(question.sql, question.names)) {
+            if (row.at(1).toString() == question.wanted.value(row.at(0).toString()))
+                ++same;
+        }
+        return same == question.wanted.size();
+    });
 }
 
 bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)
