@@ -444,9 +444,13 @@ TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep);
         odb().Execute(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] NOT IN (7, 100)"));
+        // Words left over for the id Mary takes give way to hers.
+        odb().Execute(QStringLiteral("INSERT INTO [Individual Name Words] ([Word], [Ind ID], [First]) VALUES ('Left', ?, 'Old')"),
+            {keep ? 12 : 102});
         CImportOptionsDoc options;
         options.m_bKeepIds = keep;
         ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true));
+        EXPECT_EQ(NameWords(odb()), NameWordsFilledFromRows(odb()));
         const Rows expected = keep ? Rows {{7, QStringLiteral("Ann /Other/")}, {12, QStringLiteral("Mary /Jones/")},
                                           {40, QStringLiteral("Child /Smith/")}, {50, QStringLiteral("Stranger /Brown/")},
                                           {100, QStringLiteral("Bob /Other/")}, {101, QStringLiteral("John /Smith/")}}
@@ -454,6 +458,9 @@ TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
                                           {101, QStringLiteral("John /Smith/")}, {102, QStringLiteral("Mary /Jones/")},
                                           {103, QStringLiteral("Child /Smith/")}, {104, QStringLiteral("Stranger /Brown/")}};
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")), expected);
+        EXPECT_EQ(NameWords(odb()).join(QLatin1Char(' ')),
+            keep ? QStringLiteral("7:Other 12:Jones 40:Smith 50:Brown 100:Other 101:Smith")
+                 : QStringLiteral("7:Other 100:Other 101:Smith 102:Jones 103:Smith 104:Brown"));
     }
 }
 
