@@ -581,6 +581,19 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
     db.Execute(NameWordsInsertSql(NameForms(QString(), QStringLiteral(" FROM [Individuals]"), chosen)), {list});
 }
 
+void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
+{
+    const QStringList statements = NameWordsStatements();
+    const qsizetype firstTrigger = 1 + qsizetype(std::size(kNameWordsIndexes));
+    for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsTriggers)); ++i)
+        db.Execute(statements.at(firstTrigger + i));
+    // A table of ids is searched by its key, where a long list would first
+    // be parsed and sorted.
+    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql));
+    db.Execute(NameWordsInsertSql(
+        NameForms(QString(), QStringLiteral(" FROM [Individuals]"), QStringLiteral("rowid IN (%1)").arg(peopleSql))));
+}
+
 bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)
 {
     const QStringList wanted = NameWordsStatements();
