@@ -438,6 +438,44 @@ TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// The words of names that are hard to split: surname marks inside and
+// around words, capitals, accented letters, repeated words, runs of blanks.
+// The rows are the same whether the save's triggers, the fill of the whole
+// table or the put-back after a bulk write made them.
+TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
+{
+    db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+    db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+    const char* const names[] = {"Anna-Lena van der /Berg/", "JOHN /smith/", "Émile Zoë /Lefèvre/", "Hans Hans /Hans/",
+        "Maria  Josefa /de la Cruz/", "/Solo/ Suffix", "Ørjan /Ås/ Ås", "ß /Straße/"};
+    QList<int> people;
+    for (const char* name : names)
+        people << addPerson(QString::fromUtf8(name));
+    QStringList expected;
+    // One row per word and first word, a word repeated in a name once;
+    // the search form adds its words where they differ by more than case.
+    const char* const words[][3] = {{"Berg", "0", "Anna-Lena"}, {"der", "0", "Anna-Lena"}, {"van", "0", "Anna-Lena"},
+        {"smith", "1", "JOHN"}, {"LEFEVRE", "2", "EMILE"}, {"Lefèvre", "2", "Émile"}, {"ZOE", "2", "EMILE"},
+        {"Zoë", "2", "Émile"}, {"Hans", "3", "Hans"}, {"Cruz", "4", "Maria"}, {"de", "4", "Maria"},
+        {"Josefa", "4", "Maria"}, {"la", "4", "Maria"}, {"Suffix", "5", "Solo"}, {"AS", "6", "ORJAN"},
+        {"Ås", "6", "Ørjan"}, {"STRASSE", "7", "SS"}, {"Straße", "7", "ß"}};
+    for (const auto& [word, person, first] : words)
+        expected << QString::fromUtf8(word) + QLatin1Char('|') + QString::number(people.at(atoi(person)))
+                + QLatin1Char('|') + QString::fromUtf8(first);
+    const QStringList saved = NameWordRows(*db);
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(FreshNameWordRows(*db), saved);
+    // A bulk write takes the triggers off and puts the words of the people
+    // it wrote back; the others keep theirs.
+    db->BeginTrans();
+    ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
+    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] <> ?"), {people.first()});
+    CFamilySchema::PutBackNameWords(*db, people.mid(1));
+    db->CommitTrans();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(NameWordRows(*db), saved);
+}
+
 // A search form that differs from the name by more than letter case gives
 // its own words, and a write of the search form alone renews them.
 TEST_F(NameLookupTest, TheSearchFormWrittenAloneGivesItsWords)
