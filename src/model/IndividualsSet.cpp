@@ -880,6 +880,24 @@ qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QString
 
 } // namespace
 
+// Whether the name words can be read, asked of the schema's texts only when
+// the schema has changed since the last question: reading them at every
+// search cost a tenth of a search typed without surname marks. The
+// engine's schema version changes with every change to the schema, by this
+// connection or another, and goes back with a change rolled back.
+bool CIndividualsSet::NameWordsReadable()
+{
+    DbDatabase* db = GetDatabase();
+    DbStatement& version = db->CachedStatement(QStringLiteral("PRAGMA schema_version"));
+    const qint64 schema = version.Step() ? version.Int64(0) : -1;
+    version.Reset();
+    if (schema < 0 || schema != m_NameWordsSchema) {
+        m_NameWords = CFamilySchema::HasNameWords(*db);
+        m_NameWordsSchema = schema;
+    }
+    return m_NameWords;
+}
+
 bool CIndividualsSet::TypedStage(int stage, bool resume)
 {
     const bool searchStage = stage == 2 || stage == 4;
@@ -915,7 +933,7 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     QStringList words =
         stage >= 3 && t.size() > key.size() ? restOfText.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
     QStringList firsts;
-    const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase())
+    const bool byWords = !words.isEmpty() && NameWordsReadable()
         && StoredFirstWords(*GetDatabase(), key.chopped(1), firsts);
     if (byWords)
         words.move(RarestNameWord(*GetDatabase(), words, firsts), 0);

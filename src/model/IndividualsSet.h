@@ -167,6 +167,7 @@ private:
     QString NameToFormat(int nameOptions, const QString& text, int nameType, bool& ownName);
     void AddNamePreferences(int& nameOptions, int& styleOptions);
     bool TypedStage(int stage, bool resume);
+    bool NameWordsReadable();
     int FlagId(const QString& tag, int nameString, int definitionString, bool add);
     bool HasFlag(int flagId);
 
@@ -181,4 +182,8 @@ private:
     bool m_TypedAmbiguity = false;
     bool m_TypedSearchForms = false;
     int m_FirstTypedMatch = 0;
+    // Whether the file held the name words as defined at the schema
+    // version kept with it (-1: not asked yet).
+    bool m_NameWords = false;
+    qint64 m_NameWordsSchema = -1;
 };

@@ -476,6 +476,52 @@ TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
     EXPECT_EQ(NameWordRows(*db), saved);
 }
 
+// One set of people keeps reading the name words while the file holds them
+// as defined, and walks the names as soon as it does not, without being
+// told: whatever changes the schema, this set or another writer.
+TEST_F(NameLookupTest, TheTypedLookupFollowsTheNameWordsComingAndGoing)
+{
+    CIndividualsSet people(db);
+    people.Open();
+    const QString typed = QStringLiteral("Ludwig Beethoven");
+    const QString dropRows = QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] = %1").arg(ludwig);
+    struct Step
+    {
+        const char* what;
+        QString sql; // "" for the open's check
+        QList<int> found;
+    } steps[] = {
+        {"as made", QString(), {ludwig}},
+        // Rows gone without a change to the schema: the words are read, and
+        // lack the person.
+        {"the person's words gone", dropRows, {}},
+        {"a trigger dropped", QStringLiteral("DROP TRIGGER [Individual Name Words.Delete]"), {ludwig}},
+        {"made again", QString(), {ludwig}},
+        {"the person's words gone again", dropRows, {}},
+        {"the table dropped", QStringLiteral("DROP TABLE [Individual Name Words]"), {ludwig}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.sql.isEmpty())
+            CFamilySchema::EnsureLookupIndexes(*db);
+        else
+            db->Execute(step.sql);
+        EXPECT_EQ(TypedRows(people, typed, true, false), step.found);
+        EXPECT_EQ(TypedRows(people, QStringLiteral("Mary Jones"), true, false), QList<int>{mary});
+        EXPECT_EQ(TypedRows(people, QStringLiteral("Mary Smith"), true, false), QList<int>());
+        EXPECT_EQ(TypedRows(people, QStringLiteral("John Smith"), true, false), QList<int>{john});
+    }
+    // A change of the schema rolled back leaves the words as they were,
+    // and read.
+    CFamilySchema::EnsureLookupIndexes(*db);
+    db->Execute(dropRows);
+    db->BeginTrans();
+    db->Execute(QStringLiteral("DROP TRIGGER [Individual Name Words.Delete]"));
+    EXPECT_EQ(TypedRows(people, typed, true, false), QList<int>{ludwig});
+    db->Rollback();
+    EXPECT_EQ(TypedRows(people, typed, true, false), QList<int>());
+}
+
 // A search form that differs from the name by more than letter case gives
 // its own words, and a write of the search form alone renews them.
 TEST_F(NameLookupTest, TheSearchFormWrittenAloneGivesItsWords)
