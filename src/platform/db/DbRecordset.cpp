@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <utility>
+
 namespace {
 
 constexpr int kFirstKeyParam = 101; // key values bind from here; a condition's "?" take 1..100
@@ -264,6 +266,7 @@ void DbRecordset::Close()
     m_open = false;
     m_statements.clear();
     m_navStatements.clear();
+    m_navStatementsOfIndex.clear();
     m_writeStatements.clear();
     m_columns.clear();
     m_columnByName.clear();
@@ -837,6 +840,18 @@ void DbRecordset::SetCurrentIndex(const QString& index)
     }
     if (!found)
         throw DbException(kDbErrNoSuchIndex, index);
+    // A navigation statement's text follows from the index alone while the
+    // set is open: those of the index left are kept for its next turn.
+    if (m_index.name != found->name) {
+        auto kept = std::exchange(m_navStatements, {});
+        const auto again = m_navStatementsOfIndex.find(found->name);
+        if (again != m_navStatementsOfIndex.end()) {
+            m_navStatements = std::move(again->second);
+            m_navStatementsOfIndex.erase(again);
+        }
+        if (!kept.empty())
+            m_navStatementsOfIndex[m_index.name] = std::move(kept);
+    }
     m_index = *found;
     m_keyColumns.clear();
     m_keyValues.clear();
@@ -845,7 +860,6 @@ void DbRecordset::SetCurrentIndex(const QString& index)
             m_keyColumns.push_back(GetFieldIndex(f));
     }
     m_statements.clear();
-    m_navStatements.clear();
     m_writeStatements.clear();
     // DAO puts the set on the first row of the new order.
     if (m_editMode != dbEditNone)

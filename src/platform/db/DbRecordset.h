@@ -240,6 +240,10 @@ private:
     // INSERT/UPDATE by the mask of the columns written (tables of <= 62 columns).
     std::unordered_map<int, std::unique_ptr<DbStatement>> m_navStatements;
     std::unordered_map<quint64, std::unique_ptr<DbStatement>> m_writeStatements;
+    // The navigation statements of the indexes set before, by index name:
+    // a look-up that moves between two indexes at every call (a typed name
+    // found by the name, its person then sought by id) finds them prepared.
+    std::unordered_map<QString, std::unordered_map<int, std::unique_ptr<DbStatement>>> m_navStatementsOfIndex;
 
     // Position.
     bool m_bof = true;

@@ -172,6 +172,53 @@ TEST_F(DbRecordsetTest, SeekOnSingleTextKeyAndPrimaryKey)
     EXPECT_EQ(errorOf([&] { rs.SetCurrentIndex(QStringLiteral("NoSuchIndex")); }), kDbErrNoSuchIndex);
 }
 
+// A set that goes back and forth between indexes walks and seeks each in its
+// own order every time, the index it comes back to as when first set.
+TEST_F(DbRecordsetTest, IndexesSetInTurnEachKeepTheirOwnOrder)
+{
+    add(2, 5, QStringLiteral("MARR"));
+    add(1, 20, QStringLiteral("BIRT"));
+    add(3, 7, QStringLiteral("DEAT"));
+    add(1, 10, QStringLiteral("BURI"));
+    EventsSet rs(&m_db);
+    rs.Open();
+    const char* const indexes[] = {"Tag", "PrincipalKey", "PrimaryKey", "Tag", "PrincipalKey", "Tag", "Tag"};
+    for (const char* index : indexes) {
+        SCOPED_TRACE(index);
+        rs.SetCurrentIndex(QString::fromLatin1(index));
+        QStringList ids;
+        for (; !rs.IsEOF(); rs.MoveNext())
+            ids << QString::number(rs.m_ID);
+        QStringList back;
+        for (rs.MoveLast(); !rs.IsBOF(); rs.MovePrev())
+            back.prepend(QString::number(rs.m_ID));
+        EXPECT_EQ(back, ids);
+        if (QLatin1String(index) == QLatin1String("Tag")) {
+            EXPECT_EQ(ids, (QStringList{"2", "4", "3", "1"}));
+            ASSERT_TRUE(rs.Seek(QStringLiteral(">"), {QStringLiteral("BURI")}));
+            EXPECT_EQ(rs.m_Tag, QStringLiteral("DEAT"));
+        } else if (QLatin1String(index) == QLatin1String("PrincipalKey")) {
+            EXPECT_EQ(ids, (QStringList{"4", "2", "1", "3"}));
+            ASSERT_TRUE(rs.Seek(QStringLiteral(">"), {1, 10}));
+            EXPECT_EQ(key(rs), QStringLiteral("1/20"));
+        } else {
+            EXPECT_EQ(ids, (QStringList{"1", "2", "3", "4"}));
+            ASSERT_TRUE(rs.Seek(QStringLiteral(">"), {2}));
+            EXPECT_EQ(rs.m_ID, 3);
+        }
+    }
+    // A row added between turns is in every order.
+    add(0, 1, QStringLiteral("ADOP"));
+    rs.SetCurrentIndex(QStringLiteral("PrincipalKey"));
+    EXPECT_EQ(rs.m_ID, 5);
+    rs.SetCurrentIndex(QStringLiteral("Tag"));
+    EXPECT_EQ(rs.m_ID, 5);
+    rs.Close();
+    rs.Open();
+    rs.SetCurrentIndex(QStringLiteral("Tag"));
+    EXPECT_EQ(walk(rs).size(), 5);
+}
+
 TEST_F(DbRecordsetTest, WalkingAnIndexWhileDeletingAndEditing)
 {
     for (int i = 1; i <= 10; ++i)
