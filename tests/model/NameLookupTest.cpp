@@ -438,6 +438,90 @@ TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// The words of names that are hard to split: surname marks inside and
+// around words, capitals, accented letters, repeated words, runs of blanks.
+// The rows are the same whether the save's triggers, the fill of the whole
+// table or the put-back after a bulk write made them.
+TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
+{
+    db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
+    db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
+    const char* const names[] = {"Anna-Lena van der /Berg/", "JOHN /smith/", "Émile Zoë /Lefèvre/", "Hans Hans /Hans/",
+        "Maria  Josefa /de la Cruz/", "/Solo/ Suffix", "Ørjan /Ås/ Ås", "ß /Straße/"};
+    QList<int> people;
+    for (const char* name : names)
+        people << addPerson(QString::fromUtf8(name));
+    QStringList expected;
+    // One row per word and first word, a word repeated in a name once;
+    // the search form adds its words where they differ by more than case.
+    const char* const words[][3] = {{"Berg", "0", "Anna-Lena"}, {"der", "0", "Anna-Lena"}, {"van", "0", "Anna-Lena"},
+        {"smith", "1", "JOHN"}, {"LEFEVRE", "2", "EMILE"}, {"Lefèvre", "2", "Émile"}, {"ZOE", "2", "EMILE"},
+        {"Zoë", "2", "Émile"}, {"Hans", "3", "Hans"}, {"Cruz", "4", "Maria"}, {"de", "4", "Maria"},
+        {"Josefa", "4", "Maria"}, {"la", "4", "Maria"}, {"Suffix", "5", "Solo"}, {"AS", "6", "ORJAN"},
+        {"Ås", "6", "Ørjan"}, {"STRASSE", "7", "SS"}, {"Straße", "7", "ß"}};
+    for (const auto& [word, person, first] : words)
+        expected << QString::fromUtf8(word) + QLatin1Char('|') + QString::number(people.at(atoi(person)))
+                + QLatin1Char('|') + QString::fromUtf8(first);
+    const QStringList saved = NameWordRows(*db);
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(FreshNameWordRows(*db), saved);
+    // A bulk write takes the triggers off and puts the words of the people
+    // it wrote back; the others keep theirs.
+    db->BeginTrans();
+    ASSERT_TRUE(CFamilySchema::TakeOffNameWordsTriggers(*db));
+    db->Execute(QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] <> ?"), {people.first()});
+    CFamilySchema::PutBackNameWords(*db, people.mid(1));
+    db->CommitTrans();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(NameWordRows(*db), saved);
+}
+
+// One set of people keeps reading the name words while the file holds them
+// as defined, and walks the names as soon as it does not, without being
+// told: whatever changes the schema, this set or another writer.
+TEST_F(NameLookupTest, TheTypedLookupFollowsTheNameWordsComingAndGoing)
+{
+    CIndividualsSet people(db);
+    people.Open();
+    const QString typed = QStringLiteral("Ludwig Beethoven");
+    const QString dropRows = QStringLiteral("DELETE FROM [Individual Name Words] WHERE [Ind ID] = %1").arg(ludwig);
+    struct Step
+    {
+        const char* what;
+        QString sql; // "" for the open's check
+        QList<int> found;
+    } steps[] = {
+        {"as made", QString(), {ludwig}},
+        // Rows gone without a change to the schema: the words are read, and
+        // lack the person.
+        {"the person's words gone", dropRows, {}},
+        {"a trigger dropped", QStringLiteral("DROP TRIGGER [Individual Name Words.Delete]"), {ludwig}},
+        {"made again", QString(), {ludwig}},
+        {"the person's words gone again", dropRows, {}},
+        {"the table dropped", QStringLiteral("DROP TABLE [Individual Name Words]"), {ludwig}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.sql.isEmpty())
+            CFamilySchema::EnsureLookupIndexes(*db);
+        else
+            db->Execute(step.sql);
+        EXPECT_EQ(TypedRows(people, typed, true, false), step.found);
+        EXPECT_EQ(TypedRows(people, QStringLiteral("Mary Jones"), true, false), QList<int>{mary});
+        EXPECT_EQ(TypedRows(people, QStringLiteral("Mary Smith"), true, false), QList<int>());
+        EXPECT_EQ(TypedRows(people, QStringLiteral("John Smith"), true, false), QList<int>{john});
+    }
+    // A change of the schema rolled back leaves the words as they were,
+    // and read.
+    CFamilySchema::EnsureLookupIndexes(*db);
+    db->Execute(dropRows);
+    db->BeginTrans();
+    db->Execute(QStringLiteral("DROP TRIGGER [Individual Name Words.Delete]"));
+    EXPECT_EQ(TypedRows(people, typed, true, false), QList<int>{ludwig});
+    db->Rollback();
+    EXPECT_EQ(TypedRows(people, typed, true, false), QList<int>());
+}
+
 // A search form that differs from the name by more than letter case gives
 // its own words, and a write of the search form alone renews them.
 TEST_F(NameLookupTest, TheSearchFormWrittenAloneGivesItsWords)
