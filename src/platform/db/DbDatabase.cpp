@@ -336,7 +336,12 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
             ExecRaw("BEGIN EXCLUSIVE; COMMIT");
         }
         ExecRaw("PRAGMA temp_store=MEMORY");
-        ExecRaw("PRAGMA cache_size=-8192");
+        // 32 MB of pages at most: a save of a person with names writes the
+        // people's, names' and name words' tables and their indexes, whose
+        // pages no longer fit 8 MB once a file holds about 100,000 people
+        // (saving them then took half as long again). Small files never
+        // fill it.
+        ExecRaw("PRAGMA cache_size=-32768");
         if ((options & kDbOpenRequireFamilyId) && GetApplicationId() != kFamilyApplicationId)
             throw DbException(kDbErrNotDatabase, path);
         m_writesDeferred = !readOnly;
