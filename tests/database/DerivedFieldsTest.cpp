@@ -7,6 +7,7 @@
 #include "database/DatabaseMaintenance.h"
 #include "model/FamilySchema.h"
 #include "platform/MessageBoxes.h"
+#include "support/IndexTruth.h"
 #include "support/WriteFaults.h"
 #include "platform/db/DbDatabase.h"
 
@@ -417,6 +418,53 @@ TEST_F(DerivedFieldsTest, ATableKeepsItsIndexesWhenNoneHoldsAColumnTheRebuildWri
     EXPECT_TRUE(dropped.join(QLatin1Char('\n')).contains(QLatin1String("[Individuals.Search Name]"))) << dropped.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(value(indexes, {QStringLiteral("Families")}).toString(), familyIndexes);
     EXPECT_EQ(value(indexes, {QStringLiteral("Individuals")}).toString(), peopleIndexes);
+}
+
+// A first rebuild fills in the search and phonetic forms: only those columns
+// are written and only the indexes holding them are taken off; the indexes
+// of the names and surnames, the unmarked-name index among them, stay. Every
+// index is back afterwards with its own definition.
+TEST_F(DerivedFieldsTest, AFirstRebuildTakesOffOnlyTheIndexesOfTheColumnsItFillsIn)
+{
+    const QString definitions = QStringLiteral("SELECT [name] || '=' || ifnull([sql], '-') FROM sqlite_master "
+                                               "WHERE type = 'index' ORDER BY [name]");
+    const auto indexes = [&] {
+        QStringList lines;
+        for (const QVariantList& row : db->Query(definitions))
+            lines << row.first().toString();
+        return lines;
+    };
+    const QStringList before = indexes();
+    ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(QLatin1String("Individual Names.Unmarked Name=")));
+    QStringList dropped;
+    QStringList updates;
+    {
+        StatementTrace trace(*db);
+        ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+        for (const QString& sql : trace.Matching(QStringLiteral("DROP INDEX")))
+            dropped << sql.mid(11);
+        updates = trace.Matching(QStringLiteral("UPDATE [Individual"));
+    }
+    dropped.sort();
+    EXPECT_EQ(dropped, (QStringList{QStringLiteral("[Individual Names.Phonetic LastFirst]"),
+                           QStringLiteral("[Individual Names.Phonetic Name]"),
+                           QStringLiteral("[Individual Names.Search LastFirst]"),
+                           QStringLiteral("[Individual Names.Search Name]"), QStringLiteral("[Individuals.Search LastFirst]"),
+                           QStringLiteral("[Individuals.Search Name]")}));
+    // No write sets a name or surname: they were right.
+    ASSERT_FALSE(updates.isEmpty());
+    for (const QString& sql : std::as_const(updates)) {
+        EXPECT_FALSE(sql.contains(QLatin1String("[Name] =")) || sql.contains(QLatin1String("[Surname] ="))) << sql.toStdString();
+    }
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [Phonetic Surname] FROM [Individual Names] WHERE [ID] = 2"),
+        QStringLiteral("MARY /JONES/|") + text("SELECT [Phonetic Surname] FROM [Individual Names] WHERE [ID] = 2"));
+    EXPECT_EQ(text("SELECT group_concat([Search Name], '|') FROM (SELECT [Search Name] FROM [Individuals] ORDER BY [ID])"),
+        QStringLiteral("JOHN /SMITH/|MARY /JONES/|TOM /SMITH/|ANN /LEE/"));
+    EXPECT_EQ(indexes(), before);
+    for (const char* table : {"Individuals", "Individual Names", "Families"})
+        EXPECT_EQ(ListedIndexLines(*db, QString::fromLatin1(table)), EngineIndexLines(*db, QString::fromLatin1(table))) << table;
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
