@@ -625,6 +625,8 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
     DbStatement& newWordsSource = db.CachedStatement(
         QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
     changes.Rows().reserve(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong());
+    // Many people share a surname: its search form is made once.
+    QHash<QString, QString> surnameForms;
     int count = 0;
     bool moreNames = names.Step();
     while (people.Step()) {
@@ -657,7 +659,10 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
         const quint8 surety = hidden ? quint8(storedSurety | CIndividualsSet::kSuretyHiddenName)
                                      : quint8(storedSurety & ~CIndividualsSet::kSuretyHiddenName);
         const QString searchName = CIndNamesSet::SearchForm(name);
-        const QString searchSurname = CIndNamesSet::SearchForm(surname);
+        auto cachedSurname = surnameForms.constFind(surname);
+        if (cachedSurname == surnameForms.cend())
+            cachedSurname = surnameForms.insert(surname, CIndNamesSet::SearchForm(surname));
+        const QString searchSurname = *cachedSurname;
         if (name == storedName && surname == storedSurname && surety == storedSurety
             && searchName == people.Text(4) && searchSurname == people.Text(5))
             continue;

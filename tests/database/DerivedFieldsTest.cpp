@@ -467,6 +467,37 @@ TEST_F(DerivedFieldsTest, AFirstRebuildTakesOffOnlyTheIndexesOfTheColumnsItFills
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// A cancel while the summaries are made stops at the person it came at: the
+// people up to there get their summaries, those after keep theirs, every
+// person gets the search forms made before, the families keep their
+// marriage dates, and what was done is kept.
+TEST_F(DerivedFieldsTest, ACancelDuringTheSummariesKeepsWhatWasDoneUpToThere)
+{
+    exec("UPDATE [Events] SET [Sort Date] = 1700000000 WHERE [ID] = 2");
+    exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
+         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [From Date], [Change Date]) "
+         "SELECT i, 'Person' || i || ' /Row/', 'Row', 'F', 5, 40000 FROM n");
+    exec("UPDATE [Individuals] SET [From Date] = 5");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    AppServices::cancelAfterPumps(0);
+    const int count = RebuildDerivedFields();
+    AppServices::cancelAfterPumps(-1);
+    ASSERT_GE(count, 0) << allMessages().toStdString();
+    // The pump is asked after every 256 people: 1, 2, 3, 12 and 100 to 351.
+    EXPECT_EQ(text("SELECT group_concat(c, ' ') FROM (SELECT [From Date] || ':' || count(*) || ':' || min([ID]) || '-' "
+                   "|| max([ID]) AS c FROM [Individuals] GROUP BY [From Date] ORDER BY [From Date])"),
+        QStringLiteral("0:256:1-351 5:348:352-699"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Search Name] IS NULL")).toInt(), 0);
+    EXPECT_EQ(text("SELECT [Search Name] FROM [Individuals] WHERE [ID] = 699"), QStringLiteral("PERSON699 /ROW/"));
+    EXPECT_EQ(text("SELECT group_concat([ID] || ':' || IFNULL([Marriage Date], 'null'), ' ') "
+                   "FROM (SELECT * FROM [Families] ORDER BY [ID])"),
+        QStringLiteral("1:0 2:0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
 {
     AppServices::setActiveDatabase(nullptr);
