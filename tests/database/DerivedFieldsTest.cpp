@@ -5,6 +5,7 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/DatabaseMaintenance.h"
+#include "database/IndexSuspension.h"
 #include "model/FamilySchema.h"
 #include "platform/MessageBoxes.h"
 #include "support/IndexTruth.h"
@@ -12,6 +13,9 @@
 #include "platform/db/DbDatabase.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -496,6 +500,71 @@ TEST_F(DerivedFieldsTest, ACancelDuringTheSummariesKeepsWhatWasDoneUpToThere)
     EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+// Ends the process at once, from inside a statement the rebuild runs.
+void KillNow(sqlite3_context*, int, sqlite3_value**)
+{
+    ::raise(SIGKILL);
+}
+
+// The lines of a dump of the tables the rebuild writes.
+QStringList RebuiltTables(DbDatabase& db)
+{
+    QStringList lines;
+    for (const QString& line : SortedDump(db)) {
+        for (const char* table : {"Individuals|", "Individual Names|", "Families|", "Citations|", "Individual Name Words|"}) {
+            if (line.startsWith(QLatin1String(table)))
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+// A process killed while the rebuild writes the people (the names written,
+// indexes and the words' triggers taken off) leaves the last committed
+// state: the next open finds the rows, every index and the triggers as they
+// were.
+TEST_F(DerivedFieldsTest, AProcessKilledDuringTheRebuildLeavesTheLastCommittedState)
+{
+    const QString file = db->GetName();
+    const QStringList rows = RebuiltTables(*db);
+    const QString schema = QStringLiteral("SELECT group_concat([type] || ' ' || [name] || '=' || ifnull([sql], '-'), '\n') "
+                                          "FROM (SELECT * FROM sqlite_master WHERE [type] IN ('index', 'trigger', 'table') "
+                                          "ORDER BY [type], [name])");
+    const QString schemaBefore = value(schema).toString();
+    ASSERT_TRUE(schemaBefore.contains(QLatin1String("Individuals.Search Name=")));
+    doc->disconnect();
+    doc.reset(); // the file is closed; the child opens it for itself
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CTamrixDoc own;
+        if (!own.OnOpenDocument(file))
+            ::_exit(2);
+        AppServices::setActiveDatabase(&own);
+        DbDatabase& ownDb = *own.GetDatabase();
+        sqlite3_create_function(ownDb.Handle(), "kill_now", 0, SQLITE_UTF8, nullptr, &KillNow, nullptr, nullptr);
+        ownDb.Execute(QStringLiteral("CREATE TEMP TRIGGER [Kill] AFTER UPDATE ON [Individuals] WHEN new.[ID] = 3 "
+                                     "BEGIN SELECT kill_now(); END"));
+        RebuildDerivedFields();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    CTamrixDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file)) << allMessages().toStdString();
+    DbDatabase& again = *reopened.GetDatabase();
+    EXPECT_EQ(RebuiltTables(again), rows);
+    EXPECT_EQ(again.QueryValue(schema).toString(), schemaBefore);
+    EXPECT_FALSE(HasSuspendedIndexes(again));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(again));
+    for (const char* table : {"Individuals", "Individual Names", "Families"})
+        EXPECT_EQ(ListedIndexLines(again, QString::fromLatin1(table)), EngineIndexLines(again, QString::fromLatin1(table))) << table;
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)
