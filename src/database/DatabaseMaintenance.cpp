@@ -174,24 +174,12 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
 // The rows of one table the rebuild changes, in [ID] order, each with the
 // columns it writes: a column whose stored value is already right is left
 // out, so the engine keeps the indexes of the columns no row writes. Written
-// through one statement per set of columns written.
+// through one statement per set of columns written. The values of all rows
+// are kept in one list (a first rebuild changes every row: no list per row).
 class ChangedRows
 {
 public:
     static constexpr int kMaxColumns = 10;
-    struct Row
-    {
-        qint64 id = 0;
-        quint32 written = 0; // bit i: the i-th column
-        QVariantList values; // by column, as far as the last one written
-        void Set(int column, QVariant value)
-        {
-            written |= 1u << column;
-            if (values.size() <= column)
-                values.resize(column + 1);
-            values[column] = std::move(value);
-        }
-    };
 
     ChangedRows(QString table, QStringList columns)
         : m_table(std::move(table)), m_columns(std::move(columns))
@@ -199,8 +187,64 @@ public:
         Q_ASSERT(m_columns.size() <= kMaxColumns);
     }
     const QString& Table() const { return m_table; }
-    QList<Row>& Rows() { return m_rows; }
-    const QList<Row>& Rows() const { return m_rows; }
+    qsizetype Size() const { return m_rows.size(); }
+    void Reserve(qsizetype rows, qsizetype values)
+    {
+        m_rows.reserve(rows);
+        m_values.reserve(values);
+    }
+    // Sets a column of row id: rows come in [ID] order, the columns of a row
+    // in their order.
+    void Set(qint64 id, int column, QVariant value)
+    {
+        if (m_rows.isEmpty() || m_rows.constLast().id != id) {
+            Q_ASSERT(m_rows.isEmpty() || m_rows.constLast().id < id);
+            m_rows.append({id, 0, m_values.size()});
+        }
+        Row& row = m_rows.last();
+        Q_ASSERT(row.written >> column == 0);
+        row.written |= 1u << column;
+        m_values.append(std::move(value));
+    }
+    // The columns set of row id when it is the last one, else none.
+    quint32 LastWritten(qint64 id) const
+    {
+        return !m_rows.isEmpty() && m_rows.constLast().id == id ? m_rows.constLast().written : 0u;
+    }
+    // The rows of both, in [ID] order; a row in both gets the columns of
+    // both, a column in both the value of first.
+    static ChangedRows Merged(ChangedRows&& first, ChangedRows&& second)
+    {
+        Q_ASSERT(first.m_columns == second.m_columns);
+        ChangedRows merged(first.m_table, first.m_columns);
+        merged.Reserve(first.m_rows.size() + second.m_rows.size(), first.m_values.size() + second.m_values.size());
+        qsizetype a = 0;
+        qsizetype b = 0;
+        while (a < first.m_rows.size() || b < second.m_rows.size()) {
+            const Row* one = a < first.m_rows.size() ? &first.m_rows[a] : nullptr;
+            const Row* two = b < second.m_rows.size() ? &second.m_rows[b] : nullptr;
+            if (one && two && two->id < one->id)
+                one = nullptr;
+            else if (one && two && one->id < two->id)
+                two = nullptr;
+            const qint64 id = one ? one->id : two->id;
+            qsizetype fromOne = one ? one->first : 0;
+            qsizetype fromTwo = two ? two->first : 0;
+            for (int column = 0; column < merged.m_columns.size(); ++column) {
+                const bool inOne = one && ((one->written >> column) & 1u);
+                const bool inTwo = two && ((two->written >> column) & 1u);
+                if (inOne)
+                    merged.Set(id, column, std::move(first.m_values[fromOne]));
+                else if (inTwo)
+                    merged.Set(id, column, std::move(second.m_values[fromTwo]));
+                fromOne += inOne;
+                fromTwo += inTwo;
+            }
+            a += one != nullptr;
+            b += two != nullptr;
+        }
+        return merged;
+    }
     // The columns written in at least a quarter of rows rows: their indexes
     // are worth taking off for the writes.
     QStringList BusyColumns(qsizetype rows) const
@@ -230,8 +274,6 @@ public:
     {
         std::unordered_map<quint32, DbStatement> statements;
         for (const Row& row : m_rows) {
-            if (row.written == 0)
-                continue;
             auto it = statements.find(row.written);
             if (it == statements.end())
                 it = statements.emplace(row.written, DbStatement(db.Handle(), UpdateSql(row.written), true)).first;
@@ -239,15 +281,23 @@ public:
             write.Reset();
             write.BindInt64(1, row.id);
             int parameter = 2;
+            qsizetype value = row.first;
             for (int column = 0; column < m_columns.size(); ++column) {
                 if ((row.written >> column) & 1u)
-                    write.Bind(parameter++, row.values.at(column));
+                    write.Bind(parameter++, m_values.at(value++));
             }
             write.Execute();
         }
     }
 
 private:
+    struct Row
+    {
+        qint64 id;
+        quint32 written; // bit i: the i-th column
+        qsizetype first; // its first value
+    };
+
     QString UpdateSql(quint32 written) const
     {
         QStringList sets;
@@ -262,6 +312,7 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<Row> m_rows;
+    QVariantList m_values;
 };
 
 // The secondary indexes of a table the rebuild rewrites a large part of are
@@ -400,35 +451,6 @@ ChangedRows PeopleChanges()
 // sex empty, as the individuals' own save does.
 const QString kUnknownSex = QStringLiteral("U");
 
-// Adds to people, in [ID] order, the changes of summary; a person in both
-// gets the columns of both (those already in people keep their values).
-void MergeChanges(ChangedRows& people, QList<ChangedRows::Row>&& summaries)
-{
-    if (summaries.isEmpty())
-        return;
-    QList<ChangedRows::Row>& rows = people.Rows();
-    QList<ChangedRows::Row> merged;
-    merged.reserve(rows.size() + summaries.size());
-    qsizetype a = 0;
-    qsizetype b = 0;
-    while (a < rows.size() || b < summaries.size()) {
-        if (b == summaries.size() || (a < rows.size() && rows[a].id < summaries[b].id)) {
-            merged.append(std::move(rows[a++]));
-        } else if (a == rows.size() || summaries[b].id < rows[a].id) {
-            merged.append(std::move(summaries[b++]));
-        } else {
-            ChangedRows::Row row = std::move(rows[a++]);
-            const ChangedRows::Row& summary = summaries[b++];
-            for (int column = 0; column < ChangedRows::kMaxColumns; ++column) {
-                if (((summary.written >> column) & 1u) && !((row.written >> column) & 1u))
-                    row.Set(column, summary.values.at(column));
-            }
-            merged.append(std::move(row));
-        }
-    }
-    rows = std::move(merged);
-}
-
 // The individuals' summaries and the families' marriage dates recomputed
 // from one reading of the events, the same values UpdateIndividualSummaries
 // stores record by record; only changed rows are written, the people's
@@ -448,7 +470,8 @@ int RebuildSummariesInOnePass(
         QStringLiteral("SELECT [ID], [Sequence], [Generation], [From Date], [To Date], "
                        "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL, [Sex] IS NULL OR [Sex] = '' "
                        "FROM [Individuals] ORDER BY [ID]"));
-    QList<ChangedRows::Row> changedPeople;
+    ChangedRows changedPeople = PeopleChanges();
+    changedPeople.Reserve(people.Size(), people.Size() * 4);
     int walked = 0;
     while (readPeople.Step()) {
         const int person = int(readPeople.Int64(0));
@@ -460,21 +483,19 @@ int RebuildSummariesInOnePass(
         const CIndividualsSet::VitalSummary summary =
             CIndividualsSet::VitalSummaryOf(person, sequence, generation, index.byPerson.value(person));
         if (summary != stored) {
-            ChangedRows::Row row;
-            row.id = person;
+            ++count;
+            if (readPeople.Int64(5) != 0)
+                changedPeople.Set(person, kPersonSurname, QVariant());
+            if (readPeople.Int64(6) != 0)
+                changedPeople.Set(person, kPersonSex, kUnknownSex);
             const auto set = [&](int column, int at, int value) {
                 if (readPeople.IsNull(at) || readPeople.Int64(at) != value)
-                    row.Set(column, value);
+                    changedPeople.Set(person, column, value);
             };
             set(kPersonFromDate, 3, summary.fromDate);
             set(kPersonSequence, 1, summary.fromEnd);
             set(kPersonToDate, 4, summary.toDate);
             set(kPersonGeneration, 2, summary.toEnd);
-            if (readPeople.Int64(5) != 0)
-                row.Set(kPersonSurname, QVariant());
-            if (readPeople.Int64(6) != 0)
-                row.Set(kPersonSex, kUnknownSex);
-            changedPeople.append(std::move(row));
         }
         // The bar counts individuals; the pump keeps Cancel working.
         if (++walked % 256 == 0) {
@@ -486,8 +507,7 @@ int RebuildSummariesInOnePass(
         }
     }
     readPeople.Reset();
-    count += int(changedPeople.size());
-    MergeChanges(people, std::move(changedPeople));
+    people = ChangedRows::Merged(std::move(people), std::move(changedPeople));
     if (cancelled)
         return count;
 
@@ -499,18 +519,14 @@ int RebuildSummariesInOnePass(
         ++families;
         const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
         const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
-        if (date != stored) {
-            ChangedRows::Row row;
-            row.id = readFamilies.Int64(0);
-            row.Set(0, date);
-            changedFamilies.Rows().append(std::move(row));
-        }
+        if (date != stored)
+            changedFamilies.Set(readFamilies.Int64(0), 0, date);
     }
     readFamilies.Reset();
     indexes.BeforeWriting(changedFamilies, families);
     changedFamilies.Write(db);
-    count += int(changedFamilies.Rows().size());
-    if (!changedFamilies.Rows().isEmpty())
+    count += int(changedFamilies.Size());
+    if (changedFamilies.Size() > 0)
         doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
 }
@@ -565,18 +581,19 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
             QStringLiteral("Search Surname"), QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")});
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
-    changed.Rows().reserve(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong());
+    const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
+    changed.Reserve(names, names * 4);
     int count = 0;
     while (read.Step()) {
         ++count;
         const CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
             read.Text(1), read.Text(2), types.ClassOf(IntOrZero(read, 3)), 0);
         // The save writes every derived column, an empty one as NULL.
-        ChangedRows::Row row;
+        const qint64 id = read.Int64(0);
         const auto set = [&](int column, int at, const QString& value) {
             QVariant written = TextOrNull(value);
             if (Differs(read, at, written))
-                row.Set(column, std::move(written));
+                changed.Set(id, column, std::move(written));
         };
         set(0, 1, columns.name);
         set(1, 2, columns.surname);
@@ -584,10 +601,6 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
         set(3, 5, columns.searchSurname);
         set(4, 6, columns.phoneticSurname);
         set(5, 7, columns.phoneticName);
-        if (row.written != 0) {
-            row.id = read.Int64(0);
-            changed.Rows().append(std::move(row));
-        }
     }
     read.Reset();
     indexes.BeforeWriting(changed, count);
@@ -624,7 +637,8 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
     // The same for the values a row is about to be given (NULL for empty).
     DbStatement& newWordsSource = db.CachedStatement(
         QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
-    changes.Rows().reserve(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong());
+    const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
+    changes.Reserve(individuals, individuals * 2);
     // Many people share a surname: its search form is made once.
     QHash<QString, QString> surnameForms;
     int count = 0;
@@ -668,11 +682,9 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
             continue;
         name.truncate(kMaxNameLength);
         const QString writtenSearchName = searchName.left(kMaxNameLength);
-        ChangedRows::Row row;
-        row.id = person;
         const auto set = [&](int column, int at, QVariant value) {
             if (Differs(people, at, value))
-                row.Set(column, std::move(value));
+                changes.Set(person, column, std::move(value));
         };
         set(kPersonName, 1, TextOrNull(name));
         set(kPersonSurname, 2, TextOrNull(surname));
@@ -680,14 +692,15 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
         set(kPersonSearchName, 4, TextOrNull(writtenSearchName));
         set(kPersonSearchSurname, 5, TextOrNull(searchSurname.left(kMaxNameLength)));
         if (people.Int64(7) != 0)
-            row.Set(kPersonSex, kUnknownSex);
+            changes.Set(person, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
         // is the name in capitals: a search form written anew whose words
         // the triggers would take the same way leaves the words as they are
         // (a first rebuild fills in the search forms of names in plain
         // letters, which add no words).
-        const bool nameForms = ((row.written >> kPersonName) & 1u) || ((row.written >> kPersonSearchName) & 1u);
-        bool newWords = (row.written >> kPersonName) & 1u;
+        const quint32 rewritten = changes.LastWritten(person);
+        const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
+        bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
             newWordsSource.Bind(1, TextOrNull(writtenSearchName));
             newWordsSource.Bind(2, TextOrNull(name));
@@ -698,7 +711,6 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
         }
         if (newWords)
             renamed.append(int(person));
-        changes.Rows().append(std::move(row));
     }
     names.Reset();
     people.Reset();
@@ -713,7 +725,7 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
 void WritePeople(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const ChangedRows& changes, qsizetype rows,
     const QList<int>& renamed)
 {
-    if (changes.Rows().isEmpty())
+    if (changes.Size() == 0)
         return;
     indexes.BeforeWriting(changes, rows);
     const bool formsWritten = changes.Writes(kPersonName) || changes.Writes(kPersonSearchName);
