@@ -691,6 +691,29 @@ QString SearchNameWordsSource(const QString& searchName, const QString& name)
         .arg(searchName, name);
 }
 
+// SearchNameWordsSource of the values a row is about to be given, worked out
+// here when the engine's upper() is sure to give what this gives: a name in
+// plain ASCII, whose letters the engine's upper() turns into capitals like
+// any other. Nothing when the engine must answer.
+std::optional<QVariant> NewWordsSource(const QString& searchName, const QString& name)
+{
+    if (searchName.isEmpty())
+        return QVariant();
+    QString source = searchName;
+    source.remove(QLatin1Char('/'));
+    if (name.isEmpty())
+        return QVariant(source);
+    QString capitals = name;
+    capitals.remove(QLatin1Char('/'));
+    for (QChar& c : capitals) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return source == capitals ? QVariant() : QVariant(source);
+}
+
 // The name, surname, hidden-name bit and search columns of every individual,
 // composed from its names as CIndividualsSet::UpdateSearchFields composes
 // them, from the names in person order and one reading of the individuals,
@@ -766,12 +789,16 @@ int RebuildIndividualColumns(DbDatabase& db, const QList<PersonsName>& names, Ch
         const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
         bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
-            newWordsSource.Bind(1, TextOrNull(writtenSearchName));
-            newWordsSource.Bind(2, TextOrNull(name));
-            const QVariant written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
-            newWordsSource.Reset();
+            std::optional<QVariant> written = NewWordsSource(writtenSearchName, name);
+            if (!written) {
+                newWordsSource.Bind(1, TextOrNull(writtenSearchName));
+                newWordsSource.Bind(2, TextOrNull(name));
+                written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
+                newWordsSource.Reset();
+            }
             const QVariant stored = people.IsNull(6) ? QVariant() : QVariant(people.Text(6));
-            newWords = written.isNull() != stored.isNull() || (!written.isNull() && written.toString() != stored.toString());
+            newWords = written->isNull() != stored.isNull()
+                || (!written->isNull() && written->toString() != stored.toString());
         }
         if (newWords)
             renamed.append(int(person));
