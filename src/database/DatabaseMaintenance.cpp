@@ -25,11 +25,8 @@
 #include <QHash>
 #include <QPair>
 
-#include <algorithm>
 #include <array>
 #include <limits>
-#include <optional>
-#include <vector>
 #include <unordered_map>
 #include <utility>
 
@@ -571,54 +568,14 @@ private:
     QHash<int, QString> m_labels;
 };
 
-// A name row of a person as the summary name reads it, with the person.
-struct PersonsName
-{
-    qint64 person;
-    CIndNamesSet::NameOfPerson name;
-};
-
-// The name rows of people, in the order the summary name reads them:
-// [Ind ID], [Sequence], [ID].
-QList<PersonsName> ReadNamesByPerson(DbDatabase& db, NameTypeCache& types)
-{
-    DbStatement& names = db.CachedStatement(QStringLiteral(
-        "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
-        "WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
-    QList<PersonsName> rows;
-    while (names.Step()) {
-        PersonsName row{names.Int64(0),
-            {names.Text(1), names.Text(2), IntOrZero(names, 3), IntOrZero(names, 4) != 0, 0, QString()}};
-        if (row.name.principal) {
-            row.name.nameClass = types.ClassOf(IntOrZero(names, 5));
-            row.name.label = types.LabelOf(IntOrZero(names, 5));
-        }
-        rows.append(std::move(row));
-    }
-    names.Reset();
-    return rows;
-}
-
 // The derived columns of every name, computed as the name's save computes
 // them (without its embedded names) from one reading of the table; only
-// changed columns are written. The number of names. The name rows of
-// people as they stand afterwards go to byPerson, in the order
-// ReadNamesByPerson gives (none when a row's person or place is no integer
-// and the engine's order is not one a sort by numbers gives).
-int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes,
-    std::optional<QList<PersonsName>>& byPerson)
+// changed columns are written. The number of names.
+int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
-        "[Phonetic Name], [Ind ID], [Sequence], [Flags], [Principal] FROM [Individual Names] ORDER BY [ID]"));
-    struct Placed
-    {
-        qint64 sequence; // a NULL place comes first, as the engine orders it
-        bool noSequence;
-        PersonsName row;
-    };
-    std::vector<Placed> placed;
-    bool numbers = true;
+        "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
     ChangedRows changed(QStringLiteral("Individual Names"),
         {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Search Name"),
             QStringLiteral("Search Surname"), QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")});
@@ -644,40 +601,10 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
         set(3, 5, columns.searchSurname);
         set(4, 6, columns.phoneticSurname);
         set(5, 7, columns.phoneticName);
-        if (read.IsNull(8) || !numbers)
-            continue;
-        const int sequenceType = sqlite3_column_type(read.Handle(), 9);
-        if (sqlite3_column_type(read.Handle(), 8) != SQLITE_INTEGER
-            || (sequenceType != SQLITE_INTEGER && sequenceType != SQLITE_NULL)) {
-            numbers = false;
-            continue;
-        }
-        Placed name{read.Int64(9), sequenceType == SQLITE_NULL,
-            {read.Int64(8), {columns.name, columns.surname, IntOrZero(read, 10), IntOrZero(read, 11) != 0, 0, QString()}}};
-        if (name.row.name.principal) {
-            name.row.name.nameClass = types.ClassOf(IntOrZero(read, 3));
-            name.row.name.label = types.LabelOf(IntOrZero(read, 3));
-        }
-        placed.push_back(std::move(name));
     }
     read.Reset();
     indexes.BeforeWriting(changed, count);
     changed.Write(db);
-    byPerson.reset();
-    if (numbers) {
-        // Read in [ID] order: a stable sort keeps it among equal places.
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-            if (a.row.person != b.row.person)
-                return a.row.person < b.row.person;
-            if (a.noSequence != b.noSequence)
-                return a.noSequence;
-            return !a.noSequence && a.sequence < b.sequence;
-        });
-        byPerson.emplace();
-        byPerson->reserve(qsizetype(placed.size()));
-        for (Placed& name : placed)
-            byPerson->append(std::move(name.row));
-    }
     return count;
 }
 
@@ -716,13 +643,16 @@ std::optional<QVariant> NewWordsSource(const QString& searchName, const QString&
 
 // The name, surname, hidden-name bit and search columns of every individual,
 // composed from its names as CIndividualsSet::UpdateSearchFields composes
-// them, from the names in person order and one reading of the individuals,
-// with the individuals' own row rules (an empty sex is
+// them, from one reading of the names and one of the individuals (both in
+// person order), with the individuals' own row rules (an empty sex is
 // unknown): the changed columns of the changed rows go to changes, the
 // people whose words the triggers would make anew to renamed. The number of
 // individuals.
-int RebuildIndividualColumns(DbDatabase& db, const QList<PersonsName>& names, ChangedRows& changes, QList<int>& renamed)
+int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& changes, QList<int>& renamed)
 {
+    DbStatement& names = db.CachedStatement(QStringLiteral(
+        "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
+        "WHERE [Ind ID] IS NOT NULL ORDER BY [Ind ID], [Sequence], [ID]"));
     DbStatement& people = db.CachedStatement(
         QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], ")
         + SearchNameWordsSource(QStringLiteral("[Search Name]"), QStringLiteral("[Name]"))
@@ -735,16 +665,22 @@ int RebuildIndividualColumns(DbDatabase& db, const QList<PersonsName>& names, Ch
     // Many people share a surname: its search form is made once.
     QHash<QString, QString> surnameForms;
     int count = 0;
-    qsizetype nextName = 0;
-    QList<CIndNamesSet::NameOfPerson> rows;
+    bool moreNames = names.Step();
     while (people.Step()) {
         ++count;
         const qint64 person = people.Int64(0);
-        while (nextName < names.size() && names.at(nextName).person < person)
-            ++nextName;
-        rows.clear();
-        for (; nextName < names.size() && names.at(nextName).person == person; ++nextName)
-            rows.append(names.at(nextName).name);
+        while (moreNames && names.Int64(0) < person)
+            moreNames = names.Step();
+        QList<CIndNamesSet::NameOfPerson> rows;
+        for (; moreNames && names.Int64(0) == person; moreNames = names.Step()) {
+            CIndNamesSet::NameOfPerson row{names.Text(1), names.Text(2), IntOrZero(names, 3),
+                IntOrZero(names, 4) != 0, 0, QString()};
+            if (row.principal) {
+                row.nameClass = types.ClassOf(IntOrZero(names, 5));
+                row.label = types.LabelOf(IntOrZero(names, 5));
+            }
+            rows.append(row);
+        }
         const QString storedName = people.Text(1);
         const QString storedSurname = people.Text(2);
         const quint8 storedSurety = quint8(IntOrZero(people, 3));
@@ -803,6 +739,7 @@ int RebuildIndividualColumns(DbDatabase& db, const QList<PersonsName>& names, Ch
         if (newWords)
             renamed.append(int(person));
     }
+    names.Reset();
     people.Reset();
     return count;
 }
@@ -869,11 +806,8 @@ int RebuildDerivedFields(SummaryPass pass)
         qsizetype peopleRead = 0;
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
-            std::optional<QList<PersonsName>> byPerson;
-            count += RebuildNameColumns(*db, types, indexes, byPerson);
-            if (!byPerson)
-                byPerson = ReadNamesByPerson(*db, types);
-            peopleRead = RebuildIndividualColumns(*db, *byPerson, people, renamed);
+            count += RebuildNameColumns(*db, types, indexes);
+            peopleRead = RebuildIndividualColumns(*db, types, people, renamed);
             count += int(peopleRead);
         } else {
             count += ResaveEveryRow(*names, [&] {
