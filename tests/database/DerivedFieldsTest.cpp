@@ -336,6 +336,40 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheNamesAndSummariesOfTheRecordByRec
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Change Date] <> 40000")).toInt(), 0);
 }
 
+// A person's names are composed in the order of their places, a missing
+// place first and equal places by number; a place that is no number (left
+// by an older file) still sorts as the engine sorts it.
+TEST_F(DerivedFieldsTest, ThePeoplesNamesAreComposedInTheOrderOfTheirPlaces)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1), (5, 1, 'Title', 0, 5), (7, 4, 'Suffix', 0, 7)");
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Sex], [Change Date]) VALUES (40, NULL, 'M', 40000), "
+         "(41, NULL, 'F', 40000)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags], [Change Date]) "
+         "VALUES (60, 40, 3, 7, 'Jr.', 1, 0, 40000), (61, 40, NULL, 5, 'Dr.', 1, 0, 40000), "
+         "(62, 40, 2, 1, 'Karl /Marx/', 1, 2, 40000), (63, 40, 2, 5, 'Sir', 1, 0, 40000), "
+         "(64, 41, 1, 1, 'Eva /Braun/', 1, 2, 40000), (65, 41, 0, 5, 'Lady', 1, 0, 40000)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    QString people;
+    ExpectSinglePassEqualsPerRecord([&] {
+        people = text("SELECT group_concat([Name], '|') FROM (SELECT [Name] FROM [Individuals] WHERE [ID] IN (40, 41) "
+                      "ORDER BY [ID])");
+    });
+    EXPECT_TRUE(people.contains(QLatin1String("Marx"))) << people.toStdString();
+    EXPECT_TRUE(people.contains(QLatin1String("Braun"))) << people.toStdString();
+    // Places that are no numbers.
+    exec("UPDATE [Individual Names] SET [Sequence] = 'b' WHERE [ID] = 65");
+    exec("UPDATE [Individual Names] SET [Sequence] = 'a' WHERE [ID] = 61");
+    exec("UPDATE [Individuals] SET [Name] = NULL WHERE [ID] IN (40, 41)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    QString again;
+    ExpectSinglePassEqualsPerRecord([&] {
+        again = text("SELECT group_concat([Name], '|') FROM (SELECT [Name] FROM [Individuals] WHERE [ID] IN (40, 41) "
+                     "ORDER BY [ID])");
+    });
+    EXPECT_NE(again, people);
+}
+
 // After a rebuild, one derived column at a time is made stale; the rebuild
 // rewrites exactly that one, as the record-by-record saves do.
 TEST_F(DerivedFieldsTest, EachStaleDerivedColumnAloneIsRewritten)
