@@ -85,19 +85,13 @@ public:
         : m_db(db), m_triggersOff(CFamilySchema::TakeOffNameWordsTriggers(db))
     {
     }
-    // The people written, source id -> target id (unknown parents, below 0,
-    // are no rows).
-    void PutBack(const CDatabaseTransfer::IdMap& individuals)
+    // The people written, as the query of their target ids (unknown
+    // parents, below 0, are no rows).
+    void PutBack(const std::function<QString()>& peopleSql)
     {
         if (!m_triggersOff)
             return;
-        QList<int> people;
-        people.reserve(individuals.size());
-        for (const qint32 id : individuals) {
-            if (id > 0)
-                people.append(id);
-        }
-        CFamilySchema::PutBackNameWords(m_db, people);
+        CFamilySchema::PutBackNameWordsOf(m_db, peopleSql());
         m_triggersOff = false;
     }
 
@@ -380,7 +374,7 @@ bool CDatabaseTransfer::ExportToDatabase(CExportOptionsDoc* options, CTamrixDoc*
             DeferredNameWords words(db);
             RunExportCopiers();
             if (!m_bCancelled) {
-                words.PutBack(m_IndividualMap);
+                words.PutBack([this] { return WrittenPeopleSql(); });
                 indexes.Restore();
                 transaction.Commit();
             }
@@ -498,7 +492,7 @@ bool CDatabaseTransfer::ImportFromDatabase(CImportOptionsDoc* options, CTamrixDo
         DeferredNameWords words(db);
         RunImportCopiers();
         if (!m_bCancelled) {
-            words.PutBack(m_IndividualMap);
+            words.PutBack([this] { return WrittenPeopleSql(); });
             indexes.Restore();
             transaction.Commit();
         }

@@ -193,6 +193,9 @@ private:
     // temp.[xfer people]: m_IndividualMap with the privacy mode of each.
     void PutPeople();
     void ReadMap(const QString& name, IdMap& map);
+    // The target ids of the people written, as a query of the target (the
+    // people map made current).
+    QString WrittenPeopleSql();
     // The id the engine gave last to a row of a target table.
     int LastId(const QString& table);
     // Runs one statement that writes many rows, with messages pumped and a

@@ -96,6 +96,12 @@ void CDatabaseTransfer::PutPeople()
     m_nPeoplePut = int(m_IndividualMap.size() + m_PrivacyMap.size());
 }
 
+QString CDatabaseTransfer::WrittenPeopleSql()
+{
+    PutPeople();
+    return QStringLiteral("SELECT [new] FROM %1 WHERE [new] > 0").arg(BulkMap(QStringLiteral("people")));
+}
+
 void CDatabaseTransfer::ReadMap(const QString& name, IdMap& map)
 {
     map.clear();

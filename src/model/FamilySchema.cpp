@@ -540,12 +540,15 @@ bool CFamilySchema::HasNameWords(DbDatabase& db)
         q.sql = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE name IN (%1)").arg(marks.join(QStringLiteral(", ")));
         return q;
     }();
-    qsizetype same = 0;
-    for (const QVariantList& row : db.Query(question.sql, question.names)) {
-        if (row.at(1).toString() == question.wanted.value(row.at(0).toString()))
-            ++same;
-    }
-    return same == question.wanted.size();
+    // Asked at every typed look-up: the answer holds until the schema changes.
+    return db.SchemaFact(QStringLiteral("name words"), [&db] {
+        qsizetype same = 0;
+        for (const QVariantList& row : db.Query(question.sql, question.names)) {
+            if (row.at(1).toString() == question.wanted.value(row.at(0).toString()))
+                ++same;
+        }
+        return same == question.wanted.size();
+    });
 }
 
 bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)
@@ -576,6 +579,19 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
                    .arg(QString::fromLatin1(kNameWordsTable)),
         {list});
     db.Execute(NameWordsInsertSql(NameForms(QString(), QStringLiteral(" FROM [Individuals]"), chosen)), {list});
+}
+
+void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
+{
+    const QStringList statements = NameWordsStatements();
+    const qsizetype firstTrigger = 1 + qsizetype(std::size(kNameWordsIndexes));
+    for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsTriggers)); ++i)
+        db.Execute(statements.at(firstTrigger + i));
+    // A table of ids is searched by its key, where a long list would first
+    // be parsed and sorted.
+    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql));
+    db.Execute(NameWordsInsertSql(
+        NameForms(QString(), QStringLiteral(" FROM [Individuals]"), QStringLiteral("rowid IN (%1)").arg(peopleSql))));
 }
 
 bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)

@@ -131,6 +131,9 @@ public:
     // words the triggers would have given them. Throw DbException.
     static bool TakeOffNameWordsTriggers(DbDatabase& db);
     static void PutBackNameWords(DbDatabase& db, const QList<int>& people);
+    // The same with the people given by a query of their ids (this
+    // program's own SQL, one column), for a load that holds them in a table.
+    static void PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql);
     // Whether a trigger of db is one the name words are kept by, as defined.
     static bool IsNameWordsTrigger(const QString& name, const QString& sql);
     // Makes, in one transaction, each expression index that db lacks or

@@ -444,9 +444,13 @@ TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep);
         odb().Execute(QStringLiteral("DELETE FROM [Individuals] WHERE [ID] NOT IN (7, 100)"));
+        // Words left over for the id Mary takes give way to hers.
+        odb().Execute(QStringLiteral("INSERT INTO [Individual Name Words] ([Word], [Ind ID], [First]) VALUES ('Left', ?, 'Old')"),
+            {keep ? 12 : 102});
         CImportOptionsDoc options;
         options.m_bKeepIds = keep;
         ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true));
+        EXPECT_EQ(NameWords(odb()), NameWordsFilledFromRows(odb()));
         const Rows expected = keep ? Rows {{7, QStringLiteral("Ann /Other/")}, {12, QStringLiteral("Mary /Jones/")},
                                           {40, QStringLiteral("Child /Smith/")}, {50, QStringLiteral("Stranger /Brown/")},
                                           {100, QStringLiteral("Bob /Other/")}, {101, QStringLiteral("John /Smith/")}}
@@ -454,6 +458,9 @@ TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
                                           {101, QStringLiteral("John /Smith/")}, {102, QStringLiteral("Mary /Jones/")},
                                           {103, QStringLiteral("Child /Smith/")}, {104, QStringLiteral("Stranger /Brown/")}};
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")), expected);
+        EXPECT_EQ(NameWords(odb()).join(QLatin1Char(' ')),
+            keep ? QStringLiteral("7:Other 12:Jones 40:Smith 50:Brown 100:Other 101:Smith")
+                 : QStringLiteral("7:Other 100:Other 101:Smith 102:Jones 103:Smith 104:Brown"));
     }
 }
 
@@ -826,6 +833,60 @@ TEST_F(DatabaseTransferTest, TransferredPeopleHaveTheWordsOfTheirNames)
     EXPECT_EQ(odb().QueryValue(QStringLiteral("SELECT [Word] FROM [Individual Name Words] WHERE [Ind ID] = 900")).toString(),
         QStringLiteral("Comer"));
 }
+
+// The words a transfer gives the people it writes come from their names,
+// never from the words the source holds: a source whose words went stale
+// (a row lost, a stray row, names changed while the triggers were off)
+// still gives the target the words of the names.
+struct StaleWords
+{
+    const char* what;
+    const char* spoil; // statements parted by "; "
+    const char* exported; // the words of the exported branch
+};
+
+class StaleSourceWordsTest : public DatabaseTransferTest, public ::testing::WithParamInterface<StaleWords>
+{
+};
+
+TEST_P(StaleSourceWordsTest, NeverReachTheTarget)
+{
+    buildFamily();
+    exec(QStringLiteral("UPDATE [Individuals] SET [Name] = 'John Henry /Smith/', [Search Name] = 'JOHN HENRY /SMYTH/' "
+                        "WHERE [ID] = 7"));
+    for (const QString& statement : QString::fromLatin1(GetParam().spoil).split(QStringLiteral("; ")))
+        exec(statement);
+    ASSERT_NE(NameWords(*db), NameWordsFilledFromRows(*db));
+
+    CTamrixDoc& branch = openOther(QStringLiteral("Branch.tdb"));
+    CExportOptionsDoc options = exportOf({7, 12, 40, 50});
+    ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
+    EXPECT_EQ(NameWords(odb()), NameWordsFilledFromRows(odb()));
+    EXPECT_EQ(NameWords(odb()).join(QLatin1Char(' ')), QString::fromLatin1(GetParam().exported));
+    other->disconnect();
+    other.reset();
+
+    importIntoSeededA();
+    const QStringList imported = NameWords(odb());
+    EXPECT_EQ(imported, NameWordsFilledFromRows(odb()));
+    EXPECT_EQ(imported.filter(QStringLiteral(":SMYTH")).size(), 1) << imported.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(imported.filter(QStringLiteral("Stray")).isEmpty()) << imported.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
+}
+
+INSTANTIATE_TEST_SUITE_P(DatabaseTransfer, StaleSourceWordsTest,
+    ::testing::Values(StaleWords {"a word row lost", "DELETE FROM [Individual Name Words] WHERE [Word] = 'SMYTH'",
+                          "1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"},
+        StaleWords {"a stray word row", "INSERT INTO [Individual Name Words] ([Word], [Ind ID], [First]) VALUES ('Stray', 12, 'Mary')",
+            "1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"},
+        StaleWords {"a name changed without the triggers",
+            "DROP TRIGGER [Individual Name Words.Update]; UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 12",
+            "1:Henry 1:Smith 1:SMYTH 2:Ann 2:Jones 3:Smith 4:Brown"}),
+    [](const ::testing::TestParamInfo<StaleWords>& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.remove(QLatin1Char(' '));
+        return name.toStdString();
+    });
 
 TEST_F(DatabaseTransferTest, DescriptionForTheImportViewCountsTablesAndReadsTheSettingsRow)
 {

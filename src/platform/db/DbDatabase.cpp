@@ -305,12 +305,12 @@ void DbDatabase::Connect(const QString& path, int options, bool create)
     m_path = path;
     m_readOnly = readOnly;
     // Another file may be at the same schema version with other indexes.
-    m_indexCache.clear();
+    ForgetSchemaReadings();
     // A rollback, the engine's own included (a full disk), takes the schema
     // back to an earlier version whose number a later change will take
     // again: the index lists read in between would then pass for current.
     sqlite3_rollback_hook(
-        m_db, [](void* self) { static_cast<DbDatabase*>(self)->m_indexCache.clear(); }, this);
+        m_db, [](void* self) { static_cast<DbDatabase*>(self)->ForgetSchemaReadings(); }, this);
     try {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, 0);
@@ -867,7 +867,7 @@ void DbDatabase::Rollback()
         const QString name = savepointName(m_transactionLevel - 1);
         ExecRaw(("ROLLBACK TO " + name + "; RELEASE " + name).toUtf8().constData());
         // Rolling back to a savepoint calls no hook.
-        m_indexCache.clear();
+        ForgetSchemaReadings();
     }
     --m_transactionLevel;
     Q_ASSERT((m_transactionLevel == 0) == (sqlite3_get_autocommit(m_db) != 0));
@@ -938,17 +938,43 @@ QList<DbIndexInfo> DbDatabase::GetIndexes(const QString& table)
     // Every recordset opened reads its table's indexes: a bulk import opens
     // thousands. The lists hold while the schema does; its version number
     // changes with every change to it, by this connection or another.
-    const qint64 version = SchemaVersion();
-    if (version != m_indexCacheVersion) {
-        m_indexCache.clear();
-        m_indexCacheVersion = version;
-    }
+    ForgetSchemaReadingsOfOtherVersions();
     const auto cached = m_indexCache.constFind(table);
     if (cached != m_indexCache.constEnd())
         return cached.value();
     QList<DbIndexInfo> indexes = ReadIndexes(table);
     m_indexCache.insert(table, indexes);
     return indexes;
+}
+
+bool DbDatabase::SchemaFact(const QString& key, const std::function<bool()>& read)
+{
+    RequireOpen();
+    ForgetSchemaReadingsOfOtherVersions();
+    const auto cached = m_schemaFacts.constFind(key);
+    if (cached != m_schemaFacts.constEnd())
+        return cached.value();
+    const bool fact = read();
+    // The reading may itself have changed the schema version (another
+    // connection between the two reads): keep it only if it still holds.
+    if (SchemaVersion() == m_indexCacheVersion)
+        m_schemaFacts.insert(key, fact);
+    return fact;
+}
+
+void DbDatabase::ForgetSchemaReadings()
+{
+    m_indexCache.clear();
+    m_schemaFacts.clear();
+}
+
+void DbDatabase::ForgetSchemaReadingsOfOtherVersions()
+{
+    const qint64 version = SchemaVersion();
+    if (version != m_indexCacheVersion) {
+        ForgetSchemaReadings();
+        m_indexCacheVersion = version;
+    }
 }
 
 QList<DbIndexInfo> DbDatabase::ReadIndexes(const QString& table)

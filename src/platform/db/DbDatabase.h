@@ -54,6 +54,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class DbRecordset;
@@ -147,6 +148,11 @@ public:
     QList<DbFieldInfo> GetFields(const QString& table);
     // The indexes on columns (an index on an expression is not listed).
     QList<DbIndexInfo> GetIndexes(const QString& table);
+    // A yes-or-no fact about the schema that costs a read of its
+    // definitions (whether some of them are as the program writes them):
+    // read once and kept under its key until the schema changes, by this
+    // connection or another, or a rollback.
+    bool SchemaFact(const QString& key, const std::function<bool()>& read);
     // Jet's index by name; throws 3800 when the table has none.
     DbIndexInfo GetIndex(const QString& table, const QString& index);
     QStringList GetQueryNames();
@@ -205,8 +211,11 @@ private:
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;
     QList<DbRecordset*> m_recordsets;
-    // The index lists read at schema version m_indexCacheVersion; emptied
-    // by every rollback.
+    // The index lists and schema facts read at schema version
+    // m_indexCacheVersion; emptied by every rollback.
     QHash<QString, QList<DbIndexInfo>> m_indexCache;
+    QHash<QString, bool> m_schemaFacts;
     qint64 m_indexCacheVersion = -1;
+    void ForgetSchemaReadings();
+    void ForgetSchemaReadingsOfOtherVersions();
 };

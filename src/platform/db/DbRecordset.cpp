@@ -116,6 +116,7 @@ void DbRecordset::MoveToPrimaryKeyOrder()
         return;
     }
     m_index = DbIndexInfo();
+    m_indexSlot = -1;
     m_keyColumns.clear();
     if (!RunNav(false, 0, CmpNone, {}))
         ClearRow(true, true);
@@ -273,6 +274,7 @@ void DbRecordset::Close()
     m_primaryColumns.clear();
     m_keyColumns.clear();
     m_index = DbIndexInfo();
+    m_indexSlot = -1;
     m_keyset.clear();
     m_rows.clear();
     m_keyValues.clear();
@@ -838,15 +840,17 @@ void DbRecordset::SetCurrentIndex(const QString& index)
     if (!found)
         throw DbException(kDbErrNoSuchIndex, index);
     m_index = *found;
+    m_indexSlot = int(found - m_indexes.constData());
     m_keyColumns.clear();
     m_keyValues.clear();
     if (!m_index.sqliteName.isEmpty()) {
         for (const QString& f : m_index.fields)
             m_keyColumns.push_back(GetFieldIndex(f));
     }
-    m_statements.clear();
-    m_navStatements.clear();
-    m_writeStatements.clear();
+    // The navigation statements of every index used stay prepared, each
+    // under its index's slot: a set that switches between two orders (a
+    // look-up by name, then by id) would otherwise prepare them again at
+    // every switch. The write statements do not depend on the order.
     // DAO puts the set on the first row of the new order.
     if (m_editMode != dbEditNone)
         m_editMode = dbEditNone;
@@ -875,14 +879,24 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
     bool withSkip)
 {
     const bool fast = condition.isEmpty();
-    const int fastKey = (prefix << 5) | (int(cmp) << 1) | int(descending) | (withSkip ? 1 << 24 : 0);
+    // The small key holds the index's slot (0 for the rowid order) above the
+    // bits of the kind; a table with more indexes than it has room for keeps
+    // its statements under the text key.
+    const bool smallKey = fast && m_indexSlot + 1 < (1 << 6);
+    const int fastKey = ((m_indexSlot + 1) << 25) | (prefix << 5) | (int(cmp) << 1) | int(descending)
+        | (withSkip ? 1 << 24 : 0);
     QString key;
-    if (fast) {
+    if (smallKey) {
         const auto found = m_navStatements.find(fastKey);
         if (found != m_navStatements.end())
             return *found->second;
     } else {
-        key = QStringLiteral("nav:%1:%2:%3:%4:").arg(int(descending)).arg(prefix).arg(int(cmp)).arg(int(withSkip))
+        key = QStringLiteral("nav:%1:%2:%3:%4:%5:")
+                  .arg(m_indexSlot)
+                  .arg(int(descending))
+                  .arg(prefix)
+                  .arg(int(cmp))
+                  .arg(int(withSkip))
             + condition;
         const auto found = m_statements.find(key);
         if (found != m_statements.end())
@@ -946,7 +960,7 @@ DbStatement& DbRecordset::NavStatement(bool descending, int prefix, Compare cmp,
         throw;
     }
     DbStatement& stmt = *made;
-    if (fast)
+    if (smallKey)
         m_navStatements.emplace(fastKey, std::move(made));
     else
         m_statements.emplace(key, std::move(made));

@@ -231,6 +231,7 @@ private:
     std::unordered_map<const void*, int> m_columnOfMember; // bound member -> its first column
 
     DbIndexInfo m_index;
+    int m_indexSlot = -1; // m_index's place in m_indexes; -1 for the rowid order
     std::vector<int> m_keyColumns; // columns of the current index
     QList<DbIndexInfo> m_indexes;
     std::vector<int> m_primaryColumns;

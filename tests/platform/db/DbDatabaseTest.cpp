@@ -477,6 +477,74 @@ TEST_F(DbDatabaseTest, IndexListsFollowEveryChangeOfTheSchemaAndEveryRollback)
     expectTruth("second file", QStringLiteral("People.Age(Name)\n") + both + QLatin1Char('\n') + name);
 }
 
+// A schema fact is the answer of its reading as long as the schema it read
+// stands: asked twice at each step, both answers must be the truth.
+TEST_F(DbDatabaseTest, SchemaFactsFollowEveryChangeOfTheSchemaAndEveryRollback)
+{
+    DbDatabase db;
+    createPeople(db);
+    int readings = 0;
+    const auto indexedByAge = [&] {
+        return db.SchemaFact(QStringLiteral("indexed by age"), [&] {
+            ++readings;
+            return db.QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%([Age])%'"))
+                       .toInt()
+                > 0;
+        });
+    };
+    const auto expectFact = [&](const char* step, bool expected) {
+        EXPECT_EQ(indexedByAge(), expected) << step;
+        EXPECT_EQ(indexedByAge(), expected) << step;
+    };
+    const QString people = QStringLiteral("People");
+    DbIndexInfo byAge;
+    byAge.name = QStringLiteral("Age");
+    byAge.fields = QStringList{QStringLiteral("Age")};
+    DbIndexInfo byName;
+    byName.name = QStringLiteral("Other");
+    byName.fields = QStringList{QStringLiteral("Name")};
+
+    expectFact("as made", false);
+    // Unchanged schema: the second answer was not read again.
+    EXPECT_EQ(readings, 1);
+    db.CreateIndex(people, byAge);
+    expectFact("index added", true);
+    EXPECT_EQ(readings, 2);
+    db.Execute(QStringLiteral("DROP INDEX [People.Age]"));
+    expectFact("dropped by plain SQL", false);
+
+    // Read inside a transaction that is rolled back, then another change
+    // takes the same schema version again: a transaction, and a savepoint.
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE(level);
+        if (level == 2)
+            db.BeginTrans();
+        db.BeginTrans();
+        db.CreateIndex(people, byAge);
+        expectFact("added in a transaction", true);
+        db.Rollback();
+        expectFact("rolled back", false);
+        db.CreateIndex(people, byName);
+        expectFact("other change after the rollback", false);
+        db.DeleteIndex(people, QStringLiteral("Other"));
+        if (level == 2)
+            db.CommitTrans();
+    }
+
+    // Another file at the same schema version, through the same object.
+    db.CreateIndex(people, byAge);
+    expectFact("first file", true);
+    const QVariant version = db.QueryValue(QStringLiteral("PRAGMA schema_version"));
+    db.Close();
+    ASSERT_TRUE(QFile::rename(path(), path(QStringLiteral("first.tdb"))));
+    createPeople(db);
+    for (bool padded = false; db.QueryValue(QStringLiteral("PRAGMA schema_version")).toInt() < version.toInt();
+         padded = !padded)
+        db.Execute(padded ? QStringLiteral("DROP TABLE [Pad]") : QStringLiteral("CREATE TABLE [Pad] (x)"));
+    ASSERT_EQ(db.QueryValue(QStringLiteral("PRAGMA schema_version")), version);
+    expectFact("second file", false);
+}
+
 TEST_F(DbDatabaseTest, CompactionKeepsRowsAndLeavesOriginalWhenCopyFails)
 {
     DbDatabase db;

@@ -172,6 +172,82 @@ TEST_F(DbRecordsetTest, SeekOnSingleTextKeyAndPrimaryKey)
     EXPECT_EQ(errorOf([&] { rs.SetCurrentIndex(QStringLiteral("NoSuchIndex")); }), kDbErrNoSuchIndex);
 }
 
+// A set that goes back and forth between orders (a look-up by name, then by
+// id) keeps what it prepared for each: every order must still read as it
+// does in a set that never left it.
+TEST_F(DbRecordsetTest, ASetThatChangesOrderOftenReadsEachOrderAsAFreshSetDoes)
+{
+    add(2, 30, QStringLiteral("MARR"));
+    add(1, 10, QStringLiteral("BIRT"));
+    add(3, QVariant(), QStringLiteral("DEAT"));
+    add(1, 20, QStringLiteral("BURI"));
+    add(2, 5, QStringLiteral("BIRT"));
+    m_db.Execute(QStringLiteral("UPDATE [Events] SET [Place Name] = char(64 + 6 - [ID])"));
+    m_db.Execute(QStringLiteral("UPDATE [Events] SET [Place Name] = NULL WHERE [ID] = 3"));
+    struct Order
+    {
+        const char* index;
+        QVariantList seekKey;
+    };
+    const Order orders[] = {
+        {"PrimaryKey", {3}},
+        {"PrincipalKey", {2, 5}},
+        {"Tag", {QStringLiteral("BURI")}},
+        {"PlaceKey", {QStringLiteral("C")}},
+    };
+    // The ids as the set meets them: forwards, backwards, from a seek on,
+    // a find with a condition and the next one, a find from the end.
+    // A walk that goes wrong may go round for ever: each stops after more
+    // steps than there are rows.
+    constexpr int kMostSteps = 8;
+    const auto reading = [](EventsSet& rs, const Order& order) {
+        rs.SetCurrentIndex(QString::fromLatin1(order.index));
+        QStringList seen;
+        int steps = 0;
+        for (rs.MoveFirst(); !rs.IsEOF() && ++steps < kMostSteps; rs.MoveNext())
+            seen << QString::number(rs.m_ID);
+        seen << QStringLiteral("|");
+        steps = 0;
+        for (rs.MoveLast(); !rs.IsBOF() && ++steps < kMostSteps; rs.MovePrev())
+            seen << QString::number(rs.m_ID);
+        seen << QStringLiteral("|");
+        steps = 0;
+        for (bool on = rs.Seek(QStringLiteral(">="), order.seekKey); on && !rs.IsEOF() && ++steps < kMostSteps;
+             rs.MoveNext())
+            seen << QString::number(rs.m_ID);
+        seen << QStringLiteral("|");
+        steps = 0;
+        for (bool on = rs.FindFirst(QStringLiteral("[Primary] <> ?"), {3}); on && ++steps < kMostSteps;
+             on = rs.FindNext(QStringLiteral("[Primary] <> ?"), {3}))
+            seen << QString::number(rs.m_ID);
+        seen << QStringLiteral("|");
+        if (rs.FindLast(QStringLiteral("[Sort Date] < ?"), {25}))
+            seen << QString::number(rs.m_ID);
+        return seen.join(QLatin1Char(' '));
+    };
+    QStringList fresh;
+    for (const Order& order : orders) {
+        EventsSet rs(&m_db);
+        rs.Open();
+        fresh << reading(rs, order);
+    }
+    // The orders differ, so a statement of one order read under another
+    // shows.
+    EXPECT_EQ(fresh.at(0), QStringLiteral("1 2 3 4 5 | 5 4 3 2 1 | 3 4 5 | 1 2 4 5 | 5"));
+    EXPECT_EQ(fresh.at(1), QStringLiteral("2 4 5 1 3 | 3 1 5 4 2 | 5 1 3 | 2 4 5 1 | 5"));
+    EXPECT_EQ(fresh.at(3), QStringLiteral("5 4 2 1 | 1 2 4 5 | 2 1 | 5 4 2 1 | 2"));
+
+    EventsSet kept(&m_db);
+    kept.Open();
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < int(std::size(orders)); ++i) {
+            // Each round takes the orders in another sequence.
+            const int at = round == 1 ? int(std::size(orders)) - 1 - i : (i * (round + 1)) % int(std::size(orders));
+            EXPECT_EQ(reading(kept, orders[at]), fresh.at(at)) << orders[at].index << " round " << round;
+        }
+    }
+}
+
 TEST_F(DbRecordsetTest, WalkingAnIndexWhileDeletingAndEditing)
 {
     for (int i = 1; i <= 10; ++i)
