@@ -25,7 +25,9 @@
 #include <QHash>
 #include <QPair>
 
+#include <array>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -169,41 +171,188 @@ int LinkUnlinkedCitations(DbDatabase& db, int language)
     return changed;
 }
 
+// The rows of one table the rebuild changes, in [ID] order, each with the
+// columns it writes: a column whose stored value is already right is left
+// out, so the engine keeps the indexes of the columns no row writes. Written
+// through one statement per set of columns written. The values of all rows
+// are kept in one list (a first rebuild changes every row: no list per row).
+class ChangedRows
+{
+public:
+    static constexpr int kMaxColumns = 10;
+
+    ChangedRows(QString table, QStringList columns)
+        : m_table(std::move(table)), m_columns(std::move(columns))
+    {
+        Q_ASSERT(m_columns.size() <= kMaxColumns);
+    }
+    const QString& Table() const { return m_table; }
+    qsizetype Size() const { return m_rows.size(); }
+    void Reserve(qsizetype rows, qsizetype values)
+    {
+        m_rows.reserve(rows);
+        m_values.reserve(values);
+    }
+    // Sets a column of row id: rows come in [ID] order, the columns of a row
+    // in their order.
+    void Set(qint64 id, int column, QVariant value)
+    {
+        if (m_rows.isEmpty() || m_rows.constLast().id != id) {
+            Q_ASSERT(m_rows.isEmpty() || m_rows.constLast().id < id);
+            m_rows.append({id, 0, m_values.size()});
+        }
+        Row& row = m_rows.last();
+        Q_ASSERT(row.written >> column == 0);
+        row.written |= 1u << column;
+        m_values.append(std::move(value));
+    }
+    // The columns set of row id when it is the last one, else none.
+    quint32 LastWritten(qint64 id) const
+    {
+        return !m_rows.isEmpty() && m_rows.constLast().id == id ? m_rows.constLast().written : 0u;
+    }
+    // The rows of both, in [ID] order; a row in both gets the columns of
+    // both, a column in both the value of first.
+    static ChangedRows Merged(ChangedRows&& first, ChangedRows&& second)
+    {
+        Q_ASSERT(first.m_columns == second.m_columns);
+        ChangedRows merged(first.m_table, first.m_columns);
+        merged.Reserve(first.m_rows.size() + second.m_rows.size(), first.m_values.size() + second.m_values.size());
+        qsizetype a = 0;
+        qsizetype b = 0;
+        while (a < first.m_rows.size() || b < second.m_rows.size()) {
+            const Row* one = a < first.m_rows.size() ? &first.m_rows[a] : nullptr;
+            const Row* two = b < second.m_rows.size() ? &second.m_rows[b] : nullptr;
+            if (one && two && two->id < one->id)
+                one = nullptr;
+            else if (one && two && one->id < two->id)
+                two = nullptr;
+            const qint64 id = one ? one->id : two->id;
+            qsizetype fromOne = one ? one->first : 0;
+            qsizetype fromTwo = two ? two->first : 0;
+            for (int column = 0; column < merged.m_columns.size(); ++column) {
+                const bool inOne = one && ((one->written >> column) & 1u);
+                const bool inTwo = two && ((two->written >> column) & 1u);
+                if (inOne)
+                    merged.Set(id, column, std::move(first.m_values[fromOne]));
+                else if (inTwo)
+                    merged.Set(id, column, std::move(second.m_values[fromTwo]));
+                fromOne += inOne;
+                fromTwo += inTwo;
+            }
+            a += one != nullptr;
+            b += two != nullptr;
+        }
+        return merged;
+    }
+    // The columns written in at least a quarter of rows rows: their indexes
+    // are worth taking off for the writes.
+    QStringList BusyColumns(qsizetype rows) const
+    {
+        std::array<qsizetype, kMaxColumns> counts{};
+        for (const Row& row : m_rows) {
+            for (int column = 0; column < m_columns.size(); ++column)
+                counts[size_t(column)] += (row.written >> column) & 1u;
+        }
+        QStringList busy;
+        for (int column = 0; column < m_columns.size(); ++column) {
+            if (counts[size_t(column)] > 0 && counts[size_t(column)] * 4 >= rows)
+                busy << m_columns.at(column);
+        }
+        return busy;
+    }
+    // Whether a row writes the column.
+    bool Writes(int column) const
+    {
+        for (const Row& row : m_rows) {
+            if ((row.written >> column) & 1u)
+                return true;
+        }
+        return false;
+    }
+    void Write(DbDatabase& db) const
+    {
+        std::unordered_map<quint32, DbStatement> statements;
+        for (const Row& row : m_rows) {
+            auto it = statements.find(row.written);
+            if (it == statements.end())
+                it = statements.emplace(row.written, DbStatement(db.Handle(), UpdateSql(row.written), true)).first;
+            DbStatement& write = it->second;
+            write.Reset();
+            write.BindInt64(1, row.id);
+            int parameter = 2;
+            qsizetype value = row.first;
+            for (int column = 0; column < m_columns.size(); ++column) {
+                if ((row.written >> column) & 1u)
+                    write.Bind(parameter++, m_values.at(value++));
+            }
+            write.Execute();
+        }
+    }
+
+private:
+    struct Row
+    {
+        qint64 id;
+        quint32 written; // bit i: the i-th column
+        qsizetype first; // its first value
+    };
+
+    QString UpdateSql(quint32 written) const
+    {
+        QStringList sets;
+        int parameter = 2;
+        for (int column = 0; column < m_columns.size(); ++column) {
+            if ((written >> column) & 1u)
+                sets << QStringLiteral("[%1] = ?%2").arg(m_columns.at(column)).arg(parameter++);
+        }
+        return QStringLiteral("UPDATE [%1] SET %2 WHERE [ID] = ?1").arg(m_table, sets.join(QStringLiteral(", ")));
+    }
+
+    QString m_table;
+    QStringList m_columns;
+    QList<Row> m_rows;
+    QVariantList m_values;
+};
+
 // The secondary indexes of a table the rebuild rewrites a large part of are
 // taken off for its writes and made once at the end (a sort instead of a
 // search per row and index), inside the rebuild's transaction: a rollback
-// or a crash leaves them as they were.
+// or a crash leaves them as they were. Only the indexes holding a column
+// many rows write are taken off; the engine keeps the others, whose columns
+// no or few writes touch, as it goes.
 class RebuildIndexes : public CSuspendedIndexes
 {
 public:
     explicit RebuildIndexes(DbDatabase& db)
-        : CSuspendedIndexes(db), m_db(db)
+        : CSuspendedIndexes(db)
     {
     }
-    // Before changes of the rows of table are written, of rows read, to the
-    // columns written. The engine keeps only the indexes of the columns an
-    // update sets: a table none of whose secondary indexes holds one of them
-    // keeps its indexes (taking them off would only make them again).
-    void BeforeWriting(const QString& table, qsizetype changes, qsizetype rows, const QStringList& written)
+    // Before the changed rows are written, of rows read.
+    void BeforeWriting(const ChangedRows& changed, qsizetype rows)
     {
-        if (changes == 0 || changes * 4 < rows || Holds(table))
-            return;
-        bool touched = false;
-        for (const DbIndexInfo& index : m_db.GetIndexes(table)) {
-            // The indexes a suspension leaves on the table.
-            if (index.primary || index.name == QLatin1String("Ind ID") || index.sqliteName.isEmpty()
-                || index.sqliteName.startsWith(QLatin1String("sqlite_")))
-                continue;
-            for (const QString& field : index.fields)
-                touched = touched || written.contains(field);
-        }
-        if (touched)
-            Suspend(table);
+        Suspend(changed.Table(), changed.BusyColumns(rows));
     }
-
-private:
-    DbDatabase& m_db;
 };
+
+// What a written value does to a stored column: true when they differ
+// (NULL and empty text differ; a value is written as it is bound).
+bool Differs(const DbStatement& row, int column, const QVariant& written)
+{
+    if (written.isNull())
+        return !row.IsNull(column);
+    if (row.IsNull(column))
+        return true;
+    if (written.typeId() == QMetaType::QString)
+        return row.Text(column) != written.toString();
+    return sqlite3_column_type(row.Handle(), column) != SQLITE_INTEGER || row.Int64(column) != written.toLongLong();
+}
+
+// A text as the rebuild's writes store it: an empty one as NULL.
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
 // The events of every person and the earliest dated event of every couple,
 // read in one pass in the order the per-person reading uses.
@@ -276,20 +425,53 @@ int CoupleDate(const EventIndex& index, int father, int mother)
     return qMin(forward, backward);
 }
 
+// The columns of [Individuals] the rebuild writes, by their bits in ChangedRows.
+enum PersonColumn {
+    kPersonName,
+    kPersonSurname,
+    kPersonSurety,
+    kPersonSearchName,
+    kPersonSearchSurname,
+    kPersonSex,
+    kPersonFromDate,
+    kPersonSequence,
+    kPersonToDate,
+    kPersonGeneration,
+};
+
+ChangedRows PeopleChanges()
+{
+    return ChangedRows(QStringLiteral("Individuals"),
+        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Surety"), QStringLiteral("Search Name"),
+            QStringLiteral("Search Surname"), QStringLiteral("Sex"), QStringLiteral("From Date"),
+            QStringLiteral("Sequence"), QStringLiteral("To Date"), QStringLiteral("Generation")});
+}
+
+// The unknown sex an individual's row is given when it is written with its
+// sex empty, as the individuals' own save does.
+const QString kUnknownSex = QStringLiteral("U");
+
 // The individuals' summaries and the families' marriage dates recomputed
 // from one reading of the events, the same values UpdateIndividualSummaries
-// stores record by record; only changed rows are written. The number of rows
-// changed; a cancel stops at the current row, as the record-by-record pass does.
-int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes)
+// stores record by record; only changed rows are written, the people's
+// together with their other changes in people. The number of rows whose
+// summary or marriage date changed; a cancel stops at the current row, as
+// the record-by-record pass does, and leaves the families as they are.
+int RebuildSummariesInOnePass(
+    CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, ChangedRows& people, bool& cancelled)
 {
     const EventIndex index = ReadEventIndex(db);
     int count = 0;
-    bool cancelled = false;
+    cancelled = false;
     // The row rules of the individuals' own save: an empty sex is unknown,
-    // an empty surname is stored as none.
+    // an empty surname is stored as none (compared as the save's statement
+    // compares them, in the columns' own order).
     DbStatement& readPeople = db.CachedStatement(
-        QStringLiteral("SELECT [ID], [Sequence], [Generation], [From Date], [To Date] FROM [Individuals] ORDER BY [ID]"));
-    QList<std::pair<int, CIndividualsSet::VitalSummary>> changedPeople;
+        QStringLiteral("SELECT [ID], [Sequence], [Generation], [From Date], [To Date], "
+                       "[Surname] IS NOT NULL AND NULLIF([Surname], '') IS NULL, [Sex] IS NULL OR [Sex] = '' "
+                       "FROM [Individuals] ORDER BY [ID]"));
+    ChangedRows changedPeople = PeopleChanges();
+    changedPeople.Reserve(people.Size(), people.Size() * 4);
     int walked = 0;
     while (readPeople.Step()) {
         const int person = int(readPeople.Int64(0));
@@ -300,8 +482,21 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
             LongOrZero(readPeople.IsNull(4) ? NO_VALUE : qint32(readPeople.Int64(4))), generation};
         const CIndividualsSet::VitalSummary summary =
             CIndividualsSet::VitalSummaryOf(person, sequence, generation, index.byPerson.value(person));
-        if (summary != stored)
-            changedPeople.append({person, summary});
+        if (summary != stored) {
+            ++count;
+            if (readPeople.Int64(5) != 0)
+                changedPeople.Set(person, kPersonSurname, QVariant());
+            if (readPeople.Int64(6) != 0)
+                changedPeople.Set(person, kPersonSex, kUnknownSex);
+            const auto set = [&](int column, int at, int value) {
+                if (readPeople.IsNull(at) || readPeople.Int64(at) != value)
+                    changedPeople.Set(person, column, value);
+            };
+            set(kPersonFromDate, 3, summary.fromDate);
+            set(kPersonSequence, 1, summary.fromEnd);
+            set(kPersonToDate, 4, summary.toDate);
+            set(kPersonGeneration, 2, summary.toEnd);
+        }
         // The bar counts individuals; the pump keeps Cancel working.
         if (++walked % 256 == 0) {
             AppServices::progress().StepIt(256);
@@ -312,39 +507,26 @@ int RebuildSummariesInOnePass(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& i
         }
     }
     readPeople.Reset();
-    indexes.BeforeWriting(QStringLiteral("Individuals"), changedPeople.size(), walked,
-        {QStringLiteral("From Date"), QStringLiteral("Sequence"), QStringLiteral("To Date"), QStringLiteral("Generation"),
-            QStringLiteral("Surname"), QStringLiteral("Sex")});
-    for (const auto& [person, summary] : std::as_const(changedPeople)) {
-        DbStatement& write = db.CachedStatement(QStringLiteral(
-            "UPDATE [Individuals] SET [From Date] = ?2, [Sequence] = ?3, [To Date] = ?4, [Generation] = ?5, "
-            "[Surname] = NULLIF([Surname], ''), "
-            "[Sex] = CASE WHEN [Sex] IS NULL OR [Sex] = '' THEN 'U' ELSE [Sex] END WHERE [ID] = ?1"));
-        write.BindAll({person, summary.fromDate, summary.fromEnd, summary.toDate, summary.toEnd});
-        count += write.Execute();
-    }
+    people = ChangedRows::Merged(std::move(people), std::move(changedPeople));
     if (cancelled)
         return count;
 
     DbStatement& readFamilies =
         db.CachedStatement(QStringLiteral("SELECT [ID], [Father], [Mother], [Marriage Date] FROM [Families] ORDER BY [ID]"));
-    QList<std::pair<int, int>> changedFamilies;
+    ChangedRows changedFamilies(QStringLiteral("Families"), {QStringLiteral("Marriage Date")});
     qsizetype families = 0;
     while (readFamilies.Step()) {
         ++families;
         const int date = CoupleDate(index, int(readFamilies.Int64(1)), int(readFamilies.Int64(2)));
         const int stored = LongOrZero(readFamilies.IsNull(3) ? NO_VALUE : qint32(readFamilies.Int64(3)));
         if (date != stored)
-            changedFamilies.append({int(readFamilies.Int64(0)), date});
+            changedFamilies.Set(readFamilies.Int64(0), 0, date);
     }
     readFamilies.Reset();
-    indexes.BeforeWriting(QStringLiteral("Families"), changedFamilies.size(), families, {QStringLiteral("Marriage Date")});
-    for (const auto& [family, date] : std::as_const(changedFamilies)) {
-        DbStatement& write = db.CachedStatement(QStringLiteral("UPDATE [Families] SET [Marriage Date] = ?2 WHERE [ID] = ?1"));
-        write.BindAll({family, date});
-        count += write.Execute();
-    }
-    if (count > 0)
+    indexes.BeforeWriting(changedFamilies, families);
+    changedFamilies.Write(db);
+    count += int(changedFamilies.Size());
+    if (changedFamilies.Size() > 0)
         doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
     return count;
 }
@@ -388,44 +570,41 @@ private:
 
 // The derived columns of every name, computed as the name's save computes
 // them (without its embedded names) from one reading of the table; only
-// changed rows are written, through one statement. The number of names.
+// changed columns are written. The number of names.
 int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
         "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
-    QList<std::pair<qint64, CIndNamesSet::DerivedColumns>> changed;
+    ChangedRows changed(QStringLiteral("Individual Names"),
+        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Search Name"),
+            QStringLiteral("Search Surname"), QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")});
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
-    changed.reserve(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong());
+    const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
+    changed.Reserve(names, names * 4);
     int count = 0;
     while (read.Step()) {
         ++count;
-        CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
+        const CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
             read.Text(1), read.Text(2), types.ClassOf(IntOrZero(read, 3)), 0);
         // The save writes every derived column, an empty one as NULL.
-        const auto stored = [&read](int column, const QString& value) {
-            return value.isEmpty() ? read.IsNull(column) : !read.IsNull(column) && read.Text(column) == value;
+        const qint64 id = read.Int64(0);
+        const auto set = [&](int column, int at, const QString& value) {
+            QVariant written = TextOrNull(value);
+            if (Differs(read, at, written))
+                changed.Set(id, column, std::move(written));
         };
-        if (!stored(1, columns.name) || !stored(2, columns.surname) || !stored(4, columns.searchName)
-            || !stored(5, columns.searchSurname) || !stored(6, columns.phoneticSurname)
-            || !stored(7, columns.phoneticName))
-            changed.append({read.Int64(0), std::move(columns)});
+        set(0, 1, columns.name);
+        set(1, 2, columns.surname);
+        set(2, 4, columns.searchName);
+        set(3, 5, columns.searchSurname);
+        set(4, 6, columns.phoneticSurname);
+        set(5, 7, columns.phoneticName);
     }
     read.Reset();
-    indexes.BeforeWriting(QStringLiteral("Individual Names"), changed.size(), count,
-        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Search Name"), QStringLiteral("Search Surname"),
-            QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")});
-    DbStatement& write = db.CachedStatement(QStringLiteral(
-        "UPDATE [Individual Names] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), "
-        "[Search Name] = NULLIF(?4, ''), [Search Surname] = NULLIF(?5, ''), [Phonetic Surname] = NULLIF(?6, ''), "
-        "[Phonetic Name] = NULLIF(?7, '') WHERE [ID] = ?1"));
-    for (const auto& [id, columns] : std::as_const(changed)) {
-        write.Reset();
-        write.BindAll({id, columns.name, columns.surname, columns.searchName, columns.searchSurname,
-            columns.phoneticSurname, columns.phoneticName});
-        write.Execute();
-    }
+    indexes.BeforeWriting(changed, count);
+    changed.Write(db);
     return count;
 }
 
@@ -439,12 +618,37 @@ QString SearchNameWordsSource(const QString& searchName, const QString& name)
         .arg(searchName, name);
 }
 
+// SearchNameWordsSource of the values a row is about to be given, worked out
+// here when the engine's upper() is sure to give what this gives: a name in
+// plain ASCII, whose letters the engine's upper() turns into capitals like
+// any other. Nothing when the engine must answer.
+std::optional<QVariant> NewWordsSource(const QString& searchName, const QString& name)
+{
+    if (searchName.isEmpty())
+        return QVariant();
+    QString source = searchName;
+    source.remove(QLatin1Char('/'));
+    if (name.isEmpty())
+        return QVariant(source);
+    QString capitals = name;
+    capitals.remove(QLatin1Char('/'));
+    for (QChar& c : capitals) {
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return source == capitals ? QVariant() : QVariant(source);
+}
+
 // The name, surname, hidden-name bit and search columns of every individual,
 // composed from its names as CIndividualsSet::UpdateSearchFields composes
 // them, from one reading of the names and one of the individuals (both in
-// person order); only changed rows are written, with the individuals' own
-// row rules (an empty sex is unknown). The number of individuals.
-int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes)
+// person order), with the individuals' own row rules (an empty sex is
+// unknown): the changed columns of the changed rows go to changes, the
+// people whose words the triggers would make anew to renamed. The number of
+// individuals.
+int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& changes, QList<int>& renamed)
 {
     DbStatement& names = db.CachedStatement(QStringLiteral(
         "SELECT [Ind ID], [Name], [Surname], [Flags], [Principal], [Type] FROM [Individual Names] "
@@ -452,22 +656,14 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
     DbStatement& people = db.CachedStatement(
         QStringLiteral("SELECT [ID], [Name], [Surname], [Surety], [Search Name], [Search Surname], ")
         + SearchNameWordsSource(QStringLiteral("[Search Name]"), QStringLiteral("[Name]"))
-        + QStringLiteral(" FROM [Individuals] ORDER BY [ID]"));
+        + QStringLiteral(", [Sex] IS NULL OR [Sex] = '' FROM [Individuals] ORDER BY [ID]"));
     // The same for the values a row is about to be given (NULL for empty).
     DbStatement& newWordsSource = db.CachedStatement(
         QStringLiteral("SELECT ") + SearchNameWordsSource(QStringLiteral("?1"), QStringLiteral("?2")));
-    struct Change
-    {
-        qint64 id;
-        QString name;
-        QString surname;
-        int surety;
-        QString searchName;
-        QString searchSurname;
-        bool nameForms; // the name or its search form is written anew: the words' trigger would run
-        bool newWords; // and the words it would make differ
-    };
-    QList<Change> changed;
+    const qsizetype individuals = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toLongLong();
+    changes.Reserve(individuals, individuals * 2);
+    // Many people share a surname: its search form is made once.
+    QHash<QString, QString> surnameForms;
     int count = 0;
     bool moreNames = names.Step();
     while (people.Step()) {
@@ -500,66 +696,71 @@ int RebuildIndividualColumns(CTamrixDoc& doc, DbDatabase& db, NameTypeCache& typ
         const quint8 surety = hidden ? quint8(storedSurety | CIndividualsSet::kSuretyHiddenName)
                                      : quint8(storedSurety & ~CIndividualsSet::kSuretyHiddenName);
         const QString searchName = CIndNamesSet::SearchForm(name);
-        const QString searchSurname = CIndNamesSet::SearchForm(surname);
+        auto cachedSurname = surnameForms.constFind(surname);
+        if (cachedSurname == surnameForms.cend())
+            cachedSurname = surnameForms.insert(surname, CIndNamesSet::SearchForm(surname));
+        const QString searchSurname = *cachedSurname;
         if (name == storedName && surname == storedSurname && surety == storedSurety
             && searchName == people.Text(4) && searchSurname == people.Text(5))
             continue;
         name.truncate(kMaxNameLength);
         const QString writtenSearchName = searchName.left(kMaxNameLength);
-        // As the words' trigger sees it: the stored value is not the one
-        // written (an empty text is written as NULL).
-        const auto rewritten = [&people](int column, const QString& value) {
-            return value.isEmpty() ? !people.IsNull(column) : people.IsNull(column) || people.Text(column) != value;
+        const auto set = [&](int column, int at, QVariant value) {
+            if (Differs(people, at, value))
+                changes.Set(person, column, std::move(value));
         };
+        set(kPersonName, 1, TextOrNull(name));
+        set(kPersonSurname, 2, TextOrNull(surname));
+        set(kPersonSurety, 3, int(surety));
+        set(kPersonSearchName, 4, TextOrNull(writtenSearchName));
+        set(kPersonSearchSurname, 5, TextOrNull(searchSurname.left(kMaxNameLength)));
+        if (people.Int64(7) != 0)
+            changes.Set(person, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
         // is the name in capitals: a search form written anew whose words
         // the triggers would take the same way leaves the words as they are
         // (a first rebuild fills in the search forms of names in plain
         // letters, which add no words).
-        const bool nameForms = rewritten(1, name) || rewritten(4, writtenSearchName);
-        bool newWords = rewritten(1, name);
+        const quint32 rewritten = changes.LastWritten(person);
+        const bool nameForms = ((rewritten >> kPersonName) & 1u) || ((rewritten >> kPersonSearchName) & 1u);
+        bool newWords = (rewritten >> kPersonName) & 1u;
         if (!newWords && nameForms) {
-            const auto orNull = [](const QString& value) { return value.isEmpty() ? QVariant() : QVariant(value); };
-            newWordsSource.Bind(1, orNull(writtenSearchName));
-            newWordsSource.Bind(2, orNull(name));
-            const QVariant written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
-            newWordsSource.Reset();
+            std::optional<QVariant> written = NewWordsSource(writtenSearchName, name);
+            if (!written) {
+                newWordsSource.Bind(1, TextOrNull(writtenSearchName));
+                newWordsSource.Bind(2, TextOrNull(name));
+                written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
+                newWordsSource.Reset();
+            }
             const QVariant stored = people.IsNull(6) ? QVariant() : QVariant(people.Text(6));
-            newWords = written.isNull() != stored.isNull() || (!written.isNull() && written.toString() != stored.toString());
+            newWords = written->isNull() != stored.isNull()
+                || (!written->isNull() && written->toString() != stored.toString());
         }
-        changed.append({person, name, surname, surety, writtenSearchName, searchSurname.left(kMaxNameLength), nameForms, newWords});
+        if (newWords)
+            renamed.append(int(person));
     }
     names.Reset();
     people.Reset();
-    indexes.BeforeWriting(QStringLiteral("Individuals"), changed.size(), count,
-        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Surety"), QStringLiteral("Search Name"),
-            QStringLiteral("Search Surname"), QStringLiteral("Sex")});
-    // A first rebuild of a file rewrites every person's name: the words'
-    // trigger would split each name apart and keep the word index up row by
-    // row. They are made once for the people whose words change instead,
-    // inside the rebuild's transaction (a rollback puts the triggers back).
-    QList<int> renamed;
-    bool formsWritten = false;
-    for (const Change& change : std::as_const(changed)) {
-        formsWritten = formsWritten || change.nameForms;
-        if (change.newWords)
-            renamed.append(int(change.id));
-    }
+    return count;
+}
+
+// Writes the people's changes. A first rebuild of a file rewrites every
+// person's name: the words' trigger would split each name apart and keep the
+// word index up row by row. They are made once for the renamed people
+// instead, inside the rebuild's transaction (a rollback puts the triggers
+// back).
+void WritePeople(CTamrixDoc& doc, DbDatabase& db, RebuildIndexes& indexes, const ChangedRows& changes, qsizetype rows,
+    const QList<int>& renamed)
+{
+    if (changes.Size() == 0)
+        return;
+    indexes.BeforeWriting(changes, rows);
+    const bool formsWritten = changes.Writes(kPersonName) || changes.Writes(kPersonSearchName);
     const bool wordsOff = formsWritten && CFamilySchema::TakeOffNameWordsTriggers(db);
-    DbStatement& write = db.CachedStatement(QStringLiteral(
-        "UPDATE [Individuals] SET [Name] = NULLIF(?2, ''), [Surname] = NULLIF(?3, ''), [Surety] = ?4, "
-        "[Search Name] = NULLIF(?5, ''), [Search Surname] = NULLIF(?6, ''), "
-        "[Sex] = CASE WHEN [Sex] IS NULL OR [Sex] = '' THEN 'U' ELSE [Sex] END WHERE [ID] = ?1"));
-    for (const Change& change : std::as_const(changed)) {
-        write.Reset();
-        write.BindAll({change.id, change.name, change.surname, change.surety, change.searchName, change.searchSurname});
-        write.Execute();
-    }
+    changes.Write(db);
     if (wordsOff)
         CFamilySchema::PutBackNameWords(db, renamed);
-    if (!changed.isEmpty())
-        doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
-    return count;
+    doc.InvalidateCaches(CRecordsetOwner::kInvalidateGraph);
 }
 
 // Saves every row of the set through save, with the change stamps kept.
@@ -598,10 +799,16 @@ int RebuildDerivedFields(SummaryPass pass)
     try {
         CRecordTransaction transaction(db);
         RebuildIndexes indexes(*db);
+        // The single pass writes the people's derived columns and their
+        // summaries together, once the summaries are known.
+        ChangedRows people = PeopleChanges();
+        QList<int> renamed;
+        qsizetype peopleRead = 0;
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
             count += RebuildNameColumns(*db, types, indexes);
-            count += RebuildIndividualColumns(*doc, *db, types, indexes);
+            peopleRead = RebuildIndividualColumns(*db, types, people, renamed);
+            count += int(peopleRead);
         } else {
             count += ResaveEveryRow(*names, [&] {
                 names->Edit();
@@ -621,10 +828,12 @@ int RebuildDerivedFields(SummaryPass pass)
         progress.Show();
         int summaries = 0;
         if (individuals->GetRecordCount() > 0) {
+            bool cancelled = false;
             summaries = pass == SummaryPass::kSinglePass
-                ? RebuildSummariesInOnePass(*doc, *db, indexes)
+                ? RebuildSummariesInOnePass(*doc, *db, indexes, people, cancelled)
                 : doc->UpdateIndividualSummaries(CRecordsetOwner::kSummaryInteractive | CRecordsetOwner::kSummaryAll);
         }
+        WritePeople(*doc, *db, indexes, people, peopleRead, renamed);
         count += summaries;
         if (summaries > 0)
             progress.StepIt(1);

@@ -118,7 +118,27 @@ bool Restore(DbDatabase& db, const QString& table)
 
 } // namespace
 
-bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
+namespace {
+
+// Whether a suspension that names columns takes the index off: one of its
+// fields is among them, or, for an index on expressions or over part of the
+// rows, its definition names one of them.
+bool HoldsOneOf(const DbIndexInfo& index, const QString& sql, bool expressionOrPartial, const QStringList& columns)
+{
+    for (const QString& column : columns) {
+        if (index.fields.contains(column, Qt::CaseInsensitive))
+            return true;
+        if (expressionOrPartial
+            && (sql.contains(QLatin1Char('[') + column + QLatin1Char(']'), Qt::CaseInsensitive)
+                || sql.contains(QLatin1Char('"') + column + QLatin1Char('"'), Qt::CaseInsensitive)))
+            return true;
+    }
+    return false;
+}
+
+// Takes off table's indexes (all; else the secondary ones, and with columns
+// given only those holding one of them).
+bool SuspendIndexes(DbDatabase& db, const QString& table, bool all, const QStringList* columns)
 {
     // Every index written with its own definition, in the order the engine
     // made them: those on expressions and over part of the rows too, which
@@ -129,6 +149,7 @@ bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
     {
         DbIndexInfo info;
         QString sql;
+        bool expressionOrPartial = false;
     };
     QList<Suspended> indexes;
     try {
@@ -148,8 +169,11 @@ bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
             s.info.primary = s.info.unique && s.info.name == QLatin1String("PrimaryKey");
             s.info.ignoreNulls = row.at(3).toInt() != 0;
             for (const QVariantList& col : db.Query(
-                     QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {s.info.sqliteName}))
+                     QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {s.info.sqliteName})) {
                 s.info.fields << col.at(0).toString();
+                s.expressionOrPartial = s.expressionOrPartial || col.at(0).isNull();
+            }
+            s.expressionOrPartial = s.expressionOrPartial || s.info.ignoreNulls;
             s.sql = row.at(1).toString();
             indexes.append(s);
         }
@@ -164,6 +188,8 @@ bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
             const DbIndexInfo& index = indexes.at(i).info;
             if (!all && (index.primary || index.name == QLatin1String("Ind ID")))
                 continue;
+            if (columns && !HoldsOneOf(index, indexes.at(i).sql, indexes.at(i).expressionOrPartial, *columns))
+                continue;
             db.Execute(QStringLiteral("INSERT INTO [Suspended Indexes] ([Table], [Index], [Fields], [Primary], "
                                       "[Unique], [Ignore Nulls], [Engine Name], [Sql]) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {table, index.name, index.fields.join(QLatin1Char('\n')), index.primary, index.unique,
@@ -172,6 +198,18 @@ bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
         }
         DropRecordTableWhenEmpty(db);
     });
+}
+
+} // namespace
+
+bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all)
+{
+    return SuspendIndexes(db, table, all, nullptr);
+}
+
+bool SuspendTableIndexesHolding(DbDatabase& db, const QString& table, const QStringList& columns)
+{
+    return SuspendIndexes(db, table, false, &columns);
 }
 
 bool RestoreTableIndexes(DbDatabase& db, const QString& table)
@@ -214,11 +252,23 @@ bool RestoreSuspendedIndexes(DbDatabase& db)
 
 void CSuspendedIndexes::Suspend(const QString& table)
 {
-    if (m_tables.contains(table))
+    if (m_whole.contains(table))
         return;
     if (!SuspendTableIndexes(m_db, table, false))
         throw ShownFailure();
-    m_tables.append(table);
+    m_whole.append(table);
+    if (!m_tables.contains(table))
+        m_tables.append(table);
+}
+
+void CSuspendedIndexes::Suspend(const QString& table, const QStringList& columns)
+{
+    if (m_whole.contains(table) || columns.isEmpty())
+        return;
+    if (!SuspendTableIndexesHolding(m_db, table, columns))
+        throw ShownFailure();
+    if (!m_tables.contains(table))
+        m_tables.append(table);
 }
 
 void CSuspendedIndexes::Restore()
@@ -228,4 +278,5 @@ void CSuspendedIndexes::Restore()
             throw ShownFailure();
     }
     m_tables.clear();
+    m_whole.clear();
 }

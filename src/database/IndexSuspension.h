@@ -30,6 +30,10 @@ bool RestoreTableIndexes(const QString& table);
 
 // The same on a given connection.
 bool SuspendTableIndexes(DbDatabase& db, const QString& table, bool all);
+// Takes off only the secondary indexes of table that hold one of columns (an
+// index on expressions or over part of the rows: whose definition names one);
+// the others stay. Recorded and restored as a whole-table suspension is.
+bool SuspendTableIndexesHolding(DbDatabase& db, const QString& table, const QStringList& columns);
 bool RestoreTableIndexes(DbDatabase& db, const QString& table);
 
 // Restores every index recorded as suspended, of any table; true when none
@@ -51,7 +55,11 @@ public:
     }
     // Takes off table's indexes once.
     void Suspend(const QString& table);
-    bool Holds(const QString& table) const { return m_tables.contains(table); }
+    // Takes off those of table's indexes that hold one of columns; a later
+    // call may take off more of them. Nothing when columns is empty.
+    void Suspend(const QString& table, const QStringList& columns);
+    // Whether all of table's indexes were taken off.
+    bool Holds(const QString& table) const { return m_whole.contains(table); }
     void Restore();
 
     struct ShownFailure
@@ -60,5 +68,6 @@ public:
 
 private:
     DbDatabase& m_db;
-    QStringList m_tables;
+    QStringList m_tables; // to restore, in the order first taken off
+    QStringList m_whole;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/TextFolding.h"
 
+#include <QHash>
+
 namespace {
 
 // The key is computed on at most this many letters of the name.
@@ -162,7 +164,25 @@ bool RemoveCombiningMarks(QStringView input, QString& output)
 const QString& PhoneticKey(QStringView name)
 {
     thread_local QString key;
+    // Names repeat (surnames, common given names): the keys of short names
+    // already made are kept, a bounded number of them, per thread.
+    constexpr qsizetype kKeptKeys = 4096;
+    constexpr qsizetype kKeptLength = 64;
+    thread_local QHash<QString, QString> made;
+    if (name.size() > kKeptLength) {
+        key = ComputePhoneticKey(name);
+        return key;
+    }
+    const QString text = name.toString();
+    const auto found = made.constFind(text);
+    if (found != made.cend()) {
+        key = *found;
+        return key;
+    }
     key = ComputePhoneticKey(name);
+    if (made.size() >= kKeptKeys)
+        made.clear();
+    made.insert(text, key);
     return key;
 }
 

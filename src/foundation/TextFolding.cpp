@@ -4,11 +4,21 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 // The letters without a decomposition and the accents to drop come from the
 // database collation, so a search form or sound key folds a name exactly as
 // the name indexes compare it.
 QString FoldAccents(QStringView text, bool* marksRemoved)
 {
+    // Plain ASCII has no decomposition, accent, other digit or folded
+    // letter: it stays as it is (most names are in it, and this is on the
+    // path of every search form and sound key).
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (marksRemoved)
+            *marksRemoved = false;
+        return text.toString();
+    }
     bool removed = false;
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
     QString out;

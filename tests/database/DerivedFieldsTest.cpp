@@ -5,12 +5,17 @@
 #include "database/OpenDocumentFixture.h"
 
 #include "database/DatabaseMaintenance.h"
+#include "database/IndexSuspension.h"
 #include "model/FamilySchema.h"
 #include "platform/MessageBoxes.h"
+#include "support/IndexTruth.h"
 #include "support/WriteFaults.h"
 #include "platform/db/DbDatabase.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -331,6 +336,40 @@ TEST_F(DerivedFieldsTest, TheSinglePassGivesTheNamesAndSummariesOfTheRecordByRec
     EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Change Date] <> 40000")).toInt(), 0);
 }
 
+// A person's names are composed in the order of their places, a missing
+// place first and equal places by number; a place that is no number (left
+// by an older file) still sorts as the engine sorts it.
+TEST_F(DerivedFieldsTest, ThePeoplesNamesAreComposedInTheOrderOfTheirPlaces)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1), (5, 1, 'Title', 0, 5), (7, 4, 'Suffix', 0, 7)");
+    exec("INSERT INTO [Individuals] ([ID], [Name], [Sex], [Change Date]) VALUES (40, NULL, 'M', 40000), "
+         "(41, NULL, 'F', 40000)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Principal], [Flags], [Change Date]) "
+         "VALUES (60, 40, 3, 7, 'Jr.', 1, 0, 40000), (61, 40, NULL, 5, 'Dr.', 1, 0, 40000), "
+         "(62, 40, 2, 1, 'Karl /Marx/', 1, 2, 40000), (63, 40, 2, 5, 'Sir', 1, 0, 40000), "
+         "(64, 41, 1, 1, 'Eva /Braun/', 1, 2, 40000), (65, 41, 0, 5, 'Lady', 1, 0, 40000)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    QString people;
+    ExpectSinglePassEqualsPerRecord([&] {
+        people = text("SELECT group_concat([Name], '|') FROM (SELECT [Name] FROM [Individuals] WHERE [ID] IN (40, 41) "
+                      "ORDER BY [ID])");
+    });
+    EXPECT_TRUE(people.contains(QLatin1String("Marx"))) << people.toStdString();
+    EXPECT_TRUE(people.contains(QLatin1String("Braun"))) << people.toStdString();
+    // Places that are no numbers.
+    exec("UPDATE [Individual Names] SET [Sequence] = 'b' WHERE [ID] = 65");
+    exec("UPDATE [Individual Names] SET [Sequence] = 'a' WHERE [ID] = 61");
+    exec("UPDATE [Individuals] SET [Name] = NULL WHERE [ID] IN (40, 41)");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    QString again;
+    ExpectSinglePassEqualsPerRecord([&] {
+        again = text("SELECT group_concat([Name], '|') FROM (SELECT [Name] FROM [Individuals] WHERE [ID] IN (40, 41) "
+                     "ORDER BY [ID])");
+    });
+    EXPECT_NE(again, people);
+}
+
 // After a rebuild, one derived column at a time is made stale; the rebuild
 // rewrites exactly that one, as the record-by-record saves do.
 TEST_F(DerivedFieldsTest, EachStaleDerivedColumnAloneIsRewritten)
@@ -417,6 +456,149 @@ TEST_F(DerivedFieldsTest, ATableKeepsItsIndexesWhenNoneHoldsAColumnTheRebuildWri
     EXPECT_TRUE(dropped.join(QLatin1Char('\n')).contains(QLatin1String("[Individuals.Search Name]"))) << dropped.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(value(indexes, {QStringLiteral("Families")}).toString(), familyIndexes);
     EXPECT_EQ(value(indexes, {QStringLiteral("Individuals")}).toString(), peopleIndexes);
+}
+
+// A first rebuild fills in the search and phonetic forms: only those columns
+// are written and only the indexes holding them are taken off; the indexes
+// of the names and surnames, the unmarked-name index among them, stay. Every
+// index is back afterwards with its own definition.
+TEST_F(DerivedFieldsTest, AFirstRebuildTakesOffOnlyTheIndexesOfTheColumnsItFillsIn)
+{
+    const QString definitions = QStringLiteral("SELECT [name] || '=' || ifnull([sql], '-') FROM sqlite_master "
+                                               "WHERE type = 'index' ORDER BY [name]");
+    const auto indexes = [&] {
+        QStringList lines;
+        for (const QVariantList& row : db->Query(definitions))
+            lines << row.first().toString();
+        return lines;
+    };
+    const QStringList before = indexes();
+    ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(QLatin1String("Individual Names.Unmarked Name=")));
+    QStringList dropped;
+    QStringList updates;
+    {
+        StatementTrace trace(*db);
+        ASSERT_GT(RebuildDerivedFields(), 0) << allMessages().toStdString();
+        for (const QString& sql : trace.Matching(QStringLiteral("DROP INDEX")))
+            dropped << sql.mid(11);
+        updates = trace.Matching(QStringLiteral("UPDATE [Individual"));
+    }
+    dropped.sort();
+    EXPECT_EQ(dropped, (QStringList{QStringLiteral("[Individual Names.Phonetic LastFirst]"),
+                           QStringLiteral("[Individual Names.Phonetic Name]"),
+                           QStringLiteral("[Individual Names.Search LastFirst]"),
+                           QStringLiteral("[Individual Names.Search Name]"), QStringLiteral("[Individuals.Search LastFirst]"),
+                           QStringLiteral("[Individuals.Search Name]")}));
+    // No write sets a name or surname: they were right.
+    ASSERT_FALSE(updates.isEmpty());
+    for (const QString& sql : std::as_const(updates)) {
+        EXPECT_FALSE(sql.contains(QLatin1String("[Name] =")) || sql.contains(QLatin1String("[Surname] ="))) << sql.toStdString();
+    }
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [Phonetic Surname] FROM [Individual Names] WHERE [ID] = 2"),
+        QStringLiteral("MARY /JONES/|") + text("SELECT [Phonetic Surname] FROM [Individual Names] WHERE [ID] = 2"));
+    EXPECT_EQ(text("SELECT group_concat([Search Name], '|') FROM (SELECT [Search Name] FROM [Individuals] ORDER BY [ID])"),
+        QStringLiteral("JOHN /SMITH/|MARY /JONES/|TOM /SMITH/|ANN /LEE/"));
+    EXPECT_EQ(indexes(), before);
+    for (const char* table : {"Individuals", "Individual Names", "Families"})
+        EXPECT_EQ(ListedIndexLines(*db, QString::fromLatin1(table)), EngineIndexLines(*db, QString::fromLatin1(table))) << table;
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// A cancel while the summaries are made stops at the person it came at: the
+// people up to there get their summaries, those after keep theirs, every
+// person gets the search forms made before, the families keep their
+// marriage dates, and what was done is kept.
+TEST_F(DerivedFieldsTest, ACancelDuringTheSummariesKeepsWhatWasDoneUpToThere)
+{
+    exec("UPDATE [Events] SET [Sort Date] = 1700000000 WHERE [ID] = 2");
+    exec("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) "
+         "INSERT INTO [Individuals] ([ID], [Name], [Surname], [Sex], [From Date], [Change Date]) "
+         "SELECT i, 'Person' || i || ' /Row/', 'Row', 'F', 5, 40000 FROM n");
+    exec("UPDATE [Individuals] SET [From Date] = 5");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    AppServices::cancelAfterPumps(0);
+    const int count = RebuildDerivedFields();
+    AppServices::cancelAfterPumps(-1);
+    ASSERT_GE(count, 0) << allMessages().toStdString();
+    // The pump is asked after every 256 people: 1, 2, 3, 12 and 100 to 351.
+    EXPECT_EQ(text("SELECT group_concat(c, ' ') FROM (SELECT [From Date] || ':' || count(*) || ':' || min([ID]) || '-' "
+                   "|| max([ID]) AS c FROM [Individuals] GROUP BY [From Date] ORDER BY [From Date])"),
+        QStringLiteral("0:256:1-351 5:348:352-699"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Search Name] IS NULL")).toInt(), 0);
+    EXPECT_EQ(text("SELECT [Search Name] FROM [Individuals] WHERE [ID] = 699"), QStringLiteral("PERSON699 /ROW/"));
+    EXPECT_EQ(text("SELECT group_concat([ID] || ':' || IFNULL([Marriage Date], 'null'), ' ') "
+                   "FROM (SELECT * FROM [Families] ORDER BY [ID])"),
+        QStringLiteral("1:0 2:0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Change Date] <> 40000")).toInt(), 0);
+    EXPECT_FALSE(db->HasTable(QStringLiteral("Suspended Indexes")));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
+    EXPECT_EQ(db->GetTransactionLevel(), 0);
+}
+
+// Ends the process at once, from inside a statement the rebuild runs.
+void KillNow(sqlite3_context*, int, sqlite3_value**)
+{
+    ::raise(SIGKILL);
+}
+
+// The lines of a dump of the tables the rebuild writes.
+QStringList RebuiltTables(DbDatabase& db)
+{
+    QStringList lines;
+    for (const QString& line : SortedDump(db)) {
+        for (const char* table : {"Individuals|", "Individual Names|", "Families|", "Citations|", "Individual Name Words|"}) {
+            if (line.startsWith(QLatin1String(table)))
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+// A process killed while the rebuild writes the people (the names written,
+// indexes and the words' triggers taken off) leaves the last committed
+// state: the next open finds the rows, every index and the triggers as they
+// were.
+TEST_F(DerivedFieldsTest, AProcessKilledDuringTheRebuildLeavesTheLastCommittedState)
+{
+    const QString file = db->GetName();
+    const QStringList rows = RebuiltTables(*db);
+    const QString schema = QStringLiteral("SELECT group_concat([type] || ' ' || [name] || '=' || ifnull([sql], '-'), '\n') "
+                                          "FROM (SELECT * FROM sqlite_master WHERE [type] IN ('index', 'trigger', 'table') "
+                                          "ORDER BY [type], [name])");
+    const QString schemaBefore = value(schema).toString();
+    ASSERT_TRUE(schemaBefore.contains(QLatin1String("Individuals.Search Name=")));
+    doc->disconnect();
+    doc.reset(); // the file is closed; the child opens it for itself
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CTamrixDoc own;
+        if (!own.OnOpenDocument(file))
+            ::_exit(2);
+        AppServices::setActiveDatabase(&own);
+        DbDatabase& ownDb = *own.GetDatabase();
+        sqlite3_create_function(ownDb.Handle(), "kill_now", 0, SQLITE_UTF8, nullptr, &KillNow, nullptr, nullptr);
+        ownDb.Execute(QStringLiteral("CREATE TEMP TRIGGER [Kill] AFTER UPDATE ON [Individuals] WHEN new.[ID] = 3 "
+                                     "BEGIN SELECT kill_now(); END"));
+        RebuildDerivedFields();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    CTamrixDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(file)) << allMessages().toStdString();
+    DbDatabase& again = *reopened.GetDatabase();
+    EXPECT_EQ(RebuiltTables(again), rows);
+    EXPECT_EQ(again.QueryValue(schema).toString(), schemaBefore);
+    EXPECT_FALSE(HasSuspendedIndexes(again));
+    EXPECT_TRUE(CFamilySchema::HasNameWords(again));
+    for (const char* table : {"Individuals", "Individual Names", "Families"})
+        EXPECT_EQ(ListedIndexLines(again, QString::fromLatin1(table)), EngineIndexLines(again, QString::fromLatin1(table))) << table;
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)

@@ -290,6 +290,93 @@ TEST_F(IndexSuspensionTest, TheNameIndexOnAnExpressionIsTakenOffAndPutBack)
     EXPECT_EQ(Definitions(*db, names), before);
 }
 
+// A suspension that names columns takes off only the indexes holding one of
+// them: by their fields (in any letter case), or, for an index on an
+// expression or over part of the rows, by its definition naming the column;
+// the index of a unique constraint stays. The others keep up with the writes
+// in between, and each index comes back with its own definition.
+TEST_F(IndexSuspensionTest, ASuspensionOfColumnsTakesOffOnlyTheIndexesHoldingThem)
+{
+    MakeKindsTable(*db);
+    db->Execute(QStringLiteral("CREATE INDEX [Index Kinds.Ranked Codes] ON [Index Kinds] ([Rank]) WHERE [Code] <> 'z'"));
+    const QString table = QString::fromLatin1(kKindsTable);
+    const QStringList before = Definitions(*db, table);
+    ASSERT_EQ(before.size(), 5);
+    const QString constraint = QStringLiteral("sqlite_autoindex_Index Kinds_1");
+    const struct
+    {
+        QStringList columns;
+        QStringList left; // the indexes still on the table
+    } cases[] = {
+        {{QStringLiteral("name")}, {constraint, QStringLiteral("Index Kinds.High Rank"), QStringLiteral("Index Kinds.Ranked Codes")}},
+        {{QStringLiteral("Rank")}, {constraint, QStringLiteral("Index Kinds.Name"), QStringLiteral("Index Kinds.Unmarked")}},
+        {{QStringLiteral("Code")},
+            {constraint, QStringLiteral("Index Kinds.Name"), QStringLiteral("Index Kinds.Unmarked"), QStringLiteral("Index Kinds.High Rank")}},
+        {{QStringLiteral("Nam"), QStringLiteral("ID")},
+            {constraint, QStringLiteral("Index Kinds.Name"), QStringLiteral("Index Kinds.Unmarked"),
+                QStringLiteral("Index Kinds.High Rank"), QStringLiteral("Index Kinds.Ranked Codes")}},
+    };
+    int added = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns.join(QLatin1Char(',')).toStdString());
+        ASSERT_TRUE(SuspendTableIndexesHolding(*db, table, c.columns));
+        QStringList left;
+        for (const QString& line : Definitions(*db, table))
+            left << line.section(QStringLiteral(" | "), 0, 0);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(HasSuspendedIndexes(*db), left.size() < before.size());
+        EXPECT_EQ(ListedIndexLines(*db, table), EngineIndexLines(*db, table));
+        db->Execute(QStringLiteral("INSERT INTO [Index Kinds] ([Name], [Rank], [Code]) VALUES ('Cy /Ray/', ?, ?)"),
+            {7 + added, QStringLiteral("k%1").arg(added)});
+        ++added;
+        ASSERT_TRUE(RestoreTableIndexes(*db, table));
+        // The indexes made again follow those that stayed.
+        QStringList now = Definitions(*db, table);
+        QStringList first;
+        for (const QString& line : now.mid(0, c.left.size()))
+            first << line.section(QStringLiteral(" | "), 0, 0);
+        EXPECT_EQ(first, c.left);
+        now.sort();
+        QStringList expected = before;
+        expected.sort();
+        EXPECT_EQ(now, expected);
+        EXPECT_FALSE(HasSuspendedIndexes(*db));
+    }
+    EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(RowsThroughEachIndex(*db), QStringLiteral("2,3,4,5,6;3,4,5,6;2,3,4,5,6;"));
+    EXPECT_TRUE(messages().Messages().isEmpty());
+}
+
+// The suspensions of a bulk write add up: columns named later take off more
+// indexes, a whole-table suspension the rest, and one restoration puts every
+// index back; a failed suspension of columns is shown and thrown.
+TEST_F(IndexSuspensionTest, SuspensionsOfColumnsAddUpAndAreRestoredTogether)
+{
+    MakeKindsTable(*db);
+    const QString table = QString::fromLatin1(kKindsTable);
+    const QStringList before = Definitions(*db, table);
+    CSuspendedIndexes suspended(*db);
+    suspended.Suspend(table, {});
+    EXPECT_FALSE(HasSuspendedIndexes(*db));
+    suspended.Suspend(table, {QStringLiteral("Rank")});
+    EXPECT_EQ(Definitions(*db, table).size(), 3);
+    EXPECT_FALSE(suspended.Holds(table));
+    suspended.Suspend(table, {QStringLiteral("Name")});
+    EXPECT_EQ(Definitions(*db, table).size(), 1);
+    EXPECT_FALSE(suspended.Holds(table));
+    suspended.Suspend(table);
+    EXPECT_TRUE(suspended.Holds(table));
+    suspended.Suspend(table, {QStringLiteral("Name")});
+    suspended.Restore();
+    EXPECT_FALSE(suspended.Holds(table));
+    EXPECT_EQ(Definitions(*db, table), before); // all but the constraint's were taken off: the order is kept
+    EXPECT_FALSE(HasSuspendedIndexes(*db));
+    EXPECT_THROW(suspended.Suspend(QStringLiteral("No Such Table"), {QStringLiteral("Name")}), CSuspendedIndexes::ShownFailure);
+    EXPECT_EQ(messages().Messages().size(), 1);
+    suspended.Restore();
+    EXPECT_EQ(Definitions(*db, table), before);
+}
+
 TEST_F(IndexSuspensionTest, AFailedBulkWriteLeavesEveryIndexAsItWas)
 {
     MakeKindsTable(*db);

@@ -149,6 +149,32 @@ TEST(PhoneticKey, ResultIsOverwrittenByTheNextCall)
     EXPECT_EQ(copy, QStringLiteral("SND "));
 }
 
+// Keys already made are kept for names asked again: a name gets its own key
+// each time, also after more other names than are kept, and two names
+// differing in one letter or in case keep theirs apart.
+TEST(PhoneticKey, ANameAskedAgainGetsTheSameKey)
+{
+    const char* const names[] = {"Smith", "Schmidt", "Knight", "Müller", "Esther", "esther", "Xavier", "Dixon",
+        "Smithson", "Dix"};
+    QStringList first;
+    for (const char* name : names)
+        first << PhoneticKey(FromUtf8(name));
+    EXPECT_EQ(first.join(u'|').toStdString(), "SND |SNT |NT  |NLR |ASTR|ASTR|SFR |TXN |SNDS|TX  ");
+    for (int round = 0; round < 3; ++round) {
+        for (int other = 0; other < 5000; ++other)
+            PhoneticKey(QStringLiteral("Other%1").arg(other));
+        for (qsizetype i = 0; i < first.size(); ++i)
+            EXPECT_EQ(PhoneticKey(FromUtf8(names[i])), first.at(i)) << names[i] << " round " << round;
+        EXPECT_EQ(PhoneticKey(u"Smith"), QStringLiteral("SND "));
+        EXPECT_EQ(PhoneticKey(u"Schmidt"), QStringLiteral("SNT "));
+    }
+    // A long name is keyed each time, the same way.
+    const QString longName = QStringLiteral("Jackson") + QString(100, u'a');
+    const QString longKey = PhoneticKey(longName);
+    EXPECT_EQ(PhoneticKey(longName), longKey);
+    EXPECT_EQ(longKey, PhoneticKey(u"Jackson"));
+}
+
 TEST(PhoneticKey, VeryLongNamesAreKeyedOnTheirFirstLetters)
 {
     EXPECT_EQ(PhoneticKey(QStringLiteral("Smith") + QString(5000, u'-')), QStringLiteral("SND "));

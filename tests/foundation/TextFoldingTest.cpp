@@ -41,4 +41,27 @@ TEST(FoldAccents, FoldsAsTheDatabaseOrderComparesLetters)
     }
 }
 
+// Plain ASCII folds to itself with no mark taken off, alone and beside a
+// letter outside it (which folds the text through the full decomposition):
+// the short way for ASCII gives what the full one gives.
+TEST(FoldAccents, PlainAsciiStaysAsItIsTheSameWayAsBesideOtherLetters)
+{
+    QString all;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        const QString one(QChar{c});
+        all += one;
+        bool removed = true;
+        EXPECT_EQ(FoldAccents(one, &removed), one) << int(c);
+        EXPECT_FALSE(removed) << int(c);
+        EXPECT_EQ(FoldAccents(one + Utf8Text("é"), &removed), one + u'e') << int(c);
+        EXPECT_TRUE(removed) << int(c);
+    }
+    bool removed = true;
+    EXPECT_EQ(FoldAccents(all, &removed), all);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(FoldAccents(all + Utf8Text("Ø")), all + u'O');
+    EXPECT_EQ(FoldAccents(QStringView()), QString());
+    EXPECT_EQ(FoldAccents(Utf8Text("Ann\u00a0Lee")), QStringLiteral("Ann Lee")); // a no-break space is a plain one
+}
+
 } // namespace
