@@ -8,6 +8,7 @@
 // with every kind leaves, copied by the engine alone into an empty database
 // of the same tables, and the reading of the file alone (the line reader
 // and the analysis pass). What the import spends above the two is its own.
+#include "EngineFloor.h"
 #include "GedcomFileGenerator.h"
 #include "PeakMemory.h"
 
@@ -265,16 +266,6 @@ enum class CopyKind {
     RowByRow // a prepared insert stepped once a row, as a loader writes, then the indexes
 };
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string text = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(text + " in " + sql.toStdString());
-    }
-}
-
 // Steps `INSERT INTO t VALUES (?, ...)` once for every row the source holds,
 // its values bound one by one.
 void CopyRowByRow(sqlite3* db, const QString& table)
@@ -329,16 +320,7 @@ void CopyImported(benchmark::State& state, CopyKind kind, bool plainCopy, bool w
             db.Create(target);
             sqlite3* h = db.Handle();
             Exec(h, QStringLiteral("ATTACH DATABASE '%1' AS src").arg(source.path));
-            QList<QPair<QString, QString>> tables;
-            QStringList indexes;
-            for (const QVariantList& row : db.Query(QStringLiteral(
-                     "SELECT type, name, sql FROM src.sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
-                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"))) {
-                if (row.at(0).toString() == QLatin1String("table"))
-                    tables.append({row.at(1).toString(), row.at(2).toString()});
-                else
-                    indexes.append(row.at(2).toString());
-            }
+            const auto [tables, indexes] = ReadStoredTables(db, QStringLiteral("src"));
             Exec(h, QStringLiteral("PRAGMA main.cache_size = -%1").arg(128 * 1024));
             Exec(h, QStringLiteral("PRAGMA threads = %1").arg(std::clamp(QThread::idealThreadCount() - 1, 0, 4)));
             for (const auto& table : std::as_const(tables)) {

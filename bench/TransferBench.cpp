@@ -10,6 +10,7 @@
 // through the foreign rows the transfer reads by (two family files are
 // never attached: each is held locked for its own connection). What the
 // import spends above the second is its own.
+#include "EngineFloor.h"
 #include "FamilyTreeGenerator.h"
 #include "QuietProgress.h"
 
@@ -201,16 +202,6 @@ ImportedDatabase& Imported()
     return imported;
 }
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string text = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(text + " in " + sql.toStdString());
-    }
-}
-
 // One copy of the imported database into a new file: its tables made
 // without indexes or triggers, every row copied by INSERT ... SELECT, then
 // every index made, in one transaction. foreign: the rows read through the
@@ -233,16 +224,7 @@ void CopyImported(benchmark::State& state, bool foreign)
             db.Create(target);
             sqlite3* h = db.Handle();
             other.Open(source.path, kDbOpenReadOnly);
-            QList<QPair<QString, QString>> tables;
-            QStringList indexes;
-            for (const QVariantList& row : other.Query(QStringLiteral(
-                     "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND type IN ('table', 'index') "
-                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid"))) {
-                if (row.at(0).toString() == QLatin1String("table"))
-                    tables.append({row.at(1).toString(), row.at(2).toString()});
-                else
-                    indexes.append(row.at(2).toString());
-            }
+            const auto [tables, indexes] = ReadStoredTables(other);
             if (!foreign) {
                 other.Close();
                 Exec(h, QStringLiteral("ATTACH DATABASE '%1' AS src").arg(source.path));
