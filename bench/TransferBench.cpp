@@ -114,7 +114,9 @@ void TimeTransfers(benchmark::State& state, const QString& prefix, Transfer&& tr
             state.SkipWithError("the transfer failed");
         rows += RowsWritten(target->Transfer());
         state.PauseTiming();
+        // Closed and destroyed untimed: the document's parts go with it.
         target->OnCloseDocument();
+        target.reset();
         state.ResumeTiming();
     }
     state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);

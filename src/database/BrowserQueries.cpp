@@ -4,15 +4,6 @@
 #include "platform/db/DbException.h"
 #include "platform/db/DbSchema.h"
 
-namespace {
-
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
-} // namespace
-
 QList<IdAndName> ObjectivesUnder(DbDatabase& db, int parentId)
 {
     const QList<QVariantList> rows = parentId > 0
@@ -142,6 +133,6 @@ bool ListNameTaken(DbDatabase& db, const QString& name, int listId)
 bool WriteListProperties(DbDatabase& db, int listId, const QString& name, const QString& description, double changeDate)
 {
     return db.Execute(QStringLiteral("UPDATE [Lists] SET [Name] = ?, [Description] = ?, [Change Date] = ? WHERE [ID] = ?"),
-                      {name, TextOrNull(description), changeDate, listId})
+                      {name, DbTextOrNull(description), changeDate, listId})
         == 1;
 }

@@ -20,6 +20,7 @@
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbSchema.h"
 #include "platform/db/DbStatement.h"
 
 #include <QHash>
@@ -348,12 +349,6 @@ bool Differs(const DbStatement& row, int column, const QVariant& written)
     return sqlite3_column_type(row.Handle(), column) != SQLITE_INTEGER || row.Int64(column) != written.toLongLong();
 }
 
-// A text as the rebuild's writes store it: an empty one as NULL.
-QVariant TextOrNull(const QString& text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 // The events of every person and the earliest dated event of every couple,
 // read in one pass in the order the per-person reading uses.
 struct EventIndex
@@ -591,7 +586,7 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
         // The save writes every derived column, an empty one as NULL.
         const qint64 id = read.Int64(0);
         const auto set = [&](int column, int at, const QString& value) {
-            QVariant written = TextOrNull(value);
+            QVariant written = DbTextOrNull(value);
             if (Differs(read, at, written))
                 changed.Set(id, column, std::move(written));
         };
@@ -709,11 +704,11 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
             if (Differs(people, at, value))
                 changes.Set(person, column, std::move(value));
         };
-        set(kPersonName, 1, TextOrNull(name));
-        set(kPersonSurname, 2, TextOrNull(surname));
+        set(kPersonName, 1, DbTextOrNull(name));
+        set(kPersonSurname, 2, DbTextOrNull(surname));
         set(kPersonSurety, 3, int(surety));
-        set(kPersonSearchName, 4, TextOrNull(writtenSearchName));
-        set(kPersonSearchSurname, 5, TextOrNull(searchSurname.left(kMaxNameLength)));
+        set(kPersonSearchName, 4, DbTextOrNull(writtenSearchName));
+        set(kPersonSearchSurname, 5, DbTextOrNull(searchSurname.left(kMaxNameLength)));
         if (people.Int64(7) != 0)
             changes.Set(person, kPersonSex, kUnknownSex);
         // The words come from the name and from the search form unless it
@@ -727,8 +722,8 @@ int RebuildIndividualColumns(DbDatabase& db, NameTypeCache& types, ChangedRows& 
         if (!newWords && nameForms) {
             std::optional<QVariant> written = NewWordsSource(writtenSearchName, name);
             if (!written) {
-                newWordsSource.Bind(1, TextOrNull(writtenSearchName));
-                newWordsSource.Bind(2, TextOrNull(name));
+                newWordsSource.Bind(1, DbTextOrNull(writtenSearchName));
+                newWordsSource.Bind(2, DbTextOrNull(name));
                 written = newWordsSource.Step() ? newWordsSource.Value(0) : QVariant();
                 newWordsSource.Reset();
             }

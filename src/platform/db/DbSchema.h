@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // DAO's type numbers, so stored or logged numbers keep their meaning.
 enum class DbFieldType {
@@ -53,6 +54,13 @@ struct DbIndexInfo
 
 // "[name]" (or a double-quoted name when it holds a closing bracket).
 QString DbQuoteName(const QString& name);
+
+// A text as a value to bind: an empty one as NULL, as the record sets
+// store it.
+inline QVariant DbTextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
 // The column definition for CREATE TABLE / ALTER TABLE ADD COLUMN.
 QString DbFieldSql(const DbFieldInfo& field);
