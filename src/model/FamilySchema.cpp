@@ -560,12 +560,32 @@ bool CFamilySchema::TakeOffNameWordsTriggers(DbDatabase& db)
     return true;
 }
 
-void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
+namespace {
+
+void MakeNameWordsTriggers(DbDatabase& db)
 {
-    const QStringList statements = NameWordsStatements();
+    const QStringList statements = CFamilySchema::NameWordsStatements();
     const qsizetype firstTrigger = 1 + qsizetype(std::size(kNameWordsIndexes));
     for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsTriggers)); ++i)
         db.Execute(statements.at(firstTrigger + i));
+}
+
+// Gives the people chosen by a query of their ids (its parameters bound to
+// params) the words the triggers would have given them.
+void RefillNameWords(DbDatabase& db, const QString& peopleSql, const QVariantList& params)
+{
+    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql),
+        params);
+    db.Execute(NameWordsInsertSql(
+                   NameForms(QString(), QStringLiteral(" FROM [Individuals]"), QStringLiteral("rowid IN (%1)").arg(peopleSql))),
+        params);
+}
+
+} // namespace
+
+void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
+{
+    MakeNameWordsTriggers(db);
     if (people.isEmpty())
         return;
     // The ids go in as one bound JSON array.
@@ -573,25 +593,16 @@ void CFamilySchema::PutBackNameWords(DbDatabase& db, const QList<int>& people)
     ids.reserve(people.size());
     for (const int id : people)
         ids << QString::number(id);
-    const QString list = QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-    const QString chosen = QStringLiteral("rowid IN (SELECT value FROM json_each(?1))");
-    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (SELECT value FROM json_each(?1))")
-                   .arg(QString::fromLatin1(kNameWordsTable)),
-        {list});
-    db.Execute(NameWordsInsertSql(NameForms(QString(), QStringLiteral(" FROM [Individuals]"), chosen)), {list});
+    RefillNameWords(db, QStringLiteral("SELECT value FROM json_each(?1)"),
+        {QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']')});
 }
 
 void CFamilySchema::PutBackNameWordsOf(DbDatabase& db, const QString& peopleSql)
 {
-    const QStringList statements = NameWordsStatements();
-    const qsizetype firstTrigger = 1 + qsizetype(std::size(kNameWordsIndexes));
-    for (qsizetype i = 0; i < qsizetype(std::size(kNameWordsTriggers)); ++i)
-        db.Execute(statements.at(firstTrigger + i));
+    MakeNameWordsTriggers(db);
     // A table of ids is searched by its key, where a long list would first
     // be parsed and sorted.
-    db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [Ind ID] IN (%2)").arg(QString::fromLatin1(kNameWordsTable), peopleSql));
-    db.Execute(NameWordsInsertSql(
-        NameForms(QString(), QStringLiteral(" FROM [Individuals]"), QStringLiteral("rowid IN (%1)").arg(peopleSql))));
+    RefillNameWords(db, peopleSql, {});
 }
 
 bool CFamilySchema::IsNameWordsTrigger(const QString& name, const QString& sql)
