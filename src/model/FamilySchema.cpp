@@ -431,15 +431,20 @@ constexpr const char* kNameWordsTriggers[] = {
 
 // The words of the name forms that the rows of source give as (id, s): the
 // pieces of s between blanks but the first, each with that first piece (the
-// text before the first blank). SQLite cannot loop in a trigger, so s is
-// split as JSON: json_array() escapes s into one string, in which every
-// blank is a plain blank, and each blank becomes the end of one string and
-// the start of the next.
+// text before the first blank). A piece is kept with the piece after it when
+// a single blank parts them ("MARY SMITH" of "JOHN MARY SMITH"): a typed
+// "John Mary Smith" then reads the few names with "MARY SMITH" under "JOHN"
+// in one range instead of every name with one of the two words. A piece
+// alone still begins its row, so a word typed alone finds it as before.
+// SQLite cannot loop in a trigger, so s is split as JSON: json_array()
+// escapes s into one string, in which every blank is a plain blank, and each
+// blank becomes the end of one string and the start of the next.
 QString NameWordsSelect(const QString& source)
 {
-    return QStringLiteral("SELECT value, src.id, substr(src.s, 1, instr(src.s || ' ', ' ') - 1) "
-                          "FROM (%1) AS src, json_each(replace(json_array(src.s), ' ', '\",\"')) "
-                          "WHERE key > 0 AND value <> ''")
+    return QStringLiteral("SELECT p.value || coalesce(' ' || nullif(json_extract(p.json, '$[' || (p.key + 1) || ']'), ''), ''), "
+                          "src.id, substr(src.s, 1, instr(src.s || ' ', ' ') - 1) "
+                          "FROM (%1) AS src, json_each(replace(json_array(src.s), ' ', '\",\"')) AS p "
+                          "WHERE p.key > 0 AND p.value <> ''")
         .arg(source);
 }
 

@@ -33,6 +33,7 @@
 #include "prefs/OptionsDoc.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -838,6 +839,27 @@ bool StoredFirstWords(DbDatabase& db, const QString& typedFirst, QStringList& fi
     return true;
 }
 
+// What the name words are read by for the typed text after its first word:
+// every two words one blank parts, as the words hold them, and each word
+// that no such pair holds, alone. Every name that goes on as typed has a
+// word row that begins with each of them.
+QStringList NameWordTerms(const QString& rest)
+{
+    const QStringList pieces = rest.split(QLatin1Char(' '));
+    QStringList terms;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (pieces.at(i).isEmpty())
+            continue;
+        const bool paired = i + 1 < pieces.size() && !pieces.at(i + 1).isEmpty();
+        const bool pairedBefore = i > 0 && !pieces.at(i - 1).isEmpty();
+        if (paired)
+            terms << pieces.at(i) + QLatin1Char(' ') + pieces.at(i + 1);
+        else if (!pairedBefore)
+            terms << pieces.at(i);
+    }
+    return terms;
+}
+
 // Which of the typed words begins the fewest name words of names that begin
 // with one of firsts (read up to a bound); the longest of those as rare.
 qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QStringList& firsts)
@@ -907,13 +929,12 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     // which that word follows a blank, instead of the whole run. The set is
     // left where its own walk would have stopped.
     const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
-    // Each word of the rest begins a word of every name that goes on as
-    // typed. The rows of the rarest are read; the others are asked of each
+    // Each term of the rest (two words, or a word alone) begins a word row
+    // of every name that goes on as typed. The rows of the rarest are read; the others are asked of each
     // of those people whose name begins with the key (asked of the person's
     // row, not the word's, the engine checks the name first: most of the
     // rarest word's people fall away there).
-    QStringList words =
-        stage >= 3 && t.size() > key.size() ? restOfText.split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+    QStringList words = stage >= 3 && t.size() > key.size() ? NameWordTerms(restOfText) : QStringList();
     QStringList firsts;
     const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase())
         && StoredFirstWords(*GetDatabase(), key.chopped(1), firsts);
@@ -1003,13 +1024,27 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     walk.Reset();
     if (stopRow != 0) {
         SetBookmarkSafe(stopRow);
-    } else if (lastRow != 0) {
-        SetBookmarkSafe(lastRow); // the run went to the end of the range
-        MoveNext();
+        m_TypedPosition = TypedPosition();
     } else {
-        Seek(QStringLiteral(">="), {key}); // nothing from the key on
+        // The run went to the end of the range, or nothing lies from the key on.
+        m_TypedPosition.afterRow = lastRow;
+        m_TypedPosition.fromKey = key;
+        m_TypedPosition.pending = true;
     }
     return found;
+}
+
+void CIndividualsSet::PlaceAfterTypedLookup()
+{
+    if (!m_TypedPosition.pending)
+        return;
+    const TypedPosition position = std::exchange(m_TypedPosition, TypedPosition());
+    if (position.afterRow != 0) {
+        SetBookmarkSafe(position.afterRow);
+        MoveNext();
+    } else {
+        Seek(QStringLiteral(">="), {position.fromKey});
+    }
 }
 
 int CIndividualsSet::FindByTypedText(const QString& text, bool allowPrefix, bool checkAmbiguity, bool searchForms)
@@ -1019,6 +1054,7 @@ int CIndividualsSet::FindByTypedText(const QString& text, bool allowPrefix, bool
     m_TypedSearchForms = searchForms;
     m_TypedStage = 0;
     m_FirstTypedMatch = 0;
+    m_TypedPosition = TypedPosition();
     QString t = TrimLeadingBlanks(text).toUpper();
     const int shown = ExtractIdFromDisplayName(t);
     if (!IsOpen())
@@ -1040,9 +1076,11 @@ int CIndividualsSet::FindByTypedText(const QString& text, bool allowPrefix, bool
     }
     if (m_FirstTypedMatch != 0) {
         m_TypedStage = 0;
+        m_TypedPosition = TypedPosition();
         FindByID(m_FirstTypedMatch);
         return m_FirstTypedMatch;
     }
+    PlaceAfterTypedLookup();
     return 0;
 }
 
@@ -1052,6 +1090,7 @@ int CIndividualsSet::FindNextTyped()
         return 0;
     m_FirstTypedMatch = 0;
     m_TypedAmbiguity = false;
+    m_TypedPosition = TypedPosition();
     for (int stage = m_TypedStage; stage <= 4; ++stage) {
         if ((stage == 2 || stage == 4) && !m_TypedSearchForms)
             continue;
@@ -1061,6 +1100,7 @@ int CIndividualsSet::FindNextTyped()
         }
     }
     m_TypedStage = 0;
+    PlaceAfterTypedLookup();
     return 0;
 }
 

@@ -161,6 +161,45 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReportsAmbiguity)
     EXPECT_EQ(people.FindByTypedText(QStringLiteral("JOSE /NUNEZ/"), false, true, false), 0);
 }
 
+// Where the set stands after a look-up: on the match; after one match
+// with the ambiguity checked, on it; after none, where the last walk of
+// the names ended (the first name from the typed text on, or the name
+// after the run of the typed first word).
+TEST_F(NameLookupTest, TheTypedLookupLeavesTheSetOnTheMatchOrWhereItsWalkEnded)
+{
+    CIndividualsSet people(db);
+    people.Open();
+    struct Case
+    {
+        const char* typed;
+        bool prefix;
+        bool checkAmbiguity;
+        int result; // 0: John, 1: Mary, 2: José, 3: Ludwig, -1 nobody, -2 ambiguous
+        int at;     // where the set stands, the same way
+    } cases[] = {
+        {"Mary Jones", true, true, 1, 1},
+        {"Karl", true, false, -1, 3},
+        {"Mary Jones", true, false, 1, 1},
+        {"John Smith", true, true, 0, 0},
+        {"Mary Jones", true, false, 1, 1},
+        {"Jos", false, false, -1, 2},
+        {"Mary", true, true, 1, 1},
+        {"Zed", true, false, -1, -1},
+    };
+    const int ids[] = {john, mary, jose, ludwig};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int found = people.FindByTypedText(QString::fromUtf8(c.typed), c.prefix, c.checkAmbiguity, false);
+        EXPECT_EQ(found, c.result >= 0 ? ids[c.result] : 0);
+        if (c.at >= 0) {
+            ASSERT_FALSE(people.IsEOF());
+            EXPECT_EQ(people.m_ID, ids[c.at]);
+        } else {
+            EXPECT_TRUE(people.IsEOF());
+        }
+    }
+}
+
 // Every person a typed look-up gives, stage after stage (FindNextTyped).
 QList<int> TypedRows(CIndividualsSet& people, const QString& typed, bool prefix, bool searchForms)
 {
@@ -221,7 +260,8 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReadsTheNameWordsAsTheWalkReadsTheN
     for (const char* name : {"John /Smith/", "John William /Smith/", "john /smithson/", "John /Smith/ Jr",
              "J\xc3\xb6hn /Smith/", "John /Sm\xc3\xafth/", "John Smith\xe4\xb8\xad /Lee/", "John Smith\xf0\x9f\x98\x80 /Lee/",
              "John /Smith\xef\xbf\xbf/", "Johnny /Smith/", "John /Jones/", "Mary John /Smith/", "John Ann /Smith/",
-             "John Paul /O'Brien/", "John  /Smith/", "John /Stra\xc3\x9f""e/", "JOHN /SMITH/"})
+             "John Paul /O'Brien/", "John  /Smith/", "John /Stra\xc3\x9f""e/", "JOHN /SMITH/", "John Paul  /Jones/",
+             "John Mary Ann /Smith/", "John Ann Mary /Smithers/"})
         person.insert(QString::fromUtf8(name), addPerson(QString::fromUtf8(name)));
     ASSERT_TRUE(CFamilySchema::HasNameWords(*db));
     struct Case
@@ -249,6 +289,16 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReadsTheNameWordsAsTheWalkReadsTheN
         {"John /Smith/", false, false},
         {"Mary John", true, false},
         {"John Nobody", true, true},
+        // Words that one blank parts are read together, others alone.
+        {"John Paul  Jones", true, false},
+        {"John Paul Jones", true, false},
+        {"John Paul  J", true, false},
+        {"John Mary Ann Smith", false, false},
+        {"John Mary Ann Sm", true, false},
+        {"John Ann Smith", true, false},
+        {"John Mary Smith", true, false},
+        {"John Ann Mary", true, true},
+        {"John Mary  Ann", true, false},
     };
     CIndividualsSet people(db);
     people.Open();
@@ -266,6 +316,26 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReadsTheNameWordsAsTheWalkReadsTheN
         EXPECT_FALSE(byWords.at(0).contains(person.value(QString::fromUtf8(name)))) << name;
     EXPECT_EQ(byWords.at(1), (QList<int>{john, person.value(QStringLiteral("John /Smith/")),
                                  person.value(QStringLiteral("JOHN /SMITH/"))}));
+    // Two blanks part the words only where the name parts them too; words
+    // typed together are found only together, in their order.
+    auto found = [&](int typedCase) {
+        QList<int> ids = byWords.at(typedCase);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    };
+    const int paulJones = person.value(QStringLiteral("John Paul  /Jones/"));
+    const int maryAnn = person.value(QStringLiteral("John Mary Ann /Smith/"));
+    const int annMary = person.value(QStringLiteral("John Ann Mary /Smithers/"));
+    EXPECT_EQ(found(19), QList<int>{paulJones});
+    EXPECT_EQ(found(20), QList<int>());
+    EXPECT_EQ(found(21), QList<int>{paulJones});
+    EXPECT_EQ(found(22), QList<int>{maryAnn});
+    EXPECT_EQ(found(23), QList<int>{maryAnn});
+    EXPECT_EQ(found(24), (QList<int>{person.value(QStringLiteral("John Ann /Smith/")), maryAnn}));
+    EXPECT_EQ(found(25), QList<int>{annMary});
+    EXPECT_EQ(found(26), QList<int>{annMary});
+    EXPECT_EQ(found(27), QList<int>());
     // Without the words (a file of an earlier version opened for reading)
     // the walk of the names gives the same people in the same order.
     db->Execute(QStringLiteral("DROP TABLE [Individual Name Words]"));
@@ -385,9 +455,10 @@ TEST_F(NameLookupTest, TheNameWordsFollowEveryWriteOfThePeople)
     const int anna = addPerson(QStringLiteral("Anna Maria /Berg/"));
     CIndividualsSet people(db);
     people.Open();
-    // A word once for the name and its search form, which differ in case.
+    // A word once for the name and its search form, which differ in case;
+    // a word with the word after it, and the last word alone.
     EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|%1").arg(anna)),
-        (QStringList{QStringLiteral("Berg|%1|Anna").arg(anna), QStringLiteral("Maria|%1|Anna").arg(anna)}));
+        (QStringList{QStringLiteral("Berg|%1|Anna").arg(anna), QStringLiteral("Maria Berg|%1|Anna").arg(anna)}));
     struct Step
     {
         const char* what;
@@ -447,18 +518,21 @@ TEST_F(NameLookupTest, TheWordsOfHardNamesAreTheSameHoweverTheyAreMade)
     db->Execute(QStringLiteral("DELETE FROM [Individual Names]"));
     db->Execute(QStringLiteral("DELETE FROM [Individuals]"));
     const char* const names[] = {"Anna-Lena van der /Berg/", "JOHN /smith/", "Émile Zoë /Lefèvre/", "Hans Hans /Hans/",
-        "Maria  Josefa /de la Cruz/", "/Solo/ Suffix", "Ørjan /Ås/ Ås", "ß /Straße/"};
+        "Maria  Josefa /de  la Cruz/", "/Solo/ Suffix", "Ørjan /Ås/ Ås", "ß /Straße/"};
     QList<int> people;
     for (const char* name : names)
         people << addPerson(QString::fromUtf8(name));
     QStringList expected;
-    // One row per word and first word, a word repeated in a name once;
-    // the search form adds its words where they differ by more than case.
-    const char* const words[][3] = {{"Berg", "0", "Anna-Lena"}, {"der", "0", "Anna-Lena"}, {"van", "0", "Anna-Lena"},
-        {"smith", "1", "JOHN"}, {"LEFEVRE", "2", "EMILE"}, {"Lefèvre", "2", "Émile"}, {"ZOE", "2", "EMILE"},
-        {"Zoë", "2", "Émile"}, {"Hans", "3", "Hans"}, {"Cruz", "4", "Maria"}, {"de", "4", "Maria"},
-        {"Josefa", "4", "Maria"}, {"la", "4", "Maria"}, {"Suffix", "5", "Solo"}, {"AS", "6", "ORJAN"},
-        {"Ås", "6", "Ørjan"}, {"STRASSE", "7", "SS"}, {"Straße", "7", "ß"}};
+    // One row per word and first word, with the word after it where one
+    // blank parts them ("de  la": two blanks, so "de" stands alone), a row
+    // repeated in a name once; the search form
+    // adds its words where they differ by more than case.
+    const char* const words[][3] = {{"Berg", "0", "Anna-Lena"}, {"der Berg", "0", "Anna-Lena"},
+        {"van der", "0", "Anna-Lena"}, {"smith", "1", "JOHN"}, {"LEFEVRE", "2", "EMILE"}, {"Lefèvre", "2", "Émile"},
+        {"ZOE LEFEVRE", "2", "EMILE"}, {"Zoë Lefèvre", "2", "Émile"}, {"Hans", "3", "Hans"}, {"Hans Hans", "3", "Hans"},
+        {"Cruz", "4", "Maria"}, {"de", "4", "Maria"}, {"Josefa de", "4", "Maria"}, {"la Cruz", "4", "Maria"},
+        {"Suffix", "5", "Solo"}, {"AS", "6", "ORJAN"}, {"Ås", "6", "Ørjan"}, {"AS AS", "6", "ORJAN"},
+        {"Ås Ås", "6", "Ørjan"}, {"STRASSE", "7", "SS"}, {"Straße", "7", "ß"}};
     for (const auto& [word, person, first] : words)
         expected << QString::fromUtf8(word) + QLatin1Char('|') + QString::number(people.at(atoi(person)))
                 + QLatin1Char('|') + QString::fromUtf8(first);
@@ -532,8 +606,8 @@ TEST_F(NameLookupTest, TheSearchFormWrittenAloneGivesItsWords)
     EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, true), QList<int>());
     db->Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = 'ANNA KARIN HOLM' WHERE [ID] = ?"), {anna});
     EXPECT_EQ(NameWordRows(*db).filter(QStringLiteral("|%1").arg(anna)),
-        (QStringList{QStringLiteral("HOLM|%1|ANNA").arg(anna), QStringLiteral("Karin|%1|Anna").arg(anna),
-            QStringLiteral("Lund|%1|Anna").arg(anna)}));
+        (QStringList{QStringLiteral("HOLM|%1|ANNA").arg(anna), QStringLiteral("KARIN HOLM|%1|ANNA").arg(anna),
+            QStringLiteral("Karin Lund|%1|Anna").arg(anna), QStringLiteral("Lund|%1|Anna").arg(anna)}));
     EXPECT_EQ(NameWordRows(*db), FreshNameWordRows(*db));
     EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, true), QList<int>{anna});
     EXPECT_EQ(TypedRows(people, QStringLiteral("Anna Holm"), true, false), QList<int>());
