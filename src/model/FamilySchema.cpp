@@ -484,13 +484,15 @@ QStringList CFamilySchema::NameWordsStatements()
 {
     const QString table = DbQuoteName(QString::fromLatin1(kNameWordsTable));
     return {
+        // The first word is compared by its letters alone: every form of it
+        // ("Straße", "STRASSE") is one key, which the look-up seeks once.
         QStringLiteral("CREATE TABLE %1 ([Word] TEXT COLLATE %2 NOT NULL, [Ind ID] INTEGER NOT NULL, "
-                       "[First] TEXT COLLATE %2 NOT NULL DEFAULT '')")
-            .arg(table, QString::fromLatin1(kTextCollation)),
-        // A word stands once per person and first word (in any letter
-        // case): the triggers add the name's and the search form's words and
-        // skip the repeats. The look-up knows the first word of what was
-        // typed, so it reads only the words of names that begin with it.
+                       "[First] TEXT COLLATE %3 NOT NULL DEFAULT '')")
+            .arg(table, QString::fromLatin1(kTextCollation), QString::fromLatin1(kTextLettersCollation)),
+        // A word stands once per person and first word (in any form): the
+        // triggers add the name's and the search form's words and skip the
+        // repeats. The look-up knows the first word of what was typed, so it
+        // reads only the words of names that begin with it.
         QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 ([First], [Word], [Ind ID])")
             .arg(DbQuoteName(QString::fromLatin1(kNameWordsIndexes[0])), table),
         // With the word, so that asking whether a person has a word reads

@@ -794,51 +794,6 @@ bool CIndividualsSet::SetItemSurety(int item, int subItem, int value)
 
 namespace {
 
-// The placeholders ?from, ?from+1, ... for count values, comma-separated.
-QString Placeholders(int from, qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << QStringLiteral("?%1").arg(from + i);
-    return marks.join(QStringLiteral(", "));
-}
-
-// The first words the name words hold with the letters of the typed first
-// word: its accented and marked forms ("Straße" for "STRASSE"), each once
-// (letter case counts for nothing in the words' order). They lie next to
-// one another in the words' index around the typed word, so each is one
-// seek, and the words are then read only for names that begin with them.
-// False when there are more than a statement should list.
-bool StoredFirstWords(DbDatabase& db, const QString& typedFirst, QStringList& firsts)
-{
-    constexpr qsizetype kMostForms = 32;
-    const QString table = QString::fromLatin1(kNameWordsTable);
-    auto next = [&](const char* condition, const char* order, const QString& from) {
-        DbStatement& seek = db.CachedStatement(
-            QStringLiteral("SELECT [First] FROM [%1] WHERE [First] %2 ?1 ORDER BY [First] %3 LIMIT 1")
-                .arg(table, QLatin1String(condition), QLatin1String(order)));
-        seek.Bind(1, from);
-        QString found;
-        const bool any = seek.Step();
-        if (any)
-            found = seek.Text(0);
-        seek.Reset();
-        return any && CompareTextLetters(found, typedFirst) == 0 ? found : QString();
-    };
-    firsts.clear();
-    for (QString form = next(">=", "", typedFirst); !form.isEmpty(); form = next(">", "", form)) {
-        firsts << form;
-        if (firsts.size() > kMostForms)
-            return false;
-    }
-    for (QString form = next("<", "DESC", typedFirst); !form.isEmpty(); form = next("<", "DESC", form)) {
-        firsts << form;
-        if (firsts.size() > kMostForms)
-            return false;
-    }
-    return true;
-}
-
 // What the name words are read by for the typed text after its first word:
 // every two words one blank parts, as the words hold them, and each word
 // that no such pair holds, alone. Every name that goes on as typed has a
@@ -861,10 +816,10 @@ QStringList NameWordTerms(const QString& rest)
 }
 
 // Which of the typed words begins the fewest name words of names that begin
-// with one of firsts (read up to a bound); the longest of those as rare.
-qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QStringList& firsts)
+// with first (read up to a bound); the longest of those as rare.
+qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QString& first)
 {
-    if (words.size() < 2 || firsts.isEmpty())
+    if (words.size() < 2)
         return 0;
     // Counting stops at a bound: a common word is shared by a large part of
     // a file, and only which word is rarest matters, not by how much. Past
@@ -872,10 +827,10 @@ qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QString
     // longest words, most often the rarest, are counted first, and each
     // other count stops one row after the fewest.
     constexpr int kCountBound = 2000;
-    DbStatement& rows = db.CachedStatement(
-        QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [First] IN (%2) AND [Word] >= ?1 AND [Word] < ?2 "
-                       "LIMIT ?3)")
-            .arg(QString::fromLatin1(kNameWordsTable), Placeholders(4, firsts.size())));
+    static const QString kCount = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [First] = ?4 "
+                                                 "AND [Word] >= ?1 AND [Word] < ?2 LIMIT ?3)")
+                                      .arg(QString::fromLatin1(kNameWordsTable));
+    DbStatement& rows = db.CachedStatement(kCount);
     QList<qsizetype> order;
     for (qsizetype i = 0; i < words.size(); ++i)
         order.append(i);
@@ -887,8 +842,7 @@ qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QString
         rows.Bind(1, words.at(i));
         rows.Bind(2, TextPrefixEnd(words.at(i)));
         rows.BindInt64(3, fewest < 0 ? kCountBound : qMin<qint64>(kCountBound, fewest + 1));
-        for (qsizetype f = 0; f < firsts.size(); ++f)
-            rows.Bind(int(4 + f), firsts.at(f));
+        rows.Bind(4, first);
         const qint64 count = rows.Step() ? rows.Int64(0) : 0;
         rows.Reset();
         // Of words as rare, the longest: it passes over fewer other names.
@@ -935,11 +889,12 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     // row, not the word's, the engine checks the name first: most of the
     // rarest word's people fall away there).
     QStringList words = stage >= 3 && t.size() > key.size() ? NameWordTerms(restOfText) : QStringList();
-    QStringList firsts;
-    const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase())
-        && StoredFirstWords(*GetDatabase(), key.chopped(1), firsts);
+    // The words hold the first word in every form it is stored in, compared
+    // by its letters: the typed form seeks them all.
+    const QString first = key.chopped(1);
+    const bool byWords = !words.isEmpty() && CFamilySchema::HasNameWords(*GetDatabase());
     if (byWords)
-        words.move(RarestNameWord(*GetDatabase(), words, firsts), 0);
+        words.move(RarestNameWord(*GetDatabase(), words, first), 0);
     // From the key, or on a resumed walk from the row after the set's, to
     // the end of the names that begin with the key. Over the name words the
     // name's own index must not be chosen: "+" keeps the engine off it.
@@ -959,14 +914,13 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
                           .arg(table)
                           .arg(4 + 2 * i)
                           .arg(5 + 2 * i);
-        // No name without one of the stored first words begins with the
-        // key: the list is empty only where nothing is found.
-        const QString firstList = firsts.isEmpty() ? QStringLiteral("NULL")
-                                                   : Placeholders(int(4 + 2 * words.size()), firsts.size());
-        sql = QStringLiteral("SELECT DISTINCT i.rowid, i.%1 FROM [%2] AS w JOIN [Individuals] AS i ON i.rowid = w.[Ind ID] "
-                             "WHERE w.[First] IN (%5) AND w.[Word] >= ?4 AND w.[Word] < ?5%3 AND %4 "
+        // A person whose name and search form both hold the words comes
+        // twice, next to itself: the walk below passes over the repeat.
+        sql = QStringLiteral("SELECT i.rowid, i.%1 FROM [%2] AS w JOIN [Individuals] AS i ON i.rowid = w.[Ind ID] "
+                             "WHERE w.[First] = ?%5 AND w.[Word] >= ?4 AND w.[Word] < ?5%3 AND %4 "
                              "ORDER BY i.%1, i.rowid")
-                  .arg(column, table, others, range(QStringLiteral("+i.") + column, QStringLiteral("i.rowid")), firstList);
+                  .arg(column, table, others, range(QStringLiteral("+i.") + column, QStringLiteral("i.rowid")))
+                  .arg(4 + 2 * words.size());
     } else {
         sql = QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %2 ORDER BY %1, rowid")
                   .arg(column, range(column, QStringLiteral("rowid")));
@@ -984,14 +938,15 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
             walk.Bind(int(4 + 2 * i), words.at(i));
             walk.Bind(int(5 + 2 * i), TextPrefixEnd(words.at(i)));
         }
-        for (qsizetype f = 0; f < firsts.size(); ++f)
-            walk.Bind(int(4 + 2 * words.size() + f), firsts.at(f));
+        walk.Bind(int(4 + 2 * words.size()), first);
     }
     qint64 stopRow = 0;
     qint64 lastRow = 0;
     bool found = false;
     while (walk.Step()) {
         const int id = int(walk.Int64(0));
+        if (id == lastRow)
+            continue;
         lastRow = id;
         QString form = searchStage ? walk.Text(1) : walk.Text(1).toUpper();
         if (stage >= 3)

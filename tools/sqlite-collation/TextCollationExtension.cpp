@@ -1,4 +1,4 @@
-// The family database's text collation, TMRTEXT, as a loadable SQLite
+// The family database's text collations, TMRTEXT and TMRLETTERS, as a loadable SQLite
 // extension: other SQLite tools that load it can check, count, order, dump,
 // reload and VACUUM a family database exactly as the program does (without
 // it they cannot touch the text indexes).
@@ -19,6 +19,10 @@ int RegisterThroughHost(sqlite3* db)
     int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateTextUtf8, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, CollateTextUtf16, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kTextLettersCollation, SQLITE_UTF8, nullptr, CollateTextLettersUtf8, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kTextLettersCollation, SQLITE_UTF16, nullptr, CollateTextLettersUtf16, nullptr);
     return rc;
 }
 

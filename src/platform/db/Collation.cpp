@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -380,7 +381,60 @@ bool compareAscii(const Unit* a, std::size_t aLength, const Unit* b, std::size_t
     return true;
 }
 
+// compareAscii for level 1 alone. Past the common part the longer text is
+// greater only when its rest holds a letter: every ASCII unit but NUL is
+// one, and any other rest is left to the full comparison (false).
+template <typename Unit>
+bool compareAsciiLetters(const Unit* a, std::size_t aLength, const Unit* b, std::size_t bLength, int* result)
+{
+    const std::size_t common = std::min(aLength, bLength);
+    auto fold = [](std::uint32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
+    for (std::size_t i = 0; i < common; ++i) {
+        const std::uint32_t ca = a[i];
+        const std::uint32_t cb = b[i];
+        if (ca == 0 || ca >= 0x80 || cb == 0 || cb >= 0x80)
+            return false;
+        const std::uint32_t fa = fold(ca);
+        const std::uint32_t fb = fold(cb);
+        if (fa != fb) {
+            *result = fa < fb ? -1 : 1;
+            return true;
+        }
+    }
+    const Unit* rest = aLength > bLength ? a : b;
+    for (std::size_t i = common; i < std::max(aLength, bLength); ++i) {
+        if (rest[i] == 0 || std::uint32_t(rest[i]) >= 0x80)
+            return false;
+    }
+    *result = aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+    return true;
+}
+
 } // namespace
+
+int CollateTextLettersUtf8(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    if (aLength == bLength && std::memcmp(a, b, std::size_t(aLength)) == 0)
+        return 0;
+    const auto* pa = static_cast<const unsigned char*>(a);
+    const auto* pb = static_cast<const unsigned char*>(b);
+    int result = 0;
+    if (compareAsciiLetters(pa, std::size_t(aLength), pb, std::size_t(bLength), &result))
+        return result;
+    return comparePrimary(Utf8Decoder{pa, pa + aLength}, Utf8Decoder{pb, pb + bLength}, foldTable());
+}
+
+int CollateTextLettersUtf16(void*, int aLength, const void* a, int bLength, const void* b)
+{
+    if (aLength == bLength && std::memcmp(a, b, std::size_t(aLength)) == 0)
+        return 0;
+    const auto* pa = static_cast<const char16_t*>(a);
+    const auto* pb = static_cast<const char16_t*>(b);
+    int result = 0;
+    if (compareAsciiLetters(pa, std::size_t(aLength / 2), pb, std::size_t(bLength / 2), &result))
+        return result;
+    return comparePrimary(Utf16Decoder{pa, pa + aLength / 2}, Utf16Decoder{pb, pb + bLength / 2}, foldTable());
+}
 
 int CollateTextUtf8(void*, int aLength, const void* a, int bLength, const void* b)
 {
@@ -410,9 +464,13 @@ int RegisterTextCollation(sqlite3* db)
 {
     foldTable(); // build the table before the first statement needs it
     int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateTextUtf8, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    return sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, CollateTextUtf16, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, CollateTextUtf16, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kTextLettersCollation, SQLITE_UTF8, nullptr, CollateTextLettersUtf8, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_collation_v2(db, kTextLettersCollation, SQLITE_UTF16, nullptr, CollateTextLettersUtf16, nullptr);
+    return rc;
 }
 
 int CompareText(QStringView a, QStringView b)

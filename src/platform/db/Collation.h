@@ -33,16 +33,23 @@
 #include <sqlite3.h>
 
 constexpr const char* kTextCollation = "TMRTEXT";
+// Level 1 alone: texts with the same letters are equal, whatever their case,
+// accents and expansion marks ("Straße" = "STRASSE"). An index on such a
+// column finds every form of a word by one seek; its order is TMRTEXT's
+// with the forms of one word as ties. Indexed with the same version.
+constexpr const char* kTextLettersCollation = "TMRLETTERS";
 constexpr int kTextCollationVersion = 2;
 
-// Registers TMRTEXT (levels 1 and 2) on db for UTF-8 and UTF-16 text;
-// returns the SQLite result code.
+// Registers TMRTEXT (levels 1 and 2) and TMRLETTERS (level 1) on db for
+// UTF-8 and UTF-16 text; returns the SQLite result code.
 int RegisterTextCollation(sqlite3* db);
 
 // The comparison functions RegisterTextCollation installs (for the loadable
 // extension that gives other SQLite tools the same order).
 int CollateTextUtf8(void*, int aLength, const void* a, int bLength, const void* b);
 int CollateTextUtf16(void*, int aLength, const void* a, int bLength, const void* b);
+int CollateTextLettersUtf8(void*, int aLength, const void* a, int bLength, const void* b);
+int CollateTextLettersUtf16(void*, int aLength, const void* a, int bLength, const void* b);
 
 // The TMRTEXT order for in-memory sorting: <0, 0, >0.
 int CompareText(QStringView a, QStringView b);

@@ -484,6 +484,7 @@ bool DbDatabase::EnsureTextIndexOrder()
         && (!m_changedElsewhere || TextIndexesInOrder()))
         return false;
     ExecRaw("REINDEX TMRTEXT");
+    ExecRaw("REINDEX TMRLETTERS");
     ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
     return true;
 }
@@ -491,10 +492,10 @@ bool DbDatabase::EnsureTextIndexOrder()
 bool DbDatabase::TextIndexesInOrder()
 {
     RequireOpen();
-    // Indexes whose first column is compared with TMRTEXT.
+    // Indexes whose first column is compared with TMRTEXT or TMRLETTERS.
     const QList<QVariantList> indexes = Query(QStringLiteral(
-        "SELECT m.tbl_name, m.name, x.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
-        "WHERE m.type = 'index' AND x.seqno = 0 AND x.coll = 'TMRTEXT' AND x.name IS NOT NULL"));
+        "SELECT m.tbl_name, m.name, x.name, x.coll FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
+        "WHERE m.type = 'index' AND x.seqno = 0 AND x.coll IN ('TMRTEXT', 'TMRLETTERS') AND x.name IS NOT NULL"));
     // Each index is read whole, in its own order, and every two neighbours
     // are compared. Samples are not enough: a byte or case-folding order
     // agrees with TMRTEXT on most neighbours (two capitalised ASCII names)
@@ -503,6 +504,8 @@ bool DbDatabase::TextIndexesInOrder()
     // lookups. Only the index is read (its entries hold the column), with
     // the bytes compared as SQLite gives them.
     for (const QVariantList& index : indexes) {
+        const auto compare = index[3].toString() == QLatin1String(kTextLettersCollation) ? CollateTextLettersUtf8
+                                                                                          : CollateTextUtf8;
         const QByteArray sql = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL ORDER BY %3")
                                    .arg(DbQuoteName(index[0].toString()), DbQuoteName(index[1].toString()),
                                        DbQuoteName(index[2].toString()))
@@ -518,7 +521,7 @@ bool DbDatabase::TextIndexesInOrder()
         while (inOrder && sqlite3_step(stmt) == SQLITE_ROW) {
             const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const int length = sqlite3_column_bytes(stmt, 0);
-            if (!first && CompareTextUtf8(previous.constData(), int(previous.size()), value, length) > 0)
+            if (!first && compare(nullptr, int(previous.size()), previous.constData(), length, value) > 0)
                 inOrder = false;
             // Kept in one buffer: no allocation per entry once it is large enough.
             previous.resize(length);

@@ -106,6 +106,62 @@ TEST(CollationTest, TheLettersLevelLeavesOutCaseAccentsAndMarks)
     EXPECT_GT(CompareTextIgnoringCase(u"Ána", u"ANA"), 0);
 }
 
+// The letters collation gives the letters level in both encodings, and in
+// an index every form of a word is one key.
+TEST(CollationTest, TheLettersCollationComparesTheLettersLevel)
+{
+    const char16_t* const texts[] = {u"Straße", u"STRASSE", u"strasse", u"Strasze", u"Müller", u"MULLER", u"Mueller",
+        u"ſtefan", u"STEFAN", u"Dılan", u"DILAN", u"σοφος", u"ΣΟΦΟΣ", u"Ána", u"ana", u"Ana", u"Anab", u"Anna",
+        u"Hans", u"Hans ", u"", u"a", u"e\u0301", u"e", u"E", u"ab", u"a\u0301b", u"a\u0301", u"A\u0000"};
+    for (const char16_t* ta : texts) {
+        for (const char16_t* tb : texts) {
+            const QString a = QString::fromUtf16(ta);
+            const QString b = QString::fromUtf16(tb);
+            const QByteArray a8 = a.toUtf8();
+            const QByteArray b8 = b.toUtf8();
+            const std::string what = a.toStdString() + " vs " + b.toStdString();
+            const int letters = sign(CompareTextLetters(a, b));
+            EXPECT_EQ(sign(CollateTextLettersUtf8(nullptr, int(a8.size()), a8.constData(), int(b8.size()), b8.constData())),
+                letters)
+                << what;
+            EXPECT_EQ(sign(CollateTextLettersUtf16(nullptr, int(a.size() * 2), a.utf16(), int(b.size() * 2), b.utf16())),
+                letters)
+                << what;
+            // Its order is the full order's, with the forms of a word as ties.
+            if (letters != 0) {
+                EXPECT_EQ(sign(CompareText(a, b)), letters) << what;
+            }
+        }
+    }
+    EXPECT_EQ(CompareTextLetters(u"e\u0301", u"E"), 0);
+    EXPECT_LT(CompareTextLetters(u"a", u"ab"), 0);
+
+    QTemporaryDir dir;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.filePath(QStringLiteral("l.db")).toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(RegisterTextCollation(db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "CREATE TABLE [Words] ([First] TEXT COLLATE TMRLETTERS, [Word] TEXT COLLATE TMRTEXT);"
+                  "CREATE INDEX [Words.First] ON [Words] ([First], [Word]);"
+                  "INSERT INTO [Words] VALUES ('Straße', 'b'), ('STRASSE', 'a'), ('Strasze', 'a'), ('strasse', 'c'), "
+                  "('Stras', 'a'), ('STRASSEN', 'a');",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    QStringList got;
+    sqlite3_stmt* sel = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                  "SELECT [First] || ' ' || [Word] FROM [Words] INDEXED BY [Words.First] WHERE [First] = ?1 "
+                  "AND [Word] >= 'a' ORDER BY [First], [Word]",
+                  -1, &sel, nullptr),
+        SQLITE_OK);
+    sqlite3_bind_text(sel, 1, "STRASSE", -1, SQLITE_STATIC);
+    while (sqlite3_step(sel) == SQLITE_ROW)
+        got << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)));
+    sqlite3_finalize(sel);
+    sqlite3_close(db);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("STRASSE a"), QStringLiteral("Straße b"), QStringLiteral("strasse c")}));
+}
+
 TEST(CollationTest, IndexOrderOfNamesInSqlite)
 {
     QTemporaryDir dir;

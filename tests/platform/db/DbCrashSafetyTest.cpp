@@ -305,6 +305,46 @@ TEST_F(DbCrashSafetyTest, TextIndexesRebuiltWithAnotherOrderAreReindexed)
     EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// The same for an index on a column compared by its letters alone: the
+// check reads it in that order, and the reindex rebuilds it too.
+TEST_F(DbCrashSafetyTest, LetterIndexesRebuiltWithAnotherOrderAreReindexed)
+{
+    CreateFamily(path());
+    const QStringList names = {QStringLiteral("abel"), QStringLiteral("Zeller"), QStringLiteral("Émile"),
+        QStringLiteral("baker"), QStringLiteral("EMILE"), QStringLiteral("Müller"), QStringLiteral("mann")};
+    {
+        DbDatabase db;
+        db.Open(path());
+        db.Execute(QStringLiteral("CREATE TABLE [Words] ([First] TEXT COLLATE TMRLETTERS, [Ind ID] INTEGER)"));
+        db.Execute(QStringLiteral("CREATE INDEX [Words.First] ON [Words] ([First], [Ind ID])"));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            db.Execute(QStringLiteral("INSERT INTO [Words] VALUES (?, ?)"), {names.at(i), int(i)});
+        EXPECT_TRUE(db.TextIndexesInOrder());
+    }
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    sqlite3_create_collation(tool, "TMRLETTERS", SQLITE_UTF8, nullptr,
+        [](void*, int al, const void* a, int bl, const void* b) {
+            const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+            return c != 0 ? c : al - bl;
+        });
+    ASSERT_EQ(sqlite3_exec(tool, "REINDEX TMRLETTERS", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+
+    DbDatabase db;
+    db.Open(path(), kDbOpenDeferWrites);
+    EXPECT_FALSE(db.TextIndexesInOrder());
+    EXPECT_TRUE(db.CompleteOpen());
+    EXPECT_TRUE(db.TextIndexesInOrder());
+    QList<int> emile;
+    for (const QVariantList& row : db.Query(
+             QStringLiteral("SELECT [Ind ID] FROM [Words] INDEXED BY [Words.First] WHERE [First] = 'emile' ORDER BY [First], [Ind ID]")))
+        emile << row[0].toInt();
+    EXPECT_EQ(emile, (QList<int>{2, 4}));
+    EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 // Another tool rebuilds the text indexes under TMRTEXT's name with an order of
 // its own.
 void RebuildTextIndexesWith(const QString& path, int (*compare)(void*, int, const void*, int, const void*))
