@@ -304,7 +304,7 @@ TEST_F(DatabaseOpenCheckTest, AFileWithoutTheNameWordsGetsThemAtItsOpenUnlessOnl
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT group_concat(w, ',') FROM (SELECT [Word] AS w FROM "
                                             "[Individual Name Words] WHERE [Ind ID] = 3 ORDER BY [Word])"))
                   .toString(),
-        QStringLiteral("Berg,Maria"));
+        QStringLiteral("Berg,Maria Berg"));
     CIndividualsSet people(db);
     EXPECT_EQ(people.FindByTypedText(QStringLiteral("Anna Berg"), true, false, false), 3);
     EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

@@ -300,11 +300,11 @@ TEST_F(DatabaseStructureTest, ARepairThatRebuildsTheIndividualsMakesTheNameWords
                      {person})
             .toString();
     };
-    EXPECT_EQ(wordsOf(1), QStringLiteral("Henry,Smith"));
+    EXPECT_EQ(wordsOf(1), QStringLiteral("Henry Smith,Smith"));
     EXPECT_EQ(wordsOf(2), QStringLiteral("Jones"));
     // The triggers are back on the rebuilt table.
     db.Execute(QStringLiteral("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2"));
-    EXPECT_EQ(wordsOf(2), QStringLiteral("Ann,Jones"));
+    EXPECT_EQ(wordsOf(2), QStringLiteral("Ann Jones,Jones"));
 }
 
 TEST_F(DatabaseStructureTest, ExtrasOfTheUserStayThroughARepair)

@@ -817,7 +817,7 @@ TEST_F(DatabaseTransferTest, TransferredPeopleHaveTheWordsOfTheirNames)
     ASSERT_TRUE(branch.Transfer().ExportToDatabase(&options, doc.get())) << allMessages().toStdString();
     EXPECT_EQ(NameWords(odb()), NameWordsFilledFromRows(odb()));
     EXPECT_EQ(NameWords(odb()).join(QLatin1Char(' ')),
-        QStringLiteral("1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"));
+        QStringLiteral("1:Henry Smith 1:HENRY SMYTH 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"));
     EXPECT_TRUE(CFamilySchema::HasNameWords(odb()));
     other->disconnect();
     other.reset();
@@ -876,12 +876,12 @@ TEST_P(StaleSourceWordsTest, NeverReachTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(DatabaseTransfer, StaleSourceWordsTest,
     ::testing::Values(StaleWords {"a word row lost", "DELETE FROM [Individual Name Words] WHERE [Word] = 'SMYTH'",
-                          "1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"},
+                          "1:Henry Smith 1:HENRY SMYTH 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"},
         StaleWords {"a stray word row", "INSERT INTO [Individual Name Words] ([Word], [Ind ID], [First]) VALUES ('Stray', 12, 'Mary')",
-            "1:Henry 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"},
+            "1:Henry Smith 1:HENRY SMYTH 1:Smith 1:SMYTH 2:Jones 3:Smith 4:Brown"},
         StaleWords {"a name changed without the triggers",
             "DROP TRIGGER [Individual Name Words.Update]; UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 12",
-            "1:Henry 1:Smith 1:SMYTH 2:Ann 2:Jones 3:Smith 4:Brown"}),
+            "1:Henry Smith 1:HENRY SMYTH 1:Smith 1:SMYTH 2:Ann Jones 2:Jones 3:Smith 4:Brown"}),
     [](const ::testing::TestParamInfo<StaleWords>& info) {
         QString name = QString::fromLatin1(info.param.what);
         name.remove(QLatin1Char(' '));

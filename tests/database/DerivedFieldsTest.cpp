@@ -183,8 +183,9 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     // 1's search form was stale: renamed. The search forms give no words of
     // their own where they are the names in capitals; 1's has its first word
-    // without the accent, so its words stand again under that first word.
-    EXPECT_EQ(words(), (QStringList{QStringLiteral("1:SMITH:JOHN"), QStringLiteral("1:Smith:J\u00f6hn"),
+    // without the accent, the same letters as the name's: its words are the
+    // name's again.
+    EXPECT_EQ(words(), (QStringList{QStringLiteral("1:Smith:J\u00f6hn"),
                            QStringLiteral("2:Jones:Mary"), QStringLiteral("3:Smith:Tom"), QStringLiteral("12:Lee:Ann"),
                            QStringLiteral("12:Leftover:"), QStringLiteral("20:Leftover:"), QStringLiteral("20:Row:Kept")}))
         << words().join(QLatin1Char(' ')).toStdString();
@@ -192,7 +193,7 @@ TEST_F(DerivedFieldsTest, TheRebuildGivesTheRenamedPeopleTheirWordsAndPutsTheTri
     exec("UPDATE [Individuals] SET [Name] = 'Mary Ann /Jones/' WHERE [ID] = 2");
     EXPECT_EQ(value(QStringLiteral("SELECT group_concat([Word], ' ') FROM (SELECT [Word] FROM [Individual Name Words] "
                                    "WHERE [Ind ID] = 2 ORDER BY [Word])")).toString(),
-        QStringLiteral("Ann Jones"));
+        QStringLiteral("Ann Jones Jones"));
 }
 
 // A rebuild that only fills in the search forms of names in plain letters

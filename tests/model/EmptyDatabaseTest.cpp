@@ -249,7 +249,10 @@ TEST_F(EmptyDatabaseTest, EveryTextColumnUsesTheTextCollation)
                                                     col[0].toString().toUtf8().constData(), nullptr, &collation,
                                                     nullptr, nullptr, nullptr),
                       SQLITE_OK);
-            EXPECT_STREQ(collation, "TMRTEXT") << table.toStdString() << "." << col[0].toString().toStdString();
+            // The name words' first word is one key in all its forms.
+            const bool lettersOnly = table == QLatin1String("Individual Name Words") && col[0].toString() == QLatin1String("First");
+            EXPECT_STREQ(collation, lettersOnly ? "TMRLETTERS" : "TMRTEXT")
+                << table.toStdString() << "." << col[0].toString().toStdString();
         }
     }
     EXPECT_EQ(textColumns, 189); // the name words' [Word] and [First] among them

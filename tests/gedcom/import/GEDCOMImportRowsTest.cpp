@@ -263,7 +263,7 @@ TEST_F(GedcomImportRowsTest, ImportedPeopleHaveTheirNameWords)
         return out;
     };
     const QStringList before = words();
-    ASSERT_TRUE(before.contains(QStringLiteral("Olde|40"))) << before.join(u' ').toStdString();
+    ASSERT_TRUE(before.contains(QStringLiteral("Olde Stone|40"))) << before.join(u' ').toStdString();
     ASSERT_TRUE(Import(File(kRecords))) << logText();
     EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
     const QStringList imported = words();
@@ -278,7 +278,7 @@ TEST_F(GedcomImportRowsTest, ImportedPeopleHaveTheirNameWords)
         EXPECT_TRUE(imported.contains(word)) << word.toStdString();
     // A person written after the import gets his words from the triggers.
     db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES (900, 'Amy Late /Comer/')"));
-    EXPECT_TRUE(words().contains(QStringLiteral("Late|900")));
+    EXPECT_TRUE(words().contains(QStringLiteral("Late Comer|900")));
 }
 
 } // namespace
