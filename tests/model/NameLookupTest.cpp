@@ -261,7 +261,9 @@ TEST_F(NameLookupTest, TheTypedLookupOfPeopleReadsTheNameWordsAsTheWalkReadsTheN
              "J\xc3\xb6hn /Smith/", "John /Sm\xc3\xafth/", "John Smith\xe4\xb8\xad /Lee/", "John Smith\xf0\x9f\x98\x80 /Lee/",
              "John /Smith\xef\xbf\xbf/", "Johnny /Smith/", "John /Jones/", "Mary John /Smith/", "John Ann /Smith/",
              "John Paul /O'Brien/", "John  /Smith/", "John /Stra\xc3\x9f""e/", "JOHN /SMITH/", "John Paul  /Jones/",
-             "John Mary Ann /Smith/", "John Ann Mary /Smithers/"})
+             "John Mary Ann /Smith/", "John Ann Mary /Smithers/",
+             // Three of its words begin with "Smith": the person is read once.
+             "John Smith Smithson /Smith/"})
         person.insert(QString::fromUtf8(name), addPerson(QString::fromUtf8(name)));
     ASSERT_TRUE(CFamilySchema::HasNameWords(*db));
     struct Case
