@@ -463,14 +463,12 @@ int CollateTextUtf16(void*, int aLength, const void* a, int bLength, const void*
 int RegisterTextCollation(sqlite3* db)
 {
     foldTable(); // build the table before the first statement needs it
-    int rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateTextUtf8, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF16, nullptr, CollateTextUtf16, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kTextLettersCollation, SQLITE_UTF8, nullptr, CollateTextLettersUtf8, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, kTextLettersCollation, SQLITE_UTF16, nullptr, CollateTextLettersUtf16, nullptr);
-    return rc;
+    for (const TextCollationEntry& entry : kTextCollations) {
+        const int rc = sqlite3_create_collation_v2(db, entry.name, entry.encoding, nullptr, entry.compare, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
 }
 
 int CompareText(QStringView a, QStringView b)

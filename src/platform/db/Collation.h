@@ -51,6 +51,21 @@ int CollateTextUtf16(void*, int aLength, const void* a, int bLength, const void*
 int CollateTextLettersUtf8(void*, int aLength, const void* a, int bLength, const void* b);
 int CollateTextLettersUtf16(void*, int aLength, const void* a, int bLength, const void* b);
 
+// Every collation RegisterTextCollation installs, for each encoding; the
+// loadable extension installs the same list through its host.
+struct TextCollationEntry
+{
+    const char* name;
+    int encoding;
+    int (*compare)(void*, int, const void*, int, const void*);
+};
+inline constexpr TextCollationEntry kTextCollations[] = {
+    {kTextCollation, SQLITE_UTF8, CollateTextUtf8},
+    {kTextCollation, SQLITE_UTF16, CollateTextUtf16},
+    {kTextLettersCollation, SQLITE_UTF8, CollateTextLettersUtf8},
+    {kTextLettersCollation, SQLITE_UTF16, CollateTextLettersUtf16},
+};
+
 // The TMRTEXT order for in-memory sorting: <0, 0, >0.
 int CompareText(QStringView a, QStringView b);
 

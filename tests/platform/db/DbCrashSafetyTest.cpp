@@ -305,6 +305,24 @@ TEST_F(DbCrashSafetyTest, TextIndexesRebuiltWithAnotherOrderAreReindexed)
     EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }
 
+// Another tool rebuilds the text indexes under the name of one of the
+// program's collations with an order of its own.
+void RebuildTextIndexesWith(const QString& path, int (*compare)(void*, int, const void*, int, const void*),
+    const char* collation = kTextCollation)
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation(tool, collation, SQLITE_UTF8, nullptr, compare);
+    ASSERT_EQ(sqlite3_exec(tool, QByteArray("REINDEX ").append(collation).constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+}
+
+int ByteOrder(void*, int al, const void* a, int bl, const void* b)
+{
+    const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+    return c != 0 ? c : al - bl;
+}
+
 // The same for an index on a column compared by its letters alone: the
 // check reads it in that order, and the reindex rebuilds it too.
 TEST_F(DbCrashSafetyTest, LetterIndexesRebuiltWithAnotherOrderAreReindexed)
@@ -321,16 +339,7 @@ TEST_F(DbCrashSafetyTest, LetterIndexesRebuiltWithAnotherOrderAreReindexed)
             db.Execute(QStringLiteral("INSERT INTO [Words] VALUES (?, ?)"), {names.at(i), int(i)});
         EXPECT_TRUE(db.TextIndexesInOrder());
     }
-    sqlite3* tool = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    RegisterTextCollation(tool);
-    sqlite3_create_collation(tool, "TMRLETTERS", SQLITE_UTF8, nullptr,
-        [](void*, int al, const void* a, int bl, const void* b) {
-            const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
-            return c != 0 ? c : al - bl;
-        });
-    ASSERT_EQ(sqlite3_exec(tool, "REINDEX TMRLETTERS", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(tool);
+    RebuildTextIndexesWith(path(), &ByteOrder, kTextLettersCollation);
 
     DbDatabase db;
     db.Open(path(), kDbOpenDeferWrites);
@@ -343,23 +352,6 @@ TEST_F(DbCrashSafetyTest, LetterIndexesRebuiltWithAnotherOrderAreReindexed)
         emile << row[0].toInt();
     EXPECT_EQ(emile, (QList<int>{2, 4}));
     EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-}
-
-// Another tool rebuilds the text indexes under TMRTEXT's name with an order of
-// its own.
-void RebuildTextIndexesWith(const QString& path, int (*compare)(void*, int, const void*, int, const void*))
-{
-    sqlite3* tool = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_create_collation(tool, "TMRTEXT", SQLITE_UTF8, nullptr, compare);
-    ASSERT_EQ(sqlite3_exec(tool, "REINDEX TMRTEXT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(tool);
-}
-
-int ByteOrder(void*, int al, const void* a, int bl, const void* b)
-{
-    const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
-    return c != 0 ? c : al - bl;
 }
 
 // ASCII letters without case, every other byte by its value (SQLite's NOCASE).
