@@ -185,9 +185,11 @@ private:
     void CopyContactLinks(bool eventLinks);
     int ProgressRange();
     // Set-based copying (TransferBulk.cpp): the source rows of a table read
-    // by the target as a temporary table ("ID" as order: in [ID] order), the
-    // maps as temporary tables (BulkMap), made, filled and read back.
-    std::unique_ptr<DbForeignRows> SourceRows(const CTransferTable& table, const QString& order = QString());
+    // by the target as a temporary table (with order, in the order of those
+    // columns, which a statement ordering them by the same columns does not
+    // sort again; unordered when the table lacks one), the maps as
+    // temporary tables (BulkMap), made, filled and read back.
+    std::unique_ptr<DbForeignRows> SourceRows(const CTransferTable& table, const QStringList& order = {});
     void MakeMapTable(const QString& name, bool withMode = false);
     void PutMap(const QString& name, const IdMap& map);
     // temp.[xfer people]: m_IndividualMap with the privacy mode of each.

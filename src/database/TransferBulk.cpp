@@ -42,15 +42,22 @@ QString InsertSelectSql(const QString& table, const QStringList& columns, const 
         .arg(Bracket(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), tail);
 }
 
-std::unique_ptr<DbForeignRows> CDatabaseTransfer::SourceRows(const CTransferTable& table, const QString& order)
+std::unique_ptr<DbForeignRows> CDatabaseTransfer::SourceRows(const CTransferTable& table, const QStringList& order)
 {
     QStringList list;
     for (const QString& column : table.Columns())
         list.append(Bracket(column));
-    const int ordered = order == QLatin1String("ID") ? int(table.Columns().indexOf(QStringLiteral("ID"))) : -1;
+    QList<int> ordered;
+    QStringList keys;
+    for (const QString& column : order) {
+        ordered.append(int(table.Columns().indexOf(column)));
+        keys.append(Bracket(column));
+    }
+    if (ordered.contains(-1))
+        ordered.clear();
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
                             .arg(list.join(QLatin1Char(',')), Bracket(table.Name()),
-                                ordered >= 0 ? QStringLiteral(" ORDER BY [ID]") : QString());
+                                ordered.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')));
     return std::make_unique<DbForeignRows>(*m_Target.GetDatabase(), *m_pSource->GetDatabase(),
         QStringLiteral("xfer source ") + table.Name(), sql, ordered);
 }

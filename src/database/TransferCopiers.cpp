@@ -167,7 +167,7 @@ void CDatabaseTransfer::ExportIndividuals()
     if (inFull == 0)
         return;
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     RunBulk(InsertSelectSql(table.Name(), table.Columns(),
                 {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
                 QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] WHERE m.[mode] = %3 ORDER BY s.[ID]")
@@ -189,7 +189,7 @@ void CDatabaseTransfer::ImportIndividuals()
     if (!keepIds) {
         // Every person takes the next id after the target's last, in the
         // order of the source's ids: the map is made by the engine.
-        const auto source = SourceRows(table, QStringLiteral("ID"));
+        const auto source = SourceRows(table, {kID});
         MakeMapTable(kPeople, true);
         const int mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
                                                   "(ORDER BY s.[ID]), 1 FROM %3 s")
@@ -237,7 +237,7 @@ void CDatabaseTransfer::ImportIndividuals()
     if (visited == 0)
         return;
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
                                     {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
                                     QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
@@ -308,7 +308,7 @@ void CDatabaseTransfer::CopyFamilies(const IdMap* chosen)
         }
     }
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     const QString families = BulkMap(QStringLiteral("families"));
     const QString scope = chosen ? QStringLiteral("CROSS JOIN %1 c ON c.[old] = s.[ID]").arg(BulkMap(QStringLiteral("chosen families"))) : QString();
     RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4")
@@ -361,7 +361,9 @@ void CDatabaseTransfer::CopyChildLinks()
     CTransferTable table = Table(QStringLiteral("Child to Family Links"));
     const QStringList& columns = table.Columns();
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    // Read in the order the links are numbered in, so that neither statement
+    // sorts them.
+    const auto source = SourceRows(table, IsExport() ? QStringList{QStringLiteral("Child Ref"), kID} : QStringList{kID});
     QString where = QStringLiteral("WHERE s.[Child Ref] > 0 AND s.[Family Ref] > 0 AND p.[new] > 0 AND f.[new] > 0");
     if (IsExport()) {
         const QString flags = QStringLiteral("coalesce(%1, 0)").arg(SourceColumnSql(columns, QStringLiteral("Flags")));
@@ -385,8 +387,8 @@ void CDatabaseTransfer::CopyChildLinks()
                                         {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
                                         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
                                         {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("child links"), QStringLiteral("s.[Alternate ID]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY m.[new]")
-                                        .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")))),
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4")
+                                        .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")), order)),
         SourceRowCount(table.Name()));
     if (written > 0) {
         Count(table.Name(), written);
@@ -414,7 +416,7 @@ void CDatabaseTransfer::CopySpouseLinks()
     StartCopier(693);
     CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, IsExport() ? QStringList{QStringLiteral("Spouse Ref"), kID} : QStringList{kID});
     // Numbered by the engine in the order written: nothing names them.
     const int written = RunBulk(InsertSelectSql(table.Name(), WithoutId(table.Columns()),
                                     {{QStringLiteral("Spouse Ref"), QStringLiteral("p.[new]")}, {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
@@ -570,7 +572,7 @@ void CDatabaseTransfer::CopyEventRows()
             where += QStringLiteral(" AND (coalesce(%1, 0) & %2) = 0").arg(SourceColumnSql(columns, QStringLiteral("Flags"))).arg(kEventPassedOver);
         where += QStringLiteral(" AND NOT (%1)").arg(privateOne.join(QStringLiteral(" OR ")));
     }
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     const QString events = BulkMap(QStringLiteral("events"));
     const int last = LastId(table.Name());
     RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
@@ -670,7 +672,9 @@ void CDatabaseTransfer::CopyNames()
     const QString joins = QStringLiteral("CROSS JOIN %1 p ON p.[old] = s.[Ind ID] LEFT JOIN %2 c ON c.[old] = %3 ")
                               .arg(BulkMap(kPeople), BulkMap(QStringLiteral("classes")), SourceColumnSql(columns, QStringLiteral("Type")));
     const QString order = QStringLiteral("s.[Ind ID], %1, s.[ID]").arg(SourceColumnSql(columns, QStringLiteral("Sequence")));
-    const auto source = SourceRows(table);
+    // Read in the order the names are numbered in (the source's index of a
+    // person's names gives it), so that neither statement sorts them.
+    const auto source = SourceRows(table, {QStringLiteral("Ind ID"), QStringLiteral("Sequence"), kID});
     const QString names = BulkMap(QStringLiteral("names"));
     RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
                 .arg(names)
@@ -696,7 +700,7 @@ void CDatabaseTransfer::CopyNames()
                                                                      .arg(BulkMap(QStringLiteral("identifier types")))},
                                         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
                                         {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY m.[new]").arg(source->Table(), names, joins)),
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
         SourceRowCount(table.Name()));
     if (m_bCancelled)
         return;
