@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CExportOptionsDoc;
 class CImportOptionsDoc;
@@ -203,7 +204,14 @@ private:
     // Runs one statement that writes many rows, with messages pumped and a
     // cancel honoured while it runs; rowsVisited steps the progress. The rows
     // written (0 after a cancel).
-    int RunBulk(const QString& sql, int rowsVisited);
+    int RunBulk(const QString& sql, int rowsVisited, const QVariantList& params = {});
+    // Numbering every source row of table after last in [ID] order gives
+    // each row its id plus one offset when the source's ids follow each
+    // other without a gap (as in a file a transfer wrote): then map
+    // (with a [mode] of 1 when withMode) is made from the range, without
+    // reading the rows, map is filled too, and the offset is given. None
+    // otherwise, or for an empty table.
+    std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map);
     void DropBulkTables();
     // The source rows of table in [ID] order that a copier left out or took,
     // for the progress steps.

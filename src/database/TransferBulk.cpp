@@ -144,7 +144,7 @@ int OnBulkProgress(void* cancelled)
 
 } // namespace
 
-int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
+int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited, const QVariantList& params)
 {
     // A step of the progress bar and a look at the messages before each
     // statement, as for each row copied one by one.
@@ -154,7 +154,7 @@ int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
     sqlite3_progress_handler(db.Handle(), 200000, OnBulkProgress, &m_bCancelled);
     int written = 0;
     try {
-        written = db.Execute(sql);
+        written = db.Execute(sql, params);
     } catch (const DbException&) {
         sqlite3_progress_handler(db.Handle(), 0, nullptr, nullptr);
         if (m_bCancelled)
@@ -165,6 +165,35 @@ int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
     if (m_bShowProgress && rowsVisited > 1)
         AppServices::progress().StepIt(rowsVisited - 1);
     return written;
+}
+
+std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const QString& mapName, int last, bool withMode,
+    IdMap& map)
+{
+    DbDatabase& source = *m_pSource->GetDatabase();
+    if (!source.HasTable(table))
+        return std::nullopt;
+    const QList<QVariantList> range
+        = source.Query(QStringLiteral("SELECT count(*), min([ID]), max([ID]) FROM %1").arg(Bracket(table)));
+    const qint64 count = range.value(0).value(0).toLongLong();
+    const qint64 first = range.value(0).value(1).toLongLong();
+    const qint64 end = range.value(0).value(2).toLongLong();
+    if (count == 0 || end - first + 1 != count)
+        return std::nullopt;
+    const qint64 offset = qint64(last) + 1 - first;
+    MakeMapTable(mapName, withMode);
+    RunBulk(QStringLiteral("WITH RECURSIVE r(x) AS (SELECT ?1 UNION ALL SELECT x + 1 FROM r WHERE x < ?2) "
+                           "INSERT INTO %1 ([old], [new]%2) SELECT x, x + ?3%3 FROM r")
+                .arg(BulkMap(mapName), withMode ? QStringLiteral(", [mode]") : QString(),
+                    withMode ? QStringLiteral(", 1") : QString()),
+        0, {first, end, offset});
+    if (m_bCancelled)
+        return std::nullopt;
+    map.clear();
+    map.reserve(count);
+    for (qint64 id = first; id <= end; ++id)
+        map.insert(qint32(id), qint32(id + offset));
+    return offset;
 }
 
 void CDatabaseTransfer::DropBulkTables()

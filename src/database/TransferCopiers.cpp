@@ -190,24 +190,36 @@ void CDatabaseTransfer::ImportIndividuals()
         // Every person takes the next id after the target's last, in the
         // order of the source's ids: the map is made by the engine.
         const auto source = SourceRows(table, {kID});
-        MakeMapTable(kPeople, true);
-        const int mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
-                                                  "(ORDER BY s.[ID]), 1 FROM %3 s")
-                                       .arg(BulkMap(kPeople))
-                                       .arg(next - 1)
-                                       .arg(source->Table()),
-            0);
+        // Ids without gaps move by one offset: no map is read per row.
+        const std::optional<qint64> offset = MapIdRange(table.Name(), kPeople, next - 1, true, m_IndividualMap);
+        int mapped = int(m_IndividualMap.size());
+        if (!offset) {
+            MakeMapTable(kPeople, true);
+            mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
+                                            "(ORDER BY s.[ID]), 1 FROM %3 s")
+                                 .arg(BulkMap(kPeople))
+                                 .arg(next - 1)
+                                 .arg(source->Table()),
+                0);
+            if (!m_bCancelled && mapped > 0)
+                ReadMap(kPeople, m_IndividualMap);
+        }
         if (m_bCancelled || mapped == 0)
             return;
-        ReadMap(kPeople, m_IndividualMap);
+        m_PrivacyMap.reserve(m_IndividualMap.size());
         for (auto it = m_IndividualMap.cbegin(); it != m_IndividualMap.cend(); ++it)
             m_PrivacyMap.insert(it.key(), 1);
         m_nPeoplePut = int(m_IndividualMap.size() + m_PrivacyMap.size());
-        const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
-                                        {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
-                                        QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
-                                            .arg(source->Table(), BulkMap(kPeople))),
-            mapped);
+        const int written = offset
+            ? RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                          {{kID, QStringLiteral("s.[ID] + ?1")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                          QStringLiteral("FROM %1 s ORDER BY s.[ID]").arg(source->Table())),
+                  mapped, {*offset})
+            : RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                          {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                          QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
+                              .arg(source->Table(), BulkMap(kPeople))),
+                  mapped);
         if (written > 0)
             Count(table.Name(), written);
         return;
@@ -311,24 +323,34 @@ void CDatabaseTransfer::CopyFamilies(const IdMap* chosen)
     const auto source = SourceRows(table, {kID});
     const QString families = BulkMap(QStringLiteral("families"));
     const QString scope = chosen ? QStringLiteral("CROSS JOIN %1 c ON c.[old] = s.[ID]").arg(BulkMap(QStringLiteral("chosen families"))) : QString();
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4")
-                .arg(families)
-                .arg(LastId(table.Name()))
-                .arg(source->Table(), scope),
-        0);
+    const int last = LastId(table.Name());
+    // All of them with ids without gaps move by one offset: no map is read
+    // per row.
+    const std::optional<qint64> offset
+        = chosen ? std::nullopt : MapIdRange(table.Name(), QStringLiteral("families"), last, false, m_FamilyMap);
+    if (!offset) {
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4")
+                    .arg(families)
+                    .arg(last)
+                    .arg(source->Table(), scope),
+            0);
+    }
     if (m_bCancelled)
         return;
     const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, QStringLiteral("m.[new]")},
+                                    {{kID, offset ? QStringLiteral("s.[ID] + ?1") : QStringLiteral("m.[new]")},
                                         {QStringLiteral("Father"), PersonSql(QStringLiteral("s.[Father]"))},
                                         {QStringLiteral("Mother"), PersonSql(QStringLiteral("s.[Mother]"))},
                                         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
                                         {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("families"), QStringLiteral("s.[Alternate ID]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]").arg(source->Table(), families)),
-        chosen ? int(chosen->size()) : SourceRowCount(table.Name()));
+                                    offset ? QStringLiteral("FROM %1 s ORDER BY s.[ID]").arg(source->Table())
+                                           : QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]").arg(source->Table(), families)),
+        chosen ? int(chosen->size()) : SourceRowCount(table.Name()),
+        offset ? QVariantList{*offset} : QVariantList());
     if (written > 0)
         Count(table.Name(), written);
-    ReadMap(QStringLiteral("families"), m_FamilyMap);
+    if (!offset)
+        ReadMap(QStringLiteral("families"), m_FamilyMap);
 }
 
 void CDatabaseTransfer::ExportChildLinks()
