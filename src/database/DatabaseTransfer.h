@@ -205,13 +205,18 @@ private:
     // cancel honoured while it runs; rowsVisited steps the progress. The rows
     // written (0 after a cancel).
     int RunBulk(const QString& sql, int rowsVisited, const QVariantList& params = {});
-    // Numbering every source row of table after last in [ID] order gives
-    // each row its id plus one offset when the source's ids follow each
-    // other without a gap (as in a file a transfer wrote): then map
-    // (with a [mode] of 1 when withMode) is made from the range, without
-    // reading the rows, map is filled too, and the offset is given. None
-    // otherwise, or for an empty table.
-    std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map);
+    // Numbering every source row of table after last in the order of the
+    // columns order ([ID] when empty) gives each row its id plus one offset
+    // when the source's ids follow each other in that order without a gap
+    // (as in a file a transfer wrote) and every row meets pass (a condition
+    // of this program on the source's row "n"; none when empty): then the
+    // map mapName (with a [mode] of 1 when withMode) is made from the range,
+    // without reading the rows, map is filled too, and the offset is given.
+    // None otherwise, or for an empty table.
+    std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map,
+        const QString& order = QString(), const QString& pass = QString());
+    // Whether the people map holds every individual of the source.
+    bool AllPeopleMapped();
     void DropBulkTables();
     // The source rows of table in [ID] order that a copier left out or took,
     // for the progress steps.

@@ -168,18 +168,38 @@ int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited, const QVaria
 }
 
 std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const QString& mapName, int last, bool withMode,
-    IdMap& map)
+    IdMap& map, const QString& order, const QString& pass)
 {
     DbDatabase& source = *m_pSource->GetDatabase();
     if (!source.HasTable(table))
         return std::nullopt;
-    const QList<QVariantList> range
-        = source.Query(QStringLiteral("SELECT count(*), min([ID]), max([ID]) FROM %1").arg(Bracket(table)));
-    const qint64 count = range.value(0).value(0).toLongLong();
-    const qint64 first = range.value(0).value(1).toLongLong();
-    const qint64 end = range.value(0).value(2).toLongLong();
-    if (count == 0 || end - first + 1 != count)
-        return std::nullopt;
+    qint64 count = 0;
+    qint64 first = 0;
+    qint64 end = 0;
+    if (order.isEmpty() && pass.isEmpty()) {
+        const QList<QVariantList> range
+            = source.Query(QStringLiteral("SELECT count(*), min([ID]), max([ID]) FROM %1").arg(Bracket(table)));
+        count = range.value(0).value(0).toLongLong();
+        first = range.value(0).value(1).toLongLong();
+        end = range.value(0).value(2).toLongLong();
+        if (count == 0 || end - first + 1 != count)
+            return std::nullopt;
+    } else {
+        // Each id less its place in the order is one number for all rows
+        // exactly when the ids follow the order without a gap.
+        const QList<QVariantList> range = source.Query(
+            QStringLiteral("SELECT count(*), min([ID]), max([ID]), min(d), max(d), total(ok) FROM (SELECT [ID], "
+                           "[ID] - row_number() OVER (ORDER BY %2) AS d, (%3) AS ok FROM %1 AS n)")
+                .arg(Bracket(table), order.isEmpty() ? QStringLiteral("[ID]") : order,
+                    pass.isEmpty() ? QStringLiteral("1") : pass));
+        const QVariantList values = range.value(0);
+        count = values.value(0).toLongLong();
+        first = values.value(1).toLongLong();
+        end = values.value(2).toLongLong();
+        if (count == 0 || values.value(3).toLongLong() != values.value(4).toLongLong()
+            || qint64(values.value(5).toDouble()) != count)
+            return std::nullopt;
+    }
     const qint64 offset = qint64(last) + 1 - first;
     MakeMapTable(mapName, withMode);
     RunBulk(QStringLiteral("WITH RECURSIVE r(x) AS (SELECT ?1 UNION ALL SELECT x + 1 FROM r WHERE x < ?2) "
@@ -194,6 +214,12 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
     for (qint64 id = first; id <= end; ++id)
         map.insert(qint32(id), qint32(id + offset));
     return offset;
+}
+
+bool CDatabaseTransfer::AllPeopleMapped()
+{
+    // Every individual written has its mode; unknown parents have none.
+    return m_PrivacyMap.size() == SourceRowCount(QStringLiteral("Individuals"));
 }
 
 void CDatabaseTransfer::DropBulkTables()

@@ -597,14 +597,26 @@ void CDatabaseTransfer::CopyEventRows()
     const auto source = SourceRows(table, {kID});
     const QString events = BulkMap(QStringLiteral("events"));
     const int last = LastId(table.Name());
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
-                .arg(events)
-                .arg(last)
-                .arg(source->Table(), joins, where),
-        0);
+    // An import of everyone takes every event of a person of the source: ids
+    // without a gap move by one offset.
+    std::optional<qint64> offset;
+    if (!IsExport() && AllPeopleMapped()) {
+        QStringList anyPerson;
+        for (const QString& participant : participants)
+            anyPerson << QStringLiteral("(n.[%1] > 0 AND EXISTS (SELECT 1 FROM [Individuals] i WHERE i.[ID] = n.[%1]))").arg(participant);
+        offset = MapIdRange(table.Name(), QStringLiteral("events"), last, false, m_EventMap, QString(),
+            anyPerson.join(QStringLiteral(" OR ")));
+    }
+    if (!offset) {
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
+                    .arg(events)
+                    .arg(last)
+                    .arg(source->Table(), joins, where),
+            0);
+    }
     if (m_bCancelled)
         return;
-    QHash<QString, QString> replaced {{kID, QStringLiteral("m.[new]")},
+    QHash<QString, QString> replaced {{kID, offset ? QStringLiteral("s.[ID] + ?1") : QStringLiteral("m.[new]")},
         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
         {QStringLiteral("Contact Ref"), MappedSql(QStringLiteral("contacts"), QStringLiteral("s.[Contact Ref]"))},
         {QStringLiteral("Place"), MappedSql(QStringLiteral("place names"), QStringLiteral("s.[Place]"))},
@@ -615,8 +627,9 @@ void CDatabaseTransfer::CopyEventRows()
                 .arg(participants[i])
                 .arg(i + 1));
     const int written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
-        SourceRowCount(table.Name()));
+                                    offset ? QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where)
+                                           : QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
+        SourceRowCount(table.Name()), offset ? QVariantList{*offset} : QVariantList());
     if (m_bCancelled)
         return;
     if (written > 0) {
@@ -654,7 +667,8 @@ void CDatabaseTransfer::CopyEventRows()
         return;
     if (witnessesWritten > 0)
         Count(witnesses.Name(), witnessesWritten);
-    ReadMap(QStringLiteral("events"), m_EventMap);
+    if (!offset)
+        ReadMap(QStringLiteral("events"), m_EventMap);
     ReadMap(QStringLiteral("witnesses"), m_WitnessMap);
 }
 
@@ -698,11 +712,21 @@ void CDatabaseTransfer::CopyNames()
     // person's names gives it), so that neither statement sorts them.
     const auto source = SourceRows(table, {QStringLiteral("Ind ID"), QStringLiteral("Sequence"), kID});
     const QString names = BulkMap(QStringLiteral("names"));
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                .arg(names)
-                .arg(LastId(table.Name()))
-                .arg(order, source->Table(), joins, where),
-        0);
+    const int last = LastId(table.Name());
+    // An import of everyone takes every name of a person of the source: ids
+    // that follow the order without a gap move by one offset.
+    std::optional<qint64> offset;
+    if (!IsExport() && columns.contains(QStringLiteral("Sequence")) && AllPeopleMapped())
+        offset = MapIdRange(table.Name(), QStringLiteral("names"), last, false, m_NameMap,
+            QStringLiteral("[Ind ID], [Sequence], [ID]"),
+            QStringLiteral("n.[Ind ID] > 0 AND EXISTS (SELECT 1 FROM [Individuals] i WHERE i.[ID] = n.[Ind ID])"));
+    if (!offset) {
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                    .arg(names)
+                    .arg(last)
+                    .arg(order, source->Table(), joins, where),
+            0);
+    }
     if (m_bCancelled)
         return;
     // A private copy's names take the name it was given, without phonetic keys.
@@ -713,7 +737,8 @@ void CDatabaseTransfer::CopyNames()
             .arg(hidden, column);
     };
     const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, QStringLiteral("m.[new]")}, {QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
+                                    {{kID, offset ? QStringLiteral("s.[ID] + ?1") : QStringLiteral("m.[new]")},
+                                        {QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
                                         {QStringLiteral("Name"), privateName(QStringLiteral("Name"))},
                                         {QStringLiteral("Surname"), privateName(QStringLiteral("Surname"))},
                                         {QStringLiteral("Phonetic Surname"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Surname] END").arg(hidden)},
@@ -722,13 +747,15 @@ void CDatabaseTransfer::CopyNames()
                                                                      .arg(BulkMap(QStringLiteral("identifier types")))},
                                         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
                                         {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
-        SourceRowCount(table.Name()));
+                                    offset ? QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order)
+                                           : QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
+        SourceRowCount(table.Name()), offset ? QVariantList{*offset} : QVariantList());
     if (m_bCancelled)
         return;
     if (written > 0)
         Count(table.Name(), written);
-    ReadMap(QStringLiteral("names"), m_NameMap);
+    if (!offset)
+        ReadMap(QStringLiteral("names"), m_NameMap);
 }
 
 void CDatabaseTransfer::FixEventNameVariants()
