@@ -511,7 +511,10 @@ TEST_F(DatabaseTransferTest, AnImportNumbersTheRowsAfreshWhetherOrNotTheSourcesI
     }
     // Without the people, their names and events stay behind, and no map
     // names them.
-    exec(QStringLiteral("DELETE FROM [Events]"));
+    for (const char* table : {"Individuals", "Individual Names", "Events"})
+        exec(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+    exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES %1").arg(people));
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Name]) VALUES %1").arg(names));
     exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES %1").arg(events));
     CTamrixDoc& a = openOther(QStringLiteral("T%1.tdb").arg(++file));
     CImportOptionsDoc options;
