@@ -208,13 +208,18 @@ private:
     // Numbering every source row of table after last in the order of the
     // columns order ([ID] when empty) gives each row its id plus one offset
     // when the source's ids follow each other in that order without a gap
-    // (as in a file a transfer wrote) and every row meets pass (a condition
-    // of this program on the source's row "n"; none when empty): then the
-    // map mapName (with a [mode] of 1 when withMode) is made from the range,
-    // without reading the rows, map is filled too, and the offset is given.
-    // None otherwise, or for an empty table.
+    // (as in a file a transfer wrote): then the map mapName (with a [mode]
+    // of 1 when withMode) is made from the range, without reading the rows,
+    // map is filled too, and the offset is given. None otherwise, or for an
+    // empty table. A copier that leaves rows out must number afresh when it
+    // left out any (OffsetHeld).
     std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map,
-        const QString& order = QString(), const QString& pass = QString());
+        const QString& order = QString());
+    // Runs write (the rows of table written by the offset, a savepoint
+    // around it) and gives the rows written; when they are not all the
+    // source's rows, undoes them, clears map and the offset: the caller
+    // numbers afresh.
+    int OffsetHeld(const QString& table, std::optional<qint64>& offset, IdMap& map, const std::function<int()>& write);
     // Whether the people map holds every individual of the source.
     bool AllPeopleMapped();
     void DropBulkTables();

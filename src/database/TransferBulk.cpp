@@ -168,7 +168,7 @@ int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited, const QVaria
 }
 
 std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const QString& mapName, int last, bool withMode,
-    IdMap& map, const QString& order, const QString& pass)
+    IdMap& map, const QString& order)
 {
     DbDatabase& source = *m_pSource->GetDatabase();
     if (!source.HasTable(table))
@@ -176,7 +176,7 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
     qint64 count = 0;
     qint64 first = 0;
     qint64 end = 0;
-    if (order.isEmpty() && pass.isEmpty()) {
+    if (order.isEmpty()) {
         const QList<QVariantList> range
             = source.Query(QStringLiteral("SELECT count(*), min([ID]), max([ID]) FROM %1").arg(Bracket(table)));
         count = range.value(0).value(0).toLongLong();
@@ -188,16 +188,14 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
         // Each id less its place in the order is one number for all rows
         // exactly when the ids follow the order without a gap.
         const QList<QVariantList> range = source.Query(
-            QStringLiteral("SELECT count(*), min([ID]), max([ID]), min(d), max(d), total(ok) FROM (SELECT [ID], "
-                           "[ID] - row_number() OVER (ORDER BY %2) AS d, (%3) AS ok FROM %1 AS n)")
-                .arg(Bracket(table), order.isEmpty() ? QStringLiteral("[ID]") : order,
-                    pass.isEmpty() ? QStringLiteral("1") : pass));
+            QStringLiteral("SELECT count(*), min([ID]), max([ID]), min(d), max(d) FROM (SELECT [ID], "
+                           "[ID] - row_number() OVER (ORDER BY %2) AS d FROM %1)")
+                .arg(Bracket(table), order));
         const QVariantList values = range.value(0);
         count = values.value(0).toLongLong();
         first = values.value(1).toLongLong();
         end = values.value(2).toLongLong();
-        if (count == 0 || values.value(3).toLongLong() != values.value(4).toLongLong()
-            || qint64(values.value(5).toDouble()) != count)
+        if (count == 0 || values.value(3).toLongLong() != values.value(4).toLongLong())
             return std::nullopt;
     }
     const qint64 offset = qint64(last) + 1 - first;
@@ -214,6 +212,30 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
     for (qint64 id = first; id <= end; ++id)
         map.insert(qint32(id), qint32(id + offset));
     return offset;
+}
+
+int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, IdMap& map,
+    const std::function<int()>& write)
+{
+    DbDatabase& db = *m_Target.GetDatabase();
+    db.BeginTrans();
+    int written = 0;
+    try {
+        written = write();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    // A row left out before others moves them down by one: the offset held
+    // only when every row went in.
+    if (m_bCancelled || written == SourceRowCount(table)) {
+        db.CommitTrans();
+        return written;
+    }
+    db.Rollback();
+    offset.reset();
+    map.clear();
+    return 0;
 }
 
 bool CDatabaseTransfer::AllPeopleMapped()

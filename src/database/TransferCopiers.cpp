@@ -600,23 +600,11 @@ void CDatabaseTransfer::CopyEventRows()
     // An import of everyone takes every event of a person of the source: ids
     // without a gap move by one offset.
     std::optional<qint64> offset;
-    if (!IsExport() && AllPeopleMapped()) {
-        QStringList anyPerson;
-        for (const QString& participant : participants)
-            anyPerson << QStringLiteral("(n.[%1] > 0 AND EXISTS (SELECT 1 FROM [Individuals] i WHERE i.[ID] = n.[%1]))").arg(participant);
-        offset = MapIdRange(table.Name(), QStringLiteral("events"), last, false, m_EventMap, QString(),
-            anyPerson.join(QStringLiteral(" OR ")));
-    }
-    if (!offset) {
-        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
-                    .arg(events)
-                    .arg(last)
-                    .arg(source->Table(), joins, where),
-            0);
-    }
+    if (!IsExport() && AllPeopleMapped())
+        offset = MapIdRange(table.Name(), QStringLiteral("events"), last, false, m_EventMap);
     if (m_bCancelled)
         return;
-    QHash<QString, QString> replaced {{kID, offset ? QStringLiteral("s.[ID] + ?1") : QStringLiteral("m.[new]")},
+    QHash<QString, QString> replaced {
         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
         {QStringLiteral("Contact Ref"), MappedSql(QStringLiteral("contacts"), QStringLiteral("s.[Contact Ref]"))},
         {QStringLiteral("Place"), MappedSql(QStringLiteral("place names"), QStringLiteral("s.[Place]"))},
@@ -626,10 +614,30 @@ void CDatabaseTransfer::CopyEventRows()
             QStringLiteral("CASE WHEN s.[%1] = -1 THEN -1 WHEN s.[%1] > 0 OR s.[%1] < -1 THEN coalesce(p%2.[new], 0) ELSE 0 END")
                 .arg(participants[i])
                 .arg(i + 1));
-    const int written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
-                                    offset ? QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where)
-                                           : QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
-        SourceRowCount(table.Name()), offset ? QVariantList{*offset} : QVariantList());
+    int written = 0;
+    if (offset) {
+        written = OffsetHeld(table.Name(), offset, m_EventMap, [&] {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
+            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
+                               QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where)),
+                SourceRowCount(table.Name()), {*offset});
+        });
+    }
+    if (!offset && !m_bCancelled) {
+        MakeMapTable(QStringLiteral("events"));
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
+                    .arg(events)
+                    .arg(last)
+                    .arg(source->Table(), joins, where),
+            0);
+        if (m_bCancelled)
+            return;
+        replaced.insert(kID, QStringLiteral("m.[new]"));
+        written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
+                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
+            SourceRowCount(table.Name()));
+    }
     if (m_bCancelled)
         return;
     if (written > 0) {
@@ -718,15 +726,7 @@ void CDatabaseTransfer::CopyNames()
     std::optional<qint64> offset;
     if (!IsExport() && columns.contains(QStringLiteral("Sequence")) && AllPeopleMapped())
         offset = MapIdRange(table.Name(), QStringLiteral("names"), last, false, m_NameMap,
-            QStringLiteral("[Ind ID], [Sequence], [ID]"),
-            QStringLiteral("n.[Ind ID] > 0 AND EXISTS (SELECT 1 FROM [Individuals] i WHERE i.[ID] = n.[Ind ID])"));
-    if (!offset) {
-        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                    .arg(names)
-                    .arg(last)
-                    .arg(order, source->Table(), joins, where),
-            0);
-    }
+            QStringLiteral("[Ind ID], [Sequence], [ID]"));
     if (m_bCancelled)
         return;
     // A private copy's names take the name it was given, without phonetic keys.
@@ -736,20 +736,40 @@ void CDatabaseTransfer::CopyNames()
                               "THEN (SELECT [%2] FROM main.[Individuals] WHERE [ID] = p.[new]) ELSE s.[%2] END")
             .arg(hidden, column);
     };
-    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, offset ? QStringLiteral("s.[ID] + ?1") : QStringLiteral("m.[new]")},
-                                        {QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
-                                        {QStringLiteral("Name"), privateName(QStringLiteral("Name"))},
-                                        {QStringLiteral("Surname"), privateName(QStringLiteral("Surname"))},
-                                        {QStringLiteral("Phonetic Surname"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Surname] END").arg(hidden)},
-                                        {QStringLiteral("Phonetic Name"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Name] END").arg(hidden)},
-                                        {QStringLiteral("Type"), QStringLiteral("coalesce((SELECT [new] FROM %1 WHERE [old] = s.[Type]), s.[Type])")
-                                                                     .arg(BulkMap(QStringLiteral("identifier types")))},
-                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
-                                        {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}},
-                                    offset ? QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order)
-                                           : QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
-        SourceRowCount(table.Name()), offset ? QVariantList{*offset} : QVariantList());
+    const QHash<QString, QString> replaced {{QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
+        {QStringLiteral("Name"), privateName(QStringLiteral("Name"))},
+        {QStringLiteral("Surname"), privateName(QStringLiteral("Surname"))},
+        {QStringLiteral("Phonetic Surname"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Surname] END").arg(hidden)},
+        {QStringLiteral("Phonetic Name"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Name] END").arg(hidden)},
+        {QStringLiteral("Type"), QStringLiteral("coalesce((SELECT [new] FROM %1 WHERE [old] = s.[Type]), s.[Type])")
+                                     .arg(BulkMap(QStringLiteral("identifier types")))},
+        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+        {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}};
+    int written = 0;
+    if (offset) {
+        written = OffsetHeld(table.Name(), offset, m_NameMap, [&] {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
+            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
+                               QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order)),
+                SourceRowCount(table.Name()), {*offset});
+        });
+    }
+    if (!offset && !m_bCancelled) {
+        MakeMapTable(QStringLiteral("names"));
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                    .arg(names)
+                    .arg(last)
+                    .arg(order, source->Table(), joins, where),
+            0);
+        if (m_bCancelled)
+            return;
+        QHash<QString, QString> mapped = replaced;
+        mapped.insert(kID, QStringLiteral("m.[new]"));
+        written = RunBulk(InsertSelectSql(table.Name(), columns, mapped,
+                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
+            SourceRowCount(table.Name()));
+    }
     if (m_bCancelled)
         return;
     if (written > 0)
