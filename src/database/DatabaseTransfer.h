@@ -217,9 +217,9 @@ private:
         const QString& order = QString());
     // Runs write (the rows of table written by the offset, a savepoint
     // around it) and gives the rows written; when they are not all the
-    // source's rows, undoes them, clears map and the offset: the caller
-    // numbers afresh.
-    int OffsetHeld(const QString& table, std::optional<qint64>& offset, IdMap& map, const std::function<int()>& write);
+    // source's rows, undoes them and clears the offset: the caller numbers
+    // afresh (and reads its map back).
+    int OffsetHeld(const QString& table, std::optional<qint64>& offset, const std::function<int()>& write);
     // Whether the people map holds every individual of the source.
     bool AllPeopleMapped();
     void DropBulkTables();

@@ -214,8 +214,7 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
     return offset;
 }
 
-int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, IdMap& map,
-    const std::function<int()>& write)
+int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, const std::function<int()>& write)
 {
     DbDatabase& db = *m_Target.GetDatabase();
     db.BeginTrans();
@@ -234,7 +233,6 @@ int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& o
     }
     db.Rollback();
     offset.reset();
-    map.clear();
     return 0;
 }
 

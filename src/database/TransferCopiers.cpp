@@ -616,7 +616,7 @@ void CDatabaseTransfer::CopyEventRows()
                 .arg(i + 1));
     int written = 0;
     if (offset) {
-        written = OffsetHeld(table.Name(), offset, m_EventMap, [&] {
+        written = OffsetHeld(table.Name(), offset, [&] {
             QHash<QString, QString> moved = replaced;
             moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
             return RunBulk(InsertSelectSql(table.Name(), columns, moved,
@@ -747,7 +747,7 @@ void CDatabaseTransfer::CopyNames()
         {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}};
     int written = 0;
     if (offset) {
-        written = OffsetHeld(table.Name(), offset, m_NameMap, [&] {
+        written = OffsetHeld(table.Name(), offset, [&] {
             QHash<QString, QString> moved = replaced;
             moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
             return RunBulk(InsertSelectSql(table.Name(), columns, moved,
