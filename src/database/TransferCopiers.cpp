@@ -397,28 +397,53 @@ void CDatabaseTransfer::CopyChildLinks()
     const QString order = IsExport() ? QStringLiteral("s.[Child Ref], s.[ID]") : QStringLiteral("s.[ID]");
     const QString links = BulkMap(QStringLiteral("child links"));
     const int last = LastId(table.Name());
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                .arg(links)
-                .arg(last)
-                .arg(order, source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where),
-        0);
+    const QHash<QString, QString> replaced {{QStringLiteral("Child Ref"), QStringLiteral("p.[new]")},
+        {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("child links"), QStringLiteral("s.[Alternate ID]"))}};
+    // An import of everyone takes every link of people and families of the
+    // source: ids without a gap move by one offset.
+    std::optional<qint64> offset;
+    if (!IsExport() && AllPeopleMapped())
+        offset = MapIdRange(table.Name(), QStringLiteral("child links"), last, false, m_ChildLinkMap);
     if (m_bCancelled)
         return;
-    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, QStringLiteral("m.[new]")}, {QStringLiteral("Child Ref"), QStringLiteral("p.[new]")},
-                                        {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
-                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
-                                        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("child links"), QStringLiteral("s.[Alternate ID]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4")
-                                        .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")), order)),
-        SourceRowCount(table.Name()));
+    int written = 0;
+    if (offset) {
+        written = OffsetHeld(table.Name(), offset, [&] {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
+            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
+                               QStringLiteral("FROM %1 s %2 %3 ORDER BY %4")
+                                   .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order)),
+                SourceRowCount(table.Name()), {*offset});
+        });
+    }
+    if (!offset && !m_bCancelled) {
+        MakeMapTable(QStringLiteral("child links"));
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                    .arg(links)
+                    .arg(last)
+                    .arg(order, source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where),
+            0);
+        if (m_bCancelled)
+            return;
+        QHash<QString, QString> mapped = replaced;
+        mapped.insert(kID, QStringLiteral("m.[new]"));
+        written = RunBulk(InsertSelectSql(table.Name(), columns, mapped,
+                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4")
+                                  .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")), order)),
+            SourceRowCount(table.Name()));
+    }
+    if (m_bCancelled)
+        return;
     if (written > 0) {
         Count(table.Name(), written);
         // Their defining events are translated once the events are copied.
         if (columns.contains(QStringLiteral("Defining Event")))
             m_nDefiningEventAfter = last;
     }
-    ReadMap(QStringLiteral("child links"), m_ChildLinkMap);
+    if (!offset)
+        ReadMap(QStringLiteral("child links"), m_ChildLinkMap);
 }
 
 void CDatabaseTransfer::ExportSpouseLinks()

@@ -492,6 +492,12 @@ TEST_F(DatabaseTransferTest, AnImportNumbersTheRowsAfreshWhetherOrNotTheSourcesI
         // The families name the third person, whatever his id.
         const int third = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
         exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 1, 2), (2, %1, 0)").arg(third));
+        // A child link of nobody between the others, but where all ids follow
+        // each other.
+        exec(QStringLiteral("DELETE FROM [Child to Family Links]"));
+        exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES %1")
+                 .arg(&c == &cases[0] ? QStringLiteral("(1, 1, 1), (2, %1, 2)").arg(third)
+                                      : QStringLiteral("(1, 1, 1), (2, 9, 1), (3, %1, 2)").arg(third)));
         CTamrixDoc& a = openOther(QStringLiteral("T%1.tdb").arg(++file));
         CImportOptionsDoc options;
         ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true)) << allMessages().toStdString();
@@ -499,6 +505,9 @@ TEST_F(DatabaseTransferTest, AnImportNumbersTheRowsAfreshWhetherOrNotTheSourcesI
             (Rows {{1, QStringLiteral("A /X/")}, {2, QStringLiteral("B /X/")}, {3, QStringLiteral("C /X/")}}));
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]")),
             (Rows {{1, 1, 2}, {2, 3, 0}}));
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Child Ref], [Family Ref] FROM [Child to Family Links] ORDER BY [ID]")),
+            (Rows {{1, 1, 1}, {2, 3, 2}}));
+        EXPECT_EQ(a.Transfer().m_ChildLinkMap.size(), 2);
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Ind ID], [Name] FROM [Individual Names] ORDER BY [ID]")),
             c.expectedNames);
         EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Primary], [Tag] FROM [Events] ORDER BY [ID]")), c.expectedEvents);
