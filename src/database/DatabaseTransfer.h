@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CExportOptionsDoc;
 class CImportOptionsDoc;
@@ -185,9 +186,11 @@ private:
     void CopyContactLinks(bool eventLinks);
     int ProgressRange();
     // Set-based copying (TransferBulk.cpp): the source rows of a table read
-    // by the target as a temporary table ("ID" as order: in [ID] order), the
-    // maps as temporary tables (BulkMap), made, filled and read back.
-    std::unique_ptr<DbForeignRows> SourceRows(const CTransferTable& table, const QString& order = QString());
+    // by the target as a temporary table (with order, in the order of those
+    // columns, which a statement ordering them by the same columns does not
+    // sort again; unordered when the table lacks one), the maps as
+    // temporary tables (BulkMap), made, filled and read back.
+    std::unique_ptr<DbForeignRows> SourceRows(const CTransferTable& table, const QStringList& order = {});
     void MakeMapTable(const QString& name, bool withMode = false);
     void PutMap(const QString& name, const IdMap& map);
     // temp.[xfer people]: m_IndividualMap with the privacy mode of each.
@@ -201,7 +204,24 @@ private:
     // Runs one statement that writes many rows, with messages pumped and a
     // cancel honoured while it runs; rowsVisited steps the progress. The rows
     // written (0 after a cancel).
-    int RunBulk(const QString& sql, int rowsVisited);
+    int RunBulk(const QString& sql, int rowsVisited, const QVariantList& params = {});
+    // Numbering every source row of table after last in the order of the
+    // columns order ([ID] when empty) gives each row its id plus one offset
+    // when the source's ids follow each other in that order without a gap
+    // (as in a file a transfer wrote): then the map mapName (with a [mode]
+    // of 1 when withMode) is made from the range, without reading the rows,
+    // map is filled too, and the offset is given. None otherwise, or for an
+    // empty table. A copier that leaves rows out must number afresh when it
+    // left out any (OffsetHeld).
+    std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map,
+        const QString& order = QString());
+    // Runs write (the rows of table written by the offset, a savepoint
+    // around it) and gives the rows written; when they are not all the
+    // source's rows, undoes them and clears the offset: the caller numbers
+    // afresh (and reads its map back).
+    int OffsetHeld(const QString& table, std::optional<qint64>& offset, const std::function<int()>& write);
+    // Whether the people map holds every individual of the source.
+    bool AllPeopleMapped();
     void DropBulkTables();
     // The source rows of table in [ID] order that a copier left out or took,
     // for the progress steps.

@@ -42,15 +42,22 @@ QString InsertSelectSql(const QString& table, const QStringList& columns, const 
         .arg(Bracket(table), names.join(QLatin1Char(',')), values.join(QLatin1Char(',')), tail);
 }
 
-std::unique_ptr<DbForeignRows> CDatabaseTransfer::SourceRows(const CTransferTable& table, const QString& order)
+std::unique_ptr<DbForeignRows> CDatabaseTransfer::SourceRows(const CTransferTable& table, const QStringList& order)
 {
     QStringList list;
     for (const QString& column : table.Columns())
         list.append(Bracket(column));
-    const int ordered = order == QLatin1String("ID") ? int(table.Columns().indexOf(QStringLiteral("ID"))) : -1;
+    QList<int> ordered;
+    QStringList keys;
+    for (const QString& column : order) {
+        ordered.append(int(table.Columns().indexOf(column)));
+        keys.append(Bracket(column));
+    }
+    if (ordered.contains(-1))
+        ordered.clear();
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3")
                             .arg(list.join(QLatin1Char(',')), Bracket(table.Name()),
-                                ordered >= 0 ? QStringLiteral(" ORDER BY [ID]") : QString());
+                                ordered.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + keys.join(QLatin1Char(',')));
     return std::make_unique<DbForeignRows>(*m_Target.GetDatabase(), *m_pSource->GetDatabase(),
         QStringLiteral("xfer source ") + table.Name(), sql, ordered);
 }
@@ -137,7 +144,7 @@ int OnBulkProgress(void* cancelled)
 
 } // namespace
 
-int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
+int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited, const QVariantList& params)
 {
     // A step of the progress bar and a look at the messages before each
     // statement, as for each row copied one by one.
@@ -147,7 +154,7 @@ int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
     sqlite3_progress_handler(db.Handle(), 200000, OnBulkProgress, &m_bCancelled);
     int written = 0;
     try {
-        written = db.Execute(sql);
+        written = db.Execute(sql, params);
     } catch (const DbException&) {
         sqlite3_progress_handler(db.Handle(), 0, nullptr, nullptr);
         if (m_bCancelled)
@@ -158,6 +165,81 @@ int CDatabaseTransfer::RunBulk(const QString& sql, int rowsVisited)
     if (m_bShowProgress && rowsVisited > 1)
         AppServices::progress().StepIt(rowsVisited - 1);
     return written;
+}
+
+std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const QString& mapName, int last, bool withMode,
+    IdMap& map, const QString& order)
+{
+    DbDatabase& source = *m_pSource->GetDatabase();
+    if (!source.HasTable(table))
+        return std::nullopt;
+    qint64 count = 0;
+    qint64 first = 0;
+    qint64 end = 0;
+    if (order.isEmpty()) {
+        const QList<QVariantList> range
+            = source.Query(QStringLiteral("SELECT count(*), min([ID]), max([ID]) FROM %1").arg(Bracket(table)));
+        count = range.value(0).value(0).toLongLong();
+        first = range.value(0).value(1).toLongLong();
+        end = range.value(0).value(2).toLongLong();
+        if (count == 0 || end - first + 1 != count)
+            return std::nullopt;
+    } else {
+        // Each id less its place in the order is one number for all rows
+        // exactly when the ids follow the order without a gap.
+        const QList<QVariantList> range = source.Query(
+            QStringLiteral("SELECT count(*), min([ID]), max([ID]), min(d), max(d) FROM (SELECT [ID], "
+                           "[ID] - row_number() OVER (ORDER BY %2) AS d FROM %1)")
+                .arg(Bracket(table), order));
+        const QVariantList values = range.value(0);
+        count = values.value(0).toLongLong();
+        first = values.value(1).toLongLong();
+        end = values.value(2).toLongLong();
+        if (count == 0 || values.value(3).toLongLong() != values.value(4).toLongLong())
+            return std::nullopt;
+    }
+    const qint64 offset = qint64(last) + 1 - first;
+    MakeMapTable(mapName, withMode);
+    RunBulk(QStringLiteral("WITH RECURSIVE r(x) AS (SELECT ?1 UNION ALL SELECT x + 1 FROM r WHERE x < ?2) "
+                           "INSERT INTO %1 ([old], [new]%2) SELECT x, x + ?3%3 FROM r")
+                .arg(BulkMap(mapName), withMode ? QStringLiteral(", [mode]") : QString(),
+                    withMode ? QStringLiteral(", 1") : QString()),
+        0, {first, end, offset});
+    if (m_bCancelled)
+        return std::nullopt;
+    map.clear();
+    map.reserve(count);
+    for (qint64 id = first; id <= end; ++id)
+        map.insert(qint32(id), qint32(id + offset));
+    return offset;
+}
+
+int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, const std::function<int()>& write)
+{
+    DbDatabase& db = *m_Target.GetDatabase();
+    db.BeginTrans();
+    int written = 0;
+    try {
+        written = write();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+    // A row left out before others moves them down by one: the offset held
+    // only when every row went in.
+    if (m_bCancelled || written == SourceRowCount(table)) {
+        db.CommitTrans();
+        return written;
+    }
+    db.Rollback();
+    offset.reset();
+    return 0;
+}
+
+bool CDatabaseTransfer::AllPeopleMapped()
+{
+    // Every individual written has its mode; unknown parents have none.
+    return m_PrivacyMap.size() == SourceRowCount(QStringLiteral("Individuals"));
 }
 
 void CDatabaseTransfer::DropBulkTables()

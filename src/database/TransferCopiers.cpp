@@ -167,7 +167,7 @@ void CDatabaseTransfer::ExportIndividuals()
     if (inFull == 0)
         return;
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     RunBulk(InsertSelectSql(table.Name(), table.Columns(),
                 {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
                 QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] WHERE m.[mode] = %3 ORDER BY s.[ID]")
@@ -189,25 +189,37 @@ void CDatabaseTransfer::ImportIndividuals()
     if (!keepIds) {
         // Every person takes the next id after the target's last, in the
         // order of the source's ids: the map is made by the engine.
-        const auto source = SourceRows(table, QStringLiteral("ID"));
-        MakeMapTable(kPeople, true);
-        const int mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
-                                                  "(ORDER BY s.[ID]), 1 FROM %3 s")
-                                       .arg(BulkMap(kPeople))
-                                       .arg(next - 1)
-                                       .arg(source->Table()),
-            0);
+        const auto source = SourceRows(table, {kID});
+        // Ids without gaps move by one offset: no map is read per row.
+        const std::optional<qint64> offset = MapIdRange(table.Name(), kPeople, next - 1, true, m_IndividualMap);
+        int mapped = int(m_IndividualMap.size());
+        if (!offset) {
+            MakeMapTable(kPeople, true);
+            mapped = RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new], [mode]) SELECT s.[ID], %2 + row_number() OVER "
+                                            "(ORDER BY s.[ID]), 1 FROM %3 s")
+                                 .arg(BulkMap(kPeople))
+                                 .arg(next - 1)
+                                 .arg(source->Table()),
+                0);
+            if (!m_bCancelled && mapped > 0)
+                ReadMap(kPeople, m_IndividualMap);
+        }
         if (m_bCancelled || mapped == 0)
             return;
-        ReadMap(kPeople, m_IndividualMap);
+        m_PrivacyMap.reserve(m_IndividualMap.size());
         for (auto it = m_IndividualMap.cbegin(); it != m_IndividualMap.cend(); ++it)
             m_PrivacyMap.insert(it.key(), 1);
         m_nPeoplePut = int(m_IndividualMap.size() + m_PrivacyMap.size());
-        const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
-                                        {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
-                                        QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
-                                            .arg(source->Table(), BulkMap(kPeople))),
-            mapped);
+        const int written = offset
+            ? RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                          {{kID, QStringLiteral("s.[ID] + ?1")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                          QStringLiteral("FROM %1 s ORDER BY s.[ID]").arg(source->Table())),
+                  mapped, {*offset})
+            : RunBulk(InsertSelectSql(table.Name(), table.Columns(),
+                          {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
+                          QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
+                              .arg(source->Table(), BulkMap(kPeople))),
+                  mapped);
         if (written > 0)
             Count(table.Name(), written);
         return;
@@ -237,7 +249,7 @@ void CDatabaseTransfer::ImportIndividuals()
     if (visited == 0)
         return;
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     const int written = RunBulk(InsertSelectSql(table.Name(), table.Columns(),
                                     {{kID, QStringLiteral("m.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))}},
                                     QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]")
@@ -308,27 +320,37 @@ void CDatabaseTransfer::CopyFamilies(const IdMap* chosen)
         }
     }
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     const QString families = BulkMap(QStringLiteral("families"));
     const QString scope = chosen ? QStringLiteral("CROSS JOIN %1 c ON c.[old] = s.[ID]").arg(BulkMap(QStringLiteral("chosen families"))) : QString();
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4")
-                .arg(families)
-                .arg(LastId(table.Name()))
-                .arg(source->Table(), scope),
-        0);
+    const int last = LastId(table.Name());
+    // All of them with ids without gaps move by one offset: no map is read
+    // per row.
+    const std::optional<qint64> offset
+        = chosen ? std::nullopt : MapIdRange(table.Name(), QStringLiteral("families"), last, false, m_FamilyMap);
+    if (!offset) {
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4")
+                    .arg(families)
+                    .arg(last)
+                    .arg(source->Table(), scope),
+            0);
+    }
     if (m_bCancelled)
         return;
     const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, QStringLiteral("m.[new]")},
+                                    {{kID, offset ? QStringLiteral("s.[ID] + ?1") : QStringLiteral("m.[new]")},
                                         {QStringLiteral("Father"), PersonSql(QStringLiteral("s.[Father]"))},
                                         {QStringLiteral("Mother"), PersonSql(QStringLiteral("s.[Mother]"))},
                                         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
                                         {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("families"), QStringLiteral("s.[Alternate ID]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]").arg(source->Table(), families)),
-        chosen ? int(chosen->size()) : SourceRowCount(table.Name()));
+                                    offset ? QStringLiteral("FROM %1 s ORDER BY s.[ID]").arg(source->Table())
+                                           : QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] ORDER BY s.[ID]").arg(source->Table(), families)),
+        chosen ? int(chosen->size()) : SourceRowCount(table.Name()),
+        offset ? QVariantList{*offset} : QVariantList());
     if (written > 0)
         Count(table.Name(), written);
-    ReadMap(QStringLiteral("families"), m_FamilyMap);
+    if (!offset)
+        ReadMap(QStringLiteral("families"), m_FamilyMap);
 }
 
 void CDatabaseTransfer::ExportChildLinks()
@@ -361,7 +383,9 @@ void CDatabaseTransfer::CopyChildLinks()
     CTransferTable table = Table(QStringLiteral("Child to Family Links"));
     const QStringList& columns = table.Columns();
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    // Read in the order the links are numbered in, so that neither statement
+    // sorts them.
+    const auto source = SourceRows(table, IsExport() ? QStringList{QStringLiteral("Child Ref"), kID} : QStringList{kID});
     QString where = QStringLiteral("WHERE s.[Child Ref] > 0 AND s.[Family Ref] > 0 AND p.[new] > 0 AND f.[new] > 0");
     if (IsExport()) {
         const QString flags = QStringLiteral("coalesce(%1, 0)").arg(SourceColumnSql(columns, QStringLiteral("Flags")));
@@ -373,28 +397,53 @@ void CDatabaseTransfer::CopyChildLinks()
     const QString order = IsExport() ? QStringLiteral("s.[Child Ref], s.[ID]") : QStringLiteral("s.[ID]");
     const QString links = BulkMap(QStringLiteral("child links"));
     const int last = LastId(table.Name());
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                .arg(links)
-                .arg(last)
-                .arg(order, source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where),
-        0);
+    const QHash<QString, QString> replaced {{QStringLiteral("Child Ref"), QStringLiteral("p.[new]")},
+        {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("child links"), QStringLiteral("s.[Alternate ID]"))}};
+    // An import of everyone takes every link of people and families of the
+    // source: ids without a gap move by one offset.
+    std::optional<qint64> offset;
+    if (!IsExport() && AllPeopleMapped())
+        offset = MapIdRange(table.Name(), QStringLiteral("child links"), last, false, m_ChildLinkMap);
     if (m_bCancelled)
         return;
-    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, QStringLiteral("m.[new]")}, {QStringLiteral("Child Ref"), QStringLiteral("p.[new]")},
-                                        {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
-                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
-                                        {QStringLiteral("Alternate ID"), SelfSql(QStringLiteral("child links"), QStringLiteral("s.[Alternate ID]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY m.[new]")
-                                        .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")))),
-        SourceRowCount(table.Name()));
+    int written = 0;
+    if (offset) {
+        written = OffsetHeld(table.Name(), offset, [&] {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
+            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
+                               QStringLiteral("FROM %1 s %2 %3 ORDER BY %4")
+                                   .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order)),
+                SourceRowCount(table.Name()), {*offset});
+        });
+    }
+    if (!offset && !m_bCancelled) {
+        MakeMapTable(QStringLiteral("child links"));
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                    .arg(links)
+                    .arg(last)
+                    .arg(order, source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where),
+            0);
+        if (m_bCancelled)
+            return;
+        QHash<QString, QString> mapped = replaced;
+        mapped.insert(kID, QStringLiteral("m.[new]"));
+        written = RunBulk(InsertSelectSql(table.Name(), columns, mapped,
+                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4")
+                                  .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")), order)),
+            SourceRowCount(table.Name()));
+    }
+    if (m_bCancelled)
+        return;
     if (written > 0) {
         Count(table.Name(), written);
         // Their defining events are translated once the events are copied.
         if (columns.contains(QStringLiteral("Defining Event")))
             m_nDefiningEventAfter = last;
     }
-    ReadMap(QStringLiteral("child links"), m_ChildLinkMap);
+    if (!offset)
+        ReadMap(QStringLiteral("child links"), m_ChildLinkMap);
 }
 
 void CDatabaseTransfer::ExportSpouseLinks()
@@ -414,7 +463,7 @@ void CDatabaseTransfer::CopySpouseLinks()
     StartCopier(693);
     CTransferTable table = Table(QStringLiteral("Spouse to Family Links"));
     PutPeople();
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, IsExport() ? QStringList{QStringLiteral("Spouse Ref"), kID} : QStringList{kID});
     // Numbered by the engine in the order written: nothing names them.
     const int written = RunBulk(InsertSelectSql(table.Name(), WithoutId(table.Columns()),
                                     {{QStringLiteral("Spouse Ref"), QStringLiteral("p.[new]")}, {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")},
@@ -570,17 +619,17 @@ void CDatabaseTransfer::CopyEventRows()
             where += QStringLiteral(" AND (coalesce(%1, 0) & %2) = 0").arg(SourceColumnSql(columns, QStringLiteral("Flags"))).arg(kEventPassedOver);
         where += QStringLiteral(" AND NOT (%1)").arg(privateOne.join(QStringLiteral(" OR ")));
     }
-    const auto source = SourceRows(table, QStringLiteral("ID"));
+    const auto source = SourceRows(table, {kID});
     const QString events = BulkMap(QStringLiteral("events"));
     const int last = LastId(table.Name());
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
-                .arg(events)
-                .arg(last)
-                .arg(source->Table(), joins, where),
-        0);
+    // An import of everyone takes every event of a person of the source: ids
+    // without a gap move by one offset.
+    std::optional<qint64> offset;
+    if (!IsExport() && AllPeopleMapped())
+        offset = MapIdRange(table.Name(), QStringLiteral("events"), last, false, m_EventMap);
     if (m_bCancelled)
         return;
-    QHash<QString, QString> replaced {{kID, QStringLiteral("m.[new]")},
+    QHash<QString, QString> replaced {
         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
         {QStringLiteral("Contact Ref"), MappedSql(QStringLiteral("contacts"), QStringLiteral("s.[Contact Ref]"))},
         {QStringLiteral("Place"), MappedSql(QStringLiteral("place names"), QStringLiteral("s.[Place]"))},
@@ -590,9 +639,30 @@ void CDatabaseTransfer::CopyEventRows()
             QStringLiteral("CASE WHEN s.[%1] = -1 THEN -1 WHEN s.[%1] > 0 OR s.[%1] < -1 THEN coalesce(p%2.[new], 0) ELSE 0 END")
                 .arg(participants[i])
                 .arg(i + 1));
-    const int written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
-        SourceRowCount(table.Name()));
+    int written = 0;
+    if (offset) {
+        written = OffsetHeld(table.Name(), offset, [&] {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
+            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
+                               QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where)),
+                SourceRowCount(table.Name()), {*offset});
+        });
+    }
+    if (!offset && !m_bCancelled) {
+        MakeMapTable(QStringLiteral("events"));
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
+                    .arg(events)
+                    .arg(last)
+                    .arg(source->Table(), joins, where),
+            0);
+        if (m_bCancelled)
+            return;
+        replaced.insert(kID, QStringLiteral("m.[new]"));
+        written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
+                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
+            SourceRowCount(table.Name()));
+    }
     if (m_bCancelled)
         return;
     if (written > 0) {
@@ -630,7 +700,8 @@ void CDatabaseTransfer::CopyEventRows()
         return;
     if (witnessesWritten > 0)
         Count(witnesses.Name(), witnessesWritten);
-    ReadMap(QStringLiteral("events"), m_EventMap);
+    if (!offset)
+        ReadMap(QStringLiteral("events"), m_EventMap);
     ReadMap(QStringLiteral("witnesses"), m_WitnessMap);
 }
 
@@ -670,13 +741,17 @@ void CDatabaseTransfer::CopyNames()
     const QString joins = QStringLiteral("CROSS JOIN %1 p ON p.[old] = s.[Ind ID] LEFT JOIN %2 c ON c.[old] = %3 ")
                               .arg(BulkMap(kPeople), BulkMap(QStringLiteral("classes")), SourceColumnSql(columns, QStringLiteral("Type")));
     const QString order = QStringLiteral("s.[Ind ID], %1, s.[ID]").arg(SourceColumnSql(columns, QStringLiteral("Sequence")));
-    const auto source = SourceRows(table);
+    // Read in the order the names are numbered in (the source's index of a
+    // person's names gives it), so that neither statement sorts them.
+    const auto source = SourceRows(table, {QStringLiteral("Ind ID"), QStringLiteral("Sequence"), kID});
     const QString names = BulkMap(QStringLiteral("names"));
-    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                .arg(names)
-                .arg(LastId(table.Name()))
-                .arg(order, source->Table(), joins, where),
-        0);
+    const int last = LastId(table.Name());
+    // An import of everyone takes every name of a person of the source: ids
+    // that follow the order without a gap move by one offset.
+    std::optional<qint64> offset;
+    if (!IsExport() && columns.contains(QStringLiteral("Sequence")) && AllPeopleMapped())
+        offset = MapIdRange(table.Name(), QStringLiteral("names"), last, false, m_NameMap,
+            QStringLiteral("[Ind ID], [Sequence], [ID]"));
     if (m_bCancelled)
         return;
     // A private copy's names take the name it was given, without phonetic keys.
@@ -686,23 +761,46 @@ void CDatabaseTransfer::CopyNames()
                               "THEN (SELECT [%2] FROM main.[Individuals] WHERE [ID] = p.[new]) ELSE s.[%2] END")
             .arg(hidden, column);
     };
-    const int written = RunBulk(InsertSelectSql(table.Name(), columns,
-                                    {{kID, QStringLiteral("m.[new]")}, {QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
-                                        {QStringLiteral("Name"), privateName(QStringLiteral("Name"))},
-                                        {QStringLiteral("Surname"), privateName(QStringLiteral("Surname"))},
-                                        {QStringLiteral("Phonetic Surname"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Surname] END").arg(hidden)},
-                                        {QStringLiteral("Phonetic Name"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Name] END").arg(hidden)},
-                                        {QStringLiteral("Type"), QStringLiteral("coalesce((SELECT [new] FROM %1 WHERE [old] = s.[Type]), s.[Type])")
-                                                                     .arg(BulkMap(QStringLiteral("identifier types")))},
-                                        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
-                                        {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}},
-                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY m.[new]").arg(source->Table(), names, joins)),
-        SourceRowCount(table.Name()));
+    const QHash<QString, QString> replaced {{QStringLiteral("Ind ID"), QStringLiteral("p.[new]")},
+        {QStringLiteral("Name"), privateName(QStringLiteral("Name"))},
+        {QStringLiteral("Surname"), privateName(QStringLiteral("Surname"))},
+        {QStringLiteral("Phonetic Surname"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Surname] END").arg(hidden)},
+        {QStringLiteral("Phonetic Name"), QStringLiteral("CASE WHEN %1 THEN NULL ELSE s.[Phonetic Name] END").arg(hidden)},
+        {QStringLiteral("Type"), QStringLiteral("coalesce((SELECT [new] FROM %1 WHERE [old] = s.[Type]), s.[Type])")
+                                     .arg(BulkMap(QStringLiteral("identifier types")))},
+        {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
+        {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}};
+    int written = 0;
+    if (offset) {
+        written = OffsetHeld(table.Name(), offset, [&] {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
+            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
+                               QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order)),
+                SourceRowCount(table.Name()), {*offset});
+        });
+    }
+    if (!offset && !m_bCancelled) {
+        MakeMapTable(QStringLiteral("names"));
+        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                    .arg(names)
+                    .arg(last)
+                    .arg(order, source->Table(), joins, where),
+            0);
+        if (m_bCancelled)
+            return;
+        QHash<QString, QString> mapped = replaced;
+        mapped.insert(kID, QStringLiteral("m.[new]"));
+        written = RunBulk(InsertSelectSql(table.Name(), columns, mapped,
+                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
+            SourceRowCount(table.Name()));
+    }
     if (m_bCancelled)
         return;
     if (written > 0)
         Count(table.Name(), written);
-    ReadMap(QStringLiteral("names"), m_NameMap);
+    if (!offset)
+        ReadMap(QStringLiteral("names"), m_NameMap);
 }
 
 void CDatabaseTransfer::FixEventNameVariants()

@@ -436,6 +436,105 @@ TEST_F(DatabaseTransferTest, ImportWithReplaceTakesTheSourceValuesOfMatchedRows)
         (Rows {{QStringLiteral("Birth"), QStringLiteral("[P] was born"), 128}}));
 }
 
+// An import numbers people, families, events and names after the target's
+// last ids in their order; where the source's ids already follow that order
+// without a gap, the import moves them by one offset instead. Both ways give
+// the same rows: rows left out (a name or an event of nobody imported), gaps
+// and names stored out of their people's order are numbered as always.
+TEST_F(DatabaseTransferTest, AnImportNumbersTheRowsAfreshWhetherOrNotTheSourcesIdsFollowEachOther)
+{
+    struct Case
+    {
+        const char* name;
+        QString people;
+        QString names;
+        QString events;
+        Rows expectedNames;  // ID, Ind ID, Name
+        Rows expectedEvents; // ID, Primary, Tag
+    };
+    const QString people = QStringLiteral("(1, 'A /X/'), (2, 'B /X/'), (3, 'C /X/')");
+    const QString names = QStringLiteral("(1, 1, 1, 'A /X/'), (2, 2, 1, 'B /X/'), (3, 2, 2, 'Bee /X/'), (4, 3, 1, 'C /X/')");
+    const QString events = QStringLiteral("(1, 'BIRT', 1, 0, 0), (2, 'BIRT', 2, 0, 0), (3, 'DEAT', 3, 0, 0)");
+    const Rows allNames {{1, 1, QStringLiteral("A /X/")}, {2, 2, QStringLiteral("B /X/")}, {3, 2, QStringLiteral("Bee /X/")},
+        {4, 3, QStringLiteral("C /X/")}};
+    const Rows allEvents {{1, 1, QStringLiteral("BIRT")}, {2, 2, QStringLiteral("BIRT")}, {3, 3, QStringLiteral("DEAT")}};
+    const Case cases[] = {
+        {"ids without a gap", people, names, events, allNames, allEvents},
+        {"a name and an event of nobody in the middle", people,
+            QStringLiteral("(1, 1, 1, 'A /X/'), (2, 2, 1, 'B /X/'), (3, 9, 1, 'Nobody /X/'), (4, 3, 1, 'C /X/')"),
+            QStringLiteral("(1, 'BIRT', 1, 0, 0), (2, 'BIRT', 9, 0, -1), (3, 'DEAT', 3, 0, 0)"),
+            {{1, 1, QStringLiteral("A /X/")}, {2, 2, QStringLiteral("B /X/")}, {3, 3, QStringLiteral("C /X/")}},
+            {{1, 1, QStringLiteral("BIRT")}, {2, 3, QStringLiteral("DEAT")}}},
+        {"a name and an event of nobody first", people,
+            QStringLiteral("(1, 0, 1, 'Nobody /X/'), (2, 1, 1, 'A /X/'), (3, 2, 1, 'B /X/'), (4, 2, 2, 'Bee /X/'), (5, 3, 1, 'C /X/')"),
+            QStringLiteral("(1, 'BIRT', 0, 0, 0), (2, 'BIRT', 1, 0, 0), (3, 'BIRT', 2, 0, 0), (4, 'DEAT', 3, 0, 0)"), allNames,
+            allEvents},
+        {"an event of a spouse or an other only", people, names,
+            QStringLiteral("(1, 'BIRT', 1, 0, 0), (2, 'MARR', 0, 2, 0), (3, 'DEAT', 0, 0, 3)"), allNames,
+            {{1, 1, QStringLiteral("BIRT")}, {2, 0, QStringLiteral("MARR")}, {3, 0, QStringLiteral("DEAT")}}},
+        {"names stored out of their people's order", people,
+            QStringLiteral("(1, 2, 1, 'B /X/'), (2, 1, 1, 'A /X/'), (3, 3, 1, 'C /X/'), (4, 2, 2, 'Bee /X/')"), events, allNames,
+            allEvents},
+        {"gaps in the people's and the events' ids", QStringLiteral("(1, 'A /X/'), (2, 'B /X/'), (5, 'C /X/')"),
+            QStringLiteral("(1, 1, 1, 'A /X/'), (2, 2, 1, 'B /X/'), (3, 2, 2, 'Bee /X/'), (4, 5, 1, 'C /X/')"),
+            QStringLiteral("(1, 'BIRT', 1, 0, 0), (2, 'BIRT', 2, 0, 0), (7, 'DEAT', 5, 0, 0)"), allNames, allEvents},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM [Individuals]"));
+        exec(QStringLiteral("DELETE FROM [Individual Names]"));
+        exec(QStringLiteral("DELETE FROM [Events]"));
+        exec(QStringLiteral("DELETE FROM [Families]"));
+        exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES %1").arg(c.people));
+        exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Name]) VALUES %1").arg(c.names));
+        exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES %1").arg(c.events));
+        // The families name the third person, whatever his id.
+        const int third = db->QueryValue(QStringLiteral("SELECT max([ID]) FROM [Individuals]")).toInt();
+        exec(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 1, 2), (2, %1, 0)").arg(third));
+        // A child link of nobody between the others, but where all ids follow
+        // each other.
+        exec(QStringLiteral("DELETE FROM [Child to Family Links]"));
+        exec(QStringLiteral("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES %1")
+                 .arg(&c == &cases[0] ? QStringLiteral("(1, 1, 1), (2, %1, 2)").arg(third)
+                                      : QStringLiteral("(1, 1, 1), (2, 9, 1), (3, %1, 2)").arg(third)));
+        CTamrixDoc& a = openOther(QStringLiteral("T%1.tdb").arg(++file));
+        CImportOptionsDoc options;
+        ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true)) << allMessages().toStdString();
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Name] FROM [Individuals] ORDER BY [ID]")),
+            (Rows {{1, QStringLiteral("A /X/")}, {2, QStringLiteral("B /X/")}, {3, QStringLiteral("C /X/")}}));
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Father], [Mother] FROM [Families] ORDER BY [ID]")),
+            (Rows {{1, 1, 2}, {2, 3, 0}}));
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Child Ref], [Family Ref] FROM [Child to Family Links] ORDER BY [ID]")),
+            (Rows {{1, 1, 1}, {2, 3, 2}}));
+        EXPECT_EQ(a.Transfer().m_ChildLinkMap.size(), 2);
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Ind ID], [Name] FROM [Individual Names] ORDER BY [ID]")),
+            c.expectedNames);
+        EXPECT_EQ(rows(odb(), QStringLiteral("SELECT [ID], [Primary], [Tag] FROM [Events] ORDER BY [ID]")), c.expectedEvents);
+        // The maps the later copiers read hold the same ids.
+        EXPECT_EQ(a.Transfer().m_NameMap.size(), c.expectedNames.size());
+        EXPECT_EQ(a.Transfer().m_EventMap.size(), c.expectedEvents.size());
+        for (const QVariantList& name : c.expectedNames)
+            EXPECT_TRUE(a.Transfer().m_NameMap.values().contains(name.at(0).toInt())) << name.at(0).toInt();
+        EXPECT_EQ(a.Transfer().m_IndividualMap.value(third), 3);
+    }
+    // Without the people, their names and events stay behind, and no map
+    // names them.
+    for (const char* table : {"Individuals", "Individual Names", "Events"})
+        exec(QStringLiteral("DELETE FROM [%1]").arg(QLatin1String(table)));
+    exec(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name]) VALUES %1").arg(people));
+    exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Name]) VALUES %1").arg(names));
+    exec(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Spouse], [Other]) VALUES %1").arg(events));
+    CTamrixDoc& a = openOther(QStringLiteral("T%1.tdb").arg(++file));
+    CImportOptionsDoc options;
+    options.m_bIndividuals = false;
+    ASSERT_TRUE(a.Transfer().ImportFromDatabase(&options, doc.get(), true)) << allMessages().toStdString();
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Individual Names")), 0);
+    EXPECT_EQ(countIn(odb(), QStringLiteral("Events")), 0);
+    EXPECT_TRUE(a.Transfer().m_NameMap.isEmpty());
+    EXPECT_TRUE(a.Transfer().m_EventMap.isEmpty());
+}
+
 TEST_F(DatabaseTransferTest, ImportKeepsFreeIdsOnRequest)
 {
     buildFamily();

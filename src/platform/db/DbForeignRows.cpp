@@ -15,7 +15,7 @@ struct DbForeignRows::State
     sqlite3* other = nullptr;
     QByteArray sql;
     QByteArray schema;
-    int orderedColumn = -1;
+    QList<int> orderedColumns;
 };
 
 namespace {
@@ -61,9 +61,13 @@ int Disconnect(sqlite3_vtab* vtab)
 
 int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
 {
-    // Only whole scans: the rows are read once, in the query's order.
-    const int ordered = reinterpret_cast<Table*>(vtab)->state->orderedColumn;
-    if (ordered >= 0 && info->nOrderBy == 1 && info->aOrderBy[0].iColumn == ordered && !info->aOrderBy[0].desc)
+    // Only whole scans: the rows are read once, in the query's order, which
+    // serves an order by a leading run of the query's own keys.
+    const QList<int>& ordered = reinterpret_cast<Table*>(vtab)->state->orderedColumns;
+    bool consumed = info->nOrderBy > 0 && info->nOrderBy <= ordered.size();
+    for (int i = 0; consumed && i < info->nOrderBy; ++i)
+        consumed = info->aOrderBy[i].iColumn == ordered.at(i) && !info->aOrderBy[i].desc;
+    if (consumed)
         info->orderByConsumed = 1;
     info->estimatedCost = 1e6;
     info->estimatedRows = 1000000;
@@ -173,11 +177,17 @@ std::atomic<int> s_nextModule {0};
 
 DbForeignRows::DbForeignRows(DbDatabase& db, DbDatabase& other, const QString& name, const QString& selectSql,
     int orderedColumn)
+    : DbForeignRows(db, other, name, selectSql, orderedColumn >= 0 ? QList<int>{orderedColumn} : QList<int>())
+{
+}
+
+DbForeignRows::DbForeignRows(DbDatabase& db, DbDatabase& other, const QString& name, const QString& selectSql,
+    const QList<int>& orderedColumns)
     : m_db(db), m_name(name), m_state(std::make_unique<State>())
 {
     m_state->other = other.Handle();
     m_state->sql = selectSql.toUtf8();
-    m_state->orderedColumn = orderedColumn;
+    m_state->orderedColumns = orderedColumns;
     // The columns as the query names them, read from its preparation.
     QStringList columns;
     {

@@ -14,10 +14,12 @@
 //   * An error of the other database fails the statement reading the table
 //     with that error's message.
 //   * Rows come in the order of the query; a scan ordered by orderedColumn
-//     (ascending) is not sorted again.
+//     (ascending), or by a leading run of orderedColumns (each ascending),
+//     is not sorted again.
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -30,6 +32,10 @@ public:
     // temp.[name] on db, the rows of selectSql on other. orderedColumn: the
     // column (0 based) the query orders its rows by, or -1.
     DbForeignRows(DbDatabase& db, DbDatabase& other, const QString& name, const QString& selectSql, int orderedColumn = -1);
+    // orderedColumns: the columns (0 based) the query orders its rows by,
+    // first key first.
+    DbForeignRows(DbDatabase& db, DbDatabase& other, const QString& name, const QString& selectSql,
+        const QList<int>& orderedColumns);
     ~DbForeignRows();
     DbForeignRows(const DbForeignRows&) = delete;
     DbForeignRows& operator=(const DbForeignRows&) = delete;

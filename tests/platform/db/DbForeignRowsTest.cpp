@@ -53,6 +53,27 @@ TEST_F(DbForeignRowsTest, AStatementCopiesTheRowsAsStoredInTheQuerysOrder)
     EXPECT_THROW(db.Execute(QStringLiteral("SELECT * FROM temp.\"source people\"")), DbException);
 }
 
+// A query ordered by several columns serves an order by them or by their
+// leading ones; any other order is still sorted by this connection.
+TEST_F(DbForeignRowsTest, AnOrderOfSeveralColumnsServesOnlyItsOwnLeadingKeys)
+{
+    DbForeignRows rows(db, other, QStringLiteral("people"),
+        QStringLiteral("SELECT [ID], [Name], [Weight] FROM [People] ORDER BY [Name], [ID]"), QList<int> {1, 0});
+    const auto ids = [&](const QString& order) {
+        return db.QueryValue(QStringLiteral("SELECT group_concat([ID]) FROM (SELECT [ID] FROM %1 ORDER BY %2)")
+                                 .arg(rows.Table(), order))
+            .toString();
+    };
+    EXPECT_EQ(ids(QStringLiteral("[Name], [ID]")), QStringLiteral("1,7,3"));
+    EXPECT_EQ(ids(QStringLiteral("[Name]")), QStringLiteral("1,7,3"));
+    EXPECT_EQ(ids(QStringLiteral("[ID]")), QStringLiteral("1,3,7"));
+    EXPECT_EQ(ids(QStringLiteral("[ID], [Name]")), QStringLiteral("1,3,7"));
+    EXPECT_EQ(ids(QStringLiteral("[Name] DESC, [ID]")), QStringLiteral("3,7,1"));
+    EXPECT_EQ(ids(QStringLiteral("[Name], [ID] DESC")), QStringLiteral("1,7,3"));
+    EXPECT_EQ(ids(QStringLiteral("[Name], [ID], [Weight] DESC")), QStringLiteral("1,7,3"));
+    EXPECT_EQ(ids(QStringLiteral("[Weight] DESC, [Name]")), QStringLiteral("3,7,1"));
+}
+
 TEST_F(DbForeignRowsTest, TheTableGoesAlsoWhenARollbackTookItAndTheOthersErrorsFailTheStatement)
 {
     db.BeginTrans();
