@@ -88,7 +88,9 @@ void BM_RepairRebuildingIndividuals100k(benchmark::State& state)
 }
 BENCHMARK(BM_RepairRebuildingIndividuals100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RebuildDerivedFields100k(benchmark::State& state)
+// The first rebuild of the file, deriving on as many threads as the
+// processor runs at once, or on the given number.
+void RebuildDerivedFieldsOnce(benchmark::State& state, int threads)
 {
     ScopedAppServices services;
     QuietProgress quiet;
@@ -101,13 +103,26 @@ void BM_RebuildDerivedFields100k(benchmark::State& state)
             return;
         }
         for (auto _ : state)
-            benchmark::DoNotOptimize(RebuildDerivedFields());
+            benchmark::DoNotOptimize(RebuildDerivedFields(SummaryPass::kSinglePass, threads));
         doc.OnCloseDocument();
     }
     state.counters["individuals"] = kIndividuals;
     SetOptionsDoc(nullptr);
 }
+
+void BM_RebuildDerivedFields100k(benchmark::State& state)
+{
+    RebuildDerivedFieldsOnce(state, 0);
+}
 BENCHMARK(BM_RebuildDerivedFields100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same on one thread: run it in a process of its own (the file is
+// rebuilt once per process).
+void BM_RebuildDerivedFields100kOneThread(benchmark::State& state)
+{
+    RebuildDerivedFieldsOnce(state, 1);
+}
+BENCHMARK(BM_RebuildDerivedFields100kOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every derived column of every name and individual made stale anew,
 // untimed, before each run: the rebuild writes every row, as the first
