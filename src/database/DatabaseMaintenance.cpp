@@ -673,13 +673,12 @@ int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& ind
             row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
                 std::move(columns.searchSurname), std::move(columns.phoneticSurname), std::move(columns.phoneticName)};
             // The save writes every derived column, an empty one as NULL; a
-            // column is written again when that differs from what it holds.
+            // column is written again when that differs from what it holds
+            // (a NULL is held as an empty text and its bit).
             row.changed = 0;
             for (size_t column = 0; column < row.derived.size(); ++column) {
-                const bool storedNull = (row.storedNull >> column) & 1u;
-                const bool differs = row.derived[column].isEmpty()
-                    ? !storedNull
-                    : storedNull || row.stored[column] != row.derived[column];
+                const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
+                                                                   : row.stored[column] != row.derived[column];
                 if (differs)
                     row.changed |= 1u << column;
             }

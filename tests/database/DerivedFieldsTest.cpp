@@ -7,6 +7,8 @@
 #include "database/DatabaseMaintenance.h"
 #include "database/IndexSuspension.h"
 #include "model/FamilySchema.h"
+#include "model/IndNamesSet.h"
+#include "model/NameTypes.h"
 #include "platform/MessageBoxes.h"
 #include "support/IndexTruth.h"
 #include "support/WriteFaults.h"
@@ -629,7 +631,36 @@ TEST_F(DerivedFieldsTest, NamesDerivedOnSeveralThreadsGiveTheRowsOfOneThread)
     ASSERT_EQ(text("SELECT [Name] FROM [Individual Names] WHERE [ID] = 101"), QStringLiteral("Ludwig van /Beethoven/"));
     ASSERT_EQ(text("SELECT [Name] FROM [Individual Names] WHERE [ID] = 118"), QString::fromUtf8("Jöhn /Smith/"));
     ASSERT_TRUE(doc->OpenRecordsets());
+    // Each name's columns as the save's own derivation gives them, one row
+    // at a time, from the rows as they stand.
+    const auto derivedOneByOne = [&] {
+        QStringList lines;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [ID], [Name], [Surname], [Type] FROM [Individual Names] ORDER BY [ID]"))) {
+            const CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(row.at(1).toString(),
+                row.at(2).toString(), GetNameTypeClass(db, row.at(3).toInt()), 0);
+            QStringList parts{row.at(0).toString()};
+            for (const QString& column : {columns.name, columns.surname, columns.searchName, columns.searchSurname,
+                     columns.phoneticSurname, columns.phoneticName})
+                parts << (column.isEmpty() ? QStringLiteral("(null)") : column); // an empty column is stored as NULL
+            lines << parts.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    const auto storedColumns = [&] {
+        QStringList lines;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [ID], [Name], [Surname], [Search Name], [Search Surname], [Phonetic Surname], "
+                 "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"))) {
+            QStringList parts;
+            for (const QVariant& part : row)
+                parts << (part.isNull() ? QStringLiteral("(null)") : part.toString());
+            lines << parts.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
     const auto expectOneThreadRowsOnMany = [&](const char* pass) {
+        const QStringList expectedColumns = derivedOneByOne();
         const QStringList before = SortedDump(*db);
         db->BeginTrans();
         const int oneCount = RebuildDerivedFields(SummaryPass::kSinglePass, 1);
@@ -638,14 +669,32 @@ TEST_F(DerivedFieldsTest, NamesDerivedOnSeveralThreadsGiveTheRowsOfOneThread)
         ASSERT_EQ(SortedDump(*db), before) << pass;
         ASSERT_TRUE(doc->OpenRecordsets());
         EXPECT_NE(one, before) << pass; // the pass changes rows
-        EXPECT_EQ(RebuildDerivedFields(SummaryPass::kSinglePass, 4), oneCount) << pass;
+        const QStringList storedBefore = storedColumns();
+        QStringList nameWrites;
+        {
+            StatementTrace trace(*db);
+            EXPECT_EQ(RebuildDerivedFields(SummaryPass::kSinglePass, 4), oneCount) << pass;
+            nameWrites = trace.Matching(QStringLiteral("UPDATE [Individual Names]"));
+        }
         const QStringList many = SortedDump(*db);
+        // Only the rows that change are written.
+        const QStringList storedAfter = storedColumns();
+        ASSERT_EQ(storedAfter.size(), storedBefore.size()) << pass;
+        qsizetype changedRows = 0;
+        for (qsizetype i = 0; i < storedAfter.size(); ++i)
+            changedRows += storedAfter.at(i) != storedBefore.at(i);
+        EXPECT_EQ(nameWrites.size(), changedRows) << pass;
+        EXPECT_GT(changedRows, 0) << pass;
         QStringList differences;
         for (qsizetype i = 0; i < std::max(one.size(), many.size()); ++i) {
             if (one.value(i) != many.value(i))
                 differences << QStringLiteral("one:  ") + one.value(i) << QStringLiteral("many: ") + many.value(i);
         }
         EXPECT_TRUE(differences.isEmpty()) << pass << "\n" << differences.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+        const QStringList stored = storedColumns();
+        ASSERT_EQ(stored.size(), expectedColumns.size()) << pass;
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            ASSERT_EQ(stored.at(i), expectedColumns.at(i)) << pass;
     };
     expectOneThreadRowsOnMany("first");
     EXPECT_EQ(text("SELECT [Search Name] || '|' || [Phonetic Name] FROM [Individual Names] WHERE [ID] = 118"),
