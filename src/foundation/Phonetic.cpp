@@ -282,6 +282,10 @@ private:
             {"PH", "FF", false}, {"SCH", "SSH", true}, {"AW", "AA", false},  {"EW", "EA", false},
         };
         for (const Sound& s : kSounds) {
+            // Most names hold few of the letters: a pattern whose first
+            // letter is not in the name is passed over.
+            if (!Holds(s.pattern.front()))
+                continue;
             if (!s.notAtStart) {
                 ReplaceEvery(s.pattern, s.replacement);
                 continue;
@@ -290,6 +294,10 @@ private:
             for (qsizetype at = Find(s.pattern); at > 0; at = Find(s.pattern))
                 std::copy(s.replacement.begin(), s.replacement.end(), m_text.begin() + at);
         }
+    }
+    bool Holds(char letter) const
+    {
+        return std::find(m_text.begin(), m_text.begin() + m_size, letter) != m_text.begin() + m_size;
     }
     void RewriteEnding()
     {
@@ -336,12 +344,9 @@ const QString& PhoneticKey(QStringView name)
     constexpr qsizetype kKeptKeys = 4096;
     constexpr qsizetype kKeptLength = 64;
     thread_local QHash<QString, QString> made;
-    if (std::optional<QString> ascii = AsciiKey::Of(name)) {
-        key = std::move(*ascii);
-        return key;
-    }
     if (name.size() > kKeptLength) {
-        key = ComputePhoneticKey(name);
+        std::optional<QString> ascii = AsciiKey::Of(name);
+        key = ascii ? std::move(*ascii) : ComputePhoneticKey(name);
         return key;
     }
     const QString text = name.toString();
@@ -350,7 +355,8 @@ const QString& PhoneticKey(QStringView name)
         key = *found;
         return key;
     }
-    key = ComputePhoneticKey(name);
+    std::optional<QString> ascii = AsciiKey::Of(name);
+    key = ascii ? std::move(*ascii) : ComputePhoneticKey(name);
     if (made.size() >= kKeptKeys)
         made.clear();
     made.insert(text, key);
