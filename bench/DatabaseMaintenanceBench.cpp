@@ -88,7 +88,9 @@ void BM_RepairRebuildingIndividuals100k(benchmark::State& state)
 }
 BENCHMARK(BM_RepairRebuildingIndividuals100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RebuildDerivedFields100k(benchmark::State& state)
+// The first rebuild of the file, deriving on as many threads as the
+// processor runs at once, or on the given number.
+void RebuildDerivedFieldsOnce(benchmark::State& state, int threads)
 {
     ScopedAppServices services;
     QuietProgress quiet;
@@ -101,13 +103,26 @@ void BM_RebuildDerivedFields100k(benchmark::State& state)
             return;
         }
         for (auto _ : state)
-            benchmark::DoNotOptimize(RebuildDerivedFields());
+            benchmark::DoNotOptimize(RebuildDerivedFields(SummaryPass::kSinglePass, threads));
         doc.OnCloseDocument();
     }
     state.counters["individuals"] = kIndividuals;
     SetOptionsDoc(nullptr);
 }
+
+void BM_RebuildDerivedFields100k(benchmark::State& state)
+{
+    RebuildDerivedFieldsOnce(state, 0);
+}
 BENCHMARK(BM_RebuildDerivedFields100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same on one thread: run it in a process of its own (the file is
+// rebuilt once per process).
+void BM_RebuildDerivedFields100kOneThread(benchmark::State& state)
+{
+    RebuildDerivedFieldsOnce(state, 1);
+}
+BENCHMARK(BM_RebuildDerivedFields100kOneThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every derived column of every name and individual made stale anew,
 // untimed, before each run: the rebuild writes every row, as the first
@@ -140,6 +155,97 @@ void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
     SetOptionsDoc(nullptr);
 }
 BENCHMARK(BM_RebuildDerivedFieldsAllStale100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A rebuild that finds nothing to change (the first one runs untimed): the
+// time to read every row and derive its columns, with nothing written.
+void BM_RebuildDerivedFieldsNothingChanged100k(benchmark::State& state)
+{
+    ScopedAppServices services;
+    QuietProgress quiet;
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(Shared().path)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        for (auto _ : state) {
+            state.PauseTiming();
+            RebuildDerivedFields();
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(RebuildDerivedFields());
+        }
+        doc.OnCloseDocument();
+    }
+    state.counters["individuals"] = kIndividuals;
+    SetOptionsDoc(nullptr);
+}
+BENCHMARK(BM_RebuildDerivedFieldsNothingChanged100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The engine's floor under the all-stale rebuild: the same columns given the
+// values a rebuild gave them (kept aside, untimed) by one UPDATE ... FROM per
+// table, in one transaction, with the same indexes taken off and made again
+// and the name words' triggers off, as the rebuild does; nothing derived.
+void BM_RebuildWritesOnlyAllStale100k(benchmark::State& state)
+{
+    ScopedAppServices services;
+    QuietProgress quiet;
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(Shared().path)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        DbDatabase& db = *doc.GetDatabase();
+        RebuildDerivedFields();
+        db.Execute(QStringLiteral("CREATE TEMP TABLE [Kept Names] AS SELECT [ID], [Search Name], [Search Surname], "
+                                  "[Phonetic Surname], [Phonetic Name] FROM [Individual Names]"));
+        db.Execute(QStringLiteral("CREATE TEMP TABLE [Kept People] AS SELECT [ID], [Search Name], [Search Surname], "
+                                  "[From Date], [To Date] FROM [Individuals]"));
+        QStringList drops;
+        QStringList creates;
+        for (const QVariantList& row : db.Query(QStringLiteral(
+                 "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                 "AND tbl_name IN ('Individual Names', 'Individuals') AND (sql LIKE '%[Search %' "
+                 "OR sql LIKE '%[Phonetic %' OR sql LIKE '%[From Date]%' OR sql LIKE '%[To Date]%')"))) {
+            drops << QStringLiteral("DROP INDEX [%1]").arg(row.at(0).toString());
+            creates << row.at(1).toString();
+        }
+        state.counters["indexes"] = double(creates.size());
+        for (auto _ : state) {
+            state.PauseTiming();
+            db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Search Name] = NULL, [Search Surname] = NULL, "
+                                      "[Phonetic Surname] = NULL, [Phonetic Name] = NULL"));
+            db.Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL, [Search Surname] = NULL, "
+                                      "[From Date] = 1, [To Date] = 1"));
+            state.ResumeTiming();
+            db.BeginTrans();
+            for (const QString& drop : drops)
+                db.Execute(drop);
+            db.Execute(QStringLiteral(
+                "UPDATE [Individual Names] SET [Search Name] = k.[Search Name], [Search Surname] = k.[Search Surname], "
+                "[Phonetic Surname] = k.[Phonetic Surname], [Phonetic Name] = k.[Phonetic Name] "
+                "FROM [Kept Names] AS k WHERE [Individual Names].[ID] = k.[ID]"));
+            const bool wordsOff = CFamilySchema::TakeOffNameWordsTriggers(db);
+            db.Execute(QStringLiteral(
+                "UPDATE [Individuals] SET [Search Name] = k.[Search Name], [Search Surname] = k.[Search Surname], "
+                "[From Date] = k.[From Date], [To Date] = k.[To Date] "
+                "FROM [Kept People] AS k WHERE [Individuals].[ID] = k.[ID]"));
+            if (wordsOff)
+                CFamilySchema::PutBackNameWords(db, {});
+            for (const QString& create : creates)
+                db.Execute(create);
+            db.CommitTrans();
+        }
+        doc.OnCloseDocument();
+    }
+    state.counters["individuals"] = kIndividuals;
+    SetOptionsDoc(nullptr);
+}
+BENCHMARK(BM_RebuildWritesOnlyAllStale100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

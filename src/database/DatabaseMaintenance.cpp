@@ -26,8 +26,16 @@
 #include <QHash>
 #include <QPair>
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <vector>
 #include <unordered_map>
 #include <utility>
 
@@ -563,39 +571,145 @@ private:
     QHash<int, QString> m_labels;
 };
 
+// One row of [Individual Names] as the rebuild reads it: what its derived
+// columns come from and what they hold, and the derived columns worked out.
+struct RebuiltNameRow
+{
+    qint64 id = 0;
+    int nameClass = 0;
+    // Of the columns in RebuiltNameColumns order: the stored texts, the
+    // bits of those stored as NULL, and after the derivation the new texts
+    // and the bits of those that differ from the stored ones.
+    std::array<QString, 6> stored;
+    quint32 storedNull = 0;
+    std::array<QString, 6> derived;
+    quint32 changed = 0;
+};
+
+// The columns of [Individual Names] the rebuild writes, in their order.
+QStringList RebuiltNameColumns()
+{
+    return {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Search Name"),
+        QStringLiteral("Search Surname"), QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")};
+}
+
+// Shares out the derivation of a batch of rows among the calling thread and
+// helpers kept for the whole rebuild (so that their own caches of sound
+// keys stay filled from one batch to the next). Each turn of a thread takes
+// the next kRowsPerTurn rows; a derivation writes only its own rows.
+class DerivingThreads
+{
+public:
+    static constexpr qsizetype kRowsPerTurn = 256;
+
+    explicit DerivingThreads(int threads)
+        : m_helpers(std::max(0, threads - 1))
+    {
+        m_pool.setMaxThreadCount(std::max(1, m_helpers));
+    }
+    // Runs derive(first, end) on every turn of the rows 0 to rows. A
+    // failure stops the other threads at their next turn and is thrown
+    // here once they have all stopped.
+    template <typename Derive>
+    void Run(qsizetype rows, const Derive& derive)
+    {
+        std::atomic<qsizetype> next{0};
+        std::exception_ptr failure;
+        std::mutex failureLock;
+        const auto run = [&] {
+            try {
+                for (qsizetype first = next.fetch_add(kRowsPerTurn); first < rows; first = next.fetch_add(kRowsPerTurn))
+                    derive(first, std::min(rows, first + kRowsPerTurn));
+            } catch (...) {
+                next = rows;
+                const std::lock_guard<std::mutex> lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        };
+        const qsizetype turns = (rows + kRowsPerTurn - 1) / kRowsPerTurn;
+        for (qsizetype helper = 0; helper < m_helpers && helper + 1 < turns; ++helper)
+            m_pool.start(run);
+        run();
+        m_pool.waitForDone();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    int m_helpers;
+    QThreadPool m_pool;
+};
+
 // The derived columns of every name, computed as the name's save computes
-// them (without its embedded names) from one reading of the table; only
-// changed columns are written. The number of names.
-int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes)
+// them (without its embedded names) from one reading of the table, a batch
+// at a time, on threads; only changed columns are written. The number of
+// names.
+int RebuildNameColumns(DbDatabase& db, NameTypeCache& types, RebuildIndexes& indexes, DerivingThreads& threads)
 {
     DbStatement& read = db.CachedStatement(QStringLiteral(
         "SELECT [ID], [Name], [Surname], [Type], [Search Name], [Search Surname], [Phonetic Surname], "
         "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"));
-    ChangedRows changed(QStringLiteral("Individual Names"),
-        {QStringLiteral("Name"), QStringLiteral("Surname"), QStringLiteral("Search Name"),
-            QStringLiteral("Search Surname"), QStringLiteral("Phonetic Surname"), QStringLiteral("Phonetic Name")});
+    ChangedRows changed(QStringLiteral("Individual Names"), RebuiltNameColumns());
     // A first rebuild changes every name: room for all of them at once, not
     // a move of every kept row each time the list grows.
     const qsizetype names = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names]")).toLongLong();
     changed.Reserve(names, names * 4);
+    // The stored columns in the row's order: [Name], [Surname], then the
+    // search and phonetic columns.
+    constexpr std::array<int, 6> kStoredAt = {1, 2, 4, 5, 6, 7};
+    // One batch's rows, used again for every batch.
+    constexpr qsizetype kBatch = 4096;
+    std::vector<RebuiltNameRow> batch(size_t(std::clamp<qsizetype>(names, 1, kBatch)));
+    RebuiltNameRow* const rows = batch.data();
+    // The derivation reads nothing but the row and the preferences taken
+    // here.
+    const CIndNamesSet::NamePreferences preferences = CIndNamesSet::CurrentNamePreferences();
+    const auto derive = [&](qsizetype first, qsizetype end) {
+        for (qsizetype i = first; i < end; ++i) {
+            RebuiltNameRow& row = rows[i];
+            CIndNamesSet::DerivedColumns columns =
+                CIndNamesSet::DeriveColumns(row.stored[0], row.stored[1], row.nameClass, 0, preferences);
+            row.derived = {std::move(columns.name), std::move(columns.surname), std::move(columns.searchName),
+                std::move(columns.searchSurname), std::move(columns.phoneticSurname), std::move(columns.phoneticName)};
+            // The save writes every derived column, an empty one as NULL; a
+            // column is written again when that differs from what it holds
+            // (a NULL is held as an empty text and its bit).
+            row.changed = 0;
+            for (size_t column = 0; column < row.derived.size(); ++column) {
+                const bool differs = row.derived[column].isEmpty() ? ((row.storedNull >> column) & 1u) == 0
+                                                                   : row.stored[column] != row.derived[column];
+                if (differs)
+                    row.changed |= 1u << column;
+            }
+        }
+    };
     int count = 0;
-    while (read.Step()) {
-        ++count;
-        const CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(
-            read.Text(1), read.Text(2), types.ClassOf(IntOrZero(read, 3)), 0);
-        // The save writes every derived column, an empty one as NULL.
-        const qint64 id = read.Int64(0);
-        const auto set = [&](int column, int at, const QString& value) {
-            QVariant written = DbTextOrNull(value);
-            if (Differs(read, at, written))
-                changed.Set(id, column, std::move(written));
-        };
-        set(0, 1, columns.name);
-        set(1, 2, columns.surname);
-        set(2, 4, columns.searchName);
-        set(3, 5, columns.searchSurname);
-        set(4, 6, columns.phoneticSurname);
-        set(5, 7, columns.phoneticName);
+    for (bool more = true; more;) {
+        qsizetype filled = 0;
+        while (filled < qsizetype(batch.size()) && (more = read.Step())) {
+            RebuiltNameRow& row = rows[filled++];
+            row.id = read.Int64(0);
+            row.nameClass = types.ClassOf(IntOrZero(read, 3));
+            row.storedNull = 0;
+            for (size_t column = 0; column < kStoredAt.size(); ++column) {
+                if (read.IsNull(kStoredAt[column])) {
+                    row.storedNull |= 1u << column;
+                    row.stored[column].clear();
+                } else {
+                    row.stored[column] = read.Text(kStoredAt[column]);
+                }
+            }
+        }
+        threads.Run(filled, derive);
+        for (qsizetype i = 0; i < filled; ++i) {
+            const RebuiltNameRow& row = rows[i];
+            for (size_t column = 0; column < row.derived.size(); ++column) {
+                if ((row.changed >> column) & 1u)
+                    changed.Set(row.id, int(column), DbTextOrNull(row.derived[column]));
+            }
+        }
+        count += int(filled);
     }
     read.Reset();
     indexes.BeforeWriting(changed, count);
@@ -781,8 +895,10 @@ int ResaveEveryRow(CIDNameSet& set, Save save)
 
 } // namespace
 
-int RebuildDerivedFields(SummaryPass pass)
+int RebuildDerivedFields(SummaryPass pass, int threads)
 {
+    if (threads <= 0)
+        threads = std::max(1, QThread::idealThreadCount());
     CTamrixDoc* doc = AppServices::activeDatabase();
     DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
     CIndNamesSet* names = doc ? doc->Tables().m_pIndNamesSet.get() : nullptr;
@@ -801,7 +917,8 @@ int RebuildDerivedFields(SummaryPass pass)
         qsizetype peopleRead = 0;
         if (pass == SummaryPass::kSinglePass) {
             NameTypeCache types(*db);
-            count += RebuildNameColumns(*db, types, indexes);
+            DerivingThreads deriving(threads);
+            count += RebuildNameColumns(*db, types, indexes, deriving);
             peopleRead = RebuildIndividualColumns(*db, types, people, renamed);
             count += int(peopleRead);
         } else {

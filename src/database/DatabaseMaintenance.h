@@ -22,5 +22,7 @@ enum class SummaryPass { kSinglePass, kPerRecord };
 // that name none. Change stamps are kept. All or nothing: an engine error
 // undoes every change, is shown, and gives -1. Otherwise the number of rows
 // saved (every name and individual counts, re-saved or not); 0 when there is
-// no writable active database.
-int RebuildDerivedFields(SummaryPass pass = SummaryPass::kSinglePass);
+// no writable active database. The single pass derives the names' columns
+// on up to threads threads (0: as many as the processor runs at once); the
+// rows written are the same however many there are.
+int RebuildDerivedFields(SummaryPass pass = SummaryPass::kSinglePass, int threads = 0);

@@ -4,6 +4,11 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
 namespace {
 
 // The key is computed on at most this many letters of the name.
@@ -152,6 +157,176 @@ QString ComputePhoneticKey(QStringView name)
     return text.leftJustified(4, u' ');
 }
 
+// ComputePhoneticKey for a name in plain ASCII, whose accent folding
+// changes nothing and whose letters are A-Z: the same rules on a small
+// buffer of bytes, without a string made per rule. Nothing for other names.
+class AsciiKey
+{
+public:
+    static std::optional<QString> Of(QStringView name)
+    {
+        AsciiKey key;
+        for (const QChar c : name) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80)
+                return std::nullopt;
+            if (key.m_size == kMaxKeyLetters)
+                continue;
+            if (u >= u'a' && u <= u'z')
+                key.m_text[key.m_size++] = char(u - u'a' + 'A');
+            else if (u >= u'A' && u <= u'Z')
+                key.m_text[key.m_size++] = char(u);
+        }
+        return key.Made();
+    }
+
+private:
+    QString Made()
+    {
+        for (qsizetype i = 0; i < m_size; ++i) {
+            char& c = m_text[size_t(i)];
+            if (c == 'I' || c == 'Y')
+                c = 'E';
+            else if (c == 'O' || c == 'U')
+                c = 'A';
+        }
+        RewriteBeginning();
+        RewriteSounds();
+        RewriteEnding();
+        for (qsizetype i = 0; i < m_size; ++i) {
+            if (m_text[size_t(i)] == 'C' && !(i + 1 < m_size && m_text[size_t(i + 1)] == 'H'))
+                m_text[size_t(i)] = 'K';
+        }
+        ReplaceEvery("TH", "DD");
+        RemoveAfterFirst("H");
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < m_size; ++i) {
+            if (kept == 0 || m_text[size_t(kept - 1)] != m_text[size_t(i)])
+                m_text[size_t(kept++)] = m_text[size_t(i)];
+        }
+        m_size = kept;
+        while (m_size >= 3 && EndsWith("GT"))
+            m_text[size_t(--m_size - 1)] = 'T';
+        while (m_size >= 3 && EndsWith("NT"))
+            m_text[size_t(--m_size - 1)] = 'T';
+        RemoveAfterFirst("AE");
+        if (m_size > 0 && m_text[0] == 'E')
+            m_text[0] = 'A';
+        QString key(4, u' ');
+        for (qsizetype i = 0; i < std::min<qsizetype>(m_size, 4); ++i)
+            key[i] = QLatin1Char(m_text[size_t(i)]);
+        return key;
+    }
+    bool At(qsizetype at, std::string_view pattern) const
+    {
+        return at >= 0 && at + qsizetype(pattern.size()) <= m_size
+            && std::string_view(m_text.data() + at, pattern.size()) == pattern;
+    }
+    bool EndsWith(std::string_view pattern) const { return At(m_size - qsizetype(pattern.size()), pattern); }
+    qsizetype Find(std::string_view pattern) const
+    {
+        for (qsizetype at = 0; at + qsizetype(pattern.size()) <= m_size; ++at) {
+            if (At(at, pattern))
+                return at;
+        }
+        return -1;
+    }
+    // Every occurrence, from the left, not overlapping (the patterns and
+    // their replacements are of one length).
+    void ReplaceEvery(std::string_view pattern, std::string_view replacement)
+    {
+        for (qsizetype at = 0; at + qsizetype(pattern.size()) <= m_size;) {
+            if (At(at, pattern)) {
+                std::copy(replacement.begin(), replacement.end(), m_text.begin() + at);
+                at += qsizetype(pattern.size());
+            } else {
+                ++at;
+            }
+        }
+    }
+    void RewriteBeginning()
+    {
+        struct Beginning
+        {
+            std::string_view pattern;
+            qsizetype from;
+            qsizetype to;
+            char letter;
+        };
+        static constexpr Beginning kBeginnings[] = {
+            {"ANG", 2, 2, 'J'},  {"ESTH", 3, 3, 'T'}, {"CHR", 0, 1, 'K'}, {"GEA", 0, 0, 'J'},
+            {"GN", 0, 0, 'N'},   {"HA", 0, 0, 'A'},   {"HE", 0, 0, 'E'},  {"KN", 0, 0, 'N'},
+            {"PF", 0, 0, 'F'},   {"PN", 0, 0, 'N'},   {"PS", 0, 0, 'S'},  {"SCH", 1, 2, 'S'},
+            {"THAM", 1, 1, 'A'}, {"THER", 1, 1, 'E'}, {"WR", 0, 0, 'R'},  {"X", 0, 0, 'S'},
+        };
+        for (const Beginning& b : kBeginnings) {
+            if (At(0, b.pattern)) {
+                for (qsizetype p = b.from; p <= b.to; ++p)
+                    m_text[size_t(p)] = b.letter;
+                return;
+            }
+        }
+    }
+    void RewriteSounds()
+    {
+        struct Sound
+        {
+            std::string_view pattern;
+            std::string_view replacement;
+            bool notAtStart;
+        };
+        static constexpr Sound kSounds[] = {
+            {"DG", "JJ", true},  {"CE", "SE", false}, {"TEA", "SEA", true}, {"D", "T", false},
+            {"NST", "NSS", true}, {"AV", "AF", false}, {"EV", "EF", false},  {"Q", "G", false},
+            {"Z", "S", false},   {"M", "N", false},   {"KS", "XX", true},   {"PB", "BB", false},
+            {"PH", "FF", false}, {"SCH", "SSH", true}, {"AW", "AA", false},  {"EW", "EA", false},
+        };
+        for (const Sound& s : kSounds) {
+            // Most names hold few of the letters: a pattern whose first
+            // letter is not in the name is passed over.
+            if (!Holds(s.pattern.front()))
+                continue;
+            if (!s.notAtStart) {
+                ReplaceEvery(s.pattern, s.replacement);
+                continue;
+            }
+            // From the left while the first one found is not at the start.
+            for (qsizetype at = Find(s.pattern); at > 0; at = Find(s.pattern))
+                std::copy(s.replacement.begin(), s.replacement.end(), m_text.begin() + at);
+        }
+    }
+    bool Holds(char letter) const
+    {
+        return std::find(m_text.begin(), m_text.begin() + m_size, letter) != m_text.begin() + m_size;
+    }
+    void RewriteEnding()
+    {
+        const qsizetype n = m_size;
+        if (n > 3) {
+            if (EndsWith("GENE"))
+                m_text[size_t(n - 4)] = 'J';
+            else if (EndsWith("RGE") || EndsWith("AGE"))
+                m_text[size_t(n - 2)] = 'J';
+        }
+        if (n > 2 && m_text[size_t(n - 1)] == 'S' && m_text[size_t(n - 2)] != 'A' && m_text[size_t(n - 2)] != 'E')
+            --m_size;
+    }
+    void RemoveAfterFirst(std::string_view letters)
+    {
+        if (m_size == 0)
+            return;
+        qsizetype kept = 1;
+        for (qsizetype i = 1; i < m_size; ++i) {
+            if (letters.find(m_text[size_t(i)]) == std::string_view::npos)
+                m_text[size_t(kept++)] = m_text[size_t(i)];
+        }
+        m_size = kept;
+    }
+
+    std::array<char, kMaxKeyLetters> m_text{};
+    qsizetype m_size = 0;
+};
+
 } // namespace
 
 bool RemoveCombiningMarks(QStringView input, QString& output)
@@ -170,7 +345,8 @@ const QString& PhoneticKey(QStringView name)
     constexpr qsizetype kKeptLength = 64;
     thread_local QHash<QString, QString> made;
     if (name.size() > kKeptLength) {
-        key = ComputePhoneticKey(name);
+        std::optional<QString> ascii = AsciiKey::Of(name);
+        key = ascii ? std::move(*ascii) : ComputePhoneticKey(name);
         return key;
     }
     const QString text = name.toString();
@@ -179,7 +355,8 @@ const QString& PhoneticKey(QStringView name)
         key = *found;
         return key;
     }
-    key = ComputePhoneticKey(name);
+    std::optional<QString> ascii = AsciiKey::Of(name);
+    key = ascii ? std::move(*ascii) : ComputePhoneticKey(name);
     if (made.size() >= kKeptKeys)
         made.clear();
     made.insert(text, key);

@@ -250,10 +250,16 @@ QString CIndNamesSet::SurnameFromText(const QString& stored, const QString& text
     return TrimLeadingBlanks(surname);
 }
 
-CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, const QString& storedSurname,
-    int nameClass, const SaveSwitches& switches, QList<EmbeddedName>* embedded, NameSplit* prepared)
+CIndNamesSet::NamePreferences CIndNamesSet::CurrentNamePreferences()
 {
     const COptionsDoc& prefs = GetOptionsDoc();
+    return {prefs.ProcessEmbedded != 0, prefs.IndsPropercase != 0};
+}
+
+CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, const QString& storedSurname,
+    int nameClass, const SaveSwitches& switches, const NamePreferences& preferences, QList<EmbeddedName>* embedded,
+    NameSplit* prepared)
+{
     TypedNameForm form = TypedNameForm::Full;
     if (nameClass >= kNameClassPlain)
         form = TypedNameForm::Plain;
@@ -262,8 +268,8 @@ CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, c
     TypedNameOptions options;
     options.embedded = switches.embedded;
     options.underscores = switches.underscores;
-    options.processEmbedded = prefs.ProcessEmbedded;
-    options.properCase = prefs.IndsPropercase;
+    options.processEmbedded = preferences.processEmbedded;
+    options.properCase = preferences.properCase;
 
     TypedName parsed = ParseTypedName(typed, form, options);
     DerivedColumns columns;
@@ -292,7 +298,13 @@ CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, c
 CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(
     const QString& typed, const QString& storedSurname, int nameClass, int options)
 {
-    return DeriveColumns(typed, storedSurname, nameClass, SwitchesOf(options), nullptr, nullptr);
+    return DeriveColumns(typed, storedSurname, nameClass, SwitchesOf(options), CurrentNamePreferences(), nullptr, nullptr);
+}
+
+CIndNamesSet::DerivedColumns CIndNamesSet::DeriveColumns(const QString& typed, const QString& storedSurname,
+    int nameClass, int options, const NamePreferences& preferences)
+{
+    return DeriveColumns(typed, storedSurname, nameClass, SwitchesOf(options), preferences, nullptr, nullptr);
 }
 
 QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switches)
@@ -300,7 +312,8 @@ QList<EmbeddedName> CIndNamesSet::ParseNameBeforeSave(const SaveSwitches& switch
     QList<EmbeddedName> embedded;
     NameSplit split;
     const DerivedColumns columns = DeriveColumns(
-        m_Name, m_Surname, GetNameTypeClass(GetDatabase(), LongOrZero(m_Type)), switches, &embedded, &split);
+        m_Name, m_Surname, GetNameTypeClass(GetDatabase(), LongOrZero(m_Type)), switches, CurrentNamePreferences(),
+        &embedded, &split);
     SetFieldText(m_Surname, columns.surname);
     SetFieldText(m_Name, columns.name);
     SetFieldText(m_SearchName, columns.searchName);

@@ -141,6 +141,18 @@ public:
         QString phoneticName;
     };
     static DerivedColumns DeriveColumns(const QString& typed, const QString& storedSurname, int nameClass, int options);
+    // The preferences the parse of a typed name follows.
+    struct NamePreferences
+    {
+        bool processEmbedded = true;
+        bool properCase = false;
+    };
+    // Read on the thread that owns the preferences.
+    static NamePreferences CurrentNamePreferences();
+    // DeriveColumns with the preferences given: it reads no shared state, so
+    // several threads may derive at once.
+    static DerivedColumns DeriveColumns(const QString& typed, const QString& storedSurname, int nameClass, int options,
+        const NamePreferences& preferences);
     // The search form of a name: without accents, in capitals.
     static QString SearchForm(const QString& text);
     // Composes the person's summary name from the principal names (mode 0x01
@@ -231,7 +243,8 @@ private:
     // text in sort form.
     static QString SurnameFromText(const QString& stored, const QString& text, bool forceSurname);
     static DerivedColumns DeriveColumns(const QString& typed, const QString& storedSurname, int nameClass,
-        const SaveSwitches& switches, QList<EmbeddedName>* embedded, NameSplit* split);
+        const SaveSwitches& switches, const NamePreferences& preferences, QList<EmbeddedName>* embedded,
+        NameSplit* split);
     // The lookup's stages, tried in this order; each positions on the next
     // row it finds (resume: after the current row) and says whether it found
     // one.

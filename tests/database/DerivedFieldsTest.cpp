@@ -7,6 +7,8 @@
 #include "database/DatabaseMaintenance.h"
 #include "database/IndexSuspension.h"
 #include "model/FamilySchema.h"
+#include "model/IndNamesSet.h"
+#include "model/NameTypes.h"
 #include "platform/MessageBoxes.h"
 #include "support/IndexTruth.h"
 #include "support/WriteFaults.h"
@@ -600,6 +602,118 @@ TEST_F(DerivedFieldsTest, AProcessKilledDuringTheRebuildLeavesTheLastCommittedSt
     EXPECT_TRUE(CFamilySchema::HasNameWords(again));
     for (const char* table : {"Individuals", "Individual Names", "Families"})
         EXPECT_EQ(ListedIndexLines(again, QString::fromLatin1(table)), EngineIndexLines(again, QString::fromLatin1(table))) << table;
+}
+
+// Enough names for several batches, each shared out in several turns: the
+// names of the other tests and others, of every class of name type, on
+// people with one to three names. Derived on several threads they give the
+// same rows as on one, in a first rebuild and in one where some columns of
+// some rows went stale in every way.
+TEST_F(DerivedFieldsTest, NamesDerivedOnSeveralThreadsGiveTheRowsOfOneThread)
+{
+    exec("INSERT INTO [Identifier Types] ([Type ID], [Class], [Name], [Flags], [Sequence]) VALUES "
+         "(1, 2, 'Birth name', 0, 1), (2, 3, 'Nickname', 0, 2), (3, 6, 'Unknown', 0, 3), (4, 5, 'SSN', 1, 4), "
+         "(5, 1, 'Title', 0, 5), (6, 2, 'Alias', 1, 6), (7, 4, 'Suffix', 0, 7)");
+    exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000), "
+         "p(k, name) AS (VALUES (0, 'J\u00f6hn /Smith/'), (1, 'Ludwig van /Beethoven/'), "
+         "(2, '  \u00c9lo\u00efse  /Dupr\u00e9/ '), (3, 'Mary_Ann /O''Neil/'), (4, '[Unknown]'), "
+         "(5, 'Jean-Luc /Picard/ Jr.'), (6, 'A\\/B /C/'), (7, '\"Bud\" /Smith/ /Jones/'), (8, ''), "
+         "(9, 'Johann van /Berg/'), (10, 'hans'), (11, 'Dr.'), (12, '  zo\u00eb   brun '), (13, 'Smith, John'), "
+         "(14, 'Kurt M\u00fcller-L\u00fcdenscheidt'), (15, 'Given'), (16, 'Christopher Thomas /Schwarzenegger/'), "
+         "(17, 'Stra\u00dfe /\u0141\u00f3d\u017a/')) "
+         "INSERT INTO [Individual Names] ([ID], [Ind ID], [Sequence], [Type], [Name], [Surname], [Principal], [Flags], "
+         "[Change Date]) SELECT 100 + i, 100 + i / 3, i % 3, i % 9, "
+         "CASE WHEN i % 5 = 0 THEN p.name || ' x' || i ELSE p.name END, "
+         "CASE WHEN i % 7 = 0 THEN 'STALE' END, (i % 4) <> 3, (i % 3) * 2, 40000 FROM n JOIN p ON p.k = i % 18");
+    exec("INSERT INTO [Individuals] ([ID], [Sex], [Change Date]) "
+         "SELECT DISTINCT [Ind ID], CASE WHEN [Ind ID] % 2 = 0 THEN 'M' END, 40000 FROM [Individual Names] "
+         "WHERE [Ind ID] >= 100");
+    // The non-ASCII names reached the file as such.
+    ASSERT_EQ(text("SELECT [Name] FROM [Individual Names] WHERE [ID] = 101"), QStringLiteral("Ludwig van /Beethoven/"));
+    ASSERT_EQ(text("SELECT [Name] FROM [Individual Names] WHERE [ID] = 118"), QString::fromUtf8("Jöhn /Smith/"));
+    ASSERT_TRUE(doc->OpenRecordsets());
+    // Each name's columns as the save's own derivation gives them, one row
+    // at a time, from the rows as they stand.
+    const auto derivedOneByOne = [&] {
+        QStringList lines;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [ID], [Name], [Surname], [Type] FROM [Individual Names] ORDER BY [ID]"))) {
+            const CIndNamesSet::DerivedColumns columns = CIndNamesSet::DeriveColumns(row.at(1).toString(),
+                row.at(2).toString(), GetNameTypeClass(db, row.at(3).toInt()), 0);
+            QStringList parts{row.at(0).toString()};
+            for (const QString& column : {columns.name, columns.surname, columns.searchName, columns.searchSurname,
+                     columns.phoneticSurname, columns.phoneticName})
+                parts << (column.isEmpty() ? QStringLiteral("(null)") : column); // an empty column is stored as NULL
+            lines << parts.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    const auto storedColumns = [&] {
+        QStringList lines;
+        for (const QVariantList& row : db->Query(QStringLiteral(
+                 "SELECT [ID], [Name], [Surname], [Search Name], [Search Surname], [Phonetic Surname], "
+                 "[Phonetic Name] FROM [Individual Names] ORDER BY [ID]"))) {
+            QStringList parts;
+            for (const QVariant& part : row)
+                parts << (part.isNull() ? QStringLiteral("(null)") : part.toString());
+            lines << parts.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    const auto expectOneThreadRowsOnMany = [&](const char* pass) {
+        const QStringList expectedColumns = derivedOneByOne();
+        const QStringList before = SortedDump(*db);
+        db->BeginTrans();
+        const int oneCount = RebuildDerivedFields(SummaryPass::kSinglePass, 1);
+        const QStringList one = SortedDump(*db);
+        db->Rollback();
+        ASSERT_EQ(SortedDump(*db), before) << pass;
+        ASSERT_TRUE(doc->OpenRecordsets());
+        EXPECT_NE(one, before) << pass; // the pass changes rows
+        const QStringList storedBefore = storedColumns();
+        QStringList nameWrites;
+        {
+            StatementTrace trace(*db);
+            EXPECT_EQ(RebuildDerivedFields(SummaryPass::kSinglePass, 4), oneCount) << pass;
+            nameWrites = trace.Matching(QStringLiteral("UPDATE [Individual Names]"));
+        }
+        const QStringList many = SortedDump(*db);
+        // Only the rows that change are written.
+        const QStringList storedAfter = storedColumns();
+        ASSERT_EQ(storedAfter.size(), storedBefore.size()) << pass;
+        qsizetype changedRows = 0;
+        for (qsizetype i = 0; i < storedAfter.size(); ++i)
+            changedRows += storedAfter.at(i) != storedBefore.at(i);
+        EXPECT_EQ(nameWrites.size(), changedRows) << pass;
+        EXPECT_GT(changedRows, 0) << pass;
+        QStringList differences;
+        for (qsizetype i = 0; i < std::max(one.size(), many.size()); ++i) {
+            if (one.value(i) != many.value(i))
+                differences << QStringLiteral("one:  ") + one.value(i) << QStringLiteral("many: ") + many.value(i);
+        }
+        EXPECT_TRUE(differences.isEmpty()) << pass << "\n" << differences.mid(0, 20).join(QLatin1Char('\n')).toStdString();
+        const QStringList stored = storedColumns();
+        ASSERT_EQ(stored.size(), expectedColumns.size()) << pass;
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            ASSERT_EQ(stored.at(i), expectedColumns.at(i)) << pass;
+    };
+    expectOneThreadRowsOnMany("first");
+    EXPECT_EQ(text("SELECT [Search Name] || '|' || [Phonetic Name] FROM [Individual Names] WHERE [ID] = 118"),
+        QStringLiteral("JOHN /SMITH/|JN  SND "));
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Phonetic Surname] IS NULL "
+                                   "AND [ID] >= 100")).toInt(),
+        value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Search Surname] IS NULL "
+                             "AND [ID] >= 100")).toInt());
+    // Stale in every way: another text, an empty text for none, none for a
+    // text, in each derived column, on rows spread over every batch.
+    exec("UPDATE [Individual Names] SET [Search Name] = 'STALE' WHERE [ID] % 11 = 0");
+    exec("UPDATE [Individual Names] SET [Search Surname] = '' WHERE [ID] % 13 = 0");
+    exec("UPDATE [Individual Names] SET [Phonetic Surname] = NULL WHERE [ID] % 17 = 0");
+    exec("UPDATE [Individual Names] SET [Phonetic Name] = 'X' WHERE [ID] % 19 = 0");
+    exec("UPDATE [Individual Names] SET [Surname] = '' WHERE [ID] % 23 = 0");
+    exec("UPDATE [Individual Names] SET [Name] = [Name] || ' /Late/' WHERE [ID] % 29 = 0");
+    ASSERT_TRUE(doc->OpenRecordsets());
+    expectOneThreadRowsOnMany("stale");
 }
 
 TEST_F(DerivedFieldsTest, NoActiveDatabaseGivesZero)

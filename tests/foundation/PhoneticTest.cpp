@@ -238,3 +238,55 @@ TEST(SoundexCode, VeryLongName)
     EXPECT_EQ(Soundex(QStringLiteral("Robert") + QString(10000, u'z')), QStringLiteral("R163"));
     EXPECT_EQ(Soundex(QString(10000, u' ') + QStringLiteral("Lee")), QStringLiteral("L000"));
 }
+
+// Names in plain ASCII are keyed on a path of their own. A name with one
+// more character that is no letter and not ASCII (a middle dot) takes the
+// path of all other names and must get the same key: names made of the
+// letters and pairs the rules look at, in every case, with blanks, digits
+// and marks between, of every length up to beyond the letters keyed.
+TEST(PhoneticKey, PlainAsciiNamesGetTheKeysOfOtherNames)
+{
+    const QString dot = QStringLiteral("\u00B7");
+    // The key is copied: the next call overwrites it.
+    const auto key = [](const QString& name) { return QString(PhoneticKey(name)); };
+    ASSERT_EQ(key(dot), QStringLiteral("    "));
+    const char* const pieces[] = {"A", "E", "I", "O", "U", "Y", "B", "C", "D", "G", "H", "K", "L", "M", "N", "P",
+        "Q", "R", "S", "T", "V", "W", "X", "Z", "F", "J", "th", "ch", "sch", "ph", "dg", "ks", "pb", "nst", "tea",
+        "gene", "rge", "age", "gt", "nt", "ang", "esth", "chr", "gea", "gn", "kn", "pf", "pn", "ps", "tham", "ther",
+        "wr", "av", "ev", "aw", "ew", "ce", " ", "-", "'", "1", "ss", "ee", "hh"};
+    constexpr int kPieces = int(std::size(pieces));
+    quint32 seed = 12345;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(below));
+    };
+    int compared = 0;
+    for (int round = 0; round < 40000; ++round) {
+        QString name;
+        const int length = next(round % 100 == 0 ? 120 : 8);
+        for (int i = 0; i < length; ++i) {
+            QString piece = QString::fromLatin1(pieces[next(kPieces)]);
+            name += next(2) ? piece.toUpper() : piece.toLower();
+        }
+        ASSERT_EQ(key(name), key(name + dot)) << name.toStdString();
+        ++compared;
+    }
+    // Every name alone and every pair of pieces at the start and the end.
+    for (const char* a : pieces) {
+        for (const char* b : pieces) {
+            const QString name = QString::fromLatin1(a) + QString::fromLatin1(b);
+            ASSERT_EQ(key(name), key(dot + name)) << name.toStdString();
+            const QString smith = QStringLiteral("Smith") + name;
+            ASSERT_EQ(key(smith), key(smith + dot)) << name.toStdString();
+            compared += 2;
+        }
+    }
+    EXPECT_GT(compared, 40000);
+    // Past the letters keyed.
+    const QString head = QStringLiteral("Johnson") + QString(245, u'a');
+    EXPECT_EQ(key(head + QStringLiteral("gt")), key(head + QStringLiteral("gt") + dot));
+    // The last letter keyed decides the ending: "...GT" is keyed as "...T".
+    const QString atLimit = QStringLiteral("B") + QString(246, u'a') + QStringLiteral("gt");
+    EXPECT_EQ(key(atLimit), QStringLiteral("BT  "));
+    EXPECT_EQ(key(atLimit + QStringLiteral("s")), key(atLimit + QStringLiteral("s") + dot));
+}
