@@ -88,9 +88,10 @@ void BM_RepairRebuildingIndividuals100k(benchmark::State& state)
 }
 BENCHMARK(BM_RepairRebuildingIndividuals100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The first rebuild of the file, deriving on as many threads as the
-// processor runs at once, or on the given number.
-void RebuildDerivedFieldsOnce(benchmark::State& state, int threads)
+// Runs body on the shared file opened as a document, with the services and
+// preferences a rebuild reads; closes it after.
+template <typename Body>
+void OnSharedDocument(benchmark::State& state, const Body& body)
 {
     ScopedAppServices services;
     QuietProgress quiet;
@@ -98,16 +99,25 @@ void RebuildDerivedFieldsOnce(benchmark::State& state, int threads)
     SetOptionsDoc(&options);
     {
         CTamrixDoc doc;
-        if (!doc.OnOpenDocument(Shared().path)) {
+        if (doc.OnOpenDocument(Shared().path)) {
+            body(doc);
+            doc.OnCloseDocument();
+        } else {
             state.SkipWithError("open failed");
-            return;
         }
-        for (auto _ : state)
-            benchmark::DoNotOptimize(RebuildDerivedFields(SummaryPass::kSinglePass, threads));
-        doc.OnCloseDocument();
     }
     state.counters["individuals"] = kIndividuals;
     SetOptionsDoc(nullptr);
+}
+
+// The first rebuild of the file, deriving on as many threads as the
+// processor runs at once, or on the given number.
+void RebuildDerivedFieldsOnce(benchmark::State& state, int threads)
+{
+    OnSharedDocument(state, [&](CTamrixDoc&) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(RebuildDerivedFields(SummaryPass::kSinglePass, threads));
+    });
 }
 
 void BM_RebuildDerivedFields100k(benchmark::State& state)
@@ -129,16 +139,7 @@ BENCHMARK(BM_RebuildDerivedFields100kOneThread)->Unit(benchmark::kMillisecond)->
 // rebuild of a file whose search forms were never made does.
 void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
 {
-    ScopedAppServices services;
-    QuietProgress quiet;
-    COptionsDoc options;
-    SetOptionsDoc(&options);
-    {
-        CTamrixDoc doc;
-        if (!doc.OnOpenDocument(Shared().path)) {
-            state.SkipWithError("open failed");
-            return;
-        }
+    OnSharedDocument(state, [&](CTamrixDoc& doc) {
         DbDatabase& db = *doc.GetDatabase();
         for (auto _ : state) {
             state.PauseTiming();
@@ -149,10 +150,7 @@ void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
             state.ResumeTiming();
             benchmark::DoNotOptimize(RebuildDerivedFields());
         }
-        doc.OnCloseDocument();
-    }
-    state.counters["individuals"] = kIndividuals;
-    SetOptionsDoc(nullptr);
+    });
 }
 BENCHMARK(BM_RebuildDerivedFieldsAllStale100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -160,26 +158,14 @@ BENCHMARK(BM_RebuildDerivedFieldsAllStale100k)->Unit(benchmark::kMillisecond)->I
 // time to read every row and derive its columns, with nothing written.
 void BM_RebuildDerivedFieldsNothingChanged100k(benchmark::State& state)
 {
-    ScopedAppServices services;
-    QuietProgress quiet;
-    COptionsDoc options;
-    SetOptionsDoc(&options);
-    {
-        CTamrixDoc doc;
-        if (!doc.OnOpenDocument(Shared().path)) {
-            state.SkipWithError("open failed");
-            return;
-        }
+    OnSharedDocument(state, [&](CTamrixDoc&) {
         for (auto _ : state) {
             state.PauseTiming();
             RebuildDerivedFields();
             state.ResumeTiming();
             benchmark::DoNotOptimize(RebuildDerivedFields());
         }
-        doc.OnCloseDocument();
-    }
-    state.counters["individuals"] = kIndividuals;
-    SetOptionsDoc(nullptr);
+    });
 }
 BENCHMARK(BM_RebuildDerivedFieldsNothingChanged100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -189,16 +175,7 @@ BENCHMARK(BM_RebuildDerivedFieldsNothingChanged100k)->Unit(benchmark::kMilliseco
 // and the name words' triggers off, as the rebuild does; nothing derived.
 void BM_RebuildWritesOnlyAllStale100k(benchmark::State& state)
 {
-    ScopedAppServices services;
-    QuietProgress quiet;
-    COptionsDoc options;
-    SetOptionsDoc(&options);
-    {
-        CTamrixDoc doc;
-        if (!doc.OnOpenDocument(Shared().path)) {
-            state.SkipWithError("open failed");
-            return;
-        }
+    OnSharedDocument(state, [&](CTamrixDoc& doc) {
         DbDatabase& db = *doc.GetDatabase();
         RebuildDerivedFields();
         db.Execute(QStringLiteral("CREATE TEMP TABLE [Kept Names] AS SELECT [ID], [Search Name], [Search Surname], "
@@ -240,10 +217,7 @@ void BM_RebuildWritesOnlyAllStale100k(benchmark::State& state)
                 db.Execute(create);
             db.CommitTrans();
         }
-        doc.OnCloseDocument();
-    }
-    state.counters["individuals"] = kIndividuals;
-    SetOptionsDoc(nullptr);
+    });
 }
 BENCHMARK(BM_RebuildWritesOnlyAllStale100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 

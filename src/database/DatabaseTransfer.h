@@ -215,11 +215,13 @@ private:
     // left out any (OffsetHeld).
     std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map,
         const QString& order = QString());
-    // Runs write (the rows of table written by the offset, a savepoint
-    // around it) and gives the rows written; when they are not all the
+    // Writes the rows of table that InsertSelectSql(table, columns, replaced,
+    // tail) gives, each with its source id moved by the offset, under a
+    // savepoint, and gives the rows written; when they are not all the
     // source's rows, undoes them and clears the offset: the caller numbers
     // afresh (and reads its map back).
-    int OffsetHeld(const QString& table, std::optional<qint64>& offset, const std::function<int()>& write);
+    int OffsetHeld(const QString& table, std::optional<qint64>& offset, const QStringList& columns,
+        const QHash<QString, QString>& replaced, const QString& tail);
     // Whether the people map holds every individual of the source.
     bool AllPeopleMapped();
     void DropBulkTables();

@@ -214,13 +214,16 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
     return offset;
 }
 
-int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, const std::function<int()>& write)
+int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, const QStringList& columns,
+    const QHash<QString, QString>& replaced, const QString& tail)
 {
     DbDatabase& db = *m_Target.GetDatabase();
     db.BeginTrans();
     int written = 0;
     try {
-        written = write();
+        QHash<QString, QString> moved = replaced;
+        moved.insert(QStringLiteral("ID"), QStringLiteral("s.[ID] + ?1"));
+        written = RunBulk(InsertSelectSql(table, columns, moved, tail), SourceRowCount(table), {*offset});
     } catch (...) {
         db.Rollback();
         throw;

@@ -409,14 +409,9 @@ void CDatabaseTransfer::CopyChildLinks()
         return;
     int written = 0;
     if (offset) {
-        written = OffsetHeld(table.Name(), offset, [&] {
-            QHash<QString, QString> moved = replaced;
-            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
-            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
-                               QStringLiteral("FROM %1 s %2 %3 ORDER BY %4")
-                                   .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order)),
-                SourceRowCount(table.Name()), {*offset});
-        });
+        written = OffsetHeld(table.Name(), offset, columns, replaced,
+            QStringLiteral("FROM %1 s %2 %3 ORDER BY %4")
+                .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order));
     }
     if (!offset && !m_bCancelled) {
         MakeMapTable(QStringLiteral("child links"));
@@ -641,13 +636,8 @@ void CDatabaseTransfer::CopyEventRows()
                 .arg(i + 1));
     int written = 0;
     if (offset) {
-        written = OffsetHeld(table.Name(), offset, [&] {
-            QHash<QString, QString> moved = replaced;
-            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
-            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
-                               QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where)),
-                SourceRowCount(table.Name()), {*offset});
-        });
+        written = OffsetHeld(table.Name(), offset, columns, replaced,
+            QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where));
     }
     if (!offset && !m_bCancelled) {
         MakeMapTable(QStringLiteral("events"));
@@ -772,13 +762,8 @@ void CDatabaseTransfer::CopyNames()
         {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}};
     int written = 0;
     if (offset) {
-        written = OffsetHeld(table.Name(), offset, [&] {
-            QHash<QString, QString> moved = replaced;
-            moved.insert(kID, QStringLiteral("s.[ID] + ?1"));
-            return RunBulk(InsertSelectSql(table.Name(), columns, moved,
-                               QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order)),
-                SourceRowCount(table.Name()), {*offset});
-        });
+        written = OffsetHeld(table.Name(), offset, columns, replaced,
+            QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order));
     }
     if (!offset && !m_bCancelled) {
         MakeMapTable(QStringLiteral("names"));
