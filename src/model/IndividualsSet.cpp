@@ -902,28 +902,34 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
         return resume ? QStringLiteral("(%1, %2) >= (?1, ?2) AND %1 < ?3").arg(name, rowid)
                       : QStringLiteral("%1 >= ?1 AND %1 < ?3").arg(name);
     };
-    QString sql;
-    if (byWords) {
-        const QString table = QString::fromLatin1(kNameWordsTable);
-        // The other words are asked of the person before the person's row
-        // is read: the index by person holds the words.
-        QString others;
-        for (qsizetype i = 1; i < words.size(); ++i)
-            others += QStringLiteral(" AND EXISTS (SELECT 1 FROM [%1] AS o WHERE o.[Ind ID] = w.[Ind ID] "
-                                     "AND o.[Word] >= ?%2 AND o.[Word] < ?%3)")
-                          .arg(table)
-                          .arg(4 + 2 * i)
-                          .arg(5 + 2 * i);
-        // A person whose name and search form both hold the words comes
-        // twice, next to itself: the walk below passes over the repeat.
-        sql = QStringLiteral("SELECT i.rowid, i.%1 FROM [%2] AS w JOIN [Individuals] AS i ON i.rowid = w.[Ind ID] "
-                             "WHERE w.[First] = ?%5 AND w.[Word] >= ?4 AND w.[Word] < ?5%3 AND %4 "
-                             "ORDER BY i.%1, i.rowid")
-                  .arg(column, table, others, range(QStringLiteral("+i.") + column, QStringLiteral("i.rowid")))
-                  .arg(4 + 2 * words.size());
-    } else {
-        sql = QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %2 ORDER BY %1, rowid")
-                  .arg(column, range(column, QStringLiteral("rowid")));
+    // The statement's text depends only on the stage's kind, the resume and
+    // the number of words: made once for each, not at every look-up.
+    thread_local QHash<quint32, QString> texts;
+    const quint32 kind = quint32(searchStage) | quint32(resume) << 1 | quint32(byWords) << 2 | quint32(words.size()) << 3;
+    QString& sql = texts[kind];
+    if (sql.isEmpty()) {
+        if (byWords) {
+            const QString table = QString::fromLatin1(kNameWordsTable);
+            // The other words are asked of the person before the person's row
+            // is read: the index by person holds the words.
+            QString others;
+            for (qsizetype i = 1; i < words.size(); ++i)
+                others += QStringLiteral(" AND EXISTS (SELECT 1 FROM [%1] AS o WHERE o.[Ind ID] = w.[Ind ID] "
+                                         "AND o.[Word] >= ?%2 AND o.[Word] < ?%3)")
+                              .arg(table)
+                              .arg(4 + 2 * i)
+                              .arg(5 + 2 * i);
+            // A person whose name and search form both hold the words comes
+            // twice, next to itself: the walk below passes over the repeat.
+            sql = QStringLiteral("SELECT i.rowid, i.%1 FROM [%2] AS w JOIN [Individuals] AS i ON i.rowid = w.[Ind ID] "
+                                 "WHERE w.[First] = ?%5 AND w.[Word] >= ?4 AND w.[Word] < ?5%3 AND %4 "
+                                 "ORDER BY i.%1, i.rowid")
+                      .arg(column, table, others, range(QStringLiteral("+i.") + column, QStringLiteral("i.rowid")))
+                      .arg(4 + 2 * words.size());
+        } else {
+            sql = QStringLiteral("SELECT rowid, %1 FROM [Individuals] WHERE %2 ORDER BY %1, rowid")
+                      .arg(column, range(column, QStringLiteral("rowid")));
+        }
     }
     DbStatement& walk = GetDatabase()->CachedStatement(sql);
     if (resume) {
