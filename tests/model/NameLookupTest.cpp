@@ -631,6 +631,14 @@ TEST_F(NameLookupTest, TheNameWordsAreMadeWhereAnyPartOfThemLacksOrDiffers)
             "DROP TRIGGER [Individual Name Words.Delete]|CREATE TRIGGER [Individual Name Words.Delete] "
             "AFTER DELETE ON [Individuals] BEGIN SELECT 1; END"},
         {"rows lost with a trigger", "DROP TRIGGER [Individual Name Words.Insert]|DELETE FROM [Individual Name Words]"},
+        // A file of the words' earlier form: single words, the first word
+        // compared as text.
+        {"the table of the earlier form",
+            "DROP TABLE [Individual Name Words]|CREATE TABLE [Individual Name Words] ([Word] TEXT COLLATE TMRTEXT NOT NULL, "
+            "[Ind ID] INTEGER NOT NULL, [First] TEXT COLLATE TMRTEXT NOT NULL DEFAULT '')|CREATE UNIQUE INDEX "
+            "[Individual Name Words.First Word] ON [Individual Name Words] ([First], [Word], [Ind ID])|CREATE INDEX "
+            "[Individual Name Words.Person] ON [Individual Name Words] ([Ind ID], [Word])|INSERT INTO "
+            "[Individual Name Words] ([Word], [Ind ID], [First]) SELECT 'Beethoven', [ID], 'Ludwig' FROM [Individuals]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -641,6 +649,9 @@ TEST_F(NameLookupTest, TheNameWordsAreMadeWhereAnyPartOfThemLacksOrDiffers)
         EXPECT_TRUE(CFamilySchema::HasNameWords(*db));
         EXPECT_EQ(NameWordRows(*db), rows);
         EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(*db), 0);
+        CIndividualsSet people(db);
+        EXPECT_EQ(TypedRows(people, QStringLiteral("Ludwig Beethoven"), true, false), QList<int>{ludwig});
+        EXPECT_EQ(TypedRows(people, QStringLiteral("Ludwig van Beethoven"), true, false), QList<int>{ludwig});
     }
     // Its triggers are the definition's own; one of the same name and
     // another body is not.
