@@ -88,6 +88,16 @@ void BM_RepairRebuildingIndividuals100k(benchmark::State& state)
 }
 BENCHMARK(BM_RepairRebuildingIndividuals100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every derived column of every name and individual that a rebuild fills
+// in, made stale.
+void MakeDerivedColumnsStale(DbDatabase& db)
+{
+    db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Search Name] = NULL, [Search Surname] = NULL, "
+                              "[Phonetic Surname] = NULL, [Phonetic Name] = NULL"));
+    db.Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL, [Search Surname] = NULL, "
+                              "[From Date] = 1, [To Date] = 1"));
+}
+
 // Runs body on the shared file opened as a document, with the services and
 // preferences a rebuild reads; closes it after.
 template <typename Body>
@@ -143,10 +153,7 @@ void BM_RebuildDerivedFieldsAllStale100k(benchmark::State& state)
         DbDatabase& db = *doc.GetDatabase();
         for (auto _ : state) {
             state.PauseTiming();
-            db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Search Name] = NULL, [Search Surname] = NULL, "
-                                      "[Phonetic Surname] = NULL, [Phonetic Name] = NULL"));
-            db.Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL, [Search Surname] = NULL, "
-                                      "[From Date] = 1, [To Date] = 1"));
+            MakeDerivedColumnsStale(db);
             state.ResumeTiming();
             benchmark::DoNotOptimize(RebuildDerivedFields());
         }
@@ -194,10 +201,7 @@ void BM_RebuildWritesOnlyAllStale100k(benchmark::State& state)
         state.counters["indexes"] = double(creates.size());
         for (auto _ : state) {
             state.PauseTiming();
-            db.Execute(QStringLiteral("UPDATE [Individual Names] SET [Search Name] = NULL, [Search Surname] = NULL, "
-                                      "[Phonetic Surname] = NULL, [Phonetic Name] = NULL"));
-            db.Execute(QStringLiteral("UPDATE [Individuals] SET [Search Name] = NULL, [Search Surname] = NULL, "
-                                      "[From Date] = 1, [To Date] = 1"));
+            MakeDerivedColumnsStale(db);
             state.ResumeTiming();
             db.BeginTrans();
             for (const QString& drop : drops)

@@ -222,6 +222,13 @@ private:
     // afresh (and reads its map back).
     int OffsetHeld(const QString& table, std::optional<qint64>& offset, const QStringList& columns,
         const QHash<QString, QString>& replaced, const QString& tail);
+    // Numbers the source rows of table that joins and where choose after
+    // last, in order, into the map mapName, and writes them through it (the
+    // rows InsertSelectSql(table, columns, replaced, ...) gives, with the
+    // new id); the rows written, 0 after a cancel.
+    int NumberedAfresh(const QString& table, const QString& mapName, int last, const QString& sourceTable,
+        const QString& joins, const QString& where, const QString& order, const QStringList& columns,
+        const QHash<QString, QString>& replaced);
     // Whether the people map holds every individual of the source.
     bool AllPeopleMapped();
     void DropBulkTables();

@@ -239,6 +239,27 @@ int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& o
     return 0;
 }
 
+int CDatabaseTransfer::NumberedAfresh(const QString& table, const QString& mapName, int last, const QString& sourceTable,
+    const QString& joins, const QString& where, const QString& order, const QStringList& columns,
+    const QHash<QString, QString>& replaced)
+{
+    MakeMapTable(mapName);
+    const QString map = BulkMap(mapName);
+    RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
+                .arg(map)
+                .arg(last)
+                .arg(order, sourceTable, joins, where),
+        0);
+    if (m_bCancelled)
+        return 0;
+    // The map holds only the rows chosen: its join chooses them again.
+    QHash<QString, QString> mapped = replaced;
+    mapped.insert(QStringLiteral("ID"), QStringLiteral("m.[new]"));
+    return RunBulk(InsertSelectSql(table, columns, mapped,
+                       QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(sourceTable, map, joins, order)),
+        SourceRowCount(table));
+}
+
 bool CDatabaseTransfer::AllPeopleMapped()
 {
     // Every individual written has its mode; unknown parents have none.

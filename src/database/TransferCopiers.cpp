@@ -395,7 +395,6 @@ void CDatabaseTransfer::CopyChildLinks()
             where += QStringLiteral(" AND (%1 & %2) = 0").arg(flags).arg(kLinkPassedOver);
     }
     const QString order = IsExport() ? QStringLiteral("s.[Child Ref], s.[ID]") : QStringLiteral("s.[ID]");
-    const QString links = BulkMap(QStringLiteral("child links"));
     const int last = LastId(table.Name());
     const QHash<QString, QString> replaced {{QStringLiteral("Child Ref"), QStringLiteral("p.[new]")},
         {QStringLiteral("Family Ref"), QStringLiteral("f.[new]")}, {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
@@ -414,20 +413,8 @@ void CDatabaseTransfer::CopyChildLinks()
                 .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order));
     }
     if (!offset && !m_bCancelled) {
-        MakeMapTable(QStringLiteral("child links"));
-        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                    .arg(links)
-                    .arg(last)
-                    .arg(order, source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where),
-            0);
-        if (m_bCancelled)
-            return;
-        QHash<QString, QString> mapped = replaced;
-        mapped.insert(kID, QStringLiteral("m.[new]"));
-        written = RunBulk(InsertSelectSql(table.Name(), columns, mapped,
-                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4")
-                                  .arg(source->Table(), links, FamilyLinkJoins(QStringLiteral("Child Ref")), order)),
-            SourceRowCount(table.Name()));
+        written = NumberedAfresh(table.Name(), QStringLiteral("child links"), last, source->Table(),
+            FamilyLinkJoins(QStringLiteral("Child Ref")), where, order, columns, replaced);
     }
     if (m_bCancelled)
         return;
@@ -640,18 +627,8 @@ void CDatabaseTransfer::CopyEventRows()
             QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where));
     }
     if (!offset && !m_bCancelled) {
-        MakeMapTable(QStringLiteral("events"));
-        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY s.[ID]) FROM %3 s %4 %5")
-                    .arg(events)
-                    .arg(last)
-                    .arg(source->Table(), joins, where),
-            0);
-        if (m_bCancelled)
-            return;
-        replaced.insert(kID, QStringLiteral("m.[new]"));
-        written = RunBulk(InsertSelectSql(table.Name(), columns, replaced,
-                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY s.[ID]").arg(source->Table(), events, joins)),
-            SourceRowCount(table.Name()));
+        written = NumberedAfresh(table.Name(), QStringLiteral("events"), last, source->Table(), joins, where,
+            QStringLiteral("s.[ID]"), columns, replaced);
     }
     if (m_bCancelled)
         return;
@@ -734,7 +711,6 @@ void CDatabaseTransfer::CopyNames()
     // Read in the order the names are numbered in (the source's index of a
     // person's names gives it), so that neither statement sorts them.
     const auto source = SourceRows(table, {QStringLiteral("Ind ID"), QStringLiteral("Sequence"), kID});
-    const QString names = BulkMap(QStringLiteral("names"));
     const int last = LastId(table.Name());
     // An import of everyone takes every name of a person of the source: ids
     // that follow the order without a gap move by one offset.
@@ -766,19 +742,8 @@ void CDatabaseTransfer::CopyNames()
             QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order));
     }
     if (!offset && !m_bCancelled) {
-        MakeMapTable(QStringLiteral("names"));
-        RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                    .arg(names)
-                    .arg(last)
-                    .arg(order, source->Table(), joins, where),
-            0);
-        if (m_bCancelled)
-            return;
-        QHash<QString, QString> mapped = replaced;
-        mapped.insert(kID, QStringLiteral("m.[new]"));
-        written = RunBulk(InsertSelectSql(table.Name(), columns, mapped,
-                              QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(source->Table(), names, joins, order)),
-            SourceRowCount(table.Name()));
+        written = NumberedAfresh(table.Name(), QStringLiteral("names"), last, source->Table(), joins, where, order, columns,
+            replaced);
     }
     if (m_bCancelled)
         return;
