@@ -212,23 +212,18 @@ private:
     // of 1 when withMode) is made from the range, without reading the rows,
     // map is filled too, and the offset is given. None otherwise, or for an
     // empty table. A copier that leaves rows out must number afresh when it
-    // left out any (OffsetHeld).
+    // left out any (WriteNumbered).
     std::optional<qint64> MapIdRange(const QString& table, const QString& mapName, int last, bool withMode, IdMap& map,
         const QString& order = QString());
-    // Writes the rows of table that InsertSelectSql(table, columns, replaced,
-    // tail) gives, each with its source id moved by the offset, under a
-    // savepoint, and gives the rows written; when they are not all the
-    // source's rows, undoes them and clears the offset: the caller numbers
-    // afresh (and reads its map back).
-    int OffsetHeld(const QString& table, std::optional<qint64>& offset, const QStringList& columns,
-        const QHash<QString, QString>& replaced, const QString& tail);
-    // Numbers the source rows of table that joins and where choose after
-    // last, in order, into the map mapName, and writes them through it (the
-    // rows InsertSelectSql(table, columns, replaced, ...) gives, with the
-    // new id); the rows written, 0 after a cancel.
-    int NumberedAfresh(const QString& table, const QString& mapName, int last, const QString& sourceTable,
-        const QString& joins, const QString& where, const QString& order, const QStringList& columns,
-        const QHash<QString, QString>& replaced);
+    // Writes the source rows of table that joins and where choose (the rows
+    // InsertSelectSql(table, columns, replaced, ...) gives) in order, with
+    // new ids after last: each source id moved by offset where one is given
+    // and every row goes in (MapIdRange made the map); otherwise numbered
+    // afresh into the map mapName, which map is then read from. The rows
+    // written, 0 after a cancel.
+    int WriteNumbered(const QString& table, const QString& mapName, int last, std::optional<qint64> offset, IdMap& map,
+        const QString& sourceTable, const QString& joins, const QString& where, const QString& order,
+        const QStringList& columns, const QHash<QString, QString>& replaced);
     // Whether the people map holds every individual of the source.
     bool AllPeopleMapped();
     void DropBulkTables();

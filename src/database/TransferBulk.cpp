@@ -214,39 +214,38 @@ std::optional<qint64> CDatabaseTransfer::MapIdRange(const QString& table, const 
     return offset;
 }
 
-int CDatabaseTransfer::OffsetHeld(const QString& table, std::optional<qint64>& offset, const QStringList& columns,
-    const QHash<QString, QString>& replaced, const QString& tail)
+int CDatabaseTransfer::WriteNumbered(const QString& table, const QString& mapName, int last, std::optional<qint64> offset,
+    IdMap& map, const QString& sourceTable, const QString& joins, const QString& where, const QString& order,
+    const QStringList& columns, const QHash<QString, QString>& replaced)
 {
     DbDatabase& db = *m_Target.GetDatabase();
-    db.BeginTrans();
-    int written = 0;
-    try {
-        QHash<QString, QString> moved = replaced;
-        moved.insert(QStringLiteral("ID"), QStringLiteral("s.[ID] + ?1"));
-        written = RunBulk(InsertSelectSql(table, columns, moved, tail), SourceRowCount(table), {*offset});
-    } catch (...) {
+    if (offset) {
+        // Every row moved by the offset, under a savepoint: a row left out
+        // before others moves them down by one, so the offset holds only
+        // when every row went in.
+        db.BeginTrans();
+        int written = 0;
+        try {
+            QHash<QString, QString> moved = replaced;
+            moved.insert(QStringLiteral("ID"), QStringLiteral("s.[ID] + ?1"));
+            written = RunBulk(InsertSelectSql(table, columns, moved,
+                                  QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(sourceTable, joins, where, order)),
+                SourceRowCount(table), {*offset});
+        } catch (...) {
+            db.Rollback();
+            throw;
+        }
+        if (m_bCancelled || written == SourceRowCount(table)) {
+            db.CommitTrans();
+            return written;
+        }
         db.Rollback();
-        throw;
     }
-    // A row left out before others moves them down by one: the offset held
-    // only when every row went in.
-    if (m_bCancelled || written == SourceRowCount(table)) {
-        db.CommitTrans();
-        return written;
-    }
-    db.Rollback();
-    offset.reset();
-    return 0;
-}
-
-int CDatabaseTransfer::NumberedAfresh(const QString& table, const QString& mapName, int last, const QString& sourceTable,
-    const QString& joins, const QString& where, const QString& order, const QStringList& columns,
-    const QHash<QString, QString>& replaced)
-{
+    // Numbered afresh into the map, and written through it.
     MakeMapTable(mapName);
-    const QString map = BulkMap(mapName);
+    const QString mapTable = BulkMap(mapName);
     RunBulk(QStringLiteral("INSERT INTO %1 ([old], [new]) SELECT s.[ID], %2 + row_number() OVER (ORDER BY %3) FROM %4 s %5 %6")
-                .arg(map)
+                .arg(mapTable)
                 .arg(last)
                 .arg(order, sourceTable, joins, where),
         0);
@@ -255,9 +254,13 @@ int CDatabaseTransfer::NumberedAfresh(const QString& table, const QString& mapNa
     // The map holds only the rows chosen: its join chooses them again.
     QHash<QString, QString> mapped = replaced;
     mapped.insert(QStringLiteral("ID"), QStringLiteral("m.[new]"));
-    return RunBulk(InsertSelectSql(table, columns, mapped,
-                       QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4").arg(sourceTable, map, joins, order)),
+    const int written = RunBulk(InsertSelectSql(table, columns, mapped,
+                                    QStringLiteral("FROM %1 s CROSS JOIN %2 m ON m.[old] = s.[ID] %3 ORDER BY %4")
+                                        .arg(sourceTable, mapTable, joins, order)),
         SourceRowCount(table));
+    if (!m_bCancelled)
+        ReadMap(mapName, map);
+    return written;
 }
 
 bool CDatabaseTransfer::AllPeopleMapped()

@@ -406,16 +406,8 @@ void CDatabaseTransfer::CopyChildLinks()
         offset = MapIdRange(table.Name(), QStringLiteral("child links"), last, false, m_ChildLinkMap);
     if (m_bCancelled)
         return;
-    int written = 0;
-    if (offset) {
-        written = OffsetHeld(table.Name(), offset, columns, replaced,
-            QStringLiteral("FROM %1 s %2 %3 ORDER BY %4")
-                .arg(source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order));
-    }
-    if (!offset && !m_bCancelled) {
-        written = NumberedAfresh(table.Name(), QStringLiteral("child links"), last, source->Table(),
-            FamilyLinkJoins(QStringLiteral("Child Ref")), where, order, columns, replaced);
-    }
+    const int written = WriteNumbered(table.Name(), QStringLiteral("child links"), last, offset, m_ChildLinkMap,
+        source->Table(), FamilyLinkJoins(QStringLiteral("Child Ref")), where, order, columns, replaced);
     if (m_bCancelled)
         return;
     if (written > 0) {
@@ -424,8 +416,6 @@ void CDatabaseTransfer::CopyChildLinks()
         if (columns.contains(QStringLiteral("Defining Event")))
             m_nDefiningEventAfter = last;
     }
-    if (!offset)
-        ReadMap(QStringLiteral("child links"), m_ChildLinkMap);
 }
 
 void CDatabaseTransfer::ExportSpouseLinks()
@@ -621,15 +611,8 @@ void CDatabaseTransfer::CopyEventRows()
             QStringLiteral("CASE WHEN s.[%1] = -1 THEN -1 WHEN s.[%1] > 0 OR s.[%1] < -1 THEN coalesce(p%2.[new], 0) ELSE 0 END")
                 .arg(participants[i])
                 .arg(i + 1));
-    int written = 0;
-    if (offset) {
-        written = OffsetHeld(table.Name(), offset, columns, replaced,
-            QStringLiteral("FROM %1 s %2 %3 ORDER BY s.[ID]").arg(source->Table(), joins, where));
-    }
-    if (!offset && !m_bCancelled) {
-        written = NumberedAfresh(table.Name(), QStringLiteral("events"), last, source->Table(), joins, where,
-            QStringLiteral("s.[ID]"), columns, replaced);
-    }
+    const int written = WriteNumbered(table.Name(), QStringLiteral("events"), last, offset, m_EventMap, source->Table(),
+        joins, where, QStringLiteral("s.[ID]"), columns, replaced);
     if (m_bCancelled)
         return;
     if (written > 0) {
@@ -667,8 +650,6 @@ void CDatabaseTransfer::CopyEventRows()
         return;
     if (witnessesWritten > 0)
         Count(witnesses.Name(), witnessesWritten);
-    if (!offset)
-        ReadMap(QStringLiteral("events"), m_EventMap);
     ReadMap(QStringLiteral("witnesses"), m_WitnessMap);
 }
 
@@ -736,21 +717,12 @@ void CDatabaseTransfer::CopyNames()
                                      .arg(BulkMap(QStringLiteral("identifier types")))},
         {kResearcher, MappedSql(kResearchers, QStringLiteral("s.[Researcher]"))},
         {QStringLiteral("Defining Event"), MappedSql(QStringLiteral("events"), QStringLiteral("s.[Defining Event]"))}};
-    int written = 0;
-    if (offset) {
-        written = OffsetHeld(table.Name(), offset, columns, replaced,
-            QStringLiteral("FROM %1 s %2 %3 ORDER BY %4").arg(source->Table(), joins, where, order));
-    }
-    if (!offset && !m_bCancelled) {
-        written = NumberedAfresh(table.Name(), QStringLiteral("names"), last, source->Table(), joins, where, order, columns,
-            replaced);
-    }
+    const int written = WriteNumbered(table.Name(), QStringLiteral("names"), last, offset, m_NameMap, source->Table(),
+        joins, where, order, columns, replaced);
     if (m_bCancelled)
         return;
     if (written > 0)
         Count(table.Name(), written);
-    if (!offset)
-        ReadMap(QStringLiteral("names"), m_NameMap);
 }
 
 void CDatabaseTransfer::FixEventNameVariants()

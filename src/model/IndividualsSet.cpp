@@ -815,7 +815,7 @@ QStringList NameWordTerms(const QString& rest)
     return terms;
 }
 
-// Which of the typed words begins the fewest name words of names that begin
+// Which of the typed terms begins the fewest name words of names that begin
 // with first (read up to a bound); the longest of those as rare.
 qsizetype RarestNameWord(DbDatabase& db, const QStringList& words, const QString& first)
 {
@@ -884,10 +884,10 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
     // left where its own walk would have stopped.
     const QString column = searchStage ? QStringLiteral("[Search Name]") : QStringLiteral("[Name]");
     // Each term of the rest (two words, or a word alone) begins a word row
-    // of every name that goes on as typed. The rows of the rarest are read; the others are asked of each
-    // of those people whose name begins with the key (asked of the person's
-    // row, not the word's, the engine checks the name first: most of the
-    // rarest word's people fall away there).
+    // of every name that goes on as typed. The rows of the rarest are read;
+    // the others are asked of each of those people whose name begins with
+    // the key (asked of the person's row, not the word's, the engine checks
+    // the name first: most of the rarest word's people fall away there).
     QStringList words = stage >= 3 && t.size() > key.size() ? NameWordTerms(restOfText) : QStringList();
     // The words hold the first word in every form it is stored in, compared
     // by its letters: the typed form seeks them all.
@@ -988,18 +988,16 @@ bool CIndividualsSet::TypedStage(int stage, bool resume)
         m_TypedPosition = TypedPosition();
     } else {
         // The run went to the end of the range, or nothing lies from the key on.
-        m_TypedPosition.afterRow = lastRow;
-        m_TypedPosition.fromKey = key;
-        m_TypedPosition.pending = true;
+        m_TypedPosition = {lastRow, key};
     }
     return found;
 }
 
 void CIndividualsSet::PlaceAfterTypedLookup()
 {
-    if (!m_TypedPosition.pending)
-        return;
     const TypedPosition position = std::exchange(m_TypedPosition, TypedPosition());
+    if (position.fromKey.isEmpty())
+        return;
     if (position.afterRow != 0) {
         SetBookmarkSafe(position.afterRow);
         MoveNext();

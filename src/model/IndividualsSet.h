@@ -182,14 +182,14 @@ private:
     bool m_TypedSearchForms = false;
     int m_FirstTypedMatch = 0;
     // Where a stage that found nothing leaves the set: after the last row
-    // it read, or from the key on when it read none. Made once, when the
-    // whole lookup ends without a match: a later stage, or the first match
-    // the lookup falls back on, would move the set again.
+    // it read, or from the key on when it read none (no key: nowhere to
+    // go). Made once, when the whole lookup ends without a match: a later
+    // stage, or the first match the lookup falls back on, would move the
+    // set again.
     struct TypedPosition
     {
         qint64 afterRow = 0;
         QString fromKey;
-        bool pending = false;
     };
     void PlaceAfterTypedLookup();
     TypedPosition m_TypedPosition;
