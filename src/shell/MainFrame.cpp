@@ -18,6 +18,7 @@
 #include "shell/ToolWindows.h"
 #include "ui/ViewKinds.h"
 #include "ui/ActivationFlags.h"
+#include "ui/CommandTarget.h"
 #include "ui/LockKeyPanes.h"
 #include "ui/MenuImages.h"
 #include "ui/MyDaoRecordView.h"
@@ -110,6 +111,17 @@ constexpr int kMainToolBar[] = {
 };
 constexpr int kChartToolBar[] = {
     kCmdZoomIn, kCmdZoomOut, 0, kCmdZoomBox, 0, kCmdFitPage, kCmdRealSize, kCmdPrintPreview
+};
+
+// The Record menu: the commands the active window acts on for the record it
+// shows, its pages' items and lists, and its layout (0 parts groups). Each
+// is greyed while the active window cannot act on it.
+constexpr int kRecordMenu[] = {
+    kCmdDuplicateItem, kCmdMergeRecord, kCmdCurrentSource, 0,
+    kCmdAddItem, kCmdDeleteItem, 0,
+    kCmdMarkAll, kCmdUnmarkAll, kCmdMoveMarkedItems, kCmdPrincipalByNameType, kCmdClearKindMarks, 0,
+    kCmdSetBlankLanguages, kCmdStampRecords, 0,
+    kCmdResetColumnWidths, kCmdResetTreeWidth, kCmdResetPageLayout,
 };
 
 // The keyboard accelerators of the main window.
@@ -264,36 +276,16 @@ CMyDaoRecordView* CMainFrame::RecordViewOf(QWidget* view)
     return view->findChild<CMyDaoRecordView*>();
 }
 
-namespace {
-
-// Asks a view that is not a record view about a command through its
-// invokable method of that name; false when it has none.
-bool AskViewAboutCommand(QWidget* view, const char* method, int commandId)
-{
-    bool answer = false;
-    if (view && view->metaObject()->indexOfMethod(QByteArray(method) + "(int)") >= 0)
-        QMetaObject::invokeMethod(view, method, Q_RETURN_ARG(bool, answer), Q_ARG(int, commandId));
-    return answer;
-}
-
-} // namespace
-
 bool CMainFrame::ActiveViewEnablesCommand(int commandId) const
 {
-    QWidget* view = GetActiveChildView();
-    if (CMyDaoRecordView* recordView = RecordViewOf(view))
-        return recordView->IsCommandEnabled(commandId);
-    return AskViewAboutCommand(view, "IsCommandEnabled", commandId);
+    CCommandTarget* target = CommandTargetOf(GetActiveChildView());
+    return target && target->IsCommandEnabled(commandId);
 }
 
 bool CMainFrame::RouteToActiveView(int commandId)
 {
-    if (!ActiveViewEnablesCommand(commandId))
-        return false;
-    QWidget* view = GetActiveChildView();
-    if (CMyDaoRecordView* recordView = RecordViewOf(view))
-        return recordView->OnCommand(commandId);
-    return AskViewAboutCommand(view, "OnCommand", commandId);
+    CCommandTarget* target = CommandTargetOf(GetActiveChildView());
+    return target && target->IsCommandEnabled(commandId) && target->OnCommand(commandId);
 }
 
 bool CMainFrame::RunCommand(int commandId)
@@ -352,8 +344,8 @@ void CMainFrame::UpdateCommand(int commandId)
 
 QString CMainFrame::MenuText(int commandId) const
 {
-    if (CMyDaoRecordView* recordView = RecordViewOf(GetActiveChildView())) {
-        const QString label = recordView->CommandLabel(commandId);
+    if (CCommandTarget* target = CommandTargetOf(GetActiveChildView())) {
+        const QString label = target->CommandLabel(commandId);
         if (!label.isEmpty())
             return label;
     }
@@ -381,6 +373,12 @@ void CMainFrame::SetCommandHandler(int commandId, std::function<void()> handler)
         enabled = rule.value()();
     m_handlers.insert(commandId, std::move(handler));
     a->setEnabled(enabled);
+}
+
+void CMainFrame::RegisterCommand(int commandId, std::function<void()> handler, std::function<bool()> enabled)
+{
+    m_handlers.insert(commandId, std::move(handler));
+    SetCommandUpdate(commandId, std::move(enabled));
 }
 
 void CMainFrame::SetCommandTexts(int commandId, const QString& tooltip, const QString& prompt)
@@ -513,11 +511,12 @@ void CMainFrame::CreateMenus()
     // The commands the record windows answer for the record they show.
     m_recordMenu = bar->addMenu(ResString(kStrMenuRecord));
     m_recordMenu->setObjectName(QStringLiteral("recordMenu"));
-    m_recordMenu->addAction(MakeAction(kCmdDuplicateItem));
-    m_recordMenu->addAction(MakeAction(kCmdMergeRecord));
-    m_recordMenu->addAction(MakeAction(kCmdCurrentSource));
-    m_recordMenu->addSeparator();
-    m_recordMenu->addAction(MakeAction(kCmdClearKindMarks));
+    for (const int command : kRecordMenu) {
+        if (command)
+            m_recordMenu->addAction(MakeAction(command));
+        else
+            m_recordMenu->addSeparator();
+    }
 
     m_viewMenu = bar->addMenu(ResString(kStrMenuView));
     m_viewMenu->setObjectName(QStringLiteral("viewMenu"));

@@ -84,6 +84,7 @@ public:
     bool RouteToActiveView(int commandId);
     // Installs what a command does and enables it.
     void SetCommandHandler(int commandId, std::function<void()> handler) override;
+    void RegisterCommand(int commandId, std::function<void()> handler, std::function<bool()> enabled) override;
     // A command's enable rule, asked before it runs and whenever the
     // windows change or a menu opens; without one an installed handler
     // enables the command.

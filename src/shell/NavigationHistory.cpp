@@ -16,23 +16,11 @@
 #include "model/SourcesSet.h"
 #include "platform/AppServices.h"
 #include "platform/db/DbException.h"
+#include "ui/ViewKinds.h"
 
 #include <iterator>
 
 namespace {
-
-// The windows that show no kind of record but still enter the history, by
-// the string id that names them.
-struct WindowOfName
-{
-    int nameId;
-    int viewKind;
-};
-
-constexpr WindowOfName kOtherWindows[] = {
-    {540, kViewDatabaseBrowser}, {400, kViewPreferences}, {401, kViewChartOptions}, {417, kViewReportOptions},
-    {666, kViewExportOptions}, {667, kViewImportOptions},
-};
 
 // The kind of record whose one-record name this string id is; none for
 // other ids.
@@ -49,13 +37,7 @@ const RecordKindInfo* KindNamed(int recordTypeId)
 
 int CHistoryEntry::ViewKindOfRecordTypeId(int recordTypeId)
 {
-    if (const RecordKindInfo* row = KindNamed(recordTypeId))
-        return row->viewKind;
-    for (const WindowOfName& entry : kOtherWindows) {
-        if (entry.nameId == recordTypeId)
-            return entry.viewKind;
-    }
-    return -1;
+    return ViewKindOfHistoryName(recordTypeId);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "model/ViewKind.h"
 #include "platform/Profile.h"
+#include "ui/ViewKinds.h"
 
 #include <QStringList>
 #include <QtEndian>
@@ -17,12 +18,6 @@ const QString kLayoutWidths = QStringLiteral("LayoutColumnWidths");
 const QString kLayoutRatios = QStringLiteral("LayoutSplitterRatios");
 
 constexpr int kRectBytes = 16;
-
-bool IsNeverRestored(int kind)
-{
-    return kind == kViewChartOptions || kind == kViewExportOptions || kind == kViewImportOptions
-        || kind == kViewReportOptions;
-}
 
 // A width list of exactly the slots given: missing slots are 0, extra ones
 // dropped.
@@ -69,7 +64,7 @@ QList<WindowLayoutEntry> SavedWindowLayout::EntriesToRestore() const
         return entries;
     for (int i = int(kinds.size()) - 1; i >= 0; --i) {
         const int kind = kinds.at(i);
-        if (kind >= kMarker || IsNeverRestored(kind))
+        if (kind >= kMarker || IsOptionsWindow(kind))
             continue;
         entries.append({kind, rects.at(i)});
     }

@@ -52,15 +52,18 @@ enum Command : int {
     kCmdClearKindMarks = 34112,    // a record view's: clears the marks of all its kind's records
     kCmdMoveMarkedItems = 34110,    // the individual's marked items go to a new individual
     kCmdPrincipalByNameType = 34139,    // the principal mark of every name of a type
-    kCmdBrowseCitingSource = 34106,    // browse only what the current source cites
     kCmdDeleteRecords = 34237,    // deletes the selected records from the database
     kCmdRemoveDuplicates = 33171,
     kCmdAddItem = 34084,    // a page's own list: a new item
     kCmdDeleteItem = 34085,    // a page's own list: the selected item
-    kCmdResearchForItem = 34094,    // research targets about the selected item
-    kCmdDuplicateItem = 34094,    // a view's own copy of its record (event tags)
+    // The active window's own command on its item: a copy of the record (event
+    // tags, sources, templates), or research targets about the selected item
+    // of an individual's page.
+    kCmdDuplicateItem = 34094,
     kCmdMergeRecord = 32809,    // another record folded into the shown one (event tags)
-    kCmdCurrentSource = 34106,    // the sources view's current-source mode on or off
+    // The current source: the sources window switches its mode; an
+    // individual's window browses only what that source cites.
+    kCmdCurrentSource = 34106,
     kCmdSetBlankLanguages = 34154,    // rows without a language take the interface language
     kCmdNotes = 34150,
     kCmdNotesNewWindow = 34152,

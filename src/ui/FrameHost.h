@@ -70,6 +70,10 @@ public:
     virtual QMdiSubWindow* ActiveChildFrame() const = 0;
     // Installs what a command does and enables it.
     virtual void SetCommandHandler(int commandId, std::function<void()> handler) = 0;
+    // Installs what a command of a feature does (a tool, an import or
+    // export) and the rule that enables it: the menus, toolbars and keys
+    // grey it whenever the rule says no, and a key does not run it then.
+    virtual void RegisterCommand(int commandId, std::function<void()> handler, std::function<bool()> enabled) = 0;
     // Runs a command as the menus and keys do; false when it is unknown or
     // disabled.
     virtual bool RunCommand(int commandId) = 0;

@@ -6,6 +6,7 @@
 #include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"
 #include "model/RecordKindRegistry.h"
+#include "ui/ViewKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
@@ -44,23 +45,6 @@ enum : int {
     kStrBrowseListEnded = 41686,  // the last browse entry was deleted
     kStrRecordLocked = 41573,     // the record cannot be edited: shown read-only
 };
-
-// The caption word of a view kind: a record kind's from the registry, the
-// other windows' their own; 0 for kinds that have none.
-int CaptionStringOfKind(int viewKind)
-{
-    if (const RecordKindInfo* row = FindKindOfView(viewKind))
-        return row->captionId;
-    switch (viewKind) {
-    case kViewChartOptions: return 401;
-    case kViewDatabaseSetup: return 475;
-    case kViewExportOptions: return 567;
-    case kViewImportOptions: return 41751;
-    case kViewPreferences: return 400;
-    case kViewReportOptions: return 417;
-    default: return 0;
-    }
-}
 
 // The header band: distance of its controls from the view's edges.
 constexpr int kHeaderMargin = 10;
@@ -208,11 +192,22 @@ void CMyDaoRecordView::SetHeaderLookups(const HeaderLookup& byNumber, const Head
     }
 }
 
-void CMyDaoRecordView::SetKindStrings(int kindName, int newCommand, int deleteCommand)
+int CMyDaoRecordView::kindNameString() const
 {
-    m_kindNameString = kindName;
-    m_newCommandString = newCommand;
-    m_deleteCommandString = deleteCommand;
+    const RecordKindInfo* row = FindKindOfView(m_viewKind);
+    return !row ? 0 : row->singularId ? row->singularId : row->nameId;
+}
+
+int CMyDaoRecordView::newCommandString() const
+{
+    const RecordKindInfo* row = FindKindOfView(m_viewKind);
+    return row ? row->newId : 0;
+}
+
+int CMyDaoRecordView::deleteCommandString() const
+{
+    const RecordKindInfo* row = FindKindOfView(m_viewKind);
+    return row ? row->deleteId : 0;
 }
 
 // ---- Initialisation -------------------------------------------------------
@@ -662,10 +657,10 @@ QString CMyDaoRecordView::CommandText(int command) const
         return state.text;
     }
     int stringId = command;
-    if (command == kCmdNewRecord && m_newCommandString)
-        stringId = m_newCommandString;
-    else if (command == kCmdDeleteRecord && m_deleteCommandString)
-        stringId = m_deleteCommandString;
+    if (command == kCmdNewRecord && newCommandString())
+        stringId = newCommandString();
+    else if (command == kCmdDeleteRecord && deleteCommandString())
+        stringId = deleteCommandString();
     // "prompt\ncommand text": the part after the line feed names the command.
     return ResString(stringId).section(QLatin1Char('\n'), 1, 1);
 }
@@ -732,8 +727,8 @@ void CMyDaoRecordView::OnRecordDelete()
         if (id == 0)
             return;
         QString kindName;
-        if (m_kindNameString)
-            LoadResString(kindName, m_kindNameString);
+        if (const int word = kindNameString())
+            LoadResString(kindName, word);
         const QString name = recordset->FormatDisplayName(0, 1, QString());
         QString question;
         LoadResString(question, kStrConfirmDelete, 0x80);
@@ -910,7 +905,7 @@ int CMyDaoRecordView::EditBrowseList(CPickDialog& picker, const PickerRunner& ru
 
 int CMyDaoRecordView::KindCaptionString() const
 {
-    return CaptionStringOfKind(m_viewKind);
+    return ViewCaptionId(m_viewKind);
 }
 
 void CMyDaoRecordView::UpdateCaption(bool withCount)

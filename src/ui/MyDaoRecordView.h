@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/PickerFilters.h"
+#include "ui/CommandTarget.h"
 #include "ui/ControlLayout.h"
 #include "ui/UpdatableView.h"
 #include "ui/controls/MyRichEditCtrl.h"
@@ -68,7 +69,7 @@ RecordViewHost& TheRecordViewHost();
 //   First and Last never leave the browse list while one is active.
 // - Saving a new record that fails leaves it being added, with its typed
 //   values, and answers false; an engine error is never taken as success.
-class CMyDaoRecordView : public QWidget, public CUpdatableView
+class CMyDaoRecordView : public QWidget, public CUpdatableView, public CCommandTarget
 {
     Q_OBJECT
 
@@ -143,15 +144,20 @@ public:
     void OnRecordCancel();
     // Runs one of the commands above; false when it is not the view's or
     // is disabled.
-    virtual bool OnCommand(int command);
-    virtual bool IsCommandEnabled(int command);
+    bool OnCommand(int command) override;
+    bool IsCommandEnabled(int command) override;
     // The command's menu text (New and Delete name the record kind).
     QString CommandText(int command) const;
     // The text the menus show for a command while this view is active;
     // empty where the menu keeps its own text. The base gives the texts of
     // the focused control's commands and of the page commands.
-    virtual QString CommandLabel(int command);
-    int kindNameString() const { return m_kindNameString; }
+    QString CommandLabel(int command) override;
+    // The words of the view's kind of record, from its row of the record-kind
+    // registry: one record's kind in running text (its name where it has no
+    // such word), and the prompts of its New and Delete commands; 0 for none.
+    int kindNameString() const;
+    int newCommandString() const;
+    int deleteCommandString() const;
     // The view's own menu text of one of the frame's commands (a string id
     // of the language files), which CommandLabel gives before the base's.
     void SetCommandLabel(int command, int stringId) { m_commandLabels.insert(command, stringId); }
@@ -213,8 +219,6 @@ public:
     QString frameTitle() const { return m_frameTitle; }
     CControlLayout& layoutManager() { return m_layout; }
 
-    // Strings naming the record kind and its New and Delete commands.
-    void SetKindStrings(int kindName, int newCommand, int deleteCommand);
     // The header's look-ups: the text of the number field, and of the name
     // field, when the user changed it and left the field, is handed to the
     // look-up (the view goes to the record it names, or says there is none).
@@ -242,10 +246,7 @@ protected:
     // as one all-or-nothing change. False with the reason shown.
     bool WriteRecord();
 
-    int m_kindNameString = 0;
-    int m_newCommandString = 0;
     QHash<int, int> m_commandLabels;
-    int m_deleteCommandString = 0;
 
 private:
     void BuildHeader();

@@ -60,17 +60,17 @@ bool CMyPage::ExecuteDlgInit(QByteArrayView data)
     return ExecuteDlgInitData(*this, data, {codePage, codePage});
 }
 
-void CMyPage::OnPageCommand34085()
+void CMyPage::OnDeleteItem()
 {
     qDebug("Not Implemented Yet...");
 }
 
-void CMyPage::OnPageCommand34084()
+void CMyPage::OnAddItem()
 {
     qDebug("Not Implemented Yet...");
 }
 
-void CMyPage::OnPageCommand34094()
+void CMyPage::OnItemResearch()
 {
     qDebug("Not Implemented Yet...");
 }

@@ -81,13 +81,13 @@ public:
     // given direction.
     virtual bool TransferData(bool save);
     virtual void OnRecordAction(int /*value*/) {}
-    // The view commands 34085, 34084 and 34094, for the pages that have them;
-    // such a page enables them (and may rename them) here. The base leaves
-    // them disabled.
+    // The view's item commands (delete item, add item, the item's own
+    // command), for the pages that have them; such a page enables them (and
+    // may rename them) here. The base leaves them disabled.
     virtual void OnUpdatePageCommand(int /*command*/, CommandState& /*state*/) const {}
-    virtual void OnPageCommand34085();
-    virtual void OnPageCommand34084();
-    virtual void OnPageCommand34094();
+    virtual void OnDeleteItem();
+    virtual void OnAddItem();
+    virtual void OnItemResearch();
     virtual void NewSubItem() {}
     virtual void CiteSource() {}
     // Whether the page can cite a source for its current item.

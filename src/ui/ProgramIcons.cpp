@@ -1,6 +1,7 @@
 #include "ui/ProgramIcons.h"
 
 #include "model/RecordKindRegistry.h"
+#include "ui/ViewKinds.h"
 
 #include <QApplication>
 #include <QFont>
@@ -107,27 +108,7 @@ QIcon ProgramIcon()
 
 QIcon ViewKindIcon(int viewKind)
 {
-    struct Kind
-    {
-        int kind;
-        QRgb colour;
-        char letter;
-    };
-    // The windows that show no kind of record; the record kinds' badges are
-    // in the registry.
-    static const Kind otherWindows[] = {
-        {kViewDatabaseSetup, 0x555753, 'D'}, {kViewPreferences, 0x555753, 'O'}, {kViewChart, 0x4E9A06, 'G'},
-        {kViewReport, 0x204A87, 'R'}, {kViewQuery, 0x2E3436, 'Q'},
-    };
-    RecordBadge badge;
-    if (const RecordKindInfo* row = FindKindOfView(viewKind)) {
-        badge = row->badge;
-    } else {
-        for (const Kind& k : otherWindows) {
-            if (k.kind == viewKind)
-                badge = {unsigned(k.colour), k.letter};
-        }
-    }
+    const RecordBadge badge = ViewBadge(viewKind);
     if (!badge.letter)
         return ProgramIcon();
     QIcon icon;

@@ -103,7 +103,7 @@ int PageCommandString(int command)
     switch (command) {
     case kCmdAddItem: return 2057;
     case kCmdDeleteItem: return 1986;
-    case kCmdResearchForItem: return 2126;
+    case kCmdDuplicateItem: return 2126;
     default: return 0;
     }
 }
@@ -135,7 +135,7 @@ CommandState CRecordViewCommands::UpdateForView(CMyDaoRecordView& view, int comm
         return UpdateFormat(command, view.GetActiveRichEdit(), RichEditLocked(view.GetActiveRichEdit()));
     if (const int text = PageCommandString(command)) {
         CommandState state;
-        state.text = command == kCmdResearchForItem
+        state.text = command == kCmdDuplicateItem
             ? FormatMessage(ResString(text), view.kindNameString() ? ResString(view.kindNameString()) : QString())
             : ResString(text);
         // A page with items of its own answers the item commands itself.
@@ -184,16 +184,16 @@ bool CRecordViewCommands::RunForView(CMyDaoRecordView& view, int command)
     }
     case kCmdAddItem:
     case kCmdDeleteItem:
-    case kCmdResearchForItem: {
+    case kCmdDuplicateItem: {
         CMyPage* page = view.sheet() ? view.sheet()->GetActivePage() : nullptr;
         if (!page)
             return false;
         if (command == kCmdAddItem)
-            page->OnPageCommand34084();
+            page->OnAddItem();
         else if (command == kCmdDeleteItem)
-            page->OnPageCommand34085();
+            page->OnDeleteItem();
         else
-            page->OnPageCommand34094();
+            page->OnItemResearch();
         return true;
     }
     default:

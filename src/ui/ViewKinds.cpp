@@ -28,100 +28,156 @@ const QList<ViewKindInfo>& ViewKindTable()
 {
     using D = ViewDocument;
     using F = ViewFrame;
+    // clang-format off
     static const QList<ViewKindInfo> table = {
-        {1, 134, kViewDatabaseWindow, D::Database, F::DataChild, "CDatabaseView"},
-        {2, 129, kViewIndividuals, D::Database, F::Child, "CIndividualsView"},
-        {3, 130, kViewChart, D::ChartDocument, F::Child, "CGenChartView"},
-        {4, 132, kViewChartOptions, D::ChartOptions, F::Child, "CChartOptionsView"},
-        {5, 146, kViewPlaces, D::Database, F::Child, "CPlacesView"},
-        {6, 138, kViewSourceTemplates, D::Database, F::Child, "CTemplatesView"},
-        {7, 147, kViewEventTags, D::Database, F::Child, "CEvtTagsView"},
-        {8, 142, kViewCitations, D::Database, F::Child, "CCitationsView"},
-        {9, 141, kViewMedia, D::Database, F::Child, "CMediaView"},
-        {10, 160, kViewNotes, D::Database, F::Child, "CNotesView"},
-        {11, 155, kViewResearchers, D::Database, F::Child, "CResearchersView"},
-        {12, 135, kViewSources, D::Database, F::Child, "CSourcesView"},
-        {13, 148, kViewResearch, D::Database, F::Child, "CResearchView"},
-        {14, 150, kViewCorrespondence, D::Database, F::Child, "CCorrespondenceView"},
-        {15, 149, kViewProjects, D::Database, F::Child, "CProjectView"},
-        {16, 139, kViewDatabaseBrowser, D::Database, F::Splitter, "CListPropertiesView"},
-        {17, 143, kViewDatabaseSetup, D::Database, F::Child, "CDataSetupView"},
-        {18, 137, kViewQuery, D::QueryDocument, F::Child, "CQueryView"},
-        {19, 131, kViewReport, D::ReportDocument, F::Child, "CGenRepView"},
-        {20, 144, kViewReportSecond, D::ReportDocument, F::Child, "CGenRepView"},
-        {21, 156, kViewReportThird, D::ReportDocument, F::Child, "CGenRepView"},
-        {22, 145, kViewWebPage, D::WebDocument, F::Child, "CGenWebView"},
-        {23, 157, kViewWebPageSecond, D::WebDocument, F::Child, "CGenWebView"},
-        {24, 159, kViewWebPageFourth, D::WebDocument, F::Child, "CGenWebView"},
-        {25, 158, kViewWebPageThird, D::WebDocument, F::Child, "CGenWebView"},
-        {26, 140, kViewReportOptions, D::ReportOptions, F::Child, "CRepOptionsView"},
-        {27, 151, kViewExportOptions, D::ExportOptions, F::Child, "CExportView"},
-        {28, 152, kViewImportOptions, D::ImportOptions, F::Child, "CImportView"},
-        {29, 133, kViewPreferences, D::Preferences, F::Child, "COptionsView"},
-        {30, 153, kViewGedcomImportOptions, D::ImportOptions, F::Child, "CImportView"},
-        {31, 154, kViewOtherImportOptions, D::ImportOptions, F::Child, "CImportView"},
+        {.order = 1, .templateId = 134, .kind = kViewDatabaseWindow, .frame = F::DataChild,
+            .viewClass = "CDatabaseView"},
+        {.order = 2, .templateId = 129, .kind = kViewIndividuals, .viewClass = "CIndividualsView",
+            .rectSlot = 0, .defaultSize = {626, 463}},
+        {.order = 3, .templateId = 130, .kind = kViewChart, .document = D::ChartDocument,
+            .viewClass = "CGenChartView", .badge = {0x4E9A06, 'G'}, .rectSlot = 19},
+        {.order = 4, .templateId = 132, .kind = kViewChartOptions, .document = D::ChartOptions,
+            .viewClass = "CChartOptionsView", .captionId = 401, .rectSlot = 13, .defaultSize = {626, 479},
+            .optionsWindow = true, .historyNameId = 401},
+        {.order = 5, .templateId = 146, .kind = kViewPlaces, .viewClass = "CPlacesView", .rectSlot = 1},
+        {.order = 6, .templateId = 138, .kind = kViewSourceTemplates, .viewClass = "CTemplatesView",
+            .rectSlot = 11},
+        {.order = 7, .templateId = 147, .kind = kViewEventTags, .viewClass = "CEvtTagsView", .rectSlot = 10,
+            .defaultSize = {726, 363}},
+        {.order = 8, .templateId = 142, .kind = kViewCitations, .viewClass = "CCitationsView", .rectSlot = 2},
+        {.order = 9, .templateId = 141, .kind = kViewMedia, .viewClass = "CMediaView", .rectSlot = 5},
+        {.order = 10, .templateId = 160, .kind = kViewNotes, .viewClass = "CNotesView", .rectSlot = 22},
+        {.order = 11, .templateId = 155, .kind = kViewResearchers, .viewClass = "CResearchersView",
+            .rectSlot = 23},
+        {.order = 12, .templateId = 135, .kind = kViewSources, .viewClass = "CSourcesView", .rectSlot = 4},
+        {.order = 13, .templateId = 148, .kind = kViewResearch, .viewClass = "CResearchView", .rectSlot = 7},
+        {.order = 14, .templateId = 150, .kind = kViewCorrespondence, .viewClass = "CCorrespondenceView",
+            .rectSlot = 6},
+        {.order = 15, .templateId = 149, .kind = kViewProjects, .viewClass = "CProjectView", .rectSlot = 8},
+        {.order = 16, .templateId = 139, .kind = kViewDatabaseBrowser, .frame = F::Splitter,
+            .viewClass = "CListPropertiesView", .rectSlot = 9, .defaultSize = {500, 363}, .historyNameId = 540},
+        {.order = 17, .templateId = 143, .kind = kViewDatabaseSetup, .viewClass = "CDataSetupView",
+            .captionId = 475, .badge = {0x555753, 'D'}, .rectSlot = 16, .defaultSize = {726, 363}},
+        {.order = 18, .templateId = 137, .kind = kViewQuery, .document = D::QueryDocument,
+            .viewClass = "CQueryView", .badge = {0x2E3436, 'Q'}, .rectSlot = 12},
+        {.order = 19, .templateId = 131, .kind = kViewReport, .document = D::ReportDocument,
+            .viewClass = "CGenRepView", .badge = {0x204A87, 'R'}, .rectSlot = 20},
+        {.order = 20, .templateId = 144, .kind = kViewReportSecond, .document = D::ReportDocument,
+            .viewClass = "CGenRepView"},
+        {.order = 21, .templateId = 156, .kind = kViewReportThird, .document = D::ReportDocument,
+            .viewClass = "CGenRepView"},
+        {.order = 22, .templateId = 145, .kind = kViewWebPage, .document = D::WebDocument,
+            .viewClass = "CGenWebView"},
+        {.order = 23, .templateId = 157, .kind = kViewWebPageSecond, .document = D::WebDocument,
+            .viewClass = "CGenWebView"},
+        {.order = 24, .templateId = 159, .kind = kViewWebPageFourth, .document = D::WebDocument,
+            .viewClass = "CGenWebView"},
+        {.order = 25, .templateId = 158, .kind = kViewWebPageThird, .document = D::WebDocument,
+            .viewClass = "CGenWebView"},
+        {.order = 26, .templateId = 140, .kind = kViewReportOptions, .document = D::ReportOptions,
+            .viewClass = "CRepOptionsView", .captionId = 417, .rectSlot = 14, .optionsWindow = true,
+            .historyNameId = 417},
+        {.order = 27, .templateId = 151, .kind = kViewExportOptions, .document = D::ExportOptions,
+            .viewClass = "CExportView", .captionId = 567, .rectSlot = 18, .optionsWindow = true,
+            .historyNameId = 666},
+        {.order = 28, .templateId = 152, .kind = kViewImportOptions, .document = D::ImportOptions,
+            .viewClass = "CImportView", .captionId = 41751, .rectSlot = 17, .optionsWindow = true,
+            .historyNameId = 667},
+        {.order = 29, .templateId = 133, .kind = kViewPreferences, .document = D::Preferences,
+            .viewClass = "COptionsView", .captionId = 400, .badge = {0x555753, 'O'}, .rectSlot = 15,
+            .historyNameId = 400},
+        {.order = 30, .templateId = 153, .kind = kViewGedcomImportOptions, .document = D::ImportOptions,
+            .viewClass = "CImportView", .rectSlot = 17},
+        {.order = 31, .templateId = 154, .kind = kViewOtherImportOptions, .document = D::ImportOptions,
+            .viewClass = "CImportView"},
     };
+    // clang-format on
     return table;
 }
 
-const ViewKindInfo* FindViewKind(int kind)
+namespace {
+
+template <typename Matches>
+const ViewKindInfo* FindViewRow(Matches matches)
 {
     for (const ViewKindInfo& info : ViewKindTable()) {
-        if (info.kind == kind)
+        if (matches(info))
             return &info;
     }
     return nullptr;
+}
+
+} // namespace
+
+const ViewKindInfo* FindViewKind(int kind)
+{
+    return FindViewRow([kind](const ViewKindInfo& info) { return info.kind == kind; });
 }
 
 const ViewKindInfo* FindViewTemplate(int templateId)
 {
-    for (const ViewKindInfo& info : ViewKindTable()) {
-        if (info.templateId == templateId)
-            return &info;
-    }
-    return nullptr;
+    return FindViewRow([templateId](const ViewKindInfo& info) { return info.templateId == templateId; });
 }
 
 int GetWindowRectIndex(int templateId)
 {
-    switch (templateId) {
-    case 129: return 0;
-    case 146: return 1;
-    case 142: return 2;
-    case 135: return 4;
-    case 141: return 5;
-    case 150: return 6;
-    case 148: return 7;
-    case 149: return 8;
-    case 139: return 9;
-    case 147: return 10;
-    case 138: return 11;
-    case 137: return 12;
-    case 132: return 13;
-    case 140: return 14;
-    case 133: return 15;
-    case 143: return 16;
-    case 152:
-    case 153: return 17;
-    case 151: return 18;
-    case 130: return 19;
-    case 131: return 20;
-    case 160: return 22;
-    case 155: return 23;
-    default: return -1;
-    }
+    const ViewKindInfo* info = FindViewTemplate(templateId);
+    return info ? info->rectSlot : -1;
 }
 
 QSize DefaultClientSize(int placementIndex)
 {
-    switch (placementIndex) {
-    case 0: return {626, 463};
-    case 9: return {500, 363};
-    case 10:
-    case 16: return {726, 363};
-    case 13: return {626, 479};
-    default: return {626, 363};
+    if (placementIndex >= 0) {
+        if (const ViewKindInfo* info
+            = FindViewRow([placementIndex](const ViewKindInfo& row) { return row.rectSlot == placementIndex; }))
+            return info->defaultSize;
     }
+    return ViewKindInfo{}.defaultSize;
+}
+
+int ViewCaptionId(int kind)
+{
+    if (const RecordKindInfo* row = FindKindOfView(kind))
+        return row->captionId;
+    const ViewKindInfo* info = FindViewKind(kind);
+    return info ? info->captionId : 0;
+}
+
+RecordBadge ViewBadge(int kind)
+{
+    if (const RecordKindInfo* row = FindKindOfView(kind))
+        return row->badge;
+    const ViewKindInfo* info = FindViewKind(kind);
+    return info ? info->badge : RecordBadge{};
+}
+
+int ViewHistoryNameId(int kind)
+{
+    // The browser shows lists, the one record kind it is the window of: it
+    // enters the history by its own name.
+    if (const ViewKindInfo* info = FindViewKind(kind); info && info->historyNameId)
+        return info->historyNameId;
+    if (const RecordKindInfo* row = FindKindOfView(kind))
+        return row->singularId;
+    return 0;
+}
+
+int ViewKindOfHistoryName(int nameId)
+{
+    if (nameId <= 0)
+        return kViewNone;
+    for (const RecordKindInfo& row : RecordKindRows()) {
+        if (row.singularId == nameId && row.viewKind != kViewNone)
+            return row.viewKind;
+    }
+    const ViewKindInfo* info = FindViewRow([nameId](const ViewKindInfo& row) { return row.historyNameId == nameId; });
+    return info ? info->kind : kViewNone;
+}
+
+bool IsOptionsWindow(int kind)
+{
+    const ViewKindInfo* info = FindViewKind(kind);
+    return info && info->optionsWindow;
 }
 
 TemplateCommand DecodeTemplateCommand(int command)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RecordKindRegistry.h"
 #include "model/ViewKind.h"
 
 #include <QList>
@@ -31,14 +32,25 @@ enum class ViewDocument {
 // The frame a view kind lives in.
 enum class ViewFrame { Child, DataChild, Splitter };
 
+// One row per kind of window: everything the frame, the layout, the icons,
+// the captions and the navigation history need to know of it. A window that
+// shows one kind of record takes its caption word, badge and history name
+// from that kind's row of the record-kind registry (ViewCaption and the
+// readers below); its own row leaves them empty.
 struct ViewKindInfo
 {
     int order = 0;          // registration order, 1-based
     int templateId = 0;     // chooses the frame's menu, icon and remembered rectangle
-    int kind = 0;           // the view-kind code
+    int kind = kViewNone;   // the view-kind code
     ViewDocument document = ViewDocument::Database;
     ViewFrame frame = ViewFrame::Child;
     const char* viewClass = "";
+    int captionId = 0;      // the word in its caption; 0 for none
+    RecordBadge badge;      // the coloured letter of its icon; none for the program's icon
+    int rectSlot = -1;      // its slot in "Display"/"WndRects"; -1 when never remembered
+    QSize defaultSize{626, 363}; // the client size it gets by default
+    bool optionsWindow = false;  // an options window: never reopened from the layout
+    int historyNameId = 0;  // the string naming it in the navigation history; 0 when it enters none
 };
 
 // The whole table, in registration order.
@@ -57,6 +69,18 @@ int GetWindowRectIndex(int templateId);
 // The client size a window of that placement slot gets by default (mode 0
 // of "WndSizePosition"); 626 x 363 for a slot without its own.
 QSize DefaultClientSize(int placementIndex);
+
+// What a window of a kind wears and says, its record kind's where it shows
+// one kind of record: the caption word, the badge and the history name
+// (string ids; 0 and an empty badge for none).
+int ViewCaptionId(int kind);
+RecordBadge ViewBadge(int kind);
+int ViewHistoryNameId(int kind);
+// The kind of window a history name names; kViewNone for other ids.
+int ViewKindOfHistoryName(int nameId);
+// Whether a kind's windows are options windows (never reopened from the
+// layout); false for unknown kinds.
+bool IsOptionsWindow(int kind);
 
 // The number of slots in "Display"/"WndRects".
 inline constexpr int kWindowRectSlots = 24;

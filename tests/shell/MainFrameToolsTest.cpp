@@ -32,14 +32,14 @@
 
 // An individuals window stand-in: shows one record, and says which
 // commands it enables and handles.
-class HomeViewDouble : public QWidget
+class HomeViewDouble : public QWidget, public CCommandTarget
 {
     Q_OBJECT
 public:
     Q_INVOKABLE void GoToRecord(int id, int) { shown = id; }
     Q_INVOKABLE int GetShownID() { return shown; }
-    Q_INVOKABLE bool IsCommandEnabled(int command) { return enabled.contains(command); }
-    Q_INVOKABLE bool OnCommand(int command)
+    bool IsCommandEnabled(int command) override { return enabled.contains(command); }
+    bool OnCommand(int command) override
     {
         handled.append(command);
         return true;

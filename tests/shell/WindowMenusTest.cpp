@@ -37,13 +37,17 @@ protected:
         Settle();
     }
     // The record menu's texts as the user sees them when it opens.
+    // The texts of the record's own commands (duplicate, merge, current
+    // source, clear marks) as the menu shows them when it opens.
     QStringList OpenRecordMenu()
     {
         emit recordMenu->aboutToShow();
         QStringList texts;
-        for (QAction* entry : recordMenu->actions()) {
-            if (!entry->isSeparator())
-                texts.append(entry->text());
+        for (const int command : {kCmdDuplicateItem, kCmdMergeRecord, kCmdCurrentSource, kCmdClearKindMarks}) {
+            for (QAction* entry : recordMenu->actions()) {
+                if (entry->data().toInt() == command)
+                    texts.append(entry->text());
+            }
         }
         return texts;
     }
@@ -63,12 +67,19 @@ protected:
 TEST_F(WindowMenusTest, TheRecordMenuTakesTheActiveWindowsTextsAndItsOwnElsewhere)
 {
     ASSERT_TRUE(recordMenu);
-    ASSERT_EQ(recordMenu->actions().size(), 5);
-    EXPECT_EQ(recordMenu->actions()[0], frame->action(kCmdDuplicateItem));
-    EXPECT_EQ(recordMenu->actions()[1], frame->action(kCmdMergeRecord));
-    EXPECT_EQ(recordMenu->actions()[2], frame->action(kCmdCurrentSource));
-    EXPECT_TRUE(recordMenu->actions()[3]->isSeparator());
-    EXPECT_EQ(recordMenu->actions()[4], frame->action(kCmdClearKindMarks));
+    // The record's own commands, its pages' items, marks, the kind's tools
+    // and the layout, in groups (0: a separator).
+    const int order[] = {kCmdDuplicateItem, kCmdMergeRecord, kCmdCurrentSource, 0, kCmdAddItem, kCmdDeleteItem, 0,
+        kCmdMarkAll, kCmdUnmarkAll, kCmdMoveMarkedItems, kCmdPrincipalByNameType, kCmdClearKindMarks, 0,
+        kCmdSetBlankLanguages, kCmdStampRecords, 0, kCmdResetColumnWidths, kCmdResetTreeWidth, kCmdResetPageLayout};
+    const QList<QAction*> entries = recordMenu->actions();
+    ASSERT_EQ(entries.size(), int(std::size(order)));
+    for (int i = 0; i < entries.size(); ++i) {
+        if (order[i])
+            EXPECT_EQ(entries[i], frame->action(order[i])) << i;
+        else
+            EXPECT_TRUE(entries[i]->isSeparator()) << i;
+    }
     const QStringList own = {Own(kCmdDuplicateItem), Own(kCmdMergeRecord), Own(kCmdCurrentSource), Own(kCmdClearKindMarks)};
     for (const QString& text : own)
         EXPECT_FALSE(text.isEmpty());

@@ -126,10 +126,6 @@ public:
         , m_set(std::make_unique<CTestResearchersSet>(document.GetDatabase()))
     {
         m_set->Open();
-        if (viewKind == 59)
-            SetKindStrings(41498, 2720, 2721);
-        else
-            SetKindStrings(547, 2732, 2733);
         general = new CResearcherGeneralPage(m_set.get());
         details = new CResearcherDetailsPage(m_set.get());
         sheet()->AddPage(general);

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "foundation/StringLoader.h"
+#include "model/RecordKindRegistry.h"
 #include "ui/ViewKinds.h"
 
 TEST(ViewKinds, RegistersThirtyOneTemplatesWithDistinctCodes)
@@ -91,4 +93,83 @@ TEST(ViewKinds, DecodesTemplateMenuCommands)
     }
     EXPECT_EQ(TemplateCommandId(57, 18, 0), 0); // there is no report type 18
     EXPECT_EQ(TemplateCommandId(41, 1, 20), 0);
+}
+
+TEST(ViewKinds, EveryKindHasOneRowWithDistinctSlotsAndNamedStrings)
+{
+    QSet<int> seenSlots;
+    for (const ViewKindInfo& info : ViewKindTable()) {
+        SCOPED_TRACE(info.kind);
+        EXPECT_EQ(FindViewKind(info.kind), &info);
+        EXPECT_EQ(FindViewTemplate(info.templateId), &info);
+        EXPECT_NE(QByteArray(info.viewClass), QByteArray());
+        // The GEDCOM import windows of both kinds share the import's slot;
+        // every other remembered window has a slot of its own.
+        if (info.rectSlot >= 0 && info.kind != kViewGedcomImportOptions) {
+            EXPECT_FALSE(seenSlots.contains(info.rectSlot)) << info.rectSlot;
+            seenSlots.insert(info.rectSlot);
+            EXPECT_LT(info.rectSlot, kWindowRectSlots);
+        }
+        // A record kind's window says what its row says; no other column
+        // repeats it.
+        if (const RecordKindInfo* row = FindKindOfView(info.kind)) {
+            EXPECT_EQ(info.captionId, 0);
+            EXPECT_EQ(info.badge.letter, 0);
+            EXPECT_EQ(ViewCaptionId(info.kind), row->captionId);
+            EXPECT_EQ(ViewBadge(info.kind).letter, row->badge.letter);
+        }
+        for (int id : {ViewCaptionId(info.kind), ViewHistoryNameId(info.kind)}) {
+            if (id) {
+                EXPECT_FALSE(ResString(id).isEmpty()) << id;
+            }
+        }
+        if (const int name = ViewHistoryNameId(info.kind)) {
+            EXPECT_EQ(ViewKindOfHistoryName(name), info.kind) << name;
+        }
+        // An options window is never reopened from the layout and always
+        // has a caption of its own.
+        if (info.optionsWindow) {
+            EXPECT_NE(info.captionId, 0);
+            EXPECT_TRUE(IsOptionsWindow(info.kind));
+        }
+    }
+    EXPECT_EQ(seenSlots.size(), 22);
+}
+
+TEST(ViewKinds, WindowsOfNoRecordKindSayTheirOwnWords)
+{
+    struct Case
+    {
+        int kind;
+        int caption;
+        char badge;
+        int history;
+        bool options;
+    };
+    const Case cases[] = {
+        {kViewChartOptions, 401, 0, 401, true},
+        {kViewReportOptions, 417, 0, 417, true},
+        {kViewExportOptions, 567, 0, 666, true},
+        {kViewImportOptions, 41751, 0, 667, true},
+        {kViewGedcomImportOptions, 0, 0, 0, false},
+        {kViewPreferences, 400, 'O', 400, false},
+        {kViewDatabaseSetup, 475, 'D', 0, false},
+        {kViewChart, 0, 'G', 0, false},
+        {kViewReport, 0, 'R', 0, false},
+        {kViewReportSecond, 0, 0, 0, false},
+        {kViewQuery, 0, 'Q', 0, false},
+        {kViewDatabaseBrowser, 496, 'B', 540, false},
+        {kViewPlaces, 464, 'P', 570, false},
+        {kViewIndividuals, 462, 'I', 483, false},
+        {kViewNone, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(ViewCaptionId(c.kind), c.caption);
+        EXPECT_EQ(ViewBadge(c.kind).letter, c.badge);
+        EXPECT_EQ(ViewHistoryNameId(c.kind), c.history);
+        EXPECT_EQ(IsOptionsWindow(c.kind), c.options);
+    }
+    EXPECT_EQ(ViewKindOfHistoryName(12345), kViewNone);
+    EXPECT_EQ(ViewKindOfHistoryName(0), kViewNone);
 }

@@ -803,7 +803,7 @@ bool CDataListView::HasRows() const
     return !m_model->IsEmpty();
 }
 
-bool CDataListView::IsCommandEnabled(int command) const
+bool CDataListView::IsCommandEnabled(int command)
 {
     const int type = m_model->RecordType();
     switch (command) {

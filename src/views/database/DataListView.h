@@ -4,6 +4,7 @@
 #include "database/BrowserClipboard.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/Commands.h"
+#include "ui/CommandTarget.h"
 #include "ui/UpdatableView.h"
 
 #include <QTableView>
@@ -32,7 +33,7 @@ class QAbstractItemView;
 //   copied or removed, and GetRowCount answers 0.
 // - Removing and deleting take only the records shown in the list; a write
 //   that fails changes nothing and is reported.
-class CDataListView : public QTableView, public CUpdatableView
+class CDataListView : public QTableView, public CUpdatableView, public CCommandTarget
 {
     Q_OBJECT
 public:
@@ -147,8 +148,8 @@ public:
     int CopyValueOfRow(int row) const;
     void SetConfirmer(Confirmer confirmer) { m_confirmer = std::move(confirmer); }
 
-    Q_INVOKABLE bool IsCommandEnabled(int command) const;
-    Q_INVOKABLE bool OnCommand(int command);
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
 
     // The widths of the columns for the category's type from their slots;
     // a column-divider drag stores the dragged width in its slot.

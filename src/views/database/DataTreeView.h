@@ -3,6 +3,7 @@
 #include "database/BrowserClipboard.h"
 #include "model/MemorySet.h"
 #include "ui/Commands.h"
+#include "ui/CommandTarget.h"
 #include "ui/UpdatableView.h"
 
 #include <QTreeWidget>
@@ -26,7 +27,7 @@ struct CopiedRecords;
 //
 // The questions it asks (the paste dialog, confirmations, messages) go
 // through seams that tests replace.
-class CDataTreeView : public QTreeWidget, public CUpdatableView
+class CDataTreeView : public QTreeWidget, public CUpdatableView, public CCommandTarget
 {
     Q_OBJECT
 public:
@@ -144,8 +145,8 @@ public:
     void CommitPendingDelete();
 
     // The tree's commands (kCmd...) on the selected item.
-    Q_INVOKABLE bool IsCommandEnabled(int command);
-    Q_INVOKABLE bool OnCommand(int command);
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
 
     void OnUpdate(QObject* sender, int hint, QObject* object) override;
 

@@ -9,6 +9,8 @@
 #include "views/database/DataListModel.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
+#include "views/database/SplitterFrame.h"
+#include "ui/Commands.h"
 #include "ui/FrameHost.h"
 #include "ui/ViewKinds.h"
 #include "ui/FrameCaption.h"
@@ -71,14 +73,33 @@ void CDatabaseBrowser::UpdateCaption()
     m_list->UpdateCaption(item ? item->data(0, CDataTreeView::kNameRole).toString() : QString());
 }
 
-bool CDatabaseBrowser::IsCommandEnabled(int command) const
+bool CDatabaseBrowser::IsCommandEnabled(int command)
 {
+    // The tree's width is the frame's: only a browser in its own frame
+    // resets it.
+    if (command == kCmdResetTreeWidth)
+        return SplitterFrame() != nullptr;
     return m_list->IsCommandEnabled(command);
 }
 
 bool CDatabaseBrowser::OnCommand(int command)
 {
+    if (command == kCmdResetTreeWidth) {
+        CSplitterFrame* frame = SplitterFrame();
+        if (frame)
+            frame->ResetTreeWidth();
+        return frame != nullptr;
+    }
     return m_list->OnCommand(command);
+}
+
+CSplitterFrame* CDatabaseBrowser::SplitterFrame() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* frame = qobject_cast<CSplitterFrame*>(up))
+            return frame;
+    }
+    return nullptr;
 }
 
 void CDatabaseBrowser::OnUpdate(QObject* sender, int hint, QObject* object)

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "ui/CommandTarget.h"
 #include "ui/UpdatableView.h"
 
 #include <QSplitter>
 
 class CDataListView;
 class CDataTreeView;
+class CSplitterFrame;
 class CTamrixDoc;
 
 // The database browser window: the category tree beside the record list of
 // the chosen category, its caption naming the category and its row count.
-class CDatabaseBrowser : public QSplitter, public CUpdatableView
+class CDatabaseBrowser : public QSplitter, public CUpdatableView, public CCommandTarget
 {
     Q_OBJECT
 public:
@@ -23,14 +25,16 @@ public:
     // The caption: database, browser, category and its rows.
     QString Caption() const;
     // The list's commands, for the main frame's menus and toolbars.
-    Q_INVOKABLE bool IsCommandEnabled(int command) const;
-    Q_INVOKABLE bool OnCommand(int command);
+    bool IsCommandEnabled(int command) override;
+    bool OnCommand(int command) override;
 
     // Registers the browser as the window of its view kind.
     static void RegisterView();
 
 private:
     void UpdateCaption();
+    // The frame the browser stands in; none outside the main window.
+    CSplitterFrame* SplitterFrame() const;
 
     CTamrixDoc& m_document;
     CDataTreeView* m_tree = nullptr;

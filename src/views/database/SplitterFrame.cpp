@@ -182,10 +182,4 @@ void CSplitterFrame::Register()
         frame->OnCreateClient(browser, databaseBrowser ? new CListPropertiesView(*databaseBrowser) : nullptr);
         return frame;
     });
-    if (CFrameHost* main = CFrameHost::Main()) {
-        main->SetCommandHandler(kCmdResetTreeWidth, [main] {
-            if (auto* frame = qobject_cast<CSplitterFrame*>(main->ActiveChildFrame()))
-                frame->ResetTreeWidth();
-        });
-    }
 }

@@ -29,9 +29,6 @@
 
 namespace {
 
-constexpr int kStrEvtTagsKindName = 41748;
-constexpr int kStrEvtTagsNewCommand = 2734;
-constexpr int kStrEvtTagsDeleteCommand = 2735;
 constexpr int kStrEvtTagsDuplicateCommand = 2313;
 constexpr int kStrBlankLanguages = 2314;
 constexpr int kStrEvtTagsMergeCommand = 2317;
@@ -54,7 +51,6 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewEventTags, parent)
     , m_set(std::make_unique<CEventTagsSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrEvtTagsKindName, kStrEvtTagsNewCommand, kStrEvtTagsDeleteCommand);
     SetCommandLabel(kCmdDuplicateItem, kStrEvtTagsDuplicateCommand);
     SetCommandLabel(kCmdMergeRecord, kStrEvtTagsMergeCommand);
     m_set->Open();

@@ -44,7 +44,7 @@ public:
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34085() override { DeleteItem(); }
+    void OnDeleteItem() override { DeleteItem(); }
     void ResetLayout();
 
     // ---- What the user does

@@ -1465,7 +1465,7 @@ void CEventsPage::OnUpdatePageCommand(int command, CommandState& state) const
         state.text = ResString(kStrDeleteEvent).section(QLatin1Char('\n'), -1);
         state.enabled = saved || IsNewPending();
         break;
-    case kCmdResearchForItem:
+    case kCmdDuplicateItem:
         state.text = ResString(kStrDuplicateEvent).section(QLatin1Char('\n'), -1);
         state.enabled = saved;
         break;

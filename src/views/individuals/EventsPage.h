@@ -84,9 +84,9 @@ public:
 
     // ---- Item commands -------------------------------------------------------------
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34084() override { AddItem(); }
-    void OnPageCommand34085() override { DeleteItem(); }
-    void OnPageCommand34094() override { DuplicateItem(); }
+    void OnAddItem() override { AddItem(); }
+    void OnDeleteItem() override { DeleteItem(); }
+    void OnItemResearch() override { DuplicateItem(); }
     // Marks: the shown event's mark toggles; every listed event's.
     void OnUpdateToggleMark(CommandState& state) const override;
     void ToggleMark() override;

@@ -65,8 +65,8 @@ public:
     void OnUpdateToggleMark(CommandState& state) const override;
     void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34084() override { AddItem(); }
-    void OnPageCommand34085() override { DeleteItem(); }
+    void OnAddItem() override { AddItem(); }
+    void OnDeleteItem() override { DeleteItem(); }
     void CiteSource() override;
     bool OnUpdateCiteSource() override;
     int StripRecordId() override { return m_family; }

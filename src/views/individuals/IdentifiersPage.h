@@ -64,7 +64,7 @@ public:
     void OnUpdateToggleMark(CommandState& state) const override;
     void ToggleMark() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34085() override { DeleteItem(); }
+    void OnDeleteItem() override { DeleteItem(); }
 
     // ---- What the user does (the list's cells route here)
     // A name text committed on a row (the new row adds a name); an empty

@@ -28,7 +28,7 @@ public:
     void DoDataExchange(CDataExchange& dx) override;
     bool SaveRecord() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34085() override { DeleteItem(); }
+    void OnDeleteItem() override { DeleteItem(); }
     // Empties the note that has the focus (both without one), after asking;
     // the note goes from the database on the next save.
     void DeleteItem();

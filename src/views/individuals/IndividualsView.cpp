@@ -40,9 +40,6 @@
 namespace {
 
 enum : int {
-    kStrIndividualsKindName = 483,
-    kStrNewIndividual = 2717,
-    kStrDeleteIndividual = 2716,
     kStrDiscardUnnamed = 41610, // the new individual has no name: let what was typed go?
     kStrWhoIsMeant = 2044,      // the prompt of a typed name that fits several
     kStrMergeEventText = 43080,
@@ -93,7 +90,6 @@ constexpr int kIndividualsEventsTakenPartIn = 1;
 CIndividualsView::CIndividualsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewIndividuals, parent)
 {
-    SetKindStrings(kStrIndividualsKindName, kStrNewIndividual, kStrDeleteIndividual);
     // The pages in their tab order; a new individual starts on the summary,
     // where his name is typed. The contact addresses come between the
     // events and the notes.
@@ -434,7 +430,7 @@ int CIndividualsView::SelectedEvent() const
 QString CIndividualsView::CommandLabel(int command)
 {
     switch (command) {
-    case kCmdBrowseCitingSource:
+    case kCmdCurrentSource:
         return BrowseCommandLabel();
     case kCmdMergeRecord:
         if (SelectedEvent() > 0)
@@ -467,7 +463,7 @@ bool CIndividualsView::IsCommandEnabled(int command)
         return database() != nullptr;
     case kCmdPrincipalByNameType:
         return GetOptionsDoc().Editing != 1;
-    case kCmdBrowseCitingSource:
+    case kCmdCurrentSource:
         return isCitingFilterOn() || CitingSource() > 0;
     case kCmdResetPageLayout:
         // The addresses page has no layout of its own to forget.
@@ -498,7 +494,7 @@ bool CIndividualsView::OnCommand(int command)
         return true;
     case kCmdPrincipalByNameType:
         return IsCommandEnabled(command) && SetPrincipalByType() >= 0;
-    case kCmdBrowseCitingSource: {
+    case kCmdCurrentSource: {
         if (!IsCommandEnabled(command))
             return false;
         // As a click on the tab strip's picture; the mode decides which way

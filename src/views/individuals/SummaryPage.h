@@ -66,7 +66,7 @@ public:
     bool SaveRecord() override;
     void ResetLayout();
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34084() override { AddItem(); }
+    void OnAddItem() override { AddItem(); }
     void OnUpdateToggleMark(CommandState& state) const override;
     // The strip's colour, which both lists take too.
     void SetBackColor(const QColor& colour) override;

@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kStrMediaKindName = 467;
-constexpr int kStrMediaNewCommand = 2726;
-constexpr int kStrMediaDeleteCommand = 2727;
 constexpr int kStrMediaNoSuchId = 589;
 constexpr int kStrMediaNoSuchName = 590;
 constexpr int kStrMediaClearMarksCommand = 46800;
@@ -42,7 +39,6 @@ CMediaView::CMediaView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewMedia, parent)
     , m_set(std::make_unique<CMediaSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrMediaKindName, kStrMediaNewCommand, kStrMediaDeleteCommand);
     SetCommandLabel(kCmdClearKindMarks, kStrMediaClearMarksCommand);
     m_set->Open();
     m_set->SetIndex(QStringLiteral("PrimaryKey"), true);

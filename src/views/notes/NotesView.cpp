@@ -21,7 +21,6 @@ namespace {
 enum : int {
     kStrNumber = 2368,
     kStrTagNumber = 2369,
-    kStrNotesKindName = 472,
     kStrTextFiles = 42831,
 };
 constexpr int kNoteTabs = 4;
@@ -50,7 +49,6 @@ CNotesView::CNotesView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewNotes, parent)
     , m_notes(std::make_unique<CNotesSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrNotesKindName, 0, 0);
     SetFullSheet(true);
     m_notes->Open();
     for (int index = 0; index < kNoteTabs; ++index) {

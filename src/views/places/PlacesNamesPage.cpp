@@ -558,7 +558,7 @@ void CPlacesNamesPage::UpdateSheetTab()
     CMyPage::UpdateSheetTab();
 }
 
-void CPlacesNamesPage::OnPageCommand34084()
+void CPlacesNamesPage::OnAddItem()
 {
     if (!SaveRecord())
         return;

@@ -43,7 +43,7 @@ public:
     bool TransferData(bool save) override;
     bool SaveRecord() override;
     void UpdateSheetTab() override;
-    void OnPageCommand34084() override;
+    void OnAddItem() override;
     bool SelectSubItem(int nameId) override;
     int GetSubItemID() override { return m_currentId; }
     void OnUpdateToggleMark(CommandState& state) const override;

@@ -36,9 +36,6 @@ enum : int {
     kStrPlacesClearMarksCommand = 2151,
     kStrCreateTyped = 2370,
     kStrPlacesConfirmMerge = 2638,
-    kStrPlacesKindName = 570,
-    kStrNewPlace = 2718,
-    kStrDeletePlace = 2719,
     kStrPlacesNewRecord = 41572,
 };
 
@@ -51,7 +48,6 @@ CPlacesView::CPlacesView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewPlaces, parent)
     , m_places(std::make_unique<CPlacesSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrPlacesKindName, kStrNewPlace, kStrDeletePlace);
     SetCommandLabel(kCmdMergeRecord, kStrPlacesMergeCommand);
     SetCommandLabel(kCmdClearKindMarks, kStrPlacesClearMarksCommand);
     m_places->Open();
@@ -237,7 +233,7 @@ bool CPlacesView::OnCommand(int command)
         return EditBrowseListWithPicker() != 0;
     if (command == kCmdAddItem) {
         if (sheet()->GetActivePage() == m_names) {
-            m_names->OnPageCommand34084();
+            m_names->OnAddItem();
             return true;
         }
         return NewPlace(CurrentLevel() + 1);

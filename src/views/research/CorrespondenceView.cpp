@@ -21,10 +21,7 @@
 namespace {
 
 enum : int {
-    kStrCorrespondenceKindName = 468,
-    kStrCorrespondenceNewCommand = 2728,
     kStrCorrespondenceClearMarksCommand = 1956,
-    kStrCorrespondenceDeleteCommand = 2729,
     kStrCorrespondenceDeleteSeveral = 1820,
     kStrCorrespondenceBrowseCaption = 1822,
 };
@@ -38,7 +35,6 @@ CCorrespondenceView::CCorrespondenceView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewCorrespondence, std::make_unique<CCorrespondenceSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CCorrespondenceSet*>(table()))
 {
-    SetKindStrings(kStrCorrespondenceKindName, kStrCorrespondenceNewCommand, kStrCorrespondenceDeleteCommand);
     SetCommandLabel(kCmdClearKindMarks, kStrCorrespondenceClearMarksCommand);
     m_log = new CCorrespondenceLogPage(this);
     m_details = new CCorrespondenceDetailsPage(this);

@@ -21,10 +21,7 @@
 namespace {
 
 enum : int {
-    kStrProjectKindName = 571,
-    kStrProjectNewCommand = 2730,
     kStrProjectClearMarksCommand = 2172,
-    kStrProjectDeleteCommand = 2731,
     kStrProjectDefaultName = 2652,
     kStrDeleteProject = 2653,
     kStrDeleteObjective = 2654,
@@ -43,7 +40,6 @@ CProjectView::CProjectView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewProjects, std::make_unique<CProjectSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CProjectSet*>(table()))
 {
-    SetKindStrings(kStrProjectKindName, kStrProjectNewCommand, kStrProjectDeleteCommand);
     SetCommandLabel(kCmdClearKindMarks, kStrProjectClearMarksCommand);
     // The keys of the whole tree are brought up to date on every opening.
     if (m_set->IsOpen() && m_set->RenumberChildren(0))

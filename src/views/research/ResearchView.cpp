@@ -17,10 +17,7 @@
 namespace {
 
 enum : int {
-    kStrResearchKindName = 41498,
-    kStrResearchNewCommand = 2720,
     kStrResearchClearMarksCommand = 2420,
-    kStrResearchDeleteCommand = 2721,
     kStrResearchBrowseCaption = 2419,
 };
 
@@ -30,7 +27,6 @@ CResearchView::CResearchView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewResearch, std::make_unique<CResearchSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CResearchSet*>(table()))
 {
-    SetKindStrings(kStrResearchKindName, kStrResearchNewCommand, kStrResearchDeleteCommand);
     SetCommandLabel(kCmdClearKindMarks, kStrResearchClearMarksCommand);
     m_target = new CResearchTargetPage(this);
     m_searches = new CResearchSearchPage(this);

@@ -18,9 +18,6 @@
 namespace {
 
 enum : int {
-    kStrResearchersKindName = 547,
-    kStrResearchersNewCommand = 2732,
-    kStrResearchersDeleteCommand = 2733,
     kStrResearchersBrowseCaption = 2424,
     kStrResearchersMergeCaption = 2696,
     kStrResearchersMergeCommand = 2695,
@@ -38,7 +35,6 @@ CResearchersView::CResearchersView(CTamrixDoc& document, QWidget* parent)
     : CResearchRecordView(document, kViewResearchers, std::make_unique<CResearchersSet>(document.GetDatabase()), parent)
     , m_set(static_cast<CResearchersSet*>(table()))
 {
-    SetKindStrings(kStrResearchersKindName, kStrResearchersNewCommand, kStrResearchersDeleteCommand);
     m_general = new CResearchersGeneralPage(this);
     m_contact = new COwnedContactPage(document.GetDatabase(), [this] {
         return COwnedContactPage::Owner{QStringLiteral("R"), GetShownID()};

@@ -30,10 +30,7 @@
 namespace {
 
 enum : int {
-    kStrCitationsKindName = 41495,
-    kStrCitationsNewCommand = 2722,
     kStrCitationsClearMarksCommand = 2264,
-    kStrCitationsDeleteCommand = 2723,
     kStrPickerCaption = 1831,
 };
 
@@ -64,7 +61,6 @@ CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewCitations, parent)
     , m_set(std::make_unique<CCitationsSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrCitationsKindName, kStrCitationsNewCommand, kStrCitationsDeleteCommand);
     SetCommandLabel(kCmdClearKindMarks, kStrCitationsClearMarksCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("PrimaryKey"), false)) {
         try {

@@ -35,8 +35,6 @@ namespace {
 
 enum : int {
     kStrSourcesKindName = 538,
-    kStrSourcesNewCommand = 2724,
-    kStrSourcesDeleteCommand = 2725,
     kStrCopySuffix = 1980,
     kStrSourcesBrowseTitle = 2433,
     kStrMergeTitle = 2436,
@@ -70,7 +68,6 @@ CSourcesView::CSourcesView(CTamrixDoc& document, QWidget* parent)
     , m_set(std::make_unique<CSourcesSet>(document.GetDatabase()))
     , m_templates(std::make_unique<CSourceTemplateSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrSourcesKindName, kStrSourcesNewCommand, kStrSourcesDeleteCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("PrimaryKey"), false)) {
         try {
             m_set->MoveFirst();

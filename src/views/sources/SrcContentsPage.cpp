@@ -323,7 +323,7 @@ void CSrcContentsPage::OnUpdatePageCommand(int command, CommandState& state) con
         state.enabled = GetOptionsDoc().Editing != 1 && contentsList->GetRowData(contentsList->GetCurrentRow()) > 0;
 }
 
-void CSrcContentsPage::OnPageCommand34085()
+void CSrcContentsPage::OnDeleteItem()
 {
     if (GetOptionsDoc().Editing != 1)
         DeleteContentsRow(contentsList->GetCurrentRow());

@@ -42,7 +42,7 @@ public:
     // the list's stored column widths applied again.
     void ApplyColumnWidths() override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34085() override;
+    void OnDeleteItem() override;
 
     // A cell's new text stored in its row (the new-row line adds one);
     // false when nothing was stored.

@@ -128,7 +128,7 @@ void CSrcNotesPage::OnUpdatePageCommand(int command, CommandState& state) const
         state.enabled = GetOptionsDoc().Editing != 1;
 }
 
-void CSrcNotesPage::OnPageCommand34085()
+void CSrcNotesPage::OnDeleteItem()
 {
     ClearNotes();
 }

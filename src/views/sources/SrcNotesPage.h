@@ -27,7 +27,7 @@ public:
     bool WritePending();
     void PendingWritten() { m_pending = 0; }
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34085() override;
+    void OnDeleteItem() override;
     // The delete-item command: both notes emptied after asking (they go at
     // the next save); false when refused.
     bool ClearNotes();

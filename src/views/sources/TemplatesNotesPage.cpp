@@ -76,7 +76,7 @@ void CTemplatesNotesPage::OnUpdatePageCommand(int command, CommandState& state) 
         state.enabled = GetOptionsDoc().Editing != 1 && !m_view->IsGlobalShown();
 }
 
-void CTemplatesNotesPage::OnPageCommand34085()
+void CTemplatesNotesPage::OnDeleteItem()
 {
     ClearNotes();
 }

@@ -16,7 +16,7 @@ public:
     void UpdateSheetTab() override;
     bool TransferData(bool save) override;
     void OnUpdatePageCommand(int command, CommandState& state) const override;
-    void OnPageCommand34085() override;
+    void OnDeleteItem() override;
     // The delete-item command: the notes emptied after asking; false when
     // refused.
     bool ClearNotes();

@@ -24,9 +24,6 @@
 namespace {
 
 enum : int {
-    kStrTemplatesKindName = 41749,
-    kStrTemplatesNewCommand = 2736,
-    kStrTemplatesDeleteCommand = 2737,
     kStrTemplatesDuplicateCommand = 43236,
     kStrTemplateWord = 41757,
 };
@@ -37,7 +34,6 @@ CTemplatesView::CTemplatesView(CTamrixDoc& document, QWidget* parent)
     : CMyDaoRecordView(&document, kViewSourceTemplates, parent)
     , m_set(std::make_unique<CSourceTemplateSet>(document.GetDatabase()))
 {
-    SetKindStrings(kStrTemplatesKindName, kStrTemplatesNewCommand, kStrTemplatesDeleteCommand);
     if (m_set->OpenChecked() && m_set->SetIndex(QStringLiteral("Name"), false)) {
         try {
             m_set->MoveFirst();

@@ -744,7 +744,7 @@ TEST_F(EventsPageDetailsTest, AParentLinkedWhileBrowsingByACitingSourceJoinsTheB
     CIndividualsView* view = Open(kNora);
     ASSERT_NE(view, nullptr);
     CIndividualsView::SetCitingSourceProvider([source](CTamrixDoc&) { return source; });
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     ASSERT_EQ(view->browseIds(), QList<int>{kNora});
     CEventsPage* page = view->eventsPage();
     NewEvent(page, QStringLiteral("Christening"));
@@ -755,7 +755,7 @@ TEST_F(EventsPageDetailsTest, AParentLinkedWhileBrowsingByACitingSourceJoinsTheB
     EXPECT_EQ(view->browseIds(), (QList<int>{kNora, kFrank})) << "the father is browsed with Nora";
     EXPECT_EQ(view->GetShownID(), kNora);
     EXPECT_EQ(view->browseCursor(), 0);
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     EXPECT_FALSE(view->isCitingFilterOn());
     CIndividualsView::SetCitingSourceProvider(nullptr);
 }

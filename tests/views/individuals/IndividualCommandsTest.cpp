@@ -248,10 +248,10 @@ TEST_F(IndividualCommandsTest, BrowsingByACitingSourceShowsOnlyWhatItCites)
     CIndividualsView* view = Open(clara);
     ASSERT_NE(view, nullptr);
     // Without a current source the command is off.
-    EXPECT_FALSE(view->IsCommandEnabled(kCmdBrowseCitingSource));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdCurrentSource));
     CIndividualsView::SetCitingSourceProvider([source](CTamrixDoc&) { return source; });
-    ASSERT_TRUE(view->IsCommandEnabled(kCmdBrowseCitingSource));
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdCurrentSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     EXPECT_TRUE(view->isCitingFilterOn());
     const QString cited = FormatMessage(ResString(44793), source);
     EXPECT_TRUE(view->frameTitle().endsWith(cited)) << view->frameTitle().toStdString();
@@ -271,7 +271,7 @@ TEST_F(IndividualCommandsTest, BrowsingByACitingSourceShowsOnlyWhatItCites)
     EXPECT_TRUE(page->fatherField()->text().isEmpty());
 
     // Off again: every event, the parents.
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     EXPECT_FALSE(view->isCitingFilterOn());
     EXPECT_FALSE(view->isBrowseActive());
     EXPECT_FALSE(view->frameTitle().contains(cited));
@@ -292,7 +292,7 @@ TEST_F(IndividualCommandsTest, APersonWhoseNameIsCitedWhileBrowsingBySourceJoins
     CIndividualsView* view = Open(arthur);
     ASSERT_NE(view, nullptr);
     CIndividualsView::SetCitingSourceProvider([source](CTamrixDoc&) { return source; });
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     ASSERT_EQ(view->browseIds(), QList<int>{arthur});
 
     // The user goes to Clara and adds a name, which the source in focus cites.
@@ -310,7 +310,7 @@ TEST_F(IndividualCommandsTest, APersonWhoseNameIsCitedWhileBrowsingBySourceJoins
     EXPECT_EQ(view->browseIds(), (QList<int>{arthur, clara}));
 
     // Off again: a name cited elsewhere lists nobody.
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     ASSERT_FALSE(view->isCitingFilterOn());
     doc.AddToSelection(1, kTypeName, henry);
     EXPECT_FALSE(view->browseIds().contains(henry));

@@ -276,10 +276,10 @@ TEST_F(IndividualsViewTest, TheHomeButtonAndTheItemCommandsReachThePerson)
     // The item commands act on the events page.
     ASSERT_TRUE(view->sheet()->SetActivePage(view->eventsPage()));
     EXPECT_TRUE(view->IsCommandEnabled(kCmdDeleteItem));
-    EXPECT_TRUE(view->IsCommandEnabled(kCmdResearchForItem)) << "duplicate the event";
+    EXPECT_TRUE(view->IsCommandEnabled(kCmdDuplicateItem)) << "duplicate the event";
     const QString hisEvents = QStringLiteral("SELECT count(*) FROM [Events] WHERE ? IN ([Primary], [Spouse], [Other])");
     const int before = db->QueryValue(hisEvents, {william}).toInt();
-    ASSERT_TRUE(view->OnCommand(kCmdResearchForItem));
+    ASSERT_TRUE(view->OnCommand(kCmdDuplicateItem));
     EXPECT_EQ(db->QueryValue(hisEvents, {william}).toInt(), before + 1);
     // A name typed into the header goes to that person; one of nobody puts
     // the shown name back.

@@ -670,8 +670,8 @@ TEST_F(SummaryDetailsTest, BrowsingByTheOpenSourcesSourceShadesTheViewAndSwitche
     ASSERT_NE(view, nullptr);
     CColorTabCtrl* tabs = view->sheet()->GetTabControl();
     // No sources window: nothing to browse by.
-    EXPECT_FALSE(view->IsCommandEnabled(kCmdBrowseCitingSource));
-    EXPECT_EQ(view->CommandLabel(kCmdBrowseCitingSource), ResString(45601));
+    EXPECT_FALSE(view->IsCommandEnabled(kCmdCurrentSource));
+    EXPECT_EQ(view->CommandLabel(kCmdCurrentSource), ResString(45601));
     EXPECT_EQ(tabs->iconIndex(), 0);
 
     // The sources window shows the source: the command browses by it.
@@ -680,20 +680,20 @@ TEST_F(SummaryDetailsTest, BrowsingByTheOpenSourcesSourceShadesTheViewAndSwitche
         frame->OpenView(kViewSources, &doc, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
     ASSERT_NE(sources, nullptr);
     ASSERT_TRUE(sources->GoToRecord(source, true));
-    ASSERT_TRUE(view->IsCommandEnabled(kCmdBrowseCitingSource));
-    ASSERT_TRUE(view->OnCommand(kCmdBrowseCitingSource));
+    ASSERT_TRUE(view->IsCommandEnabled(kCmdCurrentSource));
+    ASSERT_TRUE(view->OnCommand(kCmdCurrentSource));
     EXPECT_TRUE(view->isCitingFilterOn());
     EXPECT_EQ(doc.SourceFocus().Mode(), source);
     EXPECT_EQ(tabs->iconIndex(), 1);
     EXPECT_EQ(view->colorFlags() & 1, 1) << "the background is shaded";
-    EXPECT_EQ(view->CommandLabel(kCmdBrowseCitingSource), ResString(45600));
+    EXPECT_EQ(view->CommandLabel(kCmdCurrentSource), ResString(45600));
 
     // The picture's other state switches it off again.
     view->OnTabIconChanged(0);
     EXPECT_FALSE(view->isCitingFilterOn());
     EXPECT_EQ(tabs->iconIndex(), 0);
     EXPECT_EQ(view->colorFlags() & 1, 0);
-    EXPECT_EQ(view->CommandLabel(kCmdBrowseCitingSource), ResString(45601));
+    EXPECT_EQ(view->CommandLabel(kCmdCurrentSource), ResString(45601));
 
     // A source not yet stored gives nothing to browse by: the picture
     // stays off.

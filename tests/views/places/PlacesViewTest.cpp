@@ -196,7 +196,7 @@ TEST_F(PlacesViewTest, ANewNameLeftEmptyIsNeverWrittenAndASavedNameIsNeverEmptie
 {
     const QStringList before = NamesOf(ashby);
     CPlacesNamesPage& page = names();
-    page.OnPageCommand34084();
+    page.OnAddItem();
     CloseAndReopen(ashby);
     EXPECT_EQ(NamesOf(ashby), before);
 
@@ -349,7 +349,7 @@ TEST_F(PlacesViewTest, TheResearchButtonsShowTheResearchOfThePlaceAndOfTheName)
     ASSERT_TRUE(page.SelectSubItem(ashbyName));
     EXPECT_EQ(page.researchButton->status(), 3);
     // The new-name row has no research.
-    page.OnPageCommand34084();
+    page.OnAddItem();
     EXPECT_EQ(page.researchButton->status(), 0);
     EXPECT_EQ(page.researchButton->toolTip(), ResString(41881));
 }
