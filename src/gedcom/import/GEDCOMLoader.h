@@ -630,5 +630,7 @@ private:
 
     QElapsedTimer m_timer;
     QString m_statistics;
+    int m_errorsBeforeLines = 0;
+    int m_warningsBeforeLines = 0;
     QString m_rateText;
 };
