@@ -135,13 +135,15 @@ void CGEDCOMAnalyzer::CheckDeclaredCharSet()
 {
     const CGEDCOMLineReader::Encoding& encoding = m_reader.GetEncoding();
     const int declared = m_reader.GetCharSet();
-    if (encoding.utf16 || encoding.utf8Mark || declared == kCharSetUtf8 || declared == kCharSetUnicode)
+    // Only a set the header names is questioned: a file that names none is
+    // read as ANSI, as the header-less files of old programs are.
+    if (!encoding.hasChar || encoding.utf16 || encoding.utf8Mark || declared == kCharSetUtf8
+        || declared == kCharSetUnicode)
         return;
     if (!BytesAreUtf8(m_doc.m_path))
         return;
-    const QString named = encoding.hasChar && !encoding.charValue.description.isEmpty()
-        ? encoding.charValue.description
-        : QStringLiteral("ANSI");
+    const QString named =
+        encoding.charValue.description.isEmpty() ? QStringLiteral("ANSI") : encoding.charValue.description;
     // The user decides: a file can hold UTF-8 by mistake in one note only.
     const bool asUtf8 = YesNoBox(ResString(kMsgCharIsUtf8), named);
     if (asUtf8)
