@@ -29,7 +29,7 @@ public:
 
 // Each person of one file, with the name rows the import must store for it
 // ("name|surname|type tag|principal") and the summary name of the person.
-struct NameCase
+struct StoredNameCase
 {
     const char* what;
     QStringList lines;
@@ -39,7 +39,7 @@ struct NameCase
 
 TEST_F(GedcomImportNamesTest, NamesIdentifiersAndPartsAreStoredAsTheFileGivesThem)
 {
-    const std::vector<NameCase> cases = {
+    const std::vector<StoredNameCase> cases = {
         {"identifier and title lines are typed rows without a surname",
          {"1 NAME John /Smith/", "1 REFN KENNJP88", "1 AFN 8MRB-0B", "1 _UID 1F2E3D4C5B6A79880123456789ABCDEF",
           "1 TITL Queen of England", "1 IDNO 123-45", "1 SSN 078-05-1120", "1 RFN 42:X7"},
@@ -75,13 +75,13 @@ TEST_F(GedcomImportNamesTest, NamesIdentifiersAndPartsAreStoredAsTheFileGivesThe
     };
     QStringList records;
     int person = 0;
-    for (const NameCase& c : cases) {
+    for (const StoredNameCase& c : cases) {
         records << QStringLiteral("0 @I%1@ INDI").arg(++person);
         records += c.lines;
     }
     ASSERT_TRUE(Import(File(records)));
     person = 0;
-    for (const NameCase& c : cases) {
+    for (const StoredNameCase& c : cases) {
         ++person;
         EXPECT_EQ(rows(person), c.rows) << c.what;
         EXPECT_EQ(summary(person), QString::fromUtf8(c.summary)) << c.what;
