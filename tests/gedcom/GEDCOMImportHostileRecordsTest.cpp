@@ -126,7 +126,11 @@ TEST_F(GedcomImportHostileRecordsTest, MutatedRecordsNeverBreakTheImport)
             continue;
         ASSERT_TRUE(options.GetGEDCOMDoc()->ImportGEDCOM(options, doc, false)) << logText() << Shown();
         ASSERT_TRUE(NoDanglingReferences(*db));
-        ASSERT_TRUE(services.messages().Messages().isEmpty()) << Shown();
+        // The one question a mutation may raise: a "é" in a header that
+        // names another set than the bytes are in (answered Yes).
+        for (const MessageRequest& shown : services.messages().Messages())
+            ASSERT_TRUE(shown.function == QLatin1String("YesNoBox") && shown.text.contains(QStringLiteral("bytes are UTF-8")))
+                << Shown();
     }
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
 }

@@ -168,9 +168,11 @@ private:
 
     void AddNameTypes()
     {
+        // A new database starts with this type; one made without it gets it.
         m_db->Execute(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], "
-                                     "[Flags], [Sequence]) VALUES (?, 'NAME', ?, 2, 'Birth name', 16, 1)"),
-            {kBirthName, kEnglish});
+                                     "[Flags], [Sequence]) SELECT ?, 'NAME', ?, 2, 'Birth name', 16, 1 WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM [Identifier Types] WHERE [Type ID] = ? AND [Tag] = 'NAME')"),
+            {kBirthName, kEnglish, kBirthName});
     }
 
     void AddPlaces()

@@ -362,6 +362,17 @@ int CGEDCOMLineReader::ReadGEDCOMLine()
 
     const char* line = m_rawStart;
     qsizetype length = m_rawLength;
+    // A NUL byte ends no line and no value: it is dropped, said once for
+    // the line, and the rest of the line is read as if it were not there.
+    QByteArray withoutNul;
+    if (std::memchr(line, 0, size_t(length)) != nullptr) {
+        withoutNul = QByteArray(line, length);
+        const qsizetype before = withoutNul.size();
+        withoutNul.replace(QByteArrayView("\0", 1), QByteArrayView());
+        LogImportWarning(ResString(kMsgNulBytes).arg(before - withoutNul.size()));
+        line = withoutNul.constData();
+        length = withoutNul.size();
+    }
     unsigned char high = 0;
     for (qsizetype i = 0; i < length; ++i)
         high |= static_cast<unsigned char>(line[i]);

@@ -22,4 +22,5 @@ enum GedcomMessage : int {
     kMsgLevelJump = 47901,         // "%1": levels skipped
     kMsgCodePageUnsupported = 47902, // "%1": the code page
     kMsgCharactersReplaced = 47903,  // "%1": count, "%2": character set
+    kMsgNulBytes = 47960,            // "%1": count
 };

@@ -6,11 +6,15 @@
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "gedcom/import/GEDCOMImportTags.h"
 #include "platform/AppServices.h"
+#include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramLog.h"
 #include "platform/ProgressWnd.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -43,6 +47,36 @@ bool IsNameTag(const GedcomImportTags& t, int code)
         || code == t.surn;
 }
 
+// Whether the whole file is valid UTF-8 with at least one character beyond
+// ASCII: then a header that names an 8-bit set is wrong about it (ANSEL and
+// the ANSI sets write accented letters as byte sequences UTF-8 refuses).
+bool BytesAreUtf8(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    bool beyondAscii = false;
+    constexpr qint64 kBlock = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(kBlock);
+        if (block.isEmpty())
+            break;
+        if (!beyondAscii) {
+            for (const char c : block) {
+                if (static_cast<unsigned char>(c) & 0x80) {
+                    beyondAscii = true;
+                    break;
+                }
+            }
+        }
+        const QString text = decoder.decode(block);
+        if (decoder.hasError())
+            return false;
+    }
+    return beyondAscii;
+}
+
 int ProgressOf(const CGEDCOMLineReader& reader)
 {
     const qint64 size = reader.GetFileSize();
@@ -66,6 +100,14 @@ CGEDCOMAnalyzer::CGEDCOMAnalyzer(CGEDCOMDoc& document, CGEDCOMImportOptionsDoc& 
 
 bool CGEDCOMAnalyzer::OpenAndCheckHead()
 {
+    // A pipe, device or socket would be waited on forever (or read without
+    // end); a folder has no lines. Only a regular file is opened.
+    const QFileInfo info(m_doc.m_path);
+    if (info.exists() && !info.isFile()) {
+        WriteLogLine(FormatText(ResString(kMsgNotRegularFile), m_doc.m_path));
+        ErrorBoxRes(kMsgNotRegularFile, m_doc.m_path);
+        return false;
+    }
     QString error;
     if (!m_reader.Open(m_doc.m_path, &error)) {
         WriteLogLine(QStringLiteral("Unable to Open File"));
@@ -85,7 +127,28 @@ bool CGEDCOMAnalyzer::OpenAndCheckHead()
         ErrorBoxRes(kMsgNotGedcom);
         return false;
     }
+    CheckDeclaredCharSet();
     return true;
+}
+
+void CGEDCOMAnalyzer::CheckDeclaredCharSet()
+{
+    const CGEDCOMLineReader::Encoding& encoding = m_reader.GetEncoding();
+    const int declared = m_reader.GetCharSet();
+    // Only a set the header names is questioned: a file that names none is
+    // read as ANSI, as the header-less files of old programs are.
+    if (!encoding.hasChar || encoding.utf16 || encoding.utf8Mark || declared == kCharSetUtf8
+        || declared == kCharSetUnicode)
+        return;
+    if (!BytesAreUtf8(m_doc.m_path))
+        return;
+    const QString named =
+        encoding.charValue.description.isEmpty() ? QStringLiteral("ANSI") : encoding.charValue.description;
+    // The user decides: a file can hold UTF-8 by mistake in one note only.
+    const bool asUtf8 = YesNoBox(ResString(kMsgCharIsUtf8), named);
+    if (asUtf8)
+        m_reader.SetCharSet(kCharSetUtf8);
+    WriteLogLine(FormatText(ResString(kMsgCharReadAs), named, asUtf8 ? QStringLiteral("UTF-8") : named));
 }
 
 GedcomAnalysis CGEDCOMAnalyzer::Run()
@@ -459,9 +522,11 @@ void CGEDCOMAnalyzer::ListKeyedLine()
 void CGEDCOMAnalyzer::Finish(bool cancelled, bool trailerSeen, qint64 elapsedMs)
 {
     m_options.m_nLines = m_reader.GetLineNumber();
+    // What the file said of its set is read before closing forgets it.
+    const CGEDCOMLineReader::Encoding encoding = m_reader.GetEncoding();
     m_reader.Close();
     m_reader.SetProblemLogOff(false);
-    if (!m_reader.GetEncoding().hasChar && !m_reader.GetEncoding().utf16 && !m_reader.GetEncoding().utf8Mark)
+    if (!encoding.hasChar && !encoding.utf16 && !encoding.utf8Mark)
         m_options.m_nCharSet = kCharSetAnsi;
     BuildStatistics(cancelled, trailerSeen, elapsedMs);
     BuildHeaderTexts();

@@ -5,8 +5,10 @@
 // builds the header texts and statistics that the import view shows.
 //
 // Guarantees:
-//   - A file that cannot be read, or whose first line is not "0 HEAD", is
-//     refused with a message and a log line; nothing else is refused.
+//   - A file that cannot be read, that is no regular file (a pipe, device or
+//     folder: never opened, so never waited on), or whose first line is not
+//     "0 HEAD", is refused with a message and a log line; nothing else is
+//     refused.
 //   - Malformed lines are passed over silently (the loading pass reports
 //     them); no input makes the pass fail or stop early but a cancel.
 //   - A cancel gives Cancelled, with shorter lists and the statistics saying
@@ -25,6 +27,9 @@ public:
 
 private:
     bool OpenAndCheckHead();
+    // An 8-bit set declared for a file whose bytes are UTF-8: the user
+    // chooses how it is read, and the log says which.
+    void CheckDeclaredCharSet();
     void ReadRecordHead();
     void ReadHeaderLine();
     void ReadSubmitterLine();

@@ -323,6 +323,15 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
             LogError(kMsgCannotReopen, m_doc.m_path);
             throw LoadStopped{GedcomLoadResult::Failed};
         }
+        // The analysis may have settled on another set than the header's
+        // (a file declared 8-bit whose bytes are UTF-8, read so by choice).
+        if (m_options.m_nCharSet == kCharSetUtf8 && m_reader.GetCharSet() != kCharSetUtf8
+            && !m_reader.GetEncoding().utf16)
+            m_reader.SetCharSet(kCharSetUtf8);
+        // The problems found while the ids were handed out count with the
+        // pass's own.
+        m_errorsBeforeLines = m_reader.GetErrorCount();
+        m_warningsBeforeLines = m_reader.GetWarningCount();
         m_reader.BeginPass(true);
         if (!ReadLines())
             throw LoadStopped{GedcomLoadResult::Cancelled};
@@ -379,7 +388,11 @@ void CGEDCOMLoader::Finish(GedcomLoadResult result, qint64 elapsedMs)
     if (m_numbersCapped > 0)
         WriteImportLog(FormatText(ResString(kMsgNumbersCapped), m_numbersCapped));
     m_statistics = FormatText(ResString(kMsgImportStatistics), m_individualsOpened, m_familiesOpened,
-        m_reader.GetErrorCount(), m_reader.GetWarningCount());
+        m_errorsBeforeLines + m_reader.GetErrorCount(), m_warningsBeforeLines + m_reader.GetWarningCount());
+    // A file that stops short says so where the user reads the outcome, not
+    // only in the log.
+    if (result == GedcomLoadResult::Completed && !m_trailerRead)
+        m_statistics += QStringLiteral("\r\n") + ResString(kMsgNoTrailer);
     const qint64 ms = elapsedMs > 0 ? elapsedMs : 1;
     const int lines = m_reader.GetLineNumber();
     const double rate = double(lines) * 1000.0 / double(ms);

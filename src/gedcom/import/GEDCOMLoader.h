@@ -218,7 +218,12 @@ private:
     bool StartsNameVariation(int tag) const;
     void StartNameVariationEvent();
     void CloseNameComment(int level);
-    int SaveNewName(const QString& text, int type, bool principal, int flags);
+    // options -1: the import's options word.
+    int SaveNewName(const QString& text, int type, bool principal, int flags, int options = -1);
+    // The names that the parser took out of a NAME value (nicknames, names
+    // in parentheses, parts after a comma) are kept as further names: only
+    // the NAME row itself speaks for the person.
+    void DemoteParsedNames(int nameRow);
     QString FittedName(const QString& text);
     void SaveName(int options);
     int FindNameOf(int person, const QString& text, int type);
@@ -625,5 +630,7 @@ private:
 
     QElapsedTimer m_timer;
     QString m_statistics;
+    int m_errorsBeforeLines = 0;
+    int m_warningsBeforeLines = 0;
     QString m_rateText;
 };

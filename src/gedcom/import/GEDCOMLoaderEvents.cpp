@@ -494,6 +494,31 @@ void CGEDCOMLoader::StartEvent(const QString& tagText, int id, int other)
     m_pendingSiteType = -1;
 }
 
+namespace {
+
+// Lines of record keeping and of one program's private bookkeeping: the
+// record's number, unique id or change stamp in the program that wrote the
+// file, and that program's own marks for its reports and exports. They tell
+// nothing that happened to a person or family, so they never become events
+// (nor new event tags, which every later export would write again as
+// events). Like every other line the import cannot store, each is listed
+// in the import log.
+constexpr const char* kRecordKeepingTags[] = {
+    "RIN", "_UID", "_UPD", "_UPDATED", "_CHANGED", "_CREA", "_CREAT", "_TIMESTAMP", "_NEW", "_FLGS",
+    "_PPEXCLUDE", "_SOSADABOVILLE", "_SOSA", "_FSFTID", "_FID", "_FSID", "_RECORD_ID",
+};
+
+bool IsRecordKeepingTag(QStringView tag)
+{
+    for (const char* known : kRecordKeepingTags) {
+        if (tag.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CGEDCOMLoader::HandleDefaultLine(int tag)
 {
     // Every level-1 line of a person or family that nothing else took is an
@@ -503,6 +528,8 @@ bool CGEDCOMLoader::HandleDefaultLine(int tag)
     if (tag == m_tags.resn || tag == m_tags.blob)
         return false;
     if (tag == kTagNone && m_reader.GetTag().isEmpty())
+        return false;
+    if (IsRecordKeepingTag(m_reader.GetTag()))
         return false;
     const QString& xref = m_reader.GetXrefText();
     const QString& pointer = m_reader.GetPointerText();

@@ -32,6 +32,14 @@ QString WithoutSlashes(QString text)
     return text;
 }
 
+// A name compared with another regardless of its commas and spacing: GIVN
+// "Joseph, Patrick" repeats the NAME "Joseph Patrick /Kennedy/".
+QString ComparedName(QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    return text.simplified();
+}
+
 } // namespace
 
 int CGEDCOMLoader::NameTypeSlot(int slot)
@@ -76,8 +84,10 @@ QString CGEDCOMLoader::FittedName(const QString& text)
     return kept;
 }
 
-int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, int flags)
+int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, int flags, int options)
 {
+    if (options < 0)
+        options = NameOptions();
     m_names->AddNew();
     m_names->m_IndID = m_recordId;
     m_names->m_Name = FittedName(text);
@@ -85,15 +95,24 @@ int CGEDCOMLoader::SaveNewName(const QString& text, int type, bool principal, in
     m_names->m_Principal = principal;
     m_names->m_Flags = flags;
     m_names->m_Researcher = m_stampResearcher;
-    int id = InsertNewName(NameOptions());
+    int id = InsertNewName(options);
     if (id == 0) {
-        SaveName(NameOptions());
+        SaveName(options);
         id = m_names->m_ID;
         m_newNameText = m_names->m_Name;
     }
     if (principal)
         m_individualNamed = true;
     return id;
+}
+
+void CGEDCOMLoader::DemoteParsedNames(int nameRow)
+{
+    if (nameRow <= 0 || m_recordId <= 0)
+        return;
+    m_db->Execute(QStringLiteral("UPDATE [Individual Names] SET [Principal] = 0 WHERE [Ind ID] = ? AND [ID] > ? "
+                                 "AND [Principal] <> 0"),
+        {m_recordId, nameRow});
 }
 
 int CGEDCOMLoader::FindNameOf(int person, const QString& text, int type)
@@ -173,6 +192,7 @@ bool CGEDCOMLoader::HandleNameLine(int tag)
     } else {
         row = SaveNewName(value, type, first, first ? CIndNamesSet::kNamePrimary : 0);
         m_nameLineText = m_newNameText;
+        DemoteParsedNames(row);
     }
     m_context[1] = {Ref::Name, row, kNameDataItem};
     m_nameRawText = value;
@@ -336,11 +356,12 @@ void CGEDCOMLoader::AssembleNameParts()
             }
         } else {
             type = NameTypeSlot(kNameSlotFormer);
-            const QString known = WithoutSlashes(m_individuals->m_Name);
-            const QString plain = WithoutSlashes(text).trimmed();
-            const QString surnameFirst = WithoutTrailingBlanks(prefix + surname + QLatin1Char(' ') + given);
-            if (known.contains(plain) || m_nameLineText.contains(plain) || known.contains(surnameFirst)
-                || m_nameLineText.contains(surnameFirst))
+            const QString known = ComparedName(WithoutSlashes(m_individuals->m_Name));
+            const QString lineText = ComparedName(WithoutSlashes(m_nameLineText));
+            const QString plain = ComparedName(WithoutSlashes(text));
+            const QString surnameFirst = ComparedName(prefix + surname + QLatin1Char(' ') + given);
+            if (known.contains(plain) || lineText.contains(plain) || known.contains(surnameFirst)
+                || lineText.contains(surnameFirst))
                 text.clear();
             if (text.isEmpty() && !prefix0.isEmpty() && FindNameRow(m_lastNameRow)) {
                 QString name = m_names->m_Name;
@@ -353,14 +374,17 @@ void CGEDCOMLoader::AssembleNameParts()
             }
         }
     }
+    // The pieces are the file's own division of the name: they are stored
+    // as given, never split again at their commas or parentheses.
+    const int asGiven = NameOptions() & ~CIndNamesSet::kParseEmbedded;
     if (!text.isEmpty() && FindNameOf(m_recordId, text, -1) == 0)
-        SaveNewName(text, type, principal, flags);
+        SaveNewName(text, type, principal, flags, asGiven);
     const QString namePrefix = WithoutTrailingBlanks(m_namePrefixBuffer);
     const QString nameSuffix = WithoutTrailingBlanks(m_nameSuffixBuffer);
     for (const auto& [part, slot] : {std::pair{namePrefix, kNameSlotPrefix}, std::pair{nameSuffix, int(kNameSlotSuffix)}}) {
         const int partType = NameTypeSlot(slot);
         if (!part.isEmpty() && FindNameOf(m_recordId, part, partType) == 0)
-            SaveNewName(part, partType, principal, 0);
+            SaveNewName(part, partType, principal, 0, asGiven);
     }
     if (principal)
         RefreshSummary();

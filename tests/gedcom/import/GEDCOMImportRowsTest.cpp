@@ -139,8 +139,10 @@ TEST_F(GedcomImportRowsTest, PreparedRowsEqualTheRecordsetsRows)
     const QStringList savedNames = names(other);
     ASSERT_GE(savedNames.size(), 7);
     EXPECT_EQ(names(*db), savedNames);
-    // The nickname in Cy's name line came through the save's own rules.
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] WHERE [Name] = '/Kit/'")).toInt(), 1);
+    // The nickname in Cy's name line came through the save's own rules: a
+    // nickname row, stored without surname marks.
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM [Individual Names] n JOIN [Identifier Types] t ON "
+                                   "t.[Type ID] = n.[Type] WHERE n.[Name] = 'Kit' AND t.[Tag] = 'NICK'")).toInt(), 1);
     EXPECT_EQ(events(*db), savedEvents);
     EXPECT_EQ(notes(*db), savedNotes);
     // The link of a field code sits on the note that holds the code, by

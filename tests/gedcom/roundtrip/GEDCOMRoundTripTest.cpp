@@ -438,9 +438,8 @@ public:
 TEST_F(RoundTripTest, GeneratedDatabaseComesBackKindByKind)
 {
     // A small database with a row of every kind the comparison reads.
-    Sql(QStringLiteral("DELETE FROM [Identifier Types]"));
-    Sql(QStringLiteral("INSERT INTO [Identifier Types] ([Type ID], [Tag], [Language], [Class], [Name], [Flags]) VALUES "
-                       "(1, 'NAME', 1033, 2, 'Birth name', 4)"));
+    // The names are of the starting type NAME (number 1), marked primary too.
+    Sql(QStringLiteral("UPDATE [Identifier Types] SET [Flags] = [Flags] | 4 WHERE [Tag] = 'NAME'"));
     Sql(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (1, 'Ruth /Field/')"));
     for (int id : {1, 2, 3}) {
         Sql(QStringLiteral("INSERT INTO [Individuals] ([ID], [Sex]) VALUES (?, ?)"), {id, id == 2 ? "F" : "M"});

@@ -340,8 +340,10 @@ TEST_F(IndividualPagesTest, ANameAndAnIdentifierAddedOnTheNamesPage)
     // The sample's birth-name type has a name and no label, as a type read
     // from a GEDCOM file has: the list shows its name.
     EXPECT_EQ(list->GetItemText(0, CIdentifiersPage::kColType), QStringLiteral("Birth name"));
-    EXPECT_EQ(list->GetColumnChoices(CIdentifiersPage::kColType),
-        (QStringList{QStringLiteral("User id"), QStringLiteral("Birth name")})); // by their sequence
+    // By their sequence; the starting types of a new database follow.
+    const QStringList choices = list->GetColumnChoices(CIdentifiersPage::kColType);
+    EXPECT_EQ(choices.mid(0, 2), (QStringList{QStringLiteral("User id"), QStringLiteral("Birth name")}));
+    EXPECT_TRUE(choices.contains(QStringLiteral("Nickname")));
 
     // A nickname typed into the new row, then an identifier of another type.
     TypeInCell(list, 1, CIdentifiersPage::kColName, QStringLiteral("Harry /Hartwell/"));
