@@ -437,6 +437,7 @@ public:
         try {
             m_db.Execute(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         } catch (const DbException&) {
+            // A destructor must not throw; the setting ends with the connection anyway.
         }
     }
     LegacyRenames(const LegacyRenames&) = delete;

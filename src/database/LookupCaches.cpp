@@ -484,6 +484,7 @@ void CLookupCaches::LoadNameTypeSlots()
                 }
             }
         } catch (const DbException&) {
+            // A type table that cannot be read leaves its slots to the built-in choices.
         }
     }
     if (slotIds[15] == 0)
@@ -674,7 +675,7 @@ void CLookupCaches::MarkUsedEventTags(int individualId, CEventsSet& events)
                 m_EventTagCaches[0].entries[index].used = true;
         }
     } catch (const DbException&) {
-        // no rows
+        // No rows
     }
     events.SetBookmarkSafe(here);
 }
@@ -697,6 +698,7 @@ void CLookupCaches::PropagateEventTagValues(const CEventTagsSet& tagRecord)
                 tags.SyncProperties(tagRecord);
         }
     } catch (const DbException&) {
+        // The other languages' rows keep their own values; the tag itself was saved.
     }
 }
 

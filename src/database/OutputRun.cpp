@@ -10,6 +10,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
 #include "model/IndividualsSet.h"
+#include "model/RecordKinds.h"
 #include "model/MemorySet.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -272,7 +273,7 @@ CMemorySet* COutputRun::GetList(int code)
     std::unique_ptr<CMemorySet>& list = m_Lists[code - kOutputList];
     if (!list) {
         list = std::make_unique<CMemorySet>(m_Graph.Document().GetDatabase());
-        list->m_RecordKind = 6;
+        list->m_RecordKind = kKindIndividual;
         list->m_nCategory = code;
     }
     return list.get();

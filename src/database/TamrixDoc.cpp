@@ -93,6 +93,7 @@ void MakeExpressionIndexes(DbDatabase& db)
     try {
         CFamilySchema::EnsureLookupIndexes(db);
     } catch (const DbException&) {
+        // The indexes only speed lookups up: a file that cannot take them still opens.
     }
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/NameText.h"
 
 #include "foundation/AsciiChars.h"
+#include "foundation/Phonetic.h"
 
 #include <algorithm>
 #include <array>
@@ -777,4 +778,17 @@ TypedName ParseTypedName(const QString& typed, TypedNameForm form, const TypedNa
     if (form == TypedNameForm::Single)
         return ParseSinglePartName(text, options);
     return ParseFullName(text, options);
+}
+
+QString WithoutSlashes(QString name)
+{
+    name.remove(QLatin1Char('/'));
+    return name;
+}
+
+QString FoldedUpper(const QString& name)
+{
+    QString folded;
+    RemoveCombiningMarks(name, folded);
+    return folded.toUpper();
 }

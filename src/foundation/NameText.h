@@ -19,6 +19,10 @@ void CapitaliseName(QString& name);
 // split at its marks; UnescapeNameSlashes turns them back into "/" (" / " for
 // a slash between blanks) and trims blanks at both ends.
 void EscapeNameSlashes(QString& name);
+// A name without the slashes that mark its surname.
+QString WithoutSlashes(QString name);
+// A name's search form: combining marks taken off, in capitals.
+QString FoldedUpper(const QString& name);
 void UnescapeNameSlashes(QString& name);
 
 // The "Names" preferences that decide what a display name carries behind the

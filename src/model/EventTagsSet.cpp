@@ -364,6 +364,7 @@ void CEventTagsSet::AddDefaultTags(int language)
     try {
         MoveFirst();
     } catch (const DbException&) {
+        // An empty table stands at its end, which is where a caller expects it.
     }
 }
 

@@ -96,6 +96,7 @@ bool CExcerptsSet::AddCopyOf(DbRecordset& source, const QHash<int, int>& citatio
             if (GetEditMode() != dbEditNone)
                 CancelUpdate();
         } catch (const DbException&) {
+            // The failure is already shown; a row the engine cannot cancel has no edit left.
         }
         return false;
     }

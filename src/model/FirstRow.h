@@ -10,5 +10,6 @@ void MoveToFirstRow(Set& set)
     try {
         set.MoveFirst();
     } catch (const DbException&) {
+        // A set without rows stands at its end and the walk reads nothing.
     }
 }

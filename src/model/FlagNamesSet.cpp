@@ -82,6 +82,7 @@ int CFlagNamesSet::DeleteFlagWithRefs()
         try {
             uses.MoveFirst();
         } catch (const DbException&) {
+            // An empty table stands at its end: no use of the flag to delete.
         }
         for (; !uses.IsEOF(); uses.MoveNext()) {
             if (uses.m_FlagID == number) {

@@ -194,6 +194,7 @@ void CIDNameSet::SetBookmarkSafe(DbBookmark bookmark)
     try {
         SetBookmark(bookmark);
     } catch (const DbException&) {
+        // A bookmark of a row deleted since stays unplaced: the set keeps its place.
     }
 }
 
@@ -249,6 +250,7 @@ int CIDNameSet::FindByName(const QString& text, bool allowPrefix)
                     {JetPatternToLike(pattern)}))
                 return m_ID;
         } catch (const DbException&) {
+            // A pattern the engine refuses finds nothing, as a name that matches none.
         }
     }
     return 0;

@@ -120,6 +120,7 @@ int CIdentTypesSet::DeleteTypeWithRefs(bool ask)
         try {
             names.MoveFirst();
         } catch (const DbException&) {
+            // An empty table stands at its end: the walk lists no names.
         }
         for (; !names.IsEOF(); names.MoveNext()) {
             if (typeId != 0 && LongOrZero(names.m_Type) == typeId)

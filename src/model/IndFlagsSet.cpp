@@ -167,6 +167,7 @@ bool CIndFlagsSet::CheckIndividualFlag(bool repair, QString* lastProblem)
         flagNames.Open();
         flagExists = flagNames.FindByID(flagId);
     } catch (const DbException&) {
+        // A table that cannot be read leaves both unfound: the link is reported.
     }
     if (personExists && flagExists)
         return false;

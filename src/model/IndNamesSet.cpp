@@ -132,19 +132,6 @@ LookupState& State()
     return state;
 }
 
-QString FoldedUpper(const QString& s)
-{
-    QString folded;
-    RemoveCombiningMarks(s, folded);
-    return folded.toUpper();
-}
-
-QString WithoutSlashes(const QString& s)
-{
-    QString out = s;
-    out.remove(QLatin1Char('/'));
-    return out;
-}
 
 } // namespace
 

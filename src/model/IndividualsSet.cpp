@@ -51,19 +51,6 @@ constexpr int kStrAskDeletePerson = 2604;
 constexpr int kStrDeleteCaption = 41659;
 constexpr int kStrRowsDeleted = 41835;
 
-QString FoldedUpper(const QString& s)
-{
-    QString folded;
-    RemoveCombiningMarks(s, folded);
-    return folded.toUpper();
-}
-
-QString WithoutSlashes(const QString& s)
-{
-    QString out = s;
-    out.remove(QLatin1Char('/'));
-    return out;
-}
 
 bool IsAllCapitals(const QString& word)
 {

@@ -50,6 +50,7 @@ QHash<int, int> RowsPerLanguage(DbDatabase& db, const QString& table)
                 counts[row.at(0).toInt()] += row.at(1).toInt();
         }
     } catch (const DbException&) {
+        // A table without a language column counts no rows of any language.
     }
     return counts;
 }

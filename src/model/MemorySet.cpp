@@ -71,6 +71,7 @@ void ReadNames(DbDatabase* database, QList<CMemorySet::Row>& rows, const std::fu
                 fill(set, row);
         }
     } catch (const DbException&) {
+        // Rows the table cannot give keep the texts they were made with.
     }
 }
 

@@ -767,6 +767,7 @@ void CMyDaoRecordView::OnRecordDelete()
             if (recordset->IsEOF() && !recordset->IsBOF())
                 recordset->MovePrev();
         } catch (const DbException&) {
+            // An empty set after the delete stands at its end: the view shows a new record.
         }
     }
     UpdateCaption(true);

@@ -296,6 +296,7 @@ GedcomLoadResult CGEDCOMLoader::LoadInTransaction()
             if (sortThreads.isValid())
                 m_db->QueryValue(QStringLiteral("PRAGMA threads = %1").arg(sortThreads.toLongLong()));
         } catch (const DbException&) {
+            // The settings are the connection's own and end with it; the import's outcome stands.
         }
     });
     // The rows written queue no refreshes of the document's summaries; the

@@ -2,6 +2,7 @@
 // and identifiers, name types and the marks of a name row.
 #include "gedcom/import/GEDCOMLoader.h"
 
+#include "foundation/NameText.h"
 #include "foundation/StringLoader.h"
 #include "gedcom/import/GEDCOMImportMessages.h"
 #include "gedcom/import/GEDCOMImportOptionsDoc.h"
@@ -26,11 +27,6 @@ constexpr int kMaxNameChars = 255;
 constexpr int kShownChars = 40;
 
 
-QString WithoutSlashes(QString text)
-{
-    text.remove(QLatin1Char('/'));
-    return text;
-}
 
 // A name compared with another regardless of its commas and spacing: GIVN
 // "Joseph, Patrick" repeats the NAME "Joseph Patrick /Kennedy/".

@@ -85,7 +85,7 @@ void CEvtTagsNotesPage::SetupControls()
             for (templates.MoveFirst(); !templates.IsEOF(); templates.MoveNext())
                 sourceTemplateCombo->addItem(templates.GetDisplayName(), templates.m_ID);
         } catch (const DbException&) {
-            // no templates
+            // No templates
         }
     }
     siteTypeCombo->clear();

@@ -59,7 +59,7 @@ CEvtTagsView::CEvtTagsView(CTamrixDoc& document, QWidget* parent)
     try {
         m_set->MoveFirst();
     } catch (const DbException&) {
-        // no tags: the view opens on a new one
+        // No tags: the view opens on a new one
     }
     m_general = new CEvtTagsGeneralPage(this);
     m_sentences = new CEvtTagsSentencesPage(this);

@@ -317,6 +317,7 @@ void CAttributesPage::UpdateSheetTab()
                 mark = attribute && !own.m_Text.trimmed().isEmpty();
             }
         } catch (const DbException&) {
+            // Events that cannot be read leave the tab unmarked.
         }
     }
     SetTabMark(mark);

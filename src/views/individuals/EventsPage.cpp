@@ -543,6 +543,7 @@ void CEventsPage::LoadFields()
                     m_events->MoveNext();
             }
         } catch (const DbException&) {
+            // No event of the selection readable: the page shows none.
         }
     }
     if (m_eventCount == 0 || m_events->IsEOF() || m_events->IsBOF()) {
@@ -726,6 +727,7 @@ void CEventsPage::OnScroll(int action)
         else if (m_events->IsBOF())
             m_events->MoveFirst();
     } catch (const DbException&) {
+        // The set keeps the event it stood on, which the page shows again.
     }
     LoadRecord();
 }

@@ -249,6 +249,7 @@ void CIndividualsView::RefreshEvents(int eventId)
             if (!m_events->IsBOF() || !m_events->IsEOF())
                 m_events->MoveFirst();
         } catch (const DbException&) {
+            // No event readable: the page shows none.
         }
     }
     if (m_eventsPage->isSetUp() && sheet()->GetActivePage() == m_eventsPage && isRecordShown())

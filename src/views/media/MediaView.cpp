@@ -45,7 +45,7 @@ CMediaView::CMediaView(CTamrixDoc& document, QWidget* parent)
     try {
         m_set->MoveFirst();
     } catch (const DbException&) {
-        // no media yet: the view opens on none
+        // No media yet: the view opens on none
     }
     m_general = new CMediaGeneralPage(this);
     m_content = new CMediaContentPage(this);

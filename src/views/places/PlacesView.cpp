@@ -55,7 +55,7 @@ CPlacesView::CPlacesView(CTamrixDoc& document, QWidget* parent)
     try {
         m_places->MoveFirst();
     } catch (const DbException&) {
-        // no places: the view opens on a new one
+        // No places: the view opens on a new one
     }
     m_general = new CPlacesGeneralPage(this);
     m_names = new CPlacesNamesPage(this);

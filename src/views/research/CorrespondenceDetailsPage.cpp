@@ -5,6 +5,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/CorrespondenceSet.h"
 #include "research/CorrespondenceLog.h"
 #include "ui/FieldWidgets.h"
@@ -62,7 +63,7 @@ CCorrespondenceDetailsPage::CCorrespondenceDetailsPage(CCorrespondenceView* view
     : CMyPage(kTemplateId, ResString(kStrCorrespondenceDetailsCaption))
     , m_view(view)
 {
-    SetMarkKind(44);
+    SetMarkKind(kTypeCorrespondence);
     const auto named = [](QWidget* widget, const char* id) {
         widget->setObjectName(QString::fromLatin1(id));
         return widget;

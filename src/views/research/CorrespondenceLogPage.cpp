@@ -3,6 +3,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/CorrespondenceSet.h"
 #include "research/CorrespondenceLog.h"
 #include "platform/db/DbException.h"
@@ -41,7 +42,7 @@ CCorrespondenceLogPage::CCorrespondenceLogPage(CCorrespondenceView* view)
     : CMyPage(kTemplateId, ResString(kStrCorrespondenceLogCaption))
     , m_view(view)
 {
-    SetMarkKind(44);
+    SetMarkKind(kTypeCorrespondence);
     auto* layout = new QVBoxLayout(this);
     list = new CMyListCtrl(this);
     list->setObjectName(QStringLiteral("1258"));
@@ -127,6 +128,7 @@ void CCorrespondenceLogPage::Fill()
                 for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
                     ids.append(rows.m_ID);
             } catch (const DbException&) {
+                // A table that cannot be walked gives the log no rows.
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/ProjectSet.h"
 #include "research/ProjectRules.h"
 #include "ui/DataExchange.h"
@@ -63,7 +64,7 @@ CProjectGeneralPage::CProjectGeneralPage(CProjectView* view)
     : CMyPage(kTemplateId, ResString(kStrProjectGeneralCaption))
     , m_view(view)
 {
-    SetMarkKind(56);
+    SetMarkKind(kTypeObjective);
     nameEdit = new QLineEdit(this);
     nameEdit->setObjectName(QStringLiteral("1933"));
     ancestorsCombo = new QComboBox(this);

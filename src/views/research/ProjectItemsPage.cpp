@@ -2,6 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/ProjectSet.h"
 #include "model/ProjecttoCorrespondenceSet.h"
 #include "model/ProjecttoResearchSet.h"
@@ -37,7 +38,7 @@ CProjectItemsPage::CProjectItemsPage(CProjectView* view, ObjectiveItems kind, in
     , m_kind(kind)
     , m_view(view)
 {
-    SetMarkKind(56);
+    SetMarkKind(kTypeObjective);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     modeCombo = new QComboBox(this);

@@ -2,6 +2,7 @@
 
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/ProjectSet.h"
 #include "platform/MessageBoxes.h"
 #include "research/ResearchRows.h"
@@ -68,7 +69,7 @@ CProjectSubObjsPage::CProjectSubObjsPage(CProjectView* view)
     : CMyPage(kTemplateId, ResString(kStrProjectSubObjsCaption))
     , m_view(view)
 {
-    SetMarkKind(56);
+    SetMarkKind(kTypeObjective);
     auto* layout = new QVBoxLayout(this);
     tree = new CMyTreeCtrl(this);
     tree->setObjectName(QStringLiteral("2180"));

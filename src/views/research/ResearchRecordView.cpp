@@ -29,7 +29,7 @@ CResearchRecordView::CResearchRecordView(CTamrixDoc& document, int viewKind, std
             if (!m_table->IsEOF())
                 m_table->MoveFirst();
         } catch (const DbException&) {
-            // an empty table: the view opens on a new record
+            // An empty table: the view opens on a new record
         }
     }
     numberField()->setReadOnly(false);
@@ -79,6 +79,7 @@ bool CResearchRecordView::SeekRecord(int id)
         if (!m_table->IsEOF() || !m_table->IsBOF())
             m_table->MoveFirst();
     } catch (const DbException&) {
+        // A table that cannot seek shows its first row or none.
     }
     return false;
 }
@@ -93,6 +94,7 @@ void CResearchRecordView::OnInitialUpdate()
             if (!m_table->Seek(QStringLiteral("="), {last}))
                 m_table->MoveFirst();
         } catch (const DbException&) {
+            // The last record gone or unreadable: the view opens on its first.
         }
     }
     CMyDaoRecordView::OnInitialUpdate();

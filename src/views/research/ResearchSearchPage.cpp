@@ -5,6 +5,7 @@
 #include "foundation/DateParser.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/SearchesSet.h"
 #include "platform/MessageBoxes.h"
 #include "platform/db/DbException.h"
@@ -51,7 +52,7 @@ CResearchSearchPage::CResearchSearchPage(CResearchView* view)
     : CMyPage(kTemplateId, ResString(kStrResearchSearchCaption))
     , m_view(view)
 {
-    SetMarkKind(59);
+    SetMarkKind(kTypeResearchTarget);
     numberLabel = new QLabel(this);
     numberLabel->setObjectName(QStringLiteral("1943"));
     startEdit = new QLineEdit(this);
@@ -185,6 +186,7 @@ bool CResearchSearchPage::ShowSearch(int id)
     try {
         found = m_set->Seek(QStringLiteral("="), {id});
     } catch (const DbException&) {
+        // A search that cannot be found is reported as missing below.
     }
     if (!found)
         return false;

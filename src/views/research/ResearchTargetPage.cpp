@@ -4,6 +4,7 @@
 #include "foundation/DateFormatter.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/PlacesNamesSet.h"
 #include "model/ResearchSet.h"
 #include "model/SearchesSet.h"
@@ -59,7 +60,7 @@ CResearchTargetPage::CResearchTargetPage(CResearchView* view)
     : CMyPage(kTemplateId, ResString(kStrResearchTargetCaption))
     , m_view(view)
 {
-    SetMarkKind(59);
+    SetMarkKind(kTypeResearchTarget);
     const auto named = [](QWidget* widget, const char* id) {
         widget->setObjectName(QString::fromLatin1(id));
     };

@@ -3,6 +3,7 @@
 #include "database/TamrixDoc.h"
 #include "foundation/NullValues.h"
 #include "foundation/StringLoader.h"
+#include "model/RecordTypes.h"
 #include "model/NotesSet.h"
 #include "model/RecordsetOwner.h"
 #include "model/ResearchersSet.h"
@@ -43,7 +44,7 @@ CResearchersGeneralPage::CResearchersGeneralPage(CResearchersView* view)
     : CMediaPage(kTemplateId, ResString(kStrResearchersGeneralCaption))
     , m_view(view)
 {
-    SetMarkKind(60);
+    SetMarkKind(kTypeResearcher);
     SetRefType(QStringLiteral("R"));
     QWidget* area = contentArea();
     nameEdit = new QLineEdit(area);

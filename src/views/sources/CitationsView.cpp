@@ -66,7 +66,7 @@ CCitationsView::CCitationsView(CTamrixDoc& document, QWidget* parent)
         try {
             m_set->MoveFirst();
         } catch (const DbException&) {
-            // no citations: the view shows none
+            // No citations: the view shows none
         }
     }
     m_dataItem = new CCitDataItemPage(this);

@@ -72,7 +72,7 @@ CSourcesView::CSourcesView(CTamrixDoc& document, QWidget* parent)
         try {
             m_set->MoveFirst();
         } catch (const DbException&) {
-            // no sources: the view opens on a new one
+            // No sources: the view opens on a new one
         }
     }
     m_templates->OpenChecked();

@@ -38,7 +38,7 @@ CTemplatesView::CTemplatesView(CTamrixDoc& document, QWidget* parent)
         try {
             m_set->MoveFirst();
         } catch (const DbException&) {
-            // no templates: the view opens on a new one
+            // No templates: the view opens on a new one
         }
     }
     m_general = new CTemplatesGeneralPage(this);
@@ -136,6 +136,7 @@ bool CTemplatesView::SaveRecord()
             m_set->Edit();
             TransferData(true);
         } catch (const DbException&) {
+            // The row cannot be edited again: the failed save was already shown.
         }
     }
     return saved;
