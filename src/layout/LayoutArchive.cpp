@@ -133,11 +133,8 @@ void CLayoutArchive::WriteString(const QString& text)
 
 void CLayoutArchive::WriteOutputText(const QString& text)
 {
-    const int format = OutputFormat();
-    if ((format == kOutputRtf || format == kOutputHtml) && !text.startsWith(QLatin1Char('\n'))
-        && !text.startsWith(QLatin1String("{\\rtf1")))
-        m_bytes += '\n';
-    m_bytes += EncodeEscapedText(format, text);
+    // The encoder starts markup on a new line itself.
+    m_bytes += EncodeEscapedText(OutputFormat(), text);
 }
 
 qint32 CLayoutArchive::ReadInt()
