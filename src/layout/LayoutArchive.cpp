@@ -174,7 +174,7 @@ QString CLayoutArchive::ReadString()
     if (m_failed)
         return QString();
     const qint64 size = qint64(length) * (wide ? 2 : 1);
-    if (qint64(length) > BytesLeft() || !Take(size, "a text")) {
+    if (!Take(size, "a text")) {
         Fail(QStringLiteral("A text at byte %1 is longer than the file.").arg(m_pos));
         return QString();
     }

@@ -152,6 +152,13 @@ TEST(GenDocDamageTest, CyclesAndDanglingIdsEndInNothingRatherThanALoop)
     CLayoutGroup* top = read.Groups()[0]->FindTopGroup();
     EXPECT_NE(top, nullptr);
     EXPECT_EQ(a->FindTopGroup(), c) << "stops before the group met again";
+    // A chain that runs into a cycle further up ends too.
+    CLayoutGroup* d = doc.AddGroup(std::make_unique<CLayoutGroup>());
+    CLayoutGroup* e = doc.AddGroup(std::make_unique<CLayoutGroup>());
+    d->m_pParent = e;
+    e->m_pParent = a;
+    c->m_pParent = b;
+    EXPECT_EQ(d->FindTopGroup(), c);
     EXPECT_EQ(read.GetObjects()[0]->m_pLinked, nullptr) << "an object is never linked to itself";
 
     // A group id that names nothing leaves no group.

@@ -118,9 +118,15 @@ TEST(LayoutArchiveTest, DamagedInputIsRefusedWithAMessage)
         CDrawObj object(PageRect{0, 0, 10, 10});
         CLayoutArchive out;
         out.WriteObject(&object);
-        record = out.Bytes().mid(16);
+        record = out.Bytes().mid(14); // after the tag, schema, length and name
     }
     const QByteArray name("CDrawObj");
+    {
+        // The untouched object reads: each case below differs by its flaw alone.
+        CLayoutArchive in(Hex("ffff00000800") + name + record, nullptr);
+        EXPECT_NE(in.ReadObject(), nullptr);
+        EXPECT_FALSE(in.Failed());
+    }
     struct Case {
         const char* what;
         QByteArray bytes;

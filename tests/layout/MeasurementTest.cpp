@@ -19,6 +19,7 @@ TEST(MeasurementTest, ConversionsBetweenDialogStoredAndPageUnits)
         {25.4f, true, -2540, 100},
         {0.5f, false, 500, 50},
         {10.0f, true, -1000, 39},
+        {10.15f, true, -1015, 40},
         {0.0f, false, 0, 0},
         {0.004f, false, 4, 0},
         {0.005f, false, 5, 1},
@@ -30,6 +31,7 @@ TEST(MeasurementTest, ConversionsBetweenDialogStoredAndPageUnits)
     }
     EXPECT_DOUBLE_EQ(MeasureToDisplayValue(-2540, false), 1.0);
     EXPECT_NEAR(MeasureToDisplayValue(1000, true), 25.4, 1e-6);
+    EXPECT_NEAR(MeasureToDisplayValue(1001, true), 25.43, 1e-6) << "rounded to hundredths of a millimetre";
     EXPECT_DOUBLE_EQ(MeasureToDisplayValue(-2540, true), 25.4);
     EXPECT_DOUBLE_EQ(MeasureToDisplayValue(1500, false), 1.5);
     EXPECT_EQ(MeasureToDeviceUnits(1500, 2.0), 300);

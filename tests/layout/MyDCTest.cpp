@@ -199,7 +199,7 @@ TEST(MyDCTest, SectorsRingsAndExtents)
     dc.DrawSector(30, 60, 0, 90000, false, true);
     painter.end();
     EXPECT_EQ(image.pixelColor(180, 100), QColor(Qt::black)) << "the rim";
-    EXPECT_EQ(image.pixelColor(140, 101), QColor(Qt::white)) << "no radius drawn to the centre";
+    EXPECT_EQ(image.pixelColor(140, 100), QColor(Qt::white)) << "no radius drawn to the centre";
     EXPECT_EQ(image.pixelColor(100 + 32, 100 - 32), QColor(Qt::red)) << "inside the ring sector";
     EXPECT_EQ(image.pixelColor(100 + 10, 100 - 10), QColor(Qt::white)) << "inside the inner radius";
     EXPECT_EQ(image.pixelColor(100 - 32, 100 + 32), QColor(Qt::white)) << "another quarter";
