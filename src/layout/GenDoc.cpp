@@ -189,8 +189,8 @@ CDrawObj* CGenDoc::ObjectAtPoint(QPoint point, int page) const
             if (!(r.top <= point.y() && point.y() <= r.bottom && r.left <= point.x()))
                 continue;
             if (r.top > 0) {
-                const int from = int(double(r.left) / r.top * point.y() + 0.5);
-                const int to = int(double(r.right) / r.top * point.y() + 0.5);
+                const int from = int(std::floor(double(r.left) / r.top * point.y() + 0.5));
+                const int to = int(std::floor(double(r.right) / r.top * point.y() + 0.5));
                 if (point.x() < from || point.x() > to)
                     continue;
             }

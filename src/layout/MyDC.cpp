@@ -13,8 +13,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kFullTurn = 360000;
 constexpr int kArcPiece = 135000;
 constexpr double kArcPieceRad = 2.35619449;
-constexpr int kDeviceMin = -32768;
-constexpr int kDeviceMax = 32767;
 
 QColor FromColorRef(quint32 colour)
 {
@@ -108,8 +106,7 @@ bool CMyDC::LPtoDPPoint(QPoint& point, bool full) const
     if (!m_nCircular || full) {
         point = QPoint(Round((point.x() + m_nPageOffsetX) * double(m_zoom)),
             Round((point.y() + m_nPageOffsetY) * double(m_zoom)));
-        return point.x() >= kDeviceMin && point.x() <= kDeviceMax && point.y() >= kDeviceMin
-            && point.y() <= kDeviceMax;
+        return true;
     }
     // Circular charts: x is an arc length at radius y; it keeps its angle.
     const int y = point.y();
@@ -127,8 +124,7 @@ bool CMyDC::LPtoDPRect(PageRect& rect, bool full) const
         const double z = m_zoom;
         rect = {Round((rect.left + m_nPageOffsetX) * z), Round((rect.top + m_nPageOffsetY) * z),
             Round((rect.right + m_nPageOffsetX) * z), Round((rect.bottom + m_nPageOffsetY) * z)};
-        return rect.left >= kDeviceMin && rect.right <= kDeviceMax && rect.top >= kDeviceMin
-            && rect.bottom <= kDeviceMax;
+        return true;
     }
     const int top = rect.top;
     const int mappedTop = Round((rect.top + m_nPageOffsetY) * double(m_zoom));

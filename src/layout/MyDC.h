@@ -47,8 +47,8 @@ public:
     int m_nPageOffsetX = 0, m_nPageOffsetY = 0;
     int m_nCircular = 0;
     int m_nOrientation = 0;
-    // Page to device; false when a result leaves -32768..32767 (the caller may
-    // still draw: the old 16-bit limit is not enforced).
+    // Page to device. Device coordinates have no 16-bit limit here, so the
+    // mapping always succeeds; the result says so for callers that test it.
     bool LPtoDPPoint(QPoint& point, bool full = false) const;
     bool LPtoDPRect(PageRect& rect, bool full = false) const;
     void DPtoLPRect(PageRect& rect, bool full = false) const;

@@ -36,8 +36,8 @@ TEST(MyDCTest, MappingRoundsHalvesUpWithZoomAndOffset)
     QPoint far(40000, 0);
     dc.m_zoom = 1.0f;
     dc.m_nPageOffsetX = dc.m_nPageOffsetY = 0;
-    EXPECT_FALSE(dc.LPtoDPPoint(far)) << "outside the 16-bit range: reported";
-    EXPECT_EQ(far, QPoint(40000, 0)) << "but mapped all the same";
+    EXPECT_TRUE(dc.LPtoDPPoint(far)) << "no 16-bit limit on device coordinates";
+    EXPECT_EQ(far, QPoint(40000, 0));
     QPoint negative(-3, -5);
     dc.m_zoom = 0.8f;
     EXPECT_TRUE(dc.LPtoDPPoint(negative));
