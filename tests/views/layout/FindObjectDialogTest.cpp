@@ -86,9 +86,9 @@ protected:
     template <typename T>
     T* add(QStringList texts)
     {
-        objects.push_back(std::make_unique<T>(std::move(texts)));
-        T* object = static_cast<T*>(objects.back().get());
-        document.GetObjects().append(object);
+        auto made = std::make_unique<T>(std::move(texts));
+        T* object = made.get();
+        document.AddObject(std::move(made));
         return object;
     }
     int indexOf(const CDrawObj* object) const { return int(document.GetObjects().indexOf(const_cast<CDrawObj*>(object))); }
@@ -113,7 +113,6 @@ protected:
     }
 
     int ann = 0, ben = 0;
-    std::vector<std::unique_ptr<CDrawObj>> objects;
     CGenDoc document;
     CBox* boxAnn = nullptr;
     CBox* boxBen = nullptr;
