@@ -48,7 +48,6 @@
 
 namespace {
 
-const char* const kViewKindProperty = "tamrixViewKind";
 const char* const kViewDocumentProperty = "tamrixViewDocument";
 
 // A command of the program: its id, its theme picture and its keys.
@@ -670,10 +669,7 @@ void CMainFrame::UpdateResearcherPane()
 
 int CMainFrame::GetViewKind(const QWidget* view)
 {
-    if (!view)
-        return -1;
-    const QVariant kind = view->property(kViewKindProperty);
-    return kind.isValid() ? kind.toInt() : -1;
+    return ViewKindOf(view);
 }
 
 QObject* CMainFrame::GetViewDocument(const QWidget* view)
@@ -984,6 +980,21 @@ void CMainFrame::WhenClosing(QObject* context, std::function<void()> callback)
 void CMainFrame::CloseLater()
 {
     QTimer::singleShot(0, this, [this] { close(); });
+}
+
+QList<QWidget*> CMainFrame::ViewsOf(const QObject* document) const
+{
+    QList<QWidget*> list;
+    for (QWidget* view : views()) {
+        if (GetViewDocument(view) == document)
+            list.append(view);
+    }
+    return list;
+}
+
+CTamrixDoc* CMainFrame::CurrentDatabase()
+{
+    return GetCurrentDatabase();
 }
 
 void CMainFrame::CloseViewsOf(QObject* document)

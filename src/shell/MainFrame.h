@@ -162,11 +162,13 @@ public:
     // What PlaceChildFrame is given for a new window of that template.
     PlacementInput PlacementFor(int templateId) const;
     // Closes every window of a document.
-    void CloseViewsOf(QObject* document);
+    void CloseViewsOf(QObject* document) override;
+    QList<QWidget*> ViewsOf(const QObject* document) const override;
+    CTamrixDoc* CurrentDatabase() override;
     // Closes the active window (command 33176).
     void OnCloseActiveWindow();
     // Closes the window showing the view.
-    void CloseView(QWidget* view);
+    void CloseView(QWidget* view) override;
     // Closes every window but the view's and the database windows; with
     // none, closes every window (command 33177). False when one refused.
     bool CloseOtherWindows(QWidget* view);
@@ -183,7 +185,7 @@ public:
     // The pane's result (1 or 2 accepted, 0 cancelled); -1 when the main
     // window was closed during the run (nothing is restored then); 0 when
     // there is no database or no browser could be made.
-    int PickFromDataList(int mode, int mode2, const QString& letters);
+    int PickFromDataList(int mode, int mode2, const QString& letters) override;
 
     // --- Language ---------------------------------------------------------------
     // Switches the user interface to a language: its string file is loaded

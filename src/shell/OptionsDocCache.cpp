@@ -19,10 +19,13 @@ void COptionsDocCache::SetKind(int kind, Kind functions)
 
 QObject* COptionsDocCache::GetOptionsDocument(const QString& path, int kind, int type)
 {
-    const auto found = m_kinds.find(kind);
-    if (found == m_kinds.end())
+    if (kind != kChartOptions && kind != kReportOptions)
         return nullptr;
-    return path.isEmpty() ? Default(kind, found->second, type) : FromFile(path, found->second, type);
+    const auto found = m_kinds.find(kind);
+    const Kind functions = found != m_kinds.end() ? found->second : CFrameHost::OptionsDocumentKindOf(kind);
+    if (!functions.createNew && !functions.openFile)
+        return nullptr; // nobody registered the kind
+    return path.isEmpty() ? Default(kind, functions, type) : FromFile(path, functions, type);
 }
 
 QObject* COptionsDocCache::FromFile(const QString& path, const Kind& functions, int type)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FrameHost.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,7 +17,8 @@
 // with, so that one document serves every window of a type.
 //
 // The options documents belong to the chart and report subsystems: each
-// registers what the cache needs of its kind (Kind below).
+// registers what the cache needs of its kind with the frame host
+// (CFrameHost::RegisterOptionsDocumentKind).
 //
 // Guarantees:
 // - Slots 0 to 24 always exist; a document sits in at most one of them, and
@@ -31,23 +34,9 @@ public:
     static constexpr int kReportOptions = 57;
     static constexpr int kReportSlotOffset = 5;
 
-    // What the cache needs of one kind of options document.
-    struct Kind
-    {
-        // An open document of this path (none when there is none).
-        std::function<QObject*(const QString& path)> findOpen;
-        // The file opened without a window; none when it cannot be read.
-        std::function<QObject*(const QString& path)> openFile;
-        // A new document with the default options of a type.
-        std::function<QObject*(int type)> createNew;
-        // Tells a document the chart or report type it serves.
-        std::function<void(QObject* document, int type)> setType;
-        // The document's file; empty while it has none.
-        std::function<QString(const QObject* document)> pathName;
-        // When the document has a window: the window saves its pages into
-        // the document and closes.
-        std::function<void(QObject* document)> closeWindows;
-    };
+    // What the cache needs of one kind of options document: the functions
+    // the kind's folder registered with the frame host, unless set here.
+    using Kind = CFrameHost::OptionsDocumentKind;
 
     COptionsDocCache();
     ~COptionsDocCache();

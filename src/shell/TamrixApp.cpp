@@ -7,14 +7,6 @@
 #include "foundation/Languages.h"
 #include "foundation/RtfConverter.h"
 #include "foundation/StringLoader.h"
-#include "gedcom/export/GEDCOMExportDatabase.h"
-#include "gedcom/export/GEDCOMExportMessages.h"
-#include "gedcom/export/GEDCOMExportOptionsDoc.h"
-#include "gedcom/GEDCOMDoc.h"
-#include "gedcom/import/GEDCOMImportOptionsDoc.h"
-#include "gedcom/import/GEDCOMNewDatabaseImport.h"
-#include "platform/ProgramLog.h"
-#include "views/gedcom/ImportViewDocument.h"
 #include "views/foundation/LanguageWidgets.h"
 #include "platform/AppServices.h"
 #include "platform/FilePaths.h"
@@ -24,13 +16,7 @@
 #include "prefs/OptionsDoc.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
-#include "views/database/DataListView.h"
-#include "views/database/DataTreeView.h"
-#include "views/database/DatabaseBrowser.h"
 #include "views/database/DatabaseView.h"
-#include "views/database/SplitterFrame.h"
-#include "views/gedcom/ExportView.h"
-#include "views/individuals/IndividualPickDialog.h"
 #include "shell/FrameRecordHooks.h"
 #include "shell/MainFrame.h"
 #include "shell/MainFrameCommands.h"
@@ -95,7 +81,6 @@ constexpr int kEnglish = 1033;
 constexpr int kStrInitFailed = 41775;
 constexpr int kStrVersionMisfit = 2828;
 constexpr int kStrNewDatabaseTitle = 47639;
-constexpr int kStrSelectIndividual = 1851;
 constexpr int kStrOpenTitle = 687;
 constexpr int kStrAllFiles = 2546;
 constexpr int kStrDatabaseFiles = 35842;
@@ -103,7 +88,6 @@ constexpr int kStrNoGedcomImport = 35840;
 constexpr int kStrNotADatabase = 35841;
 constexpr int kRecentCommands = 16;
 constexpr int kFileKindGedcom = 49;
-constexpr int kStrImportTitle = 573;
 
 const QString kOperation = QStringLiteral("Operation");
 
@@ -120,42 +104,11 @@ bool IsGedcomName(const QString& path)
 
 } // namespace
 
-struct CTamrixApp::ExportOptions
-{
-    QObject key;
-    CGEDCOMExportOptionsDoc options;
-};
-
-struct CTamrixApp::ImportOptions
-{
-    explicit ImportOptions(CTamrixApp& app);
-
-    CGEDCOMImportOptionsDoc options;
-    std::unique_ptr<CImportViewDocument> document;
-};
-
-CTamrixApp::ImportOptions::ImportOptions(CTamrixApp& app)
-{
-    CImportView::Actions actions;
-    actions.importNew = [&app](CGEDCOMImportOptionsDoc& prepared) {
-        const bool imported =
-            ImportAnalysedIntoNewDatabase(prepared, app.NewDatabaseHooks()) == GedcomNewDatabaseResult::Imported;
-        // The new database shows its own windows; the import's is done.
-        if (imported)
-            QTimer::singleShot(0, &app, [&app] { app.CloseImportView(); });
-        return imported;
-    };
-    actions.importInto = [&app](CGEDCOMImportOptionsDoc&, CTamrixDoc& target) {
-        return app.ImportIntoActiveDatabase(target);
-    };
-    actions.close = [&app] { app.CloseImportView(); };
-    document = std::make_unique<CImportViewDocument>(options, std::move(actions));
-}
-
 CTamrixApp::CTamrixApp()
 {
     Q_ASSERT(!current());
     current() = this;
+    BecomeCurrent();
 }
 
 CTamrixApp::~CTamrixApp()
@@ -376,77 +329,6 @@ void CTamrixApp::RegisterViews()
             [this](CTamrixDoc* closing) { QTimer::singleShot(0, this, [this, closing] { CloseDatabase(closing); }); });
         return view;
     });
-    // The export view on one of the application's export options.
-    for (int kind : {CGEDCOMExportOptionsDoc::kKindGedcom, CGEDCOMExportOptionsDoc::kKindDatabase}) {
-        auto entry = std::make_unique<ExportOptions>();
-        entry->options.Initialize(kind);
-        entry->options.m_bApplicationOwned = 1;
-        m_exportOptions.push_back(std::move(entry));
-    }
-    CMainFrame::RegisterViewFactory(kViewExportOptions, [this](QObject* document, int) -> QWidget* {
-        CTamrixDoc* database = m_mainFrame ? m_mainFrame->GetCurrentDatabase() : nullptr;
-        for (const auto& entry : m_exportOptions) {
-            if (&entry->key != document || !database)
-                continue;
-            CExportView::Actions actions;
-            actions.promptOutputFile = [this](QString& path) {
-                return DoPromptFileName(path, ResString(kMsgExportFileTitle), false, kFileKindGedcom);
-            };
-            // The start list takes people from the individual picker, one or
-            // the whole listed set.
-            actions.general.pickIndividuals = [database] {
-                CIndividualPickDialog picker(QApplication::activeWindow());
-                picker.m_Document = database;
-                picker.m_Caption = ResString(kStrSelectIndividual).remove(u'&');
-                picker.m_UseListAllowed = true;
-                QList<int> listed;
-                picker.m_ResultIDs = &listed;
-                const int result = picker.DoModal();
-                picker.m_ResultIDs = nullptr;
-                if (result == CPickDialog::kPickOne && picker.m_ChosenID > 0)
-                    return QList<int>{picker.m_ChosenID};
-                return result == CPickDialog::kPickList ? listed : QList<int>{};
-            };
-            // Or from the database browser run as a picker: the category its
-            // tree shows, or the records its list has selected.
-            actions.general.pickFromBrowser = [this, database] {
-                QList<int> values;
-                const int result = m_mainFrame ? m_mainFrame->PickFromDataList(5, 5, QStringLiteral("I"))
-                                               : int(CSplitterFrame::kModalCancelled);
-                auto* browser = result == CSplitterFrame::kModalAccepted || result == CSplitterFrame::kModalAcceptedOther
-                    ? qobject_cast<CDatabaseBrowser*>(m_mainFrame->OpenView(kViewDatabaseBrowser, database, 0))
-                    : nullptr;
-                if (browser && result == CSplitterFrame::kModalAccepted && browser->tree()->GetSelectedData() != 0)
-                    values << -1 - browser->tree()->GetSelectedData();
-                if (browser && result == CSplitterFrame::kModalAcceptedOther) {
-                    for (int row : browser->list()->RowsToCopy())
-                        values << browser->list()->CopyValueOfRow(row);
-                }
-                return values;
-            };
-            actions.exportDatabase = [this, database](CGEDCOMExportOptionsDoc& options) {
-                QString path;
-                if (!DoPromptFileName(path, ResString(kStrNewDatabaseTitle), false, 0) || path.isEmpty())
-                    return false;
-                if (GetFileExtension(path).isEmpty())
-                    path += QStringLiteral(".tdb");
-                return ExportToNewDatabase(options, *database, path);
-            };
-            auto* view = new CExportView(entry->options, database, QString(), std::move(actions));
-            QPointer<CExportView> shown(view);
-            view->SetCloseAction([shown] {
-                for (QWidget* w = shown; w; w = w->parentWidget()) {
-                    if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-                        window->close();
-                        return;
-                    }
-                }
-            });
-            view->OnInitialUpdate();
-            return view;
-        }
-        return nullptr;
-    });
     CDataChildFrame::Register();
     // Names the core cannot resolve alone, linked fields and browse lists
     // are chosen in the pickers of the views folders.
@@ -487,23 +369,7 @@ void CTamrixApp::InstallCommands()
         if (CTamrixDoc* database = m_mainFrame->GetCurrentDatabase())
             m_mainFrame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
     });
-    frame.SetCommandHandler(kCmdExportGedcom, [this] { OpenExportView(CGEDCOMExportOptionsDoc::kKindGedcom); });
-    frame.SetCommandHandler(kCmdExportDatabase, [this] { OpenExportView(CGEDCOMExportOptionsDoc::kKindDatabase); });
-    frame.SetCommandHandler(kCmdImportGedcom, [this] { OnImport(true); });
-    // Another database's records go into the active one.
-    frame.SetCommandUpdate(kCmdImportDatabase, [] { return AppServices::activeDatabase() != nullptr; });
-    frame.SetCommandHandler(kCmdImportDatabase, [this] { OnImport(false); });
     CToolWindows::Install(frame);
-}
-
-void CTamrixApp::OpenExportView(int kind)
-{
-    if (!m_mainFrame || !m_mainFrame->GetCurrentDatabase())
-        return;
-    for (const auto& entry : m_exportOptions) {
-        if (entry->options.m_nKind == kind)
-            m_mainFrame->OpenView(kViewExportOptions, &entry->key, CMainFrame::kViewCreate | CMainFrame::kViewActivate);
-    }
 }
 
 bool CTamrixApp::ProcessCommandLine(const QStringList& arguments, bool& specialFile)
@@ -669,98 +535,14 @@ bool CTamrixApp::OpenFileFromPath(const QString& path)
     return OpenDatabase(path) != nullptr;
 }
 
-GedcomNewDatabaseHooks CTamrixApp::NewDatabaseHooks()
-{
-    GedcomNewDatabaseHooks hooks;
-    hooks.askPath = [this](QString& target) {
-        return DoPromptFileName(target, ResString(kStrNewDatabaseTitle), false, 0);
-    };
-    hooks.createDatabase = [this](const QString& target) { return NewDatabase(target); };
-    hooks.closeDatabase = [this](CTamrixDoc* database) { CloseDatabase(database); };
-    return hooks;
-}
-
 bool CTamrixApp::ImportGedcomFile(const QString& path)
 {
-    // A GEDCOM file always fills a new database of its own.
-    return ImportGedcomIntoNewDatabase(path, NewDatabaseHooks()) == GedcomNewDatabaseResult::Imported;
-}
-
-bool CTamrixApp::OnImport(bool gedcom)
-{
-    if (!m_mainFrame || (!gedcom && !AppServices::activeDatabase()))
-        return false;
-    // The dialog starts in the folder of the file imported last.
-    const QString last = gedcom ? (m_options ? m_options->ImportGEDCOMPath : QString())
-                                : Profile::GetProfileString(QStringLiteral("Operation"), QStringLiteral("ImportDataPath"));
-    QString path = last.isEmpty() ? QString() : QFileInfo(last).absolutePath();
-    if (!QFileInfo(path).isDir())
-        path.clear();
-    if (!DoPromptFileName(path, ResString(kStrImportTitle), true, gedcom ? kFileKindGedcom : 0) || path.isEmpty())
-        return false;
-    // One import is prepared at a time: the view of an earlier one goes
-    // first (now, so that the new view is not taken for it), and with it
-    // what that preparation held.
-    if (m_import)
-        m_mainFrame->CloseViewsOf(m_import->document.get());
-    else
-        m_import = std::make_unique<ImportOptions>(*this);
-    if (m_import->options.OpenSource(path) == GedcomOpenResult::Failed)
-        return false;
-    ShowImportView();
-    return true;
-}
-
-void CTamrixApp::ShowImportView()
-{
-    QWidget* view = m_mainFrame->OpenView(kViewImportOptions, m_import->document.get(),
-        CMainFrame::kViewCreate | CMainFrame::kViewActivate);
-    if (!view)
-        return;
-    // A preparation whose import never ran leaves nothing open behind its
-    // view: neither the GEDCOM document nor the source database, nor the log.
-    connect(view, &QObject::destroyed, this, [this] {
-        if (!m_import)
-            return;
-        m_import->options.ReleaseGEDCOMDoc();
-        m_import->options.ReleaseSourceDatabase();
-        OpenLogFile(QString(), QString());
-    });
-}
-
-void CTamrixApp::CloseImportView()
-{
-    if (!m_mainFrame || !m_import)
-        return;
-    for (QWidget* view : m_mainFrame->views()) {
-        if (CMainFrame::GetViewDocument(view) == m_import->document.get())
-            m_mainFrame->CloseView(view);
-    }
-}
-
-bool CTamrixApp::ImportIntoActiveDatabase(CTamrixDoc& target)
-{
-    CGEDCOMImportOptionsDoc& options = m_import->options;
-    // A database source was merged by the view; a GEDCOM file loads here.
-    bool imported = !options.m_bSourceIsGEDCOM;
-    if (options.m_bSourceIsGEDCOM && options.GetGEDCOMDoc())
-        imported = options.GetGEDCOMDoc()->ImportGEDCOM(options, target, true);
-    if (!imported)
-        return false;
-    // The windows of the database show its new records: they are opened
-    // again, as when the database opens.
-    QTimer::singleShot(0, this, [this, database = QPointer<CTamrixDoc>(&target)] {
-        CloseImportView();
-        if (!m_mainFrame || !database)
-            return;
-        for (QWidget* view : m_mainFrame->views()) {
-            const int kind = CMainFrame::GetViewKind(view);
-            if (CMainFrame::GetViewDocument(view) == database.data() && kind != kViewDatabaseWindow)
-                m_mainFrame->CloseView(view);
-        }
-        m_mainFrame->OpenView(kViewIndividuals, database.data(), CMainFrame::kViewCreate | CMainFrame::kViewActivate);
-    });
-    return true;
+    // A GEDCOM file always fills a new database of its own, made by the
+    // GEDCOM windows.
+    if (const CFrameHost::FileOpener opener = CFrameHost::FileOpenerOf(QStringLiteral("ged")))
+        return opener(path);
+    InfoBox(LoadMessageString(kStrNoGedcomImport), path);
+    return false;
 }
 
 CTamrixApp::FilePrompt CTamrixApp::SetFilePrompt(FilePrompt prompt)

@@ -11,8 +11,8 @@
 
 #include "shell/MainFrame.h"
 #include "shell/OptionsDocCache.h"
+#include "ui/ApplicationHost.h"
 class COptionsDoc;
-struct GedcomNewDatabaseHooks;
 class CRtfConverter;
 class CStartupDlg;
 class CTamrixDoc;
@@ -33,7 +33,7 @@ class QTimer;
 // given on it), the databases of the last run, the splash closed, and -- when
 // nothing is open and no special file was given -- the start-up dialog.
 // A failure ends start-up with message 41775 and its code.
-class CTamrixApp : public QObject
+class CTamrixApp : public QObject, public CApplicationHost
 {
     Q_OBJECT
 public:
@@ -86,9 +86,9 @@ public:
     CTamrixDoc* OpenDatabase(const QString& path, bool reopening = false);
     // Creates a new database at the path and opens it; none on failure (the
     // previously active database stays active).
-    CTamrixDoc* NewDatabase(const QString& path);
+    CTamrixDoc* NewDatabase(const QString& path) override;
     // Closes a database and its windows.
-    void CloseDatabase(CTamrixDoc* document);
+    void CloseDatabase(CTamrixDoc* document) override;
     const std::vector<std::unique_ptr<CTamrixDoc>>& databases() const { return m_databases; }
     int GetDatabaseCount() const { return int(m_databases.size()); }
     // Makes a database the active one (when it is not already); the main
@@ -101,14 +101,10 @@ public:
     // Opens a file given on the command line or chosen by the user: a family
     // database is opened; false when the file cannot be opened.
     bool OpenFileFromPath(const QString& path);
-    // Imports a GEDCOM file into a new database (asking where it goes);
+    // Imports a GEDCOM file into a new database (asking where it goes),
+    // through the opener the GEDCOM windows registered for the file kind;
     // true when the import completed.
     bool ImportGedcomFile(const QString& path);
-    // The import commands: a GEDCOM file (gedcom) or another family
-    // database is chosen, prepared in the application's import options and
-    // shown in the import view. False when nothing was chosen or the file
-    // could not be opened.
-    bool OnImport(bool gedcom);
 
     // The commands New and Open: the file prompt, then the database.
     void OnFileNew();
@@ -116,6 +112,10 @@ public:
     // The file prompt; open or save, for a kind of file (0 databases, 49
     // GEDCOM). True with the chosen path.
     bool DoPromptFileName(QString& path, const QString& title, bool open, int fileKind);
+    bool PromptFileName(QString& path, const QString& title, bool open, int fileKind) override
+    {
+        return DoPromptFileName(path, title, open, fileKind);
+    }
     // Replaces the file prompt (tests answer it); empty restores the dialog.
     using FilePrompt = std::function<bool(QString& path, const QString& title, bool open, int fileKind)>;
     static FilePrompt SetFilePrompt(FilePrompt prompt);
@@ -167,23 +167,6 @@ private:
     void Fail(int code);
     void ShowHelp();
     void ShowAbout();
-    // Opens the export view on the application's export options of a kind
-    // (GEDCOM or a new family database).
-    void OpenExportView(int kind);
-    // What the import view's buttons do beyond the view.
-    struct ImportOptions;
-    void ShowImportView();
-    void CloseImportView();
-    GedcomNewDatabaseHooks NewDatabaseHooks();
-    bool ImportIntoActiveDatabase(CTamrixDoc& target);
-
-    // The application's two export options, each with the object its export
-    // view is opened on.
-    struct ExportOptions;
-    std::vector<std::unique_ptr<ExportOptions>> m_exportOptions;
-    // The application's one import options document, with the object its
-    // import view is opened on.
-    std::unique_ptr<ImportOptions> m_import;
     QPointer<CMainFrame> m_mainFrame;
     std::unique_ptr<COptionsDoc> m_options;
     std::unique_ptr<CRtfConverter> m_rtfConverter;

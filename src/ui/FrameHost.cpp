@@ -2,6 +2,8 @@
 #include "ui/FrameRegistrations.h"
 
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 
 #include <map>
 
@@ -23,6 +25,12 @@ std::map<int, CFrameHost::FrameFactory>& FrameFactories()
 {
     static std::map<int, CFrameHost::FrameFactory> factories;
     return factories;
+}
+
+std::map<int, CFrameHost::OptionsDocumentKind>& OptionsDocumentKinds()
+{
+    static std::map<int, CFrameHost::OptionsDocumentKind> kinds;
+    return kinds;
 }
 
 std::map<QString, CFrameHost::FileOpener>& FileOpeners()
@@ -107,7 +115,7 @@ CFrameHost::FileOpener CFrameHost::FileOpenerOf(const QString& extension)
 
 FrameRegistrations SaveFrameRegistrations()
 {
-    return {ViewFactories(), FrameFactories(), FileOpeners()};
+    return {ViewFactories(), FrameFactories(), FileOpeners(), OptionsDocumentKinds()};
 }
 
 void RestoreFrameRegistrations(FrameRegistrations saved)
@@ -115,4 +123,22 @@ void RestoreFrameRegistrations(FrameRegistrations saved)
     ViewFactories() = std::move(saved.views);
     FrameFactories() = std::move(saved.frames);
     FileOpeners() = std::move(saved.openers);
+    OptionsDocumentKinds() = std::move(saved.optionsKinds);
+}
+
+void CFrameHost::RegisterOptionsDocumentKind(int kind, OptionsDocumentKind functions)
+{
+    OptionsDocumentKinds()[kind] = std::move(functions);
+}
+
+CFrameHost::OptionsDocumentKind CFrameHost::OptionsDocumentKindOf(int kind)
+{
+    const auto found = OptionsDocumentKinds().find(kind);
+    return found == OptionsDocumentKinds().end() ? OptionsDocumentKind{} : found->second;
+}
+
+int CFrameHost::ViewKindOf(const QWidget* view)
+{
+    const QVariant kind = view ? view->property(kViewKindProperty) : QVariant();
+    return kind.isValid() ? kind.toInt() : -1;
 }

@@ -18,6 +18,7 @@
 //   removes the kind.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -32,6 +33,8 @@ class CFrameHost
 public:
     // Bits of OpenView.
     enum : int { kViewCreate = 1, kViewActivate = 2 };
+    // The property that holds the kind a window was opened as.
+    static constexpr const char* kViewKindProperty = "tamrixViewKind";
 
     // Makes the window of a kind; the document is the window's document.
     using ViewFactory = std::function<QWidget*(QObject* document, int kind)>;
@@ -40,6 +43,25 @@ public:
     using FrameFactory = std::function<QMdiSubWindow*(QWidget* view)>;
     // Opens a file in a window; false when it could not (it said why).
     using FileOpener = std::function<bool(const QString& path)>;
+    // What the program needs of one kind of options document (chart options
+    // 41, report options 57), registered by the folder that owns the kind:
+    // the application keeps one document of each type and of each file.
+    struct OptionsDocumentKind
+    {
+        // An open document of this path (none when there is none).
+        std::function<QObject*(const QString& path)> findOpen;
+        // The file opened without a window; none when it cannot be read.
+        std::function<QObject*(const QString& path)> openFile;
+        // A new document with the default options of a type.
+        std::function<QObject*(int type)> createNew;
+        // Tells a document the chart or report type it serves.
+        std::function<void(QObject* document, int type)> setType;
+        // The document's file; empty while it has none.
+        std::function<QString(const QObject* document)> pathName;
+        // When the document has a window: the window saves its pages into
+        // the document and closes.
+        std::function<void(QObject* document)> closeWindows;
+    };
 
     CFrameHost() = default;
     virtual ~CFrameHost();
@@ -57,6 +79,11 @@ public:
     // By extension without the dot, letter case ignored ("tqy").
     static void RegisterFileOpener(const QString& extension, FileOpener opener);
     static FileOpener FileOpenerOf(const QString& extension);
+    static void RegisterOptionsDocumentKind(int kind, OptionsDocumentKind functions);
+    // The functions of a kind; all empty for a kind nobody registered.
+    static OptionsDocumentKind OptionsDocumentKindOf(int kind);
+    // The kind a window was opened as; -1 for a widget the frame did not open.
+    static int ViewKindOf(const QWidget* view);
 
     // The window of that kind on that document, found or (kViewCreate) made,
     // and (kViewActivate) activated; null when there is none.
@@ -82,6 +109,19 @@ public:
     virtual void ReplayHistoryEntry(int index, bool activate) = 0;
     // Makes a database the active one, as activating one of its windows does.
     virtual void SetActiveDatabase(CTamrixDoc* document) = 0;
+    // The database of the active window, made the active database; else the
+    // active database; none when no database is open.
+    virtual CTamrixDoc* CurrentDatabase() = 0;
+    // The open windows on a document, from the top of the stacking order.
+    virtual QList<QWidget*> ViewsOf(const QObject* document) const = 0;
+    // Closes one window as its close button does.
+    virtual void CloseView(QWidget* view) = 0;
+    // Takes every window on a document down at once, without asking them.
+    virtual void CloseViewsOf(QObject* document) = 0;
+    // Runs the database browser of the current database as a picker of
+    // records of the given letters; how the user left it (the splitter
+    // frame's modal results).
+    virtual int PickFromDataList(int mode, int mode2, const QString& letters) = 0;
     // Calls back (in the context's thread, while the context lives) when the
     // main window begins to close.
     virtual void WhenClosing(QObject* context, std::function<void()> callback) = 0;

@@ -15,6 +15,7 @@ struct FrameRegistrations
     std::map<int, CFrameHost::ViewFactory> views;
     std::map<int, CFrameHost::FrameFactory> frames;
     std::map<QString, CFrameHost::FileOpener> openers;
+    std::map<int, CFrameHost::OptionsDocumentKind> optionsKinds;
 };
 
 FrameRegistrations SaveFrameRegistrations();

@@ -3,6 +3,10 @@
 #include <QPointer>
 
 #include "shell/OptionsDocCache.h"
+#include "ui/FrameRegistrations.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -158,4 +162,31 @@ TEST_F(OptionsDocCacheTest, AForgottenOrDeletedDocumentLeavesItsSlotEmpty)
     QObject* again = cache.GetOptionsDocument(QString(), 57, 2);
     EXPECT_EQ(cache.SlotOf(again), 7);
     EXPECT_EQ(created, 3);
+}
+
+// A kind's folder registers its documents with the frame host; a cache
+// without functions of its own takes those.
+TEST(OptionsDocCacheRegistryTest, TheKindsRegisteredWithTheFrameHostServeTheCache)
+{
+    const FrameRegistrations before = SaveFrameRegistrations();
+    std::vector<std::unique_ptr<QObject>> made;
+    CFrameHost::OptionsDocumentKind report;
+    report.createNew = [&made](int type) {
+        made.push_back(std::make_unique<QObject>());
+        made.back()->setObjectName(QStringLiteral("report %1").arg(type));
+        return made.back().get();
+    };
+    CFrameHost::RegisterOptionsDocumentKind(COptionsDocCache::kReportOptions, report);
+    {
+        COptionsDocCache cache;
+        QObject* document = cache.GetOptionsDocument(QString(), COptionsDocCache::kReportOptions, 3);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->objectName(), QStringLiteral("report 3"));
+        EXPECT_EQ(cache.SlotOf(document), 3 + COptionsDocCache::kReportSlotOffset);
+        // Chart options were not registered: none.
+        EXPECT_EQ(cache.GetOptionsDocument(QString(), COptionsDocCache::kChartOptions, 1), nullptr);
+        cache.ForgetOptionsDocument(document); // the test owns it
+    }
+    RestoreFrameRegistrations(before);
+    EXPECT_FALSE(CFrameHost::OptionsDocumentKindOf(COptionsDocCache::kReportOptions).createNew);
 }

@@ -12,6 +12,7 @@
 #include "shell/MainFrame.h"
 #include "support/SampleProgramFixture.h"
 #include "ui/Commands.h"
+#include "views/gedcom/GedcomWindows.h"
 #include "views/gedcom/ImportView.h"
 
 #include <QDir>
@@ -203,7 +204,7 @@ TEST_F(ShellImportCommandsTest, AnotherFamilyDatabaseGoesIntoTheActiveOne)
 
     AppServices::setActiveDatabase(nullptr);
     EXPECT_FALSE(frame->RunCommand(kCmdImportDatabase));
-    EXPECT_FALSE(app->OnImport(false)) << "refused before the file is asked for";
+    EXPECT_FALSE(CGedcomWindows::Current()->OnImport(false)) << "refused before the file is asked for";
     EXPECT_EQ(prompts.size(), 1);
     AppServices::setActiveDatabase(database);
 }

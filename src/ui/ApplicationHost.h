@@ -1,0 +1,43 @@
+// The application as the windows below the shell see it: the family
+// databases it makes and closes, and the file prompt of its commands. The
+// shell's application implements it, so a views folder that adds a command
+// (an import that fills a new database, an export that asks for its file)
+// needs no shell header.
+//
+// Guarantees:
+// - Current answers the application once it has started and none once it
+//   has ended, so a window made without one (a test, a picture) works on its
+//   own and simply cannot make databases.
+#pragma once
+
+#include <QString>
+
+class CTamrixDoc;
+
+class CApplicationHost
+{
+public:
+    // The kinds of file the prompt offers.
+    enum : int { kFileDatabase = 0, kFileGedcom = 49 };
+
+    CApplicationHost() = default;
+    virtual ~CApplicationHost();
+    CApplicationHost(const CApplicationHost&) = delete;
+    CApplicationHost& operator=(const CApplicationHost&) = delete;
+
+    static CApplicationHost* Current();
+
+    // A new, empty family database at the path, opened with its windows;
+    // none when it could not be made (the user was told why).
+    virtual CTamrixDoc* NewDatabase(const QString& path) = 0;
+    // Closes an open database and its windows.
+    virtual void CloseDatabase(CTamrixDoc* database) = 0;
+    // Asks the user for a file to open or to write, of one kind; path is the
+    // file or folder to start from and takes the answer. False when the user
+    // cancelled.
+    virtual bool PromptFileName(QString& path, const QString& title, bool open, int fileKind) = 0;
+
+protected:
+    void BecomeCurrent();
+    void ResignCurrent();
+};
