@@ -6,6 +6,7 @@
 #include "foundation/StringLoader.h"
 #include "model/IDNameSet.h"
 #include "model/RecordKindRegistry.h"
+#include "model/RecordTransaction.h"
 #include "ui/ViewKinds.h"
 #include "platform/AppServices.h"
 #include "platform/MessageBoxes.h"
@@ -380,6 +381,40 @@ bool CMyDaoRecordView::SavePages()
             return false;
     }
     return true;
+}
+
+bool CMyDaoRecordView::SaveShownRecord()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() == dbEditNone)
+        return true;
+    if (!TransferData(true))
+        return false;
+    if (recordset->GetEditMode() == dbEditAdd && DropsNewRecord()) {
+        CancelRecord();
+        return true;
+    }
+    const bool saved = RunAllOrNothing(
+        recordset->GetDatabase(), [&] { return SavePages() && WritePendingRows() && WriteRecord(); });
+    if (!saved) {
+        RestoreFailedEdit();
+        return false;
+    }
+    PendingRowsWritten();
+    return true;
+}
+
+void CMyDaoRecordView::RestoreFailedEdit()
+{
+    CIDNameSet* recordset = OnGetRecordset();
+    if (!recordset || !recordset->IsOpen() || recordset->GetEditMode() != dbEditNone || GetShownID() == 0)
+        return;
+    try {
+        recordset->Edit();
+    } catch (const DbException&) {
+        return; // the row cannot be edited again: the failed save was already shown
+    }
+    TransferData(true);
 }
 
 bool CMyDaoRecordView::WriteRecord()

@@ -246,6 +246,23 @@ protected:
     // as one all-or-nothing change. False with the reason shown.
     bool WriteRecord();
 
+    // --- The save in named steps -------------------------------------------
+    // Saves the shown record of a view that edits one row of its table:
+    // nothing to do while the row is not in edit; the controls go into the
+    // row; a new record the view drops goes unwritten (DropsNewRecord); then,
+    // as one all-or-nothing change, the pages save, the rows they hold are
+    // written (WritePendingRows) and the record is written. When the change
+    // fails, what the pages hold goes back into the row (RestoreFailedEdit)
+    // and the user stays on the record; after it, the pages forget what
+    // they wrote (PendingRowsWritten).
+    bool SaveShownRecord();
+    virtual bool DropsNewRecord() { return false; }
+    virtual bool WritePendingRows() { return true; }
+    virtual void PendingRowsWritten() {}
+    // A failed save may have ended the row's edit: the row is edited again
+    // and what the controls hold goes back into it, so nothing typed is lost.
+    virtual void RestoreFailedEdit();
+
     QHash<int, int> m_commandLabels;
 
 private:

@@ -93,7 +93,7 @@ protected:
 
 private:
     bool EditingLocked() const;
-    void RestoreFailedEdit();
+    void RestoreFailedEdit() override;
     // After a header lookup: to the tag found (when it is another tag), or
     // the user is told and the header shows the shown tag again.
     bool GoToFoundTag(bool found, const CEventTagsSet& lookup, int notFoundMessage, const QString& typed);

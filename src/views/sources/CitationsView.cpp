@@ -188,20 +188,6 @@ bool CCitationsView::WritePages()
         && m_names->WritePending() && m_formatting->WritePending();
 }
 
-void CCitationsView::RestoreFailedEdit()
-{
-    // A failed save may have ended the row's edit; what the pages hold goes
-    // back into it, so that nothing typed is lost.
-    if (m_set->GetEditMode() != dbEditNone || GetShownID() == 0)
-        return;
-    try {
-        m_set->Edit();
-    } catch (const DbException&) {
-        return;
-    }
-    TransferData(true);
-}
-
 bool CCitationsView::EditingLocked() const
 {
     return GetOptionsDoc().Editing == 1;

@@ -84,7 +84,6 @@ private:
     CitationPickFilter m_browseFilter;
     bool m_browseFilterPresent = false;
     bool WritePages();
-    void RestoreFailedEdit();
     bool EditingLocked() const;
 
     std::unique_ptr<CCitationsSet> m_set;

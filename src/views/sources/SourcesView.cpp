@@ -196,44 +196,28 @@ bool CSourcesView::TransferData(bool save)
 
 bool CSourcesView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!TransferData(true))
-        return false;
-    if (m_set->GetEditMode() == dbEditAdd) {
-        // The general page commits a new source once it has a name; one
-        // still new here was left without any input.
-        CancelRecord();
-        return true;
-    }
-    // What the pages hold for other tables is written with the source, not
-    // when a page is left, so that one save is one change.
-    const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] {
-        return SavePages() && m_contents->WritePending() && m_notes->WritePending() && m_text->WritePending()
-            && WriteRecord();
-    });
-    if (!saved) {
-        RestoreFailedEdit();
-        return false;
-    }
-    m_contents->PendingWritten();
-    m_notes->PendingWritten();
-    m_text->PendingWritten();
+    return SaveShownRecord();
+}
+
+bool CSourcesView::DropsNewRecord()
+{
+    // The general page commits a new source once it has a name; one still
+    // new here was left without any input.
     return true;
 }
 
-void CSourcesView::RestoreFailedEdit()
+bool CSourcesView::WritePendingRows()
 {
-    // A failed save may have ended the row's edit; what the pages hold goes
-    // back into it, so that nothing typed is lost.
-    if (m_set->GetEditMode() != dbEditNone || GetShownID() == 0)
-        return;
-    try {
-        m_set->Edit();
-    } catch (const DbException&) {
-        return;
-    }
-    TransferData(true);
+    // What the pages hold for other tables is written with the source, not
+    // when a page is left, so that one save is one change.
+    return m_contents->WritePending() && m_notes->WritePending() && m_text->WritePending();
+}
+
+void CSourcesView::PendingRowsWritten()
+{
+    m_contents->PendingWritten();
+    m_notes->PendingWritten();
+    m_text->PendingWritten();
 }
 
 bool CSourcesView::EditingLocked() const

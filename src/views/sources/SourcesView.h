@@ -47,6 +47,13 @@ public:
     void OnInitialUpdate() override;
     bool ShowRecord() override;
     bool SaveRecord() override;
+
+protected:
+    bool DropsNewRecord() override;
+    bool WritePendingRows() override;
+    void PendingRowsWritten() override;
+
+public:
     bool TransferData(bool save) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
@@ -94,7 +101,6 @@ public:
 
 private:
     QList<CMyPage*> Pages() const;
-    void RestoreFailedEdit();
     bool EditingLocked() const;
     // Fills a new row from its template: the defaults and the default name.
     void ApplyNewSourceDefaults();

@@ -119,27 +119,14 @@ bool CTemplatesView::TransferData(bool save)
 
 bool CTemplatesView::SaveRecord()
 {
-    if (!m_set || !m_set->IsOpen() || m_set->GetEditMode() == dbEditNone)
-        return true;
-    if (!TransferData(true))
-        return false;
-    if (m_set->GetEditMode() == dbEditAdd) {
-        // The general page commits a named template; one still new was left
-        // without a name.
-        CancelRecord();
-        return true;
-    }
-    const bool saved = RunAllOrNothing(m_set->GetDatabase(), [&] { return SavePages() && WriteRecord(); });
-    if (!saved && m_set->GetEditMode() == dbEditNone && GetShownID() > 0) {
-        // What the pages hold goes back into the row: nothing typed is lost.
-        try {
-            m_set->Edit();
-            TransferData(true);
-        } catch (const DbException&) {
-            // The row cannot be edited again: the failed save was already shown.
-        }
-    }
-    return saved;
+    return SaveShownRecord();
+}
+
+bool CTemplatesView::DropsNewRecord()
+{
+    // The general page commits a named template; one still new was left
+    // without a name.
+    return true;
 }
 
 bool CTemplatesView::IsCommandEnabled(int command)

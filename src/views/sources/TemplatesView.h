@@ -36,6 +36,11 @@ public:
     void OnInitialUpdate() override;
     bool ShowRecord() override;
     bool SaveRecord() override;
+
+protected:
+    bool DropsNewRecord() override;
+
+public:
     bool TransferData(bool save) override;
     bool OnCommand(int command) override;
     bool IsCommandEnabled(int command) override;
