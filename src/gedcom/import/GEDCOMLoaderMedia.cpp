@@ -191,6 +191,8 @@ bool CGEDCOMLoader::HandleMediaLine(int tag)
         }
     } else if (tag == t.prim) {
         media.primary = value.trimmed().startsWith(u'Y');
+    } else if ((tag == t.scbk || tag == t.flag) && !m_options.m_bRecordFlags) {
+        // The user chose to leave the file's flags of records out.
     } else if (tag == t.scbk) {
         if (value.trimmed().startsWith(u'Y'))
             media.flags.append(

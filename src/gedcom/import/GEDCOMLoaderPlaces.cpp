@@ -609,6 +609,8 @@ bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
         return true;
     }
     if (tag == t.flag) {
+        if (!m_options.m_bRecordFlags)
+            return true; // the user chose to leave the file's flags of records out
         if (value.trimmed().isEmpty()) {
             m_reason = kReasonEmptyValue;
             return false;
