@@ -855,7 +855,7 @@ void CGEDCOMLoader::Dispatch(int tag)
     // submitters; then the record's own.
     const auto common = [&] {
         return HandleNoteLine(tag) || HandleNoteType(tag) || HandleCitationLine(tag) || HandleMediaLine(tag)
-            || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag);
+            || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag) || HandlePlaceMap(tag);
     };
     if (m_recordTag == m_tags.indi && m_recordOpen) {
         if (StartsNameVariation(tag))

@@ -286,6 +286,7 @@ private:
 
     // Places.
     bool HandlePlaceLine(int tag);
+    bool HandlePlaceMap(int tag);
     bool ResolvePlaceValue(const QString& text, const QString& eventTag, int* nameId, int* siteId,
         QString* modifier);
     int ResolveLocalSite(const QString& site, int parent, int siteType);

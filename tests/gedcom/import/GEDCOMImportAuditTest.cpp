@@ -136,3 +136,39 @@ TEST_P(GedcomImportRecordFlagsTest, FollowTheirOption)
 INSTANTIATE_TEST_SUITE_P(OnAndOff, GedcomImportRecordFlagsTest, ::testing::Values(1, 0));
 
 } // namespace
+
+namespace {
+
+// The coordinates under a place value reach the place (a bad one is
+// reported); the media of a citation belong to its source; an embedded file
+// named again is the media record it already has.
+TEST_F(GedcomImportAuditTest, MapCoordinatesCitationMediaAndFilesNamedTwice)
+{
+    ASSERT_TRUE(Import(File({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 PLAC Paris, France", "3 MAP",
+        "4 LATI N48.8566", "4 LONG E2.3522", "1 DEAT", "2 PLAC Lima, Peru", "3 MAP", "4 LATI S12.0464",
+        "4 LONG W77.0428", "1 BURI", "2 PLAC Rome", "3 MAP", "4 LATI Q12", "1 SOUR @S1@", "2 PAGE 4",
+        "2 OBJE", "3 FILE scan.jpg", "1 OBJE", "2 FILE a.jpg", "2 TITL First", "0 @I2@ INDI", "1 NAME Bob /Lee/",
+        "1 OBJE", "2 FILE a.jpg", "2 TITL Again", "0 @S1@ SOUR", "1 TITL Register"})));
+    QStringList places;
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT n.[Name], coalesce(p.[Latitude], 0), coalesce(p.[Longitude], 0) FROM [Places] p JOIN [Place Names] n "
+             "ON n.[Place ID] = p.[ID] AND n.[Level] = (SELECT max([Level]) FROM [Place Names] WHERE [Place ID] = p.[ID]) "
+             "ORDER BY p.[ID]")))
+        places << QStringLiteral("%1 %2 %3").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toInt());
+    EXPECT_TRUE(places.contains(QStringLiteral("Paris 485124 22108"))) << places.join(u';').toStdString();
+    EXPECT_TRUE(places.contains(QStringLiteral("Lima -120247 -770234"))) << places.join(u';').toStdString();
+    EXPECT_TRUE(places.contains(QStringLiteral("Rome 0 0"))) << places.join(u';').toStdString();
+    EXPECT_TRUE(places.contains(QStringLiteral("France 0 0"))) << places.join(u';').toStdString();
+    EXPECT_NE(log().indexOf(QStringLiteral("LATI is")), -1) << logText();
+    EXPECT_EQ(log().indexOf(QStringLiteral("LONG is")), -1) << logText();
+    EXPECT_EQ(log().indexOf(QStringLiteral("MAP is")), -1) << logText();
+    QStringList links;
+    for (const QVariantList& row : db->Query(QStringLiteral(
+             "SELECT l.[Ref Type], l.[Ref], m.[File Name], coalesce(m.[Title], '') FROM [Multimedia Link] l JOIN [Multimedia] m "
+             "ON m.[ID] = l.[Multimedia Ref] ORDER BY l.[Ref Type], l.[Ref]")))
+        links << QStringLiteral("%1%2 %3 %4").arg(row[0].toString()).arg(row[1].toInt()).arg(row[2].toString(), row[3].toString());
+    EXPECT_EQ(links, (QStringList{"I1 a.jpg First", "I2 a.jpg First", "S1 scan.jpg "}));
+    EXPECT_EQ(count(QStringLiteral("Multimedia")), 2);
+}
+
+} // namespace
