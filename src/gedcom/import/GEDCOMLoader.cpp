@@ -719,6 +719,7 @@ bool CGEDCOMLoader::ReadLines()
 void CGEDCOMLoader::CompleteStructures(int level)
 {
     m_closingLevel = m_closingAtEnd ? CGEDCOMLineReader::kLevels : level;
+    EndFieldCodes(level);
     if (level <= 2 && m_witnessOpen)
         CompleteWitness();
     if (m_addressLevel >= 0 && level <= m_addressLevel)
@@ -823,6 +824,8 @@ void CGEDCOMLoader::HandleLine()
     m_contextTop = std::max(m_contextTop, level);
     m_level = level;
     int tag = m_reader.GetTagCode();
+    if (HandleFieldCodeLine(tag))
+        return;
     if (tag == kTagCont || tag == kTagConc) {
         m_continuation = tag;
         m_context[size_t(level)] = LevelContext();
@@ -852,12 +855,12 @@ void CGEDCOMLoader::Dispatch(int tag)
     // submitters; then the record's own.
     const auto common = [&] {
         return HandleNoteLine(tag) || HandleNoteType(tag) || HandleCitationLine(tag) || HandleMediaLine(tag)
-            || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag);
+            || HandleSubmitterStamp(tag) || HandleChangeLine(tag) || HandleAddressLine(tag) || HandlePlaceMap(tag);
     };
     if (m_recordTag == m_tags.indi && m_recordOpen) {
         if (StartsNameVariation(tag))
             StartNameVariationEvent();
-        taken = HandleEventLine(tag) || HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag)
+        taken = HandleDefiningEvent(tag) || HandleEventLine(tag) || HandleNameLine(tag) || HandleNamePart(tag) || HandleNamePartPath(tag)
             || HandleNameType(tag) || HandleNameMark(tag) || HandleIndividualLink(tag) || HandleLinkDetail(tag)
             || common() || HandlePersonLine(tag) || HandleDefaultLine(tag);
     } else if (m_recordTag == m_tags.fam && m_recordOpen) {

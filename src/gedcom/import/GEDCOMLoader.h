@@ -214,6 +214,7 @@ private:
     bool HandleNamePartPath(int tag, const QString& cleaned = QString());
     bool HandleNameType(int tag);
     bool HandleNameMark(int tag);
+    bool HandleDefiningEvent(int tag);
     void AssembleNameParts();
     bool StartsNameVariation(int tag) const;
     void StartNameVariationEvent();
@@ -271,6 +272,7 @@ private:
     void EnsureTemplate(const QString& tag, const QString& name);
     bool HandleEventDetail(int tag);
     void HandleEventType(const QString& value);
+    void TakeEventTextAsName(const QString& tag);
     bool HandleEventDate();
     bool ConvertDate(QString& text, int& sortDate);
     bool HandleWitness(int tag);
@@ -284,6 +286,7 @@ private:
 
     // Places.
     bool HandlePlaceLine(int tag);
+    bool HandlePlaceMap(int tag);
     bool ResolvePlaceValue(const QString& text, const QString& eventTag, int* nameId, int* siteId,
         QString* modifier);
     int ResolveLocalSite(const QString& site, int parent, int siteType);
@@ -309,6 +312,13 @@ private:
     void AppendNote(const QString& refType, int owner, const QString& noteType, const QString& text);
     void CopySharedNotes();
     QString RefLetter(int level) const;
+    // The value and code lines of an expanded field inside a note's text:
+    // the field code goes back where its value stood, renumbered.
+    bool HandleFieldCodeLine(int rawTag);
+    void PutFieldCodeBack();
+    void EndFieldCodes(int level);
+    QString RemappedFieldCodes(QString text);
+    int FieldCodeId(int kind, const QString& key);
 
     // Sources, repositories and citations.
     void PreAllocateSources();
@@ -318,6 +328,8 @@ private:
     bool OpenCitation();
     void CompleteCitation(int level);
     void CompleteSource();
+    // The source template of a name; 0 when none has it.
+    int SourceTemplateOfName(const QString& name);
     void AppendFootnoteMarker(int level, int citation);
     void SplitExcerpts();
 
@@ -547,6 +559,15 @@ private:
 
     // Notes.
     QHash<QString, int> m_noteIds;
+    // The note level whose text holds an expanded field being read back
+    // (-1 none), what it does and the code gathered so far.
+    int m_fieldTextLevel = -1;
+    bool m_fieldSkipping = false;
+    bool m_fieldCodeOpen = false;
+    QString m_fieldCode;
+    int m_fieldCodeDrop = 0;
+    int m_fieldPendingDrop = 0;
+    QString m_lastNoteJoiner;
     struct NoteOwner
     {
         QString refType;
@@ -558,6 +579,8 @@ private:
 
     // Sources and citations.
     QHash<QString, int> m_sourceIds; // keys and inline titles
+    QHash<QString, int> m_sourceTemplateNames; // whole and short names of the templates
+    bool m_sourceTemplateNamesRead = false;
     int m_sourLevel = -1;            // the open source record (0) or citation's level
     int m_citationLevel = -1;        // 2 to 5 after SURETY
     bool m_sourceOpen = false;       // the sources set edits a row

@@ -75,7 +75,16 @@ void CGEDCOMLoader::PreAllocateDefinitions()
         CEventTagsSet& tags = *m_eventTagRows;
         for (const GedcomRecordLists::Definition& entry : lists.eventTemplates) {
             int id = 0;
-            if (!entry.tag.isEmpty() && tags.SeekTag(entry.tag, entry.language, kSeekExact)) {
+            bool found = !entry.tag.isEmpty() && tags.SeekTag(entry.tag, entry.language, kSeekExact);
+            if (!found && !entry.name.isEmpty()) {
+                // A tag of another code may be the same event by its name.
+                const int named = m_db->QueryValue(QStringLiteral("SELECT [ID] FROM [Event Tags] WHERE [Name] = ? "
+                                                                  "COLLATE NOCASE AND [Language] = ? ORDER BY [ID] LIMIT 1"),
+                                          {entry.name, entry.language != 0 ? entry.language : m_language})
+                                      .toInt();
+                found = named > 0 && tags.FindByID(named);
+            }
+            if (found) {
                 if (m_options.m_nEventTemplateMode == 1) {
                     // Emptied (and saved), then named again: the file's
                     // record fills in the rest.

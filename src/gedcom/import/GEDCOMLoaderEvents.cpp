@@ -15,6 +15,7 @@
 #include "model/EventsSet.h"
 #include "model/FlagNamesSet.h"
 #include "model/IndFlagsSet.h"
+#include "model/IndNamesSet.h"
 #include "model/IndividualsSet.h"
 #include "model/NoteMarkup.h"
 #include "model/ResearchersSet.h"
@@ -44,6 +45,10 @@ constexpr int kDetailItem = 25;
 constexpr int kEventNameItem = 30;
 constexpr int kWitnessItem = 31;
 constexpr int kSecondaryParents = 1;
+// Events whose text is a name of their person: a name variation, an
+// identifier.
+constexpr int kNameVarSecondary = 4;
+constexpr int kIdentifierSecondary = 5;
 constexpr int kEventPrivate = 8;
 constexpr int kSuretyBits = 7;
 constexpr int kLivingName = 616;
@@ -146,6 +151,9 @@ bool CGEDCOMLoader::HandlePersonLine(int tag)
         return true;
     }
     if (m_level == 1 && (tag == t.lvng || tag == t.anci || tag == t.desi || tag == t.flag)) {
+        // The user chose to leave the file's flags of records out.
+        if (!m_options.m_bRecordFlags)
+            return true;
         int flag = 0;
         if (tag == t.lvng) {
             if (value.trimmed() != QLatin1String("Y"))
@@ -796,6 +804,15 @@ void CGEDCOMLoader::HandleEventType(const QString& value)
                 event.m_Other = m_recordId;
                 event.m_Primary = 0;
             }
+            if ((info.secondary == kNameVarSecondary || info.secondary == kIdentifierSecondary)
+                && m_recordTag == m_tags.indi && !event.m_Text.isEmpty() && event.m_Text != QLatin1String("(?)"))
+                TakeEventTextAsName(info.tag);
+        } else if (name == QLatin1String("INDI")) {
+            // A custom event of the type INDI is an association.
+            type = name;
+            event.m_Tag = QStringLiteral("ASSO");
+            if (event.m_Text == QLatin1String("INDI"))
+                event.m_Text = QStringLiteral("(?)");
         } else if (name.compare(QLatin1String("Alt. Birth"), Qt::CaseInsensitive) == 0) {
             event.m_Tag = QStringLiteral("BIRT");
             event.m_Other = m_recordId;
@@ -808,6 +825,39 @@ void CGEDCOMLoader::HandleEventType(const QString& value)
         return;
     EnsureTemplate(event.m_Tag, type);
     event.m_Type = type;
+}
+
+void CGEDCOMLoader::TakeEventTextAsName(const QString& tag)
+{
+    // The event's text is a name of the person (of the tag's identifier
+    // type); a bracketed comment stays the event's text, or is the name when
+    // nothing else is there.
+    CEventsSet& event = *m_events;
+    const int program = m_doc.m_sourceProgram;
+    QString text = event.m_Text;
+    QString comment = CutBracketedComment(text, program).trimmed();
+    text = text.trimmed();
+    int flags = 0;
+    if (text.isEmpty() && !comment.isEmpty()) {
+        StripCommentBrackets(comment, program);
+        text = comment.trimmed();
+        comment.clear();
+        flags = CIndNamesSet::kNameHidden;
+    }
+    event.m_Text = comment;
+    if (text.isEmpty())
+        return;
+    const int type = std::max(LookupType(tag), 0);
+    int row = FindNameOf(m_recordId, text, type);
+    if (row == 0) {
+        row = SaveNewName(text, type, false, flags);
+        if (FindNameRow(row)) {
+            m_names->Edit();
+            m_names->SetFieldLong(m_names->m_DefiningEvent, event.m_ID);
+            SaveName(0);
+        }
+    }
+    event.m_NameVar = row;
 }
 
 bool CGEDCOMLoader::ConvertDate(QString& text, int& sortDate)

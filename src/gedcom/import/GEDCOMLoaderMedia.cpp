@@ -89,8 +89,8 @@ bool CGEDCOMLoader::HandleMediaLine(int tag)
             SkipSubtree();
             return false;
         }
-        if (m_context[size_t(level - 1)].ref == Ref::Citation)
-            return false; // a citation holds no media
+        // A citation's media belong to its source (linked when the OBJE
+        // closes).
         LevelContext& context = m_context[size_t(level)];
         context = {Ref::Media, 0, kMediaItem};
         const int id = m_mediaIds.value(m_reader.GetPointerText(), 0);
@@ -191,6 +191,8 @@ bool CGEDCOMLoader::HandleMediaLine(int tag)
         }
     } else if (tag == t.prim) {
         media.primary = value.trimmed().startsWith(u'Y');
+    } else if ((tag == t.scbk || tag == t.flag) && !m_options.m_bRecordFlags) {
+        // The user chose to leave the file's flags of records out.
     } else if (tag == t.scbk) {
         if (value.trimmed().startsWith(u'Y'))
             media.flags.append(
@@ -212,9 +214,20 @@ void CGEDCOMLoader::CompleteMedia(int level)
     LevelContext& context = m_context[size_t(level)];
     PendingMedia media = context.media;
     context.media = PendingMedia();
-    const int id = context.id;
-    if (id <= 0)
+    if (context.id <= 0)
         return;
+    QString path = media.fileName;
+    CheckedMediaPath(path);
+    if (!media.pointer && level > 0 && !path.trimmed().isEmpty()) {
+        // The same file named again is the media record it already has.
+        const QVariant same = m_db->QueryValue(
+            QStringLiteral("SELECT [ID] FROM [Multimedia] WHERE [File Name] = ? ORDER BY [ID] LIMIT 1"), {path});
+        if (same.isValid() && same.toInt() > 0 && same.toInt() != context.id) {
+            context.id = same.toInt();
+            media.pointer = true;
+        }
+    }
+    const int id = context.id;
     if (!media.pointer) {
         CMediaSet& row = *m_media;
         if (row.FindByID(id)) {
@@ -223,8 +236,6 @@ void CGEDCOMLoader::CompleteMedia(int level)
             row.AddNew();
             row.m_ID = id;
         }
-        QString path = media.fileName;
-        CheckedMediaPath(path);
         row.m_Title = media.title;
         row.m_MediaFormat = media.format;
         row.m_FileName = path;

@@ -479,6 +479,30 @@ bool CGEDCOMLoader::HandleNameMark(int tag)
     return true;
 }
 
+bool CGEDCOMLoader::HandleDefiningEvent(int tag)
+{
+    // The event a name comes from, written under the name as a pointer.
+    if ((tag != m_tags.even && tag != m_tags.eventExt) || m_continuation != 0 || m_level < 2
+        || m_context[size_t(m_level - 1)].ref != Ref::Name)
+        return false;
+    const QString& pointer = m_reader.GetPointerText();
+    if (pointer.isEmpty()) {
+        m_reason = kReasonNoPointer;
+        return false;
+    }
+    const auto event = m_eventIds.constFind(pointer);
+    if (event == m_eventIds.constEnd()) {
+        LogError(kMsgNoSuchEvent, QStringLiteral("_EVENT"));
+        return true;
+    }
+    if (FindNameRow(m_context[size_t(m_level - 1)].id)) {
+        m_names->Edit();
+        m_names->SetFieldLong(m_names->m_DefiningEvent, event.value());
+        SaveName(0);
+    }
+    return true;
+}
+
 bool CGEDCOMLoader::PreAllocateNames()
 {
     // Names written with keys of their own are made before the records are

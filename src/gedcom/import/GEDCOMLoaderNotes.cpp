@@ -137,10 +137,20 @@ bool CGEDCOMLoader::HandleNoteLine(int tag)
     if (m_continuation != 0) {
         if (!context.textPending)
             return level == 0 || context.ref == Ref::Note;
-        takePrefix();
         const QString joiner = m_continuation == kTagConc ? m_joiner
             : m_options.m_bNoteLineBreaks                  ? QStringLiteral("\n")
                                                            : QStringLiteral(" ");
+        m_lastNoteJoiner = joiner;
+        if (level == m_fieldTextLevel) {
+            // The expanded value of a field is not text of the note; the
+            // blanks the writer kept before the text after it go.
+            if (m_fieldSkipping)
+                return true;
+            if (m_fieldPendingDrop > 0 && text.size() >= m_fieldPendingDrop)
+                text.remove(0, m_fieldPendingDrop);
+            m_fieldPendingDrop = 0;
+        }
+        takePrefix();
         if (!context.text.isEmpty())
             context.text += joiner;
         context.text += text;
@@ -197,7 +207,105 @@ bool CGEDCOMLoader::HandleNoteLine(int tag)
     }
     takePrefix();
     context.text = text;
+    m_lastNoteJoiner.clear();
     return true;
+}
+
+// ---- Expanded fields inside a note -------------------------------------------------
+
+bool CGEDCOMLoader::HandleFieldCodeLine(int rawTag)
+{
+    const int level = m_reader.GetLevel();
+    const int suffix = std::max(m_reader.GetNumberSuffix(), 0);
+    if (rawTag == kTagValu) {
+        if (level < 1 || m_reader.GetTagCodeAt(level - 1) != kTagNote || !m_context[size_t(level - 1)].textPending)
+            return false;
+        if (m_fieldCodeOpen)
+            PutFieldCodeBack();
+        // The blanks that stood before the field stay; its value is skipped.
+        m_context[size_t(level - 1)].text += QString(suffix, u' ');
+        m_fieldTextLevel = level - 1;
+        m_fieldSkipping = true;
+        m_fieldPendingDrop = 0;
+        return true;
+    }
+    if (m_fieldTextLevel < 0)
+        return false;
+    if (rawTag == kTagCode) {
+        // Below the last line of the value it stands for.
+        if (level != m_fieldTextLevel + 2)
+            return false;
+        m_fieldCodeOpen = true;
+        m_fieldCode = m_reader.GetValue();
+        m_fieldCodeDrop = suffix;
+        return true;
+    }
+    const bool continuation = rawTag == kTagCont || rawTag == kTagConc;
+    if (continuation && m_fieldCodeOpen && level == m_fieldTextLevel + 3) {
+        if (rawTag == kTagCont)
+            m_fieldCode += QStringLiteral("\r\n");
+        else if (m_doc.m_sourceProgram == kProgramGenerations)
+            m_fieldCode += QLatin1Char(' ');
+        m_fieldCode += m_reader.GetValue();
+        return true;
+    }
+    if (!continuation && level == m_fieldTextLevel + 1) {
+        // Any other line beside the field lines ends the skip.
+        m_fieldSkipping = false;
+        m_fieldPendingDrop = 0;
+    }
+    return false;
+}
+
+void CGEDCOMLoader::PutFieldCodeBack()
+{
+    LevelContext& note = m_context[size_t(m_fieldTextLevel)];
+    const QString code = RemappedFieldCodes(m_fieldCode);
+    if (!note.text.isEmpty())
+        note.text += m_lastNoteJoiner;
+    note.text += code;
+    m_fieldCodeOpen = false;
+    m_fieldCode.clear();
+    m_fieldSkipping = false;
+    m_fieldPendingDrop = m_fieldCodeDrop;
+}
+
+void CGEDCOMLoader::EndFieldCodes(int level)
+{
+    if (m_fieldTextLevel < 0)
+        return;
+    if (m_fieldCodeOpen && level <= m_fieldTextLevel + 2)
+        PutFieldCodeBack();
+    if (level <= m_fieldTextLevel) {
+        m_fieldTextLevel = -1;
+        m_fieldSkipping = false;
+        m_fieldPendingDrop = 0;
+    }
+}
+
+QString CGEDCOMLoader::RemappedFieldCodes(QString text)
+{
+    const QString written = text;
+    const int unknown = RemapFieldCodeIds(text, [this](int kind, const QString& key) { return FieldCodeId(kind, key); });
+    if (unknown > 0)
+        LogWarning(FormatText(ResString(kMsgUnknownFieldCode), written));
+    return text;
+}
+
+int CGEDCOMLoader::FieldCodeId(int kind, const QString& key)
+{
+    switch (kind) {
+    case kFieldIndividual: return m_individualIds.value(key, -1);
+    case kFieldName: return m_nameIds.value(key, -1);
+    case kFieldPlaceName: return m_placeNameIds.value(key, -1);
+    case kFieldPlace: return m_placeIds.value(key, -1);
+    case kFieldFamily: {
+        bool found = false;
+        const int id = ResolveFamilyXref(key, &found);
+        return found && id > 0 ? id : -1;
+    }
+    default: return 0;
+    }
 }
 
 bool CGEDCOMLoader::HandleNoteType(int tag)

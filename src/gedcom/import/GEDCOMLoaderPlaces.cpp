@@ -609,6 +609,8 @@ bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
         return true;
     }
     if (tag == t.flag) {
+        if (!m_options.m_bRecordFlags)
+            return true; // the user chose to leave the file's flags of records out
         if (value.trimmed().isEmpty()) {
             m_reason = kReasonEmptyValue;
             return false;
@@ -628,4 +630,82 @@ bool CGEDCOMLoader::HandlePlaceRecordLine(int tag)
         return true;
     }
     return false;
+}
+
+// ---- Map coordinates of a place value ----------------------------------------------
+
+namespace {
+
+// A map coordinate as GEDCOM writes it ("N48.8566", "W2.5", "-2.5"), or as
+// degrees, minutes and seconds; 0 when it does not read.
+int MapCoordinate(const QString& text, bool longitude)
+{
+    QString value = text.trimmed();
+    if (value.isEmpty())
+        return 0;
+    QChar letter = value.at(0).toUpper();
+    bool negative = false;
+    if (letter == u'N' || letter == u'S' || letter == u'E' || letter == u'W') {
+        value = value.mid(1).trimmed();
+        negative = letter == u'S' || letter == u'W';
+    } else if (letter == u'-' || letter == u'+') {
+        negative = letter == u'-';
+        value = value.mid(1).trimmed();
+        letter = longitude ? (negative ? u'W' : u'E') : (negative ? u'S' : u'N');
+    } else {
+        int coordinate = 0;
+        return ParseCoordinate(coordinate, text, longitude, true) ? coordinate : 0;
+    }
+    if ((letter == u'N' || letter == u'S') == longitude)
+        return 0;
+    bool read = false;
+    const double degrees = value.toDouble(&read);
+    if (!read || degrees < 0 || degrees > 180)
+        return 0;
+    const qint64 seconds = qRound64(degrees * 3600.0);
+    const int d = int(seconds / 3600);
+    const int m = int(seconds % 3600 / 60);
+    const int s = int(seconds % 60);
+    if (!CheckCoordinate(d, m, s, negative ? (longitude ? u'W' : u'S') : (longitude ? u'E' : u'N'), longitude, true))
+        return 0;
+    const int coordinate = d * 10000 + m * 100 + s;
+    if (coordinate == 0)
+        return kZeroCoordinate;
+    return negative ? -coordinate : coordinate;
+}
+
+} // namespace
+
+bool CGEDCOMLoader::HandlePlaceMap(int tag)
+{
+    // MAP below a place value, LATI and LONG below it: the coordinates of
+    // the place, where it has none yet.
+    const int level = m_level;
+    if (m_continuation != 0 || level < 2)
+        return false;
+    const QString tagText = m_reader.GetTag().toString();
+    const auto placeAt = [&](int lv) {
+        return m_reader.GetTagCodeAt(lv) == m_tags.plac && m_context[size_t(lv)].ref == Ref::Place
+            && m_context[size_t(lv)].id > 0;
+    };
+    if (tagText == QLatin1String("MAP") && placeAt(level - 1)) {
+        m_context[size_t(level)] = m_context[size_t(level - 1)];
+        return true;
+    }
+    const bool latitude = tagText == QLatin1String("LATI");
+    if (!(latitude || tagText == QLatin1String("LONG")) || level < 3 || !placeAt(level - 2)
+        || m_reader.GetTagAt(level - 1) != QLatin1String("MAP"))
+        return false;
+    const int coordinate = MapCoordinate(m_reader.GetValue(), !latitude);
+    if (coordinate == 0) {
+        m_reason = m_reader.GetValue().trimmed().isEmpty() ? kReasonEmptyValue : kReasonBadValue;
+        return false;
+    }
+    (void)tag;
+    const QString column = latitude ? QStringLiteral("Latitude") : QStringLiteral("Longitude");
+    m_db->Execute(QStringLiteral("UPDATE [Places] SET [%1] = ? WHERE [ID] = (SELECT [Place ID] FROM [Place Names] "
+                                 "WHERE [ID] = ?) AND coalesce([%1], 0) = 0")
+                      .arg(column),
+        {coordinate, m_context[size_t(level - 2)].id});
+    return true;
 }

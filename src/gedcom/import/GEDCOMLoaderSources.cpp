@@ -142,11 +142,12 @@ bool CGEDCOMLoader::HandleSourceRecordLine(int tag)
     // The export names a source's template on its _TYPE line, and its
     // level on _LEVEL.
     if (top && tag == t.typeExt && !cont) {
-        const QVariant found = m_db->QueryValue(
-            QStringLiteral("SELECT [ID] FROM [Source Templates] WHERE [Name] = ? ORDER BY [ID] LIMIT 1"), {value.trimmed()});
-        if (!found.isValid())
+        const int found = SourceTemplateOfName(value.trimmed());
+        if (found <= 0) {
+            m_reason = kReasonBadValue;
             return false;
-        source.m_Type = found.toInt();
+        }
+        source.m_Type = found;
         return true;
     }
     if (level == 2 && parent == t.auth && tag == t.typeExt && !cont) {
@@ -669,4 +670,33 @@ void CGEDCOMLoader::SplitExcerpts()
         m_db->Execute(sql, {name.text, name.citation});
     }
     m_detailNames.clear();
+}
+
+int CGEDCOMLoader::SourceTemplateOfName(const QString& name)
+{
+    // Every template by its whole name, then by the name cut before a
+    // bracket or colon ("Census (UK)" is also "Census"), the whole names
+    // first.
+    if (!m_sourceTemplateNamesRead) {
+        m_sourceTemplateNamesRead = true;
+        const auto rows =
+            m_db->Query(QStringLiteral("SELECT [Name], [ID] FROM [Source Templates] WHERE [Name] IS NOT NULL ORDER BY [ID]"));
+        for (const QVariantList& row : rows) {
+            if (!m_sourceTemplateNames.contains(row[0].toString()))
+                m_sourceTemplateNames.insert(row[0].toString(), row[1].toInt());
+        }
+        for (const QVariantList& row : rows) {
+            const QString whole = row[0].toString();
+            qsizetype cut = whole.size();
+            for (const QChar mark : {u'(', u'[', u':'}) {
+                const qsizetype at = whole.indexOf(mark);
+                if (at >= 0)
+                    cut = std::min(cut, at);
+            }
+            const QString shortName = WithoutTrailingBlanks(whole.left(cut));
+            if (shortName != whole && !shortName.isEmpty() && !m_sourceTemplateNames.contains(shortName))
+                m_sourceTemplateNames.insert(shortName, row[1].toInt());
+        }
+    }
+    return m_sourceTemplateNames.value(name, 0);
 }
