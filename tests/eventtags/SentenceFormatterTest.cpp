@@ -98,6 +98,8 @@ TEST_F(SentenceDbTest, EveryExampleOfTheEngineAndItsCodes)
         {"a tenth digit is an error and the rest is text", Birth, "[P] [P12345678901]", nothing,
             "Anne Smith **UNKNOWN CODE: [P12345678901] **1]"},
         {"a [ET] before a vowel", Occupation, "[P] became a [ET]", nothing, "John Smith became an apprentice"},
+        {"a capital vowel takes \"an\" too", Occupation, "[P] became a [ET]",
+            [](SentenceDbTest& t) { t.events->m_Type = QStringLiteral("Engineer"); }, "John Smith became an engineer"},
         {"an [ET] before a consonant", Occupation, "[P] became an [ET]",
             [](SentenceDbTest& t) { t.events->m_Type = QStringLiteral("Carpenter"); }, "John Smith became a carpenter"},
         {"[Pid] is the record number, [PID] the indirect object", Birth, "[P] is number [Pid]; give [PID] this",
@@ -106,6 +108,10 @@ TEST_F(SentenceDbTest, EveryExampleOfTheEngineAndItsCodes)
             "Peter Brown, Paul Green, and Lucy White[TMR*] stood"},
         {"[WW] with two witnesses", Baptism, "[WW:godparent] stood", nothing,
             "Peter Brown and Paul Green[TMR*] stood"},
+        {"[W1] to [W3] name each witness by number, the last too", Baptism, "[W3] signed after [W2] and [W1]",
+            nothing, "Lucy White signed after Paul Green and Peter Brown"},
+        {"[W4] of three witnesses is unresolved", Baptism, "<[W4] signed|nobody else signed>", nothing,
+            "Nobody else signed"},
         {"[WW] after [W1] leaves the first out", Baptism, "[W1] came; [WW] too", nothing,
             "Peter Brown came; Paul Green and Lucy White[TMR*] too"},
         {"[WWR] names the roles, plural for a pair", Baptism, "[WWR]", nothing,
@@ -137,6 +143,15 @@ TEST_F(SentenceDbTest, EveryExampleOfTheEngineAndItsCodes)
         {"[0L] gives the place modifier", Birth, "[P] was born [0L] town", modifier, "Anne Smith was born near town"},
         {"[AI] gives whole years", Birth, "[P] was born when he was [AI7]", nothing,
             "Anne Smith was born when he was 40"},
+        {"[AI] on the birthday itself counts the year", Birth, "[P] was born when he was [AI7]",
+            [](SentenceDbTest& t) { t.events->m_SortDate = sortDate(QStringLiteral("2 May 1851")); },
+            "Anne Smith was born when he was 41"},
+        {"[AI] the day before the birthday", Birth, "[P] was born when he was [AI7]",
+            [](SentenceDbTest& t) { t.events->m_SortDate = sortDate(QStringLiteral("1 May 1851")); },
+            "Anne Smith was born when he was 40"},
+        {"[AI] before a first birthday writes nothing", Birth, "[P] was born when he was [AI7]",
+            [](SentenceDbTest& t) { t.events->m_SortDate = sortDate(QStringLiteral("1 May 1811")); },
+            "Anne Smith was born when he was"},
         {"flag bit 1: no data, no sentence", Birth, "[P] was born.", noDatePlace, "", CSentenceFormatter::kSuppressEmpty},
         {"flag bit 1: a date is data", Birth, "[P] was born[D].", noPlace, "Anne Smith was born on 14\u00A0March 1851[TMRf]",
             CSentenceFormatter::kSuppressEmpty},
@@ -348,6 +363,18 @@ TEST_F(SentenceDbTest, CitationsBecomeNoteCodesOnlyWhenTheReportAsksAndTheCitati
     options.excluded = true;
     EXPECT_EQ(format(QStringLiteral("[P] was born[S%1].").arg(excludedCitation), 0, &report),
         QStringLiteral("Anne Smith was born[TMR+]%1;[TMR-][TMRf]").arg(excludedCitation));
+    // A citation of a hidden source counts as excluded.
+    db->Execute(QStringLiteral("INSERT INTO [Sources] ([Name], [Flags]) VALUES ('Private letters', 128)"));
+    const int hiddenSource = int(db->GetLastInsertRowId());
+    db->Execute(QStringLiteral("INSERT INTO [Citations] ([Source Ref], [Exclude]) VALUES (?, 0)"), {hiddenSource});
+    const int hidden = int(db->GetLastInsertRowId());
+    const QString hiddenCited = QStringLiteral("[P] was born[S%1].").arg(hidden);
+    EXPECT_EQ(format(hiddenCited, 0, &report), QStringLiteral("Anne Smith was born[TMR+]%1;[TMR-][TMRf]").arg(hidden))
+        << "shown while the report takes excluded citations";
+    options.excluded = false;
+    report.cited.clear();
+    EXPECT_EQ(format(hiddenCited, 0, &report), QStringLiteral("Anne Smith was born[TMRf]"));
+    EXPECT_TRUE(report.cited.isEmpty());
     options.notes = 0;
     EXPECT_EQ(format(cited, 0, &report), QStringLiteral("Anne Smith was born[TMRf]"));
     EXPECT_EQ(format(QStringLiteral("[P] was born[S999]")), QStringLiteral("Anne Smith was born**UNKNOWN CODE: [S999] **"));

@@ -4,6 +4,7 @@
 #include "SourcesFixture.h"
 
 #include "model/ContactsSet.h"
+#include "model/PlacesNamesSet.h"
 #include "model/ResearchersSet.h"
 #include "sources/CitationFormatter.h"
 
@@ -268,4 +269,90 @@ TEST_F(CitationFormatterTest, APersonRepositoryShowsItsMailingLabel)
     EXPECT_EQ(repository("[REPOSITORY ADDRESS]"), QStringLiteral("12 Mill Lane; LE65."));
     EXPECT_EQ(repository("[REPOSITORY EMAIL]"), QStringLiteral("Mary@example.org.")) << "a sentence starts with a capital";
     EXPECT_EQ(repository("<[REPOSITORY URL]|none>"), QStringLiteral("None."));
+}
+
+// Each of the citation's own texts is left out by its own flag only: the
+// flags of the other two leave it in.
+TEST_F(CitationFormatterTest, EachCitationTextIsLeftOutByItsOwnFlagOnly)
+{
+    ASSERT_TRUE(citations->FindByID(cited));
+    citations->AddExcerptText(QStringLiteral("Born in the old mill."), 0);
+    db->Execute(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('T', ?, 'G', ?)"),
+        {cited, QStringLiteral("Seen at the county archive")});
+    struct Field
+    {
+        const char* text;
+        int flag;
+        const char* shown;
+    };
+    const Field fields[] = {
+        {"<[EXCERPT]|none>", 0x2, "\u201CBorn in the old mill.\u201D"},
+        {"<[ANNOTATION]|none>", 0x4, "Seen at the county archive."},
+        {"<[LEAD TEXT]|none>", 0x8, "Quoted in."},
+    };
+    for (const int flags : {0, 0x2, 0x4, 0x8, 0x2 | 0x4 | 0x8}) {
+        db->Execute(QStringLiteral("UPDATE [Citations] SET [Flags] = ? WHERE [ID] = ?"), {flags, cited});
+        for (const Field& field : fields) {
+            SCOPED_TRACE(flags);
+            SCOPED_TRACE(field.text);
+            const QString expected = (flags & field.flag) ? QStringLiteral("None.") : QString::fromUtf8(field.shown);
+            EXPECT_EQ(format(1, QString::fromUtf8(field.text), QString(), bare, 'S', true), expected);
+        }
+    }
+}
+
+// The document's place fields each give the name of their own level.
+TEST_F(CitationFormatterTest, EachPlaceLevelFieldGivesItsOwnLevel)
+{
+    int parent = 0;
+    int leaf = 0;
+    const char* const names[] = {"England", "Yorkshire", "West Riding", "Leeds Parish", "Leeds", "St Mary's"};
+    for (int level = 1; level <= 6; ++level) {
+        db->Execute(QStringLiteral("INSERT INTO [Places] ([Level]) VALUES (?)"), {level});
+        const int place = int(db->GetLastInsertRowId());
+        db->Execute(QStringLiteral("INSERT INTO [Place Names] ([Place ID], [Level], [Parent ID], [Name], [Sequence])"
+                                   " VALUES (?, ?, ?, ?, 1)"),
+            {place, level, parent, QString::fromUtf8(names[level - 1])});
+        parent = leaf = int(db->GetLastInsertRowId());
+    }
+    const int document = addSource([leaf](CSourcesSet& s) {
+        s.m_Title = QStringLiteral("Register");
+        s.m_Place = leaf;
+    });
+    CPlacesNamesSet places(db);
+    places.Open();
+    const auto field = [&](const char* text) {
+        CitationRecords records;
+        EXPECT_TRUE(sources->FindByID(document));
+        records.document = sources.get();
+        records.places = &places;
+        QString out;
+        formatter.Format(out, 1, QString::fromUtf8(text), QString(), QString(), records);
+        return out;
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"[DOC COUNTRY]", "England."}, {"[DOC STATE]", "Yorkshire."}, {"[DOC COUNTY]", "West Riding."},
+        {"[DOC TOWNSHIP]", "Leeds Parish."}, {"[DOC CITY]", "Leeds."}, {"[DOC LOCAL SITE]", "St Mary's."},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(field(text), QString::fromUtf8(expected)) << text;
+}
+
+// Author types 0 (none) and 1 (as written) add no word; the others name
+// the author's part.
+TEST_F(CitationFormatterTest, OnlyRealAuthorTypesAreWritten)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "None."}, {1, "None."}, {2, "Editor."}, {3, "Compiler."}, {7, "Indexer."}, {8, "None."},
+    };
+    for (const auto& [type, expected] : cases) {
+        const int source = addSource([type](CSourcesSet& s) {
+            s.m_Title = QStringLiteral("Annals");
+            s.m_Author = QStringLiteral("John Smith");
+            s.m_AuthorType = type;
+        });
+        EXPECT_EQ(format(1, QStringLiteral("<[SOURCE AUTHOR TYPE]|none>"), QString(), source, 'S', true),
+            QString::fromUtf8(expected))
+            << type;
+    }
 }
