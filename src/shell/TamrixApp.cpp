@@ -22,6 +22,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgressWnd.h"
 #include "prefs/OptionsDoc.h"
+#include "prefs/SystemValues.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
 #include "views/database/DataListView.h"
@@ -300,6 +301,13 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     }
     RegisterViews();
 
+    // The preferences sit below the language tables: give them the user's
+    // default language, the code pages and the sort rules of languages.
+    SystemValues system = GetSystemValues();
+    system.defaultLanguage = [] { return GetDefaultLanguage(true); };
+    system.ansiCodePage = [](int languageId) { return GetAnsiCodePage(languageId); };
+    system.locale = [](int languageId) { return GetLanguageLocale(languageId); };
+    SetSystemValues(std::move(system));
     m_options = std::make_unique<COptionsDoc>();
     m_options->LoadFromProfile();
     SetOptionsDoc(m_options.get());
@@ -909,6 +917,10 @@ int CTamrixApp::ExitInstance()
     AppServices::progress().Close();
     AppServices::progress().SetView({});
     m_optionsDocuments.Clear();
+    // A preferences document changed in this run writes it back; going, it
+    // writes the folders and layouts and marks the run as ended cleanly.
+    if (m_options)
+        m_options->SaveModified(true);
     AppServices::installMessageService({});
     AppServices::installDatabaseOpener({});
     AppServices::setOptions(nullptr);
