@@ -697,19 +697,19 @@ void COptionsDoc::CreateFonts()
         UiCodePage = LanguageAnsiCodePage(Language);
         UiCharSet = CharsetFromCodePage(UiCodePage);
     }
-    HeadersFontObject = MakePointFont(HeadersFont);
-    PrimaryFontObject = MakePointFont(PrimaryFont);
-    DialogFontObject = MakePointFont(DialogFont);
-    LabelsFontObject = MakePointFont(LabelsFont);
-    NotesFontObject = MakePointFont(NotesFont);
-    ListsFontObject = MakePointFont(ListsFont);
+    HeadersFontObject = CreatePointFont(HeadersFont);
+    PrimaryFontObject = CreatePointFont(PrimaryFont);
+    DialogFontObject = CreatePointFont(DialogFont);
+    LabelsFontObject = CreatePointFont(LabelsFont);
+    NotesFontObject = CreatePointFont(NotesFont);
+    ListsFontObject = CreatePointFont(ListsFont);
 
     // Each style is drawn in the size and face of the base it is used with;
     // the description keeps the last base's.
     const auto styled = [](CLogFontEx& style, const CLogFontEx& base) {
         style.lfHeight = base.lfHeight;
         style.lfFaceName = base.lfFaceName;
-        return MakePointFont(style);
+        return CreatePointFont(style);
     };
     MarkHeadersFontObject = styled(MarkFont, HeadersFont);
     MarkListsFontObject = styled(MarkFont, ListsFont);

@@ -98,14 +98,15 @@ bool FontFromProfileImage(const QByteArray& image, CLogFontEx& font)
     return true;
 }
 
-QFont MakePointFont(const CLogFontEx& description)
+QFont CreatePointFont(const CLogFontEx& description)
 {
     QFont font(description.lfFaceName);
     const int tenths = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
     if (tenths > 0)
         font.setPointSizeF(tenths / 10.0);
+    // Stored weights use Qt's 100-900 scale; 0 leaves the face's own.
     if (description.lfWeight > 0)
-        font.setWeight(QFont::Weight(qBound(1, description.lfWeight, 1000)));
+        font.setWeight(QFont::Weight(qBound(100, description.lfWeight, 900)));
     font.setItalic(description.lfItalic);
     font.setUnderline(description.lfUnderline);
     font.setStrikeOut(description.lfStrikeOut);

@@ -23,4 +23,4 @@ bool FontFromProfileImage(const QByteArray& image, CLogFontEx& font);
 
 // The font a description stands for, sized in points from its height in
 // tenths of a point, so that it measures the same on every device.
-QFont MakePointFont(const CLogFontEx& font);
+QFont CreatePointFont(const CLogFontEx& font);
