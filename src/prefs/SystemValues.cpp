@@ -16,7 +16,7 @@ SystemValues& Installed()
     return values;
 }
 
-QString& ProgramFolderOverride()
+QString& PrefsFolderOverride()
 {
     static QString folder;
     return folder;
@@ -111,7 +111,7 @@ bool ScreenHasColourTable()
 
 QString PrefsProgramFolder()
 {
-    QString folder = ProgramFolderOverride();
+    QString folder = PrefsFolderOverride();
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
@@ -121,5 +121,5 @@ QString PrefsProgramFolder()
 
 void SetPrefsProgramFolder(const QString& folder)
 {
-    ProgramFolderOverride() = folder;
+    PrefsFolderOverride() = folder;
 }

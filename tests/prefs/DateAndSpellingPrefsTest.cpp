@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString kDates = QStringLiteral("Dates");
-const QString kSpelling = QStringLiteral("SpellingChecker");
 
 using DateAndSpellingPrefsTest = PrefsFixture;
 
@@ -32,27 +30,27 @@ TEST_F(DateAndSpellingPrefsTest, TheSecondSeparatorFollowsTheFirstOrBecomesAComm
         {"-", 1, 1, ".", "."},
     };
     for (const auto& c : cases) {
-        Profile::RemoveSection(kDates);
-        Profile::WriteProfileString(kDates, QStringLiteral("DateSep"), QString::fromLatin1(c.sep));
-        Profile::WriteProfileInt(kDates, QStringLiteral("DateMonth"), c.month);
-        Profile::WriteProfileInt(kDates, QStringLiteral("DateOrder"), c.order);
+        Profile::RemoveSection(kDatesSection);
+        Profile::WriteProfileString(kDatesSection, QStringLiteral("DateSep"), QString::fromLatin1(c.sep));
+        Profile::WriteProfileInt(kDatesSection, QStringLiteral("DateMonth"), c.month);
+        Profile::WriteProfileInt(kDatesSection, QStringLiteral("DateOrder"), c.order);
         if (c.stored)
-            Profile::WriteProfileString(kDates, QStringLiteral("DateSecondSep"), QString::fromLatin1(c.stored));
+            Profile::WriteProfileString(kDatesSection, QStringLiteral("DateSecondSep"), QString::fromLatin1(c.stored));
         COptionsDoc doc;
         doc.LoadFromProfile();
         EXPECT_EQ(doc.DateSecondSep, QString::fromLatin1(c.expected)) << c.sep << c.month << c.order;
         EXPECT_EQ(doc.DateSecondSep1, QStringLiteral(" ")) << "the output set has its own values";
         // Saving writes the separator as resolved, never "DEFAULT".
         doc.SaveToProfile();
-        EXPECT_EQ(Stored(kDates, QStringLiteral("DateSecondSep")).toString(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(Stored(kDatesSection, QStringLiteral("DateSecondSep")).toString(), QString::fromLatin1(c.expected));
     }
 }
 
 TEST_F(DateAndSpellingPrefsTest, TheOutputSetResolvesWithItsOwnSeparator)
 {
-    Profile::WriteProfileString(kDates, QStringLiteral("DateSecondSep1"), QStringLiteral("DEFAULT"));
-    Profile::WriteProfileString(kDates, QStringLiteral("DateSep1"), QStringLiteral("/"));
-    Profile::WriteProfileString(kDates, QStringLiteral("DateSep"), QStringLiteral("."));
+    Profile::WriteProfileString(kDatesSection, QStringLiteral("DateSecondSep1"), QStringLiteral("DEFAULT"));
+    Profile::WriteProfileString(kDatesSection, QStringLiteral("DateSep1"), QStringLiteral("/"));
+    Profile::WriteProfileString(kDatesSection, QStringLiteral("DateSep"), QStringLiteral("."));
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.DateSecondSep1, QStringLiteral("/"));
@@ -77,9 +75,9 @@ TEST_F(DateAndSpellingPrefsTest, AnEmptySpellingLanguageFollowsTheInterfaceLangu
         {1031, "English (US)", "ENU"},
     };
     for (const auto& c : cases) {
-        Profile::RemoveSection(kSpelling);
+        Profile::RemoveSection(kSpellingSection);
         Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), c.language);
-        Profile::WriteProfileString(kSpelling, QStringLiteral("Language"), QString());
+        Profile::WriteProfileString(kSpellingSection, QStringLiteral("Language"), QString());
         COptionsDoc doc;
         doc.LoadFromProfile();
         EXPECT_EQ(doc.SpellingLanguage, QString::fromLatin1(c.expected)) << c.language;
@@ -89,7 +87,7 @@ TEST_F(DateAndSpellingPrefsTest, AnEmptySpellingLanguageFollowsTheInterfaceLangu
         EXPECT_EQ(doc.CommonDic, folder + QStringLiteral("Common") + QString::fromLatin1(c.code) + QStringLiteral(".tcm"));
     }
     // Not stored at all, the language is the one of the table.
-    Profile::RemoveSection(kSpelling);
+    Profile::RemoveSection(kSpellingSection);
     COptionsDoc absent;
     absent.LoadFromProfile();
     EXPECT_EQ(absent.SpellingLanguage, QStringLiteral("English (US)"));
@@ -97,8 +95,8 @@ TEST_F(DateAndSpellingPrefsTest, AnEmptySpellingLanguageFollowsTheInterfaceLangu
 
 TEST_F(DateAndSpellingPrefsTest, AStoredDictionaryPathStaysWhenTheLanguageChanges)
 {
-    Profile::WriteProfileString(kSpelling, QStringLiteral("Language"), QStringLiteral("English (UK)"));
-    Profile::WriteProfileString(kSpelling, QStringLiteral("MainDic"), QStringLiteral("/dicts/MainENU.tdt"));
+    Profile::WriteProfileString(kSpellingSection, QStringLiteral("Language"), QStringLiteral("English (UK)"));
+    Profile::WriteProfileString(kSpellingSection, QStringLiteral("MainDic"), QStringLiteral("/dicts/MainENU.tdt"));
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.MainDic, QStringLiteral("/dicts/MainENU.tdt"));
@@ -108,10 +106,10 @@ TEST_F(DateAndSpellingPrefsTest, AStoredDictionaryPathStaysWhenTheLanguageChange
     doc.IgnoreUpperCase = 1;
     doc.SpellingLanguage = QStringLiteral("English (US)");
     doc.SaveSpellingOptions();
-    EXPECT_EQ(Stored(kSpelling, QStringLiteral("IgnoreUpperCase")).toInt(), 1);
-    EXPECT_EQ(Stored(kSpelling, QStringLiteral("Language")).toString(), QStringLiteral("English (US)"));
-    EXPECT_EQ(Stored(kSpelling, QStringLiteral("MainDic")).toString(), QStringLiteral("/dicts/MainENU.tdt"));
-    EXPECT_EQ(Stored(kSpelling, QStringLiteral("IgnorePlaces")).toInt(), 1);
+    EXPECT_EQ(Stored(kSpellingSection, QStringLiteral("IgnoreUpperCase")).toInt(), 1);
+    EXPECT_EQ(Stored(kSpellingSection, QStringLiteral("Language")).toString(), QStringLiteral("English (US)"));
+    EXPECT_EQ(Stored(kSpellingSection, QStringLiteral("MainDic")).toString(), QStringLiteral("/dicts/MainENU.tdt"));
+    EXPECT_EQ(Stored(kSpellingSection, QStringLiteral("IgnorePlaces")).toInt(), 1);
 }
 
 TEST_F(DateAndSpellingPrefsTest, ResetAllKeepsTheSpellingValues)

@@ -11,10 +11,6 @@
 
 namespace {
 
-const QString kDisplay = QStringLiteral("Display");
-const QString kOperation = QStringLiteral("Operation");
-const QString kDates = QStringLiteral("Dates");
-const QString kSpelling = QStringLiteral("SpellingChecker");
 
 using OptionsDocProfileTest = PrefsFixture;
 
@@ -69,10 +65,10 @@ TEST_F(OptionsDocProfileTest, AnEmptyProfileGivesTheDefaultsAndMarksTheRun)
     EXPECT_TRUE(doc.OpenWindows.isEmpty());
     EXPECT_FALSE(doc.IsModified());
 
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("CleanExit")).toInt(), 0);
-    EXPECT_TRUE(IsStored(kOperation, QStringLiteral("CleanExit")));
-    EXPECT_FALSE(IsStored(kDisplay, QStringLiteral("WndSizePosition")));
-    EXPECT_FALSE(IsStored(kOperation, QStringLiteral("Language"))) << "loading writes no preference";
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 0);
+    EXPECT_TRUE(IsStored(kOperationSection, QStringLiteral("CleanExit")));
+    EXPECT_FALSE(IsStored(kDisplaySection, QStringLiteral("WndSizePosition")));
+    EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("Language"))) << "loading writes no preference";
 }
 
 TEST_F(OptionsDocProfileTest, TheOlderSizingModeIsTranslatedAndWrittenAtOnce)
@@ -90,18 +86,18 @@ TEST_F(OptionsDocProfileTest, TheOlderSizingModeIsTranslatedAndWrittenAtOnce)
         {7, 626, 0},
     };
     for (const auto& c : cases) {
-        Profile::RemoveSection(kDisplay);
-        Profile::WriteProfileInt(kDisplay, QStringLiteral("WindowSizePosition"), c.older);
-        Profile::WriteProfileInt(kDisplay, QStringLiteral("FixedWidth"), c.fixedWidth);
+        Profile::RemoveSection(kDisplaySection);
+        Profile::WriteProfileInt(kDisplaySection, QStringLiteral("WindowSizePosition"), c.older);
+        Profile::WriteProfileInt(kDisplaySection, QStringLiteral("FixedWidth"), c.fixedWidth);
         COptionsDoc doc;
         doc.LoadFromProfile();
         EXPECT_EQ(doc.WndSizePosition, c.expected) << c.older << " " << c.fixedWidth;
-        EXPECT_EQ(Stored(kDisplay, QStringLiteral("WndSizePosition")).toInt(), c.expected) << c.older;
+        EXPECT_EQ(Stored(kDisplaySection, QStringLiteral("WndSizePosition")).toInt(), c.expected) << c.older;
     }
 
     // A stored mode wins over the older value, which is then not read.
-    Profile::WriteProfileInt(kDisplay, QStringLiteral("WndSizePosition"), 1);
-    Profile::WriteProfileInt(kDisplay, QStringLiteral("WindowSizePosition"), 2);
+    Profile::WriteProfileInt(kDisplaySection, QStringLiteral("WndSizePosition"), 1);
+    Profile::WriteProfileInt(kDisplaySection, QStringLiteral("WindowSizePosition"), 2);
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.WndSizePosition, 1);
@@ -130,7 +126,7 @@ TEST_F(OptionsDocProfileTest, AFontIsTakenOnlyFromExactlyOneHundredAndTwentyEigh
         {"empty", QByteArray(), false},
     };
     for (const auto& c : cases) {
-        Profile::WriteProfileBinary(kDisplay, QStringLiteral("NotesFont"), c.bytes);
+        Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("NotesFont"), c.bytes);
         COptionsDoc doc;
         doc.LoadFromProfile();
         if (c.taken) {
@@ -146,7 +142,7 @@ TEST_F(OptionsDocProfileTest, AFontIsTakenOnlyFromExactlyOneHundredAndTwentyEigh
         EXPECT_EQ(doc.LabelsFont.lfWeight, 700) << c.what;
     }
     // A text where the font belongs is no font either.
-    Profile::WriteProfileString(kDisplay, QStringLiteral("NotesFont"), QString::fromLatin1(image.toHex()));
+    Profile::WriteProfileString(kDisplaySection, QStringLiteral("NotesFont"), QString::fromLatin1(image.toHex()));
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.NotesFont.lfFaceName, QStringLiteral("Times New Roman"));
@@ -200,9 +196,9 @@ TEST_F(OptionsDocProfileTest, StoredRectanglesCountOnlyWhileWindowsKeepTheirSize
     QByteArray first(16, '\0');
     for (int i = 0; i < 4; ++i)
         qToLittleEndian<qint32>(10 * (i + 1), first.data() + 4 * i);
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("WndRects"), first);
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("WndRects"), first);
 
-    Profile::WriteProfileInt(kDisplay, QStringLiteral("WndSizePosition"), 2);
+    Profile::WriteProfileInt(kDisplaySection, QStringLiteral("WndSizePosition"), 2);
     COptionsDoc remembered;
     remembered.LoadFromProfile();
     EXPECT_EQ(remembered.WndRects[0], (WndRect{10, 20, 30, 40}));
@@ -211,19 +207,19 @@ TEST_F(OptionsDocProfileTest, StoredRectanglesCountOnlyWhileWindowsKeepTheirSize
     EXPECT_EQ(remembered.WndRects[1], computed.WndRects[1]) << "only the first rectangle is replaced";
     EXPECT_EQ(remembered.WndRects[23], computed.WndRects[23]);
 
-    Profile::WriteProfileInt(kDisplay, QStringLiteral("WndSizePosition"), 0);
+    Profile::WriteProfileInt(kDisplaySection, QStringLiteral("WndSizePosition"), 0);
     COptionsDoc byDefault;
     byDefault.LoadFromProfile();
     EXPECT_EQ(byDefault.WndRects[0], computed.WndRects[0]) << "recomputed in mode 0";
 
     // Over 384 bytes is not a rectangle list at all.
-    Profile::WriteProfileInt(kDisplay, QStringLiteral("WndSizePosition"), 3);
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("WndRects"), first.repeated(25));
+    Profile::WriteProfileInt(kDisplaySection, QStringLiteral("WndSizePosition"), 3);
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("WndRects"), first.repeated(25));
     COptionsDoc tooLong;
     tooLong.LoadFromProfile();
     EXPECT_EQ(tooLong.WndRects[0], computed.WndRects[0]);
     // The main window's rectangle only from exactly 16 bytes.
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("WndMainRect"), first.left(12));
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("WndMainRect"), first.left(12));
     COptionsDoc shortMain;
     shortMain.LoadFromProfile();
     EXPECT_EQ(shortMain.WndMainRect, WndRect{});
@@ -256,11 +252,11 @@ TEST_F(OptionsDocProfileTest, WindowRectanglesAddTheFrameToEachSlotsSize)
 TEST_F(OptionsDocProfileTest, TheReopenListIsTakenAndTheStoredOneEmptied)
 {
     for (int reopen : {0, 1}) {
-        Profile::WriteProfileInt(kOperation, QStringLiteral("OpenLastDatabase"), reopen);
-        Profile::WriteProfileString(kOperation, QStringLiteral("LastDatabase"), QStringLiteral("/a/one.tdb;/b/two.tdb"));
+        Profile::WriteProfileInt(kOperationSection, QStringLiteral("OpenLastDatabase"), reopen);
+        Profile::WriteProfileString(kOperationSection, QStringLiteral("LastDatabase"), QStringLiteral("/a/one.tdb;/b/two.tdb"));
         COptionsDoc doc;
         doc.LoadFromProfile();
-        EXPECT_EQ(Stored(kOperation, QStringLiteral("LastDatabase")).toString(), QString()) << reopen;
+        EXPECT_EQ(Stored(kOperationSection, QStringLiteral("LastDatabase")).toString(), QString()) << reopen;
         if (reopen)
             EXPECT_EQ(doc.LastDatabase, (QStringList{QStringLiteral("/a/one.tdb"), QStringLiteral("/b/two.tdb")}));
         else
@@ -268,12 +264,12 @@ TEST_F(OptionsDocProfileTest, TheReopenListIsTakenAndTheStoredOneEmptied)
     }
     // A pre-release build keeps its own list.
     COptionsDoc::SetPreReleaseBuild(true);
-    Profile::WriteProfileString(kOperation, QStringLiteral("LastBetaDatabase"), QStringLiteral("/beta.tdb"));
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("LastBetaDatabase"), QStringLiteral("/beta.tdb"));
     COptionsDoc beta;
     beta.LoadFromProfile();
     COptionsDoc::SetPreReleaseBuild(false);
     EXPECT_EQ(beta.LastDatabase, QStringList{QStringLiteral("/beta.tdb")});
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("LastBetaDatabase")).toString(), QString());
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("LastBetaDatabase")).toString(), QString());
 }
 
 TEST_F(OptionsDocProfileTest, StyleFontsKeepTheLastBaseTheyWereMadeWith)
@@ -315,24 +311,24 @@ TEST_F(OptionsDocProfileTest, StyleFontsKeepTheLastBaseTheyWereMadeWith)
 
 TEST_F(OptionsDocProfileTest, ALanguageOfZeroBecomesTheSystemsAndIsSavedAsSuch)
 {
-    Profile::WriteProfileInt(kOperation, QStringLiteral("Language"), 0);
-    Profile::WriteProfileInt(kOperation, QStringLiteral("LanguageOutput"), 0x10409);
+    Profile::WriteProfileInt(kOperationSection, QStringLiteral("Language"), 0);
+    Profile::WriteProfileInt(kOperationSection, QStringLiteral("LanguageOutput"), 0x10409);
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.Language, kSystemLanguage);
     EXPECT_EQ(doc.LanguageOutput, 0x10409);
     EXPECT_EQ(doc.LanguageOutputId, 0x0409) << "the low 16 bits";
     doc.SaveToProfile();
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("Language")).toInt(), kSystemLanguage);
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("Language")).toInt(), kSystemLanguage);
 }
 
 TEST_F(OptionsDocProfileTest, AValueOfTheWrongTypeTakesItsDefault)
 {
-    Profile::WriteProfileString(kDates, QStringLiteral("CutoffYear"), QStringLiteral("seventeen"));
-    Profile::WriteProfileBinary(kDates, QStringLiteral("LivingYears"), QByteArray::fromHex("50000000"));
+    Profile::WriteProfileString(kDatesSection, QStringLiteral("CutoffYear"), QStringLiteral("seventeen"));
+    Profile::WriteProfileBinary(kDatesSection, QStringLiteral("LivingYears"), QByteArray::fromHex("50000000"));
     Profile::WriteProfileBinary(QStringLiteral("Names"), QStringLiteral("IDNumbersPrefix"), QByteArray("<"));
-    Profile::WriteProfileString(kDisplay, QStringLiteral("OpenWindows"), QStringLiteral("78,5"));
-    Profile::WriteProfileInt(kDates, QStringLiteral("DoubleDates"), 0);
+    Profile::WriteProfileString(kDisplaySection, QStringLiteral("OpenWindows"), QStringLiteral("78,5"));
+    Profile::WriteProfileInt(kDatesSection, QStringLiteral("DoubleDates"), 0);
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.CutoffYear, 1752);
@@ -441,11 +437,11 @@ TEST_F(OptionsDocProfileTest, SavingLeavesTheSpellingValuesPathsAndMarkerAlone)
     doc.IgnoreCaps = 1;
     doc.MediaPath = QStringLiteral("/m");
     doc.SaveToProfile();
-    EXPECT_FALSE(IsStored(kSpelling, QStringLiteral("IgnoreCaps")));
-    EXPECT_FALSE(IsStored(kOperation, QStringLiteral("MediaPath")));
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("CleanExit")).toInt(), 0);
+    EXPECT_FALSE(IsStored(kSpellingSection, QStringLiteral("IgnoreCaps")));
+    EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("MediaPath")));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 0);
     doc.SaveSpellingOptions();
-    EXPECT_EQ(Stored(kSpelling, QStringLiteral("IgnoreCaps")).toInt(), 1);
+    EXPECT_EQ(Stored(kSpellingSection, QStringLiteral("IgnoreCaps")).toInt(), 1);
 }
 
 TEST_F(OptionsDocProfileTest, CopyingTakesTheUserPreferencesAndMarksTheCopyModified)
@@ -498,42 +494,42 @@ TEST_F(OptionsDocProfileTest, TheEndOfARunWritesTheLayoutAndTheCleanMarkButNotUn
         AppServices::setOptions(&doc);
         // Someone stores a preference meanwhile: an unchanged document does not
         // write its own over it.
-        Profile::WriteProfileInt(kDates, QStringLiteral("CutoffYear"), 1700);
+        Profile::WriteProfileInt(kDatesSection, QStringLiteral("CutoffYear"), 1700);
         EXPECT_TRUE(doc.SaveModified(true));
         doc.ReportPath = QStringLiteral("/reports");
         AppServices::setOptions(nullptr);
     }
-    EXPECT_EQ(Stored(kDates, QStringLiteral("CutoffYear")).toInt(), 1700);
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("CleanExit")).toInt(), 1);
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("ReportPath")).toString(), QStringLiteral("/reports"));
+    EXPECT_EQ(Stored(kDatesSection, QStringLiteral("CutoffYear")).toInt(), 1700);
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 1);
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("ReportPath")).toString(), QStringLiteral("/reports"));
 
     COptionsDoc next;
     next.LoadFromProfile();
     EXPECT_EQ(next.CleanExit, 1) << "the last run ended normally";
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("CleanExit")).toInt(), 0) << "this one has not yet";
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("CleanExit")).toInt(), 0) << "this one has not yet";
 
     // A modified application document saves at exit, only then.
     next.CutoffYear = 1600;
     next.SetModifiedFlag();
     EXPECT_TRUE(next.SaveModified(true)) << "not the application's";
-    EXPECT_EQ(Stored(kDates, QStringLiteral("CutoffYear")).toInt(), 1700);
+    EXPECT_EQ(Stored(kDatesSection, QStringLiteral("CutoffYear")).toInt(), 1700);
     AppServices::setOptions(&next);
     EXPECT_TRUE(next.SaveModified(false));
-    EXPECT_EQ(Stored(kDates, QStringLiteral("CutoffYear")).toInt(), 1700) << "not exiting";
+    EXPECT_EQ(Stored(kDatesSection, QStringLiteral("CutoffYear")).toInt(), 1700) << "not exiting";
     EXPECT_TRUE(next.SaveModified(true));
-    EXPECT_EQ(Stored(kDates, QStringLiteral("CutoffYear")).toInt(), 1600);
+    EXPECT_EQ(Stored(kDatesSection, QStringLiteral("CutoffYear")).toInt(), 1600);
     EXPECT_FALSE(next.IsModified());
     AppServices::setOptions(nullptr);
 }
 
 TEST_F(OptionsDocProfileTest, ADocumentThatNeverReadTheProfileWritesNothingWhenItGoes)
 {
-    Profile::WriteProfileString(kOperation, QStringLiteral("MediaPath"), QStringLiteral("/kept"));
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("MediaPath"), QStringLiteral("/kept"));
     {
         COptionsDoc neverLoaded;
     }
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("MediaPath")).toString(), QStringLiteral("/kept"));
-    EXPECT_FALSE(IsStored(kOperation, QStringLiteral("CleanExit")));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("MediaPath")).toString(), QStringLiteral("/kept"));
+    EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("CleanExit")));
 }
 
 TEST_F(OptionsDocProfileTest, OnlyLayoutValuesTheDocumentChangedAreWrittenBack)
@@ -541,17 +537,17 @@ TEST_F(OptionsDocProfileTest, OnlyLayoutValuesTheDocumentChangedAreWrittenBack)
     COptionsDoc doc;
     doc.LoadFromProfile();
     // Another window keeps its own newer value under a name the document has.
-    Profile::WriteProfileString(kDisplay, QStringLiteral("ColumnWidths"), QStringLiteral("10,20"));
-    Profile::WriteProfileString(kOperation, QStringLiteral("BackupSrcPath"), QStringLiteral("/newer"));
+    Profile::WriteProfileString(kDisplaySection, QStringLiteral("ColumnWidths"), QStringLiteral("10,20"));
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("BackupSrcPath"), QStringLiteral("/newer"));
     doc.QueryPath = QStringLiteral("/queries");
     doc.SavePathsAndLayout();
-    EXPECT_EQ(Stored(kDisplay, QStringLiteral("ColumnWidths")).toString(), QStringLiteral("10,20"));
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("BackupSrcPath")).toString(), QStringLiteral("/newer"));
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("QueryPath")).toString(), QStringLiteral("/queries"));
+    EXPECT_EQ(Stored(kDisplaySection, QStringLiteral("ColumnWidths")).toString(), QStringLiteral("10,20"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("BackupSrcPath")).toString(), QStringLiteral("/newer"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("QueryPath")).toString(), QStringLiteral("/queries"));
     // Changed after that, it is written.
     doc.BackupSrcPath = QStringLiteral("/mine");
     doc.SavePathsAndLayout();
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("BackupSrcPath")).toString(), QStringLiteral("/mine"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("BackupSrcPath")).toString(), QStringLiteral("/mine"));
 }
 
 TEST_F(OptionsDocProfileTest, AProfileThatCannotBeWrittenIsReportedOnce)

@@ -10,6 +10,12 @@
 #include "prefs/PrefsProfile.h"
 #include "prefs/SystemValues.h"
 
+// The profile sections the tests look into.
+inline const QString kDatesSection = QStringLiteral("Dates");
+inline const QString kDisplaySection = QStringLiteral("Display");
+inline const QString kOperationSection = QStringLiteral("Operation");
+inline const QString kSpellingSection = QStringLiteral("SpellingChecker");
+
 // Each test reads and writes a profile file of its own, with a system whose
 // default language is German (so that a default is told apart from English)
 // and headless message boxes.

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kOperation = QStringLiteral("Operation");
-const QString kDisplay = QStringLiteral("Display");
 
 using PrefsServicesTest = PrefsFixture;
 
@@ -158,7 +156,7 @@ TEST(ReopenListTest, PathsAreKeptExactlyThroughTheStoredText)
 TEST_F(PrefsServicesTest, TheReopenListAddsInOrderAndRemovesExactly)
 {
     COptionsDoc doc;
-    const auto stored = [this] { return Stored(kOperation, QStringLiteral("LastDatabase")).toString(); };
+    const auto stored = [this] { return Stored(kOperationSection, QStringLiteral("LastDatabase")).toString(); };
     doc.AddLastDatabase(QStringLiteral("/b/B.tdb"));
     doc.AddLastDatabase(QStringLiteral("/a/A.tdb"));
     EXPECT_EQ(stored(), QStringLiteral("/b/B.tdb;/a/A.tdb"));
@@ -190,7 +188,7 @@ TEST_F(PrefsServicesTest, SortColumnsBeyondNineteenEitherWayReadAsZero)
     } cases[] = {{-20, 0}, {-19, -19}, {19, 19}, {20, 0}, {0, 0}, {~3, ~3}};
     for (const auto& c : cases) {
         doc.SetLastSortColumn(1504, c.stored, 1);
-        EXPECT_EQ(Stored(kOperation, QStringLiteral("Page1504LastSortCol1")).toInt(), c.stored) << "written unchanged";
+        EXPECT_EQ(Stored(kOperationSection, QStringLiteral("Page1504LastSortCol1")).toInt(), c.stored) << "written unchanged";
         EXPECT_EQ(doc.GetLastSortColumn(1504, 1, 5), c.read) << c.stored;
     }
     EXPECT_EQ(doc.GetLastSortColumn(1504, 0, 5), 5) << "another list of the page: the default";
@@ -207,7 +205,7 @@ TEST_F(PrefsServicesTest, ALastPageBeyondTheSheetIsTheFirst)
     } cases[] = {{12, 9, 0}, {8, 9, 8}, {9, 9, 0}, {3, 9, 3}, {-1, 9, 0}};
     for (const auto& c : cases) {
         doc.SaveLastPage(45, c.stored);
-        EXPECT_EQ(Stored(kOperation, QStringLiteral("LastPage45")).toInt(), c.stored);
+        EXPECT_EQ(Stored(kOperationSection, QStringLiteral("LastPage45")).toInt(), c.stored);
         EXPECT_EQ(doc.RestoreLastPage(45, c.pages), c.read) << c.stored;
     }
     EXPECT_EQ(doc.RestoreLastPage(46, 9), 0) << "nothing stored";
@@ -215,12 +213,12 @@ TEST_F(PrefsServicesTest, ALastPageBeyondTheSheetIsTheFirst)
 
 TEST_F(PrefsServicesTest, ArraysOfTheWrongLengthAreIgnored)
 {
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("ColumnWidths"), QByteArray(10, '\x05'));
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("SplitterRatios"), QByteArray::fromHex("0100000002000000"));
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("LayoutRects"), QByteArray(20, '\x01'));
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("ColumnWidths"), QByteArray(10, '\x05'));
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("SplitterRatios"), QByteArray::fromHex("0100000002000000"));
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("LayoutRects"), QByteArray(20, '\x01'));
     QByteArray longWidths(250 * 4, '\0');
     qToLittleEndian<qint32>(7, longWidths.data() + 249 * 4);
-    Profile::WriteProfileBinary(kDisplay, QStringLiteral("LayoutColumnWidths"), longWidths);
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("LayoutColumnWidths"), longWidths);
     COptionsDoc doc;
     doc.LoadFromProfile();
     EXPECT_EQ(doc.ColumnWidths, QList<qint32>(243, 0));
@@ -242,9 +240,9 @@ TEST_F(PrefsServicesTest, ASavedLayoutIsRestoredOnlyWhenWhole)
     doc.LayoutRects = {WndRect{}, WndRect{0, 0, 10, 10}, WndRect{5, 5, 20, 20}};
     doc.SaveLayoutArrays(true);
     QList<qint32> stored;
-    COptionsDoc::ReadProfileDwordArray(kDisplay, QStringLiteral("LayoutColumnWidths"), stored);
+    COptionsDoc::ReadProfileDwordArray(kDisplaySection, QStringLiteral("LayoutColumnWidths"), stored);
     EXPECT_EQ(stored.value(0), 120) << "the current widths are saved with the layout";
-    EXPECT_EQ(Stored(kDisplay, QStringLiteral("OpenWindows")).toByteArray(),
+    EXPECT_EQ(Stored(kDisplaySection, QStringLiteral("OpenWindows")).toByteArray(),
               QByteArray::fromHex("4e000000" "05000000" "09000000"));
 
     doc.ColumnWidths[0] = 60;
@@ -276,7 +274,7 @@ TEST_F(PrefsServicesTest, ASavedLayoutIsRestoredOnlyWhenWhole)
     EXPECT_TRUE(doc.LayoutRects.isEmpty());
     EXPECT_EQ(doc.LayoutColumnWidths, QList<qint32>(243, 0));
     EXPECT_EQ(doc.LayoutSplitterRatios, QList<qint32>(35, 0));
-    EXPECT_EQ(Stored(kDisplay, QStringLiteral("OpenWindows")).toByteArray().size(), 12) << "clearing writes nothing";
+    EXPECT_EQ(Stored(kDisplaySection, QStringLiteral("OpenWindows")).toByteArray().size(), 12) << "clearing writes nothing";
 }
 
 TEST_F(PrefsServicesTest, PathsAndLayoutAreWrittenForAFreshDocument)
@@ -288,18 +286,18 @@ TEST_F(PrefsServicesTest, PathsAndLayoutAreWrittenForAFreshDocument)
     doc.LocalFolder = QStringLiteral("/web");
     doc.WndMainRect = WndRect{1, 2, 3, 4};
     doc.SavePathsAndLayout();
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("NewDatabasePath")).toString(), QStringLiteral("/new"));
-    EXPECT_EQ(Stored(kOperation, QStringLiteral("LastSaveFormat")).toString(), QStringLiteral("ged"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("NewDatabasePath")).toString(), QStringLiteral("/new"));
+    EXPECT_EQ(Stored(kOperationSection, QStringLiteral("LastSaveFormat")).toString(), QStringLiteral("ged"));
     EXPECT_EQ(Stored(QStringLiteral("Web"), QStringLiteral("LocalFolder")).toString(), QStringLiteral("/web"));
-    EXPECT_EQ(Stored(kDisplay, QStringLiteral("WndMainRect")).toByteArray(),
+    EXPECT_EQ(Stored(kDisplaySection, QStringLiteral("WndMainRect")).toByteArray(),
               QByteArray::fromHex("01000000020000000300000004000000"));
-    EXPECT_FALSE(IsStored(kOperation, QStringLiteral("ChartPath"))) << "unchanged since it was read";
+    EXPECT_FALSE(IsStored(kOperationSection, QStringLiteral("ChartPath"))) << "unchanged since it was read";
 }
 
 TEST_F(PrefsServicesTest, OperationIntegersWithoutAFieldKeepTheirType)
 {
     const COptionsDoc doc;
-    Profile::WriteProfileString(kOperation, QStringLiteral("LastList"), QStringLiteral("twelve"));
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("LastList"), QStringLiteral("twelve"));
     EXPECT_EQ(doc.GetOperationInt(QStringLiteral("LastList"), 6), 6);
     doc.WriteOperationInt(QStringLiteral("LastList"), 12);
     EXPECT_EQ(doc.GetOperationInt(QStringLiteral("LastList"), 6), 12);
