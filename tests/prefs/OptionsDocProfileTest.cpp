@@ -219,10 +219,16 @@ TEST_F(OptionsDocProfileTest, StoredRectanglesCountOnlyWhileWindowsKeepTheirSize
     tooLong.LoadFromProfile();
     EXPECT_EQ(tooLong.WndRects[0], computed.WndRects[0]);
     // The main window's rectangle only from exactly 16 bytes.
-    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("WndMainRect"), first.left(12));
-    COptionsDoc shortMain;
-    shortMain.LoadFromProfile();
-    EXPECT_EQ(shortMain.WndMainRect, WndRect{});
+    for (const QByteArray& bytes : {first.left(12), first + QByteArray(4, '\x01')}) {
+        Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("WndMainRect"), bytes);
+        COptionsDoc wrongMain;
+        wrongMain.LoadFromProfile();
+        EXPECT_EQ(wrongMain.WndMainRect, WndRect{}) << bytes.size();
+    }
+    Profile::WriteProfileBinary(kDisplaySection, QStringLiteral("WndMainRect"), first);
+    COptionsDoc main;
+    main.LoadFromProfile();
+    EXPECT_EQ(main.WndMainRect, (WndRect{10, 20, 30, 40}));
 }
 
 TEST_F(OptionsDocProfileTest, WindowRectanglesAddTheFrameToEachSlotsSize)

@@ -169,8 +169,12 @@ TEST_F(PrefsServicesTest, TheReopenListAddsInOrderAndRemovesExactly)
     EXPECT_EQ(doc.LastDatabase, (QStringList{"/b/B.tdb", "/a/A.tdb"}));
     doc.RemoveLastDatabase(QStringLiteral("/b/B.tdb"));
     EXPECT_EQ(stored(), QStringLiteral("/a/A.tdb")) << "no separator left";
+    // A path not listed changes nothing and writes nothing.
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("LastDatabase"), QStringLiteral("/elsewhere.tdb"));
     doc.RemoveLastDatabase(QStringLiteral("/a/A"));
-    EXPECT_EQ(stored(), QStringLiteral("/a/A.tdb")) << "not listed: nothing changes";
+    doc.RemoveLastDatabase(QString());
+    EXPECT_EQ(stored(), QStringLiteral("/elsewhere.tdb"));
+    EXPECT_EQ(doc.LastDatabase, QStringList{QStringLiteral("/a/A.tdb")});
     doc.AddLastDatabase(QStringLiteral("/c/semi;colon.tdb"));
     EXPECT_EQ(SplitReopenList(stored()), (QStringList{"/a/A.tdb", "/c/semi;colon.tdb"}));
     doc.AddLastDatabase(QString());
