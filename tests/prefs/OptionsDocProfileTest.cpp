@@ -5,6 +5,9 @@
 
 #include <QtEndian>
 
+#include <cstdlib>
+
+#include "platform/AppServices.h"
 #include "platform/ScriptedMessageService.h"
 #include "prefs/OptionsDoc.h"
 #include "prefs/ProfileFont.h"
@@ -618,6 +621,33 @@ TEST_F(OptionsDocProfileTest, SystemFontsTakeTheSystemsFacesAndColours)
     EXPECT_EQ(doc.LabelsFont.colour, SystemButtonTextColour());
     EXPECT_EQ(doc.MarkFont.colour, 0x0000FFu);
     EXPECT_EQ(doc.DefaultsFont.colour, 0x808080u);
+}
+
+} // namespace
+
+namespace {
+
+// The document made for code that runs without the application only reads:
+// it must not take the reopen list or mark a run the application is about
+// to start. Run in a fresh process, where no such document exists yet.
+void ReadPreferencesWithoutTheApplication(const QString& profile)
+{
+    Profile::useFile(profile);
+    Profile::WriteProfileString(kOperationSection, QStringLiteral("LastDatabase"), QStringLiteral("/a.tdb"));
+    Profile::WriteProfileInt(kOperationSection, QStringLiteral("OpenLastDatabase"), 1);
+    Profile::WriteProfileInt(kOperationSection, QStringLiteral("CleanExit"), 1);
+    AppServices::setOptions(nullptr);
+    const bool read = GetOptionsDoc().LastDatabase == QStringList{QStringLiteral("/a.tdb")};
+    const bool kept = Profile::GetProfileString(kOperationSection, QStringLiteral("LastDatabase")) == QStringLiteral("/a.tdb")
+        && Profile::GetProfileInt(kOperationSection, QStringLiteral("CleanExit"), 0) == 1;
+    std::exit(read && kept ? 0 : 1);
+}
+
+TEST_F(OptionsDocProfileTest, PreferencesReadWithoutTheApplicationLeaveTheProfileAsItWas)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ReadPreferencesWithoutTheApplication(m_dir.filePath(QStringLiteral("alone.ini"))),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
