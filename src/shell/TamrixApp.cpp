@@ -50,6 +50,7 @@
 #include "ui/RichMessageService.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -307,6 +308,12 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     system.defaultLanguage = [] { return GetDefaultLanguage(true); };
     system.ansiCodePage = [](int languageId) { return GetAnsiCodePage(languageId); };
     system.locale = [](int languageId) { return GetLanguageLocale(languageId); };
+    // The frame of the program's child windows, as the style draws it.
+    if (const QStyle* style = QApplication::style()) {
+        system.borderWidth = 0;
+        system.frameWidth = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        system.captionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    }
     SetSystemValues(std::move(system));
     m_options = std::make_unique<COptionsDoc>();
     m_options->LoadFromProfile();
