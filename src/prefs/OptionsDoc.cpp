@@ -24,7 +24,6 @@ const QString kDisplay = QStringLiteral("Display");
 constexpr int kDefaultViewWidth = 626;
 constexpr int kDefaultViewHeight = 363;
 constexpr int kMaxWndRectsBytes = COptionsDoc::kWindowSlots * 16;
-constexpr int kMaxPathChars = 260;
 // Texts of the user-interface language for sources without these details.
 constexpr int kStrNoPubDate = 41614;
 constexpr int kStrNoPublisher = 41615;
@@ -551,9 +550,8 @@ void COptionsDoc::LoadPathsAndLayout()
     if (WndSizePosition == 0 || WndSizePosition == 1)
         ResetWindowRects();
 
-    TempPath = QDir::tempPath().left(kMaxPathChars);
-    if (TempPath.isEmpty())
-        TempPath = QDir::tempPath();
+    // The whole folder: a path cut to a length limit would name another one.
+    TempPath = QDir::tempPath();
     NoShade = ScreenHasColourTable() ? 1 : 0;
 }
 
