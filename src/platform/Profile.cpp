@@ -75,6 +75,11 @@ QByteArray Profile::GetProfileBinary(const QString& section, const QString& entr
     return settings().value(key(section, entry)).toByteArray();
 }
 
+QVariant Profile::GetProfileValue(const QString& section, const QString& entry)
+{
+    return settings().value(key(section, entry));
+}
+
 bool Profile::WriteProfileInt(const QString& section, const QString& entry, int value)
 {
     settings().setValue(key(section, entry), value);

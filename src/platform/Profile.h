@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 class QSettings;
 
@@ -25,6 +26,9 @@ public:
                                     const QString& defaultValue = QString());
     static double GetProfileDouble(const QString& section, const QString& entry, double defaultValue);
     static QByteArray GetProfileBinary(const QString& section, const QString& entry);
+    // The stored value as it is (invalid when missing), for callers that
+    // check its type before they use it.
+    static QVariant GetProfileValue(const QString& section, const QString& entry);
 
     static bool WriteProfileInt(const QString& section, const QString& entry, int value);
     static bool WriteProfileString(const QString& section, const QString& entry, const QString& value);

@@ -1,7 +1,7 @@
 #include "prefs/SpellingOptions.h"
 
-#include "platform/Profile.h"
 #include "prefs/OptionsDoc.h"
+#include "prefs/PrefsProfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +65,7 @@ void SetSpellingProgramFolder(const QString& folder)
 void COptionsDoc::LoadSpellingOptions()
 {
     const auto readInt = [](const char* entry, int& field, int defaultValue) {
-        field = Profile::GetProfileInt(kSpellingSection, QString::fromLatin1(entry), defaultValue);
+        field = ReadProfileInt(kSpellingSection, QString::fromLatin1(entry), defaultValue);
     };
     readInt("IgnorePlaces", IgnorePlaces, 1);
     readInt("IgnoreIndNames", IgnoreIndNames, 1);
@@ -75,17 +75,17 @@ void COptionsDoc::LoadSpellingOptions()
     readInt("MakeSuggestions", MakeSuggestions, 1);
     readInt("IgnoreNumbers", IgnoreNumbers, 1);
     readInt("IgnoreAddresses", IgnoreAddresses, 1);
-    SpellingLanguage = Profile::GetProfileString(kSpellingSection, QStringLiteral("Language"));
-    MainDic = Profile::GetProfileString(kSpellingSection, QStringLiteral("MainDic"));
-    UserDic = Profile::GetProfileString(kSpellingSection, QStringLiteral("UserDic"));
-    CommonDic = Profile::GetProfileString(kSpellingSection, QStringLiteral("CommonDic"));
+    SpellingLanguage = ReadProfileString(kSpellingSection, QStringLiteral("Language"), QStringLiteral("English (US)"));
+    MainDic = ReadProfileString(kSpellingSection, QStringLiteral("MainDic"), QString());
+    UserDic = ReadProfileString(kSpellingSection, QStringLiteral("UserDic"), QString());
+    CommonDic = ReadProfileString(kSpellingSection, QStringLiteral("CommonDic"), QString());
     SetDefaultDictionaryPaths();
 }
 
 void COptionsDoc::SaveSpellingOptions() const
 {
     const auto writeInt = [](const char* entry, int value) {
-        Profile::WriteProfileInt(kSpellingSection, QString::fromLatin1(entry), value);
+        WritePrefsInt(kSpellingSection, QString::fromLatin1(entry), value);
     };
     writeInt("CheckWhileTyping", CheckWhileTyping);
     writeInt("IgnorePlaces", IgnorePlaces);
@@ -95,10 +95,11 @@ void COptionsDoc::SaveSpellingOptions() const
     writeInt("MakeSuggestions", MakeSuggestions);
     writeInt("IgnoreNumbers", IgnoreNumbers);
     writeInt("IgnoreAddresses", IgnoreAddresses);
-    Profile::WriteProfileString(kSpellingSection, QStringLiteral("Language"), SpellingLanguage);
-    Profile::WriteProfileString(kSpellingSection, QStringLiteral("MainDic"), MainDic);
-    Profile::WriteProfileString(kSpellingSection, QStringLiteral("UserDic"), UserDic);
-    Profile::WriteProfileString(kSpellingSection, QStringLiteral("CommonDic"), CommonDic);
+    WritePrefsString(kSpellingSection, QStringLiteral("Language"), SpellingLanguage);
+    WritePrefsString(kSpellingSection, QStringLiteral("MainDic"), MainDic);
+    WritePrefsString(kSpellingSection, QStringLiteral("UserDic"), UserDic);
+    WritePrefsString(kSpellingSection, QStringLiteral("CommonDic"), CommonDic);
+    FlushPrefsProfile();
 }
 
 void COptionsDoc::SetDefaultDictionaryPaths()

@@ -1,6 +1,9 @@
 #include "shell/ShellPrefs.h"
 
+#include "platform/AppServices.h"
 #include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
+#include "prefs/ReopenList.h"
 
 #include <QtEndian>
 
@@ -70,38 +73,54 @@ void SetMainWindowRect(const QRect& rect)
     Profile::WriteProfileBinary(kDisplay, QStringLiteral("WndMainRect"), bytes);
 }
 
+// While the application runs, its preferences document holds the reopen list
+// (it empties the stored one at start-up and writes it as databases open and
+// close); without it the profile is read and written directly.
 bool OpenLastDatabase()
 {
-    return Profile::GetProfileInt(kOperationSection, QStringLiteral("OpenLastDatabase"), 1) != 0;
+    if (const COptionsDoc* options = AppServices::options())
+        return options->OpenLastDatabase != 0;
+    return Profile::GetProfileInt(kOperationSection, QStringLiteral("OpenLastDatabase"), 0) != 0;
 }
 
 QStringList LastDatabases()
 {
-    return Profile::GetProfileString(kOperationSection, QStringLiteral("LastDatabase"), QString())
-        .split(u';', Qt::SkipEmptyParts);
+    if (const COptionsDoc* options = AppServices::options())
+        return options->LastDatabase;
+    return SplitReopenList(Profile::GetProfileString(kOperationSection, COptionsDoc::LastDatabaseEntry(), QString()));
 }
 
 void SetLastDatabases(const QStringList& paths)
 {
-    Profile::WriteProfileString(kOperationSection, QStringLiteral("LastDatabase"), paths.join(u';'));
+    if (COptionsDoc* options = AppServices::options()) {
+        options->AddLastDatabase(QString());
+        for (const QString& path : paths)
+            options->AddLastDatabase(path);
+        return;
+    }
+    Profile::WriteProfileString(kOperationSection, COptionsDoc::LastDatabaseEntry(), JoinReopenList(paths));
 }
 
 void AddLastDatabase(const QString& path)
 {
-    if (path.isEmpty()) {
-        SetLastDatabases({});
+    if (COptionsDoc* options = AppServices::options()) {
+        options->AddLastDatabase(path);
         return;
     }
-    QStringList paths = LastDatabases();
-    if (!paths.contains(path))
+    QStringList paths = path.isEmpty() ? QStringList() : LastDatabases();
+    if (!path.isEmpty() && !paths.contains(path))
         paths.append(path);
     SetLastDatabases(paths);
 }
 
 void RemoveLastDatabase(const QString& path)
 {
+    if (COptionsDoc* options = AppServices::options()) {
+        options->RemoveLastDatabase(path);
+        return;
+    }
     QStringList paths = LastDatabases();
-    if (paths.removeAll(path) > 0)
+    if (paths.removeOne(path))
         SetLastDatabases(paths);
 }
 

@@ -20,8 +20,8 @@ bool MaxApp();
 QRect MainWindowRect();
 void SetMainWindowRect(const QRect& rect);
 
-// "Operation"/"OpenLastDatabase" (default on) and the ";"-separated
-// "Operation"/"LastDatabase".
+// "Operation"/"OpenLastDatabase" (default off) and the databases to reopen
+// ("Operation"/"LastDatabase"), exact paths.
 bool OpenLastDatabase();
 QStringList LastDatabases();
 void SetLastDatabases(const QStringList& paths);

@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/ProgressWnd.h"
 #include "prefs/OptionsDoc.h"
+#include "prefs/SystemValues.h"
 #include "shell/AboutDlg.h"
 #include "shell/DataChildFrame.h"
 #include "views/database/DatabaseView.h"
@@ -35,6 +36,7 @@
 #include "ui/RichMessageService.h"
 
 #include <QApplication>
+#include <QStyle>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -253,6 +255,19 @@ bool CTamrixApp::InitInstance(const QStringList& arguments)
     }
     RegisterViews();
 
+    // The preferences sit below the language tables: give them the user's
+    // default language, the code pages and the sort rules of languages.
+    SystemValues system = GetSystemValues();
+    system.defaultLanguage = [] { return GetDefaultLanguage(true); };
+    system.ansiCodePage = [](int languageId) { return GetAnsiCodePage(languageId); };
+    system.locale = [](int languageId) { return GetLanguageLocale(languageId); };
+    // The frame of the program's child windows, as the style draws it.
+    if (const QStyle* style = QApplication::style()) {
+        system.borderWidth = 0;
+        system.frameWidth = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        system.captionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    }
+    SetSystemValues(std::move(system));
     m_options = std::make_unique<COptionsDoc>();
     m_options->LoadFromProfile();
     SetOptionsDoc(m_options.get());
@@ -691,6 +706,10 @@ int CTamrixApp::ExitInstance()
     AppServices::progress().Close();
     AppServices::progress().SetView({});
     m_optionsDocuments.Clear();
+    // A preferences document changed in this run writes it back; going, it
+    // writes the folders and layouts and marks the run as ended cleanly.
+    if (m_options)
+        m_options->SaveModified(true);
     AppServices::installMessageService({});
     AppServices::installDatabaseOpener({});
     AppServices::setOptions(nullptr);

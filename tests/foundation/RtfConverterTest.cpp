@@ -24,6 +24,7 @@ protected:
         m_options.NotesFont.lfFaceName = QStringLiteral("Notes Face");
         m_options.NotesFont.lfHeight = -100;
         m_options.NotesFont.colour = 0;
+        m_options.NotesFont.lfPitchAndFamily = 0;
         m_options.PrimaryFont.lfFaceName = QStringLiteral("Primary Face");
         m_options.PrimaryFont.lfHeight = -120;
         m_options.ListsFont.lfFaceName = QStringLiteral("Lists Face");

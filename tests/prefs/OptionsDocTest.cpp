@@ -112,7 +112,7 @@ TEST_F(OptionsDocTest, ToolWindowColourAndFonts)
     EXPECT_EQ(doc.NoColors, 0);
     EXPECT_EQ(doc.Tools, 0x02C4D2CBu);
     EXPECT_EQ(doc.PrimaryFont.lfHeight, -100);
-    EXPECT_EQ(doc.PrimaryFont.lfWeight, 400);
+    EXPECT_EQ(doc.PrimaryFont.lfWeight, 0) << "the weight the font does not care about";
     EXPECT_EQ(doc.PrimaryFont.lfFaceName, QStringLiteral("Arial"));
     EXPECT_EQ(doc.LabelsFont.lfHeight, -100);
     EXPECT_EQ(doc.LabelsFont.lfWeight, 700);
@@ -132,23 +132,30 @@ TEST_F(OptionsDocTest, MarkAutoTextHeadersFontsAndTheExcludedColour)
 {
     COptionsDoc doc;
     doc.LoadFromProfile();
-    // Each set apart from the Primary font it is made from.
+    // Each style is set apart by its slant and colour, in the face of a base font.
     EXPECT_EQ(doc.MarkFont.lfFaceName, doc.PrimaryFont.lfFaceName);
-    EXPECT_EQ(doc.MarkFont.lfWeight, 700);
-    EXPECT_EQ(doc.MarkFont.colour, 0x000080u);
+    EXPECT_TRUE(doc.MarkFont.lfItalic);
+    EXPECT_EQ(doc.MarkFont.lfWeight, 0);
+    EXPECT_EQ(doc.MarkFont.colour, 0x0000FFu);
     EXPECT_TRUE(doc.AutoTextFont.lfItalic);
-    EXPECT_EQ(doc.AutoTextFont.lfWeight, 400);
-    EXPECT_EQ(doc.AutoTextFont.colour, 0x707070u);
-    EXPECT_EQ(doc.HeadersFont.lfWeight, 700);
+    EXPECT_EQ(doc.AutoTextFont.lfWeight, 0);
+    EXPECT_EQ(doc.AutoTextFont.colour, 0x008000u);
+    EXPECT_TRUE(doc.DefaultsFont.lfItalic);
+    EXPECT_EQ(doc.DefaultsFont.colour, 0x808080u);
+    EXPECT_EQ(doc.HeadersFont.lfHeight, -160);
+    EXPECT_EQ(doc.HeadersFont.lfPitchAndFamily, 0x22);
     EXPECT_FALSE(doc.HeadersFont.lfItalic);
-    EXPECT_EQ(doc.Excluded, 0x02C0F0FFu);
+    EXPECT_EQ(doc.NotesFont.lfFaceName, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(doc.NotesFont.lfHeight, -120);
+    EXPECT_EQ(doc.ListsFont.lfHeight, -90);
+    EXPECT_EQ(doc.Excluded, 0x02EAEAEAu);
 
     Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("Excluded"), 0x02203040);
     doc.LoadFromProfile();
     EXPECT_EQ(doc.Excluded, 0x02203040u);
     EXPECT_EQ(doc.Tools, 0x02C4D2CBu) << "a neighbouring colour stays";
     doc.ResetAll();
-    EXPECT_EQ(doc.Excluded, 0x02C0F0FFu);
+    EXPECT_EQ(doc.Excluded, 0x02EAEAEAu);
 }
 
 TEST_F(OptionsDocTest, ThePreviewColourAndTheTextExpansion)
@@ -162,7 +169,7 @@ TEST_F(OptionsDocTest, ThePreviewColourAndTheTextExpansion)
     doc.LoadFromProfile();
     EXPECT_EQ(doc.Preview, 0x02102030u);
     EXPECT_EQ(doc.TextExpansion, 15);
-    EXPECT_EQ(doc.Excluded, 0x02C0F0FFu) << "a neighbouring colour stays";
+    EXPECT_EQ(doc.Excluded, 0x02EAEAEAu) << "a neighbouring colour stays";
     doc.ResetAll();
     EXPECT_EQ(doc.Preview, 0x02F6FFFFu);
     EXPECT_EQ(doc.TextExpansion, 0);
@@ -170,7 +177,8 @@ TEST_F(OptionsDocTest, ThePreviewColourAndTheTextExpansion)
 
 TEST_F(OptionsDocTest, DialogSizesAreKeptAsEightBytesPerDialog)
 {
-    const COptionsDoc doc;
+    COptionsDoc doc;
+    doc.DialogRememberSize = 1;
     const QSize opened(300, 200);
     EXPECT_EQ(doc.RestoreDialogSize(opened, 1525), opened) << "nothing saved yet";
 
@@ -198,9 +206,9 @@ TEST_F(OptionsDocTest, DialogSizesAreKeptAsEightBytesPerDialog)
 
     // With remembering off the current size is kept instead and answered.
     doc.SaveDialogSize(QSize(640, 480), 1525);
-    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("DialogRememberSize"), 0);
+    doc.DialogRememberSize = 0;
     EXPECT_EQ(doc.RestoreDialogSize(opened, 1525), opened);
-    Profile::WriteProfileInt(QStringLiteral("Display"), QStringLiteral("DialogRememberSize"), 1);
+    doc.DialogRememberSize = 1;
     EXPECT_EQ(doc.RestoreDialogSize(QSize(10, 10), 1525), opened) << "the size stored while off";
 }
 

@@ -52,6 +52,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         for (const char* section : {"Operation", "Display", "Recent Database List"})
             Profile::RemoveSection(QString::fromLatin1(section));
+        // The program reopens the databases of the last run only when asked to.
+        Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("OpenLastDatabase"), 1);
         QDir().mkpath(dir.filePath(QStringLiteral("Sample")));
         samplePath = dir.filePath(QStringLiteral("Sample/Sample.tdb"));
         {

@@ -440,8 +440,9 @@ TEST_F(MyListCtrlTest, MarksFollowTheDocument)
     EXPECT_GT(doc->SetRecordMark(2, kTypeResearcher, CRecordsetOwner::kMarkQuery), 0);
     EXPECT_TRUE(list->IsRowRecordMarked(1));
     EXPECT_FALSE(list->IsRowRecordMarked(0));
-    EXPECT_TRUE(list->model()->index(1, kName).data(Qt::FontRole).value<QFont>().bold());
-    EXPECT_FALSE(list->model()->index(0, kName).data(Qt::FontRole).value<QFont>().bold());
+    // Marked records are drawn in the mark style (slanted by default).
+    EXPECT_TRUE(list->model()->index(1, kName).data(Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(list->model()->index(0, kName).data(Qt::FontRole).value<QFont>().italic());
     list->ToggleMark();
     EXPECT_FALSE(list->IsRowRecordMarked(1));
     // A list without a record kind leaves marking to its owner.
@@ -656,7 +657,7 @@ TEST_F(MyListCtrlTest, TheOwnerFillsLinkedIdsOncePerDrawnRow)
     // A linked record marked in the document is drawn in the mark style.
     links.PrepareLinkedIds(0);
     doc->SetRecordMark(3, kTypeResearcher, CRecordsetOwner::kMarkAdd);
-    EXPECT_TRUE(links.model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(links.model()->index(0, 1).data(Qt::FontRole).value<QFont>().italic());
     // A list without record-type columns never asks.
     asked.clear();
     list->PrepareLinkedIds(0);

@@ -503,8 +503,8 @@ TEST_F(MyListModelMarksTest, RecordMarksComeFromTheDocument)
     EXPECT_FALSE(model.IsRowRecordMarked(0));
     EXPECT_FALSE(model.IsRowRecordMarked(2)) << "the new-record row is no record";
     const auto font = [&](int row) { return model.index(row, 0).data(Qt::FontRole).value<QFont>(); };
-    EXPECT_TRUE(font(1).bold());
-    EXPECT_FALSE(font(0).bold());
+    EXPECT_TRUE(font(1).italic()) << "the mark style";
+    EXPECT_FALSE(font(0).italic());
     EXPECT_TRUE(font(2).italic()) << "the untouched new-record row";
     EXPECT_TRUE(model.ToggleRecordMark(1));
     EXPECT_FALSE(model.IsRowRecordMarked(1));

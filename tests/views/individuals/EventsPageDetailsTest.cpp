@@ -517,9 +517,10 @@ TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
     CEventsPage* page = view->eventsPage();
     ASSERT_EQ(page->GetSelectedEventID(), birth);
     const auto marked = [this](int event) { return doc.SetRecordMark(event, 16, CRecordsetOwner::kMarkQuery) != 0; };
-    const auto listedBold = [page](int event) {
+    const auto listedInMarkStyle = [page](int event) {
         const int at = page->eventList()->findData(event);
-        return at >= 0 && page->eventList()->itemData(at, Qt::FontRole).value<QFont>().bold();
+        // The mark style is slanted by default.
+        return at >= 0 && page->eventList()->itemData(at, Qt::FontRole).value<QFont>().italic();
     };
     CommandState state;
     page->OnUpdateToggleMark(state);
@@ -534,24 +535,24 @@ TEST_F(EventsPageDetailsTest, MarksShowOnTheEventListAndTheIdField)
     EXPECT_TRUE(marked(birth));
     EXPECT_FALSE(marked(death));
     EXPECT_TRUE(page->idEdit()->IsRecordMarked());
-    EXPECT_TRUE(listedBold(birth));
-    EXPECT_FALSE(listedBold(death));
+    EXPECT_TRUE(listedInMarkStyle(birth));
+    EXPECT_FALSE(listedInMarkStyle(death));
     EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 1) << "only the marked event counts";
     page->ToggleMark();
     EXPECT_FALSE(marked(birth));
     EXPECT_FALSE(page->idEdit()->IsRecordMarked());
-    EXPECT_FALSE(listedBold(birth));
+    EXPECT_FALSE(listedInMarkStyle(birth));
     EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 0);
     // Every listed event at once.
     EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkAdd), 2);
     EXPECT_TRUE(marked(birth) && marked(death));
-    EXPECT_TRUE(listedBold(birth) && listedBold(death));
+    EXPECT_TRUE(listedInMarkStyle(birth) && listedInMarkStyle(death));
     EXPECT_FALSE(marked(other));
     EXPECT_EQ(page->GetSelectedEventID(), birth) << "the page stays on its event";
     page->SetMarks(CRecordsetOwner::kMarkRemove);
     EXPECT_EQ(page->SetMarks(CRecordsetOwner::kMarkQuery), 0) << "none is marked any more";
     EXPECT_FALSE(marked(birth) || marked(death));
-    EXPECT_FALSE(listedBold(birth) || listedBold(death));
+    EXPECT_FALSE(listedInMarkStyle(birth) || listedInMarkStyle(death));
     EXPECT_FALSE(page->idEdit()->IsRecordMarked());
     // A new event has nothing to mark.
     NewEvent(page, QStringLiteral("Residence"));
