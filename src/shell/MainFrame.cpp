@@ -13,6 +13,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Profile.h"
 #include "platform/ProgressWnd.h"
+#include "prefs/OptionsDoc.h"
 #include "shell/ShellPrefs.h"
 #include "views/database/SplitterFrame.h"
 #include "shell/ToolWindows.h"
@@ -1073,7 +1074,11 @@ bool CMainFrame::SwitchUiLanguage(int languageId)
         return false;
     }
     // Only now that its strings are in is the new language stored.
-    Profile::WriteProfileInt(QStringLiteral("Operation"), QStringLiteral("Language"), languageId);
+    // The preferences document holds the language for the whole program:
+    // what it writes back at exit is the language chosen now.
+    COptionsDoc& options = GetOptionsDoc();
+    options.Language = languageId;
+    options.SaveLanguages();
     RememberLanguageFile(path);
     RetranslateActions();
     m_fileMenu->setTitle(ResString(kStrMenuFile));

@@ -21,8 +21,8 @@ namespace {
 enum : int {
     kTemplateNotesPage = 1511,
     kStrIndNotesPageCaption = 43000,
-    kStrIndNotesGeneralNote = 41614,
-    kStrIndNotesResearchNote = 41615,
+    kStrIndNotesGeneralNote = 48614,
+    kStrIndNotesResearchNote = 48615,
     kStrEmptyGeneral = 43001,
     kStrEmptyResearch = 43002,
     kStrEmptyBoth = 43003,

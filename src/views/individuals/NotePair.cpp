@@ -15,8 +15,8 @@ namespace {
 constexpr int kNoteEditFlags = 13;
 const QString kNotePairGeneral = QStringLiteral("G");
 const QString kResearch = QStringLiteral("R");
-constexpr int kStrNotePairGeneralNote = 41614;
-constexpr int kStrNotePairResearchNote = 41615;
+constexpr int kStrNotePairGeneralNote = 48614;
+constexpr int kStrNotePairResearchNote = 48615;
 constexpr int kNotePairMinNotePane = 10;
 
 QString EditorText(CMyRichEditCtrl* editor)
