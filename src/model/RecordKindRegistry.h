@@ -112,7 +112,7 @@ struct RecordKindInfo
     int deleteId = 0;             // the Delete command's prompt
     int buttonImage = 0;          // the picture of the frame's New and Delete buttons; 0 none
     unsigned browser = 0;         // BrowserPresence bits
-    RecordBadge badge;
+    RecordBadge badge{};
     // Its columns in the browser's record list; none for one column showing
     // the table's [Name] (BrowserColumnsOfKind).
     const BrowserColumns* browserColumns = nullptr;

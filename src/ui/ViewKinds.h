@@ -46,7 +46,7 @@ struct ViewKindInfo
     ViewFrame frame = ViewFrame::Child;
     const char* viewClass = "";
     int captionId = 0;      // the word in its caption; 0 for none
-    RecordBadge badge;      // the coloured letter of its icon; none for the program's icon
+    RecordBadge badge{};    // the coloured letter of its icon; none for the program's icon
     int rectSlot = -1;      // its slot in "Display"/"WndRects"; -1 when never remembered
     QSize defaultSize{626, 363}; // the client size it gets by default
     bool optionsWindow = false;  // an options window: never reopened from the layout

@@ -100,6 +100,21 @@ TEST_F(DuplicateSearchTest, TheDayTestCountsCalendarDays)
     EXPECT_EQ(search.Groups(), (Groups{{70, 71}}));
 }
 
+// 70 and 71 were born exactly seven days apart: within 7 and 8 days, not
+// within 6.
+TEST_F(DuplicateSearchTest, DatesExactlyTheWindowApartAreWithinIt)
+{
+    const std::pair<int, Groups> cases[] = {{6, Groups{}}, {7, Groups{{70, 71}}}, {8, Groups{{70, 71}}}};
+    for (const auto& [days, groups] : cases) {
+        CDuplicateSearch::Options options;
+        options.birthTest = CDuplicateSearch::kDateDays;
+        options.birthCount = days;
+        CDuplicateSearch search(*db);
+        search.Search(options);
+        EXPECT_EQ(search.Groups(), groups) << days;
+    }
+}
+
 TEST_F(DuplicateSearchTest, OneIndividualIsComparedWithAllOthers)
 {
     CDuplicateSearch::Options options;

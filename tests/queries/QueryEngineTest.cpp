@@ -190,6 +190,12 @@ TEST_F(QueryEngineTest, EachCriterionSelectsItsIndividuals)
         {&CQuerySet::m_strFromDate, "1901-1925", {9, 8}},
         {&CQuerySet::m_strFromDate, "1925-", {9}},
         {&CQuerySet::m_strToDate, "*", {2, 1}},
+        // Before a date: only those with a date before it, never those
+        // without one.
+        {&CQuerySet::m_strToDate, "<1895", {1}},
+        {&CQuerySet::m_strToDate, "<=1900", {2, 1}},
+        {&CQuerySet::m_strToDate, ">1895", {2}},
+        {&CQuerySet::m_strToDate, "<1800", {}},
         {&CQuerySet::m_strToDate, "!*", {6, 7, 4, 9, 5, 3, 8}},
         {&CQuerySet::m_strAge, ">=150", {2, 1, 3}},
         {&CQuerySet::m_strAge, "<80", {9}},
