@@ -195,10 +195,22 @@ bool IsDatabaseInUse(const QString& path)
     }
 }
 
+// The file a path names once its symbolic links are followed: a link to a
+// file is written through, not replaced by a file of its own (a link to
+// nothing names the file it would reach). Any other path as it is.
+QString FileBehindLinks(const QString& path)
+{
+    QString file = QFileInfo(path).absoluteFilePath();
+    // A cycle of links ends after a few steps at a name that cannot be opened.
+    for (int step = 0; step < 40 && QFileInfo(file).isSymLink(); ++step)
+        file = QFileInfo(file).symLinkTarget();
+    return file;
+}
+
 // A unique name beside target for building a file that then replaces it.
 QString SiblingWorkFile(const QString& target)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(FileBehindLinks(target));
     for (int n = 0;; ++n) {
         const QString candidate = info.dir().filePath(
             QStringLiteral(".%1.%2.%3.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()).arg(n));
@@ -211,7 +223,8 @@ QString SiblingWorkFile(const QString& target)
 // file atomically on the same file system).
 bool ReplaceFile(const QString& source, const QString& target)
 {
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(FileBehindLinks(target)).constData())
+        == 0;
 }
 
 // The guarded index switch for the recordsets without the base recordset's

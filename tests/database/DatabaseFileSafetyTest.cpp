@@ -335,6 +335,13 @@ TEST_F(DatabaseFileSafetyTest, DamagedAndOddFilesAreRefusedWithTheirCauseAndLeft
                                   ".tdb) inside it, or choose another file.")
                           .arg(DbException::QuotedPath(folder))}),
         QString());
+    // Beside them, a link to the valid file opens it.
+    const QString goodLink = path(QStringLiteral("Good link.tdb"));
+    ASSERT_TRUE(QFile::link(path(), goodLink));
+    {
+        CTamrixDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(goodLink)) << allMessages().toStdString();
+    }
     const QString link = path(QStringLiteral("Link.tdb"));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("gone.tdb")), link));
     EXPECT_EQ(RefusedWith(link,
@@ -380,4 +387,87 @@ TEST_F(DatabaseFileSafetyTest, ACrashLeftWalOnAReadOnlyMediumOrAFullDiskIsSaid)
         GTEST_SKIP() << "no private file system can be mounted here";
     EXPECT_EQ(onReadOnly.failure, QString());
     EXPECT_EQ(RunOnTmpfs(8 << 20, full).failure, QString());
+}
+
+namespace {
+
+// Opens file in a document, adds a person and closes it; then reads the
+// people of real (the file behind the links) with the engine alone.
+QString OpenAddAndCount(const QString& file, const QString& real, int& people)
+{
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(file))
+            return QStringLiteral("not opened");
+        if (doc.GetDatabase()->IsReadOnly())
+            return QStringLiteral("opened read-only");
+        doc.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individuals] ([Name]) VALUES ('Through a link')"));
+        doc.OnCloseDocument();
+    }
+    DbDatabase db;
+    db.Open(real, kDbOpenReadOnly);
+    people = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Name] = 'Through a link'")).toInt();
+    return QString();
+}
+
+} // namespace
+
+// A family file reached through a symbolic link, of any kind, is opened and
+// made as any other, and the link stays a link.
+TEST_F(DatabaseFileSafetyTest, FilesThroughSymbolicLinksOpenAndAreMadeAsAnyOther)
+{
+    const QString real = path(QStringLiteral("Real/Family.tdb"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Real"))));
+    ASSERT_EQ(MakeDatabase(real), QString()) << allMessages().toStdString();
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Real")), path(QStringLiteral("Home"))));
+    ASSERT_TRUE(QFile::link(real, path(QStringLiteral("ToFile.tdb"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("ToFile.tdb")), path(QStringLiteral("ToLink.tdb"))));
+    // A relative link, as a user's own ln -s makes it.
+    ASSERT_EQ(::symlink("Real/Family.tdb", QFile::encodeName(path(QStringLiteral("Relative.tdb"))).constData()), 0);
+    struct Case
+    {
+        const char* kind;
+        QString file;
+    };
+    const Case cases[] = {
+        {"a link to the file", path(QStringLiteral("ToFile.tdb"))},
+        {"a link to a link to the file", path(QStringLiteral("ToLink.tdb"))},
+        {"a relative link", path(QStringLiteral("Relative.tdb"))},
+        {"a linked folder on the way", path(QStringLiteral("Home/Family.tdb"))},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        messages().Clear();
+        int people = -1;
+        EXPECT_EQ(OpenAddAndCount(c.file, real, people), QString()) << allMessages().toStdString();
+        EXPECT_EQ(people, ++expected);
+        EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("-shm")));
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("ToFile.tdb"))).isSymLink());
+
+    // Made new: in a linked folder, and over a file reached through a link
+    // (which the user agrees to replace): the link stays and names the new
+    // file.
+    messages().Clear();
+    const QString inLinkedFolder = path(QStringLiteral("Home/New.tdb"));
+    EXPECT_EQ(MakeDatabase(inLinkedFolder), QString()) << allMessages().toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Real/New.tdb"))).isFile());
+    int people = -1;
+    EXPECT_EQ(OpenAddAndCount(inLinkedFolder, path(QStringLiteral("Real/New.tdb")), people), QString())
+        << allMessages().toStdString();
+    EXPECT_EQ(people, 1);
+
+    messages().Clear();
+    messages().Script(IDYES);
+    EXPECT_EQ(MakeDatabase(path(QStringLiteral("ToFile.tdb"))), QString()) << allMessages().toStdString();
+    EXPECT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("ToFile.tdb"))).isSymLink());
+    DbDatabase db;
+    db.Open(real, kDbOpenReadOnly);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 0);
+    EXPECT_EQ(QDir(path(QStringLiteral("Real"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("Family.tdb"), QStringLiteral("New.tdb")}));
 }

@@ -185,8 +185,11 @@ QByteArray DbDatabase::ReadFileStart(const QString& path, int bytes, qint64* fil
     if (!vfs || bytes <= 0)
         return QByteArray();
     QByteArray fullPath(vfs->mxPathname + 1, '\0');
-    if (vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(fullPath.size()), fullPath.data())
-        != SQLITE_OK)
+    // A path through a symbolic link (to the file, or a linked folder on the
+    // way) is resolved and said so with SQLITE_OK_SYMLINK: a success.
+    const int named =
+        vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(fullPath.size()), fullPath.data());
+    if (named != SQLITE_OK && named != SQLITE_OK_SYMLINK)
         return QByteArray();
     // The VFS may keep the name pointer for the life of the file.
     std::vector<char> storage(size_t(vfs->szOsFile));
