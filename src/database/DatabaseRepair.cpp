@@ -34,6 +34,9 @@ bool OpenForMaintenance(DbDatabase& db, const QString& path)
     try {
         // Nothing is written before the user's answer allows a change.
         db.Open(path, kDbOpenRequireFamilyId | kDbOpenDeferWrites);
+        // No trigger another program left in the file runs on the repair's
+        // or upgrade's writes: it could change or delete the rows they copy.
+        db.SetTriggersEnabled(false);
         return true;
     } catch (const DbException& e) {
         QString message = FormatText(ResString(kStrCannotOpen), path);

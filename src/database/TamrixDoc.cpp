@@ -127,6 +127,9 @@ constexpr int kStrForeignSchema = 41960;
 constexpr int kStrForeignRemoveFailed = 41961;
 constexpr int kStrForeignTrigger = 41962;
 constexpr int kStrForeignView = 41963;
+constexpr int kStrForeignIndex = 41966;
+constexpr int kStrForeignChangedView = 41967;
+constexpr int kStrForeignSchemaTitle = 41968;
 constexpr int kStrAddSettingsRow = 41964;
 constexpr int kStrCopyDiskFull = 41965;
 
@@ -739,6 +742,7 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     d->m_bOpeningNew = justCreated;
     const auto openedNew = qScopeGuard([this] { d->m_bOpeningNew = false; });
     const bool quiet = IsQuiet();
+    d->m_bForeignSchemaAnswered = false;
     switch (ProbeFamilyFile(path)) {
     case FamilyFileKind::Family:
         break;
@@ -790,12 +794,18 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
 bool CTamrixDoc::CheckForeignSchema()
 {
     DbDatabase* db = d->m_pDatabase.get();
-    // Nothing runs in a file opened for reading.
-    if (db->IsReadOnly())
+    // Nothing runs in a file opened for reading; a file whose objects the
+    // user was asked about before its upgrade is not asked about again.
+    if (db->IsReadOnly() || d->m_bForeignSchemaAnswered)
         return true;
+    return AskAboutForeignSchema(*db);
+}
+
+bool CTamrixDoc::AskAboutForeignSchema(DbDatabase& db)
+{
     QList<ForeignSchemaObject> objects;
     try {
-        objects = FindForeignSchemaObjects(*db);
+        objects = FindForeignSchemaObjects(db);
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
@@ -808,15 +818,28 @@ bool CTamrixDoc::CheckForeignSchema()
     if (IsQuiet())
         return false;
     QStringList lines;
-    for (const ForeignSchemaObject& object : objects)
-        lines << (object.trigger ? FormatText(ResString(kStrForeignTrigger), object.name, object.table)
-                                 : FormatText(ResString(kStrForeignView), object.name));
-    if (!ShowMessage(kMessageStop | kMessageYesNo, ResString(kStrCannotOpenDatabase),
-            FormatText(ResString(kStrForeignSchema), QDir::toNativeSeparators(db->GetName()),
+    for (const ForeignSchemaObject& object : objects) {
+        switch (object.kind) {
+        case ForeignSchemaObject::Trigger:
+            lines << FormatText(ResString(kStrForeignTrigger), object.name, object.table);
+            break;
+        case ForeignSchemaObject::Index:
+            lines << FormatText(ResString(kStrForeignIndex), object.name, object.table);
+            break;
+        case ForeignSchemaObject::View:
+            lines << FormatText(ResString(object.builtinSql.isEmpty() ? kStrForeignView : kStrForeignChangedView),
+                object.name);
+            break;
+        }
+    }
+    d->m_bForeignSchemaAnswered = true;
+    // Either answer opens the database: the heading says what was found.
+    if (!ShowMessage(kMessageStop | kMessageYesNo, ResString(kStrForeignSchemaTitle),
+            FormatText(ResString(kStrForeignSchema), QDir::toNativeSeparators(db.GetName()),
                 lines.join(QStringLiteral("\r\n")))))
         return true;
     try {
-        RemoveForeignSchemaObjects(*db, objects);
+        RemoveForeignSchemaObjects(db, objects);
     } catch (const DbException& e) {
         ErrorBox(ResString(kStrForeignRemoveFailed), e.GetDescription());
         return false;
@@ -862,6 +885,21 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
         return false;
     }
     SetPathName(path);
+    // Another program's code is reported before the upgrade writes anything:
+    // a trigger would run on the upgrade's own writes.
+    if (!quiet && DbDatabase::IsWritableFile(path)) {
+        try {
+            DbDatabase check;
+            check.Open(path, kDbOpenRequireFamilyId | kDbOpenDeferWrites);
+            const bool answered = AskAboutForeignSchema(check);
+            check.Close();
+            if (!answered)
+                return false;
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+            return false;
+        }
+    }
     // The open goes on with the upgraded file; declined or failed, the file
     // stays as it was and is not opened.
     return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && d->m_bUpgraded;

@@ -125,7 +125,7 @@ TEST_F(DatabaseOpenCheckTest, OnlyTheNameWordsTriggersAsDefinedAreThePrograms)
     db.Open(path());
     const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
     ASSERT_EQ(objects.size(), 1);
-    EXPECT_TRUE(objects[0].trigger);
+    EXPECT_EQ(objects[0].kind, ForeignSchemaObject::Trigger);
     EXPECT_EQ(objects[0].name, QStringLiteral("Individual Name Words.Delete"));
     RemoveForeignSchemaObjects(db, objects);
     EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(db), 1);
@@ -494,4 +494,104 @@ TEST_F(DatabaseOpenCheckTest, AFileWithoutTheLinksIndexByTextGetsItAtAWritableOp
         EXPECT_TRUE(db.QueryValue(indexSql).toString().endsWith(QStringLiteral("([Note Ref Type], [Note Ref])")));
         EXPECT_EQ(db.QueryValue(rows).toString(), allRows);
     }
+}
+
+namespace {
+
+// A trigger on the settings row, as another tool could add it: the first
+// write to the row deletes every person but the first.
+const char* const kSettingsTrigger = "CREATE TRIGGER [Tidy] AFTER UPDATE ON [Tamrix] "
+                                     "BEGIN DELETE FROM [Individuals] WHERE [ID] > 1; END";
+
+} // namespace
+
+// An older file with another program's trigger: the user is asked about the
+// trigger before the upgrade writes anything, and the upgrade runs no
+// trigger whatever the answer.
+TEST_F(DatabaseOpenCheckTest, AnOlderFileIsAskedAboutForeignCodeBeforeItsUpgradeWhichRunsNone)
+{
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        DbDatabase::RemoveWithJournals(path());
+        MakeFamily(QStringLiteral("UPDATE [Tamrix] SET [Data Version] = '20060524'"));
+        ToolRuns(path(), kSettingsTrigger);
+        // Answers: the foreign code, the upgrade offer, the upgrade's report.
+        messages().Script({answer, IDYES, IDOK});
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        ASSERT_GE(messages().Messages().size(), 2) << allMessages().toStdString();
+        const MessageRequest first = messages().Messages().first();
+        EXPECT_EQ(first.text,
+            FormatText(ResString(41960), path(),
+                FormatText(ResString(41962), QStringLiteral("Tidy"), QStringLiteral("Tamrix"))));
+        EXPECT_EQ(first.heading, ResString(41968));
+        // The upgrade offer comes after it, and the question is not asked
+        // again when the upgraded file opens.
+        EXPECT_EQ(messages().Messages().at(1).heading, ResString(2259)) << allMessages().toStdString();
+        int asked = 0;
+        for (const MessageRequest& m : messages().Messages())
+            asked += m.text.startsWith(FormatText(ResString(41960), path(), QString()).left(20)) ? 1 : 0;
+        EXPECT_EQ(asked, 1) << allMessages().toStdString();
+        DbDatabase* db = doc.GetDatabase();
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(),
+            QStringLiteral("20060601"));
+        EXPECT_EQ(ObjectsOfType(*db, "trigger"), answer == IDYES ? QStringList() : QStringList({"Tidy"}));
+        doc.OnCloseDocument();
+        messages().Clear();
+    }
+}
+
+// Another program's unique or expression index and a built-in view with
+// another body are reported with the triggers and removed on request (the
+// view put back as defined); its plain index is left alone.
+TEST_F(DatabaseOpenCheckTest, ForeignIndexesAndChangedBuiltInViewsAreReportedWithTheTriggers)
+{
+    QString viewName;
+    {
+        const CFamilySchema& schema = CFamilySchema::Builtin();
+        ASSERT_FALSE(schema.Queries().isEmpty());
+        viewName = schema.Queries().last().name;
+    }
+    MakeFamily(QStringLiteral("SELECT 1"));
+    const QString changedView = QStringLiteral("DROP VIEW [%1]; CREATE VIEW [%1] AS SELECT [ID] FROM [Individuals] "
+                                               "WHERE [ID] = 1")
+                                    .arg(viewName);
+    ToolRuns(path(), "CREATE UNIQUE INDEX [OneName] ON [Individuals] ([Name]);"
+                     "CREATE INDEX [Lower] ON [Individuals] (lower([Name]));"
+                     "CREATE INDEX [Plain] ON [Individuals] ([Surname])");
+    ToolRuns(path(), changedView.toUtf8().constData());
+    QString builtinBody;
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenReadOnly);
+        const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
+        ASSERT_EQ(objects.size(), 3);
+        EXPECT_EQ(objects[0].kind, ForeignSchemaObject::Index);
+        EXPECT_EQ(objects[0].name, QStringLiteral("OneName"));
+        EXPECT_EQ(objects[0].table, QStringLiteral("Individuals"));
+        EXPECT_EQ(objects[1].kind, ForeignSchemaObject::Index);
+        EXPECT_EQ(objects[1].name, QStringLiteral("Lower"));
+        EXPECT_EQ(objects[2].kind, ForeignSchemaObject::View);
+        EXPECT_EQ(objects[2].name, viewName);
+        builtinBody = objects[2].builtinSql;
+        EXPECT_FALSE(builtinBody.isEmpty());
+    }
+    messages().Script(IDYES);
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+    EXPECT_EQ(messages().LastText(),
+        FormatText(ResString(41960), path(),
+            QStringList({FormatText(ResString(41966), QStringLiteral("OneName"), QStringLiteral("Individuals")),
+                            FormatText(ResString(41966), QStringLiteral("Lower"), QStringLiteral("Individuals")),
+                            FormatText(ResString(41967), viewName)})
+                .join(QStringLiteral("\r\n"))));
+    DbDatabase* db = doc.GetDatabase();
+    EXPECT_TRUE(FindForeignSchemaObjects(*db).isEmpty());
+    EXPECT_EQ(db->GetQuerySql(viewName), builtinBody);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Plain'")).toInt(), 1);
+    // Two people of one name may be saved again.
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (200, 'Person 1', 'Test')"));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople + 1);
 }

@@ -628,6 +628,15 @@ void DbDatabase::WriteCloseStamp()
     }
 }
 
+void DbDatabase::SetTriggersEnabled(bool enabled)
+{
+    RequireOpen();
+    int now = -1;
+    const int rc = sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled ? 1 : 0, &now);
+    if (rc != SQLITE_OK || now != (enabled ? 1 : 0))
+        throw DbException::FromSqlite(m_db, rc == SQLITE_OK ? SQLITE_MISUSE : rc, m_path);
+}
+
 quint32 DbDatabase::GetApplicationId()
 {
     return quint32(QueryValue(QStringLiteral("PRAGMA application_id")).toLongLong());

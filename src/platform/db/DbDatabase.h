@@ -117,6 +117,11 @@ public:
     // Whether a file could be opened for writing: a regular file that is
     // writable, in a writable folder, on a medium mounted for writing.
     static bool IsWritableFile(const QString& path);
+    // Whether the triggers in the file run on this connection's writes (on
+    // by default). Work that must run no code another program put in the
+    // file (an upgrade, a repair) turns them off; the program's own
+    // triggers are then not needed by it.
+    void SetTriggersEnabled(bool enabled);
     bool IsOpen() const { return m_db != nullptr; }
     bool IsReadOnly() const { return m_readOnly; }
     QString GetName() const { return m_path; }
