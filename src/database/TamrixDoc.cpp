@@ -130,6 +130,7 @@ constexpr int kStrForeignView = 41963;
 constexpr int kStrForeignIndex = 41966;
 constexpr int kStrForeignChangedView = 41967;
 constexpr int kStrForeignSchemaTitle = 41968;
+constexpr int kStrTextOrderDoubtful = 41969;
 constexpr int kStrAddSettingsRow = 41964;
 constexpr int kStrCopyDiskFull = 41965;
 
@@ -944,9 +945,16 @@ bool CTamrixDoc::CheckDatabaseVersion()
         // every open until it passes.
         if (changedElsewhere && table.isEmpty())
             d->m_pDatabase->AcceptChecked();
+        // A file only read keeps indexes another program rebuilt in another
+        // order: the user is told that lookups may miss records.
+        if (d->m_pDatabase->TextOrderDoubtful() && !IsQuiet())
+            InfoBox(ResString(kStrTextOrderDoubtful), QDir::toNativeSeparators(d->m_pDatabase->GetName()));
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        // Damage found by the checks of the open: the check tool may mend it.
+        if ((e.GetSqliteCode() & 0xFF) == SQLITE_CORRUPT)
+            OfferDatabaseMaintenance(true, kMaintainRepair, QString());
         return false;
     }
     MakeExpressionIndexes(*d->m_pDatabase);
@@ -1155,7 +1163,15 @@ QString CTamrixDoc::CheckRecordCounts()
 {
     for (const DocumentRecordset* entry : RecordsetsInCheckOrder()) {
         DbRecordset* set = entry->get(*this);
-        if (set && set->IsOpen() && !VerifyRecordCount(*set))
+        // The rows counted once through the table and once through its
+        // smallest index, each without decoding a row: an index that lost
+        // rows (or holds rows the table lost) disagrees.
+        if (!set || !set->IsOpen())
+            continue;
+        QString name = set->GetTableName();
+        if (name.isEmpty())
+            name = set->GetDefaultSQL().mid(1).chopped(1);
+        if (!d->m_pDatabase->TableCountsAgree(name))
             return set->GetDefaultSQL();
     }
     return QString();

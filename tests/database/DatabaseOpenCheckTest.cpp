@@ -16,8 +16,12 @@
 #include "platform/db/DbDatabase.h"
 #include "support/DocumentFileFixture.h"
 #include "support/FileFaults.h"
+#include "support/PrivateFileSystem.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -594,4 +598,100 @@ TEST_F(DatabaseOpenCheckTest, ForeignIndexesAndChangedBuiltInViewsAreReportedWit
     // Two people of one name may be saved again.
     db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (200, 'Person 1', 'Test')"));
     EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople + 1);
+}
+
+namespace {
+
+// Another tool registers its own order (bytes) under the program's
+// collation name and rebuilds every index with a plain REINDEX, the index
+// on the names without their surname marks included.
+void ToolReindexesInByteOrder(const QString& path, const char* reindex = "REINDEX")
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    sqlite3_create_collation(tool, "TMRTEXT", SQLITE_UTF8, nullptr,
+        [](void*, int al, const void* a, int bl, const void* b) {
+            const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+            return c != 0 ? c : al - bl;
+        });
+    ASSERT_EQ(sqlite3_exec(tool, reindex, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+}
+
+// The names found by a lookup of the name without its marks through the
+// index, and by reading the table.
+std::pair<int, int> UnmarkedNameFinds(DbDatabase& db, const QString& name)
+{
+    const QString condition = QStringLiteral("replace([Name], '/', '') COLLATE TMRTEXT = ?");
+    return {db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] INDEXED BY "
+                                         "[Individual Names.Unmarked Name] WHERE ")
+                              + condition,
+                  {name})
+                .toInt(),
+        db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] NOT INDEXED WHERE ") + condition, {name})
+            .toInt()};
+}
+
+} // namespace
+
+// A plain REINDEX by another tool with another order leaves the index on
+// the names without marks in that order: a writable open rebuilds it, so
+// that a lookup finds every spelling; a read-only open says that lookups
+// may miss records and leaves the file as it is.
+TEST_F(DatabaseOpenCheckTest, AnExpressionIndexInAnotherOrderIsRebuiltOrReportedWhenOnlyRead)
+{
+    QString names;
+    for (int i = 0; i < 30; ++i)
+        names += QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Mary /Smith/');"
+                                "INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'mary /Smith/');"
+                                "INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Anna /Berg%1/');"
+                                "INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Zoe /Zeller%1/');")
+                     .arg(i + 1);
+    // Every index, or the one on the names without marks alone.
+    for (const char* reindex : {"REINDEX", "REINDEX [Individual Names.Unmarked Name]"}) {
+        SCOPED_TRACE(reindex);
+        DbDatabase::RemoveWithJournals(path());
+        options.Editing = 0;
+        MakeFamily(names);
+        ToolReindexesInByteOrder(path(), reindex);
+        {
+            DbDatabase db;
+            db.Open(path(), kDbOpenReadOnly);
+            const std::pair<int, int> before = UnmarkedNameFinds(db, QStringLiteral("mary Smith"));
+            ASSERT_EQ(before.second, 60);
+            ASSERT_NE(before.first, 60); // the drift is real
+            EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::OutOfOrder);
+            EXPECT_EQ(db.CheckTextIndexOrder(false), DbTextOrder::OutOfOrder);
+        }
+        const QString before = FileSha256(path());
+        options.Editing = 1;
+        {
+            CTamrixDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            ASSERT_TRUE(doc.GetDatabase()->IsReadOnly());
+            ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+            EXPECT_EQ(messages().LastText(), FormatText(ResString(41969), path()));
+        }
+        EXPECT_EQ(FileSha256(path()), before);
+        options.Editing = 0;
+        messages().Clear();
+        {
+            CTamrixDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+            DbDatabase* db = doc.GetDatabase();
+            EXPECT_EQ(UnmarkedNameFinds(*db, QStringLiteral("mary Smith")), std::make_pair(60, 60));
+            EXPECT_EQ(UnmarkedNameFinds(*db, QStringLiteral("MARY SMITH")), std::make_pair(60, 60));
+            EXPECT_EQ(UnmarkedNameFinds(*db, QStringLiteral("Anna Berg7")), std::make_pair(1, 1));
+            EXPECT_EQ(db->CheckTextIndexOrder(true), DbTextOrder::InOrder);
+            EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        }
+    }
+    // Rebuilt and accepted: read-only again, nothing to say.
+    options.Editing = 1;
+    messages().Clear();
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
 }
