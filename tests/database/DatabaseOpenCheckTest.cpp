@@ -695,3 +695,76 @@ TEST_F(DatabaseOpenCheckTest, AnExpressionIndexInAnotherOrderIsRebuiltOrReported
     ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
     EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
 }
+
+namespace {
+
+// Writes zeros over the first page of a table or index, as a failing disk
+// or an interrupted copy by another tool can leave it.
+void ZeroRootPage(const QString& path, const QString& object)
+{
+    int root = 0;
+    {
+        DbDatabase db;
+        db.Open(path, kDbOpenReadOnly);
+        root = db.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {object}).toInt();
+    }
+    ASSERT_GT(root, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(root - 1) * 4096));
+    ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096);
+}
+
+} // namespace
+
+// A damaged page of an index or a table: the open never finds the file in
+// order nor stamps it; it says the file is damaged and offers the check,
+// which says so too (never "No problems"), with what to do; the file stays
+// as it was.
+TEST_F(DatabaseOpenCheckTest, DamageIsNeverStampedAsCheckedAndTheCheckToolSaysSo)
+{
+    const char* const objects[] = {"Individuals.Name", "Individual Names.Unmarked Name", "Individuals"};
+    for (const char* object : objects) {
+        SCOPED_TRACE(object);
+        DbDatabase::RemoveWithJournals(path());
+        QString names;
+        for (int i = 1; i <= 300; ++i)
+            names += QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Name /Number%1/');")
+                         .arg(i);
+        MakeFamily(names);
+        // Written elsewhere: the open checks it.
+        ToolRuns(path(), "UPDATE [Individuals] SET [Surname] = 'Other' WHERE [ID] = 1");
+        ZeroRootPage(path(), QString::fromLatin1(object));
+        const QString before = FileSha256(path());
+        const QString damaged = DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path()).GetDescription();
+        // Declined, twice: refused each time, the file as it was.
+        for (int open = 1; open <= 2; ++open) {
+            messages().Clear();
+            messages().Script({IDOK, IDNO});
+            CTamrixDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            QStringList texts;
+            for (const MessageRequest& m : messages().Messages())
+                texts << m.text;
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.contains(damaged) || texts.first().contains(QStringLiteral("is damaged")))
+                << allMessages().toStdString();
+            EXPECT_EQ(texts.last(), ResString(2258)) << allMessages().toStdString();
+            EXPECT_EQ(FileSha256(path()), before);
+        }
+        // Accepted: the check finds the damage and says so.
+        messages().Clear();
+        messages().Script({IDOK, IDYES, IDOK, IDOK});
+        {
+            CTamrixDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        }
+        bool said = false;
+        for (const MessageRequest& m : messages().Messages()) {
+            EXPECT_NE(m.text, ResString(41780)) << allMessages().toStdString();
+            said = said || (m.heading == ResString(41970) && m.text == EscapeMessageText(damaged));
+        }
+        EXPECT_TRUE(said) << allMessages().toStdString();
+        EXPECT_EQ(FileSha256(path()), before);
+    }
+}

@@ -470,12 +470,17 @@ bool DbDatabase::CompleteOpen()
     RequireOpen();
     if (!m_writesDeferred)
         return false;
+    // Judged before the switch to WAL mode writes the header: a file found
+    // damaged is left byte for byte as it was.
+    const bool rebuild = TextIndexesNeedRebuild();
     m_writesDeferred = false;
     EnterWalMode();
-    return EnsureTextIndexOrder();
+    if (rebuild)
+        RebuildTextIndexes();
+    return rebuild;
 }
 
-bool DbDatabase::EnsureTextIndexOrder()
+bool DbDatabase::TextIndexesNeedRebuild()
 {
     // The text indexes were built with another order: by another version of
     // the collation, or by another tool that rebuilt them with a collation of
@@ -498,7 +503,6 @@ bool DbDatabase::EnsureTextIndexOrder()
             break;
         }
     }
-    RebuildTextIndexes();
     return true;
 }
 

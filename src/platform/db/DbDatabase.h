@@ -224,7 +224,10 @@ private:
     // disk, a read-only medium, or else the general cause.
     static DbException WalUnreadable(const DbException& error, const QString& path);
     void EnterWalMode();
-    bool EnsureTextIndexOrder();
+    // Whether the text indexes must be rebuilt (another collation version,
+    // or found out of order); throws (damaged) when the check cannot read
+    // them. Reads only.
+    bool TextIndexesNeedRebuild();
     quint32 ReadChangeCounter();
     void WriteCloseStamp();
     void ExecRaw(const char* sql);
