@@ -131,6 +131,7 @@ constexpr int kStrForeignIndex = 41966;
 constexpr int kStrForeignChangedView = 41967;
 constexpr int kStrForeignSchemaTitle = 41968;
 constexpr int kStrTextOrderDoubtful = 41969;
+constexpr int kStrUnreadable = 41973;
 constexpr int kStrAddSettingsRow = 41964;
 constexpr int kStrCopyDiskFull = 41965;
 
@@ -635,10 +636,8 @@ std::unique_ptr<DbDatabase> CTamrixDoc::OpenConnection(const QString& path, bool
         }
         return database;
     } catch (const DbException& e) {
-        if (!quiet) {
-            QString description = e.GetDescription();
-            ErrorBox(QStringLiteral("%s"), description.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
-        }
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return nullptr;
     }
 }
@@ -753,7 +752,11 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         return false;
     case FamilyFileKind::Unreadable:
         if (!quiet)
-            ErrorBox(QStringLiteral("%s"), DbException(kDbErrCannotOpen, path).GetDescription());
+            ErrorBox(ResString(kStrUnreadable), QDir::toNativeSeparators(path));
+        return false;
+    case FamilyFileKind::Damaged:
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path).GetDescription());
         return false;
     case FamilyFileKind::JetDatabase:
         ShowStop(kStrJetDatabase, path);
@@ -851,11 +854,13 @@ bool CTamrixDoc::AskAboutForeignSchema(DbDatabase& db)
 bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
 {
     bool hasSettings = false;
+    bool hasPeople = false;
     QString stamp;
     try {
         DbDatabase probe;
         probe.Open(path, kDbOpenReadOnly | kDbOpenRequireFamilyId);
         hasSettings = probe.HasTable(QStringLiteral("Tamrix"));
+        hasPeople = probe.HasTable(QStringLiteral("Individuals"));
         if (hasSettings) {
             for (const DbFieldInfo& field : probe.GetFields(QStringLiteral("Tamrix"))) {
                 if (field.name.compare(QLatin1String("Data Version"), Qt::CaseInsensitive) == 0)
@@ -864,14 +869,19 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
         }
         probe.Close();
     } catch (const DbException& e) {
-        if (!quiet) {
-            QString description = e.GetDescription();
-            ErrorBox(QStringLiteral("%s"), description.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
-        }
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    // A file with the family mark and the family's tables but without its
+    // settings table is damaged, not of another kind.
+    if (!hasSettings && !hasPeople) {
+        ShowStop(kStrNotFamilyDatabase, path);
         return false;
     }
     if (!hasSettings) {
-        ShowStop(kStrNotFamilyDatabase, path);
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path).GetDescription());
         return false;
     }
     // An empty table or the current stamp opens; the oldest format is

@@ -375,7 +375,9 @@ void DbDatabase::ConnectReadOnly(const QString& path)
         // Read again after a rollback of a hot journal: the page it puts
         // back may be the header of a file in WAL mode (a switch out of WAL
         // mode that a full disk broke off).
-        const bool wal = HeaderSaysWal(path);
+        // SQLite reads a WAL it finds beside any file, whatever its header
+        // says, and only in the normal locking mode for a reader.
+        const bool wal = HeaderSaysWal(path) || QFileInfo::exists(path + QStringLiteral("-wal"));
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
@@ -419,35 +421,50 @@ void DbDatabase::ConnectReadOnly(const QString& path)
                                "and its journal to a writable disk, then open it there.")
                     .arg(DbException::QuotedPath(path)),
                 code);
-        if (wal && QFileInfo(path + QStringLiteral("-wal")).size() > 0)
-            throw WalUnreadable(error, path);
+        if (wal)
+            throw WalUnreadable(error, path, QFileInfo(path + QStringLiteral("-wal")).size() > 0);
         throw OpenFailure(error, path);
     }
 }
 
-DbException DbDatabase::WalUnreadable(const DbException& error, const QString& path)
+DbException DbDatabase::WalUnreadable(const DbException& error, const QString& path, bool changesInWal)
 {
-    // Reading the changes in a WAL needs its shared-memory file beside it,
+    // Reading a file in WAL mode needs its shared-memory file beside it,
     // which must be made and filled on that disk.
     const QString wal = DbException::QuotedPath(path + QStringLiteral("-wal"));
     const int primary = error.GetSqliteCode() & 0xFF;
     struct statvfs fs;
     const bool full = primary == SQLITE_FULL || error.GetSqliteCode() == SQLITE_IOERR_SHMSIZE
         || (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) == 0 && fs.f_bavail == 0);
-    if (full)
+    const bool readOnly = !IsWritableFile(path) || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+    if (full && changesInWal)
         return DbException::WithDescription(kDbErrCannotOpen,
             QStringLiteral("The disk holding %1 is full. The changes saved last are kept in the file %2 beside it, "
                            "and reading them needs a little room on that disk. Free some space on it, then open "
                            "the database again.")
                 .arg(DbException::QuotedPath(path), wal),
             error.GetSqliteCode());
-    if (!IsWritableFile(path) || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)
+    if (full)
+        return DbException::WithDescription(kDbErrCannotOpen,
+            QStringLiteral("The disk holding %1 is full. The file was last written in a mode that needs a small "
+                           "companion file beside it to be read, and there is no room for it. Free some space on "
+                           "that disk, then open the database again.")
+                .arg(DbException::QuotedPath(path)),
+            error.GetSqliteCode());
+    if (readOnly && changesInWal)
         return DbException::WithDescription(kDbErrNotUpdatable,
             QStringLiteral("%1 was not closed properly: the changes saved last are kept in the file %2 beside it, "
                            "which can be read only where the program may write beside the database, and this disk "
                            "or folder is read-only. Copy both files to a writable disk and open the database "
                            "there.")
                 .arg(DbException::QuotedPath(path), wal),
+            error.GetSqliteCode());
+    if (readOnly)
+        return DbException::WithDescription(kDbErrNotUpdatable,
+            QStringLiteral("%1 was last written in a mode that needs a small companion file beside it to be read, "
+                           "and this disk or folder is read-only, so the file cannot be made. Nothing is missing "
+                           "from the database: copy it to a writable disk and open it there.")
+                .arg(DbException::QuotedPath(path)),
             error.GetSqliteCode());
     return OpenFailure(error, path);
 }
@@ -774,6 +791,11 @@ bool DbDatabase::Close()
         sqlite3_finalize(stmt);
         if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
             WriteCloseStamp();
+        // The shared-memory file a reader of the file's WAL left beside it
+        // (this connection keeps its own in memory): nobody else can use it
+        // while the exclusive lock holds, and a closed file needs none.
+        if (complete)
+            QFile::remove(m_path + QStringLiteral("-shm"));
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;

@@ -220,9 +220,10 @@ private:
     void Detach(DbRecordset* recordset);
     void Connect(const QString& path, int options, bool create);
     void ConnectReadOnly(const QString& path);
-    // Why a read-only open of a file with changes in its WAL failed: a full
-    // disk, a read-only medium, or else the general cause.
-    static DbException WalUnreadable(const DbException& error, const QString& path);
+    // Why a read-only open of a file in WAL mode (with changes in its WAL or
+    // none) failed: a full disk, a read-only medium, or else the general
+    // cause.
+    static DbException WalUnreadable(const DbException& error, const QString& path, bool changesInWal);
     void EnterWalMode();
     // Whether the text indexes must be rebuilt (another collation version,
     // or found out of order); throws (damaged) when the check cannot read
