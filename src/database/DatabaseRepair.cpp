@@ -95,14 +95,20 @@ bool Upgrade(DbDatabase& db, int dataVersion, QString& report)
 QString FindDamage(DbDatabase& db)
 {
     bool damaged = false;
+    bool findings = false;
     try {
         const QList<QVariantList> rows = db.Query(QStringLiteral("PRAGMA integrity_check"));
-        damaged = rows.size() != 1 || rows.first().value(0).toString() != QLatin1String("ok");
+        findings = rows.size() != 1 || rows.first().value(0).toString() != QLatin1String("ok");
     } catch (const DbException&) {
         damaged = true;
     }
-    if (!damaged && db.CheckTextIndexOrder(true) == DbTextOrder::Damaged)
-        damaged = true;
+    if (!damaged) {
+        // Text indexes in another order are findings of the engine's check
+        // too (their entries are not where the program's order looks for
+        // them): those the rebuild mends, and the check runs again after it.
+        const DbTextOrder order = db.CheckTextIndexOrder(true);
+        damaged = order == DbTextOrder::Damaged || (findings && order == DbTextOrder::InOrder);
+    }
     return damaged ? DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db.GetName()).GetDescription() : QString();
 }
 
@@ -136,6 +142,12 @@ bool CheckAndRepair(DbDatabase& db, QString& report)
             report = EngineErrorText(e);
             ShowFailure(report);
             return false;
+        }
+        if (drifted) {
+            if (const QString damage = FindDamage(db); !damage.isEmpty()) {
+                ShowMessage(kMessageStop, ResString(kStrDamaged), EscapeMessageText(damage));
+                return false;
+            }
         }
         if (CheckDatabaseStructure(db, report, true)) {
             if (drifted)

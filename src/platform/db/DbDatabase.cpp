@@ -624,10 +624,11 @@ IndexDefinitionParts SplitIndexDefinition(const QString& sql)
 
 // Places read in a sampled check: the first entries of each index (all of a
 // small one), its last ones, and runs at spread rows of its table.
-constexpr int kHeadEntries = 4096;
-constexpr int kTailEntries = 512;
-constexpr int kSamplePlaces = 64;
-constexpr int kSampleEntries = 128;
+// Each place costs a large file a few pages read from a cold disk.
+constexpr int kHeadEntries = 1024;
+constexpr int kTailEntries = 128;
+constexpr int kSamplePlaces = 16;
+constexpr int kSampleEntries = 64;
 
 } // namespace
 
