@@ -625,9 +625,9 @@ IndexDefinitionParts SplitIndexDefinition(const QString& sql)
 // Places read in a sampled check: the first entries of each index (all of a
 // small one), its last ones, and runs at spread rows of its table.
 // Each place costs a large file a few pages read from a cold disk.
-constexpr int kHeadEntries = 1024;
-constexpr int kTailEntries = 128;
-constexpr int kSamplePlaces = 16;
+constexpr int kHeadEntries = 2048;
+constexpr int kTailEntries = 256;
+constexpr int kSamplePlaces = 32;
 constexpr int kSampleEntries = 64;
 
 } // namespace
@@ -726,14 +726,19 @@ DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
                 return DbTextOrder::Damaged;
             QVariantList bounds;
             try {
-                const QList<QVariantList> rows = Query(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table));
+                // Each its own subquery: the engine seeks a lone min or max,
+                // and reads the whole table for the two together.
+                const QList<QVariantList> rows = Query(
+                    QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table));
                 bounds = rows.isEmpty() ? QVariantList() : rows.first();
             } catch (const DbException&) {
                 return DbTextOrder::Damaged;
             }
             const qint64 low = bounds.size() == 2 ? bounds[0].toLongLong() : 0;
             const qint64 high = bounds.size() == 2 ? bounds[1].toLongLong() : 0;
-            const QString valueAt = QStringLiteral("SELECT %2 FROM %1 WHERE rowid >= ? AND %2 IS NOT NULL%3 "
+            // Through the table's own b-tree: an index on the key would be
+            // read whole to find the row after a rowid.
+            const QString valueAt = QStringLiteral("SELECT %2 FROM %1 NOT INDEXED WHERE rowid >= ? AND %2 IS NOT NULL%3 "
                                                    "ORDER BY rowid LIMIT 1")
                                         .arg(table, key, where);
             const QString seek = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 >= ?%4 ORDER BY %3 LIMIT %5")
