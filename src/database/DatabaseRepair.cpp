@@ -95,7 +95,7 @@ bool Upgrade(DbDatabase& db, int dataVersion, QString& report)
 QString FindDamage(DbDatabase& db)
 {
     bool damaged = false;
-    bool (findings && order == DbTextOrder::InOrder) = false;
+    bool findings = false;
     try {
         const QList<QVariantList> rows = db.Query(QStringLiteral("PRAGMA integrity_check"));
         findings = rows.size() != 1 || rows.first().value(0).toString() != QLatin1String("ok");
@@ -107,7 +107,7 @@ QString FindDamage(DbDatabase& db)
         // too (their entries are not where the program's order looks for
         // them): those the rebuild mends, and the check runs again after it.
         const DbTextOrder order = db.CheckTextIndexOrder(true);
-        damaged = order == DbTextOrder::Damaged || findings;
+        damaged = order == DbTextOrder::Damaged || (findings && order == DbTextOrder::InOrder);
     }
     return damaged ? DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db.GetName()).GetDescription() : QString();
 }
