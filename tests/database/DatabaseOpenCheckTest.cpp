@@ -150,7 +150,8 @@ TEST_F(DatabaseOpenCheckTest, AFileWithForeignTriggersIsNotReopenedQuietly)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
 }
 
-// The engine refuses the k-th DROP TRIGGER or DROP VIEW of the removal.
+// The engine refuses the k-th change of the schema of the removal: a DROP
+// TRIGGER, VIEW or INDEX, or the CREATE VIEW that puts a built-in view back.
 struct DropRefusal
 {
     int refuseAt = 0;
@@ -159,23 +160,29 @@ struct DropRefusal
     static int Authorize(void* self, int action, const char*, const char*, const char*, const char*)
     {
         auto* refusal = static_cast<DropRefusal*>(self);
-        const bool drop = action == SQLITE_DROP_TRIGGER || action == SQLITE_DROP_VIEW;
+        const bool drop = action == SQLITE_DROP_TRIGGER || action == SQLITE_DROP_VIEW || action == SQLITE_DROP_INDEX
+            || action == SQLITE_CREATE_VIEW;
         return drop && ++refusal->drops == refusal->refuseAt ? SQLITE_DENY : SQLITE_OK;
     }
 };
 
 TEST_F(DatabaseOpenCheckTest, ARemovalThatFailsAtAnyObjectLeavesEveryObjectAndRow)
 {
+    const QString builtinView = CFamilySchema::Builtin().Queries().last().name;
     MakeFamily(QString::fromLatin1(kWipingTrigger) + QStringLiteral("; ") + QString::fromLatin1(kForeignView)
-        + QStringLiteral("; CREATE TRIGGER [Stamp] AFTER UPDATE ON [Individuals] BEGIN SELECT 1; END"));
+        + QStringLiteral("; CREATE TRIGGER [Stamp] AFTER UPDATE ON [Individuals] BEGIN SELECT 1; END"
+                         "; CREATE UNIQUE INDEX [OneName] ON [Individuals] ([Name])"
+                         "; DROP VIEW [%1]; CREATE VIEW [%1] AS SELECT [ID] FROM [Individuals]")
+              .arg(builtinView));
     DbDatabase db;
     db.Open(path());
     const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
-    ASSERT_EQ(objects.size(), 3);
-    const QString schemaSql = QStringLiteral("SELECT group_concat(type || ':' || name, ',') FROM "
-                                             "(SELECT type, name FROM sqlite_master ORDER BY type, name)");
+    ASSERT_EQ(objects.size(), 5);
+    const QString schemaSql = QStringLiteral("SELECT group_concat(type || ':' || name || ':' || ifnull(sql, ''), ',') "
+                                             "FROM (SELECT type, name, sql FROM sqlite_master ORDER BY type, name)");
     const QString schemaBefore = db.QueryValue(schemaSql).toString();
-    for (int refuseAt = 1; refuseAt <= objects.size(); ++refuseAt) {
+    // Each object's drop, and the changed view's making again.
+    for (int refuseAt = 1; refuseAt <= objects.size() + 1; ++refuseAt) {
         SCOPED_TRACE(refuseAt);
         DropRefusal refusal{refuseAt, 0};
         sqlite3_set_authorizer(db.Handle(), &DropRefusal::Authorize, &refusal);
