@@ -526,15 +526,24 @@ bool DbDatabase::TextIndexesNeedRebuild()
 void DbDatabase::RebuildTextIndexes()
 {
     RequireOpen();
-    ExecRaw("REINDEX TMRTEXT");
-    ExecRaw("REINDEX TMRLETTERS");
-    // REINDEX by collation passes over the indexes on expressions: each is
-    // rebuilt by its name.
-    for (const QVariantList& row : Query(QStringLiteral(
-             "SELECT DISTINCT m.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
-             "WHERE m.type = 'index' AND x.key = 1 AND x.cid = -2 AND x.coll IN ('TMRTEXT', 'TMRLETTERS')")))
-        ExecRaw(QStringLiteral("REINDEX %1").arg(DbQuoteName(row[0].toString())).toUtf8().constData());
-    ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+    // One transaction: a failure (a full disk) leaves every index as it was,
+    // with the old collation version, so the next open rebuilds them again.
+    BeginTrans();
+    try {
+        ExecRaw("REINDEX TMRTEXT");
+        ExecRaw("REINDEX TMRLETTERS");
+        // REINDEX by collation passes over the indexes on expressions: each
+        // is rebuilt by its name.
+        for (const QVariantList& row : Query(QStringLiteral(
+                 "SELECT DISTINCT m.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
+                 "WHERE m.type = 'index' AND x.key = 1 AND x.cid = -2 AND x.coll IN ('TMRTEXT', 'TMRLETTERS')")))
+            ExecRaw(QStringLiteral("REINDEX %1").arg(DbQuoteName(row[0].toString())).toUtf8().constData());
+        ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
 }
 
 bool DbDatabase::TableCountsAgree(const QString& table)

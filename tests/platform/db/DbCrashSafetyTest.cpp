@@ -976,3 +976,63 @@ TEST_F(DbCrashSafetyTest, AnIndexWhoseCheckCannotBeMadeIsNeverInOrder)
     EXPECT_EQ(db.CheckTextIndexOrder(false), DbTextOrder::Damaged);
     EXPECT_FALSE(db.TextIndexesInOrder());
 }
+
+// The rebuild of text indexes found in another order, broken off by a disk
+// failure at every write in turn: the open fails naming the file, no row is
+// lost, and the next open rebuilds them.
+TEST_F(DbCrashSafetyTest, ARebuildOfTextIndexesBrokenOffAtAnyWriteLosesNothing)
+{
+    const QString drifted = m_dir.filePath(QStringLiteral("drifted.tdb"));
+    {
+        DbDatabase db;
+        db.Create(drifted);
+        db.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY, [Name] TEXT COLLATE TMRTEXT)"));
+        db.Execute(QStringLiteral("CREATE INDEX [People.Name] ON [People] ([Name])"));
+        db.Execute(QStringLiteral("CREATE INDEX [People.Bare] ON [People] (replace([Name], '/', '') COLLATE TMRTEXT)"));
+        db.BeginTrans();
+        for (int i = 0; i < 800; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"),
+                {(i % 3 ? QStringLiteral("Name /%1/") : QStringLiteral("abel /%1/")).arg(i)});
+        db.CommitTrans();
+    }
+    RebuildTextIndexesWith(drifted, &ByteOrder);
+    const QString folder = m_dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/family.tdb");
+    for (int failAt = 1; !HasFailure(); ++failAt) {
+        SCOPED_TRACE(failAt);
+        DbDatabase::RemoveWithJournals(file);
+        ASSERT_TRUE(QFile::copy(drifted, file));
+        bool opened = false;
+        QString error;
+        {
+            FileFaults faults(folder);
+            faults.ArmWrite(failAt, FileFaults::kIoError);
+            DbDatabase db;
+            try {
+                db.Open(file);
+                opened = true;
+            } catch (const DbException& e) {
+                error = e.GetDescription();
+            }
+            db.Close();
+            if (!faults.Fired()) {
+                EXPECT_TRUE(opened) << error.toStdString();
+                break;
+            }
+        }
+        if (!opened)
+            EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        DbDatabase db;
+        db.Open(file);
+        EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 800);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People] WHERE replace([Name], '/', '') "
+                                               "COLLATE TMRTEXT >= 'abel' AND replace([Name], '/', '') COLLATE "
+                                               "TMRTEXT < 'abem'"))
+                      .toInt(),
+            267);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        ASSERT_LT(failAt, 400);
+    }
+}
