@@ -2,10 +2,13 @@
 // exclusive open, the version test with the settings row, the 41 table
 // recordsets with their indexes, the record-count test over every table and
 // the text index order check (only for a file another program wrote since
-// this program closed it) and the lookup caches. The database holds 100,000 individuals with a name row
-// each, made by SQL in one transaction; the warm and cold opens use one of
-// 200,000 (cold: the file dropped from the page cache before each open, as
-// after a reboot).
+// this program closed it, or one left by a crash) and the lookup caches. The
+// database holds 100,000 individuals with a name row each, made by SQL in one
+// transaction; the warm and cold opens use one of 200,000 (cold: the file
+// dropped from the page cache before each open, as after a reboot). The
+// "fresh process" opens run in a process of their own started for each open,
+// so that nothing of the engine's cache or the program's own is warm; the
+// time is the one that process measures around the open alone.
 #include "database/TamrixDoc.h"
 #include "platform/db/DbDatabase.h"
 #include "prefs/OptionsDoc.h"
@@ -18,7 +21,14 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -166,7 +176,9 @@ void BM_OpenCold200kWrittenElsewhere(benchmark::State& state)
 }
 BENCHMARK(BM_OpenCold200kWrittenElsewhere)->Unit(benchmark::kMillisecond);
 
-// The record-count test of an open database after its file left the cache.
+// The record-count test of an open database after its file left the cache
+// (the engine's own cache keeps what the first run read: see the fresh
+// process below for a truly cold one).
 void BM_RecordCountTestCold200k(benchmark::State& state)
 {
     CTamrixDoc doc;
@@ -212,10 +224,182 @@ void BM_RecordCountTest(benchmark::State& state)
 }
 BENCHMARK(BM_RecordCountTest)->Unit(benchmark::kMillisecond);
 
+// What a process started for one measurement does, named by its first
+// argument; it prints the milliseconds it measured.
+constexpr const char* kOpenOnce = "--tamrix-open-once";
+constexpr const char* kCountOnce = "--tamrix-count-once";
+constexpr const char* kCrashOnce = "--tamrix-crash-once";
+constexpr const char* kOrderOnce = "--tamrix-order-once";
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs this program with a role and a file; the milliseconds it printed, or
+// a negative number when it failed.
+double RunFreshProcess(const char* role, const QString& path)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        const QByteArray file = QFile::encodeName(path);
+        ::execl("/proc/self/exe", "bench_TamrixDocBench", role, file.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::atof(out.c_str());
+}
+
+// The roles, in the process started for them.
+int RunRole(const char* role, const QString& path)
+{
+    COptionsDoc options;
+    SetOptionsDoc(&options);
+    if (std::strcmp(role, kCrashOnce) == 0) {
+        // The program writes a person and is killed before it closes the file.
+        auto* doc = new CTamrixDoc;
+        if (!doc->OnOpenDocument(path))
+            return 1;
+        doc->GetDatabase()->Execute(QStringLiteral("UPDATE [Individuals] SET [Sex] = [Sex] WHERE [ID] = 1"));
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    if (std::strcmp(role, kOrderOnce) == 0) {
+        // The sampled order check an open after a crash runs, on a new
+        // connection to a file dropped from the page cache.
+        DbDatabase db;
+        db.Open(path, kDbOpenReadOnly);
+        DropFromPageCache(path);
+        const auto start = std::chrono::steady_clock::now();
+        if (db.CheckTextIndexOrder(false) != DbTextOrder::InOrder)
+            return 1;
+        std::printf("%.3f\n", MillisecondsSince(start));
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    CTamrixDoc doc;
+    if (!doc.OnOpenDocument(path) || doc.OpenRecordsetCount() != 41)
+        return 1;
+    double ms = MillisecondsSince(start);
+    if (std::strcmp(role, kCountOnce) == 0) {
+        // The open read little of a file it trusts: the test reads the rest.
+        DropFromPageCache(path);
+        const auto counting = std::chrono::steady_clock::now();
+        if (!doc.CheckRecordCounts().isEmpty())
+            return 1;
+        ms = MillisecondsSince(counting);
+    }
+    std::printf("%.3f\n", ms);
+    std::fflush(stdout);
+    doc.OnCloseDocument();
+    return 0;
+}
+
+enum class Left { Crash, ToolWrite, Nothing };
+
+// A cold open of the 200,000-person file in a process of its own: after the
+// program was killed with changes in its WAL, after another tool's write, or
+// after the program's own clean close.
+void FreshProcessOpen(benchmark::State& state, Left left)
+{
+    Database& database = SharedLarge();
+    for (auto _ : state) {
+        if (left == Left::Crash && RunFreshProcess(kCrashOnce, database.path) < 0) {
+            state.SkipWithError("the crash could not be made");
+            break;
+        }
+        if (left == Left::ToolWrite)
+            WriteElsewhere(database.path);
+        if (left == Left::Crash && !QFile::exists(database.path + QStringLiteral("-wal"))) {
+            state.SkipWithError("no WAL left by the crash");
+            break;
+        }
+        DropFromPageCache(database.path);
+        DropFromPageCache(database.path + QStringLiteral("-wal"));
+        const double ms = RunFreshProcess(kOpenOnce, database.path);
+        if (ms < 0) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["individuals"] = kLargeIndividuals;
+}
+
+void BM_OpenColdFreshProcess200kAfterCrash(benchmark::State& state)
+{
+    FreshProcessOpen(state, Left::Crash);
+}
+BENCHMARK(BM_OpenColdFreshProcess200kAfterCrash)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_OpenColdFreshProcess200kWrittenElsewhere(benchmark::State& state)
+{
+    FreshProcessOpen(state, Left::ToolWrite);
+}
+BENCHMARK(BM_OpenColdFreshProcess200kWrittenElsewhere)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_OpenColdFreshProcess200kClosedCleanly(benchmark::State& state)
+{
+    FreshProcessOpen(state, Left::Nothing);
+}
+BENCHMARK(BM_OpenColdFreshProcess200kClosedCleanly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The record-count test on a connection just opened in a process of its
+// own, with the file dropped from the page cache after the open.
+void BM_RecordCountTestColdFreshProcess200k(benchmark::State& state)
+{
+    Database& database = SharedLarge();
+    for (auto _ : state) {
+        const double ms = RunFreshProcess(kCountOnce, database.path);
+        if (ms < 0) {
+            state.SkipWithError("the test failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_RecordCountTestColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The sampled order check of the text indexes in the same way.
+void BM_SampledOrderCheckColdFreshProcess200k(benchmark::State& state)
+{
+    Database& database = SharedLarge();
+    for (auto _ : state) {
+        const double ms = RunFreshProcess(kOrderOnce, database.path);
+        if (ms < 0) {
+            state.SkipWithError("the check failed");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+    }
+}
+BENCHMARK(BM_SampledOrderCheckColdFreshProcess200k)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && (std::strcmp(argv[1], kOpenOnce) == 0 || std::strcmp(argv[1], kCountOnce) == 0
+                         || std::strcmp(argv[1], kCrashOnce) == 0 || std::strcmp(argv[1], kOrderOnce) == 0)) {
+        QCoreApplication app(argc, argv);
+        return RunRole(argv[1], QFile::decodeName(argv[2]));
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -25,6 +25,9 @@ constexpr int kStrNoProblems = 41780;
 constexpr int kStrRepairFailed = 41781;
 constexpr int kStrStructureDiffers = 41782;
 constexpr int kStrAskRepair = 41783;
+constexpr int kStrDamaged = 41970;
+constexpr int kStrTextOrderDiffers = 41971;
+constexpr int kStrTextOrderRebuilt = 41972;
 
 // Message style of a finished maintenance: information; of a failed one: stop.
 constexpr int kMessageDone = 0;
@@ -34,6 +37,9 @@ bool OpenForMaintenance(DbDatabase& db, const QString& path)
     try {
         // Nothing is written before the user's answer allows a change.
         db.Open(path, kDbOpenRequireFamilyId | kDbOpenDeferWrites);
+        // No trigger another program left in the file runs on the repair's
+        // or upgrade's writes: it could change or delete the rows they copy.
+        db.SetTriggersEnabled(false);
         return true;
     } catch (const DbException& e) {
         QString message = FormatText(ResString(kStrCannotOpen), path);
@@ -83,16 +89,73 @@ bool Upgrade(DbDatabase& db, int dataVersion, QString& report)
     return true;
 }
 
+// Whether the file is damaged: SQLite's own check of every page, row and
+// index entry, and a reading of every text index. The description of the
+// damage with what to do, or empty.
+QString FindDamage(DbDatabase& db)
+{
+    bool damaged = false;
+    bool findings = false;
+    try {
+        const QList<QVariantList> rows = db.Query(QStringLiteral("PRAGMA integrity_check"));
+        findings = rows.size() != 1 || rows.first().value(0).toString() != QLatin1String("ok");
+    } catch (const DbException&) {
+        damaged = true;
+    }
+    if (!damaged) {
+        // Text indexes in another order are findings of the engine's check
+        // too (their entries are not where the program's order looks for
+        // them): those the rebuild mends, and the check runs again after it.
+        const DbTextOrder order = db.CheckTextIndexOrder(true);
+        damaged = order == DbTextOrder::Damaged || (findings && order == DbTextOrder::InOrder);
+    }
+    return damaged ? DbException::FromSqlite(nullptr, SQLITE_CORRUPT, db.GetName()).GetDescription() : QString();
+}
+
 // Check; with differences, the user decides about the repair. False when
-// the user declined (nothing shown) or the repair failed (shown).
+// the user declined (nothing shown), the file is damaged beyond what the
+// tool mends or the repair failed (both shown).
 bool CheckAndRepair(DbDatabase& db, QString& report)
 {
-    if (CheckDatabaseStructure(db, report, false))
+    // Damage is said as such: the structure may look right while pages of
+    // the file cannot be read, and a repair would write over them.
+    if (const QString damage = FindDamage(db); !damage.isEmpty()) {
+        ShowMessage(kMessageStop, ResString(kStrDamaged), EscapeMessageText(damage));
+        return false;
+    }
+    // Text indexes another program rebuilt in another order: read whole here.
+    const bool drifted = db.CheckTextIndexOrder(true) == DbTextOrder::OutOfOrder;
+    const bool same = CheckDatabaseStructure(db, report, false);
+    if (same && !drifted)
         return true;
+    if (drifted)
+        report = report.isEmpty() ? ResString(kStrTextOrderDiffers)
+                                  : report + QStringLiteral("; ") + ResString(kStrTextOrderDiffers);
     if (!ConfirmBox(ResString(kStrStructureDiffers) + QStringLiteral(": %s\r\n%s"), report, ResString(kStrAskRepair)))
         return false;
-    if (AllowWrites(db, report) && CheckDatabaseStructure(db, report, true))
-        return true;
+    if (AllowWrites(db, report)) {
+        try {
+            // The open's own check may have found the drift and rebuilt them.
+            if (drifted && db.CheckTextIndexOrder(true) != DbTextOrder::InOrder)
+                db.RebuildTextIndexes();
+        } catch (const DbException& e) {
+            report = EngineErrorText(e);
+            ShowFailure(report);
+            return false;
+        }
+        if (drifted) {
+            if (const QString damage = FindDamage(db); !damage.isEmpty()) {
+                ShowMessage(kMessageStop, ResString(kStrDamaged), EscapeMessageText(damage));
+                return false;
+            }
+        }
+        if (CheckDatabaseStructure(db, report, true)) {
+            if (drifted)
+                report = report.isEmpty() ? ResString(kStrTextOrderRebuilt)
+                                          : ResString(kStrTextOrderRebuilt) + QStringLiteral("; ") + report;
+            return true;
+        }
+    }
     ShowFailure(report);
     return false;
 }

@@ -449,31 +449,81 @@ private:
 
 } // namespace
 
+namespace {
+
+// Whether the index name (as SQLite knows it) of the table is one of the
+// program's: an index of the definition, an index on an expression, or one of
+// the name words'. The structure check and the open judge their definitions.
+bool IsProgramIndex(const CFamilySchema& schema, const QString& table, const QString& name)
+{
+    if (const FamilySchemaTable* defined = schema.FindTable(table)) {
+        for (const FamilySchemaIndex& index : defined->indexes) {
+            if (DbIndexSqliteName(table, index.info.name).compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    for (const FamilySchemaExpressionIndex& index : CFamilySchema::ExpressionIndexes()) {
+        if (DbIndexSqliteName(QString::fromLatin1(index.table), QString::fromLatin1(index.name))
+                .compare(name, Qt::CaseInsensitive)
+            == 0)
+            return true;
+    }
+    return table.compare(QLatin1String(kNameWordsTable), Qt::CaseInsensitive) == 0
+        && name.startsWith(QLatin1String(kNameWordsTable) + QLatin1Char('.'), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QList<ForeignSchemaObject> FindForeignSchemaObjects(DbDatabase& db)
 {
     const CFamilySchema& schema = CFamilySchema::Builtin();
     QList<ForeignSchemaObject> found;
     // The built-in definition's triggers are the name words' own; its views
-    // are its queries.
-    for (const QVariantList& row : db.Query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                                           "WHERE type IN ('trigger', 'view') ORDER BY rowid"))) {
-        const bool trigger = row[0].toString() == QLatin1String("trigger");
+    // are its queries, with their own bodies. An index SQLite made for a
+    // constraint of a table has no text and is the table's.
+    for (const QVariantList& row : db.Query(QStringLiteral(
+             "SELECT m.type, m.name, m.tbl_name, m.sql, "
+             "(SELECT count(*) FROM pragma_index_xinfo(m.name) AS x WHERE x.key = 1 AND x.cid = -2), "
+             "(SELECT count(*) FROM pragma_index_list(m.tbl_name) AS l WHERE l.name = m.name AND l.[unique] = 1) "
+             "FROM sqlite_master AS m WHERE m.type IN ('trigger', 'view') OR (m.type = 'index' AND m.sql IS NOT NULL) "
+             "ORDER BY m.rowid"))) {
+        const QString type = row[0].toString();
         const QString name = row[1].toString();
-        if (trigger ? CFamilySchema::IsNameWordsTrigger(name, row[3].toString()) : bool(schema.FindQuery(name)))
-            continue;
-        found.append({trigger, name, trigger ? row[2].toString() : QString()});
+        const QString table = row[2].toString();
+        if (type == QLatin1String("trigger")) {
+            if (!CFamilySchema::IsNameWordsTrigger(name, row[3].toString()))
+                found.append({ForeignSchemaObject::Trigger, name, table, QString()});
+        } else if (type == QLatin1String("view")) {
+            const FamilySchemaQuery* query = schema.FindQuery(name);
+            if (!query) {
+                found.append({ForeignSchemaObject::View, name, QString(), QString()});
+                continue;
+            }
+            const QString sql = db.GetQuerySql(name);
+            if (NormalizedQueryText(sql).compare(NormalizedQueryText(query->sql), Qt::CaseInsensitive) != 0
+                && !IsToleratedQueryVariant(sql, query->sql))
+                found.append({ForeignSchemaObject::View, name, QString(), query->sql});
+        } else {
+            const bool expression = row[4].toLongLong() > 0;
+            const bool unique = row[5].toLongLong() > 0;
+            if ((expression || unique) && !IsProgramIndex(schema, table, name))
+                found.append({ForeignSchemaObject::Index, name, table, QString()});
+        }
     }
     return found;
 }
 
 void RemoveForeignSchemaObjects(DbDatabase& db, const QList<ForeignSchemaObject>& objects)
 {
+    static const char* const kTypes[] = {"TRIGGER", "VIEW", "INDEX"};
     db.BeginTrans();
     try {
-        for (const ForeignSchemaObject& object : objects)
+        for (const ForeignSchemaObject& object : objects) {
             db.Execute(QStringLiteral("DROP %1 IF EXISTS %2")
-                           .arg(object.trigger ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"),
-                               DbQuoteName(object.name)));
+                           .arg(QLatin1String(kTypes[object.kind]), DbQuoteName(object.name)));
+            if (object.kind == ForeignSchemaObject::View && !object.builtinSql.isEmpty())
+                db.CreateQuery(object.name, object.builtinSql);
+        }
         db.CommitTrans();
     } catch (const DbException&) {
         db.Rollback();

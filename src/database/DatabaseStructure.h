@@ -29,22 +29,30 @@
 
 class DbDatabase;
 
-// A trigger or view in a family database that the built-in definition does
-// not have (the name words' triggers, as defined, are its own): another tool
-// put it there. A trigger runs by itself on the
-// program's own writes, so the open tells the user before anything is
-// written (CTamrixDoc).
+// Code in a family database that the built-in definition does not have:
+// another tool put it there. A trigger runs by itself on the program's own
+// writes; a unique index refuses them and an index on an expression runs
+// its expression on them; a built-in view (a saved query) with another body
+// gives the program other rows under a name it trusts. The open tells the
+// user before anything is written, the upgrade included (CTamrixDoc).
+// The name words' triggers and the definition's indexes, as defined, are
+// the program's own; an extra plain index is harmless and not listed.
 struct ForeignSchemaObject
 {
-    bool trigger = false; // else a view
+    enum Kind { Trigger, View, Index };
+    Kind kind = Trigger;
     QString name;
-    QString table; // the table a trigger fires on
+    QString table; // the table a trigger or index is on
+    // A built-in view another tool redefined: the definition's own SELECT,
+    // put back when the foreign one is removed. Empty for a view of its own.
+    QString builtinSql;
 };
 
-// The foreign triggers and views of db, in the file's order; reads only.
+// The foreign objects of db, in the file's order; reads only.
 QList<ForeignSchemaObject> FindForeignSchemaObjects(DbDatabase& db);
-// Drops them in one transaction: on failure (DbException) db is unchanged.
-// The tables and their rows are not touched.
+// Drops them (a redefined built-in view is made again as defined) in one
+// transaction: on failure (DbException) db is unchanged. The tables and
+// their rows are not touched.
 void RemoveForeignSchemaObjects(DbDatabase& db, const QList<ForeignSchemaObject>& objects);
 
 // Compares db with the built-in definition and, when repair is set, makes it

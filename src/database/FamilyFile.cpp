@@ -12,6 +12,18 @@ namespace {
 constexpr int kSqliteHeaderSize = 100;
 constexpr int kApplicationIdOffset = 68;
 
+// The fixed values every SQLite header holds: a page size that is a power
+// of two from 512 to 65536 (1 for 65536), format versions 1 or 2 and the
+// payload fractions 64, 32 and 32.
+bool HeaderHolds(const QByteArray& header)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 pageSize = (quint32(bytes[16]) << 8) | bytes[17];
+    const bool sizeHolds = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    const bool versionsHold = bytes[18] >= 1 && bytes[18] <= 2 && bytes[19] >= 1 && bytes[19] <= 2;
+    return sizeHolds && versionsHold && bytes[21] == 64 && bytes[22] == 32 && bytes[23] == 32;
+}
+
 } // namespace
 
 FamilyFileKind ProbeFamilyFile(const QString& path)
@@ -36,8 +48,14 @@ FamilyFileKind ProbeFamilyFile(const QString& path)
         if (name == "Standard Jet DB" || name == "Standard ACE DB")
             return FamilyFileKind::JetDatabase;
     }
+    if (header.size() == kSqliteHeaderSize && size % 512 == 0 && size >= 1024
+        && header.count('\0') == kSqliteHeaderSize)
+        return FamilyFileKind::Damaged; // pages of a database whose first page was wiped
     if (header.size() < kSqliteHeaderSize || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return FamilyFileKind::NotDatabase;
+    if (!HeaderHolds(header))
+        return FamilyFileKind::Damaged;
+
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData()) + kApplicationIdOffset;
     const quint32 applicationId = (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8)
         | quint32(bytes[3]);

@@ -12,6 +12,7 @@ enum class FamilyFileKind {
     Unreadable,  // it exists but cannot be read
     JetDatabase, // a Jet or ACE (Access) database of the earlier Windows format
     OtherSqlite, // an SQLite file of some other program
+    Damaged,     // an SQLite file whose header is damaged, or whose first page is all zeros
     NotDatabase, // anything else, an empty file, a FIFO, device or socket included
 };
 

@@ -128,6 +128,11 @@ constexpr int kStrForeignSchema = 41960;
 constexpr int kStrForeignRemoveFailed = 41961;
 constexpr int kStrForeignTrigger = 41962;
 constexpr int kStrForeignView = 41963;
+constexpr int kStrForeignIndex = 41966;
+constexpr int kStrForeignChangedView = 41967;
+constexpr int kStrForeignSchemaTitle = 41968;
+constexpr int kStrTextOrderDoubtful = 41969;
+constexpr int kStrUnreadable = 41973;
 constexpr int kStrAddSettingsRow = 41964;
 constexpr int kStrCopyDiskFull = 41965;
 
@@ -196,10 +201,22 @@ bool IsDatabaseInUse(const QString& path)
     }
 }
 
+// The file a path names once its symbolic links are followed: a link to a
+// file is written through, not replaced by a file of its own (a link to
+// nothing names the file it would reach). Any other path as it is.
+QString FileBehindLinks(const QString& path)
+{
+    QString file = QFileInfo(path).absoluteFilePath();
+    // A cycle of links ends after a few steps at a name that cannot be opened.
+    for (int step = 0; step < 40 && QFileInfo(file).isSymLink(); ++step)
+        file = QFileInfo(file).symLinkTarget();
+    return file;
+}
+
 // A unique name beside target for building a file that then replaces it.
 QString SiblingWorkFile(const QString& target)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(FileBehindLinks(target));
     for (int n = 0;; ++n) {
         const QString candidate = info.dir().filePath(
             QStringLiteral(".%1.%2.%3.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()).arg(n));
@@ -212,7 +229,8 @@ QString SiblingWorkFile(const QString& target)
 // file atomically on the same file system).
 bool ReplaceFile(const QString& source, const QString& target)
 {
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(FileBehindLinks(target)).constData())
+        == 0;
 }
 
 // The guarded index switch for the recordsets without the base recordset's
@@ -619,10 +637,8 @@ std::unique_ptr<DbDatabase> CTamrixDoc::OpenConnection(const QString& path, bool
         }
         return database;
     } catch (const DbException& e) {
-        if (!quiet) {
-            QString description = e.GetDescription();
-            ErrorBox(QStringLiteral("%s"), description.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
-        }
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
         return nullptr;
     }
 }
@@ -727,6 +743,7 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
     d->m_bOpeningNew = justCreated;
     const auto openedNew = qScopeGuard([this] { d->m_bOpeningNew = false; });
     const bool quiet = IsQuiet();
+    d->m_bForeignSchemaAnswered = false;
     switch (ProbeFamilyFile(path)) {
     case FamilyFileKind::Family:
         break;
@@ -736,7 +753,11 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
         return false;
     case FamilyFileKind::Unreadable:
         if (!quiet)
-            ErrorBox(QStringLiteral("%s"), DbException(kDbErrCannotOpen, path).GetDescription());
+            ErrorBox(ResString(kStrUnreadable), QDir::toNativeSeparators(path));
+        return false;
+    case FamilyFileKind::Damaged:
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path).GetDescription());
         return false;
     case FamilyFileKind::JetDatabase:
         ShowStop(kStrJetDatabase, path);
@@ -778,12 +799,18 @@ bool CTamrixDoc::OnOpenDocument(const QString& path)
 bool CTamrixDoc::CheckForeignSchema()
 {
     DbDatabase* db = d->m_pDatabase.get();
-    // Nothing runs in a file opened for reading.
-    if (db->IsReadOnly())
+    // Nothing runs in a file opened for reading; a file whose objects the
+    // user was asked about before its upgrade is not asked about again.
+    if (db->IsReadOnly() || d->m_bForeignSchemaAnswered)
         return true;
+    return AskAboutForeignSchema(*db);
+}
+
+bool CTamrixDoc::AskAboutForeignSchema(DbDatabase& db)
+{
     QList<ForeignSchemaObject> objects;
     try {
-        objects = FindForeignSchemaObjects(*db);
+        objects = FindForeignSchemaObjects(db);
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
@@ -796,15 +823,28 @@ bool CTamrixDoc::CheckForeignSchema()
     if (IsQuiet())
         return false;
     QStringList lines;
-    for (const ForeignSchemaObject& object : objects)
-        lines << (object.trigger ? FormatText(ResString(kStrForeignTrigger), object.name, object.table)
-                                 : FormatText(ResString(kStrForeignView), object.name));
-    if (!ShowMessage(kMessageStop | kMessageYesNo, ResString(kStrCannotOpenDatabase),
-            FormatText(ResString(kStrForeignSchema), QDir::toNativeSeparators(db->GetName()),
+    for (const ForeignSchemaObject& object : objects) {
+        switch (object.kind) {
+        case ForeignSchemaObject::Trigger:
+            lines << FormatText(ResString(kStrForeignTrigger), object.name, object.table);
+            break;
+        case ForeignSchemaObject::Index:
+            lines << FormatText(ResString(kStrForeignIndex), object.name, object.table);
+            break;
+        case ForeignSchemaObject::View:
+            lines << FormatText(ResString(object.builtinSql.isEmpty() ? kStrForeignView : kStrForeignChangedView),
+                object.name);
+            break;
+        }
+    }
+    d->m_bForeignSchemaAnswered = true;
+    // Either answer opens the database: the heading says what was found.
+    if (!ShowMessage(kMessageStop | kMessageYesNo, ResString(kStrForeignSchemaTitle),
+            FormatText(ResString(kStrForeignSchema), QDir::toNativeSeparators(db.GetName()),
                 lines.join(QStringLiteral("\r\n")))))
         return true;
     try {
-        RemoveForeignSchemaObjects(*db, objects);
+        RemoveForeignSchemaObjects(db, objects);
     } catch (const DbException& e) {
         ErrorBox(ResString(kStrForeignRemoveFailed), e.GetDescription());
         return false;
@@ -815,11 +855,13 @@ bool CTamrixDoc::CheckForeignSchema()
 bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
 {
     bool hasSettings = false;
+    bool hasPeople = false;
     QString stamp;
     try {
         DbDatabase probe;
         probe.Open(path, kDbOpenReadOnly | kDbOpenRequireFamilyId);
         hasSettings = probe.HasTable(QStringLiteral("Tamrix"));
+        hasPeople = probe.HasTable(QStringLiteral("Individuals"));
         if (hasSettings) {
             for (const DbFieldInfo& field : probe.GetFields(QStringLiteral("Tamrix"))) {
                 if (field.name.compare(QLatin1String("Data Version"), Qt::CaseInsensitive) == 0)
@@ -828,14 +870,19 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
         }
         probe.Close();
     } catch (const DbException& e) {
-        if (!quiet) {
-            QString description = e.GetDescription();
-            ErrorBox(QStringLiteral("%s"), description.replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
-        }
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        return false;
+    }
+    // A file with the family mark and the family's tables but without its
+    // settings table is damaged, not of another kind.
+    if (!hasSettings && !hasPeople) {
+        ShowStop(kStrNotFamilyDatabase, path);
         return false;
     }
     if (!hasSettings) {
-        ShowStop(kStrNotFamilyDatabase, path);
+        if (!quiet)
+            ErrorBox(QStringLiteral("%s"), DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path).GetDescription());
         return false;
     }
     // An empty table or the current stamp opens; the oldest format is
@@ -850,6 +897,21 @@ bool CTamrixDoc::ProbeSettingsRow(const QString& path, bool quiet)
         return false;
     }
     SetPathName(path);
+    // Another program's code is reported before the upgrade writes anything:
+    // a trigger would run on the upgrade's own writes.
+    if (!quiet && DbDatabase::IsWritableFile(path)) {
+        try {
+            DbDatabase check;
+            check.Open(path, kDbOpenRequireFamilyId | kDbOpenDeferWrites);
+            const bool answered = AskAboutForeignSchema(check);
+            check.Close();
+            if (!answered)
+                return false;
+        } catch (const DbException& e) {
+            ErrorBox(QStringLiteral("%s"), e.GetDescription());
+            return false;
+        }
+    }
     // The open goes on with the upgraded file; declined or failed, the file
     // stays as it was and is not opened.
     return OfferDatabaseMaintenance(true, kMaintainUpgrade, QString()) && d->m_bUpgraded;
@@ -894,9 +956,16 @@ bool CTamrixDoc::CheckDatabaseVersion()
         // every open until it passes.
         if (changedElsewhere && table.isEmpty())
             d->m_pDatabase->AcceptChecked();
+        // A file only read keeps indexes another program rebuilt in another
+        // order: the user is told that lookups may miss records.
+        if (d->m_pDatabase->TextOrderDoubtful() && !IsQuiet())
+            InfoBox(ResString(kStrTextOrderDoubtful), QDir::toNativeSeparators(d->m_pDatabase->GetName()));
     } catch (const DbException& e) {
         if (!IsQuiet())
             ErrorBox(QStringLiteral("%s"), e.GetDescription());
+        // Damage found by the checks of the open: the check tool may mend it.
+        if ((e.GetSqliteCode() & 0xFF) == SQLITE_CORRUPT)
+            OfferDatabaseMaintenance(true, kMaintainRepair, QString());
         return false;
     }
     MakeExpressionIndexes(*d->m_pDatabase);
@@ -1105,7 +1174,15 @@ QString CTamrixDoc::CheckRecordCounts()
 {
     for (const DocumentRecordset* entry : RecordsetsInCheckOrder()) {
         DbRecordset* set = entry->get(*this);
-        if (set && set->IsOpen() && !VerifyRecordCount(*set))
+        // The rows counted once through the table and once through its
+        // smallest index, each without decoding a row: an index that lost
+        // rows (or holds rows the table lost) disagrees.
+        if (!set || !set->IsOpen())
+            continue;
+        QString name = set->GetTableName();
+        if (name.isEmpty())
+            name = set->GetDefaultSQL().mid(1).chopped(1);
+        if (!d->m_pDatabase->TableCountsAgree(name))
             return set->GetDefaultSQL();
     }
     return QString();

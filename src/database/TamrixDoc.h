@@ -286,6 +286,9 @@ private:
     // Triggers and views another tool added: told, and removed unless the
     // user keeps them; false when the open must end.
     bool CheckForeignSchema();
+    // Tells the user of another program's code in db and removes it when
+    // asked; false when the file must not be opened.
+    bool AskAboutForeignSchema(DbDatabase& db);
     // Reads the settings row of a closed file read-only and refuses what
     // cannot be used (no settings table, newer or older stamps).
     bool ProbeSettingsRow(const QString& path, bool quiet);

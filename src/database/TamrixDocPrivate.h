@@ -42,6 +42,9 @@ struct CTamrixDoc::Private
     bool m_bClosing = false;
     bool m_bClosed = false;            // OnCloseDocument ran
     bool m_bMaintenanceAllowed = true; // cleared when the user declines an offer
+    // The user was asked about another program's code in the file at this
+    // open (before its upgrade): not asked again once it is open.
+    bool m_bForeignSchemaAnswered = false;
     bool m_bUpgraded = false;          // the last upgrade offered went through
     bool m_bUseTemplateFile = true;
     bool m_bReloading = false;

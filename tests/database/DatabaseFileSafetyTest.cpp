@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "platform/db/DbException.h"
 #include "prefs/OptionsDoc.h"
 #include "support/DocumentFileFixture.h"
+#include "support/FileFaults.h"
 #include "support/SmallDisk.h"
 #include "platform/db/Collation.h"
 
@@ -335,6 +338,13 @@ TEST_F(DatabaseFileSafetyTest, DamagedAndOddFilesAreRefusedWithTheirCauseAndLeft
                                   ".tdb) inside it, or choose another file.")
                           .arg(DbException::QuotedPath(folder))}),
         QString());
+    // Beside them, a link to the valid file opens it.
+    const QString goodLink = path(QStringLiteral("Good link.tdb"));
+    ASSERT_TRUE(QFile::link(path(), goodLink));
+    {
+        CTamrixDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(goodLink)) << allMessages().toStdString();
+    }
     const QString link = path(QStringLiteral("Link.tdb"));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("gone.tdb")), link));
     EXPECT_EQ(RefusedWith(link,
@@ -380,4 +390,221 @@ TEST_F(DatabaseFileSafetyTest, ACrashLeftWalOnAReadOnlyMediumOrAFullDiskIsSaid)
         GTEST_SKIP() << "no private file system can be mounted here";
     EXPECT_EQ(onReadOnly.failure, QString());
     EXPECT_EQ(RunOnTmpfs(8 << 20, full).failure, QString());
+}
+
+namespace {
+
+// Opens file in a document, adds a person and closes it; then reads the
+// people of real (the file behind the links) with the engine alone.
+QString OpenAddAndCount(const QString& file, const QString& real, int& people)
+{
+    {
+        CTamrixDoc doc;
+        if (!doc.OnOpenDocument(file))
+            return QStringLiteral("not opened");
+        if (doc.GetDatabase()->IsReadOnly())
+            return QStringLiteral("opened read-only");
+        doc.GetDatabase()->Execute(QStringLiteral("INSERT INTO [Individuals] ([Name]) VALUES ('Through a link')"));
+        doc.OnCloseDocument();
+    }
+    DbDatabase db;
+    db.Open(real, kDbOpenReadOnly);
+    people = db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Name] = 'Through a link'")).toInt();
+    return QString();
+}
+
+} // namespace
+
+// A family file reached through a symbolic link, of any kind, is opened and
+// made as any other, and the link stays a link.
+TEST_F(DatabaseFileSafetyTest, FilesThroughSymbolicLinksOpenAndAreMadeAsAnyOther)
+{
+    const QString real = path(QStringLiteral("Real/Family.tdb"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Real"))));
+    ASSERT_EQ(MakeDatabase(real), QString()) << allMessages().toStdString();
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("Real")), path(QStringLiteral("Home"))));
+    ASSERT_TRUE(QFile::link(real, path(QStringLiteral("ToFile.tdb"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("ToFile.tdb")), path(QStringLiteral("ToLink.tdb"))));
+    // A relative link, as a user's own ln -s makes it.
+    ASSERT_EQ(::symlink("Real/Family.tdb", QFile::encodeName(path(QStringLiteral("Relative.tdb"))).constData()), 0);
+    struct Case
+    {
+        const char* kind;
+        QString file;
+    };
+    const Case cases[] = {
+        {"a link to the file", path(QStringLiteral("ToFile.tdb"))},
+        {"a link to a link to the file", path(QStringLiteral("ToLink.tdb"))},
+        {"a relative link", path(QStringLiteral("Relative.tdb"))},
+        {"a linked folder on the way", path(QStringLiteral("Home/Family.tdb"))},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        messages().Clear();
+        int people = -1;
+        EXPECT_EQ(OpenAddAndCount(c.file, real, people), QString()) << allMessages().toStdString();
+        EXPECT_EQ(people, ++expected);
+        EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(real + QStringLiteral("-shm")));
+    }
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("ToFile.tdb"))).isSymLink());
+
+    // Made new: in a linked folder, and over a file reached through a link
+    // (which the user agrees to replace): the link stays and names the new
+    // file.
+    messages().Clear();
+    const QString inLinkedFolder = path(QStringLiteral("Home/New.tdb"));
+    EXPECT_EQ(MakeDatabase(inLinkedFolder), QString()) << allMessages().toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Real/New.tdb"))).isFile());
+    int people = -1;
+    EXPECT_EQ(OpenAddAndCount(inLinkedFolder, path(QStringLiteral("Real/New.tdb")), people), QString())
+        << allMessages().toStdString();
+    EXPECT_EQ(people, 1);
+
+    messages().Clear();
+    messages().Script(IDYES);
+    EXPECT_EQ(MakeDatabase(path(QStringLiteral("ToFile.tdb"))), QString()) << allMessages().toStdString();
+    EXPECT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("ToFile.tdb"))).isSymLink());
+    DbDatabase db;
+    db.Open(real, kDbOpenReadOnly);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), 0);
+    EXPECT_EQ(QDir(path(QStringLiteral("Real"))).entryList(QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("Family.tdb"), QStringLiteral("New.tdb")}));
+}
+
+namespace {
+
+// Runs sql on the file with the engine alone, as another tool would.
+void ToolRunsOn(const QString& file, const char* sql)
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(tool, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(tool);
+}
+
+// Writes bytes over the file from offset on.
+void Overwrite(const QString& file, qint64 offset, const QByteArray& bytes)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(out.seek(offset));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// Each file the open refuses is refused with its true cause, and left as it
+// was; a file with a WAL beside it that other tools read opens, and a clean
+// close leaves no file beside it.
+TEST_F(DatabaseFileSafetyTest, EachRefusalSaysItsTrueCause)
+{
+    ASSERT_EQ(MakeDatabase(path()), QString());
+    const QString damaged = QStringLiteral("%1 is damaged (database disk image is malformed). Restore it from a "
+                                           "backup, or open a copy of it with a database repair tool.");
+    // A damaged header that still starts as an SQLite file, a first page of
+    // zeros, a family file without its settings table; and one whose name
+    // holds a backslash, said once.
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString&)> damage;
+    };
+    const Case cases[] = {
+        {"header.tdb", [](const QString& f) { Overwrite(f, 16, QByteArray(84, '\x5A')); }},
+        {"zeroed.tdb", [](const QString& f) { Overwrite(f, 0, QByteArray(4096, '\0')); }},
+        {"nosettings.tdb", [](const QString& f) { ToolRunsOn(f, "DROP TABLE [Tamrix]"); }},
+        {"back\\slash.tdb", [](const QString& f) { Overwrite(f, 4096, QByteArray(int(QFileInfo(f).size()) - 4096, '\x5A')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::copy(path(), file));
+        c.damage(file);
+        EXPECT_EQ(RefusedWith(file, {damaged.arg(DbException::QuotedPath(file))}), QString());
+    }
+
+    // A file left in WAL mode by another tool, every change folded back in,
+    // with an empty WAL beside it or none, on a read-only medium.
+    const QString walState = path(QStringLiteral("Wal.tdb"));
+    ASSERT_TRUE(QFile::copy(path(), walState));
+    ToolRunsOn(walState, "PRAGMA journal_mode=WAL; INSERT INTO [Notes] ([Note]) VALUES ('by the tool')");
+    ASSERT_FALSE(QFileInfo::exists(walState + QStringLiteral("-wal")));
+    const QString companion = QStringLiteral(
+        "%1 was last written in a mode that needs a small companion file beside it to be read, and this disk or "
+        "folder is read-only, so the file cannot be made. Nothing is missing from the database: copy it to a "
+        "writable disk and open it there.");
+    for (const bool emptyWal : {false, true}) {
+        SCOPED_TRACE(emptyWal);
+        const PrivateFileSystemResult result = RunOnTmpfs(8 << 20, [&](SmallDisk& disk) {
+            const QString file = disk.Folder() + QStringLiteral("/Family.tdb");
+            if (!QFile::copy(walState, file))
+                return QStringLiteral("copy failed");
+            if (emptyWal) {
+                QFile wal(file + QStringLiteral("-wal"));
+                if (!wal.open(QIODevice::WriteOnly))
+                    return QStringLiteral("no empty WAL");
+            }
+            if (!disk.MakeReadOnly())
+                return QStringLiteral("no read-only medium");
+            return RefusedWith(file, {companion.arg(DbException::QuotedPath(file))});
+        });
+        if (!result.available)
+            GTEST_SKIP() << "no private file system can be mounted here";
+        EXPECT_EQ(result.failure, QString());
+    }
+
+    // A file the program may not read (the fault-injecting layer refuses it,
+    // as permissions refuse a user).
+    const QString folder = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString unreadable = folder + QStringLiteral("/Unreadable.tdb");
+    ASSERT_TRUE(QFile::copy(path(), unreadable));
+    FileFaults faults(folder);
+    faults.SetUnreadable(true);
+    EXPECT_EQ(RefusedWith(unreadable, {FormatText(ResString(41973), unreadable)}), QString());
+}
+
+TEST_F(DatabaseFileSafetyTest, AStrayWalBesideAFileIsReadAsOtherToolsReadItAndNothingIsLeftBeside)
+{
+    ASSERT_EQ(MakeDatabase(path()), QString());
+    // The WAL of a copy that a crash left, put beside the file closed in the
+    // rollback mode.
+    const QString crashed = path(QStringLiteral("Crashed.tdb"));
+    ASSERT_EQ(MakeCrashLeftWal(path(), crashed), QString());
+    ASSERT_TRUE(QFile::copy(crashed + QStringLiteral("-wal"), path() + QStringLiteral("-wal")));
+    int seen = -1;
+    {
+        sqlite3* tool = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        RegisterTextCollation(tool);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(tool, "SELECT count(*) FROM [Notes] WHERE [Note] = 'after the crash'", -1, &stmt,
+                      nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        seen = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(tool);
+    }
+    ASSERT_EQ(seen, 1);
+    messages().Clear();
+    {
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+        EXPECT_EQ(doc.GetDatabase()
+                      ->QueryValue(QStringLiteral("SELECT count(*) FROM [Notes] WHERE [Note] = 'after the crash'"))
+                      .toInt(),
+            seen);
+        doc.OnCloseDocument();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("Family.tdb*")}, QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("Family.tdb")}));
 }

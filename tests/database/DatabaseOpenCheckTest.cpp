@@ -16,8 +16,12 @@
 #include "platform/db/DbDatabase.h"
 #include "support/DocumentFileFixture.h"
 #include "support/FileFaults.h"
+#include "support/PrivateFileSystem.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cstring>
 
 #include <sqlite3.h>
 
@@ -125,7 +129,7 @@ TEST_F(DatabaseOpenCheckTest, OnlyTheNameWordsTriggersAsDefinedAreThePrograms)
     db.Open(path());
     const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
     ASSERT_EQ(objects.size(), 1);
-    EXPECT_TRUE(objects[0].trigger);
+    EXPECT_EQ(objects[0].kind, ForeignSchemaObject::Trigger);
     EXPECT_EQ(objects[0].name, QStringLiteral("Individual Name Words.Delete"));
     RemoveForeignSchemaObjects(db, objects);
     EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(db), 1);
@@ -146,7 +150,8 @@ TEST_F(DatabaseOpenCheckTest, AFileWithForeignTriggersIsNotReopenedQuietly)
     EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
 }
 
-// The engine refuses the k-th DROP TRIGGER or DROP VIEW of the removal.
+// The engine refuses the k-th change of the schema of the removal: a DROP
+// TRIGGER, VIEW or INDEX, or the CREATE VIEW that puts a built-in view back.
 struct DropRefusal
 {
     int refuseAt = 0;
@@ -155,23 +160,29 @@ struct DropRefusal
     static int Authorize(void* self, int action, const char*, const char*, const char*, const char*)
     {
         auto* refusal = static_cast<DropRefusal*>(self);
-        const bool drop = action == SQLITE_DROP_TRIGGER || action == SQLITE_DROP_VIEW;
+        const bool drop = action == SQLITE_DROP_TRIGGER || action == SQLITE_DROP_VIEW || action == SQLITE_DROP_INDEX
+            || action == SQLITE_CREATE_VIEW;
         return drop && ++refusal->drops == refusal->refuseAt ? SQLITE_DENY : SQLITE_OK;
     }
 };
 
 TEST_F(DatabaseOpenCheckTest, ARemovalThatFailsAtAnyObjectLeavesEveryObjectAndRow)
 {
+    const QString builtinView = CFamilySchema::Builtin().Queries().last().name;
     MakeFamily(QString::fromLatin1(kWipingTrigger) + QStringLiteral("; ") + QString::fromLatin1(kForeignView)
-        + QStringLiteral("; CREATE TRIGGER [Stamp] AFTER UPDATE ON [Individuals] BEGIN SELECT 1; END"));
+        + QStringLiteral("; CREATE TRIGGER [Stamp] AFTER UPDATE ON [Individuals] BEGIN SELECT 1; END"
+                         "; CREATE UNIQUE INDEX [OneName] ON [Individuals] ([Name])"
+                         "; DROP VIEW [%1]; CREATE VIEW [%1] AS SELECT [ID] FROM [Individuals]")
+              .arg(builtinView));
     DbDatabase db;
     db.Open(path());
     const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
-    ASSERT_EQ(objects.size(), 3);
-    const QString schemaSql = QStringLiteral("SELECT group_concat(type || ':' || name, ',') FROM "
-                                             "(SELECT type, name FROM sqlite_master ORDER BY type, name)");
+    ASSERT_EQ(objects.size(), 5);
+    const QString schemaSql = QStringLiteral("SELECT group_concat(type || ':' || name || ':' || ifnull(sql, ''), ',') "
+                                             "FROM (SELECT type, name, sql FROM sqlite_master ORDER BY type, name)");
     const QString schemaBefore = db.QueryValue(schemaSql).toString();
-    for (int refuseAt = 1; refuseAt <= objects.size(); ++refuseAt) {
+    // Each object's drop, and the changed view's making again.
+    for (int refuseAt = 1; refuseAt <= objects.size() + 1; ++refuseAt) {
         SCOPED_TRACE(refuseAt);
         DropRefusal refusal{refuseAt, 0};
         sqlite3_set_authorizer(db.Handle(), &DropRefusal::Authorize, &refusal);
@@ -493,5 +504,274 @@ TEST_F(DatabaseOpenCheckTest, AFileWithoutTheLinksIndexByTextGetsItAtAWritableOp
         EXPECT_EQ(CFamilySchema::EnsureLookupIndexes(db), 1);
         EXPECT_TRUE(db.QueryValue(indexSql).toString().endsWith(QStringLiteral("([Note Ref Type], [Note Ref])")));
         EXPECT_EQ(db.QueryValue(rows).toString(), allRows);
+    }
+}
+
+namespace {
+
+// A trigger on the settings row, as another tool could add it: the first
+// write to the row deletes every person but the first.
+const char* const kSettingsTrigger = "CREATE TRIGGER [Tidy] AFTER UPDATE ON [Tamrix] "
+                                     "BEGIN DELETE FROM [Individuals] WHERE [ID] > 1; END";
+
+} // namespace
+
+// An older file with another program's trigger: the user is asked about the
+// trigger before the upgrade writes anything, and the upgrade runs no
+// trigger whatever the answer.
+TEST_F(DatabaseOpenCheckTest, AnOlderFileIsAskedAboutForeignCodeBeforeItsUpgradeWhichRunsNone)
+{
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer);
+        DbDatabase::RemoveWithJournals(path());
+        MakeFamily(QStringLiteral("UPDATE [Tamrix] SET [Data Version] = '20060524'"));
+        ToolRuns(path(), kSettingsTrigger);
+        // Answers: the foreign code, the upgrade offer, the upgrade's report.
+        messages().Script({answer, IDYES, IDOK});
+        CTamrixDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        ASSERT_GE(messages().Messages().size(), 2) << allMessages().toStdString();
+        const MessageRequest first = messages().Messages().first();
+        EXPECT_EQ(first.text,
+            FormatText(ResString(41960), path(),
+                FormatText(ResString(41962), QStringLiteral("Tidy"), QStringLiteral("Tamrix"))));
+        EXPECT_EQ(first.heading, ResString(41968));
+        // The upgrade offer comes after it, and the question is not asked
+        // again when the upgraded file opens.
+        EXPECT_EQ(messages().Messages().at(1).heading, ResString(2259)) << allMessages().toStdString();
+        int asked = 0;
+        for (const MessageRequest& m : messages().Messages())
+            asked += m.text.startsWith(FormatText(ResString(41960), path(), QString()).left(20)) ? 1 : 0;
+        EXPECT_EQ(asked, 1) << allMessages().toStdString();
+        DbDatabase* db = doc.GetDatabase();
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople);
+        EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT [Data Version] FROM [Tamrix]")).toString(),
+            QStringLiteral("20060601"));
+        EXPECT_EQ(ObjectsOfType(*db, "trigger"), answer == IDYES ? QStringList() : QStringList({"Tidy"}));
+        doc.OnCloseDocument();
+        messages().Clear();
+    }
+}
+
+// Another program's unique or expression index and a built-in view with
+// another body are reported with the triggers and removed on request (the
+// view put back as defined); its plain index is left alone.
+TEST_F(DatabaseOpenCheckTest, ForeignIndexesAndChangedBuiltInViewsAreReportedWithTheTriggers)
+{
+    QString viewName;
+    {
+        const CFamilySchema& schema = CFamilySchema::Builtin();
+        ASSERT_FALSE(schema.Queries().isEmpty());
+        viewName = schema.Queries().last().name;
+    }
+    MakeFamily(QStringLiteral("SELECT 1"));
+    const QString changedView = QStringLiteral("DROP VIEW [%1]; CREATE VIEW [%1] AS SELECT [ID] FROM [Individuals] "
+                                               "WHERE [ID] = 1")
+                                    .arg(viewName);
+    ToolRuns(path(), "CREATE UNIQUE INDEX [OneName] ON [Individuals] ([Name]);"
+                     "CREATE INDEX [Lower] ON [Individuals] (lower([Name]));"
+                     "CREATE INDEX [Plain] ON [Individuals] ([Surname])");
+    ToolRuns(path(), changedView.toUtf8().constData());
+    QString builtinBody;
+    {
+        DbDatabase db;
+        db.Open(path(), kDbOpenReadOnly);
+        const QList<ForeignSchemaObject> objects = FindForeignSchemaObjects(db);
+        ASSERT_EQ(objects.size(), 3);
+        EXPECT_EQ(objects[0].kind, ForeignSchemaObject::Index);
+        EXPECT_EQ(objects[0].name, QStringLiteral("OneName"));
+        EXPECT_EQ(objects[0].table, QStringLiteral("Individuals"));
+        EXPECT_EQ(objects[1].kind, ForeignSchemaObject::Index);
+        EXPECT_EQ(objects[1].name, QStringLiteral("Lower"));
+        EXPECT_EQ(objects[2].kind, ForeignSchemaObject::View);
+        EXPECT_EQ(objects[2].name, viewName);
+        builtinBody = objects[2].builtinSql;
+        EXPECT_FALSE(builtinBody.isEmpty());
+    }
+    messages().Script(IDYES);
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+    EXPECT_EQ(messages().LastText(),
+        FormatText(ResString(41960), path(),
+            QStringList({FormatText(ResString(41966), QStringLiteral("OneName"), QStringLiteral("Individuals")),
+                            FormatText(ResString(41966), QStringLiteral("Lower"), QStringLiteral("Individuals")),
+                            FormatText(ResString(41967), viewName)})
+                .join(QStringLiteral("\r\n"))));
+    DbDatabase* db = doc.GetDatabase();
+    EXPECT_TRUE(FindForeignSchemaObjects(*db).isEmpty());
+    EXPECT_EQ(db->GetQuerySql(viewName), builtinBody);
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Plain'")).toInt(), 1);
+    // Two people of one name may be saved again.
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [Surname]) VALUES (200, 'Person 1', 'Test')"));
+    EXPECT_EQ(db->QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals]")).toInt(), kPeople + 1);
+}
+
+namespace {
+
+// Another tool registers its own order (bytes) under the program's
+// collation name and rebuilds every index with a plain REINDEX, the index
+// on the names without their surname marks included.
+void ToolReindexesInByteOrder(const QString& path, const char* reindex = "REINDEX")
+{
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    sqlite3_create_collation(tool, "TMRTEXT", SQLITE_UTF8, nullptr,
+        [](void*, int al, const void* a, int bl, const void* b) {
+            const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+            return c != 0 ? c : al - bl;
+        });
+    ASSERT_EQ(sqlite3_exec(tool, reindex, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+}
+
+// The names found by a lookup of the name without its marks through the
+// index, and by reading the table.
+std::pair<int, int> UnmarkedNameFinds(DbDatabase& db, const QString& name)
+{
+    const QString condition = QStringLiteral("replace([Name], '/', '') COLLATE TMRTEXT = ?");
+    return {db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] INDEXED BY "
+                                         "[Individual Names.Unmarked Name] WHERE ")
+                              + condition,
+                  {name})
+                .toInt(),
+        db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individual Names] NOT INDEXED WHERE ") + condition, {name})
+            .toInt()};
+}
+
+} // namespace
+
+// A plain REINDEX by another tool with another order leaves the index on
+// the names without marks in that order: a writable open rebuilds it, so
+// that a lookup finds every spelling; a read-only open says that lookups
+// may miss records and leaves the file as it is.
+TEST_F(DatabaseOpenCheckTest, AnExpressionIndexInAnotherOrderIsRebuiltOrReportedWhenOnlyRead)
+{
+    QString names;
+    for (int i = 0; i < 30; ++i)
+        names += QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Mary /Smith/');"
+                                "INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'mary /Smith/');"
+                                "INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Anna /Berg%1/');"
+                                "INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Zoe /Zeller%1/');")
+                     .arg(i + 1);
+    // Every index, or the one on the names without marks alone.
+    for (const char* reindex : {"REINDEX", "REINDEX [Individual Names.Unmarked Name]"}) {
+        SCOPED_TRACE(reindex);
+        DbDatabase::RemoveWithJournals(path());
+        options.Editing = 0;
+        MakeFamily(names);
+        ToolReindexesInByteOrder(path(), reindex);
+        {
+            DbDatabase db;
+            db.Open(path(), kDbOpenReadOnly);
+            const std::pair<int, int> before = UnmarkedNameFinds(db, QStringLiteral("mary Smith"));
+            ASSERT_EQ(before.second, 60);
+            ASSERT_NE(before.first, 60); // the drift is real
+            EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::OutOfOrder);
+            EXPECT_EQ(db.CheckTextIndexOrder(false), DbTextOrder::OutOfOrder);
+        }
+        const QString before = FileSha256(path());
+        options.Editing = 1;
+        {
+            CTamrixDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            ASSERT_TRUE(doc.GetDatabase()->IsReadOnly());
+            ASSERT_EQ(messages().Messages().size(), 1) << allMessages().toStdString();
+            EXPECT_EQ(messages().LastText(), FormatText(ResString(41969), path()));
+        }
+        EXPECT_EQ(FileSha256(path()), before);
+        options.Editing = 0;
+        messages().Clear();
+        {
+            CTamrixDoc doc;
+            ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+            DbDatabase* db = doc.GetDatabase();
+            EXPECT_EQ(UnmarkedNameFinds(*db, QStringLiteral("mary Smith")), std::make_pair(60, 60));
+            EXPECT_EQ(UnmarkedNameFinds(*db, QStringLiteral("MARY SMITH")), std::make_pair(60, 60));
+            EXPECT_EQ(UnmarkedNameFinds(*db, QStringLiteral("Anna Berg7")), std::make_pair(1, 1));
+            EXPECT_EQ(db->CheckTextIndexOrder(true), DbTextOrder::InOrder);
+            EXPECT_EQ(db->QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        }
+    }
+    // Rebuilt and accepted: read-only again, nothing to say.
+    options.Editing = 1;
+    messages().Clear();
+    CTamrixDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+    EXPECT_TRUE(messages().Messages().isEmpty()) << allMessages().toStdString();
+}
+
+namespace {
+
+// Writes zeros over the first page of a table or index, as a failing disk
+// or an interrupted copy by another tool can leave it.
+void ZeroRootPage(const QString& path, const QString& object)
+{
+    int root = 0;
+    {
+        DbDatabase db;
+        db.Open(path, kDbOpenReadOnly);
+        root = db.QueryValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {object}).toInt();
+    }
+    ASSERT_GT(root, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(root - 1) * 4096));
+    ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096);
+}
+
+} // namespace
+
+// A damaged page of an index or a table: the open never finds the file in
+// order nor stamps it; it says the file is damaged and offers the check,
+// which says so too (never "No problems"), with what to do; the file stays
+// as it was.
+TEST_F(DatabaseOpenCheckTest, DamageIsNeverStampedAsCheckedAndTheCheckToolSaysSo)
+{
+    const char* const objects[] = {"Individuals.Name", "Individual Names.Unmarked Name", "Individuals"};
+    for (const char* object : objects) {
+        SCOPED_TRACE(object);
+        DbDatabase::RemoveWithJournals(path());
+        QString names;
+        for (int i = 1; i <= 300; ++i)
+            names += QStringLiteral("INSERT INTO [Individual Names] ([Ind ID], [Name]) VALUES (%1, 'Name /Number%1/');")
+                         .arg(i);
+        MakeFamily(names);
+        // Written elsewhere: the open checks it.
+        ToolRuns(path(), "UPDATE [Individuals] SET [Surname] = 'Other' WHERE [ID] = 1");
+        ZeroRootPage(path(), QString::fromLatin1(object));
+        const QString before = FileSha256(path());
+        const QString damaged = DbException::FromSqlite(nullptr, SQLITE_CORRUPT, path()).GetDescription();
+        // Declined, twice: refused each time, the file as it was.
+        for (int open = 1; open <= 2; ++open) {
+            messages().Clear();
+            messages().Script({IDOK, IDNO});
+            CTamrixDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+            QStringList texts;
+            for (const MessageRequest& m : messages().Messages())
+                texts << m.text;
+            ASSERT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(texts.contains(damaged) || texts.first().contains(QStringLiteral("is damaged")))
+                << allMessages().toStdString();
+            EXPECT_EQ(texts.last(), ResString(2258)) << allMessages().toStdString();
+            EXPECT_EQ(FileSha256(path()), before);
+        }
+        // Accepted: the check finds the damage and says so.
+        messages().Clear();
+        messages().Script({IDOK, IDYES, IDOK, IDOK});
+        {
+            CTamrixDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(path())) << allMessages().toStdString();
+        }
+        bool said = false;
+        for (const MessageRequest& m : messages().Messages()) {
+            EXPECT_NE(m.text, ResString(41780)) << allMessages().toStdString();
+            said = said || (m.heading == ResString(41970) && m.text == EscapeMessageText(damaged));
+        }
+        EXPECT_TRUE(said) << allMessages().toStdString();
+        EXPECT_EQ(FileSha256(path()), before);
     }
 }

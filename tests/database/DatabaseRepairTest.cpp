@@ -16,10 +16,17 @@
 #include "platform/db/DbException.h"
 #include "support/TestFiles.h"
 #include "support/WriteFaults.h"
+#include "platform/db/Collation.h"
+#include "platform/FormatText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstring>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -201,3 +208,49 @@ TEST_F(DatabaseRepairTest, ACompactionThatCannotOpenTheFileLeavesItAlone)
 }
 
 } // namespace
+
+// Text indexes another tool rebuilt in its own order: the check reads them
+// whole, says so, and the repair rebuilds them in the program's order.
+TEST_F(DatabaseRepairTest, ACheckFindsTextIndexesInAnotherOrderAndTheRepairRebuildsThem)
+{
+    {
+        DbDatabase db;
+        db.Open(file());
+        for (int i = 0; i < 50; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [Individuals] ([Name], [Surname]) VALUES (?, 'x')"),
+                {(i % 2 ? QStringLiteral("mary %1") : QStringLiteral("Mary %1")).arg(i)});
+        db.Close();
+    }
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    sqlite3_create_collation(tool, "TMRTEXT", SQLITE_UTF8, nullptr,
+        [](void*, int al, const void* a, int bl, const void* b) {
+            const int c = std::memcmp(a, b, size_t(std::min(al, bl)));
+            return c != 0 ? c : al - bl;
+        });
+    ASSERT_EQ(sqlite3_exec(tool, "REINDEX", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+
+    // Declined: nothing written.
+    const QByteArray before = ReadFile(file());
+    messages().Script(IDCANCEL);
+    EXPECT_FALSE(RepairDatabase(file(), 0));
+    ASSERT_EQ(messages().Messages().size(), 1);
+    EXPECT_EQ(messages().LastText(),
+        FormatText(ResString(41782) + QStringLiteral(": %s\r\n%s"), ResString(41971), ResString(41783)));
+    EXPECT_EQ(ReadFile(file()), before);
+
+    messages().Clear();
+    messages().Script(IDOK);
+    EXPECT_TRUE(RepairDatabase(file(), 0));
+    ASSERT_EQ(messages().Messages().size(), 2);
+    EXPECT_EQ(messages().Messages().last().heading, ResString(41777));
+    EXPECT_EQ(messages().LastText(), EscapeMessageText(ResString(41972)));
+    DbDatabase db;
+    db.Open(file(), kDbOpenReadOnly);
+    EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
+    EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [Individuals] WHERE [Name] >= 'mary' AND [Name] < 'MARZ'"))
+                  .toInt(),
+        50);
+}

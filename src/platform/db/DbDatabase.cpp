@@ -185,8 +185,11 @@ QByteArray DbDatabase::ReadFileStart(const QString& path, int bytes, qint64* fil
     if (!vfs || bytes <= 0)
         return QByteArray();
     QByteArray fullPath(vfs->mxPathname + 1, '\0');
-    if (vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(fullPath.size()), fullPath.data())
-        != SQLITE_OK)
+    // A path through a symbolic link (to the file, or a linked folder on the
+    // way) is resolved and said so with SQLITE_OK_SYMLINK: a success.
+    const int named =
+        vfs->xFullPathname(vfs, QFile::encodeName(path).constData(), int(fullPath.size()), fullPath.data());
+    if (named != SQLITE_OK && named != SQLITE_OK_SYMLINK)
         return QByteArray();
     // The VFS may keep the name pointer for the life of the file.
     std::vector<char> storage(size_t(vfs->szOsFile));
@@ -372,7 +375,9 @@ void DbDatabase::ConnectReadOnly(const QString& path)
         // Read again after a rollback of a hot journal: the page it puts
         // back may be the header of a file in WAL mode (a switch out of WAL
         // mode that a full disk broke off).
-        const bool wal = HeaderSaysWal(path);
+        // SQLite reads a WAL it finds beside any file, whatever its header
+        // says, and only in the normal locking mode for a reader.
+        const bool wal = HeaderSaysWal(path) || QFileInfo::exists(path + QStringLiteral("-wal"));
         sqlite3* db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
@@ -416,35 +421,50 @@ void DbDatabase::ConnectReadOnly(const QString& path)
                                "and its journal to a writable disk, then open it there.")
                     .arg(DbException::QuotedPath(path)),
                 code);
-        if (wal && QFileInfo(path + QStringLiteral("-wal")).size() > 0)
-            throw WalUnreadable(error, path);
+        if (wal)
+            throw WalUnreadable(error, path, QFileInfo(path + QStringLiteral("-wal")).size() > 0);
         throw OpenFailure(error, path);
     }
 }
 
-DbException DbDatabase::WalUnreadable(const DbException& error, const QString& path)
+DbException DbDatabase::WalUnreadable(const DbException& error, const QString& path, bool changesInWal)
 {
-    // Reading the changes in a WAL needs its shared-memory file beside it,
+    // Reading a file in WAL mode needs its shared-memory file beside it,
     // which must be made and filled on that disk.
     const QString wal = DbException::QuotedPath(path + QStringLiteral("-wal"));
     const int primary = error.GetSqliteCode() & 0xFF;
     struct statvfs fs;
     const bool full = primary == SQLITE_FULL || error.GetSqliteCode() == SQLITE_IOERR_SHMSIZE
         || (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) == 0 && fs.f_bavail == 0);
-    if (full)
+    const bool readOnly = !IsWritableFile(path) || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+    if (full && changesInWal)
         return DbException::WithDescription(kDbErrCannotOpen,
             QStringLiteral("The disk holding %1 is full. The changes saved last are kept in the file %2 beside it, "
                            "and reading them needs a little room on that disk. Free some space on it, then open "
                            "the database again.")
                 .arg(DbException::QuotedPath(path), wal),
             error.GetSqliteCode());
-    if (!IsWritableFile(path) || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)
+    if (full)
+        return DbException::WithDescription(kDbErrCannotOpen,
+            QStringLiteral("The disk holding %1 is full. The file was last written in a mode that needs a small "
+                           "companion file beside it to be read, and there is no room for it. Free some space on "
+                           "that disk, then open the database again.")
+                .arg(DbException::QuotedPath(path)),
+            error.GetSqliteCode());
+    if (readOnly && changesInWal)
         return DbException::WithDescription(kDbErrNotUpdatable,
             QStringLiteral("%1 was not closed properly: the changes saved last are kept in the file %2 beside it, "
                            "which can be read only where the program may write beside the database, and this disk "
                            "or folder is read-only. Copy both files to a writable disk and open the database "
                            "there.")
                 .arg(DbException::QuotedPath(path), wal),
+            error.GetSqliteCode());
+    if (readOnly)
+        return DbException::WithDescription(kDbErrNotUpdatable,
+            QStringLiteral("%1 was last written in a mode that needs a small companion file beside it to be read, "
+                           "and this disk or folder is read-only, so the file cannot be made. Nothing is missing "
+                           "from the database: copy it to a writable disk and open it there.")
+                .arg(DbException::QuotedPath(path)),
             error.GetSqliteCode());
     return OpenFailure(error, path);
 }
@@ -467,73 +487,287 @@ bool DbDatabase::CompleteOpen()
     RequireOpen();
     if (!m_writesDeferred)
         return false;
+    // Judged before the switch to WAL mode writes the header: a file found
+    // damaged is left byte for byte as it was.
+    const bool rebuild = TextIndexesNeedRebuild();
     m_writesDeferred = false;
     EnterWalMode();
-    return EnsureTextIndexOrder();
+    if (rebuild)
+        RebuildTextIndexes();
+    return rebuild;
 }
 
-bool DbDatabase::EnsureTextIndexOrder()
+bool DbDatabase::TextIndexesNeedRebuild()
 {
     // The text indexes were built with another order: by another version of
     // the collation, or by another tool that rebuilt them with a collation of
-    // its own under the same name.
-    // Reading every index costs a large file half a second from a cold disk;
-    // only a file written elsewhere can hold such an index.
+    // its own under the same name. Only a file written elsewhere can hold
+    // such an index; its indexes are read at sampled places (the whole of a
+    // small one), which costs a large file little from a cold disk. The
+    // structure check of the check tool reads them whole.
     const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
-    if ((version & kCollationVersionMask) == quint32(kTextCollationVersion)
-        && (!m_changedElsewhere || TextIndexesInOrder()))
-        return false;
-    ExecRaw("REINDEX TMRTEXT");
-    ExecRaw("REINDEX TMRLETTERS");
-    ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+    if ((version & kCollationVersionMask) == quint32(kTextCollationVersion)) {
+        if (!m_changedElsewhere)
+            return false;
+        switch (CheckTextIndexOrder(false)) {
+        case DbTextOrder::InOrder:
+            return false;
+        case DbTextOrder::Damaged:
+            // Never rebuilt over, nor stamped as checked: the check tool
+            // says what it can mend.
+            throw DbException::FromSqlite(nullptr, SQLITE_CORRUPT, m_path);
+        case DbTextOrder::OutOfOrder:
+            break;
+        }
+    }
     return true;
+}
+
+void DbDatabase::RebuildTextIndexes()
+{
+    RequireOpen();
+    // One transaction: a failure (a full disk) leaves every index as it was,
+    // with the old collation version, so the next open rebuilds them again.
+    BeginTrans();
+    try {
+        ExecRaw("REINDEX TMRTEXT");
+        ExecRaw("REINDEX TMRLETTERS");
+        // REINDEX by collation passes over the indexes on expressions: each
+        // is rebuilt by its name.
+        for (const QVariantList& row : Query(QStringLiteral(
+                 "SELECT DISTINCT m.name FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
+                 "WHERE m.type = 'index' AND x.key = 1 AND x.cid = -2 AND x.coll IN ('TMRTEXT', 'TMRLETTERS')")))
+            ExecRaw(QStringLiteral("REINDEX %1").arg(DbQuoteName(row[0].toString())).toUtf8().constData());
+        ExecRaw(QStringLiteral("PRAGMA user_version=%1").arg(kTextCollationVersion).toUtf8().constData());
+        CommitTrans();
+    } catch (...) {
+        Rollback();
+        throw;
+    }
+}
+
+bool DbDatabase::TableCountsAgree(const QString& table)
+{
+    const QString name = DbQuoteName(table);
+    return QueryValue(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED").arg(name)).toLongLong()
+        == QueryValue(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toLongLong();
+}
+
+bool DbDatabase::TextOrderDoubtful()
+{
+    RequireOpen();
+    if (!m_readOnly)
+        return false;
+    if (m_orderDoubtful < 0) {
+        // A file only read cannot be reindexed: its opener tells the user
+        // when its text indexes may be in another order.
+        const quint32 version = quint32(QueryValue(QStringLiteral("PRAGMA user_version")).toLongLong());
+        m_orderDoubtful = (version & kCollationVersionMask) != quint32(kTextCollationVersion)
+                || (m_changedElsewhere && CheckTextIndexOrder(false) != DbTextOrder::InOrder)
+            ? 1
+            : 0;
+    }
+    return m_orderDoubtful == 1;
 }
 
 bool DbDatabase::TextIndexesInOrder()
 {
+    return CheckTextIndexOrder(true) == DbTextOrder::InOrder;
+}
+
+namespace {
+
+// The first key of an index definition (CREATE INDEX n ON t (key, ...)
+// [WHERE ...]) and its WHERE clause, reading past quoted names and strings;
+// a trailing ASC or DESC is left off the key.
+struct IndexDefinitionParts
+{
+    QString firstKey;
+    QString where;
+};
+
+IndexDefinitionParts SplitIndexDefinition(const QString& sql)
+{
+    IndexDefinitionParts parts;
+    int depth = 0;
+    qsizetype keyStart = -1;
+    qsizetype keyEnd = -1;
+    qsizetype close = -1;
+    for (qsizetype i = 0; i < sql.size() && close < 0; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar end = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            qsizetype j = i + 1;
+            while (j < sql.size() && sql.at(j) != end)
+                ++j;
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            if (++depth == 1 && keyStart < 0)
+                keyStart = i + 1;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth == 0) {
+                close = i;
+                if (keyEnd < 0)
+                    keyEnd = i;
+            }
+        } else if (c == QLatin1Char(',') && depth == 1 && keyEnd < 0) {
+            keyEnd = i;
+        }
+    }
+    if (keyStart < 0 || keyEnd < 0 || close < 0)
+        return parts;
+    QString key = sql.mid(keyStart, keyEnd - keyStart).trimmed();
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    key.remove(direction);
+    parts.firstKey = key;
+    static const QRegularExpression where(QStringLiteral("^\\s*WHERE\\s+(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = where.match(sql.mid(close + 1));
+    if (match.hasMatch())
+        parts.where = match.captured(1).trimmed();
+    return parts;
+}
+
+// Places read in a sampled check: the first entries of each index (all of a
+// small one), its last ones, and runs at spread rows of its table.
+// Each place costs a large file a few pages read from a cold disk.
+constexpr int kHeadEntries = 2048;
+constexpr int kTailEntries = 256;
+constexpr int kSamplePlaces = 32;
+constexpr int kSampleEntries = 64;
+
+} // namespace
+
+DbTextOrder DbDatabase::CheckTextIndexOrder(bool whole)
+{
     RequireOpen();
-    // Indexes whose first column is compared with TMRTEXT or TMRLETTERS.
-    const QList<QVariantList> indexes = Query(QStringLiteral(
-        "SELECT m.tbl_name, m.name, x.name, x.coll FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
-        "WHERE m.type = 'index' AND x.seqno = 0 AND x.coll IN ('TMRTEXT', 'TMRLETTERS') AND x.name IS NOT NULL"));
-    // Each index is read whole, in its own order, and every two neighbours
-    // are compared. Samples are not enough: a byte or case-folding order
-    // agrees with TMRTEXT on most neighbours (two capitalised ASCII names)
-    // and differs only where case, accents or punctuation meet, which may be
-    // a handful of places in a large file, yet each of them hides rows from
-    // lookups. Only the index is read (its entries hold the column), with
-    // the bytes compared as SQLite gives them.
+    // Indexes whose first key (a column or an expression) is compared with
+    // TMRTEXT or TMRLETTERS. The schema is read through its own statement:
+    // one that fails on a damaged schema says so.
+    QList<QVariantList> indexes;
+    try {
+        indexes = Query(QStringLiteral(
+            "SELECT m.tbl_name, m.name, x.name, x.coll, m.sql, "
+            "(SELECT l.partial FROM pragma_index_list(m.tbl_name) AS l WHERE l.name = m.name) "
+            "FROM sqlite_master AS m, pragma_index_xinfo(m.name) AS x "
+            "WHERE m.type = 'index' AND x.seqno = 0 AND x.coll IN ('TMRTEXT', 'TMRLETTERS') "
+            "AND (x.name IS NOT NULL OR x.cid = -2)"));
+    } catch (const DbException&) {
+        return DbTextOrder::Damaged;
+    }
+    // Every index is read in its own order and every two neighbours are
+    // compared. A byte or case-folding order agrees with TMRTEXT on most
+    // neighbours (two capitalised ASCII names) and differs where case,
+    // accents or punctuation meet: a whole check finds every such place; a
+    // sampled one reads the ends of the index, where such an order puts the
+    // names that begin in lower case or with an accent, and runs spread over
+    // it. Only the index is read (its entries hold the key), with the bytes
+    // compared as SQLite gives them. An error of any statement is damage:
+    // never "in order".
     for (const QVariantList& index : indexes) {
         const auto compare = index[3].toString() == QLatin1String(kTextLettersCollation) ? CollateTextLettersUtf8
                                                                                           : CollateTextUtf8;
-        const QByteArray sql = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL ORDER BY %3")
-                                   .arg(DbQuoteName(index[0].toString()), DbQuoteName(index[1].toString()),
-                                       DbQuoteName(index[2].toString()))
-                                   .toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString table = DbQuoteName(index[0].toString());
+        const QString name = DbQuoteName(index[1].toString());
+        QString key;
+        QString where;
+        const IndexDefinitionParts parts = SplitIndexDefinition(index[4].toString());
+        if (index[2].isNull()) {
+            key = parts.firstKey;
+            if (key.isEmpty())
+                return DbTextOrder::Damaged;
+        } else {
+            key = DbQuoteName(index[2].toString());
+        }
+        if (index[5].toLongLong() != 0) {
+            if (parts.where.isEmpty())
+                return DbTextOrder::Damaged;
+            where = QStringLiteral(" AND (%1)").arg(parts.where);
+        }
+        // Reads a run of the index: rc is the last step's result.
+        auto readRun = [&](const QString& sql, const QVariant& from, bool descending, bool& inOrder) {
+            const QByteArray text = sql.toUtf8();
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                return -1;
+            }
+            if (from.isValid()) {
+                const QByteArray value = from.toString().toUtf8();
+                sqlite3_bind_text(stmt, 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            }
+            QByteArray previous;
+            bool first = true;
+            int count = 0;
+            while (inOrder && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                const int length = sqlite3_column_bytes(stmt, 0);
+                if (!first) {
+                    const int order = compare(nullptr, int(previous.size()), previous.constData(), length, value);
+                    if (descending ? order < 0 : order > 0)
+                        inOrder = false;
+                }
+                // Kept in one buffer: no allocation per entry once it is large enough.
+                previous.resize(length);
+                if (length > 0)
+                    std::memcpy(previous.data(), value, size_t(length));
+                first = false;
+                ++count;
+            }
             sqlite3_finalize(stmt);
-            continue; // an index SQLite cannot be made to read this way is not judged
-        }
-        QByteArray previous;
-        bool first = true;
+            if (inOrder && rc != SQLITE_DONE)
+                return -1;
+            return count;
+        };
+        const QString run = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 IS NOT NULL%4 ORDER BY %3")
+                                .arg(table, name, key, where);
         bool inOrder = true;
-        while (inOrder && sqlite3_step(stmt) == SQLITE_ROW) {
-            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            const int length = sqlite3_column_bytes(stmt, 0);
-            if (!first && compare(nullptr, int(previous.size()), previous.constData(), length, value) > 0)
-                inOrder = false;
-            // Kept in one buffer: no allocation per entry once it is large enough.
-            previous.resize(length);
-            if (length > 0)
-                std::memcpy(previous.data(), value, size_t(length));
-            first = false;
+        const int head = readRun(whole ? run : run + QStringLiteral(" LIMIT %1").arg(kHeadEntries), QVariant(), false,
+            inOrder);
+        if (head < 0)
+            return DbTextOrder::Damaged;
+        if (!whole && inOrder && head >= kHeadEntries) {
+            if (readRun(run + QStringLiteral(" DESC LIMIT %1").arg(kTailEntries), QVariant(), true, inOrder) < 0)
+                return DbTextOrder::Damaged;
+            QVariantList bounds;
+            try {
+                // Each its own subquery: the engine seeks a lone min or max,
+                // and reads the whole table for the two together.
+                const QList<QVariantList> rows = Query(
+                    QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table));
+                bounds = rows.isEmpty() ? QVariantList() : rows.first();
+            } catch (const DbException&) {
+                return DbTextOrder::Damaged;
+            }
+            const qint64 low = bounds.size() == 2 ? bounds[0].toLongLong() : 0;
+            const qint64 high = bounds.size() == 2 ? bounds[1].toLongLong() : 0;
+            // Through the table's own b-tree: an index on the key would be
+            // read whole to find the row after a rowid.
+            const QString valueAt = QStringLiteral("SELECT %2 FROM %1 NOT INDEXED WHERE rowid >= ? AND %2 IS NOT NULL%3 "
+                                                   "ORDER BY rowid LIMIT 1")
+                                        .arg(table, key, where);
+            const QString seek = QStringLiteral("SELECT %3 FROM %1 INDEXED BY %2 WHERE %3 >= ?%4 ORDER BY %3 LIMIT %5")
+                                     .arg(table, name, key, where)
+                                     .arg(kSampleEntries);
+            for (int place = 1; inOrder && place < kSamplePlaces && high > low; ++place) {
+                QVariant value;
+                try {
+                    value = QueryValue(valueAt, {low + (high - low) * place / kSamplePlaces});
+                } catch (const DbException&) {
+                    return DbTextOrder::Damaged;
+                }
+                if (!value.isNull() && readRun(seek, value, false, inOrder) < 0)
+                    return DbTextOrder::Damaged;
+            }
         }
-        sqlite3_finalize(stmt);
         if (!inOrder)
-            return false;
+            return DbTextOrder::OutOfOrder;
     }
-    return true;
+    return DbTextOrder::InOrder;
 }
 
 bool DbDatabase::Close()
@@ -572,6 +806,11 @@ bool DbDatabase::Close()
         sqlite3_finalize(stmt);
         if (complete && !m_writesDeferred && (!m_changedElsewhere || m_checked))
             WriteCloseStamp();
+        // The shared-memory file a reader of the file's WAL left beside it
+        // (this connection keeps its own in memory): nobody else can use it
+        // while the exclusive lock holds, and a closed file needs none.
+        if (complete)
+            QFile::remove(m_path + QStringLiteral("-shm"));
     }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -580,6 +819,7 @@ bool DbDatabase::Close()
     m_writesDeferred = false;
     m_changedElsewhere = true;
     m_checked = false;
+    m_orderDoubtful = -1;
     return complete;
 }
 
@@ -623,6 +863,15 @@ void DbDatabase::WriteCloseStamp()
             return;
         counter = now;
     }
+}
+
+void DbDatabase::SetTriggersEnabled(bool enabled)
+{
+    RequireOpen();
+    int now = -1;
+    const int rc = sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, enabled ? 1 : 0, &now);
+    if (rc != SQLITE_OK || now != (enabled ? 1 : 0))
+        throw DbException::FromSqlite(m_db, rc == SQLITE_OK ? SQLITE_MISUSE : rc, m_path);
 }
 
 quint32 DbDatabase::GetApplicationId()

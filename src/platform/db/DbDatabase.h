@@ -19,17 +19,22 @@
 //     folder or medium) fails with 3027 naming the file; nothing is written.
 //   * Every connection has the TMRTEXT collation; a file indexed with another
 //     collation version (the low byte of PRAGMA user_version), or whose text
-//     indexes are found out of TMRTEXT order (another tool rebuilt them with a
-//     byte, case-folding or other order under the same name), is reindexed on
-//     a writable open. Files made by Create carry application_id "TMRX".
-//   * The order of the text indexes is read whole only when the file may
-//     have been written by another program since this program last closed
-//     it (ChangedElsewhere). A clean writable close stamps the file: the rest
-//     of user_version holds the low bits of the header's change counter,
-//     which every commit of any SQLite writer moves. No stamp, another
-//     counter, or a WAL or journal left beside the file means written
-//     elsewhere. A file opened changed elsewhere is stamped at close only
-//     once its opener accepted it (AcceptChecked).
+//     indexes (on columns or expressions) are found out of TMRTEXT order
+//     (another tool rebuilt them with a byte, case-folding or other order
+//     under the same name), is reindexed on a writable open; a read-only
+//     open says so (TextOrderDoubtful). Files made by Create carry
+//     application_id "TMRX".
+//   * The order of the text indexes is read only when the file may have
+//     been written by another program since this program last closed it
+//     (ChangedElsewhere), and then at sampled places (the whole of a small
+//     index); the whole check is CheckTextIndexOrder(true). A check whose
+//     reading fails finds the file damaged: a writable open then fails
+//     (3051, damaged) and is never stamped. A clean writable close stamps
+//     the file: the rest of user_version holds the low bits of the header's
+//     change counter, which every commit of any SQLite writer moves. No
+//     stamp, another counter, or a WAL or journal left beside the file
+//     means written elsewhere. A file opened changed elsewhere is stamped at
+//     close only once its opener accepted it (AcceptChecked).
 //   * With kDbOpenDeferWrites a writable open writes nothing (no WAL switch,
 //     no reindex) until CompleteOpen, so a file judged unusable in between is
 //     left byte for byte as it was.
@@ -59,6 +64,8 @@
 
 class DbRecordset;
 
+enum class DbTextOrder { InOrder, OutOfOrder, Damaged };
+
 constexpr quint32 kFamilyApplicationId = 0x544D5258; // "TMRX"
 
 enum DbOpenOption {
@@ -87,9 +94,28 @@ public:
     // False when the file was left in WAL mode (see CloseError).
     bool Close();
     QString CloseError() const { return m_closeError; }
-    // Whether the text indexes on TMRTEXT columns are in TMRTEXT order: every
-    // entry against its neighbour, reading the indexes alone.
+    // Whether the text indexes (on TMRTEXT or TMRLETTERS columns or
+    // expressions) are in their collation's order: whole, every entry
+    // against its neighbour; else the first and last entries of each index
+    // (every entry of a small one) and runs at places spread over it.
+    // Reads the indexes alone. Damaged when any statement of the check fails
+    // (a damaged page, a schema that does not read): never in order then.
+    DbTextOrder CheckTextIndexOrder(bool whole);
+    // The whole check: true only when in order.
     bool TextIndexesInOrder();
+    // Rebuilds every text index, those on expressions included, in the
+    // collation's order and records the collation version.
+    void RebuildTextIndexes();
+    // Whether the table's rows counted through its own b-tree and through its
+    // smallest index (SQLite's count, which decodes no row) are as many: an
+    // index that lost rows, or holds rows the table lost, disagrees. Throws
+    // DbException when either cannot be read (damage).
+    bool TableCountsAgree(const QString& table);
+    // Whether a file opened read-only has its text indexes in another order
+    // (or of another collation version), so that lookups by text may miss
+    // rows: the sampled check, run at the first call and only for a file
+    // changed elsewhere. False for a writable open, which reindexes.
+    bool TextOrderDoubtful();
     // Whether the file may have been written by another program (or was not
     // closed cleanly) since this program last closed it; a file just made by
     // Create was not. The checks that read a whole file are needed only then.
@@ -117,6 +143,11 @@ public:
     // Whether a file could be opened for writing: a regular file that is
     // writable, in a writable folder, on a medium mounted for writing.
     static bool IsWritableFile(const QString& path);
+    // Whether the triggers in the file run on this connection's writes (on
+    // by default). Work that must run no code another program put in the
+    // file (an upgrade, a repair) turns them off; the program's own
+    // triggers are then not needed by it.
+    void SetTriggersEnabled(bool enabled);
     bool IsOpen() const { return m_db != nullptr; }
     bool IsReadOnly() const { return m_readOnly; }
     QString GetName() const { return m_path; }
@@ -189,11 +220,15 @@ private:
     void Detach(DbRecordset* recordset);
     void Connect(const QString& path, int options, bool create);
     void ConnectReadOnly(const QString& path);
-    // Why a read-only open of a file with changes in its WAL failed: a full
-    // disk, a read-only medium, or else the general cause.
-    static DbException WalUnreadable(const DbException& error, const QString& path);
+    // Why a read-only open of a file in WAL mode (with changes in its WAL or
+    // none) failed: a full disk, a read-only medium, or else the general
+    // cause.
+    static DbException WalUnreadable(const DbException& error, const QString& path, bool changesInWal);
     void EnterWalMode();
-    bool EnsureTextIndexOrder();
+    // Whether the text indexes must be rebuilt (another collation version,
+    // or found out of order); throws (damaged) when the check cannot read
+    // them. Reads only.
+    bool TextIndexesNeedRebuild();
     quint32 ReadChangeCounter();
     void WriteCloseStamp();
     void ExecRaw(const char* sql);
@@ -207,6 +242,7 @@ private:
     bool m_writesDeferred = false;
     bool m_changedElsewhere = true;
     bool m_checked = false;
+    int m_orderDoubtful = -1; // not yet known
     int m_transactionLevel = 0;
     QString m_closeError;
     QHash<QString, std::shared_ptr<DbStatement>> m_statements;

@@ -928,3 +928,111 @@ TEST_F(DbCrashSafetyTest, InjectedFaultsStayInTheirFolder)
 }
 
 } // namespace
+
+// A large index rebuilt in byte order: the sampled check of an open reads
+// its last entries, where that order puts the names that begin in lower case,
+// and finds it out of order; the whole check too.
+TEST_F(DbCrashSafetyTest, TheSampledCheckFindsALargeIndexInByteOrderAtItsEnd)
+{
+    {
+        DbDatabase db;
+        db.Create(path());
+        db.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY, [Name] TEXT COLLATE TMRTEXT)"));
+        db.Execute(QStringLiteral("CREATE INDEX [People.Name] ON [People] ([Name])"));
+        db.BeginTrans();
+        for (int i = 0; i < 6000; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"),
+                {i % 500 == 7 ? QStringLiteral("abel %1").arg(i) : QStringLiteral("Name %1").arg(i, 5, 10, QLatin1Char('0'))});
+        db.CommitTrans();
+        EXPECT_EQ(db.CheckTextIndexOrder(false), DbTextOrder::InOrder);
+        EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
+    }
+    RebuildTextIndexesWith(path(), &ByteOrder);
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(db.CheckTextIndexOrder(false), DbTextOrder::OutOfOrder);
+    EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::OutOfOrder);
+    EXPECT_TRUE(db.TextOrderDoubtful());
+}
+
+// An index on an expression the program cannot compute (a function of
+// another tool): its check cannot even be made, which is never "in order".
+TEST_F(DbCrashSafetyTest, AnIndexWhoseCheckCannotBeMadeIsNeverInOrder)
+{
+    CreateFamily(path());
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path()).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    RegisterTextCollation(tool);
+    sqlite3_create_function(tool, "their_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value** values) { sqlite3_result_value(context, values[0]); },
+        nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(tool, "CREATE INDEX [Theirs] ON [People] (their_fold([Name]) COLLATE TMRTEXT)", nullptr,
+                  nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(tool);
+    DbDatabase db;
+    db.Open(path(), kDbOpenReadOnly);
+    EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::Damaged);
+    EXPECT_EQ(db.CheckTextIndexOrder(false), DbTextOrder::Damaged);
+    EXPECT_FALSE(db.TextIndexesInOrder());
+}
+
+// The rebuild of text indexes found in another order, broken off by a disk
+// failure at every write in turn: the open fails naming the file, no row is
+// lost, and the next open rebuilds them.
+TEST_F(DbCrashSafetyTest, ARebuildOfTextIndexesBrokenOffAtAnyWriteLosesNothing)
+{
+    const QString drifted = m_dir.filePath(QStringLiteral("drifted.tdb"));
+    {
+        DbDatabase db;
+        db.Create(drifted);
+        db.Execute(QStringLiteral("CREATE TABLE [People] ([ID] INTEGER PRIMARY KEY, [Name] TEXT COLLATE TMRTEXT)"));
+        db.Execute(QStringLiteral("CREATE INDEX [People.Name] ON [People] ([Name])"));
+        db.Execute(QStringLiteral("CREATE INDEX [People.Bare] ON [People] (replace([Name], '/', '') COLLATE TMRTEXT)"));
+        db.BeginTrans();
+        for (int i = 0; i < 800; ++i)
+            db.Execute(QStringLiteral("INSERT INTO [People] ([Name]) VALUES (?)"),
+                {(i % 3 ? QStringLiteral("Name /%1/") : QStringLiteral("abel /%1/")).arg(i)});
+        db.CommitTrans();
+    }
+    RebuildTextIndexesWith(drifted, &ByteOrder);
+    const QString folder = m_dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/family.tdb");
+    for (int failAt = 1; !HasFailure(); ++failAt) {
+        SCOPED_TRACE(failAt);
+        DbDatabase::RemoveWithJournals(file);
+        ASSERT_TRUE(QFile::copy(drifted, file));
+        bool opened = false;
+        QString error;
+        {
+            FileFaults faults(folder);
+            faults.ArmWrite(failAt, FileFaults::kIoError);
+            DbDatabase db;
+            try {
+                db.Open(file);
+                opened = true;
+            } catch (const DbException& e) {
+                error = e.GetDescription();
+            }
+            db.Close();
+            if (!faults.Fired()) {
+                EXPECT_TRUE(opened) << error.toStdString();
+                break;
+            }
+        }
+        if (!opened)
+            EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        DbDatabase db;
+        db.Open(file);
+        EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People]")).toInt(), 800);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [People] WHERE replace([Name], '/', '') "
+                                               "COLLATE TMRTEXT >= 'abel' AND replace([Name], '/', '') COLLATE "
+                                               "TMRTEXT < 'abem'"))
+                      .toInt(),
+            267);
+        EXPECT_EQ(db.QueryValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        ASSERT_LT(failAt, 400);
+    }
+}
