@@ -657,7 +657,10 @@ void CChartOptionsDoc::WriteFile(CLayoutArchive& archive)
     WriteWord(archive, QByteArray::number(kFileVersion));
     archive.WriteInt(m_nChartType);
     // The path only matters when the file names persons of that database.
-    m_DatabasePath = m_pLineage->m_Members.isEmpty() || !m_pDatabaseDoc ? QString() : m_pDatabaseDoc->GetPathName();
+    if (m_pLineage->m_Members.isEmpty())
+        m_DatabasePath.clear();
+    else if (m_pDatabaseDoc)
+        m_DatabasePath = m_pDatabaseDoc->GetPathName();
     archive.WriteString(m_DatabasePath);
     WriteLineageRecord(archive, *m_pLineage);
     if (Value(kValueSpouseBoxes) > 1)
@@ -689,10 +692,10 @@ void CChartOptionsDoc::ReadStyleSets(CLayoutArchive& archive)
     // as a copy of the third.
     const bool insertFourth = count > 2 && m_nFileVersion == 3004;
     for (qint64 i = 0; i < count && !archive.Failed(); ++i) {
-        if (insertFourth && i == 3)
-            m_StyleSets.push_back(m_StyleSets[2]);
         m_StyleSets.emplace_back();
         m_StyleSets.back().Serialize(archive);
+        if (insertFourth && i == 2)
+            m_StyleSets.push_back(m_StyleSets[2]);
     }
     if (archive.Failed())
         return;
@@ -818,9 +821,11 @@ bool CChartOptionsDoc::BindDatabase()
     if (!m_DatabasePath.isEmpty()) {
         const QString path = ToLocalPath(m_DatabasePath, GetFileDirectory(m_strPathName));
         if (YesNoBox(ResString(kStrOpenNamedDatabase), path)) {
-            AppServices::openDatabaseFile(path);
+            CTamrixDoc* opened = AppServices::openDatabaseFile(path);
             m_bOpenedOwnDatabase = 1;
-            if (CTamrixDoc* opened = AppServices::activeDatabase()) {
+            if (!opened)
+                opened = AppServices::activeDatabase();
+            if (opened) {
                 m_pDatabaseDoc = opened;
                 return true;
             }
@@ -828,6 +833,15 @@ bool CChartOptionsDoc::BindDatabase()
     }
     InfoBox(ResString(kStrNoDatabase));
     return false;
+}
+
+void CChartOptionsDoc::ClearContents(int kind)
+{
+    *m_pLineage = CLineageStruct();
+    m_DatabasePath.clear();
+    m_nChartType = kind;
+    SetDefaults(kKindNone);
+    m_nFileVersion = kFileVersion;
 }
 
 bool CChartOptionsDoc::OnOpenDocument(const QString& path)
@@ -839,7 +853,8 @@ bool CChartOptionsDoc::OnOpenDocument(const QString& path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    SetDefaults(kKindNone);
+    const int kindBefore = m_nChartType;
+    ClearContents(kindBefore);
     m_bModified = true;
     m_strPathName = path;
     if (!bytes.isEmpty()) {
@@ -849,13 +864,13 @@ bool CChartOptionsDoc::OnOpenDocument(const QString& path)
             // The tag and version checks show their own message.
             if (!m_bRefusalShown)
                 ErrorBox(ResString(kStrOpenFailed) + QStringLiteral("\n%s"), path, archive.ErrorMessage());
-            SetDefaults(kKindNone);
+            ClearContents(kindBefore);
             return false;
         }
     }
     m_bModified = false;
     if (!BindDatabase()) {
-        SetDefaults(kKindNone);
+        ClearContents(kindBefore);
         return false;
     }
     return true;

@@ -193,6 +193,8 @@ private:
     void SetDefaultFonts();
     void CalcChartMetrics();
     bool BindDatabase();
+    // Empty options of the kind: no key persons, no database path.
+    void ClearContents(int kind);
     bool IsSharedFile() const;
 
     int m_nChartType = kKindNone;

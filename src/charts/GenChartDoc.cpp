@@ -98,7 +98,8 @@ int CGenChartDoc::PrepareFamilyGraph()
     if (!m_pDatabaseDoc || !m_pOptions)
         return 0;
     COutputRun& run = m_pDatabaseDoc->FamilyGraph().Run();
-    return run.CollectSelection(&m_pOptions->GetLineage(), false, m_pOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0,
+    const bool includePrivate = m_pOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0;
+    return run.CollectSelection(&m_pOptions->GetLineage(), false, includePrivate,
                kSelectionList, false)
         ? 1
         : 0;
