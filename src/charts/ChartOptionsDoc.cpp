@@ -374,6 +374,11 @@ const CLogFontEx& CChartOptionsDoc::Font(int n) const
     return const_cast<CChartOptionsDoc*>(this)->Font(n);
 }
 
+const CChartStyleSet& CChartOptionsDoc::StyleSet(int index) const
+{
+    return index > 0 && size_t(index) < m_StyleSets.size() ? m_StyleSets[size_t(index)] : m_StyleSets.front();
+}
+
 // --- Defaults and kinds -------------------------------------------------------------
 
 void CChartOptionsDoc::SetDefaultFonts()
@@ -923,7 +928,8 @@ QString CChartOptionsDoc::BuildKeyText() const
         } else if (entry == -1) {
             name = ResString(kStrNamedEntry) + QLatin1Char(' ') + m_pLineage->m_MemberNames.value(nextName++);
         } else if (m_pDatabaseDoc) {
-            name = CListsSet::GetListName(*m_pDatabaseDoc, -entry - 1);
+            // -(entry + 1) cannot overflow, whatever a file holds.
+            name = CListsSet::GetListName(*m_pDatabaseDoc, -(entry + 1));
         }
         if (name.isEmpty())
             continue;

@@ -117,6 +117,9 @@ public:
     const CLineageStruct& GetLineage() const { return *m_pLineage; }
     std::vector<CChartStyleSet>& StyleSets() { return m_StyleSets; }
     const std::vector<CChartStyleSet>& StyleSets() const { return m_StyleSets; }
+    // Style set index; an index the options do not hold gives the default
+    // style (there is always one).
+    const CChartStyleSet& StyleSet(int index) const;
     QList<int>& PartPriorityTable() { return m_PartPriorityTable; }
     const QList<int>& PartPriorityTable() const { return m_PartPriorityTable; }
 

@@ -9,6 +9,7 @@
 #include "foundation/StringLoader.h"
 #include "layout/LayoutArchive.h"
 #include "model/IndividualsSet.h"
+#include "model/ListsSet.h"
 #include "platform/AppServices.h"
 #include "platform/FormatText.h"
 #include "platform/MessageBoxes.h"
@@ -292,7 +293,13 @@ TEST_F(ChartOptionsDocTest, TheKeyTextNamesTheKeyPersons)
         {{1, 2, 3}, {}, a + QStringLiteral(", ") + b + andWord() + c},
         {{1, 999, 3}, {}, a + andWord() + c}, // a person no longer in the file is left out
         {{-1, 2}, {QStringLiteral("Widows")}, ResString(413) + QStringLiteral(" Widows") + andWord() + b},
+        // More named entries than names, and list codes no list has.
+        {{-1, -1, 1}, {QStringLiteral("Widows")},
+            ResString(413) + QStringLiteral(" Widows, ") + ResString(413) + QStringLiteral(" ") + andWord() + a},
+        {{1, INT_MIN, -2}, {}, a + andWord() + CListsSet::GetListName(*doc, 1)},
     };
+    ASSERT_EQ(CListsSet::GetListName(*doc, INT_MAX), QString()); // no list has the largest code
+    ASSERT_NE(CListsSet::GetListName(*doc, 1), QString());
     for (const Case& k : cases) {
         chart.GetLineage().m_Members = k.members;
         chart.GetLineage().m_MemberNames = k.names;
@@ -532,6 +539,16 @@ TEST_F(ChartOptionsDocTest, AFullDiskKeepsTheOldFile)
     if (!result.available)
         GTEST_SKIP() << "no private file system can be mounted here";
     EXPECT_EQ(result.failure, QString());
+}
+
+TEST_F(ChartOptionsDocTest, AStyleIndexOutsideTheListGivesTheDefaultStyle)
+{
+    chart.SetDefaults(1);
+    chart.StyleSets().emplace_back();
+    chart.StyleSets().back().m_strName = QStringLiteral("Second");
+    EXPECT_EQ(chart.StyleSet(1).m_strName, QStringLiteral("Second"));
+    for (int index : {-1, 2, INT_MAX, INT_MIN, 0})
+        EXPECT_EQ(&chart.StyleSet(index), &chart.StyleSets().front()) << index;
 }
 
 TEST_F(ChartOptionsDocTest, ACopyHoldsEveryValueAndItsOwnStyles)
