@@ -125,11 +125,13 @@ TEST_F(ChartOptionsDocTest, ChangingTheKindOfAnOrdinaryFileChangesOnlyTheKind)
     EXPECT_EQ(chart.Text(113), QStringLiteral("Ancestors of [KEY]"));
     EXPECT_EQ(chart.m_bHeldByApplication, 1);
     EXPECT_FALSE(chart.m_bAutoDelete);
-    chart.Value(31) = 1;
-    chart.ChangeKind(1);
-    EXPECT_EQ(chart.Value(31), 1);
+    for (int kind : {1, 4}) {
+        chart.Value(31) = 1;
+        chart.ChangeKind(kind);
+        EXPECT_EQ(chart.Value(31), 1) << kind;
+    }
     chart.ChangeKind(-1);
-    EXPECT_EQ(chart.ChartType(), 1);
+    EXPECT_EQ(chart.ChartType(), 4);
 }
 
 TEST_F(ChartOptionsDocTest, ASharedFileFollowsTheKindItIsUsedFor)

@@ -361,12 +361,22 @@ TEST(ChartStyleSetTest, OldRuleKindsBecomeListCodes)
 
 TEST(ChartStyleSetTest, RecordsBefore3112TakeThePartnerFontsFromThePersonFonts)
 {
-    for (int version : {3004, 3111}) {
+    struct Case
+    {
+        int version;
+        quint32 mask, read;
+    } cases[] = {
+        // Fonts 2 and 4, a stray font-5 mark, the fill.
+        {3004, 0x0800 | 0x2000 | 0x0004 | 0x0020, 0x0800 | 0x2000 | 0x0004 | 0x0010 | 0x0020},
+        // Font 3 alone.
+        {3111, 0x1000, 0x1000 | 0x0008},
+    };
+    for (const auto& [version, mask, read] : cases) {
         OldStyleRecord record;
         record.version = version;
-        record.mask = 0x0800 | 0x2000 | 0x0004 | 0x0020; // font 2 and 4, a stray font-5 mark, fill
+        record.mask = mask;
         const CChartStyleSet set = ReadOld(record);
-        EXPECT_EQ(set.m_nSetMask, quint32(0x0800 | 0x2000 | 0x0004 | 0x0010 | 0x0020)) << version;
+        EXPECT_EQ(set.m_nSetMask, read) << version;
         for (int slot = 5; slot < 8; ++slot)
             EXPECT_EQ(set.m_fonts[size_t(slot)].lfFaceName, QStringLiteral("Face%1").arg(slot - 3)) << version;
         EXPECT_EQ(set.m_fonts[2].lfFaceName, QStringLiteral("Face2"));
