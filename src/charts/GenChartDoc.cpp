@@ -98,7 +98,8 @@ int CGenChartDoc::PrepareFamilyGraph()
     if (!m_pDatabaseDoc || !m_pOptions)
         return 0;
     COutputRun& run = m_pDatabaseDoc->FamilyGraph().Run();
-    return run.CollectSelection(&m_pOptions->GetLineage(), false, m_pOptions->m_IncludePrivate != 0,
+    const bool includePrivate = m_pOptions->Value(CChartOptionsDoc::kValueIncludePrivate) != 0;
+    return run.CollectSelection(&m_pOptions->GetLineage(), false, includePrivate,
                kSelectionList, false)
         ? 1
         : 0;
@@ -276,9 +277,9 @@ QString CGenChartDoc::Name(const Node* node, bool* found) const
     if (found)
         *found = true;
     int nameFlags = 0;
-    if (m_pOptions && m_pOptions->m_NameStyle)
+    if (m_pOptions && m_pOptions->Value(CChartOptionsDoc::kValueNameOption))
         nameFlags |= CIndividualsSet::kNameInitialsToo;
-    if (!m_pOptions || m_pOptions->m_IncludePrivate == 0)
+    if (!m_pOptions || m_pOptions->Value(CChartOptionsDoc::kValueIncludePrivate) == 0)
         nameFlags |= CIndividualsSet::kNameNoHidden;
     return people->FormatDisplayName(nameFlags, 0, QString());
 }

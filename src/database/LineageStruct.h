@@ -53,9 +53,18 @@ public:
     int m_DownwardMode = 1;          // relatives walks, downwards
     int m_DownwardGenerations = 0;
     int m_SexFilter = kSexAny;
+    // Chart options: the walks up and down are combined into one walk over
+    // the relatives (the twelfth setting of a chart option file).
+    int m_LimitSwitch = 0;
+    // Chart and report options: which list the selection page offers.
+    int m_OptionChoice = 0;
     int m_OptionBits = 2;
     // Members: an individual ID (above 0), -1 for the next of the member
     // names (a saved query file), or -1 minus a list code.
     QList<int> m_Members;
     QStringList m_MemberNames;
+    // The members as last saved or read, from which an options page can
+    // restore the current ones.
+    QList<int> m_StoredMembers;
+    QStringList m_StoredMemberNames;
 };

@@ -1,0 +1,186 @@
+#include "charts/ChartRecords.h"
+
+#include "database/LineageStruct.h"
+#include "layout/LayoutArchive.h"
+#include "platform/LogFontEx.h"
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// The logical font of the stored forms: 92 bytes in the wide form, the
+// 56 bytes after the height in the oldest one.
+constexpr int kWideFontInts = 23;
+constexpr int kNarrowFontInts = 14;
+constexpr int kOldestWideVersion = 3100;
+constexpr int kCaseVersion = 3111;
+constexpr int kSecondStyleVersion = 3112;
+constexpr int kOldMeasuredVersion = 3007;
+constexpr int kOldScaleVersion = 3014;
+constexpr int kOptionChoiceVersion = 3600;
+
+// Collects the record's bytes as they are read, so that the description's
+// own reader sees the record whole.
+class RecordBytes
+{
+public:
+    explicit RecordBytes(CLayoutArchive& archive) : m_archive(archive) {}
+    qint32 Int()
+    {
+        const qint32 value = m_archive.ReadInt();
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        m_bytes.append(bytes, 4);
+        return value;
+    }
+    void Ints(int count)
+    {
+        for (int i = 0; i < count && !m_archive.Failed(); ++i)
+            Int();
+    }
+    void Double()
+    {
+        const double value = m_archive.ReadDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        char bytes[8];
+        qToLittleEndian(bits, bytes);
+        m_bytes.append(bytes, 8);
+    }
+    const QByteArray& Bytes() const { return m_bytes; }
+
+private:
+    CLayoutArchive& m_archive;
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+void WriteFontRecord(CLayoutArchive& archive, const CLogFontEx& font)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    font.Write(stream);
+    archive.WriteRaw(bytes);
+}
+
+bool ReadFontRecord(CLayoutArchive& archive, CLogFontEx& font)
+{
+    RecordBytes record(archive);
+    const qint32 version = record.Int();
+    if (version >= kOldestWideVersion) {
+        record.Ints(kWideFontInts + 2); // the logical font, colour, style word
+        record.Double();
+        if (version >= kCaseVersion)
+            record.Int();
+        if (version >= kSecondStyleVersion)
+            record.Int();
+    } else {
+        // The oldest form: the first number was the height.
+        record.Ints(kNarrowFontInts + 1); // the rest of the logical font, colour
+        const qint32 next = record.Int();
+        if (next >= kOldMeasuredVersion) {
+            record.Int();
+            if (next >= kOldScaleVersion)
+                record.Double();
+        }
+    }
+    if (archive.Failed())
+        return false;
+    QDataStream stream(record.Bytes());
+    CLogFontEx read = font;
+    if (!read.Read(stream)) {
+        archive.Fail(QStringLiteral("A font description at byte %1 is damaged.").arg(archive.Position()));
+        return false;
+    }
+    font = read;
+    return true;
+}
+
+void WriteLineageRecord(CLayoutArchive& archive, CLineageStruct& lineage)
+{
+    lineage.m_StoredMembers = lineage.m_Members;
+    lineage.m_StoredMemberNames = lineage.m_MemberNames;
+    archive.WriteInt(qint32(lineage.m_Members.size()));
+    for (const int entry : std::as_const(lineage.m_Members))
+        archive.WriteInt(entry);
+    archive.WriteInt(qint32(lineage.m_MemberNames.size()));
+    for (const QString& name : std::as_const(lineage.m_MemberNames))
+        archive.WriteString(name);
+    for (const int value : {lineage.m_AncestorMode, lineage.m_AncestorDateLimit, lineage.m_AncestorGenerations,
+             lineage.m_DescendantMode, lineage.m_DescendantDateLimit, lineage.m_DescendantGenerations,
+             lineage.m_RelationFilter, lineage.m_UpwardMode, lineage.m_UpwardGenerations, lineage.m_DownwardMode,
+             lineage.m_DownwardGenerations, lineage.m_LimitSwitch, lineage.m_OptionChoice, lineage.m_OptionBits})
+        archive.WriteInt(value);
+}
+
+bool ReadLineageRecord(CLayoutArchive& archive, CLineageStruct& lineage, int fileVersion)
+{
+    const qint64 entryCount = archive.ReadCount(4);
+    QList<int> entries;
+    for (qint64 i = 0; i < entryCount && !archive.Failed(); ++i)
+        entries.append(archive.ReadInt());
+    // The shortest name is its one-byte length.
+    const qint64 nameCount = archive.ReadCount(1);
+    QStringList names;
+    for (qint64 i = 0; i < nameCount && !archive.Failed(); ++i)
+        names.append(archive.ReadString());
+    for (int* field : {&lineage.m_AncestorMode, &lineage.m_AncestorDateLimit, &lineage.m_AncestorGenerations,
+             &lineage.m_DescendantMode, &lineage.m_DescendantDateLimit, &lineage.m_DescendantGenerations,
+             &lineage.m_RelationFilter, &lineage.m_UpwardMode, &lineage.m_UpwardGenerations,
+             &lineage.m_DownwardMode, &lineage.m_DownwardGenerations, &lineage.m_LimitSwitch})
+        *field = archive.ReadInt();
+    lineage.m_OptionChoice = fileVersion >= kOptionChoiceVersion ? archive.ReadInt() : 0;
+    lineage.m_OptionBits = archive.ReadInt();
+    if (archive.Failed())
+        return false;
+    lineage.m_StoredMembers = entries;
+    lineage.m_StoredMemberNames = names;
+    lineage.m_Members = entries;
+    lineage.m_MemberNames = names;
+    return true;
+}
+
+void ResetLineageForChartKind(CLineageStruct& lineage, int kind)
+{
+    lineage.m_AncestorMode = CLineageStruct::kModeStartOnly;
+    lineage.m_AncestorDateLimit = 0;
+    lineage.m_AncestorGenerations = 1;
+    lineage.m_DescendantMode = CLineageStruct::kModeStartOnly;
+    lineage.m_DescendantDateLimit = 0;
+    lineage.m_DescendantGenerations = 1;
+    lineage.m_RelationFilter = CLineageStruct::kFilterPreferred;
+    lineage.m_UpwardMode = CLineageStruct::kModeStartOnly;
+    lineage.m_UpwardGenerations = 1;
+    lineage.m_DownwardMode = CLineageStruct::kModeStartOnly;
+    lineage.m_DownwardGenerations = 1;
+    lineage.m_LimitSwitch = 0;
+    lineage.m_OptionBits = 2;
+    lineage.m_OptionChoice = 0;
+    // -1: the chart does not walk in that direction.
+    switch (kind) {
+    case 1:
+        lineage.m_DescendantMode = -1;
+        lineage.m_AncestorMode = CLineageStruct::kModeNoLimit;
+        break;
+    case 2:
+        lineage.m_AncestorMode = -1;
+        lineage.m_DescendantMode = CLineageStruct::kModeNoLimit;
+        break;
+    case 3:
+        lineage.m_AncestorMode = CLineageStruct::kModeInScope;
+        lineage.m_DescendantMode = CLineageStruct::kModeInScope;
+        break;
+    case 4:
+    case 5:
+        lineage.m_AncestorMode = CLineageStruct::kModeNoLimit;
+        lineage.m_DescendantMode = CLineageStruct::kModeNoLimit;
+        break;
+    default: break;
+    }
+}

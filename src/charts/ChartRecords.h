@@ -1,0 +1,31 @@
+// Records that chart option files and chart files share, read and written
+// through the page-layout archive: a font description in its own stored form
+// (no class information before it) and the person selection.
+//
+// Guarantees:
+//   * Every read checks the bytes left through the archive: a short or
+//     damaged record leaves the archive failed and the target unchanged
+//     (the font) or holding what was read before the failure (the
+//     selection's lists are checked before anything is allocated).
+//   * A font written here reads back equal (CLogFontEx::IsEqual) with the
+//     same measured values.
+#pragma once
+
+class CLayoutArchive;
+class CLineageStruct;
+class CLogFontEx;
+
+void WriteFontRecord(CLayoutArchive& archive, const CLogFontEx& font);
+bool ReadFontRecord(CLayoutArchive& archive, CLogFontEx& font);
+
+// The person selection: the key entries, the names of the named entries,
+// the twelve walk settings, the option choice (only from version 3600) and
+// the option bits. Writing takes the current lists and keeps them as the
+// stored lists too. Reading fills the stored lists and the current ones
+// alike, so that options read and saved again without their key page ever
+// being shown keep their key persons.
+void WriteLineageRecord(CLayoutArchive& archive, CLineageStruct& lineage);
+bool ReadLineageRecord(CLayoutArchive& archive, CLineageStruct& lineage, int fileVersion);
+
+// The selection as a new chart of the kind starts it (kinds 1 to 5).
+void ResetLineageForChartKind(CLineageStruct& lineage, int kind);
