@@ -168,8 +168,9 @@ TEST_F(EmptyDatabaseTest, HoldsExactlyTheTablesAndQueriesAndNoRows)
     // The one table with rows holds the identifier types a new database
     // starts with, each its own number.
     for (const QString& t : expectedTables) {
-        if (t != QLatin1String("Identifier Types"))
+        if (t != QLatin1String("Identifier Types")) {
             EXPECT_EQ(db.QueryValue(QStringLiteral("SELECT count(*) FROM [%1]").arg(t)).toInt(), 0) << t.toStdString();
+        }
     }
     EXPECT_EQ(value("SELECT count(*) FROM [Identifier Types] WHERE [Tag] IN ('NAME', 'NICK', 'NPFX', 'NSFX', 'REFN', "
                     "'AFN', '_UID') AND [Type ID] = [ID] AND [Language] = 9"),

@@ -1021,8 +1021,9 @@ TEST_F(DbCrashSafetyTest, ARebuildOfTextIndexesBrokenOffAtAnyWriteLosesNothing)
                 break;
             }
         }
-        if (!opened)
+        if (!opened) {
             EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        }
         DbDatabase db;
         db.Open(file);
         EXPECT_EQ(db.CheckTextIndexOrder(true), DbTextOrder::InOrder);
