@@ -58,4 +58,10 @@ public:
     // names (a saved query file), or -1 minus a list code.
     QList<int> m_Members;
     QStringList m_MemberNames;
+    // The index chosen in a list of the options page.
+    int m_ListChoice = 0;
+    // The members and names as last read from or written to a file; the
+    // options pages rebuild the current lists from them.
+    QList<int> m_SavedMembers;
+    QStringList m_SavedMemberNames;
 };
