@@ -15,6 +15,7 @@
 #include "platform/db/DbDatabase.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QDate>
 #include <QFile>
 #include <QSaveFile>
