@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -898,11 +899,31 @@ bool CRepOptionsDoc::OnOpenDocument(const QString& path)
     return true;
 }
 
+namespace {
+
+CRepOptionsDoc::FileWriter& TestFileWriter()
+{
+    static CRepOptionsDoc::FileWriter writer;
+    return writer;
+}
+
+} // namespace
+
+CRepOptionsDoc::FileWriter CRepOptionsDoc::SetFileWriterForTests(FileWriter writer)
+{
+    return std::exchange(TestFileWriter(), std::move(writer));
+}
+
 bool CRepOptionsDoc::OnSaveDocument(const QString& path)
 {
     const QByteArray bytes = SaveBytes();
+    // The bytes go to a temporary file that replaces the old one only when
+    // all of them were written.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const auto write = [&file, &bytes] {
+        return TestFileWriter() ? TestFileWriter()(file, bytes) : file.write(bytes);
+    };
+    if (!file.open(QIODevice::WriteOnly) || write() != bytes.size() || !file.commit()) {
         ErrorBox(ResString(kStrCannotSave), path);
         return false;
     }

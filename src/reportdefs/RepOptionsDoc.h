@@ -30,11 +30,13 @@
 #include "platform/LogFontEx.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -197,6 +199,10 @@ public:
     // the reason shown, when the file cannot be used.
     bool OnOpenDocument(const QString& path);
     bool OnSaveDocument(const QString& path);
+    // Tests put a failing writer in the way of the temporary file; none:
+    // the file's own write. Returns the writer before.
+    using FileWriter = std::function<qint64(QIODevice& file, const QByteArray& bytes)>;
+    static FileWriter SetFileWriterForTests(FileWriter writer);
     // The option file's bytes and their reader; path names the file in
     // messages. A refused file leaves no sections or selections.
     QByteArray SaveBytes();

@@ -210,7 +210,6 @@ TEST(RepOptionsCopy, CopiesEveryValueTheSelectionAndSectionsWithoutTheirParts)
     CRepOptionsDoc copy;
     copy.SetDefaults(9);
     copy.CopyFrom(source);
-    EXPECT_EQ(copy.SaveBytes().mid(0, 0), QByteArray());
     EXPECT_EQ(copy.m_ReportType, 3);
     EXPECT_EQ(copy.m_TitleText, QStringLiteral("Title"));
     EXPECT_EQ(copy.m_TopMargin, 1234);
@@ -295,11 +294,30 @@ TEST(RepSectionRecord, StoresAllButKeyNumberAndPageGroup)
     EXPECT_TRUE(read.m_OddFooter.isEmpty());
     EXPECT_EQ(read.m_EvenFooter, section.m_EvenFooter);
 
-    // Two reserved words sit after the option: written 0, ignored.
+}
+
+TEST(RepSectionRecord, ReservedWordsAreIgnoredAndWrittenAsZero)
+{
+    // With empty texts (four bytes each) the reserved words follow five
+    // numbers, a text, a number, two texts and a number: at byte 40.
+    CRepSection section;
+    section.m_Title.clear();
+    CLayoutArchive out;
+    section.Serialize(out);
     QByteArray bytes = out.Bytes();
-    const QByteArray zeros(8, '\0');
-    const qsizetype at = bytes.indexOf(zeros, 0);
-    ASSERT_GE(at, 0);
+    ASSERT_EQ(bytes.mid(40, 8), QByteArray(8, '\0'));
+    ASSERT_EQ(bytes.mid(36, 4), QByteArray("\x01\0\0\0", 4)); // the option
+    bytes[40] = char(0x55);
+    bytes[47] = char(0x7F);
+    CLayoutArchive in(bytes, nullptr);
+    CRepSection read;
+    read.Serialize(in);
+    ASSERT_FALSE(in.Failed());
+    EXPECT_EQ(read.m_SectionOption, 1);
+    EXPECT_EQ(read.m_LeftMargin, 0);
+    CLayoutArchive again;
+    read.Serialize(again);
+    EXPECT_EQ(again.Bytes(), out.Bytes());
 }
 
 TEST(RepSectionRecord, NewSectionsTakeDistinctIdsAndCopyLeavesTheParts)
