@@ -1,7 +1,10 @@
 // Content, media and list-column selections: their records in every file
 // form, the conversions of old coded choices, their defaults by report type
 // and editing several of them as one.
+#include "reportdefs/LineageRecord.h"
 #include "reportdefs/RepSelections.h"
+
+#include "database/LineageStruct.h"
 
 #include "layout/LayoutArchive.h"
 
@@ -429,5 +432,40 @@ TEST(RepFieldRecord, AShortRecordFailsTheArchive)
         CRepField field;
         field.Serialize(archive, 3602);
         EXPECT_TRUE(archive.Failed()) << size;
+    }
+}
+
+TEST(LineageRecord, SavedListsComeBackAndTheListChoiceFrom3600)
+{
+    CLineageStruct lineage;
+    lineage.m_Members = {12, -1, -7};
+    lineage.m_MemberNames = {QStringLiteral("/q/Lines.tqy")};
+    lineage.m_AncestorMode = 2;
+    lineage.m_SexFilter = 1;
+    lineage.m_ListChoice = 4;
+    lineage.m_OptionBits = 3;
+    CLayoutArchive out;
+    SerializeLineage(out, lineage, 3602);
+    EXPECT_EQ(lineage.m_SavedMembers, lineage.m_Members);
+    EXPECT_EQ(lineage.m_SavedMemberNames, lineage.m_MemberNames);
+
+    for (int version : {3600, 3599}) {
+        QByteArray bytes = out.Bytes();
+        if (version < 3600)
+            bytes.remove(bytes.size() - 8, 4); // older files have no list choice
+        CLayoutArchive in(bytes, nullptr);
+        CLineageStruct read;
+        read.m_Members = {99};
+        SerializeLineage(in, read, version);
+        ASSERT_FALSE(in.Failed()) << version;
+        EXPECT_EQ(in.BytesLeft(), 0) << version;
+        EXPECT_EQ(read.m_SavedMembers, (QList<int>{12, -1, -7}));
+        EXPECT_EQ(read.m_SavedMemberNames, QStringList{QStringLiteral("/q/Lines.tqy")});
+        EXPECT_EQ(read.m_Members, QList<int>{99}); // the current lists stay
+        EXPECT_TRUE(read.m_MemberNames.isEmpty());
+        EXPECT_EQ(read.m_AncestorMode, 2);
+        EXPECT_EQ(read.m_SexFilter, 1);
+        EXPECT_EQ(read.m_ListChoice, version >= 3600 ? 4 : 0);
+        EXPECT_EQ(read.m_OptionBits, 3);
     }
 }
