@@ -144,8 +144,21 @@ TEST(RepPageSpace, CentredPictureInAnAreaReachingIntoTheLeftMargin)
     // widens the right by the overhang first.
     PageRect rect{25, 100, 125, 200};
     ASSERT_TRUE(page.FindSpace(rect, CRepPage::kAlignCentre));
-    // Run 25..750 becomes 25..825 (overhang 75); 100 wide centred in 800.
+    // Run 25..825: 100 wide centred in 800.
     EXPECT_EQ(rect, (PageRect{375, 100, 475, 200}));
+
+    // Objects may not reach beyond the right margin: the run ends at the
+    // text area's right edge, and centring first widens it on the right by
+    // what it reaches into the left margin, so the picture sits in the
+    // middle of the text area.
+    CRepPage noRightReach = PageWithTextArea(1000);
+    noRightReach.m_OuterArea.right = 750;
+    PageRect centred{25, 100, 125, 200};
+    ASSERT_TRUE(noRightReach.FindSpace(centred, CRepPage::kAlignCentre));
+    EXPECT_EQ(centred, (PageRect{375, 100, 475, 200}));
+    PageRect left{25, 100, 125, 200};
+    ASSERT_TRUE(noRightReach.FindSpace(left, CRepPage::kAlignLeft));
+    EXPECT_EQ(left, (PageRect{25, 100, 125, 200}));
 }
 
 TEST(RepPageFlow, NextFlowAreaWalksDownAndTellsTheNextShape)
