@@ -9,6 +9,7 @@
 #include "foundation/TextEncoding.h"
 #include "foundation/WordLists.h"
 #include "layout/LayoutArchive.h"
+#include "layout/LineageRecord.h"
 #include "model/ContactsSet.h"
 #include "model/IndividualsSet.h"
 #include "model/ListsSet.h"

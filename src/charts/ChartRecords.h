@@ -18,14 +18,5 @@ class CLogFontEx;
 void WriteFontRecord(CLayoutArchive& archive, const CLogFontEx& font);
 bool ReadFontRecord(CLayoutArchive& archive, CLogFontEx& font);
 
-// The person selection: the key entries, the names of the named entries,
-// the twelve walk settings, the option choice (only from version 3600) and
-// the option bits. Writing takes the current lists and keeps them as the
-// stored lists too. Reading fills the stored lists and the current ones
-// alike, so that options read and saved again without their key page ever
-// being shown keep their key persons.
-void WriteLineageRecord(CLayoutArchive& archive, CLineageStruct& lineage);
-bool ReadLineageRecord(CLayoutArchive& archive, CLineageStruct& lineage, int fileVersion);
-
 // The selection as a new chart of the kind starts it (kinds 1 to 5).
 void ResetLineageForChartKind(CLineageStruct& lineage, int kind);
