@@ -58,7 +58,7 @@ TEST(GEDCOMExportOptionsDoc, DefaultsOfTheTwoKinds)
         EXPECT_EQ(gedcom.*(f.field), f.gedcomValue) << f.name;
         EXPECT_EQ(database.*(f.field), f.databaseValue) << f.name;
     }
-    EXPECT_EQ(gedcom.m_StoredMembers, QList<int>({-7}));
+    EXPECT_EQ(gedcom.m_SavedMembers, QList<int>({-7}));
     EXPECT_EQ(gedcom.GetSelection().m_AncestorMode, 1);
     EXPECT_EQ(gedcom.GetSelection().m_RelationFilter, 512);
 }
@@ -167,8 +167,8 @@ TEST(GEDCOMExportOptionsDoc, AFileReadsBackIntoEqualFields)
     EXPECT_EQ(read.m_strDestination, written.m_strDestination);
     EXPECT_EQ(read.m_strCopr, written.m_strCopr);
     EXPECT_EQ(read.m_nDestination, 5); // recomputed from the text
-    EXPECT_EQ(read.m_StoredMembers, QList<int>({12, -1, -7}));
-    EXPECT_EQ(read.m_StoredMemberNames, QStringList({QStringLiteral("/q/Query één.tqy")}));
+    EXPECT_EQ(read.m_SavedMembers, QList<int>({12, -1, -7}));
+    EXPECT_EQ(read.m_SavedMemberNames, QStringList({QStringLiteral("/q/Query één.tqy")}));
     EXPECT_EQ(read.GetSelection().m_AncestorGenerations, 5);
     EXPECT_EQ(read.GetSelection().m_DescendantDateLimit, 123456);
     EXPECT_EQ(read.GetSelection().m_SexFilter, 1);

@@ -331,10 +331,10 @@ TEST(RepOptionsFile, EveryVersionReadsAndIsWrittenAgainAsTheNewest)
         CRepOptionsDoc read;
         ASSERT_TRUE(read.LoadBytes(bytes, kPath)) << AllTexts(services.messages()).toStdString();
         EXPECT_EQ(read.m_nFileVersion, version);
-        // The selection lists come back as the saved ones.
+        // The selection lists come back as the saved and the current ones.
         EXPECT_EQ(read.GetLineage().m_StoredMembers, (QList<int>{12, -1, -7}));
         EXPECT_EQ(read.GetLineage().m_StoredMemberNames, QStringList{QStringLiteral("/data/Lines.tqy")});
-        EXPECT_TRUE(read.GetLineage().m_Members.isEmpty());
+        EXPECT_EQ(read.GetLineage().m_Members, (QList<int>{12, -1, -7}));
         // The conversions that every old form goes through.
         EXPECT_EQ(read.m_TopMargin, 1200);
         EXPECT_EQ(read.m_FrameB.width, 600);

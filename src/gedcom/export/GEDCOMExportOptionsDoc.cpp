@@ -228,8 +228,8 @@ void CGEDCOMExportOptionsDoc::Initialize(int kind)
     m_nSelectionListChoice = 0;
     if (m_nKind == kKindGedcom || m_nKind == kKindDatabase) {
         // The export selection starts from the whole database (list 6).
-        m_StoredMembers = {-7};
-        m_StoredMemberNames.clear();
+        m_SavedMembers = {-7};
+        m_SavedMemberNames.clear();
     }
     m_bRestoreSelection = 1;
     SetContentDefaults();
@@ -376,8 +376,8 @@ bool CGEDCOMExportOptionsDoc::Write(QIODevice& file, const QString& activeDataba
     if (file.write(out.Bytes()) != out.Bytes().size())
         return false;
     m_nFileVersion = kFileVersion;
-    m_StoredMembers = m_pSelection->m_Members;
-    m_StoredMemberNames = m_pSelection->m_MemberNames;
+    m_SavedMembers = m_pSelection->m_Members;
+    m_SavedMemberNames = m_pSelection->m_MemberNames;
     return true;
 }
 
@@ -428,8 +428,8 @@ bool CGEDCOMExportOptionsDoc::Read(QIODevice& file, QString* error, const QStrin
     m_strDatabasePath = databasePath;
     m_nKind = kind;
     *m_pSelection = selection;
-    m_StoredMembers = members;
-    m_StoredMemberNames = names;
+    m_SavedMembers = members;
+    m_SavedMemberNames = names;
     m_nSelectionListChoice = listChoice;
     int at = 0;
     for (int* field : {&m_nFormatIndex, &m_bRestoreSelection, &m_bAlternateNames, &m_bIdentifiers, &m_bAttributes,

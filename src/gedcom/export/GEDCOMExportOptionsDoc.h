@@ -126,8 +126,8 @@ public:
     int m_nFileVersion = 0;
     // The selection as last read from or written to a file (the pages
     // rebuild the members from them) and its list choice.
-    QList<int> m_StoredMembers;
-    QStringList m_StoredMemberNames;
+    QList<int> m_SavedMembers;
+    QStringList m_SavedMemberNames;
     int m_nSelectionListChoice = 0;
 
 private:

@@ -295,7 +295,7 @@ CExportGeneralPage::CExportGeneralPage(CGEDCOMExportOptionsDoc& options, CTamrix
         m_format->addItem(QStringLiteral("TAMRIX"));
     // The browser button waits for the browser's list to change.
     m_browser->setEnabled(false);
-    m_restore->setEnabled(!m_options.m_StoredMembers.isEmpty());
+    m_restore->setEnabled(!m_options.m_SavedMembers.isEmpty());
 }
 
 QString CExportGeneralPage::RowText(int data, const QString& name) const
@@ -466,10 +466,10 @@ void CExportGeneralPage::OnRestoreSelection()
     if (m_options.m_bRestoreSelection) {
         CLineageStruct& selection = m_options.GetSelection();
         qsizetype name = 0;
-        for (int member : std::as_const(m_options.m_StoredMembers)) {
+        for (int member : std::as_const(m_options.m_SavedMembers)) {
             if (member == kQueryFileRow) {
                 selection.m_Members.append(member);
-                selection.m_MemberNames.append(m_options.m_StoredMemberNames.value(name++));
+                selection.m_MemberNames.append(m_options.m_SavedMemberNames.value(name++));
             } else if (!selection.m_Members.contains(member)) {
                 selection.m_Members.append(member);
             }

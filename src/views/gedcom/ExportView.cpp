@@ -90,11 +90,11 @@ void CExportView::OnInitialUpdate()
     selection.m_Members.clear();
     selection.m_MemberNames.clear();
     if (m_options.m_bRestoreSelection) {
-        if (m_options.m_StoredMembers.isEmpty()) {
+        if (m_options.m_SavedMembers.isEmpty()) {
             m_options.m_bRestoreSelection = 0;
         } else {
-            selection.m_Members = m_options.m_StoredMembers;
-            selection.m_MemberNames = m_options.m_StoredMemberNames;
+            selection.m_Members = m_options.m_SavedMembers;
+            selection.m_MemberNames = m_options.m_SavedMemberNames;
         }
     }
     m_sheet->setTabEnabled(kGedcomPage, gedcom);

@@ -21,7 +21,7 @@ public:
         SelectEveryone();
         // The start list the view rebuilds from the saved one.
         options.m_bRestoreSelection = 1;
-        options.m_StoredMembers = {1};
+        options.m_SavedMembers = {1};
         actions.promptOutputFile = [this](QString& path) {
             path = chosen;
             return !chosen.isEmpty();
@@ -157,7 +157,7 @@ TEST_F(ExportViewTest, TheDatabaseKindTakesTheDatabaseRoad)
 TEST_F(ExportViewTest, AnEmptySavedStartListClearsTheRestoreFlag)
 {
     options.m_bRestoreSelection = 1;
-    options.m_StoredMembers.clear();
+    options.m_SavedMembers.clear();
     CExportView view(options, &doc, QString(), actions);
     view.OnInitialUpdate();
     EXPECT_EQ(options.m_bRestoreSelection, 0);

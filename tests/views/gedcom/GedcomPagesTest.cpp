@@ -258,7 +258,7 @@ TEST_F(ExportPagesTest, GeneralPageStartListAndLimits)
         return true;
     };
     options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
-    options.m_StoredMembers = {1};
+    options.m_SavedMembers = {1};
     options.m_bRestoreSelection = 1;
     CExportView view(options, &doc, QString(), actions);
     view.OnInitialUpdate();
