@@ -55,7 +55,6 @@ constexpr int kStrRecordsBroughtUpToDate = 2098;
 constexpr int kStrDerivedFieldsRebuilt = 2099;
 constexpr int kStrCheckFieldsTitle = 41861;
 constexpr int kStrFieldCodesChecked = 2706;
-constexpr int kStrNoDataProblems = 2330;
 constexpr int kCodeDataProblems = 46;
 constexpr int kStrFieldCodesMissing = 2707;
 constexpr int kStrFieldCodeProblems = 2708;
@@ -466,7 +465,7 @@ void CToolWindows::RunDataCheck()
     if (auto* browser = qobject_cast<CDatabaseBrowser*>(m_frame.OpenView(kViewDatabaseBrowser, document, flags)))
         browser->tree()->RefreshCategoryItem(kCodeDataProblems, true);
     if (listed == 0)
-        ShowMessage(0, ResString(kStrNoProblems), FormatMessage(ResString(kStrNoDataProblems), checker.checkedCount()));
+        ShowMessage(0, ResString(kStrNoProblems), checker.SummaryText());
 }
 
 void CToolWindows::RunDuplicates()
