@@ -27,6 +27,9 @@ protected:
             exec(QStringLiteral("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Flags]) VALUES (%1, %1, 'P%1', 2)")
                      .arg(id));
         }
+        // Person 6's name is not marked primary: a name all the same, which
+        // the check leaves as it is.
+        exec("UPDATE [Individual Names] SET [Flags] = 0 WHERE [ID] = 6");
         // 10 and 11 are the same couple; 12's mother is the placeholder -1,
         // which stands for nobody; 13's mother has no link to it.
         exec("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (10, 1, 2), (11, 1, 2), (12, 4, -1), (13, 5, 6)");
@@ -54,6 +57,8 @@ protected:
     void exec(const char* sql) { db->Execute(QString::fromUtf8(sql)); }
     void exec(const QString& sql) { db->Execute(sql); }
     QString Log() { return logs.Lines(QStringLiteral("VerifyLinks")).join(QLatin1Char('\n')); }
+    // Every row of the file, one a line, as the failure shows it.
+    std::string Dump() { return SortedDump(*db).join(QLatin1Char('\n')).toStdString(); }
     QString Rows(const char* sql) { return value(QString::fromUtf8(sql)).toString(); }
 
     TestLogFolder logs;
@@ -78,7 +83,7 @@ QStringList PlantedFaultLines()
 
 TEST_F(LinksRepairTest, TheCheckNamesEachFaultAndChangesNothing)
 {
-    const QStringList before = SortedDump(*db);
+    const std::string before = Dump();
     EXPECT_EQ(VerifyLinks(), 8) << Log().toStdString();
     const QString log = Log();
     for (const QString& line : PlantedFaultLines())
@@ -86,7 +91,7 @@ TEST_F(LinksRepairTest, TheCheckNamesEachFaultAndChangesNothing)
     // No repair note on any line.
     EXPECT_FALSE(log.contains(ResString(41798))) << log.toStdString();
     EXPECT_FALSE(log.contains(ResString(41916))) << log.toStdString();
-    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(Dump(), before);
     EXPECT_TRUE(log.endsWith(QStringLiteral("%1: 8").arg(ResString(2284, kResUpper)))) << log.toStdString();
 }
 
@@ -124,10 +129,10 @@ TEST_F(LinksRepairTest, TheRepairMendsEachFaultAndASecondCheckFindsNothing)
     EXPECT_EQ(count(QStringLiteral("Individuals")), 6);
     EXPECT_TRUE(NoDanglingReferences(*db));
 
-    const QStringList repaired = SortedDump(*db);
+    const std::string repaired = Dump();
     EXPECT_EQ(VerifyLinks(), 0) << Log().toStdString();
     EXPECT_EQ(VerifyLinks(true), 0) << Log().toStdString();
-    EXPECT_EQ(SortedDump(*db), repaired);
+    EXPECT_EQ(Dump(), repaired);
 }
 
 TEST_F(LinksRepairTest, ARepairFailingAtAnyRowWriteLeavesTheFileAsItWas)
@@ -143,7 +148,7 @@ TEST_F(LinksRepairTest, ARepairFailingAtAnyRowWriteLeavesTheFileAsItWas)
 
 TEST_F(LinksRepairTest, ACancelledRepairUndoesWhatItMended)
 {
-    const QStringList before = SortedDump(*db);
+    const std::string before = Dump();
     // The six people and the two flags of people are checked, the second
     // flag removed, then the user cancels.
     AppServices::cancelAfterPumps(7);
@@ -151,7 +156,7 @@ TEST_F(LinksRepairTest, ACancelledRepairUndoesWhatItMended)
     const QString log = Log();
     EXPECT_TRUE(log.contains(FormatText(ResString(kStrPersonFlagMissing), 6, 999, ResString(41798)))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("** ") + ResString(2283) + QStringLiteral(" **"))) << log.toStdString();
-    EXPECT_EQ(SortedDump(*db), before);
+    EXPECT_EQ(Dump(), before);
 }
 
 } // namespace
