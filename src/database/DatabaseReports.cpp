@@ -6,6 +6,15 @@
 #include "model/ChildtoFamSet.h"
 #include "model/CitationsSet.h"
 #include "model/EventsSet.h"
+#include "model/FamSet.h"
+#include "model/FieldCodesLinkSet.h"
+#include "model/IndFlagsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/MediaFlagsSet.h"
+#include "model/PlaceChecks.h"
+#include "model/PlaceFlagsSet.h"
+#include "model/RecordTransaction.h"
+#include "model/SpousetoFamSet.h"
 #include "model/MediaSet.h"
 #include "model/NotesSet.h"
 #include "model/ProjectSet.h"
@@ -22,7 +31,12 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +64,15 @@ constexpr int kStrEventsSection = 2279;
 constexpr int kStrMediaSection = 2701;
 constexpr int kStrObjectivesSection = 2277;
 constexpr int kStrCitationsSection = 2924;
+constexpr int kStrIndividualsSection = 2270;
+constexpr int kStrIndividualFlagsSection = 2272;
+constexpr int kStrPlacesSection = 2273;
+constexpr int kStrPlaceNamesSection = 2274;
+constexpr int kStrPlaceFlagsSection = 2275;
+constexpr int kStrMediaFlagsSection = 2276;
+constexpr int kStrFamiliesSection = 2278;
+constexpr int kStrSpouseLinksSection = 2280;
+constexpr int kStrChildLinksSection = 2281;
 
 // Text for the log, cut into its lines as they complete.
 QString& PendingLogText()
@@ -186,6 +209,274 @@ bool CheckSectionFieldCodes(FieldCodeSection& section, CProgressWnd& progress, i
     return true;
 }
 
+
+// ---- The links check ----------------------------------------------------------
+
+// The reference columns that a step of the links check tests itself; the
+// sweep of the reference catalogue at the end reports the others, so that no
+// reference is counted twice.
+bool CheckedByAStep(const RecordReference& reference)
+{
+    static const QSet<QString> checked = {
+        QStringLiteral("Individual Flags.Ind ID"), QStringLiteral("Individual Flags.Flag ID"),
+        QStringLiteral("Place Names.Place ID"), QStringLiteral("Place Names.Parent ID"),
+        QStringLiteral("Place Names.Full ID"), QStringLiteral("Place Flags.Place ID"),
+        QStringLiteral("Place Flags.Flag ID"), QStringLiteral("Media Flags.Media ID"),
+        QStringLiteral("Media Flags.Flag ID"), QStringLiteral("Notes.Ref"), QStringLiteral("Families.Father"),
+        QStringLiteral("Families.Mother"), QStringLiteral("Events.Primary"), QStringLiteral("Events.Spouse"),
+        QStringLiteral("Events.Other"), QStringLiteral("Events.Place"), QStringLiteral("Spouse to Family Links.Spouse Ref"),
+        QStringLiteral("Spouse to Family Links.Family Ref"), QStringLiteral("Child to Family Links.Child Ref"),
+        QStringLiteral("Child to Family Links.Family Ref"),
+    };
+    return checked.contains(QLatin1String(reference.table) + QLatin1Char('.') + QLatin1String(reference.column));
+}
+
+// One table of the links check: the keys of its rows in the order they are
+// walked, and the checks of one row, giving the problems they logged.
+struct LinkSection {
+    int message;
+    QString keysSql;
+    std::function<int(const QVariantList& key)> check;
+};
+
+// One run of the links check over the active database: the recordsets the
+// steps work on, the sections in their order, and the problems found. With
+// repair each step mends what it found; the caller holds the transaction.
+class LinkCheckRun
+{
+public:
+    LinkCheckRun(DbDatabase& db, bool repair)
+        : m_db(db)
+        , m_repair(repair)
+        , m_individuals(&db)
+        , m_individualFlags(&db)
+        , m_placeFlags(&db)
+        , m_mediaFlags(&db)
+        , m_notes(&db)
+        , m_families(&db)
+        , m_events(&db)
+        , m_spouseLinks(&db)
+        , m_childLinks(&db)
+        , m_fieldCodes(&db)
+    {
+    }
+    ~LinkCheckRun()
+    {
+        for (DbRecordset* set : std::initializer_list<DbRecordset*>{&m_individuals, &m_individualFlags, &m_placeFlags,
+                 &m_mediaFlags, &m_notes, &m_families, &m_events, &m_spouseLinks, &m_childLinks, &m_fieldCodes}) {
+            if (set->IsOpen())
+                set->Close();
+        }
+    }
+
+    // Every section, then the references no step tests, then the ancestor
+    // loops. False when the user cancelled.
+    bool Run(CProgressWnd& progress)
+    {
+        for (DbRecordset* set : std::initializer_list<DbRecordset*>{&m_individuals, &m_notes, &m_families, &m_events,
+                 &m_spouseLinks, &m_childLinks, &m_fieldCodes})
+            set->Open();
+        for (DbRecordset* set : std::initializer_list<DbRecordset*>{&m_individualFlags, &m_placeFlags, &m_mediaFlags}) {
+            set->Open();
+            set->SetCurrentIndex(QStringLiteral("PrimaryKey"));
+        }
+        const std::vector<LinkSection> sections = Sections();
+        long total = 0;
+        for (const LinkSection& section : sections)
+            total += m_db.QueryValue(QStringLiteral("SELECT count(*) FROM (%1)").arg(section.keysSql)).toInt();
+        progress.SetRange(int(total));
+        for (const LinkSection& section : sections) {
+            if (!RunSection(section, progress))
+                return false;
+        }
+        progress.SetMessage(ResString(kStrVerifying, kResEllipsis));
+        if (AppServices::pumpMessages() != 0)
+            return false;
+        for (const DanglingReference& dangling : FindDanglingReferences(m_db)) {
+            if (CheckedByAStep(*dangling.reference))
+                continue;
+            LogText(dangling.Describe() + QLatin1Char('\n'));
+            ++m_problems;
+        }
+        progress.SetMessage(ResString(kStrLoops, kResEllipsis));
+        if (AppServices::pumpMessages() != 0)
+            return false;
+        if (const int link = m_childLinks.CheckAncestorLoops()) {
+            ++m_problems;
+            const QVariant child = m_db.QueryValue(
+                QStringLiteral("SELECT [Child Ref] FROM [Child to Family Links] WHERE [ID] = ?"), {link});
+            LogText(FormatText(ResString(kStrAncestorLoop), child.toInt()) + QLatin1Char('\n'));
+        }
+        return true;
+    }
+
+    int Problems() const { return m_problems; }
+
+private:
+    // False when the user cancelled.
+    bool RunSection(const LinkSection& section, CProgressWnd& progress)
+    {
+        // The keys are read when the section starts: the repairs of the
+        // sections before it may have removed rows.
+        const QList<QVariantList> keys = m_db.Query(section.keysSql);
+        progress.SetMessage(FormatText(ResString(section.message) + QStringLiteral("..."), int(keys.size())));
+        progress.ResetCounter();
+        for (const QVariantList& key : keys) {
+            m_problems += section.check(key);
+            if (AppServices::pumpMessages() != 0)
+                return false;
+            progress.StepBoth(1, 1);
+        }
+        return true;
+    }
+
+    // Brings the field-code link rows of one text into line with it.
+    int SyncText(const char* kind, int owner, const QString& text)
+    {
+        const int flags = CFieldCodesLinkSet::kLogDiscrepancies | (m_repair ? CFieldCodesLinkSet::kRepair : 0);
+        return std::max(m_fieldCodes.SyncLinksForText(QLatin1String(kind), owner, text, flags), 0);
+    }
+    QString Text(const char* sql, int id) const { return m_db.QueryValue(QLatin1String(sql), {id}).toString(); }
+    // Writes the lines a step gathered; the problems it reported.
+    static int Logged(const QString& lines, int problems)
+    {
+        LogText(lines);
+        return problems;
+    }
+
+    std::vector<LinkSection> Sections()
+    {
+        const bool repair = m_repair;
+        DbDatabase& db = m_db;
+        std::vector<LinkSection> sections;
+        sections.push_back({kStrIndividualsSection, QStringLiteral("SELECT [ID] FROM [Individuals] ORDER BY [ID]"),
+            [this](const QVariantList& key) {
+                QString lines;
+                if (!m_individuals.FindByID(key.value(0).toInt()))
+                    return 0;
+                const bool problem = m_individuals.CheckPrimaryName(&lines);
+                return Logged(lines, problem ? 1 : 0);
+            }});
+        sections.push_back({kStrIndividualFlagsSection,
+            QStringLiteral("SELECT [Ind ID], [Flag ID] FROM [Individual Flags] ORDER BY [Ind ID], [Flag ID]"),
+            [this, repair](const QVariantList& key) {
+                QString line;
+                if (!m_individualFlags.Seek(QStringLiteral("="), key))
+                    return 0;
+                const bool problem = m_individualFlags.CheckIndividualFlag(repair, &line);
+                return Logged(line, problem ? 1 : 0);
+            }});
+        sections.push_back({kStrPlacesSection, QStringLiteral("SELECT [ID] FROM [Places] ORDER BY [ID]"),
+            [&db, repair](const QVariantList& key) {
+                QString lines;
+                const int problems = CheckPlace(db, key.value(0).toInt(), repair, lines);
+                return Logged(lines, problems);
+            }});
+        sections.push_back({kStrPlaceNamesSection, QStringLiteral("SELECT [ID] FROM [Place Names] ORDER BY [ID]"),
+            [&db, repair](const QVariantList& key) {
+                QString lines;
+                const int problems = CheckPlaceName(db, key.value(0).toInt(), repair, lines);
+                return Logged(lines, problems);
+            }});
+        sections.push_back({kStrPlaceFlagsSection,
+            QStringLiteral("SELECT [Place ID], [Flag ID] FROM [Place Flags] ORDER BY [Place ID], [Flag ID]"),
+            [this, repair](const QVariantList& key) {
+                return m_placeFlags.Seek(QStringLiteral("="), key) && m_placeFlags.CheckLink(repair) ? 1 : 0;
+            }});
+        sections.push_back({kStrMediaSection, QStringLiteral("SELECT [ID] FROM [Multimedia] ORDER BY [ID]"),
+            [this](const QVariantList& key) {
+                const int id = key.value(0).toInt();
+                return SyncText(kFieldCodeOwnerMedia, id, Text("SELECT [Description] FROM [Multimedia] WHERE [ID] = ?", id));
+            }});
+        sections.push_back({kStrMediaFlagsSection,
+            QStringLiteral("SELECT [Media ID], [Flag ID] FROM [Media Flags] ORDER BY [Media ID], [Flag ID]"),
+            [this, repair](const QVariantList& key) {
+                return m_mediaFlags.Seek(QStringLiteral("="), key) && m_mediaFlags.CheckLink(repair) ? 1 : 0;
+            }});
+        sections.push_back({kStrNotesSection, QStringLiteral("SELECT [ID] FROM [Notes] ORDER BY [Ref Type], [Ref], [ID]"),
+            [this, repair](const QVariantList& key) {
+                const int id = key.value(0).toInt();
+                if (!m_notes.FindByID(id))
+                    return 0;
+                int problems = SyncText(kFieldCodeOwnerNote, id, m_notes.m_Note);
+                // The sync may have moved the set; the owner test reads the row.
+                if (m_notes.FindByID(id))
+                    problems += m_notes.CheckOwner(repair);
+                return problems;
+            }});
+        sections.push_back({kStrObjectivesSection, QStringLiteral("SELECT [ID] FROM [Project Objectives] ORDER BY [ID]"),
+            [this](const QVariantList& key) {
+                const int id = key.value(0).toInt();
+                return SyncText(kFieldCodeOwnerObjective, id,
+                    Text("SELECT [Description] FROM [Project Objectives] WHERE [ID] = ?", id));
+            }});
+        sections.push_back({kStrCitationsSection, QStringLiteral("SELECT [ID] FROM [Citations] ORDER BY [ID]"),
+            [this](const QVariantList& key) {
+                const int id = key.value(0).toInt();
+                return SyncText(kFieldCodeOwnerLeadText, id, Text("SELECT [Lead Text] FROM [Citations] WHERE [ID] = ?", id))
+                    + SyncText(kFieldCodeOwnerRationale, id, Text("SELECT [Rationale] FROM [Citations] WHERE [ID] = ?", id));
+            }});
+        // Families in the order of their couples, so that a family repeating
+        // a couple follows the one it repeats.
+        m_lastFather = m_lastMother = m_lastFamily = 0;
+        sections.push_back({kStrFamiliesSection, QStringLiteral("SELECT [ID] FROM [Families] ORDER BY [Father], [Mother], [ID]"),
+            [this, repair](const QVariantList& key) {
+                if (!m_families.FindByID(key.value(0).toInt()))
+                    return 0;
+                return m_families.CheckFamily(repair, m_lastFather, m_lastMother, m_lastFamily);
+            }});
+        sections.push_back({kStrEventsSection, QStringLiteral("SELECT [ID] FROM [Events] ORDER BY [ID]"),
+            [this, repair, &db](const QVariantList& key) {
+                const int id = key.value(0).toInt();
+                if (!m_events.FindByID(id))
+                    return 0;
+                int problems = m_events.CheckConsistency(repair);
+                LogText(m_events.TakeConsistencyLog());
+                // A repair may have deleted the event.
+                if (!db.QueryValue(QStringLiteral("SELECT 1 FROM [Events] WHERE [ID] = ?"), {id}).isValid()
+                    || !m_events.FindByID(id))
+                    return problems;
+                const QString sentence = m_events.m_Sentence;
+                const QString reverse = m_events.m_Reverse;
+                problems += SyncText(kFieldCodeOwnerSentence, id, sentence);
+                problems += SyncText(kFieldCodeOwnerReverse, id, reverse);
+                return problems;
+            }});
+        sections.push_back({kStrSpouseLinksSection,
+            QStringLiteral("SELECT [ID] FROM [Spouse to Family Links] ORDER BY [ID]"), [this, repair](const QVariantList& key) {
+                if (!m_spouseLinks.FindByID(key.value(0).toInt()))
+                    return 0;
+                return m_spouseLinks.CheckLink(repair);
+            }});
+        sections.push_back({kStrChildLinksSection,
+            QStringLiteral("SELECT [ID] FROM [Child to Family Links] ORDER BY [ID]"), [this, repair](const QVariantList& key) {
+                QString lines;
+                if (!m_childLinks.FindByID(key.value(0).toInt()))
+                    return 0;
+                const int problems = m_childLinks.CheckLink(repair, &lines);
+                return Logged(lines, problems);
+            }});
+        return sections;
+    }
+
+    DbDatabase& m_db;
+    bool m_repair;
+    int m_problems = 0;
+    int m_lastFather = 0;
+    int m_lastMother = 0;
+    int m_lastFamily = 0;
+    CIndividualsSet m_individuals;
+    CIndFlagsSet m_individualFlags;
+    CPlaceFlagsSet m_placeFlags;
+    CMediaFlagsSet m_mediaFlags;
+    CNotesSet m_notes;
+    CFamSet m_families;
+    CEventsSet m_events;
+    CSpousetoFamSet m_spouseLinks;
+    CChildtoFamSet m_childLinks;
+    CFieldCodesLinkSet m_fieldCodes;
+};
+
 } // namespace
 
 QString FieldTypeWord(int type, bool autoIncrement)
@@ -270,7 +561,7 @@ bool DataStructure(DbDatabase& database)
     return true;
 }
 
-int VerifyLinks()
+int VerifyLinks(bool repair)
 {
     CTamrixDoc* doc = AppServices::activeDatabase();
     DbDatabase* db = doc ? doc->GetDatabase() : nullptr;
@@ -280,41 +571,44 @@ int VerifyLinks()
     if (!OpenLog(QStringLiteral("VerifyLinks"), ResString(kStrVerifyTitle)))
         return -1;
     LogText(FormatText(QStringLiteral("%s: %s\n\n"), ResString(kStrDatabase), db->GetName()));
+    repair = repair && !db->IsReadOnly();
+
+    LinkCheckRun run(*db, repair);
     CProgressWnd& progress = AppServices::progress();
     progress.Reset();
     progress.SetCaption(ResString(kStrVerifying, kResEllipsis));
-    progress.SetRange(2);
     progress.Show();
-    int problems = 0;
-    bool cancelled = AppServices::pumpMessages() != 0;
-    if (!cancelled) {
-        for (const DanglingReference& dangling : FindDanglingReferences(*db)) {
-            LogText(dangling.Describe() + QLatin1Char('\n'));
-            ++problems;
-        }
-        progress.StepIt(1);
-        progress.SetMessage(ResString(kStrLoops, kResEllipsis));
-        cancelled = AppServices::pumpMessages() != 0;
+
+    // A repair is one change of the file: a failure or a cancel anywhere
+    // leaves it as it was.
+    std::optional<CRecordTransaction> transaction;
+    std::optional<DbException> failure;
+    bool cancelled = false;
+    try {
+        if (repair)
+            transaction.emplace(db);
+        cancelled = !run.Run(progress);
+        if (transaction && !cancelled)
+            transaction->Commit();
+    } catch (const DbException& error) {
+        failure = error;
     }
-    if (!cancelled) {
-        CChildtoFamSet links(db);
-        links.Open();
-        if (const int link = links.CheckAncestorLoops()) {
-            ++problems;
-            const QVariant child =
-                db->QueryValue(QStringLiteral("SELECT [Child Ref] FROM [Child to Family Links] WHERE [ID] = ?"), {link});
-            LogText(FormatText(ResString(kStrAncestorLoop), child.toInt()) + QLatin1Char('\n'));
-        }
-        links.Close();
-        progress.StepIt(1);
-    }
+    transaction.reset();
     progress.Close();
     AppServices::pumpMessages();
     if (cancelled)
         LogText(QStringLiteral("** ") + ResString(kStrCancelled) + QStringLiteral(" **\n\n"));
-    LogText(FormatText(QStringLiteral("\n%s: %d\n"), ResString(kStrProblems, kResUpper), problems));
+    if (failure)
+        LogText(QStringLiteral("** ") + failure->GetDescription() + QStringLiteral(" **\n\n"));
+    LogText(FormatText(QStringLiteral("\n%s: %d\n"), ResString(kStrProblems, kResUpper), run.Problems()));
     CloseLog();
-    return problems;
+    if (failure) {
+        ShowOperationError(*failure);
+        return -1;
+    }
+    if (repair && !cancelled)
+        doc->InvalidateCaches(CTamrixDoc::kInvalidateGraph | CTamrixDoc::kInvalidateListCounts);
+    return run.Problems();
 }
 
 int CheckFields()

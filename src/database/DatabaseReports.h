@@ -5,10 +5,11 @@
 //   * Each report opens its own log (replacing the one of the same name) and
 //     closes it at the end; a log that cannot be created gives the failure
 //     result and nothing else happens (the log has said why).
-//   * The reports only read the database.
-//   * VerifyLinks names exactly the references that name no record, as the
-//     reference catalogue (ReferenceCatalogue.h) defines them, and the
-//     parent-child loops.
+//   * The reports only read the database, but for VerifyLinks asked to
+//     repair, which changes it all or nothing.
+//   * VerifyLinks counts each reference that names no record once, as the
+//     reference catalogue (ReferenceCatalogue.h) defines them, and names a
+//     parent-child loop when there is one.
 //   Used on the user-interface thread only.
 #pragma once
 
@@ -31,10 +32,16 @@ bool DataStructure(DbDatabase& db);
 // or there is no active database.
 int CheckFields();
 
-// Checks the links of the active database; the number of problems written
-// to the log "VerifyLinks", -1 when the log cannot be created or there is no
-// active database.
-int VerifyLinks();
+// Checks the links of the active database, table by table, each row by the
+// check of its kind, then every reference no such check tests and the
+// parent-child loops; the number of problems written to the log
+// "VerifyLinks", -1 when the log cannot be created or there is no active
+// database. With repair (on a writable database) each check mends what it
+// found: duplicate couples merged, wrong placeholders replaced, missing
+// spouse links added, orphan rows and nameless places removed, field-code
+// links brought into line. The repair is one transaction: an engine error
+// undoes it whole, is shown, and gives -1; a cancel undoes it too.
+int VerifyLinks(bool repair = false);
 
 // Writes text to the open log as lines of at most width characters, each
 // with prefix in front: a line ends at a line break within the width, else

@@ -177,6 +177,9 @@ bool CIndFlagsSet::CheckIndividualFlag(bool repair, QString* lastProblem)
             Delete();
             note = ResString(kStrRowDeleted);
         } catch (const DbException& e) {
+            // Inside a repair run the whole run fails and is undone.
+            if (GetDatabase()->GetTransactionLevel() > 0)
+                throw;
             note = e.GetDescription();
         }
     }

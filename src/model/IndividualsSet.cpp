@@ -1196,7 +1196,9 @@ bool CIndividualsSet::CheckPrimaryName(QString* log)
 {
     if (!IsOpen() || IsEOF() || IsBOF())
         return false;
-    if (NamesSet().SeekPrimaryName(m_ID) != 0)
+    // A look that writes nothing: the check must leave the file as it was
+    // (seeking the primary name would mark one when none is).
+    if (GetDatabase()->QueryValue(QStringLiteral("SELECT 1 FROM [Individual Names] WHERE [Ind ID] = ? LIMIT 1"), {m_ID}).isValid())
         return false;
     if (log) {
         const QString header = FormatText(ResString(kStrPersonHeader), m_ID);

@@ -125,7 +125,7 @@ public:
     bool SetItemSurety(int item, int subItem, int value);
     // The primary-name test of the link verification report for the current
     // person: true when the person has no name row (a line is appended to
-    // log).
+    // log). Only reads.
     bool CheckPrimaryName(QString* log = nullptr);
     // The display name of the family when the person is linked to it as a
     // child; else empty.

@@ -4,8 +4,19 @@
 #include "model/ObjectFlagNamesSet.h"
 #include "model/RecordTransaction.h"
 #include "model/RecordsetOwner.h"
+#include "foundation/StringLoader.h"
+#include "platform/FormatText.h"
+#include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
+
+namespace {
+
+constexpr int kStrFlagOfMissingMedia = 2618;
+constexpr int kStrMediaFlagMissing = 2619;
+constexpr int kStrMediaFlagRowRemoved = 41798;
+
+} // namespace
 
 CMediaFlagsSet::CMediaFlagsSet(DbDatabase* database)
     : DbRecordset(database)
@@ -69,5 +80,31 @@ bool CMediaFlagsSet::CopyFlag(const CMediaFlagsSet& source, int mediaId, int fla
     if (!AddObjectFlag(*GetDatabase(), "Media Flags", "Media ID", media, flag))
         return false;
     TellLookupsChanged();
+    return true;
+}
+
+bool CMediaFlagsSet::CheckLink(bool fix)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || !IsOpen() || IsEOF() || IsBOF())
+        return false;
+    const int owner = m_MediaID;
+    const int flag = m_FlagID;
+    const bool ownerExists
+        = db->QueryValue(QStringLiteral("SELECT 1 FROM [Multimedia] WHERE [ID] = ?"), {owner}).isValid();
+    // A flag is known by the number its language rows share.
+    const bool flagExists = ownerExists
+        && db->QueryValue(QStringLiteral("SELECT 1 FROM [Media Flag Names] WHERE [Flag ID] = ? LIMIT 1"), {flag}).isValid();
+    if (flagExists)
+        return false;
+    QString note;
+    if (fix && CanUpdate()) {
+        db->Execute(QStringLiteral("DELETE FROM [Media Flags] WHERE [Media ID] = ? AND [Flag ID] = ?"), {owner, flag});
+        TellLookupsChanged();
+        note = ResString(kStrMediaFlagRowRemoved);
+    }
+    const QString line = ownerExists ? FormatText(ResString(kStrMediaFlagMissing) + QStringLiteral(" %s"), owner, flag, note)
+                                     : FormatText(ResString(kStrFlagOfMissingMedia) + QStringLiteral(" %s"), owner, note);
+    WriteLogLine(line.trimmed());
     return true;
 }

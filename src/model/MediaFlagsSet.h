@@ -27,6 +27,10 @@ public:
     // record or flag); a pair already there counts as copied. False when
     // the engine refused (shown).
     bool CopyFlag(const CMediaFlagsSet& source, int mediaId, int flagId);
+    // The links check of the current row: true, with one line in the open
+    // program log, when its media record or its flag is missing; with fix
+    // the row is deleted.
+    bool CheckLink(bool fix);
 
     qint32 m_MediaID = 0; // [Media ID]
     qint32 m_FlagID = 0; // [Flag ID]

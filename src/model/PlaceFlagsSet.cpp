@@ -4,10 +4,21 @@
 #include "model/RecordsetOwner.h"
 #include "model/IDNameSet.h"
 #include "model/ObjectFlagNamesSet.h"
+#include "foundation/StringLoader.h"
+#include "platform/FormatText.h"
+#include "platform/ProgramLog.h"
 #include "platform/db/DbDatabase.h"
 #include "platform/db/DbException.h"
 
 #include <QList>
+
+namespace {
+
+constexpr int kStrFlagOfMissingPlace = 2629;
+constexpr int kStrPlaceFlagMissing = 2630;
+constexpr int kStrPlaceFlagRowRemoved = 41798;
+
+} // namespace
 
 CPlaceFlagsSet::CPlaceFlagsSet(DbDatabase* database)
     : DbRecordset(database)
@@ -89,5 +100,31 @@ bool CPlaceFlagsSet::AddCopyOf(const CPlaceFlagsSet& other, int placeId, int fla
     if (!AddObjectFlag(*GetDatabase(), "Place Flags", "Place ID", place, flag))
         return false;
     TellLookupsChanged();
+    return true;
+}
+
+bool CPlaceFlagsSet::CheckLink(bool repair)
+{
+    DbDatabase* db = GetDatabase();
+    if (!db || !IsOpen() || IsEOF() || IsBOF())
+        return false;
+    const int owner = m_PlaceID;
+    const int flag = m_FlagID;
+    const bool ownerExists
+        = db->QueryValue(QStringLiteral("SELECT 1 FROM [Places] WHERE [ID] = ?"), {owner}).isValid();
+    // A flag is known by the number its language rows share.
+    const bool flagExists = ownerExists
+        && db->QueryValue(QStringLiteral("SELECT 1 FROM [Place Flag Names] WHERE [Flag ID] = ? LIMIT 1"), {flag}).isValid();
+    if (flagExists)
+        return false;
+    QString note;
+    if (repair && CanUpdate()) {
+        db->Execute(QStringLiteral("DELETE FROM [Place Flags] WHERE [Place ID] = ? AND [Flag ID] = ?"), {owner, flag});
+        TellLookupsChanged();
+        note = ResString(kStrPlaceFlagRowRemoved);
+    }
+    const QString line = ownerExists ? FormatText(ResString(kStrPlaceFlagMissing) + QStringLiteral(" %s"), owner, flag, note)
+                                     : FormatText(ResString(kStrFlagOfMissingPlace) + QStringLiteral(" %s"), owner, note);
+    WriteLogLine(line.trimmed());
     return true;
 }

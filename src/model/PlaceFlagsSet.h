@@ -31,6 +31,10 @@ public:
     // flag); a pair already there counts as copied. False when the engine
     // refused (shown).
     bool AddCopyOf(const CPlaceFlagsSet& other, int placeId, int flagId);
+    // The links check of the current row: true, with one line in the open
+    // program log, when its place or its flag is missing; with repair the
+    // row is deleted.
+    bool CheckLink(bool repair);
 
     qint32 m_PlaceID = 0; // [Place ID]
     qint32 m_FlagID = 0; // [Flag ID]

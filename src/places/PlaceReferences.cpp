@@ -4,8 +4,6 @@
 #include "foundation/StringLoader.h"
 #include "model/NotesSet.h"
 #include "model/PlacesNamesSet.h"
-#include "model/RecordDeletion.h"
-#include "model/RecordTransaction.h"
 #include "model/ViewKind.h"
 #include "platform/FormatText.h"
 #include "platform/db/DbDatabase.h"
@@ -30,16 +28,6 @@ constexpr int kStrContactSite = 2641;
 constexpr int kStrFieldCode = 698;
 constexpr int kStrLevelWords = 41566;
 // Check log texts.
-constexpr int kStrPlaceHeader = 2371;
-constexpr int kStrPlaceWithoutName = 2640;
-constexpr int kStrNameHeader = 2631;
-constexpr int kStrNameWithoutPlace = 2632;
-constexpr int kStrBadParent = 2633;
-constexpr int kStrBadFullName = 2634;
-constexpr int kStrWrongLevel = 2694;
-constexpr int kStrRemoved = 41798;
-constexpr int kStrRepaired = 41799;
-constexpr int kStrLevelRepaired = 41851;
 // The full name of a name below, as the links page shows it.
 constexpr int kFullNameFlags = 32;
 constexpr int kRepositoryIsPlace = 34;
@@ -376,89 +364,4 @@ PlaceRefTarget TargetOfReference(DbDatabase& db, const PlaceReferenceRow& row)
     if (target.viewKind >= 0 && target.recordId <= 0)
         target = PlaceRefTarget();
     return target;
-}
-
-// ---- The database check ---------------------------------------------------------
-
-int CheckPlace(DbDatabase& db, int placeId, bool repair, QString& log)
-{
-    const QList<QVariantList> names = db.Query(
-        QStringLiteral("SELECT [ID], COALESCE([Flags], 0) FROM [Place Names] WHERE [Place ID] = ? ORDER BY [Sequence], [ID]"),
-        {placeId});
-    for (const QVariantList& name : names) {
-        if (name.value(1).toInt() & 1)
-            return 0;
-    }
-    QString done;
-    if (repair) {
-        const bool repaired = RunAllOrNothing(&db, [&] {
-            if (names.isEmpty()) {
-                db.Execute(QStringLiteral("DELETE FROM [Notes] WHERE [Ref Type] = 'P' AND [Ref] = ? AND [Note Type] IN ('G', 'R')"),
-                    {placeId});
-                return DeleteRecordAndOwned(&db, QStringLiteral("Places"), placeId) > 0;
-            }
-            // Names that are all ordinary: the first becomes the standard one
-            // rather than the place losing them all.
-            return db.Execute(QStringLiteral("UPDATE [Place Names] SET [Flags] = COALESCE([Flags], 0) | 1 WHERE [ID] = ?"),
-                       {names.first().value(0)})
-                == 1;
-        });
-        if (repaired)
-            done = QLatin1Char(' ') + ResString(names.isEmpty() ? kStrRemoved : kStrRepaired);
-    }
-    log += QStringLiteral("%1: %2%3\n").arg(FormatText(ResString(kStrPlaceHeader), placeId), ResString(kStrPlaceWithoutName), done);
-    return 1;
-}
-
-int CheckPlaceName(DbDatabase& db, int nameId, bool repair, QString& log)
-{
-    const QList<QVariantList> rows = db.Query(
-        QStringLiteral("SELECT n.[Place ID], COALESCE(n.[Level], 0), p.[ID], COALESCE(p.[Level], 0), "
-                       "COALESCE(n.[Parent ID], 0), COALESCE(n.[Full ID], 0) "
-                       "FROM [Place Names] n LEFT JOIN [Places] p ON p.[ID] = n.[Place ID] WHERE n.[ID] = ?"),
-        {nameId});
-    if (rows.isEmpty())
-        return 0;
-    const QVariantList& row = rows.first();
-    const int placeId = row.value(0).toInt();
-    const int nameLevel = row.value(1).toInt();
-    const int placeLevel = row.value(3).toInt();
-    const QString header = FormatText(ResString(kStrNameHeader), placeId, placeLevel, nameId, nameLevel);
-    const auto fix = [&](const auto& write, int doneString) {
-        if (!repair)
-            return QString();
-        return RunAllOrNothing(&db, write) ? QLatin1Char(' ') + ResString(doneString) : QString();
-    };
-    if (row.value(2).isNull()) {
-        const QString done = fix([&] { return DeleteRecordAndOwned(&db, QStringLiteral("Place Names"), nameId) > 0; }, kStrRemoved);
-        log += FormatText(ResString(kStrNameWithoutPlace), nameId, placeId) + done + QLatin1Char('\n');
-        return 1;
-    }
-    int problems = 0;
-    if (nameLevel != placeLevel) {
-        ++problems;
-        const QString done = fix([&] {
-            return db.Execute(QStringLiteral("UPDATE [Place Names] SET [Level] = ? WHERE [ID] = ?"), {placeLevel, nameId}) == 1;
-        }, kStrLevelRepaired);
-        log += QStringLiteral("%1: %2%3\n").arg(header, ResString(kStrWrongLevel), done);
-    }
-    const struct {
-        const char* column;
-        int message;
-        int value;
-    } links[] = {{"Parent ID", kStrBadParent, row.value(4).toInt()}, {"Full ID", kStrBadFullName, row.value(5).toInt()}};
-    for (const auto& link : links) {
-        // 0 and the null marker mean none; negative ids name nothing either.
-        if (link.value <= 0
-            || db.QueryValue(QStringLiteral("SELECT count(*) FROM [Place Names] WHERE [ID] = ?"), {link.value}).toInt() > 0)
-            continue;
-        ++problems;
-        const QString done = fix([&] {
-            return db.Execute(QStringLiteral("UPDATE [Place Names] SET [%1] = 0 WHERE [ID] = ?").arg(QLatin1String(link.column)),
-                       {nameId})
-                == 1;
-        }, kStrRepaired);
-        log += QStringLiteral("%1: %2%3\n").arg(header, FormatText(ResString(link.message), link.value), done);
-    }
-    return problems;
 }

@@ -1,14 +1,15 @@
 // The records that refer to a place or to its names, for the place's links
-// page, the place reports and the delete check, and the database check's
-// tests of place and place-name rows.
+// page, the place reports and the delete check. The database check's tests
+// of place and place-name rows live with the model (PlaceChecks.h), where the
+// links check reaches them.
 //
 // Guarantees:
 //   * Listing only reads; ids are bound parameters.
 //   * Each referring record counts once per name it refers to (a place
 //     below is counted once however many of its names hang below).
-//   * A repair writes its row only; it never deletes a place that still has
-//     a name, and it runs all or nothing.
 #pragma once
+
+#include "model/PlaceChecks.h"
 
 #include <QList>
 #include <QString>
@@ -84,14 +85,3 @@ PlaceRefTarget TargetOfReference(DbDatabase& db, const PlaceReferenceRow& row);
 // standard one. rows (emptied first; may be null) receives a row per
 // reference unless counting only. The number of references.
 int ListPlaceReferences(DbDatabase& db, int placeId, int nameFilter, int kinds, int mode, QList<PlaceReferenceRow>* rows);
-
-// The database check of a place: a place without any name is a problem;
-// with repair its notes and row are deleted. Appends the log line to log;
-// 1 for a problem, else 0.
-int CheckPlace(DbDatabase& db, int placeId, bool repair, QString& log);
-// The database check of a place name: a missing place (with repair the
-// name is removed with every reference to it), a level that differs from
-// the place's (repaired to the place's), and parent or full-name ids that
-// name no row (repaired to 0). Appends a log line per problem; the number
-// of problems.
-int CheckPlaceName(DbDatabase& db, int nameId, bool repair, QString& log);

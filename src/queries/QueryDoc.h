@@ -158,6 +158,11 @@ private:
     bool HasAlias(const QString& alias) const;
     bool CountCriterion();
     void Refuse(int stringId, const QString& value);
+    // Whether a criterion of group may compare with group other ("#n", both
+    // from 0) whose alias has prefix: a group on the inner side of a link
+    // that must not hold lives in a sub-query of its own, which holds the
+    // individuals of its link but none of the other group's tables.
+    bool CanReferToGroup(int group, int other, const QString& prefix) const;
     QString PlaceAndBelow(int placeId);
     QString Alias(const QString& prefix, int group) const;
     QString NumberComparison(QString value, const QString& column, bool operatorGiven, const QString& op);

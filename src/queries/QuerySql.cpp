@@ -21,6 +21,7 @@ namespace {
 constexpr int kStrNotANumber = 2384;
 constexpr int kStrNotADate = 2386;
 constexpr int kStrNotUsable = 2387;
+constexpr int kStrCrossGroupApart = 2660;
 
 // Citations of this data item are the individual's own name citations kept
 // apart from the individual; the criteria leave them out.
@@ -72,6 +73,21 @@ bool CQueryDoc::IsWildcardValue(const QString& text)
 {
     return text == QLatin1String("!*") || text == QLatin1String("! *") || text == QLatin1String("!")
         || text == QLatin1String("*");
+}
+
+bool CQueryDoc::CanReferToGroup(int group, int other, const QString& prefix) const
+{
+    if (group < 0 || group >= kGroupCount || other < 0 || other >= kGroupCount || other == group)
+        return true;
+    const bool inner = m_Groups[group].m_bSubQuery != 0;
+    const bool otherInner = m_Groups[other].m_bSubQuery != 0;
+    // The main statement has no alias of an inner group.
+    if (!inner)
+        return !otherInner;
+    // Inside the sub-query the individual of the other end of the link is
+    // joined, and the main statement's individuals are seen from it; their
+    // events, places and other tables are not.
+    return !otherInner && prefix == QLatin1String("I");
 }
 
 QString CQueryDoc::Alias(const QString& prefix, int group) const
@@ -290,6 +306,11 @@ int CQueryDoc::AddCriterion(QString& target, const QString& rawValue, int group,
                     return 0;
                 }
                 reference = match.captured(1).toInt();
+                if (!CanReferToGroup(group, reference - 1, prefix)) {
+                    if (m_strRefusal.isEmpty())
+                        m_strRefusal = FormatMessage(ResString(kStrCrossGroupApart), rawValue.trimmed(), group + 1, reference);
+                    return 0;
+                }
                 const QString other = Alias(prefix, reference - 1) + QLatin1Char('.') + column;
                 expression = columnExpr + (operatorGiven ? op : QStringLiteral(" = ")) + (code == kAge ? ageOf(other) : other);
             }

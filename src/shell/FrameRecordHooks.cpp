@@ -110,6 +110,12 @@ void InstallRecordViewHost(const Frame& frame)
         from.pageIndex = pageIndex;
         AddJump(frame, from, to);
     };
+    host.addJump = [frame](QWidget* fromView, int fromId, int fromSubId, int fromPage, QWidget* toView, int toId,
+                       int toSubId) {
+        CHistoryEntry from = EntryOf(fromView, fromId, fromSubId, FocusInView(frame, fromView));
+        from.pageIndex = fromPage;
+        AddJump(frame, from, EntryOf(toView, toId, toSubId, FocusInView(frame, toView)));
+    };
     host.isActiveChild = [frame](const QWidget* view) { return frame && IsActiveChild(frame, view); };
     host.countChildFrames = [frame] { return frame ? frame->CountChildFrames(0) : 0; };
     // The properties window is one of the frame's tools.

@@ -33,6 +33,7 @@
 #include "ui/ProgramIcons.h"
 #include "ui/ProgressWindow.h"
 #include "views/RecordPickers.h"
+#include "model/IndividualPicker.h"
 #include "ui/RichMessageService.h"
 
 #include <QApplication>
@@ -701,6 +702,7 @@ int CTamrixApp::ExitInstance()
     // No picker outlives the program's windows, and no window factory the
     // program registered.
     InstallRecordPickers({});
+    InstallIndividualPicker({});
     if (m_registrationsBefore)
         RestoreFrameRegistrations(std::move(*std::exchange(m_registrationsBefore, nullptr)));
     AppServices::progress().Close();

@@ -55,7 +55,6 @@ constexpr int kStrRecordsBroughtUpToDate = 2098;
 constexpr int kStrDerivedFieldsRebuilt = 2099;
 constexpr int kStrCheckFieldsTitle = 41861;
 constexpr int kStrFieldCodesChecked = 2706;
-constexpr int kStrNoDataProblems = 2330;
 constexpr int kCodeDataProblems = 46;
 constexpr int kStrFieldCodesMissing = 2707;
 constexpr int kStrFieldCodeProblems = 2708;
@@ -64,6 +63,8 @@ constexpr int kStrVerifyLinksTitle = 2091;
 constexpr int kStrLinksChecked = 2093;
 constexpr int kStrLinkProblemsFound = 2094;
 constexpr int kStrLinkProblems = 2095;
+constexpr int kStrRepairNow = 41783;
+constexpr int kStrCheckedAndRepaired = 41777;
 
 CToolWindows::DialogRunner& InstalledRunner()
 {
@@ -402,9 +403,20 @@ void ShowReportResult(int problems, const ReportTexts& texts)
 
 void CToolWindows::RunVerifyLinks()
 {
-    if (!ActiveDatabaseOrSay())
+    CTamrixDoc* document = ActiveDatabaseOrSay();
+    if (!document)
         return;
-    ShowReportResult(VerifyLinks(), {kStrVerifyLinksTitle, kStrLinkProblems, kStrLinkProblemsFound, kStrLinksChecked, 0});
+    const int problems = VerifyLinks();
+    ShowReportResult(problems, {kStrVerifyLinksTitle, kStrLinkProblems, kStrLinkProblemsFound, kStrLinksChecked, 0});
+    // What the check found is mended by the same checks run repairing, when
+    // the user wants it and the file can be written.
+    if (problems <= 0 || document->GetDatabase()->IsReadOnly() || !YesNoBox(ResString(kStrRepairNow)))
+        return;
+    const int repaired = VerifyLinks(true);
+    // A failed repair was shown and undone.
+    if (repaired >= 0)
+        ShowMessage(kMessageExtraButton, ResString(kStrCheckedAndRepaired),
+            FormatMessage(ResString(kStrLinkProblemsFound), repaired), ResString(kStrVerifyLinksTitle));
 }
 
 void CToolWindows::RunCheckFields()
@@ -453,7 +465,7 @@ void CToolWindows::RunDataCheck()
     if (auto* browser = qobject_cast<CDatabaseBrowser*>(m_frame.OpenView(kViewDatabaseBrowser, document, flags)))
         browser->tree()->RefreshCategoryItem(kCodeDataProblems, true);
     if (listed == 0)
-        ShowMessage(0, ResString(kStrNoProblems), FormatMessage(ResString(kStrNoDataProblems), checker.checkedCount()));
+        ShowMessage(0, ResString(kStrNoProblems), checker.SummaryText());
 }
 
 void CToolWindows::RunDuplicates()

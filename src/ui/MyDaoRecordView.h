@@ -38,6 +38,11 @@ struct RecordViewHost
     // page index is the page the move left, the page reached is the view's
     // active page.
     std::function<void(QWidget* view, int fromId, int fromSubId, int toId, int toSubId, int pageIndex)> addHistoryEntry;
+    // A jump from one record window to another, for the navigation history:
+    // where the user was (the window, its record, item and page) and the
+    // window reached, on its record and item and its active page.
+    std::function<void(QWidget* fromView, int fromId, int fromSubId, int fromPage, QWidget* toView, int toId, int toSubId)>
+        addJump;
     // Whether the view's frame is the active child window.
     std::function<bool(const QWidget* view)> isActiveChild;
     // How many child windows are open.

@@ -4,6 +4,7 @@
 
 #include "database/DatabaseReports.h"
 #include "foundation/StringLoader.h"
+#include "platform/FormatText.h"
 #include "platform/ProgramLog.h"
 #include "support/TestLogFolder.h"
 
@@ -79,31 +80,36 @@ TEST_F(DatabaseReportsTest, TheStructureListsTablesFieldsIndexesAndQueries)
     EXPECT_EQ(lines.last(), ResString(2683));
 }
 
-TEST_F(DatabaseReportsTest, TheLinkReportNamesExactlyThePlantedDanglingLinks)
+TEST_F(DatabaseReportsTest, TheLinkReportNamesEachPlantedDanglingLinkOnce)
 {
     exec("INSERT INTO [Individuals] ([ID], [Name]) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Flags]) VALUES (1, 1, 'A', 2), (2, 2, 'B', 2), "
+         "(3, 3, 'C', 2)");
     exec("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 1, 2), (2, 1, 77)");
-    exec("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES (1, 3, 1), (2, 88, 1), (3, 1, 9)");
+    exec("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (1, 1, 1), (2, 2, 1), (3, 1, 2)");
+    exec("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES (1, 3, 1), (2, 88, 1), (3, 3, 9)");
     tags();
     exec("INSERT INTO [Events] ([ID], [Tag], [Primary], [Place]) VALUES (1, 'BIRT', 1, 0), (2, 'BIRT', 1, 55)");
+    // A witness of a person who does not exist: no step tests witnesses, so
+    // the sweep of every reference names it.
+    exec("INSERT INTO [Witnesses] ([ID], [Event ID], [Ind ID]) VALUES (1, 1, 66)");
     const int problems = VerifyLinks();
     const QStringList lines = logs.Lines(QStringLiteral("VerifyLinks"));
-    QStringList named;
-    for (const QString& line : lines) {
-        if (line.contains(QStringLiteral(" names no ")))
-            named << line;
-    }
-    named.sort();
+    const QString all = lines.join(QLatin1Char('\n'));
     const QStringList expected = {
-        QStringLiteral("[Child to Family Links].[Child Ref] = 88 (row 2) names no [Individuals]"),
-        QStringLiteral("[Child to Family Links].[Family Ref] = 9 (row 3) names no [Families]"),
-        QStringLiteral("[Events].[Place] = 55 (row 2) names no [Place Names]"),
-        QStringLiteral("[Families].[Mother] = 77 (row 2) names no [Individuals]"),
+        FormatText(ResString(2323), 2) + QStringLiteral(": ") + FormatText(ResString(2529), 77),
+        QStringLiteral("Child link 2: child 88 does not exist."),
+        QStringLiteral("Child link 3: family 9 does not exist."),
+        QStringLiteral("EVENT 2 (BIRT place 55): the place of this event does not exist."),
+        QStringLiteral("[Witnesses].[Ind ID] = 66 (row 1) names no [Individuals]"),
     };
-    EXPECT_EQ(named, expected) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(problems, 4);
+    for (const QString& line : expected)
+        EXPECT_EQ(all.count(line), 1) << line.toStdString() << "\n---\n" << all.toStdString();
+    // None of them is named again by the sweep.
+    EXPECT_EQ(all.count(QStringLiteral(" names no ")), 1) << all.toStdString();
+    EXPECT_EQ(problems, 5) << all.toStdString();
     EXPECT_EQ(lines.first(), ResString(2374) + QStringLiteral(": ") + db->GetName());
-    EXPECT_EQ(lines.last(), QStringLiteral("%1: 4").arg(ResString(2284, kResUpper)));
+    EXPECT_EQ(lines.last(), QStringLiteral("%1: 5").arg(ResString(2284, kResUpper)));
 }
 
 TEST_F(DatabaseReportsTest, AParentChildLoopIsOneProblem)
@@ -111,21 +117,26 @@ TEST_F(DatabaseReportsTest, AParentChildLoopIsOneProblem)
     // 1 is the child of family 1 whose father 2 is the child of family 2
     // whose father is 1.
     exec("INSERT INTO [Individuals] ([ID], [Name]) VALUES (1, 'A'), (2, 'B')");
-    exec("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 2, 0), (2, 1, 0)");
+    exec("INSERT INTO [Individual Names] ([ID], [Ind ID], [Name], [Flags]) VALUES (1, 1, 'A', 2), (2, 2, 'B', 2)");
+    exec("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (1, 2, -3), (2, 1, -5)");
+    exec("INSERT INTO [Spouse to Family Links] ([ID], [Spouse Ref], [Family Ref]) VALUES (1, 2, 1), (2, 1, 2)");
     exec("INSERT INTO [Child to Family Links] ([ID], [Child Ref], [Family Ref]) VALUES (1, 1, 1), (2, 2, 2)");
-    EXPECT_EQ(VerifyLinks(), 1);
+    EXPECT_EQ(VerifyLinks(), 1) << logs.Lines(QStringLiteral("VerifyLinks")).join(QLatin1Char('\n')).toStdString();
     const QStringList lines = logs.Lines(QStringLiteral("VerifyLinks"));
     EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("loop"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DatabaseReportsTest, ACancelledLinkReportSaysSoAndCountsWhatItFound)
 {
+    // Two events of nobody: the user cancels after the first is checked.
+    tags();
+    exec("INSERT INTO [Events] ([ID], [Tag], [Primary], [Place]) VALUES (1, 'BIRT', 5, 0), (2, 'BIRT', 6, 0)");
     AppServices::cancelAfterPumps(0);
-    exec("INSERT INTO [Events] ([ID], [Tag], [Primary], [Place]) VALUES (1, 'BIRT', 5, 0)");
-    EXPECT_EQ(VerifyLinks(), 0);
+    EXPECT_EQ(VerifyLinks(), 1);
     const QStringList lines = logs.Lines(QStringLiteral("VerifyLinks"));
     EXPECT_TRUE(lines.contains(QStringLiteral("** ") + ResString(2283) + QStringLiteral(" **")));
-    EXPECT_EQ(lines.last(), QStringLiteral("%1: 0").arg(ResString(2284, kResUpper)));
+    EXPECT_EQ(lines.last(), QStringLiteral("%1: 1").arg(ResString(2284, kResUpper)));
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("EVENT 2"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DatabaseReportsTest, EveryFieldTypeHasItsWord)

@@ -5,6 +5,8 @@
 
 #include "foundation/Calendars.h"
 #include "foundation/SortDate.h"
+#include "foundation/StringLoader.h"
+#include "platform/MessageBoxes.h"
 #include "platform/AppServices.h"
 #include "platform/db/LikePattern.h"
 #include "queries/QueryDoc.h"
@@ -447,6 +449,57 @@ TEST_F(QueryEngineTest, RelationsThatMustNotHoldKeepTheOtherGroupsConditionsInTh
         query.m_Links.append(Link(0, c.relation, 1, true));
         EXPECT_EQ(Run(query), c.ids) << c.relation << "\n" << query.m_strSQL.toStdString();
         EXPECT_FALSE(query.m_strSQL.contains(QLatin1String(" UNION SELECT DISTINCT"))) << c.relation;
+    }
+}
+
+TEST_F(QueryEngineTest, AGroupThatMustNotBeRelatedComparesOnlyIndividualsWithAnotherGroup)
+{
+    using L = CQueryLinkSet;
+    // People whose father (group 2) does not have a smaller ID: every
+    // father here has, so 3, 4, 5 and 9 drop out; no father has a larger one.
+    const struct {
+        const char* id;
+        QList<int> ids;
+    } cases[] = {
+        {"<#1", {6, 2, 7, 1, 8}},
+        {">#1", kEveryone},
+    };
+    for (const auto& c : cases) {
+        CQueryDoc query(doc.get());
+        query.m_bGroupUsed = {1, 1, 0, 0};
+        query.m_Groups[1].m_strID = QString::fromUtf8(c.id);
+        query.m_Links.append(Link(1, L::kFather, 0, true));
+        EXPECT_EQ(Run(query), c.ids) << c.id << "\n" << query.m_strSQL.toStdString();
+    }
+
+    // Another group's events, places or other tables are not in the inner
+    // group's sub-query, and the inner group is not in the main statement:
+    // such criteria are refused by name.
+    const struct {
+        int group;
+        QString CQuerySet::*field;
+        const char* value;
+        int other;
+    } refused[] = {
+        {1, &CQuerySet::m_strEventDate, "<#1", 1},
+        {1, &CQuerySet::m_strEventText, "#1", 1},
+        {0, &CQuerySet::m_strID, "#2", 2},
+        {0, &CQuerySet::m_strEventDate, ">#2", 2},
+    };
+    for (const auto& c : refused) {
+        CQueryDoc query(doc.get());
+        query.m_bGroupUsed = {1, 1, 0, 0};
+        query.m_Groups[c.group].*c.field = QString::fromUtf8(c.value);
+        query.m_Links.append(Link(1, L::kFather, 0, true));
+        QList<int> ids{99};
+        QString error;
+        EXPECT_FALSE(query.Run(ids, error)) << c.value << "\n" << query.m_strSQL.toStdString();
+        EXPECT_TRUE(ids.isEmpty());
+        EXPECT_EQ(error, FormatMessage(ResString(2660), QString::fromUtf8(c.value), c.group + 1, c.other)) << c.value;
+        EXPECT_TRUE(query.m_strSQL.isEmpty());
+        // The same criterion across a link that must hold is built and runs.
+        query.m_Links.first().m_bNot = 0;
+        EXPECT_TRUE(query.Run(ids, error)) << c.value << ": " << error.toStdString();
     }
 }
 

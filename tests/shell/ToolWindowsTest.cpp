@@ -320,6 +320,11 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
 {
     db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [From Date], [To Date]) VALUES "
                                "(1, 'Ada /Cole/', 180001012, 192001012), (2, 'Ben /Cole/', 185001012, 190001012)"));
+    // A third person, who would be too old, is left out by the flag.
+    db->Execute(QStringLiteral("INSERT INTO [Individuals] ([ID], [Name], [From Date], [To Date]) VALUES "
+                               "(3, 'Cy /Cole/', 160001012, 192001012)"));
+    db->Execute(QStringLiteral("INSERT INTO [Flag Names] ([ID], [Flag ID], [Tag], [Name]) VALUES (9, 9, 'XPRB', 'Left out')"));
+    db->Execute(QStringLiteral("INSERT INTO [Individual Flags] ([Ind ID], [Flag ID]) VALUES (3, 9)"));
     CDatabaseBrowser::RegisterView();
     QString limitsShown;
     int answer = QDialog::Rejected;
@@ -340,7 +345,8 @@ TEST_F(ToolWindowsDatabaseTest, TheDataCheckAsksForTheLimitsAndShowsWhatItFound)
     answer = QDialog::Accepted;
     messages().Clear();
     ASSERT_TRUE(frame->RunCommand(kCmdDataProblems));
-    EXPECT_EQ(messages().LastText(), QStringLiteral("2 individuals were checked; no data problems were found."));
+    EXPECT_EQ(messages().LastText(),
+        QStringLiteral("2 individuals were checked; no data problems were found.\n(1 individuals were left out)"));
     EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, doc.get(), 0), nullptr) << "nothing to show: no browser opened";
 
     CToolWindows::SetDialogRunner([](QDialog& dialog) {

@@ -11,6 +11,8 @@
 #include "ui/controls/LinkFlags.h"
 #include "ui/FrameHost.h"
 #include "ui/MyDaoRecordView.h"
+#include "ui/MyPage.h"
+#include "ui/MySheet.h"
 #include "views/media/MediaButton.h"
 
 #include <QCoreApplication>
@@ -86,14 +88,30 @@ int PickMediaToLink(CTamrixDoc* document, QWidget* parent)
     return pickers->PickRecord(request, picked) == 1 && picked > 0 ? picked : 0;
 }
 
-bool GoToMediaRecord(CTamrixDoc* document, int mediaId)
+bool GoToMediaRecord(CTamrixDoc* document, int mediaId, CMyDaoRecordView* from)
 {
     CFrameHost* frame = CFrameHost::Main();
     if (!document || !frame || mediaId < 1)
         return false;
+    // Where the user was, for Back: the record, page and item of the window
+    // whose strip opened the medium.
+    const int fromId = from ? from->GetShownID() : 0;
+    CMyPage* fromPage = from ? from->sheet()->GetActivePage() : nullptr;
+    const int fromSubId = fromPage ? fromPage->GetSubItemID() : 0;
+    const int fromIndex = from ? from->sheet()->GetActiveIndex() : -1;
     auto* view = qobject_cast<CMyDaoRecordView*>(
         frame->OpenView(kViewMedia, document, CFrameHost::kViewCreate | CFrameHost::kViewActivate));
-    return view && view->GoToRecord(mediaId, false);
+    if (!view)
+        return false;
+    // Without a window to come back to, the media view's own step is kept.
+    if (!from || !TheRecordViewHost().addJump)
+        return view->GoToRecord(mediaId, false);
+    if (!view->GoToRecord(mediaId, true))
+        return false;
+    view->raise();
+    CMyPage* reached = view->sheet()->GetActivePage();
+    TheRecordViewHost().addJump(from, fromId, fromSubId, fromIndex, view, mediaId, reached ? reached->GetSubItemID() : 0);
+    return true;
 }
 
 bool ViewShownMedium(CMediaButton& button, const std::function<void()>& showGallery)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CMediaButton;
+class CMyDaoRecordView;
 class CTamrixDoc;
 class QUrl;
 class QWidget;
@@ -29,8 +30,9 @@ bool EditingLocked();
 int PickMediaToLink(CTamrixDoc* document, QWidget* parent);
 
 // Shows the media record in the media view of the database (opened when
-// needed); false when there is no media view.
-bool GoToMediaRecord(CTamrixDoc* document, int mediaId);
+// needed), as one step of the navigation history from the window that asked
+// (none: the media view's own step); false when there is no media view.
+bool GoToMediaRecord(CTamrixDoc* document, int mediaId, CMyDaoRecordView* from = nullptr);
 
 // Views the medium shown in the button as its kind asks: the desktop,
 // playing in the button, or the gallery (asked of the caller, as only it

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <QUrl>
@@ -50,6 +52,13 @@ int ViewTextOf(int kind)
 
 } // namespace
 
+namespace {
+
+// How long a video's still may take to arrive after the seek.
+constexpr int kStillWaitMilliseconds = 2000;
+
+} // namespace
+
 CMediaButton::CMediaButton(QWidget* parent)
     : QPushButton(parent)
 {
@@ -59,8 +68,11 @@ CMediaButton::CMediaButton(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(&CPictureCache::Instance(), &CPictureCache::pictureReady, this, &CMediaButton::OnPictureReady);
     connect(&CMediaPlayer::Instance(), &CMediaPlayer::frameChanged, this, [this] {
-        if (OwnsPlayer())
-            update();
+        if (!OwnsPlayer())
+            return;
+        if (m_stillPending)
+            TakeStill(false);
+        update();
     });
 }
 
@@ -207,8 +219,18 @@ bool CMediaButton::LoadMedia(bool reload)
         }
         player.Pause();
         player.SeekTo(m_preview);
-        if (!reload)
-            StopPlayback(true);
+        if (!reload) {
+            m_stillPending = true;
+            TakeStill(false);
+            // A player that shows no frame while paused still lets go.
+            if (m_stillPending) {
+                QPointer<CMediaButton> self(this);
+                QTimer::singleShot(kStillWaitMilliseconds, this, [self] {
+                    if (self && self->m_stillPending)
+                        self->TakeStill(true);
+                });
+            }
+        }
         return true;
     }
     default:
@@ -233,11 +255,33 @@ void CMediaButton::OnPictureReady(const QString& path)
     update();
 }
 
+void CMediaButton::TakeStill(bool giveUp)
+{
+    CMediaPlayer& player = CMediaPlayer::Instance();
+    if (!OwnsPlayer()) {
+        m_stillPending = false;
+        return;
+    }
+    if (!giveUp) {
+        if (player.CurrentFrame().isNull())
+            return;
+        // The frame must be the one at the preview position, not one shown
+        // before the seek.
+        const double start = player.CurrentFrameStart();
+        const double slack = player.FrameTime() / 2.0 + 0.001;
+        if (start >= 0.0 && (start > m_preview + slack || start + player.FrameTime() < m_preview - slack))
+            return;
+    }
+    m_stillPending = false;
+    StopPlayback(true);
+}
+
 void CMediaButton::StopPlayback(bool capture)
 {
     CMediaPlayer& player = CMediaPlayer::Instance();
     if (!OwnsPlayer())
         return;
+    m_stillPending = false;
     if (capture && m_kind == CMediaSet::kVideo) {
         player.Pause();
         m_frame = player.CurrentFrame();
@@ -258,6 +302,8 @@ bool CMediaButton::PlayPause()
 {
     if (m_missing || m_path.isEmpty())
         return false;
+    // Playing takes over from a still still being fetched.
+    m_stillPending = false;
     CMediaPlayer& player = CMediaPlayer::Instance();
     QString reason;
     if (!player.Attach(this, m_path, m_kind, m_mediaId, reason)) {

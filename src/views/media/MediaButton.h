@@ -95,6 +95,9 @@ protected:
 
 private:
     bool LoadMedia(bool reload);
+    // Takes the frame shown as the still once it is the preview's (or
+    // when giveUp, whatever is shown) and lets the player go.
+    void TakeStill(bool giveUp);
     void ShowPlaceholder(const QString& reason, bool missing);
     void OnPictureReady(const QString& path);
     QRect PictureRect() const;
@@ -124,5 +127,8 @@ private:
     QImage m_frame;
     QString m_framePath;
     double m_framePosition = -1.0;
+    // A video's still is taken once the player shows the frame at the
+    // preview position (frames arrive after the seek, not with it).
+    bool m_stillPending = false;
     unsigned m_commandMask = 0;
 };

@@ -161,6 +161,7 @@ bool CMediaLinksPage::OpenRow(int row)
     int kind = kViewIndividuals;
     int target = ref;
     int page = -1;
+    int item = 0;
     if (refType == QLatin1String("F")) {
         CFamSet families(db);
         families.Open();
@@ -175,6 +176,7 @@ bool CMediaLinksPage::OpenRow(int row)
             return false;
         target = LongOrZero(events.m_Other) >= 1 ? events.m_Other : events.m_Primary;
         page = kEventPage;
+        item = ref;
     } else if (refType == QLatin1String("S")) {
         kind = kViewSources;
     } else if (refType == QLatin1String("P")) {
@@ -182,12 +184,22 @@ bool CMediaLinksPage::OpenRow(int row)
     } else if (refType == QLatin1String("R")) {
         kind = kViewResearchers;
     }
+    // Where the user was: this record on this page, for Back.
+    const int fromId = m_view->GetShownID();
+    const int fromPage = m_view->sheet()->GetActiveIndex();
     auto* view = qobject_cast<CMyDaoRecordView*>(
         frame->OpenView(kind, m_view->database(), CFrameHost::kViewCreate | CFrameHost::kViewActivate));
-    if (!view || target < 1 || !view->GoToRecord(target, false))
+    // Quietly: the jump below is the one history step.
+    if (!view || target < 1 || !view->GoToRecord(target, true))
         return false;
-    if (page >= 0 && page < view->sheet()->GetPageCount())
+    if (page >= 0 && page < view->sheet()->GetPageCount()) {
         view->sheet()->SetActivePage(page);
+        if (item > 0)
+            view->sheet()->GetPage(page)->SelectSubItem(item);
+    }
+    view->raise();
+    if (const auto& jump = TheRecordViewHost().addJump)
+        jump(m_view, fromId, 0, fromPage, view, target, item);
     return true;
 }
 

@@ -228,7 +228,7 @@ void CMediaPage::OpenShown()
         AddLink();
         return;
     }
-    MediaActions::GoToMediaRecord(ownerView() ? ownerView()->database() : nullptr, shown);
+    MediaActions::GoToMediaRecord(ownerView() ? ownerView()->database() : nullptr, shown, ownerView());
 }
 
 void CMediaPage::ViewShown()

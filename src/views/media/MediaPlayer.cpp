@@ -108,6 +108,7 @@ void CMediaPlayer::ReleasePlayer()
     m_mediaId = 0;
     m_stop = -1.0;
     m_frame = QImage();
+    m_frameStart = -1.0;
     delete m_player;
     delete m_audio;
     delete m_sink;
@@ -188,6 +189,7 @@ void CMediaPlayer::OnFrame(const QVideoFrame& frame)
     if (!frame.isValid())
         return;
     m_frame = frame.toImage();
+    m_frameStart = frame.startTime() >= 0 ? double(frame.startTime()) / 1000000.0 : -1.0;
     emit frameChanged();
 }
 

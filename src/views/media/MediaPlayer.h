@@ -56,6 +56,8 @@ public:
     bool CanUseFrames() const;
     // The last video frame shown; null for sound.
     QImage CurrentFrame() const { return m_frame; }
+    // Where in the file that frame starts, in seconds; -1 when unknown.
+    double CurrentFrameStart() const { return m_frameStart; }
 
 signals:
     // A new video frame or position for the owner to draw.
@@ -78,4 +80,5 @@ private:
     bool m_loaded = false;
     double m_stop = -1.0;
     QImage m_frame;
+    double m_frameStart = -1.0;
 };

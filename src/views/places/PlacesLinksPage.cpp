@@ -153,11 +153,15 @@ bool CPlacesLinksPage::OpenRow(int row)
         return false;
     if (target.viewKind == kViewPlaces && target.page < 0)
         return m_view->GoToRecord(target.recordId, false);
+    // Where the user was: this place on this page, for Back.
+    const int fromId = m_view->GetShownID();
+    const int fromPage = m_view->sheet()->GetActiveIndex();
     CFrameHost* frame = CFrameHost::Main();
     auto* view = frame ? qobject_cast<CMyDaoRecordView*>(frame->OpenView(target.viewKind, m_view->database(),
                                                          CFrameHost::kViewCreate | CFrameHost::kViewActivate))
                        : nullptr;
-    if (!view || !view->GoToRecord(target.recordId, false))
+    // Quietly: the jump below is the one history step.
+    if (!view || !view->GoToRecord(target.recordId, true))
         return false;
     if (target.page >= 0 && target.page < view->sheet()->GetPageCount()) {
         view->sheet()->SetActivePage(target.page);
@@ -165,7 +169,7 @@ bool CPlacesLinksPage::OpenRow(int row)
             view->sheet()->GetPage(target.page)->SelectSubItem(target.subId);
     }
     view->raise();
-    if (const auto& add = TheRecordViewHost().addHistoryEntry)
-        add(view, m_view->GetShownID(), 0, target.recordId, qMax(0, target.subId), target.page);
+    if (const auto& jump = TheRecordViewHost().addJump)
+        jump(m_view, fromId, 0, fromPage, view, target.recordId, qMax(0, target.subId));
     return true;
 }
