@@ -35,4 +35,6 @@ enum GedcomExportMessage : int {
     kMsgExportRevert = 42615,
     kMsgExportDefaults = 42616,
     kMsgExportClose = 42617,
+    kMsgExportCharsetQuestion = 42618,    // "%d": characters, "%s": the character set
+    kMsgExportCharactersReplaced = 42619, // "%d": characters, "%s": the character set
 };
