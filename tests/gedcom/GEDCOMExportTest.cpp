@@ -114,7 +114,11 @@ TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
     EXPECT_EQ(head,
         (QStringList{"0 HEAD", "1 SOUR TAMRIX", "2 VERS 1.0", "2 NAME Tamrix Family History", "2 CORP Quillfern Works",
             "3 ADDR PO Box 1700", "4 CONT Hobart TAS 7001, Australia", "1 DATE 05 MAR 2024", "2 TIME 14:30:15",
-            "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED", "1 CHAR UTF-8"}));
+            "1 SUBM @SUBM1@", "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED",
+            "1 CHAR UTF-8"}));
+    // A database without researchers names a stand-in, whose record is
+    // written before the trailer.
+    EXPECT_EQ(Record(QStringLiteral("0 @SUBM1@ SUBM")), (QStringList{"0 @SUBM1@ SUBM", "1 NAME Not recorded"}));
     EXPECT_EQ(Lines().back(), QStringLiteral("0 TRLR"));
 
     options.m_strDestination = QStringLiteral("LEGACY");

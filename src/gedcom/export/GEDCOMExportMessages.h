@@ -37,4 +37,5 @@ enum GedcomExportMessage : int {
     kMsgExportClose = 42617,
     kMsgExportCharsetQuestion = 42618,    // "%d": characters, "%s": the character set
     kMsgExportCharactersReplaced = 42619, // "%d": characters, "%s": the character set
+    kMsgExportNoSubmitter = 42620,        // the name of the stand-in submitter
 };

@@ -289,7 +289,9 @@ void CGEDCOMExportOptionsDoc::SetFormatDefaults()
     m_nCharSet = 1;
     m_bCitationMarkers = 0;
     m_nForm = 1;
-    m_nSplitMode = 0;
+    // A continuation is cut inside a word: readers that trim values would
+    // lose a blank at either end of a cut.
+    m_nSplitMode = 1;
     m_nDestination = 0;
     m_bMarkersChoice = m_bSplitChoice = m_bFormChoice = 1;
     m_bChangeDates = 1;

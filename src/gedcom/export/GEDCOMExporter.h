@@ -177,6 +177,14 @@ private:
     QString FullPlaceName(int placeNameId);
     QString LevelName(int placeNameId, int level, int flags);
 
+    // The long-text writer's field-code expansion: the text with its codes
+    // read for the record of the context (kind and id as the writer gives
+    // them); with kExpandMarkFields every field between value and code
+    // markers.
+    QString ExpandFieldCodes(const QString& text, int kind, int id, unsigned flags);
+    static constexpr unsigned kExpandMarkFields = 0x200000;
+    static constexpr unsigned kExpandKeepPrivate = 0x800000;
+
     // --- driver steps ---
     bool Cancelled();
     void StartPass(int count, int messageId);
@@ -231,6 +239,12 @@ private:
     bool IsChangeDateWanted(double changed) const;
     bool WriteDateLine(int level, const QString& tag, int sortDate, const QString& date);
     bool WriteNote(int level, const QString& text, int kind, int referenceCode, int id, int researcher);
+    // A value the grammar keeps to one line of at most limit characters
+    // (PAGE, CALN): written cut, with the whole text in a note below it
+    // when it is longer. False when the text is empty.
+    bool WriteCutValue(int level, QStringView tag, const QString& text, int limit);
+    static constexpr int kPageLimit = 248;
+    static constexpr int kCallNumberLimit = 120;
     bool WriteStoredNote(int level, QChar refType, int id, QChar noteType, int kind, int referenceCode);
     void WriteAddress(int level, bool addrForm, const Contact& contact, const ContactLink* link);
     void WriteAddresses(int level, bool addrForm, QChar refType, int id, bool linkDetails);
