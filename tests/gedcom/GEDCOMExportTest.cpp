@@ -257,9 +257,9 @@ TEST_F(ExportFixture, EventForms)
     EXPECT_TRUE(tom.contains(QStringLiteral("1 EVEN|2 TYPE Military service; Navy"))) << tom.toStdString();
     EXPECT_TRUE(tom.contains(QStringLiteral("1 ASSO @I1@|2 TYPE INDI|2 RELA Godfather"))) << tom.toStdString();
     EXPECT_TRUE(tom.contains(QStringLiteral("1 OCCU Farmer"))) << tom.toStdString();
-    // Not a status word: the date goes under STAT.
+    // Not a status word: the date stays the ordinance's own.
     const QString john = Record(QStringLiteral("0 @I1@ INDI")).join(u'|');
-    EXPECT_TRUE(john.contains(QStringLiteral("1 BAPL|2 STAT Done.|3 DATE 2 JUN 1880|1 "))) << john.toStdString();
+    EXPECT_TRUE(john.contains(QStringLiteral("1 BAPL|2 STAT Done.|2 DATE 2 JUN 1880|1 "))) << john.toStdString();
     // The associate's own record does not repeat the association.
     EXPECT_FALSE(john.contains(QStringLiteral("ASSO")));
 
@@ -475,13 +475,60 @@ TEST(GedcomExportDates, StoredFormsBecomeGrammarForms)
         const QString value = GedcomGrammarDate(QString::fromLatin1(c.formatted), QString::fromLatin1(c.stored));
         EXPECT_EQ(value, QString::fromLatin1(c.value)) << c.formatted;
         if (!value.isEmpty()) {
-            const QByteArray file = "0 HEAD\r\n1 DATE " + value.toUtf8() + "\r\n0 TRLR\r\n";
+            const QByteArray file = "0 HEAD\r\n1 SUBM @U1@\r\n1 DATE " + value.toUtf8() + "\r\n0 @U1@ SUBM\r\n0 TRLR\r\n";
             EXPECT_TRUE(CheckGedcom55(file).isEmpty()) << c.formatted;
         }
     }
     // The checker of the tests refuses what 5.5 does not have.
     for (const char* bad : {"INT 5 MAR 1850", "BET 1850", "5 MARCH 1850", "32 MAR 1850", "MAR 5 1850"})
-        EXPECT_FALSE(CheckGedcom55(QByteArray("0 HEAD\r\n1 DATE ") + bad + "\r\n0 TRLR\r\n").isEmpty()) << bad;
+        EXPECT_FALSE(CheckGedcom55(QByteArray("0 HEAD\r\n1 SUBM @U1@\r\n1 DATE ") + bad + "\r\n0 @U1@ SUBM\r\n0 TRLR\r\n")
+                         .isEmpty())
+            << bad;
+}
+
+// The checker of the tests: each fault of a small file is found, and the
+// file without it passes.
+TEST(GedcomGrammarChecker, FindsEachFault)
+{
+    const QString good = QStringLiteral(
+        "0 HEAD\n1 SUBM @U1@\n0 @I1@ INDI\n1 NOTE A long wo\n2 CONC rd cut inside\n1 SOUR @S1@\n2 PAGE folio 9\n"
+        "0 @S1@ SOUR\n1 REPO @R1@\n2 CALN 12/3\n0 @R1@ REPO\n1 NAME Office\n1 WWW https://example.org\n"
+        "0 @U1@ SUBM\n1 NAME Ruth\n0 TRLR\n");
+    const auto check = [](QString text) {
+        return CheckGedcom55(text.replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+    };
+    ASSERT_TRUE(check(good).isEmpty()) << check(good).join(u'\n').toStdString();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* problem;
+    } faults[] = {
+        {"1 SUBM @U1@\n", "", "the header names no submitter"},
+        {"1 NOTE A long wo\n2 CONC rd", "1 NOTE A long \n2 CONC word", "a CONC cut at a blank"},
+        {"1 NOTE A long wo\n2 CONC rd", "1 NOTE A long\n2 CONC  word", "a CONC cut at a blank"},
+        {"2 PAGE folio 9\n", "2 PAGE fol\n3 CONC io 9\n", "a continuation under PAGE"},
+        {"2 PAGE folio 9\n", "2 PAGE folio\n3 CONT 9\n", "a continuation under PAGE"},
+        {"2 CALN 12/3\n", "2 CALN 12\n3 CONT 3\n", "a continuation under CALN"},
+        {"2 CALN 12/3\n", "2 CALN 12/3\n3 CONC 4\n", "a continuation under CALN"},
+        {"1 WWW", "1 WEB", "WEB is no GEDCOM tag"},
+    };
+    for (const auto& fault : faults) {
+        QString bad = good;
+        bad.replace(QString::fromUtf8(fault.from), QString::fromUtf8(fault.to));
+        const QStringList problems = check(bad);
+        EXPECT_EQ(problems.size(), 1) << fault.to << "\n" << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.join(u'\n').contains(QLatin1String(fault.problem))) << problems.join(u'\n').toStdString();
+    }
+    // A PAGE of 249 characters passes the line's limit too; one that fits
+    // the line but not the grammar's 248 is found alone.
+    QString longPage = good;
+    longPage.replace(QStringLiteral("folio 9"), QString(249, u'x'));
+    EXPECT_TRUE(check(longPage).join(u'\n').contains(QLatin1String("PAGE longer than the grammar allows")));
+    longPage.replace(QString(249, u'x'), QString(246, u'x'));
+    EXPECT_TRUE(check(longPage).isEmpty()) << check(longPage).join(u'\n').toStdString();
+    QString longCall = good;
+    longCall.replace(QStringLiteral("12/3"), QString(121, u'7'));
+    EXPECT_EQ(check(longCall).size(), 1);
 }
 
 // A destination typed by its long name is the program of its identifier.

@@ -61,7 +61,6 @@ const QStringList kMediaSettings =
     QStringLiteral("Personal/Family;Social Occasion;Instructional;Occupational;Recreational;Travel/Vacation;Other")
         .split(u';');
 const QStringList kMediaTypes = QStringLiteral("UNKNOWN;PHOTO;AUDIO;VIDEO;URL;OBJECT;OTHER").split(u';');
-const QString kOrdinanceStatusWords = QStringLiteral("INFANT CHILD PRE-1970 STILLBORN BIC COMPLETED DONE");
 
 QString RelationWord(int code)
 {
@@ -578,7 +577,6 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
     // The event line and its type.
     const int index = EventTagIndex(event.tag);
     const bool ordinance = IsOrdinance(event.tag);
-    bool dateUnderStatus = false;
     if (index <= kTagLastEvent && event.tag != QLatin1String("IDNO") && event.tag != QLatin1String("SSN")) {
         if (full)
             m_writer.WritePointerTextLine(1, event.tag, u"E", event.id, text);
@@ -586,12 +584,9 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
             m_writer.WriteTagOrTextLine(1, event.tag, text);
         if (!event.type.isEmpty()) {
             if (ordinance) {
+                // The ordinance's date is its own DATE line: under STAT a
+                // date is when the status changed, and readers take it so.
                 m_writer.WriteGEDCOMLine(2, u"STAT", event.type);
-                if (!kOrdinanceStatusWords.contains(event.type.toUpper())) {
-                    dateUnderStatus = true;
-                    if (WriteDateLine(3, QStringLiteral("DATE"), event.sortDate, event.date))
-                        WriteCitations(4, 22, event.id);
-                }
             } else {
                 m_writer.WriteGEDCOMLine(2, u"TYPE", event.type);
             }
@@ -633,7 +628,7 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
         WriteCitations(3, 25, event.id);
     if (HasCitations(30, event.id) && m_writer.WriteGEDCOMLine(2, u"_NAME", nameVariant))
         WriteCitations(3, 30, event.id);
-    if (!dateUnderStatus && WriteDateLine(2, QStringLiteral("DATE"), event.sortDate, event.date))
+    if (WriteDateLine(2, QStringLiteral("DATE"), event.sortDate, event.date))
         WriteCitations(3, 22, event.id);
     WriteEventPlace(event, ordinance);
     if (event.contact != 0) {

@@ -350,12 +350,14 @@ void CGEDCOMExporter::WriteHeader(const QString& fileName)
         m_headerSubmitter = std::max(0, m_database.LoadCurrentResearcher());
     if (!researchers.contains(m_headerSubmitter))
         m_headerSubmitter = 0;
-    // The grammar asks every header for its submitter: the database's
-    // first researcher when none is chosen.
-    if (m_headerSubmitter == 0 && !m_researcherOrder.isEmpty())
-        m_headerSubmitter = m_researcherOrder.front();
     m_writer.SetResearcherExport(m_options.m_bResearchers != 0, m_headerSubmitter,
         [researchers](int id) { return researchers.contains(id); });
+    // The grammar asks every header for its submitter: the database's
+    // first researcher when none is chosen. Records still point to him as
+    // to any other researcher: the reader takes only a chosen one as the
+    // author of every record that names nobody.
+    if (m_headerSubmitter == 0 && !m_researcherOrder.isEmpty())
+        m_headerSubmitter = m_researcherOrder.front();
 
     const QDateTime now = Now();
     m_writer.WriteTagOrTextLine(0, u"HEAD", QString());
@@ -553,9 +555,13 @@ bool CGEDCOMExporter::WriteCutValue(int level, QStringView tag, const QString& t
     value = value.trimmed();
     if (value.isEmpty())
         return false;
-    const bool cut = value.size() > limit;
+    // The line's own limit may be the shorter: level, tag, blanks, line
+    // end, and every "@" doubled.
+    const int room = std::min(limit,
+        int(CGEDCOMLineWriter::kMaxLineLength) - int(QString::number(level).size() + tag.size() + 4) - int(value.count(u'@')));
+    const bool cut = value.size() > room;
     if (cut) {
-        value.truncate(limit);
+        value.truncate(room);
         // A surrogate pair stays whole.
         if (value.back().isHighSurrogate())
             value.chop(1);
