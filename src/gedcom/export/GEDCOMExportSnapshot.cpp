@@ -176,8 +176,15 @@ void CGEDCOMExporter::LoadSnapshot()
             m_individualEvents[event.primary].append(i);
         if (event.other != 0 && event.other != event.primary)
             m_individualEvents[event.other].append(i);
-        if (event.other == 0 && event.spouse != 0)
+        if (event.other == 0 && event.spouse != 0) {
             m_coupleEvents[CoupleKey(event.primary, event.spouse)].append(i);
+            // The partner known, the other not: the family it goes in is
+            // chosen when the run knows which families are written.
+            if (event.primary > 0 && event.spouse < 0)
+                m_unknownPartnerEvents[event.primary].append(i);
+            else if (event.spouse > 0 && event.primary < 0)
+                m_unknownPartnerEvents[event.spouse].append(i);
+        }
     }
     // An individual's events in the order his record shows them: estimate,
     // sequence, date; a couple's by date first, as a family shows them.

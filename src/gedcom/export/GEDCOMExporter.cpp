@@ -546,30 +546,34 @@ bool CGEDCOMExporter::WriteStoredNote(int level, QChar refType, int id, QChar no
 bool CGEDCOMExporter::WriteCutValue(int level, QStringView tag, const QString& text, int limit)
 {
     // The grammar gives these values one line of limited length: line
-    // breaks become blanks, the value is cut inside a word where it must
-    // be, and the whole text follows in a note so that nothing is lost.
+    // breaks become blanks, and a longer value is cut inside a word, the
+    // rest following in a note, so that the two read together give the
+    // whole text.
     QString value = text;
     value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     value.replace(u'\r', u' ');
     value.replace(u'\n', u' ');
-    value = value.trimmed();
-    if (value.isEmpty())
+    if (value.trimmed().isEmpty())
         return false;
     // The line's own limit may be the shorter: level, tag, blanks, line
     // end, and every "@" doubled.
     const int room = std::min(limit,
         int(CGEDCOMLineWriter::kMaxLineLength) - int(QString::number(level).size() + tag.size() + 4) - int(value.count(u'@')));
-    const bool cut = value.size() > room;
-    if (cut) {
-        value.truncate(room);
-        // A surrogate pair stays whole.
-        if (value.back().isHighSurrogate())
-            value.chop(1);
-        value = value.trimmed();
+    if (value.size() <= room) {
+        m_writer.WriteGEDCOMLine(level, tag, value);
+        return true;
     }
-    m_writer.WriteGEDCOMLine(level, tag, value);
-    if (cut)
-        m_writer.WriteLongText(level, u"NOTE", text);
+    qsizetype cut = room;
+    // Not beside a blank, and a surrogate pair stays whole.
+    while (cut > room / 2 && (value[cut] == u' ' || value[cut - 1] == u' ' || value[cut].isLowSurrogate()))
+        --cut;
+    if (cut <= room / 2) {
+        cut = room;
+        if (value[cut].isLowSurrogate())
+            --cut;
+    }
+    m_writer.WriteGEDCOMLine(level, tag, value.left(cut));
+    m_writer.WriteLongText(level, u"NOTE", value.mid(cut));
     return true;
 }
 
