@@ -463,6 +463,9 @@ TEST(GedcomExportDates, StoredFormsBecomeGrammarForms)
         {"FROM 1850 TO 1860", "", "FROM 1850 TO 1860"},
         {"INT 5 MAR 1850", "about Lady Day 1850", "INT 5 MAR 1850 (about Lady Day 1850)"},
         {"INT 5 MAR 1850 (Lady Day)", "", "INT 5 MAR 1850 (Lady Day)"},
+        // A qualified date with a phrase: the qualifier stays in the phrase.
+        {"INT 1800 (BEF 1800 (by the register))", "(by the register)", "INT 1800 (BEF 1800 by the register)"},
+        {"INT 1890 (ABT 1890 after the flood)", "(after the flood)", "INT 1890 (ABT 1890 after the flood)"},
         {"BET 1850", "", "AFT 1850"},
         {"BET AND 1860", "", "BEF 1860"},
         {"1713/14", "", "1713/14"},

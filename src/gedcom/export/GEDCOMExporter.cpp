@@ -472,10 +472,10 @@ bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate,
     }
     if (value.isEmpty())
         return false;
-    m_writer.WriteGEDCOMLine(level, tag, value);
+    m_writer.WriteDateValueLine(level, tag, value);
     if (DateTextHasPhrase(date) && sortDate != 0) {
         const QString sortValue = GedcomGrammarDate(FormatDate(sortDate, QString(), kDateGedcom), QString());
-        m_writer.WriteGEDCOMLine(level + 1, u"_SORTDATE", sortValue);
+        m_writer.WriteDateValueLine(level + 1, u"_SORTDATE", sortValue);
     }
     return true;
 }

@@ -119,22 +119,14 @@ TEST_F(ImportedExportTest, EveryoneGoesAndComesBackAsImported)
     // The file holds a Cyrillic name: ANSEL cannot, UTF-8 is chosen.
     services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
     ASSERT_TRUE(Export());
-    EXPECT_EQ(written, 5);
+    EXPECT_EQ(written, 6);
     const QByteArray bytes = Bytes();
     const QStringList problems = CheckGedcom55(bytes);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    QFile copy(QStringLiteral("/tmp/e75/out.ged"));
-    if (copy.open(QIODevice::WriteOnly))
-        copy.write(bytes);
 
     target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
     ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
     ASSERT_TRUE(Import(options.m_strOutputPath, target));
-    for (const char* sql : {"SELECT 'FAM', [ID], [Father], [Mother] FROM [Families]",
-             "SELECT 'EV', [ID], [Tag], [Primary], [Spouse], [Other] FROM [Events]",
-             "SELECT 'SL', [Spouse Ref], [Family Ref] FROM [Spouse to Family Links]",
-             "SELECT 'CL', [Child Ref], [Family Ref] FROM [Child to Family Links]"})
-        qDebug() << Dump(*db, QString::fromLatin1(sql)) << Dump(*target.GetDatabase(), QString::fromLatin1(sql));
     const QStringList differences = Differences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
 }
