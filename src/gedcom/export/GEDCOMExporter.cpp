@@ -646,7 +646,11 @@ void CGEDCOMExporter::WriteAddress(int level, bool addrForm, const Contact& cont
         m_writer.WriteGEDCOMLine(sub, u"POST", contact.zip);
         if (place > 0) {
             m_writer.WriteGEDCOMLine(sub, u"CTRY", LevelName(place, 1, 0));
-            m_writer.WriteGEDCOMLine(sub, u"_PLACE", FullPlaceName(place));
+            // The whole place when the city alone does not say it: a reader
+            // would otherwise make the one place twice.
+            const QString full = FullPlaceName(place);
+            if (full != LevelName(place, 5, 0))
+                m_writer.WriteGEDCOMLine(sub, u"_PLACE", full);
         }
         if (m_placeNames.contains(contact.localSite))
             m_writer.WriteGEDCOMLine(sub, u"_AGNC", m_placeNames.value(contact.localSite).name);

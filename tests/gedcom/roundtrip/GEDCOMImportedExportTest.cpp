@@ -47,7 +47,8 @@ const struct
                                  "ON s.[ID] = c.[Source Ref] ORDER BY 1, 2")},
     {"notes", QStringLiteral("SELECT [Ref Type], [Note Type], [Note] FROM [Notes] WHERE [Ref Type] <> 'T' ORDER BY 1, 2, 3")},
     {"researchers", QStringLiteral("SELECT [Name] FROM [Researchers] ORDER BY 1")},
-    {"contacts", QStringLiteral("SELECT l.[Ref Type], c.[Address 1], ifnull(c.[Web Link], '') FROM [Contact Links] l "
+    {"contacts", QStringLiteral("SELECT l.[Ref Type], c.[Address 1], ifnull(c.[Zip/Postal Code], ''), "
+                                "ifnull(c.[Telephone], ''), ifnull(c.[Web Link], '') FROM [Contact Links] l "
                                 "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] ORDER BY 1, 2")},
 };
 
@@ -121,6 +122,9 @@ TEST_F(ImportedExportTest, EveryoneGoesAndComesBackAsImported)
     ASSERT_TRUE(Export());
     EXPECT_EQ(written, 6);
     const QByteArray bytes = Bytes();
+    QFile keep(QStringLiteral("/tmp/e75/out.ged"));
+    if (keep.open(QIODevice::WriteOnly))
+        keep.write(bytes);
     const QStringList problems = CheckGedcom55(bytes);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 
