@@ -660,3 +660,89 @@ TEST_F(ExportFixture, AddressTypesOfContactLinks)
     EXPECT_EQ(typeAfter("3 School Yard"), QStringLiteral("school"));
     EXPECT_EQ(typeAfter("4 Work Street"), QStringLiteral("work"));
 }
+
+// Families with partners not known: each keeps its own couple events, once;
+// a family of a wife alone keeps hers; a family without partners joins its
+// child; an event whose unknown partner has no family goes in the first such
+// family of the known one, and only where he has none in a record of its own.
+TEST_F(ExportFixture, FamiliesOfUnknownPartnersKeepTheirOwnEvents)
+{
+    options.m_bChangeDates = 0;
+    Person(7, "M", "Ned /Ashby/", "1 JAN 1875", "1 JAN 1950");
+    Person(8, "F", "Ruth /Lee/", "1 JAN 1880", "1 JAN 1960");
+    Person(9, "M", "Sam /Doe/", "1 JAN 1900", "1 JAN 1970");
+    // Unknown partners have ids below 0 of their own family's.
+    Sql(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (4, 7, -3), (5, 7, -5), (6, -7, 8), "
+                       "(7, -9, -11)"));
+    Sql(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (7, 4, 2), "
+                       "(7, 5, 0), (8, 6, 2)"));
+    Sql(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (9, 7, 256)"));
+    Event(110, "MARR", 7, -3, "1 MAY 1900");
+    Event(111, "MARR", 7, -5, "2 MAY 1910");
+    Event(112, "MARR", -7, 8, "3 MAY 1920");
+    // Marriages to someone of no family at all.
+    Event(113, "MARR", 7, -1, "4 MAY 1930");
+    Event(114, "MARR", 9, -1, "5 MAY 1925");
+    SelectEveryone();
+    const QStringList lines = ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @F4@ FAM")),
+        (QStringList{"0 @F4@ FAM", "1 HUSB @I7@", "1 MARR", "2 DATE 1 MAY 1900", "1 MARR", "2 DATE 4 MAY 1930"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F5@ FAM")), (QStringList{"0 @F5@ FAM", "1 HUSB @I7@", "1 MARR", "2 DATE 2 MAY 1910"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F6@ FAM")), (QStringList{"0 @F6@ FAM", "1 WIFE @I8@", "1 MARR", "2 DATE 3 MAY 1920"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F7@ FAM")), (QStringList{"0 @F7@ FAM", "1 CHIL @I9@"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @FI9@ FAM")), (QStringList{"0 @FI9@ FAM", "1 HUSB @I9@", "1 MARR", "2 DATE 5 MAY 1925"}));
+    const QStringList sam = Record(QStringLiteral("0 @I9@ INDI"));
+    EXPECT_TRUE(sam.contains(QStringLiteral("1 FAMC @F7@")));
+    EXPECT_TRUE(sam.contains(QStringLiteral("1 FAMS @FI9@")));
+    const QStringList ned = Record(QStringLiteral("0 @I7@ INDI"));
+    EXPECT_TRUE(ned.contains(QStringLiteral("1 FAMS @F4@")));
+    EXPECT_TRUE(ned.contains(QStringLiteral("1 FAMS @F5@")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @FI7@ FAM")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @FI8@ FAM")));
+    // Every marriage once in the whole file.
+    for (const char* date : {"2 DATE 1 MAY 1900", "2 DATE 2 MAY 1910", "2 DATE 3 MAY 1920", "2 DATE 4 MAY 1930",
+             "2 DATE 5 MAY 1925"})
+        EXPECT_EQ(lines.count(QString::fromLatin1(date)), 1) << date;
+}
+
+// A place under a higher name of its own level keeps every level above.
+TEST_F(ExportFixture, PlaceNamesKeepEveryLevel)
+{
+    Sql(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (1, 5), (2, 5), (3, 3), (4, 1), (5, 5), (6, 3)"));
+    // Headingley (5) in Leeds (5) in Yorkshire (3) in England (1); Ashby
+    // (5) in Kent (3) in England: the usual chain.
+    Sql(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Sequence], [Parent ID]) VALUES "
+                       "(11, 1, 5, 'Headingley', 1, 12), (12, 2, 5, 'Leeds', 1, 13), (13, 3, 3, 'Yorkshire', 1, 14), "
+                       "(14, 4, 1, 'England', 1, 0), (15, 5, 5, 'Ashby', 1, 16), (16, 6, 3, 'Kent', 1, 14)"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 11 WHERE [ID] = 1000"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 15 WHERE [ID] = 2000"));
+    ExportChecked();
+    const QStringList john = Record(QStringLiteral("0 @I1@ INDI"));
+    EXPECT_TRUE(john.contains(QStringLiteral("2 PLAC Headingley, Leeds, Yorkshire, England"))) << john.join(u'\n').toStdString();
+    EXPECT_TRUE(Record(QStringLiteral("0 @I2@ INDI")).contains(QStringLiteral("2 PLAC Ashby, Kent, England")));
+    // With a place for every skipped level the shared level gives none.
+    prefs.PlaceCommas = true;
+    ExportChecked();
+    EXPECT_TRUE(Record(QStringLiteral("0 @I1@ INDI")).contains(QStringLiteral("2 PLAC Headingley, Leeds, , Yorkshire, , England")))
+        << Record(QStringLiteral("0 @I1@ INDI")).join(u'\n').toStdString();
+}
+
+// Every researcher goes by default, and an address's web page is WWW.
+TEST_F(ExportFixture, EveryResearcherAndTheirWebPages)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (1, 'Ruth /Field/'), (2, 'Tom /Hale/'), "
+                       "(3, 'Ann /Cole/')"));
+    Sql(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1], [Web Link]) VALUES (1, '2 Mill Lane', 'https://example.org')"));
+    Sql(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref]) VALUES ('R', 2, 1)"));
+    options.m_nSubmitter = 0;
+    const QStringList lines = ExportChecked();
+    // None chosen: the first names the header; none is pointed to, all go.
+    EXPECT_TRUE(Record(QStringLiteral("0 HEAD")).contains(QStringLiteral("1 SUBM @SM1@")));
+    for (const char* head : {"0 @SM1@ SUBM", "0 @SM2@ SUBM", "0 @SM3@ SUBM"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(head))) << head;
+    const QStringList tom = Record(QStringLiteral("0 @SM2@ SUBM"));
+    EXPECT_TRUE(tom.contains(QStringLiteral("1 WWW https://example.org"))) << tom.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral(" WEB ")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @SUBM1@ SUBM")));
+}
