@@ -1,11 +1,13 @@
 #include "GEDCOMExportSupport.h"
 
+#include "eventtags/FootnoteSection.h"
 #include "foundation/DateParser.h"
 #include "gedcom/GEDCOMRecordsets.h"
 #include "gedcom/export/GEDCOMExportDates.h"
 #include "gedcom/format/GEDCOMTags.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
+#include "model/NotesSet.h"
 #include "platform/MessageBoxes.h"
 #include "support/TestFiles.h"
 #include "platform/ProgressWnd.h"
@@ -745,4 +747,41 @@ TEST_F(ExportFixture, EveryResearcherAndTheirWebPages)
     EXPECT_TRUE(tom.contains(QStringLiteral("1 WWW https://example.org"))) << tom.join(u'\n').toStdString();
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral(" WEB ")));
     EXPECT_FALSE(lines.contains(QStringLiteral("0 @SUBM1@ SUBM")));
+}
+
+// A note's field codes by the three forms: kept with their value (0),
+// expanded (1), left as written (2).
+TEST_F(ExportFixture, FieldCodesByTheThreeForms)
+{
+    const CNotesSet::FootnoteBuilder before = CNotesSet::InstalledFootnoteBuilder();
+    InstallFootnoteBuilder();
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 1, 'G', 'Husband of [I2].')"));
+    // The formatter names people as the individuals' rows do.
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Name] = (SELECT [Name] FROM [Individual Names] n WHERE n.[Ind ID] = "
+                       "[Individuals].[ID] AND n.[Principal] = 1), [Surname] = (SELECT [Surname] FROM [Individual Names] n "
+                       "WHERE n.[Ind ID] = [Individuals].[ID] AND n.[Principal] = 1)"));
+    const auto note = [this] {
+        QStringList lines = Record(QStringLiteral("0 @I1@ INDI"));
+        const qsizetype at = lines.indexOf(QStringLiteral("1 NOTE"));
+        const qsizetype first = at >= 0 ? at : lines.indexOf(QRegularExpression(QStringLiteral("^1 NOTE .*")));
+        QStringList out;
+        for (qsizetype i = first; first >= 0 && i < lines.size() && (i == first || !lines[i].startsWith(u'1')); ++i)
+            out << lines[i];
+        return out;
+    };
+    // Forms 0 and 2 carry the program's own sub-record ids, outside the
+    // standard: only the plain form is checked against the grammar.
+    options.m_nForm = 2;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(note(), (QStringList{"1 NOTE Husband of [I2]."}));
+    options.m_nForm = 1;
+    ExportChecked();
+    EXPECT_EQ(note(), (QStringList{"1 NOTE Husband of Mary Brown."})) << note().join(u'\n').toStdString();
+    options.m_nForm = 0;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of", "2 _VALU1", "2 CONC  Mary Brown", "3 _CODE [I2]",
+                          "2 CONC ."}))
+        << note().join(u'\n').toStdString();
+    CNotesSet::InstallFootnoteBuilder(before);
 }

@@ -269,8 +269,8 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
 
 QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id, unsigned flags)
 {
-    const CNotesSet::FootnoteBuilder build = CNotesSet::InstalledFootnoteBuilder();
-    if (!build)
+    const CNotesSet::FootnoteBuilder builder = CNotesSet::InstalledFootnoteBuilder();
+    if (!builder)
         return text;
     // The person (and event) the codes speak of.
     int person = 0;
@@ -295,6 +295,32 @@ QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id,
     if (flags & kExpandKeepPrivate)
         options |= kFootnoteKeepPrivate;
     DbDatabase* db = m_database.GetDatabase();
+    // What the sentence formatter gives is a report's fragment: its
+    // punctuation codes and rich text become the plain text a file holds.
+    const auto build = [builder](const QString& piece, int person, CEventsSet* events, int options, DbDatabase* db) {
+        if (piece.isEmpty())
+            return QString();
+        static const struct
+        {
+            const char* code;
+            const char* shown;
+        } kMarks[] = {{"[TMRf]", "."}, {"[TMRb]", "."}, {"[TMR*]", "."}, {"[TMRe]", "..."}, {"[TMR,]", ","},
+            {"[TMRQ]", "?"}, {"[TMRX]", "!"}, {"[TMR?]", "?"}, {"[TMR!]", "!"}, {"[TMR-]", ""}, {"[TMR+]", ""},
+            {"[TMRc]", "\r\n"}, {"[TMRt]", " "}};
+        // The blanks around a piece are the text's own: the formatter trims
+        // a sentence, the pieces between fields are no sentences.
+        qsizetype lead = 0;
+        while (lead < piece.size() && piece[lead] == u' ')
+            ++lead;
+        qsizetype trail = 0;
+        while (trail < piece.size() - lead && piece[piece.size() - 1 - trail] == u' ')
+            ++trail;
+        const QString core = piece.mid(lead, piece.size() - lead - trail);
+        QString text = core.isEmpty() ? QString() : builder(core, person, events, options, db);
+        for (const auto& mark : kMarks)
+            text.replace(QLatin1String(mark.code), QLatin1String(mark.shown));
+        return QString(lead, u' ') + PlainText(text) + QString(trail, u' ');
+    };
     static const QRegularExpression citationMarker(QStringLiteral("\\[S[0-9]+[-S~+*]?\\]?"));
     if (!(flags & kExpandMarkFields)) {
         // Citation markers stay for the citation writer: the text between
