@@ -1,10 +1,12 @@
 #include "GEDCOMExportSupport.h"
 
 #include "eventtags/FootnoteSection.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
 #include "gedcom/GEDCOMRecordsets.h"
 #include "gedcom/export/GEDCOMExportDates.h"
 #include "gedcom/format/GEDCOMTags.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
 #include "model/NotesSet.h"
@@ -784,4 +786,52 @@ TEST_F(ExportFixture, FieldCodesByTheThreeForms)
                           "2 CONC ."}))
         << note().join(u'\n').toStdString();
     CNotesSet::InstallFootnoteBuilder(before);
+}
+
+// Stored dates with a phrase, written and read back: the same pair, the
+// program's own phrase mark once.
+TEST_F(ExportFixture, DatePhrasesComeBackOnce)
+{
+    const struct {
+        int sortDate;
+        const char* text;
+    } cases[] = {
+        {180000000, "|S|by the register"},
+        {180000006, "|Sabout Lady Day|"},
+        {0, "|S|Spring 1850"},
+        {189000005, "(after the flood)"},
+        {170003142, "(@#DJULIAN@ 3 MAR 1700)"},
+    };
+    int id = 500;
+    for (const auto& c : cases)
+        Sql(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Sort Date], [Date]) VALUES (?, 'DEAT', 4, ?, ?)"),
+            {id++, c.sortDate, QString::fromUtf8(c.text)});
+    const QStringList lines = ExportChecked();
+    CTamrixDoc target;
+    target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
+    CGEDCOMImportOptionsDoc import;
+    ASSERT_EQ(import.OpenSource(options.m_strOutputPath), GedcomOpenResult::Analysed);
+    ASSERT_TRUE(import.GetGEDCOMDoc()->ImportGEDCOM(import, target, false));
+    // The sort dates come back, the phrases' words with them, and the
+    // program's phrase mark never twice.
+    const QString sql = QStringLiteral("SELECT [Sort Date], ifnull([Date], '') FROM [Events] WHERE [Tag] = 'DEAT' "
+                                       "AND [Primary] = 4 ORDER BY 1, 2");
+    QList<int> before;
+    for (const QVariantList& row : db->Query(sql))
+        before << row[0].toInt();
+    QList<int> after;
+    QString shown;
+    for (const QVariantList& row : target.GetDatabase()->Query(sql)) {
+        after << row[0].toInt();
+        const QString text = row[1].toString();
+        EXPECT_FALSE(text.contains(QLatin1String("||S"))) << text.toStdString();
+        shown += FormatDate(row[0].toInt(), text, 0) + u'|';
+    }
+    EXPECT_EQ(after, before);
+    for (const char* words : {"Spring 1850", "by the register", "about Lady Day", "after the flood", "@#DJULIAN@ 3 MAR 1700"})
+        EXPECT_TRUE(shown.contains(QLatin1String(words))) << words << " in " << shown.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^2 DATE .*(Lady Day|register)"))),
+        (QStringList{"2 DATE INT 1800 (BEF 1800 by the register)", "2 DATE INT 1800 (about Lady Day)"}));
+    target.OnCloseDocument();
 }

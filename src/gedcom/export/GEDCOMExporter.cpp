@@ -109,6 +109,29 @@ void CGEDCOMExporter::SetProgramVersion(const QString& version)
 
 QString CGEDCOMExporter::GedcomDateValue(int sortDate, const QString& dateText)
 {
+    if (DateTextHasPhrase(dateText)) {
+        // A phrase kept with the program's own mark: the grammar's phrase
+        // form, the date it stands for at its head, qualifier and all, as
+        // "INT 1800 (BEF 1800 by the register)".
+        const DateTextFlags block = ReadDateTextFlags(dateText);
+        const qsizetype marker = dateText.indexOf(u'S', 1);
+        QString phrase = dateText.mid(marker + 1, block.end - marker - 1) + u' '
+            + (block.closed ? dateText.mid(block.end + 1) : QString());
+        phrase.remove(u'(');
+        phrase.remove(u')');
+        phrase = phrase.simplified();
+        if (sortDate == 0 || sortDate == NO_VALUE)
+            return phrase.isEmpty() ? QString() : u'(' + phrase + u')';
+        const int qualifier = GetSortDateQualifier(sortDate, DQ_EXACT);
+        const QString exact = FormatDate(SetSortDateQualifier(sortDate, DQ_EXACT), QString(), kDateGedcom).simplified();
+        QString head = FormatDate(sortDate, QString(), kDateGedcom).simplified();
+        if (qualifier == DQ_EXACT || qualifier == DQ_INTERPRETED)
+            head.clear();
+        const QString value = QStringLiteral("INT ") + exact + QStringLiteral(" (")
+            + (head + u' ' + phrase).simplified() + u')';
+        if (IsGedcomDateValue(value))
+            return value;
+    }
     return GedcomGrammarDate(FormatDate(sortDate, dateText, kDateGedcom), dateText);
 }
 
@@ -499,7 +522,10 @@ bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate,
     if (value.isEmpty())
         return false;
     m_writer.WriteDateValueLine(level, tag, value);
-    if (DateTextHasPhrase(date) && sortDate != 0) {
+    // The sort date alone follows a phrase, unless it is interpreted: the
+    // DATE line's "INT" then says all of it, and a second phrase made up
+    // for the grammar would be read back into the text.
+    if (DateTextHasPhrase(date) && sortDate != 0 && GetSortDateQualifier(sortDate, DQ_EXACT) != DQ_INTERPRETED) {
         const QString sortValue = GedcomGrammarDate(FormatDate(sortDate, QString(), kDateGedcom), QString());
         m_writer.WriteDateValueLine(level + 1, u"_SORTDATE", sortValue);
     }
