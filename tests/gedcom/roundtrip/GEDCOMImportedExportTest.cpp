@@ -39,7 +39,10 @@ const struct
                                 "ORDER BY 1) c) FROM [Families] f LEFT JOIN [Individual Names] h ON h.[Ind ID] = f.[Father] "
                                 "LEFT JOIN [Individual Names] w ON w.[Ind ID] = f.[Mother] ORDER BY 1, 2, 3")},
     {"places", kFullPlaces + QStringLiteral("SELECT text FROM full ORDER BY 1")},
-    {"sources", QStringLiteral("SELECT [Title], ifnull([Locater], '') FROM [Sources] ORDER BY 1")},
+    // A call number longer than the grammar's line is cut inside a word,
+    // the rest in the repository's note: read back, the two are joined by
+    // a line break at the cut.
+    {"sources", QStringLiteral("SELECT [Title], replace(ifnull([Locater], ''), '\\line ', '') FROM [Sources] ORDER BY 1")},
     // A page longer than the grammar's line comes back in two: the line and
     // the citation's note.
     {"citations", QStringLiteral("SELECT s.[Title], c.[Where In Source] || ifnull((SELECT [Note] FROM [Notes] n "
@@ -122,9 +125,12 @@ TEST_F(ImportedExportTest, EveryoneGoesAndComesBackAsImported)
     ASSERT_TRUE(Export());
     EXPECT_EQ(written, 6);
     const QByteArray bytes = Bytes();
-    QFile keep(QStringLiteral("/tmp/e75/out.ged"));
-    if (keep.open(QIODevice::WriteOnly))
-        keep.write(bytes);
+    // The header note is the database's description, which names the file
+    // it was imported from, without its folders.
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("CousinsFro"))) << text.left(1200).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(TAMRIX_FIXTURES)));
+    EXPECT_FALSE(text.contains(QStringLiteral("/gedcom/Cousins")));
     const QStringList problems = CheckGedcom55(bytes);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 
