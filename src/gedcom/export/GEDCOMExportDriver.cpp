@@ -72,6 +72,7 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
     // The file is written into a work file first; when the chosen character
     // set cannot hold some characters the user is asked before the target
     // is touched, and the run is made again in UTF-8 when so chosen.
+    bool asked = false;
     for (bool again = true; again;) {
         again = false;
         work = MakeWorkFile(m_path);
@@ -103,6 +104,13 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
         AppServices::progress().Close();
         if (failed || result != CGEDCOMExporter::Result::Done || lost <= 0)
             break;
+        // Asked once: a run in the set chosen then is final, and says what
+        // it replaced.
+        if (asked) {
+            m_charactersReplaced = lost;
+            break;
+        }
+        asked = true;
         switch (AskCharacterSet(options, lost)) {
         case IDYES:
             QFile::remove(work);
