@@ -829,6 +829,8 @@ TEST_F(ExportFixture, DatePhrasesComeBackOnce)
         shown += FormatDate(row[0].toInt(), text, 0) + u'|';
     }
     EXPECT_EQ(after, before);
+    // Nothing made up for the grammar comes back into a text.
+    EXPECT_FALSE(shown.contains(QLatin1String("INT"))) << shown.toStdString();
     for (const char* words : {"Spring 1850", "by the register", "about Lady Day", "after the flood", "@#DJULIAN@ 3 MAR 1700"})
         EXPECT_TRUE(shown.contains(QLatin1String(words))) << words << " in " << shown.toStdString();
     EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^2 DATE .*(Lady Day|register)"))),
