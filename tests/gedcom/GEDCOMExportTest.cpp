@@ -785,6 +785,20 @@ TEST_F(ExportFixture, FieldCodesByTheThreeForms)
     EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of", "2 _VALU1", "2 CONC  Mary Brown", "3 _CODE [I2]",
                           "2 CONC ."}))
         << note().join(u'\n').toStdString();
+
+    // A citation marker kept is no field: the text around it is expanded,
+    // the marker becomes the citation (the program's own form, which goes on
+    // with the note after the citation's lines).
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title]) VALUES (12, 'Register', 'Parish register')"));
+    Sql(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], [Where In Source]) "
+                       "VALUES (33, 1, 1, 12, 'p. 7')"));
+    Sql(QStringLiteral("UPDATE [Notes] SET [Note] = 'Husband of [I2].[S33] Wed in Kent.' WHERE [Ref] = 1"));
+    options.m_bCitationMarkers = 1;
+    options.m_nForm = 1;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of Mary Brown.", "2 SOUR @S12@", "3 PAGE p. 7",
+                          "2 CONC  Wed in Kent."}))
+        << note().join(u'\n').toStdString();
     CNotesSet::InstallFootnoteBuilder(before);
 }
 
