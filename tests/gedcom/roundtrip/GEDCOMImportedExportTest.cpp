@@ -55,7 +55,7 @@ const struct
                                 "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] ORDER BY 1, 2")},
 };
 
-QStringList Dump(DbDatabase& db, const QString& sql)
+QStringList DumpRows(DbDatabase& db, const QString& sql)
 {
     QStringList rows;
     for (const QVariantList& row : db.Query(sql)) {
@@ -101,8 +101,8 @@ public:
     {
         QStringList out;
         for (const auto& kind : kKinds) {
-            const QStringList before = Dump(*db, kind.sql);
-            const QStringList after = Dump(*target.GetDatabase(), kind.sql);
+            const QStringList before = DumpRows(*db, kind.sql);
+            const QStringList after = DumpRows(*target.GetDatabase(), kind.sql);
             if (before != after)
                 out << QStringLiteral("%1:\n  first:  %2\n  again:  %3")
                            .arg(QLatin1String(kind.name), before.join(QStringLiteral("\n          ")),
