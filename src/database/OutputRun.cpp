@@ -1,6 +1,7 @@
 // The output run and the walks over the family graph.
 #include "database/OutputRun.h"
 
+#include "database/BrowserCategories.h"
 #include "database/DocumentTables.h"
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
@@ -110,11 +111,25 @@ public:
         DbDatabase* db = document.GetDatabase();
         if (!db || !db->IsOpen())
             return false;
-        if (!db->QueryValue(QStringLiteral("SELECT 1 FROM [Lists] WHERE [ID] = ?"), {listCode}).isValid())
+        // The browser's categories of individuals, as its picker names
+        // them: the individuals' own category is the whole database; a
+        // packed code is a user list or a flag of individuals.
+        int listId = listCode;
+        if (listCode == kKindIndividual
+            || (IsPackedCode(listCode) && RecordTypeOfCode(document, listCode) == kKindIndividual)) {
+            int subtype = 0;
+            DecodeRefTypeCode(listCode, &listId, &subtype);
+            if (subtype != kSubtypeUserList) {
+                for (const ListMember& member : CategoryMembers(document, listCode))
+                    ids.append(member.ref);
+                return true;
+            }
+        }
+        if (!db->QueryValue(QStringLiteral("SELECT 1 FROM [Lists] WHERE [ID] = ?"), {listId}).isValid())
             return false;
         const QList<QVariantList> rows = db->Query(
             QStringLiteral("SELECT [Ref] FROM [List Links] WHERE [List Ref] = ? AND [Ref Type] = 'I' ORDER BY rowid"),
-            {listCode});
+            {listId});
         for (const QVariantList& row : rows)
             ids.append(row.value(0).toInt());
         return true;

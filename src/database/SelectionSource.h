@@ -1,8 +1,10 @@
 // Where the members of an output run's person selection come from besides
 // single individuals: lists by their code and saved queries by their file.
 // The document answers lists itself (its record lists and marked lists,
-// codes 45 to 82, and the user lists of [Lists]); the query documents
-// install a source that also runs saved queries.
+// codes 45 to 82, the browser's categories of individuals with the
+// individuals' own, code 6, for the whole database, and the user lists of
+// [Lists]); the query documents install a source that also runs saved
+// queries.
 #pragma once
 
 #include <QList>

@@ -141,8 +141,18 @@ public:
     // its target and put in its place only when the run completed; a
     // cancel, a failed selection or a failed write leaves any earlier file
     // as it was and says so. False when no file was written.
+    // When the chosen character set cannot hold some characters of the
+    // run, the user is asked (AskCharacterSet) before the target is
+    // touched: UTF-8 instead, the replacements, or no file; the end
+    // message then says how many characters were replaced.
     bool ExportGEDCOM(CGEDCOMExportOptionsDoc& options);
     int GetIndividualsExported() const { return m_individualsExported; }
+    // The characters written as "?" by the last export (the user chose so).
+    int GetCharactersReplaced() const { return m_charactersReplaced; }
+    // The question: unmappable characters cannot be written in the options'
+    // character set. IDYES switches the options to UTF-8, IDNO goes on
+    // with the replacements, IDCANCEL stops.
+    static int AskCharacterSet(CGEDCOMExportOptionsDoc& options, int unmappable);
 
     // The table recordsets of a run, on the active database, with the
     // indexes of the import (importMode) or of the export.
@@ -165,4 +175,5 @@ private:
     GedcomRecordLists m_lists;
     std::unique_ptr<CGEDCOMRecordsets> m_recordsets;
     int m_individualsExported = 0;
+    int m_charactersReplaced = 0;
 };

@@ -632,6 +632,11 @@ CNotesSet::FootnoteBuilder CNotesSet::InstallFootnoteBuilder(FootnoteBuilder bui
     return std::exchange(g_footnoteBuilder, builder);
 }
 
+CNotesSet::FootnoteBuilder CNotesSet::InstalledFootnoteBuilder()
+{
+    return g_footnoteBuilder;
+}
+
 int CNotesSet::CopyNoteFrom(CNotesSet& sourceSet, int newRef, int researcher, bool keepPrivate)
 {
     if ((!IsOpen() && !OpenChecked()) || !CanUpdate())

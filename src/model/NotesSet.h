@@ -117,6 +117,8 @@ public:
     using FootnoteBuilder = QString (*)(const QString& text, int individual, CEventsSet* events, int options,
         DbDatabase* database);
     static FootnoteBuilder InstallFootnoteBuilder(FootnoteBuilder builder);
+    // The builder installed; none before the sentence subsystem installs it.
+    static FootnoteBuilder InstalledFootnoteBuilder();
 
 private:
     // ReplaceRef's move, inside its transaction.

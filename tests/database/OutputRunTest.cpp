@@ -3,6 +3,7 @@
 // a very deep line: marks, output sets, generations and Ahnentafel numbers.
 #include "database/OpenDocumentFixture.h"
 
+#include "database/BrowserCategories.h"
 #include "database/FamilyGraph.h"
 #include "database/LineageStruct.h"
 #include "database/LookupCaches.h"
@@ -85,9 +86,9 @@ TEST_F(OutputRunTest, TheSelectionJoinsStartPersonsFromIdsAndLists)
     exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (6, 'Stones')"));
     exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (6, 'I', 3), (6, 'P', 4), "
                         "(6, 'I', 77), (6, 'I', 1)"));
-    // 7, a missing 55, a query file that is not there, user list 6 (-7),
-    // and the marked individuals (list 64).
-    lineage.m_Members = {7, 55, -1, -7, -1 - 64};
+    // 7, a missing 55, a query file that is not there, user list 6 as the
+    // browser's picker names it, and the marked individuals (list 64).
+    lineage.m_Members = {7, 55, -1, -1 - EncodeRefTypeCode(6, kSubtypeUserList), -1 - 64};
     lineage.m_MemberNames = {dir.filePath(QStringLiteral("gone.tqy"))};
     doc->SetRecordMark(5, kTypeIndividual, CTamrixDoc::kMarkAdd);
     ASSERT_TRUE(run().CollectSelection(&lineage, false, false, COutputRun::kSelectionList, true));
@@ -105,6 +106,20 @@ TEST_F(OutputRunTest, TheSelectionJoinsStartPersonsFromIdsAndLists)
     EXPECT_TRUE(list->GetRow(2).name.contains(QStringLiteral("Cain"))) << list->GetRow(2).name.toStdString();
     EXPECT_EQ(list->GetRow(2).surname, QStringLiteral("Stone"));
     EXPECT_TRUE(list->m_UpdateOptions & CMemorySet::kNamesLoaded);
+}
+
+// The browser's category of individuals (-7) stands for the whole
+// database, the export's default start list; a user list whose number is
+// the same is not read in its place.
+TEST_F(OutputRunTest, TheIndividualsCategoryJoinsEveryone)
+{
+    cousinMarriage();
+    exec(QStringLiteral("INSERT INTO [Lists] ([ID], [Name]) VALUES (6, 'Stones')"));
+    exec(QStringLiteral("INSERT INTO [List Links] ([List Ref], [Ref Type], [Ref]) VALUES (6, 'I', 3)"));
+    lineage.m_Members = {-7};
+    ASSERT_TRUE(run().CollectSelection(&lineage, false, false, COutputRun::kSelectionList, true));
+    EXPECT_EQ(ids(run().Selection()), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(marked(Node::kSelected), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(OutputRunTest, AQueryThatCannotRunSaysSoOnce)

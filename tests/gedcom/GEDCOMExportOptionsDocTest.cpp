@@ -37,7 +37,8 @@ TEST(GEDCOMExportOptionsDoc, DefaultsOfTheTwoKinds)
         {"research", &Doc::m_bResearch, 0, 1},
         {"projects", &Doc::m_bProjects, 0, 1},
         {"lists", &Doc::m_bLists, 0, 1},
-        {"referenced researchers", &Doc::m_bReferencedResearchersOnly, 1, 0},
+        // Nothing is left behind by default: every researcher and source.
+        {"referenced researchers", &Doc::m_bReferencedResearchersOnly, 0, 0},
         {"researchers", &Doc::m_bResearchers, 1, 1},
         {"source templates", &Doc::m_bSourceTemplates, 0, 1},
         {"identifier types", &Doc::m_bIdentifierTypes, 0, 1},
@@ -52,7 +53,9 @@ TEST(GEDCOMExportOptionsDoc, DefaultsOfTheTwoKinds)
         {"char set", &Doc::m_nCharSet, 1, 1},
         {"line width", &Doc::m_nLineWidth, 70, 70},
         {"change dates", &Doc::m_bChangeDates, 1, 1},
-        {"referenced sources", &Doc::m_bReferencedSourcesOnly, 1, 1},
+        {"referenced sources", &Doc::m_bReferencedSourcesOnly, 0, 0},
+        // Continuations are cut inside words.
+        {"split mode", &Doc::m_nSplitMode, 1, 1},
     };
     for (const auto& f : fields) {
         EXPECT_EQ(gedcom.*(f.field), f.gedcomValue) << f.name;
@@ -329,4 +332,27 @@ TEST(GEDCOMExportOptionsDoc, OpeningAnOptionsFileAsksBeforeOpeningItsDatabase)
         EXPECT_EQ(opened, answer == IDYES ? QStringList{QStringLiteral("/elsewhere/family.tdb")} : QStringList());
         AppServices::installDatabaseOpener({});
     }
+}
+
+// The default header note is the database's description without the
+// folders of the files it names.
+TEST(GEDCOMExportOptionsDoc, HeaderNoteNamesFilesWithoutTheirFolders)
+{
+    const struct {
+        const char* description;
+        const char* note;
+    } cases[] = {
+        {"FAMILY.TDB:  Created on 5 Mar 2024 from /home/ann/My Files/smith family.ged\r\n",
+            "FAMILY.TDB:  Created on 5 Mar 2024 from smith family.ged\r\n"},
+        {"From C:\\Users\\Ann\\Documents\\smith.ged.", "From smith.ged."},
+        {"From \\\\server\\share\\smith.ged and ~/old/jones.GED", "From smith.ged and jones.GED"},
+        {"(/tmp/a.ged)", "(a.ged)"},
+        // What is no local path stays.
+        {"Born 5/3/1850 and/or later; see https://example.org/tree.html", "Born 5/3/1850 and/or later; see https://example.org/tree.html"},
+        {"Smith.ged of 1999", "Smith.ged of 1999"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CGEDCOMExportOptionsDoc::WithoutFolders(QString::fromUtf8(c.description)), QString::fromUtf8(c.note))
+            << c.description;
 }

@@ -25,7 +25,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// The problems of a GEDCOM 5.5 lineage-linked file, one text per problem
+// The problems of a GEDCOM 5.5.1 lineage-linked file, one text per problem
 // with its line number; empty when the file passes.
 inline QStringList CheckGedcom55(const QByteArray& bytes)
 {
@@ -68,6 +68,11 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
     QList<QPair<int, QString>> pointers;
     int previous = -1;
     bool ownRecord = false;
+    // The tag open at each level, and the value of the line before.
+    QStringList open(100);
+    QString previousValue;
+    QString previousTag;
+    bool headSubmitter = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const int number = i + 1;
@@ -97,8 +102,28 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
         }
         if (level == 0 && xref.isEmpty() && tag != QLatin1String("HEAD") && tag != QLatin1String("TRLR"))
             problem(number, QStringLiteral("a record without its id: ") + tag);
-        if ((tag == QLatin1String("CONC") || tag == QLatin1String("CONT")) && level != previous && level != previous + 1)
+        const bool continuation = tag == QLatin1String("CONC") || tag == QLatin1String("CONT");
+        if (continuation && level != previous && level != previous + 1)
             problem(number, QStringLiteral("a continuation at the wrong level"));
+        // A value cut for length is cut inside a word: a reader may trim
+        // a blank at either end of a line.
+        // (The program's own field lines keep the blanks around a field.)
+        const bool afterField = previousTag.startsWith(QLatin1String("_VALU"))
+            || previousTag.startsWith(QLatin1String("_CODE")) || previous > level;
+        if (tag == QLatin1String("CONC") && !afterField && (value.startsWith(u' ') || previousValue.endsWith(u' ')))
+            problem(number, QStringLiteral("a CONC cut at a blank"));
+        // PAGE and CALN are one line each, of limited length.
+        if (continuation && level >= 1
+            && (open[level - 1] == QLatin1String("PAGE") || open[level - 1] == QLatin1String("CALN")))
+            problem(number, QStringLiteral("a continuation under ") + open[level - 1]);
+        if ((tag == QLatin1String("PAGE") && value.size() > 248) || (tag == QLatin1String("CALN") && value.size() > 120))
+            problem(number, tag + QStringLiteral(" longer than the grammar allows"));
+        if (tag == QLatin1String("WEB"))
+            problem(number, QStringLiteral("WEB is no GEDCOM tag: a web address is WWW"));
+        if (level == 1 && tag == QLatin1String("SUBM") && open[0] == QLatin1String("HEAD"))
+            headSubmitter = true;
+        if (level < open.size())
+            open[level] = tag;
         if (pointerForm.match(value).hasMatch()) {
             pointers.append({number, value});
         } else {
@@ -118,7 +143,11 @@ inline QStringList CheckGedcom55(const QByteArray& bytes)
             && !dateForm.match(value).hasMatch())
             problem(number, QStringLiteral("not a GEDCOM 5.5 date: ") + value);
         previous = level;
+        previousValue = value;
+        previousTag = tag;
     }
+    if (!headSubmitter)
+        problem(1, QStringLiteral("the header names no submitter"));
     if (lines.isEmpty() || lines.back() != QLatin1String("0 TRLR"))
         problem(lines.size(), QStringLiteral("the file does not end with 0 TRLR"));
     for (const auto& [number, pointer] : pointers) {

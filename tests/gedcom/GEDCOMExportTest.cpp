@@ -1,11 +1,15 @@
 #include "GEDCOMExportSupport.h"
 
+#include "eventtags/FootnoteSection.h"
+#include "foundation/DateFormatter.h"
 #include "foundation/DateParser.h"
 #include "gedcom/GEDCOMRecordsets.h"
 #include "gedcom/export/GEDCOMExportDates.h"
 #include "gedcom/format/GEDCOMTags.h"
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
 #include "model/EventsSet.h"
 #include "model/IndNamesSet.h"
+#include "model/NotesSet.h"
 #include "platform/MessageBoxes.h"
 #include "support/TestFiles.h"
 #include "platform/ProgressWnd.h"
@@ -114,7 +118,11 @@ TEST_F(ExportFixture, HeaderNamesTheFileAloneAndItsCharacterSet)
     EXPECT_EQ(head,
         (QStringList{"0 HEAD", "1 SOUR TAMRIX", "2 VERS 1.0", "2 NAME Tamrix Family History", "2 CORP Quillfern Works",
             "3 ADDR PO Box 1700", "4 CONT Hobart TAS 7001, Australia", "1 DATE 05 MAR 2024", "2 TIME 14:30:15",
-            "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED", "1 CHAR UTF-8"}));
+            "1 SUBM @SUBM1@", "1 FILE Ashby family.ged", "1 GEDC", "2 VERS 5.5", "2 FORM LINEAGE-LINKED",
+            "1 CHAR UTF-8"}));
+    // A database without researchers names a stand-in, whose record is
+    // written before the trailer.
+    EXPECT_EQ(Record(QStringLiteral("0 @SUBM1@ SUBM")), (QStringList{"0 @SUBM1@ SUBM", "1 NAME Not recorded"}));
     EXPECT_EQ(Lines().back(), QStringLiteral("0 TRLR"));
 
     options.m_strDestination = QStringLiteral("LEGACY");
@@ -253,9 +261,9 @@ TEST_F(ExportFixture, EventForms)
     EXPECT_TRUE(tom.contains(QStringLiteral("1 EVEN|2 TYPE Military service; Navy"))) << tom.toStdString();
     EXPECT_TRUE(tom.contains(QStringLiteral("1 ASSO @I1@|2 TYPE INDI|2 RELA Godfather"))) << tom.toStdString();
     EXPECT_TRUE(tom.contains(QStringLiteral("1 OCCU Farmer"))) << tom.toStdString();
-    // Not a status word: the date goes under STAT.
+    // Not a status word: the date stays the ordinance's own.
     const QString john = Record(QStringLiteral("0 @I1@ INDI")).join(u'|');
-    EXPECT_TRUE(john.contains(QStringLiteral("1 BAPL|2 STAT Done.|3 DATE 2 JUN 1880|1 "))) << john.toStdString();
+    EXPECT_TRUE(john.contains(QStringLiteral("1 BAPL|2 STAT Done.|2 DATE 2 JUN 1880|1 "))) << john.toStdString();
     // The associate's own record does not repeat the association.
     EXPECT_FALSE(john.contains(QStringLiteral("ASSO")));
 
@@ -459,6 +467,9 @@ TEST(GedcomExportDates, StoredFormsBecomeGrammarForms)
         {"FROM 1850 TO 1860", "", "FROM 1850 TO 1860"},
         {"INT 5 MAR 1850", "about Lady Day 1850", "INT 5 MAR 1850 (about Lady Day 1850)"},
         {"INT 5 MAR 1850 (Lady Day)", "", "INT 5 MAR 1850 (Lady Day)"},
+        // A qualified date with a phrase: the qualifier stays in the phrase.
+        {"INT 1800 (BEF 1800 (by the register))", "(by the register)", "INT 1800 (BEF 1800 by the register)"},
+        {"INT 1890 (ABT 1890 after the flood)", "(after the flood)", "INT 1890 (ABT 1890 after the flood)"},
         {"BET 1850", "", "AFT 1850"},
         {"BET AND 1860", "", "BEF 1860"},
         {"1713/14", "", "1713/14"},
@@ -471,13 +482,60 @@ TEST(GedcomExportDates, StoredFormsBecomeGrammarForms)
         const QString value = GedcomGrammarDate(QString::fromLatin1(c.formatted), QString::fromLatin1(c.stored));
         EXPECT_EQ(value, QString::fromLatin1(c.value)) << c.formatted;
         if (!value.isEmpty()) {
-            const QByteArray file = "0 HEAD\r\n1 DATE " + value.toUtf8() + "\r\n0 TRLR\r\n";
+            const QByteArray file = "0 HEAD\r\n1 SUBM @U1@\r\n1 DATE " + value.toUtf8() + "\r\n0 @U1@ SUBM\r\n0 TRLR\r\n";
             EXPECT_TRUE(CheckGedcom55(file).isEmpty()) << c.formatted;
         }
     }
     // The checker of the tests refuses what 5.5 does not have.
     for (const char* bad : {"INT 5 MAR 1850", "BET 1850", "5 MARCH 1850", "32 MAR 1850", "MAR 5 1850"})
-        EXPECT_FALSE(CheckGedcom55(QByteArray("0 HEAD\r\n1 DATE ") + bad + "\r\n0 TRLR\r\n").isEmpty()) << bad;
+        EXPECT_FALSE(CheckGedcom55(QByteArray("0 HEAD\r\n1 SUBM @U1@\r\n1 DATE ") + bad + "\r\n0 @U1@ SUBM\r\n0 TRLR\r\n")
+                         .isEmpty())
+            << bad;
+}
+
+// The checker of the tests: each fault of a small file is found, and the
+// file without it passes.
+TEST(GedcomGrammarChecker, FindsEachFault)
+{
+    const QString good = QStringLiteral(
+        "0 HEAD\n1 SUBM @U1@\n0 @I1@ INDI\n1 NOTE A long wo\n2 CONC rd cut inside\n1 SOUR @S1@\n2 PAGE folio 9\n"
+        "0 @S1@ SOUR\n1 REPO @R1@\n2 CALN 12/3\n0 @R1@ REPO\n1 NAME Office\n1 WWW https://example.org\n"
+        "0 @U1@ SUBM\n1 NAME Ruth\n0 TRLR\n");
+    const auto check = [](QString text) {
+        return CheckGedcom55(text.replace(u'\n', QStringLiteral("\r\n")).toUtf8());
+    };
+    ASSERT_TRUE(check(good).isEmpty()) << check(good).join(u'\n').toStdString();
+    const struct {
+        const char* from;
+        const char* to;
+        const char* problem;
+    } faults[] = {
+        {"1 SUBM @U1@\n", "", "the header names no submitter"},
+        {"1 NOTE A long wo\n2 CONC rd", "1 NOTE A long \n2 CONC word", "a CONC cut at a blank"},
+        {"1 NOTE A long wo\n2 CONC rd", "1 NOTE A long\n2 CONC  word", "a CONC cut at a blank"},
+        {"2 PAGE folio 9\n", "2 PAGE fol\n3 CONC io 9\n", "a continuation under PAGE"},
+        {"2 PAGE folio 9\n", "2 PAGE folio\n3 CONT 9\n", "a continuation under PAGE"},
+        {"2 CALN 12/3\n", "2 CALN 12\n3 CONT 3\n", "a continuation under CALN"},
+        {"2 CALN 12/3\n", "2 CALN 12/3\n3 CONC 4\n", "a continuation under CALN"},
+        {"1 WWW", "1 WEB", "WEB is no GEDCOM tag"},
+    };
+    for (const auto& fault : faults) {
+        QString bad = good;
+        bad.replace(QString::fromUtf8(fault.from), QString::fromUtf8(fault.to));
+        const QStringList problems = check(bad);
+        EXPECT_EQ(problems.size(), 1) << fault.to << "\n" << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.join(u'\n').contains(QLatin1String(fault.problem))) << problems.join(u'\n').toStdString();
+    }
+    // A PAGE of 249 characters passes the line's limit too; one that fits
+    // the line but not the grammar's 248 is found alone.
+    QString longPage = good;
+    longPage.replace(QStringLiteral("folio 9"), QString(249, u'x'));
+    EXPECT_TRUE(check(longPage).join(u'\n').contains(QLatin1String("PAGE longer than the grammar allows")));
+    longPage.replace(QString(249, u'x'), QString(246, u'x'));
+    EXPECT_TRUE(check(longPage).isEmpty()) << check(longPage).join(u'\n').toStdString();
+    QString longCall = good;
+    longCall.replace(QStringLiteral("12/3"), QString(121, u'7'));
+    EXPECT_EQ(check(longCall).size(), 1);
 }
 
 // A destination typed by its long name is the program of its identifier.
@@ -605,4 +663,191 @@ TEST_F(ExportFixture, AddressTypesOfContactLinks)
     EXPECT_EQ(typeAfter("2 Home Lane"), QStringLiteral("home"));
     EXPECT_EQ(typeAfter("3 School Yard"), QStringLiteral("school"));
     EXPECT_EQ(typeAfter("4 Work Street"), QStringLiteral("work"));
+}
+
+// Families with partners not known: each keeps its own couple events, once;
+// a family of a wife alone keeps hers; a family without partners joins its
+// child; an event whose unknown partner has no family goes in the first such
+// family of the known one, and only where he has none in a record of its own.
+TEST_F(ExportFixture, FamiliesOfUnknownPartnersKeepTheirOwnEvents)
+{
+    options.m_bChangeDates = 0;
+    Person(7, "M", "Ned /Ashby/", "1 JAN 1875", "1 JAN 1950");
+    Person(8, "F", "Ruth /Lee/", "1 JAN 1880", "1 JAN 1960");
+    Person(9, "M", "Sam /Doe/", "1 JAN 1900", "1 JAN 1970");
+    // Unknown partners have ids below 0 of their own family's.
+    Sql(QStringLiteral("INSERT INTO [Families] ([ID], [Father], [Mother]) VALUES (4, 7, -3), (5, 7, -5), (6, -7, 8), "
+                       "(7, -9, -11)"));
+    Sql(QStringLiteral("INSERT INTO [Spouse to Family Links] ([Spouse Ref], [Family Ref], [Flags]) VALUES (7, 4, 2), "
+                       "(7, 5, 0), (8, 6, 2)"));
+    Sql(QStringLiteral("INSERT INTO [Child to Family Links] ([Child Ref], [Family Ref], [Flags]) VALUES (9, 7, 256)"));
+    Event(110, "MARR", 7, -3, "1 MAY 1900");
+    Event(111, "MARR", 7, -5, "2 MAY 1910");
+    Event(112, "MARR", -7, 8, "3 MAY 1920");
+    // Marriages to someone of no family at all.
+    Event(113, "MARR", 7, -1, "4 MAY 1930");
+    Event(114, "MARR", 9, -1, "5 MAY 1925");
+    SelectEveryone();
+    const QStringList lines = ExportChecked();
+    EXPECT_EQ(Record(QStringLiteral("0 @F4@ FAM")),
+        (QStringList{"0 @F4@ FAM", "1 HUSB @I7@", "1 MARR", "2 DATE 1 MAY 1900", "1 MARR", "2 DATE 4 MAY 1930"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F5@ FAM")), (QStringList{"0 @F5@ FAM", "1 HUSB @I7@", "1 MARR", "2 DATE 2 MAY 1910"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F6@ FAM")), (QStringList{"0 @F6@ FAM", "1 WIFE @I8@", "1 MARR", "2 DATE 3 MAY 1920"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @F7@ FAM")), (QStringList{"0 @F7@ FAM", "1 CHIL @I9@"}));
+    EXPECT_EQ(Record(QStringLiteral("0 @FI9@ FAM")), (QStringList{"0 @FI9@ FAM", "1 HUSB @I9@", "1 MARR", "2 DATE 5 MAY 1925"}));
+    const QStringList sam = Record(QStringLiteral("0 @I9@ INDI"));
+    EXPECT_TRUE(sam.contains(QStringLiteral("1 FAMC @F7@")));
+    EXPECT_TRUE(sam.contains(QStringLiteral("1 FAMS @FI9@")));
+    const QStringList ned = Record(QStringLiteral("0 @I7@ INDI"));
+    EXPECT_TRUE(ned.contains(QStringLiteral("1 FAMS @F4@")));
+    EXPECT_TRUE(ned.contains(QStringLiteral("1 FAMS @F5@")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @FI7@ FAM")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @FI8@ FAM")));
+    // Every marriage once in the whole file.
+    for (const char* date : {"2 DATE 1 MAY 1900", "2 DATE 2 MAY 1910", "2 DATE 3 MAY 1920", "2 DATE 4 MAY 1930",
+             "2 DATE 5 MAY 1925"})
+        EXPECT_EQ(lines.count(QString::fromLatin1(date)), 1) << date;
+}
+
+// A place under a higher name of its own level keeps every level above.
+TEST_F(ExportFixture, PlaceNamesKeepEveryLevel)
+{
+    Sql(QStringLiteral("INSERT INTO [Places] ([ID], [Level]) VALUES (1, 5), (2, 5), (3, 3), (4, 1), (5, 5), (6, 3)"));
+    // Headingley (5) in Leeds (5) in Yorkshire (3) in England (1); Ashby
+    // (5) in Kent (3) in England: the usual chain.
+    Sql(QStringLiteral("INSERT INTO [Place Names] ([ID], [Place ID], [Level], [Name], [Sequence], [Parent ID]) VALUES "
+                       "(11, 1, 5, 'Headingley', 1, 12), (12, 2, 5, 'Leeds', 1, 13), (13, 3, 3, 'Yorkshire', 1, 14), "
+                       "(14, 4, 1, 'England', 1, 0), (15, 5, 5, 'Ashby', 1, 16), (16, 6, 3, 'Kent', 1, 14)"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 11 WHERE [ID] = 1000"));
+    Sql(QStringLiteral("UPDATE [Events] SET [Place] = 15 WHERE [ID] = 2000"));
+    ExportChecked();
+    const QStringList john = Record(QStringLiteral("0 @I1@ INDI"));
+    EXPECT_TRUE(john.contains(QStringLiteral("2 PLAC Headingley, Leeds, Yorkshire, England"))) << john.join(u'\n').toStdString();
+    EXPECT_TRUE(Record(QStringLiteral("0 @I2@ INDI")).contains(QStringLiteral("2 PLAC Ashby, Kent, England")));
+    // With a place for every skipped level the shared level gives none.
+    prefs.PlaceCommas = true;
+    ExportChecked();
+    EXPECT_TRUE(Record(QStringLiteral("0 @I1@ INDI")).contains(QStringLiteral("2 PLAC Headingley, Leeds, , Yorkshire, , England")))
+        << Record(QStringLiteral("0 @I1@ INDI")).join(u'\n').toStdString();
+}
+
+// Every researcher goes by default, and an address's web page is WWW.
+TEST_F(ExportFixture, EveryResearcherAndTheirWebPages)
+{
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Researchers] ([ID], [Name]) VALUES (1, 'Ruth /Field/'), (2, 'Tom /Hale/'), "
+                       "(3, 'Ann /Cole/')"));
+    Sql(QStringLiteral("INSERT INTO [Contacts] ([ID], [Address 1], [Web Link]) VALUES (1, '2 Mill Lane', 'https://example.org')"));
+    Sql(QStringLiteral("INSERT INTO [Contact Links] ([Ref Type], [Ref], [Contact Ref]) VALUES ('R', 2, 1)"));
+    options.m_nSubmitter = 0;
+    const QStringList lines = ExportChecked();
+    // None chosen: the first names the header; none is pointed to, all go.
+    EXPECT_TRUE(Record(QStringLiteral("0 HEAD")).contains(QStringLiteral("1 SUBM @SM1@")));
+    for (const char* head : {"0 @SM1@ SUBM", "0 @SM2@ SUBM", "0 @SM3@ SUBM"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(head))) << head;
+    const QStringList tom = Record(QStringLiteral("0 @SM2@ SUBM"));
+    EXPECT_TRUE(tom.contains(QStringLiteral("1 WWW https://example.org"))) << tom.join(u'\n').toStdString();
+    EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral(" WEB ")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("0 @SUBM1@ SUBM")));
+}
+
+// A note's field codes by the three forms: kept with their value (0),
+// expanded (1), left as written (2).
+TEST_F(ExportFixture, FieldCodesByTheThreeForms)
+{
+    const CNotesSet::FootnoteBuilder before = CNotesSet::InstalledFootnoteBuilder();
+    InstallFootnoteBuilder();
+    options.m_bChangeDates = 0;
+    Sql(QStringLiteral("INSERT INTO [Notes] ([Ref Type], [Ref], [Note Type], [Note]) VALUES ('I', 1, 'G', 'Husband of [I2].')"));
+    // The formatter names people as the individuals' rows do.
+    Sql(QStringLiteral("UPDATE [Individuals] SET [Name] = (SELECT [Name] FROM [Individual Names] n WHERE n.[Ind ID] = "
+                       "[Individuals].[ID] AND n.[Principal] = 1), [Surname] = (SELECT [Surname] FROM [Individual Names] n "
+                       "WHERE n.[Ind ID] = [Individuals].[ID] AND n.[Principal] = 1)"));
+    const auto note = [this] {
+        QStringList lines = Record(QStringLiteral("0 @I1@ INDI"));
+        const qsizetype at = lines.indexOf(QStringLiteral("1 NOTE"));
+        const qsizetype first = at >= 0 ? at : lines.indexOf(QRegularExpression(QStringLiteral("^1 NOTE .*")));
+        QStringList out;
+        for (qsizetype i = first; first >= 0 && i < lines.size() && (i == first || !lines[i].startsWith(u'1')); ++i)
+            out << lines[i];
+        return out;
+    };
+    // Forms 0 and 2 carry the program's own sub-record ids, outside the
+    // standard: only the plain form is checked against the grammar.
+    options.m_nForm = 2;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(note(), (QStringList{"1 NOTE Husband of [I2]."}));
+    options.m_nForm = 1;
+    ExportChecked();
+    EXPECT_EQ(note(), (QStringList{"1 NOTE Husband of Mary Brown."})) << note().join(u'\n').toStdString();
+    options.m_nForm = 0;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of", "2 _VALU1", "2 CONC  Mary Brown", "3 _CODE [I2]",
+                          "2 CONC ."}))
+        << note().join(u'\n').toStdString();
+
+    // A citation marker kept is no field: the text around it is expanded,
+    // the marker becomes the citation (the program's own form, which goes on
+    // with the note after the citation's lines).
+    Sql(QStringLiteral("INSERT INTO [Sources] ([ID], [Name], [Title]) VALUES (12, 'Register', 'Parish register')"));
+    Sql(QStringLiteral("INSERT INTO [Citations] ([ID], [Data Item Code], [Data Item Ref], [Source Ref], [Where In Source]) "
+                       "VALUES (33, 1, 1, 12, 'p. 7')"));
+    Sql(QStringLiteral("UPDATE [Notes] SET [Note] = 'Husband of [I2].[S33] Wed in Kent.' WHERE [Ref] = 1"));
+    options.m_bCitationMarkers = 1;
+    options.m_nForm = 1;
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(note(), (QStringList{"1 NOTE", "2 CONC Husband of Mary Brown.", "2 SOUR @S12@", "3 PAGE p. 7",
+                          "2 CONC  Wed in Kent."}))
+        << note().join(u'\n').toStdString();
+    CNotesSet::InstallFootnoteBuilder(before);
+}
+
+// Stored dates with a phrase, written and read back: the same pair, the
+// program's own phrase mark once.
+TEST_F(ExportFixture, DatePhrasesComeBackOnce)
+{
+    const struct {
+        int sortDate;
+        const char* text;
+    } cases[] = {
+        {180000000, "|S|by the register"},
+        {180000006, "|Sabout Lady Day|"},
+        {0, "|S|Spring 1850"},
+        {189000005, "(after the flood)"},
+        {170003142, "(@#DJULIAN@ 3 MAR 1700)"},
+    };
+    int id = 500;
+    for (const auto& c : cases)
+        Sql(QStringLiteral("INSERT INTO [Events] ([ID], [Tag], [Primary], [Sort Date], [Date]) VALUES (?, 'DEAT', 4, ?, ?)"),
+            {id++, c.sortDate, QString::fromUtf8(c.text)});
+    const QStringList lines = ExportChecked();
+    CTamrixDoc target;
+    target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
+    CGEDCOMImportOptionsDoc import;
+    ASSERT_EQ(import.OpenSource(options.m_strOutputPath), GedcomOpenResult::Analysed);
+    ASSERT_TRUE(import.GetGEDCOMDoc()->ImportGEDCOM(import, target, false));
+    // The sort dates come back, the phrases' words with them, and the
+    // program's phrase mark never twice.
+    const QString sql = QStringLiteral("SELECT [Sort Date], ifnull([Date], '') FROM [Events] WHERE [Tag] = 'DEAT' "
+                                       "AND [Primary] = 4 ORDER BY 1, 2");
+    QList<int> before;
+    for (const QVariantList& row : db->Query(sql))
+        before << row[0].toInt();
+    QList<int> after;
+    QString shown;
+    for (const QVariantList& row : target.GetDatabase()->Query(sql)) {
+        after << row[0].toInt();
+        const QString text = row[1].toString();
+        EXPECT_FALSE(text.contains(QLatin1String("||S"))) << text.toStdString();
+        shown += FormatDate(row[0].toInt(), text, 0) + u'|';
+    }
+    EXPECT_EQ(after, before);
+    // Nothing made up for the grammar comes back into a text.
+    EXPECT_FALSE(shown.contains(QLatin1String("INT"))) << shown.toStdString();
+    for (const char* words : {"Spring 1850", "by the register", "about Lady Day", "after the flood", "@#DJULIAN@ 3 MAR 1700"})
+        EXPECT_TRUE(shown.contains(QLatin1String(words))) << words << " in " << shown.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^2 DATE .*(Lady Day|register)"))),
+        (QStringList{"2 DATE INT 1800 (BEF 1800 by the register)", "2 DATE INT 1800 (about Lady Day)"}));
+    target.OnCloseDocument();
 }

@@ -419,3 +419,16 @@ TEST(GEDCOMLongTextReader, CodeLinesWithContinuationsAndDrops)
 }
 
 } // namespace
+
+// A date keeps its calendar escapes single; every other "@" is doubled and
+// a line break becomes a blank.
+TEST_F(WriterFixture, DateValuesKeepTheirCalendarEscapes)
+{
+    EXPECT_EQ(W().WriteDateValueLine(2, u"DATE", QString()), 0);
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("@#DFRENCH R@ 2 PLUV 1"));
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("FROM @#DJULIAN@ 1700 TO @#DHEBREW@ 5 TSH 5600"));
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("INT @#DJULIAN@ 1700 (born @ home\r\nlate)"));
+    W().WriteDateValueLine(2, u"DATE", QStringLiteral("(@ sea)"));
+    EXPECT_EQ(Lines(), (QStringList{"2 DATE @#DFRENCH R@ 2 PLUV 1", "2 DATE FROM @#DJULIAN@ 1700 TO @#DHEBREW@ 5 TSH 5600",
+                           "2 DATE INT @#DJULIAN@ 1700 (born @@ home late)", "2 DATE (@@ sea)"}));
+}

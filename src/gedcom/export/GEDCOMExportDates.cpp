@@ -149,7 +149,16 @@ QString GedcomGrammarDate(const QString& value, const QString& storedText)
     if (words.value(0) == QLatin1String("INT")) {
         const qsizetype open = trimmed.indexOf(u'(');
         const QString date = (open < 0 ? trimmed : trimmed.left(open)).trimmed();
-        const QString repaired = date + QStringLiteral(" (") + phraseSource + u')';
+        // The formatter's own phrase may say more than the stored text (the
+        // qualifier of the date it interprets, "BEF 1800 (or so)"): it is
+        // kept, its inner parentheses flattened.
+        QString phrase = open < 0 ? QString() : trimmed.mid(open + 1);
+        if (phrase.endsWith(u')'))
+            phrase.chop(1);
+        phrase.remove(u'(');
+        phrase.remove(u')');
+        phrase = phrase.simplified();
+        const QString repaired = date + QStringLiteral(" (") + (phrase.isEmpty() ? phraseSource : phrase) + u')';
         if (IsGedcomDateValue(repaired))
             return repaired;
     }

@@ -52,6 +52,7 @@ bool ReplaceWith(const QString& work, const QString& target)
 bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
 {
     m_individualsExported = 0;
+    m_charactersReplaced = 0;
     m_path = options.m_strOutputPath;
     CTamrixDoc* database = AppServices::activeDatabase();
     if (!database)
@@ -63,33 +64,66 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
     const QFileInfo target(m_path);
     if (target.exists() && !YesNoBox(ResString(kMsgExportReplace), QDir::toNativeSeparators(m_path)))
         return false;
-    const QString work = MakeWorkFile(m_path);
-    CEncodedTextFile file;
-    if (work.isEmpty() || !file.Open(work, ExportFileFlags(options.m_nCharSet))) {
-        if (!work.isEmpty())
-            QFile::remove(work);
-        ErrorBox(ResString(kMsgExportCannotCreate), QDir::toNativeSeparators(m_path));
-        return false;
-    }
-    file.SetCodePage(GedcomAnsiCodePage());
 
     CGEDCOMExporter::Result result = CGEDCOMExporter::Result::Done;
     bool failed = false;
     int written = 0;
-    try {
-        OpenImportRecordsets(*database, false);
-        CGEDCOMExporter exporter(options, *database, *m_recordsets);
-        result = exporter.Run(file, m_path);
-        written = exporter.IndividualsWritten();
-        failed = exporter.WriteFailed();
-    } catch (const DbException& error) {
+    QString work;
+    // The file is written into a work file first; when the chosen character
+    // set cannot hold some characters the user is asked before the target
+    // is touched, and the run is made again in UTF-8 when so chosen.
+    bool asked = false;
+    for (bool again = true; again;) {
+        again = false;
+        work = MakeWorkFile(m_path);
+        CEncodedTextFile file;
+        if (work.isEmpty() || !file.Open(work, ExportFileFlags(options.m_nCharSet))) {
+            if (!work.isEmpty())
+                QFile::remove(work);
+            ErrorBox(ResString(kMsgExportCannotCreate), QDir::toNativeSeparators(m_path));
+            return false;
+        }
+        file.SetCodePage(GedcomAnsiCodePage());
+        result = CGEDCOMExporter::Result::Done;
+        failed = false;
+        written = 0;
+        try {
+            OpenImportRecordsets(*database, false);
+            CGEDCOMExporter exporter(options, *database, *m_recordsets);
+            result = exporter.Run(file, m_path);
+            written = exporter.IndividualsWritten();
+            failed = exporter.WriteFailed();
+        } catch (const DbException& error) {
+            AppServices::progress().Close();
+            ShowOperationError(error);
+            failed = true;
+        }
+        const int lost = file.UnmappableCount();
+        file.Close();
+        CloseImportRecordsets();
         AppServices::progress().Close();
-        ShowOperationError(error);
-        failed = true;
+        if (failed || result != CGEDCOMExporter::Result::Done || lost <= 0)
+            break;
+        // Asked once: a run in the set chosen then is final, and says what
+        // it replaced.
+        if (asked) {
+            m_charactersReplaced = lost;
+            break;
+        }
+        asked = true;
+        switch (AskCharacterSet(options, lost)) {
+        case IDYES:
+            QFile::remove(work);
+            again = true;
+            break;
+        case IDNO:
+            m_charactersReplaced = lost;
+            break;
+        default:
+            QFile::remove(work);
+            return false;
+        }
     }
-    file.Close();
-    CloseImportRecordsets();
-    AppServices::progress().Close();
     m_individualsExported = written;
 
     if (!failed && result == CGEDCOMExporter::Result::Done && !ReplaceWith(work, m_path))
@@ -111,6 +145,20 @@ bool CGEDCOMDoc::ExportGEDCOM(CGEDCOMExportOptionsDoc& options)
     case CGEDCOMExporter::Result::Done:
         break;
     }
-    MessageBoxRes(kStyleInformation, kMsgExportDoneHead, QString::asprintf(qPrintable(ResString(kMsgExportDone)), written));
+    QString done = QString::asprintf(qPrintable(ResString(kMsgExportDone)), written);
+    if (m_charactersReplaced > 0)
+        done += u' '
+            + QString::asprintf(qPrintable(ResString(kMsgExportCharactersReplaced)), m_charactersReplaced,
+                qPrintable(ExportCharSetWord(options.m_nCharSet)));
+    MessageBoxRes(kStyleInformation, kMsgExportDoneHead, done);
     return true;
+}
+
+int CGEDCOMDoc::AskCharacterSet(CGEDCOMExportOptionsDoc& options, int unmappable)
+{
+    const int answer = YesNoCancelBox(ResString(kMsgExportCharsetQuestion), unmappable,
+        ExportCharSetWord(options.m_nCharSet));
+    if (answer == IDYES)
+        options.m_nCharSet = kExportUtf8;
+    return answer;
 }

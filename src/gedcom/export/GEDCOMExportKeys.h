@@ -6,14 +6,12 @@
 
 #include <algorithm>
 
-// A couple by its two partners in either order; every partner not
-// identified (any id below 0) is the same, so the events of a couple with an
-// unknown partner are found whichever placeholder it has.
+// A couple by its two partners in either order. A partner not identified
+// has an id below 0 of its own family's: the placeholders stay apart, so
+// that two families of one man with unknown wives keep their own events.
 inline quint64 CoupleKey(int first, int second)
 {
-    const int a = first < 0 ? -1 : first;
-    const int b = second < 0 ? -1 : second;
-    return (quint64(quint32(std::min(a, b))) << 32) | quint32(std::max(a, b));
+    return (quint64(quint32(std::min(first, second))) << 32) | quint32(std::max(first, second));
 }
 
 // A record by its reference type and id.

@@ -35,4 +35,7 @@ enum GedcomExportMessage : int {
     kMsgExportRevert = 42615,
     kMsgExportDefaults = 42616,
     kMsgExportClose = 42617,
+    kMsgExportCharsetQuestion = 42618,    // "%d": characters, "%s": the character set
+    kMsgExportCharactersReplaced = 42619, // "%d": characters, "%s": the character set
+    kMsgExportNoSubmitter = 42620,        // the name of the stand-in submitter
 };

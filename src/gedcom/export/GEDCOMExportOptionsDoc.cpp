@@ -8,6 +8,7 @@
 #include "platform/db/DbDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 
 namespace {
@@ -207,6 +208,20 @@ bool ReadSelection(ArchiveReader& in, CLineageStruct& s, QList<int>& members, QS
 
 } // namespace
 
+QString CGEDCOMExportOptionsDoc::WithoutFolders(const QString& text)
+{
+    // A path begins after a blank, a quote or the start of a line, at a
+    // drive, a share, a home folder or the root; its folders may hold
+    // blanks, its file ends in an extension (a name with an extension and a
+    // blank after it ends one path, so that two on a line stay two).
+    static const QRegularExpression path(QStringLiteral(
+        "(?<![\\w.:/\\\\])(?:[A-Za-z]:|~)?(?:[/\\\\](?:(?!\\.[A-Za-z0-9]{1,8}\\s)[^/\\\\\r\n])*)*"
+        "[/\\\\]([^/\\\\\r\n]+?\\.[A-Za-z0-9]{1,8})(?!\\w)"));
+    QString out = text;
+    out.replace(path, QStringLiteral("\\1"));
+    return out;
+}
+
 CGEDCOMExportOptionsDoc::CGEDCOMExportOptionsDoc()
     : m_pSelection(std::make_unique<CLineageStruct>())
 {
@@ -249,7 +264,10 @@ void CGEDCOMExportOptionsDoc::SetContentDefaults()
         *on = 1;
     if (m_nKind == kKindGedcom || m_nKind == kKindDatabase) {
         const int database = m_nKind == kKindDatabase ? 1 : 0;
-        m_bReferencedResearchersOnly = 1 - database;
+        // By default nothing is left behind: every source with its notes,
+        // cited or not, and every researcher.
+        m_bReferencedSourcesOnly = 0;
+        m_bReferencedResearchersOnly = 0;
         for (int* field : {&m_bPlaces, &m_bCorrespondence, &m_bResearch, &m_bProjects, &m_bLists})
             *field = database;
         if (database)
@@ -274,7 +292,8 @@ void CGEDCOMExportOptionsDoc::LoadDatabaseDefaults()
     if (!db)
         return;
     m_strCopr = db->QueryValue(QStringLiteral("SELECT [Copyright] FROM [Tamrix] LIMIT 1")).toString();
-    m_strHeaderNote = db->QueryValue(QStringLiteral("SELECT [Description] FROM [Tamrix] LIMIT 1")).toString();
+    m_strHeaderNote
+        = WithoutFolders(db->QueryValue(QStringLiteral("SELECT [Description] FROM [Tamrix] LIMIT 1")).toString());
     m_nSubmitter = db->QueryValue(QStringLiteral("SELECT [Researcher ID] FROM [Tamrix] LIMIT 1")).toInt();
     const bool found = db->QueryValue(QStringLiteral("SELECT COUNT(*) FROM [Researchers] WHERE [ID] = ?"), {m_nSubmitter})
                            .toInt() > 0;
@@ -289,7 +308,9 @@ void CGEDCOMExportOptionsDoc::SetFormatDefaults()
     m_nCharSet = 1;
     m_bCitationMarkers = 0;
     m_nForm = 1;
-    m_nSplitMode = 0;
+    // A continuation is cut inside a word: readers that trim values would
+    // lose a blank at either end of a cut.
+    m_nSplitMode = 1;
     m_nDestination = 0;
     m_bMarkersChoice = m_bSplitChoice = m_bFormChoice = 1;
     m_bChangeDates = 1;

@@ -49,6 +49,10 @@ public:
     void SetFormatDefaults();
     void UpdateDestinationDefaults();
     static int DestinationCode(const QString& destination);
+    // A text with every local file path cut to the file's name: the
+    // database's description, which names the file it was imported from,
+    // is the default header note, and a header goes to other people.
+    static QString WithoutFolders(const QString& text);
 
     // Writes the option file; the database path written is that of the
     // options, else of their database, else activeDatabasePath.

@@ -61,7 +61,6 @@ const QStringList kMediaSettings =
     QStringLiteral("Personal/Family;Social Occasion;Instructional;Occupational;Recreational;Travel/Vacation;Other")
         .split(u';');
 const QStringList kMediaTypes = QStringLiteral("UNKNOWN;PHOTO;AUDIO;VIDEO;URL;OBJECT;OTHER").split(u';');
-const QString kOrdinanceStatusWords = QStringLiteral("INFANT CHILD PRE-1970 STILLBORN BIC COMPLETED DONE");
 
 QString RelationWord(int code)
 {
@@ -147,7 +146,70 @@ bool CGEDCOMExporter::IsFamilyWritten(int familyId) const
     if (!IsFamilyChosen(familyId))
         return false;
     const auto family = m_families.constFind(familyId);
-    return family != m_families.cend() && (IsWrittenIndividual(family->father) || IsWrittenIndividual(family->mother));
+    if (family == m_families.cend())
+        return false;
+    if (IsWrittenIndividual(family->father) || IsWrittenIndividual(family->mother))
+        return true;
+    // A family whose parents are both unknown still joins its children:
+    // without it they would lose their parents' family.
+    if (family->father > 0 || family->mother > 0)
+        return false;
+    const QList<int> children = m_childrenByFamily.value(familyId);
+    return std::any_of(children.cbegin(), children.cend(), [this](int child) { return IsWrittenIndividual(child); });
+}
+
+void CGEDCOMExporter::PlaceCoupleEvents()
+{
+    m_familyEvents.clear();
+    m_placedEvents.clear();
+    QList<int> ids(m_families.keyBegin(), m_families.keyEnd());
+    std::sort(ids.begin(), ids.end());
+    // A family without partners is in the output with its children: the
+    // selection's walks meet no partner to reach it by.
+    for (int id : std::as_const(ids)) {
+        const Family& family = m_families[id];
+        if (family.father <= 0 && family.mother <= 0) {
+            const QList<int> children = m_childrenByFamily.value(id);
+            if (std::any_of(children.cbegin(), children.cend(), [this](int child) { return IsChosen(child); }))
+                m_chosenFamilies.insert(id);
+        }
+    }
+    QHash<quint64, int> byCouple;
+    QHash<int, int> firstOpen; // known partner -> his first written family with an unknown partner
+    for (int id : std::as_const(ids)) {
+        if (!IsFamilyWritten(id))
+            continue;
+        const Family& family = m_families[id];
+        byCouple.insert(CoupleKey(family.father, family.mother), id);
+        if (family.father > 0 && family.mother <= 0 && !firstOpen.contains(family.father))
+            firstOpen.insert(family.father, id);
+        if (family.mother > 0 && family.father <= 0 && !firstOpen.contains(family.mother))
+            firstOpen.insert(family.mother, id);
+    }
+    for (auto it = m_coupleEvents.cbegin(); it != m_coupleEvents.cend(); ++it) {
+        for (int at : it.value()) {
+            const Event& event = m_events[size_t(at)];
+            int family = byCouple.value(it.key(), 0);
+            if (family == 0 && IsFamilyEventTag(event.tag)) {
+                const int known = event.primary > 0 && event.spouse < 0 ? event.primary
+                    : event.spouse > 0 && event.primary < 0            ? event.spouse
+                                                                       : 0;
+                family = firstOpen.value(known, 0);
+            }
+            if (family != 0) {
+                m_familyEvents[family].append(at);
+                m_placedEvents.insert(at);
+            }
+        }
+    }
+    const auto coupleOrder = [this](int a, int b) {
+        const Event& x = m_events[size_t(a)];
+        const Event& y = m_events[size_t(b)];
+        return std::tie(x.sortDate, x.sequence, x.date, x.alternate, x.id)
+            < std::tie(y.sortDate, y.sequence, y.date, y.alternate, y.id);
+    };
+    for (QList<int>& list : m_familyEvents)
+        std::sort(list.begin(), list.end(), coupleOrder);
 }
 
 bool CGEDCOMExporter::IsParentLinkWritten(const ChildLink& link) const
@@ -185,6 +247,7 @@ void CGEDCOMExporter::WriteIndividuals()
     m_individualsWritten = 0;
     if (Cancelled())
         return;
+    PlaceCoupleEvents();
     QList<int> ids = m_chosenIndividuals.keys();
     std::sort(ids.begin(), ids.end());
     StartPass(int(ids.size()), kMsgExportIndividuals);
@@ -242,14 +305,12 @@ void CGEDCOMExporter::WriteIndividual(const Individual& person, bool living)
     QList<int> unknownPartner;
     if ((m_options.m_bAttributes || m_options.m_nEvents > 0) && !limited) {
         QList<int> own = m_individualEvents.value(id);
-        for (int at : m_coupleEvents.value(CoupleKey(id, -1))) {
+        for (int at : m_unknownPartnerEvents.value(id)) {
             const Event& event = m_events[size_t(at)];
-            if (event.primary != id && event.spouse != id)
-                continue;
-            if (IsFamilyEventTag(event.tag))
-                unknownPartner.append(at);
-            else
+            if (!IsFamilyEventTag(event.tag))
                 own.append(at);
+            else if (!m_placedEvents.contains(at))
+                unknownPartner.append(at);
         }
         if (own.size() > 1)
             std::sort(own.begin(), own.end(), m_individualOrder);
@@ -493,7 +554,7 @@ void CGEDCOMExporter::WriteFamilies()
         const Family& family = *found;
         const int father = IsWrittenIndividual(family.father) ? family.father : 0;
         const int mother = IsWrittenIndividual(family.mother) ? family.mother : 0;
-        if (father <= 0 && mother <= 0)
+        if (!IsFamilyWritten(id))
             continue;
         m_writer.WriteRecordHead(u"FAM", u"F", id);
         m_writer.WritePointerLine(1, u"HUSB", u"I", father);
@@ -507,7 +568,7 @@ void CGEDCOMExporter::WriteFamilies()
         const bool hidden = IsLivingHidden(family.father) || IsLivingHidden(family.mother)
             || (family.father > 0 && !father) || (family.mother > 0 && !mother);
         if (m_options.m_nEvents > 0 && !hidden) {
-            for (int at : m_coupleEvents.value(CoupleKey(family.father, family.mother)))
+            for (int at : m_familyEvents.value(id))
                 WriteEvent(m_events[size_t(at)], 1, 0);
         }
         if (family.children >= 0) {
@@ -578,7 +639,6 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
     // The event line and its type.
     const int index = EventTagIndex(event.tag);
     const bool ordinance = IsOrdinance(event.tag);
-    bool dateUnderStatus = false;
     if (index <= kTagLastEvent && event.tag != QLatin1String("IDNO") && event.tag != QLatin1String("SSN")) {
         if (full)
             m_writer.WritePointerTextLine(1, event.tag, u"E", event.id, text);
@@ -586,12 +646,9 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
             m_writer.WriteTagOrTextLine(1, event.tag, text);
         if (!event.type.isEmpty()) {
             if (ordinance) {
+                // The ordinance's date is its own DATE line: under STAT a
+                // date is when the status changed, and readers take it so.
                 m_writer.WriteGEDCOMLine(2, u"STAT", event.type);
-                if (!kOrdinanceStatusWords.contains(event.type.toUpper())) {
-                    dateUnderStatus = true;
-                    if (WriteDateLine(3, QStringLiteral("DATE"), event.sortDate, event.date))
-                        WriteCitations(4, 22, event.id);
-                }
             } else {
                 m_writer.WriteGEDCOMLine(2, u"TYPE", event.type);
             }
@@ -633,7 +690,7 @@ void CGEDCOMExporter::WriteEvent(const Event& event, int context, int person)
         WriteCitations(3, 25, event.id);
     if (HasCitations(30, event.id) && m_writer.WriteGEDCOMLine(2, u"_NAME", nameVariant))
         WriteCitations(3, 30, event.id);
-    if (!dateUnderStatus && WriteDateLine(2, QStringLiteral("DATE"), event.sortDate, event.date))
+    if (WriteDateLine(2, QStringLiteral("DATE"), event.sortDate, event.date))
         WriteCitations(3, 22, event.id);
     WriteEventPlace(event, ordinance);
     if (event.contact != 0) {

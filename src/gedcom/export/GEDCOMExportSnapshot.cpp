@@ -176,8 +176,15 @@ void CGEDCOMExporter::LoadSnapshot()
             m_individualEvents[event.primary].append(i);
         if (event.other != 0 && event.other != event.primary)
             m_individualEvents[event.other].append(i);
-        if (event.other == 0 && event.spouse != 0)
+        if (event.other == 0 && event.spouse != 0) {
             m_coupleEvents[CoupleKey(event.primary, event.spouse)].append(i);
+            // The partner known, the other not: the family it goes in is
+            // chosen when the run knows which families are written.
+            if (event.primary > 0 && event.spouse < 0)
+                m_unknownPartnerEvents[event.primary].append(i);
+            else if (event.spouse > 0 && event.primary < 0)
+                m_unknownPartnerEvents[event.spouse].append(i);
+        }
     }
     // An individual's events in the order his record shows them: estimate,
     // sequence, date; a couple's by date first, as a family shows them.
@@ -365,7 +372,41 @@ QString CGEDCOMExporter::FullPlaceName(int placeNameId)
     auto found = m_fullNames.constFind(placeNameId);
     if (found != m_fullNames.cend())
         return *found;
-    const QString name = m_sets.m_pPlaceNames->GetFullName(placeNameId, -1, m_placeFlags);
+    QString name = m_sets.m_pPlaceNames->GetFullName(placeNameId, -1, m_placeFlags);
+    // The full name of a display stops climbing at a higher name of the
+    // same level as the one below it (two jurisdictions on one level); a
+    // file must carry every level, so such a chain is walked name by name.
+    QList<int> chain;
+    bool sharedLevel = false;
+    for (int at = placeNameId; at > 0 && m_placeNames.contains(at) && !chain.contains(at) && chain.size() < 64;) {
+        chain << at;
+        const PlaceName& row = m_placeNames[at];
+        const auto parent = m_placeNames.constFind(row.parent);
+        if (parent == m_placeNames.cend() || row.parent == at)
+            break;
+        const bool known = row.level >= 1 && row.level <= kSiteLevel && parent->level >= 1 && parent->level <= kSiteLevel;
+        if (known && parent->level > (row.level == kSiteLevel ? kSiteLevel : row.level - 1))
+            sharedLevel = true;
+        at = row.parent;
+    }
+    if (sharedLevel) {
+        QStringList parts;
+        for (int i = 0; i < chain.size(); ++i) {
+            const PlaceName& row = m_placeNames[chain[i]];
+            parts << m_sets.m_pPlaceNames->GetFullName(chain[i], -1, m_placeFlags | kPlaceThisNameOnly);
+            // Skipped levels as the display writes them, when asked for.
+            if ((m_placeFlags & kPlaceEmptyLevels) && i + 1 < chain.size()) {
+                const int parentLevel = m_placeNames[chain[i + 1]].level;
+                for (int skipped = std::min(row.level == kSiteLevel ? kSiteLevel : row.level - 1, 5); skipped > parentLevel
+                     && parentLevel >= 1;
+                     --skipped)
+                    parts << QString();
+            }
+        }
+        while (!parts.isEmpty() && parts.back().isEmpty())
+            parts.removeLast();
+        name = parts.join(QStringLiteral(", "));
+    }
     m_fullNames.insert(placeNameId, name);
     return name;
 }

@@ -19,7 +19,9 @@
 #include "gedcom/export/GEDCOMExportOptionsDoc.h"
 #include "gedcom/format/GEDCOMCharsets.h"
 #include "gedcom/format/GEDCOMTags.h"
+#include "model/EventsSet.h"
 #include "model/NoteMarkup.h"
+#include "model/NotesSet.h"
 #include "model/SourcesSet.h"
 #include "platform/AppServices.h"
 #include "platform/ProgressWnd.h"
@@ -29,6 +31,7 @@
 #include "prefs/OptionsDoc.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +88,9 @@ const QStringList kMakerAddress = {QStringLiteral("Quillfern Works"), QStringLit
     QStringLiteral("Hobart TAS 7001, Australia")};
 
 constexpr int kRepositoryIsPlaceName = 34;
+
+// The key prefix of the header's stand-in submitter (researchers are "SM").
+constexpr QStringView kStandInSubmitter = u"SUBM";
 constexpr int kSourceFlagBibliography = 4;
 constexpr int kSourceFlagCitation = 8;
 constexpr int kSourceFlagSecondary = 16;
@@ -103,6 +109,29 @@ void CGEDCOMExporter::SetProgramVersion(const QString& version)
 
 QString CGEDCOMExporter::GedcomDateValue(int sortDate, const QString& dateText)
 {
+    if (DateTextHasPhrase(dateText)) {
+        // A phrase kept with the program's own mark: the grammar's phrase
+        // form, the date it stands for at its head, qualifier and all, as
+        // "INT 1800 (BEF 1800 by the register)".
+        const DateTextFlags block = ReadDateTextFlags(dateText);
+        const qsizetype marker = dateText.indexOf(u'S', 1);
+        QString phrase = dateText.mid(marker + 1, block.end - marker - 1) + u' '
+            + (block.closed ? dateText.mid(block.end + 1) : QString());
+        phrase.remove(u'(');
+        phrase.remove(u')');
+        phrase = phrase.simplified();
+        if (sortDate == 0 || sortDate == NO_VALUE)
+            return phrase.isEmpty() ? QString() : u'(' + phrase + u')';
+        const int qualifier = GetSortDateQualifier(sortDate, DQ_EXACT);
+        const QString exact = FormatDate(SetSortDateQualifier(sortDate, DQ_EXACT), QString(), kDateGedcom).simplified();
+        QString head = FormatDate(sortDate, QString(), kDateGedcom).simplified();
+        if (qualifier == DQ_EXACT || qualifier == DQ_INTERPRETED)
+            head.clear();
+        const QString value = QStringLiteral("INT ") + exact + QStringLiteral(" (")
+            + (head + u' ' + phrase).simplified() + u')';
+        if (IsGedcomDateValue(value))
+            return value;
+    }
     return GedcomGrammarDate(FormatDate(sortDate, dateText, kDateGedcom), dateText);
 }
 
@@ -231,6 +260,10 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     m_writer.SetCitationWriter([this](int level, int kind, int id, int number, int suffix) {
         WriteCitations(level, kind, id, number, suffix);
     });
+    // Field codes are read for the record the text belongs to.
+    m_writer.SetFieldCodeExpander([this](const QString& text, int kind, int id, unsigned flags) {
+        return ExpandFieldCodes(text, kind, id, flags);
+    });
     m_writer.SetFile(&file);
     m_writer.SetBuffered(true);
 
@@ -257,6 +290,102 @@ CGEDCOMExporter::Result CGEDCOMExporter::Run(CEncodedTextFile& file, const QStri
     return m_cancelled || progress.IsCancelled() ? Result::Cancelled : Result::Done;
 }
 
+QString CGEDCOMExporter::ExpandFieldCodes(const QString& text, int kind, int id, unsigned flags)
+{
+    const CNotesSet::FootnoteBuilder builder = CNotesSet::InstalledFootnoteBuilder();
+    if (!builder)
+        return text;
+    // The person (and event) the codes speak of.
+    int person = 0;
+    CEventsSet* events = nullptr;
+    switch (kind) {
+    case 1:
+    case 2: person = id; break;
+    case 4:
+    case 5: person = m_nameIndex.value(id); break;
+    case 17:
+    case 18:
+        if (m_sets.m_pEvents && m_sets.m_pEvents->FindByID(id)) {
+            events = m_sets.m_pEvents.get();
+            person = events->m_Primary;
+            if (person <= 0 || events->m_Tag == QLatin1String("BIRT"))
+                person = events->m_Other;
+        }
+        break;
+    default: break;
+    }
+    int options = kFootnoteNoSection;
+    if (flags & kExpandKeepPrivate)
+        options |= kFootnoteKeepPrivate;
+    DbDatabase* db = m_database.GetDatabase();
+    // What the sentence formatter gives is a report's fragment: its
+    // punctuation codes and rich text become the plain text a file holds.
+    const auto build = [builder](const QString& piece, int person, CEventsSet* events, int options, DbDatabase* db) {
+        if (piece.isEmpty())
+            return QString();
+        static const struct
+        {
+            const char* code;
+            const char* shown;
+        } kMarks[] = {{"[TMRf]", "."}, {"[TMRb]", "."}, {"[TMR*]", "."}, {"[TMRe]", "..."}, {"[TMR,]", ","},
+            {"[TMRQ]", "?"}, {"[TMRX]", "!"}, {"[TMR?]", "?"}, {"[TMR!]", "!"}, {"[TMR-]", ""}, {"[TMR+]", ""},
+            {"[TMRc]", "\r\n"}, {"[TMRt]", " "}};
+        // The blanks around a piece are the text's own: the formatter trims
+        // a sentence, the pieces between fields are no sentences.
+        qsizetype lead = 0;
+        while (lead < piece.size() && piece[lead] == u' ')
+            ++lead;
+        qsizetype trail = 0;
+        while (trail < piece.size() - lead && piece[piece.size() - 1 - trail] == u' ')
+            ++trail;
+        const QString core = piece.mid(lead, piece.size() - lead - trail);
+        QString text = core.isEmpty() ? QString() : builder(core, person, events, options, db);
+        for (const auto& mark : kMarks)
+            text.replace(QLatin1String(mark.code), QLatin1String(mark.shown));
+        return QString(lead, u' ') + PlainText(text) + QString(trail, u' ');
+    };
+    static const QRegularExpression citationMarker(QStringLiteral("\\[S[0-9]+[-S~+*]?\\]?"));
+    if (!(flags & kExpandMarkFields)) {
+        // Citation markers stay for the citation writer: the text between
+        // them is read piece by piece.
+        QString out;
+        qsizetype done = 0;
+        for (QRegularExpressionMatchIterator it = citationMarker.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch marker = it.next();
+            if (IsBackslashEscaped(text, marker.capturedStart()))
+                continue;
+            out += build(text.mid(done, marker.capturedStart() - done), person, events, options, db)
+                + marker.captured();
+            done = marker.capturedEnd();
+        }
+        return done == 0 ? build(text, person, events, options, db)
+                         : out + build(text.mid(done), person, events, options, db);
+    }
+
+    // Each field on its own, between the markers the long-text writer turns
+    // into a value line and a code line; a citation marker is no field.
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype open = text.indexOf(u'['); open >= 0; open = text.indexOf(u'[', open + 1)) {
+        if (open < done || IsBackslashEscaped(text, open))
+            continue;
+        const qsizetype close = text.indexOf(u']', open + 1);
+        if (close < 0)
+            break;
+        const QString code = text.mid(open, close - open + 1);
+        if (code.size() > 2 && code[1] == u'S' && code[2].isDigit())
+            continue;
+        const QString value = build(code, person, events, options | kFootnoteNoSection, db);
+        if (value == code)
+            continue;
+        out += build(text.mid(done, open - done), person, events, options, db);
+        out += QStringLiteral("[TDBV]") + value + QStringLiteral("[TDBC]") + code + QStringLiteral("[TDBE]");
+        done = close + 1;
+    }
+    out += done == 0 ? text : build(text.mid(done), person, events, options, db);
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Header and submitters
 
@@ -272,6 +401,12 @@ void CGEDCOMExporter::WriteHeader(const QString& fileName)
         m_headerSubmitter = 0;
     m_writer.SetResearcherExport(m_options.m_bResearchers != 0, m_headerSubmitter,
         [researchers](int id) { return researchers.contains(id); });
+    // The grammar asks every header for its submitter: the database's
+    // first researcher when none is chosen. Records still point to him as
+    // to any other researcher: the reader takes only a chosen one as the
+    // author of every record that names nobody.
+    if (m_headerSubmitter == 0 && !m_researcherOrder.isEmpty())
+        m_headerSubmitter = m_researcherOrder.front();
 
     const QDateTime now = Now();
     m_writer.WriteTagOrTextLine(0, u"HEAD", QString());
@@ -284,8 +419,12 @@ void CGEDCOMExporter::WriteHeader(const QString& fileName)
     m_writer.WriteGEDCOMLine(1, u"DEST", m_options.m_strDestination);
     m_writer.WriteGEDCOMLine(1, u"DATE", GedcomDay(now.date()));
     m_writer.WriteGEDCOMLine(2, u"TIME", now.time().toString(QStringLiteral("HH:mm:ss")));
+    // A database without researchers names a stand-in, written with the
+    // submitters.
     if (m_headerSubmitter > 0)
         m_writer.WritePointerLine(1, u"SUBM", u"SM", m_headerSubmitter);
+    else
+        m_writer.WritePointerLine(1, u"SUBM", kStandInSubmitter, 1);
     m_writer.WriteGEDCOMLine(1, u"FILE", fileName);
     m_writer.WriteGEDCOMLine(1, u"COPR", m_options.m_strCopr);
     m_writer.WriteTagOrTextLine(1, u"GEDC", QString());
@@ -311,6 +450,10 @@ void CGEDCOMExporter::WriteSubmitters()
             pointed.insert(m_headerSubmitter);
         ids = QList<int>(pointed.cbegin(), pointed.cend());
         std::sort(ids.begin(), ids.end());
+    }
+    if (m_headerSubmitter <= 0) {
+        m_writer.WriteRecordHead(u"SUBM", kStandInSubmitter, 1);
+        m_writer.WriteGEDCOMLine(1, u"NAME", ResString(kMsgExportNoSubmitter));
     }
     if (ids.isEmpty())
         return;
@@ -378,10 +521,13 @@ bool CGEDCOMExporter::WriteDateLine(int level, const QString& tag, int sortDate,
     }
     if (value.isEmpty())
         return false;
-    m_writer.WriteGEDCOMLine(level, tag, value);
-    if (DateTextHasPhrase(date) && sortDate != 0) {
+    m_writer.WriteDateValueLine(level, tag, value);
+    // The sort date alone follows a phrase, unless it is interpreted: the
+    // DATE line's "INT" then says all of it, and a second phrase made up
+    // for the grammar would be read back into the text.
+    if (DateTextHasPhrase(date) && sortDate != 0 && GetSortDateQualifier(sortDate, DQ_EXACT) != DQ_INTERPRETED) {
         const QString sortValue = GedcomGrammarDate(FormatDate(sortDate, QString(), kDateGedcom), QString());
-        m_writer.WriteGEDCOMLine(level + 1, u"_SORTDATE", sortValue);
+        m_writer.WriteDateValueLine(level + 1, u"_SORTDATE", sortValue);
     }
     return true;
 }
@@ -447,6 +593,40 @@ bool CGEDCOMExporter::WriteStoredNote(int level, QChar refType, int id, QChar no
     if (found == m_notes.cend())
         return false;
     return WriteNote(level, found->text, kind, referenceCode, id, found->researcher);
+}
+
+bool CGEDCOMExporter::WriteCutValue(int level, QStringView tag, const QString& text, int limit)
+{
+    // The grammar gives these values one line of limited length: line
+    // breaks become blanks, and a longer value is cut inside a word, the
+    // rest following in a note, so that the two read together give the
+    // whole text.
+    QString value = text;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    value.replace(u'\r', u' ');
+    value.replace(u'\n', u' ');
+    if (value.trimmed().isEmpty())
+        return false;
+    // The line's own limit may be the shorter: level, tag, blanks, line
+    // end, and every "@" doubled.
+    const int room = std::min(limit,
+        int(CGEDCOMLineWriter::kMaxLineLength) - int(QString::number(level).size() + tag.size() + 4) - int(value.count(u'@')));
+    if (value.size() <= room) {
+        m_writer.WriteGEDCOMLine(level, tag, value);
+        return true;
+    }
+    qsizetype cut = room;
+    // Not beside a blank, and a surrogate pair stays whole.
+    while (cut > room / 2 && (value[cut] == u' ' || value[cut - 1] == u' ' || value[cut].isLowSurrogate()))
+        --cut;
+    if (cut <= room / 2) {
+        cut = room;
+        if (value[cut].isLowSurrogate())
+            --cut;
+    }
+    m_writer.WriteGEDCOMLine(level, tag, value.left(cut));
+    m_writer.WriteLongText(level, u"NOTE", value.mid(cut));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -518,7 +698,11 @@ void CGEDCOMExporter::WriteAddress(int level, bool addrForm, const Contact& cont
         m_writer.WriteGEDCOMLine(sub, u"POST", contact.zip);
         if (place > 0) {
             m_writer.WriteGEDCOMLine(sub, u"CTRY", LevelName(place, 1, 0));
-            m_writer.WriteGEDCOMLine(sub, u"_PLACE", FullPlaceName(place));
+            // The whole place when the city alone does not say it: a reader
+            // would otherwise make the one place twice.
+            const QString full = FullPlaceName(place);
+            if (full != LevelName(place, 5, 0))
+                m_writer.WriteGEDCOMLine(sub, u"_PLACE", full);
         }
         if (m_placeNames.contains(contact.localSite))
             m_writer.WriteGEDCOMLine(sub, u"_AGNC", m_placeNames.value(contact.localSite).name);
@@ -540,7 +724,7 @@ void CGEDCOMExporter::WriteAddress(int level, bool addrForm, const Contact& cont
         m_writer.WriteGEDCOMLine(phones, u"PHON", contact.phone);
         m_writer.WriteGEDCOMLine(phones, u"FAX", contact.fax);
         m_writer.WriteGEDCOMLine(phones, u"EMAIL", contact.email);
-        m_writer.WriteGEDCOMLine(phones, u"WEB", contact.web);
+        m_writer.WriteGEDCOMLine(phones, u"WWW", contact.web);
     }
     if (!address.isEmpty())
         WriteNote(sub, noteText, 1, -1, contact.id, note != m_notes.cend() ? note->researcher : 0);
@@ -593,7 +777,7 @@ bool CGEDCOMExporter::WriteCitations(int level, int code, int ref, int citationI
         if (higher > 0 && m_sourceIds.contains(higher))
             m_referencedSources.insert(higher);
         const int sub = level + 1;
-        m_writer.WriteLongText(sub, u"PAGE", FilteredText(citation.where, false));
+        WriteCutValue(sub, u"PAGE", FilteredText(citation.where, false), kPageLimit);
         const QString excerpt = FilteredText(citation.excerpt, false);
         if (!excerpt.isEmpty()) {
             m_writer.WriteTagOrTextLine(sub, u"DATA", QString());
@@ -749,7 +933,7 @@ void CGEDCOMExporter::WriteSourceRecord(int sourceId)
     if (source.m_RepositoryRef > 0 && source.m_RepositoryRef != NO_VALUE && source.m_RepositoryType == kRepositoryIsPlaceName
         && m_placeNames.contains(source.m_RepositoryRef)) {
         m_writer.WritePointerLine(1, u"REPO", u"RP", RepositoryNumber(source.m_RepositoryRef));
-        if (!m_writer.WriteLongText(2, u"CALN", source.m_Locater) && !source.m_MediaType.isEmpty())
+        if (!WriteCutValue(2, u"CALN", source.m_Locater, kCallNumberLimit) && !source.m_MediaType.isEmpty())
             m_writer.WriteTagOrTextLine(2, u"CALN", QString());
         if (!source.m_MediaType.isEmpty() && !source.m_Locater.isEmpty())
             m_writer.WriteGEDCOMLine(3, u"MEDI", source.m_MediaType);

@@ -177,6 +177,14 @@ private:
     QString FullPlaceName(int placeNameId);
     QString LevelName(int placeNameId, int level, int flags);
 
+    // The long-text writer's field-code expansion: the text with its codes
+    // read for the record of the context (kind and id as the writer gives
+    // them); with kExpandMarkFields every field between value and code
+    // markers.
+    QString ExpandFieldCodes(const QString& text, int kind, int id, unsigned flags);
+    static constexpr unsigned kExpandMarkFields = 0x200000;
+    static constexpr unsigned kExpandKeepPrivate = 0x800000;
+
     // --- driver steps ---
     bool Cancelled();
     void StartPass(int count, int messageId);
@@ -194,6 +202,10 @@ private:
     void WriteParentFamilies(int person);
     void WriteSpouseFamilies(int person);
     void WriteFamilies();
+    // Gives every couple event the family record it goes in: the family of
+    // its two partners; with one partner unknown and no family of that
+    // pair, his first written family with an unknown partner.
+    void PlaceCoupleEvents();
     void WriteEvent(const Event& event, int context, int person);
     void WriteEventParents(const Event& event);
     void WriteEventPlace(const Event& event, bool ordinance);
@@ -231,6 +243,12 @@ private:
     bool IsChangeDateWanted(double changed) const;
     bool WriteDateLine(int level, const QString& tag, int sortDate, const QString& date);
     bool WriteNote(int level, const QString& text, int kind, int referenceCode, int id, int researcher);
+    // A value the grammar keeps to one line of at most limit characters
+    // (PAGE, CALN): written cut inside a word, the rest in a note below
+    // it. False when the text is empty.
+    bool WriteCutValue(int level, QStringView tag, const QString& text, int limit);
+    static constexpr int kPageLimit = 248;
+    static constexpr int kCallNumberLimit = 120;
     bool WriteStoredNote(int level, QChar refType, int id, QChar noteType, int kind, int referenceCode);
     void WriteAddress(int level, bool addrForm, const Contact& contact, const ContactLink* link);
     void WriteAddresses(int level, bool addrForm, QChar refType, int id, bool linkDetails);
@@ -279,6 +297,11 @@ private:
     std::function<bool(int, int)> m_individualOrder;  // of positions in m_events
     QHash<int, QList<int>> m_individualEvents;        // by individual: positions in m_events
     QHash<quint64, QList<int>> m_coupleEvents;        // by partner pair
+    QHash<int, QList<int>> m_unknownPartnerEvents;    // by the known partner: couple events of an unknown one
+    // Couple events by the family record that carries them (filled when
+    // the written families are known); the rest go in "FI" records.
+    QHash<int, QList<int>> m_familyEvents;
+    QSet<int> m_placedEvents;
     QHash<QString, EventTag> m_eventTags;
     QHash<int, QPair<int, QString>> m_identTypes;     // type id -> (class, tag)
     QHash<int, QString> m_flagNames;

@@ -5,6 +5,8 @@
 #include "foundation/TextEncoding.h"
 #include "gedcom/format/GEDCOMTags.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr double kNullAsDouble = 1246576928.0;
@@ -320,6 +322,32 @@ int CGEDCOMLineWriter::WriteGEDCOMLine(int level, QStringView tag, const QString
     if (length > kMaxLineLength)
         return WriteLongText(level, tag, value, -1, 0, 0);
     WriteValueLine(level, tag, value, flags);
+    return 1;
+}
+
+int CGEDCOMLineWriter::WriteDateValueLine(int level, QStringView tag, const QString& value)
+{
+    if (value.isEmpty())
+        return 0;
+    static const QRegularExpression escape(QStringLiteral("@#D[A-Z ]+@"));
+    QString line;
+    qsizetype done = 0;
+    const auto plain = [&line](QStringView text) {
+        QString copy = text.toString();
+        copy.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        copy.replace(u'\r', u' ');
+        copy.replace(u'\n', u' ');
+        copy.replace(QStringLiteral("@"), QStringLiteral("@@"));
+        line += copy;
+    };
+    for (QRegularExpressionMatchIterator it = escape.globalMatch(value); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        plain(QStringView(value).mid(done, match.capturedStart() - done));
+        line += match.captured();
+        done = match.capturedEnd();
+    }
+    plain(QStringView(value).mid(done));
+    WriteFormattedLine(level, tag, line);
     return 1;
 }
 

@@ -81,6 +81,10 @@ public:
     int WriteTagOrTextLine(int level, QStringView tag, const QString& text);
     int WriteSubmitterPointer(int level, qint32 researcherId, bool extension);
     int WriteGEDCOMLine(int level, QStringView tag, const QString& value, unsigned flags = 0);
+    // A DATE value: its calendar escapes ("@#DJULIAN@") stay as they are,
+    // every other "@" is doubled and line breaks become blanks. 0 when the
+    // value is empty.
+    int WriteDateValueLine(int level, QStringView tag, const QString& value);
     // A text of any length; 0 when it is empty (nothing written).
     int WriteLongText(int level, QStringView tag, const QString& text, int contextKind = -1, int contextId = 0,
         unsigned flags = 0);

@@ -567,6 +567,11 @@ TEST_F(SampleRoundTripTest, SampleFamilyComesBackKindByKind)
     ASSERT_TRUE(Export());
     const QStringList first = Lines();
     ASSERT_TRUE(ImportIntoNew()) << logs.Text(QStringLiteral("out")).toStdString();
+    // The sample has no researcher: the header's stand-in submitter comes
+    // back as one, the only row the file adds.
+    ASSERT_EQ(target.GetDatabase()->QueryValue(QStringLiteral("SELECT group_concat([Name]) FROM [Researchers]")).toString(),
+        QStringLiteral("Not /recorded/"));
+    target.GetDatabase()->Execute(QStringLiteral("DELETE FROM [Researchers]"));
     const QStringList differences = Differences();
     EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
     QStringList second = ExportAgain();

@@ -1,0 +1,142 @@
+// A file from another program, imported, exported as the export view runs
+// it (its default options and start list) and imported again: every person
+// is written, every line passes the grammar, and the second import holds
+// what the first did, field by field.
+#include "gedcom/GEDCOMExportSupport.h"
+
+#include "gedcom/import/GEDCOMImportOptionsDoc.h"
+#include "platform/MessageBoxes.h"
+#include "support/TestLogFolder.h"
+
+#include <QDir>
+
+namespace {
+
+// The full text of a place name: its own name and those above it.
+const QString kFullPlaces = QStringLiteral(
+    "WITH RECURSIVE up(id, text, parent) AS (SELECT [ID], [Name], [Parent ID] FROM [Place Names] "
+    "UNION ALL SELECT up.id, up.text || ', ' || n.[Name], n.[Parent ID] FROM up JOIN [Place Names] n ON n.[ID] = up.parent), "
+    "full(id, text) AS (SELECT id, text FROM up WHERE ifnull(parent, 0) = 0) ");
+
+// What the user sees of each kind, by what it holds rather than by ids.
+const struct
+{
+    const char* name;
+    QString sql;
+} kKinds[] = {
+    {"names", QStringLiteral("SELECT n.[Name], i.[Sex] FROM [Individual Names] n JOIN [Individuals] i ON i.[ID] = n.[Ind ID] "
+                             "ORDER BY 1")},
+    {"events", kFullPlaces
+            + QStringLiteral("SELECT e.[Tag], ifnull(p.[Name], ''), ifnull(s.[Name], ''), ifnull(o.[Name], ''), "
+                             "e.[Sort Date], ifnull(e.[Date], ''), ifnull(f.text, ''), ifnull(e.[Type], '') "
+                             "FROM [Events] e LEFT JOIN [Individual Names] p ON p.[Ind ID] = e.[Primary] "
+                             "LEFT JOIN [Individual Names] s ON s.[Ind ID] = e.[Spouse] "
+                             "LEFT JOIN [Individual Names] o ON o.[Ind ID] = e.[Other] "
+                             "LEFT JOIN full f ON f.id = e.[Place] ORDER BY 1, 2, 3, 4, 5")},
+    {"families", QStringLiteral("SELECT ifnull(h.[Name], '-'), ifnull(w.[Name], '-'), "
+                                "(SELECT group_concat(c.[Name], '+') FROM (SELECT n.[Name] FROM [Child to Family Links] l "
+                                "JOIN [Individual Names] n ON n.[Ind ID] = l.[Child Ref] WHERE l.[Family Ref] = f.[ID] "
+                                "ORDER BY 1) c) FROM [Families] f LEFT JOIN [Individual Names] h ON h.[Ind ID] = f.[Father] "
+                                "LEFT JOIN [Individual Names] w ON w.[Ind ID] = f.[Mother] ORDER BY 1, 2, 3")},
+    {"places", kFullPlaces + QStringLiteral("SELECT text FROM full ORDER BY 1")},
+    // A call number longer than the grammar's line is cut inside a word,
+    // the rest in the repository's note: read back, the two are joined by
+    // a line break at the cut.
+    {"sources", QStringLiteral("SELECT [Title], replace(ifnull([Locater], ''), '\\line ', '') FROM [Sources] ORDER BY 1")},
+    // A page longer than the grammar's line comes back in two: the line and
+    // the citation's note.
+    {"citations", QStringLiteral("SELECT s.[Title], c.[Where In Source] || ifnull((SELECT [Note] FROM [Notes] n "
+                                 "WHERE n.[Ref Type] = 'T' AND n.[Ref] = c.[ID]), '') FROM [Citations] c JOIN [Sources] s "
+                                 "ON s.[ID] = c.[Source Ref] ORDER BY 1, 2")},
+    {"notes", QStringLiteral("SELECT [Ref Type], [Note Type], [Note] FROM [Notes] WHERE [Ref Type] <> 'T' ORDER BY 1, 2, 3")},
+    {"researchers", QStringLiteral("SELECT [Name] FROM [Researchers] ORDER BY 1")},
+    {"contacts", QStringLiteral("SELECT l.[Ref Type], c.[Address 1], ifnull(c.[Zip/Postal Code], ''), "
+                                "ifnull(c.[Telephone], ''), ifnull(c.[Web Link], '') FROM [Contact Links] l "
+                                "JOIN [Contacts] c ON c.[ID] = l.[Contact Ref] ORDER BY 1, 2")},
+};
+
+QStringList DumpRows(DbDatabase& db, const QString& sql)
+{
+    QStringList rows;
+    for (const QVariantList& row : db.Query(sql)) {
+        QStringList cells;
+        for (const QVariant& cell : row)
+            cells << cell.toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+class ImportedExportTest : public GedcomExportTest
+{
+public:
+    void SetUp() override
+    {
+        GedcomExportTest::SetUp();
+        ASSERT_TRUE(logs.isValid());
+        ASSERT_TRUE(Import(QStringLiteral(TAMRIX_FIXTURES "/gedcom/CousinsFromOtherProgram.ged"), doc));
+        // The export view's options as a user finds them the first time.
+        options.Initialize(CGEDCOMExportOptionsDoc::kKindGedcom);
+        options.m_pDatabase = &doc;
+        options.LoadDatabaseDefaults();
+        options.m_strOutputPath = dir.filePath(QStringLiteral("out.ged"));
+        CLineageStruct& selection = options.GetSelection();
+        selection.m_Members = options.m_SavedMembers;
+        selection.m_MemberNames = options.m_SavedMemberNames;
+    }
+    void TearDown() override
+    {
+        if (target.GetDatabase())
+            target.OnCloseDocument();
+        GedcomExportTest::TearDown();
+    }
+    bool Import(const QString& path, CTamrixDoc& into)
+    {
+        CGEDCOMImportOptionsDoc importOptions;
+        if (importOptions.OpenSource(path) != GedcomOpenResult::Analysed)
+            return false;
+        return importOptions.GetGEDCOMDoc()->ImportGEDCOM(importOptions, into, false);
+    }
+    QStringList Differences()
+    {
+        QStringList out;
+        for (const auto& kind : kKinds) {
+            const QStringList before = DumpRows(*db, kind.sql);
+            const QStringList after = DumpRows(*target.GetDatabase(), kind.sql);
+            if (before != after)
+                out << QStringLiteral("%1:\n  first:  %2\n  again:  %3")
+                           .arg(QLatin1String(kind.name), before.join(QStringLiteral("\n          ")),
+                               after.join(QStringLiteral("\n          ")));
+        }
+        return out;
+    }
+
+    TestLogFolder logs;
+    CTamrixDoc target;
+};
+
+} // namespace
+
+TEST_F(ImportedExportTest, EveryoneGoesAndComesBackAsImported)
+{
+    ASSERT_EQ(options.GetSelection().m_Members, QList<int>({-7}));
+    // The file holds a Cyrillic name: ANSEL cannot, UTF-8 is chosen.
+    services.messages().Script(std::initializer_list<int>{IDYES, IDOK});
+    ASSERT_TRUE(Export());
+    EXPECT_EQ(written, 6);
+    const QByteArray bytes = Bytes();
+    // The header note is the database's description, which names the file
+    // it was imported from, without its folders.
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("CousinsFro"))) << text.left(1200).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(TAMRIX_FIXTURES)));
+    EXPECT_FALSE(text.contains(QStringLiteral("/gedcom/Cousins")));
+    const QStringList problems = CheckGedcom55(bytes);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    target.SetTemplateFile(dir.filePath(QStringLiteral("none.tdz")));
+    ASSERT_TRUE(target.OnNewDocument(dir.filePath(QStringLiteral("Again.tdb"))));
+    ASSERT_TRUE(Import(options.m_strOutputPath, target));
+    const QStringList differences = Differences();
+    EXPECT_TRUE(differences.isEmpty()) << differences.join(u'\n').toStdString();
+}
