@@ -88,6 +88,11 @@ quint64 CLayoutArchive::Unsigned(int size)
     return value;
 }
 
+void CLayoutArchive::WriteByte(quint8 value)
+{
+    m_bytes.append(char(value));
+}
+
 void CLayoutArchive::WriteInt(qint32 value)
 {
     char bytes[4];
@@ -135,6 +140,11 @@ void CLayoutArchive::WriteOutputText(const QString& text)
 {
     // The encoder starts markup on a new line itself.
     m_bytes += EncodeEscapedText(OutputFormat(), text);
+}
+
+quint8 CLayoutArchive::ReadByte()
+{
+    return quint8(Unsigned(1));
 }
 
 qint32 CLayoutArchive::ReadInt()
