@@ -1,6 +1,7 @@
 #include "layout/LayoutArchive.h"
 
 #include "layout/DrawObj.h"
+#include "layout/RichBox.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutObject.h"
 
@@ -31,6 +32,7 @@ std::map<QString, RegisteredClass> LayoutKinds()
 {
     std::map<QString, RegisteredClass> kinds;
     kinds[QStringLiteral("CDrawObj")] = {CDrawObj::kSchema, [] { return std::make_unique<CDrawObj>(); }};
+    kinds[QStringLiteral("CRichBox")] = {CRichBox::kSchema, [] { return std::make_unique<CRichBox>(); }};
     return kinds;
 }
 

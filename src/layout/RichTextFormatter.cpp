@@ -25,6 +25,8 @@ constexpr size_t kLoadedTexts = 4;
 // leaves 100 twips to spare.
 constexpr double kNarrowingLimitInches = 10.0;
 constexpr double kSpareInches = 100.0 / 1440.0;
+// Layout positions are floating point; a line "fits" within this much.
+constexpr double kHeightTolerance = 1e-6;
 
 QPaintDevice*& InstalledDevice()
 {
@@ -43,6 +45,13 @@ QPaintDevice* PdfDevice()
 }
 
 } // namespace
+
+int DeviceHeightToPageUnits(double device)
+{
+    // Up, so that lines measured into a height fit that height again and the
+    // room left below them holds no line that did not fit before.
+    return int(std::ceil(device / CRichTextFormatter::DeviceUnitsPerPageUnit() - kHeightTolerance));
+}
 
 int DeviceToPageUnits(double device)
 {
@@ -151,7 +160,7 @@ CRichTextFormatter::Fit CRichTextFormatter::FitLines(const Loaded& loaded, int f
     const double top = loaded.lines[fit.firstLine].top;
     for (size_t i = fit.firstLine; i < loaded.lines.size() && loaded.lines[i].start < end; ++i) {
         const Line& line = loaded.lines[i];
-        if (line.bottom - top > height + 1e-6) {
+        if (line.bottom - top > height + kHeightTolerance) {
             fit.end = line.start;
             return fit;
         }
@@ -172,7 +181,7 @@ int CRichTextFormatter::MeasureRichText(const QString& text, int cpFirst, int cp
     Loaded& loaded = Load(text);
     LayOut(loaded, rect->Width() * d);
     const Fit fit = FitLines(loaded, std::max(cpFirst, 0), cpLast, rect->Height() * d);
-    const int height = DeviceToPageUnits(fit.height);
+    const int height = DeviceHeightToPageUnits(fit.height);
     if (height != rect->Height())
         rect->bottom = rect->top + height;
     return fit.end;
@@ -215,7 +224,7 @@ int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst
             const int narrow = NarrowestWidth(loaded, from, cpLast, widthDevice, fit);
             measuredWidth = std::min(width, DeviceToPageUnits(narrow + kSpareInches * d * kPageUnitsPerInch));
         }
-        const int height = DeviceToPageUnits(fit.height);
+        const int height = DeviceHeightToPageUnits(fit.height);
         rect->right = rect->left + measuredWidth;
         rect->bottom = rect->top + height;
         m_nAverageLineHeight = fit.lines > 0 ? height / fit.lines : kDefaultLineHeight;
@@ -226,7 +235,7 @@ int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst
     const double room = (flags & kKeepBottom) ? rect->Height() * d : kMeasureBottom * d;
     const Fit fit = FitLines(loaded, from, cpLast, room);
     PageRect target = *rect;
-    const int height = DeviceToPageUnits(fit.height);
+    const int height = DeviceHeightToPageUnits(fit.height);
     if (height < rect->Height()) {
         if (flags & kAlignBottom)
             target.top += rect->Height() - height;
@@ -314,6 +323,25 @@ void CRichTextFormatter::FillLeader(CMyDC* dc, QString& leader, const QString& p
             return;
         leader += unit;
     }
+}
+
+QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString& text)
+{
+    QList<Run> runs;
+    Loaded& loaded = Load(text);
+    for (QTextBlock block = loaded.document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().verticalAlignment() != QTextCharFormat::AlignSuperScript)
+                continue;
+            // Neighbouring fragments of one run differ in other formats only.
+            if (!runs.isEmpty() && runs.back().position + runs.back().text.size() == fragment.position())
+                runs.back().text += fragment.text();
+            else
+                runs.append({fragment.position(), fragment.text()});
+        }
+    }
+    return runs;
 }
 
 int CRichTextFormatter::CharacterCount(const QString& text, int)

@@ -88,6 +88,13 @@ public:
     // suffix is at least width wide (a table-of-contents line).
     void FillLeader(CMyDC* dc, QString& leader, const QString& prefix, const QString& suffix, int width);
 
+    // The superscript runs of the text (footnote numbers): position and text.
+    struct Run {
+        int position = 0;
+        QString text;
+    };
+    QList<Run> SuperscriptRuns(const QString& text);
+
     // The number of characters the text shows.
     int CharacterCount(const QString& text, int key = 0);
     // Height / lines of the last measured text (page units).
@@ -129,6 +136,7 @@ private:
 // chart builder share it).
 CRichTextFormatter& TheRichTextFormatter();
 
-// Page units and device units of the reference device, rounded to the
-// nearest unit, halves up.
+// Device units of the reference device in page units: lengths rounded to
+// the nearest unit (halves up), heights of text rounded up.
 int DeviceToPageUnits(double device);
+int DeviceHeightToPageUnits(double device);
