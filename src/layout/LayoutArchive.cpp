@@ -1,7 +1,11 @@
 #include "layout/LayoutArchive.h"
 
 #include "layout/DrawObj.h"
+#include "layout/DrawAnnotate.h"
+#include "layout/DrawFreehand.h"
+#include "layout/DrawSegment.h"
 #include "layout/RichBox.h"
+#include "layout/TitleBox.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutObject.h"
 
@@ -33,6 +37,10 @@ std::map<QString, RegisteredClass> LayoutKinds()
     std::map<QString, RegisteredClass> kinds;
     kinds[QStringLiteral("CDrawObj")] = {CDrawObj::kSchema, [] { return std::make_unique<CDrawObj>(); }};
     kinds[QStringLiteral("CRichBox")] = {CRichBox::kSchema, [] { return std::make_unique<CRichBox>(); }};
+    kinds[QStringLiteral("CTitleBox")] = {CTitleBox::kSchema, [] { return std::make_unique<CTitleBox>(); }};
+    kinds[QStringLiteral("CDrawAnnotate")] = {CDrawAnnotate::kSchema, [] { return std::make_unique<CDrawAnnotate>(); }};
+    kinds[QStringLiteral("CDrawFreehand")] = {CDrawFreehand::kSchema, [] { return std::make_unique<CDrawFreehand>(); }};
+    kinds[QStringLiteral("CDrawSegment")] = {CDrawSegment::kSchema, [] { return std::make_unique<CDrawSegment>(); }};
     return kinds;
 }
 
