@@ -25,6 +25,7 @@ void CFlowPage::BeginPage(int pageNumber)
     lineTop1 = lineTop2 = lineExtent = 0;
     m_footnoteText.clear();
     m_nReserved = 0;
+    m_nFootnotesHeight = 0;
     m_nFootnotesPlaced = 0;
 }
 
@@ -83,15 +84,17 @@ bool CFlowPage::AddFootnoteSeparator(CDrawObj* box)
 {
     if (m_waiting.empty() || m_waiting.front().box != box)
         return false;
-    const QString text = m_footnoteText + m_waiting.front().text;
-    const int needed = MeasureFootnotes(text) + kFootnoteGap;
+    // Footnotes are paragraphs of their own: their heights add up.
+    const int height = MeasureFootnotes(m_waiting.front().text);
+    const int needed = m_nFootnotesHeight + height + kFootnoteGap;
     const int below = content.top + std::max(flow, 0);
     const bool pageEmpty = flow <= 0 && m_nFootnotesPlaced == 0;
     if (below + needed > content.bottom && !pageEmpty) {
         m_nReserved = std::max(m_nReserved, content.bottom - below);
         return false;
     }
-    m_footnoteText = text;
+    m_footnoteText += m_waiting.front().text;
+    m_nFootnotesHeight += height;
     m_nReserved = std::min(needed, content.Height());
     ++m_nFootnotesPlaced;
     m_waiting.pop_front();

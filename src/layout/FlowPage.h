@@ -94,6 +94,7 @@ private:
     std::deque<Waiting> m_waiting;
     QString m_footnoteText;
     int m_nReserved = 0;
+    int m_nFootnotesHeight = 0;
     int m_nFootnotesPlaced = 0;
     std::deque<const CDrawObj*> m_queuedBoxes;
 };

@@ -102,12 +102,13 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     auto loaded = std::make_unique<Loaded>();
     loaded->text = text;
     loaded->document = std::make_unique<QTextDocument>();
-    loaded->document->documentLayout()->setPaintDevice(ReferenceDevice());
     loaded->document->setUndoRedoEnabled(false);
     // A whole RTF document without a font table is shown in the set font.
     if (m_pFont && !m_pFont->lfFaceName.isEmpty())
         loaded->document->setDefaultFont(QFont(m_pFont->lfFaceName));
+    // Filled before it has a layout: every insertion would lay out again.
     RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    loaded->document->documentLayout()->setPaintDevice(ReferenceDevice());
     loaded->characters = std::max(0, loaded->document->characterCount() - 1);
     if (m_loaded.size() >= kLoadedTexts)
         m_loaded.pop_back();

@@ -615,7 +615,7 @@ TEST(RichBoxTest, ALongNoteFlowsOverThreePagesInTwoColumnsWithItsFootnotes)
                                                  "\\pard\\plain {\\super 4} Note of paragraph 17.\\par\n"));
     EXPECT_EQ(pages[0].footnoteHeight, 50);
     EXPECT_EQ(pages[1].footnoteHeight, 50);
-    EXPECT_EQ(pages[2].footnoteHeight, 69) << "two footnotes";
+    EXPECT_EQ(pages[2].footnoteHeight, 70) << "two footnotes";
 
     ExpectGolden(OutputOf(*box, flow.doc, CGenDoc::kRtf), "long-note.rtf");
     ExpectGolden(OutputOf(*box, flow.doc, CGenDoc::kText), "long-note.txt");
