@@ -360,14 +360,14 @@ void CTextRegion::FreeTextRegion()
     m_bBand = false;
 }
 
-bool CTextRegion::NextBand()
+bool CTextRegion::NextBand(int lineHeight)
 {
     if (m_nIndex >= m_rects.size())
         return false;
     // Rectangles that follow each other downward make one band, as narrow
-    // as the narrowest of them.
+    // as the narrowest of them, until it is a line high.
     QRect band = m_rects[m_nIndex++];
-    while (m_nIndex < m_rects.size()) {
+    while (band.height() < lineHeight && m_nIndex < m_rects.size()) {
         const QRect& next = m_rects[m_nIndex];
         if (next.top() != band.bottom() + 1 || next.left() > band.right() || next.right() < band.left())
             break;
@@ -384,9 +384,9 @@ bool CTextRegion::NextBand()
 bool CTextRegion::DrawTextInRegion(CMyDC& dc, const QString& text, bool newBand, int lineHeight, int format)
 {
     QPainter* painter = dc.Painter();
-    if (!painter)
+    if (!painter || lineHeight <= 0)
         return false;
-    if ((newBand || !m_bBand) && !NextBand())
+    if ((newBand || !m_bBand) && !NextBand(lineHeight))
         return false;
     const QFontMetricsF metrics(painter->font(), painter->device());
     QString firstWord = text;
@@ -397,7 +397,7 @@ bool CTextRegion::DrawTextInRegion(CMyDC& dc, const QString& text, bool newBand,
     while (!rest.isEmpty()) {
         const bool tooNarrow = !drawn && m_band.width() < firstWidth;
         if (m_band.height() < lineHeight || tooNarrow) {
-            if (!NextBand())
+            if (!NextBand(lineHeight))
                 return false;
             continue;
         }
@@ -405,7 +405,7 @@ bool CTextRegion::DrawTextInRegion(CMyDC& dc, const QString& text, bool newBand,
         QString out;
         const QString after = FitTextToWidth(out, metrics, part, m_band.width(), true).trimmed();
         if (part.isEmpty()) {
-            if (!NextBand())
+            if (!NextBand(lineHeight))
                 return false;
             continue;
         }
@@ -415,8 +415,8 @@ bool CTextRegion::DrawTextInRegion(CMyDC& dc, const QString& text, bool newBand,
         drawn = true;
         lastWidth = metrics.horizontalAdvance(part);
         rest = after;
-        if (!rest.isEmpty())
-            m_band.setTop(m_band.top() + lineHeight);
+        if (!rest.isEmpty() && !NextBand(lineHeight))
+            return false;
     }
     m_band.setLeft(m_band.left() + int(std::lround(lastWidth)));
     return true;

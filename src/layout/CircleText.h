@@ -83,7 +83,7 @@ public:
     const QList<DrawnLine>& DrawnLines() const { return m_drawn; }
 
 private:
-    bool NextBand();
+    bool NextBand(int lineHeight);
 
     QList<QRect> m_rects;
     int m_nIndex = 0;

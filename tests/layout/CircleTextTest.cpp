@@ -111,14 +111,26 @@ TEST(CircleTextTest, ALongTextWrapsOntoFurtherLines)
 TEST(CircleTextTest, WarpedTextFillsTheBandBetweenTwoArcs)
 {
     Picture picture;
+    // Over the top, flipped so that it reads upright from left to right.
     const ArcTextResult result = DrawArcText(picture.dc, {QStringLiteral("Warped"), QStringLiteral(" words")},
-        {Font(160), Font(120)}, 0x000000, 0xFFFFFF, 120, kPi * 0.75, kPi * 0.25, false);
+        {Font(160), Font(120)}, 0x000000, 0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true);
     EXPECT_EQ(result, ArcTextResult::Drawn);
-    // The band from 120 to about 142 around the top: ink above the centre
+    // The band from about 120 to 142 around the top: ink above the centre
     // only, between the two radii.
     EXPECT_GT(picture.Ink(QRect(120, 50, 160, 35)), 150);
     EXPECT_EQ(picture.Ink(QRect(0, 150, 400, 250)), 0);
     EXPECT_EQ(picture.Ink(QRect(170, 95, 60, 60)), 0) << "inside the inner arc";
+    EXPECT_EQ(picture.Ink(QRect(0, 0, 400, 50)), 0) << "outside the outer arc";
+    // The first string starts at the left end of the band.
+    EXPECT_GT(picture.Ink(QRect(100, 80, 60, 50)), 20);
+
+    // Under the bottom, not flipped.
+    Picture bottom;
+    EXPECT_EQ(DrawArcText(bottom.dc, {QStringLiteral("Below")}, {Font(160)}, 0x000000, 0xFFFFFF, 120, kPi * 1.25,
+                  kPi * 1.75, false),
+        ArcTextResult::Drawn);
+    EXPECT_GT(bottom.Ink(QRect(120, 315, 160, 35)), 100);
+    EXPECT_EQ(bottom.Ink(QRect(0, 0, 400, 250)), 0);
 }
 
 TEST(CircleTextTest, ArcsThatCannotBeSampledDrawNothing)
