@@ -14,14 +14,14 @@
 
 #include <cmath>
 
-namespace CircleTextDrawing {
+namespace {
 
 Q_LOGGING_CATEGORY(lcCircleText, "tamrix.layout.text")
 
 constexpr double kTenthsPerRadian = 572.9577951308238;
 constexpr double kQuarterTurn = 1.5708;
 constexpr double kHalfTurn = 3.14159265;
-constexpr double kFullTurn = 6.28;
+constexpr double kCircleFullTurn = 6.28;
 // Above this height warped text is filled only (its outline would show).
 constexpr int kOutlinedHeightLimit = 124;
 
@@ -63,9 +63,7 @@ void LogRefusal(const char* why, int count)
     }
 }
 
-} // namespace CircleTextDrawing
-
-using namespace CircleTextDrawing;
+} // namespace
 
 int ArcTextRefusals()
 {
@@ -228,7 +226,7 @@ std::vector<QPoint> SamplePath(const QPolygonF& points, int max, int* count)
     return samples;
 }
 
-namespace CircleTextDrawing {
+namespace {
 
 // The flattened arc at the radius between the angles, as the context draws it.
 QPolygonF ArcPolygon(CMyDC& dc, int radius, double start, double end)
@@ -245,7 +243,7 @@ QPolygonF ArcPolygon(CMyDC& dc, int radius, double start, double end)
     return all;
 }
 
-} // namespace CircleTextDrawing
+} // namespace
 
 ArcTextResult DrawArcText(CMyDC& dc, const QStringList& texts, const QList<CLogFontEx>& fonts, quint32 colour,
     quint32 background, int radius, double start, double end, bool flip)
@@ -338,7 +336,7 @@ bool CTextRegion::SetTextRegionSector(CMyDC& dc, int rInner, int rOuter, double 
     dc.ArcSegmentRad(std::max(rOuter, 1), outerStart, outerEnd, false);
     if (rInner > 0) {
         dc.ArcSegmentRad(rInner, innerEnd, innerStart, true);
-    } else if (outerEnd < kFullTurn) {
+    } else if (outerEnd < kCircleFullTurn) {
         const QPoint centre = dc.ArcCentre();
         dc.LineTo(centre.x(), centre.y());
     }

@@ -13,12 +13,12 @@
 
 #include <cmath>
 
-namespace AnnotateNote {
+namespace {
 
 // Page units per inch: the window extent of the page mapping.
 constexpr int kWindowExtent = 100;
 
-} // namespace AnnotateNote
+} // namespace
 
 CDrawAnnotate::CDrawAnnotate() = default;
 
@@ -110,7 +110,7 @@ void CDrawAnnotate::Draw(CMyDC& dc, int pass1, int pass2)
     const CChartState* chart = ChartStateOf(m_pOwner);
     const double scale = chart ? chart->m_dFitRatio : 1.0;
     const double zoom = dc.IsPrinting() ? 1.0 : double(dc.m_zoom);
-    if (FontHeight(m_font.lfHeight, zoom, AnnotateNote::kWindowExtent, scale) == 0)
+    if (FontHeight(m_font.lfHeight, zoom, kWindowExtent, scale) == 0)
         return;
     CRichTextFormatter& formatter = TheRichTextFormatter();
     CLogFontEx font = m_font;

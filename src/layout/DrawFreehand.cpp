@@ -11,16 +11,16 @@
 
 #include <algorithm>
 
-namespace FreehandLine {
+namespace {
 
-constexpr int kTwips = 1440;
-constexpr int kUnits = 100;
+constexpr int kLineTwipsPerInch = 1440;
+constexpr int kLineUnitsPerInch = 100;
 // Point pairs per line of the RTF polyline.
 constexpr int kPairsPerLine = 5;
 
 int LineTwips(int units)
 {
-    return units * kTwips / kUnits;
+    return units * kLineTwipsPerInch / kLineUnitsPerInch;
 }
 
 QColor PenColour(quint32 colour)
@@ -28,9 +28,7 @@ QColor PenColour(quint32 colour)
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-} // namespace FreehandLine
-
-using namespace FreehandLine;
+} // namespace
 
 CDrawFreehand::CDrawFreehand() = default;
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kDefaultMinWidth = 150;
 const QString kFootnoteSeparator = QStringLiteral("\\chftnsep ");
-const QString kDefaultHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
+const QString kFootnoteHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
 
 } // namespace
 
@@ -69,7 +69,7 @@ int CFlowPage::GetFootnoteLimit(const CDrawObj* box) const
 
 int CFlowPage::MeasureFootnotes(const QString& text) const
 {
-    const QString header = documentText.isEmpty() ? kDefaultHeader : documentText;
+    const QString header = documentText.isEmpty() ? kFootnoteHeader : documentText;
     // The last footnote's paragraph mark ends the text.
     QString body = text.trimmed();
     if (body.endsWith(QLatin1String("\\par")))

@@ -14,10 +14,10 @@
 
 #include <algorithm>
 
-namespace RichBoxText {
+namespace {
 
-constexpr int kTwipsPerInch = 1440;
-constexpr int kUnitsPerInch = 100;
+constexpr int kBoxTwipsPerInch = 1440;
+constexpr int kBoxUnitsPerInch = 100;
 constexpr quint32 kWhite = 0xFFFFFF;
 constexpr int kTextWrapWidth = 70;
 // A box never asks a page for more areas than this in one placement.
@@ -27,12 +27,12 @@ constexpr int kLoneCharacterHeight = 15;
 // The step a screen drawing's measured height is pulled up by.
 constexpr int kScreenMeasureHeight = 9999;
 
-const QString kDefaultHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
+const QString kBoxDefaultHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
 const QString kTextHeader = QStringLiteral("{\\rtf1\\ansi\\deff1\\deftab720{}");
 
 int ToTwips(int units)
 {
-    return units * kTwipsPerInch / kUnitsPerInch;
+    return units * kBoxTwipsPerInch / kBoxUnitsPerInch;
 }
 
 // Lines of at most width characters: a line ends at a line break within the
@@ -72,9 +72,7 @@ bool LooksLikeRtf(const QString& text)
            || text.contains(QLatin1String("{\\"));
 }
 
-} // namespace RichBoxText
-
-using namespace RichBoxText;
+} // namespace
 
 CRichBox::CRichBox() = default;
 
@@ -172,7 +170,7 @@ QString CRichBox::GetNumberedText(bool update)
 
 QString CRichBox::WorkingText()
 {
-    const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kDefaultHeader;
+    const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kBoxDefaultHeader;
     const QString numbered = GetNumberedText(m_nFootnoteStart == 0);
     const bool lone = (m_nFlags & kEndsWithParagraph) && numbered.endsWith(QLatin1String("\\par}"));
     return header + numbered + (lone ? QStringLiteral("}") : RtfOutput::kParagraphEnd);
@@ -220,7 +218,7 @@ void CRichBox::SplitIntoLines(CMyDC*, const QString& firstPrefix, const QString&
     const QString protectedMark = QStringLiteral("{***}\\chftn");
     QString body = m_text;
     body.replace(QLatin1String("\\chftn"), protectedMark);
-    const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kDefaultHeader;
+    const QString header = m_pOwner && !m_pOwner->m_DocText.isEmpty() ? m_pOwner->m_DocText : kBoxDefaultHeader;
     const QString working = header + body + RtfOutput::kParagraphEnd;
     QList<int> starts;
     CRichTextFormatter& formatter = TheRichTextFormatter();
@@ -420,7 +418,7 @@ void CRichBox::WriteOutputForm(CLayoutArchive& archive)
             text.replace(QChar(0x2014), QLatin1String("\\emdash "));
             archive.WriteOutputText(text);
             if (m_nSavedValue3 > 0) {
-                const int lines = m_nSavedValue3 * kTwipsPerInch / (GetRtfLineSpacing(text) * kUnitsPerInch);
+                const int lines = m_nSavedValue3 * kBoxTwipsPerInch / (GetRtfLineSpacing(text) * kBoxUnitsPerInch);
                 if (lines > 0)
                     archive.WriteRaw(QByteArray("\\line").repeated(lines) + ' ');
             }

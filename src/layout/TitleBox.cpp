@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace TitleBoxDrawing {
+namespace {
 
 const QString kTitleHeader = QStringLiteral("{\\rtf1\\ansi\\deff1\\deftab720{}");
 constexpr int kMeasureWidth = 10000;
@@ -39,9 +39,7 @@ int ScaledHeight(int height, double ratio, bool addHalf)
     return int(height * ratio + (addHalf ? (height < 0 ? -0.5 : 0.5) : 0.0));
 }
 
-} // namespace TitleBoxDrawing
-
-using namespace TitleBoxDrawing;
+} // namespace
 
 CTitleBox::CTitleBox() = default;
 

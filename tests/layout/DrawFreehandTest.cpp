@@ -180,12 +180,12 @@ TEST(DrawFreehandTest, DrawingJoinsThePointsAndNeedsTwo)
 
 // --- Connectors -----------------------------------------------------------------------------
 
-class ReportDoc : public CGenDoc, public CReportState
+class SegmentReport : public CGenDoc, public CReportState
 {
 };
 
 struct Connector {
-    ReportDoc doc;
+    SegmentReport doc;
     CDrawObj* start;
     CDrawObj* end;
     CDrawSegment* segment;

@@ -56,7 +56,7 @@ QString LongNote()
     return text;
 }
 
-QByteArray OutputOf(CRichBox& box, CGenDoc& doc, int format)
+QByteArray BoxOutputOf(CRichBox& box, CGenDoc& doc, int format)
 {
     const int old = doc.m_nOutputFormat;
     doc.m_nOutputFormat = format;
@@ -209,7 +209,7 @@ TEST(RichBoxTest, RtfOutputWritesDashesAsWordsAndSeparatesBoxes)
         doc.m_nStartOfPage = c.startOfPage;
         doc.m_nNoSeparator = c.noSeparator;
         doc.m_nOutputState = 5;
-        EXPECT_EQ(QString::fromLatin1(OutputOf(box, doc, CGenDoc::kRtf)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)), QString::fromLatin1(c.expected));
         EXPECT_EQ(doc.m_nStartOfPage, c.startOfPageAfter);
         EXPECT_EQ(doc.m_nNoSeparator, c.noSeparatorAfter);
         EXPECT_EQ(doc.m_nOutputState, c.stateAfter);
@@ -219,7 +219,7 @@ TEST(RichBoxTest, RtfOutputWritesDashesAsWordsAndSeparatesBoxes)
     box.m_text = QStringLiteral("\\sl-240\\slmult0 x");
     box.m_nSavedValue3 = 36; // the line-grid gap: 36 x 1440 / (240 x 100) = 2 lines
     box.AppendSuffix(QStringLiteral("\\par}"));
-    EXPECT_EQ(QString::fromLatin1(OutputOf(box, doc, CGenDoc::kRtf)),
+    EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)),
         QStringLiteral("\n\\par\\pard \n\\sl-240\\slmult0 x\\line\\line \n\\par}"));
 }
 
@@ -229,12 +229,12 @@ TEST(RichBoxTest, HtmlOutputIsEscapedAndNumbersFootnotes)
     doc.m_nOutputFormat = CGenDoc::kHtml;
     CRichBox* html = AddBox(doc, QStringLiteral("<b>Zo&euml;</b> said\\chftn{\\footnote x}"));
     doc.m_nOutputState = 3;
-    EXPECT_EQ(QString::fromLatin1(OutputOf(*html, doc, CGenDoc::kHtml)),
+    EXPECT_EQ(QString::fromLatin1(BoxOutputOf(*html, doc, CGenDoc::kHtml)),
         QStringLiteral("\n<b>Zo&euml;</b> said<sup><a href=\"#fn1\">1</a></sup>"));
     EXPECT_EQ(doc.m_nOutputState, 0);
     // RTF in a web report is written as escaped text, never as markup.
     CRichBox* rtf = AddBox(doc, QStringLiteral("{\\b a<b & \"c\" \\u233?t\\'e9}"));
-    const QString written = QString::fromLatin1(OutputOf(*rtf, doc, CGenDoc::kHtml));
+    const QString written = QString::fromLatin1(BoxOutputOf(*rtf, doc, CGenDoc::kHtml));
     EXPECT_EQ(written, QStringLiteral("\n<b>a&lt;b &amp; &quot;c&quot; &#233;t&#233;"));
     EXPECT_FALSE(written.contains(u'"'));
 }
@@ -245,7 +245,7 @@ TEST(RichBoxTest, TextOutputIsPlainUtf8WrappedAtSeventyCharacters)
     CRichBox box(nullptr, &doc);
     box.m_text = QStringLiteral("{\\b Zo\\u235?e} ") + Words(0, 14) + QStringLiteral("\\par second");
     doc.m_nOutputState = 4;
-    const QByteArray bytes = OutputOf(box, doc, CGenDoc::kText);
+    const QByteArray bytes = BoxOutputOf(box, doc, CGenDoc::kText);
     const QString text = QString::fromUtf8(bytes);
     EXPECT_TRUE(bytes.startsWith("Zo\xc3\xab" "e lorem0 ")) << bytes.constData();
     const QStringList lines = text.split(u'\n');
@@ -257,7 +257,7 @@ TEST(RichBoxTest, TextOutputIsPlainUtf8WrappedAtSeventyCharacters)
     EXPECT_EQ(lines[3], QString());
     EXPECT_EQ(doc.m_nOutputState, 0);
     box.m_text.clear();
-    EXPECT_TRUE(OutputOf(box, doc, CGenDoc::kText).isEmpty());
+    EXPECT_TRUE(BoxOutputOf(box, doc, CGenDoc::kText).isEmpty());
 }
 
 // --- The file record ------------------------------------------------------------------------
@@ -617,9 +617,9 @@ TEST(RichBoxTest, ALongNoteFlowsOverThreePagesInTwoColumnsWithItsFootnotes)
     EXPECT_EQ(pages[1].footnoteHeight, 50);
     EXPECT_EQ(pages[2].footnoteHeight, 70) << "two footnotes";
 
-    ExpectGolden(OutputOf(*box, flow.doc, CGenDoc::kRtf), "long-note.rtf");
-    ExpectGolden(OutputOf(*box, flow.doc, CGenDoc::kText), "long-note.txt");
-    ExpectGolden(OutputOf(*box, flow.doc, CGenDoc::kHtml), "long-note.html");
+    ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kRtf), "long-note.rtf");
+    ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kText), "long-note.txt");
+    ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kHtml), "long-note.html");
 }
 
 TEST(RichBoxTest, PageTextsAreThePartsOfEachPage)

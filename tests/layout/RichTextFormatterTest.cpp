@@ -17,7 +17,7 @@ QString Rtf(const QString& body)
            QStringLiteral("\n\\par }");
 }
 
-QString Words(int count)
+QString ManyWords(int count)
 {
     QString text;
     for (int i = 0; i < count; ++i)
@@ -48,10 +48,10 @@ TEST(RichTextFormatterTest, MeasuringGivesTheHeightOfTheLinesAndTheAverageLineHe
     EXPECT_EQ(formatter.AverageLineHeight(), one.Height());
 
     PageRect many{0, 0, 200, 0};
-    formatter.DrawRichText(nullptr, Rtf(Words(60)), 0, -1, &many,
+    formatter.DrawRichText(nullptr, Rtf(ManyWords(60)), 0, -1, &many,
         CRichTextFormatter::kMeasure | CRichTextFormatter::kKeepWidth, 0xFFFFFF);
     QList<int> starts;
-    const int lines = formatter.GetRichTextLineStarts(Rtf(Words(60)), 200, 0, &starts);
+    const int lines = formatter.GetRichTextLineStarts(Rtf(ManyWords(60)), 200, 0, &starts);
     ASSERT_GT(lines, 5);
     EXPECT_EQ(starts.size(), lines);
     EXPECT_EQ(starts.front(), 0);
@@ -79,7 +79,7 @@ TEST(RichTextFormatterTest, AOneWordTextIsMeasuredJustWiderThanItself)
 TEST(RichTextFormatterTest, MeasuringToAHeightEndsAtTheFirstLineThatDoesNotFit)
 {
     CRichTextFormatter formatter;
-    const QString text = Rtf(Words(80));
+    const QString text = Rtf(ManyWords(80));
     QList<int> starts;
     formatter.GetRichTextLineStarts(text, 200, 0, &starts);
     ASSERT_GT(starts.size(), 6);

@@ -163,11 +163,11 @@ TEST(TitleBoxTest, TheRecordKeepsTheMeasuredSizesAndTakesTheChartsSettings)
     EXPECT_FALSE(read.ContainsText(QStringLiteral("SMITH"), true));
 }
 
-struct Canvas {
+struct TitleCanvas {
     QImage image{400, 200, QImage::Format_RGB32};
     QPainter painter;
     CMyDC dc;
-    Canvas()
+    TitleCanvas()
     {
         image.fill(Qt::white);
         painter.begin(&image);
@@ -190,7 +190,7 @@ TEST(TitleBoxTest, TheFrameIsFilledAndItsShadowOffset)
     chart.settings.shadowDirection = 1;
     chart.settings.shadowOffset = 8;
     chart.box->m_position = PageRect{20, 20, 320, 120};
-    Canvas canvas;
+    TitleCanvas canvas;
     chart.box->Draw(canvas.dc, 0, 1);
     EXPECT_EQ(chart.box->m_second, (PageRect{8, 8, 308, 108})) << "the shadow relative to the box";
     chart.box->Draw(canvas.dc, 0, 0);
@@ -205,7 +205,7 @@ TEST(TitleBoxTest, TheFrameIsFilledAndItsShadowOffset)
     EXPECT_GT(ink, 100) << "the title is drawn";
 
     chart.settings.shadowDirection = 0;
-    Canvas plain;
+    TitleCanvas plain;
     chart.box->Draw(plain.dc, 0, 1);
     const QImage none = plain.Done();
     EXPECT_EQ(none.pixelColor(324, 110), QColor(Qt::white)) << "no shadow direction: nothing drawn";
