@@ -78,6 +78,14 @@ TEST(CircleTextTest, TextAlongARadiusRunsOutwardFromTheCentre)
     EXPECT_GT(picture.Ink(QRect(230, 200, 120, 20)), 40);
     EXPECT_EQ(picture.Ink(QRect(0, 0, 200, 400)), 0);
     EXPECT_EQ(picture.Ink(QRect(200, 0, 200, 195)), 0);
+
+    // Straight up: turned a quarter counter-clockwise, the text runs upward
+    // from the centre, its glyphs to the right of the line.
+    Picture up;
+    DrawTextOnCircle(up.dc, QStringLiteral("Upward"), Font(), 0, 30, 190, kPi / 2, kPi / 2, 0, false);
+    EXPECT_GT(up.Ink(QRect(200, 20, 20, 150)), 40);
+    EXPECT_EQ(up.Ink(QRect(150, 20, 48, 150)), 0) << "the glyphs hang to the right of the line";
+    EXPECT_EQ(up.Ink(QRect(0, 205, 400, 195)), 0) << "nothing below the centre";
 }
 
 TEST(CircleTextTest, TextAlongACircleIsUprightAtTheTop)
@@ -121,8 +129,15 @@ TEST(CircleTextTest, WarpedTextFillsTheBandBetweenTwoArcs)
     EXPECT_EQ(picture.Ink(QRect(0, 150, 400, 250)), 0);
     EXPECT_EQ(picture.Ink(QRect(170, 95, 60, 60)), 0) << "inside the inner arc";
     EXPECT_EQ(picture.Ink(QRect(0, 0, 400, 50)), 0) << "outside the outer arc";
-    // The first string starts at the left end of the band.
-    EXPECT_GT(picture.Ink(QRect(100, 80, 60, 50)), 20);
+
+    // The strings run from the start angle: a wide string, then a dot at the
+    // right end of the band.
+    Picture order;
+    DrawArcText(order.dc, {QStringLiteral("MMMMMMMM"), QStringLiteral(" .")}, {Font(160), Font(160)}, 0x000000,
+        0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true);
+    const int left = order.Ink(QRect(100, 90, 30, 30));
+    const int right = order.Ink(QRect(270, 90, 30, 30));
+    EXPECT_GT(left, 2 * right) << left << " " << right;
 
     // Under the bottom, not flipped.
     Picture bottom;

@@ -34,6 +34,7 @@ TEST(DrawAnnotateTest, FontHeightsFollowZoomExtentAndScale)
         {120, 1.0, 100, 1.0, 17},  // 16.67 plus one half
         {-120, 1.0, 100, 1.0, 17}, // a negative height counts by its size
         {120, 2.0, 100, 1.0, 33},  // 33.33: no half away from zoom 1
+        {120, 2.5, 100, 1.0, 41},  // 41.67 is cut, not rounded
         {100, 1.0, 100, 1.0, 14},
         {120, 1.0, 100, 0.5, 8},
         {120, 1.0, 600, 1.0, 100},
