@@ -106,9 +106,12 @@ CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
     // A whole RTF document without a font table is shown in the set font.
     if (m_pFont && !m_pFont->lfFaceName.isEmpty())
         loaded->document->setDefaultFont(QFont(m_pFont->lfFaceName));
-    // Filled before it has a layout: every insertion would lay out again.
-    RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    // Filled with its layout off (every insertion would lay out again); it
+    // is laid out once, on the reference device, at the first width asked.
+    loaded->document->setLayoutEnabled(false);
     loaded->document->documentLayout()->setPaintDevice(ReferenceDevice());
+    loaded->document->setDocumentMargin(0);
+    RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
     loaded->characters = std::max(0, loaded->document->characterCount() - 1);
     if (m_loaded.size() >= kLoadedTexts)
         m_loaded.pop_back();
@@ -122,8 +125,9 @@ void CRichTextFormatter::LayOut(Loaded& loaded, double width)
     if (loaded.width == width)
         return;
     QTextDocument& document = *loaded.document;
-    document.setDocumentMargin(0);
     document.setTextWidth(width);
+    if (!document.isLayoutEnabled())
+        document.setLayoutEnabled(true);
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     layout->documentSize();
     loaded.lines.clear();
