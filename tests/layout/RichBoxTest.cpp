@@ -4,6 +4,9 @@
 #include "FlowPaginator.h"
 
 #include "layout/FlowPage.h"
+#include "layout/DrawAnnotate.h"
+#include "layout/DrawFreehand.h"
+#include "layout/DrawSegment.h"
 #include "layout/FootnoteMarks.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutArchive.h"
@@ -11,6 +14,7 @@
 #include "layout/ReportState.h"
 #include "layout/RichBox.h"
 #include "layout/RichTextFormatter.h"
+#include "layout/TitleBox.h"
 
 #include <gtest/gtest.h>
 
@@ -680,6 +684,79 @@ TEST(RichBoxTest, SplitIntoLinesPrefixesEveryLine)
     CRichBox* html = AddBox(doc, QStringLiteral("words"));
     html->SplitIntoLines(nullptr, QStringLiteral("* "), QStringLiteral("  "), 0);
     EXPECT_EQ(html->m_text, QStringLiteral("<br>* words"));
+}
+
+} // namespace
+
+namespace {
+
+// Every text object goes through a page-layout document's record and comes
+// back as its own class.
+TEST(TextObjectsTest, APageBaseRecordKeepsEveryTextObject)
+{
+    ReportDoc doc;
+    doc.m_nFileVersion = CRichBox::kVersionPieces;
+    CRichBox* box = AddBox(doc, QStringLiteral("Box text"));
+    box->m_nColumns = 2;
+    CLogFontEx font;
+    auto note = std::make_unique<CDrawAnnotate>(PageRect{0, 0, 100, 30}, font);
+    note->m_text = QStringLiteral("A note");
+    doc.AddObject(std::move(note));
+    TitleSettings settings;
+    auto title = std::make_unique<CTitleBox>(nullptr, &settings, &doc);
+    title->m_nTitleWidth = 123;
+    doc.AddObject(std::move(title));
+    auto line = std::make_unique<CDrawFreehand>(PageRect{}, LogPen{});
+    line->AddPoint(1, 2, 0);
+    line->AddPoint(3, 4, 0);
+    doc.AddObject(std::move(line));
+    auto segment = std::make_unique<CDrawSegment>(PageRect{}, LogPen{});
+    segment->AddPoint(5, 6, 0);
+    segment->AddPoint(7, 8, 0);
+    doc.AddObject(std::move(segment));
+
+    CLayoutArchive out(&doc);
+    doc.Serialize(out);
+    ReportDoc loaded;
+    loaded.m_nFileVersion = CRichBox::kVersionPieces;
+    CLayoutArchive in(out.Bytes(), &loaded);
+    loaded.Serialize(in);
+    ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+    const QList<CDrawObj*>& objects = loaded.GetObjects();
+    ASSERT_EQ(objects.size(), 5);
+    const auto* readBox = dynamic_cast<const CRichBox*>(objects[0]);
+    ASSERT_NE(readBox, nullptr);
+    EXPECT_EQ(readBox->m_text, QStringLiteral("Box text"));
+    EXPECT_EQ(readBox->m_nColumns, 2);
+    const auto* readNote = dynamic_cast<const CDrawAnnotate*>(objects[1]);
+    ASSERT_NE(readNote, nullptr);
+    EXPECT_EQ(readNote->m_text, QStringLiteral("A note"));
+    const auto* readTitle = dynamic_cast<const CTitleBox*>(objects[2]);
+    ASSERT_NE(readTitle, nullptr);
+    EXPECT_EQ(readTitle->m_nTitleWidth, 123);
+    const auto* readLine = dynamic_cast<const CDrawFreehand*>(objects[3]);
+    ASSERT_NE(readLine, nullptr);
+    EXPECT_EQ(dynamic_cast<const CDrawSegment*>(readLine), nullptr);
+    EXPECT_EQ(readLine->Points(), (QList<QPoint>{{1, 2}, {3, 4}}));
+    const auto* readSegment = dynamic_cast<const CDrawSegment*>(objects[4]);
+    ASSERT_NE(readSegment, nullptr);
+    EXPECT_EQ(readSegment->Points(), (QList<QPoint>{{5, 6}, {7, 8}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextObjectsTest, TheWorkingTextWrapsTheNumberedTextInTheReportHeader)
+{
+    ReportDoc doc;
+    doc.m_DocText = QStringLiteral("{\\rtf1 HEADER ");
+    CRichBox* box = AddBox(doc, QStringLiteral("a\\chftn{\\footnote n} b\\par}"));
+    EXPECT_EQ(box->WorkingText(), QStringLiteral("{\\rtf1 HEADER a1 b\\par}\n\\par }"));
+    box->m_nFlags |= CRichBox::kEndsWithParagraph;
+    EXPECT_EQ(box->WorkingText(), QStringLiteral("{\\rtf1 HEADER a1 b\\par}}")) << "a lone brace ends it";
+    box->m_text = QStringLiteral("no paragraph end");
+    EXPECT_EQ(box->WorkingText(), QStringLiteral("{\\rtf1 HEADER no paragraph end\n\\par }"));
 }
 
 } // namespace
