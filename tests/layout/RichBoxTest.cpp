@@ -760,3 +760,43 @@ TEST(TextObjectsTest, TheWorkingTextWrapsTheNumberedTextInTheReportHeader)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextObjectsTest, AFrameObjectIsFittedAroundEachDrawnPiece)
+{
+    ReportDoc doc;
+    doc.m_DocText = kHeader;
+    CDrawObj* frame = doc.AddObject(std::make_unique<CDrawObj>(PageRect{0, 0, 10, 10}));
+    frame->m_nBorderWidth = 4;
+    frame->m_bFixedPosition = 1; // placed by the box, not by the flow
+    CRichBox* box = AddBox(doc, Words(7, 40));
+    box->m_pFrame = frame;
+    CFlowPage page;
+    page.documentText = kHeader;
+    page.outdent = 20;
+    page.BeginPage(1);
+    box->m_nFirstPage = 1;
+    frame->m_nFirstPage = 1;
+    QImage image(900, 1200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    box->DrawOnPage(dc, 1, 0, &page);
+    ASSERT_EQ(box->m_pieceRects.size(), 1);
+    const PageRect piece = box->m_pieceRects[0];
+    box->DrawOnPage(dc, 0, 0, &page);
+    painter.end();
+    // Grown by half the frame width and 8 units on each side.
+    EXPECT_EQ(frame->m_nWidth, piece.Width() + 2 * 2 + 16);
+    EXPECT_EQ(frame->m_nHeight, box->m_nHeight + 4 + 6);
+    EXPECT_EQ(frame->m_nXOnPage, 100 - 80 - 2 - 8) << "from the wide content's left edge";
+    EXPECT_EQ(frame->m_nYOnPage, -3 - 4);
+    EXPECT_EQ(frame->m_nPageCount, 1);
+    EXPECT_TRUE(frame->m_nFlags & CDrawObj::kDrawn);
+    EXPECT_TRUE(box->m_nFlags & CDrawObj::kDrawn);
+    EXPECT_EQ(page.flow, piece.bottom - 100) << "on its last page the flow goes below the piece";
+}
+
+} // namespace
