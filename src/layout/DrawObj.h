@@ -29,7 +29,10 @@ class CMyDC;
 class CTamrixDoc;
 
 // The page of a report the paginator hands to DrawOnPage.
+// Polymorphic so that the report's own page, which adds the free areas and
+// footnotes flowing objects ask for, can be told from it.
 struct ReportPage {
+    virtual ~ReportPage() = default;
     int number = 1;
     PageRect content;   // the content rectangle of the page
     int flow = 0;       // where the next flowing object goes (-1: the page is full)

@@ -1,6 +1,11 @@
 #include "layout/LayoutArchive.h"
 
 #include "layout/DrawObj.h"
+#include "layout/DrawAnnotate.h"
+#include "layout/DrawFreehand.h"
+#include "layout/DrawSegment.h"
+#include "layout/RichBox.h"
+#include "layout/TitleBox.h"
 #include "layout/GenDoc.h"
 #include "layout/LayoutObject.h"
 
@@ -31,6 +36,11 @@ std::map<QString, RegisteredClass> LayoutKinds()
 {
     std::map<QString, RegisteredClass> kinds;
     kinds[QStringLiteral("CDrawObj")] = {CDrawObj::kSchema, [] { return std::make_unique<CDrawObj>(); }};
+    kinds[QStringLiteral("CRichBox")] = {CRichBox::kSchema, [] { return std::make_unique<CRichBox>(); }};
+    kinds[QStringLiteral("CTitleBox")] = {CTitleBox::kSchema, [] { return std::make_unique<CTitleBox>(); }};
+    kinds[QStringLiteral("CDrawAnnotate")] = {CDrawAnnotate::kSchema, [] { return std::make_unique<CDrawAnnotate>(); }};
+    kinds[QStringLiteral("CDrawFreehand")] = {CDrawFreehand::kSchema, [] { return std::make_unique<CDrawFreehand>(); }};
+    kinds[QStringLiteral("CDrawSegment")] = {CDrawSegment::kSchema, [] { return std::make_unique<CDrawSegment>(); }};
     return kinds;
 }
 
@@ -88,6 +98,11 @@ quint64 CLayoutArchive::Unsigned(int size)
     return value;
 }
 
+void CLayoutArchive::WriteByte(quint8 value)
+{
+    m_bytes.append(char(value));
+}
+
 void CLayoutArchive::WriteInt(qint32 value)
 {
     char bytes[4];
@@ -135,6 +150,11 @@ void CLayoutArchive::WriteOutputText(const QString& text)
 {
     // The encoder starts markup on a new line itself.
     m_bytes += EncodeEscapedText(OutputFormat(), text);
+}
+
+quint8 CLayoutArchive::ReadByte()
+{
+    return quint8(Unsigned(1));
 }
 
 qint32 CLayoutArchive::ReadInt()

@@ -58,6 +58,7 @@ public:
     qint64 BytesLeft() const { return m_storing ? 0 : m_bytes.size() - m_pos; }
     qint64 Position() const { return m_pos; }
 
+    void WriteByte(quint8 value);
     void WriteInt(qint32 value);
     void WriteWord(quint16 value);
     void WriteDouble(double value);
@@ -69,6 +70,7 @@ public:
     // break or an RTF header.
     void WriteOutputText(const QString& text);
 
+    quint8 ReadByte();
     qint32 ReadInt();
     quint16 ReadWord();
     double ReadDouble();

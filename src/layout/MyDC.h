@@ -88,6 +88,9 @@ public:
 
     // --- Arcs -------------------------------------------------------------------
     void SetArcFrame(int cx, int cy, int rx, int ry, double rotation);
+    // The arc frame's centre (device units) and rotation (radians).
+    QPoint ArcCentre() const { return QPoint(m_frame.cx, m_frame.cy); }
+    double ArcRotation() const { return m_frame.rotation; }
     void SaveArcFrame() { m_savedFrame = m_frame; }
     void RestoreArcFrame() { m_frame = m_savedFrame; }
     void OffsetArcCentre(int dx, int dy);

@@ -1,0 +1,8 @@
+#include "layout/ChartState.h"
+
+#include "layout/GenDoc.h"
+
+CChartState* ChartStateOf(CGenDoc* document)
+{
+    return dynamic_cast<CChartState*>(document);
+}

@@ -1,0 +1,100 @@
+// A report page as the objects that flow over pages see it: its paper and
+// margins, the content rectangle, the flow position (a y from the content's
+// top where the next object goes), the free area below it, the footnotes
+// waiting for the page and the area they take at its bottom. The report's
+// paginator keeps one page and begins each new page on it, so footnotes not
+// placed on one page carry over to the next.
+//
+// This page has one free block: the content below the flow position less
+// the footnote area. The report's own page derives from it where text must
+// flow around pictures.
+//
+// Guarantees:
+//   * PlaceBox never gives an area above the flow position or below the
+//     footnote area.
+//   * A footnote taller than the room left is still placed on a page on
+//     which nothing else was placed yet, so no footnote can push the text
+//     on forever.
+#pragma once
+
+#include "layout/DrawObj.h"
+
+#include <QString>
+
+#include <deque>
+
+class CRichTextFormatter;
+
+class CFlowPage : public ReportPage
+{
+public:
+    // The gap between the text and the footnote area.
+    static constexpr int kFootnoteGap = 30;
+
+    CFlowPage();
+    ~CFlowPage() override;
+
+    // Starts page number: the content from the paper and margins, the flow
+    // at the top, the reserved footnote area empty, the footnotes placed on
+    // the last page forgotten (those still waiting stay).
+    void BeginPage(int pageNumber);
+
+    void SetFlowPosition(int y) { flow = y; }
+    // The first free area at or below the flow position, at least minWidth
+    // wide (-1: 150); its top moves the flow position down to it. 0 with an
+    // empty area at the content bottom when none is left, else 1 (the last
+    // block).
+    virtual int PlaceBox(PageRect& area, int minWidth);
+    // Extends the area down by extra when the page has the room.
+    virtual bool FitsOnPage(PageRect& area, int extra);
+    // Gives height at the bottom of a placed area back to the page.
+    virtual bool ShrinkArea(const PageRect& area, int height);
+    // The character position of the mark of the next waiting footnote when
+    // it belongs to box; -1 otherwise and while footnotes are being placed.
+    virtual int GetFootnoteLimit(const CDrawObj* box) const;
+    // Places the next waiting footnote of box in the footnote area when it
+    // fits below the flow position; false (and the area grown to the room
+    // left) when it does not.
+    virtual bool AddFootnoteSeparator(CDrawObj* box);
+    // Whether footnotes still wait for a page.
+    virtual bool HasPendingContent() const;
+    // Moves the flow position down to the next multiple of the line spacing
+    // (twips); the distance moved.
+    virtual int AlignToLineGrid(int lineSpacingTwips);
+
+    // Footnotes of a box: the character position of each mark and the
+    // footnote's RTF text, queued in text order.
+    void QueueFootnote(const CDrawObj* box, int position, const QString& text);
+    bool HasQueuedFootnotes(const CDrawObj* box) const;
+    // The footnotes placed on this page (RTF paragraphs) and the height of
+    // their area with its gap.
+    const QString& FootnoteText() const { return m_footnoteText; }
+    int FootnoteHeight() const { return m_nReserved; }
+    // The rectangle the footnote area is drawn in.
+    PageRect FootnoteArea() const;
+
+    int paperWidth = 850, paperHeight = 1100;
+    int marginLeft = 100, marginTop = 100, marginRight = 100, marginBottom = 100;
+    // The content reaching further left by the outdent of the report.
+    PageRect wideContent;
+    int outdent = 0;
+    // The RTF header footnotes are measured with (the report's).
+    QString documentText;
+    bool placingFootnotes = false;
+
+private:
+    struct Waiting {
+        const CDrawObj* box = nullptr;
+        int position = 0;
+        QString text;
+    };
+    int FreeBottom() const { return content.bottom - m_nReserved; }
+    int MeasureFootnotes(const QString& text) const;
+
+    std::deque<Waiting> m_waiting;
+    QString m_footnoteText;
+    int m_nReserved = 0;
+    int m_nFootnotesHeight = 0;
+    int m_nFootnotesPlaced = 0;
+    std::deque<const CDrawObj*> m_queuedBoxes;
+};

@@ -1,0 +1,136 @@
+#include "layout/FootnoteMarks.h"
+
+#include "foundation/TextEncoding.h"
+
+namespace {
+
+const QString kMark = QStringLiteral("\\chftn");
+const QString kFootnoteGroup = QStringLiteral("{\\footnote");
+
+bool IsLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether a control word ends right before i (so a number written there
+// needs a blank to be read as text).
+bool FollowsControlWord(const QString& text, qsizetype i)
+{
+    qsizetype j = i;
+    while (j > 0 && (IsLetter(text[j - 1]) || text[j - 1].isDigit() || text[j - 1] == u'-'))
+        --j;
+    return j < i && j > 0 && text[j - 1] == u'\\' && !IsBackslashEscaped(text, j - 1);
+}
+
+// Whether the word at i is the mark itself, not a longer word.
+bool IsMarkAt(const QString& text, qsizetype i)
+{
+    if (!QStringView(text).mid(i).startsWith(kMark) || IsBackslashEscaped(text, i))
+        return false;
+    const qsizetype after = i + kMark.size();
+    return after >= text.size() || !IsLetter(text[after]);
+}
+
+// The index after the group that opens at i (the text's end when open).
+qsizetype GroupEnd(const QString& text, qsizetype i)
+{
+    int depth = 0;
+    for (qsizetype j = i; j < text.size(); ++j) {
+        const QChar c = text[j];
+        if ((c == u'{' || c == u'}') && IsBackslashEscaped(text, j))
+            continue;
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}' && --depth == 0)
+            return j + 1;
+    }
+    return text.size();
+}
+
+// Writes number in place of the mark at i of text into out; returns the
+// index after the mark (and its delimiting blank).
+qsizetype WriteNumber(QString& out, const QString& text, qsizetype i, const QString& number)
+{
+    if (FollowsControlWord(text, i) || (!out.isEmpty() && FollowsControlWord(out, out.size())))
+        out += u' ';
+    out += number;
+    qsizetype after = i + kMark.size();
+    if (after < text.size() && text[after] == u' ')
+        ++after;
+    return after;
+}
+
+QString NumberMarks(const QString& body, const QString& number)
+{
+    QString out;
+    for (qsizetype i = 0; i < body.size();) {
+        if (IsMarkAt(body, i)) {
+            i = WriteNumber(out, body, i, number);
+            continue;
+        }
+        out += body[i++];
+    }
+    return out;
+}
+
+} // namespace
+
+int RenumberFootnoteMarks(QString& out, const QString& text, int& running, QList<Footnote>& footnotes,
+    QString& references, unsigned flags, int endnotePage)
+{
+    out.clear();
+    footnotes.clear();
+    references.clear();
+    int count = 0;
+    int lastNumber = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        if (QStringView(text).mid(i).startsWith(kFootnoteGroup) && !IsBackslashEscaped(text, i)
+            && (i + kFootnoteGroup.size() >= text.size() || !IsLetter(text[i + kFootnoteGroup.size()]))) {
+            const qsizetype end = GroupEnd(text, i);
+            QString body = text.mid(i + kFootnoteGroup.size(), end - i - kFootnoteGroup.size());
+            if (body.endsWith(u'}'))
+                body.chop(1);
+            const int number = lastNumber > 0 ? lastNumber : running;
+            if (lastNumber == 0)
+                ++running; // a footnote without a mark still takes a number
+            QString numbered = NumberMarks(body, QString::number(number)).trimmed();
+            if (numbered == body.trimmed()) // no mark of its own: the number goes in front
+                numbered = QStringLiteral("{\\super %1} ").arg(number) + numbered;
+            footnotes.append({number, numbered});
+            lastNumber = 0;
+            i = end;
+            continue;
+        }
+        if (IsMarkAt(text, i)) {
+            const int number = running++;
+            ++count;
+            lastNumber = number;
+            if (!references.isEmpty())
+                references += u';';
+            references += QString::number(number);
+            if (flags & kFootnotesHtml) {
+                const QString page = endnotePage > 0 ? QStringLiteral("page%1.htm").arg(endnotePage) : QString();
+                out += QStringLiteral("<sup><a href=\"%1#fn%2\">%2</a></sup>").arg(page).arg(number);
+                i += kMark.size();
+                if (i < text.size() && text[i] == u' ')
+                    ++i;
+            } else {
+                i = WriteNumber(out, text, i, QString::number(number));
+            }
+            continue;
+        }
+        out += text[i++];
+    }
+    return count;
+}
+
+QString FootnotesAsRtf(const QList<Footnote>& footnotes)
+{
+    QString out;
+    for (const Footnote& footnote : footnotes) {
+        if (!footnote.text.startsWith(QLatin1String("\\pard")))
+            out += QStringLiteral("\\pard ");
+        out += footnote.text + QStringLiteral("\\par\n");
+    }
+    return out;
+}

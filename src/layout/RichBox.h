@@ -1,0 +1,117 @@
+// A rich-text box: a run of report text that flows over the report's pages
+// and columns, around what is placed there, with its footnotes. Its text is
+// kept in the report's output format (RTF for RTF and text reports, HTML for
+// web reports) without a document header; measuring and drawing put the
+// report's header in front of it and a paragraph end behind it, and lay it
+// out through the rich-text formatter on the reference device.
+//
+// Placement cuts the text into pieces: each piece has the character where it
+// ends, the page index (from the first page) it lies on and its rectangle on
+// that page. Pieces are whole lines.
+//
+// Guarantees:
+//   * A record read with piece lists of different lengths keeps none of
+//     them (the box is measured again) instead of reading past one.
+//   * The output forms escape nothing twice and lose nothing: RTF keeps the
+//     text's control words; the text form is UTF-8.
+//   * Placement on a page ends after a bounded number of areas, whatever
+//     the page answers.
+#pragma once
+
+#include "layout/DrawObj.h"
+#include "layout/FootnoteMarks.h"
+
+#include <QList>
+#include <QString>
+
+class CFlowPage;
+
+class CRichBox : public CDrawObj
+{
+public:
+    static constexpr int kSchema = 0;
+    // Layout flags.
+    enum : int { kFixedHeight = 0x1, kFixedWidth = 0x2, kCacheById = 0x4, kLineGrid = 0x8 };
+    // The base flag that ends the working text with a lone brace when the
+    // numbered text already ends its paragraph.
+    static constexpr int kEndsWithParagraph = 0x100;
+    // Versions that change the record.
+    static constexpr int kVersionObsoleteArrayFirst = 3011;
+    static constexpr int kVersionPieces = 3400;
+
+    // An empty box for loading.
+    CRichBox();
+    // A new box of the options and document.
+    CRichBox(CGenOptionsDoc* options, CGenDoc* owner);
+
+    const char* GetClassName() const override { return "CRichBox"; }
+    int GetSchema() const override { return kSchema; }
+    void Serialize(CLayoutArchive& archive) override;
+    void WriteOutputForm(CLayoutArchive& archive) override;
+    void AfterLoad(CGenDoc* document) override;
+    void DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page) override;
+    void Draw(CMyDC& dc, int pass1, int pass2) override;
+    bool ContainsText(const QString& text, bool matchCase) const override;
+
+    const QString& GetPrefix() const { return m_prefix; }
+    void SetPrefix(const QString& prefix) { m_prefix = prefix; }
+    void AppendPrefix(const QString& text) { m_prefix += text; }
+    void AppendSuffix(const QString& text) { m_suffix += text; }
+    // Sets each value that is given (first page and height above 0, the
+    // others 0 or more; -1 leaves a value) and makes the prefix that
+    // positions the frame in RTF output.
+    void SetFrame(int firstPage, int width = -1, int fixed = -1, int y = -1, int x = -1, int height = -1);
+    void SetAnchor(int kind, int x);
+    void ApplyAnchor(int kind, int x);
+    // The text with its footnote marks numbered from the footnote start;
+    // with update the start is taken from the report first and the
+    // footnotes are stored and counted in the report.
+    QString GetNumberedText(bool update);
+    // The part of the numbered text placed on a page (page index from 0).
+    QString GetPageText(int pageIndex);
+    // Breaks the text into lines (text trees of reports).
+    void SplitIntoLines(CMyDC* dc, const QString& firstPrefix, const QString& otherPrefix, int indent);
+    // The text as the formatter lays it out: header, numbered text, end.
+    QString WorkingText();
+
+    // Data.
+    QString m_text;
+    int m_nLayoutFlags = 0;
+    CDrawObj* m_pFrame = nullptr;
+    int m_nFootnoteStart = 0;
+    QString m_footnoteTexts, m_footnoteRefs;
+    int m_nLastPageHeight = 0;
+    int m_nAlignKind = 0;
+    int m_nAnchorX = 0;
+    int m_nColumns = 1;
+    int m_nColumnWidth = 0;
+    int m_nColumnSpacing = 0;
+    int m_nOutdent = 0;
+    QList<int> m_pieceEnds;
+    int m_nStartChar = 0;
+    QString m_prefix, m_suffix;
+    int m_nCharCount = 0;
+    int m_nScreenHeightLimit = 0;
+    int m_nSetWidth = 0;
+    QList<PageRect> m_pieceRects;
+    QList<int> m_piecePages;
+
+private:
+    void WriteRecord(CLayoutArchive& archive);
+    void ReadRecord(CLayoutArchive& archive);
+    void RebuildPieces(CLayoutArchive& archive);
+    void ClearPieces();
+    bool IsFlowing() const { return !m_bFixedPosition; }
+    bool HasColumns() const { return m_nColumns > 1 && m_nColumnWidth > 0; }
+    int CacheKey() const { return (m_nLayoutFlags & kCacheById) ? m_nId : 0; }
+    void QueueFootnotes(CFlowPage& page, const QString& working);
+    // Placing: measures, cuts into pieces on the page and tells the page
+    // where the flow goes on. False when the placement ended the pass.
+    void MeasureWhole(const QString& working, int pageIndex, int savedFlow);
+    void PlacePieces(CFlowPage* page, const QString& working, int pageIndex, const PageRect& savedContent,
+        int savedFlow);
+    void AlignFlowToLineGrid(ReportPage* page, const QString& working);
+    void DrawPiece(CMyDC& dc, const QString& working, int from, int to, PageRect rect, ReportPage* page);
+
+    int m_nStoredFrameId = 0;
+};

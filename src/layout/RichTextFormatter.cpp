@@ -1,0 +1,364 @@
+#include "layout/RichTextFormatter.h"
+
+#include "foundation/RtfTextDocument.h"
+#include "layout/MyDC.h"
+#include "platform/LogFontEx.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kReferenceDpi = 600;
+constexpr double kPageUnitsPerInch = 100.0;
+// Texts kept laid out.
+constexpr size_t kLoadedTexts = 4;
+// Measuring narrows the width only for texts lower than ten inches, and
+// leaves 100 twips to spare.
+constexpr double kNarrowingLimitInches = 10.0;
+constexpr double kSpareInches = 100.0 / 1440.0;
+// Layout positions are floating point; a line "fits" within this much.
+constexpr double kHeightTolerance = 1e-6;
+
+QPaintDevice*& InstalledDevice()
+{
+    static QPaintDevice* device = nullptr;
+    return device;
+}
+
+QPaintDevice* PdfDevice()
+{
+    static std::unique_ptr<QPdfWriter> pdf = [] {
+        auto writer = std::make_unique<QPdfWriter>(QStringLiteral("/dev/null"));
+        writer->setResolution(kReferenceDpi);
+        return writer;
+    }();
+    return pdf.get();
+}
+
+} // namespace
+
+int DeviceHeightToPageUnits(double device)
+{
+    // Up, so that lines measured into a height fit that height again and the
+    // room left below them holds no line that did not fit before.
+    return int(std::ceil(device / CRichTextFormatter::DeviceUnitsPerPageUnit() - kHeightTolerance));
+}
+
+int DeviceToPageUnits(double device)
+{
+    return int(std::floor(device / CRichTextFormatter::DeviceUnitsPerPageUnit() + 0.5));
+}
+
+CRichTextFormatter::CRichTextFormatter() = default;
+CRichTextFormatter::~CRichTextFormatter() = default;
+
+QPaintDevice* CRichTextFormatter::ReferenceDevice()
+{
+    QPaintDevice* device = InstalledDevice();
+    return device ? device : PdfDevice();
+}
+
+QPaintDevice* CRichTextFormatter::SetReferenceDevice(QPaintDevice* device)
+{
+    QPaintDevice* old = ReferenceDevice();
+    InstalledDevice() = device;
+    TheRichTextFormatter().m_loaded.clear(); // laid out for the old device
+    return old;
+}
+
+double CRichTextFormatter::DeviceUnitsPerPageUnit()
+{
+    const int dpi = ReferenceDevice()->logicalDpiY();
+    return (dpi > 0 ? dpi : kReferenceDpi) / kPageUnitsPerInch;
+}
+
+void CRichTextFormatter::SetRichTextFont(const CLogFontEx& font)
+{
+    if (m_pFont && m_pFont->IsEqual(font))
+        return;
+    m_pFont = std::make_unique<CLogFontEx>(font);
+    m_loaded.clear();
+}
+
+// --- Loading and laying out ------------------------------------------------------
+
+CRichTextFormatter::Loaded& CRichTextFormatter::Load(const QString& text)
+{
+    const auto found = std::find_if(m_loaded.begin(), m_loaded.end(),
+        [&](const std::unique_ptr<Loaded>& loaded) { return loaded->text == text; });
+    if (found != m_loaded.end()) {
+        std::rotate(m_loaded.begin(), found, found + 1);
+        return *m_loaded.front();
+    }
+    auto loaded = std::make_unique<Loaded>();
+    loaded->text = text;
+    loaded->document = std::make_unique<QTextDocument>();
+    loaded->document->setUndoRedoEnabled(false);
+    // A whole RTF document without a font table is shown in the set font.
+    if (m_pFont && !m_pFont->lfFaceName.isEmpty())
+        loaded->document->setDefaultFont(QFont(m_pFont->lfFaceName));
+    // Filled with its layout off (every insertion would lay out again); it
+    // is laid out once, on the reference device, at the first width asked.
+    loaded->document->setLayoutEnabled(false);
+    loaded->document->documentLayout()->setPaintDevice(ReferenceDevice());
+    loaded->document->setDocumentMargin(0);
+    RichTextToDocument(text, *loaded->document, 0, m_pFont.get());
+    loaded->characters = std::max(0, loaded->document->characterCount() - 1);
+    if (m_loaded.size() >= kLoadedTexts)
+        m_loaded.pop_back();
+    m_loaded.insert(m_loaded.begin(), std::move(loaded));
+    return *m_loaded.front();
+}
+
+void CRichTextFormatter::LayOut(Loaded& loaded, double width)
+{
+    width = std::max(width, 1.0);
+    if (loaded.width == width)
+        return;
+    QTextDocument& document = *loaded.document;
+    document.setTextWidth(width);
+    if (!document.isLayoutEnabled())
+        document.setLayoutEnabled(true);
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->documentSize();
+    loaded.lines.clear();
+    loaded.width = width;
+    const QTextBlock last = document.lastBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // The paragraph mark that ends a text opens no line of its own.
+        if (block == last && block.length() <= 1 && block != document.begin())
+            break;
+        const QRectF box = layout->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const double top = box.top() + line.y();
+            loaded.lines.push_back({block.position() + line.textStart(), line.textLength(), top, top + line.height()});
+        }
+    }
+}
+
+size_t CRichTextFormatter::LineAt(const Loaded& loaded, int position) const
+{
+    // The last line starting at or before the position.
+    const auto after = std::upper_bound(loaded.lines.begin(), loaded.lines.end(), position,
+        [](int pos, const Line& line) { return pos < line.start; });
+    return after == loaded.lines.begin() ? 0 : size_t(after - loaded.lines.begin() - 1);
+}
+
+CRichTextFormatter::Fit CRichTextFormatter::FitLines(const Loaded& loaded, int from, int to, double height) const
+{
+    Fit fit;
+    const int end = to < 0 ? loaded.characters : std::min(to, loaded.characters);
+    fit.end = from;
+    if (loaded.lines.empty() || from >= end) {
+        fit.end = std::max(from, end);
+        return fit;
+    }
+    fit.firstLine = LineAt(loaded, from);
+    const double top = loaded.lines[fit.firstLine].top;
+    for (size_t i = fit.firstLine; i < loaded.lines.size() && loaded.lines[i].start < end; ++i) {
+        const Line& line = loaded.lines[i];
+        if (line.bottom - top > height + kHeightTolerance) {
+            fit.end = line.start;
+            return fit;
+        }
+        fit.height = line.bottom - top;
+        ++fit.lines;
+        fit.end = i + 1 < loaded.lines.size() ? loaded.lines[i + 1].start : loaded.characters;
+    }
+    return fit;
+}
+
+// --- Measuring and drawing ----------------------------------------------------------
+
+int CRichTextFormatter::MeasureRichText(const QString& text, int cpFirst, int cpLast, PageRect* rect, int)
+{
+    if (!rect || rect->Height() <= 0)
+        return 0;
+    const double d = DeviceUnitsPerPageUnit();
+    Loaded& loaded = Load(text);
+    LayOut(loaded, rect->Width() * d);
+    const Fit fit = FitLines(loaded, std::max(cpFirst, 0), cpLast, rect->Height() * d);
+    const int height = DeviceHeightToPageUnits(fit.height);
+    if (height != rect->Height())
+        rect->bottom = rect->top + height;
+    return fit.end;
+}
+
+int CRichTextFormatter::NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full)
+{
+    // Halving between nothing and the full width for the narrowest width
+    // that keeps the characters and the height.
+    int lower = 0;
+    int upper = width;
+    while (lower + 1 < upper) {
+        const int middle = (lower + upper) / 2;
+        LayOut(loaded, middle);
+        const Fit fit = FitLines(loaded, from, to, 1e12);
+        if (fit.end == full.end && std::abs(fit.height - full.height) < 0.5)
+            upper = middle;
+        else
+            lower = middle;
+    }
+    LayOut(loaded, width);
+    return upper;
+}
+
+int CRichTextFormatter::DrawRichText(CMyDC* dc, const QString& text, int cpFirst, int cpLast, PageRect* rect,
+    unsigned flags, quint32, int, const PageRect* clip)
+{
+    if (!rect)
+        return 0;
+    const double d = DeviceUnitsPerPageUnit();
+    const int from = std::max(cpFirst, 0);
+    Loaded& loaded = Load(text);
+    if (flags & kMeasure) {
+        const int width = rect->Width() < 1 ? 500 : rect->Width();
+        const int widthDevice = int(std::lround(width * d));
+        LayOut(loaded, widthDevice);
+        const Fit fit = FitLines(loaded, from, cpLast, kMeasureBottom * d);
+        int measuredWidth = width;
+        if (!(flags & kKeepWidth) && fit.lines > 0 && fit.height < kNarrowingLimitInches * d * kPageUnitsPerInch) {
+            const int narrow = NarrowestWidth(loaded, from, cpLast, widthDevice, fit);
+            measuredWidth = std::min(width, DeviceToPageUnits(narrow + kSpareInches * d * kPageUnitsPerInch));
+        }
+        const int height = DeviceHeightToPageUnits(fit.height);
+        rect->right = rect->left + measuredWidth;
+        rect->bottom = rect->top + height;
+        m_nAverageLineHeight = fit.lines > 0 ? height / fit.lines : kDefaultLineHeight;
+        return fit.end;
+    }
+
+    LayOut(loaded, rect->Width() * d);
+    const double room = (flags & kKeepBottom) ? rect->Height() * d : kMeasureBottom * d;
+    const Fit fit = FitLines(loaded, from, cpLast, room);
+    PageRect target = *rect;
+    const int height = DeviceHeightToPageUnits(fit.height);
+    if (height < rect->Height()) {
+        if (flags & kAlignBottom)
+            target.top += rect->Height() - height;
+        else if (flags & kCentreVertically)
+            target.top += (rect->Height() - height) / 2;
+    }
+    target.bottom = target.top + height;
+    if (dc && dc->Painter() && fit.lines > 0)
+        Paint(*dc, loaded, target, fit, clip);
+    rect->bottom = rect->top + (target.bottom - rect->top);
+    return fit.end;
+}
+
+void CRichTextFormatter::Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit,
+    const PageRect* clip)
+{
+    QPainter& painter = *dc.Painter();
+    PageRect band = target;
+    if (clip)
+        band = band.Intersected(*clip);
+    if (band.IsEmpty())
+        return;
+    const double d = DeviceUnitsPerPageUnit();
+    const double top = loaded.lines[fit.firstLine].top;
+    QPoint origin(target.left, target.top);
+    dc.LPtoDPPoint(origin, true);
+    const double scale = double(dc.m_zoom) / d;
+    painter.save();
+    painter.translate(origin);
+    painter.scale(scale, scale);
+    painter.translate(0, -top);
+    // Only the lines of the range, and only within the band.
+    const QRectF lines(0, top, loaded.width, fit.height);
+    const QRectF bandRect(
+        (band.left - target.left) * d, top + (band.top - target.top) * d, band.Width() * d, band.Height() * d);
+    const QRectF shown = lines.intersected(bandRect);
+    painter.setClipRect(shown, Qt::IntersectClip);
+    loaded.document->drawContents(&painter, shown);
+    painter.restore();
+}
+
+int CRichTextFormatter::GetRichTextLineStarts(const QString& text, int width, int, QList<int>* starts)
+{
+    Loaded& loaded = Load(text);
+    LayOut(loaded, width * DeviceUnitsPerPageUnit());
+    if (starts) {
+        starts->clear();
+        for (const Line& line : loaded.lines)
+            starts->append(line.start);
+    }
+    return int(loaded.lines.size());
+}
+
+int CRichTextFormatter::FindRichText(const QString& text, int cpMin, int cpMax, const QString& what, int,
+    int flags)
+{
+    if (what.isEmpty())
+        return -1;
+    Loaded& loaded = Load(text);
+    QTextDocument::FindFlags find;
+    if (flags & kFindMatchCase)
+        find |= QTextDocument::FindCaseSensitively;
+    if (flags & kFindWholeWord)
+        find |= QTextDocument::FindWholeWords;
+    const QTextCursor found = loaded.document->find(what, std::max(cpMin, 0), find);
+    if (found.isNull())
+        return -1;
+    const int at = found.selectionStart();
+    if (cpMax >= 0 && found.selectionEnd() > cpMax)
+        return -1;
+    return at;
+}
+
+void CRichTextFormatter::FillLeader(CMyDC* dc, QString& leader, const QString& prefix, const QString& suffix,
+    int width)
+{
+    const QString unit = leader;
+    if (unit.isEmpty() || width <= 0)
+        return;
+    // Each copy adds width; a line can never need more copies than units.
+    for (int copies = 0; copies <= width; ++copies) {
+        PageRect rect{0, 0, width + 100, 100};
+        DrawRichText(dc, prefix + leader + suffix, 0, -1, &rect, kMeasure, 0xFFFFFF);
+        if (rect.Width() >= width)
+            return;
+        leader += unit;
+    }
+}
+
+QList<CRichTextFormatter::Run> CRichTextFormatter::SuperscriptRuns(const QString& text)
+{
+    QList<Run> runs;
+    Loaded& loaded = Load(text);
+    for (QTextBlock block = loaded.document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().verticalAlignment() != QTextCharFormat::AlignSuperScript)
+                continue;
+            // Neighbouring fragments of one run differ in other formats only.
+            if (!runs.isEmpty() && runs.back().position + runs.back().text.size() == fragment.position())
+                runs.back().text += fragment.text();
+            else
+                runs.append({fragment.position(), fragment.text()});
+        }
+    }
+    return runs;
+}
+
+int CRichTextFormatter::CharacterCount(const QString& text, int)
+{
+    return Load(text).characters;
+}
+
+CRichTextFormatter& TheRichTextFormatter()
+{
+    static CRichTextFormatter formatter;
+    return formatter;
+}

@@ -1,0 +1,142 @@
+// Rich text on the page: the formatter every rich-text object, title, table
+// cell and caption measures and draws through. A stored text or a whole RTF
+// document is read by the program's one RTF reader into a QTextDocument laid
+// out on the reference device, so that the screen, the printer and every
+// test break lines alike; drawing scales that layout to the device context.
+//
+// Character positions count what the text shows, a paragraph or line break
+// as one character, from 0. Rectangles are page units (hundredths of an
+// inch).
+//
+// Guarantees:
+//   * Measuring never needs a painter and never depends on the screen: it
+//     uses ReferenceDevice() (a 600 dpi PDF device unless the program set
+//     its printer).
+//   * Pieces are made of whole lines: a measured range ends at a line start
+//     (or the text's end), so consecutive ranges never draw a line twice.
+//   * The last few texts stay laid out; asking again for the same text and
+//     width does no work.
+//   * User-interface thread only.
+#pragma once
+
+#include "layout/PageRect.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CLogFontEx;
+class CMyDC;
+class QPaintDevice;
+class QTextDocument;
+
+class CRichTextFormatter
+{
+public:
+    // DrawRichText flags.
+    enum : unsigned {
+        kCentreVertically = 0x4, // a text shorter than the rectangle is centred in it
+        kAlignBottom = 0x8,      // ... or put at its bottom
+        kMeasure = 0x400,        // measure only: the rectangle gets the text's size
+        kKeepBottom = 0x2000,    // drawing stops at the rectangle's bottom
+        kKeepWidth = 0x4000,     // measuring keeps the rectangle's width
+    };
+    // FindRichText flags.
+    enum : int { kFindWholeWord = 0x2, kFindMatchCase = 0x4 };
+    // The rectangle bottom measuring starts from (page units).
+    static constexpr int kMeasureBottom = 200000;
+    // The average line height before anything was measured, and after a
+    // text without lines (page units).
+    static constexpr int kDefaultLineHeight = 18;
+
+    CRichTextFormatter();
+    ~CRichTextFormatter();
+    CRichTextFormatter(const CRichTextFormatter&) = delete;
+    CRichTextFormatter& operator=(const CRichTextFormatter&) = delete;
+
+    // The device text is measured on; SetReferenceDevice (null: back to the
+    // PDF device) returns the one it replaces.
+    static QPaintDevice* ReferenceDevice();
+    static QPaintDevice* SetReferenceDevice(QPaintDevice* device);
+    // Device units of the reference device per page unit.
+    static double DeviceUnitsPerPageUnit();
+
+    // The font a stored fragment is shown in when it names none.
+    void SetRichTextFont(const CLogFontEx& font);
+
+    // Draws (or with kMeasure measures) the characters cpFirst to cpLast
+    // (-1: to the end) of a stored text or RTF document in rect; returns
+    // the first character that did not fit (the character count when all
+    // did) and gives rect the text's width and height, keeping its left and
+    // top. A null or painterless context only measures.
+    int DrawRichText(CMyDC* dc, const QString& text, int cpFirst, int cpLast, PageRect* rect, unsigned flags,
+        quint32 background, int key = 0, const PageRect* clip = nullptr);
+    // Lays the range out into rect's width and height without drawing:
+    // returns the first character whose line does not fit (cpFirst when
+    // none fits; 0 without work when the rectangle has no height) and pulls
+    // rect's bottom up to the lines that fit.
+    int MeasureRichText(const QString& text, int cpFirst, int cpLast, PageRect* rect, int key = 0);
+    // The first character of every line at the width (page units); returns
+    // the line count.
+    int GetRichTextLineStarts(const QString& text, int width, int key, QList<int>* starts);
+    // The first match of what at or after cpMin and before cpMax (-1: the
+    // end); -1 when none.
+    int FindRichText(const QString& text, int cpMin, int cpMax, const QString& what, int key = 0, int flags = 0);
+    // Grows leader by copies of its first text until prefix + leader +
+    // suffix is at least width wide (a table-of-contents line).
+    void FillLeader(CMyDC* dc, QString& leader, const QString& prefix, const QString& suffix, int width);
+
+    // The superscript runs of the text (footnote numbers): position and text.
+    struct Run {
+        int position = 0;
+        QString text;
+    };
+    QList<Run> SuperscriptRuns(const QString& text);
+
+    // The number of characters the text shows.
+    int CharacterCount(const QString& text, int key = 0);
+    // Height / lines of the last measured text (page units).
+    int AverageLineHeight() const { return m_nAverageLineHeight; }
+
+private:
+    struct Line {
+        int start = 0;
+        int length = 0;
+        double top = 0, bottom = 0; // device units
+    };
+    struct Loaded {
+        QString text;
+        std::unique_ptr<QTextDocument> document;
+        double width = -1; // device units the lines were made at
+        std::vector<Line> lines;
+        int characters = 0;
+    };
+    struct Fit {
+        int end = 0;        // first character not fitted
+        double height = 0;  // device units
+        int lines = 0;
+        size_t firstLine = 0;
+    };
+
+    Loaded& Load(const QString& text);
+    void LayOut(Loaded& loaded, double width);
+    size_t LineAt(const Loaded& loaded, int position) const;
+    Fit FitLines(const Loaded& loaded, int from, int to, double height) const;
+    int NarrowestWidth(Loaded& loaded, int from, int to, int width, const Fit& full);
+    void Paint(CMyDC& dc, Loaded& loaded, const PageRect& target, const Fit& fit, const PageRect* clip);
+
+    std::vector<std::unique_ptr<Loaded>> m_loaded; // most recent first
+    std::unique_ptr<CLogFontEx> m_pFont;
+    int m_nAverageLineHeight = kDefaultLineHeight;
+};
+
+// The formatter of the process (the page views, the report writer and the
+// chart builder share it).
+CRichTextFormatter& TheRichTextFormatter();
+
+// Device units of the reference device in page units: lengths rounded to
+// the nearest unit (halves up), heights of text rounded up.
+int DeviceToPageUnits(double device);
+int DeviceHeightToPageUnits(double device);

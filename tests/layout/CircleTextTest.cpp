@@ -1,0 +1,202 @@
+// Text of circular charts drawn into pictures and checked at chosen pixels:
+// along a radius and along a circle, warped between two arcs, and flowed
+// into a ring sector; the sampling of arcs and its limits.
+#include "layout/CircleText.h"
+#include "layout/MyDC.h"
+#include "platform/LogFontEx.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+CLogFontEx Font(int tenths = 120)
+{
+    CLogFontEx font;
+    font.lfHeight = -tenths;
+    font.lfFaceName = QStringLiteral("DejaVu Sans");
+    return font;
+}
+
+struct Picture {
+    QImage image{400, 400, QImage::Format_RGB32};
+    QPainter painter;
+    CMyDC dc;
+    Picture()
+    {
+        image.fill(Qt::white);
+        painter.begin(&image);
+        dc.Prepare(&painter);
+        dc.SetArcFrame(200, 200, 100, 100, 0);
+    }
+    // Dark pixels inside the rectangle.
+    int Ink(const QRect& area)
+    {
+        if (painter.isActive())
+            painter.end();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixelColor(x, y).lightness() < 140;
+        return count;
+    }
+};
+
+TEST(CircleTextTest, SamplesFollowThePathAndItsDiagonals)
+{
+    int count = -1;
+    EXPECT_EQ(SamplePath(QPolygonF({QPointF(0, 0), QPointF(10, 0)}), 1000, &count).size(), 11u);
+    EXPECT_EQ(count, 11);
+    // Five diagonal steps: the second and the fourth add one sample each.
+    const std::vector<QPoint> diagonal = SamplePath(QPolygonF({QPointF(0, 0), QPointF(5, 5)}), 1000, &count);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(diagonal.size(), 8u);
+    EXPECT_EQ(diagonal.front(), QPoint(0, 0));
+    EXPECT_EQ(diagonal.back(), QPoint(5, 5));
+    EXPECT_TRUE(SamplePath(QPolygonF({QPointF(3, 3)}), 1000, &count).empty());
+    EXPECT_EQ(count, 0) << "fewer than two points";
+    EXPECT_TRUE(SamplePath(QPolygonF({QPointF(0, 0), QPointF(100, 0)}), 50, &count).empty());
+    EXPECT_EQ(count, 101) << "the count is given even when it is too many";
+}
+
+TEST(CircleTextTest, TextAlongARadiusRunsOutwardFromTheCentre)
+{
+    Picture picture;
+    const int used =
+        DrawTextOnCircle(picture.dc, QStringLiteral("Radius"), Font(), 0, 30, 190, 0.0, 0.0, 0, false);
+    EXPECT_GE(used, 14);
+    EXPECT_LE(used, 22);
+    // Angle 0 points right: the text lies right of the centre, below the
+    // line through it (the top-left corner starts on the line).
+    EXPECT_GT(picture.Ink(QRect(230, 200, 120, 20)), 40);
+    EXPECT_EQ(picture.Ink(QRect(0, 0, 200, 400)), 0);
+    EXPECT_EQ(picture.Ink(QRect(200, 0, 200, 195)), 0);
+
+    // Straight up: turned a quarter counter-clockwise, the text runs upward
+    // from the centre, its glyphs to the right of the line.
+    Picture up;
+    DrawTextOnCircle(up.dc, QStringLiteral("Upward"), Font(), 0, 30, 190, kPi / 2, kPi / 2, 0, false);
+    EXPECT_GT(up.Ink(QRect(200, 20, 20, 150)), 40);
+    EXPECT_EQ(up.Ink(QRect(150, 20, 48, 150)), 0) << "the glyphs hang to the right of the line";
+    EXPECT_EQ(up.Ink(QRect(0, 205, 400, 195)), 0) << "nothing below the centre";
+}
+
+TEST(CircleTextTest, TextAlongACircleIsUprightAtTheTop)
+{
+    Picture picture;
+    // Around the top of a circle of radius 150: the middle angle is a
+    // quarter turn, so the text is turned by half a turn plus a quarter...
+    // as a circle's text reads from the outside.
+    DrawTextOnCircle(picture.dc, QStringLiteral("Top"), Font(), 0, 150, 150, kPi / 2 + 0.2, kPi / 2 - 0.2, 0,
+        false);
+    const int top = picture.Ink(QRect(100, 0, 200, 80));
+    EXPECT_GT(top, 20) << "near the top of the circle";
+    EXPECT_EQ(picture.Ink(QRect(0, 200, 400, 200)), 0) << "nothing below the centre";
+}
+
+TEST(CircleTextTest, ALongTextWrapsOntoFurtherLines)
+{
+    Picture one;
+    const int single =
+        DrawTextOnCircle(one.dc, QStringLiteral("Short"), Font(), kCircleTextFit, 20, 190, 0.0, 0.0, 0, false);
+    Picture many;
+    const int wrapped = DrawTextOnCircle(many.dc, QStringLiteral("A much longer text that cannot fit"), Font(),
+        kCircleTextFit, 20, 190, 0.0, 0.0, 0, false);
+    EXPECT_GE(wrapped, 2 * single);
+    Picture unfit;
+    const int whole = DrawTextOnCircle(unfit.dc, QStringLiteral("A much longer text that cannot fit"), Font(), 0,
+        20, 190, 0.0, 0.0, 0, false);
+    EXPECT_EQ(whole, single) << "without fitting the text stays on one line";
+}
+
+TEST(CircleTextTest, WarpedTextFillsTheBandBetweenTwoArcs)
+{
+    Picture picture;
+    // Over the top, flipped so that it reads upright from left to right.
+    const ArcTextResult result = DrawArcText(picture.dc, {QStringLiteral("Warped"), QStringLiteral(" words")},
+        {Font(160), Font(120)}, 0x000000, 0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true);
+    EXPECT_EQ(result, ArcTextResult::Drawn);
+    // The band from about 120 to 142 around the top: ink above the centre
+    // only, between the two radii.
+    EXPECT_GT(picture.Ink(QRect(120, 50, 160, 35)), 150);
+    EXPECT_EQ(picture.Ink(QRect(0, 150, 400, 250)), 0);
+    EXPECT_EQ(picture.Ink(QRect(170, 95, 60, 60)), 0) << "inside the inner arc";
+    EXPECT_EQ(picture.Ink(QRect(0, 0, 400, 50)), 0) << "outside the outer arc";
+
+    // The strings run from the start angle: a wide string, then a dot at the
+    // right end of the band.
+    Picture order;
+    DrawArcText(order.dc, {QStringLiteral("MMMMMMMM"), QStringLiteral(" .")}, {Font(160), Font(160)}, 0x000000,
+        0xFFFFFF, 120, kPi * 0.25, kPi * 0.75, true);
+    const int left = order.Ink(QRect(100, 90, 30, 30));
+    const int right = order.Ink(QRect(270, 90, 30, 30));
+    EXPECT_GT(left, 2 * right) << left << " " << right;
+
+    // Under the bottom, not flipped.
+    Picture bottom;
+    EXPECT_EQ(DrawArcText(bottom.dc, {QStringLiteral("Below")}, {Font(160)}, 0x000000, 0xFFFFFF, 120, kPi * 1.25,
+                  kPi * 1.75, false),
+        ArcTextResult::Drawn);
+    EXPECT_GT(bottom.Ink(QRect(120, 315, 160, 35)), 100);
+    EXPECT_EQ(bottom.Ink(QRect(0, 0, 400, 250)), 0);
+}
+
+TEST(CircleTextTest, ArcsThatCannotBeSampledDrawNothing)
+{
+    Picture picture;
+    const int before = ArcTextRefusals();
+    EXPECT_EQ(DrawArcText(picture.dc, {QStringLiteral("x")}, {Font()}, 0, 0xFFFFFF, 100, 1.0, 1.0, false),
+        ArcTextResult::NothingToDraw);
+    EXPECT_EQ(DrawArcText(picture.dc, {}, {}, 0, 0xFFFFFF, 100, 0.0, 1.0, false), ArcTextResult::NothingToDraw);
+    EXPECT_EQ(DrawArcText(picture.dc, {QStringLiteral("x")}, {Font()}, 0, 0xFFFFFF, 0, 0.1, 0.2, false),
+        ArcTextResult::TooFewPoints);
+    EXPECT_EQ(DrawArcText(picture.dc, {QStringLiteral("x")}, {Font()}, 0, 0xFFFFFF, 90000, 0.0, 6.0, false),
+        ArcTextResult::TooManySamples);
+    EXPECT_EQ(ArcTextRefusals(), before + 2);
+    EXPECT_EQ(picture.Ink(QRect(0, 0, 400, 400)), 0);
+}
+
+TEST(CircleTextTest, TextFlowsIntoARingSector)
+{
+    Picture picture;
+    picture.painter.setFont(QFont(QStringLiteral("DejaVu Sans"), -1));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    picture.painter.setFont(font);
+    CTextRegion region;
+    // The upper right quarter of the ring between 60 and 180.
+    ASSERT_TRUE(region.SetTextRegionSector(picture.dc, 60, 180, 0.0, kPi / 2, 0.0, kPi / 2));
+    for (const QRect& rect : region.Rectangles()) {
+        EXPECT_GE(rect.left(), 199);
+        EXPECT_LE(rect.bottom(), 201);
+        EXPECT_GE(rect.top(), 19);
+    }
+    EXPECT_TRUE(region.DrawTextInRegion(picture.dc, QStringLiteral("Born 1820 in Boston, Massachusetts"), true, 14,
+        Qt::AlignLeft | Qt::AlignTop));
+    const auto& lines = region.DrawnLines();
+    ASSERT_GE(lines.size(), 2);
+    for (const auto& line : lines) {
+        EXPECT_GE(line.rect.left(), 199);
+        EXPECT_LE(line.rect.bottom(), 202);
+    }
+    EXPECT_EQ(lines[1].rect.top(), lines[0].rect.top() + 14);
+    EXPECT_GT(picture.Ink(QRect(200, 20, 180, 180)), 100);
+    EXPECT_EQ(picture.Ink(QRect(0, 0, 198, 400)), 0);
+    // A text too long for the region uses it up.
+    QString endless;
+    for (int i = 0; i < 400; ++i)
+        endless += QStringLiteral("word ");
+    EXPECT_FALSE(region.DrawTextInRegion(picture.dc, endless, true, 14, Qt::AlignLeft));
+    region.FreeTextRegion();
+    EXPECT_TRUE(region.Rectangles().isEmpty());
+    EXPECT_FALSE(region.DrawTextInRegion(picture.dc, QStringLiteral("x"), true, 14, Qt::AlignLeft));
+}
+
+} // namespace

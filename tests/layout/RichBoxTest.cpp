@@ -1,0 +1,802 @@
+// The rich-text box: frames and anchors, footnote numbering, the file
+// record and its older forms, the RTF, HTML and text output forms, and
+// flowing over pages and columns on the reference device.
+#include "FlowPaginator.h"
+
+#include "layout/FlowPage.h"
+#include "layout/DrawAnnotate.h"
+#include "layout/DrawFreehand.h"
+#include "layout/DrawSegment.h"
+#include "layout/FootnoteMarks.h"
+#include "layout/GenDoc.h"
+#include "layout/LayoutArchive.h"
+#include "layout/MyDC.h"
+#include "layout/ReportState.h"
+#include "layout/RichBox.h"
+#include "layout/RichTextFormatter.h"
+#include "layout/TitleBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+class ReportDoc : public CGenDoc, public CReportState
+{
+};
+
+const QString kHeader = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\\plain\\f0\\fs20 ");
+
+CRichBox* AddBox(CGenDoc& doc, const QString& text)
+{
+    auto owned = std::make_unique<CRichBox>(nullptr, &doc);
+    owned->m_text = text;
+    return static_cast<CRichBox*>(doc.AddObject(std::move(owned)));
+}
+
+QString Words(int first, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("lorem%1 ").arg((first * 7 + i) % 13);
+    return text;
+}
+
+// Twenty-two paragraphs with three footnotes: three pages of two columns.
+QString LongNote()
+{
+    QString text;
+    for (int p = 0; p < 22; ++p) {
+        text += QStringLiteral("Paragraph %1 ").arg(p) + Words(p, 60);
+        if (p == 3 || p == 10 || p == 13 || p == 17)
+            text += QStringLiteral("{\\super\\chftn}{\\footnote\\pard\\plain {\\super\\chftn} Note of paragraph %1.}")
+                        .arg(p);
+        text += QStringLiteral("\\par ");
+    }
+    return text;
+}
+
+QByteArray BoxOutputOf(CRichBox& box, CGenDoc& doc, int format)
+{
+    const int old = doc.m_nOutputFormat;
+    doc.m_nOutputFormat = format;
+    CLayoutArchive out(&doc);
+    box.Serialize(out);
+    doc.m_nOutputFormat = old;
+    return out.Bytes();
+}
+
+// --- Frames and anchors -------------------------------------------------------------------
+
+TEST(RichBoxTest, ANewBoxSkipsHitTestsAndWaitsToBeMeasured)
+{
+    CGenDoc doc;
+    CRichBox box(nullptr, &doc);
+    EXPECT_EQ(box.m_position, (PageRect{0, 0, 100, 50}));
+    EXPECT_EQ(box.m_nWidth, 0);
+    EXPECT_EQ(box.m_nHeight, 0);
+    EXPECT_EQ(box.m_nFirstPage, 0);
+    EXPECT_EQ(box.m_nPageCount, 1);
+    EXPECT_EQ(box.m_nColumns, 1);
+    EXPECT_EQ(box.m_nFlags, CDrawObj::kNoHitTest);
+    EXPECT_EQ(box.GetClassName(), std::string("CRichBox"));
+}
+
+TEST(RichBoxTest, SetFrameSetsWhatIsGivenAndPositionsTheFrameInRtf)
+{
+    struct Case {
+        const char* what;
+        int firstPage, width, fixed, y, x, height;
+        const char* prefix;
+        int flags;
+    } cases[] = {
+        {"x, y and width", 0, 300, -1, 50, 100, -1, "\n\\par\\pard\\posx1440\\posy720\\absw4320 ", CRichBox::kFixedWidth},
+        {"with a height", 0, 300, -1, 50, 100, 200, "\n\\par\\pard\\posx1440\\posy720\\absw4320\\absh-2880 ",
+            CRichBox::kFixedWidth | CRichBox::kFixedHeight},
+        {"x only, no width", 0, -1, -1, -1, 100, -1, "\n\\par\\pard\\posx1440 ", 0},
+        {"at the corner: no frame", 0, 300, 1, 0, 0, -1, "", CRichBox::kFixedWidth},
+        {"nothing given", 0, -1, -1, -1, -1, -1, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGenDoc doc;
+        CRichBox box(nullptr, &doc);
+        box.SetPrefix(QStringLiteral("old"));
+        box.SetFrame(c.firstPage, c.width, c.fixed, c.y, c.x, c.height);
+        EXPECT_EQ(box.GetPrefix(), QString::fromLatin1(c.prefix));
+        EXPECT_EQ(box.m_nLayoutFlags, c.flags);
+        EXPECT_EQ(box.m_nSetWidth, c.width > 0 ? c.width : 0);
+        EXPECT_EQ(box.m_bFixedPosition, c.fixed > 0 ? 1 : 0);
+        EXPECT_EQ(box.m_nHeight, c.height > 0 ? c.height : 0);
+    }
+    CGenDoc doc;
+    CRichBox box(nullptr, &doc);
+    box.SetFrame(3);
+    EXPECT_EQ(box.m_nFirstPage, 3);
+    box.SetFrame(0);
+    EXPECT_EQ(box.m_nFirstPage, 3) << "0 is not a page";
+}
+
+TEST(RichBoxTest, ApplyAnchorLinesTheBoxUpWithTheAnchor)
+{
+    struct Case {
+        int kind, x, expected;
+    } cases[] = {{0, 500, 400}, {1, 500, 500}, {2, 500, 299}, {3, 500, 77}, {-1, 500, 77}};
+    for (const Case& c : cases) {
+        CGenDoc doc;
+        CRichBox box(nullptr, &doc);
+        box.m_nWidth = 201;
+        box.m_nXOnPage = 77;
+        box.ApplyAnchor(c.kind, c.x);
+        EXPECT_EQ(box.m_nXOnPage, c.expected) << c.kind;
+        EXPECT_EQ(box.m_nAlignKind, c.kind);
+        EXPECT_EQ(box.m_nAnchorX, c.x);
+    }
+}
+
+// --- Footnotes ----------------------------------------------------------------------------------
+
+TEST(RichBoxTest, FootnoteMarksAreNumberedAndTheirTextsTakenOut)
+{
+    const QString text = QStringLiteral("One{\\super\\chftn}{\\footnote\\pard {\\super\\chftn} First.} two "
+                                        "{\\super\\chftn}{\\footnote Second \\{x\\}.} three\\chftnsep");
+    int running = 7;
+    QString out, references;
+    QList<Footnote> notes;
+    EXPECT_EQ(RenumberFootnoteMarks(out, text, running, notes, references), 2);
+    EXPECT_EQ(out, QStringLiteral("One{\\super 7} two {\\super 8} three\\chftnsep"));
+    EXPECT_EQ(running, 9);
+    EXPECT_EQ(references, QStringLiteral("7;8"));
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0].number, 7);
+    EXPECT_EQ(notes[0].text, QStringLiteral("\\pard {\\super 7} First."));
+    EXPECT_EQ(notes[1].text, QStringLiteral("{\\super 8} Second \\{x\\}.")) << "numbered in front when it has no mark";
+
+    running = 1;
+    RenumberFootnoteMarks(out, QStringLiteral("a\\chftn b \\\\chftn"), running, notes, references, kFootnotesHtml, 4);
+    EXPECT_EQ(out, QStringLiteral("a<sup><a href=\"page4.htm#fn1\">1</a></sup>b \\\\chftn")) << "an escaped mark is text";
+
+    running = 1;
+    RenumberFootnoteMarks(out, QStringLiteral("x\\chftn{\\footnote open"), running, notes, references);
+    EXPECT_EQ(out, QStringLiteral("x1"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].text, QStringLiteral("{\\super 1} open")) << "an unclosed group runs to the end";
+}
+
+TEST(RichBoxTest, TheFootnoteStartComesFromTheReportOnce)
+{
+    ReportDoc doc;
+    doc.m_nRunningFootnote = 5;
+    CRichBox* box = AddBox(doc, QStringLiteral("a{\\super\\chftn}{\\footnote x} b{\\super\\chftn}{\\footnote y}"));
+    EXPECT_EQ(box->GetNumberedText(false), QStringLiteral("a{\\super 1} b{\\super 2}")) << "without update: from 1";
+    EXPECT_EQ(doc.m_nRunningFootnote, 5);
+    EXPECT_EQ(box->GetNumberedText(true), QStringLiteral("a{\\super 5} b{\\super 6}"));
+    EXPECT_EQ(box->m_nFootnoteStart, 5);
+    EXPECT_EQ(doc.m_nRunningFootnote, 7);
+    EXPECT_EQ(box->m_footnoteRefs, QStringLiteral("5;6"));
+    EXPECT_EQ(box->m_footnoteTexts, QStringLiteral("\\pard {\\super 5} x\\par\n\\pard {\\super 6} y\\par\n"));
+    box->GetNumberedText(true);
+    EXPECT_EQ(doc.m_nRunningFootnote, 7) << "numbering again does not count twice";
+}
+
+// --- Output forms ----------------------------------------------------------------------------
+
+TEST(RichBoxTest, RtfOutputWritesDashesAsWordsAndSeparatesBoxes)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* prefix;
+        int startOfPage, noSeparator;
+        const char* expected;
+        int startOfPageAfter, noSeparatorAfter, stateAfter;
+    } cases[] = {
+        {"dashes", "a\xe2\x80\x93" "b\xe2\x80\x94" "c", "", 0, 0, "\n\\par\\pard \na\\endash b\\emdash c", 0, 0, 0},
+        {"capitals", "{\\caps x}", "", 0, 0, "\n\\par\\pard \n{\\scaps x}", 0, 0, 0},
+        {"no separator once", "x", "", 0, 1, "\nx", 0, 0, 0},
+        {"a lone blank after no separator", " ", "", 0, 1, "\n ", 0, 0, 2},
+        {"start of page: no separator", "x", "", 1, 0, "\nx", 0, 0, 0},
+        {"start of page stays over blanks", " ", "", 1, 0, "\n ", 1, 0, 0},
+        {"a prefix replaces the separator", "x", "\\pard\\posx10 ", 0, 0, "\n\\pard\\posx10 \nx", 0, 0, 0},
+        {"empty at the start of a page", "", "", 1, 1, "", 1, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGenDoc doc;
+        CRichBox box(nullptr, &doc);
+        box.m_text = QString::fromUtf8(c.text);
+        box.SetPrefix(QString::fromLatin1(c.prefix));
+        doc.m_nStartOfPage = c.startOfPage;
+        doc.m_nNoSeparator = c.noSeparator;
+        doc.m_nOutputState = 5;
+        EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(doc.m_nStartOfPage, c.startOfPageAfter);
+        EXPECT_EQ(doc.m_nNoSeparator, c.noSeparatorAfter);
+        EXPECT_EQ(doc.m_nOutputState, c.stateAfter);
+    }
+    CGenDoc doc;
+    CRichBox box(nullptr, &doc);
+    box.m_text = QStringLiteral("\\sl-240\\slmult0 x");
+    box.m_nSavedValue3 = 36; // the line-grid gap: 36 x 1440 / (240 x 100) = 2 lines
+    box.AppendSuffix(QStringLiteral("\\par}"));
+    EXPECT_EQ(QString::fromLatin1(BoxOutputOf(box, doc, CGenDoc::kRtf)),
+        QStringLiteral("\n\\par\\pard \n\\sl-240\\slmult0 x\\line\\line \n\\par}"));
+}
+
+TEST(RichBoxTest, HtmlOutputIsEscapedAndNumbersFootnotes)
+{
+    ReportDoc doc;
+    doc.m_nOutputFormat = CGenDoc::kHtml;
+    CRichBox* html = AddBox(doc, QStringLiteral("<b>Zo&euml;</b> said\\chftn{\\footnote x}"));
+    doc.m_nOutputState = 3;
+    EXPECT_EQ(QString::fromLatin1(BoxOutputOf(*html, doc, CGenDoc::kHtml)),
+        QStringLiteral("\n<b>Zo&euml;</b> said<sup><a href=\"#fn1\">1</a></sup>"));
+    EXPECT_EQ(doc.m_nOutputState, 0);
+    // RTF in a web report is written as escaped text, never as markup.
+    CRichBox* rtf = AddBox(doc, QStringLiteral("{\\b a<b & \"c\" \\u233?t\\'e9}"));
+    const QString written = QString::fromLatin1(BoxOutputOf(*rtf, doc, CGenDoc::kHtml));
+    EXPECT_EQ(written, QStringLiteral("\n<b>a&lt;b &amp; &quot;c&quot; &#233;t&#233;"));
+    EXPECT_FALSE(written.contains(u'"'));
+}
+
+TEST(RichBoxTest, TextOutputIsPlainUtf8WrappedAtSeventyCharacters)
+{
+    CGenDoc doc;
+    CRichBox box(nullptr, &doc);
+    box.m_text = QStringLiteral("{\\b Zo\\u235?e} ") + Words(0, 14) + QStringLiteral("\\par second");
+    doc.m_nOutputState = 4;
+    const QByteArray bytes = BoxOutputOf(box, doc, CGenDoc::kText);
+    const QString text = QString::fromUtf8(bytes);
+    EXPECT_TRUE(bytes.startsWith("Zo\xc3\xab" "e lorem0 ")) << bytes.constData();
+    const QStringList lines = text.split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << text.toStdString();
+    EXPECT_LE(lines[0].size(), 70);
+    EXPECT_GT(lines[0].size(), 60);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("lorem"))) << "broken after a blank";
+    EXPECT_EQ(lines[2], QStringLiteral("second"));
+    EXPECT_EQ(lines[3], QString());
+    EXPECT_EQ(doc.m_nOutputState, 0);
+    box.m_text.clear();
+    EXPECT_TRUE(BoxOutputOf(box, doc, CGenDoc::kText).isEmpty());
+}
+
+// --- The file record ------------------------------------------------------------------------
+
+void FillRecord(CRichBox& box)
+{
+    box.m_text = QStringLiteral("Text \\b bold\\b0 ");
+    box.SetPrefix(QStringLiteral("pre"));
+    box.AppendSuffix(QStringLiteral("suf"));
+    box.m_nCharCount = 11;
+    box.m_pieceEnds = {4, 11};
+    box.m_piecePages = {0, 1};
+    box.m_pieceRects = {PageRect{100, 120, 400, 980}, PageRect{100, 100, 400, 300}};
+    box.m_nLastPageHeight = 200;
+    box.m_nScreenHeightLimit = 9;
+    box.m_nLayoutFlags = CRichBox::kFixedWidth | CRichBox::kLineGrid;
+    box.m_nAlignKind = 2;
+    box.m_nAnchorX = 333;
+    box.m_nColumns = 1;
+    box.m_nColumnWidth = 0;
+    box.m_nColumnSpacing = 12;
+    box.m_nFootnoteStart = 4;
+    box.m_footnoteTexts = QStringLiteral("notes");
+    box.m_footnoteRefs = QStringLiteral("4;5");
+    box.m_nStartChar = 3;
+}
+
+TEST(RichBoxTest, TheRecordKeepsEveryStoredValue)
+{
+    CGenDoc doc;
+    doc.m_nFileVersion = CRichBox::kVersionPieces;
+    CDrawObj* frame = doc.AddObject(std::make_unique<CDrawObj>(PageRect{0, 0, 10, 10}));
+    CRichBox* box = AddBox(doc, QString());
+    FillRecord(*box);
+    box->m_pFrame = frame;
+    CLayoutArchive out(&doc);
+    out.WriteObject(box);
+    EXPECT_EQ(box->m_nStartChar, 0) << "not kept after writing";
+
+    CGenDoc loaded;
+    loaded.m_nFileVersion = CRichBox::kVersionPieces;
+    CLayoutArchive in(out.Bytes(), &loaded);
+    std::unique_ptr<CLayoutObject> object = in.ReadObject();
+    ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+    EXPECT_EQ(in.BytesLeft(), 0);
+    auto* read = dynamic_cast<CRichBox*>(object.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_text, box->m_text);
+    EXPECT_EQ(read->GetPrefix(), QStringLiteral("pre"));
+    EXPECT_EQ(read->m_suffix, QStringLiteral("suf"));
+    EXPECT_EQ(read->m_nCharCount, 11);
+    EXPECT_EQ(read->m_pieceEnds, box->m_pieceEnds);
+    EXPECT_EQ(read->m_piecePages, box->m_piecePages);
+    EXPECT_EQ(read->m_pieceRects, box->m_pieceRects);
+    EXPECT_EQ(read->m_nLastPageHeight, 200);
+    EXPECT_EQ(read->m_nScreenHeightLimit, 9);
+    EXPECT_EQ(read->m_nLayoutFlags, box->m_nLayoutFlags);
+    EXPECT_EQ(read->m_nAlignKind, 2);
+    EXPECT_EQ(read->m_nAnchorX, 333);
+    EXPECT_EQ(read->m_nColumnSpacing, 12);
+    EXPECT_EQ(read->m_nFootnoteStart, 4);
+    EXPECT_EQ(read->m_footnoteTexts, QStringLiteral("notes"));
+    EXPECT_EQ(read->m_footnoteRefs, QStringLiteral("4;5"));
+    EXPECT_EQ(read->m_nStartChar, 0);
+    EXPECT_EQ(read->m_pFrame, nullptr) << "until the ids are resolved";
+    read->AfterLoad(&doc);
+    EXPECT_EQ(read->m_pFrame, frame);
+}
+
+TEST(RichBoxTest, ABoxSavedInAnOlderVersionReadsBack)
+{
+    for (int version : {3010, 3107, 3200, 3399}) {
+        SCOPED_TRACE(version);
+        ReportDoc doc;
+        doc.m_nFileVersion = version;
+        CRichBox* box = AddBox(doc, QString());
+        FillRecord(*box);
+        CLayoutArchive out(&doc);
+        box->Serialize(out);
+        CLayoutArchive in(out.Bytes(), &doc);
+        CRichBox read;
+        read.Serialize(in);
+        ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+        EXPECT_EQ(in.BytesLeft(), 0);
+        EXPECT_EQ(read.m_text, box->m_text);
+        EXPECT_EQ(read.m_footnoteRefs, box->m_footnoteRefs);
+        EXPECT_EQ(read.m_pieceEnds, box->m_pieceEnds);
+        EXPECT_EQ(read.m_pieceRects.size(), 2) << "rebuilt from the margins";
+    }
+}
+
+// The record of files before 3400: an obsolete array, no pieces.
+QByteArray OldRecord(CRichBox& box, int version)
+{
+    CGenDoc doc;
+    doc.m_nFileVersion = version;
+    CLayoutArchive out(&doc);
+    box.CDrawObj::Serialize(out);
+    out.WriteString(box.GetPrefix());
+    out.WriteString(box.m_text);
+    out.WriteString(box.m_suffix);
+    out.WriteInt(box.m_nCharCount);
+    out.WriteInt(qint32(box.m_pieceEnds.size()));
+    for (int end : std::as_const(box.m_pieceEnds))
+        out.WriteInt(end);
+    if (version >= 3011) {
+        out.WriteInt(2);
+        out.WriteInt(77);
+        out.WriteInt(78);
+    }
+    for (int value : {box.m_nLastPageHeight, box.m_nScreenHeightLimit, box.m_nLayoutFlags})
+        out.WriteInt(value);
+    out.WriteByte(quint8(box.m_nAlignKind));
+    for (int value : {box.m_nAnchorX, box.m_nColumns, box.m_nColumnWidth, box.m_nColumnSpacing, box.m_nFootnoteStart})
+        out.WriteInt(value);
+    out.WriteString(box.m_footnoteTexts);
+    out.WriteString(box.m_footnoteRefs);
+    out.WriteInt(0);
+    return out.Bytes();
+}
+
+TEST(RichBoxTest, OlderFilesRebuildTheirPiecesFromTheReportMargins)
+{
+    CGenDoc source;
+    CRichBox box(nullptr, &source);
+    FillRecord(box);
+    box.m_pieceEnds = {4, 9, 11};
+    struct Case {
+        const char* what;
+        int columns, columnWidth;
+        std::vector<PageRect> rects;
+        std::vector<int> pages;
+        int runningPage, runningY;
+    } cases[] = {
+        {"one column", 1, 0,
+            {PageRect{50, 100, 800, 1040}, PageRect{50, 60, 800, 1040}, PageRect{50, 60, 800, 260}}, {0, 1, 2}, 2, 200},
+        {"two columns", 2, 300,
+            {PageRect{50, 100, 350, 1040}, PageRect{362, 100, 662, 1040}, PageRect{50, 60, 350, 1040}}, {0, 0, 1}, 1,
+            0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.m_nColumns = c.columns;
+        box.m_nColumnWidth = c.columnWidth;
+        const QByteArray bytes = OldRecord(box, 3300);
+        ReportDoc doc;
+        doc.m_nFileVersion = 3300;
+        doc.m_nOptionsPaperWidth = 850;
+        doc.m_nOptionsPaperHeight = 1100;
+        doc.m_nMarginLeft = 50;
+        doc.m_nMarginTop = 60;
+        doc.m_nMarginRight = 50;
+        doc.m_nMarginBottom = 60;
+        doc.m_nRunningY = 40;
+        CLayoutArchive in(bytes, &doc);
+        CRichBox read;
+        read.Serialize(in);
+        ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+        EXPECT_EQ(in.BytesLeft(), 0) << "the obsolete array is read and dropped";
+        EXPECT_EQ(read.m_pieceEnds, (QList<int>{4, 9, 11}));
+        EXPECT_EQ(read.m_pieceRects, QList<PageRect>(c.rects.begin(), c.rects.end()));
+        EXPECT_EQ(read.m_piecePages, QList<int>(c.pages.begin(), c.pages.end()));
+        EXPECT_EQ(doc.m_nRunningPage, c.runningPage);
+        EXPECT_EQ(doc.m_nRunningY, c.runningY);
+    }
+    // Before 3011 there is no obsolete array either.
+    box.m_nColumns = 1;
+    CGenDoc doc;
+    doc.m_nFileVersion = 3010;
+    CLayoutArchive in(OldRecord(box, 3010), &doc);
+    CRichBox read;
+    read.Serialize(in);
+    EXPECT_FALSE(in.Failed());
+    EXPECT_EQ(in.BytesLeft(), 0);
+    EXPECT_EQ(read.m_pieceRects.size(), 3);
+}
+
+TEST(RichBoxTest, DamagedRecordsFailOrDropMismatchedPieces)
+{
+    CGenDoc doc;
+    doc.m_nFileVersion = CRichBox::kVersionPieces;
+    CRichBox box(nullptr, &doc);
+    FillRecord(box);
+    box.m_nHeight = 500;
+    box.m_piecePages = {0};
+    CLayoutArchive out(&doc);
+    box.Serialize(out);
+    CLayoutArchive in(out.Bytes(), &doc);
+    CRichBox read;
+    read.Serialize(in);
+    ASSERT_FALSE(in.Failed());
+    EXPECT_TRUE(read.m_pieceEnds.isEmpty());
+    EXPECT_TRUE(read.m_piecePages.isEmpty());
+    EXPECT_TRUE(read.m_pieceRects.isEmpty());
+    EXPECT_EQ(read.m_nHeight, 0) << "measured again";
+
+    for (qsizetype cut : {qsizetype(10), out.Bytes().size() - 20, out.Bytes().size() - 1}) {
+        CLayoutArchive shortened(out.Bytes().left(cut), &doc);
+        CRichBox partial;
+        partial.Serialize(shortened);
+        EXPECT_TRUE(shortened.Failed()) << cut;
+    }
+    // A piece count beyond the bytes left fails before anything is kept.
+    CLayoutArchive huge(&doc);
+    box.CDrawObj::Serialize(huge);
+    for (const QString& text : {box.GetPrefix(), box.m_text, box.m_suffix})
+        huge.WriteString(text);
+    huge.WriteInt(11);
+    huge.WriteInt(0x7FFFFFFF);
+    huge.WriteInt(1);
+    CLayoutArchive tail(huge.Bytes(), &doc);
+    CRichBox bad;
+    bad.Serialize(tail);
+    EXPECT_TRUE(tail.Failed());
+    EXPECT_TRUE(bad.m_pieceEnds.isEmpty());
+}
+
+// --- Flowing over pages ---------------------------------------------------------------------------
+
+struct Flow {
+    ReportDoc doc;
+    CFlowPage page;
+    CMyDC dc;
+    Flow()
+    {
+        doc.m_DocText = kHeader;
+        page.documentText = kHeader;
+    }
+};
+
+TEST(RichBoxTest, AShortTextKeepsOnePieceAndMovesTheFlowBelowIt)
+{
+    Flow flow;
+    CRichBox* box = AddBox(flow.doc, Words(1, 20));
+    flow.page.BeginPage(1);
+    flow.page.SetFlowPosition(100);
+    box->m_nFirstPage = 1;
+    box->DrawOnPage(flow.dc, 1, 0, &flow.page);
+    EXPECT_EQ(box->m_nPageCount, 1);
+    ASSERT_EQ(box->m_pieceEnds.size(), 1);
+    EXPECT_EQ(box->m_pieceEnds[0], box->m_nCharCount);
+    const PageRect piece = box->m_pieceRects[0];
+    EXPECT_EQ(piece.top, 200) << "the content top plus the flow";
+    EXPECT_EQ(piece.left, 100);
+    EXPECT_EQ(flow.page.flow, piece.bottom - 100);
+    EXPECT_EQ(box->m_position, piece);
+    EXPECT_EQ(box->m_nLastPageHeight, box->m_nHeight);
+    EXPECT_EQ(piece.right, 750) << "a flowing piece is as wide as the content";
+}
+
+TEST(RichBoxTest, ATextTwiceTheRoomLeftContinuesOnTheNextPage)
+{
+    Flow flow;
+    CRichBox* box = AddBox(flow.doc, Words(2, 30) + QStringLiteral("\\par ") + Words(3, 30));
+    box->SetFrame(0, 650);
+    flow.page.BeginPage(1);
+    box->m_nFirstPage = 1;
+    box->DrawOnPage(flow.dc, 1, 0, &flow.page);
+    const int height = box->m_nHeight;
+    ASSERT_GT(height, 40);
+    // Half the text's height left on the page.
+    Flow second;
+    CRichBox* half = AddBox(second.doc, box->m_text);
+    half->SetFrame(0, 650);
+    second.page.BeginPage(1);
+    const int flowAt = second.page.content.Height() - height / 2;
+    second.page.SetFlowPosition(flowAt);
+    half->m_nFirstPage = 1;
+    half->DrawOnPage(second.dc, 1, 0, &second.page);
+    EXPECT_EQ(second.page.flow, -1) << "the page is full";
+    EXPECT_EQ(half->m_nPageCount, 2);
+    second.page.BeginPage(2);
+    half->DrawOnPage(second.dc, 1, 0, &second.page);
+    EXPECT_GE(second.page.flow, 0);
+    ASSERT_EQ(half->m_piecePages, (QList<int>{0, 1}));
+    EXPECT_LT(half->m_pieceEnds[0], half->m_nCharCount);
+    EXPECT_EQ(half->m_pieceEnds[1], half->m_nCharCount);
+    EXPECT_EQ(half->m_pieceRects[1].top, 100);
+    EXPECT_EQ(half->m_nLastPageHeight, second.page.content.Height()) << "spanning pages: the content height";
+    EXPECT_NEAR(half->m_pieceRects[0].Height() + half->m_pieceRects[1].Height(), height, 2);
+}
+
+TEST(RichBoxTest, ABoxWhereNoLineFitsMovesToTheNextPage)
+{
+    Flow flow;
+    CRichBox* box = AddBox(flow.doc, Words(4, 10));
+    flow.page.BeginPage(1);
+    flow.page.SetFlowPosition(flow.page.content.Height() - 5);
+    box->m_nFirstPage = 1;
+    box->DrawOnPage(flow.dc, 1, 0, &flow.page);
+    EXPECT_EQ(flow.page.flow, -2);
+    EXPECT_EQ(box->m_nFirstPage, 2);
+    EXPECT_TRUE(box->m_pieceEnds.isEmpty());
+    flow.page.BeginPage(2);
+    box->DrawOnPage(flow.dc, 1, 0, &flow.page);
+    EXPECT_EQ(box->m_piecePages, QList<int>{0});
+    EXPECT_EQ(box->m_pieceRects[0].top, 100);
+    EXPECT_EQ(box->m_nPageCount, 1);
+}
+
+QString GoldenPath(const char* name)
+{
+    return QStringLiteral(TAMRIX_SOURCE_DIR "/tests/layout/golden/") + QString::fromLatin1(name);
+}
+
+void ExpectGolden(const QByteArray& actual, const char* name)
+{
+    const QString path = GoldenPath(name);
+    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(actual);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(file.readAll(), actual) << name;
+}
+
+TEST(RichBoxTest, ALongNoteFlowsOverThreePagesInTwoColumnsWithItsFootnotes)
+{
+    Flow flow;
+    CRichBox* box = AddBox(flow.doc, LongNote());
+    box->m_nColumns = 2;
+    box->m_nColumnWidth = 300;
+    box->m_nColumnSpacing = 50;
+    const std::vector<FlowedPage> pages = FlowObjects(flow.dc, flow.doc, flow.page);
+
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(box->m_nFirstPage, 1);
+    EXPECT_EQ(box->m_nPageCount, 3);
+    EXPECT_EQ(box->m_nWidth, 300);
+    const int characters = box->m_nCharCount;
+    EXPECT_EQ(characters, 9846);
+    const QList<int> ends{1787, 3574, 5365, 7156, 8932, characters};
+    EXPECT_EQ(box->m_pieceEnds, ends);
+    EXPECT_EQ(box->m_piecePages, (QList<int>{0, 0, 1, 1, 2, 2}));
+    // Columns side by side, above the footnote area of their page.
+    const QList<PageRect> rects{PageRect{100, 100, 400, 941}, PageRect{450, 100, 750, 941},
+        PageRect{100, 100, 400, 941}, PageRect{450, 100, 750, 941}, PageRect{100, 100, 400, 925},
+        PageRect{450, 100, 750, 553}};
+    EXPECT_EQ(box->m_pieceRects, rects);
+    EXPECT_EQ(box->m_nLastPageHeight, 900) << "spanning pages: the content height";
+    // A footnote whose mark lies in the first column goes on that page; one
+    // marked in a full second column waits for the next page.
+    const QList<CRichTextFormatter::Run> marks = TheRichTextFormatter().SuperscriptRuns(box->WorkingText());
+    ASSERT_EQ(marks.size(), 4);
+    EXPECT_EQ(marks[0].position, 1785);
+    EXPECT_EQ(marks[1].position, 4916);
+    EXPECT_EQ(marks[2].position, 6259);
+    EXPECT_EQ(marks[3].position, 8050);
+    EXPECT_EQ(pages[0].footnotes, QStringLiteral("\\pard\\plain {\\super 1} Note of paragraph 3.\\par\n"));
+    EXPECT_EQ(pages[1].footnotes, QStringLiteral("\\pard\\plain {\\super 2} Note of paragraph 10.\\par\n"));
+    EXPECT_EQ(pages[2].footnotes, QStringLiteral("\\pard\\plain {\\super 3} Note of paragraph 13.\\par\n"
+                                                 "\\pard\\plain {\\super 4} Note of paragraph 17.\\par\n"));
+    EXPECT_EQ(pages[0].footnoteHeight, 50);
+    EXPECT_EQ(pages[1].footnoteHeight, 50);
+    EXPECT_EQ(pages[2].footnoteHeight, 70) << "two footnotes";
+
+    ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kRtf), "long-note.rtf");
+    ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kText), "long-note.txt");
+    ExpectGolden(BoxOutputOf(*box, flow.doc, CGenDoc::kHtml), "long-note.html");
+}
+
+TEST(RichBoxTest, PageTextsAreThePartsOfEachPage)
+{
+    Flow flow;
+    CRichBox* box = AddBox(flow.doc, Words(5, 1500) + QStringLiteral("\\par Last words"));
+    FlowObjects(flow.dc, flow.doc, flow.page);
+    ASSERT_GE(box->m_nPageCount, 2);
+    const QString first = box->GetPageText(0);
+    const QString second = box->GetPageText(box->m_nPageCount - 1);
+    EXPECT_FALSE(first.contains(QStringLiteral("Last words")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Last words")));
+    EXPECT_FALSE(second.startsWith(QStringLiteral("{\\rtf1")));
+}
+
+TEST(RichBoxTest, ScreenDrawingWithoutAHeightLimitShowsTheText)
+{
+    Flow flow;
+    CRichBox* box = AddBox(flow.doc, QStringLiteral("Visible words"));
+    box->m_nWidth = 300;
+    box->m_nPageX = 10;
+    box->m_nPageY = 10;
+    box->m_nFirstPage = 1;
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    box->Draw(dc, 1, 0);
+    ASSERT_GT(box->m_nHeight, 0);
+    box->m_nScreenHeightLimit = 0;
+    box->Draw(dc, 0, 0);
+    painter.end();
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 400; ++x)
+            ink += image.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(ink, 50) << "a limit of 0 is no limit";
+    EXPECT_TRUE(box->m_nFlags & CDrawObj::kDrawn);
+}
+
+TEST(RichBoxTest, SplitIntoLinesPrefixesEveryLine)
+{
+    CGenDoc doc;
+    doc.m_DocText = kHeader;
+    doc.m_nOutputFormat = CGenDoc::kRtf;
+    CRichBox* box = AddBox(doc, Words(6, 30));
+    box->m_nWidth = 250;
+    QList<int> starts;
+    const int lines = TheRichTextFormatter().GetRichTextLineStarts(box->WorkingText(), 250 - 20, 0, &starts);
+    ASSERT_GT(lines, 2);
+    box->SplitIntoLines(nullptr, QStringLiteral("[1]"), QStringLiteral("[2]"), 20);
+    EXPECT_TRUE(box->m_text.startsWith(QStringLiteral("[1]")));
+    EXPECT_EQ(box->m_text.count(QStringLiteral("\\line[2]")), lines - 1) << box->m_text.toStdString();
+    EXPECT_FALSE(box->m_text.contains(QStringLiteral("\\par")));
+
+    doc.m_nOutputFormat = CGenDoc::kHtml;
+    CRichBox* html = AddBox(doc, QStringLiteral("words"));
+    html->SplitIntoLines(nullptr, QStringLiteral("* "), QStringLiteral("  "), 0);
+    EXPECT_EQ(html->m_text, QStringLiteral("<br>* words"));
+}
+
+} // namespace
+
+namespace {
+
+// Every text object goes through a page-layout document's record and comes
+// back as its own class.
+TEST(TextObjectsTest, APageBaseRecordKeepsEveryTextObject)
+{
+    ReportDoc doc;
+    doc.m_nFileVersion = CRichBox::kVersionPieces;
+    CRichBox* box = AddBox(doc, QStringLiteral("Box text"));
+    box->m_nColumns = 2;
+    CLogFontEx font;
+    auto note = std::make_unique<CDrawAnnotate>(PageRect{0, 0, 100, 30}, font);
+    note->m_text = QStringLiteral("A note");
+    doc.AddObject(std::move(note));
+    TitleSettings settings;
+    auto title = std::make_unique<CTitleBox>(nullptr, &settings, &doc);
+    title->m_nTitleWidth = 123;
+    doc.AddObject(std::move(title));
+    auto line = std::make_unique<CDrawFreehand>(PageRect{}, LogPen{});
+    line->AddPoint(1, 2, 0);
+    line->AddPoint(3, 4, 0);
+    doc.AddObject(std::move(line));
+    auto segment = std::make_unique<CDrawSegment>(PageRect{}, LogPen{});
+    segment->AddPoint(5, 6, 0);
+    segment->AddPoint(7, 8, 0);
+    doc.AddObject(std::move(segment));
+
+    CLayoutArchive out(&doc);
+    doc.Serialize(out);
+    ReportDoc loaded;
+    loaded.m_nFileVersion = CRichBox::kVersionPieces;
+    CLayoutArchive in(out.Bytes(), &loaded);
+    loaded.Serialize(in);
+    ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+    const QList<CDrawObj*>& objects = loaded.GetObjects();
+    ASSERT_EQ(objects.size(), 5);
+    const auto* readBox = dynamic_cast<const CRichBox*>(objects[0]);
+    ASSERT_NE(readBox, nullptr);
+    EXPECT_EQ(readBox->m_text, QStringLiteral("Box text"));
+    EXPECT_EQ(readBox->m_nColumns, 2);
+    const auto* readNote = dynamic_cast<const CDrawAnnotate*>(objects[1]);
+    ASSERT_NE(readNote, nullptr);
+    EXPECT_EQ(readNote->m_text, QStringLiteral("A note"));
+    const auto* readTitle = dynamic_cast<const CTitleBox*>(objects[2]);
+    ASSERT_NE(readTitle, nullptr);
+    EXPECT_EQ(readTitle->m_nTitleWidth, 123);
+    const auto* readLine = dynamic_cast<const CDrawFreehand*>(objects[3]);
+    ASSERT_NE(readLine, nullptr);
+    EXPECT_EQ(dynamic_cast<const CDrawSegment*>(readLine), nullptr);
+    EXPECT_EQ(readLine->Points(), (QList<QPoint>{{1, 2}, {3, 4}}));
+    const auto* readSegment = dynamic_cast<const CDrawSegment*>(objects[4]);
+    ASSERT_NE(readSegment, nullptr);
+    EXPECT_EQ(readSegment->Points(), (QList<QPoint>{{5, 6}, {7, 8}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextObjectsTest, TheWorkingTextWrapsTheNumberedTextInTheReportHeader)
+{
+    ReportDoc doc;
+    doc.m_DocText = QStringLiteral("{\\rtf1 HEADER ");
+    CRichBox* box = AddBox(doc, QStringLiteral("a\\chftn{\\footnote n} b\\par}"));
+    EXPECT_EQ(box->WorkingText(), QStringLiteral("{\\rtf1 HEADER a1 b\\par}\n\\par }"));
+    box->m_nFlags |= CRichBox::kEndsWithParagraph;
+    EXPECT_EQ(box->WorkingText(), QStringLiteral("{\\rtf1 HEADER a1 b\\par}}")) << "a lone brace ends it";
+    box->m_text = QStringLiteral("no paragraph end");
+    EXPECT_EQ(box->WorkingText(), QStringLiteral("{\\rtf1 HEADER no paragraph end\n\\par }"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextObjectsTest, AFrameObjectIsFittedAroundEachDrawnPiece)
+{
+    ReportDoc doc;
+    doc.m_DocText = kHeader;
+    CDrawObj* frame = doc.AddObject(std::make_unique<CDrawObj>(PageRect{0, 0, 10, 10}));
+    frame->m_nBorderWidth = 4;
+    frame->m_bFixedPosition = 1; // placed by the box, not by the flow
+    CRichBox* box = AddBox(doc, Words(7, 40));
+    box->m_pFrame = frame;
+    CFlowPage page;
+    page.documentText = kHeader;
+    page.outdent = 20;
+    page.BeginPage(1);
+    box->m_nFirstPage = 1;
+    frame->m_nFirstPage = 1;
+    QImage image(900, 1200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CMyDC dc;
+    dc.Prepare(&painter);
+    box->DrawOnPage(dc, 1, 0, &page);
+    ASSERT_EQ(box->m_pieceRects.size(), 1);
+    const PageRect piece = box->m_pieceRects[0];
+    box->DrawOnPage(dc, 0, 0, &page);
+    painter.end();
+    // Grown by half the frame width and 8 units on each side.
+    EXPECT_EQ(frame->m_nWidth, piece.Width() + 2 * 2 + 16);
+    EXPECT_EQ(frame->m_nHeight, box->m_nHeight + 4 + 6);
+    EXPECT_EQ(frame->m_nXOnPage, 100 - 80 - 2 - 8) << "from the wide content's left edge";
+    EXPECT_EQ(frame->m_nYOnPage, -3 - 4);
+    EXPECT_EQ(frame->m_nPageCount, 1);
+    EXPECT_TRUE(frame->m_nFlags & CDrawObj::kDrawn);
+    EXPECT_TRUE(box->m_nFlags & CDrawObj::kDrawn);
+    EXPECT_EQ(page.flow, piece.bottom - 100) << "on its last page the flow goes below the piece";
+}
+
+} // namespace
