@@ -101,7 +101,7 @@ TEST_F(GedcomExportCharsetTest, GoingOnWritesTheReplacementsAndSaysHowMany)
     // The ANSEL file: the Latin letters whole, the rest as "?".
     const QByteArray bytes = Bytes();
     EXPECT_TRUE(bytes.contains("1 CHAR ANSEL\r\n"));
-    EXPECT_TRUE(bytes.contains("1 NAME ???? /??????/\r\n"));
+    EXPECT_TRUE(bytes.contains("1 NAME ???? /?????" "?/\r\n")); // split: "??/" would read as a trigraph
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
 }
 
