@@ -3,6 +3,7 @@
 // repositories and citations, notes, places and media.
 #include "GEDCOMImportSupport.h"
 
+#include "foundation/DateParser.h"
 #include "foundation/Languages.h"
 #include "model/EventTagsSet.h"
 #include "support/ReferenceSweep.h"
@@ -98,6 +99,43 @@ TEST_F(GedcomImportRecordsTest, EventsAndTheirDetails)
     EXPECT_EQ(text(QStringLiteral("SELECT ([From Date] > 0) || ',' || ([To Date] > [From Date]) FROM [Individuals]")),
         QStringLiteral("1,1"));
     EXPECT_FALSE(log().contains(QStringLiteral("unknown"))) << logText();
+}
+
+// A person's life dates come from the birth; a baptism or christening
+// stands in only where there is no birth, and a death's burial only where
+// there is no death.
+TEST_F(GedcomImportRecordsTest, TheBirthGivesTheLifeDatesBeforeABaptism)
+{
+    struct Case
+    {
+        const char* title;
+        QStringList lines;
+        const char* fromDate;
+        const char* toDate;
+    };
+    const Case cases[] = {
+        {"birth then baptism", {"1 BIRT", "2 DATE 12 MAR 1850", "1 BAPM", "2 DATE 20 MAR 1850"}, "12 MAR 1850", ""},
+        {"baptism then birth", {"1 BAPM", "2 DATE 20 MAR 1850", "1 BIRT", "2 DATE 12 MAR 1850"}, "12 MAR 1850", ""},
+        {"christening then birth", {"1 CHR", "2 DATE 21 MAR 1850", "1 BIRT", "2 DATE 12 MAR 1850"}, "12 MAR 1850", ""},
+        {"a baptism alone", {"1 BAPM", "2 DATE 20 MAR 1850"}, "20 MAR 1850", ""},
+        {"death and burial", {"1 BIRT", "2 DATE 1850", "1 BURI", "2 DATE 9 JUN 1901", "1 DEAT", "2 DATE 2 JUN 1901"},
+            "1850", "2 JUN 1901"},
+        {"death then burial", {"1 BIRT", "2 DATE 1850", "1 DEAT", "2 DATE 2 JUN 1901", "1 BURI", "2 DATE 9 JUN 1901"},
+            "1850", "2 JUN 1901"},
+        {"a burial alone", {"1 BIRT", "2 DATE 1850", "1 BURI", "2 DATE 9 JUN 1901"}, "1850", "9 JUN 1901"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Empty();
+        ImportClean(File(QStringList{"0 @I1@ INDI", "1 NAME A /B/"} + c.lines));
+        const auto sortDate = [](const char* date) {
+            QString text = QString::fromLatin1(date);
+            return text.isEmpty() ? 0 : ParseDate(text, 1);
+        };
+        EXPECT_EQ(text(QStringLiteral("SELECT [From Date] FROM [Individuals]")).toInt(), sortDate(c.fromDate))
+            << logText();
+        EXPECT_EQ(text(QStringLiteral("SELECT ifnull([To Date], 0) FROM [Individuals]")).toInt(), sortDate(c.toDate));
+    }
 }
 
 TEST_F(GedcomImportRecordsTest, UnknownTagsAndTypesBecomeEventTags)
