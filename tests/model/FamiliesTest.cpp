@@ -302,6 +302,19 @@ TEST_F(FamiliesTest, FamilyLevelsCountOnlyWhileTheItemIsCited)
     EXPECT_EQ(families->GetItemSurety(kItemFamilyChildren, 0), 0);
     addCitation(kItemFamilyChildren, family);
     EXPECT_EQ(families->GetItemSurety(kItemFamilyChildren, 0), 4);
+
+    // Each level changes alone: the family's keeps the children's, and the
+    // children's keeps the family's.
+    ASSERT_TRUE(families->FindByID(family));
+    families->Edit();
+    ASSERT_TRUE(families->SetItemSurety(kItemFamily, 0, 5));
+    families->Update();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), 0x45);
+    ASSERT_TRUE(families->FindByID(family));
+    families->Edit();
+    ASSERT_TRUE(families->SetItemSurety(kItemFamilyChildren, 0, 6));
+    families->Update();
+    EXPECT_EQ(value(QStringLiteral("SELECT [Surety] FROM [Families] WHERE [ID] = ?"), {family}).toInt(), 0x65);
 }
 
 TEST_F(FamiliesTest, TheNumberOfChildrenIsRangeCheckedNeverWrapped)

@@ -134,6 +134,8 @@ TEST_F(PlaceTextTest, PartsThatAreNoNamesAreTakenOut)
         {"Springfield, Sangamon, Illinois 62701", "Springfield@5|Sangamon@3|Illinois@2", "", "62701"},
         {"Springfield, Illinois, 62701-1234", "Springfield@5|Illinois@3", "", "62701-1234"},
         {"Springfield, Illinois, (217) 555-1234", "Springfield@5|Illinois@3", "(217) 555-1234", ""},
+        // Seven digits are a telephone number already.
+        {"Springfield, Illinois, 555-1234", "Springfield@5|Illinois@3", "555-1234", ""},
         {"Ashby, Leicestershire, LE65 1AA", "Ashby@5|Leicestershire@3", "", "LE65 1AA"},
         {"WW1, Ashby, Kent", "WW1@5|Ashby@3|Kent@2", "", ""},
         {"Ashby, Leicestershire, A12", "Ashby@5|Leicestershire@3", "", "A12"},
