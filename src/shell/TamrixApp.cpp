@@ -90,7 +90,8 @@ constexpr int kStrDatabaseFiles = 35842;
 constexpr int kStrNoGedcomImport = 35840;
 constexpr int kStrNotADatabase = 35841;
 constexpr int kRecentCommands = 16;
-constexpr int kFileKindGedcom = 49;
+constexpr int kStrExportOptionFiles = 47990;
+constexpr int kStrQueryFiles = 47991;
 
 const QString kOperation = QStringLiteral("Operation");
 
@@ -576,9 +577,14 @@ bool CTamrixApp::DoPromptFileName(QString& path, const QString& title, bool open
         folder = path;
         path.clear();
     }
-    const QString filter = fileKind == kFileKindGedcom
-        ? QStringLiteral("GEDCOM (*.ged);;%1 (*)").arg(ResString(kStrAllFiles))
-        : QStringLiteral("%1 (*.tdb);;%2 (*)").arg(ResString(kStrDatabaseFiles), ResString(kStrAllFiles));
+    QString kindFilter;
+    switch (fileKind) {
+    case kFileGedcom: kindFilter = QStringLiteral("GEDCOM (*.ged)"); break;
+    case kFileExportOptions: kindFilter = ResString(kStrExportOptionFiles) + QStringLiteral(" (*.txo)"); break;
+    case kFileQuery: kindFilter = ResString(kStrQueryFiles) + QStringLiteral(" (*.tqy)"); break;
+    default: kindFilter = ResString(kStrDatabaseFiles) + QStringLiteral(" (*.tdb)"); break;
+    }
+    const QString filter = kindFilter + QStringLiteral(";;%1 (*)").arg(ResString(kStrAllFiles));
     const QString start = path.isEmpty() ? folder : path;
     const QString chosen = open ? QFileDialog::getOpenFileName(m_mainFrame, title, start, filter)
                                 : QFileDialog::getSaveFileName(m_mainFrame, title, start, filter, nullptr,
@@ -631,7 +637,7 @@ void CTamrixApp::RunStartupDialog()
         break;
     case CStartupDlg::kNewFromGedcom: {
         QString path;
-        if (DoPromptFileName(path, ResString(kStrOpenTitle), true, kFileKindGedcom))
+        if (DoPromptFileName(path, ResString(kStrOpenTitle), true, kFileGedcom))
             ImportGedcomFile(path);
         break;
     }

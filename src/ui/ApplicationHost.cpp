@@ -2,7 +2,7 @@
 
 namespace {
 
-CApplicationHost*& Installed()
+CApplicationHost*& CurrentHostSlot()
 {
     static CApplicationHost* current = nullptr;
     return current;
@@ -17,16 +17,16 @@ CApplicationHost::~CApplicationHost()
 
 CApplicationHost* CApplicationHost::Current()
 {
-    return Installed();
+    return CurrentHostSlot();
 }
 
 void CApplicationHost::BecomeCurrent()
 {
-    Installed() = this;
+    CurrentHostSlot() = this;
 }
 
 void CApplicationHost::ResignCurrent()
 {
-    if (Installed() == this)
-        Installed() = nullptr;
+    if (CurrentHostSlot() == this)
+        CurrentHostSlot() = nullptr;
 }

@@ -18,7 +18,7 @@ class CApplicationHost
 {
 public:
     // The kinds of file the prompt offers.
-    enum : int { kFileDatabase = 0, kFileGedcom = 49 };
+    enum : int { kFileDatabase = 0, kFileExportOptions = 46, kFileGedcom = 49, kFileQuery = 65 };
 
     CApplicationHost() = default;
     virtual ~CApplicationHost();

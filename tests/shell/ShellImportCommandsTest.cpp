@@ -13,6 +13,9 @@
 #include "support/SampleProgramFixture.h"
 #include "ui/Commands.h"
 #include "views/gedcom/GedcomWindows.h"
+#include "ui/ApplicationHost.h"
+#include "views/gedcom/ExportPages.h"
+#include "views/gedcom/ExportView.h"
 #include "views/gedcom/ImportView.h"
 
 #include <QDir>
@@ -20,6 +23,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -232,4 +237,72 @@ TEST_F(ShellImportCommandsTest, TheDatabaseImportAsksInTheFolderOfTheLastImport)
         ASSERT_EQ(startPaths.size(), 1);
         EXPECT_EQ(startPaths.first().toStdString(), c.start.toStdString()) << c.last.toStdString();
     }
+}
+
+// The import view shows its GEDCOM file as it stands, and changes nothing.
+TEST_F(ShellImportCommandsTest, ShowFileShowsTheSourceFile)
+{
+    QStringList shown;
+    const auto previous = CGedcomWindows::SetFileShower([&](const QString& path) { shown.append(path); });
+    opened = gedcom;
+    ASSERT_TRUE(frame->RunCommand(kCmdImportGedcom));
+    Settle();
+    CImportView* view = ImportView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->button(CImportView::kShowFile)->isEnabled());
+    view->button(CImportView::kShowFile)->click();
+    view->button(CImportView::kShowFile)->click();
+    CGedcomWindows::SetFileShower(previous);
+    EXPECT_EQ(shown, (QStringList{gedcom, gedcom}));
+    EXPECT_TRUE(ImportView()) << "the view stays";
+    EXPECT_EQ(People(db), 0);
+}
+
+// The export view saves its options as a file, which opens again in an
+// export window of its own whose Revert takes the file's options back; a
+// saved query file joins the start list.
+TEST_F(ShellImportCommandsTest, ExportOptionsAreSavedToAFileThatOpensAndRevertsAndAQueryFileJoinsTheList)
+{
+    ASSERT_TRUE(frame->RunCommand(kCmdExportGedcom));
+    Settle();
+    QList<CExportView*> views = frame->findChildren<CExportView*>();
+    ASSERT_EQ(views.size(), 1);
+    CExportView* view = views.front();
+    // A saved query file, chosen in the open prompt, joins the start list.
+    const QString query = dir.filePath(QStringLiteral("Cousins.tqy"));
+    opened = query;
+    CExportGeneralPage* general = view->generalPage();
+    general->button(CExportGeneralPage::kQueryFile)->click();
+    EXPECT_EQ(prompts.last(), (Prompt{true, CApplicationHost::kFileQuery}));
+    bool listed = false;
+    for (int row = 0; row < general->startList()->topLevelItemCount(); ++row)
+        listed = listed || general->startList()->topLevelItem(row)->text(0).contains(QStringLiteral("Cousins"));
+    EXPECT_TRUE(listed);
+
+    QLineEdit* copyright = view->gedcomPage()->copyright();
+    copyright->setText(QStringLiteral("Copyright Ann Smith"));
+    emit copyright->textEdited(copyright->text());
+    saved = dir.filePath(QStringLiteral("Mine.txo"));
+    view->button(CExportView::kSaveOptions)->click();
+    EXPECT_EQ(prompts.last(), (Prompt{false, CApplicationHost::kFileExportOptions}));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+
+    // Opened from the File menu, the file shows in a window of its own.
+    opened = saved;
+    ASSERT_TRUE(frame->RunCommand(kCmdFileOpen));
+    Settle();
+    views = frame->findChildren<CExportView*>();
+    ASSERT_EQ(views.size(), 2);
+    CExportView* fromFile = views.front() == view ? views.back() : views.front();
+    QLineEdit* fileCopyright = fromFile->gedcomPage()->copyright();
+    EXPECT_EQ(fileCopyright->text(), QStringLiteral("Copyright Ann Smith"));
+    EXPECT_FALSE(fromFile->button(CExportView::kRevert)->isEnabled());
+    fileCopyright->setText(QStringLiteral("Changed"));
+    emit fileCopyright->textEdited(fileCopyright->text());
+    ASSERT_TRUE(fromFile->button(CExportView::kRevert)->isEnabled());
+    fromFile->button(CExportView::kRevert)->click();
+    EXPECT_EQ(fileCopyright->text(), QStringLiteral("Copyright Ann Smith"));
+    EXPECT_FALSE(fromFile->button(CExportView::kRevert)->isEnabled());
+    // The program's own options window is another window.
+    EXPECT_EQ(view->gedcomPage()->copyright()->text(), QStringLiteral("Copyright Ann Smith"));
 }

@@ -37,14 +37,14 @@ struct SampleOptions
     int margin = 75;
 };
 
-using Shape = COptionsPage::ChangeShape;
+using OptionShape = COptionsPage::ChangeShape;
 
 // Every change is logged: the stores and loads of the page, and the
 // view's being told.
 class SamplePage : public COptionsPage
 {
 public:
-    SamplePage(SampleOptions& options, QStringList& log, Shape modeShape)
+    SamplePage(SampleOptions& options, QStringList& log, OptionShape modeShape)
         : COptionsPage(1700)
         , m_log(log)
     {
@@ -64,7 +64,7 @@ public:
         margin = new QLineEdit(this);
         dependent = new QLineEdit(this);
         BindCheck(boxes, options.boxes);
-        BindBits(bit4, options.bits, 0x4, Shape::StoreReloadNotify);
+        BindBits(bit4, options.bits, 0x4, OptionShape::StoreReloadNotify);
         BindChoice(group, options.mode, modeShape);
         BindIndex(layout, options.layout);
         BindItemData(researcher, options.researcher);
@@ -118,7 +118,7 @@ public:
 class OptionsPageTest : public ::testing::Test
 {
 protected:
-    void Open(Shape modeShape = Shape::StoreNotifyReload)
+    void Open(OptionShape modeShape = OptionShape::StoreNotifyReload)
     {
         view = std::make_unique<OptionsViewDouble>();
         page = new SamplePage(options, log, modeShape);
@@ -234,13 +234,13 @@ TEST_F(OptionsPageTest, EachShapeOfChangeStoresLoadsAndTellsTheViewInItsOrder)
 {
     struct Case
     {
-        Shape shape;
+        OptionShape shape;
         QStringList steps;
     };
     const Case cases[] = {
-        {Shape::Notify, {QStringLiteral("notify")}},
-        {Shape::StoreNotifyReload, {QStringLiteral("store"), QStringLiteral("notify"), QStringLiteral("load")}},
-        {Shape::StoreReloadNotify, {QStringLiteral("store"), QStringLiteral("load"), QStringLiteral("notify")}},
+        {OptionShape::Notify, {QStringLiteral("notify")}},
+        {OptionShape::StoreNotifyReload, {QStringLiteral("store"), QStringLiteral("notify"), QStringLiteral("load")}},
+        {OptionShape::StoreReloadNotify, {QStringLiteral("store"), QStringLiteral("load"), QStringLiteral("notify")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.shape));
@@ -250,7 +250,7 @@ TEST_F(OptionsPageTest, EachShapeOfChangeStoresLoadsAndTellsTheViewInItsOrder)
         EXPECT_EQ(log, c.steps);
         // A store shape stores the mode at once and the dependent control
         // follows it; notify leaves both for the next store.
-        const bool stored = c.shape != Shape::Notify;
+        const bool stored = c.shape != OptionShape::Notify;
         EXPECT_EQ(options.mode, stored ? 0 : 2);
         EXPECT_EQ(page->dependent->isEnabled(), stored);
     }

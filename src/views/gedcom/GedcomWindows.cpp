@@ -14,6 +14,7 @@
 #include "prefs/OptionsDoc.h"
 #include "ui/ApplicationHost.h"
 #include "ui/Commands.h"
+#include "ui/RichMessageBox.h"
 #include "ui/FrameHost.h"
 #include "views/database/DataListView.h"
 #include "views/database/DataTreeView.h"
@@ -25,6 +26,9 @@
 #include "views/individuals/IndividualPickDialog.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -35,8 +39,25 @@ namespace {
 constexpr int kStrNewDatabaseTitle = 47639;
 constexpr int kStrSelectIndividual = 1851;
 constexpr int kStrImportTitle = 573;
+constexpr int kStrChooseQuery = 47992;
 
-QPointer<CGedcomWindows>& Installed()
+// The desktop's viewer when it has one; the program's own window else.
+void ShowWithViewer(const QString& path)
+{
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (desktop && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    ShowTextFileBox(QFileInfo(path).fileName(), path);
+}
+
+CGedcomWindows::FileShower& GedcomFileShower()
+{
+    static CGedcomWindows::FileShower shower;
+    return shower;
+}
+
+QPointer<CGedcomWindows>& GedcomWindowsInstance()
 {
     static QPointer<CGedcomWindows> windows;
     return windows;
@@ -54,6 +75,8 @@ struct CGedcomWindows::ExportOptions
 {
     QObject key;
     CGEDCOMExportOptionsDoc options;
+    // The option file the options came from; empty for the program's own.
+    QString path;
 };
 
 struct CGedcomWindows::ImportPreparation
@@ -64,14 +87,14 @@ struct CGedcomWindows::ImportPreparation
 
 CGedcomWindows* CGedcomWindows::Install()
 {
-    if (Installed())
-        return Installed();
+    if (GedcomWindowsInstance())
+        return GedcomWindowsInstance();
     CFrameHost* host = CFrameHost::Main();
     auto* frame = dynamic_cast<QObject*>(host);
     if (!frame)
         return nullptr;
     auto* windows = new CGedcomWindows(frame);
-    Installed() = windows;
+    GedcomWindowsInstance() = windows;
     host->RegisterCommand(
         kCmdExportGedcom, [windows] { windows->OpenExportView(CGEDCOMExportOptionsDoc::kKindGedcom); },
         [] { return true; });
@@ -86,12 +109,16 @@ CGedcomWindows* CGedcomWindows::Install()
         [windows = QPointer<CGedcomWindows>(windows)](const QString& path) {
             return windows && windows->ImportGedcomFile(path);
         });
+    CFrameHost::RegisterFileOpener(QStringLiteral("txo"),
+        [windows = QPointer<CGedcomWindows>(windows)](const QString& path) {
+            return windows && windows->OpenExportOptionsFile(path);
+        });
     return windows;
 }
 
 CGedcomWindows* CGedcomWindows::Current()
 {
-    return Installed();
+    return GedcomWindowsInstance();
 }
 
 CGedcomWindows::CGedcomWindows(QObject* frame)
@@ -113,14 +140,15 @@ CGedcomWindows::~CGedcomWindows()
     // The factory and the opener reach this instance: they go with it.
     CFrameHost::RegisterViewFactory(kViewExportOptions, {});
     CFrameHost::RegisterFileOpener(QStringLiteral("ged"), {});
-    if (Installed() == this)
-        Installed() = nullptr;
+    CFrameHost::RegisterFileOpener(QStringLiteral("txo"), {});
+    if (GedcomWindowsInstance() == this)
+        GedcomWindowsInstance() = nullptr;
 }
 
 CGEDCOMExportOptionsDoc* CGedcomWindows::exportOptions(int kind) const
 {
     for (const auto& entry : m_exportOptions) {
-        if (entry->options.m_nKind == kind)
+        if (entry->options.m_nKind == kind && entry->path.isEmpty())
             return &entry->options;
     }
     return nullptr;
@@ -136,6 +164,14 @@ QWidget* CGedcomWindows::MakeExportView(QObject* document)
         CExportView::Actions actions;
         actions.promptOutputFile = [](QString& path) {
             return PromptFileName(path, ResString(kMsgExportFileTitle), false, CApplicationHost::kFileGedcom);
+        };
+        actions.promptOptionsFile = [](QString& path) {
+            return PromptFileName(
+                path, ResString(kMsgExportSaveOptions).remove(u'&'), false, CApplicationHost::kFileExportOptions);
+        };
+        // A saved query file joins the start list.
+        actions.general.promptQueryFile = [](QString& path) {
+            return PromptFileName(path, ResString(kStrChooseQuery), true, CApplicationHost::kFileQuery);
         };
         // The start list takes people from the individual picker, one or
         // the whole listed set.
@@ -180,7 +216,7 @@ QWidget* CGedcomWindows::MakeExportView(QObject* document)
                 path += QStringLiteral(".tdb");
             return ExportToNewDatabase(options, *database, path);
         };
-        auto* view = new CExportView(entry->options, database, QString(), std::move(actions));
+        auto* view = new CExportView(entry->options, database, entry->path, std::move(actions));
         QPointer<CExportView> shown(view);
         view->SetCloseAction([shown] {
             for (QWidget* w = shown; w; w = w->parentWidget()) {
@@ -196,13 +232,41 @@ QWidget* CGedcomWindows::MakeExportView(QObject* document)
     return nullptr;
 }
 
+bool CGedcomWindows::OpenExportOptionsFile(const QString& path)
+{
+    CFrameHost* host = CFrameHost::Main();
+    if (!host)
+        return false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    ExportOptions* entry = nullptr;
+    for (const auto& open : m_exportOptions) {
+        if (!open->path.isEmpty() && open->path == file)
+            entry = open.get();
+    }
+    if (!entry) {
+        auto made = std::make_unique<ExportOptions>();
+        made->path = file;
+        if (!made->options.OnOpenDocument(file))
+            return false; // refused: the options said why
+        entry = made.get();
+        m_exportOptions.push_back(std::move(made));
+    }
+    return host->OpenView(kViewExportOptions, &entry->key, CFrameHost::kViewCreate | CFrameHost::kViewActivate);
+}
+
+CGedcomWindows::FileShower CGedcomWindows::SetFileShower(FileShower shower)
+{
+    std::swap(GedcomFileShower(), shower);
+    return shower;
+}
+
 void CGedcomWindows::OpenExportView(int kind)
 {
     CFrameHost* host = CFrameHost::Main();
     if (!host || !host->CurrentDatabase())
         return;
     for (const auto& entry : m_exportOptions) {
-        if (entry->options.m_nKind == kind)
+        if (entry->options.m_nKind == kind && entry->path.isEmpty())
             host->OpenView(kViewExportOptions, &entry->key, CFrameHost::kViewCreate | CFrameHost::kViewActivate);
     }
 }
@@ -266,6 +330,12 @@ bool CGedcomWindows::OnImport(bool gedcom)
             return ImportIntoActiveDatabase(target);
         };
         actions.close = [this] { CloseImportView(); };
+        actions.showFile = [](const QString& source) {
+            if (GedcomFileShower())
+                GedcomFileShower()(source);
+            else
+                ShowWithViewer(source);
+        };
         m_import->document = std::make_unique<CImportViewDocument>(m_import->options, std::move(actions));
     }
     if (m_import->options.OpenSource(path) == GedcomOpenResult::Failed)

@@ -1,8 +1,9 @@
 // The GEDCOM and family-database import and export as the program offers
 // them: the export windows on the program's two export options (GEDCOM and
-// family database), the import window on the one import being prepared,
-// their File menu commands, and a GEDCOM file opened from the command line,
-// the start-up dialog or the Open command, which fills a new database.
+// family database) and on export option files (.txo) the user opens, the
+// import window on the one import being prepared, their File menu commands,
+// and a GEDCOM file opened from the command line, the start-up dialog or the
+// Open command, which fills a new database.
 //
 // Guarantees:
 // - One instance per main window, a child of it, made by Install from the
@@ -20,6 +21,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +51,14 @@ public:
     bool OnImport(bool gedcom);
     // A GEDCOM file imported into a new database of its own.
     bool ImportGedcomFile(const QString& path);
+    // An export option file opened in an export window of its own (the one
+    // already open on that file is shown again); false, with the reason
+    // shown, when the file is refused.
+    bool OpenExportOptionsFile(const QString& path);
+    // How a source file is shown to the user: the desktop's viewer, else a
+    // window of the program's own. Replaced by tests; empty puts it back.
+    using FileShower = std::function<void(const QString& path)>;
+    static FileShower SetFileShower(FileShower shower);
     // The program's export options of a kind; none for another kind.
     CGEDCOMExportOptionsDoc* exportOptions(int kind) const;
 
