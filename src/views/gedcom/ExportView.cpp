@@ -167,6 +167,9 @@ bool CExportView::OnExport()
     if (!self)
         return done;
     if (!done) {
+        // The export may have changed its options on the way (the character
+        // set the user switched to): the pages show them as they are now.
+        LoadPages();
         show();
         return false;
     }
