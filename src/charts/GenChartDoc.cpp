@@ -460,3 +460,13 @@ QString& CGenChartDoc::JoinRelationshipPhrases(QString& out, QStringList& shortN
     }
     return out;
 }
+
+int CGenChartDoc::CitationNumber(int citationId)
+{
+    auto found = m_CitationNumbers.constFind(citationId);
+    if (found != m_CitationNumbers.constEnd())
+        return found.value();
+    const int number = int(m_CitationNumbers.size()) + 1;
+    m_CitationNumbers.insert(citationId, number);
+    return number;
+}

@@ -15,11 +15,14 @@
 //     the database document's graph.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class CBox;
 class CChartOptionsDoc;
+class CLayoutGroup;
 class CFamilyNode;
 class CIndividualNode;
 class CTamrixDoc;
@@ -58,6 +61,26 @@ public:
         QStringList& shortNames, QStringList& sentences);
     // Merges identical entries (the short form counts them) and joins.
     QString& JoinRelationshipPhrases(QString& out, QStringList& shortNames, QStringList& sentences, int flags);
+
+    // What the boxes of a chart read of their chart: the levels, the box of
+    // each node shown, repeat numbers of individuals shown more than once,
+    // the page of each box group, and the numbers given to citations in the
+    // order the boxes are laid out.
+    int LevelCount() const { return m_nLevelCount; }
+    CTamrixDoc* DatabaseDoc() const { return m_pDatabaseDoc; }
+    CBox* BoxOf(const CIndividualNode* node) const { return m_NodeBoxes.value(node, nullptr); }
+    int RepeatNumber(const CIndividualNode* node) const { return m_RepeatNumbers.value(node, 0); }
+    int GroupPage(const CLayoutGroup* group) const { return m_GroupPages.value(group, 1); }
+    // The citation's number: the next free one the first time it is asked.
+    int CitationNumber(int citationId);
+
+    int m_nLevelCount = 0;
+    int m_nLeadingLevels = 0;
+    int m_nPageCount = 1;
+    QHash<const CIndividualNode*, CBox*> m_NodeBoxes;
+    QHash<const CIndividualNode*, int> m_RepeatNumbers;
+    QHash<const CLayoutGroup*, int> m_GroupPages;
+    QHash<int, int> m_CitationNumbers;
 
     bool IsBusy() const { return m_bBusy; }
     CChartOptionsDoc* GetOptions() const { return m_pOptions; }

@@ -2,7 +2,7 @@
 
 #include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
-#include "layout/Box.h"
+#include "charts/Box.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawFreehand.h"
 #include "layout/GenDoc.h"

@@ -5,7 +5,7 @@
 #include "model/FamilyDbFixture.h"
 #include "model/PersonRows.h"
 
-#include "layout/Box.h"
+#include "charts/Box.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawFreehand.h"
 #include "layout/GenDoc.h"

@@ -1,0 +1,454 @@
+// What a chart box says: the parts of each section read from the family
+// database as the style set's content settings and the chart options choose.
+#include "charts/Box.h"
+
+#include "charts/BoxPart.h"
+#include "charts/ChartOptionsDoc.h"
+#include "charts/ChartStyleSet.h"
+#include "charts/GenChartDoc.h"
+#include "database/FamilyNode.h"
+#include "database/IndividualNode.h"
+#include "database/LookupCaches.h"
+#include "database/TamrixDoc.h"
+#include "foundation/Calendars.h"
+#include "foundation/DateFormatter.h"
+#include "foundation/Languages.h"
+#include "foundation/NumberWords.h"
+#include "foundation/StringLoader.h"
+#include "model/EventsSet.h"
+#include "model/IndividualsSet.h"
+#include "model/PlacesNamesSet.h"
+
+#include <algorithm>
+
+namespace {
+
+// Option values the builder reads.
+enum : int {
+    kOptDetailMode = 7,
+    kOptPrivate = 9,
+    kOptAlternates = 10,
+    kOptNoPerson = 34,
+    kOptDropLabelOnly = 63,
+    kOptBlankEvents = 64,
+    kOptIdWithName = 72,
+    kOptSecondDateFormat = 73,
+    kOptNameOption = 74,
+    kOptShortPlaces = 75,
+    kOptSpouseNumber = 76,
+    kOptTagLabelAttrs = 80,
+    kOptTagLabel = 81,
+    kOptPlaceModifier = 192,
+    kOptLocalSite = 193,
+};
+
+// Content categories (their order values come from the options' table).
+enum : int {
+    kCatNote = 1,
+    kCatOtherEvent = 2,
+    kCatMainEvent = 3,
+    kCatBirth = 4,
+    kCatFixed = 5,
+    kCatDetail = 6,
+    kCatName = 8,
+};
+
+// Tag flags.
+enum : int { kTagAttribute = 0x400 };
+// [Events].[Flags] of a private event.
+constexpr int kEventPrivate = 0x8;
+
+// The place format word of the box's place names.
+int PlaceFormatWord(const CChartOptionsDoc& options)
+{
+    int word = 0x10000;
+    if (options.Value(kOptShortPlaces))
+        word |= 0x2;
+    const std::pair<int, int> switches[] = {{190, 0x4000}, {191, 0x2000}, {199, 0x8000}, {193, 0x1000},
+        {194, 0x0800}, {195, 0x0400}, {196, 0x0200}, {197, 0x0100}, {198, 0x0080}};
+    for (const auto& [value, bit] : switches) {
+        if (options.Value(value))
+            word |= bit;
+    }
+    return word;
+}
+
+bool ValidRecordId(int id)
+{
+    return id > 0 && id < 0x7FFFFFFF;
+}
+
+} // namespace
+
+bool CBox::BuildSectionContent(int sectionIndex)
+{
+    if (sectionIndex < 0 || sectionIndex >= int(m_sections.size()) || !m_pChartOptions)
+        return false;
+    CBoxSection& section = *m_sections[sectionIndex];
+    const CChartOptionsDoc& options = *m_pChartOptions;
+    const int kind = section.m_nKind & CBoxSection::kKindMask;
+    const bool brief = (section.m_nKind & CBoxSection::kBrief) != 0;
+    const bool isPerson = kind == CBoxSection::kPerson;
+    const bool isFamily = kind == CBoxSection::kFamily;
+    const bool isPartner = kind == CBoxSection::kPartner;
+
+    // The subject.
+    CFamilyNode* family = section.m_pFamily;
+    CIndividualNode* partner = section.m_pPartner;
+    if (family) {
+        partner = family->m_pFather == m_pPerson ? family->m_pMother : family->m_pFather;
+        if (partner && !(partner->m_WalkMarks & CIndividualNode::kInScope))
+            partner = nullptr;
+    }
+    if ((isPartner || isFamily) && !partner)
+        return false;
+    CIndividualNode* subjectNode = isPartner ? partner : m_pPerson;
+    const int subjectId = isFamily ? (family ? family->m_ID : 0) : (subjectNode ? subjectNode->m_ID : 0);
+    const int individualId = isPartner ? partner->m_ID : (m_pPerson ? m_pPerson->m_ID : 0);
+    const int partnerId = isFamily ? partner->m_ID : 0;
+    const int sex = subjectNode ? subjectNode->m_SexIndex : CIndividualNode::kSexUnknown;
+    const bool privateShown = options.Value(kOptPrivate) != 0;
+
+    // The settings.
+    const CChartStyleSet& style = Style();
+    const int styleIndex = m_nStyleIndex;
+    const CChartStyleSet::Content& group = isPartner ? style.m_partner : style.m_person;
+    int nameFlags = isFamily ? 0 : group.NameFlags;
+    int detailFlags = isFamily ? 0 : group.DetailFlags;
+    QString detailItems = isFamily ? QString() : group.DetailItems;
+    int eventFlags = group.EventFlags;
+    const QString eventTags = QLatin1Char(';') + group.EventTags;
+    int eventParts = group.EventParts;
+    if (brief) {
+        const int full = style.m_partner.NameFlags;
+        nameFlags = full & 0x100;
+        for (int bit : {0x08, 0x10, 0x20, 0x40}) {
+            if (full & bit) {
+                nameFlags = bit;
+                break;
+            }
+        }
+        detailFlags = 0;
+        eventFlags = 0;
+        eventParts = 0;
+    }
+    const int valueSlot = isPerson ? 2 : 5;
+    const int labelSlot = isPerson ? 3 : 6;
+    const int fixedSlot = isPerson ? 4 : 7;
+    const int placeWord = PlaceFormatWord(options);
+
+    // Living people follow the chart's rule.
+    const CIndividualNode* livingNode = isFamily ? m_pPerson : subjectNode;
+    if (livingNode && (livingNode->m_DateFlags & CIndividualNode::kLiving)) {
+        const int mode = options.Value(kOptDetailMode);
+        if (mode >= 2 && mode <= 4) {
+            eventFlags = 0;
+            detailFlags = 0;
+            if (mode != 2)
+                nameFlags = -1;
+        }
+    }
+
+    DbDatabase* database = m_pDatabaseDoc ? m_pDatabaseDoc->GetDatabase() : nullptr;
+    CIndividualsSet people(database);
+    bool haveRecord = false;
+    int age = 0;
+    if (database && !isFamily && subjectId > 0) {
+        people.Open();
+        haveRecord = people.FindByID(subjectId);
+        if (haveRecord && people.m_FromDate > 0)
+            age = AgeFromSortDate(people.m_FromDate);
+    }
+
+    auto order = [&options](int category) {
+        const QList<int>& table = options.PartPriorityTable();
+        return category >= 0 && category < table.size() ? table.at(category) : category;
+    };
+    auto addPart = [&](const QString& label, const QString& text, int type, int category) {
+        auto part = std::make_unique<CBoxPart>(this);
+        part->m_nSection = sectionIndex;
+        part->m_nFlags = CBoxPart::kNewRow | kind | type;
+        style.ApplyCase(part->m_strLabel, label, labelSlot);
+        style.ApplyCase(part->m_strText, text, valueSlot);
+        part->m_nContentOrder = order(category);
+        part->m_nStyleIndex = styleIndex;
+        if (!label.isEmpty() && !text.isEmpty())
+            part->m_surety[5] = 1;
+        m_parts.push_back(std::move(part));
+        return m_parts.back().get();
+    };
+    auto sexWord = [&]() {
+        QString word;
+        return GetRelationshipWord(word, sex, 0, ResolveUiLanguage(), QString());
+    };
+
+    // Name line.
+    int nameOptionA = (eventFlags & 0x80) ? 1 : (eventFlags & 0x100) ? 2 : 0;
+    if (!privateShown)
+        nameOptionA |= 0x100;
+    CBoxPart* namePart = nullptr;
+    if (!isFamily) {
+        if (options.Value(kOptNameOption))
+            nameOptionA |= 0x80;
+        int nameOptionB = 3;
+        if (options.Value(kOptIdWithName)) {
+            nameOptionB = 0x13;
+            if (nameFlags == 0)
+                nameFlags = 0x40;
+        }
+        if (nameFlags != 0) {
+            const int nameCase = style.m_fonts[isPartner ? 1 : 0].letterCase;
+            nameOptionB |= nameCase == 1 ? 4 : nameCase == 2 ? 8 : nameCase == 3 ? 0xC : 0;
+            QString baseText = haveRecord && subjectId > 0 ? people.m_Name : QStringLiteral("---- ----");
+            bool relationshipName = false;
+            if (nameFlags == -1) {
+                baseText = QLatin1Char('[') + sexWord() + QLatin1Char(']');
+                nameFlags = 0x08;
+                relationshipName = true;
+            }
+            if (nameFlags & 0x18) {
+                QString name;
+                bool show = true;
+                if (!ValidRecordId(subjectId)) {
+                    show = options.Value(kOptNoPerson) || options.Value(kOptBlankEvents);
+                    name = QStringLiteral("_____ _____");
+                } else if (relationshipName || !haveRecord) {
+                    name = baseText;
+                } else {
+                    name = people.FormatDisplayName(nameOptionA, nameOptionB, QString());
+                }
+                if (show) {
+                    namePart = addPart(QString(), QString(), isPartner ? CBoxPart::kPartnerName : CBoxPart::kPersonName,
+                        kCatName);
+                    namePart->m_strText = name; // cased by the name builder
+                    QString label;
+                    const int repeat = m_pChart && subjectNode ? m_pChart->RepeatNumber(subjectNode) : 0;
+                    if (repeat >= 1) {
+                        QString letter;
+                        label = QLatin1Char('[') + FormatAlphaIndex(letter, repeat) + QStringLiteral("] ");
+                        namePart->m_nFlags |= CBoxPart::kRepeatLabel;
+                    }
+                    if (isPartner && sectionIndex != 0) {
+                        QString spouse;
+                        style.ApplyCase(spouse, options.Text(kOptSpouseNumber), 6);
+                        label += spouse;
+                        const auto& spouseFamilies = m_pPerson ? m_pPerson->m_SpouseFamilies
+                                                               : std::vector<CFamilyNode*>{};
+                        if (spouseFamilies.size() > 1) {
+                            const auto at = std::find(spouseFamilies.begin(), spouseFamilies.end(), family);
+                            while (label.endsWith(QLatin1Char(' ')))
+                                label.chop(1);
+                            label += QStringLiteral("(%1) ").arg(int(at - spouseFamilies.begin()) + 1);
+                            section.m_nFlags |= CBoxSection::kMarriageNumbered;
+                        }
+                    }
+                    namePart->m_strLabel = label;
+                }
+            }
+            // ID line.
+            if ((nameFlags & 0x40) && (!options.Value(kOptIdWithName) || !namePart) && ValidRecordId(subjectId)) {
+                const QString label = nameFlags == 0x40 ? QString() : QStringLiteral("ID ");
+                const int type = namePart ? CBoxPart::kText : (isPartner ? CBoxPart::kPartnerName : CBoxPart::kPersonName);
+                CBoxPart* idPart = addPart(label, QString::number(subjectId), type, namePart ? kCatDetail : kCatName);
+                idPart->m_surety[5] = 1;
+                if (!namePart)
+                    namePart = idPart;
+            }
+            if ((nameFlags & 0x80) && isPerson && family)
+                addPart(QStringLiteral("FID "), QString::number(family->m_ID), CBoxPart::kText, kCatDetail);
+        }
+    }
+
+    // Details.
+    if (!ValidRecordId(subjectId) || isFamily)
+        detailFlags = 0;
+    if ((detailFlags & 0x400) && age > 0)
+        addPart(ResString(41640, 0x208), QString::number(age), CBoxPart::kText, kCatDetail);
+    if (detailFlags & 0x800)
+        addPart(ResString(2445, 0x208), m_pChart ? sexWord() : QString(), CBoxPart::kText, kCatDetail)->m_surety[5] = 1;
+    if (detailFlags & 0x1000)
+        addPart(ResString(427, 0x208), QString(), CBoxPart::kText, kCatDetail)->m_surety[5] = 1;
+    if (detailFlags & 0x2000)
+        addPart(ResString(1875, 0x208), QString(), CBoxPart::kText, kCatDetail)->m_surety[5] = 1;
+
+    // Events and attributes.
+    const CEventTagCache* tags = m_pDatabaseDoc ? &m_pDatabaseDoc->Lookups().GetEventTagCache(true) : nullptr;
+    auto tagEntry = [tags](const QString& tag) -> const CEventTagEntry* {
+        if (!tags)
+            return nullptr;
+        const int at = tags->Find(tag);
+        return at >= 0 ? &tags->entries.at(at) : nullptr;
+    };
+    auto chartLabel = [](const CEventTagEntry& entry, int mode) {
+        if (mode == 1)
+            return entry.brief.isEmpty() ? entry.chartLabel : entry.brief;
+        if (mode == 2)
+            return entry.sentence;
+        return entry.chartLabel;
+    };
+    QString shownTags = QStringLiteral(";");
+    if (database && (eventFlags > 0 || (detailFlags & 0x1FA))) {
+        CEventsSet events(database);
+        events.OpenIndividualEvents(individualId, 1, 0, 1);
+        if (eventFlags > 0) {
+            for (; !events.IsEOF(); events.MoveNext()) {
+                const CEventTagEntry* entry = tagEntry(events.m_Tag);
+                const int tagClass = entry ? entry->eventClass : 0;
+                const int tagFlags = entry ? entry->flags : 0;
+                QString label = events.m_Tag.toLower();
+                if (entry) {
+                    const int mode = options.Value((tagFlags & 0x80) ? kOptTagLabelAttrs : kOptTagLabel);
+                    const QString text = chartLabel(*entry, mode);
+                    if (!text.isEmpty())
+                        label = text;
+                }
+                bool numbered = false;
+                if (events.m_Tag == QLatin1String("MARR") && m_pPerson && m_pPerson->m_SpouseFamilies.size() > 1
+                    && sectionIndex != 0 && !(m_sections[sectionIndex - 1]->m_nFlags & CBoxSection::kMarriageNumbered)) {
+                    const auto& spouseFamilies = m_pPerson->m_SpouseFamilies;
+                    const auto at = std::find(spouseFamilies.begin(), spouseFamilies.end(), family);
+                    label += QStringLiteral("(%1)").arg(int(at - spouseFamilies.begin()) + 1);
+                    numbered = true;
+                }
+                if (!label.isEmpty())
+                    label += QLatin1Char(' ');
+                // The event test.
+                if (events.m_AlternateID > 0 && !options.Value(kOptAlternates))
+                    continue;
+                if (tagClass == 1 && events.m_Other != individualId)
+                    continue;
+                if ((events.m_Flags & kEventPrivate) && !privateShown)
+                    continue;
+                if (!(eventFlags & 0x400)) {
+                    const bool chosen = ((eventFlags & 0x02) && (tagFlags & 0x80))
+                        || ((eventFlags & 0x04) && !(tagFlags & 0x80)) || ((eventFlags & 0x08) && (tagFlags & 0x02))
+                        || ((eventFlags & 0x10) && (tagFlags & 0x04)) || ((eventFlags & 0x20) && (tagFlags & 0x20))
+                        || ((eventFlags & 0x40) && (tagFlags & 0x40))
+                        || ((eventFlags & 0x200) && eventTags.contains(QLatin1Char(';') + events.m_Tag + QLatin1Char(';')));
+                    if (!chosen)
+                        continue;
+                }
+                if (isFamily) {
+                    if (tagClass != 2)
+                        continue;
+                    if (!((events.m_Primary == individualId && events.m_Spouse == partnerId)
+                            || (events.m_Primary == partnerId && events.m_Spouse == individualId)))
+                        continue;
+                } else if (tagClass == 2) {
+                    continue;
+                }
+                const QString& tag = events.m_Tag;
+                const int category = tag == QLatin1String("BIRT") ? kCatBirth
+                    : (tag == QLatin1String("MARR") || tag == QLatin1String("DEAT") || tag == QLatin1String("BURI"))
+                    ? kCatMainEvent
+                    : kCatOtherEvent;
+                auto first = std::make_unique<CBoxPart>(this);
+                first->m_nSection = sectionIndex;
+                first->m_nFlags = CBoxPart::kNewRow | kind | CBoxPart::kText;
+                first->m_nEventId = events.m_ID;
+                first->m_nContentOrder = order(category);
+                first->m_nStyleIndex = styleIndex;
+                if (eventParts & 0x02)
+                    style.ApplyCase(first->m_strLabel, label, labelSlot);
+                CBoxPart* last = nullptr;
+                auto join = [&](const QString& text, const QString& separator) {
+                    QString cased;
+                    style.ApplyCase(cased, text, valueSlot);
+                    if (!last) {
+                        first->m_strText = cased;
+                        m_parts.push_back(std::move(first));
+                        last = m_parts.back().get();
+                    } else {
+                        // Citations are not gathered: every piece joins the line.
+                        last->m_strText += separator + cased;
+                    }
+                };
+                if (eventParts & 0x1C4) {
+                    unsigned dateFlags = kDateOutput;
+                    if ((eventParts & 0x100) && !(eventParts & 0x04))
+                        dateFlags |= kDateYearOnly;
+                    if (options.Value(kOptSecondDateFormat))
+                        dateFlags |= kDateSecondRow;
+                    const QString date = FormatDate(events.m_SortDate, events.m_Date, dateFlags);
+                    if (!date.isEmpty())
+                        join(date, QString());
+                }
+                bool hadDetail = false;
+                if (eventParts & 0x08) {
+                    QString detail;
+                    if (!events.m_PlaceModifier.isEmpty() && options.Value(kOptPlaceModifier))
+                        detail = events.m_PlaceModifier;
+                    if (!detail.isEmpty()) {
+                        join(detail, QStringLiteral(" "));
+                        hadDetail = true;
+                    }
+                }
+                if ((eventParts & 0x10) && events.m_Place > 0) {
+                    CPlacesNamesSet places(database);
+                    const QString place = places.GetFullName(events.m_Place, -1, placeWord);
+                    if (!place.isEmpty()) {
+                        if (hadDetail && last && !last->m_strText.endsWith(QLatin1Char(',')))
+                            last->m_strText += QLatin1Char(',');
+                        join(place, QStringLiteral(" "));
+                    }
+                }
+                if ((eventParts & 0x20) && !events.m_Text.isEmpty())
+                    join(events.m_Text, QStringLiteral("; "));
+                if (last) {
+                    shownTags += tag + QLatin1Char(';');
+                    if (numbered)
+                        section.m_nFlags |= CBoxSection::kMarriageNumbered;
+                } else if ((eventParts & 0x02) && !label.trimmed().isEmpty() && !options.Value(kOptDropLabelOnly)) {
+                    m_parts.push_back(std::move(first));
+                    shownTags += tag + QLatin1Char(';');
+                    if (numbered)
+                        section.m_nFlags |= CBoxSection::kMarriageNumbered;
+                } else if (numbered) {
+                    m_parts.push_back(std::move(first));
+                    shownTags += tag + QLatin1Char(';');
+                    section.m_nFlags |= CBoxSection::kMarriageNumbered;
+                }
+            }
+        }
+        // Attribute lines: a private attribute is hidden like a private event.
+        if (detailFlags & 0x1FA) {
+            int classWord = 0;
+            const std::pair<int, int> classes[] = {{0x20, 0x02}, {0x40, 0x04}, {0x80, 0x20}, {0x100, 0x40}};
+            for (const auto& [detail, bit] : classes) {
+                if (detailFlags & detail)
+                    classWord |= bit;
+            }
+            events.OpenIndividualEvents(individualId, 1, 0, 1);
+            for (; !events.IsEOF(); events.MoveNext()) {
+                if (events.m_Text.isEmpty())
+                    continue;
+                if ((events.m_Flags & kEventPrivate) && !privateShown)
+                    continue;
+                const CEventTagEntry* entry = tagEntry(events.m_Tag);
+                if (!entry || !(entry->flags & kTagAttribute))
+                    continue;
+                if (!((detailFlags & 0x02) || (entry->flags & classWord)
+                        || detailItems.contains(QLatin1Char(';') + events.m_Tag + QLatin1Char(';'))))
+                    continue;
+                addPart(entry->chartLabel + QLatin1Char(' '), events.m_Text, CBoxPart::kText, kCatMainEvent);
+            }
+        }
+        events.Close();
+    }
+    if (isFamily)
+        section.m_nFlags = shownTags.contains(QLatin1String(";MARR;")) ? (section.m_nFlags | CBoxSection::kHasMarriage)
+                                                                       : (section.m_nFlags & ~CBoxSection::kHasMarriage);
+
+    // Fixed texts of the person and partner groups.
+    if (!isFamily && !brief) {
+        const CChartStyleSet::Extras& extras = isPerson ? style.m_personExtras : style.m_partnerExtras;
+        QString fixed = extras.FixedTexts.join(QLatin1Char(' '));
+        while (fixed.endsWith(QLatin1Char(' ')))
+            fixed.chop(1);
+        if (!fixed.isEmpty()) {
+            CBoxPart* part = addPart(QString(), QString(), CBoxPart::kFixedText, kCatFixed);
+            style.ApplyCase(part->m_strText, fixed, fixedSlot);
+        }
+    }
+    return true;
+}
