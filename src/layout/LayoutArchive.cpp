@@ -1,5 +1,7 @@
 #include "layout/LayoutArchive.h"
 
+#include "platform/Archive.h"
+
 #include "layout/DrawObj.h"
 #include "layout/DrawAnnotate.h"
 #include "layout/DrawFreehand.h"
@@ -105,45 +107,22 @@ void CLayoutArchive::WriteByte(quint8 value)
 
 void CLayoutArchive::WriteInt(qint32 value)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    m_bytes.append(bytes, 4);
+    ArchiveBytes::AppendInt(m_bytes, value);
 }
 
 void CLayoutArchive::WriteWord(quint16 value)
 {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    m_bytes.append(bytes, 2);
+    ArchiveBytes::AppendWord(m_bytes, value);
 }
 
 void CLayoutArchive::WriteDouble(double value)
 {
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char bytes[8];
-    qToLittleEndian(bits, bytes);
-    m_bytes.append(bytes, 8);
+    ArchiveBytes::AppendDouble(m_bytes, value);
 }
 
 void CLayoutArchive::WriteString(const QString& text)
 {
-    m_bytes.append("\xFF\xFE\xFF", 3);
-    const qsizetype length = text.size();
-    if (length < 0xFF) {
-        m_bytes.append(char(length));
-    } else if (length < 0xFFFE) {
-        m_bytes.append('\xFF');
-        WriteWord(quint16(length));
-    } else {
-        m_bytes.append("\xFF\xFF\xFF", 3);
-        WriteInt(qint32(length));
-    }
-    char bytes[2];
-    for (QChar c : text) {
-        qToLittleEndian(c.unicode(), bytes);
-        m_bytes.append(bytes, 2);
-    }
+    ArchiveBytes::AppendString(m_bytes, text);
 }
 
 void CLayoutArchive::WriteOutputText(const QString& text)

@@ -649,15 +649,21 @@ void CMyDC::DrawSector(int rInner, int rOuter, int start, int sweep, bool bOutli
         CloseFigure();
         EndPath();
     };
-    if (bFill) {
+    FillAndStroke(build, bOutline, bFill);
+}
+
+void CMyDC::FillAndStroke(const std::function<void()>& buildPath, bool outline, bool fill)
+{
+    // The fill takes the path without the line pattern, the outline with it.
+    if (fill) {
         const int pattern = m_nPatternLength;
         m_nPatternLength = 0;
-        build();
+        buildPath();
         FillPath();
         m_nPatternLength = pattern;
     }
-    if (bOutline) {
-        build();
+    if (outline) {
+        buildPath();
         StrokePath();
     }
 }
@@ -676,17 +682,7 @@ void CMyDC::DrawSectorRad(int rInner, int rOuter, double start, double end, bool
         CloseFigure();
         EndPath();
     };
-    if (bFill) {
-        const int pattern = m_nPatternLength;
-        m_nPatternLength = 0;
-        build();
-        FillPath();
-        m_nPatternLength = pattern;
-    }
-    if (bOutline) {
-        build();
-        StrokePath();
-    }
+    FillAndStroke(build, bOutline, bFill);
 }
 
 void CMyDC::BeginExtentCollection()

@@ -124,6 +124,9 @@ public:
         const ContentDraw& content = {});
 
 private:
+    // Fills (without the line pattern) and strokes a path the function
+    // builds afresh for each.
+    void FillAndStroke(const std::function<void()>& buildPath, bool outline, bool fill);
     struct ArcFrame {
         int cx = 0, cy = 0, extra = 0;
         double ratio = 1.0, rotation = 0.0;

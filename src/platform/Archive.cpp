@@ -4,42 +4,63 @@
 
 #include <cstring>
 
+namespace ArchiveBytes {
+
+void AppendInt(QByteArray& bytes, qint32 value)
+{
+    char data[4];
+    qToLittleEndian(value, data);
+    bytes.append(data, 4);
+}
+
+void AppendWord(QByteArray& bytes, quint16 value)
+{
+    char data[2];
+    qToLittleEndian(value, data);
+    bytes.append(data, 2);
+}
+
+void AppendDouble(QByteArray& bytes, double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char data[8];
+    qToLittleEndian(bits, data);
+    bytes.append(data, 8);
+}
+
+void AppendString(QByteArray& bytes, const QString& text)
+{
+    bytes.append("\xFF\xFE\xFF", 3);
+    const qsizetype length = text.size();
+    if (length < 0xFF) {
+        bytes.append(char(length));
+    } else if (length < 0xFFFE) {
+        bytes.append('\xFF');
+        AppendWord(bytes, quint16(length));
+    } else {
+        bytes.append("\xFF\xFF\xFF", 3);
+        AppendInt(bytes, qint32(length));
+    }
+    for (QChar c : text)
+        AppendWord(bytes, c.unicode());
+}
+
+} // namespace ArchiveBytes
+
 void CArchiveWriter::Int(qint32 value)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    m_bytes.append(bytes, 4);
+    ArchiveBytes::AppendInt(m_bytes, value);
 }
 
 void CArchiveWriter::Double(double value)
 {
-    quint64 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    char bytes[8];
-    qToLittleEndian(bits, bytes);
-    m_bytes.append(bytes, 8);
+    ArchiveBytes::AppendDouble(m_bytes, value);
 }
 
 void CArchiveWriter::String(const QString& text)
 {
-    m_bytes.append("\xFF\xFE\xFF", 3);
-    const qsizetype length = text.size();
-    char bytes[4];
-    if (length < 0xFF) {
-        m_bytes.append(char(length));
-    } else if (length < 0xFFFE) {
-        m_bytes.append('\xFF');
-        qToLittleEndian(quint16(length), bytes);
-        m_bytes.append(bytes, 2);
-    } else {
-        m_bytes.append("\xFF\xFF\xFF", 3);
-        qToLittleEndian(quint32(length), bytes);
-        m_bytes.append(bytes, 4);
-    }
-    for (QChar c : text) {
-        qToLittleEndian(c.unicode(), bytes);
-        m_bytes.append(bytes, 2);
-    }
+    ArchiveBytes::AppendString(m_bytes, text);
 }
 
 bool CArchiveReader::Take(qsizetype size)

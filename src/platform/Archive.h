@@ -15,6 +15,16 @@
 #include <QByteArray>
 #include <QString>
 
+// Each kind of value written onto the end of any buffer, in the one form
+// every archive of the program writes (the layout archive writes through
+// these too).
+namespace ArchiveBytes {
+void AppendInt(QByteArray& bytes, qint32 value);
+void AppendWord(QByteArray& bytes, quint16 value);
+void AppendDouble(QByteArray& bytes, double value);
+void AppendString(QByteArray& bytes, const QString& text);
+} // namespace ArchiveBytes
+
 class CArchiveWriter
 {
 public:
