@@ -323,35 +323,57 @@ void CMyDC::AdvancePattern()
     m_dRemaining = 1; // an all-zero pattern: never loop
 }
 
-void CMyDC::PatternedLine(QPoint from, QPoint to)
+namespace {
+
+// The device points of a line from one end to the other, one step along
+// its longer axis at a time (Bresenham's walk).
+struct DeviceLineWalk
 {
-    const int dx = std::abs(to.x() - from.x()), dy = std::abs(to.y() - from.y());
-    const int sx = to.x() >= from.x() ? 1 : -1, sy = to.y() >= from.y() ? 1 : -1;
-    const bool xMajor = dx >= dy;
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    int x = from.x(), y = from.y();
-    int err = major / 2;
-    for (int step = 0; step < major; ++step) {
-        if (xMajor)
-            x += sx;
-        else
-            y += sy;
+    DeviceLineWalk(QPoint from, QPoint to)
+        : dx(std::abs(to.x() - from.x()))
+        , dy(std::abs(to.y() - from.y()))
+        , sx(to.x() >= from.x() ? 1 : -1)
+        , sy(to.y() >= from.y() ? 1 : -1)
+        , xMajor(dx >= dy)
+        , major(xMajor ? dx : dy)
+        , minor(xMajor ? dy : dx)
+        , x(from.x())
+        , y(from.y())
+        , err(major / 2)
+    {
+    }
+    void Step()
+    {
+        (xMajor ? x : y) += xMajor ? sx : sy;
         err -= minor;
         if (err < 0) {
             err += major;
-            if (xMajor)
-                y += sy;
-            else
-                x += sx;
+            (xMajor ? y : x) += xMajor ? sy : sx;
         }
+    }
+
+    const int dx, dy, sx, sy;
+    const bool xMajor;
+    const int major, minor;
+    int x, y;
+    int err;
+};
+
+} // namespace
+
+void CMyDC::PatternedLine(QPoint from, QPoint to)
+{
+    DeviceLineWalk walk(from, to);
+    for (int step = 0; step < walk.major; ++step) {
+        walk.Step();
         m_dRemaining -= 1;
         if (m_dRemaining <= 0) {
             const bool wasDrawn = m_nPatternIndex % 2 == 0;
             AdvancePattern();
             if (wasDrawn)
-                RawLine(QPointF(x, y)); // a dash ends here
+                RawLine(QPointF(walk.x, walk.y)); // a dash ends here
             else
-                RawMove(QPointF(x, y)); // a gap ends here
+                RawMove(QPointF(walk.x, walk.y)); // a gap ends here
         }
     }
     if (m_nPatternIndex % 2 == 0)
@@ -362,38 +384,22 @@ void CMyDC::PatternedLine(QPoint from, QPoint to)
 
 void CMyDC::WaveLine(QPoint from, QPoint to)
 {
-    const int dx = std::abs(to.x() - from.x()), dy = std::abs(to.y() - from.y());
-    const int sx = to.x() >= from.x() ? 1 : -1, sy = to.y() >= from.y() ? 1 : -1;
-    const bool xMajor = dx >= dy;
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    DeviceLineWalk walk(from, to);
     const int stepLength = m_nLineWidth > 1 ? m_nLineWidth : 2;
     // The offset goes across the line, its sign following the minor axis.
-    const int across = (xMajor ? sy : sx) * m_nAmplitude;
+    const int across = (walk.xMajor ? walk.sy : walk.sx) * m_nAmplitude;
     int direction = 1;
     int offset = 0;
     int counter = std::max(stepLength / 2, 1);
-    int x = from.x(), y = from.y();
-    int err = major / 2;
     const auto emitPoint = [&](bool last) {
-        const QPointF point = xMajor ? QPointF(x, y + offset) : QPointF(x + offset, y);
+        const QPointF point = walk.xMajor ? QPointF(walk.x, walk.y + offset) : QPointF(walk.x + offset, walk.y);
         if (m_nPatternIndex % 2 == 0)
             RawLine(last ? QPointF(to) : point);
         else
             RawMove(last ? QPointF(to) : point);
     };
-    for (int step = 0; step < major; ++step) {
-        if (xMajor)
-            x += sx;
-        else
-            y += sy;
-        err -= minor;
-        if (err < 0) {
-            err += major;
-            if (xMajor)
-                y += sy;
-            else
-                x += sx;
-        }
+    for (int step = 0; step < walk.major; ++step) {
+        walk.Step();
         if (step % 2 == 1) {
             offset += direction * across;
             if (--counter == 0) {
