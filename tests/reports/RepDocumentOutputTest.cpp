@@ -211,10 +211,14 @@ TEST(RepDocumentOutput, SavingChoosesTheFormatAndKeepsPageNamesInTheFolder)
     ASSERT_TRUE(dir.isValid());
     auto html = SampleReport(CGenDoc::kHtml);
     html->m_pageNames = {QStringLiteral("../../escape"), QString(), QStringLiteral("b/c"), QStringLiteral("d")};
-    ASSERT_TRUE(html->OnSaveDocument(dir.filePath(QStringLiteral("site.htm"))));
-    QStringList written = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    // The site folder lies two levels down, so a name that climbed out would
+    // still land inside the temporary folder, where the test sees it.
+    const QString site = dir.filePath(QStringLiteral("one/two"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    ASSERT_TRUE(html->OnSaveDocument(site + QStringLiteral("/site.htm")));
+    QStringList written = QDir(site).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(written, (QStringList{QStringLiteral("______escape.htm"), QStringLiteral("b_c.htm"), QStringLiteral("d.htm")}));
-    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).absoluteFilePath(QStringLiteral("../../escape.htm"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("escape.htm"))));
 
     auto rtf = SampleReport(CGenDoc::kRtf);
     const QString path = dir.filePath(QStringLiteral("out.RTF"));
