@@ -402,8 +402,10 @@ bool CGenRepDoc::OnSaveDocument(const QString& path)
     else if (extension == QLatin1String("txt"))
         format = kText;
     if (format < 0) {
-        m_error = QStringLiteral("Reports can be saved as RTF, HTML or text files.");
-        return false;
+        if (!WriteFileAtomically(path, SaveReportBytes()))
+            return false;
+        SetModifiedFlag(false);
+        return true;
     }
     const QList<QByteArray> files = OutputFiles(format);
     if (format != kHtml)

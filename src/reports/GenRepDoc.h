@@ -18,6 +18,7 @@
 #pragma once
 
 #include "layout/GenDoc.h"
+#include "platform/LogFontEx.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +30,6 @@
 #include <memory>
 
 class CLayoutArchive;
-class CLogFontEx;
 class CRepOptionsDoc;
 class CRepSection;
 class CRichBox;
@@ -96,8 +96,22 @@ public:
     QString RtfProlog() const;
 
     // --- Files ------------------------------------------------------------------
-    // Output by extension: rtf, htm/html, txt.
+    // Output by extension: rtf, htm/html, txt; any other extension saves
+    // the report file.
     bool OnSaveDocument(const QString& path);
+    // Reads a report file; false (with ErrorMessage, and the document left
+    // as it was) when the file is not one or is damaged.
+    bool OnOpenDocument(const QString& path);
+    // The report file's bytes and their reader: "TMRX", "TRPT", the version
+    // as four ASCII digits (3003 to 3602 read, 3602 written), then the
+    // record. Every count is checked against the bytes left.
+    QByteArray SaveReportBytes();
+    bool LoadReportBytes(const QByteArray& bytes, const QString& path);
+    // The report's own fields alone (after the options and the page base),
+    // written in the current form or read in the form of a version; the
+    // fields of old versions are tried through these.
+    QByteArray ReportFieldBytes();
+    bool ReadReportFieldBytes(const QByteArray& bytes, int version);
     // Builds the header and footer parts of a section for this report.
     void BuildHeaderParts(CRepSection& section);
     // The section start of a section in the output format.
@@ -154,6 +168,28 @@ public:
     bool m_sectionStartLast = false;
     // HTML: the open style and centring were closed at the end of the last
     // flushed box, so the next switch must not close them again.
+    // Values the body generators keep in the report file; carried unchanged.
+    struct GeneratorValues {
+        int pageWord = 0;
+        QByteArray printPaging = QByteArray(8, '\0');
+        std::array<int, 5> words25{};
+        std::array<int, 4> perPage{};
+        std::array<int, 2> setup{};
+        QStringList strings35 = QStringList(5, QString());
+        std::array<int, 3> trees{};
+        std::array<int, 2> words38{};
+        std::array<int, 7> words39{};
+        QByteArray pedigree = QByteArray(256 + 256 + 28, '\0');
+        std::array<int, 2> words41{};
+        std::array<CLogFontEx, 5> fonts;
+        QList<qint32> list43;
+        int word44 = 0;
+        QStringList calendarCells;
+        QStringList mediaFlagNames, strings47;
+        QList<qint32> generationCounters;
+        std::array<int, 3> words49{};
+        std::array<int, 11> optionSwitches{};
+    } m_generator;
     bool m_styleClosedInBox = false;
     bool m_centreClosedInBox = false;
 
@@ -168,6 +204,9 @@ private:
     QString HtmlHead() const;
     bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
     QString HeaderPart(int style, const QString& text, const CRepSection* section);
+    // The record after the options and page base of a report file.
+    void SerializeReportFields(CLayoutArchive& archive, int version);
+    bool ReadReport(const QByteArray& bytes);
 
     std::unique_ptr<CRepOptionsDoc> m_options;
     QString m_error;
