@@ -47,6 +47,9 @@ std::unique_ptr<CGenRepDoc> ThreeSectionReport()
     report->m_generator.pedigree[3] = 'x';
     report->m_generator.optionSwitches[10] = 77;
     report->m_generator.fonts[4].lfFaceName = QStringLiteral("Gen Face");
+    report->m_newPagePending = 1;
+    report->m_keyIndividual = 42;
+    report->m_flowY = 310;
     return report;
 }
 
@@ -86,6 +89,10 @@ TEST(ReportFile, ThreeSectionsRoundTrip)
     EXPECT_EQ(read.m_generator.optionSwitches[10], 77);
     EXPECT_EQ(read.m_generator.fonts[4].lfFaceName, QStringLiteral("Gen Face"));
     EXPECT_EQ(read.m_pageNumber, report->m_pageNumber);
+    EXPECT_EQ(read.m_newPagePending, 1);
+    EXPECT_EQ(read.m_keyIndividual, 42);
+    EXPECT_EQ(read.m_flowY, 310);
+    EXPECT_EQ(read.m_textWidth, report->m_textWidth);
     // Saved again it gives the same bytes, and the same RTF.
     const auto firstDifference = [](const QByteArray& a, const QByteArray& b) {
         qsizetype i = 0;
