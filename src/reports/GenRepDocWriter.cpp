@@ -219,6 +219,14 @@ QString CGenRepDoc::EscapeText(const QString& text) const
 
 QString CGenRepDoc::ExpandHeaderText(QString text, int keyIndividual, int keyNumber, bool noLineBreaks, int style)
 {
+    // The typed text is text, not markup: escaped for the format, keeping
+    // the backslash of the line-break code.
+    if (m_nOutputFormat == kHtml) {
+        text = text.toHtmlEscaped();
+    } else {
+        text.replace(QLatin1String("{"), QLatin1String("\\{"));
+        text.replace(QLatin1String("}"), QLatin1String("\\}"));
+    }
     if (m_options) {
         text.replace(QLatin1String("[TITLE]"), EscapeText(m_options->m_TitleText));
         text.replace(QLatin1String("[REPTYPE]"), EscapeText(CRepOptionsDoc::GetReportTypeName(m_options->m_ReportType)));
