@@ -132,3 +132,41 @@ TEST(SectionOutput, HtmlSectionHeaderTable)
 }
 
 } // namespace
+
+#include "reports/HeaderFooterPlacement.h"
+
+namespace {
+
+TEST(SectionOutput, HeadersAndFootersEnlargeTheirMargins)
+{
+    struct Case {
+        bool header;
+        int height, margin;
+        int top, marginAfter;
+    };
+    const Case cases[] = {
+        {true, 80, 100, 25, 130},   // too tall: the margin grows, 25 from the paper top
+        {true, 50, 100, 25, 100},   // exactly fits: 25 above the margin line
+        {true, 40, 200, 135, 200},  // ends 25 above the margin
+        {false, 80, 100, 1100 - 25 - 80, 130},
+        {false, 40, 200, 1100 - 200 + 25, 200},
+    };
+    for (const Case& c : cases) {
+        const HeaderFooterPlace place = c.header ? PlaceHeader(c.height, c.margin) : PlaceFooter(c.height, c.margin, 1100);
+        EXPECT_EQ(place.top, c.top) << c.header << " " << c.height << " " << c.margin;
+        EXPECT_EQ(place.margin, c.marginAfter) << c.header << " " << c.height << " " << c.margin;
+    }
+}
+
+TEST(SectionOutput, ShownPageNumbers)
+{
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("Page 3 of 9"), 1), 3);
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("Page 3 of 9"), 4), 6);
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("[PAGE] 1"), 7), 7);
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("Leaf"), 2), 2);
+    EXPECT_EQ(ShownPageNumber(QStringLiteral("p 99999999999999"), 1), 999999999);
+    EXPECT_EQ(WithPageNumber(QStringLiteral("Page \\chpgn of 9"), QStringLiteral("Page 5"), 2),
+        QStringLiteral("Page 6 of 9"));
+}
+
+} // namespace
