@@ -3,7 +3,9 @@
 #include "reportdefs/RepOptionsDoc.h"
 #include "reportdefs/RepSection.h"
 
+#include "foundation/DateFormatter.h"
 #include "foundation/StringLoader.h"
+#include "reportdefs/ReportTypes.h"
 
 #include <algorithm>
 
@@ -76,7 +78,71 @@ void GiveDefaultTexts(CRepSection& section)
     section.m_Detail = label;
 }
 
+// The output language's slot of the month names.
+constexpr int kOutputSlot = 2;
+
+QString CalendarYearText(int year)
+{
+    if (year < 0)
+        return QString::asprintf("%d  ", -year) + GetEraWordBC(0);
+    if (year > 99)
+        return QString::asprintf("%d", year);
+    return QString::asprintf("%d  ", year) + GetEraWordAD(0);
+}
+
+void PrepareCalendar(CRepOptionsDoc& options)
+{
+    Sections& sections = options.m_Sections;
+    const int chosen = options.m_CalendarMonth;
+    if (chosen > 0) {
+        std::erase_if(sections, [chosen](const std::unique_ptr<CRepSection>& s) {
+            return s->m_SectionType == CRepSection::kCalendarMonth && s->m_KeyId != chosen;
+        });
+    }
+    QString detailFormat;
+    LoadResString(detailFormat, 2854, kResOutput);
+    const int first = chosen > 0 && chosen <= 12 ? chosen : 1;
+    const int last = chosen > 0 && chosen <= 12 ? chosen : 12;
+    for (int month = first; month <= last; ++month) {
+        int at = FindSection(options, CRepSection::kCalendarMonth, month);
+        if (at < 0) {
+            auto made = std::make_unique<CRepSection>();
+            made->m_SectionType = CRepSection::kCalendarMonth;
+            made->m_NewPage = 1;
+            made->m_KeyId = month;
+            sections.push_back(std::move(made));
+            at = int(sections.size()) - 1;
+        }
+        CRepSection& section = *sections[size_t(at)];
+        QString name;
+        GetMonthName(name, month, 1, kOutputSlot, 0);
+        section.m_KeyNumber = month;
+        section.m_Generation = 0;
+        section.m_Detail = detailFormat.contains(QLatin1String("%s")) ? QString(detailFormat).replace(QLatin1String("%s"), name)
+                                                                      : name;
+        QString title = options.m_SectionTitlePattern;
+        title.replace(QLatin1String("[MONTH]"), name);
+        title.replace(QLatin1String("[YEAR]"), CalendarYearText(options.m_CalendarYear));
+        section.m_Title = title;
+    }
+}
+
 } // namespace
+
+bool PrepareSectionsWithoutPeople(CRepOptionsDoc& options)
+{
+    if (options.m_ReportType == ReportType::kCalendar) {
+        PrepareCalendar(options);
+        return true;
+    }
+    if (ReportType::IsList(options.m_ReportType)) {
+        const int at = SetSection(options, CRepSection::kListBody, true, kNaturalPlace);
+        if (at >= 0 && at < int(options.m_Sections.size()))
+            options.m_Sections[size_t(at)]->m_Title = options.m_SectionTitlePattern;
+        return true;
+    }
+    return false;
+}
 
 int FindSection(const CRepOptionsDoc& options, int type, int key, int generation)
 {

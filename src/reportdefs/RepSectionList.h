@@ -29,4 +29,10 @@ int MoveSection(CRepOptionsDoc& options, int from, int to);
 // sections) to their natural places.
 void ReorderSections(CRepOptionsDoc& options, bool keepFront);
 
+// Rebuilds the body sections of the report types that need no database: a
+// calendar gets one section per month (only the chosen month when one is
+// set), a list report its one list body section titled by the pattern.
+// False for the other types, whose sections come from the key people.
+bool PrepareSectionsWithoutPeople(CRepOptionsDoc& options);
+
 } // namespace RepSectionList

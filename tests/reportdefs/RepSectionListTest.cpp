@@ -114,4 +114,51 @@ TEST(RepSectionList, ReorderAndFind)
     EXPECT_EQ(RepSectionList::FindSection(options, 3, 9), -1);
 }
 
+TEST(RepSectionList, CalendarSectionsPerMonth)
+{
+    CRepOptionsDoc options;
+    options.m_ReportType = 7;
+    options.m_SectionTitlePattern = QStringLiteral("[MONTH] [YEAR]");
+    options.m_CalendarYear = 1850;
+    options.m_CalendarMonth = 0;
+    SetTypes(options, {2});
+    ASSERT_TRUE(RepSectionList::PrepareSectionsWithoutPeople(options));
+    ASSERT_EQ(options.m_Sections.size(), 13u);
+    for (int month = 1; month <= 12; ++month) {
+        const CRepSection& section = *options.m_Sections[size_t(month)];
+        EXPECT_EQ(section.m_SectionType, 10);
+        EXPECT_EQ(section.m_KeyId, month);
+        EXPECT_EQ(section.m_KeyNumber, month);
+        EXPECT_TRUE(section.m_Title.endsWith(QStringLiteral(" 1850"))) << qPrintable(section.m_Title);
+        EXPECT_GT(section.m_Title.size(), 5);
+    }
+    EXPECT_NE(options.m_Sections[1]->m_Title, options.m_Sections[2]->m_Title);
+    const QString april = options.m_Sections[4]->m_Title;
+    // Month 4 chosen: only April stays, the same section kept.
+    const CRepSection* kept = options.m_Sections[4].get();
+    options.m_CalendarMonth = 4;
+    options.m_CalendarYear = -44;
+    ASSERT_TRUE(RepSectionList::PrepareSectionsWithoutPeople(options));
+    EXPECT_EQ(Types(options), (std::vector<int>{2, 10}));
+    EXPECT_EQ(options.m_Sections[1].get(), kept);
+    EXPECT_EQ(options.m_Sections[1]->m_KeyId, 4);
+    EXPECT_TRUE(options.m_Sections[1]->m_Title.startsWith(april.left(april.size() - 4)));
+    EXPECT_TRUE(options.m_Sections[1]->m_Title.contains(QStringLiteral("44  "))) << qPrintable(options.m_Sections[1]->m_Title);
+    EXPECT_FALSE(options.m_Sections[1]->m_Title.contains(QStringLiteral("-44")));
+}
+
+TEST(RepSectionList, ListReportsGetOneBodySection)
+{
+    CRepOptionsDoc options;
+    options.m_ReportType = 9;
+    options.m_SectionTitlePattern = QStringLiteral("Places");
+    SetTypes(options, {2, 6});
+    ASSERT_TRUE(RepSectionList::PrepareSectionsWithoutPeople(options));
+    ASSERT_TRUE(RepSectionList::PrepareSectionsWithoutPeople(options));
+    EXPECT_EQ(Types(options), (std::vector<int>{2, 6, 7}));
+    EXPECT_EQ(options.m_Sections[2]->m_Title, QStringLiteral("Places"));
+    options.m_ReportType = 1;
+    EXPECT_FALSE(RepSectionList::PrepareSectionsWithoutPeople(options));
+}
+
 } // namespace
