@@ -1,0 +1,429 @@
+#include "reports/GenRepDoc.h"
+
+#include "reports/RepTokenTable.h"
+
+#include "foundation/TextEncoding.h"
+#include "layout/LayoutArchive.h"
+#include "layout/Measurement.h"
+#include "layout/RichBox.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLeft = 0, kCentre = 1, kRight = 2;
+
+// The cell of an odd and of an even header or footer line for an alignment
+// code (0 centre, 1 left, 2 right, 3 inside, 4 outside).
+std::pair<int, int> CellsOfAlignment(int code)
+{
+    switch (code) {
+    case 1: return {kLeft, kLeft};
+    case 2: return {kRight, kRight};
+    case 3: return {kLeft, kRight};
+    case 4: return {kRight, kLeft};
+    default: return {kCentre, kCentre};
+    }
+}
+
+// The sample number of a page-number text becomes the page field: only the
+// first run of digits is replaced, so "Page 3 of 9" keeps " of 9".
+QString PageNumberField(const QString& text)
+{
+    const QString field = QStringLiteral("\\chpgn");
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isDigit()) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return text + field;
+    qsizetype end = first;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    return text.left(first) + field + text.mid(end);
+}
+
+} // namespace
+
+CGenRepDoc::CGenRepDoc()
+{
+    m_nOutputFormat = kRtf;
+}
+
+CGenRepDoc::~CGenRepDoc() = default;
+
+std::unique_ptr<CLayoutSection> CGenRepDoc::NewSection() const
+{
+    return std::make_unique<CRepSection>();
+}
+
+CRepSection* CGenRepDoc::AddReportSection(std::unique_ptr<CRepSection> section)
+{
+    section->m_Report = this;
+    section->m_Options = m_options.get();
+    return static_cast<CRepSection*>(AddSection(std::move(section)));
+}
+
+void CGenRepDoc::SetupFromOptions(std::unique_ptr<CRepOptionsDoc> options, int outputFormat)
+{
+    m_options = std::move(options);
+    m_pOptions = m_options.get();
+    m_nOutputFormat = (outputFormat == kHtml || outputFormat == kText) ? outputFormat : kRtf;
+    m_currentStyle = -1;
+    m_currentAlignment = -1;
+    m_keyIndividual = 0;
+    m_pageNumber = 1;
+    const CRepOptionsDoc& o = *m_options;
+    m_reportMargins = {MeasureToDeviceUnits(o.m_LeftMargin, 1.0), MeasureToDeviceUnits(o.m_TopMargin, 1.0),
+        MeasureToDeviceUnits(o.m_RightMargin, 1.0), MeasureToDeviceUnits(o.m_BottomMargin, 1.0)};
+    m_reportGutter = MeasureToDeviceUnits(o.m_BindingMargin, 1.0);
+    m_marginLeft = m_reportMargins[0] + m_reportGutter;
+    m_marginTop = m_reportMargins[1];
+    m_marginRight = m_reportMargins[2];
+    m_marginBottom = m_reportMargins[3];
+    m_gutter = m_reportGutter;
+    m_pictureLeft = m_reportPictureLeft = m_marginLeft;
+    m_pictureRight = m_reportPictureRight = m_marginRight;
+    m_flowX = 0;
+    m_flowY = 0;
+    m_textWidth = m_nPaperWidth - m_marginLeft - m_marginRight;
+    m_pictureWidth = m_nPaperWidth - m_pictureLeft - m_pictureRight;
+    m_title = o.m_TitleText;
+    BuildFontTable();
+    BuildColourTable();
+    BuildStylesheet();
+    BuildColourTable();
+    BeginParagraph(false);
+}
+
+// --- Section output ---------------------------------------------------------------------------
+
+// A part stands on its own in a header cell: it opens its style and, in
+// HTML, closes it again.
+QString CGenRepDoc::HeaderPart(int style, const QString& text, const CRepSection* section)
+{
+    BeginParagraph(false);
+    m_currentStyle = -1;
+    m_currentAlignment = -1;
+    QString part = SwitchStyle(style, 0);
+    part += section ? ExpandHeaderText(text, section->m_KeyId, section->m_KeyNumber, true, style) : text;
+    if (m_nOutputFormat == kHtml && style < m_styleClose.size())
+        part += m_styleClose[style];
+    m_currentStyle = -1;
+    return part;
+}
+
+void CGenRepDoc::BuildHeaderParts(CRepSection& section)
+{
+    if (!m_options)
+        return;
+    const CRepOptionsDoc& o = *m_options;
+    const int savedStyle = m_currentStyle, savedAlignment = m_currentAlignment;
+    const bool savedStyleClosed = m_styleClosedInBox, savedCentreClosed = m_centreClosedInBox;
+    for (QStringList* parts : {&section.m_OddHeader, &section.m_EvenHeader, &section.m_OddFooter, &section.m_EvenFooter})
+        *parts = QStringList(CRepSection::kPartCount, QString());
+    if (!o.m_OddHeaderText.isEmpty())
+        section.m_OddHeader[CellsOfAlignment(o.m_OddHeaderPosition).first] =
+            HeaderPart(kStyleOddHeader, o.m_OddHeaderText, &section);
+    if (!o.m_EvenHeaderText.isEmpty())
+        section.m_EvenHeader[CellsOfAlignment(o.m_EvenHeaderPosition).second] =
+            HeaderPart(kStyleEvenHeader, o.m_EvenHeaderText, &section);
+    if (!o.m_FooterText.isEmpty()) {
+        const QString part = HeaderPart(kStyleFooter, o.m_FooterText, &section);
+        const auto [odd, even] = CellsOfAlignment(o.m_FooterPosition);
+        section.m_OddFooter[odd] = part;
+        section.m_EvenFooter[even] = part;
+    }
+    // Print date and page number: 1-5 footer, 6-10 header; centre, left,
+    // right, inside, outside.
+    const auto place = [&section](int code, const QString& part, bool prependOnLeft) {
+        if (code <= 0 || code > 10)
+            return;
+        const bool header = code >= 6;
+        const int where = (code - 1) % 5;
+        static const std::pair<int, int> kCells[5] = {
+            {kCentre, kCentre}, {kLeft, kLeft}, {kRight, kRight}, {kLeft, kRight}, {kRight, kLeft}};
+        QStringList& odd = header ? section.m_OddHeader : section.m_OddFooter;
+        QStringList& even = header ? section.m_EvenHeader : section.m_EvenFooter;
+        for (auto [cells, cell] : {std::pair{&odd, kCells[where].first}, std::pair{&even, kCells[where].second}}) {
+            QString& text = (*cells)[cell];
+            text = (prependOnLeft && cell == kLeft) ? part + text : text + part;
+        }
+    };
+    if (o.m_PrintDatePosition != 0) {
+        QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        ApplyStyleCase(date, kStylePageNumber);
+        place(o.m_PrintDatePosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + EscapeText(date), nullptr), false);
+    }
+    if (o.m_PageNumberPosition != 0) {
+        QString format = o.m_FirstPageNumberText;
+        QString number;
+        if (!format.isEmpty()) {
+            format = ExpandHeaderText(format, section.m_KeyId, section.m_KeyNumber, true, kStylePageNumber);
+            number = PageNumberField(format);
+        } else {
+            number = QStringLiteral("\\chpgn");
+        }
+        place(o.m_PageNumberPosition, HeaderPart(kStylePageNumber, QStringLiteral("  ") + number, nullptr), true);
+    }
+    m_currentStyle = savedStyle;
+    m_currentAlignment = savedAlignment;
+    m_styleClosedInBox = savedStyleClosed;
+    m_centreClosedInBox = savedCentreClosed;
+    BeginParagraph(false);
+}
+
+QString CGenRepDoc::SectionStart(CRepSection& section)
+{
+    if (section.m_nFlags & (CRepSection::kFlagNoStart | CRepSection::kFlagNoStartB))
+        return {};
+    if (m_nOutputFormat == kHtml) {
+        const bool titleGroup = section.m_PageGroup <= 0 && m_options && m_options->m_TitlePageOn;
+        if (section.m_NewPage != 1 || titleGroup)
+            return {};
+        const int page = (m_options ? m_options->m_PedigreeNumber : 0) + section.m_PageGroup;
+        QStringList cells = section.m_OddHeader;
+        for (QString& cell : cells)
+            cell.replace(QLatin1String("\\chpgn"), QString::number(page));
+        // The table closes its style again: the boxes that follow open their own.
+        QString out = m_styleOpen.value(kStyleSectionHeader);
+        out += QStringLiteral("<table border=\"0\" width=\"100%\"><tr><td align=\"left\">%1&nbsp;</td><td align=\"center\">"
+                              "%2&nbsp;</td><td align=\"right\">%3&nbsp;</td></tr></table>")
+                   .arg(cells.value(kLeft), cells.value(kCentre), cells.value(kRight));
+        return out + m_styleClose.value(kStyleSectionHeader);
+    }
+    if (m_nOutputFormat != kRtf)
+        return {};
+    const bool continuous = section.m_nFlags & CRepSection::kFlagContinuous;
+    const bool pageBreak = section.m_NewPage == 1 && !continuous;
+    QString out;
+    if (continuous || m_sectionStartLast) {
+        out = QStringLiteral("\n\\sectd");
+    } else {
+        if (m_paragraphOpen || m_bodyTextLast)
+            out = QStringLiteral("\\par");
+        out += QStringLiteral("\n\\sect\\sectd");
+    }
+    m_paragraphOpen = false;
+    m_bodyTextLast = false;
+    m_sectionStartLast = true;
+    if (pageBreak)
+        out += (section.m_nFlags & CRepSection::kFlagSectionBreak) ? QStringLiteral("\\sbkpage")
+                                                                   : QStringLiteral("\\page\\sbknone");
+    else
+        out += QStringLiteral("\\sbknone");
+    out += QStringLiteral("\\saftnnar ");
+    if (section.m_nFlags & CRepSection::kFlagTitlePage)
+        out += QStringLiteral("\\titlepg ");
+    const int width = Twips(m_nPaperWidth - m_marginRight - m_marginLeft);
+    const QString tabs = QString::asprintf("\\tqc\\tx%d\\tqr\\tx%d", width / 2, width);
+    const std::pair<const QStringList*, const char*> parts[4] = {{&section.m_OddHeader, "\\headerr "},
+        {&section.m_EvenHeader, "\\headerl "}, {&section.m_OddFooter, "\\footerr "}, {&section.m_EvenFooter, "\\footerl "}};
+    for (const auto& [cells, destination] : parts) {
+        if (cells->join(QString()).isEmpty())
+            continue;
+        out += QStringLiteral("{") + QLatin1String(destination) + QStringLiteral("\\pard\\plain") + tabs
+            + QStringLiteral("{") + cells->value(kLeft) + QStringLiteral("\\tab }{") + cells->value(kCentre)
+            + QStringLiteral("\\tab }{") + cells->value(kRight) + QStringLiteral("}\\par}");
+    }
+    return out + QStringLiteral("\n");
+}
+
+// --- Output files -----------------------------------------------------------------------------
+
+QString CGenRepDoc::SafePageName(const QString& name)
+{
+    QString safe;
+    for (QChar c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'_' || c == u'-';
+        safe += plain ? c : QChar(u'_');
+    }
+    safe.truncate(100);
+    return safe.isEmpty() ? QStringLiteral("page") : safe;
+}
+
+void CGenRepDoc::PutPageObjectsInPageOrder()
+{
+    // A stable sort by page keeps the order within each page: an object of
+    // page 2 that follows objects of page 3 comes right after page 2's.
+    QList<CDrawObj*> objects = GetObjects();
+    std::stable_sort(objects.begin(), objects.end(),
+        [](const CDrawObj* a, const CDrawObj* b) { return a->m_nFirstPage < b->m_nFirstPage; });
+    std::vector<std::unique_ptr<CDrawObj>> taken;
+    for (CDrawObj* object : objects)
+        taken.push_back(RemoveObject(object, false));
+    for (auto& object : taken)
+        AddObject(std::move(object));
+}
+
+QString CGenRepDoc::RtfHead()
+{
+    BuildColourTable();
+    m_DocText = RtfProlog();
+    QString head = m_DocText + m_stylesheet;
+    QString version = VersionText();
+    EscapeRtfSpecials(version);
+    head += QStringLiteral("\n{\\*\\generator Tamrix Family History %1;}").arg(version);
+    head += QStringLiteral("\\jexpand\\viewkind1\\viewscale100");
+    head += QString::asprintf("\\margl%d\\margr%d\\margt%d\\margb%d ", Twips(m_marginLeft), Twips(m_marginRight),
+        Twips(m_marginTop), Twips(m_marginBottom));
+    head += QStringLiteral("\\facingp ");
+    if (m_options && m_options->m_Endnotes == 1)
+        head += QStringLiteral("\\fet1\\aendnotes\\aftnnar\\ftnnar{\\aftnsep }");
+    else
+        head += QStringLiteral("\\ftnbj\\fet0\\ftnnar");
+    // The paper comes from the page geometry, whatever its orientation.
+    if (m_nPaperWidth > m_nPaperHeight)
+        head += QStringLiteral("\\landscape");
+    head += QString::asprintf("\\paperw%d\\paperh%d", Twips(m_nPaperWidth), Twips(m_nPaperHeight));
+    if (m_options) {
+        const QString& text = m_options->m_FirstPageNumberText;
+        const qsizetype digit = std::find_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }) - text.begin();
+        if (digit < text.size()) {
+            qsizetype end = digit;
+            while (end < text.size() && end - digit < 9 && text[end].isDigit())
+                ++end;
+            const int start = text.mid(digit, end - digit).toInt();
+            if (start != 1)
+                head += QString::asprintf("\\pgnstart%d", start);
+        }
+    }
+    return head;
+}
+
+QString CGenRepDoc::HtmlHead() const
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n")
+        .arg(m_title.toHtmlEscaped());
+}
+
+QList<QByteArray> CGenRepDoc::OutputFiles(int format)
+{
+    const int savedFormat = m_nOutputFormat;
+    m_nOutputFormat = format;
+    m_pageIndex = 0;
+    if (format == kRtf)
+        PutPageObjectsInPageOrder();
+    QList<QByteArray> files;
+    const QList<CDrawObj*> objects = GetObjects();
+    qsizetype next = 0;
+    bool more = true;
+    while (more) {
+        more = false;
+        m_currentSection = nullptr;
+        m_pageNumber = 1;
+        m_sectionStartLast = false;
+        m_bodyTextLast = false;
+        m_paragraphOpen = false;
+        m_nStartOfPage = 1;
+        m_nNoSeparator = 0;
+        m_nOutputState = 0;
+        CLayoutArchive archive(this);
+        const auto write = [&archive, format](const QString& text) {
+            if (format == kText)
+                archive.WriteRaw(text.toUtf8());
+            else
+                archive.WriteOutputText(text);
+        };
+        if (format == kRtf)
+            write(RtfHead());
+        else if (format == kHtml)
+            write(HtmlHead());
+        bool first = true;
+        for (; next < objects.size(); ++next) {
+            CDrawObj* object = objects[next];
+            auto* section = dynamic_cast<CRepSection*>(object->m_pSection);
+            if (object->m_bNewOutputPage && !first) {
+                if (format == kHtml) {
+                    more = true;
+                    break;
+                }
+                if (format == kText)
+                    write(CRepTokenTable::Get(CRepTokenTable::kPageBreak, format));
+                else if (!(section && section != m_currentSection && section->m_NewPage == 1))
+                    write(CRepTokenTable::Get(CRepTokenTable::kPageBreak, format));
+            }
+            first = false;
+            if (section && section != m_currentSection) {
+                m_currentSection = section;
+                if (format != kText) {
+                    write(SectionStart(*section));
+                    // The section start ended the paragraph before it.
+                    m_nStartOfPage = 1;
+                }
+            }
+            object->WriteOutputForm(archive);
+            m_sectionStartLast = false;
+            m_bodyTextLast = true;
+        }
+        write(CRepTokenTable::Get(CRepTokenTable::kDocumentEnd, format));
+        QByteArray bytes = archive.Bytes();
+        if (bytes.startsWith('\n'))
+            bytes.remove(0, 1);
+        files.append(bytes);
+        if (more)
+            ++m_pageIndex;
+    }
+    m_nOutputFormat = savedFormat;
+    return files;
+}
+
+bool CGenRepDoc::WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
+}
+
+bool CGenRepDoc::OnSaveDocument(const QString& path)
+{
+    m_error.clear();
+    const QString extension = QFileInfo(path).suffix().toLower();
+    int format = -1;
+    if (extension == QLatin1String("rtf"))
+        format = kRtf;
+    else if (extension == QLatin1String("htm") || extension == QLatin1String("html"))
+        format = kHtml;
+    else if (extension == QLatin1String("txt"))
+        format = kText;
+    if (format < 0) {
+        if (!WriteFileAtomically(path, SaveReportBytes()))
+            return false;
+        SetModifiedFlag(false);
+        return true;
+    }
+    const QList<QByteArray> files = OutputFiles(format);
+    if (format != kHtml)
+        return WriteFileAtomically(path, files.value(0)) && (SetModifiedFlag(false), true);
+    // Web pages go into the folder the user chose; the page names of the
+    // report only name the files, never leave that folder.
+    QStringList names = m_pageNames;
+    names.removeAll(QString());
+    const QFileInfo chosen(path);
+    m_webFolder = chosen.absolutePath() + QLatin1Char('/');
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = (i == 0 && names.isEmpty()) ? chosen.completeBaseName() : names.value(i);
+        const QString target = name.isEmpty()
+            ? m_webFolder + SafePageName(m_webPrefix + QString::asprintf("%02d", int(i))) + QStringLiteral(".htm")
+            : m_webFolder + SafePageName(name) + QStringLiteral(".htm");
+        if (!WriteFileAtomically(target, files[i]))
+            return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}

@@ -1,0 +1,213 @@
+// The document of one generated report: its options, its sections and page
+// objects, and the output writer every report generator writes through. The
+// writer gathers output text of the report's format (RTF, HTML or plain
+// text) in a buffer and turns it into rich-text boxes; the boxes and the
+// section starts then write themselves into RTF, HTML or text files.
+//
+// Guarantees:
+//   * Every text taken from the database goes through EscapeText before it
+//     joins markup: RTF specials and HTML specials never reach the output
+//     unescaped. Characters beyond ASCII are written as "\uN?" (RTF) or
+//     "&#N;" (HTML) when the file is written; text files are UTF-8.
+//   * Numbers inside CSS and RTF are written in the C locale.
+//   * The styles, font table and colour table are built once: building them
+//     again changes nothing.
+//   * Saving writes each file to a temporary file renamed over the target
+//     only when everything was written; HTML page names from the document
+//     are reduced to safe file names inside the chosen folder.
+#pragma once
+
+#include "layout/GenDoc.h"
+#include "platform/LogFontEx.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include <functional>
+#include <memory>
+
+class CLayoutArchive;
+class CRepOptionsDoc;
+class CRepSection;
+class CRichBox;
+
+class CGenRepDoc : public CGenDoc
+{
+public:
+    static constexpr int kStyleCount = 27;
+    static constexpr int kUnitsPerInch = 100;
+    static constexpr int kFileVersion = 3602;
+    // Style numbers by name.
+    enum : int {
+        kStyleBody = 2,
+        kStyleOddHeader = 6,
+        kStyleEvenHeader = 7,
+        kStyleFooter = 9,
+        kStylePageNumber = 10,
+        kStyleSectionHeader = 11,
+        kStyleFootnoteText = 23,
+    };
+
+    CGenRepDoc();
+    ~CGenRepDoc() override;
+
+    std::unique_ptr<CLayoutSection> NewSection() const override;
+
+    // --- Set-up ---------------------------------------------------------------
+    // Takes the options (owned), the margins and text widths from them, the
+    // output format, builds the font table, colour table and stylesheet and
+    // begins an empty paragraph. The format is RTF, HTML or text.
+    void SetupFromOptions(std::unique_ptr<CRepOptionsDoc> options, int outputFormat);
+    CRepOptionsDoc* Options() const { return m_options.get(); }
+    // Appends a section (owned by the document) and returns it.
+    CRepSection* AddReportSection(std::unique_ptr<CRepSection> section);
+
+    // --- Tokens and paragraph primitives ----------------------------------------
+    QString GetLineBreak(int count = 1) const;
+    QString GetParagraphEnd(int count = 1) const;
+    QString SwitchStyle(int style, int flags);
+    QString GetAlignment(int code, int page);
+    QString GetIndent(int level, int step) const;
+    QString GetTabStop(int position, bool rightAligned, bool dotLeader) const;
+    QString MakeBold(const QString& text, bool enable) const;
+    int ApplyCapsRun(QString& name, bool enable, const QString& part) const;
+    void ApplyStyleCase(QString& text, int style) const;
+    // The report codes of a header, title or footer text expanded; the key
+    // person's name comes from the name source, escaped for the format.
+    QString ExpandHeaderText(QString text, int keyIndividual, int keyNumber, bool noLineBreaks, int style);
+    // A text from the database made safe for the output format.
+    QString EscapeText(const QString& text) const;
+    static QString EscapeText(const QString& text, int outputFormat);
+
+    void BeginParagraph(bool reopen);
+    CRichBox* FlushText(bool addToDocument, bool force);
+    void StartNewPage(bool oddPage);
+
+    // --- Styles, fonts and colours -----------------------------------------------
+    void BuildStylesheet();
+    void BuildFontTable();
+    void BuildColourTable();
+    int GetColourIndex(quint32 colour);
+    const CLogFontEx* GetStyleFont(int style) const;
+    // The RTF prolog written at the head of every RTF file.
+    QString RtfProlog() const;
+
+    // --- Files ------------------------------------------------------------------
+    // Output by extension: rtf, htm/html, txt; any other extension saves
+    // the report file.
+    bool OnSaveDocument(const QString& path);
+    // Reads a report file; false (with ErrorMessage, and the document left
+    // as it was) when the file is not one or is damaged.
+    bool OnOpenDocument(const QString& path);
+    // The report file's bytes and their reader: "TMRX", "TRPT", the version
+    // as four ASCII digits (3003 to 3602 read, 3602 written), then the
+    // record. Every count is checked against the bytes left.
+    QByteArray SaveReportBytes();
+    bool LoadReportBytes(const QByteArray& bytes, const QString& path);
+    // The report's own fields alone (after the options and the page base),
+    // written in the current form or read in the form of a version; the
+    // fields of old versions are tried through these.
+    QByteArray ReportFieldBytes();
+    bool ReadReportFieldBytes(const QByteArray& bytes, int version);
+    // Builds the header and footer parts of a section for this report.
+    void BuildHeaderParts(CRepSection& section);
+    // The section start of a section in the output format.
+    QString SectionStart(CRepSection& section);
+    // The output files of the report in a format: one for RTF and text, one
+    // per output page for HTML.
+    QList<QByteArray> OutputFiles(int format);
+    const QString& ErrorMessage() const { return m_error; }
+
+    // A page name made safe to stand as a file name in the web folder.
+    static QString SafePageName(const QString& name);
+
+    // Where the key person's formatted name comes from (none: empty).
+    std::function<QString(int individualId)> m_nameSource;
+    // The colours of field codes, unknown codes and excluded text.
+    static quint32 DisplayColour(const QString& name);
+    // The program's version text in generator lines and [TAMRIXVERSION].
+    static QString VersionText();
+
+    // --- Members ------------------------------------------------------------------
+    int m_marginLeft = 0, m_marginTop = 0, m_marginRight = 0, m_marginBottom = 0;
+    int m_gutter = 0, m_mirrorMargins = 0;
+    int m_pictureLeft = 0, m_pictureRight = 0;
+    int m_reserved1 = 25, m_reserved2 = 25;
+    int m_keyIndividual = 0;
+    QStringList m_pageNames;
+    QStringList m_styleOpen, m_styleClose;
+    QList<qint32> m_citedCitations;
+    QList<quint32> m_colours;
+    QString m_webPrefix, m_webFolder;
+    QString m_noteOpen, m_noteClose;
+    int m_flowY = 0;
+    std::array<int, 4> m_reportMargins{};
+    int m_pageNumber = 1;
+    QString m_pendingBreak, m_text, m_textStart;
+    QString m_title;
+    QString m_fontTable, m_colourTable, m_stylesheet;
+    int m_reportGutter = 0, m_reportMirror = 0, m_reportPictureLeft = 0, m_reportPictureRight = 0;
+    int m_currentStyle = -1, m_fontRunStyle = 0, m_currentAlignment = -1;
+    int m_pageIndex = 0;
+    int m_flowX = 0, m_textWidth = 0, m_flowHeight = 0, m_pictureWidth = 0;
+    int m_nextFont = 0;
+    int m_newPagePending = 0;
+    int m_hasContent = 0;
+    int m_fromRtfFile = 0;
+    QStringList m_suretyLabels;
+    CRepSection* m_currentSection = nullptr;
+    // Title page and section objects the file refers to, in file order.
+    std::array<CDrawObj*, 14> m_objectRefs{};
+    // Writer state the section starts read: a paragraph is open; the last
+    // thing written was body text; the last thing written was a section start.
+    bool m_paragraphOpen = false;
+    bool m_bodyTextLast = false;
+    bool m_sectionStartLast = false;
+    // HTML: the open style and centring were closed at the end of the last
+    // flushed box, so the next switch must not close them again.
+    // Values the body generators keep in the report file; carried unchanged.
+    struct GeneratorValues {
+        int pageWord = 0;
+        QByteArray printPaging = QByteArray(8, '\0');
+        std::array<int, 5> words25{};
+        std::array<int, 4> perPage{};
+        std::array<int, 2> setup{};
+        QStringList strings35 = QStringList(5, QString());
+        std::array<int, 3> trees{};
+        std::array<int, 2> words38{};
+        std::array<int, 7> words39{};
+        QByteArray pedigree = QByteArray(256 + 256 + 28, '\0');
+        std::array<int, 2> words41{};
+        std::array<CLogFontEx, 5> fonts;
+        QList<qint32> list43;
+        int word44 = 0;
+        QStringList calendarCells;
+        QStringList mediaFlagNames, strings47;
+        QList<qint32> generationCounters;
+        std::array<int, 3> words49{};
+        std::array<int, 11> optionSwitches{};
+    } m_generator;
+    bool m_styleClosedInBox = false;
+    bool m_centreClosedInBox = false;
+
+private:
+    void AddStyle(int style, int fontNumber, const QString& name, const CLogFontEx* font);
+    void AddFontEntry(int font);
+    QString ContentsTab() const;
+    QString ListTabs() const;
+    int Twips(int units) const { return units * 1440 / kUnitsPerInch; }
+    void PutPageObjectsInPageOrder();
+    QString RtfHead();
+    QString HtmlHead() const;
+    bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+    QString HeaderPart(int style, const QString& text, const CRepSection* section);
+    // The record after the options and page base of a report file.
+    void SerializeReportFields(CLayoutArchive& archive, int version);
+    bool ReadReport(const QByteArray& bytes);
+
+    std::unique_ptr<CRepOptionsDoc> m_options;
+    QString m_error;
+};

@@ -1,0 +1,16 @@
+// The fixed output texts of a report, one per output format (RTF, HTML,
+// plain text). Any format other than RTF or HTML takes the text form.
+#pragma once
+
+#include <QString>
+
+class CRepTokenTable
+{
+public:
+    enum Token : int { kPageBreak, kDocumentEnd, kFirstIndentReset, kLineBreak, kParagraphEnd };
+
+    static QString Get(Token token, int outputFormat);
+    // The start every RTF file has, and the word separator of narratives.
+    static QString RtfFileStart() { return QStringLiteral("{\\rtf1"); }
+    static QString Space() { return QStringLiteral(" "); }
+};

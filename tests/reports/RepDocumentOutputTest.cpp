@@ -1,0 +1,233 @@
+// A report of three sections written as RTF, HTML and text: whole-text
+// goldens, balanced RTF groups read back by the program's own RTF reader,
+// well-formed HTML, and a name full of markup characters kept intact.
+#include "reports/GenRepDoc.h"
+
+#include "foundation/RtfConverter.h"
+#include "layout/RichBox.h"
+#include "reportdefs/RepOptionsDoc.h"
+#include "reportdefs/RepSection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHostileName = QStringLiteral("Ann {Smith} \\ <b>&amp; ") + QString(QChar(0x4E2D)) + QString(QChar(0x6587));
+
+QString NameOf(int id)
+{
+    switch (id) {
+    case 1: return QStringLiteral("Bob Jones");
+    case 2: return kHostileName;
+    case 3: return QStringLiteral("Cara Lee");
+    default: return {};
+    }
+}
+
+std::unique_ptr<CGenRepDoc> SampleReport(int format)
+{
+    auto options = std::make_unique<CRepOptionsDoc>();
+    options->m_ReportType = 6;
+    options->m_TitleText = QStringLiteral("Family & <Friends>");
+    options->m_OddHeaderText = QStringLiteral("[KEY]");
+    options->m_OddHeaderPosition = 1;
+    options->m_EvenHeaderText = QString();
+    options->m_FooterText = QStringLiteral("[TITLE]");
+    options->m_FooterPosition = 0;
+    options->m_PageNumberPosition = 3;
+    options->m_FirstPageNumberText = QStringLiteral("Page 3 of 9");
+    options->m_PrintDatePosition = 0;
+    options->m_LeftMargin = 1000;
+    options->m_RightMargin = 1000;
+    options->m_TopMargin = 1000;
+    options->m_BottomMargin = 1000;
+    options->m_BindingMargin = 0;
+    auto report = std::make_unique<CGenRepDoc>();
+    report->SetupFromOptions(std::move(options), format);
+    report->m_nameSource = NameOf;
+    for (int id = 1; id <= 3; ++id) {
+        auto made = std::make_unique<CRepSection>();
+        made->m_SectionType = CRepSection::kKeyPerson;
+        made->m_KeyId = id;
+        made->m_KeyNumber = id;
+        made->m_NewPage = 1;
+        made->m_PageGroup = id;
+        CRepSection* section = report->AddReportSection(std::move(made));
+        report->m_currentSection = section;
+        report->BuildHeaderParts(*section);
+        if (id > 1)
+            report->StartNewPage(false);
+        report->BeginParagraph(false);
+        // One call per statement: the writer's calls change its state in order.
+        report->m_text += report->SwitchStyle(CGenRepDoc::kStyleSectionHeader, 0);
+        report->m_text += report->GetAlignment(0, 1);
+        report->m_text += report->EscapeText(NameOf(id)) + report->GetParagraphEnd();
+        report->m_text += report->SwitchStyle(CGenRepDoc::kStyleBody, 0);
+        report->m_text += report->GetAlignment(1, 1);
+        report->m_text += report->MakeBold(QStringLiteral("Name:"), true) + QStringLiteral(" ")
+            + report->EscapeText(NameOf(id)) + report->GetLineBreak() + QStringLiteral("Entry ") + QString::number(id)
+            + report->GetParagraphEnd();
+        EXPECT_NE(report->FlushText(true, false), nullptr);
+    }
+    return report;
+}
+
+QByteArray WholeOutput(CGenRepDoc& report, int format)
+{
+    QByteArray all;
+    for (const QByteArray& file : report.OutputFiles(format))
+        all += file + QByteArray("\n=====\n");
+    return all;
+}
+
+void ExpectGolden(const QByteArray& actual, const char* name)
+{
+    const QString path = QStringLiteral(TAMRIX_SOURCE_DIR "/tests/reports/golden/") + QString::fromLatin1(name);
+    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(actual);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(file.readAll(), actual) << name;
+}
+
+// The depth of RTF groups never drops below 0 and ends at 0; escaped braces
+// do not count.
+bool RtfGroupsBalanced(const QByteArray& rtf)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '\\') {
+            ++i;
+            continue;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// Every element closes in order; p, br, hr and meta need no end tag; no
+// raw "<" or "&" stands outside markup and character references.
+QString HtmlProblem(const QString& html)
+{
+    static const QRegularExpression token(QStringLiteral("<(/?)([A-Za-z]+)[^<>]*>|&(#[0-9]+|[a-z]+);|[<>&]"));
+    QStringList open;
+    for (auto it = token.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(2).isEmpty()) {
+            if (m.captured(3).isEmpty())
+                return QStringLiteral("raw %1 at %2").arg(m.captured(0)).arg(m.capturedStart());
+            continue;
+        }
+        const QString name = m.captured(2).toLower();
+        if (name == QLatin1String("p") || name == QLatin1String("br") || name == QLatin1String("hr")
+            || name == QLatin1String("meta"))
+            continue;
+        if (m.captured(1).isEmpty()) {
+            open.append(name);
+        } else {
+            if (open.isEmpty() || open.last() != name)
+                return QStringLiteral("</%1> at %2 closes %3").arg(name).arg(m.capturedStart()).arg(open.value(open.size() - 1));
+            open.removeLast();
+        }
+    }
+    return open.isEmpty() ? QString() : QStringLiteral("left open: ") + open.join(u',');
+}
+
+TEST(RepDocumentOutput, RtfOfThreeSections)
+{
+    auto report = SampleReport(CGenDoc::kRtf);
+    const QList<QByteArray> files = report->OutputFiles(CGenDoc::kRtf);
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray rtf = files[0];
+    ExpectGolden(rtf, "three-sections.rtf");
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(RtfGroupsBalanced(rtf));
+    // The hostile name as RTF: specials escaped, CJK as Unicode escapes.
+    EXPECT_TRUE(rtf.contains("Ann \\{Smith\\} \\\\ <b>&amp; \\u20013?\\u25991?"));
+    EXPECT_FALSE(rtf.contains("["));
+    // Headers: the key name at the left, the page field keeps " of 9".
+    EXPECT_TRUE(rtf.contains("{\\headerr \\pard\\plain\\tqc\\tx4680\\tqr\\tx9360{"));
+    EXPECT_TRUE(rtf.contains("Page \\\\chpgn of 9") || rtf.contains("Page \\chpgn of 9"));
+    EXPECT_TRUE(rtf.contains("\\sect\\sectd\\page\\sbknone\\saftnnar "));
+    EXPECT_TRUE(rtf.contains("\\paperw12240\\paperh15840"));
+    EXPECT_TRUE(rtf.contains("\\pgnstart3"));
+    EXPECT_TRUE(rtf.endsWith("\n\\par }"));
+    // The program's own reader shows the name intact.
+    const QString plain = TheRtfConverter().ToPlainText(QString::fromLatin1(rtf));
+    EXPECT_TRUE(plain.contains(kHostileName)) << qPrintable(plain);
+    EXPECT_TRUE(plain.contains(QStringLiteral("Cara Lee")));
+}
+
+TEST(RepDocumentOutput, HtmlOfThreeSections)
+{
+    auto report = SampleReport(CGenDoc::kHtml);
+    const QList<QByteArray> files = report->OutputFiles(CGenDoc::kHtml);
+    ASSERT_EQ(files.size(), 3);
+    ExpectGolden(WholeOutput(*report, CGenDoc::kHtml), "three-sections.html");
+    for (const QByteArray& file : files) {
+        const QString html = QString::fromLatin1(file);
+        EXPECT_EQ(HtmlProblem(html), QString()) << qPrintable(html);
+        EXPECT_TRUE(file.startsWith("<html><head>"));
+        EXPECT_TRUE(file.endsWith("</body></html>"));
+    }
+    const QByteArray escaped = "Ann {Smith} \\ &lt;b&gt;&amp;amp; &#20013;&#25991;";
+    EXPECT_TRUE(files[1].contains(escaped)) << files[1].constData();
+    EXPECT_FALSE(files[0].contains(escaped));
+    EXPECT_TRUE(files[0].contains("<title>Family &amp; &lt;Friends&gt;</title>"));
+    // The section header table: the key name left, the page number right.
+    EXPECT_TRUE(files[1].contains("<table border=\"0\" width=\"100%\"><tr><td align=\"left\">"));
+}
+
+TEST(RepDocumentOutput, TextOfThreeSections)
+{
+    auto report = SampleReport(CGenDoc::kText);
+    const QList<QByteArray> files = report->OutputFiles(CGenDoc::kText);
+    ASSERT_EQ(files.size(), 1);
+    ExpectGolden(files[0], "three-sections.txt");
+    const QString text = QString::fromUtf8(files[0]);
+    EXPECT_TRUE(text.contains(kHostileName)) << qPrintable(text);
+    EXPECT_EQ(text.count(QChar(12)), 2); // two page breaks between three sections
+    EXPECT_TRUE(text.contains(QStringLiteral("Name: Cara Lee\nEntry 3\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\\par")));
+}
+
+TEST(RepDocumentOutput, SavingChoosesTheFormatAndKeepsPageNamesInTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto html = SampleReport(CGenDoc::kHtml);
+    html->m_pageNames = {QStringLiteral("../../escape"), QString(), QStringLiteral("b/c"), QStringLiteral("d")};
+    // The site folder lies two levels down, so a name that climbed out would
+    // still land inside the temporary folder, where the test sees it.
+    const QString site = dir.filePath(QStringLiteral("one/two"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    ASSERT_TRUE(html->OnSaveDocument(site + QStringLiteral("/site.htm")));
+    QStringList written = QDir(site).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("______escape.htm"), QStringLiteral("b_c.htm"), QStringLiteral("d.htm")}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("escape.htm"))));
+
+    auto rtf = SampleReport(CGenDoc::kRtf);
+    const QString path = dir.filePath(QStringLiteral("out.RTF"));
+    ASSERT_TRUE(rtf->OnSaveDocument(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), rtf->OutputFiles(CGenDoc::kRtf).value(0));
+    EXPECT_FALSE(rtf->OnSaveDocument(dir.filePath(QStringLiteral("nowhere/out.rtf"))));
+    EXPECT_FALSE(rtf->ErrorMessage().isEmpty());
+}
+
+} // namespace
