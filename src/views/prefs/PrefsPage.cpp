@@ -1,0 +1,54 @@
+#include "views/prefs/PrefsPage.h"
+
+#include "views/prefs/OptionsView.h"
+
+#include <QAbstractButton>
+
+CPrefsPage::CPrefsPage(COptionsDoc& options, int templateId, const QString& caption, unsigned defaultFlags,
+    QWidget* parent)
+    : COptionsPage(templateId, caption, parent)
+    , m_options(options)
+    , m_defaultFlags(defaultFlags)
+{
+}
+
+void CPrefsPage::NotifyViewChanged()
+{
+    if (m_notice.active)
+        Notify(m_notice.flags, m_notice.viewClass);
+    else
+        Notify(m_defaultFlags);
+}
+
+void CPrefsPage::Notify(unsigned flags, const QString& viewClass)
+{
+    if (auto* view = qobject_cast<COptionsView*>(ownerView()))
+        view->NoteChange(flags, viewClass);
+}
+
+void CPrefsPage::ChangedWith(ChangeShape shape, unsigned flags, const QString& viewClass,
+    const std::function<void()>& between)
+{
+    const Notice outer = m_notice;
+    m_notice = {true, flags, viewClass};
+    Changed(shape, between);
+    m_notice = outer;
+}
+
+void CPrefsPage::BindCheckWith(QAbstractButton* box, int& member, ChangeShape shape, unsigned flags,
+    const QString& viewClass, const std::function<void()>& between)
+{
+    int* value = &member;
+    BindRow({box, [box, value] { box->setChecked(*value != 0); }, {}, [box, value] { *value = box->isChecked() ? 1 : 0; }});
+    connect(box, &QAbstractButton::clicked, this,
+        [this, shape, flags, viewClass, between] { ChangedWith(shape, flags, viewClass, between); });
+}
+
+void CPrefsPage::StoreRunNotifyLoad(const std::function<void()>& change, unsigned flags)
+{
+    if (!TransferData(true))
+        return;
+    change();
+    Notify(flags);
+    TransferData(false);
+}
