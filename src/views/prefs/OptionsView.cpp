@@ -122,14 +122,13 @@ void COptionsView::OnInitialUpdate()
 
 bool COptionsView::SaveRecord()
 {
-    bool saved = true;
+    // The pages store without being left: the shown one keeps its data for
+    // further edits. A page that was left stored its values then.
     for (CPrefsPage* page : std::as_const(m_pages)) {
-        if (!page->SaveRecord()) {
-            saved = false;
-            break;
-        }
+        if (!page->TransferData(true))
+            return false;
     }
-    return saved;
+    return true;
 }
 
 bool COptionsView::ShowRecord()
