@@ -43,7 +43,9 @@ CListDropDialog::CListDropDialog(QWidget* parent) : QDialog(parent)
     m_nameEdit->setObjectName(QStringLiteral("edit%1").arg(int(kNameEdit)));
     m_nameEdit->setMaxLength(255);
     top->addWidget(m_iconLabel);
-    top->addWidget(new QLabel(tr("&Name:"), this));
+    auto* nameLabel = new QLabel(tr("&Name:"), this);
+    nameLabel->setBuddy(m_nameEdit);
+    top->addWidget(nameLabel);
     top->addWidget(m_nameEdit, 1);
     layout->addLayout(top);
     m_choices = new QButtonGroup(this);

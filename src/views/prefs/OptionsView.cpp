@@ -117,6 +117,12 @@ void COptionsView::OnInitialUpdate()
     setWindowTitle(title);
     ShowRecord();
     EnableButtons(false, true, true);
+    // The window is never smaller than its largest page.
+    QSize largest;
+    for (CPrefsPage* page : std::as_const(m_pages))
+        largest = largest.expandedTo(page->sizeHint());
+    constexpr int kTabsAndMargins = 64;
+    setMinimumSize(largest.width() + 24, largest.height() + kTabsAndMargins + m_ok->sizeHint().height());
     sheet()->SetActivePage(m_application.RestoreLastPage(kViewPreferences, sheet()->GetPageCount()));
 }
 

@@ -17,7 +17,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <limits>
 
 namespace {
 
@@ -113,7 +112,9 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
         {tr("&Month:"), m_month}, {tr("&Separator:"), m_separator}, {tr("Second se&parator:"), m_secondSeparator}};
     int gridRow = 1;
     for (const auto& [label, control] : formatRows) {
-        formatGrid->addWidget(new QLabel(label, formatBox), gridRow, 0);
+        auto* named = new QLabel(label, formatBox);
+        named->setBuddy(control);
+        formatGrid->addWidget(named, gridRow, 0);
         formatGrid->addWidget(control, gridRow++, 1);
     }
     m_sample0 = new QLabel(formatBox);
@@ -124,7 +125,9 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
     formatGrid->addWidget(m_sample0, gridRow++, 1);
     formatGrid->addWidget(new QLabel(tr("Output sample:"), formatBox), gridRow, 0);
     formatGrid->addWidget(m_sample1, gridRow++, 1);
-    layout->addWidget(formatBox);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(formatBox);
+    layout->addLayout(columns);
     FillMonthStyles();
 
     // The format controls show the chosen set; a change stores, notes and
@@ -161,7 +164,7 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
     m_doubleDates = new QCheckBox(tr("Dou&ble dates"), optionBox);
     BindCheck(m_doubleDates, options.DoubleDates, ChangeShape::StoreNotifyReload);
     m_cutoffYear = new QLineEdit(optionBox);
-    BindNumber(m_cutoffYear, options.CutoffYear, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    BindWhole(m_cutoffYear, options.CutoffYear);
     auto* christening = new QCheckBox(tr("&Christening for birth"), optionBox);
     BindCheck(christening, options.Christening);
     auto* burial = new QCheckBox(tr("B&urial for death"), optionBox);
@@ -169,7 +172,7 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
     auto* sinceUntil = new QCheckBox(tr("&Since and until"), optionBox);
     BindCheck(sinceUntil, options.SinceUntil);
     m_livingYears = new QLineEdit(optionBox);
-    BindNumber(m_livingYears, options.LivingYears, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    BindWhole(m_livingYears, options.LivingYears);
     optionForm->addRow(tr("Default c&entury:"), m_century);
     optionForm->addRow(m_doubleDates);
     optionForm->addRow(tr("C&utoff year:"), m_cutoffYear);
@@ -177,7 +180,7 @@ CPrefsDates::CPrefsDates(COptionsDoc& options, QWidget* parent)
     optionForm->addRow(burial);
     optionForm->addRow(sinceUntil);
     optionForm->addRow(tr("&Living years:"), m_livingYears);
-    layout->addWidget(optionBox);
+    columns->addWidget(optionBox);
 
     auto* defaults = new QPushButton(tr("Defaults"), this);
     defaults->setObjectName(QStringLiteral("button1165"));

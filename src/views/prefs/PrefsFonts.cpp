@@ -87,7 +87,9 @@ CPrefsFonts::CPrefsFonts(COptionsDoc& options, QWidget* parent)
     connect(combo, &QComboBox::activated, this, [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kFonts); });
     connect(combo->lineEdit(), &QLineEdit::textEdited, this,
         [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kFonts); });
-    expansionRow->addWidget(new QLabel(tr("Text &expansion:"), this));
+    auto* expansionLabel = new QLabel(tr("Text &expansion:"), this);
+    expansionLabel->setBuddy(m_expansion);
+    expansionRow->addWidget(expansionLabel);
     expansionRow->addWidget(m_expansion);
     expansionRow->addStretch(1);
     layout->addLayout(expansionRow);

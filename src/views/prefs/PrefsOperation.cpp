@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <limits>
 
 namespace {
 
@@ -91,7 +90,7 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
 
     auto* files = new QFormLayout;
     auto* dpi = new QLineEdit(this);
-    BindNumber(dpi, options.MaxRTFDPI, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), kNow);
+    BindWhole(dpi, options.MaxRTFDPI, kNow);
     auto* preview = new QLineEdit(this);
     BindText(preview, options.PreviewOptionsFile, kNow);
     m_preferredFolder = new QLineEdit(this);

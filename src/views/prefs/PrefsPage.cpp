@@ -3,6 +3,7 @@
 #include "views/prefs/OptionsView.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 CPrefsPage::CPrefsPage(COptionsDoc& options, int templateId, const QString& caption, unsigned defaultFlags,
     QWidget* parent)
@@ -51,4 +52,22 @@ void CPrefsPage::StoreRunNotifyLoad(const std::function<void()>& change, unsigne
     change();
     Notify(flags);
     TransferData(false);
+}
+
+void CPrefsPage::BindWhole(QLineEdit* edit, int& member, ChangeShape shape, unsigned flags)
+{
+    int* value = &member;
+    BindRow({edit, [edit, value] { edit->setText(QString::number(*value)); },
+        [edit] {
+            bool ok = false;
+            edit->text().trimmed().toInt(&ok);
+            return ok ? QString() : tr("Please enter a whole number.");
+        },
+        [edit, value] {
+            bool ok = false;
+            const int number = edit->text().trimmed().toInt(&ok);
+            if (ok)
+                *value = number;
+        }});
+    connect(edit, &QLineEdit::textEdited, this, [this, shape, flags] { ChangedWith(shape, flags); });
 }

@@ -12,6 +12,7 @@
 class COptionsDoc;
 class QAbstractButton;
 class QComboBox;
+class QLineEdit;
 
 class CPrefsPage : public COptionsPage
 {
@@ -34,6 +35,9 @@ protected:
     // A check box whose change tells its own bits.
     void BindCheckWith(QAbstractButton* box, int& member, ChangeShape shape, unsigned flags,
         const QString& viewClass = QString(), const std::function<void()>& between = {});
+    // A whole number in an edit, shown without digit grouping (years,
+    // sizes); text that is no number is refused.
+    void BindWhole(QLineEdit* edit, int& member, ChangeShape shape = ChangeShape::Notify, unsigned flags = 0);
     // Store the page, run the change, notify, load again (a defaults button).
     void StoreRunNotifyLoad(const std::function<void()>& change, unsigned flags);
 

@@ -28,23 +28,8 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
     auto* width = new QLineEdit(this);
     auto* height = new QLineEdit(this);
     // The fixed size and the grid lines change how lists are drawn.
-    for (auto [edit, member] : {std::pair{width, &options.FixedWidth}, std::pair{height, &options.FixedHeight}}) {
-        int* value = member;
-        QLineEdit* field = edit;
-        BindRow({field, [field, value] { field->setText(QString::number(*value)); },
-            [field] {
-                bool ok = false;
-                field->text().trimmed().toInt(&ok);
-                return ok ? QString() : tr("Please enter a whole number.");
-            },
-            [field, value] {
-                bool ok = false;
-                const int number = field->text().trimmed().toInt(&ok);
-                if (ok)
-                    *value = number;
-            }});
-        connect(field, &QLineEdit::textEdited, this, [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kGridLines); });
-    }
+    BindWhole(width, options.FixedWidth, ChangeShape::Notify, PrefsChange::kGridLines);
+    BindWhole(height, options.FixedHeight, ChangeShape::Notify, PrefsChange::kGridLines);
     form->addRow(tr("&Width:"), width);
     form->addRow(tr("&Height:"), height);
     layout->addLayout(form);
