@@ -1,7 +1,11 @@
 #include "views/prefs/OptionsView.h"
 
 #include "foundation/ColorHelpers.h"
+#include "database/TamrixDoc.h"
 #include "foundation/StringLoader.h"
+#include "model/MediaSet.h"
+#include "platform/AppServices.h"
+#include "prefs/PrefsPageValues.h"
 #include "prefs/OptionsDoc.h"
 #include "ui/FrameHost.h"
 #include "ui/MySheet.h"
@@ -215,6 +219,25 @@ void COptionsView::RebuildAfterCopy(unsigned flags, int editingBefore)
         program.reloadOutputLanguage();
 }
 
+void COptionsView::RebasePreferredFolder(const QString& before)
+{
+    const QString folder = m_application.PreferredFolder;
+    // Typing the folder (or adding a trailing separator) asks nothing: only
+    // the folder committed counts.
+    if (folder.trimmed().isEmpty()
+        || PrefsPageValues::ClassifyFolderChange(before, folder) != PrefsPageValues::FolderChange::Moved)
+        return;
+    if (const auto& rebase = TheProgram().rebasePreferredFolder) {
+        rebase(folder);
+        return;
+    }
+    CTamrixDoc* database = AppServices::activeDatabase();
+    if (!database || !database->GetDatabase())
+        return;
+    CMediaSet media(database->GetDatabase());
+    media.RelinkFiles(folder, QStringLiteral("pref"));
+}
+
 void COptionsView::Broadcast(unsigned hint, const QString& viewClass)
 {
     if (const auto& broadcast = TheProgram().broadcast) {
@@ -249,6 +272,9 @@ void COptionsView::OnOK()
 {
     if (m_pending && !Apply(true))
         return;
+    // The media files follow the preferred folder once the user commits it;
+    // an Apply that a Cancel may still take back moves nothing.
+    RebasePreferredFolder(m_snapshot->PreferredFolder);
     const auto& isActive = TheProgram().isActive;
     const auto& activeChild = TheRecordViewHost().isActiveChild;
     const bool active = isActive ? isActive(this) : (!activeChild || activeChild(this));

@@ -48,6 +48,10 @@ public:
         std::function<void()> refreshStatusBar;
         // Databases open read-only or writable as Editing now says.
         std::function<void()> reopenDatabases;
+        // The preferred folder moved: media files stored with full paths
+        // below it take the folder's tag (after asking). The active
+        // database's media when none is installed.
+        std::function<void(const QString& folder)> rebasePreferredFolder;
         // Tells every other window: hint bits and, when not empty, the class
         // of the windows concerned.
         std::function<void(unsigned hint, const QString& viewClass)> broadcast;
@@ -100,6 +104,8 @@ private:
     // fonts, languages, the editing state; the own look of this window.
     void RebuildAfterCopy(unsigned flags, int editingBefore);
     void Broadcast(unsigned hint, const QString& viewClass);
+    // At OK, when the preferred folder really moved since the window opened.
+    void RebasePreferredFolder(const QString& before);
     void CloseWindow();
 
     COptionsDoc& m_application;

@@ -4,7 +4,12 @@
 // refill the working copy, and the pages store what the user typed.
 #include <gtest/gtest.h>
 
+#include "support/SampleDocumentFixture.h"
+
 #include "foundation/QStringPrinter.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ScriptedMessageService.h"
+#include "platform/db/DbDatabase.h"
 #include "platform/Profile.h"
 #include "platform/ScopedAppServices.h"
 #include "prefs/OptionsDoc.h"
@@ -16,6 +21,7 @@
 #include "views/prefs/PrefsDates.h"
 #include "views/prefs/PrefsFonts.h"
 #include "views/prefs/PrefsNames.h"
+#include "views/prefs/PrefsOperation.h"
 #include "views/prefs/PrefsWindows.h"
 #include "ui/WidgetInput.h"
 #include "ui/MyDaoRecordView.h"
@@ -442,6 +448,98 @@ TEST_F(OptionsViewTest, TheMaximiseChoicesKeepEachOtherConsistent)
     view->OnApply();
     EXPECT_EQ(broadcasts,
         (QList<Broadcast>{{PrefsChange::kMaximise, QString()}, {PrefsChange::kMaximise, QStringLiteral("CGenChartView")}}));
+}
+
+} // namespace
+
+namespace {
+
+// The preferred folder with media of the sample family stored below it.
+class PreferredFolderTest : public SampleDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleDocumentTest::SetUp();
+        options.PreferredFolder = QStringLiteral("/old/place");
+        SetOptionsDoc(&options);
+        db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name], [Media Type]) VALUES "
+                                   "(9101, 'Door', '/photos/family/door.jpg', 1), "
+                                   "(9102, 'Well', '/PHOTOS/Family/sub/well.jpg', 1), "
+                                   "(9103, 'Mill', '/elsewhere/mill.jpg', 1)"));
+        saved = COptionsView::TheProgram();
+        COptionsView::TheProgram() = {};
+        COptionsView::TheProgram().close = [](COptionsView*) {};
+        COptionsView::TheProgram().isActive = [](const COptionsView*) { return false; };
+        view = std::make_unique<COptionsView>(options);
+        view->show();
+        view->OnInitialUpdate();
+        for (CPrefsPage* page : view->pages()) {
+            if (auto* found = qobject_cast<CPrefsOperation*>(page))
+                operation = found;
+        }
+        ASSERT_NE(operation, nullptr);
+        view->sheet()->SetActivePage(operation);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        COptionsView::TheProgram() = saved;
+        SampleDocumentTest::TearDown();
+    }
+    QString FileName(int id)
+    {
+        return db->Query(QStringLiteral("SELECT [File Name] FROM [Multimedia] WHERE [ID] = ?"), {id}).value(0).value(0).toString();
+    }
+    void TypeFolder(const QString& folder)
+    {
+        QLineEdit* edit = operation->preferredFolderEdit();
+        edit->selectAll();
+        Input::keyClicks(edit, folder);
+    }
+
+    COptionsView::Program saved;
+    std::unique_ptr<COptionsView> view;
+    CPrefsOperation* operation = nullptr;
+};
+
+TEST_F(PreferredFolderTest, MediaFollowTheFolderOnceWhenItIsCommitted)
+{
+    services.messages().Script(IDYES);
+    TypeFolder(QStringLiteral("/photos/family"));
+    EXPECT_TRUE(services.messages().Messages().isEmpty()) << "typing asks nothing";
+    view->OnApply();
+    EXPECT_TRUE(services.messages().Messages().isEmpty()) << "an Apply may still be cancelled";
+    EXPECT_EQ(FileName(9101), QStringLiteral("/photos/family/door.jpg"));
+    view->OnOK();
+    EXPECT_EQ(services.messages().Messages().size(), 1) << "one question for all the files";
+    EXPECT_EQ(FileName(9101), QStringLiteral("\"pref\"\\door.jpg"));
+    EXPECT_EQ(FileName(9102), QStringLiteral("\"pref\"\\sub/well.jpg")) << "letter case ignored";
+    EXPECT_EQ(FileName(9103), QStringLiteral("/elsewhere/mill.jpg"));
+    EXPECT_EQ(options.PreferredFolder, QStringLiteral("/photos/family"));
+}
+
+TEST_F(PreferredFolderTest, ATrailingSeparatorOrCancelMovesNothing)
+{
+    TypeFolder(QStringLiteral("/old/place/"));
+    view->OnOK();
+    EXPECT_TRUE(services.messages().Messages().isEmpty());
+    EXPECT_EQ(options.PreferredFolder, QStringLiteral("/old/place/"));
+
+    view = std::make_unique<COptionsView>(options);
+    view->show();
+    view->OnInitialUpdate();
+    for (CPrefsPage* page : view->pages()) {
+        if (auto* found = qobject_cast<CPrefsOperation*>(page))
+            operation = found;
+    }
+    view->sheet()->SetActivePage(operation);
+    TypeFolder(QStringLiteral("/photos/family"));
+    view->OnApply();
+    view->OnCancel();
+    EXPECT_TRUE(services.messages().Messages().isEmpty());
+    EXPECT_EQ(FileName(9101), QStringLiteral("/photos/family/door.jpg"));
+    EXPECT_EQ(options.PreferredFolder, QStringLiteral("/old/place/"));
 }
 
 } // namespace
