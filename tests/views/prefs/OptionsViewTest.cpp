@@ -466,7 +466,8 @@ protected:
         db->Execute(QStringLiteral("INSERT INTO [Multimedia] ([ID], [Name], [File Name], [Media Type]) VALUES "
                                    "(9101, 'Door', '/photos/family/door.jpg', 1), "
                                    "(9102, 'Well', '/PHOTOS/Family/sub/well.jpg', 1), "
-                                   "(9103, 'Mill', '/elsewhere/mill.jpg', 1)"));
+                                   "(9103, 'Mill', '/elsewhere/mill.jpg', 1), "
+                                   "(9104, 'Barn', '/old/place/barn.jpg', 1)"));
         saved = COptionsView::TheProgram();
         COptionsView::TheProgram() = {};
         COptionsView::TheProgram().close = [](COptionsView*) {};
@@ -516,6 +517,7 @@ TEST_F(PreferredFolderTest, MediaFollowTheFolderOnceWhenItIsCommitted)
     EXPECT_EQ(FileName(9101), QStringLiteral("\"pref\"\\door.jpg"));
     EXPECT_EQ(FileName(9102), QStringLiteral("\"pref\"\\sub/well.jpg")) << "letter case ignored";
     EXPECT_EQ(FileName(9103), QStringLiteral("/elsewhere/mill.jpg"));
+    EXPECT_EQ(FileName(9104), QStringLiteral("/old/place/barn.jpg"));
     EXPECT_EQ(options.PreferredFolder, QStringLiteral("/photos/family"));
 }
 
@@ -524,6 +526,7 @@ TEST_F(PreferredFolderTest, ATrailingSeparatorOrCancelMovesNothing)
     TypeFolder(QStringLiteral("/old/place/"));
     view->OnOK();
     EXPECT_TRUE(services.messages().Messages().isEmpty());
+    EXPECT_EQ(FileName(9104), QStringLiteral("/old/place/barn.jpg"));
     EXPECT_EQ(options.PreferredFolder, QStringLiteral("/old/place/"));
 
     view = std::make_unique<COptionsView>(options);
