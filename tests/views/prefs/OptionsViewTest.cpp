@@ -361,8 +361,10 @@ TEST_F(OptionsViewTest, TheDateSamplesFollowEveryChangeAtOnce)
 
     // The shown set is stored before the other one is shown.
     Choose(dates->orderCombo(), 2);
+    Choose(dates->qualifierCombo(1), 2); // taken at the next store
     dates->formatSetGroup()->button(1)->click();
     EXPECT_EQ(view->workingCopy().DateOrder, 2);
+    EXPECT_EQ(view->workingCopy().Est, 2) << "the switch stored the page first";
     EXPECT_EQ(dates->orderCombo()->currentIndex(), view->workingCopy().DateOrder1);
     Choose(dates->orderCombo(), 1);
     EXPECT_EQ(view->workingCopy().DateOrder1, 1);
