@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -180,6 +181,29 @@ TEST_F(PreferencesWindowProgramTest, AFontAndAColourConfirmedWithOKAreThereInThe
     EXPECT_EQ(options.HeadersFont.lfWeight, 700);
     EXPECT_EQ(options.PrimaryFont.lfWeight == 700, false) << "the other fonts kept theirs";
     EXPECT_NE(options.Individuals, 0x00204060u);
+}
+
+TEST_F(PreferencesWindowProgramTest, AKindsColourRemakesOnlyThatKindsWindows)
+{
+    CColorChooserButton::SetColourPrompt([](unsigned, QWidget*) { return 0x00306090; });
+    QWidget* individuals = frame->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate);
+    QWidget* browser = frame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate);
+    ASSERT_NE(individuals, nullptr);
+    ASSERT_NE(browser, nullptr);
+    const QPointer<QWidget> oldIndividuals(individuals);
+    COptionsView* view = OpenFromMenu();
+    ASSERT_NE(view, nullptr);
+    CPrefsColors* colours = Show<CPrefsColors>(view);
+    ASSERT_NE(colours, nullptr);
+    colours->button(1259)->Click(false);
+    view->button(COptionsView::kApply)->click();
+    Settle();
+    EXPECT_TRUE(oldIndividuals.isNull()) << "the individuals' window was made again";
+    auto* remade = qobject_cast<CIndividualsView*>(frame->OpenView(kViewIndividuals, database, 0));
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, database, 0), browser) << "other windows stay";
+    EXPECT_EQ(frame->OpenView(kViewPreferences, nullptr, 0), view) << "the preferences window stays with its snapshot";
+    EXPECT_EQ(GetOptionsDoc().Individuals, 0x00306090u);
 }
 
 } // namespace
