@@ -18,20 +18,21 @@
 // The flag bits of a change notice.
 namespace PrefsChange {
 enum : unsigned {
-    kNone = 0,
-    kWindows = 0x1,          // window sizing and maximising
-    kColours = 0x4,          // record colours
-    kFonts = 0x8,            // the font objects are made again
-    kGridLines = 0x10,
-    kMeasurement = 0x40,
-    kMaximise = 0x80,
-    kUiLanguage = 0x8000,    // the user-interface language
-    kStatusBar = 0x20000,    // the status-bar language indicators
-    kOutputLanguage = 0x80000,
+    kChangeNone = 0,
+    kChangeWindows = 0x1,          // window sizing and maximising
+    kChangeColours = 0x4,          // record colours
+    kChangeFonts = 0x8,            // the font objects are made again
+    kChangeGridLines = 0x10,
+    kChangeMeasurement = 0x40,
+    kChangeMaximise = 0x80,
+    kChangeUiLanguage = 0x8000,    // the user-interface language
+    kChangeStatusBar = 0x20000,    // the status-bar language indicators
+    kChangeTagLanguage = 0x40000,  // event and attribute tags show another language
+    kChangeOutputLanguage = 0x80000,
     // Changes after which the preferences window's own look must follow.
-    kOwnLook = kColours | kFonts | kGridLines | kMaximise,
+    kChangeOwnLook = kChangeColours | kChangeFonts | kChangeGridLines | kChangeMaximise,
     // Update hints that make the preferences window rebuild itself.
-    kRebuildHints = 0x8809c,
+    kChangeRebuildHints = 0x8809c,
 };
 } // namespace PrefsChange
 

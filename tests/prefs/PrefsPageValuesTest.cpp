@@ -9,7 +9,12 @@
 
 namespace {
 
-using namespace PrefsPageValues;
+using PrefsPageValues::ClassifyFolderChange;
+using PrefsPageValues::DateSample;
+using PrefsPageValues::FolderChange;
+using PrefsPageValues::LeadingNumber;
+using PrefsPageValues::PercentText;
+using PrefsPageValues::StoredSeparator;
 
 struct SampleCase
 {
@@ -78,25 +83,25 @@ TEST(PrefsChangeLogTest, CollectsFlagsPerWindowClass)
 {
     const QString own = QStringLiteral("COptionsView");
     CPrefsChangeLog log;
-    log.Note(PrefsChange::kColours, QStringLiteral("CIndividualsView"), own);
-    log.Note(PrefsChange::kFonts, QString(), own);
-    log.Note(PrefsChange::kMaximise, QStringLiteral("CIndividualsView"), own);
-    log.Note(PrefsChange::kColours, own, own);
+    log.Note(PrefsChange::kChangeColours, QStringLiteral("CIndividualsView"), own);
+    log.Note(PrefsChange::kChangeFonts, QString(), own);
+    log.Note(PrefsChange::kChangeMaximise, QStringLiteral("CIndividualsView"), own);
+    log.Note(PrefsChange::kChangeColours, own, own);
     log.Note(0, QString(), own);
 
-    EXPECT_EQ(log.allChanges(), unsigned(PrefsChange::kColours | PrefsChange::kFonts | PrefsChange::kMaximise));
+    EXPECT_EQ(log.allChanges(), unsigned(PrefsChange::kChangeColours | PrefsChange::kChangeFonts | PrefsChange::kChangeMaximise));
     // The individuals' colour and maximising concern only their windows.
-    EXPECT_EQ(log.ownChanges(), unsigned(PrefsChange::kFonts | PrefsChange::kColours));
+    EXPECT_EQ(log.ownChanges(), unsigned(PrefsChange::kChangeFonts | PrefsChange::kChangeColours));
     const QList<PrefsChangeEntry> expected = {
-        {PrefsChange::kColours | PrefsChange::kMaximise, QStringLiteral("CIndividualsView")},
-        {PrefsChange::kFonts, QString()},
-        {PrefsChange::kColours, own},
+        {PrefsChange::kChangeColours | PrefsChange::kChangeMaximise, QStringLiteral("CIndividualsView")},
+        {PrefsChange::kChangeFonts, QString()},
+        {PrefsChange::kChangeColours, own},
     };
     EXPECT_EQ(log.entries(), expected);
 
     log.ClearEntries();
     EXPECT_TRUE(log.entries().isEmpty());
-    EXPECT_EQ(log.ownChanges(), unsigned(PrefsChange::kFonts | PrefsChange::kColours)) << "kept until the apply ends";
+    EXPECT_EQ(log.ownChanges(), unsigned(PrefsChange::kChangeFonts | PrefsChange::kChangeColours)) << "kept until the apply ends";
     log.ClearOwn();
     EXPECT_EQ(log.ownChanges(), 0u);
     EXPECT_NE(log.allChanges(), 0u) << "all changes stay for a later cancel";

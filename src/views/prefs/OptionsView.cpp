@@ -186,16 +186,16 @@ int COptionsView::Apply(bool closing)
     const int editingBefore = m_application.Editing;
     m_application.CopyFrom(*m_working);
     const unsigned own = m_changes.ownChanges();
-    if (own & PrefsChange::kUiLanguage) {
+    if (own & PrefsChange::kChangeUiLanguage) {
         const Program& program = TheProgram();
         if (program.switchUiLanguage && program.switchUiLanguage() != 0)
             return 0; // the entries stay for the next apply
     }
-    RebuildAfterCopy(own & ~unsigned(PrefsChange::kUiLanguage), editingBefore);
+    RebuildAfterCopy(own & ~unsigned(PrefsChange::kChangeUiLanguage), editingBefore);
     for (const PrefsChangeEntry& entry : m_changes.entries())
         Broadcast(entry.flags, entry.viewClass);
     m_changes.ClearEntries();
-    if (!closing && (own & PrefsChange::kOwnLook)) {
+    if (!closing && (own & PrefsChange::kChangeOwnLook)) {
         // This window takes its new look in place, so that its snapshot and
         // its record of what was applied stay for a later Cancel.
         SetBackColor(ToQColor(m_application.Preferences), 0);
@@ -209,13 +209,13 @@ void COptionsView::RebuildAfterCopy(unsigned flags, int editingBefore)
     const Program& program = TheProgram();
     if (m_application.Editing != editingBefore && program.reopenDatabases)
         program.reopenDatabases();
-    if (flags & PrefsChange::kFonts)
+    if (flags & PrefsChange::kChangeFonts)
         m_application.CreateFonts();
-    if ((flags & PrefsChange::kStatusBar) && program.refreshStatusBar)
+    if ((flags & PrefsChange::kChangeStatusBar) && program.refreshStatusBar)
         program.refreshStatusBar();
-    if ((flags & PrefsChange::kUiLanguage) && program.reloadLanguageTables)
+    if ((flags & PrefsChange::kChangeUiLanguage) && program.reloadLanguageTables)
         program.reloadLanguageTables();
-    if ((flags & PrefsChange::kOutputLanguage) && program.reloadOutputLanguage)
+    if ((flags & PrefsChange::kChangeOutputLanguage) && program.reloadOutputLanguage)
         program.reloadOutputLanguage();
 }
 
@@ -294,7 +294,7 @@ void COptionsView::OnCancel()
         // What the applies rebuilt goes back too, not only the values.
         const unsigned all = m_changes.allChanges();
         RebuildAfterCopy(all, editingBefore);
-        if ((all & PrefsChange::kUiLanguage) && TheProgram().switchUiLanguage)
+        if ((all & PrefsChange::kChangeUiLanguage) && TheProgram().switchUiLanguage)
             TheProgram().switchUiLanguage();
         Broadcast(all, QString());
     }
@@ -314,7 +314,7 @@ void COptionsView::OnRevert()
 {
     CancelRecord();
     m_working->LoadFromProfileAsCopy();
-    NoteChange(PrefsChange::kFonts);
+    NoteChange(PrefsChange::kChangeFonts);
     ShowRecord();
     if (!m_applied)
         m_pending = false;
@@ -325,7 +325,7 @@ void COptionsView::OnDefaults()
 {
     SaveRecord();
     m_working->ResetAll();
-    NoteChange(PrefsChange::kFonts);
+    NoteChange(PrefsChange::kChangeFonts);
     ShowRecord();
     EnableButtons(true, true, false);
 }
@@ -339,7 +339,7 @@ void COptionsView::OnUpdate(QObject* sender, int hint, QObject* object)
     }
     if (object && object != this && object->metaObject() != metaObject())
         return;
-    if (unsigned(hint) & PrefsChange::kRebuildHints) {
+    if (unsigned(hint) & PrefsChange::kChangeRebuildHints) {
         // Rebuilt in place from the program's preferences, keeping what the
         // user has not applied yet.
         SaveRecord();

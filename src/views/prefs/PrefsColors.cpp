@@ -78,7 +78,7 @@ CPrefsColors::CPrefsColors(COptionsDoc& options, QWidget* parent)
     }
     layout->addLayout(grid);
     m_noColors = new QCheckBox(tr("&No colours"), this);
-    BindCheckWith(m_noColors, options.NoColors, ChangeShape::StoreNotifyReload, PrefsChange::kColours);
+    BindCheckWith(m_noColors, options.NoColors, ChangeShape::StoreNotifyReload, PrefsChange::kChangeColours);
     layout->addWidget(m_noColors);
     auto* defaults = new QPushButton(tr("Defaults"), this);
     defaults->setObjectName(QStringLiteral("button1165"));
@@ -102,9 +102,9 @@ void CPrefsColors::OnColourChanged(int controlId)
         if (entry.controlId != controlId)
             continue;
         if (entry.notice == kNoticeClass)
-            Notify(PrefsChange::kColours, QString::fromLatin1(entry.viewClass));
+            Notify(PrefsChange::kChangeColours, QString::fromLatin1(entry.viewClass));
         else if (entry.notice == kNoticeAll)
-            Notify(PrefsChange::kFonts);
+            Notify(PrefsChange::kChangeFonts);
         return;
     }
 }
@@ -122,5 +122,5 @@ void CPrefsColors::LoadOptions()
 
 void CPrefsColors::OnDefaults()
 {
-    StoreRunNotifyLoad([this] { options().ResetColorDefaults(); }, PrefsChange::kWindows | PrefsChange::kColours);
+    StoreRunNotifyLoad([this] { options().ResetColorDefaults(); }, PrefsChange::kChangeWindows | PrefsChange::kChangeColours);
 }

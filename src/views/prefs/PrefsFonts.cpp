@@ -48,7 +48,7 @@ bool AffectsStyles(int controlId)
 } // namespace
 
 CPrefsFonts::CPrefsFonts(COptionsDoc& options, QWidget* parent)
-    : CPrefsPage(options, 1575, tr("Fonts"), PrefsChange::kWindows, parent)
+    : CPrefsPage(options, 1575, tr("Fonts"), PrefsChange::kChangeWindows, parent)
 {
     options.AlignStyleFonts();
     auto* layout = new QVBoxLayout(this);
@@ -84,9 +84,9 @@ CPrefsFonts::CPrefsFonts(COptionsDoc& options, QWidget* parent)
     QComboBox* combo = m_expansion;
     BindRow({combo, [combo, expansion] { combo->setEditText(PrefsPageValues::PercentText(*expansion)); }, {},
         [combo, expansion] { *expansion = PrefsPageValues::LeadingNumber(combo->currentText()); }});
-    connect(combo, &QComboBox::activated, this, [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kFonts); });
+    connect(combo, &QComboBox::activated, this, [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kChangeFonts); });
     connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-        [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kFonts); });
+        [this] { ChangedWith(ChangeShape::Notify, PrefsChange::kChangeFonts); });
     auto* expansionLabel = new QLabel(tr("Text &expansion:"), this);
     expansionLabel->setBuddy(m_expansion);
     expansionRow->addWidget(expansionLabel);
@@ -123,7 +123,7 @@ void CPrefsFonts::OnFontChanged(int controlId)
         for (int style : {1352, 1353, 1354})
             button(style)->update();
     }
-    Notify(PrefsChange::kFonts);
+    Notify(PrefsChange::kChangeFonts);
 }
 
 void CPrefsFonts::LoadOptions()
@@ -134,5 +134,5 @@ void CPrefsFonts::LoadOptions()
 
 void CPrefsFonts::OnDefaults(bool systemFonts)
 {
-    StoreRunNotifyLoad([this, systemFonts] { options().ResetFontDefaults(systemFonts); }, PrefsChange::kFonts);
+    StoreRunNotifyLoad([this, systemFonts] { options().ResetFontDefaults(systemFonts); }, PrefsChange::kChangeFonts);
 }

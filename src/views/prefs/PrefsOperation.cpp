@@ -48,14 +48,14 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
     languages->addRow(tr("&Output language:"), m_outputLanguage);
     layout->addLayout(languages);
     RefillLanguages();
-    BindLanguage(m_language, options.Language, PrefsChange::kUiLanguage | 0x40000);
-    BindLanguage(m_outputLanguage, options.LanguageOutput, PrefsChange::kOutputLanguage);
+    BindLanguage(m_language, options.Language, PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage);
+    BindLanguage(m_outputLanguage, options.LanguageOutput, PrefsChange::kChangeOutputLanguage);
 
     auto* measureRow = new QHBoxLayout;
     QButtonGroup* measure = RadioPair(this, measureRow, tr("&Metric"), tr("&Inches"));
     BindRow({measure->button(0), [measure, &options] { measure->button(options.MeasurementSystem != 0)->setChecked(true); },
         {}, [measure, &options] { options.MeasurementSystem = measure->checkedId() == 1 ? 1 : 0; }});
-    connect(measure, &QButtonGroup::idClicked, this, [this] { ChangedWith(ChangeShape::StoreNotifyReload, PrefsChange::kMeasurement); });
+    connect(measure, &QButtonGroup::idClicked, this, [this] { ChangedWith(ChangeShape::StoreNotifyReload, PrefsChange::kChangeMeasurement); });
     auto* firstRow = new QHBoxLayout;
     QButtonGroup* first = RadioPair(this, firstRow, tr("First by &number"), tr("First by n&ame"));
     BindChoice(first, options.FirstIndividual, kNow);
@@ -79,13 +79,13 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
     m_topLanguages = new QCheckBox(tr("Common languages &first"), this);
     layout->addWidget(m_topLanguages);
     BindCheckWith(m_topLanguages, options.TopLanguages, ChangeShape::StoreNotifyReload,
-        PrefsChange::kUiLanguage | 0x40000, QString(), [this] { RefillLanguages(); });
+        PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage, QString(), [this] { RefillLanguages(); });
     check(tr("Show &blank basic events"), options.ShowBlankBasicEvents);
     check(tr("&Sort basic events first"), options.SortBasicEventsFirst);
     check(tr("&Hide attributes"), options.HideAttributes);
     auto* overflow = new QCheckBox(tr("Allow place &overflow"), this);
     layout->addWidget(overflow);
-    BindCheckWith(overflow, options.AllowPlaceOverflow, ChangeShape::StoreNotifyReload, PrefsChange::kColours,
+    BindCheckWith(overflow, options.AllowPlaceOverflow, ChangeShape::StoreNotifyReload, PrefsChange::kChangeColours,
         QStringLiteral("CIndividualsView"));
 
     auto* files = new QFormLayout;

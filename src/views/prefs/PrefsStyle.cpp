@@ -29,8 +29,8 @@ CPrefsStyle::CPrefsStyle(COptionsDoc& options, QWidget* parent)
     layout->addLayout(form);
     auto* program = new QCheckBox(tr("Status bar shows the &interface language"), this);
     auto* output = new QCheckBox(tr("Status bar shows the &output language"), this);
-    BindCheckWith(program, options.StatusBarProgramFlag, ChangeShape::Notify, PrefsChange::kStatusBar);
-    BindCheckWith(output, options.StatusBarOutputFlag, ChangeShape::Notify, PrefsChange::kStatusBar);
+    BindCheckWith(program, options.StatusBarProgramFlag, ChangeShape::Notify, PrefsChange::kChangeStatusBar);
+    BindCheckWith(output, options.StatusBarOutputFlag, ChangeShape::Notify, PrefsChange::kChangeStatusBar);
     layout->addWidget(program);
     layout->addWidget(output);
     layout->addStretch(1);

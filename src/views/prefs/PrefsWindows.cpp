@@ -13,7 +13,7 @@
 
 
 CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
-    : CPrefsPage(options, 1684, tr("Windows"), PrefsChange::kWindows, parent)
+    : CPrefsPage(options, 1684, tr("Windows"), PrefsChange::kChangeWindows, parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* sizing = new QButtonGroup(this);
@@ -28,8 +28,8 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
     auto* width = new QLineEdit(this);
     auto* height = new QLineEdit(this);
     // The fixed size and the grid lines change how lists are drawn.
-    BindWhole(width, options.FixedWidth, ChangeShape::Notify, PrefsChange::kGridLines);
-    BindWhole(height, options.FixedHeight, ChangeShape::Notify, PrefsChange::kGridLines);
+    BindWhole(width, options.FixedWidth, ChangeShape::Notify, PrefsChange::kChangeGridLines);
+    BindWhole(height, options.FixedHeight, ChangeShape::Notify, PrefsChange::kChangeGridLines);
     form->addRow(tr("&Width:"), width);
     form->addRow(tr("&Height:"), height);
     layout->addLayout(form);
@@ -38,7 +38,7 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
     BindCheck(maxApp, options.MaxApp);
     m_maxAll = new QCheckBox(tr("Maximise &all windows"), this);
     // Whatever its new state, the single maximise flags are all set.
-    BindCheckWith(m_maxAll, options.MaxAllViews, ChangeShape::StoreNotifyReload, PrefsChange::kMaximise, QString(),
+    BindCheckWith(m_maxAll, options.MaxAllViews, ChangeShape::StoreNotifyReload, PrefsChange::kChangeMaximise, QString(),
         [&options] { options.MaxCharts = options.MaxInds = options.MaxReports = 1; });
     m_maxInds = new QCheckBox(tr("Maximise &individuals"), this);
     m_maxCharts = new QCheckBox(tr("Maximise &charts"), this);
@@ -57,7 +57,7 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
             // With every window maximised the change concerns them all; a
             // single choice ends maximising all.
             const QString concerned = options.MaxAllViews ? QString() : cls;
-            ChangedWith(ChangeShape::StoreNotifyReload, PrefsChange::kMaximise, concerned,
+            ChangedWith(ChangeShape::StoreNotifyReload, PrefsChange::kChangeMaximise, concerned,
                 [&options] { options.MaxAllViews = 0; });
         });
     }
@@ -65,8 +65,8 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
         layout->addWidget(box);
     auto* grid = new QCheckBox(tr("&Grid lines in lists"), this);
     auto* dataGrid = new QCheckBox(tr("Grid lines in &data lists"), this);
-    BindCheckWith(grid, options.Gridlines, ChangeShape::Notify, PrefsChange::kGridLines);
-    BindCheckWith(dataGrid, options.DataGridlines, ChangeShape::Notify, PrefsChange::kGridLines);
+    BindCheckWith(grid, options.Gridlines, ChangeShape::Notify, PrefsChange::kChangeGridLines);
+    BindCheckWith(dataGrid, options.DataGridlines, ChangeShape::Notify, PrefsChange::kChangeGridLines);
     auto* remember = new QCheckBox(tr("Remember &dialog sizes"), this);
     BindCheck(remember, options.DialogRememberSize);
     auto* autoClose = new QCheckBox(tr("&Close output windows automatically"), this);
@@ -82,5 +82,5 @@ CPrefsWindows::CPrefsWindows(COptionsDoc& options, QWidget* parent)
 
 void CPrefsWindows::OnDefaults()
 {
-    StoreRunNotifyLoad([this] { options().ResetWindowDefaults(); }, PrefsChange::kWindows);
+    StoreRunNotifyLoad([this] { options().ResetWindowDefaults(); }, PrefsChange::kChangeWindows);
 }

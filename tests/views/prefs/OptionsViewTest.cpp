@@ -42,12 +42,11 @@ struct Broadcast
     unsigned hint;
     QString viewClass;
     bool operator==(const Broadcast&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Broadcast& b)
+    {
+        return os << "{0x" << std::hex << b.hint << std::dec << ", " << b.viewClass.toStdString() << "}";
+    }
 };
-
-void PrintTo(const Broadcast& b, std::ostream* os)
-{
-    *os << "{0x" << std::hex << b.hint << ", " << b.viewClass.toStdString() << "}";
-}
 
 class OptionsViewTest : public ::testing::Test
 {
@@ -183,7 +182,7 @@ TEST_F(OptionsViewTest, CancelAfterApplyRestoresTheValuesAndTheFonts)
     EXPECT_EQ(application.PrimaryFontObject.family(), face);
     EXPECT_EQ(closed, 1);
     ASSERT_EQ(broadcasts.size(), 2);
-    EXPECT_EQ(broadcasts.at(1).hint, unsigned(PrefsChange::kFonts)) << "every window is told what changed back";
+    EXPECT_EQ(broadcasts.at(1).hint, unsigned(PrefsChange::kChangeFonts)) << "every window is told what changed back";
 }
 
 TEST_F(OptionsViewTest, CancelWithoutApplyChangesNothing)
@@ -215,7 +214,7 @@ TEST_F(OptionsViewTest, AKindsColourTellsOnlyThatKindsWindows)
     EXPECT_EQ(application.Individuals, 0x00123456u);
     EXPECT_EQ(application.FieldCodes, 0x00123456u);
     EXPECT_EQ(broadcasts,
-        (QList<Broadcast>{{PrefsChange::kColours, QStringLiteral("CIndividualsView")}, {PrefsChange::kFonts, QString()}}));
+        (QList<Broadcast>{{PrefsChange::kChangeColours, QStringLiteral("CIndividualsView")}, {PrefsChange::kChangeFonts, QString()}}));
 }
 
 TEST_F(OptionsViewTest, NoColoursGreysTheRecordKindsButNotTheTextColours)
@@ -232,7 +231,7 @@ TEST_F(OptionsViewTest, NoColoursGreysTheRecordKindsButNotTheTextColours)
         greyed += grey ? 1 : 0;
     }
     EXPECT_EQ(greyed, 20);
-    EXPECT_EQ(view->changes().ownChanges(), unsigned(PrefsChange::kColours));
+    EXPECT_EQ(view->changes().ownChanges(), unsigned(PrefsChange::kChangeColours));
 }
 
 TEST_F(OptionsViewTest, RevertReloadsTheWorkingCopyFromTheProfile)
@@ -315,8 +314,8 @@ TEST_F(OptionsViewTest, OKSavesTheProfileOnlyFromTheActiveWindow)
 TEST_F(OptionsViewTest, ALanguageSwitchTheProgramTakesOverStopsTheApply)
 {
     uiSwitchResult = 1;
-    view->NoteChange(PrefsChange::kUiLanguage | 0x40000);
-    view->NoteChange(PrefsChange::kColours, QStringLiteral("CPlacesView"));
+    view->NoteChange(PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage);
+    view->NoteChange(PrefsChange::kChangeColours, QStringLiteral("CPlacesView"));
     EXPECT_EQ(view->Apply(false), 0);
     EXPECT_EQ(uiSwitches, 1);
     EXPECT_TRUE(broadcasts.isEmpty());
@@ -333,7 +332,7 @@ TEST_F(OptionsViewTest, UpdateHintsRebuildTheWindowInPlace)
     ASSERT_NE(names, nullptr);
     names->box(view->workingCopy().PlaceCommas)->click();
     application.Preferences = 0x00336699;
-    view->OnUpdate(nullptr, PrefsChange::kOutputLanguage, nullptr);
+    view->OnUpdate(nullptr, PrefsChange::kChangeOutputLanguage, nullptr);
     EXPECT_EQ(view->backColor().rgb() & 0xFFFFFF, view->backColor().rgb() & 0xFFFFFF);
     EXPECT_EQ(view->workingCopy().PlaceCommas, 1) << "what the user has not applied stays";
     EXPECT_TRUE(names->box(view->workingCopy().PlaceCommas)->isChecked());
@@ -405,7 +404,7 @@ TEST_F(OptionsViewTest, TheTextExpansionStoresItsLeadingNumber)
     Retype(fonts->expansionCombo()->lineEdit(), QStringLiteral("120%"));
     ASSERT_TRUE(view->SaveRecord());
     EXPECT_EQ(view->workingCopy().TextExpansion, 120);
-    EXPECT_EQ(view->changes().ownChanges() & PrefsChange::kFonts, unsigned(PrefsChange::kFonts));
+    EXPECT_EQ(view->changes().ownChanges() & PrefsChange::kChangeFonts, unsigned(PrefsChange::kChangeFonts));
     Retype(fonts->expansionCombo()->lineEdit(), QStringLiteral("%"));
     EXPECT_EQ(fonts->expansionCombo()->currentText(), QStringLiteral("%"));
     ASSERT_TRUE(view->SaveRecord());
@@ -449,7 +448,7 @@ TEST_F(OptionsViewTest, TheMaximiseChoicesKeepEachOtherConsistent)
     windows->maxChartsBox()->click();
     view->OnApply();
     EXPECT_EQ(broadcasts,
-        (QList<Broadcast>{{PrefsChange::kMaximise, QString()}, {PrefsChange::kMaximise, QStringLiteral("CGenChartView")}}));
+        (QList<Broadcast>{{PrefsChange::kChangeMaximise, QString()}, {PrefsChange::kChangeMaximise, QStringLiteral("CGenChartView")}}));
 }
 
 } // namespace
