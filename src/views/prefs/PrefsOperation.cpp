@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -96,8 +97,17 @@ CPrefsOperation::CPrefsOperation(COptionsDoc& options, QWidget* parent)
     m_preferredFolder = new QLineEdit(this);
     BindText(m_preferredFolder, options.PreferredFolder, kNow);
     files->addRow(tr("Largest picture &resolution:"), dpi);
-    files->addRow(tr("&Preview options file:"), preview);
-    files->addRow(tr("Pre&ferred folder:"), m_preferredFolder);
+    const auto withBrowse = [this](QLineEdit* edit, int id, void (CPrefsOperation::*handler)()) {
+        auto* row = new QHBoxLayout;
+        auto* browse = new QPushButton(tr("Browse..."), this);
+        browse->setObjectName(QStringLiteral("button%1").arg(id));
+        connect(browse, &QPushButton::clicked, this, handler);
+        row->addWidget(edit, 1);
+        row->addWidget(browse);
+        return row;
+    };
+    files->addRow(tr("&Preview options file:"), withBrowse(preview, 2238, &CPrefsOperation::OnBrowsePreviewOptions));
+    files->addRow(tr("Pre&ferred folder:"), withBrowse(m_preferredFolder, 2239, &CPrefsOperation::OnBrowsePreferredFolder));
     layout->addLayout(files);
     layout->addStretch(1);
 }
@@ -132,4 +142,20 @@ void CPrefsOperation::RefillLanguages()
     FillLanguageCombo(m_language, kUiLanguageList);
     FillLanguageCombo(m_outputLanguage, kOutputLanguageList);
     program.TopLanguages = kept;
+}
+
+void CPrefsOperation::OnBrowsePreviewOptions()
+{
+    BrowseInto(options().PreviewOptionsFile, [this](QString& path) {
+        // An empty choice starts where report options were last kept.
+        if (path.isEmpty())
+            path = GetOptionsDoc().RepOptionsPath;
+        return PromptFile(path, tr("Preview options"), kReportOptionsFiles, this);
+    });
+}
+
+void CPrefsOperation::OnBrowsePreferredFolder()
+{
+    BrowseInto(options().PreferredFolder,
+        [this](QString& folder) { return PromptFolder(folder, tr("Preferred folder"), this); });
 }

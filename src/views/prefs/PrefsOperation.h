@@ -25,6 +25,11 @@ public:
     // Refills both language lists with the common languages first or not,
     // as the page's (not yet applied) value says.
     void RefillLanguages();
+    // The browse buttons.
+    void OnBrowsePreviewOptions();
+    void OnBrowsePreferredFolder();
+    // The kind of file the preview options are (report options).
+    static constexpr int kReportOptionsFiles = 57;
 
 private:
     void BindLanguage(QComboBox* combo, int& member, unsigned flags);

@@ -1,9 +1,60 @@
 #include "views/prefs/PrefsPage.h"
 
+#include "ui/ApplicationHost.h"
+#include "ui/FolderDialog.h"
 #include "views/prefs/OptionsView.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+
+namespace {
+
+CPrefsPage::Prompts& InstalledPrompts()
+{
+    static CPrefsPage::Prompts prompts;
+    return prompts;
+}
+
+} // namespace
+
+CPrefsPage::Prompts CPrefsPage::SetPrompts(Prompts prompts)
+{
+    Prompts previous = std::move(InstalledPrompts());
+    InstalledPrompts() = std::move(prompts);
+    return previous;
+}
+
+bool CPrefsPage::PromptFile(QString& path, const QString& title, int fileKind, QWidget* parent)
+{
+    Q_UNUSED(parent);
+    if (const auto& file = InstalledPrompts().file)
+        return file(path, title, fileKind);
+    CApplicationHost* application = CApplicationHost::Current();
+    return application && application->PromptFileName(path, title, true, fileKind);
+}
+
+bool CPrefsPage::PromptFolder(QString& folder, const QString& title, QWidget* parent)
+{
+    if (const auto& ask = InstalledPrompts().folder)
+        return ask(folder, title);
+    CFolderDialog dialog(folder, title, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    folder = dialog.GetFolderPath();
+    return true;
+}
+
+void CPrefsPage::BrowseInto(QString& member, const std::function<bool(QString& path)>& ask)
+{
+    if (!TransferData(true))
+        return;
+    QString path = member;
+    if (ask(path)) {
+        member = path;
+        Notify(0);
+    }
+    TransferData(false);
+}
 
 CPrefsPage::CPrefsPage(COptionsDoc& options, int templateId, const QString& caption, unsigned defaultFlags,
     QWidget* parent)

@@ -24,6 +24,18 @@ public:
         QWidget* parent = nullptr);
 
     COptionsDoc& options() const { return m_options; }
+
+    // The browse buttons' dialogs, replaceable by tests: a file to open of
+    // a kind, and a folder; each false when the user cancelled, else the
+    // path is what was chosen.
+    struct Prompts
+    {
+        std::function<bool(QString& path, const QString& title, int fileKind)> file;
+        std::function<bool(QString& folder, const QString& title)> folder;
+    };
+    static Prompts SetPrompts(Prompts prompts);
+    static bool PromptFile(QString& path, const QString& title, int fileKind, QWidget* parent);
+    static bool PromptFolder(QString& folder, const QString& title, QWidget* parent);
     void NotifyViewChanged() override;
     // A change notice with its own bits and class.
     void Notify(unsigned flags, const QString& viewClass = QString());
@@ -38,6 +50,9 @@ protected:
     // A whole number in an edit, shown without digit grouping (years,
     // sizes); text that is no number is refused.
     void BindWhole(QLineEdit* edit, int& member, ChangeShape shape = ChangeShape::Notify, unsigned flags = 0);
+    // A browse button: store the page, ask, and when the user chose, put
+    // the choice into the member and notify; load again either way.
+    void BrowseInto(QString& member, const std::function<bool(QString& path)>& ask);
     // Store the page, run the change, notify, load again (a defaults button).
     void StoreRunNotifyLoad(const std::function<void()>& change, unsigned flags);
 

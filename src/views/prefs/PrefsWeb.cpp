@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 CPrefsWeb::CPrefsWeb(COptionsDoc& options, QWidget* parent)
@@ -18,7 +20,17 @@ CPrefsWeb::CPrefsWeb(COptionsDoc& options, QWidget* parent)
     for (const auto& [label, member] : edits) {
         auto* edit = new QLineEdit(this);
         BindText(edit, *member);
-        form->addRow(label, edit);
+        if (member != &options.LocalFolder) {
+            form->addRow(label, edit);
+            continue;
+        }
+        auto* row = new QHBoxLayout;
+        auto* browse = new QPushButton(tr("Browse..."), this);
+        browse->setObjectName(QStringLiteral("button2238"));
+        connect(browse, &QPushButton::clicked, this, &CPrefsWeb::OnBrowseLocalFolder);
+        row->addWidget(edit, 1);
+        row->addWidget(browse);
+        form->addRow(label, row);
     }
     auto* prefix = new QComboBox(this);
     prefix->setEditable(true);
@@ -42,4 +54,9 @@ CPrefsWeb::CPrefsWeb(COptionsDoc& options, QWidget* parent)
         layout->addWidget(box);
     }
     layout->addStretch(1);
+}
+
+void CPrefsWeb::OnBrowseLocalFolder()
+{
+    BrowseInto(options().LocalFolder, [this](QString& folder) { return PromptFolder(folder, tr("Web folder"), this); });
 }

@@ -9,4 +9,5 @@ class CPrefsWeb : public CPrefsPage
 
 public:
     explicit CPrefsWeb(COptionsDoc& options, QWidget* parent = nullptr);
+    void OnBrowseLocalFolder();
 };

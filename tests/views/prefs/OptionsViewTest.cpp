@@ -451,6 +451,62 @@ TEST_F(OptionsViewTest, TheMaximiseChoicesKeepEachOtherConsistent)
         (QList<Broadcast>{{PrefsChange::kChangeMaximise, QString()}, {PrefsChange::kChangeMaximise, QStringLiteral("CGenChartView")}}));
 }
 
+TEST_F(OptionsViewTest, BrowsingThePreviewOptionsStartsWhereReportOptionsWereKept)
+{
+    application.RepOptionsPath = QStringLiteral("/reports/last.tro");
+    view->workingCopy().RepOptionsPath = QStringLiteral("/reports/last.tro");
+    QStringList started;
+    int answer = 1;
+    const auto previous = CPrefsPage::SetPrompts({[&](QString& path, const QString&, int kind) {
+                                                      started.append(path);
+                                                      EXPECT_EQ(kind, CPrefsOperation::kReportOptionsFiles);
+                                                      path = QStringLiteral("/chosen/preview.tro");
+                                                      return answer != 0;
+                                                  },
+        [&](QString& folder, const QString&) {
+            started.append(folder);
+            folder = QStringLiteral("/chosen/folder/");
+            return answer != 0;
+        }});
+    CPrefsOperation* operation = Show<CPrefsOperation>();
+    ASSERT_NE(operation, nullptr);
+    answer = 0;
+    operation->OnBrowsePreviewOptions();
+    EXPECT_TRUE(view->workingCopy().PreviewOptionsFile.isEmpty()) << "a cancelled dialog changes nothing";
+    EXPECT_FALSE(view->isPending());
+    answer = 1;
+    operation->OnBrowsePreviewOptions();
+    EXPECT_EQ(view->workingCopy().PreviewOptionsFile, QStringLiteral("/chosen/preview.tro"));
+    operation->OnBrowsePreviewOptions();
+    operation->OnBrowsePreferredFolder();
+    EXPECT_EQ(view->workingCopy().PreferredFolder, QStringLiteral("/chosen/folder/"));
+    EXPECT_EQ(operation->preferredFolderEdit()->text(), QStringLiteral("/chosen/folder/"));
+    EXPECT_EQ(started,
+        (QStringList{QStringLiteral("/reports/last.tro"), QStringLiteral("/reports/last.tro"),
+            QStringLiteral("/chosen/preview.tro"), QString()}));
+    EXPECT_TRUE(view->isPending());
+    EXPECT_TRUE(application.PreviewOptionsFile.isEmpty());
+    CPrefsPage::SetPrompts(previous);
+}
+
+TEST_F(OptionsViewTest, CommonLanguagesFirstRefillsTheListsButLeavesTheProgramsValue)
+{
+    CPrefsOperation* operation = Show<CPrefsOperation>();
+    ASSERT_NE(operation, nullptr);
+    ASSERT_EQ(application.TopLanguages, 1);
+    const int languages = operation->languageCombo()->count();
+    operation->topLanguagesBox()->click();
+    EXPECT_EQ(view->workingCopy().TopLanguages, 0);
+    EXPECT_EQ(application.TopLanguages, 1) << "the program keeps its value until Apply";
+    EXPECT_NE(operation->languageCombo()->count(), languages) << "the lists were filled again at once";
+    EXPECT_EQ(operation->languageCombo()->currentData().toInt() > 0 ? operation->languageCombo()->currentData().toInt()
+                                                                    : view->workingCopy().Language,
+        view->workingCopy().Language)
+        << "the chosen language stays chosen";
+    EXPECT_EQ(view->changes().ownChanges(),
+        unsigned(PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage));
+}
+
 } // namespace
 
 namespace {
