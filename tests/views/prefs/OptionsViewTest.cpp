@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/SampleDocumentFixture.h"
+#include "support/WriteFaults.h"
 
 #include "foundation/QStringPrinter.h"
 #include "platform/MessageBoxes.h"
@@ -600,6 +601,29 @@ TEST_F(PreferredFolderTest, ATrailingSeparatorOrCancelMovesNothing)
     EXPECT_TRUE(services.messages().Messages().isEmpty());
     EXPECT_EQ(FileName(9101), QStringLiteral("/photos/family/door.jpg"));
     EXPECT_EQ(options.PreferredFolder, QStringLiteral("/old/place/"));
+}
+
+TEST_F(PreferredFolderTest, AFailedRewriteLeavesEveryFileNameAsItWas)
+{
+    ExpectAllOrNothingAtEveryWrite(
+        *db,
+        [this] {
+            options.PreferredFolder = QStringLiteral("/old/place");
+            view = std::make_unique<COptionsView>(options);
+            view->show();
+            view->OnInitialUpdate();
+            for (CPrefsPage* page : view->pages()) {
+                if (auto* found = qobject_cast<CPrefsOperation*>(page))
+                    operation = found;
+            }
+            view->sheet()->SetActivePage(operation);
+            TypeFolder(QStringLiteral("/photos/family"));
+            services.messages().Script(IDYES);
+            view->OnOK();
+            return FileName(9101) == QStringLiteral("\"pref\"\\door.jpg");
+        },
+        QStringLiteral("the media rewrite of a new preferred folder"));
+    EXPECT_EQ(FileName(9102), QStringLiteral("\"pref\"\\sub/well.jpg"));
 }
 
 } // namespace
