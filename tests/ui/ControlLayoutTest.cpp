@@ -49,7 +49,7 @@ TEST(ControlLayout, AnchorFlagsMoveTheEdgesByTheirShareOfTheChange)
         {0x200, 300, 160, {35, 10, 50, 20}},
         {0x1 | 0x20, 300, 160, {10, 10, 100, 20}},
         {0x1 | 0x200, 300, 160, {10, 10, 75, 20}},
-        {0x1 | PrefsChange::kChangeTagLanguage0, 300, 160, {10, 10, 125, 20}},
+        {0x1 | 0x400000, 300, 160, {10, 10, 125, 20}},
         // Down: dy 60 gives 15, 20, 30, 40.
         {0x4 | 0x800, 300, 160, {10, 10, 50, 35}},
         {0x80 | 0x400, 300, 160, {10, 25, 50, 35}},
