@@ -508,6 +508,57 @@ TEST_F(OptionsViewTest, CommonLanguagesFirstRefillsTheListsButLeavesTheProgramsV
         unsigned(PrefsChange::kChangeUiLanguage | PrefsChange::kChangeTagLanguage));
 }
 
+TEST_F(OptionsViewTest, TheWindowOpensOnThePageAppliedLast)
+{
+    Show<CPrefsNames>();
+    view->NoteChange(0);
+    view->OnApply();
+    view = std::make_unique<COptionsView>(application);
+    view->show();
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->sheet()->GetActiveIndex(), 4);
+    EXPECT_EQ(view->sheet()->GetActivePage()->caption(), QStringLiteral("Names"));
+}
+
+TEST_F(OptionsViewTest, EachDefaultsButtonResetsItsOwnGroup)
+{
+    COptionsDoc& working = view->workingCopy();
+    working.DateOrder1 = 2;
+    working.Individuals = 0x00010203;
+    working.PrimaryFont.lfHeight = -300;
+    working.FixedWidth = 999;
+    working.SurnameUpper = 1;
+    COptionsDoc defaults;
+    struct Case
+    {
+        const char* page;
+        std::function<void()> press;
+        std::function<bool()> reset;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"dates", [this] { Show<CPrefsDates>()->OnDefaults(); },
+            [&] { return working.DateOrder1 == defaults.DateOrder1; }, 0},
+        {"colours", [this] { Show<CPrefsColors>()->OnDefaults(); },
+            [&] { return working.Individuals == defaults.Individuals; },
+            PrefsChange::kChangeWindows | PrefsChange::kChangeColours},
+        {"fonts", [this] { Show<CPrefsFonts>()->OnDefaults(false); },
+            [&] { return working.PrimaryFont.lfHeight == defaults.PrimaryFont.lfHeight; }, PrefsChange::kChangeFonts},
+        {"windows", [this] { Show<CPrefsWindows>()->OnDefaults(); },
+            [&] { return working.FixedWidth == defaults.FixedWidth; }, PrefsChange::kChangeWindows},
+    };
+    unsigned all = 0;
+    for (const Case& c : cases) {
+        c.press();
+        EXPECT_TRUE(c.reset()) << c.page;
+        all |= c.flags;
+        EXPECT_EQ(view->changes().allChanges(), all) << c.page;
+    }
+    EXPECT_EQ(working.SurnameUpper, 1) << "no group resets the names";
+    EXPECT_EQ(application.Individuals, defaults.Individuals);
+    EXPECT_TRUE(view->isPending());
+}
+
 } // namespace
 
 namespace {
