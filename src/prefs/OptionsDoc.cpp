@@ -567,6 +567,13 @@ void COptionsDoc::LoadFromProfile()
     m_modified = false;
 }
 
+void COptionsDoc::LoadFromProfileAsCopy()
+{
+    m_readOnly = true;
+    LoadFromProfile();
+    m_exitWritten = true;
+}
+
 // --- Saving and copying ----------------------------------------------------------
 
 void COptionsDoc::SaveToProfile()

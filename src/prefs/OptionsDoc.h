@@ -66,6 +66,10 @@ public:
     // Reads every preference from the profile, migrating older values, and
     // marks this run as not yet ended cleanly ("CleanExit" 0).
     void LoadFromProfile();
+    // The same for a copy that only edits preferences (the preferences
+    // window's): it marks nothing in the profile and writes nothing when it
+    // goes, so the run's clean-exit mark stays the application's.
+    void LoadFromProfileAsCopy();
     // Writes the preferences (not the spelling values, paths, layouts, the
     // reopen list or CleanExit) and clears the modified flag.
     void SaveToProfile();

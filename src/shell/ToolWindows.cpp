@@ -207,6 +207,12 @@ CToolWindows* CToolWindows::Install(CMainFrame& frame)
     tools->AddCommand(kCmdPossibleDuplicates, [tools] { tools->RunDuplicates(); });
     tools->AddCommand(kCmdBackup, [tools] { CBackupRestore::Backup(tools->zipBackup(), &tools->m_frame); });
     tools->AddCommand(kCmdRestore, [tools] { CBackupRestore::Restore(tools->zipBackup(), &tools->m_frame); });
+    // The preferences window's folder registers its command; the menu ends with it.
+    if (QAction* preferences = frame.action(kCmdPreferences)) {
+        preferences->setText(ResString(kCmdPreferences).section(u'\n', 2, 2));
+        ToolsMenu(frame)->addSeparator();
+        ToolsMenu(frame)->addAction(preferences);
+    }
     return tools;
 }
 

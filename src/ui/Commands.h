@@ -130,5 +130,6 @@ enum Command : int {
     kCmdSystemInfo = 32816,
     kCmdWebSite = 34135,
     kCmdStampRecords = 34191,    // unstamped records take the shown researcher
-    kCmdResetPageLayout = 34142,    // the researcher page's splitters back to their default split
+    kCmdResetPageLayout = 34142,
+    kCmdPreferences = 34193,    // the preferences window (Tools menu)    // the researcher page's splitters back to their default split
 };

@@ -1,7 +1,12 @@
 #include "views/prefs/RegisterViews.h"
 
+#include "prefs/OptionsDoc.h"
 #include "prefs/SpellChecker.h"
+#include "ui/Commands.h"
+#include "ui/FrameHost.h"
+#include "ui/ViewKinds.h"
 #include "ui/controls/MyRichEditCtrl.h"
+#include "views/prefs/OptionsView.h"
 #include "views/prefs/SpellCheckDialog.h"
 
 namespace PrefsViews {
@@ -18,6 +23,19 @@ void RegisterViews()
             dialog.exec();
         return true;
     });
+    // The preferences window edits the program's preferences, whatever
+    // document it is opened on.
+    CFrameHost::RegisterViewFactory(kViewPreferences, [](QObject*, int) -> QWidget* {
+        auto* view = new COptionsView(GetOptionsDoc());
+        view->OnInitialUpdate();
+        return view;
+    });
+    if (CFrameHost* host = CFrameHost::Main()) {
+        host->RegisterCommand(
+            kCmdPreferences,
+            [host] { host->OpenView(kViewPreferences, nullptr, CFrameHost::kViewCreate | CFrameHost::kViewActivate); },
+            [] { return true; });
+    }
 }
 
 } // namespace PrefsViews

@@ -1,0 +1,349 @@
+#include "views/prefs/OptionsView.h"
+
+#include "foundation/ColorHelpers.h"
+#include "database/TamrixDoc.h"
+#include "foundation/StringLoader.h"
+#include "model/MediaSet.h"
+#include "platform/AppServices.h"
+#include "prefs/PrefsPageValues.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/FrameHost.h"
+#include "ui/MySheet.h"
+#include "ui/ViewKinds.h"
+#include "views/prefs/PrefsColors.h"
+#include "views/prefs/PrefsDates.h"
+#include "views/prefs/PrefsFonts.h"
+#include "views/prefs/PrefsNames.h"
+#include "views/prefs/PrefsOperation.h"
+#include "views/prefs/PrefsPrograms.h"
+#include "views/prefs/PrefsStyle.h"
+#include "views/prefs/PrefsWeb.h"
+#include "views/prefs/PrefsWindows.h"
+
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStrPreferences = 400;
+const QString kOwnClass = QStringLiteral("COptionsView");
+
+// An open window of the class, so that a hint reaches the windows of that
+// class only (the windows compare the hint's object by its class).
+QWidget* OpenWindowOfClass(const QString& viewClass)
+{
+    CFrameHost* host = CFrameHost::Main();
+    QMdiSubWindow* active = host ? host->ActiveChildFrame() : nullptr;
+    QMdiArea* area = active ? active->mdiArea() : nullptr;
+    if (!area)
+        return nullptr;
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        QWidget* view = window->widget();
+        if (view && QString::fromLatin1(view->metaObject()->className()) == viewClass)
+            return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+COptionsView::Program& COptionsView::TheProgram()
+{
+    static Program program;
+    return program;
+}
+
+COptionsView::COptionsView(COptionsDoc& application, QWidget* parent)
+    : CMyDaoRecordView(nullptr, kViewPreferences, parent)
+    , m_application(application)
+    , m_snapshot(std::make_unique<COptionsDoc>())
+    , m_working(std::make_unique<COptionsDoc>())
+{
+    SetOptionsView(true);
+    SetFullSheet(true);
+    m_snapshot->CopyFrom(m_application);
+    m_snapshot->SetModifiedFlag(false);
+    m_working->CopyFrom(m_application);
+    m_working->SetModifiedFlag(false);
+    COptionsDoc& working = *m_working;
+    m_pages = {new CPrefsFonts(working), new CPrefsWindows(working), new CPrefsColors(working),
+        new CPrefsDates(working), new CPrefsNames(working), new CPrefsOperation(working), new CPrefsStyle(working),
+        new CPrefsPrograms(working), new CPrefsWeb(working)};
+    for (CPrefsPage* page : std::as_const(m_pages)) {
+        page->SetOwnerView(this);
+        sheet()->AddPage(page);
+    }
+    const auto make = [this](Button id, const QString& text, void (COptionsView::*handler)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QStringLiteral("button%1").arg(int(id)));
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    m_ok = make(kOK, tr("OK"), &COptionsView::OnOK);
+    m_cancel = make(kCancel, tr("Cancel"), &COptionsView::OnCancel);
+    m_apply = make(kApply, tr("&Apply"), &COptionsView::OnApply);
+    m_revert = make(kRevert, tr("&Revert"), &COptionsView::OnRevert);
+    m_defaults = make(kDefaults, tr("&Defaults"), &COptionsView::OnDefaults);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 6, 10, 10);
+    row->addStretch(1);
+    for (QPushButton* b : {m_ok, m_cancel, m_apply, m_revert, m_defaults})
+        row->addWidget(b);
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->addLayout(row);
+}
+
+COptionsView::~COptionsView() = default;
+
+QPushButton* COptionsView::button(Button id) const
+{
+    switch (id) {
+    case kOK: return m_ok;
+    case kCancel: return m_cancel;
+    case kApply: return m_apply;
+    case kRevert: return m_revert;
+    case kDefaults: return m_defaults;
+    }
+    return nullptr;
+}
+
+void COptionsView::OnInitialUpdate()
+{
+    if (isInitialised())
+        return;
+    CMyDaoRecordView::OnInitialUpdate();
+    const QString title = ResString(kStrPreferences);
+    SetBackColor(ToQColor(m_working->Preferences), 0);
+    SetFrameTitle(title);
+    setWindowTitle(title);
+    ShowRecord();
+    EnableButtons(false, true, true);
+    // The window is never smaller than its largest page.
+    QSize largest;
+    for (CPrefsPage* page : std::as_const(m_pages))
+        largest = largest.expandedTo(page->sizeHint());
+    constexpr int kTabsAndMargins = 64;
+    setMinimumSize(largest.width() + 24, largest.height() + kTabsAndMargins + m_ok->sizeHint().height());
+    sheet()->SetActivePage(m_application.RestoreLastPage(kViewPreferences, sheet()->GetPageCount()));
+}
+
+bool COptionsView::SaveRecord()
+{
+    // The pages store without being left: the shown one keeps its data for
+    // further edits. A page that was left stored its values then.
+    for (CPrefsPage* page : std::as_const(m_pages)) {
+        if (!page->TransferData(true))
+            return false;
+    }
+    return true;
+}
+
+bool COptionsView::ShowRecord()
+{
+    return CMyDaoRecordView::ShowRecord();
+}
+
+void COptionsView::CancelRecord()
+{
+    m_changes.ClearEntries();
+}
+
+void COptionsView::OnPageChanged(int flags, int)
+{
+    NoteChange(unsigned(flags));
+}
+
+void COptionsView::NoteChange(unsigned flags, const QString& viewClass)
+{
+    m_changes.Note(flags, viewClass, kOwnClass);
+    MarkChanged();
+}
+
+void COptionsView::MarkChanged()
+{
+    m_working->SetModifiedFlag(true);
+    m_pending = true;
+    EnableButtons(true, true, true);
+}
+
+void COptionsView::EnableButtons(bool apply, bool revert, bool defaults)
+{
+    m_apply->setEnabled(apply);
+    m_revert->setEnabled(revert);
+    m_defaults->setEnabled(defaults);
+}
+
+int COptionsView::Apply(bool closing)
+{
+    if (!SaveRecord())
+        return 0; // the refusing page keeps the user; nothing is applied
+    m_application.SaveLastPage(kViewPreferences, sheet()->GetActiveIndex());
+    m_applied = true;
+    m_pending = false;
+    const int editingBefore = m_application.Editing;
+    m_application.CopyFrom(*m_working);
+    const unsigned own = m_changes.ownChanges();
+    if (own & PrefsChange::kChangeUiLanguage) {
+        const Program& program = TheProgram();
+        if (program.switchUiLanguage && program.switchUiLanguage() != 0)
+            return 0; // the entries stay for the next apply
+    }
+    RebuildAfterCopy(own & ~unsigned(PrefsChange::kChangeUiLanguage), editingBefore);
+    for (const PrefsChangeEntry& entry : m_changes.entries())
+        Broadcast(entry.flags, entry.viewClass);
+    m_changes.ClearEntries();
+    if (!closing && (own & PrefsChange::kChangeOwnLook)) {
+        // This window takes its new look in place, so that its snapshot and
+        // its record of what was applied stay for a later Cancel.
+        SetBackColor(ToQColor(m_application.Preferences), 0);
+    }
+    m_changes.ClearOwn();
+    return 1;
+}
+
+void COptionsView::RebuildAfterCopy(unsigned flags, int editingBefore)
+{
+    const Program& program = TheProgram();
+    if (m_application.Editing != editingBefore && program.reopenDatabases)
+        program.reopenDatabases();
+    if (flags & PrefsChange::kChangeFonts)
+        m_application.CreateFonts();
+    if ((flags & PrefsChange::kChangeStatusBar) && program.refreshStatusBar)
+        program.refreshStatusBar();
+    if ((flags & PrefsChange::kChangeUiLanguage) && program.reloadLanguageTables)
+        program.reloadLanguageTables();
+    if ((flags & PrefsChange::kChangeOutputLanguage) && program.reloadOutputLanguage)
+        program.reloadOutputLanguage();
+}
+
+void COptionsView::RebasePreferredFolder(const QString& before)
+{
+    const QString folder = m_application.PreferredFolder;
+    // Typing the folder (or adding a trailing separator) asks nothing: only
+    // the folder committed counts.
+    if (folder.trimmed().isEmpty()
+        || PrefsPageValues::ClassifyFolderChange(before, folder) != PrefsPageValues::FolderChange::Moved)
+        return;
+    if (const auto& rebase = TheProgram().rebasePreferredFolder) {
+        rebase(folder);
+        return;
+    }
+    CTamrixDoc* database = AppServices::activeDatabase();
+    if (!database || !database->GetDatabase())
+        return;
+    CMediaSet media(database->GetDatabase());
+    media.RelinkFiles(folder, QStringLiteral("pref"));
+}
+
+void COptionsView::Broadcast(unsigned hint, const QString& viewClass)
+{
+    if (const auto& broadcast = TheProgram().broadcast) {
+        broadcast(hint, viewClass);
+        return;
+    }
+    CFrameHost* host = CFrameHost::Main();
+    if (!host)
+        return;
+    QObject* object = nullptr;
+    if (!viewClass.isEmpty()) {
+        object = OpenWindowOfClass(viewClass);
+        if (!object)
+            return; // no window of that class is open
+    }
+    host->BroadcastUpdate(this, int(hint), object);
+}
+
+void COptionsView::CloseWindow()
+{
+    if (const auto& close = TheProgram().close) {
+        close(this);
+        return;
+    }
+    if (CFrameHost* host = CFrameHost::Main(); host && CFrameHost::ViewKindOf(this) == kViewPreferences)
+        host->CloseView(this);
+    else
+        QWidget::close();
+}
+
+void COptionsView::OnOK()
+{
+    if (m_pending && !Apply(true))
+        return;
+    // The media files follow the preferred folder once the user commits it;
+    // an Apply that a Cancel may still take back moves nothing.
+    RebasePreferredFolder(m_snapshot->PreferredFolder);
+    const auto& isActive = TheProgram().isActive;
+    const auto& activeChild = TheRecordViewHost().isActiveChild;
+    const bool active = isActive ? isActive(this) : (!activeChild || activeChild(this));
+    if (active) {
+        m_application.SaveToProfile();
+        m_application.SavePathsAndLayout();
+    }
+    CloseWindow();
+}
+
+void COptionsView::OnCancel()
+{
+    CancelRecord();
+    if (m_applied) {
+        const int editingBefore = m_application.Editing;
+        m_application.CopyFrom(*m_snapshot);
+        // What the applies rebuilt goes back too, not only the values.
+        const unsigned all = m_changes.allChanges();
+        RebuildAfterCopy(all, editingBefore);
+        if ((all & PrefsChange::kChangeUiLanguage) && TheProgram().switchUiLanguage)
+            TheProgram().switchUiLanguage();
+        Broadcast(all, QString());
+    }
+    m_pending = false;
+    CloseWindow();
+}
+
+void COptionsView::OnApply()
+{
+    if (Apply(false) == 1) {
+        ShowRecord();
+        EnableButtons(false, true, true);
+    }
+}
+
+void COptionsView::OnRevert()
+{
+    CancelRecord();
+    m_working->LoadFromProfileAsCopy();
+    NoteChange(PrefsChange::kChangeFonts);
+    ShowRecord();
+    if (!m_applied)
+        m_pending = false;
+    EnableButtons(true, false, true);
+}
+
+void COptionsView::OnDefaults()
+{
+    SaveRecord();
+    m_working->ResetAll();
+    NoteChange(PrefsChange::kChangeFonts);
+    ShowRecord();
+    EnableButtons(true, true, false);
+}
+
+void COptionsView::OnUpdate(QObject* sender, int hint, QObject* object)
+{
+    if (hint <= 0) {
+        if (!sender || !sender->inherits("CDataListView"))
+            CMyDaoRecordView::OnUpdate(sender, hint, object);
+        return;
+    }
+    if (object && object != this && object->metaObject() != metaObject())
+        return;
+    if (unsigned(hint) & PrefsChange::kChangeRebuildHints) {
+        // Rebuilt in place from the program's preferences, keeping what the
+        // user has not applied yet.
+        SaveRecord();
+        SetBackColor(ToQColor(m_application.Preferences), 0);
+        ShowRecord();
+    }
+}

@@ -1,0 +1,209 @@
+// The preferences window in the running program: opened from the Tools
+// menu, a date format applied reaches an open individual's window, Cancel
+// takes it back, and a font and a colour confirmed with OK are there when the
+// program starts again.
+#include "support/SampleProgramFixture.h"
+
+#include "platform/Profile.h"
+#include "prefs/OptionsDoc.h"
+#include "ui/Commands.h"
+#include "ui/ViewKinds.h"
+#include "ui/controls/ColorChooserButton.h"
+#include "ui/list/MyListCtrl.h"
+#include "ui/MySheet.h"
+#include "views/individuals/IndividualsView.h"
+#include "views/individuals/SummaryPage.h"
+#include "views/prefs/OptionsView.h"
+#include "views/prefs/PrefsColors.h"
+#include "views/prefs/PrefsDates.h"
+#include "views/prefs/PrefsFonts.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+class PreferencesWindowProgramTest : public SampleProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ClearSections();
+        SampleProgramTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CColorChooserButton::SetColourPrompt({});
+        CColorChooserButton::SetFontPrompt({});
+        SampleProgramTest::TearDown();
+        ClearSections();
+    }
+    static void ClearSections()
+    {
+        for (const char* section : {"Dates", "Names", "Style", "Web", "Display", "Operation"})
+            Profile::RemoveSection(QString::fromLatin1(section));
+    }
+
+    // Opens the window as the user does, through the Tools menu.
+    COptionsView* OpenFromMenu()
+    {
+        QMenu* tools = frame->menuBar()->findChild<QMenu*>(QStringLiteral("toolsMenu"));
+        EXPECT_NE(tools, nullptr);
+        if (!tools)
+            return nullptr;
+        QAction* preferences = nullptr;
+        for (QAction* action : tools->actions()) {
+            if (action->data().toInt() == kCmdPreferences)
+                preferences = action;
+        }
+        EXPECT_NE(preferences, nullptr) << "the Tools menu offers the preferences";
+        if (!preferences)
+            return nullptr;
+        EXPECT_TRUE(preferences->isEnabled());
+        preferences->trigger();
+        Settle();
+        return qobject_cast<COptionsView*>(frame->OpenView(kViewPreferences, nullptr, 0));
+    }
+    template <class Page>
+    static Page* Show(COptionsView* view)
+    {
+        for (CPrefsPage* page : view->pages()) {
+            if (auto* wanted = qobject_cast<Page*>(page)) {
+                view->sheet()->SetActivePage(wanted);
+                return wanted;
+            }
+        }
+        return nullptr;
+    }
+    // The dates the individual's summary lists, after the user comes back
+    // to its window.
+    QStringList SummaryDates()
+    {
+        auto* view = qobject_cast<CIndividualsView*>(
+            frame->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate | CMainFrame::kViewActivate));
+        Settle();
+        QStringList dates;
+        EXPECT_NE(view, nullptr);
+        if (!view)
+            return dates;
+        const CMyListCtrl* events = view->summaryPage()->eventsList();
+        for (int row = 0; row < events->GetItemCount(); ++row) {
+            const QString date = events->GetItemText(row, CSummaryPage::kEventDate);
+            if (!date.isEmpty())
+                dates.append(date);
+        }
+        return dates;
+    }
+    static void TypeSeparator(QComboBox* combo, const QString& text)
+    {
+        combo->lineEdit()->setText(text);
+        emit combo->lineEdit()->textEdited(text);
+    }
+};
+
+TEST_F(PreferencesWindowProgramTest, AnAppliedDateFormatReachesTheIndividualsWindowAndCancelTakesItBack)
+{
+    const QStringList before = SummaryDates();
+    ASSERT_FALSE(before.isEmpty()) << "the individual's window lists dated events";
+    for (const QString& date : before)
+        ASSERT_FALSE(date.contains(u'/')) << date.toStdString();
+
+    COptionsView* view = OpenFromMenu();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frame->ActiveChildFrame()->widget(), view);
+    CPrefsDates* dates = Show<CPrefsDates>(view);
+    ASSERT_NE(dates, nullptr);
+    // The summary shows dates in the output format.
+    dates->formatSetGroup()->button(1)->click();
+    TypeSeparator(dates->separatorCombo(), QStringLiteral("/"));
+    TypeSeparator(dates->secondSeparatorCombo(), QStringLiteral("/"));
+    EXPECT_TRUE(dates->sampleLabel(1)->text().endsWith(QStringLiteral("/1962")));
+    EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral(" ")) << "nothing reaches the program before Apply";
+    view->button(COptionsView::kApply)->click();
+    EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral("/"));
+
+    const QStringList applied = SummaryDates();
+    ASSERT_EQ(applied.size(), before.size());
+    for (qsizetype i = 0; i < applied.size(); ++i) {
+        QString expected = before.at(i);
+        expected.replace(QChar(0x00A0), u'/').replace(u' ', u'/');
+        EXPECT_EQ(applied.at(i), expected);
+    }
+
+    frame->OpenView(kViewPreferences, nullptr, CMainFrame::kViewActivate);
+    Settle();
+    view->button(COptionsView::kCancel)->click();
+    Settle();
+    EXPECT_EQ(frame->OpenView(kViewPreferences, nullptr, 0), nullptr) << "Cancel closed the window";
+    EXPECT_EQ(GetOptionsDoc().DateSep1, QStringLiteral(" "));
+    EXPECT_EQ(SummaryDates(), before);
+}
+
+TEST_F(PreferencesWindowProgramTest, AFontAndAColourConfirmedWithOKAreThereInTheNextRun)
+{
+    CColorChooserButton::SetColourPrompt([](unsigned, QWidget*) { return 0x00204060; });
+    CColorChooserButton::SetFontPrompt([](CLogFontEx& entry, const QString&, QWidget*) {
+        entry.lfHeight = -140;
+        entry.lfWeight = 700;
+        return true;
+    });
+    COptionsView* view = OpenFromMenu();
+    ASSERT_NE(view, nullptr);
+    CPrefsFonts* fonts = Show<CPrefsFonts>(view);
+    ASSERT_NE(fonts, nullptr);
+    fonts->button(1350)->Click(false); // the headers font
+    CPrefsColors* colours = Show<CPrefsColors>(view);
+    ASSERT_NE(colours, nullptr);
+    colours->button(1271)->Click(false); // the places colour
+    view->button(COptionsView::kOK)->click();
+    Settle();
+    EXPECT_EQ(frame->OpenView(kViewPreferences, nullptr, 0), nullptr);
+    EXPECT_EQ(GetOptionsDoc().Places, 0x00204060u);
+    EXPECT_TRUE(GetOptionsDoc().HeadersFontObject.bold()) << "the program's fonts were made again";
+
+    // The program ends and starts again.
+    app->mainFrame()->close();
+    app->ExitInstance();
+    app.reset();
+    app = std::make_unique<CTamrixApp>();
+    ASSERT_TRUE(app->InitInstance({QStringLiteral("--no-splash"), samplePath}));
+    frame = app->mainFrame();
+    const COptionsDoc& options = GetOptionsDoc();
+    EXPECT_EQ(options.Places, 0x00204060u);
+    EXPECT_EQ(options.HeadersFont.lfHeight, -140);
+    EXPECT_EQ(options.HeadersFont.lfWeight, 700);
+    EXPECT_EQ(options.PrimaryFont.lfWeight == 700, false) << "the other fonts kept theirs";
+    EXPECT_NE(options.Individuals, 0x00204060u);
+}
+
+TEST_F(PreferencesWindowProgramTest, AKindsColourRemakesOnlyThatKindsWindows)
+{
+    CColorChooserButton::SetColourPrompt([](unsigned, QWidget*) { return 0x00306090; });
+    QWidget* individuals = frame->OpenView(kViewIndividuals, database, CMainFrame::kViewCreate);
+    QWidget* browser = frame->OpenView(kViewDatabaseBrowser, database, CMainFrame::kViewCreate);
+    ASSERT_NE(individuals, nullptr);
+    ASSERT_NE(browser, nullptr);
+    const QPointer<QWidget> oldIndividuals(individuals);
+    COptionsView* view = OpenFromMenu();
+    ASSERT_NE(view, nullptr);
+    CPrefsColors* colours = Show<CPrefsColors>(view);
+    ASSERT_NE(colours, nullptr);
+    colours->button(1259)->Click(false);
+    view->button(COptionsView::kApply)->click();
+    Settle();
+    EXPECT_TRUE(oldIndividuals.isNull()) << "the individuals' window was made again";
+    auto* remade = qobject_cast<CIndividualsView*>(frame->OpenView(kViewIndividuals, database, 0));
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(frame->OpenView(kViewDatabaseBrowser, database, 0), browser) << "other windows stay";
+    EXPECT_EQ(frame->OpenView(kViewPreferences, nullptr, 0), view) << "the preferences window stays with its snapshot";
+    EXPECT_EQ(GetOptionsDoc().Individuals, 0x00306090u);
+}
+
+} // namespace
