@@ -674,8 +674,7 @@ void CPictureBox::WriteHtml(CLayoutArchive& archive)
         if (!text.isEmpty())
             archive.WriteOutputText(QStringLiteral("<p>%1</p>").arg(text));
     };
-    archive.WriteOutputText(QStringLiteral("\n<div align=center>"));
-    archive.WriteOutputText(QStringLiteral("<br></i></b>"));
+    archive.WriteOutputText(QStringLiteral("\n<div align=center><br></i></b>"));
     if (titlePosition == kAbove)
         paragraph(title);
     if (captionPosition == kAbove)
