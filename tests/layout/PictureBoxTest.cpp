@@ -329,6 +329,33 @@ TEST(PictureBoxTest, TheRecordRoundTripsByVersion)
     EXPECT_TRUE(cut.Failed());
 }
 
+TEST(PictureBoxTest, ABoxAndItsPictureTravelInsideADocument)
+{
+    Pictures pictures;
+    CGenDoc report;
+    report.m_nFileVersion = 3400;
+    auto box = std::make_unique<CPictureBox>(PageRect{0, 0, 100, 100}, nullptr, &report, Frame(0, 0));
+    box->SetPicture(pictures.Media(pictures.Make(QStringLiteral("p.png"), 10, 5, Qt::red), QStringLiteral("T")), -1,
+        true);
+    report.AddObject(std::move(box));
+    report.AddObject(std::make_unique<CDrawObj>(PageRect{0, 0, 5, 5}));
+    CLayoutArchive out(&report);
+    report.Serialize(out);
+    CGenDoc read;
+    read.m_nFileVersion = 3400;
+    CLayoutArchive in(out.Bytes(), &read);
+    read.Serialize(in);
+    ASSERT_FALSE(in.Failed()) << in.ErrorMessage().toStdString();
+    ASSERT_EQ(read.GetObjects().size(), 2);
+    auto* back = dynamic_cast<CPictureBox*>(read.GetObjects().first());
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->Media(), nullptr);
+    EXPECT_EQ(back->Media()->m_Title, QStringLiteral("T"));
+    EXPECT_TRUE(back->Media()->HasPicture());
+    EXPECT_EQ(back->m_position, (PageRect{0, 0, 100, 50}));
+    EXPECT_EQ(QLatin1String(read.GetObjects().at(1)->GetClassName()), QLatin1String("CDrawObj"));
+}
+
 TEST(PictureBoxTest, AnOldBoxOverSeveralPagesMovesToTheNextPage)
 {
     Pictures pictures;
