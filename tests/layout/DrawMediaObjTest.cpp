@@ -50,6 +50,16 @@ TEST(DrawMediaObjTest, APictureLoadsAndABrokenOneIsReportedAsMissing)
     EXPECT_EQ(media.m_Title, QStringLiteral("Anna"));
     EXPECT_TRUE(media.LoadError().isEmpty());
 
+    // Reloading a file that was spoilt since drops the picture.
+    const QString path = media.m_Path;
+    QFile::remove(path);
+    QFile::copy(folder.Junk(QStringLiteral("spoilt.jpg")), path);
+    EXPECT_FALSE(media.ReloadImage());
+    EXPECT_FALSE(media.HasPicture());
+    folder.Picture(QStringLiteral("a.png"), 60, 40, Qt::blue);
+    EXPECT_TRUE(media.ReloadImage());
+    EXPECT_EQ(media.Picture().pixelColor(2, 2), QColor(Qt::blue));
+
     EXPECT_FALSE(media.SetMediaFile(folder.Junk(QStringLiteral("b.jpg")), CDrawMediaObj::kPicture, {}));
     EXPECT_FALSE(media.HasPicture()) << "the old picture does not stand in for the broken one";
     EXPECT_FALSE(media.LoadError().isEmpty());
