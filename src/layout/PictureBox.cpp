@@ -411,22 +411,30 @@ void CPictureBox::DrawTexts(CMyDC& dc)
 {
     CRichTextFormatter& formatter = TheRichTextFormatter();
     const PageRect box = m_position.Normalized();
-    auto one = [&](const QString& text, const PageRect& rect, const CLogFontEx& font, int position) {
+    auto one = [&](const QString& text, const PageRect& rect, const CLogFontEx& font, bool title, int position,
+                   int format) {
         if (text.isEmpty() || rect.IsEmpty())
             return;
         QString fontFormat;
         BuildRtfFontFormat(fontFormat, font);
-        const bool centred = position == kDefault || position == kAbove || position == kBelow
-            || position == kInsideTop || position == kInsideBottom;
-        const QString rtf = kChartTextHeader + fontFormat + (centred ? QStringLiteral("\\qc ") : QString()) + text
-            + QStringLiteral("\\line\n\\par }");
+        // A title above, below or inside is always centred; otherwise the
+        // alignment the layout chose (a wrapped caption goes left).
+        const bool centredTitle = title
+            && (position == kDefault || position == kAbove || position == kBelow || position == kInsideTop
+                || position == kInsideBottom);
+        QString alignment = QStringLiteral("\\ql ");
+        if (centredTitle || (format & 0x3) == 1)
+            alignment = QStringLiteral("\\qc ");
+        else if ((format & 0x3) == 2)
+            alignment = QStringLiteral("\\qr ");
+        const QString rtf = kChartTextHeader + fontFormat + alignment + text + QStringLiteral("\\line\n\\par }");
         formatter.SetRichTextFont(font);
         PageRect into = rect.Translated(box.left, box.top);
         formatter.DrawRichText(&dc, rtf, 0, -1, &into, 0, 0xFFFFFF);
     };
     if (m_pMedia)
-        one(m_pMedia->m_Title, m_titleRect, m_titleFont, m_nTitlePosition);
-    one(GetCaptionText(), m_captionRect, m_captionFont, m_nCaptionPosition);
+        one(m_pMedia->m_Title, m_titleRect, m_titleFont, true, m_nTitlePosition, m_nTitleFormat);
+    one(GetCaptionText(), m_captionRect, m_captionFont, false, m_nCaptionPosition, m_nCaptionFormat);
     if ((m_nDisplayMode == 2 || m_nDisplayMode == 4) && dc.Painter() && !m_detailsRect.IsEmpty()) {
         PageRect details = m_detailsRect.Translated(box.left, box.top);
         dc.LPtoDPRect(details, true);

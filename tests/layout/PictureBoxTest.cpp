@@ -180,6 +180,34 @@ TEST(PictureBoxTest, ALongCaptionWrapsAtThePictureAndGoesLeft)
     EXPECT_LE(box.m_captionRect.Width(), 80);
     EXPECT_GT(box.m_captionRect.Height(), 30) << "several lines";
     EXPECT_FALSE(box.GetCaptionText().startsWith(QLatin1Char('*')));
+
+    // Drawn, the short last line ("1920") starts at the left edge too.
+    box.SetPagePosition(20, 20);
+    QImage image(200, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        box.Draw(dc, 0, 0);
+    }
+    const PageRect caption = box.m_captionRect.Translated(20, 20);
+    auto firstInk = [&](int y) {
+        for (int x = 0; x < 200; ++x)
+            if (image.pixelColor(x, y).lightness() < 100)
+                return x;
+        return -1;
+    };
+    int lastRow = -1;
+    for (int y = caption.top; y < caption.bottom; ++y)
+        if (firstInk(y) >= 0)
+            lastRow = y;
+    ASSERT_GT(lastRow, caption.top + 30);
+    int lastLineLeft = 200;
+    for (int y = lastRow - 6; y <= lastRow; ++y)
+        if (firstInk(y) >= 0)
+            lastLineLeft = std::min(lastLineLeft, firstInk(y));
+    EXPECT_LE(lastLineLeft, caption.left + 4) << "the last line is not centred";
     box.m_nCaptionPosition = 0;
     EXPECT_TRUE(box.GetCaptionText().isEmpty());
 }
