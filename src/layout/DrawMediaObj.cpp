@@ -20,6 +20,12 @@ Q_LOGGING_CATEGORY(lcMediaObj, "tamrix.layout.media")
 
 namespace {
 
+CDrawMediaObj::VideoFrameGrabber& Grabber()
+{
+    static CDrawMediaObj::VideoFrameGrabber grabber;
+    return grabber;
+}
+
 QStringList& DetachedFolders()
 {
     static QStringList folders;
@@ -117,6 +123,33 @@ bool CDrawMediaObj::LoadImageFile(const QString& path)
     return true;
 }
 
+CDrawMediaObj::VideoFrameGrabber CDrawMediaObj::SetVideoFrameGrabber(VideoFrameGrabber grabber)
+{
+    std::swap(Grabber(), grabber);
+    return grabber;
+}
+
+bool CDrawMediaObj::LoadVideoFrame(const QString& path, double seconds)
+{
+    m_picture = QImage();
+    if (!QFileInfo(path).isFile()) {
+        m_loadError = QStringLiteral("The file does not exist.");
+        return false;
+    }
+    QString reason = QStringLiteral("No video frame reader is available.");
+    QImage frame = Grabber() ? Grabber()(path, seconds, &reason) : QImage();
+    if (frame.isNull()) {
+        m_loadError = reason;
+        qCInfo(lcMediaObj) << "The video" << path << "is shown by its placeholder:" << reason;
+        return false;
+    }
+    m_loadError.clear();
+    m_picture = std::move(frame);
+    m_nPixelWidth = m_picture.width();
+    m_nPixelHeight = m_picture.height();
+    return true;
+}
+
 bool CDrawMediaObj::SetMediaFile(const QString& path, int kind, const QString& title)
 {
     m_Path = path;
@@ -128,13 +161,22 @@ bool CDrawMediaObj::SetMediaFile(const QString& path, int kind, const QString& t
     if (kind == kPicture)
         return LoadImageFile(path);
     if (kind == kVideo)
-        qCInfo(lcMediaObj) << "The video" << path << "is shown by its placeholder.";
+        return LoadVideoFrame(path, 0.0);
     return false;
 }
 
-bool CDrawMediaObj::SetMedia(int mediaId, const QString& path, const QString& title, const QString& caption, int kind)
+bool CDrawMediaObj::SetMedia(int mediaId, const QString& path, const QString& title, const QString& caption, int kind,
+    double previewSeconds)
 {
-    const bool loaded = SetMediaFile(path, kind, title);
+    bool loaded = false;
+    if (kind == kVideo) {
+        // A record's video shows the frame at its preview position.
+        SetMediaFile(path, kSound, title);
+        m_nMediaKind = kVideo;
+        loaded = LoadVideoFrame(path, previewSeconds);
+    } else {
+        loaded = SetMediaFile(path, kind, title);
+    }
     m_nMediaId = mediaId;
     m_Caption = caption;
     return loaded;
@@ -296,7 +338,7 @@ void CDrawMediaObj::Serialize(CLayoutArchive& archive)
 void CDrawMediaObj::ReloadAfterRead()
 {
     m_picture = QImage();
-    if (m_nMediaKind != kPicture)
+    if (m_nMediaKind != kPicture && m_nMediaKind != kVideo)
         return;
     const QString resolved = ResolvePicturePath(m_Path, MediaFolders());
     if (resolved.isEmpty()) {
@@ -304,7 +346,10 @@ void CDrawMediaObj::ReloadAfterRead()
         qCWarning(lcMediaObj) << "The picture" << m_Path << "was not found in the media folders.";
         return;
     }
-    LoadImageFile(resolved);
+    if (m_nMediaKind == kVideo)
+        LoadVideoFrame(resolved, 0.0);
+    else
+        LoadImageFile(resolved);
 }
 
 void CDrawMediaObj::WriteOutputForm(CLayoutArchive& archive)

@@ -6,7 +6,9 @@
 //   * A picture that cannot be decoded leaves the object without picture,
 //     reports false, logs why, and is drawn as a framed placeholder: never
 //     shown as an empty success.
-//   * Videos show their placeholder (no frame grabber is linked in).
+//   * A video shows the frame a grabber hands over (the window layer
+//     installs one over the media framework); without a grabber, or when it
+//     finds no frame, the video shows its placeholder.
 //   * A path read from a file is resolved against the database's media
 //     folders before anything is opened; an absolute path outside them is
 //     looked up by its file name inside them, else nothing is loaded.
@@ -18,6 +20,8 @@
 
 #include <QImage>
 #include <QStringList>
+
+#include <functional>
 
 class CDrawMediaObj : public CDrawObj
 {
@@ -42,12 +46,19 @@ public:
     // A file without media record: kinds 1 (picture) and 3 (video) load.
     bool SetMediaFile(const QString& path, int kind, const QString& title);
     // A media record already resolved by the caller (id, resolved path,
-    // title, caption, kind).
-    bool SetMedia(int mediaId, const QString& path, const QString& title, const QString& caption, int kind);
+    // title, caption, kind); a video shows its frame at previewSeconds.
+    bool SetMedia(int mediaId, const QString& path, const QString& title, const QString& caption, int kind,
+        double previewSeconds = 0.0);
     // A picture handed over as bytes (pasted or imported): decoded in memory.
     bool SetPictureData(const QByteArray& bytes);
     bool ReloadImage();
     bool LoadImageFile(const QString& path);
+    bool LoadVideoFrame(const QString& path, double seconds);
+
+    // Takes one frame of a video: a null image and the reason when it
+    // cannot. Returns the grabber it replaces.
+    using VideoFrameGrabber = std::function<QImage(const QString& path, double seconds, QString* reason)>;
+    static VideoFrameGrabber SetVideoFrameGrabber(VideoFrameGrabber grabber);
     // Turns the picture by angle radians; the display size keeps its scale.
     void Rotate(double angle);
     void SetPlacementOffset(int x, int y);

@@ -68,7 +68,45 @@ TEST(DrawMediaObjTest, APictureLoadsAndABrokenOneIsReportedAsMissing)
     EXPECT_FALSE(media.HasPicture());
 }
 
-TEST(DrawMediaObjTest, SoundsAndVideosLoadNoPicture)
+TEST(DrawMediaObjTest, AVideoShowsTheGrabbedFrameAtItsPosition)
+{
+    MediaFolder folder;
+    const QString path = folder.Junk(QStringLiteral("clip.mp4"));
+    QList<double> asked;
+    auto old = CDrawMediaObj::SetVideoFrameGrabber([&asked](const QString&, double seconds, QString*) {
+        asked << seconds;
+        QImage frame(64, 48, QImage::Format_RGB32);
+        frame.fill(Qt::cyan);
+        return frame;
+    });
+    CGenDoc doc;
+    CDrawMediaObj media(PageRect{0, 0, 64, 48}, nullptr, &doc);
+    EXPECT_TRUE(media.SetMedia(9, path, QStringLiteral("Wedding"), {}, CDrawMediaObj::kVideo, 12.5));
+    EXPECT_EQ(media.m_nMediaKind, CDrawMediaObj::kVideo);
+    EXPECT_EQ(media.m_nMediaId, 9);
+    EXPECT_EQ(media.m_Title, QStringLiteral("Wedding"));
+    EXPECT_EQ(media.m_nPixelWidth, 64);
+    EXPECT_EQ(media.Picture().pixelColor(1, 1), QColor(Qt::cyan));
+    CLayoutArchive out(&doc);
+    media.Serialize(out);
+    CLayoutArchive in(out.Bytes(), &doc);
+    CDrawMediaObj read;
+    read.Serialize(in);
+    EXPECT_TRUE(read.HasPicture());
+    EXPECT_EQ(asked, (QList<double>{12.5, 0.0})) << "the record's position, then 0 after loading";
+
+    // A grabber that finds no frame leaves the placeholder and says why.
+    CDrawMediaObj::SetVideoFrameGrabber([](const QString&, double, QString* reason) {
+        *reason = QStringLiteral("no frame");
+        return QImage();
+    });
+    EXPECT_FALSE(media.SetMediaFile(path, CDrawMediaObj::kVideo, {}));
+    EXPECT_FALSE(media.HasPicture());
+    EXPECT_EQ(media.LoadError(), QStringLiteral("no frame"));
+    CDrawMediaObj::SetVideoFrameGrabber(old);
+}
+
+TEST(DrawMediaObjTest, SoundsAndVideosWithoutGrabberLoadNoPicture)
 {
     MediaFolder folder;
     const QString path = folder.Picture(QStringLiteral("clip.png"), 8, 8, Qt::red);
