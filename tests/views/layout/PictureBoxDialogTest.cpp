@@ -193,3 +193,34 @@ TEST(PicturePreviewCtrlTest, ThePreviewShowsThePictureScaledAndDecodesOnce)
 }
 
 } // namespace
+
+#include "views/layout/VideoFrameGrabber.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+TEST(VideoFrameGrabberTest, AFileThatIsNoVideoGivesNoFrameAndAReason)
+{
+    ScopedAppServices services;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x5A'));
+    file.close();
+    QString reason;
+    const QImage frame = GrabVideoFrame(path, 0.0, &reason, 3000);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_FALSE(reason.isEmpty());
+
+    // Installed, a media object shows the video's placeholder.
+    InstallVideoFrameGrabber();
+    CDrawMediaObj media;
+    EXPECT_FALSE(media.SetMediaFile(path, CDrawMediaObj::kVideo, {}));
+    EXPECT_FALSE(media.HasPicture());
+    EXPECT_FALSE(media.LoadError().isEmpty());
+    CDrawMediaObj::SetVideoFrameGrabber({});
+}
+
+} // namespace
