@@ -24,7 +24,7 @@ namespace {
 
 const QString kChartTextHeader = QStringLiteral("{\\rtf1\\ansi\\deff1\\deftab720{}");
 constexpr int kOneLineWidth = 10000;
-constexpr int kUnitsPerInch = 100;
+constexpr int kPictureUnitsPerInch = 100;
 
 CWebPictureFiles*& WebFiles()
 {
@@ -34,7 +34,7 @@ CWebPictureFiles*& WebFiles()
 
 int PictureTwips(int units)
 {
-    return int(qint64(units) * 1440 / kUnitsPerInch);
+    return int(qint64(units) * 1440 / kPictureUnitsPerInch);
 }
 
 // Stored rich text as RTF bytes: characters outside ASCII as \uN escapes.
@@ -50,7 +50,7 @@ QByteArray RtfBytes(const QString& text)
     return out;
 }
 
-QColor ColourOf(quint32 colour)
+QColor PictureColour(quint32 colour)
 {
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
@@ -488,11 +488,11 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
         }
         m_second = frame.Translated(-device.left, -device.top);
     }
-    dc.SetBrush(QBrush(ColourOf(fillColour)));
+    dc.SetBrush(QBrush(PictureColour(fillColour)));
     if (width > 0)
-        dc.SetPen(QPen(ColourOf(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        dc.SetPen(QPen(PictureColour(frameColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     else
-        dc.SetPen(QPen(ColourOf(frameColour), 0));
+        dc.SetPen(QPen(PictureColour(frameColour), 0));
     CMyDC::ContentDraw content;
     if (!shadow && framed && !m_bMoving && m_pMedia) {
         PageRect picture = m_pMedia->m_position.Normalized();
@@ -702,8 +702,8 @@ void CPictureBox::WriteHtml(CLayoutArchive& archive)
         else
             qCWarning(lcPictureBox) << "No web output folder is set: the picture" << name << "was not written.";
         archive.WriteOutputText(QStringLiteral("\n<img width=%1 height=%2 src = \"%3\" hspace=12>")
-                                    .arg(box.Width() * 96 / kUnitsPerInch)
-                                    .arg(box.Height() * 96 / kUnitsPerInch)
+                                    .arg(box.Width() * 96 / kPictureUnitsPerInch)
+                                    .arg(box.Height() * 96 / kPictureUnitsPerInch)
                                     .arg(HtmlImageSource(name)));
     } else {
         const double inchesWide = m_detailsRect.Width() * 0.01;

@@ -19,7 +19,7 @@
 
 namespace {
 
-class ChartDoc : public CGenDoc
+class PictureChartDoc : public CGenDoc
 {
 public:
     bool IsChart() const override { return true; }
@@ -90,7 +90,7 @@ TEST(PictureBoxTest, FittingKeepsTheProportionsInsideFrameAndMargin)
 TEST(PictureBoxTest, OnAChartTheBoxTakesTheSpacingBetweenBoxes)
 {
     Pictures pictures;
-    ChartDoc chart;
+    PictureChartDoc chart;
     CGenOptionsDoc options;
     options.m_nHorzSpacing = 30;
     CPictureBox box(PageRect{0, 0, 100, 100}, &options, &chart, Frame(0, 0));
