@@ -10,6 +10,7 @@
 #include "layout/MyDC.h"
 #include "layout/PictureImages.h"
 #include "layout/RichTextFormatter.h"
+#include "prefs/OptionsDoc.h"
 
 #include <QImage>
 #include <QLoggingCategory>
@@ -769,7 +770,20 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
     if (m_pMedia && !m_pMedia->HasPicture())
         qCWarning(lcPictureBox) << "The picture" << m_pMedia->m_Path
                                 << "could not be read; the document shows its placeholder.";
-    const QImage image = m_nDisplayMode == 1 ? RenderImage() : QImage();
+    QImage image;
+    const bool frameless = !m_nCornerCode && !m_nSideCode && !m_nShadowOffset && !m_nMargin;
+    if (m_nDisplayMode == 1 && frameless && m_pMedia && m_pMedia->HasPicture()) {
+        // A plain picture goes in at up to the preferred resolution, never
+        // above its own.
+        const QImage& natural = m_pMedia->Picture();
+        const int dpi = std::max(1, GetOptionsDoc().MaxRTFDPI);
+        const int height = int(std::min<qint64>(qint64(box.Height()) * dpi / kPictureUnitsPerInch, natural.height()));
+        const int width = int(qint64(natural.width()) * height / natural.height());
+        if (width > 0 && height > 0)
+            image = natural.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (m_nDisplayMode == 1) {
+        image = RenderImage();
+    }
     if (m_nDisplayMode == 1)
         archive.WriteRaw(RtfPictureGroup(image, box.Width(), box.Height()));
     if (closeFrame)

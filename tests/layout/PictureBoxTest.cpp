@@ -7,6 +7,7 @@
 #include "layout/MyDC.h"
 #include "layout/PictureBox.h"
 #include "layout/PictureImages.h"
+#include "prefs/OptionsDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -445,6 +446,53 @@ TEST(PictureBoxTest, RtfOutputEmbedsTheDrawnBoxInItsFrame)
     CLayoutArchive text(&report);
     box.Serialize(text);
     EXPECT_EQ(text.Bytes(), QByteArray("\n"));
+}
+
+QImage EmbeddedPicture(const QByteArray& rtf)
+{
+    const qsizetype pict = rtf.indexOf("{\\pict");
+    const qsizetype hexStart = rtf.indexOf('\n', pict) + 1;
+    const qsizetype hexEnd = rtf.indexOf('}', hexStart);
+    QImage image;
+    image.loadFromData(QByteArray::fromHex(rtf.mid(hexStart, hexEnd - hexStart).replace('\n', "")), "PNG");
+    return image;
+}
+
+TEST(PictureBoxTest, APlainPictureGoesIntoRtfAtThePreferredResolution)
+{
+    Pictures pictures;
+    const int before = GetOptionsDoc().MaxRTFDPI;
+    GetOptionsDoc().MaxRTFDPI = 200;
+    CGenDoc report;
+    report.m_nOutputFormat = CGenDoc::kRtf;
+    PictureFrame frame = Frame(0, 0);
+    frame.sideCode = 0;
+    const struct {
+        int w, h, expectW, expectH;
+    } cases[] = {{1500, 1000, 600, 400}, {450, 300, 450, 300}};
+    for (const auto& c : cases) {
+        CPictureBox box(PageRect{0, 0, 300, 200}, nullptr, &report, frame);
+        box.SetPicture(pictures.Media(pictures.Make(QStringLiteral("big%1.png").arg(c.h), c.w, c.h, Qt::red)), -1,
+            true);
+        ASSERT_EQ(box.m_position, (PageRect{0, 0, 300, 200}));
+        CLayoutArchive out(&report);
+        box.Serialize(out);
+        EXPECT_EQ(EmbeddedPicture(out.Bytes()).size(), QSize(c.expectW, c.expectH)) << c.h;
+        EXPECT_TRUE(out.Bytes().contains("\\picwgoal4320\\pichgoal2880")) << "shown at the box's size";
+    }
+    // A framed box is drawn one pixel per unit.
+    CPictureBox framed(PageRect{0, 0, 300, 200}, nullptr, &report, Frame(0, 0));
+    framed.SetPicture(pictures.Media(pictures.Make(QStringLiteral("f.png"), 1500, 1000, Qt::red)), -1, true);
+    CLayoutArchive out(&report);
+    framed.Serialize(out);
+    EXPECT_EQ(EmbeddedPicture(out.Bytes()).size(), QSize(300, 200));
+    GetOptionsDoc().MaxRTFDPI = 0;
+    CPictureBox low(PageRect{0, 0, 300, 200}, nullptr, &report, frame);
+    low.SetPicture(pictures.Media(pictures.Make(QStringLiteral("l.png"), 1500, 1000, Qt::red)), -1, true);
+    CLayoutArchive lowOut(&report);
+    low.Serialize(lowOut);
+    EXPECT_EQ(EmbeddedPicture(lowOut.Bytes()).size(), QSize(3, 2)) << "below 1 counts as 1";
+    GetOptionsDoc().MaxRTFDPI = before;
 }
 
 TEST(PictureBoxTest, HtmlOutputWritesUniqueJpegsAndTheirTags)
