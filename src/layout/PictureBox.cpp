@@ -745,6 +745,7 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
                                   .arg(PictureTwips(box.Width()))
                                   .arg(PictureTwips(box.Height()));
     bool closeFrame = false;
+    bool titleWritten = false, captionWritten = false;
     if (m_bFixedPosition) {
         archive.WriteOutputText(QStringLiteral("\n\\qc\\pvmrg\\phmrg") + frameText
             + QStringLiteral("\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0{"));
@@ -755,6 +756,16 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
         else if (!(m_nPlacement & kFixedInside))
             archive.WriteOutputText(QStringLiteral("\n\\par\\pard "));
         archive.WriteOutputText(QStringLiteral("\\qc "));
+        // Texts above an inline picture come before it.
+        if (m_pMedia && !m_pMedia->m_Title.isEmpty() && !m_titleRect.IsEmpty() && m_titleRect.top < 0) {
+            archive.WriteRaw(RtfBytes(m_pMedia->m_Title) + "\\par\\pard\\qc ");
+            titleWritten = true;
+        }
+        const QString above = GetCaptionText();
+        if (!above.isEmpty() && !m_captionRect.IsEmpty() && m_captionRect.top < 0) {
+            archive.WriteRaw(RtfBytes(above) + "\\line ");
+            captionWritten = true;
+        }
     } else {
         QString wrapped = frameText;
         wrapped.replace(QLatin1String("\\posx"), QLatin1String("\\posnegx"));
@@ -789,10 +800,10 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
     if (closeFrame)
         archive.WriteOutputText(QStringLiteral("}\n "));
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
-    if (!title.isEmpty() && !m_titleRect.IsEmpty())
+    if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())
         archive.WriteRaw(RtfBytes(QStringLiteral("\\line \\qc ") + title));
     const QString caption = GetCaptionText();
-    if (!caption.isEmpty() && !m_captionRect.IsEmpty())
+    if (!captionWritten && !caption.isEmpty() && !m_captionRect.IsEmpty())
         archive.WriteRaw(RtfBytes(QStringLiteral("\\line ") + caption));
     if (document) {
         document->m_nStartOfPage = 0;

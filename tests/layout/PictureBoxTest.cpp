@@ -442,6 +442,20 @@ TEST(PictureBoxTest, RtfOutputEmbedsTheDrawnBoxInItsFrame)
     EXPECT_EQ(embedded.pixelColor(151, 101), QColor(Qt::blue));
     EXPECT_EQ(embedded.pixelColor(1, 101), QColor(Qt::red));
 
+    // Inline, a title above comes before the picture and the caption after.
+    box.m_nWrap = 0;
+    box.m_nTitlePosition = 2;
+    box.m_nCaptionPosition = 3;
+    box.Media()->m_Caption = QStringLiteral("Garden");
+    box.LayoutTexts();
+    CLayoutArchive inlineOut(&report);
+    box.Serialize(inlineOut);
+    const QByteArray inlineRtf = inlineOut.Bytes();
+    EXPECT_TRUE(inlineRtf.startsWith("\n\\par\\pard \n\\qc Zo\\u235?\\par\\pard\\qc {\\pict")) << QByteArray(inlineRtf.left(80)).replace('\n', "NL").constData();
+    EXPECT_EQ(inlineRtf.count("Zo\\u235?"), 1);
+    EXPECT_GT(inlineRtf.indexOf("\\line Garden"), inlineRtf.indexOf("{\\pict"));
+    EXPECT_FALSE(inlineRtf.contains("\\posnegx")) << "no frame";
+
     report.m_nOutputFormat = CGenDoc::kText;
     CLayoutArchive text(&report);
     box.Serialize(text);
