@@ -520,6 +520,52 @@ void CPictureBox::Draw(CMyDC& dc, int measuring, int shadow)
         DrawTexts(dc);
 }
 
+void CPictureBox::DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page)
+{
+    if (IsHidden() || pass2)
+        return;
+    if (!page) {
+        if (!pass1) {
+            Draw(dc, 0, 1);
+            Draw(dc, 0, 0);
+        }
+        return;
+    }
+    if (page->number < m_nFirstPage) {
+        page->flow = -1;
+        return;
+    }
+    if (page->number > m_nFirstPage + m_nPageCount - 1)
+        return;
+    if (m_bNeedsLayout)
+        LayoutTexts();
+    const int W = GetTotalWidth();
+    const int T = GetTotalHeight();
+    const PageRect area = page->content.Normalized();
+    // How far the texts reach left of and above the box.
+    const int textLeft = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.left,
+        m_captionRect.IsEmpty() ? 0 : -m_captionRect.left});
+    const int textTop = std::max({0, m_titleRect.IsEmpty() ? 0 : -m_titleRect.top,
+        m_captionRect.IsEmpty() ? 0 : -m_captionRect.top});
+    if (pass1) {
+        const int h = std::max(page->flow, 0);
+        if (h + T > area.Height() && T <= area.Height() && h > 0) {
+            // Not on this page: the next one starts with it.
+            m_nFirstPage = page->number + 1;
+            m_nYOnPage = 0;
+            page->flow = -1;
+            return;
+        }
+        m_nXOnPage = std::max(0, (area.Width() - W) / 2);
+        m_nYOnPage = h;
+        page->flow = h + T;
+        return;
+    }
+    SetPagePosition(area.left + m_nXOnPage + textLeft, area.top + m_nYOnPage + textTop);
+    Draw(dc, 0, 1);
+    Draw(dc, 0, 0);
+}
+
 // --- The record ----------------------------------------------------------------
 
 void CPictureBox::Serialize(CLayoutArchive& archive)

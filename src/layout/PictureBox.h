@@ -76,6 +76,10 @@ public:
     void WriteOutputForm(CLayoutArchive& archive) override;
     void Scale(double factor) override;
     void Draw(CMyDC& dc, int pass1, int pass2) override;
+    // The report flow: a layout call (pass1) places the box centred at the
+    // flow position with its texts, or sends it to the next page when it
+    // does not fit there; a drawing call draws it where it was placed.
+    void DrawOnPage(CMyDC& dc, int pass1, int pass2, ReportPage* page) override;
     void MoveTo(const PageRect& rect) override;
     void MoveHandleTo(int handle, QPoint point) override;
     QPoint GetHandle(int handle) const override;

@@ -575,6 +575,62 @@ TEST(PictureBoxTest, APlaceholderModeWritesABorderedParagraph)
     EXPECT_FALSE(out.Bytes().contains("<img"));
 }
 
+TEST(PictureBoxTest, InTheReportFlowABoxIsCentredOrGoesToTheNextPage)
+{
+    Pictures pictures;
+    CGenDoc report;
+    PictureFrame frame = Frame(0, 0);
+    frame.textGap = 50;
+    CPictureBox box(PageRect{0, 0, 200, 300}, nullptr, &report, frame);
+    box.m_nTitlePosition = 2;
+    box.SetPicture(pictures.Media(pictures.Make(QStringLiteral("p.png"), 200, 100, Qt::blue), QStringLiteral("Anna")),
+        -1, true);
+    box.LayoutTexts();
+    const int T = box.GetTotalHeight();
+    ASSERT_GT(T, 105);
+
+    ReportPage page;
+    page.number = 1;
+    page.content = PageRect{100, 100, 750, 1000};
+    page.flow = 40;
+    CMyDC measuring;
+    box.DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(box.m_nXOnPage, (650 - 200) / 2);
+    EXPECT_EQ(box.m_nYOnPage, 40);
+    EXPECT_EQ(page.flow, 40 + T);
+
+    // Drawn, the picture lies below its title, centred in the content.
+    QImage image(850, 1100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        CMyDC dc;
+        dc.Prepare(&painter);
+        box.DrawOnPage(dc, 0, 0, &page);
+    }
+    const int top = 100 + 40 + (T - 100);
+    EXPECT_EQ(image.pixelColor(100 + 225 + 100, top + 50), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(100 + 225 + 100, top - 3), QColor(Qt::white)) << "the gap below the title";
+    EXPECT_EQ(image.pixelColor(100 + 220, top + 50), QColor(Qt::white));
+
+    // Low on the page it moves to the next one.
+    page.flow = 850;
+    box.DrawOnPage(measuring, 1, 0, &page);
+    EXPECT_EQ(box.m_nFirstPage, 2);
+    EXPECT_EQ(page.flow, -1);
+    ReportPage next;
+    next.number = 2;
+    next.content = page.content;
+    box.DrawOnPage(measuring, 1, 0, &next);
+    EXPECT_EQ(box.m_nYOnPage, 0);
+    EXPECT_EQ(next.flow, T);
+    ReportPage before;
+    before.number = 1;
+    before.content = page.content;
+    box.DrawOnPage(measuring, 1, 0, &before);
+    EXPECT_EQ(before.flow, -1) << "a page before the box's first is full for it";
+}
+
 TEST(PictureBoxTest, EdgeHandlesDoNothingWithAPicture)
 {
     Pictures pictures;
