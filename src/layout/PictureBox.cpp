@@ -154,6 +154,50 @@ void CPictureBox::SetPicture(std::unique_ptr<CDrawMediaObj> media, int boxKind, 
     FitPicture(&rect, true, true, report);
 }
 
+void CPictureBox::ApplyPlacement(const MediaPlacement& placement, bool inlineInText)
+{
+    m_placement = placement;
+    m_nTitlePosition = placement.titlePosition;
+    m_nCaptionPosition = placement.captionPosition;
+    if (!placement.frames) {
+        m_nShadowOffset = 0;
+        m_nSideCode = 0;
+        m_nCornerCode = 0;
+        m_nFrameWidth = 0;
+        m_nCornerFill = 0;
+        m_nMargin = 0;
+        m_nCornerRadius = 0;
+    }
+    const int code = placement.positionCode;
+    const bool marginCode = code == 4 || code == 5;
+    if (!(marginCode && inlineInText)) {
+        // A new position replaces the old one.
+        m_nPlacement &= ~(kWrapLeft | kWrapRight | kInRow | kMarginLeft | kMarginRight | kCentredA | kCentredB);
+        switch (code) {
+        case 0: m_nPlacement |= kCentredA; break;
+        case 1: m_nPlacement |= kCentredB; break;
+        case 2: m_nPlacement |= kWrapLeft; break;
+        case 3: m_nPlacement |= kWrapRight; break;
+        case 4: m_nPlacement |= kMarginLeft; break;
+        case 5: m_nPlacement |= kMarginRight; break;
+        default:
+            if (code >= 6 && code <= 8)
+                m_nPlacement |= kInRow;
+            break;
+        }
+        if (placement.alignmentCode == 6)
+            m_nPlacement &= ~kInRow;
+        if (code >= 2 && code <= 5)
+            m_nWrap = 1;
+        else if (code == 0 || code == 1 || (code >= 6 && code <= 8))
+            m_nWrap = 0;
+        m_bFixedPosition = 0;
+    }
+    if (inlineInText)
+        m_nFlags |= kInlineFlag;
+    m_bNeedsLayout = true;
+}
+
 void CPictureBox::FitPicture(PageRect* rect, bool keepLeft, bool keepTop, bool report)
 {
     PageRect r = rect ? rect->Normalized() : m_position.Normalized();
@@ -784,7 +828,7 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
         x += -m_titleRect.left;
     if (!(m_nPlacement & (kMarginLeft | kMarginRight)))
         x -= m_nColumnOffset;
-    const bool inline_ = (m_nFlags & 0x2) || !m_nWrap;
+    const bool inline_ = (m_nFlags & kInlineFlag) || !m_nWrap;
     const QString frameText = QStringLiteral("\\posx%1\\posy%2\\absw%3\\absh%4")
                                   .arg(PictureTwips(x))
                                   .arg(PictureTwips(y))

@@ -50,6 +50,19 @@ struct PictureFrame {
     int displayMode = 1;
 };
 
+// What a report's media set says of one picture: where it goes, whether it
+// is framed and where its title and caption go.
+struct MediaPlacement {
+    // 0 and 1 centred, 2 left and 3 right with text wrapping, 4 left and 5
+    // right in the page margin, 6 to 8 in a row.
+    int positionCode = 0;
+    // 6: the row is aligned as a block (the picture leaves the row).
+    int alignmentCode = 0;
+    bool frames = true;
+    int titlePosition = 0;
+    int captionPosition = 0;
+};
+
 class CPictureBox : public CDrawObj
 {
 public:
@@ -89,6 +102,9 @@ public:
     // Takes the picture (owned) for a chart box of the kind (-1: none).
     void SetPicture(std::unique_ptr<CDrawMediaObj> media, int boxKind, bool report);
     CDrawMediaObj* Media() const { return m_pMedia.get(); }
+    // Takes a report's placement; inline pictures stay in the text line
+    // (margin positions then change nothing).
+    void ApplyPlacement(const MediaPlacement& placement, bool inlineInText);
     void FitPicture(PageRect* rect, bool keepLeft, bool keepTop, bool report);
     // Lays out the title, caption and details line from the box's size.
     void LayoutTexts();
@@ -107,6 +123,10 @@ public:
     // Where a web output writes its pictures; none: tags without files.
     static void SetWebPictureFiles(CWebPictureFiles* files);
 
+    // The base's flag of pictures inline in the text.
+    static constexpr int kInlineFlag = 0x2;
+
+    MediaPlacement m_placement;
     int m_nBoxKind = -1;
     int m_nPlacement = 0;
     PageRect m_titleRect, m_captionRect, m_detailsRect;

@@ -631,6 +631,62 @@ TEST(PictureBoxTest, InTheReportFlowABoxIsCentredOrGoesToTheNextPage)
     EXPECT_EQ(before.flow, -1) << "a page before the box's first is full for it";
 }
 
+TEST(PictureBoxTest, AReportPlacementSetsTheFlagsWrapAndFrame)
+{
+    CGenDoc report;
+    const struct {
+        int code, alignment;
+        bool inlineInText;
+        int flags, wrap, fixed;
+    } cases[] = {
+        {0, 0, false, CPictureBox::kCentredA, 0, 0},
+        {1, 0, false, CPictureBox::kCentredB, 0, 0},
+        {2, 0, false, CPictureBox::kWrapLeft, 1, 0},
+        {3, 0, false, CPictureBox::kWrapRight, 1, 0},
+        {4, 0, false, CPictureBox::kMarginLeft, 1, 0},
+        {5, 0, false, CPictureBox::kMarginRight, 1, 0},
+        {7, 0, false, CPictureBox::kInRow, 0, 0},
+        {8, 6, false, 0, 0, 0},
+        // Inline, margin positions change neither flags, wrap nor fixing.
+        {4, 0, true, CPictureBox::kNewRow, 5, 1},
+        {2, 0, true, CPictureBox::kWrapLeft, 1, 0},
+    };
+    for (const auto& c : cases) {
+        CPictureBox box(PageRect{0, 0, 100, 100}, nullptr, &report, Frame(2, 40));
+        box.m_nPlacement = CPictureBox::kNewRow | CPictureBox::kWrapRight;
+        box.m_nWrap = 5;
+        box.m_bFixedPosition = 1;
+        MediaPlacement placement;
+        placement.positionCode = c.code;
+        placement.alignmentCode = c.alignment;
+        placement.titlePosition = 2;
+        placement.captionPosition = 9;
+        box.ApplyPlacement(placement, c.inlineInText);
+        const int expected = c.code == 4 && c.inlineInText ? (CPictureBox::kNewRow | CPictureBox::kWrapRight)
+                                                            : (CPictureBox::kNewRow | c.flags);
+        EXPECT_EQ(box.m_nPlacement, expected) << c.code << " inline " << c.inlineInText;
+        EXPECT_EQ(box.m_nWrap, c.wrap) << c.code;
+        EXPECT_EQ(box.m_bFixedPosition, c.fixed) << c.code;
+        EXPECT_EQ(box.m_nTitlePosition, 2);
+        EXPECT_EQ(box.m_nCaptionPosition, 9);
+        EXPECT_EQ((box.m_nFlags & CPictureBox::kInlineFlag) != 0, c.inlineInText);
+        EXPECT_EQ(box.m_nFrameWidth, 2) << "a framed set keeps the frame";
+    }
+    CPictureBox plain(PageRect{0, 0, 100, 100}, nullptr, &report, Frame(2, 40));
+    MediaPlacement noFrames;
+    noFrames.frames = false;
+    plain.m_nShadowOffset = 5;
+    plain.m_nCornerRadius = 7;
+    plain.m_shadowColour = 0x123456;
+    plain.ApplyPlacement(noFrames, false);
+    EXPECT_EQ(plain.m_nFrameWidth, 0);
+    EXPECT_EQ(plain.m_nMargin, 0);
+    EXPECT_EQ(plain.m_nShadowOffset, 0);
+    EXPECT_EQ(plain.m_nCornerRadius, 0);
+    EXPECT_EQ(plain.m_nSideCode, 0);
+    EXPECT_EQ(plain.m_shadowColour, 0x123456u) << "colours stay";
+}
+
 TEST(PictureBoxTest, EdgeHandlesDoNothingWithAPicture)
 {
     Pictures pictures;
