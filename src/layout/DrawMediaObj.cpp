@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -145,6 +146,35 @@ bool CDrawMediaObj::LoadVideoFrame(const QString& path, double seconds)
     }
     m_loadError.clear();
     m_picture = std::move(frame);
+    m_nPixelWidth = m_picture.width();
+    m_nPixelHeight = m_picture.height();
+    return true;
+}
+
+bool CDrawMediaObj::LoadIconFile(const QString& path, int index)
+{
+    m_nMediaKind = kFileIcon;
+    m_Path = path;
+    m_nIconIndex = index;
+    m_picture = QImage();
+    if (path.isEmpty() || index < 0 || !QFileInfo(path).isFile()) {
+        m_loadError = QStringLiteral("There is no such icon.");
+        return false;
+    }
+    QImageReader reader(path);
+    if (index > 0 && !reader.jumpToImage(index)) {
+        m_loadError = QStringLiteral("The file holds no icon number %1.").arg(index);
+        qCWarning(lcMediaObj) << "The icon" << index << "of" << path << "could not be read.";
+        return false;
+    }
+    QImage icon = reader.read();
+    if (icon.isNull()) {
+        m_loadError = reader.errorString();
+        qCWarning(lcMediaObj) << "The icon" << index << "of" << path << "could not be read:" << m_loadError;
+        return false;
+    }
+    m_loadError.clear();
+    m_picture = std::move(icon);
     m_nPixelWidth = m_picture.width();
     m_nPixelHeight = m_picture.height();
     return true;
@@ -338,7 +368,7 @@ void CDrawMediaObj::Serialize(CLayoutArchive& archive)
 void CDrawMediaObj::ReloadAfterRead()
 {
     m_picture = QImage();
-    if (m_nMediaKind != kPicture && m_nMediaKind != kVideo)
+    if (m_nMediaKind != kPicture && m_nMediaKind != kVideo && m_nMediaKind != kFileIcon)
         return;
     const QString resolved = ResolvePicturePath(m_Path, MediaFolders());
     if (resolved.isEmpty()) {
@@ -346,10 +376,15 @@ void CDrawMediaObj::ReloadAfterRead()
         qCWarning(lcMediaObj) << "The picture" << m_Path << "was not found in the media folders.";
         return;
     }
-    if (m_nMediaKind == kVideo)
+    if (m_nMediaKind == kVideo) {
         LoadVideoFrame(resolved, 0.0);
-    else
+    } else if (m_nMediaKind == kFileIcon) {
+        const QString stored = m_Path;
+        LoadIconFile(resolved, m_nIconIndex);
+        m_Path = stored;
+    } else {
         LoadImageFile(resolved);
+    }
 }
 
 void CDrawMediaObj::WriteOutputForm(CLayoutArchive& archive)

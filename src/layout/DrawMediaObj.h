@@ -54,6 +54,9 @@ public:
     bool ReloadImage();
     bool LoadImageFile(const QString& path);
     bool LoadVideoFrame(const QString& path, double seconds);
+    // Kind 6: picture number index of an icon file (programs and libraries
+    // hold icons this system cannot read: they show the placeholder).
+    bool LoadIconFile(const QString& path, int index);
 
     // Takes one frame of a video: a null image and the reason when it
     // cannot. Returns the grabber it replaces.

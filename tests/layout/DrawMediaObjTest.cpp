@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -313,6 +314,37 @@ TEST(DrawMediaObjTest, DrawingShowsThePictureOrItsPlaceholder)
     EXPECT_NE(canvas.pixelColor(125, 20), QColor(Qt::red));
     EXPECT_EQ(canvas.pixelColor(175, 35), QColor(Qt::white)) << "nothing in the shadow pass";
     EXPECT_TRUE(media.m_nFlags & CDrawObj::kDrawn);
+}
+
+TEST(DrawMediaObjTest, AnIconIsReadByItsNumberAndReloaded)
+{
+    MediaFolder folder;
+    if (!QImageWriter::supportedImageFormats().contains("ico"))
+        GTEST_SKIP() << "no icon writer";
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::magenta);
+    const QString path = folder.dir.filePath(QStringLiteral("app.ico"));
+    ASSERT_TRUE(icon.save(path, "ICO"));
+    CGenDoc doc;
+    CDrawMediaObj media(PageRect{0, 0, 32, 32}, nullptr, &doc);
+    EXPECT_TRUE(media.LoadIconFile(path, 0));
+    EXPECT_EQ(media.m_nMediaKind, CDrawMediaObj::kFileIcon);
+    EXPECT_EQ(media.m_nPixelWidth, 32);
+    EXPECT_EQ(media.Picture().pixelColor(5, 5), QColor(Qt::magenta));
+    CLayoutArchive out(&doc);
+    media.Serialize(out);
+    CLayoutArchive in(out.Bytes(), &doc);
+    CDrawMediaObj read;
+    read.Serialize(in);
+    EXPECT_TRUE(read.HasPicture()) << "loaded again with its number";
+    EXPECT_EQ(read.m_Path, path);
+
+    CDrawMediaObj other;
+    EXPECT_FALSE(other.LoadIconFile(path, 3)) << "the file holds one icon";
+    EXPECT_FALSE(other.HasPicture());
+    EXPECT_FALSE(other.LoadIconFile(path, -1));
+    EXPECT_FALSE(other.LoadIconFile(folder.Junk(QStringLiteral("tool.exe")), 0));
+    EXPECT_FALSE(other.LoadError().isEmpty());
 }
 
 TEST(DrawMediaObjTest, TheDescriptionNamesTheIdAndFile)
