@@ -889,12 +889,24 @@ void CPictureBox::WriteRtf(CLayoutArchive& archive)
         archive.WriteRaw(RtfPictureGroup(image, box.Width(), box.Height()));
     if (closeFrame)
         archive.WriteOutputText(QStringLiteral("}\n "));
+    // Texts after the picture: in the line of an inline picture, in a frame
+    // of their own at their place beside a wrapped one.
+    const bool wrapped = !inline_ && !m_bFixedPosition;
+    auto textFrame = [&](const PageRect& rect) {
+        const PageRect at = rect.Translated(x, y);
+        return QStringLiteral("\\par\\pard\\pvmrg\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4"
+                              "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 ")
+            .arg(PictureTwips(at.left))
+            .arg(PictureTwips(at.top))
+            .arg(PictureTwips(at.Width()))
+            .arg(PictureTwips(at.Height()));
+    };
     const QString title = m_pMedia ? m_pMedia->m_Title : QString();
     if (!titleWritten && !title.isEmpty() && !m_titleRect.IsEmpty())
-        archive.WriteRaw(RtfBytes(QStringLiteral("\\line \\qc ") + title));
+        archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_titleRect) : QStringLiteral("\\line ")) + QStringLiteral("\\qc ") + title));
     const QString caption = GetCaptionText();
     if (!captionWritten && !caption.isEmpty() && !m_captionRect.IsEmpty())
-        archive.WriteRaw(RtfBytes(QStringLiteral("\\line ") + caption));
+        archive.WriteRaw(RtfBytes((wrapped ? textFrame(m_captionRect) : QStringLiteral("\\line ")) + caption));
     if (document) {
         document->m_nStartOfPage = 0;
         document->m_nNoSeparator = 0;

@@ -431,7 +431,15 @@ TEST(PictureBoxTest, RtfOutputEmbedsTheDrawnBoxInItsFrame)
     const qsizetype pict = rtf.indexOf("{\\pict");
     ASSERT_GE(pict, 0);
     EXPECT_TRUE(rtf.mid(pict).contains("\\pngblip\\picw7620\\pich5080\\picwgoal4320\\pichgoal2880\n"));
-    EXPECT_TRUE(rtf.contains("\\line \\qc Zo\\u235?"));
+    // Beside a wrapped picture the title below gets a frame of its own.
+    const QByteArray titleFrame = QStringLiteral("\\par\\pard\\pvmrg\\phmrg\\posnegx%1\\posnegy%2\\absw%3\\absh%4")
+                                      .arg((box.m_titleRect.left + 100) * 1440 / 100)
+                                      .arg((box.m_titleRect.top + 50) * 1440 / 100)
+                                      .arg(box.m_titleRect.Width() * 1440 / 100)
+                                      .arg(box.m_titleRect.Height() * 1440 / 100)
+                                      .toLatin1();
+    EXPECT_TRUE(rtf.contains(titleFrame + "\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0 \\qc Zo\\u235?"));
+    EXPECT_GT(rtf.indexOf(titleFrame), rtf.indexOf("}\n "));
     // The embedded picture is the drawn box: frame and picture.
     const qsizetype hexStart = rtf.indexOf('\n', pict) + 1;
     const qsizetype hexEnd = rtf.indexOf('}', hexStart);
