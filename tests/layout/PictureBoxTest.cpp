@@ -272,6 +272,26 @@ TEST(PictureBoxTest, AnUndecodablePictureIsDrawnAsAPlaceholder)
     const QImage image = Render(box, 120, 120);
     EXPECT_EQ(image.pixelColor(50, 50).lightness() < 255, true) << "the placeholder's cross";
     EXPECT_EQ(image.pixelColor(20, 70), QColor(232, 232, 232)) << "the placeholder's face";
+
+    // Its web picture and its RTF picture show the placeholder too.
+    QTemporaryDir output;
+    CWebPictureFiles files(output.path());
+    CPictureBox::SetWebPictureFiles(&files);
+    report.m_nOutputFormat = CGenDoc::kHtml;
+    CLayoutArchive html(&report);
+    box.Serialize(html);
+    const QImage jpeg(output.filePath(QStringLiteral("images/broken.jpg")));
+    ASSERT_FALSE(jpeg.isNull());
+    EXPECT_NEAR(jpeg.pixelColor(20, 70).red(), 232, 8);
+    report.m_nOutputFormat = CGenDoc::kRtf;
+    CLayoutArchive rtf(&report);
+    box.Serialize(rtf);
+    const qsizetype hexStart = rtf.Bytes().indexOf('\n', rtf.Bytes().indexOf("{\\pict")) + 1;
+    QImage embedded;
+    ASSERT_TRUE(embedded.loadFromData(
+        QByteArray::fromHex(rtf.Bytes().mid(hexStart, rtf.Bytes().indexOf('}', hexStart) - hexStart).replace('\n', "")),
+        "PNG"));
+    EXPECT_EQ(embedded.pixelColor(20, 70), QColor(232, 232, 232));
 }
 
 TEST(PictureBoxTest, TheRecordRoundTripsByVersion)
